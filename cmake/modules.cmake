@@ -1,0 +1,43 @@
+# Helpers shared by every module, test and benchmark folder.
+
+# zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# One folder is one library: every .cpp beside the CMakeLists.txt is a source.
+# A folder with headers only becomes an interface library.
+function(zb_module name)
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+    target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>])
+# One test program per module; its cases are discovered when CTest runs.
+# Without SOURCES every .cpp in the folder is taken.
+function(zb_test name)
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES;ENV" ${ARGN})
+  if(NOT T_SOURCES)
+    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
+  set(props "")
+  if(T_ENV)
+    set(props PROPERTIES ENVIRONMENT "${T_ENV}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
+endfunction()
+
+# zb_bench(<name> LIBS <targets...> SOURCES <files...>)
+# Built with the tree, never run by CTest.
+function(zb_bench name)
+  cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,39 @@
+// A private temporary folder for one test, removed with everything in it when
+// the fixture goes away.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+namespace zbtest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(std::string_view rel) const { return path_ / rel; }
+
+    // Writes a file below the folder, creating parent folders. Returns its path.
+    std::filesystem::path write(std::string_view rel, std::string_view bytes) const;
+    std::filesystem::path write(std::string_view rel, const void* data, size_t size) const;
+    // Reads a whole file; an empty string when it cannot be opened.
+    static std::string read(const std::filesystem::path& file);
+
+private:
+    std::filesystem::path path_;
+};
+
+// GoogleTest fixture that owns a TempDir as `tmp`.
+class TempDirTest : public ::testing::Test {
+protected:
+    TempDir tmp;
+};
+
+} // namespace zbtest
