@@ -1,0 +1,23 @@
+// The small layer in place of the operating system's own services: known
+// folders and the program's own path. One header; one implementation per
+// operating system (platform_linux.cpp here).
+#pragma once
+
+#include <filesystem>
+
+namespace pcplat {
+
+// The user's home folder ($HOME, else the password database); empty if unknown.
+std::filesystem::path home_dir();
+// The user's local (per-machine) data folder: $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path local_data_dir();
+// The user's roaming data folder: $XDG_CONFIG_HOME, else ~/.config.
+std::filesystem::path roaming_data_dir();
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
+std::filesystem::path cache_dir();
+// The folder for temporary files: $TMPDIR, else /tmp.
+std::filesystem::path temp_dir();
+// The running program's own file, from /proc/self/exe; empty if unknown.
+std::filesystem::path executable_path();
+
+} // namespace pcplat
