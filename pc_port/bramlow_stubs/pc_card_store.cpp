@@ -8,14 +8,10 @@
 #include <system_error>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
 
 namespace fs = std::filesystem;
-
-// The disc identification record (32 bytes: game code, maker code, zeros) comes
-// from the disc layer. Until that layer is linked in, the record of this game's
-// disc is used.
-const void* pc_dvd_get_disc_id() __attribute__((weak));
 
 namespace {
 
@@ -23,14 +19,6 @@ std::atomic<PcCardWriteStepHook> g_step_hook{nullptr};
 
 void step(PcCardWriteStep s, const fs::path& file) {
     if (PcCardWriteStepHook hook = g_step_hook.load()) hook(s, file);
-}
-
-const std::uint8_t* disc_id() {
-    static const std::uint8_t kThisDisc[32] = {'K', 'R', 'W', 'P', '5', 'Q'};
-    if (pc_dvd_get_disc_id) {
-        if (const void* id = pc_dvd_get_disc_id()) return static_cast<const std::uint8_t*>(id);
-    }
-    return kThisDisc;
 }
 
 void set_name(CardStatusRecord* r, const std::string& name) {
@@ -143,8 +131,9 @@ void pc_card_default_status_in(CardStatusRecord* r, const fs::path& folder, cons
     set_name(r, name);
     r->length = pc_card_file_length(folder / name);
     r->time = pc_card_now();
-    std::memcpy(r->gameName, disc_id(), 4);
-    std::memcpy(r->company, disc_id() + 4, 2);
+    const pc_dvd_disc_id* disc = pc_dvd_get_disc_id();
+    std::memcpy(r->gameName, disc->game_code, 4);
+    std::memcpy(r->company, disc->maker_code, 2);
     r->iconAddr = 0xFFFFFFFFu;
     r->commentAddr = 0xFFFFFFFFu;
     r->defaultLength = r->length;
