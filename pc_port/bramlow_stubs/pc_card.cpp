@@ -198,9 +198,12 @@ std::int32_t CARDMount(std::int32_t chan, void*) {
 }
 
 std::int32_t CARDMountAsync(std::int32_t chan, void*, CARDCallback, CARDCallback attachCallback) {
-    PcHostHeapScope heap;
-    name_call("CARDMountAsync", "-");
-    const std::int32_t result = finish(chan, slot_result(chan));
+    std::int32_t result;
+    {
+        PcHostHeapScope heap;  // not around the caller's callback
+        name_call("CARDMountAsync", "-");
+        result = finish(chan, slot_result(chan));
+    }
     return call_back(attachCallback, chan, result);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_card.h"
 #include "tests/support/card_fixture.h"
 #include "tests/support/child_process.h"
@@ -24,8 +25,14 @@ constexpr std::uint32_t kSaveSize = 0x36000;
 struct Callback {
     static inline int calls = 0;
     static inline std::int32_t chan = 99, result = 99;
-    static void record(std::int32_t c, std::int32_t r) { ++calls; chan = c; result = r; }
-    static void reset() { calls = 0; chan = result = 99; }
+    static inline bool host_heap = false;  // the caller's heap switch as the callback saw it
+    static void record(std::int32_t c, std::int32_t r) {
+        ++calls;
+        chan = c;
+        result = r;
+        host_heap = pc_thread_uses_malloc();
+    }
+    static void reset() { calls = 0; chan = result = 99; host_heap = true; }
 };
 
 std::string name_of(const CardStatusRecord& r) { return std::string(r.fileName, strnlen(r.fileName, 32)); }
@@ -46,6 +53,7 @@ TEST_F(Card, SlotCallsReportCardsAndFixedFigures) {
     EXPECT_EQ(CARDMountAsync(1, nullptr, Callback::record, Callback::record), CARD_RESULT_READY);
     EXPECT_EQ(Callback::calls, 1) << "the attach callback only";
     EXPECT_EQ(Callback::chan, 1);
+    EXPECT_FALSE(Callback::host_heap);
     std::int32_t xfer = 77;
     Callback::reset();
     EXPECT_EQ(pc_card_check_ex_async(0, &xfer, Callback::record), CARD_RESULT_READY);
@@ -314,6 +322,7 @@ TEST_F(Card, AsynchronousCallsFinishBeforeTheyReturn) {
         EXPECT_EQ(Callback::calls, 1);
         EXPECT_EQ(Callback::chan, c.chan);
         EXPECT_EQ(Callback::result, c.result);
+        EXPECT_FALSE(Callback::host_heap) << "callbacks run on the caller's heap";
     }
     EXPECT_EQ(std::string(buf, 4), "abcd");
 }
