@@ -1,4 +1,5 @@
 #include "pc_port/bramlow_stubs/pc_card_store.h"
+#include "pc_port/platform/platform.h"
 
 #include <algorithm>
 #include <atomic>
@@ -30,21 +31,13 @@ bool starts_with(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
-// Writes `size` bytes to `temp`, flushes, and renames it over `target`. On any
-// failure `target` is untouched and `temp` is removed.
+// Writes `size` bytes to `temp`, syncs it to the disk, and renames it over
+// `target`. On any failure `target` is untouched and `temp` is removed.
 bool replace_file(const fs::path& target, const fs::path& temp, const void* data, std::size_t size) {
     std::error_code ec;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-            out.flush();
-        }
-        if (!out.good()) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
+    if (!pcplat::write_file_synced(temp, data, size)) {
+        fs::remove(temp, ec);
+        return false;
     }
     step(PcCardWriteStep::TempWritten, target);
     fs::rename(temp, target, ec);
@@ -52,6 +45,7 @@ bool replace_file(const fs::path& target, const fs::path& temp, const void* data
         fs::remove(temp, ec);
         return false;
     }
+    pcplat::sync_folder(target.parent_path());
     step(PcCardWriteStep::Replaced, target);
     return true;
 }
