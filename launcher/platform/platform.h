@@ -32,6 +32,7 @@ void utf8Arguments(int* argc, char*** argv);
 
 // UTF-16 to UTF-8. An unpaired surrogate throws the conversion error.
 std::string toUtf8(std::u16string_view text);
+inline std::string toUtf8(const char16_t* text) { return toUtf8(std::u16string_view(text)); }
 // A path's name as UTF-8 text (Linux paths are byte strings already: as is).
 std::string toUtf8(const std::filesystem::path& path);
 // UTF-8 to UTF-16. Bytes that are not UTF-8 throw the conversion error.
