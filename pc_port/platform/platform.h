@@ -1,6 +1,6 @@
 // The small layer in place of the operating system's own services: known
-// folders and the program's own path. One header; one implementation per
-// operating system (platform_linux.cpp here).
+// folders and the program's own path (child processes are in process.h). One
+// header; one implementation per operating system (platform_linux.cpp here).
 #pragma once
 
 #include <cstddef>
