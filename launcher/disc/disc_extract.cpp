@@ -19,6 +19,7 @@ constexpr uint64_t kMaxFstSize = 268435456;
 constexpr size_t kCopyChunk = 1048576;
 constexpr size_t kEntrySize = 12;
 
+// One 12-byte entry of the table, read from its bytes when it is needed.
 struct FstEntry {
     bool directory;
     uint32_t nameOffset;
@@ -30,6 +31,7 @@ struct OpenDirectory {
     uint32_t end;              // one past the directory's last entry
     std::filesystem::path folder;
     std::string relative;      // UTF-8, relative to the destination; empty for it
+    std::unordered_set<std::string> names; // the names written into it so far
 };
 
 uint32_t be32(const uint8_t* p) {
@@ -43,6 +45,11 @@ std::filesystem::path pathFromUtf8(const std::string& text) {
 std::string utf8Of(const std::filesystem::path& path) {
     std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+FstEntry entryAt(const std::vector<uint8_t>& fst, uint32_t index) {
+    const uint8_t* e = &fst[size_t(index) * kEntrySize];
+    return {e[0] != 0, uint32_t(e[1]) << 16 | uint32_t(e[2]) << 8 | e[3], be32(e + 4), be32(e + 8)};
 }
 
 std::string joinRelative(const std::string& parent, const std::string& name) {
@@ -109,14 +116,8 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         error = "The root of the disc's file table is not valid.";
         return false;
     }
-    std::vector<FstEntry> entries(count);
     for (uint32_t i = 0; i < count; ++i) {
-        const uint8_t* e = &fst[size_t(i) * kEntrySize];
-        FstEntry& entry = entries[i];
-        entry.directory = e[0] != 0;
-        entry.nameOffset = uint32_t(e[1]) << 16 | uint32_t(e[2]) << 8 | e[3];
-        entry.offsetOrParent = be32(e + 4);
-        entry.lengthOrNext = be32(e + 8);
+        const FstEntry entry = entryAt(fst, i);
         if (entry.directory && !(i < entry.lengthOrNext && entry.lengthOrNext <= count)) {
             error = "The disc's file table contains an invalid directory.";
             return false;
@@ -129,19 +130,17 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         return false;
     }
     std::vector<OpenDirectory> stack;
-    stack.push_back({count, destination, {}});
+    stack.push_back({count, destination, {}, {}});
     if (count == 1) return true;
 
     std::vector<char> buffer(kCopyChunk);
     DiscNameDecoder decoder;
-    // Every path written in this run, so that no entry replaces another.
-    std::unordered_set<std::string> written;
     const uint64_t namesStart = uint64_t(count) * kEntrySize;
 
     for (uint32_t i = 1; i < count; ++i) {
         while (stack.size() > 1 && i >= stack.back().end) stack.pop_back();
-        const OpenDirectory& parent = stack.back();
-        const FstEntry& entry = entries[i];
+        OpenDirectory& parent = stack.back();
+        const FstEntry entry = entryAt(fst, i);
 
         // The name, checked on its raw bytes.
         const uint64_t nameAt = namesStart + entry.nameOffset;
@@ -167,7 +166,9 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         const std::string decoded = decoder.toUtf8(name);
         const std::string relative = joinRelative(parent.relative, decoded);
         const std::filesystem::path path = parent.folder / pathFromUtf8(decoded);
-        if (!written.insert(relative).second) {
+        // No entry may replace another: not one of the table (the same name
+        // twice in a folder, also after decoding) nor anything already there.
+        if (!parent.names.insert(decoded).second) {
             error = unsafeName("\"" + relative + "\"", "the table names it twice in one folder");
             return false;
         }
@@ -185,7 +186,7 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
                 error = "No se pudo crear " + utf8Of(path) + ": " + ec.message();
                 return false;
             }
-            stack.push_back({entry.lengthOrNext, path, relative});
+            stack.push_back({entry.lengthOrNext, path, relative, {}});
             continue;
         }
 

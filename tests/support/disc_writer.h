@@ -205,11 +205,14 @@ struct Ciso {
             bool zero = std::all_of(disc.begin() + from, disc.begin() + to, [](uint8_t v) { return v == 0; });
             if (zero && !storeZeroBlocks) continue;
             map[b] = 1;
-            data.insert(data.end(), disc.begin() + from, disc.begin() + to);
-            data.resize(data.size() + (blockSize - (to - from)), 0);
+            size_t at = data.size();
+            data.resize(at + blockSize, 0);
+            std::memcpy(data.data() + at, disc.data() + from, to - from);
         }
         std::vector<uint8_t> file = header(blockSize, map);
-        file.insert(file.end(), data.begin(), data.end());
+        size_t at = file.size();
+        file.resize(at + data.size());
+        if (!data.empty()) std::memcpy(file.data() + at, data.data(), data.size());
         return file;
     }
 
@@ -217,9 +220,13 @@ struct Ciso {
     // and the CRC32 of the source dump, big-endian.
     static void appendNkitTrailer(std::vector<uint8_t>& file, uint32_t crc32,
                                   std::string_view version = std::string_view("\x20\x20\x76\x32", 4)) {
-        BeWriter w;
-        w.tag("NKIT").bytes(version.substr(0, 4)).zeros(12).u32(crc32);
-        file.insert(file.end(), w.data().begin(), w.data().end());
+        if (version.size() != 4) throw std::invalid_argument("the version has four bytes");
+        uint8_t trailer[24] = {'N', 'K', 'I', 'T'};
+        std::memcpy(trailer + 4, version.data(), 4);
+        for (int i = 0; i < 4; ++i) trailer[20 + i] = uint8_t(crc32 >> (24 - 8 * i));
+        size_t at = file.size();
+        file.resize(at + sizeof trailer);
+        std::memcpy(file.data() + at, trailer, sizeof trailer);
     }
 };
 
@@ -228,9 +235,13 @@ struct Ciso {
 // (big-endian), the size of the second header, its SHA-1, the ISO's size and
 // the file's size (big-endian 64-bit), and the first header's SHA-1 (zeros).
 inline std::vector<uint8_t> compressedCopyHeader(std::string_view format, uint64_t isoSize) {
+    if (format.size() != 3) throw std::invalid_argument("the format is three letters");
     BeWriter w;
-    w.bytes(format.substr(0, 3)).u8(0x01).u32(0x01000000).u32(0x00030000).u32(0xdc).zeros(20);
-    w.u64(isoSize).u64(0x48).zeros(20);
+    w.u8(uint8_t(format[0])).u8(uint8_t(format[1])).u8(uint8_t(format[2])).u8(0x01);
+    w.u32(0x01000000).u32(0x00030000).u32(0xdc);
+    for (int i = 0; i < 20; ++i) w.u8(0);
+    w.u64(isoSize).u64(0x48);
+    for (int i = 0; i < 20; ++i) w.u8(0);
     return w.data();
 }
 
