@@ -62,11 +62,13 @@ DiscNameDecoder::DiscNameDecoder()
     : checkUtf8_(iconv_open("UTF-8", "UTF-8")),
       fromCp932_(iconv_open("UTF-8", "CP932")),
       fromLatin1_(iconv_open("UTF-8", "ISO-8859-1")) {
-    static bool told = false;
-    if (fromCp932_ == kNoConverter && !told) {
-        told = true;
-        std::printf("installation: Shift-JIS names can't be read here (no CP932 converter); they are kept byte for byte\n");
-        std::fflush(stdout);
+    if (fromCp932_ == kNoConverter) {
+        static const bool told = [] {
+            std::printf("installation: Shift-JIS names can't be read here (no CP932 converter); they are kept "
+                        "byte for byte\n");
+            return std::fflush(stdout) == 0;
+        }();
+        (void)told;
     }
 }
 
