@@ -1,5 +1,6 @@
 #include "QSystem/QKernel/QKRArcFormat.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -39,6 +40,17 @@ bool terminated(const uint8_t* strings, uint32_t size, uint32_t offset) {
     return offset < size && std::memchr(strings + offset, 0, size - offset) != nullptr;
 }
 
+bool refuse(const char* what, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool refuse(const char* what, const char* format, ...) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    QKRLogf("[QKRArchive] %s refused: %s", what, text);
+    return false;
+}
+
 } // namespace
 
 bool isConverted(const void* image) {
@@ -49,12 +61,7 @@ bool isConverted(const void* image) {
 
 bool check(const void* image, uint32_t size, const char* what) {
     if (!what) what = "archive";
-    auto fail = [&](const char* format, auto... args) {
-        char text[256];
-        std::snprintf(text, sizeof text, format, args...);
-        QKRLogf("[QKRArchive] %s refused: %s", what, text);
-        return false;
-    };
+#define fail(...) refuse(what, __VA_ARGS__)
     if (!image) return fail("no image");
     if (reinterpret_cast<uintptr_t>(image) % 4) return fail("the image is not 4-byte aligned");
     if (size < sizeof(Header)) return fail("%u bytes cannot hold the 32-byte header", size);
@@ -146,6 +153,7 @@ bool check(const void* image, uint32_t size, const char* what) {
         }
     }
     return true;
+#undef fail
 }
 
 bool convert(void* image) {
