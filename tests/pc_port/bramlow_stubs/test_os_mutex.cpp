@@ -14,8 +14,10 @@
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "tests/support/child_process.h"
+#include "tests/pc_port/bramlow_stubs/os_test_util.h"
 
 using namespace std::chrono_literals;
+using ostest::eventually;
 
 namespace {
 
@@ -33,16 +35,6 @@ void on_guest_thread(F fn) {
     ASSERT_EQ(pc_os_create_thread(&t, &Box::run, &box, nullptr, 0, 16, 0), 1);
     pc_os_resume_thread(&t);
     while (!pc_os_is_thread_terminated(&t)) std::this_thread::sleep_for(1ms);
-}
-
-template <class Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 } // namespace
