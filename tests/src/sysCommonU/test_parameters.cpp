@@ -5,7 +5,7 @@
 
 #include "Parameters.h"
 #include "tests/support/param_file_writer.h"
-#include "tests/sysCommonU/panic_expect.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 
 using zbtest::ParamBinaryWriter;
 using zbtest::ParamTextWriter;

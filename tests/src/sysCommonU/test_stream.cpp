@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Stream.h"
-#include "tests/sysCommonU/panic_expect.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 
 using namespace std::string_literals;
 

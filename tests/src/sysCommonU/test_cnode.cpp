@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CNode.h"
-#include "tests/sysCommonU/panic_expect.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 
 namespace {
 
