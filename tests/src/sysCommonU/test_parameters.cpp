@@ -42,8 +42,8 @@ struct TestParms : Parameters {
     ParmEnum kind;
 };
 
-std::string expectedText(std::string_view eol = "\r\n") {
-    return ParamTextWriter(eol)
+std::string expectedText(std::string_view eol = "\r\n", int depth = 0) {
+    return ParamTextWriter(eol, depth)
         .begin("Test::Parms")
         .entry("f000", 4, "17.500000", "速さ")
         .entry("p000", 4, "3", "数")
@@ -270,17 +270,7 @@ TEST(Parameters, NestedGroupsIndentTheirLines) {
     s.tabDepth = 1;
     p.write(s);
     std::string text(block.data(), size_t(s.position));
-    std::string want = ParamTextWriter("\r\n", 1)
-                           .begin("Test::Parms")
-                           .entry("f000", 4, "17.500000", "速さ")
-                           .entry("p000", 4, "3", "数")
-                           .entry("p001", 1, "200", "level")
-                           .entry("p002", 1, "1", "on")
-                           .entry("s000", -1, "zibbi", "name")
-                           .entry("e000", 4, "1", "kind")
-                           .end()
-                           .str();
-    EXPECT_EQ(text, want);
+    EXPECT_EQ(text, expectedText("\r\n", 1));
     EXPECT_EQ(s.tabDepth, 1);
 }
 
