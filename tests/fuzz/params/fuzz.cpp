@@ -1,13 +1,24 @@
 // Fuzz target of the parameter-set reader: the input is a parameter file
 // read from a stream bounded by its length, first as text, then as a binary
-// set. The assertion sink of this build throws (fuzz_panic.cpp), so a
-// refused file ends the run for that input instead of the process.
+// set. The reader's sources are compiled into this program together with an
+// assertion sink that throws, so a refused file ends the run for that input
+// instead of the process.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "Parameters.h"
-#include "tests/fuzz/params/fuzz_panic.h"
+#include "src/sysCommonU/panic_shim.h"
+
+namespace {
+
+struct FuzzPanic {};
+
+} // namespace
+
+namespace QUTException {
+void panic(const char*, int, const char*, ...) { throw FuzzPanic{}; }
+}
 
 namespace {
 
