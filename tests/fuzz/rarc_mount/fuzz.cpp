@@ -3,6 +3,7 @@
 // table it holds is walked: node and entry names, directory links and each
 // file's bytes.
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,9 @@
 using namespace QKRArcFormat;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Refused inputs log a line each; keep them off the run's output.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
     if (size > (1u << 20)) return 0;
     // A 4-byte aligned copy; the sanitizer sees reads past its size.
     std::vector<uint32_t> words((size + 3) / 4);

@@ -3,6 +3,7 @@
 // must give the tail of the whole one. Output sizes are capped.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "QSystem/QKernel/QKRDecoder.h"
@@ -10,6 +11,9 @@
 using namespace QKRDecoder;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Refused inputs log a line each; keep them off the run's output.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
     if (size > (1u << 20)) return 0;
     const std::vector<uint8_t> src(data, data + size);
     const uint32_t expanded = size >= 8 ? expandedSize(src.data()) : 0;

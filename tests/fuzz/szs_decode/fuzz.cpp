@@ -5,6 +5,7 @@
 // in a header costs no memory.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +70,9 @@ Result streamed(const std::vector<uint8_t>& src, uint32_t readSize, uint32_t ski
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Refused inputs log a line each; keep them off the run's output.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
     if (size > (1u << 20)) return 0;
     const std::vector<uint8_t> src(data, data + size);
     const uint32_t expanded = size >= 8 ? expandedSize(src.data()) : 0;
