@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Vector3.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 struct Matrix34f {
     float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
@@ -12,11 +13,13 @@ struct Matrix34f {
 
     void makeIdentity() { *this = Matrix34f(); }
 
-    // The matrix times the point (with the implied 1).
+    // The matrix times the point (with the implied 1), by the console
+    // library's point transform.
     Vector3f mtxMult(const Vector3f& p) const {
-        return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
-                m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
-                m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+        const pc_vec3 in{p.x, p.y, p.z};
+        pc_vec3 out;
+        pc_mtx_mult_vec(m, &in, &out);
+        return {out.x, out.y, out.z};
     }
     // The 3x3 part times a direction.
     Vector3f mtxMultDir(const Vector3f& d) const {

@@ -5,16 +5,9 @@
 
 #include <cstdint>
 
-namespace QMath {
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
-// Plain float records of the library (the console matrix library's shapes).
-struct TVec3 {
-    float x, y, z;
-};
-struct TQuaternion {
-    float x, y, z, w;
-};
-using TMtx34 = float[3][4];
+namespace QMath {
 
 // 2048 (sine, cosine) pairs over one full turn; row i is the angle
 // i * 2pi / 2048. A 16-bit angle (0x10000 per turn) shifted right by 5 is a row.
@@ -68,18 +61,18 @@ void initTables();
 
 // Euler angles in signed 16-bit units (0x10000 a full turn) to a quaternion,
 // rotating about x first, then y, then z; half angles to 1/2048 of a turn.
-void eulerToQuat(int16_t x, int16_t y, int16_t z, TQuaternion& out);
+void eulerToQuat(int16_t x, int16_t y, int16_t z, pc_quat& out);
 // Linear blend towards b (or -b when the two lie in opposite hemispheres); not normalised.
-void quatLerp(const TQuaternion& a, const TQuaternion& b, float t, TQuaternion& out);
+void quatLerp(const pc_quat& a, const pc_quat& b, float t, pc_quat& out);
 // out = v / |v|, or the zero vector when |v|^2 is not above 0.
-void vecNormalize(const TVec3& v, TVec3& out);
+void vecNormalize(const pc_vec3& v, pc_vec3& out);
 // out = v * s + w.
-void vecScaleAdd(const TVec3& v, const TVec3& w, TVec3& out, float s);
+void vecScaleAdd(const pc_vec3& v, const pc_vec3& w, pc_vec3& out, float s);
 // out = a + (b - a) * t.
-void vecLerp(const TVec3& a, const TVec3& b, TVec3& out, float t);
+void vecLerp(const pc_vec3& a, const pc_vec3& b, pc_vec3& out, float t);
 // out = m times a scale on the right: columns 0, 1, 2 scaled by sx, sy, sz;
 // the translation column is copied. out may be m.
-void mtxApplyScale(const TMtx34 m, TMtx34 out, float sx, float sy, float sz);
+void mtxApplyScale(const pc_mtx34 m, pc_mtx34 out, float sx, float sy, float sz);
 
 // 32-bit linear congruential generator: value = value * 1664525 + 1013904223.
 class TRandomFast {

@@ -75,7 +75,7 @@ float TAtanTable::atan2(float y, float x) const {
     return -kHalfPi - table[row(x * 1024.0f / y + 0.5f)];
 }
 
-void eulerToQuat(int16_t x, int16_t y, int16_t z, TQuaternion& out) {
+void eulerToQuat(int16_t x, int16_t y, int16_t z, pc_quat& out) {
     auto row = [](int16_t a) { return int(uint16_t(int16_t(a / 2)) >> 5); };
     const int rx = row(x), ry = row(y), rz = row(z);
     const float sx = sSinCosTable.sinAt(rx), cx = sSinCosTable.cosAt(rx);
@@ -87,9 +87,9 @@ void eulerToQuat(int16_t x, int16_t y, int16_t z, TQuaternion& out) {
     out.w = cx * cy * cz + sx * sy * sz;
 }
 
-void quatLerp(const TQuaternion& a, const TQuaternion& b, float t, TQuaternion& out) {
+void quatLerp(const pc_quat& a, const pc_quat& b, float t, pc_quat& out) {
     float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    TQuaternion r;
+    pc_quat r;
     if (dot < 0.0f) {
         r.x = a.x + t * (-b.x - a.x);
         r.y = a.y + t * (-b.y - a.y);
@@ -104,7 +104,7 @@ void quatLerp(const TQuaternion& a, const TQuaternion& b, float t, TQuaternion& 
     out = r;
 }
 
-void vecNormalize(const TVec3& v, TVec3& out) {
+void vecNormalize(const pc_vec3& v, pc_vec3& out) {
     float sq = v.x * v.x + v.y * v.y + v.z * v.z;
     if (sq > 0.0f) {
         float len = std::sqrt(sq);
@@ -114,15 +114,15 @@ void vecNormalize(const TVec3& v, TVec3& out) {
     }
 }
 
-void vecScaleAdd(const TVec3& v, const TVec3& w, TVec3& out, float s) {
+void vecScaleAdd(const pc_vec3& v, const pc_vec3& w, pc_vec3& out, float s) {
     out = {v.x * s + w.x, v.y * s + w.y, v.z * s + w.z};
 }
 
-void vecLerp(const TVec3& a, const TVec3& b, TVec3& out, float t) {
+void vecLerp(const pc_vec3& a, const pc_vec3& b, pc_vec3& out, float t) {
     out = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
-void mtxApplyScale(const TMtx34 m, TMtx34 out, float sx, float sy, float sz) {
+void mtxApplyScale(const pc_mtx34 m, pc_mtx34 out, float sx, float sy, float sz) {
     for (int r = 0; r < 3; r++) {
         out[r][0] = m[r][0] * sx;
         out[r][1] = m[r][1] * sy;

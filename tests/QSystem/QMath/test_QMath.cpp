@@ -78,7 +78,7 @@ TEST(TAtanTable, NaNAndHugeValuesNeverIndexOutsideTheTable) {
 }
 
 TEST(EulerToQuat, HalfAnglesFromTheTable) {
-    TQuaternion q;
+    pc_quat q;
     eulerToQuat(0, 0, 0, q);
     EXPECT_EQ(q.x, 0.0f);
     EXPECT_EQ(q.y, 0.0f);
@@ -108,20 +108,20 @@ TEST(EulerToQuat, HalfAnglesFromTheTable) {
 }
 
 TEST(QuatLerp, FlipsTheSecondWhenOpposite) {
-    TQuaternion q{0.1f, 0.2f, 0.3f, 0.9f};
-    TQuaternion nq{-0.1f, -0.2f, -0.3f, -0.9f};
-    TQuaternion out;
+    pc_quat q{0.1f, 0.2f, 0.3f, 0.9f};
+    pc_quat nq{-0.1f, -0.2f, -0.3f, -0.9f};
+    pc_quat out;
     quatLerp(q, nq, 0.5f, out);
     EXPECT_FLOAT_EQ(out.x, q.x);
     EXPECT_FLOAT_EQ(out.w, q.w);
-    TQuaternion b{0.3f, 0.2f, 0.1f, 0.5f};
+    pc_quat b{0.3f, 0.2f, 0.1f, 0.5f};
     quatLerp(q, b, 0.25f, out);
     EXPECT_FLOAT_EQ(out.x, 0.1f + 0.25f * 0.2f);
     EXPECT_FLOAT_EQ(out.w, 0.9f + 0.25f * -0.4f);
 }
 
 TEST(VectorHelpers, NormaliseScaleAddLerp) {
-    TVec3 out{9, 9, 9};
+    pc_vec3 out{9, 9, 9};
     vecNormalize({0, 0, 0}, out);
     EXPECT_EQ(out.x, 0.0f);
     EXPECT_EQ(out.y, 0.0f);
