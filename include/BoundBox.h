@@ -36,7 +36,6 @@ struct BoundBox {
     // corners transformed by the matrix.
     void transform(const Matrix34f& mtx);
 
-    // Six values min x, y, z, max x, y, z through the stream.
+    // Six values min x, y, z, max x, y, z from the stream.
     void read(Stream& s);
-    void write(Stream& s);
 };

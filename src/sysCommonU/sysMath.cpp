@@ -1,6 +1,7 @@
 #include "sysMath.h"
 
 #include "QSystem/QMath/QMath.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "Vector3.h"
 #include "sysAssert.h"
 
@@ -32,7 +33,7 @@ float tableCos(float x) {
 }
 
 float checkedAcos(float x) {
-    if (x < -1.0f || x > 1.0f) sysPanic("sysCommonU/sysMath", __LINE__, "acosf %f\n", double(x));
+    if (x < -1.0f || x > 1.0f) QUTException::panic("sysCommonU/sysMath", __LINE__, "acosf %f\n", double(x));
     if (std::isnan(x)) return 0.0f;
     if (x >= 1.0f) return 0.0f;
     if (x <= -1.0f) return kPi;
@@ -41,7 +42,7 @@ float checkedAcos(float x) {
 }
 
 float checkedAsin(float x) {
-    if (x < -1.0f || x > 1.0f) sysPanic("sysCommonU/sysMath", __LINE__, "asin %f\n", double(x));
+    if (x < -1.0f || x > 1.0f) QUTException::panic("sysCommonU/sysMath", __LINE__, "asin %f\n", double(x));
     if (std::isnan(x)) return 0.0f;
     if (x >= 1.0f) return kHalfPi;
     if (x <= -1.0f) return -kHalfPi;
