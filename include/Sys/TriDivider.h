@@ -52,7 +52,10 @@ struct TriDivider : public CNode {
     virtual TriIndexList* gatherTriLists(const Sphere& s) = 0;
     // Reads the whole divider with its tables. Counts and indices are checked
     // against the stream's bound and the tables; a truncated or corrupt file
-    // is refused with a log line, leaving the divider without triangles.
+    // is refused with a log line ("[Collision] ... refused: ..."), leaving the
+    // divider without triangles, and the answer is false. Give the RamStream
+    // the file's length as its bound: without one only the counts' sign, a
+    // size cap and the indices can be checked.
     virtual bool read(Stream& s) = 0;
     virtual void probeGround(GroundQuery& q) = 0;
     virtual void collectTriangles(TriangleGather&) {}

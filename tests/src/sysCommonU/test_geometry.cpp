@@ -2,11 +2,16 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "BoundBox.h"
 #include "Matrix3f.h"
+#include "Color4.h"
+#include "Plane.h"
 #include "QSystem/QMath/QMath.h"
 #include "Quat.h"
+#include "Stream.h"
 #include "Sys/Cylinder.h"
 #include "Sys/Sphere.h"
 #include "Sys/Tube.h"
@@ -299,4 +304,36 @@ TEST(Matrix3f, DiagonalizeGivesOrthonormalEigenvectors) {
     EXPECT_EQ(d.m[0][1], -2.0f);
     EXPECT_EQ(v.m[0][0], 1.0f);
     EXPECT_EQ(v.m[0][1], 0.0f);
+}
+
+TEST(GeometryStreams, BinaryAndTextForms) {
+    std::vector<uint8_t> buf(256, 0);
+    RamStream out(buf.data(), int(buf.size()));
+    Color4(1, 2, 200, 255).write(out);
+    Plane(0, 1, 0, -2.5f).write(out);
+    Vector3f(1, -2, 0.5f).write(out);
+    EXPECT_EQ(out.position, 4 + 16 + 12);
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + 8), (std::vector<uint8_t>{1, 2, 200, 255, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin() + 8, buf.begin() + 12), (std::vector<uint8_t>{0x3F, 0x80, 0, 0}));
+
+    RamStream in(buf.data(), out.position);
+    Color4 c;
+    c.read(in);
+    EXPECT_EQ(c, Color4(1, 2, 200, 255));
+    Plane p;
+    p.read(in);
+    EXPECT_EQ(p.normal, Vector3f(0, 1, 0));
+    EXPECT_EQ(p.d, -2.5f);
+    Vector3f v;
+    v.read(in);
+    EXPECT_EQ(v, Vector3f(1, -2, 0.5f));
+
+    std::string text = "1 2 3 4 5 6 # box\r\n";
+    RamStream t(text.data(), int(text.size()));
+    t.mode = STREAM_MODE_TEXT;
+    t.tabDepth = 0;
+    BoundBox b;
+    b.read(t);
+    EXPECT_EQ(b.min, Vector3f(1, 2, 3));
+    EXPECT_EQ(b.max, Vector3f(4, 5, 6));
 }
