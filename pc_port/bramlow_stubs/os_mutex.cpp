@@ -65,7 +65,7 @@ private:
 struct CondSlot {
     std::atomic<uintptr_t> key{0};
     // The wait is built on a plain mutex and condition variable beside the
-    // guest mutex's recursive one (see pc_os_wait_cond).
+    // guest mutex's own host lock (see pc_os_wait_cond).
     std::mutex m;
     std::condition_variable cv;
 };
