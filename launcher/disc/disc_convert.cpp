@@ -90,7 +90,8 @@ bool runDiscConverter(const fs::path& tool, const fs::path& input, const fs::pat
     pcplat::Process child;
     int err = child.start(tool, {"convert", "-i", input.string(), "-o", output.string(), "-f", "iso"}, options);
     if (err != 0) {
-        error = "Could not start bramlow-tool (system error " + std::to_string(err) + "). Select bramlow-tool from a complete Bramlow installation.";
+        error = "Could not start bramlow-tool (system error " + std::to_string(err) +
+                "). Select bramlow-tool from a complete Bramlow installation.";
         return false;
     }
     while (!child.wait(kTickMilliseconds))
