@@ -1,0 +1,312 @@
+#include "pc_port/bramlow_stubs/pc_dvd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRoot = "assets";
+
+using HostFile = std::unique_ptr<std::filebuf>;
+
+struct ListedEntry {
+    std::string name; // UTF-8
+    bool is_dir;
+};
+
+struct Listing {
+    std::vector<ListedEntry> entries;
+    uint32_t pos = 0;
+};
+
+// Everything below is guarded by g_mutex.
+std::mutex g_mutex;
+std::vector<std::string> g_entries;                  // entry number -> host path
+std::unordered_map<std::string, int> g_entry_index;  // host path -> entry number
+std::unordered_map<const pc_dvd_file_record*, HostFile> g_files;
+std::unordered_map<const pc_dvd_dir_record*, Listing> g_listings;
+std::unordered_map<const pc_dvd_dir_record*, std::string> g_kept_names;
+
+const pc_dvd_disc_id g_disc_id = {{'K', 'R', 'W', 'P'}, {'5', 'Q'}, {}};
+
+fs::path to_fs(std::string_view utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string to_utf8(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+std::string ascii_lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return r;
+}
+
+bool is_directory(const std::string& host) {
+    std::error_code ec;
+    return fs::is_directory(to_fs(host), ec);
+}
+
+// The disc path cut into its components: separators unified, everything
+// before the last "//" dropped, empty and "." components skipped, and ".."
+// stepping back one component, never above the root (the disc root has no
+// parent, so nothing outside the install folder can be named).
+std::vector<std::string> disc_components(const char* disc_path) {
+    std::string p = disc_path ? disc_path : "";
+    std::replace(p.begin(), p.end(), '\\', '/');
+    if (size_t cut = p.rfind("//"); cut != std::string::npos) p.erase(0, cut + 1);
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find('/', start);
+        if (end == std::string::npos) end = p.size();
+        std::string_view c(p.data() + start, end - start);
+        if (c == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!c.empty() && c != ".") {
+            parts.emplace_back(c);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The entry of `name` in the folder `dir`: the exact spelling when it exists,
+// else the first entry of the listing equal to it under ASCII case folding.
+// Empty when the folder holds no such entry.
+std::string match_in_dir(const std::string& dir, const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(to_fs(dir + "/" + name), ec))) return name;
+    const std::string want = ascii_lower(name);
+    for (fs::directory_iterator it(to_fs(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string have = to_utf8(it->path().filename());
+        if (ascii_lower(have) == want) return have;
+    }
+    return {};
+}
+
+// The entry number of a host path, appended when new. Caller holds g_mutex.
+int entry_of_locked(const std::string& host) {
+    auto [it, added] = g_entry_index.try_emplace(host, int(g_entries.size()));
+    if (added) g_entries.push_back(host);
+    return it->second;
+}
+
+// Opens a regular file for binary reading and gives its size.
+HostFile open_host_file(const std::string& host, uint32_t& size) {
+    const fs::path p = to_fs(host);
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return nullptr;
+    auto fb = std::make_unique<std::filebuf>();
+    if (!fb->open(p, std::ios::in | std::ios::binary)) return nullptr;
+    const auto end = fb->pubseekoff(0, std::ios::end, std::ios::in);
+    fb->pubseekoff(0, std::ios::beg, std::ios::in);
+    const long long n = end == std::streampos(-1) ? 0 : static_cast<long long>(end);
+    size = uint32_t(std::clamp<long long>(n, 0, 0xFFFFFFFFll));
+    return fb;
+}
+
+// Registers an opened file for the record, closing the one it had before.
+void register_file(pc_dvd_file_record* file, HostFile fb, uint32_t size, int entry) {
+    file->length = size;
+    file->start_addr = uint32_t(entry + 1) << 15;
+    HostFile old;
+    {
+        std::lock_guard lock(g_mutex);
+        HostFile& slot = g_files[file];
+        old = std::exchange(slot, std::move(fb));
+    }
+}
+
+} // namespace
+
+void DVDInit() {
+    std::printf("[PC Port] DVDInit()\n");
+    std::fflush(stdout);
+}
+
+std::string pc_dvd_host_path(const char* disc_path) {
+    PcHostHeapScope heap;
+    const std::vector<std::string> parts = disc_components(disc_path);
+    std::string host = kRoot;
+    if (parts.empty()) return host;
+
+    std::string direct = host;
+    for (const auto& c : parts) direct += "/" + c;
+    std::error_code ec;
+    if (fs::exists(to_fs(direct), ec)) return direct;
+
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (!is_directory(host)) {
+            host += "/" + parts[i];
+            continue;
+        }
+        std::string found = match_in_dir(host, parts[i]);
+        if (found.empty()) {
+            for (size_t j = i; j < parts.size(); ++j) host += "/" + parts[j];
+            break;
+        }
+        host += "/" + found;
+    }
+    return host;
+}
+
+int pc_dvd_path_to_entry(const char* disc_path) {
+    PcHostHeapScope heap;
+    const std::string host = pc_dvd_host_path(disc_path);
+    std::error_code ec;
+    if (!fs::is_regular_file(to_fs(host), ec)) return -1;
+    std::lock_guard lock(g_mutex);
+    return entry_of_locked(host);
+}
+
+bool DVDOpen(const char* disc_path, pc_dvd_file_record* file) {
+    bw_render_frame_while_loading();
+    PcHostHeapScope heap;
+    const std::string host = pc_dvd_host_path(disc_path);
+    uint32_t size = 0;
+    HostFile fb = file ? open_host_file(host, size) : nullptr;
+    if (!fb) {
+        std::printf("[PC Port] DVDOpen(\"%s\") failed (%s)\n", disc_path ? disc_path : "", host.c_str());
+        std::fflush(stdout);
+        return false;
+    }
+    int entry;
+    {
+        std::lock_guard lock(g_mutex);
+        entry = entry_of_locked(host);
+    }
+    register_file(file, std::move(fb), size, entry);
+    return true;
+}
+
+int pc_dvd_open_entry(int entry, pc_dvd_file_record* file) {
+    bw_render_frame_while_loading();
+    PcHostHeapScope heap;
+    if (!file || entry < 0) return 0;
+    std::string host;
+    {
+        std::lock_guard lock(g_mutex);
+        if (size_t(entry) >= g_entries.size()) return 0;
+        host = g_entries[size_t(entry)];
+    }
+    uint32_t size = 0;
+    HostFile fb = open_host_file(host, size);
+    if (!fb) return 0;
+    register_file(file, std::move(fb), size, entry);
+    return 1;
+}
+
+int pc_dvd_read(pc_dvd_file_record* file, void* buffer, int32_t length, int32_t offset) {
+    bw_render_frame_while_loading();
+    PcHostHeapScope heap;
+    std::lock_guard lock(g_mutex);
+    auto it = g_files.find(file);
+    if (it == g_files.end()) return -1;
+    if (length < 0 || offset < 0 || (!buffer && length > 0)) return -1;
+    char* out = static_cast<char*>(buffer);
+    std::streamsize got = 0;
+    if (it->second->pubseekoff(offset, std::ios::beg, std::ios::in) != std::streampos(-1))
+        got = std::max<std::streamsize>(0, it->second->sgetn(out, length));
+    if (got < length) std::memset(out + got, 0, size_t(length - got));
+    return length;
+}
+
+int pc_dvd_read_async(pc_dvd_file_record* file, void* buffer, int32_t length, int32_t offset,
+                      pc_dvd_callback callback) {
+    bw_render_frame_while_loading();
+    const int result = pc_dvd_read(file, buffer, length, offset);
+    if (callback) callback(result, file);
+    return 1;
+}
+
+int pc_dvd_close(pc_dvd_file_record* file) {
+    PcHostHeapScope heap;
+    HostFile old;
+    {
+        std::lock_guard lock(g_mutex);
+        auto it = g_files.find(file);
+        if (it == g_files.end()) return 1;
+        old = std::move(it->second);
+        g_files.erase(it);
+    }
+    return 1;
+}
+
+int pc_dvd_get_file_status(pc_dvd_file_record*) { return 0; }
+int pc_dvd_get_drive_status() { return 0; }
+int pc_dvd_change_dir(const char*) { return 1; }
+
+int pc_dvd_open_dir(const char* disc_path, pc_dvd_dir_record* dir) {
+    if (!dir) return 0;
+    PcHostHeapScope heap;
+    const std::string host = pc_dvd_host_path(disc_path);
+    const fs::path p = to_fs(host);
+    std::error_code ec;
+    if (!fs::is_directory(p, ec)) return 0;
+
+    std::vector<std::pair<std::string, ListedEntry>> keyed; // lower-cased name first
+    for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        ListedEntry e{to_utf8(it->path().filename()), it->is_directory(kind_ec)};
+        keyed.emplace_back(ascii_lower(e.name), std::move(e));
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.name < b.second.name;
+    });
+    Listing listing;
+    listing.entries.reserve(keyed.size());
+    for (auto& k : keyed) listing.entries.push_back(std::move(k.second));
+
+    *dir = pc_dvd_dir_record{0, 0, 0};
+    Listing old;
+    {
+        std::lock_guard lock(g_mutex);
+        old = std::exchange(g_listings[dir], std::move(listing));
+    }
+    return 1;
+}
+
+int pc_dvd_read_dir(pc_dvd_dir_record* dir, pc_dvd_dir_entry* entry) {
+    if (!dir || !entry) return 0;
+    PcHostHeapScope heap;
+    std::lock_guard lock(g_mutex);
+    auto it = g_listings.find(dir);
+    if (it == g_listings.end()) return 0;
+    Listing& l = it->second;
+    if (l.pos >= l.entries.size()) return 0;
+    const ListedEntry& e = l.entries[l.pos++];
+    std::string& kept = g_kept_names[dir];
+    kept = e.name;
+    entry->entry_num = l.pos;
+    entry->is_dir = e.is_dir ? 1 : 0;
+    entry->name = kept.c_str();
+    return 1;
+}
+
+int pc_dvd_close_dir(pc_dvd_dir_record* dir) {
+    PcHostHeapScope heap;
+    std::lock_guard lock(g_mutex);
+    g_listings.erase(dir);
+    g_kept_names.erase(dir);
+    return 1;
+}
+
+const pc_dvd_disc_id* pc_dvd_get_disc_id() { return &g_disc_id; }
