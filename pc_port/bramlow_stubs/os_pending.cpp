@@ -136,9 +136,9 @@ namespace {
 
 void threadCleanup(void* arg) {
     auto* record = static_cast<pc_os_thread_record*>(arg);
-    record->state = 8;
     record->startRecord = nullptr;
     t_current = nullptr;
+    record->state = 8; // last: an ended record is no longer written
 }
 
 void* threadTrampoline(void* arg) {
@@ -153,10 +153,10 @@ void* threadTrampoline(void* arg) {
     record->state = 2;
     result = start->func(start->arg);
     pthread_cleanup_pop(0);
-    record->state = 8;
     record->exitValue = result;
     record->startRecord = nullptr;
     t_current = nullptr;
+    record->state = 8; // last: an ended record is no longer written
     pthread_cond_destroy(&start->cond);
     pthread_mutex_destroy(&start->mutex);
     std::free(start);

@@ -8,6 +8,10 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 
+namespace qkr {
+class FreeIndex;
+}
+
 class QKRExpHeap : public QKRHeap {
 public:
     static constexpr std::uint32_t kHeapType = 0x45585048; // 'EXPH'
@@ -65,6 +69,12 @@ public:
     std::uint32_t freeGroup(std::uint8_t id);
 
     bool isRoot() const { return mIsRoot; }
+    bool hasSearchIndex() const { return mIndex != nullptr; }
+    // Heaps of at least kIndexFrom data bytes keep a search index over their
+    // free blocks (see QKRFreeIndex.h). For tests: heaps created while this is
+    // off walk their free list instead.
+    static constexpr std::uint32_t kIndexFrom = 0x8000;
+    static void useSearchIndex(bool on);
     MemBlock* getFreeListHead() const { return mFreeHead; }
     MemBlock* getFreeListTail() const { return mFreeTail; }
     MemBlock* getUsedListHead() const { return mUsedHead; }
@@ -86,6 +96,10 @@ protected:
 
 private:
     void resetToOneFreeBlock();
+    void setFreeSize(MemBlock* block, std::uint32_t size);
+    void indexAdd(MemBlock* block);
+    void indexRemove(MemBlock* block);
+    void dropBrokenIndex();
     void* takeFromStart(MemBlock* block, std::uint32_t need);
     bool validUsedPointer(void* p);
     template <class Pred> std::uint32_t freeUsedBlocks(Pred pred);
@@ -98,4 +112,6 @@ private:
     MemBlock* mFreeTail;
     MemBlock* mUsedHead;
     MemBlock* mUsedTail;
+    qkr::FreeIndex* mIndex;
+    MemBlock* mPendingIndex; // a block being freed, not yet in the index
 };

@@ -27,6 +27,8 @@ public:
 
     QKRHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag);
     ~QKRHeap() override;
+    QKRHeap(const QKRHeap&) = delete;
+    QKRHeap& operator=(const QKRHeap&) = delete;
 
     virtual void callAllDisposer();
     virtual std::uint32_t getHeapType() = 0;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "QSystem/QKernel/QKRFreeIndex.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QUtility/QUTReport.h"
 
@@ -27,6 +28,8 @@ inline bool roundedSize(std::uint32_t size, std::uint32_t* need) {
     *need = std::uint32_t(n);
     return true;
 }
+
+bool g_use_index = true;
 
 std::once_flag g_fill_once;
 bool g_fill_on = false;
@@ -92,22 +95,68 @@ QKRExpHeap* QKRExpHeap::create(std::uint32_t size, QKRHeap* parent, bool errorFl
 }
 
 QKRExpHeap::QKRExpHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag)
-    : QKRHeap(data, size, parent, errorFlag), mCurrentGroupId(255), mIsRoot(false) {
+    : QKRHeap(data, size, parent, errorFlag), mCurrentGroupId(255), mIsRoot(false), mFreeHead(nullptr),
+      mFreeTail(nullptr), mUsedHead(nullptr), mUsedTail(nullptr), mIndex(nullptr), mPendingIndex(nullptr) {
+    // The fill switch is read here, so that its one-time notice is never
+    // printed from inside a free.
+    fillOn();
+    if (g_use_index && size >= kIndexFrom) mIndex = qkr::FreeIndex::create(data, size);
     resetToOneFreeBlock();
 }
 
+void QKRExpHeap::useSearchIndex(bool on) { g_use_index = on; }
+
 static_assert(sizeof(QKRExpHeap) <= QKRExpHeap::kObjectSize, "the heap object must fit its share of the block");
 
-QKRExpHeap::~QKRExpHeap() { callAllDisposer(); }
+QKRExpHeap::~QKRExpHeap() {
+    callAllDisposer();
+    qkr::FreeIndex::destroy(mIndex);
+    mIndex = nullptr;
+}
 
 void QKRExpHeap::resetToOneFreeBlock() {
+    if (mIndex) mIndex->clear(mFreeHead);
     // The block over the whole range is a free block like any other: it
     // carries no used magic, so a stale pointer to it is never taken for a
     // used block.
     MemBlock* b = placeHeader(mStart, 0, 0, mSize - kHeader);
     qkr::poison(b->data(), b->size);
-    mFreeHead = mFreeTail = b;
+    mFreeHead = mFreeTail = nullptr;
     mUsedHead = mUsedTail = nullptr;
+    setFreeBlock(b, nullptr, nullptr);
+}
+
+void QKRExpHeap::dropBrokenIndex() {
+    if (mIndex && !mIndex->ok()) {
+        qkr::FreeIndex::destroy(mIndex);
+        mIndex = nullptr;
+    }
+}
+
+void QKRExpHeap::indexAdd(MemBlock* block) {
+    if (!mIndex || block == mPendingIndex) return;
+    mIndex->add(block);
+    dropBrokenIndex();
+}
+
+void QKRExpHeap::indexRemove(MemBlock* block) {
+    if (block == mPendingIndex) {
+        mPendingIndex = nullptr; // merged away before it was indexed
+        return;
+    }
+    if (!mIndex) return;
+    mIndex->remove(block);
+    dropBrokenIndex();
+}
+
+void QKRExpHeap::setFreeSize(MemBlock* block, std::uint32_t size) {
+    if (block == mPendingIndex) {
+        block->size = size;
+        return;
+    }
+    indexRemove(block);
+    block->size = size;
+    indexAdd(block);
 }
 
 // ---------------------------------------------------------------- list work
@@ -129,9 +178,11 @@ void QKRExpHeap::setFreeBlock(MemBlock* block, MemBlock* prev, MemBlock* next) {
     else mFreeHead = block;
     if (next) next->prev = block;
     else mFreeTail = block;
+    indexAdd(block);
 }
 
 void QKRExpHeap::removeFreeBlock(MemBlock* block) {
+    indexRemove(block);
     if (block->prev) block->prev->next = block->next;
     else mFreeHead = block->next;
     if (block->next) block->next->prev = block->prev;
@@ -166,10 +217,15 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
     std::uint32_t need;
     if (!roundedSize(size, &need)) return nullptr;
     MemBlock* best = nullptr;
-    for (MemBlock* b = mFreeHead; b; b = b->next) {
-        if (b->size < need) continue;
-        if (!best || b->size < best->size) best = b;
-        if (b->size == need) break;
+    if (mIndex) {
+        best = mIndex->bestFit(need);
+        if (best) mIndex->prefetch(best);
+    } else {
+        for (MemBlock* b = mFreeHead; b; b = b->next) {
+            if (b->size < need) continue;
+            if (!best || b->size < best->size) best = b;
+            if (b->size == need) break;
+        }
     }
     if (!best) return nullptr;
     return takeFromStart(best, need);
@@ -178,14 +234,13 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
 void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t need) {
     MemBlock* prev = best->prev;
     MemBlock* next = best->next;
+    removeFreeBlock(best);
     best->flags = 0;
     best->groupId = mCurrentGroupId;
     if (best->size >= need + kHeader) {
         MemBlock* rest = placeHeader(best->data() + need, 0, 0, best->size - need - kHeader);
         setFreeBlock(rest, prev, next);
         best->size = need;
-    } else {
-        removeFreeBlock(best);
     }
     appendUsedList(best);
     qkr::unpoison(best->data(), best->size);
@@ -196,19 +251,23 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
     std::uint32_t need;
     if (!roundedSize(size, &need)) return nullptr;
     const std::uintptr_t a = std::uintptr_t(alignment);
-    MemBlock* best = nullptr;
-    std::uintptr_t bestOffset = 0;
-    for (MemBlock* b = mFreeHead; b; b = b->next) {
+    auto offsetOf = [a](MemBlock* b) {
         std::uintptr_t d = addr(b->data());
-        std::uintptr_t offset = ((d + a - 1) & ~(a - 1)) - d;
-        if (std::uint64_t(b->size) < std::uint64_t(need) + offset) continue;
-        if (!best || b->size < best->size) {
-            best = b;
-            bestOffset = offset;
+        return ((d + a - 1) & ~(a - 1)) - d;
+    };
+    auto fits = [&](MemBlock* b) { return std::uint64_t(b->size) >= std::uint64_t(need) + offsetOf(b); };
+    MemBlock* best = nullptr;
+    if (mIndex) {
+        best = mIndex->bestFitWhere(need, fits);
+    } else {
+        for (MemBlock* b = mFreeHead; b; b = b->next) {
+            if (!fits(b)) continue;
+            if (!best || b->size < best->size) best = b;
+            if (b->size == need) break;
         }
-        if (b->size == need) break;
     }
     if (!best) return nullptr;
+    const std::uintptr_t bestOffset = offsetOf(best);
     if (bestOffset == 0) return takeFromStart(best, need);
     MemBlock* n;
     if (bestOffset < kHeader) {
@@ -225,7 +284,7 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
         }
     } else {
         std::uint32_t total = best->size;
-        best->size = std::uint32_t(bestOffset) - kHeader;
+        setFreeSize(best, std::uint32_t(bestOffset) - kHeader);
         n = placeHeader(best->end(), 0, mCurrentGroupId, total - std::uint32_t(bestOffset));
         if (n->size >= need + kHeader) {
             MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
@@ -247,7 +306,7 @@ void* QKRExpHeap::allocFromTail(std::uint32_t size) {
     MemBlock* block;
     if (b->size >= need + kHeader) {
         block = placeHeader(b->end() - need - kHeader, 0x80, mCurrentGroupId, need);
-        b->size -= need + kHeader;
+        setFreeSize(b, b->size - need - kHeader);
     } else {
         removeFreeBlock(b);
         block = b;
@@ -274,7 +333,7 @@ void* QKRExpHeap::allocFromTail(std::uint32_t size, int alignment) {
         std::uintptr_t gap = (d - kHeader) - addr(b);
         MemBlock* block;
         if (gap >= kHeader) {
-            b->size = std::uint32_t(gap - kHeader);
+            setFreeSize(b, std::uint32_t(gap - kHeader));
             block = placeHeader(reinterpret_cast<void*>(d - kHeader), 0x80, mCurrentGroupId, blockSize);
         } else {
             removeFreeBlock(b);
@@ -305,6 +364,7 @@ void QKRExpHeap::doFree(void* p) {
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
+    if (mIndex) mIndex->prefetch(b);
     if (std::getenv("ZIBBET_HEAP_CHECK_FREE")) {
         MemBlock* u = mUsedHead;
         while (u && u != b) u = u->next;
@@ -331,34 +391,35 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
         std::uint32_t size = h->size + loss;
         h = placeHeader(reinterpret_cast<std::uint8_t*>(h) - loss, 0, 0, size);
     }
-    qkr::poison(h->data(), h->size);
-    if (!mFreeHead) {
-        h->flags = 0;
-        h->groupId = 0;
-        setFreeBlock(h, nullptr, nullptr);
-        return;
-    }
-    if (addr(mFreeHead) >= addr(h) + h->size) {
-        h->magic = 0;
-        h->flags = 0;
-        h->groupId = 0;
-        setFreeBlock(h, nullptr, mFreeHead);
-        joinTwoBlocks(h);
-        return;
-    }
     h->flags = 0;
     h->groupId = 0;
-    if (addr(h) >= addr(mFreeTail)) {
+    qkr::poison(h->data(), h->size);
+    // The block enters the search index once, with the size it ends up with
+    // after the merges below (or not at all when a neighbour takes it in).
+    mPendingIndex = h;
+    if (!mFreeHead) {
+        setFreeBlock(h, nullptr, nullptr);
+    } else if (addr(mFreeHead) >= addr(h) + h->size) {
+        setFreeBlock(h, nullptr, mFreeHead);
+        joinTwoBlocks(h);
+    } else if (addr(h) >= addr(mFreeTail)) {
         MemBlock* last = mFreeTail;
         setFreeBlock(h, last, nullptr);
         joinTwoBlocks(last);
-        return;
+    } else {
+        MemBlock* p = mIndex ? mIndex->prevFree(h) : nullptr;
+        if (!p) {
+            p = mFreeHead;
+            while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;
+        }
+        setFreeBlock(h, p, p->next);
+        joinTwoBlocks(h);
+        joinTwoBlocks(p);
     }
-    MemBlock* p = mFreeHead;
-    while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;
-    setFreeBlock(h, p, p->next);
-    joinTwoBlocks(h);
-    joinTwoBlocks(p);
+    if (MemBlock* pending = mPendingIndex) {
+        mPendingIndex = nullptr;
+        indexAdd(pending);
+    }
 }
 
 void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
@@ -377,11 +438,9 @@ void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
         OSPanic(kSource, 1819, ":::: Bad Block\n");
     }
     if (nStart == bEnd) {
-        b->size += n->loss() + n->size + kHeader;
-        MemBlock* after = n->next;
-        b->next = after;
-        if (after) after->prev = b;
-        else mFreeTail = b;
+        std::uint32_t merged = b->size + n->loss() + n->size + kHeader;
+        removeFreeBlock(n);
+        setFreeSize(b, merged);
         qkr::poison(reinterpret_cast<void*>(nStart), addr(n) + kHeader - nStart);
     }
 }

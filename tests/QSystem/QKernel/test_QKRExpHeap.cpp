@@ -524,4 +524,99 @@ TEST(QKRExpHeap, StatesCompareUseAndAddresses) {
     EXPECT_CHILD_OK(r);
 }
 
+// The search index must change no answer: the same requests on a heap that
+// walks its free list and on one that searches its index give the same
+// blocks, and leave the same free list.
+TEST(QKRExpHeap, SearchIndexGivesTheSameBlocksAsTheWalk) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(8u << 20);
+        // Both heaps start at the same place modulo the largest alignment asked
+        // for, so equal answers are equal offsets.
+        auto make = [root] {
+            auto* block = static_cast<std::uint8_t*>(root->alloc(0x200000, 4096));
+            return new (block) QKRExpHeap(block + 256, 0x200000 - 256, root, false);
+        };
+        QKRExpHeap* indexed = make();
+        QKRExpHeap::useSearchIndex(false);
+        QKRExpHeap* walking = make();
+        QKRExpHeap::useSearchIndex(true);
+        HCHECK(indexed->hasSearchIndex());
+        HCHECK(!walking->hasSearchIndex());
+        auto offset = [](QKRExpHeap* h, void* p) {
+            return p ? std::int64_t(addr(p) - addr(h->getStartAddr())) : std::int64_t(-1);
+        };
+        std::uint32_t seed = 99;
+        auto rnd = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) & 0xFFFFFF;
+        };
+        static void* liveA[600];
+        static void* liveB[600];
+        int live = 0;
+        int mismatches = 0;
+        for (int step = 0; step < 20000 && mismatches == 0; step++) {
+            std::uint32_t op = rnd() % 100;
+            if (live < 600 && (live == 0 || op < 55)) {
+                std::uint32_t size = rnd() % 100 < 90 ? 1 + rnd() % 512 : 1 + rnd() % 20000;
+                static const int aligns[] = {0, 4, 16, 32, 64, 256, 4096, -4, -16, -128};
+                int align = aligns[rnd() % 10];
+                void* a = indexed->alloc(size, align);
+                void* b = walking->alloc(size, align);
+                if (offset(indexed, a) != offset(walking, b)) {
+                    mismatches++;
+                    std::fprintf(stderr, "step %d: alloc(%u, %d) gives %lld and %lld\n", step, size, align,
+                                 (long long)offset(indexed, a), (long long)offset(walking, b));
+                }
+                if (a && b) {
+                    liveA[live] = a;
+                    liveB[live] = b;
+                    live++;
+                }
+            } else if (op < 95) {
+                int k = int(rnd() % std::uint32_t(live));
+                indexed->free(liveA[k]);
+                walking->free(liveB[k]);
+                liveA[k] = liveA[--live];
+                liveB[k] = liveB[live];
+            } else if (op < 98) {
+                int k = int(rnd() % std::uint32_t(live));
+                std::uint32_t size = 1 + rnd() % 2048;
+                if (indexed->resize(liveA[k], size) != walking->resize(liveB[k], size)) mismatches++;
+            } else {
+                // Change groups now and then and free one group.
+                std::uint8_t g = std::uint8_t(rnd() % 4);
+                indexed->changeGroupID(g);
+                walking->changeGroupID(g);
+                if (rnd() % 8 == 0) {
+                    std::uint8_t victim = std::uint8_t(rnd() % 4);
+                    if (indexed->freeGroup(victim) != walking->freeGroup(victim)) mismatches++;
+                    live = 0;
+                    for (auto* u = indexed->getUsedListHead(); u && live < 600; u = u->next) liveA[live++] = u->data();
+                    live = 0;
+                    for (auto* u = walking->getUsedListHead(); u && live < 600; u = u->next) liveB[live++] = u->data();
+                }
+            }
+        }
+        HCHECK_EQ(mismatches, 0);
+        HCHECK(indexed->hasSearchIndex()); // it never gave up on the way
+        HCHECK(indexed->check());
+        HCHECK(walking->check());
+        auto* fa = indexed->getFreeListHead();
+        auto* fb = walking->getFreeListHead();
+        for (; fa && fb; fa = fa->next, fb = fb->next) {
+            HCHECK_EQ(offset(indexed, fa), offset(walking, fb));
+            HCHECK_EQ(fa->size, fb->size);
+        }
+        HCHECK(!fa && !fb);
+        indexed->freeTail();
+        walking->freeTail();
+        indexed->freeAll();
+        walking->freeAll();
+        HCHECK_EQ(offset(indexed, indexed->alloc(100, 0)), 24);
+        HCHECK_EQ(offset(walking, walking->alloc(100, 0)), 24);
+        HCHECK(indexed->check());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 } // namespace
