@@ -5,12 +5,18 @@
 // linked through the block headers) stays what check and dump see, and every
 // answer is the one that walk would give.
 //
-// - Addresses: a multi-level bitmap with one bit per 8 bytes of the heap's
-//   range, set where a free block's header begins.
+// - Addresses: the heap's range in chunks of 4 KiB; for each chunk the free
+//   block with the highest header in it, and a multi-level bitmap of the
+//   chunks that hold one. The free block in front of an address is the
+//   chunk's entry, or a few steps back along the free list from it, or the
+//   entry of the nearest chunk below that holds one.
 // - Sizes: one class per exact size up to kLargeFrom, each a list of block
 //   addresses sorted downwards (the lowest address at the end), with a bitmap
 //   of the classes that hold blocks; larger blocks in one array sorted by size
 //   and then address.
+//
+// The two halves are kept apart: a block is entered by address as soon as it
+// is linked into the free list, and by size once its size is final.
 //
 // When host memory runs out the index gives up (ok() turns false) and the
 // heap goes back to walking its list.
@@ -38,15 +44,14 @@ public:
 
     // Forgets every block; `firstFree` is the free list's head, walked to clear.
     void clear(Block* firstFree);
-    void add(Block* block);    // with its current size
-    void remove(Block* block); // with the size it was added with
+    // By address: call right after the block is linked into the free list,
+    // and right before it is unlinked (its list neighbours must be current).
+    void linkAddress(Block* block);
+    void unlinkAddress(Block* block);
+    // By size: with its current size, and with the size it was entered with.
+    void addSize(Block* block);
+    void removeSize(Block* block);
 
-    // Starts loading the address bits around `at` (they are often far from
-    // anything else the heap touches).
-    void prefetch(const void* at) const {
-        std::uint64_t g = (reinterpret_cast<std::uintptr_t>(at) - mBase) / kGranule;
-        if (g < mGranules) __builtin_prefetch(&mBits[0][g / 64], 1);
-    }
     // The free block with the highest header address below `at`, or null.
     Block* prevFree(const void* at) const;
     // The smallest free block of at least `need` bytes, the lowest address
@@ -70,20 +75,22 @@ private:
     };
 
     static constexpr int kMaxLevels = 6;
+    static constexpr int kChunkShift = 12;
     static constexpr std::uint32_t kClassWords = (kClasses + 63) / 64;
 
     bool reserveList(List& list);
     bool reserveLarge();
-    std::uint64_t granuleOf(const void* p) const;
-    void setBit(std::uint64_t bit);
-    void clearBit(std::uint64_t bit);
-    bool prevSet(int level, std::uint64_t below, std::uint64_t* found) const;
+    std::uint64_t chunkOf(const void* p) const;
+    void setChunkBit(std::uint64_t bit);
+    void clearChunkBit(std::uint64_t bit);
+    bool prevChunk(int level, std::uint64_t below, std::uint64_t* found) const;
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
     std::uint32_t largeLowerBound(std::uint32_t size, const Block* block) const;
     void fail();
 
     std::uintptr_t mBase;
-    std::uint64_t mGranules;
+    std::uint64_t mChunks;
+    Block** mLast; // per chunk: the free block with the highest header in it
     int mLevels;
     std::uint64_t* mBits[kMaxLevels];
     std::uint64_t mWords[kMaxLevels];

@@ -134,29 +134,29 @@ void QKRExpHeap::dropBrokenIndex() {
 }
 
 void QKRExpHeap::indexAdd(MemBlock* block) {
-    if (!mIndex || block == mPendingIndex) return;
-    mIndex->add(block);
+    if (!mIndex) return;
+    mIndex->linkAddress(block);
+    if (block != mPendingIndex) mIndex->addSize(block);
     dropBrokenIndex();
 }
 
 void QKRExpHeap::indexRemove(MemBlock* block) {
-    if (block == mPendingIndex) {
-        mPendingIndex = nullptr; // merged away before it was indexed
-        return;
-    }
     if (!mIndex) return;
-    mIndex->remove(block);
+    mIndex->unlinkAddress(block);
+    if (block == mPendingIndex) mPendingIndex = nullptr; // merged away before its size was entered
+    else mIndex->removeSize(block);
     dropBrokenIndex();
 }
 
 void QKRExpHeap::setFreeSize(MemBlock* block, std::uint32_t size) {
-    if (block == mPendingIndex) {
+    if (!mIndex || block == mPendingIndex) {
         block->size = size;
         return;
     }
-    indexRemove(block);
+    mIndex->removeSize(block);
     block->size = size;
-    indexAdd(block);
+    mIndex->addSize(block);
+    dropBrokenIndex();
 }
 
 // ---------------------------------------------------------------- list work
@@ -219,7 +219,6 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
     MemBlock* best = nullptr;
     if (mIndex) {
         best = mIndex->bestFit(need);
-        if (best) mIndex->prefetch(best);
     } else {
         for (MemBlock* b = mFreeHead; b; b = b->next) {
             if (b->size < need) continue;
@@ -364,7 +363,6 @@ void QKRExpHeap::doFree(void* p) {
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
-    if (mIndex) mIndex->prefetch(b);
     if (std::getenv("ZIBBET_HEAP_CHECK_FREE")) {
         MemBlock* u = mUsedHead;
         while (u && u != b) u = u->next;
@@ -418,7 +416,10 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
     }
     if (MemBlock* pending = mPendingIndex) {
         mPendingIndex = nullptr;
-        indexAdd(pending);
+        if (mIndex) {
+            mIndex->addSize(pending);
+            dropBrokenIndex();
+        }
     }
 }
 

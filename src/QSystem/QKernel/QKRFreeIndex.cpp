@@ -21,13 +21,18 @@ FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
     if (!mem) return nullptr;
     auto* index = new (mem) FreeIndex();
     index->mBase = addr(start);
-    index->mGranules = size / kGranule + 1;
+    index->mChunks = (std::uint64_t(size) >> kChunkShift) + 1;
     index->mOk = true;
     for (List& list : index->mClass) {
         list.items = list.local;
         list.capacity = kLocal;
     }
-    std::uint64_t bits = index->mGranules;
+    index->mLast = static_cast<Block**>(std::calloc(index->mChunks, sizeof(Block*)));
+    if (!index->mLast) {
+        destroy(index);
+        return nullptr;
+    }
+    std::uint64_t bits = index->mChunks;
     for (int level = 0; level < kMaxLevels; level++) {
         std::uint64_t words = (bits + 63) / 64;
         index->mWords[level] = words;
@@ -50,6 +55,7 @@ FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
 void FreeIndex::destroy(FreeIndex* index) {
     if (!index) return;
     for (int level = 0; level < index->mLevels; level++) std::free(index->mBits[level]);
+    std::free(index->mLast);
     for (List& list : index->mClass)
         if (list.items != list.local) std::free(list.items);
     std::free(index->mLarge);
@@ -59,11 +65,11 @@ void FreeIndex::destroy(FreeIndex* index) {
 
 void FreeIndex::fail() { mOk = false; }
 
-// ----------------------------------------------------------------- bitmap
+// ---------------------------------------------------------------- addresses
 
-std::uint64_t FreeIndex::granuleOf(const void* p) const { return (addr(p) - mBase) / kGranule; }
+std::uint64_t FreeIndex::chunkOf(const void* p) const { return (addr(p) - mBase) >> kChunkShift; }
 
-void FreeIndex::setBit(std::uint64_t bit) {
+void FreeIndex::setChunkBit(std::uint64_t bit) {
     for (int level = 0; level < mLevels; level++) {
         std::uint64_t& word = mBits[level][bit / 64];
         bool wasEmpty = word == 0;
@@ -73,7 +79,7 @@ void FreeIndex::setBit(std::uint64_t bit) {
     }
 }
 
-void FreeIndex::clearBit(std::uint64_t bit) {
+void FreeIndex::clearChunkBit(std::uint64_t bit) {
     for (int level = 0; level < mLevels; level++) {
         std::uint64_t& word = mBits[level][bit / 64];
         word &= ~(std::uint64_t(1) << (bit % 64));
@@ -83,7 +89,7 @@ void FreeIndex::clearBit(std::uint64_t bit) {
 }
 
 // The highest set bit below `below` at this level.
-bool FreeIndex::prevSet(int level, std::uint64_t below, std::uint64_t* found) const {
+bool FreeIndex::prevChunk(int level, std::uint64_t below, std::uint64_t* found) const {
     if (below == 0) return false;
     std::uint64_t last = below - 1;
     std::uint64_t w = last / 64;
@@ -96,18 +102,45 @@ bool FreeIndex::prevSet(int level, std::uint64_t below, std::uint64_t* found) co
     }
     if (level + 1 >= mLevels) return false;
     std::uint64_t wordIndex;
-    if (!prevSet(level + 1, w, &wordIndex)) return false;
+    if (!prevChunk(level + 1, w, &wordIndex)) return false;
     *found = wordIndex * 64 + std::uint64_t(highestBit(mBits[level][wordIndex]));
     return true;
 }
 
+void FreeIndex::linkAddress(Block* block) {
+    if (!mOk) return;
+    std::uint64_t c = chunkOf(block);
+    Block*& last = mLast[c];
+    if (!last) setChunkBit(c);
+    if (!last || addr(block) > addr(last)) last = block;
+}
+
+void FreeIndex::unlinkAddress(Block* block) {
+    if (!mOk) return;
+    std::uint64_t c = chunkOf(block);
+    Block*& last = mLast[c];
+    if (last != block) return;
+    Block* prev = block->prev;
+    if (prev && addr(prev) >= mBase && chunkOf(prev) == c) {
+        last = prev;
+    } else {
+        last = nullptr;
+        clearChunkBit(c);
+    }
+}
+
 FreeIndex::Block* FreeIndex::prevFree(const void* at) const {
     if (addr(at) <= mBase) return nullptr;
-    std::uint64_t g = (addr(at) - mBase + kGranule - 1) / kGranule;
-    if (g > mGranules) g = mGranules;
-    std::uint64_t found;
-    if (!prevSet(0, g, &found)) return nullptr;
-    return reinterpret_cast<Block*>(mBase + found * kGranule);
+    std::uint64_t c = chunkOf(at);
+    if (c >= mChunks) c = mChunks - 1;
+    if (Block* b = mLast[c]) {
+        // Free blocks of this chunk may lie above `at`: step back over them.
+        while (b && addr(b) >= addr(at)) b = b->prev;
+        return b;
+    }
+    std::uint64_t below;
+    if (!prevChunk(0, c, &below)) return nullptr;
+    return mLast[below];
 }
 
 // ---------------------------------------------------------------- classes
@@ -162,9 +195,8 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
     return lo;
 }
 
-void FreeIndex::add(Block* block) {
+void FreeIndex::addSize(Block* block) {
     if (!mOk) return;
-    setBit(granuleOf(block));
     if (block->size > kLargeFrom) {
         if (!reserveLarge()) return fail();
         std::uint32_t at = largeLowerBound(block->size, block);
@@ -191,9 +223,8 @@ void FreeIndex::add(Block* block) {
     }
 }
 
-void FreeIndex::remove(Block* block) {
+void FreeIndex::removeSize(Block* block) {
     if (!mOk) return;
-    clearBit(granuleOf(block));
     if (block->size > kLargeFrom) {
         std::uint32_t at = largeLowerBound(block->size, block);
         if (at >= mLargeCount || mLarge[at].block != block) return fail();
@@ -218,7 +249,13 @@ void FreeIndex::remove(Block* block) {
 }
 
 void FreeIndex::clear(Block* firstFree) {
-    for (Block* b = firstFree; b; b = b->next) clearBit(granuleOf(b));
+    for (Block* b = firstFree; b; b = b->next) {
+        std::uint64_t c = chunkOf(b);
+        if (mLast[c]) {
+            mLast[c] = nullptr;
+            clearChunkBit(c);
+        }
+    }
     for (List& list : mClass) list.count = 0;
     std::memset(mClassBits, 0, sizeof mClassBits);
     mClassSummary = 0;
