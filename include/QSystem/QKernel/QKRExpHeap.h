@@ -103,6 +103,8 @@ private:
     void* takeFromStart(MemBlock* block, std::uint32_t need);
     bool validUsedPointer(void* p);
     template <class Pred> std::uint32_t freeUsedBlocks(Pred pred);
+    bool dumpBlocks(bool sorted);
+    MemBlock* lowestUsedAbove(MemBlock* floor);
     void dumpUsedLine(MemBlock* block);
     void dumpTail(std::uint32_t usedBytes, int usedCount);
 

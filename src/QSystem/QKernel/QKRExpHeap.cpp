@@ -686,29 +686,22 @@ void QKRExpHeap::dumpTail(std::uint32_t usedBytes, int usedCount) {
                freeCount);
 }
 
-bool QKRExpHeap::dump() {
-    lock();
-    bool result = check();
-    QUTReportString(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
-    QUTReportString("(Used Blocks)\n");
-    if (!mUsedHead) QUTReportString(" NONE\n");
-    std::uint32_t usedBytes = 0;
-    int usedCount = 0;
+bool QKRExpHeap::dump() { return dumpBlocks(false); }
+
+bool QKRExpHeap::dumpSorted() { return dumpBlocks(true); }
+
+QKRExpHeap::MemBlock* QKRExpHeap::lowestUsedAbove(MemBlock* floor) {
+    MemBlock* lowest = nullptr;
     for (MemBlock* b = mUsedHead; b; b = b->next) {
-        if (b->magic != kUsedMagic) {
-            QUTReportf("xxxxx %08x: --------  --- ---  (-------- --------)\nabort\n", lo32(b->data()));
-            break;
-        }
-        dumpUsedLine(b);
-        usedBytes += b->size + b->loss() + kHeader;
-        usedCount++;
+        if (floor && addr(b) <= addr(floor)) continue;
+        if (!lowest || addr(b) < addr(lowest)) lowest = b;
     }
-    dumpTail(usedBytes, usedCount);
-    unlock();
-    return result;
+    return lowest;
 }
 
-bool QKRExpHeap::dumpSorted() {
+// The used blocks in list order, or in address order (each found by a fresh
+// scan for the lowest address above the previous one).
+bool QKRExpHeap::dumpBlocks(bool sorted) {
     lock();
     bool result = check();
     QUTReportString(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
@@ -717,21 +710,17 @@ bool QKRExpHeap::dumpSorted() {
     std::uint32_t usedBytes = 0;
     int usedCount = 0;
     MemBlock* last = nullptr;
-    for (;;) {
-        MemBlock* lowest = nullptr;
-        for (MemBlock* b = mUsedHead; b; b = b->next) {
-            if (last && addr(b) <= addr(last)) continue;
-            if (!lowest || addr(b) < addr(lowest)) lowest = b;
-        }
-        if (!lowest) break;
-        if (lowest->magic != kUsedMagic) {
-            QUTReportf("xxxxx %08x: --------  --- ---  (-------- --------)\nabort\n", last ? lo32(last->data()) : 0u);
+    for (MemBlock* b = sorted ? lowestUsedAbove(nullptr) : mUsedHead; b; b = sorted ? lowestUsedAbove(b) : b->next) {
+        if (b->magic != kUsedMagic) {
+            // In address order the line names the block before the bad one.
+            unsigned at = sorted ? (last ? lo32(last->data()) : 0u) : lo32(b->data());
+            QUTReportf("xxxxx %08x: --------  --- ---  (-------- --------)\nabort\n", at);
             break;
         }
-        dumpUsedLine(lowest);
-        usedBytes += lowest->size + lowest->loss() + kHeader;
+        dumpUsedLine(b);
+        usedBytes += b->size + b->loss() + kHeader;
         usedCount++;
-        last = lowest;
+        last = b;
     }
     dumpTail(usedBytes, usedCount);
     unlock();
