@@ -9,7 +9,7 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_pending.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 
 class QKRHeapState;
 
@@ -113,7 +113,7 @@ protected:
     void callErrorHandler(std::uint32_t size, int alignment);
     static bool heapLogOn();
 
-    OSMutex mMutex;
+    pc_os_mutex_record mMutex;
     std::uint8_t* mStart;
     std::uint8_t* mEnd;
     std::uint32_t mSize;

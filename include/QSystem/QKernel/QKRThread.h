@@ -8,7 +8,8 @@
 
 #include "QSystem/QKernel/QKRDisposer.h"
 #include "QSystem/QSupport/QSUPtrList.h"
-#include "pc_port/bramlow_stubs/os_pending.h"
+#include "pc_port/bramlow_stubs/os_queue.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
 
 class QKRHeap;
 
@@ -25,17 +26,17 @@ public:
     virtual void* run();
 
     void resume() { pc_os_resume_thread(mThreadRecord); }
-    bool sendMessage(OSMessage message) { return pc_os_send_message(&mMessageQueue, message, OS_MESSAGE_NOBLOCK) != 0; }
-    bool sendMessageBlock(OSMessage message) { return pc_os_send_message(&mMessageQueue, message, OS_MESSAGE_BLOCK) != 0; }
-    OSMessage waitMessage() {
-        OSMessage m = nullptr;
-        pc_os_receive_message(&mMessageQueue, &m, OS_MESSAGE_BLOCK);
+    bool sendMessage(pc_os_message message) { return pc_os_send_message(&mMessageQueue, message, 0) != 0; }
+    bool sendMessageBlock(pc_os_message message) { return pc_os_send_message(&mMessageQueue, message, kPcOsMessageBlock) != 0; }
+    pc_os_message waitMessage() {
+        pc_os_message m = nullptr;
+        pc_os_receive_message(&mMessageQueue, &m, kPcOsMessageBlock);
         return m;
     }
 
     QKRHeap* getHeap() const { return mHeap; }
     pc_os_thread_record* getThreadRecord() const { return mThreadRecord; }
-    OSMessageQueue* getMessageQueue() { return &mMessageQueue; }
+    pc_os_message_queue_record* getMessageQueue() { return &mMessageQueue; }
     void* getStack() const { return mStack; }
     std::uint32_t getStackSize() const { return mStackSize; }
     int getMessageCount() const { return mMessageCount; }
@@ -50,8 +51,8 @@ private:
     QSULink<QKRThread> mThreadLink;
     QKRHeap* mHeap;
     pc_os_thread_record* mThreadRecord;
-    OSMessageQueue mMessageQueue;
-    OSMessage* mMessageBuffer;
+    pc_os_message_queue_record mMessageQueue;
+    pc_os_message* mMessageBuffer;
     std::int32_t mMessageCount;
     void* mStack;
     std::uint32_t mStackSize;
@@ -65,7 +66,7 @@ public:
     struct Request {
         RequestFunc func; // null: the slot is free
         void* argument;
-        OSMessage message; // sent to the reply queue once the request is done
+        pc_os_message message; // sent to the reply queue once the request is done
     };
 
     static QKRTask* create(int messageCount, int priority, std::uint32_t stackSize, QKRHeap* heap);
@@ -77,10 +78,10 @@ public:
 
     // Queues a request without blocking; false when every slot is taken or
     // the queue refuses the message.
-    bool request(RequestFunc func, void* argument, OSMessage message);
+    bool request(RequestFunc func, void* argument, pc_os_message message);
 
-    void setReplyQueue(OSMessageQueue* queue) { mReplyQueue = queue; }
-    OSMessageQueue* getReplyQueue() const { return mReplyQueue; }
+    void setReplyQueue(pc_os_message_queue_record* queue) { mReplyQueue = queue; }
+    pc_os_message_queue_record* getReplyQueue() const { return mReplyQueue; }
     Request* getRequests() const { return mRequests; }
     int getRequestCount() const { return mRequestCount; }
 
@@ -90,7 +91,7 @@ private:
     QSULink<QKRTask> mTaskLink;
     Request* mRequests;
     std::int32_t mRequestCount;
-    OSMessageQueue* mReplyQueue;
+    pc_os_message_queue_record* mReplyQueue;
 
     static QSUList<QKRTask> sTaskList;
 };

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 
 QKRHeap* QKRHeap::sRootHeap = nullptr;
 QKRHeap* QKRHeap::sSystemHeap = nullptr;

@@ -6,6 +6,7 @@
 
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QUtility/QUTReport.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 
 namespace {
 

@@ -55,9 +55,9 @@ QKRThread::QKRThread(QKRHeap* heap, std::uint32_t stackSize, int messageCount, i
 QKRThread::QKRThread(pc_os_thread_record* record, int messageCount) : mThreadLink(this) {
     mHeap = nullptr;
     mThreadRecord = record;
-    mStack = record ? record->stackBase : nullptr;
-    mStackSize = record ? std::uint32_t(static_cast<std::uint8_t*>(record->stackEnd) -
-                                        static_cast<std::uint8_t*>(record->stackBase))
+    mStack = record ? record->stack_base : nullptr;
+    mStackSize = record ? std::uint32_t(static_cast<std::uint8_t*>(record->stack_end) -
+                                        static_cast<std::uint8_t*>(record->stack_base))
                         : 0;
     setUpQueue(QKRHeap::getSystemHeap(), messageCount);
     sThreadList.append(&mThreadLink);
@@ -77,7 +77,7 @@ void QKRThread::setUpQueue(QKRHeap* heap, int messageCount) {
     mMessageCount = messageCount > 0 ? messageCount : 0;
     mMessageBuffer = nullptr;
     if (mMessageCount)
-        mMessageBuffer = static_cast<OSMessage*>(QKRHeap::alloc(std::uint32_t(mMessageCount) * sizeof(OSMessage), 0, heap));
+        mMessageBuffer = static_cast<pc_os_message*>(QKRHeap::alloc(std::uint32_t(mMessageCount) * sizeof(pc_os_message), 0, heap));
     // Without a buffer the queue has no room and refuses every message.
     pc_os_init_message_queue(&mMessageQueue, mMessageBuffer, mMessageBuffer ? mMessageCount : 0);
 }
@@ -143,7 +143,7 @@ QKRTask::QKRTask(std::uint32_t stackSize, int messageCount, int priority)
 
 QKRTask::~QKRTask() { sTaskList.remove(&mTaskLink); }
 
-bool QKRTask::request(RequestFunc func, void* argument, OSMessage message) {
+bool QKRTask::request(RequestFunc func, void* argument, pc_os_message message) {
     for (int i = 0; i < mRequestCount; i++) {
         Request& slot = mRequests[i];
         std::atomic_ref<RequestFunc> slotFunc(slot.func);
@@ -152,7 +152,7 @@ bool QKRTask::request(RequestFunc func, void* argument, OSMessage message) {
         if (func ? !slotFunc.compare_exchange_strong(expected, func) : slotFunc.load() != nullptr) continue;
         slot.argument = argument;
         slot.message = message;
-        if (!pc_os_send_message(getMessageQueue(), &slot, OS_MESSAGE_NOBLOCK)) {
+        if (!pc_os_send_message(getMessageQueue(), &slot, 0)) {
             slotFunc.store(nullptr);
             return false;
         }
@@ -163,14 +163,14 @@ bool QKRTask::request(RequestFunc func, void* argument, OSMessage message) {
 
 void* QKRTask::run() {
     for (;;) {
-        OSMessage message = nullptr;
-        pc_os_receive_message(getMessageQueue(), &message, OS_MESSAGE_BLOCK);
+        pc_os_message message = nullptr;
+        pc_os_receive_message(getMessageQueue(), &message, kPcOsMessageBlock);
         auto* slot = static_cast<Request*>(message);
         if (!slot) continue;
         std::atomic_ref<RequestFunc> slotFunc(slot->func);
         if (RequestFunc func = slotFunc.load()) {
             func(slot->argument);
-            if (mReplyQueue) pc_os_send_message(mReplyQueue, slot->message, OS_MESSAGE_NOBLOCK);
+            if (mReplyQueue) pc_os_send_message(mReplyQueue, slot->message, 0);
         }
         slotFunc.store(nullptr);
     }

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "pc_port/bramlow_stubs/os_pending.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
+
 
 namespace heaptest {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "tests/QSystem/QKernel/heap_child.h"

@@ -46,22 +46,22 @@ TEST(QKRTask, RefusesRequestsPastItsCapacity) {
         HCHECK_EQ(task->getHeap(), heap);
         HCHECK_EQ(task->getRequestCount(), 4);
         HCHECK(QKRTask::getTaskList().getNumLinks() == 1);
-        OSMessage replies[8];
-        OSMessageQueue replyQueue;
+        pc_os_message replies[8];
+        pc_os_message_queue_record replyQueue;
         pc_os_init_message_queue(&replyQueue, replies, 8);
         task->setReplyQueue(&replyQueue);
 
-        HCHECK(task->request(blockingJob, nullptr, reinterpret_cast<OSMessage>(1)));
+        HCHECK(task->request(blockingJob, nullptr, reinterpret_cast<pc_os_message>(1)));
         HCHECK(waitFor([] { return g_running.load() == 1; }));
         // The running request keeps its slot until it is done.
-        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<OSMessage>(2)));
-        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<OSMessage>(3)));
-        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<OSMessage>(4)));
-        HCHECK(!task->request(countingJob, nullptr, reinterpret_cast<OSMessage>(5)));
+        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<pc_os_message>(2)));
+        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<pc_os_message>(3)));
+        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<pc_os_message>(4)));
+        HCHECK(!task->request(countingJob, nullptr, reinterpret_cast<pc_os_message>(5)));
         g_gate = true;
         for (std::uintptr_t want = 1; want <= 4; want++) {
-            OSMessage got = nullptr;
-            pc_os_receive_message(&replyQueue, &got, OS_MESSAGE_BLOCK);
+            pc_os_message got = nullptr;
+            pc_os_receive_message(&replyQueue, &got, kPcOsMessageBlock);
             HCHECK_EQ(reinterpret_cast<std::uintptr_t>(got), want);
         }
         HCHECK_EQ(g_calls.load(), 4);
@@ -81,19 +81,19 @@ TEST(QKRTask, NullFunctionIsConsumedWithoutCallOrReply) {
     auto r = inChild([] {
         makeRoot();
         QKRTask* task = QKRTask::create(2, 16, 0x2000, nullptr);
-        OSMessage replies[4];
-        OSMessageQueue replyQueue;
+        pc_os_message replies[4];
+        pc_os_message_queue_record replyQueue;
         pc_os_init_message_queue(&replyQueue, replies, 4);
         task->setReplyQueue(&replyQueue);
-        HCHECK(task->request(nullptr, nullptr, reinterpret_cast<OSMessage>(7)));
+        HCHECK(task->request(nullptr, nullptr, reinterpret_cast<pc_os_message>(7)));
         usleep(20000); // consumed by now
-        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<OSMessage>(8)));
-        OSMessage got = nullptr;
-        pc_os_receive_message(&replyQueue, &got, OS_MESSAGE_BLOCK);
+        HCHECK(task->request(countingJob, nullptr, reinterpret_cast<pc_os_message>(8)));
+        pc_os_message got = nullptr;
+        pc_os_receive_message(&replyQueue, &got, kPcOsMessageBlock);
         HCHECK_EQ(reinterpret_cast<std::uintptr_t>(got), 8u);
         HCHECK_EQ(g_calls.load(), 1);
         usleep(20000);
-        HCHECK_EQ(pc_os_receive_message(&replyQueue, &got, OS_MESSAGE_NOBLOCK), 0);
+        HCHECK_EQ(pc_os_receive_message(&replyQueue, &got, 0), 0);
     });
     EXPECT_CHILD_OK(r);
 }
@@ -103,7 +103,7 @@ struct Worker : QKRThread {
     Worker(QKRHeap* heap) : QKRThread(heap, 0x4010, 4, 16) {}
     void* run() override {
         runs++;
-        OSMessage m = waitMessage();
+        pc_os_message m = waitMessage();
         return m;
     }
 };
@@ -127,9 +127,9 @@ TEST(QKRThread, StackRecordAndQueueLiveInTheHeap) {
         HCHECK_EQ(w->runs.load(), 0);
         w->resume();
         HCHECK(waitFor([&] { return w->runs.load() == 1; }));
-        HCHECK(w->sendMessage(reinterpret_cast<OSMessage>(42)));
+        HCHECK(w->sendMessage(reinterpret_cast<pc_os_message>(42)));
         HCHECK(waitFor([&] { return pc_os_is_thread_terminated(w->getThreadRecord()) != 0; }));
-        HCHECK_EQ(reinterpret_cast<std::uintptr_t>(w->getThreadRecord()->exitValue), 42u);
+        HCHECK_EQ(reinterpret_cast<std::uintptr_t>(w->getThreadRecord()->exit_value), 42u);
         delete w;
         HCHECK_EQ(freeBlocks(heap), 1);
         HCHECK_EQ(QKRThread::getThreadList().getNumLinks(), 0u);
@@ -152,8 +152,8 @@ TEST(QKRThread, WrapsAnExistingRecord) {
         HCHECK_EQ(t->getHeap(), nullptr);
         HCHECK_EQ(t->getStackSize(), 0u);
         HCHECK_EQ(usedBlocks(root), 2); // the object and the message buffer
-        HCHECK(t->sendMessage(reinterpret_cast<OSMessage>(1)));
-        HCHECK_EQ(t->waitMessage(), reinterpret_cast<OSMessage>(1));
+        HCHECK(t->sendMessage(reinterpret_cast<pc_os_message>(1)));
+        HCHECK_EQ(t->waitMessage(), reinterpret_cast<pc_os_message>(1));
         delete t;
         HCHECK_EQ(usedBlocks(root), 0);
     });
@@ -163,13 +163,17 @@ TEST(QKRThread, WrapsAnExistingRecord) {
 std::atomic<bool> g_destroyed{false};
 
 // Deletes itself from its own thread and carries on until the cancel takes
-// effect at the next cancellation point.
+// effect, at its next blocking host call.
 struct SelfDestroyer : QKRThread {
     explicit SelfDestroyer(QKRHeap* heap) : QKRThread(heap, 0x1000, 2, 16) {}
     void* run() override {
         delete this;
         g_destroyed = true;
-        for (;;) usleep(1000);
+        static pc_os_message slot[1];
+        static pc_os_message_queue_record never;
+        pc_os_init_message_queue(&never, slot, 1);
+        pc_os_receive_message(&never, nullptr, kPcOsMessageBlock);
+        return nullptr;
     }
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 
 namespace {
 
