@@ -232,6 +232,9 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
 }
 
 void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t need) {
+    // The rest's header goes there: start fetching it while the block's own
+    // header and neighbours are read.
+    __builtin_prefetch(best->data() + need, 1);
     MemBlock* prev = best->prev;
     MemBlock* next = best->next;
     removeFreeBlock(best);
