@@ -116,7 +116,8 @@ QKRExpHeap::~QKRExpHeap() {
 }
 
 void QKRExpHeap::resetToOneFreeBlock() {
-    if (mIndex) mIndex->clear(mFreeHead);
+    // The index forgets the old free blocks while their headers still hold.
+    if (mIndex && mFreeHead) mIndex->clear(mFreeHead);
     // The block over the whole range is a free block like any other: it
     // carries no used magic, so a stale pointer to it is never taken for a
     // used block.
@@ -486,6 +487,8 @@ void QKRExpHeap::doFreeAll() {
     lock();
     callAllDisposer();
     if (fillOn()) {
+        if (mIndex && mFreeHead) mIndex->clear(mFreeHead);
+        mFreeHead = mFreeTail = nullptr;
         qkr::unpoison(mStart, mSize);
         std::memset(mStart, 0xDD, mSize);
     }

@@ -456,17 +456,25 @@ TEST(QKRExpHeap, FillSwitchFillsFreedMemory) {
     auto r = inChild(
         [] {
             makeRoot();
-            QKRExpHeap* heap = QKRExpHeap::create(0x1000, nullptr, false);
-            auto* a = static_cast<unsigned char*>(heap->alloc(64, 0));
-            heap->alloc(8, 0);
-            std::memset(a, 0x11, 64);
-            heap->free(a);
-            qkr::unpoison(a, 64); // the test looks into freed memory on purpose
-            int filled = 0;
-            for (int i = 0; i < 64; i++) filled += a[i] == 0xDD;
-            HCHECK_EQ(filled, 64);
-            heap->freeAll();
-            HCHECK(heap->check());
+            // A small heap walks its free list, a large one keeps an index.
+            for (std::uint32_t size : {0x1000u, 0x10000u}) {
+                QKRExpHeap* heap = QKRExpHeap::create(size, nullptr, false);
+                HCHECK_EQ(heap->hasSearchIndex(), size >= 0x10000u);
+                auto* a = static_cast<unsigned char*>(heap->alloc(64, 0));
+                heap->alloc(8, 0);
+                heap->alloc(200, -4);
+                std::memset(a, 0x11, 64);
+                heap->free(a);
+                qkr::unpoison(a, 64); // the test looks into freed memory on purpose
+                int filled = 0;
+                for (int i = 0; i < 64; i++) filled += a[i] == 0xDD;
+                HCHECK_EQ(filled, 64);
+                heap->freeAll();
+                HCHECK(heap->check());
+                HCHECK_EQ(freeBlocks(heap), 1);
+                HCHECK(heap->alloc(100, 0) != nullptr);
+                HCHECK(heap->check());
+            }
         },
         opt);
     EXPECT_CHILD_OK(r);
