@@ -196,7 +196,8 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
 }
 
 void FreeIndex::addSize(Block* block) {
-    if (!mOk) return;
+    // A block without data bytes fits no request: it is never searched for.
+    if (!mOk || block->size == 0) return;
     if (block->size > kLargeFrom) {
         if (!reserveLarge()) return fail();
         std::uint32_t at = largeLowerBound(block->size, block);
@@ -224,7 +225,7 @@ void FreeIndex::addSize(Block* block) {
 }
 
 void FreeIndex::removeSize(Block* block) {
-    if (!mOk) return;
+    if (!mOk || block->size == 0) return;
     if (block->size > kLargeFrom) {
         std::uint32_t at = largeLowerBound(block->size, block);
         if (at >= mLargeCount || mLarge[at].block != block) return fail();
