@@ -79,6 +79,7 @@ private:
     static constexpr std::uint32_t kClassWords = (kClasses + 63) / 64;
 
     bool reserveList(List& list);
+    static std::uint32_t positionIn(const List& list, const Block* block);
     bool reserveLarge();
     std::uint64_t chunkOf(const void* p) const;
     void setChunkBit(std::uint64_t bit);

@@ -171,6 +171,18 @@ bool FreeIndex::reserveLarge() {
     return true;
 }
 
+// Items run from the highest address down: the first position whose item
+// does not lie above the block.
+std::uint32_t FreeIndex::positionIn(const List& list, const Block* block) {
+    std::uint32_t lo = 0, hi = list.count;
+    while (lo < hi) {
+        std::uint32_t mid = (lo + hi) / 2;
+        if (addr(list.items[mid]) > addr(block)) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
 std::uint32_t FreeIndex::firstClassFrom(std::uint32_t cls) const {
     if (cls >= kClasses) return kClasses;
     std::uint32_t w = cls / 64;
@@ -209,13 +221,7 @@ void FreeIndex::addSize(Block* block) {
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
     if (!reserveList(list)) return fail();
-    // Highest address first: find the first item below the block.
-    std::uint32_t lo = 0, hi = list.count;
-    while (lo < hi) {
-        std::uint32_t mid = (lo + hi) / 2;
-        if (addr(list.items[mid]) > addr(block)) lo = mid + 1;
-        else hi = mid;
-    }
+    std::uint32_t lo = positionIn(list, block);
     std::memmove(&list.items[lo + 1], &list.items[lo], (list.count - lo) * sizeof(Block*));
     list.items[lo] = block;
     if (list.count++ == 0) {
@@ -235,12 +241,7 @@ void FreeIndex::removeSize(Block* block) {
     }
     std::uint32_t c = block->size / kGranule;
     List& list = mClass[c];
-    std::uint32_t lo = 0, hi = list.count;
-    while (lo < hi) {
-        std::uint32_t mid = (lo + hi) / 2;
-        if (addr(list.items[mid]) > addr(block)) lo = mid + 1;
-        else hi = mid;
-    }
+    std::uint32_t lo = positionIn(list, block);
     if (lo >= list.count || list.items[lo] != block) return fail();
     std::memmove(&list.items[lo], &list.items[lo + 1], (list.count - lo - 1) * sizeof(Block*));
     if (--list.count == 0) {
