@@ -50,6 +50,7 @@ using pc_arq_callback = void (*)(pc_arq_request* request);
 
 struct pc_arq_request {
     pc_arq_request* next;   // not used by the host
+    void* user_data;        // the owner's back pointer, for its callback
     uint32_t owner;
     uint32_t type;          // kPcArqMainToAram or kPcArqAramToMain
     uint32_t priority;

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 void QKRLogf(const char* format, ...) {
     char text[512];
@@ -12,4 +13,10 @@ void QKRLogf(const char* format, ...) {
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+void QKRUnimplemented(const char* signature) {
+    std::fprintf(stderr, "[PC Port] unimplemented (unused in original) function reached: %s\n", signature);
+    std::fflush(stderr);
+    std::abort();
 }

@@ -1,48 +1,95 @@
-// Fuzz harness for the archive mount: the input is an archive image. A
-// checked image is converted, must check again in host order, and every
-// table it holds is walked: node and entry names, directory links and each
-// file's bytes.
+// Fuzz harness for the archive mount: the input is an archive image in a
+// block of exactly its size (outside the game's heaps, so that the sanitizer
+// sees any read past it). It is checked on its own, then mounted as a memory
+// archive and every lookup is tried: each directory walked with a finder,
+// each entry by path, by name, by type and by index, read with expansion
+// into a buffer of exactly the size asked, then unmounted. The heap must be
+// as full afterwards as before.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
 
 #include "QSystem/QKernel/QKRArcFormat.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 
-using namespace QKRArcFormat;
+namespace {
+
+QKRHeap* heap() {
+    static QKRHeap* root = [] {
+        constexpr size_t kArena = 16u << 20;
+        void* block = std::aligned_alloc(32, kArena);
+        pc_os_set_arena_lo(block);
+        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
+        return static_cast<QKRHeap*>(QKRExpHeap::createRoot(false));
+    }();
+    return root;
+}
+
+void readBack(QKRArchive* arc, void* resource, uint32_t size) {
+    if (!resource) return;
+    volatile uint8_t sink = 0;
+    auto* bytes = static_cast<const uint8_t*>(resource);
+    if (size) sink = uint8_t(sink + bytes[0] + bytes[size - 1]);
+    (void)arc->getExpandedResSize(resource);
+}
+
+// Walks a directory of the archive by path, at most `depth` levels down.
+void walk(QKRArchive* arc, const std::string& dir, int depth) {
+    QKRFileFinder* finder = arc->getFirstFile(dir.c_str());
+    if (!finder) return;
+    (void)arc->countFile(dir.c_str());
+    for (bool more = finder->isAvailable(); more; more = finder->findNextFile()) {
+        const std::string name = finder->mName;
+        const std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+        if (finder->isDirectory()) {
+            if (depth > 0 && name != "." && name != "..") walk(arc, path, depth - 1);
+            (void)arc->becomeCurrent(path.c_str());
+            continue;
+        }
+        void* resource = arc->getResource(path.c_str());
+        readBack(arc, resource, resource ? uint32_t(arc->getResSize(resource)) : 0);
+        (void)arc->getResource(0, name.c_str());
+        (void)arc->getResource(0x524F4F54, name.c_str());
+        // Read into a block of exactly the size asked; compressed entries expand.
+        const uint32_t want = 1 + uint32_t(finder->mIndex % 4096);
+        auto* buffer = static_cast<uint8_t*>(std::malloc(want));
+        if (arc->detachResource(resource)) (void)arc->readResource(buffer, want, path.c_str());
+        (void)arc->readIdxResource(buffer, want, finder->mId);
+        std::free(buffer);
+    }
+    delete finder;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Refused inputs log a line each; keep them off the run's output.
     static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
-    if (size > (1u << 20)) return 0;
-    // A 4-byte aligned copy; the sanitizer sees reads past its size.
-    std::vector<uint32_t> words((size + 3) / 4);
-    if (size) std::memcpy(words.data(), data, size);
-    auto* image = reinterpret_cast<uint8_t*>(words.data());
+    if (size > (1u << 20) || size < 4) return 0;
+    QKRHeap* root = heap();
+    auto* image = static_cast<uint8_t*>(std::malloc(size));
+    std::memcpy(image, data, size);
     const uint32_t n = uint32_t(size);
-    if (!check(size ? image : nullptr, n, "fuzz")) return 0;
-    if (!convert(image) || !check(image, n, "fuzz converted")) __builtin_trap();
-
-    const auto* header = reinterpret_cast<const Header*>(image);
-    const auto* info = reinterpret_cast<const InfoBlock*>(image + header->headerSize);
-    const uint8_t* base = image + header->headerSize;
-    const auto* nodes = reinterpret_cast<const Node*>(base + info->nodeOffset);
-    const auto* entries = reinterpret_cast<const FileEntry*>(base + info->entryOffset);
-    const char* strings = reinterpret_cast<const char*>(base + info->stringOffset);
-    const uint8_t* fileData = base + header->dataOffset;
-    volatile uint32_t sink = 0;
-    for (uint32_t i = 0; i < info->numNodes; ++i) {
-        sink = sink + uint32_t(std::strlen(strings + nodes[i].nameOffset));
-        for (uint32_t k = 0; k < nodes[i].numEntries; ++k) {
-            const FileEntry& e = entries[nodes[i].firstEntry + k];
-            sink = sink + uint32_t(std::strlen(strings + entryNameOffset(e)));
-            if (entryFlags(e) & kFlagDirectory) {
-                if (e.dataOffset != kNoNode) sink = sink + nodes[e.dataOffset].numEntries;
-            } else if (e.dataSize) {
-                sink = sink + fileData[e.dataOffset] + fileData[e.dataOffset + e.dataSize - 1];
-            }
+    const uint32_t freeBefore = root->getTotalFreeSize();
+    {
+        QKRArchive* arc = QKRArchive::mount(image, n, root, 1);
+        if (arc && arc->isMounted()) {
+            if (!QKRArcFormat::check(image, n, "fuzz converted")) __builtin_trap();
+            walk(arc, "/", 6);
+            for (uint32_t i = 0; i < arc->countEntries() && i < 4096; ++i)
+                readBack(arc, arc->getIdxResource(i), 0);
+            (void)arc->getResource("relative/path");
+            (void)arc->becomeCurrent("/");
         }
+        if (arc) arc->unmount();
     }
+    if (root->getTotalFreeSize() != freeBefore) __builtin_trap();
+    std::free(image);
     return 0;
 }

@@ -5,6 +5,7 @@
 // The payload imitates game data: vertex-like float records, index runs,
 // strings and zero padding, with some noise.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,10 @@
 #include <zlib.h>
 
 #include "QSystem/QKernel/QKRDecoder.h"
+#include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "tests/support/yaz_writer.h"
 
@@ -153,45 +158,64 @@ void BM_ZlibInflate_4MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibInflate_4MiB)->Unit(benchmark::kMillisecond);
 
-// The streamed expansion's own loop over 1024-byte disc reads.
-class DvdReader : public QKRDecoder::Reader {
-public:
-    explicit DvdReader(pc_dvd_file_record* f) : file_(f) {}
-    int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {
-        return pc_dvd_read(file_, buffer, int32_t(length), int32_t(offset));
-    }
+// The game's heaps over a 96 MiB arena, made once; loads land in them.
+QKRHeap* gameHeap() {
+    static QKRHeap* heap = [] {
+        constexpr size_t kArena = 96u << 20;
+        void* block = std::aligned_alloc(32, kArena);
+        pc_os_set_arena_lo(block);
+        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
+        return static_cast<QKRHeap*>(QKRExpHeap::createRoot(false));
+    }();
+    return heap;
+}
 
-private:
-    pc_dvd_file_record* file_;
-};
-
+// The streamed expansion of a Yaz0 disc file into a heap, as archives load.
 void BM_Yaz0Streamed_4MiB(benchmark::State& state) {
     tree();
-    pc_dvd_file_record file;
-    if (!DVDOpen("/payload.szs", &file)) {
-        state.SkipWithError("open failed");
-        return;
+    QKRHeap* heap = gameHeap();
+    {
+        auto* first = static_cast<uint8_t*>(
+            QKRDvdRipper::loadToMainRAM("/payload.szs", nullptr, 1, 0, heap, 1, 0, nullptr, nullptr));
+        const bool right = first && std::memcmp(first, payload().data(), kPayload) == 0;
+        QKRHeap::free(first, heap);
+        if (!right) {
+            state.SkipWithError("wrong output");
+            return;
+        }
     }
-    Bytes out(kPayload);
-    std::vector<uint8_t> readBuf(size_t(state.range(0)));
-    DvdReader reader(&file);
     for (auto _ : state) {
-        QKRDecoder::StreamJob job;
-        job.reader = &reader;
-        job.sourceSize = file.length;
-        job.readBuffer = readBuf.data();
-        job.readSize = uint32_t(readBuf.size());
-        job.dst = out.data();
-        job.maxOut = uint32_t(out.size());
-        const QKRDecoder::Result r = QKRDecoder::streamSZS(job);
-        if (!r.ok() || r.written != kPayload) state.SkipWithError("expansion failed");
+        uint32_t size = 0;
+        auto* out = static_cast<uint8_t*>(
+            QKRDvdRipper::loadToMainRAM("/payload.szs", nullptr, 1, 0, heap, 1, 0, nullptr, &size));
+        if (!out || size != kPayload) {
+            state.SkipWithError("load failed");
+            break;
+        }
         benchmark::ClobberMemory();
+        QKRHeap::free(out, heap);
     }
-    pc_dvd_close(&file);
-    if (out != payload()) state.SkipWithError("wrong output");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayload));
 }
-BENCHMARK(BM_Yaz0Streamed_4MiB)->Arg(1024)->Arg(16384)->Arg(65536)->Arg(262144)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yaz0Streamed_4MiB)->Unit(benchmark::kMillisecond);
+
+// A plain 16 MiB file loaded whole into a heap.
+void BM_PlainLoad_16MiB(benchmark::State& state) {
+    tree();
+    QKRHeap* heap = gameHeap();
+    for (auto _ : state) {
+        uint32_t size = 0;
+        void* out = QKRDvdRipper::loadToMainRAM("/plain.bin", nullptr, 1, 0, heap, 1, 0, nullptr, &size);
+        if (!out || size != kPlain) {
+            state.SkipWithError("load failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+        QKRHeap::free(out, heap);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPlain));
+}
+BENCHMARK(BM_PlainLoad_16MiB)->Unit(benchmark::kMillisecond);
 
 void BM_Fread_16MiB(benchmark::State& state) {
     tree();

@@ -1,0 +1,107 @@
+#include "QSystem/QAudio/QADUtility.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace QADUtility {
+
+PrmBase::PrmBase(QSUList<PrmBase>* set, uint8_t pad) : padding(pad), mLink(this) {
+    if (set) set->append(&mLink);
+}
+
+void PrmBase::writePadding(QSUOutputStream& out) {
+    static const uint8_t zeros[255] = {};
+    if (padding) out.write(zeros, padding);
+}
+
+void PrmBase::skipPadding(QSUInputStream& in) {
+    if (padding) in.skip(padding);
+}
+
+void PrmBase::write(QSUOutputStream& out) { writePadding(out); }
+void PrmBase::read(QSUInputStream& in) { skipPadding(in); }
+
+void Prm<unsigned char>::write(QSUOutputStream& out) {
+    out.write(&value, 1);
+    writePadding(out);
+}
+
+void Prm<unsigned char>::read(QSUInputStream& in) {
+    in.read(&value, 1);
+    skipPadding(in);
+}
+
+void Prm<short>::write(QSUOutputStream& out) {
+    const uint16_t v = uint16_t(value);
+    const uint8_t be[2] = {uint8_t(v >> 8), uint8_t(v)};
+    out.write(be, 2);
+    writePadding(out);
+}
+
+void Prm<short>::read(QSUInputStream& in) {
+    uint8_t be[2];
+    if (in.read(be, 2) == 2) value = short(uint16_t(be[0] << 8 | be[1]));
+    skipPadding(in);
+}
+
+void Prm<char*>::writeText(QSUOutputStream& out) {
+    const size_t n = value ? strnlen(value, capacity > 0 ? size_t(capacity) : 0) : 0;
+    if (n) out.write(value, int32_t(n));
+    const char zero = 0;
+    out.write(&zero, 1);
+}
+
+void Prm<char*>::readText(QSUInputStream& in) {
+    int32_t kept = 0;
+    char c = 0;
+    while (in.read(&c, 1) == 1 && c != '\0') {
+        if (value && kept < capacity - 1) value[kept++] = c;
+    }
+    if (value && capacity > 0) value[kept] = '\0';
+}
+
+void Prm<char*>::write(QSUOutputStream& out) {
+    writeText(out);
+    writePadding(out);
+}
+
+void Prm<char*>::read(QSUInputStream& in) {
+    readText(in);
+    skipPadding(in);
+}
+
+void StrPrm::write(QSUOutputStream& out) {
+    if (fixedLength <= 0) {
+        writeText(out);
+    } else {
+        const int32_t have = value ? std::min(fixedLength, capacity) : 0;
+        if (have > 0) out.write(value, have);
+        const char zero = 0;
+        for (int32_t i = have; i < fixedLength; ++i) out.write(&zero, 1);
+    }
+    writePadding(out);
+}
+
+void StrPrm::read(QSUInputStream& in) {
+    if (fixedLength <= 0) {
+        readText(in);
+    } else {
+        const int32_t keep = value ? std::min(fixedLength, capacity) : 0;
+        const int32_t got = keep > 0 ? std::max(0, in.read(value, keep)) : 0;
+        if (fixedLength > keep) in.skip(fixedLength - keep);
+        if (value && got < capacity) value[got] = '\0';
+    }
+    skipPadding(in);
+    if (callback && callbackArgument) callback(this, callbackArgument);
+}
+
+StrEditBox::StrEditBox(QSUList<PrmBase>* set, uint8_t pad, int32_t cap, int32_t fixed)
+    : StrPrm(set, pad, new char[size_t(std::max(cap, 1))](), std::max(cap, 1), fixed) {}
+
+StrEditBox::~StrEditBox() {
+    delete[] value;
+    value = nullptr;
+}
+
+} // namespace QADUtility
