@@ -296,3 +296,17 @@ void pc_video_note_resized(int width, int height) {
     g_width = width;
     g_height = height;
 }
+
+void pc_video_reset_state() {
+    g_window = nullptr;
+    g_context = nullptr;
+    g_width = 1280;
+    g_height = 720;
+    g_target_refresh = 60.0;
+    g_user_vsync = true;
+    g_vsync_wanted = false;
+    g_vsync_failed = false;
+    g_swap_interval = 0;
+    g_quit_requested = false;
+    g_status_text[0] = 0;
+}

@@ -32,6 +32,9 @@ const char* pc_video_get_status_text();
 int pc_video_desired_swap_interval();
 int pc_video_applied_swap_interval();
 
+// Back to the state at load, forgetting any window; for tests.
+void pc_video_reset_state();
+
 // Told by the event pump.
 void pc_video_note_quit();
 void pc_video_note_resized(int width, int height);
