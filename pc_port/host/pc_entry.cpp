@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/host/host_hooks.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_video.h"
@@ -23,7 +24,9 @@ char g_launcher_path[kPathChars] = "";
 char g_crash_log_path[kPathChars] = "";
 
 void redirect_log_if_unseen() {
-    if (!std::getenv("ZIBBET2_LOG_TO_FILE") && pcplat::stdout_is_file_pipe_or_console()) return;
+    if (!pc_env_switch_now("ZIBBET2_LOG_TO_FILE", PcEnvRule::Present) &&
+        pcplat::stdout_is_file_pipe_or_console())
+        return;
     if (!std::freopen("zibbet2.log", "w", stdout)) return;
     dup2(fileno(stdout), fileno(stderr));
     std::setvbuf(stderr, nullptr, _IONBF, 0);

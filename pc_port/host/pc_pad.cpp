@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/host/host_hooks.h"
-#include "pc_port/host/pc_env.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_vi.h"
 
@@ -83,7 +83,7 @@ namespace {
 const std::vector<pc_pad_script_entry>& input_script() {
     static const std::vector<pc_pad_script_entry> script = [] {
         PcHostHeapScope host_heap;
-        static const PcEnvOnce env("ZIBBET_INPUT_SCRIPT");
+        static constinit PcEnvValue env("ZIBBET_INPUT_SCRIPT");
         return env.set() ? pc_pad_parse_script(env.text()) : std::vector<pc_pad_script_entry>{};
     }();
     return script;

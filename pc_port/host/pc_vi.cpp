@@ -7,12 +7,12 @@
 
 #include <SDL.h>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/host/host_hooks.h"
-#include "pc_port/host/pc_env.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
-#include "pc_port/host/pc_os_services.h"
 #include "pc_port/host/pc_video.h"
 
 namespace {
@@ -70,14 +70,15 @@ struct Switches {
 
 const Switches& switches() {
     static const Switches s = [] {
-        static const PcEnvOnce heap("ZIBBET_HEAP_DEBUG"), f1("ZIBBET_F1_AT"),
-            show("ZIBBET_SHOW_FPS"), fps("ZIBBET_FPS"), force("BRIMWATER_TEST_FORCE_VSYNC");
+        static constinit PcEnvValue heap("ZIBBET_HEAP_DEBUG"), f1("ZIBBET_F1_AT"),
+            fps("ZIBBET_FPS"), force("BRIMWATER_TEST_FORCE_VSYNC");
+        static constinit PcEnvSwitch show("ZIBBET_SHOW_FPS", PcEnvRule::Present);
         Switches r{};
         r.heap_debug = heap.integer(0);
         r.f1_at = f1.integer(-1);
-        r.show_fps = show.set();
+        r.show_fps = show.on();
         r.fps_set = fps.set();
-        r.fps = fps.set() ? std::strtod(fps.text(), nullptr) : 0.0;
+        r.fps = fps.number(0.0);
         r.force_vsync = force.integer(0);
         return r;
     }();
@@ -119,7 +120,7 @@ void rate_log(uint32_t n, int64_t now) {
     }
     int64_t elapsed = now - g_rate.start_ns;
     if (elapsed <= kRateWindowNs) return;
-    if (std::getenv("ZIBBET_FPS_LOG")) {
+    if (pc_env_switch_now("ZIBBET_FPS_LOG", PcEnvRule::Present)) {
         double s = double(elapsed) / 1e9;
         std::printf("[PC Port] retrace rate: %.1f Hz, section ticks: %.1f Hz, sim speed: %.2f\n",
                     double(n - g_rate.start_count) / s, double(tick - g_rate.start_tick) / s,

@@ -7,8 +7,8 @@
 
 #include <SDL.h>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/host/host_hooks.h"
-#include "pc_port/host/pc_env.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
@@ -31,6 +31,9 @@ bool g_vsync_failed = false;
 int g_swap_interval = 0;
 bool g_quit_requested = false;
 char g_status_text[256] = "";
+
+constinit PcEnvSwitch g_test_hidden("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne);
+constinit PcEnvValue g_refresh_env("ZIBBET_REFRESH_RATE");
 
 bool refresh_in_range(double hz) { return hz >= 20.0 && hz <= 1000.0; }
 
@@ -162,7 +165,7 @@ bool pc_video_init(const char* title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
-    flags |= pc_env_test_hidden() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    flags |= g_test_hidden.on() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_width,
                                 g_height, flags);
     if (!g_window) {
@@ -199,11 +202,8 @@ bool pc_video_init(const char* title, int width, int height) {
 
     int display_hz = display_refresh();
     if (display_hz > 0) g_target_refresh = display_hz;
-    if (const char* env = pc_env_text("ZIBBET_REFRESH_RATE")) {
-        char* end = nullptr;
-        double hz = std::strtod(env, &end);
-        if (end != env && refresh_in_range(hz)) g_target_refresh = hz;
-    }
+    double env_hz = g_refresh_env.number(0.0);
+    if (refresh_in_range(env_hz)) g_target_refresh = env_hz;
     std::printf("[PC Port] Target refresh rate: %.2f Hz\n", g_target_refresh);
 
     for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) pc_input_controller_added(i);

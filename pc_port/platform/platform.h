@@ -1,8 +1,9 @@
 // The small layer in place of the operating system's own services: known
-// folders and the program's own path. One header; one implementation per
-// operating system (platform_linux.cpp here).
+// folders and the program's own path (child processes are in process.h). One
+// header; one implementation per operating system (platform_linux.cpp here).
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace pcplat {
@@ -19,6 +20,12 @@ std::filesystem::path cache_dir();
 std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.
 std::filesystem::path executable_path();
+
+// Writes `size` bytes to `file` (created or truncated) and waits until they
+// are on the disk. False on any failure; the file may then be partial.
+bool write_file_synced(const std::filesystem::path& file, const void* data, std::size_t size);
+// Waits until the folder's entries (a rename into it, a new file) are on the disk.
+bool sync_folder(const std::filesystem::path& folder);
 
 // ---- process set-up ----
 

@@ -90,6 +90,10 @@ struct Pipes {
     }
     void in_child() {
         dup2(in[0], 0); dup2(out[1], 1); dup2(err[1], 2);
+        // A forked child runs on without exec: close every pipe end it does
+        // not use, or its standard input never reaches its end.
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            if (fd > 2) close(fd);
     }
     void in_parent() { close(in[0]); close(out[1]); close(err[1]); }
 };

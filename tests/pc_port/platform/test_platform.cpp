@@ -28,3 +28,15 @@ TEST(KnownFolders, ExecutablePathIsThisProgram) {
     EXPECT_EQ(pcplat::executable_path().string(), self_exe());
     EXPECT_TRUE(pcplat::executable_path().is_absolute());
 }
+
+#include "tests/support/temp_dir.h"
+
+TEST_F(TempDirTest, SyncedWritesReplaceContentAndReportFailure) {
+    auto f = tmp / "file.bin";
+    ASSERT_TRUE(pcplat::write_file_synced(f, "first", 5));
+    ASSERT_TRUE(pcplat::write_file_synced(f, "ab", 2));
+    EXPECT_EQ(TempDir::read(f), "ab");
+    EXPECT_TRUE(pcplat::sync_folder(tmp.path()));
+    EXPECT_FALSE(pcplat::write_file_synced(tmp / "no/such/folder/x", "x", 1));
+    EXPECT_FALSE(pcplat::sync_folder(tmp / "missing"));
+}

@@ -1,0 +1,183 @@
+// Speed of the disc checks beside the system's own tools, measured in one run:
+//  - SHA-256 of a 512 MiB image (hashDiscImage) against `sha256sum`;
+//  - verified extraction of a 256 MiB image (extractDiscFilesFromImage with
+//    read-back) against `cp` of the image followed by `sha256sum` of the copy.
+// Wall-clock times; the files are written once (in $ZB_BENCH_DIR, else the
+// temporary folder) and read from the page cache, outputs are removed between
+// iterations outside the timing. The ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "launcher/disc/disc_check.h"
+#include "launcher/disc/disc_extract.h"
+#include "tests/support/child_process.h"
+#include "tests/support/disc_writer.h"
+
+using namespace zibbet::launcher;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kMiB = 1048576;
+
+fs::path workDir() {
+    static fs::path dir = [] {
+        const char* env = std::getenv("ZB_BENCH_DIR");
+        fs::path base = env && *env ? fs::path(env) : fs::temp_directory_path();
+        std::string pattern = (base / "zb-bench-disc-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        return fs::path(pattern);
+    }();
+    return dir;
+}
+
+// Fills `n` bytes at the stream's position with a fast pseudo-random sequence.
+void writeNoise(std::ofstream& out, uint64_t n, uint64_t& state) {
+    std::vector<uint64_t> chunk(kMiB / 8);
+    while (n > 0) {
+        for (auto& w : chunk) {
+            state ^= state << 13; state ^= state >> 7; state ^= state << 17;
+            w = state;
+        }
+        uint64_t piece = std::min<uint64_t>(n, kMiB);
+        out.write(reinterpret_cast<const char*>(chunk.data()), std::streamsize(piece));
+        n -= piece;
+    }
+}
+
+const fs::path& hashImage() {
+    static fs::path path = [] {
+        fs::path p = workDir() / "hash.iso";
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        uint64_t state = 0x9e3779b97f4a7c15ull;
+        writeNoise(out, 512 * kMiB, state);
+        return p;
+    }();
+    return path;
+}
+
+// 256 MiB of file data: one file of 128 MiB, 16 of 4 MiB and 256 of 256 KiB.
+const fs::path& extractImage() {
+    static fs::path path = [] {
+        struct Part { std::string name; uint64_t size; };
+        std::vector<Part> parts = {{"big.bin", 128 * kMiB}};
+        auto named = [](const char* stem, int i, const char* ext) {
+            std::string n = stem;
+            n.append(std::to_string(i)).append(ext);
+            return n;
+        };
+        for (int i = 0; i < 16; ++i) parts.push_back({named("mid", i, ".bin"), 4 * kMiB});
+        for (int i = 0; i < 256; ++i) parts.push_back({named("s", i, ".szs"), kMiB / 4});
+        zbtest::DiscBuilder disc;
+        disc.enter("files");
+        uint64_t at = 0x100000;
+        for (const Part& p : parts) {
+            disc.fileRef(p.name, uint32_t(at), uint32_t(p.size));
+            at += p.size;
+        }
+        disc.leave();
+        fs::path file = workDir() / "extract.iso";
+        zbtest::writeFile(file, disc.image());
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(0x100000);
+        uint64_t state = 0x243f6a8885a308d3ull;
+        writeNoise(out, at - 0x100000, state);
+        return file;
+    }();
+    return path;
+}
+
+std::map<std::string, double> g_seconds; // mean wall time per iteration
+
+template <class F>
+void timed(benchmark::State& state, const char* key, F&& body, const std::function<void()>& cleanUp = {}) {
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        body(state);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (cleanUp) {
+            state.PauseTiming();
+            cleanUp();
+            state.ResumeTiming();
+        }
+    }
+    g_seconds[key] = total / double(state.iterations());
+}
+
+void runTool(benchmark::State& state, const std::vector<std::string>& argv) {
+    auto r = zbtest::run_program(argv, {{}, {}, {}, {}, 600000});
+    if (!r.exited_with(0)) state.SkipWithError((argv[0] + " failed: " + r.err).c_str());
+}
+
+void BM_Sha256_Ours(benchmark::State& state) {
+    const fs::path& image = hashImage();
+    timed(state, "sha-ours", [&](benchmark::State& s) {
+        std::string hex, err;
+        if (!hashDiscImage(image, hex, err, [](unsigned) {})) s.SkipWithError(err.c_str());
+        benchmark::DoNotOptimize(hex);
+    });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
+}
+
+void BM_Sha256_Sha256sum(benchmark::State& state) {
+    const fs::path& image = hashImage();
+    timed(state, "sha-tool", [&](benchmark::State& s) { runTool(s, {"/usr/bin/sha256sum", image.string()}); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
+}
+
+void BM_Extract_Ours(benchmark::State& state) {
+    const fs::path& image = extractImage();
+    const fs::path out = workDir() / "assets.partial";
+    timed(state, "extract-ours", [&](benchmark::State& s) {
+        std::string err;
+        if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
+    }, [&] { fs::remove_all(out); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+}
+
+void BM_Extract_CpSha256sum(benchmark::State& state) {
+    const fs::path& image = extractImage();
+    const fs::path out = workDir() / "copy";
+    fs::create_directories(out);
+    const std::string copy = (out / "extract.iso").string();
+    timed(state, "extract-tool", [&](benchmark::State& s) {
+        runTool(s, {"/usr/bin/cp", image.string(), copy});
+        runTool(s, {"/usr/bin/sha256sum", copy});
+    }, [&] { fs::remove(copy); });
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
+}
+
+} // namespace
+
+BENCHMARK(BM_Sha256_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Sha256_Sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Extract_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Extract_CpSha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    auto ratio = [](const char* what, const char* ours, const char* tool, double target) {
+        if (!g_seconds.count(ours) || !g_seconds.count(tool)) return;
+        double r = g_seconds[ours] / g_seconds[tool];
+        std::printf("%s: ours %.3f s, tools %.3f s, ratio %.2f (target at most %.1f): %s\n", what, g_seconds[ours],
+                    g_seconds[tool], r, target, r <= target ? "met" : "NOT met");
+    };
+    ratio("SHA-256 of 512 MiB vs sha256sum", "sha-ours", "sha-tool", 1.5);
+    ratio("verified extraction of 256 MiB vs cp + sha256sum", "extract-ours", "extract-tool", 1.3);
+    std::error_code ec;
+    fs::remove_all(workDir(), ec);
+    return 0;
+}

@@ -1,0 +1,18 @@
+// The launcher's name and version, as its --version line and the install
+// marker show them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zibbet::launcher {
+
+inline constexpr std::string_view kProductName = "Project Brimwater 2";
+inline constexpr std::string_view kLauncherVersion = "0.1.0";
+
+// "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base)"
+inline std::string versionLine() {
+    return std::string(kProductName) + " " + std::string(kLauncherVersion) + " preview (Open Sapphel 1.0.4 base)";
+}
+
+} // namespace zibbet::launcher

@@ -1,0 +1,109 @@
+#include "pc_port/bramlow_stubs/os_arena.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_hooks.h"
+#include "pc_port/bramlow_stubs/os_internal.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+
+namespace {
+
+void* aligned_arena(std::size_t bytes) { return std::aligned_alloc(32, bytes); }
+void* plain_arena(std::size_t bytes) { return std::malloc(bytes); }
+
+std::atomic<PcArenaAllocator> g_alloc_aligned{aligned_arena};
+std::atomic<PcArenaAllocator> g_alloc_plain{plain_arena};
+
+// The base never changes after the first OSInit; the bounds are moved by the
+// heap start-up.
+std::atomic<uintptr_t> g_base{0};
+std::atomic<void*> g_lo{nullptr};
+std::atomic<void*> g_hi{nullptr};
+
+// Host pointers outside the arena, by slot, and their addresses. Entries are
+// never removed. Its memory comes from the host heap.
+struct SideTable {
+    std::mutex m;
+    std::vector<const void*> slots;
+    std::unordered_map<const void*, uint32_t> addresses;
+};
+SideTable& side() { return pc_os_immortal<SideTable>(); }
+
+} // namespace
+
+void pc_os_set_arena_allocators(PcArenaAllocator aligned, PcArenaAllocator plain) {
+    g_alloc_aligned.store(aligned ? aligned : aligned_arena);
+    g_alloc_plain.store(plain ? plain : plain_arena);
+}
+
+void OSInit() {
+    pc_os_reset_time_origin();
+    if (!g_lo.load()) {
+        void* block = g_alloc_aligned.load()(kPcOsArenaSize);
+        if (!block) block = g_alloc_plain.load()(kPcOsArenaSize);
+        if (!block) bw_vr_quit_out_of_memory(kPcOsArenaSize);
+        g_base.store(reinterpret_cast<uintptr_t>(block));
+        g_lo.store(block);
+        g_hi.store(static_cast<char*>(block) + kPcOsArenaSize);
+    }
+    std::memset(&pc_os_main_thread_record, 0, sizeof pc_os_main_thread_record);
+    pc_os_main_thread_record.state = kPcOsThreadRunning;
+    pc_os_main_thread_record.priority = 16;
+    pc_os_main_thread_record.base_priority = 16;
+    pc_os_bus_clock = kPcOsBusClock;
+    pc_os_core_clock = kPcOsCoreClock;
+    std::printf("[PC Port] OSInit() arena=%p size=%zu\n", g_lo.load(), static_cast<std::size_t>(kPcOsArenaSize));
+}
+
+void* pc_os_get_arena_lo() { return g_lo.load(std::memory_order_relaxed); }
+void* pc_os_get_arena_hi() { return g_hi.load(std::memory_order_relaxed); }
+void pc_os_set_arena_lo(void* lo) { g_lo.store(lo, std::memory_order_relaxed); }
+void pc_os_set_arena_hi(void* hi) { g_hi.store(hi, std::memory_order_relaxed); }
+void* pc_os_set_arena(void* lo, void* hi) {
+    pc_os_set_arena_lo(lo);
+    pc_os_set_arena_hi(hi);
+    return lo;
+}
+void* pc_os_get_arena_base() { return reinterpret_cast<void*>(g_base.load(std::memory_order_relaxed)); }
+
+uint32_t pc_host_to_vt_phys(const void* host) {
+    if (!host) return 0;
+    const uintptr_t base = g_base.load(std::memory_order_relaxed);
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(host) - base;  // wraps below the base
+    if (base && offset < kPcOsArenaSize) return static_cast<uint32_t>(offset);
+
+    SideTable& t = side();
+    std::lock_guard<std::mutex> g(t.m);
+    auto it = t.addresses.find(host);
+    if (it != t.addresses.end()) return it->second;
+    if (t.slots.size() >= kPcVtSideSlots) {
+        std::fprintf(stderr, "[PC Port] pc_host_to_vt_phys: side table exhausted for %p\n", host);
+        return kPcVtPhysNone;
+    }
+    PcHostHeapScope host_heap;
+    const uint32_t address = (static_cast<uint32_t>(t.slots.size()) + (kPcVtSideBase >> 5)) << 5;
+    t.slots.push_back(host);
+    t.addresses.emplace(host, address);
+    return address;
+}
+
+void* pc_vt_phys_to_host(uint32_t address) {
+    address &= 0x3fffffffu;
+    if (address < kPcOsArenaSize) {
+        const uintptr_t base = g_base.load(std::memory_order_relaxed);
+        return base ? reinterpret_cast<void*>(base + address) : nullptr;
+    }
+    const uint32_t index = (address >> 5) - (kPcVtSideBase >> 5);
+    SideTable& t = side();
+    std::lock_guard<std::mutex> g(t.m);
+    if (index >= t.slots.size()) return nullptr;
+    return const_cast<char*>(static_cast<const char*>(t.slots[index])) + (address & 0x1f);
+}

@@ -1,0 +1,59 @@
+// Guest mutexes and condition variables. The game keeps console mutex and
+// condition records inside its own objects; the host gives each record a host
+// synchronisation object, found through a fixed registry keyed by the record's
+// address, and keeps the console's ownership rules (recursive locking, owner
+// thread, lock count).
+#pragma once
+
+#include <cstdint>
+
+struct pc_os_thread_record;
+
+// The console's mutex record, widened to host pointers.
+struct pc_os_mutex_record {
+    void* queue_head;  // waiting threads: not used by the host
+    void* queue_tail;
+    pc_os_thread_record* owner;  // null when free
+    int32_t count;               // lock depth of the owner
+    void* link_next;             // owner's mutex list: not used by the host
+    void* link_prev;
+};
+
+// The console's condition record; only its address matters to the host.
+struct pc_os_cond_record {
+    void* queue_head;
+    void* queue_tail;
+};
+
+inline constexpr int kPcOsMutexSlots = 4096;
+inline constexpr int kPcOsCondSlots = 1024;
+
+// Zeroes the record and binds it to a recursive host mutex (a registered record
+// that nobody holds gets a fresh one; one that is held keeps its host mutex).
+// Null is ignored. A full registry ends the program through OSPanic. Works on
+// static storage alone, so static initialisers may call it.
+void pc_os_init_mutex(pc_os_mutex_record* mutex);
+// Locks (recursively for the owner), registering the record when needed. While
+// it must wait it releases the interrupt lock, and takes it back afterwards.
+void pc_os_lock_mutex(pc_os_mutex_record* mutex);
+// Unlocks one level; ignored for null, unregistered or not-owned records.
+void pc_os_unlock_mutex(pc_os_mutex_record* mutex);
+// 1 when locked, 0 when busy or when the registry is full; never blocks.
+int pc_os_try_lock_mutex(pc_os_mutex_record* mutex);
+
+// Zeroes the record and registers it (an existing slot stays). A full registry
+// ends the program through OSPanic.
+void pc_os_init_cond(pc_os_cond_record* cond);
+// Releases every level of `mutex` (which the caller must hold) and the
+// interrupt lock, waits for a signal, and takes all of them back. A cancelled
+// thread leaves the wait with the mutex released.
+void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex);
+// Wakes one waiter.
+void pc_os_signal_cond(pc_os_cond_record* cond);
+
+// Memory in [start, end) is being freed or cleared: drop every mutex,
+// condition and thread-queue registration whose record lies there. A mutex
+// that another thread holds keeps its slot (with a report line).
+void pc_os_forget_range(const void* start, const void* end);
+// The same for the mutex registry alone.
+void pc_os_forget_mutexes_in_range(const void* start, const void* end);

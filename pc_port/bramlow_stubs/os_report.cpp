@@ -1,0 +1,48 @@
+#include "pc_port/bramlow_stubs/os_report.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/os_hooks.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
+
+namespace {
+constinit PcEnvSwitch g_verbose("ZIBBET_VERBOSE", PcEnvRule::Present);
+}
+
+void pc_os_report(const char* format, ...) {
+    if (!format || !g_verbose.on()) return;
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+}
+
+void OSPanic(const char* file, int line, const char* format, ...) {
+    std::fprintf(stderr, "OSPanic %s:%d: ", file ? file : "(null)", line);
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        std::vfprintf(stderr, format, args);
+        va_end(args);
+    }
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void pc_os_reset_system() { pc_os_quit_now(); }
+
+void pc_os_quit_now() {
+    PcHostHeapScope host_heap;
+    bw_coop_net_leave();
+    std::fflush(nullptr);
+    pc_audio_shutdown();
+    SDL_Quit();
+    std::_Exit(0);
+}

@@ -1,0 +1,30 @@
+// Debug reports, the host's fatal panic, the system reset and the quit path.
+#pragma once
+
+#if defined(__GNUC__)
+#define PC_OS_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#else
+#define PC_OS_PRINTF(fmt_index, first_arg)
+#endif
+
+// The file name handed to OSPanic by the host's own checks.
+#if defined(__FILE_NAME__)
+#define PC_OS_FILE __FILE_NAME__
+#else
+#define PC_OS_FILE __FILE__
+#endif
+
+// printf-style report to standard output, only when ZIBBET_VERBOSE is set
+// (looked up once, at the first report). The formats carry their own line ends.
+void pc_os_report(const char* format, ...) PC_OS_PRINTF(1, 2);
+
+// Prints "OSPanic <file>:<line>: <message>" to standard error and aborts.
+[[noreturn]] void OSPanic(const char* file, int line, const char* format, ...) PC_OS_PRINTF(3, 4);
+
+// The console's system reset: ends the program through the quit path.
+[[noreturn]] void pc_os_reset_system();
+
+// Ends the program at once with status 0: the friend link says goodbye, every
+// output stream is flushed, audio output and SDL shut down, and the process
+// exits without running static destructors or exit handlers. Any thread.
+[[noreturn]] void pc_os_quit_now();

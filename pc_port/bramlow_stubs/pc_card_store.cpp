@@ -1,0 +1,207 @@
+#include "pc_port/bramlow_stubs/pc_card_store.h"
+#include "pc_port/platform/platform.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/bramlow_stubs/pc_save_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<PcCardWriteStepHook> g_step_hook{nullptr};
+
+void step(PcCardWriteStep s, const fs::path& file) {
+    if (PcCardWriteStepHook hook = g_step_hook.load()) hook(s, file);
+}
+
+void set_name(CardStatusRecord* r, const std::string& name) {
+    std::memset(r->fileName, 0, sizeof r->fileName);
+    std::memcpy(r->fileName, name.data(), std::min(name.size(), sizeof r->fileName - 1));
+}
+
+bool starts_with(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// Writes `size` bytes to `temp`, syncs it to the disk, and renames it over
+// `target`. On any failure `target` is untouched and `temp` is removed.
+bool replace_file(const fs::path& target, const fs::path& temp, const void* data, std::size_t size) {
+    std::error_code ec;
+    if (!pcplat::write_file_synced(temp, data, size)) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    step(PcCardWriteStep::TempWritten, target);
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    pcplat::sync_folder(target.parent_path());
+    step(PcCardWriteStep::Replaced, target);
+    return true;
+}
+
+} // namespace
+
+void pc_card_set_write_step_hook(PcCardWriteStepHook hook) { g_step_hook.store(hook); }
+
+std::uint32_t pc_card_now() {
+    using namespace std::chrono;
+    const long long secs = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+    const long long since2000 = secs - 946684800LL;
+    return since2000 < 0 ? 0u : static_cast<std::uint32_t>(since2000);
+}
+
+std::string pc_card_host_file_name(const char* name) {
+    PcHostHeapScope heap;
+    if (!name) return {};
+    std::string host(name, strnlen(name, 32));
+    std::replace(host.begin(), host.end(), '/', '_');
+    std::replace(host.begin(), host.end(), '\\', '_');
+    if (host == "." || host == "..") host.insert(host.begin(), '_');
+    return host;
+}
+
+fs::path pc_card_folder_path(int channel) {
+    PcHostHeapScope heap;
+    fs::path folder = pc_card_get_save_folder();
+    if (rnd_enabled()) folder /= "randomizer";
+    return folder / (channel == 0 ? "card0" : "card1");
+}
+
+fs::path pc_card_data_path(int channel, const std::string& name) {
+    PcHostHeapScope heap;
+    return pc_card_folder_path(channel) / name;
+}
+
+fs::path pc_card_meta_path(int channel, const std::string& name) {
+    PcHostHeapScope heap;
+    return pc_card_folder_path(channel) / (".meta_" + name);
+}
+
+std::uint32_t pc_card_file_length(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec || size > 0xFFFFFFFEull) return 0xFFFFFFFFu;
+    return static_cast<std::uint32_t>(size);
+}
+
+std::vector<std::string> pc_card_list_folder(const fs::path& folder) {
+    PcHostHeapScope heap;
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return names;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) || kind_ec) continue;  // follows links
+        std::string name = pc_card_path_to_utf8(it->path().filename());
+        if (starts_with(name, ".meta_") || starts_with(name, ".tmp_")) continue;
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());  // byte order: char_traits<char> compares unsigned
+    if (names.size() > static_cast<std::size_t>(kCardMaxFiles)) names.resize(kCardMaxFiles);
+    return names;
+}
+
+std::vector<std::string> pc_card_list_files(int channel) {
+    PcHostHeapScope heap;
+    if (channel != 0 && channel != 1) return {};
+    return pc_card_list_folder(pc_card_folder_path(channel));
+}
+
+void pc_card_default_status_in(CardStatusRecord* r, const fs::path& folder, const std::string& name) {
+    PcHostHeapScope heap;
+    std::memset(r, 0, sizeof *r);
+    set_name(r, name);
+    r->length = pc_card_file_length(folder / name);
+    r->time = pc_card_now();
+    const pc_dvd_disc_id* disc = pc_dvd_get_disc_id();
+    std::memcpy(r->gameName, disc->game_code, 4);
+    std::memcpy(r->company, disc->maker_code, 2);
+    r->iconAddr = 0xFFFFFFFFu;
+    r->commentAddr = 0xFFFFFFFFu;
+    r->defaultLength = r->length;
+}
+
+void pc_card_read_status_in(CardStatusRecord* r, const fs::path& folder, const std::string& name) {
+    PcHostHeapScope heap;
+    pc_card_default_status_in(r, folder, name);
+    CardStatusRecord stored;
+    std::ifstream in(folder / (".meta_" + name), std::ios::binary);
+    if (in && in.read(reinterpret_cast<char*>(&stored), sizeof stored) &&
+        in.gcount() == static_cast<std::streamsize>(sizeof stored)) {
+        std::uint32_t game_code;
+        std::memcpy(&game_code, stored.gameName, 4);
+        if (game_code == 0) {
+            std::memcpy(stored.gameName, r->gameName, 4);
+            std::memcpy(stored.company, r->company, 2);
+        }
+        *r = stored;
+    }
+    set_name(r, name);
+    r->length = pc_card_file_length(folder / name);
+}
+
+bool pc_card_write_status_in(const fs::path& folder, const std::string& name, const CardStatusRecord& record) {
+    PcHostHeapScope heap;
+    CardStatusRecord out = record;
+    set_name(&out, name);
+    return replace_file(folder / (".meta_" + name), folder / (".tmp_.meta_" + name), &out, sizeof out);
+}
+
+void pc_card_default_status(CardStatusRecord* r, int channel, const std::string& name) {
+    pc_card_default_status_in(r, pc_card_folder_path(channel), name);
+}
+
+void pc_card_read_status(CardStatusRecord* r, int channel, const std::string& name) {
+    pc_card_read_status_in(r, pc_card_folder_path(channel), name);
+}
+
+bool pc_card_write_status(int channel, const std::string& name, const CardStatusRecord& record) {
+    return pc_card_write_status_in(pc_card_folder_path(channel), name, record);
+}
+
+bool pc_card_write_data(const fs::path& folder, const std::string& name, const void* data, std::size_t length,
+                        std::size_t offset) {
+    PcHostHeapScope heap;
+    try {
+        const fs::path file = folder / name;
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        if (!in) return false;
+        const std::streamoff size = in.tellg();
+        if (size < 0) return false;
+        std::vector<char> image(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(image.data(), size)) return false;
+        in.close();
+        if (offset + length > image.size()) image.resize(offset + length, 0);
+        if (length) std::memcpy(image.data() + offset, data, length);
+        return replace_file(file, folder / (".tmp_" + name), image.data(), image.size());
+    } catch (const std::exception&) {  // an image too large to hold
+        return false;
+    }
+}
+
+void pc_card_free_space(int channel, std::uint32_t* freeBytes, std::int32_t* freeEntries) {
+    PcHostHeapScope heap;
+    const fs::path folder = pc_card_folder_path(channel);
+    const std::vector<std::string> names = pc_card_list_files(channel);
+    std::uint64_t used = 0;
+    for (const std::string& n : names) {
+        std::error_code ec;
+        const auto size = fs::file_size(folder / n, ec);
+        if (!ec) used += size;
+    }
+    if (freeBytes) *freeBytes = used >= kCardCapacityBytes ? 0u : static_cast<std::uint32_t>(kCardCapacityBytes - used);
+    if (freeEntries) *freeEntries = kCardMaxFiles - static_cast<std::int32_t>(names.size());
+}

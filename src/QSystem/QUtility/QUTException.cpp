@@ -1,0 +1,22 @@
+#include "QSystem/QUtility/QUTException.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void QUTException::panic(const char* file, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    panicVa(file, line, format, args);
+}
+
+void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
+    char message[255];
+    message[0] = '\0';
+    if (format) std::vsnprintf(message, sizeof message, format, args);
+    if (!file) file = "(null)";
+    std::fprintf(stderr, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
+    std::fflush(stderr);
+    std::fprintf(stdout, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
+    std::fflush(stdout);
+    std::abort();
+}

@@ -1,0 +1,103 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "pc_port/bramlow_stubs/os_arena.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/support/child_process.h"
+
+using namespace std::chrono_literals;
+using zbtest::run_forked;
+
+TEST(Random, ClassicSequenceFromSeedOne) {
+    pc_srand(1);
+    EXPECT_EQ(pc_rand(), 16838);
+    EXPECT_EQ(pc_rand(), 5758);
+    EXPECT_EQ(pc_rand(), 10113);
+    pc_srand(0xffffffffu);  // wraps in 32 bits
+    int v = pc_rand();
+    EXPECT_GE(v, 0);
+    EXPECT_LE(v, 32767);
+}
+
+TEST(Random, ProgramStartsWithSeedOne) {
+    if (zbtest::is_child()) std::exit(pc_rand() == 16838 && pc_rand() == 5758 ? 0 : 1);
+    EXPECT_TRUE(zbtest::run_self("Random.ProgramStartsWithSeedOne").exited_with(0));
+}
+
+TEST(TimeBase, StartsNearZeroAndCounts40AndAHalfTicksPerMicrosecond) {
+    OSInit();  // the first run also allocates the arena
+    OSInit();
+    uint64_t first = pc_os_get_time();
+    EXPECT_LT(first, 40500u * 50);  // well under 50 ms after the origin
+    auto h0 = std::chrono::steady_clock::now();
+    uint64_t t0 = pc_os_get_time();
+    std::this_thread::sleep_for(50ms);
+    uint64_t t1 = pc_os_get_time();
+    uint32_t tick = pc_os_get_tick();
+    auto h1 = std::chrono::steady_clock::now();
+    double us = std::chrono::duration<double, std::micro>(h1 - h0).count();
+    EXPECT_GE(double(t1 - t0), 40.5 * 50000 - 41);
+    EXPECT_LE(double(t1 - t0), 40.5 * us + 41);
+    EXPECT_GE(tick, uint32_t(t1));  // the same reading as the low 32 bits
+    EXPECT_LT(tick - uint32_t(t1), 40500u * 50);
+    EXPECT_EQ(pc_os_bus_clock / 4, 40500000u);
+}
+
+TEST(TimeBase, CalendarIsAlwaysAllZero) {
+    pc_os_calendar_time c;
+    std::memset(&c, 0x5a, sizeof c);
+    pc_os_ticks_to_calendar(pc_os_get_time(), &c);
+    pc_os_calendar_time zero{};
+    EXPECT_EQ(std::memcmp(&c, &zero, sizeof c), 0);
+    pc_os_ticks_to_calendar(0, nullptr);
+}
+
+TEST(Report, PrintsOnlyWhenVerboseWasSetAtTheFirstReport) {
+    zbtest::ChildOptions off;
+    off.unset_env = {"ZIBBET_VERBOSE"};
+    auto r = run_forked([] {
+        pc_os_report("first %d\n", 1);
+        setenv("ZIBBET_VERBOSE", "1", 1);
+        pc_os_report("second %d\n", 2);
+        return 0;
+    }, off);
+    EXPECT_TRUE(r.exited_with(0));
+    EXPECT_EQ(r.out, "");
+
+    zbtest::ChildOptions empty;
+    empty.env["ZIBBET_VERBOSE"] = "";  // any value, even empty
+    r = run_forked([] {
+        pc_os_report("caveID==%d\n", 7);
+        unsetenv("ZIBBET_VERBOSE");
+        pc_os_report("still %s\n", "on");
+        return 0;
+    }, empty);
+    EXPECT_EQ(r.out, "caveID==7\nstill on\n");
+}
+
+TEST(OSPanicTest, PrintsFileLineAndMessageThenAborts) {
+    auto r = run_forked([]() -> int { OSPanic("os_mutex.cpp", 77, "host %s registry exhausted", "mutex"); });
+    EXPECT_TRUE(r.aborted());
+    EXPECT_EQ(r.err.substr(0, 54), "OSPanic os_mutex.cpp:77: host mutex registry exhausted");
+    EXPECT_EQ(r.err[54], '\n');
+}
+
+TEST(QuitPath, FlushesStreamsAndExitsWithoutExitHandlers) {
+    for (bool via_reset : {false, true}) {
+        auto r = run_forked([via_reset]() -> int {
+            std::atexit([] { std::fputs("exit handler ran", stdout); });
+            std::fputs("pending output", stdout);  // a pipe: fully buffered until flushed
+            if (via_reset) pc_os_reset_system();
+            pc_os_quit_now();
+        });
+        EXPECT_TRUE(r.exited_with(0)) << via_reset;
+        EXPECT_EQ(r.out, "pending output") << via_reset;
+    }
+}
