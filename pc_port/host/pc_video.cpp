@@ -12,11 +12,8 @@
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
+#include "pc_port/platform/platform.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <link.h>
-#endif
 
 namespace {
 
@@ -108,28 +105,9 @@ bool headless_fallback(const char** driver_out) {
     return !(asked && std::strstr(asked, driver));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// The GL driver stack is unloaded at exit, after which the leak checker
-// cannot name its blocks; keeping every loaded library mapped avoids that.
-void pin_loaded_libraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int {
-            if (info->dlpi_name && *info->dlpi_name == '/')
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-#else
-void pin_loaded_libraries() {}
-#endif
 
 } // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// The desktop bus library keeps one block for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 bool pc_video_init(const char* title, int width, int height) {
     if (g_window && g_context) {
@@ -192,7 +170,7 @@ bool pc_video_init(const char* title, int width, int height) {
             return false;
         }
     }
-    pin_loaded_libraries();
+    pcplat::keep_gl_libraries_mapped();
 
     SDL_GL_MakeCurrent(g_window, g_context);
     pc_host_get_seams().set_swap_interval(0);
