@@ -383,23 +383,9 @@ bool pc_input_read_controller(SDL_GameController* c, pc_pad_status* pad, bool* s
     const int activity = std::max(t, 16384);
     bool active = false;
 
-    struct Digital {
-        int action;
-        uint16_t bit;
-    };
-    static constexpr Digital kDigital[] = {
-        {PC_ACTION_A, PC_PAD_A},         {PC_ACTION_B, PC_PAD_B},
-        {PC_ACTION_X, PC_PAD_X},         {PC_ACTION_Y, PC_PAD_Y},
-        {PC_ACTION_Z, PC_PAD_Z},         {PC_ACTION_L, PC_PAD_L},
-        {PC_ACTION_R, PC_PAD_R},         {PC_ACTION_START, PC_PAD_START},
-        {PC_ACTION_DPAD_UP, PC_PAD_UP},  {PC_ACTION_DPAD_DOWN, PC_PAD_DOWN},
-        {PC_ACTION_DPAD_LEFT, PC_PAD_LEFT}, {PC_ACTION_DPAD_RIGHT, PC_PAD_RIGHT},
-    };
-    for (const Digital& d : kDigital) {
+    for (const pc_digital_action& d : pc_digital_actions) {
         if (!pc_input_is_pad_control_down(c, pc_input_get_pad_binding(d.action))) continue;
-        pad->buttons |= d.bit;
-        if (d.action == PC_ACTION_L) pad->trigger_left = 255;
-        if (d.action == PC_ACTION_R) pad->trigger_right = 255;
+        pc_press_digital(*pad, d);
         active = true;
     }
 

@@ -190,25 +190,9 @@ struct KeyboardPad {
 KeyboardPad read_keyboard(const uint8_t* keys, int key_count, uint32_t mouse) {
     KeyboardPad kb;
     auto on = [&](int action) { return pc_input_action_keys_active(action, keys, key_count, mouse); };
-    struct Digital {
-        int action;
-        uint16_t bit;
-    };
-    static constexpr Digital kDigital[] = {
-        {PC_ACTION_A, PC_PAD_A},          {PC_ACTION_B, PC_PAD_B},
-        {PC_ACTION_X, PC_PAD_X},          {PC_ACTION_Y, PC_PAD_Y},
-        {PC_ACTION_Z, PC_PAD_Z},          {PC_ACTION_START, PC_PAD_START},
-        {PC_ACTION_DPAD_UP, PC_PAD_UP},   {PC_ACTION_DPAD_DOWN, PC_PAD_DOWN},
-        {PC_ACTION_DPAD_LEFT, PC_PAD_LEFT}, {PC_ACTION_DPAD_RIGHT, PC_PAD_RIGHT},
-        {PC_ACTION_L, PC_PAD_L},          {PC_ACTION_R, PC_PAD_R},
-    };
     pc_pad_status& v = kb.values;
-    for (const Digital& d : kDigital) {
-        if (!on(d.action)) continue;
-        v.buttons |= d.bit;
-        if (d.action == PC_ACTION_L) v.trigger_left = 255;
-        if (d.action == PC_ACTION_R) v.trigger_right = 255;
-    }
+    for (const pc_digital_action& d : pc_digital_actions)
+        if (on(d.action)) pc_press_digital(v, d);
     v.stick_x = int8_t(127 * (int(on(PC_ACTION_STICK_RIGHT)) - int(on(PC_ACTION_STICK_LEFT))));
     v.stick_y = int8_t(127 * (int(on(PC_ACTION_STICK_UP)) - int(on(PC_ACTION_STICK_DOWN))));
     v.substick_x =

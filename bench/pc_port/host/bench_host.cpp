@@ -10,6 +10,7 @@
 #include "pc_port/host/pc_pad.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/support/host_fakes.h"
+#include "tests/support/virtual_pad.h"
 
 namespace {
 
@@ -18,25 +19,6 @@ struct SdlRunning {
     ~SdlRunning() {
         pc_input_reset_controller_state();
         SDL_Quit();
-    }
-};
-
-// A virtual controller, so that the read covers a controller too.
-struct VirtualController {
-    int index = -1;
-    VirtualController() {
-        SDL_VirtualJoystickDesc d;
-        SDL_zero(d);
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "Bench Pad";
-        index = SDL_JoystickAttachVirtualEx(&d);
-        pc_input_pump(nullptr); // opens it
-    }
-    ~VirtualController() {
-        if (index >= 0) SDL_JoystickDetachVirtual(index);
     }
 };
 
@@ -64,7 +46,8 @@ BENCHMARK(BM_RetraceWaitOwnWork)->Unit(benchmark::kMicrosecond);
 
 void BM_PadRead(benchmark::State& state) {
     SdlRunning sdl;
-    VirtualController pad;
+    zbtest::VirtualPad pad("Bench Pad"); // the read covers a controller too
+    pc_input_pump(nullptr);               // opens it
     pc_pad_status status[PC_PAD_CHANNELS];
     for (auto _ : state) {
         benchmark::DoNotOptimize(pc_pad_read(status));

@@ -1,5 +1,5 @@
 #include <cstdlib>
-#include <string>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,10 @@ TEST(EnvValue, ReadOnceWithNumbersAndFallbacks) {
         static constinit PcEnvValue v("ZB_TEST_VALUE");
         static constinit PcEnvValue empty("ZB_TEST_EMPTY");
         static constinit PcEnvValue unset("ZB_TEST_UNSET");
-        bool ok = v.set() && std::string(v.text()) == "144.5hz" && v.number(0) == 144.5 &&
+        bool ok = v.set() && std::strcmp(v.text(), "144.5hz") == 0 && v.number(0) == 144.5 &&
                   v.integer(-1) == 144;
         setenv("ZB_TEST_VALUE", "7", 1);
-        ok = ok && std::string(v.text()) == "144.5hz"; // kept
+        ok = ok && std::strcmp(v.text(), "144.5hz") == 0; // kept
         ok = ok && empty.set() && empty.integer(-1) == -1 && empty.number(3.0) == 3.0;
         ok = ok && !unset.set() && unset.text() == nullptr && unset.integer(-1) == -1;
         return ok ? 0 : 1;

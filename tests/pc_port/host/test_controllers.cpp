@@ -7,23 +7,7 @@
 
 using namespace zbtest;
 
-class Controllers : public SdlHostTest {
-protected:
-    std::string pump() {
-        testing::internal::CaptureStdout();
-        pc_input_pump(nullptr);
-        return testing::internal::GetCapturedStdout();
-    }
-    pc_pad_status read_pads(pc_pad_status* both = nullptr) {
-        pc_pad_status pads[4];
-        pc_pad_read(pads);
-        if (both) {
-            both[0] = pads[0];
-            both[1] = pads[1];
-        }
-        return pads[0];
-    }
-};
+class Controllers : public SdlHostTest {};
 
 TEST_F(Controllers, HotPlugOpensOnceAndRemovalCloses) {
     VirtualPad pad("Test Pad");

@@ -29,25 +29,11 @@ protected:
         e.button.which = which;
         SDL_PushEvent(&e);
     }
-    std::string pump() {
-        testing::internal::CaptureStdout();
-        pc_input_pump(nullptr);
-        return testing::internal::GetCapturedStdout();
-    }
-    pc_pad_status read(pc_pad_status* both = nullptr) {
-        pc_pad_status pads[4];
-        pc_pad_read(pads);
-        if (both) {
-            both[0] = pads[0];
-            both[1] = pads[1];
-        }
-        return pads[0];
-    }
     // Moves the mouse by (dx, dy) and reads the pads once.
     void move_mouse(int dx, int dy) {
         fake_host().motion_dx = dx;
         fake_host().motion_dy = dy;
-        read();
+        read_pads();
     }
 };
 
@@ -101,7 +87,7 @@ TEST_F(Pump, SpeedrunKeepsTheMouseFree) {
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f);
     // Mouse buttons of key 1 do not press A; F2 still switches.
     fake_host().mouse = SDL_BUTTON_LMASK;
-    EXPECT_EQ(read().buttons & PC_PAD_A, 0);
+    EXPECT_EQ(read_pads().buttons & PC_PAD_A, 0);
     key(SDL_SCANCODE_F2);
     EXPECT_NE(pump().find("Control mode: Classic"), std::string::npos);
 }
@@ -154,7 +140,7 @@ TEST_F(Pump, OppositeStickKeysCancel) {
     fake_host().keys[SDL_SCANCODE_S] = 1;
     fake_host().keys[SDL_SCANCODE_D] = 1;
     fake_host().keys[SDL_SCANCODE_Q] = 1; // L
-    pc_pad_status p = read();
+    pc_pad_status p = read_pads();
     EXPECT_EQ(p.stick_y, 0);
     EXPECT_EQ(p.stick_x, 127);
     EXPECT_EQ(p.buttons, PC_PAD_L);
@@ -165,7 +151,7 @@ TEST_F(Pump, LatchesFireOnceOnEachPress) {
     fake_host().keys[SDL_SCANCODE_R] = 1; // lock-on
     fake_host().keys[SDL_SCANCODE_V] = 1; // first person
     fake_host().keys[SDL_SCANCODE_C] = 1; // swarm
-    for (int i = 0; i < 4; ++i) read();
+    for (int i = 0; i < 4; ++i) read_pads();
     EXPECT_TRUE(pc_input_take_lock_on(0));
     EXPECT_FALSE(pc_input_take_lock_on(0));
     EXPECT_TRUE(pc_input_take_swarm_press(0));
@@ -173,9 +159,9 @@ TEST_F(Pump, LatchesFireOnceOnEachPress) {
     EXPECT_FALSE(pc_input_swarm_held_p2());
     EXPECT_EQ(host_fakes().first_person_toggles[0], 1); // held: one toggle only
     fake_host().keys[SDL_SCANCODE_V] = 0;
-    read();
+    read_pads();
     fake_host().keys[SDL_SCANCODE_V] = 1;
-    read();
+    read_pads();
     EXPECT_EQ(host_fakes().first_person_toggles[0], 2);
     EXPECT_EQ(host_fakes().first_person_toggles[1], 0);
 }
@@ -186,7 +172,7 @@ TEST_F(Pump, MenuHoldingTheKeyboardZeroesBothChannels) {
     pc_input_assign_player_device(1, PC_PLAYER_DEVICE_KEYBOARD, -1);
     host_fakes().menu_captures = true;
     pc_pad_status both[2];
-    read(both);
+    read_pads(both);
     for (auto& p : both) {
         EXPECT_EQ(p.buttons, 0);
         EXPECT_EQ(p.stick_x, 0);
@@ -194,7 +180,7 @@ TEST_F(Pump, MenuHoldingTheKeyboardZeroesBothChannels) {
     EXPECT_EQ(both[1].error, 0); // still present
     EXPECT_TRUE(pc_input_is_captured_by_menu());
     host_fakes().menu_captures = false;
-    read(both);
+    read_pads(both);
     EXPECT_EQ(both[1].buttons, PC_PAD_A);
     EXPECT_FALSE(pc_input_is_captured_by_menu());
 }
@@ -262,14 +248,14 @@ TEST_F(Pump, QuitResizeAndTextEvents) {
 TEST_F(Pump, GyroRecentreOnTheRisingEdgeOutsideMenus) {
     pc_input_set_key2(PC_ACTION_GYRO_RECENTER, SDL_SCANCODE_G);
     fake_host().keys[SDL_SCANCODE_G] = 1;
-    read();
-    read();
+    read_pads();
+    read_pads();
     EXPECT_TRUE(pc_gyro_take_recentre());
     EXPECT_FALSE(pc_gyro_take_recentre());
     fake_host().keys[SDL_SCANCODE_G] = 0;
-    read();
+    read_pads();
     pc_input_set_menu_open(true);
     fake_host().keys[SDL_SCANCODE_G] = 1;
-    read();
+    read_pads();
     EXPECT_FALSE(pc_gyro_take_recentre());
 }
