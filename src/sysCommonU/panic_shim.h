@@ -1,6 +1,7 @@
-// Interim declarations of the assertion sink and the debug report until the
-// in-house utility library and the console host provide them; the shared
-// types call them under their final names.
+// The assertion sink and the debug report as the shared types call them. They
+// are defined by the in-house utility library (QUTException::panic) and the
+// console host (pc_os_report); the parameter fuzz target defines its own
+// throwing sink against this declaration.
 #pragma once
 
 namespace QUTException {
