@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "src/sysCommonU/panic_shim.h"
+#include "QSystem/QUtility/QUTException.h"
 
 namespace {
 
