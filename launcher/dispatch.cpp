@@ -1,20 +1,126 @@
-// The start-up dispatch, as far as this build has it: inside an installation
-// the launcher plays the installed game; the hub window and the install loop
-// are not built yet.
+// The second half of the launcher's start: how it goes on once the command
+// line is read, and the install loop that sets up, runs and finishes install
+// attempts through the active window or the console.
 
+#include "launcher/platform/desktop.h"
 #include "launcher/platform/platform.h"
 #include "launcher/startup.h"
+#include "launcher/ui/console.h"
+#include "launcher/ui/install_completion.h"
+#include "launcher/ui/install_flow.h"
+#include "launcher/ui/play.h"
+#include "launcher/ui/windows.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace zibbet::launcher {
+namespace {
+
+namespace fs = std::filesystem;
+
+void printError(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+// How a pass's set-up ended.
+enum class Setup { Go, Exit0, Exit1 };
+
+// Chooses the copy and the install folder for one pass.
+Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, std::unique_ptr<InstallerUi>& active,
+                fs::path& installDir) {
+    if (options.play && facts.installedHere) {
+        installDir = facts.launcherFolder; // the attempt finds the installation there
+        return Setup::Go;
+    }
+    // A window sets the pass up when no folder was given and one can be had;
+    // without one the console path below is taken.
+    if (!options.installDirGiven && hasNativeDialogs() && (active || installerWindowAvailable())) {
+        if (!active) {
+            std::string reason;
+            active = openInstallerWindow(reason);
+            if (!active) {
+                printError("Could not open the installer: " + reason + "\n");
+                return Setup::Exit1;
+            }
+        }
+        std::string copy, folder;
+        bool go = active->runSetup([] { return toUtf8(pickDiscFile()); },
+                                   [] { return toUtf8(pickFolder("Choose the install folder")); }, copy, folder);
+        if (!go) return Setup::Exit0;
+        options.gameFile = pathFromUtf8(copy);
+        options.installDir = pathFromUtf8(folder);
+        installDir = options.installDir;
+        return Setup::Go;
+    }
+    if (options.installDirGiven) {
+        if (options.installDir.empty()) options.installDir = defaultInstallFolder();
+        installDir = options.installDir;
+        return Setup::Go;
+    }
+    if (stdinIsTerminal()) {
+        fs::path copy = textInstallerCopy();
+        if (copy.empty()) {
+            printError("No copy of Zibbet 2 was chosen.\n");
+            return Setup::Exit1;
+        }
+        options.gameFile = copy;
+        fs::path suggested = defaultInstallFolder();
+        std::string answer = promptLine("Install folder [" + toUtf8(suggested) + "]: ");
+        options.installDir = answer.empty() ? suggested : pathFromUtf8(answer);
+        installDir = options.installDir;
+        return Setup::Go;
+    }
+    if (platformFallbackTaken()) return Setup::Exit0;
+    printError("The graphical installer needs zenity or kdialog.\n"
+               "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
+               "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
+    return Setup::Exit1;
+}
+
+int installLoop(LauncherOptions& options, const StartupFacts& facts, std::unique_ptr<InstallerUi>& active) {
+    for (;;) {
+        fs::path installDir;
+        switch (setUpPass(options, facts, active, installDir)) {
+        case Setup::Go: break;
+        case Setup::Exit0: return 0;
+        case Setup::Exit1: return 1;
+        }
+
+        InstallAttempt attempt;
+        attempt.copy = options.gameFile;
+        attempt.installDir = installDir;
+        attempt.launcherFolder = facts.launcherFolder;
+        attempt.bramlowTool = &options.bramlowTool;
+        attempt.skipVerify = options.skipVerify;
+        attempt.ui = active.get();
+        AttemptResult result = runInstallAttempt(attempt);
+
+        using Kind = AttemptResult::Kind;
+        switch (result.kind) {
+        case Kind::Installed:
+            rememberInstallation(installDir);
+            completeInstall(installDir, result.installedNow, options.extractOnly, active.get());
+            return finishInstall(installDir, options.play, active, options.extractOnly);
+        case Kind::Failed:
+            if (reportFailure(active.get(), result.failure)) continue;
+            return 1;
+        case Kind::BackToSetup: continue;
+        case Kind::Cancelled: return 0;
+        case Kind::Stopped: return 1;
+        }
+    }
+}
+
+} // namespace
 
 int startupDispatch(LauncherOptions& options, const StartupFacts& facts) {
-    if (options.play) startGame(facts.launcherFolder, facts.launcherFolder / gameProgramFileName());
-    std::fputs("Project Brimwater 2: this build cannot install yet; start it in an installation to play.\n",
-               stderr);
-    std::fflush(stderr);
-    return 1;
+    std::unique_ptr<InstallerUi> active;
+    // A start without arguments belongs to the hub window. This build has
+    // none, so it goes on as when the hub cannot open: into the install loop
+    // without a window (which plays at once inside an installation).
+    return installLoop(options, facts, active);
 }
 
 } // namespace zibbet::launcher

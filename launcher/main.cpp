@@ -96,8 +96,11 @@ int launcherMain(int argc, char** argv) {
         return 1;
     }
 
+    // An old copy goes only once its replacement is there: after an update
+    // that stopped half-way it is all that is left of that program.
     for (const std::string& name : {gameProgramFileName(), launcherProgramFileName(), openVrLibraryFileName()})
-        fs::remove(facts.launcherFolder / (name + ".old"), ec);
+        if (fs::is_regular_file(facts.launcherFolder / name, ec))
+            fs::remove(facts.launcherFolder / (name + ".old"), ec);
 
     return startupDispatch(options, facts);
 }

@@ -3,6 +3,7 @@
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
 
+#include <cerrno>
 #include <fstream>
 
 namespace zibbet::launcher {
@@ -84,11 +85,16 @@ std::string installMarkerText(std::string_view gameId, unsigned revision) {
            std::string(kProductName) + " " + std::string(kLauncherVersion) + "\n";
 }
 
-bool writeInstallMarker(const fs::path& assetsFolder, std::string_view gameId, unsigned revision) {
+bool writeInstallMarker(const fs::path& assetsFolder, std::string_view gameId, unsigned revision,
+                        std::error_code* error) {
+    errno = 0;
     std::ofstream out(assetsFolder / kInstallMarkerName, std::ios::binary | std::ios::trunc);
     out << installMarkerText(gameId, revision);
     out.close();
-    return bool(out);
+    if (out) return true;
+    // The stream keeps no reason of its own; the failed system call left it in errno.
+    if (error) *error = std::error_code(errno ? errno : EIO, std::generic_category());
+    return false;
 }
 
 } // namespace zibbet::launcher

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace zibbet::launcher {
 
@@ -33,6 +34,9 @@ std::string installedGameId(const std::filesystem::path& folder);
 // "installed_by=Project Brimwater 2 <version>".
 std::string installMarkerText(std::string_view gameId, unsigned revision);
 // Writes the marker into a folder that is (or is about to become) "assets".
-bool writeInstallMarker(const std::filesystem::path& assetsFolder, std::string_view gameId, unsigned revision);
+// False when it could not be written completely; `error`, when given, then
+// holds the system's reason.
+bool writeInstallMarker(const std::filesystem::path& assetsFolder, std::string_view gameId, unsigned revision,
+                        std::error_code* error = nullptr);
 
 } // namespace zibbet::launcher

@@ -9,6 +9,9 @@ namespace zibbet::launcher {
 
 inline constexpr std::string_view kProductName = "Project Brimwater 2";
 inline constexpr std::string_view kLauncherVersion = "0.1.0";
+// The project site's host name, as the launcher's texts name it: a setting of
+// the build (the cache variable BRIMWATER2_SITE_HOST, see CMakeLists.txt).
+inline constexpr std::string_view kProjectSiteHost = BRIMWATER2_SITE_HOST;
 
 // "Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base)"
 inline std::string versionLine() {

@@ -184,6 +184,15 @@ private:
     std::mutex lock_;
 };
 
+struct pc_os_thread_record;
+extern pc_os_thread_record pc_os_main_thread_record;
+// The calling thread's own guest record; null on threads the host did not start.
+extern thread_local constinit pc_os_thread_record* pc_os_tls_current;
+inline pc_os_thread_record* pc_os_current_thread_fast() {
+    pc_os_thread_record* t = pc_os_tls_current;
+    return t ? t : &pc_os_main_thread_record;
+}
+
 struct pc_os_thread_start_record;
 // Start routine of every guest thread (on the new host thread).
 void pc_os_thread_trampoline(pc_os_thread_start_record* start);

@@ -23,8 +23,6 @@ static_assert(std::is_trivially_destructible_v<std::timed_mutex>);
 
 std::timed_mutex& interrupt_mutex() { return g_lock; }
 
-thread_local bool t_holds = false;
-thread_local uint32_t t_host_id = 0;
 
 std::atomic<uint32_t> g_next_host_id{1};
 // Holder record: written by the thread that has just taken the lock, read
@@ -44,9 +42,13 @@ unsigned long relative_site(uintptr_t site) {
 
 } // namespace
 
-uint32_t pc_os_host_thread_id() {
-    if (t_host_id == 0) t_host_id = g_next_host_id.fetch_add(1, std::memory_order_relaxed);
-    return t_host_id;
+// The per-thread flag: set while the thread holds the interrupt lock.
+thread_local constinit bool pc_os_tls_interrupts_off = false;
+thread_local constinit uint32_t pc_os_tls_host_id = 0;
+
+uint32_t pc_os_assign_host_thread_id() {
+    if (pc_os_tls_host_id == 0) pc_os_tls_host_id = g_next_host_id.fetch_add(1, std::memory_order_relaxed);
+    return pc_os_tls_host_id;
 }
 
 void pc_os_set_interrupt_report_threshold_ms(uint32_t ms) { g_threshold_ms.store(ms); }
@@ -68,25 +70,25 @@ void pc_os_take_interrupt_lock(const void* code_address) {
             m.lock();
         }
     }
-    t_holds = true;
+    pc_os_tls_interrupts_off = true;
     g_holder_site.store(reinterpret_cast<uintptr_t>(code_address), std::memory_order_relaxed);
     g_holder_thread.store(pc_os_host_thread_id(), std::memory_order_relaxed);
 }
 
 int pc_os_disable_interrupts() {
-    if (t_holds) return 0;
+    if (pc_os_tls_interrupts_off) return 0;
     pc_os_take_interrupt_lock(PC_OS_CALL_SITE());
     return 1;
 }
 
 int pc_os_enable_interrupts() {
-    if (!t_holds) return 1;
+    if (!pc_os_tls_interrupts_off) return 1;
     pc_os_drop_interrupt_lock();
     return 0;
 }
 
 int pc_os_restore_interrupts(int level) {
-    const bool held = t_holds;
+    const bool held = pc_os_tls_interrupts_off;
     if (level != 0) {
         if (held) pc_os_drop_interrupt_lock();
     } else if (!held) {
@@ -98,21 +100,19 @@ int pc_os_restore_interrupts(int level) {
 int pc_os_scheduler_off() { return 0; }
 int pc_os_scheduler_on() { return 0; }
 
-bool pc_os_holds_interrupt_lock() { return t_holds; }
-
 void pc_os_drop_interrupt_lock() {
-    t_holds = false;
+    pc_os_tls_interrupts_off = false;
     interrupt_mutex().unlock();
 }
 
 bool pc_os_try_take_interrupt_lock() {
     if (!interrupt_mutex().try_lock()) return false;
-    t_holds = true;
+    pc_os_tls_interrupts_off = true;
     return true;
 }
 
 PcInterruptRelease::PcInterruptRelease(const void* code_address, bool active)
-    : site_(code_address), released_(active && t_holds), unwinding_at_start_(std::uncaught_exceptions()) {
+    : site_(code_address), released_(active && pc_os_tls_interrupts_off), unwinding_at_start_(std::uncaught_exceptions()) {
     if (released_) pc_os_drop_interrupt_lock();
 }
 

@@ -26,7 +26,8 @@ int pc_os_scheduler_on();
 // --- for the blocking calls of the host ---
 
 // Whether the calling thread holds the interrupt lock.
-bool pc_os_holds_interrupt_lock();
+extern thread_local constinit bool pc_os_tls_interrupts_off;
+inline bool pc_os_holds_interrupt_lock() { return pc_os_tls_interrupts_off; }
 // Clears the flag and unlocks; the caller holds the lock.
 void pc_os_drop_interrupt_lock();
 // Takes the lock without waiting; sets the flag on success (the holder record
@@ -52,9 +53,14 @@ private:
     int unwinding_at_start_;
 };
 
-// A small number naming the calling host thread in reports (1, 2, 3, ... in the
-// order threads first ask).
-uint32_t pc_os_host_thread_id();
+// A small non-zero number naming the calling host thread (1, 2, 3, ... in the
+// order threads first ask): in reports, and as the holder of host mutexes.
+extern thread_local constinit uint32_t pc_os_tls_host_id;  // 0 until assigned
+uint32_t pc_os_assign_host_thread_id();
+inline uint32_t pc_os_host_thread_id() {
+    uint32_t id = pc_os_tls_host_id;
+    return id ? id : pc_os_assign_host_thread_id();
+}
 
 // The slow-wait threshold, 2000 ms unless a test changes it.
 void pc_os_set_interrupt_report_threshold_ms(uint32_t ms);

@@ -14,46 +14,58 @@
 
 namespace {
 
-// A guest mutex's host side. The host mutex is recursive and held once per
-// guest lock level. Beside it the slot remembers which host thread holds it
-// and how deep: threads without a guest record of their own share the main
-// record, so the guest owner alone cannot tell them apart, and a host mutex
-// must only ever be unlocked by the thread that holds it.
+// A guest mutex's host side: a recursive lock made of a plain host mutex, the
+// host thread that holds it and how deep. The guest count equals the depth
+// (apart from the single level kept during a condition wait). The holder is
+// kept apart from the guest owner because threads without a guest record of
+// their own share the main record, so the guest owner cannot tell them apart,
+// and a host mutex may only be unlocked by the thread that holds it.
 struct MutexSlot {
     std::atomic<uintptr_t> key{0};
-    std::recursive_mutex host;
-    std::atomic<uint32_t> host_owner{0};  // pc_os_host_thread_id of the holder, 0 when free
-    uint32_t host_depth = 0;              // changed only by the holder
+    std::mutex host;
+    std::atomic<uint32_t> holder{0};  // pc_os_host_thread_id of the holder, 0 when free
+    uint32_t depth = 0;               // changed only by the holder
 
-    bool try_lock_host() {
+    bool held_by(uint32_t me) const { return holder.load(std::memory_order_relaxed) == me; }
+    bool try_lock_host(uint32_t me) {
+        if (held_by(me)) {
+            ++depth;
+            return true;
+        }
         if (!host.try_lock()) return false;
-        took();
+        took(me);
         return true;
     }
-    void lock_host() {
+    void lock_host(uint32_t me) {
+        if (held_by(me)) {
+            ++depth;
+            return;
+        }
         host.lock();
-        took();
+        took(me);
     }
     void unlock_host() {
-        if (--host_depth == 0) host_owner.store(0, std::memory_order_relaxed);
+        if (--depth != 0) return;
+        holder.store(0, std::memory_order_relaxed);
         host.unlock();
     }
-    bool held_by_me() const { return host_owner.load(std::memory_order_relaxed) == pc_os_host_thread_id(); }
-    // The caller holds the host mutex: lets go of every level it holds.
+    // The caller holds the host mutex: lets go of every level.
     void release_all() {
-        while (host_depth) unlock_host();
+        depth = 1;
+        unlock_host();
     }
 
 private:
-    void took() {
-        if (host_depth++ == 0) host_owner.store(pc_os_host_thread_id(), std::memory_order_relaxed);
+    void took(uint32_t me) {
+        holder.store(me, std::memory_order_relaxed);
+        depth = 1;
     }
 };
 
 struct CondSlot {
     std::atomic<uintptr_t> key{0};
     // The wait is built on a plain mutex and condition variable beside the
-    // guest mutex's recursive one (see pc_os_wait_cond).
+    // guest mutex's own host lock (see pc_os_wait_cond).
     std::mutex m;
     std::condition_variable cv;
 };
@@ -74,24 +86,48 @@ std::atomic_ref<pc_os_thread_record*> owner_of(pc_os_mutex_record* m) {
 }
 std::atomic_ref<int32_t> count_of(pc_os_mutex_record* m) { return std::atomic_ref<int32_t>(m->count); }
 
-MutexSlot* find_mutex(uintptr_t key) {
-    if (MutexSlot* s = g_mutexes.find(key)) return s;
-    std::lock_guard<std::mutex> g(g_mutexes.lock());
-    return g_mutexes.find_locked(key);
+// The last record this thread found, checked against the slot's key before
+// use: a heap locks and unlocks its own mutex around every operation.
+struct LastMutex {
+    uintptr_t key;
+    MutexSlot* slot;
+};
+thread_local constinit LastMutex t_last{0, nullptr};
+
+MutexSlot* cached_mutex(uintptr_t key) {
+    const LastMutex last = t_last;
+    return last.key == key && last.slot->key.load(std::memory_order_acquire) == key ? last.slot : nullptr;
 }
 
-// The record's slot, registering it when it has none. Null only when the
-// registry is full and `panic_when_full` is false.
-MutexSlot* find_or_add_mutex(uintptr_t key, bool panic_when_full) {
-    if (MutexSlot* s = g_mutexes.find(key)) return s;
+// Under the registry lock: the record's slot, registering it when it has none
+// and `add` is set. Null when it has none (or the registry is full and
+// `panic_when_full` is false).
+[[gnu::noinline]] MutexSlot* look_up_mutex_locked(uintptr_t key, bool add, bool panic_when_full) {
     std::unique_lock<std::mutex> g(g_mutexes.lock());
-    if (MutexSlot* s = g_mutexes.find_locked(key)) return s;
-    MutexSlot* s = g_mutexes.add_locked(key, [](MutexSlot&) {});
-    if (!s && panic_when_full) {
-        g.unlock();
-        OSPanic(PC_OS_FILE, __LINE__, "host mutex registry exhausted");
+    MutexSlot* s = g_mutexes.find_locked(key);
+    if (!s && add) {
+        s = g_mutexes.add_locked(key, [](MutexSlot&) {});
+        if (!s && panic_when_full) {
+            g.unlock();
+            OSPanic(PC_OS_FILE, __LINE__, "host mutex registry exhausted");
+        }
     }
     return s;
+}
+
+inline MutexSlot* look_up_mutex(uintptr_t key, bool add, bool panic_when_full) {
+    MutexSlot* s = cached_mutex(key);
+    if (s) return s;
+    s = g_mutexes.find(key);
+    if (!s) s = look_up_mutex_locked(key, add, panic_when_full);
+    if (s) t_last = {key, s};
+    return s;
+}
+
+inline MutexSlot* find_mutex(uintptr_t key) { return look_up_mutex(key, false, false); }
+
+inline MutexSlot* find_or_add_mutex(uintptr_t key, bool panic_when_full) {
+    return look_up_mutex(key, true, panic_when_full);
 }
 
 CondSlot* find_cond(uintptr_t key) {
@@ -110,7 +146,7 @@ CondSlot* find_or_add_cond(uintptr_t key) {
 }
 
 void set_locked_by_me(pc_os_mutex_record* m) {
-    owner_of(m).store(pc_os_get_current_thread(), std::memory_order_relaxed);
+    owner_of(m).store(pc_os_current_thread_fast(), std::memory_order_relaxed);
     count_of(m).store(count_of(m).load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
@@ -124,7 +160,7 @@ void pc_os_init_mutex(pc_os_mutex_record* mutex) {
     if (MutexSlot* s = g_mutexes.find_locked(key)) {
         // Free (or held only by this thread): a fresh, unlocked host mutex.
         // Held by another thread: it stays as it is.
-        if (s->try_lock_host()) s->release_all();
+        if (s->try_lock_host(pc_os_host_thread_id())) s->release_all();
         return;
     }
     if (!g_mutexes.add_locked(key, [](MutexSlot&) {})) {
@@ -137,14 +173,14 @@ void pc_os_lock_mutex(pc_os_mutex_record* mutex) {
     if (!mutex) return;
     const void* site = PC_OS_CALL_SITE();
     MutexSlot* s = find_or_add_mutex(key_of(mutex), true);
-    if (!s->try_lock_host()) {
-        if (pc_os_holds_interrupt_lock()) {
-            pc_os_drop_interrupt_lock();
-            s->lock_host();
-            pc_os_take_interrupt_lock(site);
-        } else {
-            s->lock_host();
-        }
+    const uint32_t me = pc_os_host_thread_id();
+    if (!pc_os_holds_interrupt_lock()) {
+        s->lock_host(me);  // busy or not, this thread may simply wait
+    } else if (!s->try_lock_host(me)) {
+        // Nobody may wait for the interrupt lock while this thread waits here.
+        pc_os_drop_interrupt_lock();
+        s->lock_host(me);
+        pc_os_take_interrupt_lock(site);
     }
     set_locked_by_me(mutex);
 }
@@ -153,9 +189,9 @@ void pc_os_unlock_mutex(pc_os_mutex_record* mutex) {
     if (!mutex) return;
     MutexSlot* s = find_mutex(key_of(mutex));
     if (!s) return;
-    if (owner_of(mutex).load(std::memory_order_relaxed) != pc_os_get_current_thread()) return;
+    if (owner_of(mutex).load(std::memory_order_relaxed) != pc_os_current_thread_fast()) return;
     int32_t n = count_of(mutex).load(std::memory_order_relaxed);
-    if (n <= 0 || !s->held_by_me()) return;
+    if (n <= 0 || !s->held_by(pc_os_host_thread_id())) return;
     count_of(mutex).store(n - 1, std::memory_order_relaxed);
     if (n == 1) owner_of(mutex).store(nullptr, std::memory_order_relaxed);
     s->unlock_host();
@@ -164,7 +200,7 @@ void pc_os_unlock_mutex(pc_os_mutex_record* mutex) {
 int pc_os_try_lock_mutex(pc_os_mutex_record* mutex) {
     if (!mutex) return 0;
     MutexSlot* s = find_or_add_mutex(key_of(mutex), false);
-    if (!s || !s->try_lock_host()) return 0;
+    if (!s || !s->try_lock_host(pc_os_host_thread_id())) return 0;
     set_locked_by_me(mutex);
     return 1;
 }
@@ -180,9 +216,10 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex) {
     if (!mutex) return;
     MutexSlot* s = find_mutex(key_of(mutex));
     if (!s || !c) return;
-    pc_os_thread_record* me = pc_os_get_current_thread();
+    pc_os_thread_record* self = pc_os_current_thread_fast();
+    const uint32_t me = pc_os_host_thread_id();
     const int32_t n = count_of(mutex).load(std::memory_order_relaxed);
-    if (owner_of(mutex).load(std::memory_order_relaxed) != me || n <= 0 || !s->held_by_me()) return;
+    if (owner_of(mutex).load(std::memory_order_relaxed) != self || n <= 0 || !s->held_by(me)) return;
 
     count_of(mutex).store(0, std::memory_order_relaxed);
     owner_of(mutex).store(nullptr, std::memory_order_relaxed);
@@ -198,7 +235,7 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex) {
         s->unlock_host();
         pc_os_wait_point(lk, c->cv);  // a cancel leaves here, with the guest mutex released
     }
-    s->lock_host();
+    s->lock_host(me);
 
     if (released) {
         // Take the interrupt lock back without holding up the mutex's other
@@ -206,12 +243,12 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex) {
         while (!pc_os_try_take_interrupt_lock()) {
             s->unlock_host();
             std::this_thread::yield();
-            s->lock_host();
+            s->lock_host(me);
         }
     }
-    for (int32_t i = 1; i < n; ++i) s->lock_host();
+    for (int32_t i = 1; i < n; ++i) s->lock_host(me);
     count_of(mutex).store(n, std::memory_order_relaxed);
-    owner_of(mutex).store(me, std::memory_order_relaxed);
+    owner_of(mutex).store(self, std::memory_order_relaxed);
 }
 
 void pc_os_signal_cond(pc_os_cond_record* cond) {
@@ -226,8 +263,9 @@ void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
     const uintptr_t a = key_of(start), b = key_of(end);
     if (a >= b) return;
     std::lock_guard<std::mutex> g(g_mutexes.lock());
-    g_mutexes.for_each_in_range_locked(a, b, [](MutexSlot& s) {
-        if (s.try_lock_host()) {
+    const uint32_t me = pc_os_host_thread_id();
+    g_mutexes.for_each_in_range_locked(a, b, [me](MutexSlot& s) {
+        if (s.try_lock_host(me)) {
             s.release_all();
             g_mutexes.remove_locked(s);
         } else {

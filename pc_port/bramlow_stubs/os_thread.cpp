@@ -39,6 +39,7 @@ struct pc_os_thread_start_record {
 };
 
 pc_os_thread_record pc_os_main_thread_record = {};
+thread_local constinit pc_os_thread_record* pc_os_tls_current = nullptr;
 
 namespace {
 
@@ -51,7 +52,6 @@ struct ThreadTable {
 };
 ThreadTable& threads() { return pc_os_immortal<ThreadTable>(); }
 
-thread_local pc_os_thread_record* t_current = nullptr;
 thread_local pc_os_thread_start_record* t_self = nullptr;
 
 std::atomic_ref<uint16_t> state_of(pc_os_thread_record* t) { return std::atomic_ref<uint16_t>(t->state); }
@@ -149,7 +149,7 @@ void pc_os_wait_point(std::unique_lock<std::mutex>& lock, std::condition_variabl
 
 void pc_os_thread_trampoline(pc_os_thread_start_record* s) {
     pc_os_thread_record* rec = s->thread;
-    t_current = rec;
+    pc_os_tls_current = rec;
     t_self = s;
     bool early = false;
     void* result = nullptr;
@@ -174,7 +174,7 @@ void pc_os_thread_trampoline(pc_os_thread_start_record* s) {
         rec->exit_value = result;
         start_of(rec).store(nullptr);
         state_of(rec).store(kPcOsThreadEnded);
-        t_current = nullptr;
+        pc_os_tls_current = nullptr;
     }
     t_self = nullptr;
     finish(s);
@@ -182,11 +182,11 @@ void pc_os_thread_trampoline(pc_os_thread_start_record* s) {
 
 void pc_os_thread_cancel_cleanup() {
     if (pc_os_holds_interrupt_lock()) pc_os_drop_interrupt_lock();
-    if (pc_os_thread_record* rec = t_current) {
+    if (pc_os_thread_record* rec = pc_os_tls_current) {
         start_of(rec).store(nullptr);
         state_of(rec).store(kPcOsThreadEnded);
     }
-    t_current = nullptr;
+    pc_os_tls_current = nullptr;
 }
 
 int pc_os_create_thread(pc_os_thread_record* thread, pc_os_thread_func function, void* argument, void* stack,
@@ -249,7 +249,7 @@ int pc_os_suspend_thread(pc_os_thread_record* thread) {
     if (!thread || !start_of(thread).load()) return 0;
     const void* site = PC_OS_CALL_SITE();
     pc_os_thread_start_record* self = t_self;
-    if (!self || thread != t_current) {
+    if (!self || thread != pc_os_tls_current) {
         with_thread(thread->host_handle, [thread](pc_os_thread_start_record* s) {
             std::lock_guard<std::mutex> g(s->m);
             s->suspended = 1;
@@ -337,7 +337,7 @@ int pc_os_is_thread_terminated(pc_os_thread_record* thread) {
     return st == kPcOsThreadNone || st == kPcOsThreadEnded ? 1 : 0;
 }
 
-pc_os_thread_record* pc_os_get_current_thread() { return t_current ? t_current : &pc_os_main_thread_record; }
+pc_os_thread_record* pc_os_get_current_thread() { return pc_os_tls_current ? pc_os_tls_current : &pc_os_main_thread_record; }
 
 int32_t pc_os_get_thread_priority(pc_os_thread_record* thread) { return thread ? thread->priority : 0; }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <system_error>
 
 namespace pcplat {
 
@@ -26,5 +27,9 @@ std::filesystem::path executable_path();
 bool write_file_synced(const std::filesystem::path& file, const void* data, std::size_t size);
 // Waits until the folder's entries (a rename into it, a new file) are on the disk.
 bool sync_folder(const std::filesystem::path& folder);
+// Creates the one folder `folder` with access for the user alone (mode 0700
+// from the start). True when it was created; otherwise `error` says why (an
+// existing path gives std::errc::file_exists).
+bool make_private_dir(const std::filesystem::path& folder, std::error_code& error);
 
 } // namespace pcplat

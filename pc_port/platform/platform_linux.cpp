@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pcplat {
@@ -66,6 +67,16 @@ bool sync_folder(const std::filesystem::path& folder) {
     bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
+}
+
+bool make_private_dir(const std::filesystem::path& folder, std::error_code& error) {
+    // The mode goes to mkdir itself, so the folder is never open to others.
+    if (::mkdir(folder.c_str(), S_IRWXU) == 0) {
+        error.clear();
+        return true;
+    }
+    error = std::error_code(errno, std::generic_category());
+    return false;
 }
 
 } // namespace pcplat

@@ -102,6 +102,8 @@ int Process::start(const std::filesystem::path& program, const std::vector<std::
     if (options.capture_stdout) {
         if (pipe2(pipe_fds, O_CLOEXEC) != 0) return errno;
         posix_spawn_file_actions_adddup2(&actions.fa, pipe_fds[1], STDOUT_FILENO);
+    } else if (options.discard_stdout) {
+        posix_spawn_file_actions_addopen(&actions.fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
     if (!options.working_dir.empty())
         posix_spawn_file_actions_addchdir_np(&actions.fa, options.working_dir.c_str());

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "launcher/disc/sha256.h"
 #include "tests/support/child_process.h"
+#include "tests/support/disc_writer.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -50,6 +52,52 @@ inline std::filesystem::path writeScript(const TempDir& tmp, std::string_view re
     std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                         std::filesystem::perms::group_exec);
     return p;
+}
+
+// A download as the user unpacks it, made of stand-ins: a game program that
+// prints the folder it runs in and exits with `gameExit`, the launcher, the
+// OpenVR library, the "vr" and "licenses" folders and one documentation file.
+inline std::filesystem::path writeDownload(const TempDir& tmp, const std::string& rel, int gameExit = 0) {
+    writeScript(tmp, rel + "/zibbet2_pc", "echo \"game in $(pwd)\"; exit " + std::to_string(gameExit) + "\n");
+    writeScript(tmp, rel + "/ProjectBrimwater2", "echo launcher stand-in\n");
+    tmp.write(rel + "/libopenvr_api.so", "library");
+    tmp.write(rel + "/vr/brimwater2.vrmanifest", "{\"manifest\": 1}");
+    tmp.write(rel + "/vr/actions.json", "{}");
+    tmp.write(rel + "/licenses/SDL2.txt", "licence text");
+    tmp.write(rel + "/README.txt", "read me");
+    return tmp / rel;
+}
+
+// Bytes that tell files apart.
+inline std::string patternBytes(size_t n, uint8_t seed) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i) s[i] = char(uint8_t(i * 31 + seed) | 1);
+    return s;
+}
+
+// A small disc with what every copy of the game has ("gameConfig.ini" and the
+// "user" folder) and a few files of its own.
+inline DiscBuilder gameDiscBuilder(const std::string& id = "KRWE5Q") {
+    DiscBuilder disc;
+    disc.gameId(id)
+        .file("gameConfig.ini", "config")
+        .enter("user")
+            .file("note.txt", "hello")
+        .leave()
+        .file("data.bin", patternBytes(70000, 7));
+    return disc;
+}
+
+// What the launcher reports for a plain USA image that is not the known copy
+// (every synthesized one).
+inline std::string knownCopyMismatchReport(const std::vector<uint8_t>& image) {
+    zibbet::launcher::Sha256 hash;
+    hash.update(image.data(), image.size());
+    return "This copy of Zibbet 2 (USA) isn't byte for byte the copy the project tests with.\nExpected: " +
+           std::string(64, '0') + "\nFound:    " + zibbet::launcher::digestToHex(hash.finish()) +
+           "\n\nIt may have been damaged while copying (copy it again from your own disc), or it was made with a "
+           "tool that pads the disc differently, which plays the same. You can install it anyway: every file is "
+           "still checked as it is extracted.";
 }
 
 } // namespace zbtest

@@ -29,12 +29,14 @@ const std::string kUsage =
 // Runs the launcher as if its program file were `folder`/ProjectBrimwater2.
 class Launcher : public TempDirTest {
 protected:
-    ChildResult run(std::vector<std::string> args, const fs::path& folder = {}) {
+    ChildResult run(std::vector<std::string> args, const fs::path& folder = {},
+                    const std::map<std::string, std::string>& env = {}) {
         args.insert(args.begin(), ZB_LAUNCHER_PROGRAM);
         ChildOptions o;
+        o.env = env;
         o.env["ZIBBET_TEST_HIDDEN"] = "1";
         o.env["SAPPHEL_EXECUTABLE_PATH"] = ((folder.empty() ? tmp / "download" : folder) / "ProjectBrimwater2").string();
-        o.unset_env = {"ZIBBET_EXECUTABLE_PATH"};
+        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"}; // no picker programs
         o.cwd = tmp.path().string();
         return run_program(args, o);
     }
@@ -106,23 +108,30 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     fs::path inst = installation("Project Brimwater 2", 7);
     for (const auto& args : {std::vector<std::string>{"--play"},
                              {"--game", (tmp / "copy.iso").string(), "--install-dir", (tmp / "elsewhere").string()},
-                             {"--extract-only"}}) {
+                             {}}) {
         auto r = run(args, inst);
-        EXPECT_TRUE(r.exited_with(7)) << args[0] << r.err; // the game's exit code
+        EXPECT_TRUE(r.exited_with(7)) << r.err; // the game's exit code
         EXPECT_EQ(r.out, "game in " + inst.string() + " with 0 arguments\n");
     }
     EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
+    // "--extract-only" starts nothing, there too.
+    auto r = run({"--extract-only"}, inst);
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
-TEST_F(Launcher, LeftoversOfEarlierUpdatesAreRemoved) {
+TEST_F(Launcher, LeftoversOfEarlierUpdatesAreRemovedOnlyBesideTheirReplacement) {
     fs::path inst = installation("inst", 0);
+    tmp.write("inst/ProjectBrimwater2", "launcher");
     for (const char* name : {"zibbet2_pc.old", "ProjectBrimwater2.old", "libopenvr_api.so.old", "saves.old"})
         tmp.write(std::string("inst/") + name, "old");
     auto r = run({"--play"}, inst);
     EXPECT_TRUE(r.exited_with(0));
     EXPECT_FALSE(fs::exists(inst / "zibbet2_pc.old"));
     EXPECT_FALSE(fs::exists(inst / "ProjectBrimwater2.old"));
-    EXPECT_FALSE(fs::exists(inst / "libopenvr_api.so.old"));
+    // The library was never put back after an update stopped half-way: its
+    // old copy is all there is, and it stays.
+    EXPECT_TRUE(fs::exists(inst / "libopenvr_api.so.old"));
     EXPECT_TRUE(fs::exists(inst / "saves.old"));
 }
 
@@ -134,4 +143,100 @@ TEST_F(Launcher, AGameThatCannotStartEndsWithOne) {
     EXPECT_TRUE(r.err.starts_with("The game could not be started: " + (inst / "zibbet2_pc").string() +
                                   "\n\nThe system says: Permission denied (13)."))
         << r.err;
+}
+
+// --- Installing from the command line -------------------------------------------------------
+
+namespace {
+
+const std::string kExtractingLine =
+    "Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent anywhere...\n";
+const std::string kProgressLines =
+    "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          \r[100%] data.bin          \n";
+
+} // namespace
+
+TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
+    const fs::path dl = writeDownload(tmp, "download", 5);
+    const std::vector<uint8_t> image = gameDiscBuilder().image();
+    const fs::path copy = tmp / "discs/Zibbet 2 (USA).iso";
+    writeFile(copy, image);
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const std::map<std::string, std::string> env = {{"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()}};
+
+    auto r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
+    ASSERT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Your copy: ISO image\n"
+                     "Checking your copy of Zibbet 2...\n"
+                     "Your copy differs from the known one (installing anyway is allowed):\n" +
+                         knownCopyMismatchReport(image) + "\n" + kExtractingLine + kProgressLines +
+                         "The game's files are installed in " + (inst / "assets").string() + "\n"
+                         "installation: remembered " + inst.string() + "\n"
+                         "Installed in: " + inst.string() + "\n");
+    EXPECT_EQ(TempDir::read(inst / "assets/.zibbet2-assets"),
+              "KRWE5Q\nrevision=0\ninstalled_by=Project Brimwater 2 0.1.0\n");
+    EXPECT_EQ(listTree(inst), (std::vector<std::string>{
+                              "ProjectBrimwater2", "README.txt", "assets/", "assets/.zibbet2-assets",
+                              "assets/data.bin", "assets/gameConfig.ini", "assets/user/", "assets/user/note.txt",
+                              "libopenvr_api.so", "licenses/", "licenses/SDL2.txt", "vr/", "vr/actions.json",
+                              "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
+    for (const char* program : {"zibbet2_pc", "ProjectBrimwater2", "libopenvr_api.so"})
+        EXPECT_EQ(TempDir::read(inst / program), TempDir::read(dl / program)) << program;
+    EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
+
+    // A second run finds the installation: no copy is read, nothing is extracted.
+    fs::remove(copy);
+    r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+
+    // The installation's launcher plays: the game runs in the installation
+    // and its exit code is the launcher's.
+    r = run({"--play"}, inst, env);
+    EXPECT_TRUE(r.exited_with(5)) << r.err;
+    EXPECT_EQ(r.out, "game in " + inst.string() + "\n");
+}
+
+TEST_F(Launcher, AnInstallThatIsNotExtractOnlySaysHowToPlay) {
+    const fs::path dl = writeDownload(tmp, "download");
+    writeFile(tmp / "copy.ciso", Ciso::fromDisc(gameDiscBuilder().image(), 16384));
+    // An empty folder value installs into the default install folder.
+    auto r = run({"--game", "copy.ciso", "--install-dir", ""}, dl,
+                 {{"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default").string()}});
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_TRUE(r.out.ends_with("Installed in: " + (tmp / "default").string() + "\nTo play, open ProjectBrimwater2 in " +
+                                (tmp / "default").string() + " (to play in VR, start SteamVR first).\n"))
+        << r.out;
+    EXPECT_TRUE(fs::is_regular_file(tmp / "default/assets/.zibbet2-assets"));
+}
+
+TEST_F(Launcher, AFailedInstallSaysWhyAndLeavesNothingBehind) {
+    const fs::path dl = writeDownload(tmp, "download");
+    DiscBuilder foreign;
+    foreign.file("readme.txt", "not the game");
+    writeFile(tmp / "other.iso", foreign.image());
+    auto r = run({"--game", "other.iso", "--install-dir", "inst", "--skip-verify"}, dl);
+    EXPECT_TRUE(r.exited_with(1));
+    EXPECT_EQ(r.err, "Installation error: This copy doesn't have the files Zibbet 2 has. Choose your copy of "
+                     "Zibbet 2 (Vantor, USA).\n");
+    EXPECT_TRUE(listTree(tmp / "inst").empty());
+
+    // Without a copy, a window or a terminal there is no way to choose one.
+    r = run({"--install-dir", "inst"}, dl);
+    EXPECT_TRUE(r.exited_with(1));
+    EXPECT_EQ(r.err, "No copy of Zibbet 2 was chosen.\n");
+}
+
+TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
+    writeDownload(tmp, "download");
+    for (const auto& args : {std::vector<std::string>{}, {"--game", "copy.iso"}}) {
+        auto r = run(args);
+        EXPECT_TRUE(r.exited_with(1));
+        EXPECT_EQ(r.err, "The graphical installer needs zenity or kdialog.\n"
+                         "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
+                         "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
+        EXPECT_EQ(r.out, "");
+    }
 }

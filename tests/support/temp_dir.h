@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Every path below `root`, relative and sorted, folders ending in '/'; empty
+// when `root` does not exist.
+std::vector<std::string> listTree(const std::filesystem::path& root);
 
 // GoogleTest fixture that owns a TempDir as `tmp`.
 class TempDirTest : public ::testing::Test {

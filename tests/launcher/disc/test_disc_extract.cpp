@@ -15,6 +15,7 @@
 using namespace zibbet::launcher;
 using zbtest::DiscBuilder;
 using zbtest::FstTable;
+using zbtest::listTree;
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,18 +24,6 @@ std::string pattern(size_t n, uint8_t seed) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = char(uint8_t(i * 13 + seed) | 1);
     return s;
-}
-
-// Every path below `root`, relative, sorted; folders end in '/'.
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> out;
-    if (!fs::exists(root)) return out;
-    for (auto& e : fs::recursive_directory_iterator(root)) {
-        std::string rel = fs::relative(e.path(), root).string();
-        out.push_back(e.is_directory() ? rel + "/" : rel);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 size_t openDescriptors() {
@@ -82,7 +71,7 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
         calls.emplace_back(i, last, rel);
     })) << err;
     EXPECT_EQ(err, "unchanged");
-    EXPECT_EQ(tree(out()), (std::vector<std::string>{"empty.bin", "gameConfig.ini", "top.bin", "user/", "user/a/",
+    EXPECT_EQ(listTree(out()), (std::vector<std::string>{"empty.bin", "gameConfig.ini", "top.bin", "user/", "user/a/",
                                                      "user/a/b/", "user/a/b/c/", "user/a/b/c/deep.bin",
                                                      "user/back.bin"}));
     EXPECT_EQ(read("user/a/b/c/deep.bin"), pattern(3000, 1));
@@ -98,7 +87,7 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
 TEST_F(ExtractTest, OnlyTheRootCreatesTheFolder) {
     ASSERT_TRUE(run(DiscBuilder().image())) << err;
     EXPECT_TRUE(fs::is_directory(out()));
-    EXPECT_TRUE(tree(out()).empty());
+    EXPECT_TRUE(listTree(out()).empty());
 }
 
 TEST_F(ExtractTest, DamagedTablesAreRefused) {
@@ -180,7 +169,7 @@ TEST_F(ExtractTest, NameRules) {
         std::string shown = c.name == "tab\there" ? "tab\\x09here" : c.name;
         EXPECT_EQ(err, prefix + "\"files/" + shown + "\" (" + c.why + ").");
         // Nothing lands outside the destination, and the entries before stay.
-        EXPECT_EQ(tree(tmp.path()), (std::vector<std::string>{"disc.iso", "work/", "work/assets.partial/",
+        EXPECT_EQ(listTree(tmp.path()), (std::vector<std::string>{"disc.iso", "work/", "work/assets.partial/",
                                                                "work/assets.partial/before.bin",
                                                                "work/assets.partial/files/"}))
             << c.name;
@@ -198,7 +187,7 @@ TEST_F(ExtractTest, NameRules) {
     ASSERT_TRUE(run(accepted.image())) << err;
     EXPECT_EQ(read("COM10"), "COM10");
     EXPECT_EQ(read("caf\xc3\xa9"), "caf\xc3\xa9");
-    EXPECT_EQ(tree(out()).size(), 8u);
+    EXPECT_EQ(listTree(out()).size(), 8u);
 }
 
 TEST_F(ExtractTest, NamesOutsideTheNameTable) {

@@ -2,31 +2,10 @@
 
 #include "launcher/ui/console.h"
 #include "tests/launcher/launcher_env.h"
+#include "tests/launcher/ui/recording_ui.h"
 
 using namespace zibbet::launcher;
 using namespace zbtest;
-
-namespace {
-
-// A window that records what the flows told it.
-class RecordingUi : public InstallerUi {
-public:
-    bool retry = true;
-    std::vector<std::string> calls;
-
-    bool runSetup(const Chooser&, const Chooser&, std::string&, std::string&) override { return false; }
-    void showProgress(unsigned percent, const std::string& detail, const std::string& title) override {
-        calls.push_back(std::to_string(percent) + "|" + detail + "|" + title);
-    }
-    void showFailure(const std::string& message) override { calls.push_back("failure|" + message); }
-    bool showFailureWithRetry(const std::string& message) override {
-        calls.push_back("retry?|" + message);
-        return retry;
-    }
-    void showComplete(const std::string&, bool) override {}
-};
-
-} // namespace
 
 TEST(ReportFailure, WithoutAWindowOneErrorLine) {
     auto r = run_forked([] { return reportFailure(nullptr, "The file can't be read.") ? 1 : 0; });

@@ -1,5 +1,7 @@
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "pc_port/bramlow_stubs/os_queue.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "tests/pc_port/bramlow_stubs/os_test_util.h"
+#include "tests/support/child_process.h"
 
 using namespace std::chrono_literals;
 using ostest::ends;
@@ -306,4 +309,20 @@ TEST(ThreadQueue, SleepGivesUpTheInterruptLockUntilWoken) {
     pc_os_wakeup_thread(&q);
     ASSERT_TRUE(ends(t));
     EXPECT_TRUE(held_after);
+}
+
+TEST(ThreadQueue, FullRegistryEndsInitAndMakesSleepsReturn) {
+    if (zbtest::is_child()) {
+        static pc_os_thread_queue_record all[1025];
+        for (int i = 0; i < 1024; ++i) pc_os_init_thread_queue(&all[i]);
+        pc_os_sleep_thread(&all[1024]);  // no slot: returns at once
+        std::printf("slept\n");
+        std::fflush(stdout);
+        pc_os_init_thread_queue(&all[1024]);
+        std::exit(0);
+    }
+    auto r = zbtest::run_self("ThreadQueue.FullRegistryEndsInitAndMakesSleepsReturn");
+    EXPECT_TRUE(r.aborted());
+    EXPECT_NE(r.out.find("slept\n"), std::string::npos);
+    EXPECT_NE(r.err.find(": host thread-queue registry exhausted\n"), std::string::npos) << r.err;
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "pc_port/platform/platform.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
 
 using namespace zbtest;
 
@@ -29,8 +34,6 @@ TEST(KnownFolders, ExecutablePathIsThisProgram) {
     EXPECT_TRUE(pcplat::executable_path().is_absolute());
 }
 
-#include "tests/support/temp_dir.h"
-
 TEST_F(TempDirTest, SyncedWritesReplaceContentAndReportFailure) {
     auto f = tmp / "file.bin";
     ASSERT_TRUE(pcplat::write_file_synced(f, "first", 5));
@@ -39,4 +42,18 @@ TEST_F(TempDirTest, SyncedWritesReplaceContentAndReportFailure) {
     EXPECT_TRUE(pcplat::sync_folder(tmp.path()));
     EXPECT_FALSE(pcplat::write_file_synced(tmp / "no/such/folder/x", "x", 1));
     EXPECT_FALSE(pcplat::sync_folder(tmp / "missing"));
+}
+
+TEST_F(TempDirTest, PrivateFoldersAreTheUsersAloneAndNeverReplaceAnything) {
+    mode_t old = ::umask(0); // even a permissive mask leaves others out
+    std::error_code ec;
+    bool made = pcplat::make_private_dir(tmp / "private", ec);
+    ::umask(old);
+    ASSERT_TRUE(made) << ec.message();
+    EXPECT_EQ(fs::status(tmp / "private").permissions(), fs::perms::owner_all);
+
+    EXPECT_FALSE(pcplat::make_private_dir(tmp / "private", ec));
+    EXPECT_EQ(ec, std::errc::file_exists);
+    EXPECT_FALSE(pcplat::make_private_dir(tmp / "missing/below", ec));
+    EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
 }

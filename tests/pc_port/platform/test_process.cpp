@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "pc_port/platform/process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 using namespace zbtest;
@@ -78,4 +79,18 @@ TEST_F(TempDirTest, FindProgramOnPathTakesExecutableFilesOnly) {
     EXPECT_EQ(pcplat::find_program_on_path("absent"), fs::path{});
     EXPECT_EQ(pcplat::find_program_on_path("b/tool"), fs::path{});
     setenv("PATH", old.c_str(), 1);
+}
+
+TEST_F(TempDirTest, ProcessWithDiscardedOutputKeepsItsErrorStream) {
+    fs::path prog = script(tmp, "p", "echo chatter; echo problem >&2\n");
+    auto r = zbtest::run_forked([&] {
+        pcplat::Process child;
+        pcplat::SpawnOptions o;
+        o.discard_stdout = true;
+        if (child.start(prog, {}, o) != 0 || !child.wait()) return 9;
+        return child.status().code;
+    });
+    EXPECT_TRUE(r.exited_with(0));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "problem\n");
 }

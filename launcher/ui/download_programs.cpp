@@ -1,0 +1,106 @@
+#include "launcher/ui/download_programs.h"
+
+#include "launcher/install/install_folder.h"
+#include "launcher/platform/platform.h"
+#include "launcher/ui/install_flow.h"
+
+#include <fstream>
+#include <set>
+
+namespace zibbet::launcher {
+namespace fs = std::filesystem;
+namespace {
+
+// The documentation a download may hold, in the order it is copied.
+constexpr const char* kDocumentationFiles[] = {"README.txt",  "GUIDE.md", "LEGAL.txt", "CREDITS.txt",
+                                               "THIRD-PARTY-NOTICES.txt", "CHANGES.txt"};
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+// The warm-up list after the download's copy replaced it: the download's
+// lines first, then each line only this machine had, once.
+void mergeProgramsList(const fs::path& list, const std::vector<std::string>& oldLines) {
+    std::vector<std::string> newLines = readTextLines(list);
+    std::set<std::string> seen(newLines.begin(), newLines.end());
+    // A list whose last line has no line end would swallow the first line
+    // added: end it first.
+    bool needsLineEnd = false;
+    if (std::ifstream in{list, std::ios::binary | std::ios::ate}; in && in.tellg() > 0) {
+        in.seekg(-1, std::ios::end);
+        needsLineEnd = in.get() != '\n';
+    }
+    std::ofstream out(list, std::ios::binary | std::ios::app);
+    bool first = true;
+    for (const std::string& line : oldLines) {
+        if (!seen.insert(line).second) continue;
+        if (first && needsLineEnd) out << '\n';
+        first = false;
+        out << line << '\n';
+    }
+}
+
+} // namespace
+
+bool installDownloadPrograms(const fs::path& download, const fs::path& install, std::string& error) {
+    std::error_code ec;
+    if (fs::equivalent(download, install, ec) && !ec) return true;
+
+    const std::string stem = gameProgramName(installedGameId(install));
+    const fs::path gameSource = downloadGameProgram(download, stem);
+    if (gameSource.empty()) {
+        error = missingGameProgramMessage(stem);
+        return false;
+    }
+    const fs::path launcherSource = download / launcherProgramFileName();
+    const fs::path dllSource = download / openVrLibraryFileName();
+    for (const fs::path& source : {launcherSource, dllSource}) {
+        if (!isRegularFile(source)) {
+            error = incompleteDownloadMessage(toUtf8(source.filename()));
+            return false;
+        }
+    }
+    for (const std::string& name : {gameProgramFileName(), openVrLibraryFileName()}) {
+        if (isFileInUse(install / name)) {
+            error = "Project Brimwater 2 is running from " + toUtf8(install) + " (" + name +
+                    " is in use). Close the game, then try again: nothing was changed.";
+            return false;
+        }
+    }
+    fs::create_directories(install, ec);
+    if (ec) {
+        error = "Could not create the install folder: " + ec.message();
+        return false;
+    }
+    if (!installProgramFile(gameSource, install / gameProgramFileName(), error) ||
+        !installProgramFile(launcherSource, install / launcherProgramFileName(), error) ||
+        !installProgramFile(dllSource, install / openVrLibraryFileName(), error))
+        return false;
+
+    const fs::path programsList = install / "vr" / "programs.list";
+    const std::vector<std::string> oldList = readTextLines(programsList);
+    for (const char* name : {"vr", "licenses"}) {
+        if (!fs::is_directory(download / name, ec)) continue;
+        fs::copy(download / name, install / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                 ec);
+        if (ec) {
+            error = std::string("Could not copy the ") + name + " folder: " + ec.message();
+            return false;
+        }
+    }
+    if (!oldList.empty()) mergeProgramsList(programsList, oldList);
+
+    for (const char* name : kDocumentationFiles) {
+        if (!isRegularFile(download / name)) continue;
+        fs::copy_file(download / name, install / name, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = std::string("Could not copy ") + name + ": " + ec.message();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace zibbet::launcher

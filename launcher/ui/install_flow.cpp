@@ -1,0 +1,373 @@
+#include "launcher/ui/install_flow.h"
+
+#include "launcher/disc/disc_check.h"
+#include "launcher/disc/disc_convert.h"
+#include "launcher/disc/disc_extract.h"
+#include "launcher/install/install_folder.h"
+#include "launcher/platform/desktop.h"
+#include "launcher/platform/platform.h"
+#include "launcher/platform/version.h"
+#include "launcher/ui/download_programs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace zibbet::launcher {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kEuropeanCopyMessage =
+    "This is the European Zibbet 2 (KRWP5Q). This Project Brimwater 2 download (0.1.0) has the game for Zibbet 2 "
+    "USA (KRWE5Q) only, so it can't install this copy.";
+
+bool isRegularFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool isFolder(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+// Present in any form, a dangling link included.
+bool pathExists(const fs::path& p) {
+    std::error_code ec;
+    fs::file_status st = fs::symlink_status(p, ec);
+    return st.type() != fs::file_type::not_found;
+}
+
+void removeTree(const fs::path& p) {
+    std::error_code ignored;
+    fs::remove_all(p, ignored);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+void print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+AttemptResult failed(std::string text) {
+    AttemptResult r;
+    r.kind = AttemptResult::Kind::Failed;
+    r.failure = std::move(text);
+    return r;
+}
+
+AttemptResult ended(AttemptResult::Kind kind) {
+    AttemptResult r;
+    r.kind = kind;
+    return r;
+}
+
+} // namespace
+
+// --- Installation and download checks -----------------------------------------
+
+bool hasGamePrograms(const fs::path& folder) {
+    return isRegularFile(folder / "vr" / "brimwater2.vrmanifest") && isRegularFile(folder / "vr" / "actions.json") &&
+           isRegularFile(folder / openVrLibraryFileName()) && isRegularFile(folder / gameProgramFileName());
+}
+
+std::string gameProgramName(std::string_view gameId) {
+    for (uint8_t revision = 0; revision <= 2; ++revision) {
+        DiscHeader header;
+        header.gameId = std::string(gameId);
+        header.revision = revision;
+        if (auto disc = findKnownDisc(header)) return disc->programStem;
+    }
+    return "zibbet2_pc";
+}
+
+fs::path downloadGameProgram(const fs::path& folder, std::string_view programName) {
+    fs::path program = folder / programFileName(programName);
+    return isRegularFile(program) ? program : fs::path{};
+}
+
+std::string incompleteDownloadMessage(std::string_view fileName) {
+    return "This download is incomplete: " + std::string(fileName) +
+           " is missing. Download Project Brimwater 2 again from " + std::string(kProjectSiteHost) + ".";
+}
+
+std::string missingGameProgramMessage(std::string_view programName) {
+    if (programName == "zibbet2_pc") return incompleteDownloadMessage(programFileName(programName));
+    return kEuropeanCopyMessage;
+}
+
+bool installProgramFile(const fs::path& source, const fs::path& target, std::string& error) {
+    std::error_code ec;
+    if (fs::equivalent(source, target, ec) && !ec) return true;
+    fs::path old = target;
+    old += ".old";
+    const bool hadTarget = pathExists(target);
+    bool keptOld = false;
+    if (hadTarget) {
+        fs::remove(old, ec);
+        fs::rename(target, old, ec);
+        keptOld = !ec;
+    }
+    if (fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) return true;
+    error = "Could not install " + toUtf8(target.filename()) + ": " + ec.message();
+    // A half-written program is worse than the one it replaced: put that one back.
+    std::error_code ignored;
+    if (keptOld) {
+        fs::remove(target, ignored);
+        fs::rename(old, target, ignored);
+    } else if (!hadTarget) {
+        fs::remove(target, ignored);
+    }
+    return false;
+}
+
+std::vector<std::string> readTextLines(const fs::path& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// --- Extraction into the install folder -------------------------------------------
+
+std::error_code retryWhileBusy(const std::function<std::error_code()>& attempt,
+                               const std::function<void(unsigned)>& sleep) {
+    constexpr unsigned kStepMs = 250, kGiveUpMs = 1250;
+    unsigned wait = kStepMs;
+    for (;;) {
+        std::error_code ec = attempt();
+        if (!ec) return ec;
+        bool busy = ec == std::errc::permission_denied || ec == std::errc::device_or_resource_busy;
+        if (!busy || wait >= kGiveUpMs) return ec;
+        sleep(wait);
+        wait += kStepMs;
+    }
+}
+
+bool installAssets(const fs::path& copy, const fs::path& installDir, std::string& error,
+                   const ProgressCallback& progress) {
+    DiscHeader header;
+    if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
+
+    std::error_code ec;
+    fs::create_directories(installDir, ec);
+    if (ec) {
+        error = "Could not create the install folder: " + ec.message();
+        return false;
+    }
+    const fs::path assets = installDir / kAssetsFolderName;
+    if (pathExists(assets)) {
+        error = "There is an assets folder in " + toUtf8(installDir) +
+                " already. It isn't overwritten: choose another install folder.";
+        return false;
+    }
+    const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    if (pathExists(partial)) {
+        error = "A half-finished extraction is in the way: " + toUtf8(partial) +
+                ". Remove it by hand if nothing uses it.";
+        return false;
+    }
+
+    print("Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent "
+          "anywhere...\n");
+    ConsoleProgress printProgress(progress);
+    std::string reason;
+    bool extracted = extractDiscFilesFromImage(
+        copy, partial, reason,
+        [&printProgress](uint32_t index, uint32_t last, const std::string& name) { printProgress(index, last, name); },
+        true);
+    print("\n");
+    if (!extracted) {
+        removeTree(partial);
+        error = "The game's files could not be extracted: " + reason;
+        return false;
+    }
+    if (!isFolder(partial / "user") || !isRegularFile(partial / "gameConfig.ini")) {
+        removeTree(partial);
+        error = "This copy doesn't have the files Zibbet 2 has. Choose your copy of Zibbet 2 (Vantor, USA).";
+        return false;
+    }
+    // Without its marker the folder would never count as installed: a marker
+    // that cannot be written fails the install rather than leaving a dud.
+    if (!writeInstallMarker(partial, header.gameId, header.revision, &ec)) {
+        removeTree(partial);
+        error = "Could not write the install marker in " + toUtf8(installDir) + " (" + ec.message() +
+                "). Check the free space there, then try again.";
+        return false;
+    }
+    if (progress) progress(100, "Finishing installation...");
+
+    ec = retryWhileBusy(
+        [&] {
+            std::error_code e;
+            if (pathExists(assets)) return std::make_error_code(std::errc::file_exists);
+            fs::rename(partial, assets, e);
+            return e;
+        },
+        [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    if (ec) {
+        error = "The installation could not be finished: " + ec.message() +
+                ". Close programs that use the install folder. The extracted files are in " + toUtf8(partial) +
+                ": choose another install folder, or remove that folder before you try again.";
+        return false;
+    }
+    print("The game's files are installed in " + toUtf8(assets) + "\n");
+    return true;
+}
+
+// --- Checking the copy ----------------------------------------------------------------
+
+std::string differingCopySummary(const std::string& report) {
+    std::string summary;
+    bool lastWasBreak = false;
+    size_t start = 0;
+    while (start <= report.size()) {
+        size_t end = report.find('\n', start);
+        if (end == std::string::npos) end = report.size();
+        std::string_view line(report.data() + start, end - start);
+        start = end + 1;
+        if (line.starts_with("Expected:") || line.starts_with("Found:")) continue;
+        if (line.empty()) {
+            if (!summary.empty() && !lastWasBreak) {
+                summary += '\n';
+                lastWasBreak = true;
+            }
+            continue;
+        }
+        if (!summary.empty()) summary += '\n';
+        summary += line;
+        lastWasBreak = false;
+    }
+    return summary;
+}
+
+bool checkCopy(const fs::path& copy, InstallerUi* ui, const AskFunction& ask, std::string& error) {
+    if (ui) ui->showProgress(0, "", "Checking your copy");
+    else print("Checking your copy of Zibbet 2...");
+    std::string report;
+    bool differs = false;
+    if (compareWithKnownCopy(copy, report, hashingProgress(ui), &differs)) {
+        if (!ui) print(" it is the one the project knows.\n");
+        return true;
+    }
+    if (!ui) print("\n");
+    if (!differs) {
+        error = report;
+        return false;
+    }
+    print("Your copy differs from the known one (installing anyway is allowed):\n" + report + "\n");
+    if (ask && ask("This copy isn't the one we know", differingCopySummary(report), "Install anyway",
+                   "Choose another", true) != 0) {
+        error.clear();
+        return false;
+    }
+    if (ui) {
+        const std::string note = "Installed from a copy that differs from the one the project knows. If the game "
+                                 "misbehaves, copy it again from your own disc and install again.";
+        ui->setStatus(ui->statusText.empty() ? note : ui->statusText + "\n\n" + note);
+    }
+    return true;
+}
+
+// --- One attempt --------------------------------------------------------------------------
+
+AttemptResult runInstallAttempt(const InstallAttempt& in) {
+    using Kind = AttemptResult::Kind;
+    InstallerUi* ui = in.ui;
+    fs::path scratchTool;
+    fs::path& bramlowTool = in.bramlowTool ? *in.bramlowTool : scratchTool;
+    TemporaryIso temporary; // removes a converted copy whatever happens below
+    AttemptResult result;
+    result.kind = Kind::Installed;
+    std::string error;
+
+    if (!hasInstalledAssets(in.installDir)) {
+        if (ui) ui->setStatus("");
+        fs::path copy = in.copy;
+        if (copy.empty()) {
+            if (hasNativeDialogs()) copy = pickDiscFile();
+            if (copy.empty() && stdinIsTerminal()) copy = textInstallerCopy();
+            if (copy.empty()) {
+                if (ui) return ended(Kind::Cancelled);
+                std::fputs("No copy of Zibbet 2 was chosen.\n", stderr);
+                std::fflush(stderr);
+                return ended(Kind::Stopped);
+            }
+        }
+
+        if (needsConversion(copy)) {
+            if (bramlowTool.empty()) bramlowTool = findConverterTool();
+            if (bramlowTool.empty() && ui) bramlowTool = pickConverterTool();
+            if (bramlowTool.empty())
+                return failed("RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it "
+                              "when asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool "
+                              "PATH.");
+            if (ui) ui->showProgress(kBusyPercent, "Preparing a temporary ISO", "Converting");
+            print("Converting your copy to a temporary ISO...\n");
+            std::error_code ec;
+            fs::path absoluteCopy = fs::absolute(copy, ec);
+            if (ec) absoluteCopy = copy;
+            if (!temporary.convertToTemporaryIso(absoluteCopy, converterAdapter(ui, bramlowTool, runDiscConverter),
+                                                 error)) {
+                bramlowTool.clear(); // the next attempt looks for the tool again
+                return failed(error);
+            }
+            copy = temporary.isoPath();
+        }
+
+        std::string ext = lowerAscii(toUtf8(copy.extension()));
+        if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
+            return failed("Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
+                          "bramlow-tool.");
+
+        DiscImageInfo facts;
+        if (!inspectDiscImage(copy, facts, error)) return failed(error);
+        print("Your copy: " + describeDiscImage(facts) + "\n");
+
+        DiscHeader header;
+        if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return failed(error);
+
+        const std::string programName = gameProgramName(header.gameId);
+        if (downloadGameProgram(in.launcherFolder, programName).empty())
+            return failed(missingGameProgramMessage(programName));
+
+        if (!in.skipVerify) {
+            if (facts.kind == 1 || facts.nkit) {
+                if (facts.incomplete)
+                    return failed("This file is incomplete: it is " + std::to_string(facts.fileSize) +
+                                  " bytes, and its own block map needs " + std::to_string(facts.expectedSize) +
+                                  ". It was probably cut short while copying or downloading. Copy it again from "
+                                  "the original.");
+                print("No comparison with the known copy for CISO/NKit files (they can't match it by "
+                      "construction): structure checked, every extracted file is verified.\n");
+                if (ui) {
+                    ui->setStatus(paddingFreeCopyNotice(facts));
+                    ui->showProgress(kBusyPercent, "", "Checked the CISO/NKit file");
+                }
+            } else if (!checkCopy(copy, ui, in.ask, error)) {
+                if (!error.empty()) return failed(error);
+                return ended(ui ? Kind::BackToSetup : Kind::Stopped);
+            }
+        }
+
+        if (!installAssets(copy, in.installDir, error, extractionProgress(ui))) return failed(error);
+        result.installedNow = true;
+    }
+
+    if (ui) ui->showProgress(100, "Installing the launcher and the game", "Finishing");
+    if (!installDownloadPrograms(in.launcherFolder, in.installDir, error)) return failed(error);
+    return result;
+}
+
+} // namespace zibbet::launcher
