@@ -1,0 +1,159 @@
+// The heap base: the heap tree, the root, system and current heap roles, the
+// disposers living in each heap, the allocation-failure handler and the
+// replaced global allocation operators.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "QSystem/QKernel/QKRDisposer.h"
+#include "QSystem/QSupport/QSUPtrList.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
+
+class QKRHeapState;
+
+namespace ZSSystem {
+class Scene;
+// Provided by the sound layer: the first live sound scene whose object lies in
+// [block, block + size), or null. The heap log uses it to report allocations
+// over a scene that is still alive.
+Scene* findLiveSceneInBlock(void* block, std::uint32_t size);
+} // namespace ZSSystem
+
+class QKRHeap : public QKRDisposer {
+public:
+    using ErrorHandler = void (*)(QKRHeap* heap, std::uint32_t size, int alignment);
+
+    QKRHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag);
+    ~QKRHeap() override;
+    QKRHeap(const QKRHeap&) = delete;
+    QKRHeap& operator=(const QKRHeap&) = delete;
+
+    virtual void callAllDisposer();
+    virtual std::uint32_t getHeapType() = 0;
+    virtual bool check() = 0;
+    virtual bool dumpSorted();
+    virtual bool dump() = 0;
+    virtual void doDestroy() = 0;
+    virtual void* doAlloc(std::uint32_t size, int alignment) = 0;
+    virtual void doFree(void* block) = 0;
+    virtual void doFreeAll() = 0;
+    virtual void doFreeTail() = 0;
+    virtual void emptyHook() = 0;
+    virtual std::int32_t doResize(void* block, std::uint32_t size) = 0;
+    virtual std::int32_t doGetSize(void* block) = 0;
+    virtual std::uint32_t doGetFreeSize() = 0;
+    virtual void* doGetMaxFreeBlock() = 0;
+    virtual std::uint32_t doGetTotalFreeSize() = 0;
+    virtual std::uint8_t doChangeGroupID(std::uint8_t id);
+    virtual std::uint8_t doGetCurrentGroupID();
+    virtual void stateRegister(QKRHeapState* state, std::uint32_t id);
+    virtual bool stateCompare(const QKRHeapState& a, const QKRHeapState& b);
+    virtual void stateDump(const QKRHeapState& state);
+
+    // Roles.
+    QKRHeap* becomeSystemHeap();
+    QKRHeap* becomeCurrentHeap();
+    static QKRHeap* getRootHeap() { return sRootHeap; }
+    static QKRHeap* getSystemHeap() { return sSystemHeap; }
+    static QKRHeap* getCurrentHeap() { return sCurrentHeap; }
+
+    void destroy() { doDestroy(); }
+
+    // A positive alignment allocates from the head, a negative one from the
+    // tail with the alignment's magnitude.
+    void* alloc(std::uint32_t size, int alignment);
+    static void* alloc(std::uint32_t size, int alignment, QKRHeap* heap);
+    void free(void* block);
+    static void free(void* block, QKRHeap* heap);
+    void freeAll();
+    void freeTail();
+    std::int32_t resize(void* block, std::uint32_t size);
+    std::int32_t getSize(void* block);
+    std::uint32_t getFreeSize();
+    void* getMaxFreeBlock();
+    std::uint32_t getTotalFreeSize();
+    std::uint8_t changeGroupID(std::uint8_t id);
+    std::uint8_t getCurrentGroupID();
+    std::uint32_t getMaxAllocatableSize(int alignment);
+
+    static QKRHeap* findFromRoot(void* p);
+    QKRHeap* find(void* p);
+
+    void dispose(void* start, void* end);
+    void dispose(void* start, std::uint32_t size);
+
+    static ErrorHandler setErrorHandler(ErrorHandler handler);
+    [[noreturn]] static void defaultErrorHandler(QKRHeap* heap, std::uint32_t size, int alignment);
+    static ErrorHandler getErrorHandler() { return sErrorHandler; }
+
+    static bool initArena(void** start, std::uint32_t* size);
+
+    static bool getThreadUsesMalloc();
+    static void setThreadUsesMalloc(bool on);
+
+    static std::uint32_t getFreeAllCount() { return sFreeAllCount; }
+
+    void* getStartAddr() const { return mStart; }
+    void* getEndAddr() const { return mEnd; }
+    std::uint32_t getHeapSize() const { return mSize; }
+    bool getErrorFlag() const { return mErrorFlag; }
+    QKRHeap* getParent() const;
+    QSUTree<QKRHeap>& getHeapTree() { return mTree; }
+    QSUList<QKRDisposer>& getDisposerList() { return mDisposerList; }
+
+protected:
+    // Where the data of the largest free block begin (its header lies before
+    // them in the heap kinds that keep headers).
+    virtual void* getMaxFreeData() { return doGetMaxFreeBlock(); }
+
+    void lock() { pc_os_lock_mutex(&mMutex); }
+    void unlock() { pc_os_unlock_mutex(&mMutex); }
+    void callErrorHandler(std::uint32_t size, int alignment);
+    static bool heapLogOn();
+
+    pc_os_mutex_record mMutex;
+    std::uint8_t* mStart;
+    std::uint8_t* mEnd;
+    std::uint32_t mSize;
+    QSUTree<QKRHeap> mTree;
+    QSUList<QKRDisposer> mDisposerList;
+    bool mErrorFlag;
+
+    static QKRHeap* sRootHeap;
+    static QKRHeap* sSystemHeap;
+    static QKRHeap* sCurrentHeap;
+    static ErrorHandler sErrorHandler;
+    static std::uint32_t sFreeAllCount;
+
+private:
+    friend class QKRDisposer;
+    void handOverRoles();
+};
+
+// A snapshot of a heap's use: the used size and a check code derived from the
+// block addresses. Id 256 and above mean the whole heap, below 256 one group.
+class QKRHeapState {
+public:
+    QKRHeapState(QKRHeap* heap = nullptr, std::uint32_t id = 0xFFFFFFFF, bool compareOnDestruction = false);
+    ~QKRHeapState();
+
+    std::uint32_t mUsedSize;
+    std::uint32_t mCheckCode;
+    QKRHeap* mHeap;
+    std::uint32_t mId;
+    bool mCompareOnDestruction;
+};
+
+// The in-house allocation forms. The plain forms take the current heap unless
+// the calling thread's host-heap switch is set; with a heap given they always
+// take that heap.
+void* operator new(std::size_t size, int alignment);
+void* operator new[](std::size_t size, int alignment);
+void* operator new(std::size_t size, QKRHeap* heap, int alignment);
+void* operator new[](std::size_t size, QKRHeap* heap, int alignment);
+void operator delete(void* p, int alignment) noexcept;
+void operator delete[](void* p, int alignment) noexcept;
+void operator delete(void* p, QKRHeap* heap, int alignment) noexcept;
+void operator delete[](void* p, QKRHeap* heap, int alignment) noexcept;

@@ -1,0 +1,735 @@
+#include "QSystem/QKernel/QKRExpHeap.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "QSystem/QKernel/QKRFreeIndex.h"
+#include "QSystem/QKernel/QKRHeapInternal.h"
+#include "QSystem/QUtility/QUTReport.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+
+namespace {
+
+using MemBlock = QKRExpHeap::MemBlock;
+constexpr std::uint32_t kHeader = MemBlock::kHeaderSize;
+constexpr const char* kSource = "src/QSystem/QKernel/QKRExpHeap";
+
+// The low 32 bits of an address, for the reports' "%08x" columns.
+inline unsigned lo32(const void* p) { return unsigned(reinterpret_cast<std::uintptr_t>(p)); }
+
+inline std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+// need = size rounded up to the granule; false when that does not fit in 32 bits.
+inline bool roundedSize(std::uint32_t size, std::uint32_t* need) {
+    std::uint64_t n = (std::uint64_t(size) + QKRExpHeap::kGranule - 1) & ~std::uint64_t(QKRExpHeap::kGranule - 1);
+    if (n > 0xFFFFFFFFu - kHeader) return false;
+    *need = std::uint32_t(n);
+    return true;
+}
+
+bool g_use_index = true;
+
+std::once_flag g_fill_once;
+bool g_fill_on = false;
+
+bool fillOn() {
+    std::call_once(g_fill_once, [] {
+        const char* v = std::getenv("BRIMWATER_HEAP_FILL");
+        g_fill_on = v && *v && *v != '0';
+        if (g_fill_on) {
+            std::fputs("[HEAP] BRIMWATER_HEAP_FILL: freed memory is filled with 0xDD (tests)\n", stdout);
+            std::fflush(stdout);
+        }
+    });
+    return g_fill_on;
+}
+
+// Writes a fresh header; the bytes may lie in freed (poisoned) memory.
+inline MemBlock* placeHeader(void* at, std::uint8_t flags, std::uint8_t group, std::uint32_t size) {
+    qkr::unpoison(at, kHeader);
+    auto* b = static_cast<MemBlock*>(at);
+    b->magic = 0;
+    b->flags = flags;
+    b->groupId = group;
+    b->size = size;
+    b->prev = nullptr;
+    b->next = nullptr;
+    return b;
+}
+
+} // namespace
+
+// ------------------------------------------------------------- construction
+
+QKRExpHeap* QKRExpHeap::createRoot(bool errorFlag) {
+    if (sRootHeap) OSPanic(kSource, __LINE__, "createRoot: the root heap exists already\n");
+    void* start = nullptr;
+    std::uint32_t size = 0;
+    if (!initArena(&start, &size) || size <= kObjectSize + kHeader) return nullptr;
+    auto* heap = new (start) QKRExpHeap(static_cast<std::uint8_t*>(start) + kObjectSize, size - kObjectSize,
+                                        nullptr, errorFlag);
+    heap->mIsRoot = true;
+    sRootHeap = heap;
+    return heap;
+}
+
+QKRExpHeap* QKRExpHeap::create(std::uint32_t size, QKRHeap* parent, bool errorFlag) {
+    if (!parent) parent = sRootHeap;
+    if (!parent) return nullptr;
+    if (size == 0xFFFFFFFFu) {
+        size = parent->getMaxAllocatableSize(16) & ~15u;
+    } else {
+        size &= ~15u;
+        std::uint32_t parentFree = parent->doGetFreeSize();
+        if (parentFree > 15 && parentFree - 16 < size) size = (parentFree - 16) & ~15u;
+    }
+    // The heap object and one free block header must fit (the object's share
+    // of 256 bytes is larger than the smallest size the console allowed).
+    if (size < 160 || size < kObjectSize + kHeader + kGranule) return nullptr;
+    void* block = QKRHeap::alloc(size, 16, parent);
+    if (!block) return nullptr;
+    return new (block) QKRExpHeap(static_cast<std::uint8_t*>(block) + kObjectSize, size - kObjectSize, parent,
+                                  errorFlag);
+}
+
+QKRExpHeap::QKRExpHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag)
+    : QKRHeap(data, size, parent, errorFlag), mCurrentGroupId(255), mIsRoot(false), mFreeHead(nullptr),
+      mFreeTail(nullptr), mUsedHead(nullptr), mUsedTail(nullptr), mIndex(nullptr), mPendingIndex(nullptr) {
+    // The fill switch is read here, so that its one-time notice is never
+    // printed from inside a free.
+    fillOn();
+    if (g_use_index && size >= kIndexFrom) mIndex = qkr::FreeIndex::create(data, size);
+    resetToOneFreeBlock();
+}
+
+void QKRExpHeap::useSearchIndex(bool on) { g_use_index = on; }
+
+static_assert(sizeof(QKRExpHeap) <= QKRExpHeap::kObjectSize, "the heap object must fit its share of the block");
+
+QKRExpHeap::~QKRExpHeap() {
+    callAllDisposer();
+    qkr::FreeIndex::destroy(mIndex);
+    mIndex = nullptr;
+}
+
+void QKRExpHeap::resetToOneFreeBlock() {
+    // The index forgets the old free blocks while their headers still hold.
+    if (mIndex && mFreeHead) mIndex->clear(mFreeHead);
+    // The block over the whole range is a free block like any other: it
+    // carries no used magic, so a stale pointer to it is never taken for a
+    // used block.
+    MemBlock* b = placeHeader(mStart, 0, 0, mSize - kHeader);
+    qkr::poison(b->data(), b->size);
+    mFreeHead = mFreeTail = nullptr;
+    mUsedHead = mUsedTail = nullptr;
+    setFreeBlock(b, nullptr, nullptr);
+}
+
+void QKRExpHeap::dropBrokenIndex() {
+    if (mIndex && !mIndex->ok()) {
+        qkr::FreeIndex::destroy(mIndex);
+        mIndex = nullptr;
+    }
+}
+
+void QKRExpHeap::indexAdd(MemBlock* block) {
+    if (!mIndex) return;
+    mIndex->linkAddress(block);
+    if (block != mPendingIndex) mIndex->addSize(block);
+    dropBrokenIndex();
+}
+
+void QKRExpHeap::indexRemove(MemBlock* block) {
+    if (!mIndex) return;
+    mIndex->unlinkAddress(block);
+    if (block == mPendingIndex) mPendingIndex = nullptr; // merged away before its size was entered
+    else mIndex->removeSize(block);
+    dropBrokenIndex();
+}
+
+void QKRExpHeap::setFreeSize(MemBlock* block, std::uint32_t size) {
+    if (!mIndex || block == mPendingIndex) {
+        block->size = size;
+        return;
+    }
+    mIndex->removeSize(block);
+    block->size = size;
+    mIndex->addSize(block);
+    dropBrokenIndex();
+}
+
+// ---------------------------------------------------------------- list work
+
+void QKRExpHeap::appendUsedList(MemBlock* block) {
+    if (!block) OSPanic(kSource, 1567, ":::ERROR! appendUsedList\n");
+    block->magic = kUsedMagic;
+    block->next = nullptr;
+    block->prev = mUsedTail;
+    if (mUsedTail) mUsedTail->next = block;
+    else mUsedHead = block;
+    mUsedTail = block;
+}
+
+void QKRExpHeap::setFreeBlock(MemBlock* block, MemBlock* prev, MemBlock* next) {
+    block->prev = prev;
+    block->next = next;
+    if (prev) prev->next = block;
+    else mFreeHead = block;
+    if (next) next->prev = block;
+    else mFreeTail = block;
+    indexAdd(block);
+}
+
+void QKRExpHeap::removeFreeBlock(MemBlock* block) {
+    indexRemove(block);
+    if (block->prev) block->prev->next = block->next;
+    else mFreeHead = block->next;
+    if (block->next) block->next->prev = block->prev;
+    else mFreeTail = block->prev;
+}
+
+void QKRExpHeap::removeUsedBlock(MemBlock* block) {
+    if (block->prev) block->prev->next = block->next;
+    else mUsedHead = block->next;
+    if (block->next) block->next->prev = block->prev;
+    else mUsedTail = block->prev;
+}
+
+// --------------------------------------------------------------- allocation
+
+void* QKRExpHeap::doAlloc(std::uint32_t size, int alignment) {
+    lock();
+    if (size < 4) size = 4;
+    alignment = qkr::powerOfTwoAlignment(alignment);
+    void* p;
+    if (alignment >= 0) p = alignment <= 4 ? allocFromHead(size) : allocFromHead(size, alignment);
+    else p = alignment >= -4 ? allocFromTail(size) : allocFromTail(size, -alignment);
+    if (!p) {
+        QUTWarningf(":::cannot alloc memory (0x%x byte).\n", size);
+        callErrorHandler(size, alignment);
+    }
+    unlock();
+    return p;
+}
+
+void* QKRExpHeap::allocFromHead(std::uint32_t size) {
+    std::uint32_t need;
+    if (!roundedSize(size, &need)) return nullptr;
+    MemBlock* best = nullptr;
+    if (mIndex) {
+        best = mIndex->bestFit(need);
+    } else {
+        for (MemBlock* b = mFreeHead; b; b = b->next) {
+            if (b->size < need) continue;
+            if (!best || b->size < best->size) best = b;
+            if (b->size == need) break;
+        }
+    }
+    if (!best) return nullptr;
+    return takeFromStart(best, need);
+}
+
+void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t need) {
+    // The rest's header goes there: start fetching it while the block's own
+    // header and neighbours are read.
+    __builtin_prefetch(best->data() + need, 1);
+    MemBlock* prev = best->prev;
+    MemBlock* next = best->next;
+    removeFreeBlock(best);
+    best->flags = 0;
+    best->groupId = mCurrentGroupId;
+    if (best->size >= need + kHeader) {
+        MemBlock* rest = placeHeader(best->data() + need, 0, 0, best->size - need - kHeader);
+        setFreeBlock(rest, prev, next);
+        best->size = need;
+    }
+    appendUsedList(best);
+    qkr::unpoison(best->data(), best->size);
+    return best->data();
+}
+
+void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
+    std::uint32_t need;
+    if (!roundedSize(size, &need)) return nullptr;
+    const std::uintptr_t a = std::uintptr_t(alignment);
+    auto offsetOf = [a](MemBlock* b) {
+        std::uintptr_t d = addr(b->data());
+        return ((d + a - 1) & ~(a - 1)) - d;
+    };
+    auto fits = [&](MemBlock* b) { return std::uint64_t(b->size) >= std::uint64_t(need) + offsetOf(b); };
+    MemBlock* best = nullptr;
+    if (mIndex) {
+        best = mIndex->bestFitWhere(need, fits);
+    } else {
+        for (MemBlock* b = mFreeHead; b; b = b->next) {
+            if (!fits(b)) continue;
+            if (!best || b->size < best->size) best = b;
+            if (b->size == need) break;
+        }
+    }
+    if (!best) return nullptr;
+    const std::uintptr_t bestOffset = offsetOf(best);
+    if (bestOffset == 0) return takeFromStart(best, need);
+    MemBlock* n;
+    if (bestOffset < kHeader) {
+        MemBlock* prev = best->prev;
+        MemBlock* next = best->next;
+        removeFreeBlock(best);
+        std::uint32_t size2 = best->size - std::uint32_t(bestOffset);
+        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset),
+                        mCurrentGroupId, size2);
+        if (n->size >= need + kHeader) {
+            MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
+            setFreeBlock(rest, prev, next);
+            n->size = need;
+        }
+    } else {
+        std::uint32_t total = best->size;
+        setFreeSize(best, std::uint32_t(bestOffset) - kHeader);
+        n = placeHeader(best->end(), 0, mCurrentGroupId, total - std::uint32_t(bestOffset));
+        if (n->size >= need + kHeader) {
+            MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
+            setFreeBlock(rest, best, best->next);
+            n->size = need;
+        }
+    }
+    appendUsedList(n);
+    qkr::unpoison(n->data(), n->size);
+    return n->data();
+}
+
+void* QKRExpHeap::allocFromTail(std::uint32_t size) {
+    std::uint32_t need;
+    if (!roundedSize(size, &need)) return nullptr;
+    MemBlock* b = mFreeTail;
+    while (b && b->size < need) b = b->prev;
+    if (!b) return nullptr;
+    MemBlock* block;
+    if (b->size >= need + kHeader) {
+        block = placeHeader(b->end() - need - kHeader, 0x80, mCurrentGroupId, need);
+        setFreeSize(b, b->size - need - kHeader);
+    } else {
+        removeFreeBlock(b);
+        block = b;
+        block->flags = 0x80;
+        block->groupId = mCurrentGroupId;
+    }
+    appendUsedList(block);
+    qkr::unpoison(block->data(), block->size);
+    return block->data();
+}
+
+void* QKRExpHeap::allocFromTail(std::uint32_t size, int alignment) {
+    const std::uintptr_t a = std::uintptr_t(alignment);
+    // Block ends are granule-aligned, so an aligned start keeps the size a
+    // multiple of the granule as well.
+    std::uint32_t need;
+    if (!roundedSize(size, &need)) return nullptr;
+    for (MemBlock* b = mFreeTail; b; b = b->prev) {
+        if (b->size < need) continue;
+        std::uintptr_t e = addr(b->end());
+        std::uintptr_t d = (e - need) & ~(a - 1);
+        if (d < addr(b->data())) continue; // the header would begin before b's own
+        std::uint32_t blockSize = std::uint32_t(e - d);
+        std::uintptr_t gap = (d - kHeader) - addr(b);
+        MemBlock* block;
+        if (gap >= kHeader) {
+            setFreeSize(b, std::uint32_t(gap - kHeader));
+            block = placeHeader(reinterpret_cast<void*>(d - kHeader), 0x80, mCurrentGroupId, blockSize);
+        } else {
+            removeFreeBlock(b);
+            block = placeHeader(reinterpret_cast<void*>(d - kHeader), std::uint8_t(0x80 | gap), mCurrentGroupId,
+                                blockSize);
+        }
+        appendUsedList(block);
+        qkr::unpoison(block->data(), block->size);
+        return block->data();
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- releasing
+
+bool QKRExpHeap::validUsedPointer(void* p) {
+    if (!p || addr(p) < addr(mStart) || addr(p) > addr(mEnd)) return false;
+    MemBlock* b = MemBlock::fromData(p);
+    // A stale pointer's header may lie in freed memory; the heap may look.
+    qkr::unpoison(b, kHeader);
+    return b->magic == kUsedMagic;
+}
+
+void QKRExpHeap::doFree(void* p) {
+    lock();
+    if (!validUsedPointer(p)) {
+        unlock();
+        return;
+    }
+    MemBlock* b = MemBlock::fromData(p);
+    if (std::getenv("ZIBBET_HEAP_CHECK_FREE")) {
+        MemBlock* u = mUsedHead;
+        while (u && u != b) u = u->next;
+        if (!u) {
+            std::printf("[HEAP] free of %p (block %p) not in used list of heap %p\n", p, static_cast<void*>(b),
+                        static_cast<void*>(this));
+            std::fflush(stdout);
+            unlock();
+            return;
+        }
+    }
+    if (fillOn()) {
+        qkr::unpoison(b->data(), b->size);
+        std::memset(b->data(), 0xDD, b->size);
+    }
+    removeUsedBlock(b);
+    recycleFreeBlock(b);
+    unlock();
+}
+
+void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
+    h->magic = 0;
+    if (std::uint32_t loss = h->loss()) {
+        std::uint32_t size = h->size + loss;
+        h = placeHeader(reinterpret_cast<std::uint8_t*>(h) - loss, 0, 0, size);
+    }
+    h->flags = 0;
+    h->groupId = 0;
+    qkr::poison(h->data(), h->size);
+    // The block enters the search index once, with the size it ends up with
+    // after the merges below (or not at all when a neighbour takes it in).
+    mPendingIndex = h;
+    if (!mFreeHead) {
+        setFreeBlock(h, nullptr, nullptr);
+    } else if (addr(mFreeHead) >= addr(h) + h->size) {
+        setFreeBlock(h, nullptr, mFreeHead);
+        joinTwoBlocks(h);
+    } else if (addr(h) >= addr(mFreeTail)) {
+        MemBlock* last = mFreeTail;
+        setFreeBlock(h, last, nullptr);
+        joinTwoBlocks(last);
+    } else {
+        MemBlock* p = mIndex ? mIndex->prevFree(h) : nullptr;
+        if (!p) {
+            p = mFreeHead;
+            while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;
+        }
+        setFreeBlock(h, p, p->next);
+        joinTwoBlocks(h);
+        joinTwoBlocks(p);
+    }
+    if (MemBlock* pending = mPendingIndex) {
+        mPendingIndex = nullptr;
+        if (mIndex) {
+            mIndex->addSize(pending);
+            dropBrokenIndex();
+        }
+    }
+}
+
+void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
+    MemBlock* n = b->next;
+    if (!n) return;
+    std::uintptr_t bEnd = addr(b->end());
+    std::uintptr_t nStart = addr(n) - n->loss();
+    if (nStart < bEnd) {
+        std::printf("[HEAP] joinTwoBlocks: heap=%p block=%p size=%u end=%p next=%p nextAlign=%u nextSize=%u "
+                    "nextHdr=%04x prev=%p\n",
+                    static_cast<void*>(this), static_cast<void*>(b), b->size, reinterpret_cast<void*>(bEnd),
+                    static_cast<void*>(n), n->loss(), n->size, unsigned(n->magic), static_cast<void*>(b->prev));
+        std::fflush(stdout);
+        QUTWarningf(":::Heap may be broken. (block = %x)", lo32(b));
+        if (QKRHeap* current = getCurrentHeap()) current->dump();
+        OSPanic(kSource, 1819, ":::: Bad Block\n");
+    }
+    if (nStart == bEnd) {
+        std::uint32_t merged = b->size + n->loss() + n->size + kHeader;
+        removeFreeBlock(n);
+        setFreeSize(b, merged);
+        qkr::poison(reinterpret_cast<void*>(nStart), addr(n) + kHeader - nStart);
+    }
+}
+
+template <class Pred> std::uint32_t QKRExpHeap::freeUsedBlocks(Pred pred) {
+    std::uint32_t count = 0;
+    MemBlock* b = mUsedHead;
+    while (b) {
+        if (!pred(b)) {
+            b = b->next;
+            continue;
+        }
+        dispose(b->data(), b->size);
+        // Disposers may have freed other blocks; the successor is read now.
+        MemBlock* next = b->next;
+        removeUsedBlock(b);
+        recycleFreeBlock(b);
+        count++;
+        b = next;
+    }
+    return count;
+}
+
+void QKRExpHeap::doFreeTail() {
+    lock();
+    freeUsedBlocks([](MemBlock* b) { return b->isTail(); });
+    unlock();
+}
+
+std::uint32_t QKRExpHeap::freeGroup(std::uint8_t id) {
+    lock();
+    std::uint32_t count = freeUsedBlocks([id](MemBlock* b) { return b->groupId == id; });
+    unlock();
+    return count;
+}
+
+void QKRExpHeap::doFreeAll() {
+    lock();
+    callAllDisposer();
+    if (fillOn()) {
+        if (mIndex && mFreeHead) mIndex->clear(mFreeHead);
+        mFreeHead = mFreeTail = nullptr;
+        qkr::unpoison(mStart, mSize);
+        std::memset(mStart, 0xDD, mSize);
+    }
+    resetToOneFreeBlock();
+    unlock();
+}
+
+void QKRExpHeap::doDestroy() {
+    if (mIsRoot) {
+        this->~QKRExpHeap();
+        return;
+    }
+    QKRHeap* parent = getParent();
+    if (!parent) return;
+    this->~QKRExpHeap();
+    QKRHeap::free(this, parent);
+}
+
+// ------------------------------------------------------------------- sizing
+
+std::int32_t QKRExpHeap::doResize(void* p, std::uint32_t size) {
+    lock();
+    if (!validUsedPointer(p)) {
+        unlock();
+        return -1;
+    }
+    MemBlock* b = MemBlock::fromData(p);
+    std::uint32_t want;
+    if (!roundedSize(size, &want)) {
+        unlock();
+        return -1;
+    }
+    std::uint32_t old = b->size;
+    if (want == old) {
+        unlock();
+        return std::int32_t(old);
+    }
+    if (want > old) {
+        MemBlock* f = mFreeHead;
+        while (f && f != reinterpret_cast<MemBlock*>(b->data() + old)) f = f->next;
+        if (!f || std::uint64_t(old) + f->size + kHeader < want) {
+            unlock();
+            return -1;
+        }
+        removeFreeBlock(f);
+        b->size = old + f->size + kHeader;
+        qkr::unpoison(b->data() + old, b->size - old);
+    }
+    if (b->size > want + kHeader) {
+        MemBlock* rest = placeHeader(b->data() + want, 0, 0, b->size - want - kHeader);
+        b->size = want;
+        recycleFreeBlock(rest);
+    }
+    std::int32_t result = std::int32_t(b->size);
+    unlock();
+    return result;
+}
+
+std::int32_t QKRExpHeap::doGetSize(void* p) {
+    lock();
+    std::int32_t result = validUsedPointer(p) ? std::int32_t(MemBlock::fromData(p)->size) : -1;
+    unlock();
+    return result;
+}
+
+std::uint32_t QKRExpHeap::doGetFreeSize() {
+    lock();
+    std::uint32_t best = 0;
+    for (MemBlock* b = mFreeHead; b; b = b->next)
+        if (b->size > best) best = b->size;
+    unlock();
+    return best;
+}
+
+void* QKRExpHeap::doGetMaxFreeBlock() {
+    lock();
+    MemBlock* best = nullptr;
+    for (MemBlock* b = mFreeHead; b; b = b->next)
+        if (!best || b->size > best->size) best = b;
+    unlock();
+    return best;
+}
+
+void* QKRExpHeap::getMaxFreeData() {
+    auto* b = static_cast<MemBlock*>(doGetMaxFreeBlock());
+    return b ? b->data() : nullptr;
+}
+
+std::uint32_t QKRExpHeap::doGetTotalFreeSize() {
+    lock();
+    std::uint32_t total = 0;
+    for (MemBlock* b = mFreeHead; b; b = b->next) total += b->size;
+    unlock();
+    return total;
+}
+
+std::uint8_t QKRExpHeap::doChangeGroupID(std::uint8_t id) {
+    lock();
+    std::uint8_t prev = mCurrentGroupId;
+    mCurrentGroupId = id;
+    unlock();
+    return prev;
+}
+
+// ------------------------------------------------------------------- states
+
+void QKRExpHeap::stateRegister(QKRHeapState* state, std::uint32_t id) {
+    lock();
+    state->mHeap = this;
+    state->mId = id;
+    std::uint32_t used = 0;
+    std::uint32_t code = 0;
+    for (MemBlock* b = mUsedHead; b; b = b->next) {
+        if (id < 256 && b->groupId != id) continue;
+        if (id < 256) used += b->size + kHeader;
+        code += 3u * lo32(b);
+    }
+    state->mUsedSize = id >= 256 ? mSize - doGetTotalFreeSize() : used;
+    state->mCheckCode = code;
+    unlock();
+}
+
+bool QKRExpHeap::stateCompare(const QKRHeapState& a, const QKRHeapState& b) {
+    return a.mUsedSize == b.mUsedSize && a.mCheckCode == b.mCheckCode;
+}
+
+// ------------------------------------------------------------ check and dump
+
+bool QKRExpHeap::check() {
+    lock();
+    bool ok = true;
+    std::uint64_t total = 0;
+    // A list can hold no more blocks than headers fit into the range; the
+    // bound keeps a corrupt, circular list from holding the check forever.
+    const std::uint64_t maxSteps = mSize / kHeader + 1;
+    std::uint64_t steps = 0;
+    for (MemBlock* b = mUsedHead; b && steps++ < maxSteps; b = b->next) {
+        total += std::uint64_t(b->size) + b->loss() + kHeader;
+        if (b->magic != kUsedMagic) {
+            QUTWarningf(":::addr %08x: bad heap signature. (%c%c)\n", lo32(b), char(b->magic >> 8), char(b->magic & 0xFF));
+            ok = false;
+        }
+        MemBlock* n = b->next;
+        if (n) {
+            if (n->magic != kUsedMagic) {
+                QUTWarningf(":::addr %08x: bad next pointer (%08x)\nabort\n", lo32(b), lo32(n));
+                ok = false;
+                break;
+            }
+            if (n->prev != b) {
+                QUTWarningf(":::addr %08x: bad previous pointer (%08x)\n", lo32(n), lo32(n->prev));
+                ok = false;
+            }
+        } else if (mUsedTail != b) {
+            QUTWarningf(":::addr %08x: bad used list(REV) (%08x)\n", lo32(b), lo32(mUsedTail));
+            ok = false;
+        }
+    }
+    steps = 0;
+    for (MemBlock* b = mFreeHead; b && steps++ < maxSteps; b = b->next) {
+        total += std::uint64_t(b->size) + kHeader;
+        MemBlock* n = b->next;
+        if (n) {
+            if (n->prev != b) {
+                QUTWarningf(":::addr %08x: bad previous pointer (%08x)\n", lo32(n), lo32(n->prev));
+                ok = false;
+            }
+            if (addr(n) < addr(b->end())) {
+                QUTWarningf(":::addr %08x: bad block size (%08x)\n", lo32(b), b->size);
+                ok = false;
+            }
+        } else if (mFreeTail != b) {
+            QUTWarningf(":::addr %08x: bad used list(REV) (%08x)\n", lo32(b), lo32(mFreeTail));
+            ok = false;
+        }
+    }
+    if (total != mSize) {
+        QUTWarningf(":::bad total memory block size (%08X, %08X)\n", mSize, unsigned(total));
+        ok = false;
+    }
+    if (!ok) QUTWarningString(":::there is some error in this heap!\n");
+    unlock();
+    return ok;
+}
+
+void QKRExpHeap::dumpUsedLine(MemBlock* b) {
+    QUTReportf("%s %08x: %08x  %3d %3d  (%08x %08x)\n", b->isTail() ? " temp" : "alloc", lo32(b->data()), b->size,
+               b->groupId, b->loss(), lo32(b->prev), lo32(b->next));
+}
+
+void QKRExpHeap::dumpTail(std::uint32_t usedBytes, int usedCount) {
+    QUTReportString("(Free Blocks)\n");
+    int freeCount = 0;
+    if (!mFreeHead) QUTReportString(" NONE\n");
+    for (MemBlock* b = mFreeHead; b; b = b->next) {
+        QUTReportf("%s %08x: %08x  %3d %3d  (%08x %08x)\n", " free", lo32(b->data()), b->size, b->groupId, b->loss(),
+                   lo32(b->prev), lo32(b->next));
+        freeCount++;
+    }
+    double percent = mSize ? double(usedBytes) * 100.0 / double(mSize) : 0.0;
+    QUTReportf("%d / %d bytes (%6.2f%%) used (U:%d F:%d)\n", int(usedBytes), int(mSize), percent, usedCount,
+               freeCount);
+}
+
+bool QKRExpHeap::dump() { return dumpBlocks(false); }
+
+bool QKRExpHeap::dumpSorted() { return dumpBlocks(true); }
+
+QKRExpHeap::MemBlock* QKRExpHeap::lowestUsedAbove(MemBlock* floor) {
+    MemBlock* lowest = nullptr;
+    for (MemBlock* b = mUsedHead; b; b = b->next) {
+        if (floor && addr(b) <= addr(floor)) continue;
+        if (!lowest || addr(b) < addr(lowest)) lowest = b;
+    }
+    return lowest;
+}
+
+// The used blocks in list order, or in address order (each found by a fresh
+// scan for the lowest address above the previous one).
+bool QKRExpHeap::dumpBlocks(bool sorted) {
+    lock();
+    bool result = check();
+    QUTReportString(" attr  address:   size    gid aln   prev_ptr next_ptr\n");
+    QUTReportString("(Used Blocks)\n");
+    if (!mUsedHead) QUTReportString(" NONE\n");
+    std::uint32_t usedBytes = 0;
+    int usedCount = 0;
+    MemBlock* last = nullptr;
+    for (MemBlock* b = sorted ? lowestUsedAbove(nullptr) : mUsedHead; b; b = sorted ? lowestUsedAbove(b) : b->next) {
+        if (b->magic != kUsedMagic) {
+            // In address order the line names the block before the bad one.
+            unsigned at = sorted ? (last ? lo32(last->data()) : 0u) : lo32(b->data());
+            QUTReportf("xxxxx %08x: --------  --- ---  (-------- --------)\nabort\n", at);
+            break;
+        }
+        dumpUsedLine(b);
+        usedBytes += b->size + b->loss() + kHeader;
+        usedCount++;
+        last = b;
+    }
+    dumpTail(usedBytes, usedCount);
+    unlock();
+    return result;
+}

@@ -1,0 +1,293 @@
+#include <cmath>
+#include <vector>
+
+#include "Stream.h"
+#include "Sys/TriDivider.h"
+#include "collRead.h"
+
+namespace Sys {
+
+// TriDivider
+
+void releaseTables(TriDivider& d) {
+    if (d.vertexTable) {
+        releaseArray(*d.vertexTable);
+        delete d.vertexTable;
+        d.vertexTable = nullptr;
+    }
+    if (d.triangleTable) {
+        releaseArray(*d.triangleTable);
+        delete d.triangleTable;
+        d.triangleTable = nullptr;
+    }
+}
+
+TriDivider::TriDivider() {}
+
+TriDivider::~TriDivider() {}
+
+void TriDivider::writeTables(Stream& s) {
+    vertexTable->write(s);
+    triangleTable->write(s);
+}
+
+// GridDivider
+
+namespace {
+
+constexpr float kLowStart = 328000.0f;
+constexpr float kHighStart = -328000.0f;
+
+// The cell index along one axis of a coordinate's quotient (x - min) / size:
+// truncated toward zero, so -1 < q < 0 still falls into cell 0. -1 when the
+// quotient lies outside the grid or is not a number; the range is checked
+// before the value becomes an integer.
+int cellIndex(float quotient, int cells) {
+    if (!(quotient > -1.0f) || !(quotient < float(cells))) return -1;
+    int i = int(quotient);
+    return i < cells ? i : -1;
+}
+
+// A quotient truncated and clamped into 0 .. cells - 1; -1 for NaN.
+int clampedCellIndex(float quotient, int cells) {
+    if (std::isnan(quotient)) return -1;
+    if (quotient <= 0.0f) return 0;
+    if (quotient >= float(cells - 1)) return cells - 1;
+    return int(quotient);
+}
+
+} // namespace
+
+GridDivider::GridDivider() {}
+
+GridDivider::~GridDivider() { delete[] cells; }
+
+void GridDivider::computeCellSizes() {
+    cellSizeX = std::fabs(bounds.max.x - bounds.min.x) / float(cellsX);
+    cellSizeZ = std::fabs(bounds.max.z - bounds.min.z) / float(cellsZ);
+}
+
+TriIndexList* GridDivider::findCell(float x, float z) const {
+    if (!cells) return nullptr;
+    int ix = cellIndex((x - bounds.min.x) / cellSizeX, cellsX);
+    int iz = cellIndex((z - bounds.min.z) / cellSizeZ, cellsZ);
+    if (ix < 0 || iz < 0) return nullptr;
+    return &cells[ix * cellsZ + iz];
+}
+
+void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, VertexTable* vt, TriangleTable* tt) {
+    vertexTable = vt;
+    triangleTable = tt;
+    cellsX = cellsAlongX > 0 ? cellsAlongX : 0;
+    cellsZ = cellsAlongZ > 0 ? cellsAlongZ : 0;
+    bounds = box;
+    computeCellSizes();
+    delete[] cells;
+    cells = (cellsX > 0 && cellsZ > 0) ? new TriIndexList[cellsX * cellsZ] : nullptr;
+    if (!cells) return;
+
+    // The ground plan of every triangle, corners clamped as the overlap test does.
+    const int count = tt->num;
+    std::vector<Rect<float>> plans(size_t(count > 0 ? count : 0));
+    constexpr float kLimit = 12800000.0f;
+    auto clamp = [](float v) { return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v); };
+    for (int t = 0; t < count; t++) {
+        Rect<float>& r = plans[size_t(t)];
+        r = Rect<float>(kLimit, kLimit, -kLimit, -kLimit);
+        for (int c = 0; c < 3; c++) {
+            const Vector3f& p = tt->objects[t].corner(*vt, c);
+            float x = clamp(p.x), z = clamp(p.z);
+            r.p1.x = std::fmin(r.p1.x, x);
+            r.p2.x = std::fmax(r.p2.x, x);
+            r.p1.y = std::fmin(r.p1.y, z);
+            r.p2.y = std::fmax(r.p2.y, z);
+        }
+    }
+
+    std::vector<int> found;
+    found.reserve(kMaxCellTriangles);
+    for (int ix = 0; ix < cellsX; ix++) {
+        const float x0 = bounds.min.x + float(ix) * cellSizeX;
+        const float x1 = x0 + cellSizeX;
+        for (int iz = 0; iz < cellsZ; iz++) {
+            const float z0 = bounds.min.z + float(iz) * cellSizeZ;
+            const float z1 = z0 + cellSizeZ;
+            found.clear();
+            for (int t = 0; t < count && int(found.size()) < kMaxCellTriangles; t++) {
+                const Rect<float>& r = plans[size_t(t)];
+                if (r.p1.x > x1 || r.p2.x < x0) continue;
+                if (r.p1.y > z1 || r.p2.y < z0) continue;
+                found.push_back(t);
+            }
+            if (found.empty()) continue;
+            TriIndexList& cell = cells[ix * cellsZ + iz];
+            cell.alloc(int(found.size()));
+            for (int t : found) cell.objects[cell.num++] = t;
+        }
+    }
+}
+
+float GridDivider::getHeight(const Vector3f& point) {
+    TriIndexList* cell = findCell(point.x, point.z);
+    if (!cell) return 0.0f;
+    float best = kLowStart;
+    bool any = false;
+    for (int i = 0; i < cell->num; i++) {
+        const Triangle& t = triangleTable->objects[cell->objects[i]];
+        const Plane& p = t.trianglePlane;
+        if (!(p.normal.y > 0.0f)) continue;
+        Vector3f at(point.x, p.getHeightAt(point.x, point.z), point.z);
+        if (t.edgePlanes[0].calcDist(at) <= 0.0f && t.edgePlanes[1].calcDist(at) <= 0.0f &&
+            t.edgePlanes[2].calcDist(at) <= 0.0f && at.y < best) {
+            best = at.y;
+            any = true;
+        }
+    }
+    return any ? best : 0.0f;
+}
+
+TriIndexList* GridDivider::gatherTriLists(const Sphere& s) {
+    if (!cells) return nullptr;
+    const int x0 = clampedCellIndex((s.center.x - s.radius - bounds.min.x) / cellSizeX, cellsX);
+    const int x1 = clampedCellIndex((s.center.x + s.radius - bounds.min.x) / cellSizeX, cellsX);
+    const int z0 = clampedCellIndex((s.center.z - s.radius - bounds.min.z) / cellSizeZ, cellsZ);
+    const int z1 = clampedCellIndex((s.center.z + s.radius - bounds.min.z) / cellSizeZ, cellsZ);
+    if (x0 < 0 || x1 < 0 || z0 < 0 || z1 < 0) return nullptr;
+
+    TriIndexList* head = nullptr;
+    CNode* tail = nullptr;
+    for (int ix = x0; ix <= x1; ix++) {
+        for (int iz = z0; iz <= z1; iz++) {
+            TriIndexList* cell = &cells[ix * cellsZ + iz];
+            cell->next = cell->prev = cell->parent = cell->child = nullptr;
+            if (!head) {
+                head = cell;
+            } else {
+                tail->next = cell;
+                cell->prev = tail;
+            }
+            tail = cell;
+        }
+    }
+    return head;
+}
+
+void GridDivider::probeGround(GroundQuery& q) {
+    TriIndexList* cell = findCell(q.position.x, q.position.z);
+    if (!cell) return;
+    float lowest = kLowStart, highest = kHighStart;
+    bool any = false;
+    for (int i = 0; i < cell->num; i++) {
+        Triangle& t = triangleTable->objects[cell->objects[i]];
+        Vector3f at = q.position;
+        if (!t.probeVertical(at)) continue;
+        any = true;
+        if (at.y < lowest) {
+            lowest = at.y;
+            if (q.pickLowest) {
+                q.result = &t;
+                q.normal = t.trianglePlane.normal;
+            }
+        }
+        if (at.y > highest) {
+            highest = at.y;
+            if (!q.pickLowest) {
+                q.result = &t;
+                q.normal = t.trianglePlane.normal;
+            }
+        }
+    }
+    if (any) {
+        q.lowest = lowest;
+        q.highest = highest;
+    }
+}
+
+void GridDivider::collectTriangles(TriangleGather& g) {
+    g.vertices = nullptr;
+    g.count = 0;
+    TriIndexList* cell = findCell(g.position.x, g.position.z);
+    if (!cell) return;
+    if (cell->num == 0) {
+        g.vertices = new Vector3f[0];
+        return;
+    }
+    int picked[kMaxGatherTriangles];
+    int count = 0;
+    for (int i = 0; i < cell->num && count < kMaxGatherTriangles; i++) {
+        int index = cell->objects[i];
+        if (!(triangleTable->objects[index].trianglePlane.normal.y > g.minNormalY)) continue;
+        bool seen = false;
+        for (int k = 0; k < count && !seen; k++) seen = picked[k] == index;
+        if (!seen) picked[count++] = index;
+    }
+    g.vertices = new Vector3f[size_t(count) * 3];
+    for (int k = 0; k < count; k++) {
+        const Triangle& t = triangleTable->objects[picked[k]];
+        const Vector3f shift = t.trianglePlane.normal * g.offset;
+        for (int c = 0; c < 3; c++) g.vertices[k * 3 + c] = t.corner(*vertexTable, c) + shift;
+    }
+    g.count = count;
+}
+
+bool GridDivider::read(Stream& s) {
+    CollisionFileReader in(s, "collision grid");
+    auto* vt = new VertexTable;
+    auto* tt = new TriangleTable;
+    vertexTable = vt;
+    triangleTable = tt;
+    delete[] cells;
+    cells = nullptr;
+    cellsX = cellsZ = 0;
+
+    if (in.readVertices(*vt) && in.readTriangles(*tt, *vt) && in.expect("bounds", 6, 24)) {
+        bounds.read(s);
+        if (in.expect("cell counts", 4, 16)) {
+            int nx = s.readInt();
+            int nz = s.readInt();
+            s.readFloat(); // the stored cell sizes; recomputed from the bounds
+            s.readFloat();
+            if (nx < 0 || nz < 0) {
+                in.fail("cell counts %d x %d are negative", nx, nz);
+            } else if (int64_t(nx) * nz > 0x1000000 || !in.expect("cells", int64_t(nx) * nz, int64_t(nx) * nz * 4)) {
+                in.fail("%d x %d cells do not fit in the file", nx, nz);
+            } else {
+                cellsX = nx;
+                cellsZ = nz;
+                computeCellSizes();
+                if (nx > 0 && nz > 0) cells = new TriIndexList[nx * nz];
+                for (int c = 0; c < nx * nz && in.ok(); c++) in.readIndexList(cells[c], *tt, "cell triangle count");
+            }
+        }
+    }
+
+    if (!in.ok()) {
+        // Nothing of a refused file is kept: an empty grid answers nothing.
+        for (int c = 0; cells && c < cellsX * cellsZ; c++) releaseArray(cells[c]);
+        delete[] cells;
+        cells = nullptr;
+        cellsX = cellsZ = 0;
+        releaseArray(*vt);
+        releaseArray(*tt);
+        bounds.resetToEmpty();
+        return false;
+    }
+    tt->buildSpheres(*vt);
+    return true;
+}
+
+TriDivider* GridDivider::clone(const Matrix34f& m) {
+    auto* vt = new VertexTable;
+    vt->copyTransformed(m, *vertexTable);
+    auto* tt = new TriangleTable;
+    tt->copyFrom(*triangleTable, *vt);
+    return cloneOver(m, vt, tt);
+}
+
+TriDivider* GridDivider::cloneOver(const Matrix34f&, VertexTable* vt, TriangleTable* tt) {
+    auto* grid = new GridDivider;
+    grid->create(vt->bounds, cellsX, cellsZ, vt, tt);
+    return grid;
+}
+
+} // namespace Sys
