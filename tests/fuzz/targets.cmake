@@ -12,7 +12,7 @@ set(ZB_COLLISION_FUZZ_SOURCES
     src/sysCommonU/geometry.cpp src/sysCommonU/geometryStream.cpp src/sysCommonU/gridDivider.cpp
     src/sysCommonU/mapCode.cpp src/sysCommonU/mapCollision.cpp src/sysCommonU/obbQuery.cpp
     src/sysCommonU/obbTree.cpp src/sysCommonU/sysMath.cpp src/sysCommonU/stream.cpp src/sysCommonU/node.cpp
-    tests/fuzz/fuzz_sinks.cpp src/QSystem/QMath/QMath.cpp
+    src/QSystem/QUtility/QUTException.cpp src/QSystem/QMath/QMath.cpp
     pc_port/bramlow_stubs/pc_mtx.cpp)
 zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
