@@ -5,6 +5,11 @@
 # A folder with headers only becomes an interface library.
 function(zb_module name)
   cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  # Modules of the game program (pc_port/, src/) are gathered for its link.
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(rel MATCHES "^(pc_port|src)/")
+    set_property(GLOBAL APPEND PROPERTY ZB_GAME_MODULES ${name})
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -43,4 +48,23 @@ function(zb_bench name)
   cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# zb_link_game_program(<target>)
+# Links every game module into the program. Each module's archive is taken
+# whole: a source file that only registers itself through a static
+# initialiser is kept, as the program expects every unit's initialiser to run
+# before main(). Called once all module folders are read.
+function(zb_link_game_program target)
+  get_property(mods GLOBAL PROPERTY ZB_GAME_MODULES)
+  set(archives "")
+  foreach(m IN LISTS mods)
+    get_target_property(type ${m} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND archives "$<TARGET_FILE:${m}>")
+    endif()
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${mods})
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives}
+                      "LINKER:--no-whole-archive")
 endfunction()

@@ -1,14 +1,31 @@
-// The system object of the game: its process-wide services on top of the
-// console host and the in-house kernel.
+// The one system object: it owns the game's process-wide services and the
+// frame time every part of the game reads. Reached through `sys`.
 #pragma once
 
 #include <cstdint>
 
+class GameFlow;
 class QKRHeap;
 
 class System {
 public:
+    // Once, before the constructor: sets up the in-house framework.
+    static void initialize();
+
+    System();
+    // Runs the game flow's section loop; 0 should it ever return.
+    int run();
+
     // Installed as the heaps' allocation-failure handler: reports the failed
     // request and stops the program. Never returns.
     [[noreturn]] static void heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment);
+
+    GameFlow* gameFlow;
+    float deltaTime;  // seconds per game frame
+    float frameScale; // deltaTime * 60
 };
+
+extern System* sys;
+
+// Game frames run so far (advanced once per game frame).
+extern unsigned int gameFrameCounter;

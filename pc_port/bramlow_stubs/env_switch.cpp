@@ -19,3 +19,26 @@ bool pc_env_rule_holds(PcEnvRule rule, const char* value) {
 bool pc_env_switch_now(const char* name, PcEnvRule rule) {
     return pc_env_rule_holds(rule, std::getenv(name));
 }
+
+const char* PcEnvValue::text() const {
+    std::call_once(once_, [this] {
+        if (const char* v = std::getenv(name_)) value_ = strdup(v);
+    });
+    return value_;
+}
+
+long PcEnvValue::integer(long fallback) const {
+    const char* v = text();
+    if (!v) return fallback;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    return end == v ? fallback : n;
+}
+
+double PcEnvValue::number(double fallback) const {
+    const char* v = text();
+    if (!v) return fallback;
+    char* end = nullptr;
+    double n = std::strtod(v, &end);
+    return end == v ? fallback : n;
+}

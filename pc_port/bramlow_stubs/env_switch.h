@@ -42,3 +42,26 @@ private:
     mutable std::once_flag once_;
     mutable bool on_ = false;
 };
+
+// A variable whose value matters (a number, a script), read once on the first
+// question and kept. Same threading as PcEnvSwitch.
+class PcEnvValue {
+public:
+    constexpr explicit PcEnvValue(const char* name) : name_(name) {}
+    PcEnvValue(const PcEnvValue&) = delete;
+    PcEnvValue& operator=(const PcEnvValue&) = delete;
+
+    bool set() const { return text() != nullptr; }
+    // The value, or null when the variable is not set.
+    const char* text() const;
+    // The value's leading decimal integer; `fallback` when unset or none.
+    long integer(long fallback) const;
+    // The value's leading decimal number; `fallback` when unset or none.
+    double number(double fallback) const;
+    const char* name() const { return name_; }
+
+private:
+    const char* name_;
+    mutable std::once_flag once_;
+    mutable char* value_ = nullptr; // a copy kept for the whole run
+};

@@ -9,6 +9,6 @@
 // link; nothing when no link is open. The quit path calls it first.
 void bw_coop_net_leave();
 
-// Program start-up (pc_port/host): the memory arena of `bytes` could not be
+// Program start-up (defined beside the arena, out_of_memory.cpp): the memory arena of `bytes` could not be
 // allocated. Tells the user and ends the process with status 1.
 [[noreturn]] void bw_vr_quit_out_of_memory(std::size_t bytes);

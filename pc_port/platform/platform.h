@@ -32,4 +32,28 @@ bool sync_folder(const std::filesystem::path& folder);
 // existing path gives std::errc::file_exists).
 bool make_private_dir(const std::filesystem::path& folder, std::error_code& error);
 
+// ---- process set-up ----
+
+// Standard output goes to a disk file, a pipe or a console (a terminal):
+// somewhere a user or a caller reads it.
+bool stdout_is_file_pipe_or_console();
+// Lets the process keep at least `count` files open at once (as far as the
+// system allows); never lowers the limit.
+void raise_open_file_limit(int count);
+// Asks for fine-grained timers (1 ms sleeps) and no timer throttling; where
+// the system already gives that, nothing happens.
+void prefer_precise_timers();
+
+// The filter called when the process hits a fatal fault (invalid memory
+// access, illegal instruction, arithmetic fault). It runs once, then the
+// fault takes its ordinary course (the previous handler, or the default).
+using CrashFilter = void (*)(int signal_number);
+void install_crash_filter(CrashFilter filter);
+
+
+// Call once a GL context exists: in sanitizer builds the loaded libraries
+// stay mapped until the process ends, so the leak check at exit can read
+// their blocks. Nothing in other builds.
+void keep_gl_libraries_mapped();
+
 } // namespace pcplat

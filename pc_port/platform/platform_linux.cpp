@@ -1,9 +1,12 @@
 #include "pc_port/platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +80,68 @@ bool make_private_dir(const std::filesystem::path& folder, std::error_code& erro
     }
     error = std::error_code(errno, std::generic_category());
     return false;
+}
+
+} // namespace pcplat
+
+namespace pcplat {
+
+bool stdout_is_file_pipe_or_console() {
+    int fd = fileno(stdout);
+    if (fd < 0) return false;
+    if (isatty(fd)) return true;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return false;
+    return S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode);
+}
+
+void raise_open_file_limit(int count) {
+    rlimit lim{};
+    if (getrlimit(RLIMIT_NOFILE, &lim) != 0) return;
+    rlim_t want = rlim_t(count);
+    if (lim.rlim_max != RLIM_INFINITY && want > lim.rlim_max) want = lim.rlim_max;
+    if (lim.rlim_cur != RLIM_INFINITY && lim.rlim_cur >= want) return;
+    lim.rlim_cur = want;
+    setrlimit(RLIMIT_NOFILE, &lim);
+}
+
+// Linux sleeps with high-resolution timers and does not throttle them.
+void prefer_precise_timers() {}
+
+namespace {
+
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+struct sigaction g_previous[sizeof kFaultSignals / sizeof kFaultSignals[0]];
+volatile sig_atomic_t g_in_filter = 0;
+CrashFilter g_filter = nullptr;
+
+void on_fault(int sig, siginfo_t* info, void*) {
+    for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+        if (kFaultSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+    }
+    if (!g_in_filter && g_filter) {
+        g_in_filter = 1;
+        g_filter(sig);
+    }
+    // A fault raised by the processor happens again on return and reaches
+    // the previous handler; one sent by another process is raised anew.
+    if (!info || info->si_code <= 0) raise(sig);
+}
+
+} // namespace
+
+void install_crash_filter(CrashFilter filter) {
+    g_filter = filter;
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (size_t i = 0; i < sizeof kFaultSignals / sizeof kFaultSignals[0]; ++i) {
+        struct sigaction sa {};
+        sa.sa_sigaction = on_fault;
+        sa.sa_flags = SA_SIGINFO;
+        sigemptyset(&sa.sa_mask);
+        sigaction(kFaultSignals[i], &sa, &g_previous[i]);
+    }
 }
 
 } // namespace pcplat

@@ -1,6 +1,6 @@
 #include "CNode.h"
 
-#include "src/sysCommonU/panic_shim.h"
+#include "QSystem/QUtility/QUTException.h"
 
 namespace {
 const char* const kSource = "sysCommonU/node";

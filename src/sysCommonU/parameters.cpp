@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "src/sysCommonU/panic_shim.h"
+#include "QSystem/QUtility/QUTException.h"
 
 BaseParm::BaseParm(Parameters* owner, uint32_t code, const char* comment_) : next(nullptr), comment(comment_) {
     if (owner) {

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "src/sysCommonU/panic_shim.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "src/sysCommonU/sysAssert.h"
 
 namespace {
 
@@ -196,10 +197,7 @@ void Stream::writeString(const char* string) {
 
 char* Stream::readFixedString() {
     if (isTextMode()) QUTException::panic(kSource, __LINE__, "can not use readFixedString in text mode\n");
-    std::fprintf(stderr, "[PC Port] unimplemented (unused in original) function reached: %s\n",
-                 "char* Stream::readFixedString()");
-    std::fflush(stderr);
-    std::abort();
+    sysUnimplemented("char* Stream::readFixedString()");
 }
 
 void Stream::writeFixedString(const char*) {

@@ -10,3 +10,16 @@ zb_fuzz_target(rarc_mount LIBS QKernel MODULES ${ZB_FUZZ_QKERNEL_MODULES} RUN_SE
 # The parameter-set reader, compiled with a throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(params RUN_SECONDS 8
                SOURCES src/sysCommonU/stream.cpp src/sysCommonU/id32.cpp src/sysCommonU/parameters.cpp)
+# The collision-file readers of maps and platforms, compiled with the shared
+# types they read through; an assertion in them would be a fault, so the
+# real sink (abort) stays.
+set(ZB_COLLISION_FUZZ_SOURCES
+    src/sysCommonU/collRead.cpp src/sysCommonU/collTables.cpp src/sysCommonU/collTriangle.cpp
+    src/sysCommonU/geometry.cpp src/sysCommonU/geometryStream.cpp src/sysCommonU/gridDivider.cpp
+    src/sysCommonU/mapCode.cpp src/sysCommonU/mapCollision.cpp src/sysCommonU/obbQuery.cpp
+    src/sysCommonU/obbTree.cpp src/sysCommonU/sysMath.cpp src/sysCommonU/stream.cpp src/sysCommonU/node.cpp
+    src/QSystem/QUtility/QUTException.cpp src/QSystem/QMath/QMath.cpp
+    pc_port/bramlow_stubs/pc_mtx.cpp)
+zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+zb_fuzz_target(map_codes RUN_SECONDS 3 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})

@@ -10,8 +10,10 @@
 QSUList<QKRDvdFile> QKRDvdFile::sFileList(false);
 
 void QKRWaitOneRetrace() {
-    // One frame period; the host's retrace wait takes this place once it is
-    // there (it sleeps the same off the main thread).
+    // One frame period: what the host's retrace wait does off the main thread,
+    // where loads run. The whole frame of the retrace wait (and the program
+    // host it needs) is not linked into the kernel for a retry that is bounded
+    // to a few frames.
     std::this_thread::sleep_for(std::chrono::microseconds(16667));
 }
 

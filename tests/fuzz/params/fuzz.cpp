@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Parameters.h"
-#include "src/sysCommonU/panic_shim.h"
+#include "QSystem/QUtility/QUTException.h"
 
 namespace {
 
@@ -16,9 +16,7 @@ struct FuzzPanic {};
 
 } // namespace
 
-namespace QUTException {
-void panic(const char*, int, const char*, ...) { throw FuzzPanic{}; }
-}
+void QUTException::panic(const char*, int, const char*, ...) { throw FuzzPanic{}; }
 
 namespace {
 

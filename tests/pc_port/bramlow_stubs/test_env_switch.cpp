@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,24 @@ TEST(EnvSwitch, ReadOnceKeepsTheFirstAnswer) {
         return (!first && !later && now) ? 0 : 1;
     }, o);
     EXPECT_TRUE(r.exited_with(0));
+}
+
+TEST(EnvValue, ReadOnceWithNumbersAndFallbacks) {
+    zbtest::ChildOptions o;
+    o.env["ZB_TEST_VALUE"] = "144.5hz";
+    o.env["ZB_TEST_EMPTY"] = "";
+    o.unset_env = {"ZB_TEST_UNSET"};
+    auto r = zbtest::run_forked([] {
+        static constinit PcEnvValue v("ZB_TEST_VALUE");
+        static constinit PcEnvValue empty("ZB_TEST_EMPTY");
+        static constinit PcEnvValue unset("ZB_TEST_UNSET");
+        bool ok = v.set() && std::strcmp(v.text(), "144.5hz") == 0 && v.number(0) == 144.5 &&
+                  v.integer(-1) == 144;
+        setenv("ZB_TEST_VALUE", "7", 1);
+        ok = ok && std::strcmp(v.text(), "144.5hz") == 0; // kept
+        ok = ok && empty.set() && empty.integer(-1) == -1 && empty.number(3.0) == 3.0;
+        ok = ok && !unset.set() && unset.text() == nullptr && unset.integer(-1) == -1;
+        return ok ? 0 : 1;
+    }, o);
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }

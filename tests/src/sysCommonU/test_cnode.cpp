@@ -1,6 +1,10 @@
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "CNode.h"
+#include "Node.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
 namespace {
@@ -99,6 +103,59 @@ TEST(CNode, LoopsEndTheProgram) {
     root.addHead(&b);
     EXPECT_EQ(root.child, &b);
     EXPECT_EQ(b.next, &a);
+}
+
+struct Recorder : Node {
+    Recorder(const char* name_, std::vector<std::string>* log_) : Node(name_), log(log_) {}
+    void update() override {
+        log->push_back(std::string("update ") + name);
+        Node::update();
+    }
+    void draw(Graphics* gfx) override {
+        log->push_back(std::string("draw ") + name + (gfx ? " gfx" : ""));
+        Node::draw(gfx);
+    }
+    std::vector<std::string>* log;
+};
+
+TEST(Node, UpdateAndDrawReachEveryDescendantDepthFirst) {
+    std::vector<std::string> log;
+    Node root("root");
+    Recorder a("a", &log), a1("a1", &log), b("b", &log);
+    Node plain("plain");
+    Recorder deep("deep", &log);
+    root.children.append(&a.link);
+    a.children.append(&a1.link);
+    root.children.append(&plain.link);
+    plain.children.append(&deep.link);
+    root.children.append(&b.link);
+    EXPECT_EQ(a.link.getObjectPtr(), static_cast<CoreNode*>(&a));
+
+    root.update();
+    alignas(16) char storage[16];
+    root.draw(reinterpret_cast<Graphics*>(storage));
+    EXPECT_EQ(log, (std::vector<std::string>{"update a", "update a1", "update deep", "update b", "draw a gfx",
+                                             "draw a1 gfx", "draw deep gfx", "draw b gfx"}));
+}
+
+TEST(Node, DisplayInfoIndentsFourBlanksPerLevel) {
+    auto print = [] {
+        Node root("root"), child("child");
+        root.children.append(&child.link);
+        root.displayInfo(2);
+        return 0;
+    };
+    zbtest::ChildOptions verbose;
+    verbose.env["ZIBBET_VERBOSE"] = "1";
+    auto on = zbtest::run_forked(print, verbose);
+    EXPECT_TRUE(on.exited_with(0));
+    EXPECT_EQ(on.out, "        [root]\n            [child]\n");
+
+    zbtest::ChildOptions quiet;
+    quiet.unset_env.push_back("ZIBBET_VERBOSE");
+    auto off = zbtest::run_forked(print, quiet);
+    EXPECT_TRUE(off.exited_with(0));
+    EXPECT_EQ(off.out, "");
 }
 
 } // namespace

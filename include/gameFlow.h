@@ -1,0 +1,15 @@
+// The outermost loop of the game: one section after another.
+#pragma once
+
+class ISectionMgr {
+public:
+    virtual void run() = 0;
+    virtual void* getActiveSection() = 0;
+};
+
+class GameFlow : public ISectionMgr {
+public:
+    GameFlow();
+    void run() override;
+    void* getActiveSection() override;
+};

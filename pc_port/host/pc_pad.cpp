@@ -1,0 +1,106 @@
+#include "pc_port/host/pc_pad.h"
+
+#include <cstdio>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/pc_input.h"
+#include "pc_port/host/pc_vi.h"
+
+int8_t pc_pad_stick_from_axis(int value) {
+    if (value > 32767) return 127;
+    if (value < -32767) return -127;
+    return int8_t(value / 256);
+}
+
+uint8_t pc_pad_trigger_from_axis(int value) {
+    if (value <= 0) return 0;
+    if (value > 32767) value = 32767;
+    return uint8_t(value / 128);
+}
+
+int PADInit() {
+    std::printf("[PC Port] PADInit() - SDL keyboard/gamepad input ready\n");
+    return 1;
+}
+
+void pc_pad_control_motor(int32_t, uint32_t) {}
+int pc_pad_reset(uint32_t) { return 1; }
+int pc_pad_recalibrate(uint32_t) { return 1; }
+void pc_pad_clamp_mode1(pc_pad_status*) {}
+void pc_pad_clamp_mode2(pc_pad_status*) {}
+void pc_pad_select_spec(uint32_t) {}
+void pc_pad_setup_noop() {}
+
+std::vector<pc_pad_script_entry> pc_pad_parse_script(std::string_view text) {
+    std::vector<pc_pad_script_entry> out;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find(',', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view entry = text.substr(pos, end - pos);
+        size_t digits = 0;
+        uint64_t frame = 0;
+        while (digits < entry.size() && entry[digits] >= '0' && entry[digits] <= '9') {
+            // Saturates: a frame beyond every retrace count simply never holds.
+            if (frame < (uint64_t(1) << 40)) frame = frame * 10 + uint64_t(entry[digits] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits >= entry.size() || entry[digits] != ':') break;
+        out.push_back({frame, std::string(entry.substr(digits + 1))});
+        pos = end + 1;
+    }
+    return out;
+}
+
+void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace,
+                         pc_pad_status* ch0) {
+    for (const pc_pad_script_entry& e : script) {
+        if (retrace < e.frame || retrace > e.frame + 5) continue;
+        for (char k : e.keys) {
+            switch (k) {
+            case '<': ch0->buttons |= PC_PAD_LEFT; ch0->stick_x = -127; break;
+            case '>': ch0->buttons |= PC_PAD_RIGHT; ch0->stick_x = 127; break;
+            case 'U': ch0->buttons |= PC_PAD_UP; ch0->stick_y = 127; break;
+            case 'D': ch0->buttons |= PC_PAD_DOWN; ch0->stick_y = -127; break;
+            case 'A': ch0->buttons |= PC_PAD_A; break;
+            case 'B': ch0->buttons |= PC_PAD_B; break;
+            case 'X': ch0->buttons |= PC_PAD_X; break;
+            case 'Y': ch0->buttons |= PC_PAD_Y; break;
+            case 'Z': ch0->buttons |= PC_PAD_Z; break;
+            case 'S': ch0->buttons |= PC_PAD_START; break;
+            case 'L': ch0->buttons |= PC_PAD_L; ch0->trigger_left = 255; break;
+            case 'R': ch0->buttons |= PC_PAD_R; ch0->trigger_right = 255; break;
+            default: break;
+            }
+        }
+    }
+}
+
+namespace {
+
+const std::vector<pc_pad_script_entry>& input_script() {
+    static const std::vector<pc_pad_script_entry> script = [] {
+        PcHostHeapScope host_heap;
+        static constinit PcEnvValue env("ZIBBET_INPUT_SCRIPT");
+        return env.set() ? pc_pad_parse_script(env.text()) : std::vector<pc_pad_script_entry>{};
+    }();
+    return script;
+}
+
+} // namespace
+
+uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]) {
+    PcHostHeapScope host_heap;
+    for (int c = 0; c < PC_PAD_CHANNELS; ++c) {
+        status[c] = pc_pad_status{};
+        status[c].error = c == 0 ? PC_PAD_ERR_NONE : PC_PAD_ERR_NO_CONTROLLER;
+    }
+    pc_input_pump(status);
+    const auto& script = input_script();
+    if (!script.empty()) pc_pad_apply_script(script, pc_vi_get_retrace_count(), &status[0]);
+    bw_play_fill_pad(status);
+    story_autopilot_fill_pad(status);
+    return 0x80000000u;
+}

@@ -1,0 +1,29 @@
+// Under the address sanitizer the GL driver stack that SDL and Mesa unload at
+// exit leaves blocks the leak checker can no longer name, and the desktop bus
+// library keeps one block for the life of the process. Keeping every loaded
+// library mapped, and naming that one block, keeps the leak report to real
+// leaks.
+#include "pc_port/platform/platform.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
+namespace pcplat {
+
+void keep_gl_libraries_mapped() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int {
+            if (info->dlpi_name && *info->dlpi_name == '/')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+} // namespace pcplat
