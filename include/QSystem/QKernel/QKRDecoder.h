@@ -88,6 +88,10 @@ struct StreamJob {
     uint32_t outSize = 0;
     uint32_t skip = 0;         // decoded bytes to discard first
     uint32_t maxOut = 0;       // at most this many bytes are stored
+
+    // A job whose output is one memory block.
+    static StreamJob toMemory(Reader* reader, uint32_t sourceSize, uint32_t sourceOffset, uint8_t* readBuffer,
+                              uint32_t readSize, uint8_t* ring, uint8_t* dst, uint32_t skip, uint32_t maxOut);
 };
 
 // The compressed data are read in readSize pieces from sourceOffset; before

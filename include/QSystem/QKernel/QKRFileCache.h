@@ -57,6 +57,7 @@ public:
     const char* getRootPath() const { return mRootPath; }
     const char* getCurrentDir() const { return mCurrentDir; }
     uint32_t countBlocks() const { return mCacheList.getNumLinks(); }
+    QKRHeap* getHeap() const { return mHeap; }
     uint32_t getRefCount(const void* resource) const;
 
 protected:

@@ -62,14 +62,8 @@ QKRDecoder::Result expandFromAram(uint32_t source, uint32_t sourceSize, uint8_t*
     QKRDecoder::Result r{QKRDecoder::kReadError, 0};
     if (readBuffer) {
         AramReader reader(source);
-        QKRDecoder::StreamJob job;
-        job.reader = &reader;
-        job.sourceSize = sourceSize;
-        job.readBuffer = readBuffer;
-        job.readSize = kAramReadSize;
-        job.dst = destination;
-        job.maxOut = length;
-        r = QKRDecoder::streamSZS(job);
+        r = QKRDecoder::streamSZS(QKRDecoder::StreamJob::toMemory(&reader, sourceSize, 0, readBuffer, kAramReadSize,
+                                                                  nullptr, destination, 0, length));
         QKRHeap::free(readBuffer, system);
     }
     pc_os_unlock_mutex(mutex);

@@ -285,12 +285,20 @@ const char* statusText(Status status) {
     return "unknown";
 }
 
+namespace {
+
+// Whether `src` holds a whole header of the `kind`; logs why not.
+bool headerOk(const uint8_t* src, uint32_t srcSize, int kind, const char* format) {
+    if (src && srcSize >= kHeaderSize && checkCompressed(src) == kind) return true;
+    QKRLogf("[QKRDecomp] %s expansion failed: %s", format,
+            src && srcSize < kHeaderSize ? "no room for the header" : statusText(kBadMagic));
+    return false;
+}
+
+} // namespace
+
 Result decodeSZS(const uint8_t* src, uint32_t srcSize, uint8_t* dst, uint32_t length, uint32_t skip) {
-    if (!src || srcSize < kHeaderSize || checkCompressed(src) != kSZS) {
-        QKRLogf("[QKRDecomp] Yaz0 expansion failed: %s", srcSize < kHeaderSize && src ? "no room for the header"
-                                                                                       : statusText(kBadMagic));
-        return {kBadMagic, 0};
-    }
+    if (!headerOk(src, srcSize, kSZS, "Yaz0")) return {kBadMagic, 0};
     const uint32_t expanded = expandedSize(src);
     if (length == 0 || skip >= expanded) return {};
     return runInMemory("Yaz0", expanded, length, skip, dst, [&](auto& out) {
@@ -300,14 +308,25 @@ Result decodeSZS(const uint8_t* src, uint32_t srcSize, uint8_t* dst, uint32_t le
 }
 
 Result decodeSZP(const uint8_t* src, uint32_t srcSize, uint8_t* dst, uint32_t length, uint32_t skip) {
-    if (!src || srcSize < kHeaderSize || checkCompressed(src) != kSZP) {
-        QKRLogf("[QKRDecomp] Yay0 expansion failed: %s", srcSize < kHeaderSize && src ? "no room for the header"
-                                                                                       : statusText(kBadMagic));
-        return {kBadMagic, 0};
-    }
+    if (!headerOk(src, srcSize, kSZP, "Yay0")) return {kBadMagic, 0};
     const uint32_t expanded = expandedSize(src);
     if (length == 0 || expanded < skip) return {};
     return runInMemory("Yay0", expanded, length, skip, dst, [&](auto& out) { return szpCore(src, srcSize, out); });
+}
+
+StreamJob StreamJob::toMemory(Reader* reader, uint32_t sourceSize, uint32_t sourceOffset, uint8_t* readBuffer,
+                              uint32_t readSize, uint8_t* ring, uint8_t* dst, uint32_t skip, uint32_t maxOut) {
+    StreamJob job;
+    job.reader = reader;
+    job.sourceSize = sourceSize;
+    job.sourceOffset = sourceOffset;
+    job.readBuffer = readBuffer;
+    job.readSize = readSize;
+    job.ring = ring;
+    job.dst = dst;
+    job.skip = skip;
+    job.maxOut = maxOut;
+    return job;
 }
 
 Result streamSZS(const StreamJob& job) {

@@ -172,17 +172,9 @@ int32_t QKRDvdRipper::decompSZS(QKRDvdFile* file, void* destination, uint32_t fi
     int32_t result = -1;
     if (readBuffer && (ring || !skip)) {
         FileReader reader(file);
-        QKRDecoder::StreamJob job;
-        job.reader = &reader;
-        job.sourceSize = fileSize;
-        job.sourceOffset = fileOffset;
-        job.readBuffer = readBuffer;
-        job.readSize = readSize;
-        job.ring = ring;
-        job.dst = static_cast<uint8_t*>(destination);
-        job.skip = skip;
-        job.maxOut = destinationLength;
-        const QKRDecoder::Result r = QKRDecoder::streamSZS(job);
+        const QKRDecoder::Result r = QKRDecoder::streamSZS(
+            QKRDecoder::StreamJob::toMemory(&reader, fileSize, fileOffset, readBuffer, readSize, ring,
+                                            static_cast<uint8_t*>(destination), skip, destinationLength));
         written = r.written;
         if (r.ok()) result = 0;
     }

@@ -1,27 +1,19 @@
 // Writes the seed corpus of the archive harness into the folder given as the
 // only argument: archives with nested folders, "." and ".." entries, a
 // compressed member, an empty one, and damaged copies.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/rarc_writer.h"
+#include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
 
 using namespace zbtest;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
+    SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { folder.put(name, bytes); };
     RarcWriter w("arc");
     w.dot_entries = true;
     w.root().file("top.txt", "top");

@@ -1,25 +1,17 @@
 // Writes the seed corpus of the Yay0 harness into the folder given as the
 // only argument.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
 
 using namespace zbtest;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
+    SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { folder.put(name, bytes); };
     put("short.szp", Yay0Writer().literals("abc").ref(3, 7).finish());
     put("long-ref.szp", Yay0Writer().literals("ab").ref(2, 18).ref(1, 273).literals("xyz").finish());
     std::string text;

@@ -1,26 +1,18 @@
 // Writes the seed corpus of the Yaz0 harness into the folder given as the
 // only argument: streams of literals and references in both encodings, runs
 // across the streamed decoder's refill, a compressed text, and broken ones.
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/seed_folder.h"
 #include "tests/support/yaz_writer.h"
 
 using namespace zbtest;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    };
+    SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { folder.put(name, bytes); };
     put("short.szs", Yaz0Writer().literals("abc").ref(3, 7).finish());
     put("long-ref.szs", Yaz0Writer().literals("ab").ref(2, 18).ref(1, 273).finish());
     Yaz0Writer refill;

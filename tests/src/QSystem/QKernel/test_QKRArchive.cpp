@@ -242,6 +242,7 @@ TEST_F(QKRArchiveAssets, FileCache) {
     tree.write("audio/Bank.bin", std::string(10, 'b'));
     tree.write("audio/deep/a/b/Wave.dat", std::string(100, 'w'));
     tree.write("top.txt", "hello");
+    tree.write("audio/big.bin", std::string(0x10000, 'g'));
     std::string longDir;
     for (int i = 0; i < 30; ++i) longDir += "folder" + std::to_string(i) + "/";
     tree.write("audio/" + longDir + "far.bin", "far");
@@ -293,6 +294,16 @@ TEST_F(QKRArchiveAssets, FileCache) {
         if (f) HCHECK(std::strcmp(f->mName, "Bank.bin") == 0 && !f->isDirectory());
         delete f;
 
+        // A file that does not fit the cache's heap: nothing is read, null.
+        QKRExpHeap* small = QKRExpHeap::create(0x2000, nullptr, false);
+        QKRFileCache* tight = QKRFileCache::mount("/audio/deep", small, "tight");
+        HCHECK(tight && tight->getHeap() == small);
+        if (tight) {
+            HCHECK(tight->getResource("/../big.bin") == nullptr);
+            HCHECK(same(tight->getResource("/../bank.bin"), std::string(10, 'b')));
+            tight->unmount();
+        }
+
         QKRFileCache* disc = QKRFileCache::mount("/", nullptr, nullptr);
         HCHECK(disc && std::strcmp(disc->getVolumeName(), "dvd") == 0);
         if (disc) HCHECK(same(QKRFileLoader::getGlobalResource("/dvd/top.txt"), "hello"));
@@ -302,6 +313,18 @@ TEST_F(QKRArchiveAssets, FileCache) {
         HCHECK(QKRFileLoader::volumeList.getNumLinks() == 0);
     });
     EXPECT_CHILD_OK(r);
+}
+
+TEST(QKRArchive, UnusedFormsStopTheProgram) {
+    auto r = zbtest::run_forked([] {
+        QKRArchive::check_mount_already(1);
+        return 0;
+    });
+    EXPECT_TRUE(r.aborted());
+    EXPECT_NE(r.err.find("[PC Port] unimplemented (unused in original) function reached: static QKRArchive* "
+                         "QKRArchive::check_mount_already(s32)"),
+              std::string::npos)
+        << r.err;
 }
 
 } // namespace
