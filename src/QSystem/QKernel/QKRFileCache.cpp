@@ -163,7 +163,11 @@ void* QKRFileCache::getResource(const char* path) {
     }
     const uint32_t size = uint32_t(file.getFileSize());
     void* data = QKRHeap::alloc(QKRRoundUp32(size), 32, mHeap);
-    if (!data) return nullptr; // nothing is read into a block that is not there
+    if (!data) {
+        // Nothing is read into a block that is not there.
+        QKRLogf("[QKRFileCache] no room for %s (%u bytes)", joined.text, size);
+        return nullptr;
+    }
     if (file.read(data, int32_t(QKRRoundUp32(size)), 0) != int32_t(QKRRoundUp32(size))) {
         QKRLogf("[QKRFileCache] %s could not be read", joined.text);
         QKRHeap::free(data, mHeap);

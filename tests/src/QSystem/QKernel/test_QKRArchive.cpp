@@ -313,6 +313,8 @@ TEST_F(QKRArchiveAssets, FileCache) {
         HCHECK(QKRFileLoader::volumeList.getNumLinks() == 0);
     });
     EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[QKRFileCache] no room for /audio/deep/../big.bin (65536 bytes)"), std::string::npos)
+        << r.out;
 }
 
 TEST(QKRArchive, UnusedFormsStopTheProgram) {

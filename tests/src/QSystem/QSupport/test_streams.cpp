@@ -117,10 +117,10 @@ TEST(OutputStream, WriteAndWriteString) {
     VecOut out;
     out.writeString("abc");
     const uint16_t three = 3;
-    std::vector<uint8_t> expect(2);
-    std::memcpy(expect.data(), &three, 2);
-    expect.insert(expect.end(), {'a', 'b', 'c'});
-    EXPECT_EQ(out.bytes, expect);
+    uint8_t expect[5];
+    std::memcpy(expect, &three, 2);
+    std::memcpy(expect + 2, "abc", 3);
+    EXPECT_EQ(out.bytes, std::vector<uint8_t>(expect, expect + 5));
     EXPECT_TRUE(out.isGood());
 
     out.bytes.clear();
