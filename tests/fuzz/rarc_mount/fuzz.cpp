@@ -38,16 +38,19 @@ void readBack(QKRArchive* arc, void* resource, uint32_t size) {
     (void)arc->getExpandedResSize(resource);
 }
 
-// Walks a directory of the archive by path, at most `depth` levels down.
-void walk(QKRArchive* arc, const std::string& dir, int depth) {
+// Walks a directory of the archive by path, at most `depth` levels down and
+// `budget` entries in all (directory entries may lead back up the tree).
+void walk(QKRArchive* arc, const std::string& dir, int depth, int& budget) {
+    if (--budget < 0) return;
     QKRFileFinder* finder = arc->getFirstFile(dir.c_str());
     if (!finder) return;
     (void)arc->countFile(dir.c_str());
-    for (bool more = finder->isAvailable(); more; more = finder->findNextFile()) {
+    for (bool more = finder->isAvailable(); more && budget > 0; more = finder->findNextFile()) {
+        --budget;
         const std::string name = finder->mName;
         const std::string path = dir == "/" ? "/" + name : dir + "/" + name;
         if (finder->isDirectory()) {
-            if (depth > 0 && name != "." && name != "..") walk(arc, path, depth - 1);
+            if (depth > 0 && name != "." && name != "..") walk(arc, path, depth - 1, budget);
             (void)arc->becomeCurrent(path.c_str());
             continue;
         }
@@ -81,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QKRArchive* arc = QKRArchive::mount(image, n, root, 1);
         if (arc && arc->isMounted()) {
             if (!QKRArcFormat::check(image, n, "fuzz converted")) __builtin_trap();
-            walk(arc, "/", 6);
+            int budget = 2000;
+            walk(arc, "/", 6, budget);
             for (uint32_t i = 0; i < arc->countEntries() && i < 4096; ++i)
                 readBack(arc, arc->getIdxResource(i), 0);
             (void)arc->getResource("relative/path");
