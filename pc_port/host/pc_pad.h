@@ -49,7 +49,7 @@ int pc_pad_reset(uint32_t channel_mask);                       // 1
 int pc_pad_recalibrate(uint32_t channel_mask);                 // 1
 void pc_pad_clamp_mode1(pc_pad_status* status);                // the values are already in range
 void pc_pad_clamp_mode2(pc_pad_status* status);
-void pc_pad_select_spec(uint32_t spec);
+void pc_pad_select_spec(uint32_t pad_kind);
 void pc_pad_setup_noop();
 
 // Host axis (-32768..32767, y growing downwards already negated by the
