@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "QSystem/QKernel/QKRAramPiece.h"
+#include "QSystem/QKernel/QKRAramTransfer.h"
 #include "QSystem/QKernel/QKRDecoder.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"

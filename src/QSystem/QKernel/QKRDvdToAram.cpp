@@ -5,7 +5,7 @@
 
 #include "QSystem/QKernel/QKRBytes.h"
 #include "QSystem/QKernel/QKRAram.h"
-#include "QSystem/QKernel/QKRAramPiece.h"
+#include "QSystem/QKernel/QKRAramTransfer.h"
 #include "QSystem/QKernel/QKRAramStream.h"
 #include "QSystem/QKernel/QKRDecoder.h"
 #include "QSystem/QKernel/QKRDvdFile.h"

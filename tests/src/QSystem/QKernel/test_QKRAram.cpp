@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "QSystem/QKernel/QKRAram.h"
-#include "QSystem/QKernel/QKRAramPiece.h"
+#include "QSystem/QKernel/QKRAramTransfer.h"
 #include "QSystem/QKernel/QKRAramStream.h"
 #include "QSystem/QKernel/QKRDvdFile.h"
 #include "QSystem/QKernel/QKRDvdToAram.h"

@@ -1,4 +1,4 @@
-#include "QSystem/QKernel/QKRAramPiece.h"
+#include "QSystem/QKernel/QKRAramTransfer.h"
 
 #include <cinttypes>
 #include <cstdio>
