@@ -23,14 +23,12 @@ struct Matrix34f {
     }
     // The 3x3 part times a direction.
     Vector3f mtxMultDir(const Vector3f& d) const {
-        return {m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z,
-                m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
+        return {m[0][0] * d.x + m[0][1] * d.y + m[0][2] * d.z, m[1][0] * d.x + m[1][1] * d.y + m[1][2] * d.z,
                 m[2][0] * d.x + m[2][1] * d.y + m[2][2] * d.z};
     }
     // The transposed 3x3 part times a direction.
     Vector3f mtxMultDirTransposed(const Vector3f& d) const {
-        return {m[0][0] * d.x + m[1][0] * d.y + m[2][0] * d.z,
-                m[0][1] * d.x + m[1][1] * d.y + m[2][1] * d.z,
+        return {m[0][0] * d.x + m[1][0] * d.y + m[2][0] * d.z, m[0][1] * d.x + m[1][1] * d.y + m[2][1] * d.z,
                 m[0][2] * d.x + m[1][2] * d.y + m[2][2] * d.z};
     }
     Vector3f getTranslation() const { return {m[0][3], m[1][3], m[2][3]}; }

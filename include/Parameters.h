@@ -68,21 +68,57 @@ public:
     T maximum;
 };
 
-template <> inline int Parm<int>::size() { return 4; }
-template <> inline void Parm<int>::write(Stream& s) { s.writeInt(value); }
-template <> inline void Parm<int>::read(Stream& s) { value = s.readInt(); }
+template <>
+inline int Parm<int>::size() {
+    return 4;
+}
+template <>
+inline void Parm<int>::write(Stream& s) {
+    s.writeInt(value);
+}
+template <>
+inline void Parm<int>::read(Stream& s) {
+    value = s.readInt();
+}
 
-template <> inline int Parm<float>::size() { return 4; }
-template <> inline void Parm<float>::write(Stream& s) { s.writeFloat(value); }
-template <> inline void Parm<float>::read(Stream& s) { value = s.readFloat(); }
+template <>
+inline int Parm<float>::size() {
+    return 4;
+}
+template <>
+inline void Parm<float>::write(Stream& s) {
+    s.writeFloat(value);
+}
+template <>
+inline void Parm<float>::read(Stream& s) {
+    value = s.readFloat();
+}
 
-template <> inline int Parm<unsigned char>::size() { return 1; }
-template <> inline void Parm<unsigned char>::write(Stream& s) { s.writeByte(value); }
-template <> inline void Parm<unsigned char>::read(Stream& s) { value = s.readByte(); }
+template <>
+inline int Parm<unsigned char>::size() {
+    return 1;
+}
+template <>
+inline void Parm<unsigned char>::write(Stream& s) {
+    s.writeByte(value);
+}
+template <>
+inline void Parm<unsigned char>::read(Stream& s) {
+    value = s.readByte();
+}
 
-template <> inline int Parm<bool>::size() { return 1; }
-template <> inline void Parm<bool>::write(Stream& s) { s.writeByte(value ? 1 : 0); }
-template <> inline void Parm<bool>::read(Stream& s) { value = s.readByte() != 0; }
+template <>
+inline int Parm<bool>::size() {
+    return 1;
+}
+template <>
+inline void Parm<bool>::write(Stream& s) {
+    s.writeByte(value ? 1 : 0);
+}
+template <>
+inline void Parm<bool>::read(Stream& s) {
+    value = s.readByte() != 0;
+}
 
 // A string of at most maxLength characters in an array the parameter owns.
 class ParmString : public BaseParm {
@@ -101,8 +137,7 @@ public:
 // An integer chosen from a table of names (kept, never applied).
 class ParmEnum : public BaseParm {
 public:
-    ParmEnum(Parameters* owner, const char** names, int initial, int nameCount, uint32_t code,
-             const char* comment_)
+    ParmEnum(Parameters* owner, const char** names, int initial, int nameCount, uint32_t code, const char* comment_)
         : BaseParm(owner, code, comment_), value(initial), valueCount(nameCount), valueNames(names) {}
 
     int size() override { return 4; }

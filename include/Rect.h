@@ -3,7 +3,8 @@
 
 #include "Vector3.h"
 
-template <typename T> struct Rect {
+template <typename T>
+struct Rect {
     Vector2<T> p1; // minimum corner
     Vector2<T> p2; // maximum corner
 

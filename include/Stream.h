@@ -65,12 +65,12 @@ public:
 
     bool isTextMode() const { return mode == STREAM_MODE_TEXT; }
 
-    uint32_t endian;      // 1: multi-byte values are big-endian; 0: host order
-    int32_t position;     // offset of the next byte to read or write
-    uint32_t mode;        // StreamMode
-    int32_t tokenLength;  // bytes in tokenBuffer, terminator included
+    uint32_t endian;     // 1: multi-byte values are big-endian; 0: host order
+    int32_t position;    // offset of the next byte to read or write
+    uint32_t mode;       // StreamMode
+    int32_t tokenLength; // bytes in tokenBuffer, terminator included
     char tokenBuffer[TOKEN_BUFFER_SIZE];
-    int32_t tabDepth;     // tabs in front of a line of the text writer
+    int32_t tabDepth; // tabs in front of a line of the text writer
 
 private:
     // First character of the next token; -1 when the stream ends first.

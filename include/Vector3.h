@@ -5,7 +5,8 @@
 
 class Stream;
 
-template <typename T> struct Vector3 {
+template <typename T>
+struct Vector3 {
     T x = 0, y = 0, z = 0;
 
     constexpr Vector3() = default;
@@ -16,9 +17,24 @@ template <typename T> struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(T s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(T s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(T s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
 
     constexpr T dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
@@ -53,9 +69,13 @@ template <typename T> struct Vector3 {
     void write(Stream& s);
 };
 
-template <typename T> constexpr Vector3<T> operator*(T s, const Vector3<T>& v) { return v * s; }
+template <typename T>
+constexpr Vector3<T> operator*(T s, const Vector3<T>& v) {
+    return v * s;
+}
 
-template <typename T> struct Vector2 {
+template <typename T>
+struct Vector2 {
     T x = 0, y = 0;
 
     constexpr Vector2() = default;

@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-template <typename T> struct Vector3;
+template <typename T>
+struct Vector3;
 using Vector3f = Vector3<float>;
 
 inline constexpr float kPi = 3.1415927f;
@@ -42,7 +43,6 @@ float normalizeAngle(float a);
 float angleDifference(float a, float b);
 
 // Derivative at t of the uniform Catmull-Rom segment between b and c.
-Vector3f catmullRomTangent(float t, const Vector3f& a, const Vector3f& b, const Vector3f& c,
-                           const Vector3f& d);
+Vector3f catmullRomTangent(float t, const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d);
 // The position form is not provided: reaching it ends the program.
 Vector3f CRSpline(float t, Vector3f* points);

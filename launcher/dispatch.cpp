@@ -73,9 +73,10 @@ Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, std::unique
         return Setup::Go;
     }
     if (platformFallbackTaken()) return Setup::Exit0;
-    printError("The graphical installer needs zenity or kdialog.\n"
-               "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
-               "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
+    printError(
+        "The graphical installer needs zenity or kdialog.\n"
+        "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
+        "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
     return Setup::Exit1;
 }
 

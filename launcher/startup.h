@@ -7,9 +7,9 @@
 namespace zibbet::launcher {
 
 struct LauncherOptions {
-    bool play = false;                 // "--play", or forced inside an installation
-    std::filesystem::path gameFile;    // "--game" / "--rom"
-    std::filesystem::path installDir;  // "--install-dir" / "--data-dir", as typed
+    bool play = false;                // "--play", or forced inside an installation
+    std::filesystem::path gameFile;   // "--game" / "--rom"
+    std::filesystem::path installDir; // "--install-dir" / "--data-dir", as typed
     bool installDirGiven = false;
     std::filesystem::path bramlowTool; // "--bramlow-tool", made absolute
     bool extractOnly = false;          // "--extract-only"

@@ -62,8 +62,7 @@ struct TriIndexList : public IndexList {
     void getProjectionRange(const VertexTable& vt, const TriangleTable& tt, const Vector3f& axis,
                             const Vector3f& origin, float& min, float& max) const;
     // Mean and covariance of the listed triangles' corners (3 per triangle).
-    void getMeanAndCovariance(const VertexTable& vt, const TriangleTable& tt, float cov[3][3],
-                              Vector3f& mean) const;
+    void getMeanAndCovariance(const VertexTable& vt, const TriangleTable& tt, float cov[3][3], Vector3f& mean) const;
     // The next list of a query's result chain.
     TriIndexList* nextInChain() const;
 };

@@ -16,8 +16,8 @@ class Stream;
 namespace Sys {
 
 struct OBB : public CNode {
-    Plane faces[6];        // 0-2 along the axes through the maximum, 3-5 negated through the minimum
-    Vector3f center;       // mean of the node's triangle corners
+    Plane faces[6];  // 0-2 along the axes through the maximum, 3-5 negated through the minimum
+    Vector3f center; // mean of the node's triangle corners
     Vector3f axes[3];
     float minExtents[3] = {0, 0, 0};
     float maxExtents[3] = {0, 0, 0};
@@ -34,7 +34,8 @@ struct OBB : public CNode {
     void fitToTriangles(const VertexTable& vt, const TriangleTable& tt);
     // Axes are the columns of the matrix.
     void setFromAxes(const VertexTable& vt, const TriangleTable& tt, const Matrix3f& axesMtx, const Vector3f& centre);
-    void countSides(const VertexTable& vt, const TriangleTable& tt, int axis, int& positiveCount, int& negativeCount) const;
+    void countSides(const VertexTable& vt, const TriangleTable& tt, int axis, int& positiveCount,
+                    int& negativeCount) const;
     void chooseSplitPlane(const VertexTable& vt, const TriangleTable& tt);
     bool split(const VertexTable& vt, const TriangleTable& tt);
     void splitRecursive(const VertexTable& vt, const TriangleTable& tt, int minTriangles, int depth);

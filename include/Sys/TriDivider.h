@@ -18,23 +18,23 @@ namespace Sys {
 
 // The triangles under a point.
 struct GroundQuery {
-    Vector3f position;           // x and z are used
-    bool pickLowest = false;     // report the lowest triangle, else the highest
-    bool found = false;          // set by the tree when it records a triangle
+    Vector3f position;                      // x and z are used
+    bool pickLowest = false;                // report the lowest triangle, else the highest
+    bool found = false;                     // set by the tree when it records a triangle
     TriangleTable* triangleTable = nullptr; // set by the tree
     Triangle* result = nullptr;
-    float lowest = 0;            // the tree updates both as running values
+    float lowest = 0; // the tree updates both as running values
     float highest = 0;
-    Vector3f normal;             // the result triangle's plane normal
+    Vector3f normal; // the result triangle's plane normal
 };
 
 // Ground triangles around a point, copied out for decals.
 struct TriangleGather {
-    Vector3f position;           // x and z are used
-    float offset = 0;            // corners move by offset along the normal
-    float minNormalY = 0;        // only triangles whose normal y exceeds this
+    Vector3f position;            // x and z are used
+    float offset = 0;             // corners move by offset along the normal
+    float minNormalY = 0;         // only triangles whose normal y exceeds this
     Vector3f* vertices = nullptr; // result: three corners per triangle
-    int count = 0;               // result: number of triangles
+    int count = 0;                // result: number of triangles
 };
 
 struct TriDivider : public CNode {

@@ -16,8 +16,7 @@ constexpr size_t kHashChunk = 1048576;
 // The digest of the project's reference copy of the USA disc. It is the one
 // value here that cannot be derived: it has to be taken from that copy. Until
 // it is, every USA copy is reported as differing (and may still be installed).
-constexpr const char* kUsaReferenceSha256 =
-    "0000000000000000000000000000000000000000000000000000000000000000";
+constexpr const char* kUsaReferenceSha256 = "0000000000000000000000000000000000000000000000000000000000000000";
 
 constexpr std::array<KnownDisc, 2> kKnownDiscs = {{
     {"KRWE5Q", "Zibbet 2 (USA)", kUsaReferenceSha256, "zibbet2_pc"},
@@ -93,15 +92,15 @@ std::string describeDiscImage(const DiscImageInfo& info) {
     if (info.kind == 1) {
         text = "CISO image";
         if (info.nkit) text += " (NKit)";
-        text += ", " + std::to_string(info.presentBlocks) + " of " + std::to_string(info.mapEntries) +
-                " blocks of " + std::to_string(info.blockSize / 1024) + " KiB stored";
+        text += ", " + std::to_string(info.presentBlocks) + " of " + std::to_string(info.mapEntries) + " blocks of " +
+                std::to_string(info.blockSize / 1024) + " KiB stored";
     } else {
         text = info.nkit ? "ISO image (NKit)" : "ISO image";
     }
     if (!info.crc32.empty()) text += ", made from a dump with CRC32 " + info.crc32;
     if (info.incomplete)
-        text += "; INCOMPLETE: " + std::to_string(info.fileSize) + " of " + std::to_string(info.expectedSize) +
-                " bytes";
+        text +=
+            "; INCOMPLETE: " + std::to_string(info.fileSize) + " of " + std::to_string(info.expectedSize) + " bytes";
     return text;
 }
 
@@ -123,8 +122,7 @@ std::optional<KnownDisc> findKnownDisc(const DiscHeader& header) {
 bool checkGameId(const DiscHeader& header, std::string& explanation) {
     if (findKnownDisc(header)) return true;
     std::string list;
-    for (const KnownDisc& disc : kKnownDiscs)
-        list += std::string("\n  - ") + disc.title + " (" + disc.gameId + ")";
+    for (const KnownDisc& disc : kKnownDiscs) list += std::string("\n  - ") + disc.title + " (" + disc.gameId + ")";
     if (header.gameId.compare(0, 3, "KRU") == 0) {
         explanation = "This is Zibbet 1 (" + header.gameId +
                       "). Project Brimwater 2 plays Zibbet 2; Zibbet 1 in VR is Project Brimwater (Brimwater 1).";
@@ -154,7 +152,8 @@ bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, st
         std::streamsize want = std::streamsize(std::min<uint64_t>(size - done, kHashChunk));
         in.read(buffer.data(), want);
         if (in.gcount() != want) {
-            error = "Could not read the whole image: it may be damaged, or the drive it is on is returning read errors.";
+            error =
+                "Could not read the whole image: it may be damaged, or the drive it is on is returning read errors.";
             return false;
         }
         hasher.update(buffer.data(), size_t(want));
@@ -171,8 +170,8 @@ bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, st
     return true;
 }
 
-bool compareWithKnownCopy(const std::filesystem::path& path, std::string& message,
-                          const HashProgress& progress, bool* mismatch) {
+bool compareWithKnownCopy(const std::filesystem::path& path, std::string& message, const HashProgress& progress,
+                          bool* mismatch) {
     if (mismatch) *mismatch = false;
     DiscImageInfo info;
     if (!inspectDiscImage(path, info, message)) return false;

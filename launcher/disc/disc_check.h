@@ -24,15 +24,15 @@ struct DiscImageInfo {
     uint32_t blockSize = 0;
     uint32_t presentBlocks = 0;
     uint32_t mapEntries = 0;
-    std::string crc32;         // 8 upper-case hex digits of the NKit source dump, or empty
+    std::string crc32; // 8 upper-case hex digits of the NKit source dump, or empty
 };
 
 // A disc the launcher installs.
 struct KnownDisc {
     const char* gameId;
     const char* title;
-    const char* sha256Hex;     // digest of the whole plain image; nullptr: none known
-    const char* programStem;   // the game program that plays it, without ".exe"
+    const char* sha256Hex;   // digest of the whole plain image; nullptr: none known
+    const char* programStem; // the game program that plays it, without ".exe"
 };
 
 // Percent done, 0 to 100.
@@ -54,7 +54,7 @@ bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, st
 
 // True when the copy may be used without a warning. `mismatch` is set when
 // the copy was read completely but differs from the known copy.
-bool compareWithKnownCopy(const std::filesystem::path& path, std::string& message,
-                          const HashProgress& progress, bool* mismatch = nullptr);
+bool compareWithKnownCopy(const std::filesystem::path& path, std::string& message, const HashProgress& progress,
+                          bool* mismatch = nullptr);
 
 } // namespace zibbet::launcher

@@ -10,8 +10,7 @@
 namespace zibbet::launcher {
 
 // (the user's copy, the ISO to write, error sentence out): converts one copy.
-using DiscConverter =
-    std::function<bool(const std::filesystem::path&, const std::filesystem::path&, std::string&)>;
+using DiscConverter = std::function<bool(const std::filesystem::path&, const std::filesystem::path&, std::string&)>;
 
 // The path's last extension, lower-cased, is ".rvz", ".wia" or ".gcz".
 bool needsConversion(const std::filesystem::path& path);

@@ -28,9 +28,9 @@ struct FstEntry {
 };
 
 struct OpenDirectory {
-    uint32_t end;              // one past the directory's last entry
+    uint32_t end; // one past the directory's last entry
     std::filesystem::path folder;
-    std::string relative;      // UTF-8, relative to the destination; empty for it
+    std::string relative;                  // UTF-8, relative to the destination; empty for it
     std::unordered_set<std::string> names; // the names written into it so far
 };
 
@@ -157,8 +157,8 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         const std::string name(reinterpret_cast<const char*>(&fst[nameAt]),
                                static_cast<const uint8_t*>(nul) - &fst[nameAt]);
         if (std::string why = discNameProblem(name); !why.empty()) {
-            std::string which = name.empty() ? entryLabel
-                                             : "\"" + joinRelative(parent.relative, printable(decoder, name)) + "\"";
+            std::string which =
+                name.empty() ? entryLabel : "\"" + joinRelative(parent.relative, printable(decoder, name)) + "\"";
             error = unsafeName(which, why);
             return false;
         }

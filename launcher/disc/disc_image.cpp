@@ -49,12 +49,13 @@ protected:
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
         if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
         int64_t base = 0;
-        if (dir == std::ios_base::cur) base = int64_t(position());
-        else if (dir == std::ios_base::end) base = int64_t(map_.discSize);
+        if (dir == std::ios_base::cur)
+            base = int64_t(position());
+        else if (dir == std::ios_base::end)
+            base = int64_t(map_.discSize);
         // A target outside 0..disc size changes nothing. The sum is checked
         // before it is formed so that huge offsets cannot wrap around.
-        if ((off > 0 && base > INT64_MAX - off) || base + off < 0 ||
-            uint64_t(base + off) > map_.discSize)
+        if ((off > 0 && base > INT64_MAX - off) || base + off < 0 || uint64_t(base + off) > map_.discSize)
             return pos_type(off_type(-1));
         uint64_t target = uint64_t(base + off);
         uint64_t windowLen = uint64_t(egptr() - eback());
@@ -208,8 +209,7 @@ bool parseCisoHeader(const std::vector<uint8_t>& header, CisoBlockMap& map, std:
     return parseCisoHeader(header.data(), map, error);
 }
 
-std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize,
-                                            std::string& error) {
+std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize, std::string& error) {
     discSize = 0;
     if (isCisoFile(path)) {
         auto stream = std::make_unique<CisoStream>();

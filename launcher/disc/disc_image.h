@@ -24,8 +24,8 @@ struct CisoBlockMap {
     uint32_t blockSize = 0;
     std::vector<int64_t> blockOffsets; // file offset of each map entry's block; -1: not stored
     uint32_t presentBlocks = 0;
-    uint64_t discSize = 0;             // the disc's logical size
-    uint64_t dataEnd = 0;              // file offset just past the last stored block
+    uint64_t discSize = 0; // the disc's logical size
+    uint64_t dataEnd = 0;  // file offset just past the last stored block
 };
 
 // The first bytes of the disc.
@@ -45,8 +45,7 @@ bool parseCisoHeader(const std::vector<uint8_t>& header, CisoBlockMap& map, std:
 // Opens either kind of image, positioned at disc offset 0, and reports the
 // disc's logical size. Empty (and discSize 0) on failure, with the sentence
 // in `error`.
-std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize,
-                                            std::string& error);
+std::unique_ptr<std::istream> openDiscImage(const std::filesystem::path& path, uint64_t& discSize, std::string& error);
 
 // Reads the game id and revision from the disc's first 8 bytes.
 bool readDiscHeader(const std::filesystem::path& path, DiscHeader& header, std::string& error);

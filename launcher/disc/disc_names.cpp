@@ -15,8 +15,8 @@ bool isReservedDeviceName(std::string_view raw) {
     while (!base.empty() && base.back() == ' ') base.pop_back();
     for (char& c : base) c = upperAscii(c);
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
+           base[3] <= '9';
 }
 
 // Converts the whole of `raw` with `cd`; false when any byte sequence is
@@ -42,17 +42,20 @@ std::string discNameProblem(std::string_view raw) {
     if (raw.empty()) return "the name is empty";
     if (raw == "." || raw == "..") return "it names a folder itself or its parent";
     if (raw.back() == '.' || raw.back() == ' ') return "it ends in a dot or a space";
-    if (isReservedDeviceName(raw))
-        return "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are reserved device names";
+    if (isReservedDeviceName(raw)) return "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are reserved device names";
     for (char ch : raw) {
         unsigned char c = static_cast<unsigned char>(ch);
         if (c < 0x20) return "it contains a control character";
         if (c == '/' || c == '\\') return "it contains a path separator";
         switch (c) {
-        case '"': case '*': case ':': case '<': case '>': case '?': case '|':
-            return std::string("it contains the character '") + ch + "'";
-        default:
-            break;
+        case '"':
+        case '*':
+        case ':':
+        case '<':
+        case '>':
+        case '?':
+        case '|': return std::string("it contains the character '") + ch + "'";
+        default: break;
         }
     }
     return {};
@@ -64,8 +67,9 @@ DiscNameDecoder::DiscNameDecoder()
       fromLatin1_(iconv_open("UTF-8", "ISO-8859-1")) {
     if (fromCp932_ == kNoConverter) {
         static const bool told = [] {
-            std::printf("installation: Shift-JIS names can't be read here (no CP932 converter); they are kept "
-                        "byte for byte\n");
+            std::printf(
+                "installation: Shift-JIS names can't be read here (no CP932 converter); they are kept "
+                "byte for byte\n");
             return std::fflush(stdout) == 0;
         }();
         (void)told;

@@ -43,8 +43,8 @@ bool usableAsIs(const fs::path& p, Kind kind) {
 } // namespace
 
 bool looksLikeInstallation(const fs::path& folder) {
-    return isRegularFile(folder / kAssetsFolderName / kInstallMarkerName) ||
-           isRegularFile(folder / "zibbet2_pc.exe") || isRegularFile(folder / "zibbet2_pc");
+    return isRegularFile(folder / kAssetsFolderName / kInstallMarkerName) || isRegularFile(folder / "zibbet2_pc.exe") ||
+           isRegularFile(folder / "zibbet2_pc");
 }
 
 bool checkInstallFolder(const fs::path& chosen, fs::path& target, std::string& refusal) {
@@ -81,8 +81,8 @@ std::string installedGameId(const fs::path& folder) {
 }
 
 std::string installMarkerText(std::string_view gameId, unsigned revision) {
-    return std::string(gameId) + "\nrevision=" + std::to_string(revision) + "\ninstalled_by=" +
-           std::string(kProductName) + " " + std::string(kLauncherVersion) + "\n";
+    return std::string(gameId) + "\nrevision=" + std::to_string(revision) +
+           "\ninstalled_by=" + std::string(kProductName) + " " + std::string(kLauncherVersion) + "\n";
 }
 
 bool writeInstallMarker(const fs::path& assetsFolder, std::string_view gameId, unsigned revision,

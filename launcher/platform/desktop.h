@@ -15,7 +15,7 @@ enum class KnownFolder {
     Desktop,      // the user-dirs folders, from user-dirs.dirs
     Documents,
     Downloads,
-    Programs,     // the applications menu's folder
+    Programs, // the applications menu's folder
 };
 
 // The folder's path; empty when it cannot be had.

@@ -128,8 +128,9 @@ fs::path pickDiscFile() {
 }
 
 fs::path pickConverterTool() {
-    return pickOpenFile("Choose " + programFileName("bramlow-tool") + " from your Bramlow installation",
-                        {{"Bramlow converter", programFileName("BramlowTool") + " " + programFileName("bramlow-tool")}});
+    return pickOpenFile(
+        "Choose " + programFileName("bramlow-tool") + " from your Bramlow installation",
+        {{"Bramlow converter", programFileName("BramlowTool") + " " + programFileName("bramlow-tool")}});
 }
 
 fs::path pickFile(const std::string& title, const std::string& filterName, const std::string& patterns) {

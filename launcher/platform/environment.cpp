@@ -54,9 +54,7 @@ void utf8Arguments(int* argc, char*** argv) {
     *argv = pointers.data();
 }
 
-void setEnvironment(const std::string& name, const std::string& value) {
-    ::setenv(name.c_str(), value.c_str(), 1);
-}
+void setEnvironment(const std::string& name, const std::string& value) { ::setenv(name.c_str(), value.c_str(), 1); }
 
 std::filesystem::path executablePath() {
     for (const char* name : {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"})

@@ -105,8 +105,7 @@ bool runProcess(const std::filesystem::path& program, const std::vector<std::str
                 const std::filesystem::path& workingFolder, std::string& output, std::string& error);
 // Unpacks an archive (ZIP included) into `destination` with the system
 // folder's bsdtar.
-bool extractWithTar(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                    std::string& error);
+bool extractWithTar(const std::filesystem::path& archive, const std::filesystem::path& destination, std::string& error);
 // Starts a program in place of the launcher: when it started, the launcher
 // ends with 0; returns only when the start failed.
 void startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);

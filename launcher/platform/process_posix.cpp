@@ -95,8 +95,10 @@ bool runProcess(const fs::path& program, const std::vector<std::string>& args, c
     child.wait();
     const pcplat::ExitStatus& st = child.status();
     if (st.exited && st.code == 0) return true;
-    if (st.signaled) error = "killed by signal " + std::to_string(st.signal);
-    else error = "exit status " + std::to_string(unsigned(st.code));
+    if (st.signaled)
+        error = "killed by signal " + std::to_string(st.signal);
+    else
+        error = "exit status " + std::to_string(unsigned(st.code));
     return false;
 }
 

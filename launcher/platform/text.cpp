@@ -28,7 +28,10 @@ bool convert(const char* from, const char* to, const void* in, size_t size, std:
         size_t room = sizeof buf;
         size_t r = iconv(cd, &src, &left, &dst, &room);
         result.append(buf, size_t(dst - buf));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) { ok = false; break; }
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
     }
     if (ok) {
         char* dst = buf;
@@ -54,8 +57,10 @@ void appendQuoted(std::string& line, std::string_view element) {
             ++backslashes;
             continue;
         }
-        if (c == '"') line.append(backslashes * 2 + 1, '\\');
-        else line.append(backslashes, '\\');
+        if (c == '"')
+            line.append(backslashes * 2 + 1, '\\');
+        else
+            line.append(backslashes, '\\');
         backslashes = 0;
         line += c;
     }

@@ -17,12 +17,10 @@ using ProgressCallback = std::function<void(unsigned, const std::string&)>;
 // (percent): the progress of hashing the copy.
 using PercentCallback = std::function<void(unsigned)>;
 // (input image, output ISO, error out): converts a compressed copy.
-using ConverterCallable =
-    std::function<bool(const std::filesystem::path&, const std::filesystem::path&, std::string&)>;
+using ConverterCallable = std::function<bool(const std::filesystem::path&, const std::filesystem::path&, std::string&)>;
 // (tool, input, output, tick, error out): runs the converter tool once.
 using ConverterRunner = std::function<bool(const std::filesystem::path&, const std::filesystem::path&,
-                                           const std::filesystem::path&, const std::function<void()>&,
-                                           std::string&)>;
+                                           const std::filesystem::path&, const std::function<void()>&, std::string&)>;
 
 // With a window: the window's answer to showFailureWithRetry. Without one:
 // "Installation error: <message>" on the error stream, and false.

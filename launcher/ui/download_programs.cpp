@@ -12,8 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The documentation a download may hold, in the order it is copied.
-constexpr const char* kDocumentationFiles[] = {"README.txt",  "GUIDE.md", "LEGAL.txt", "CREDITS.txt",
-                                               "THIRD-PARTY-NOTICES.txt", "CHANGES.txt"};
+constexpr const char* kDocumentationFiles[] = {
+    "README.txt", "GUIDE.md", "LEGAL.txt", "CREDITS.txt", "THIRD-PARTY-NOTICES.txt", "CHANGES.txt"};
 
 bool isRegularFile(const fs::path& p) {
     std::error_code ec;

@@ -174,13 +174,14 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
     }
     const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
     if (pathExists(partial)) {
-        error = "A half-finished extraction is in the way: " + toUtf8(partial) +
-                ". Remove it by hand if nothing uses it.";
+        error =
+            "A half-finished extraction is in the way: " + toUtf8(partial) + ". Remove it by hand if nothing uses it.";
         return false;
     }
 
-    print("Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent "
-          "anywhere...\n");
+    print(
+        "Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent "
+        "anywhere...\n");
     ConsoleProgress printProgress(progress);
     std::string reason;
     bool extracted = extractDiscFilesFromImage(
@@ -253,8 +254,10 @@ std::string differingCopySummary(const std::string& report) {
 }
 
 bool checkCopy(const fs::path& copy, InstallerUi* ui, const AskFunction& ask, std::string& error) {
-    if (ui) ui->showProgress(0, "", "Checking your copy");
-    else print("Checking your copy of Zibbet 2...");
+    if (ui)
+        ui->showProgress(0, "", "Checking your copy");
+    else
+        print("Checking your copy of Zibbet 2...");
     std::string report;
     bool differs = false;
     if (compareWithKnownCopy(copy, report, hashingProgress(ui), &differs)) {
@@ -267,14 +270,15 @@ bool checkCopy(const fs::path& copy, InstallerUi* ui, const AskFunction& ask, st
         return false;
     }
     print("Your copy differs from the known one (installing anyway is allowed):\n" + report + "\n");
-    if (ask && ask("This copy isn't the one we know", differingCopySummary(report), "Install anyway",
-                   "Choose another", true) != 0) {
+    if (ask && ask("This copy isn't the one we know", differingCopySummary(report), "Install anyway", "Choose another",
+                   true) != 0) {
         error.clear();
         return false;
     }
     if (ui) {
-        const std::string note = "Installed from a copy that differs from the one the project knows. If the game "
-                                 "misbehaves, copy it again from your own disc and install again.";
+        const std::string note =
+            "Installed from a copy that differs from the one the project knows. If the game "
+            "misbehaves, copy it again from your own disc and install again.";
         ui->setStatus(ui->statusText.empty() ? note : ui->statusText + "\n\n" + note);
     }
     return true;
@@ -310,9 +314,10 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
             if (bramlowTool.empty()) bramlowTool = findConverterTool();
             if (bramlowTool.empty() && ui) bramlowTool = pickConverterTool();
             if (bramlowTool.empty())
-                return failed("RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it "
-                              "when asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool "
-                              "PATH.");
+                return failed(
+                    "RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it "
+                    "when asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool "
+                    "PATH.");
             if (ui) ui->showProgress(kBusyPercent, "Preparing a temporary ISO", "Converting");
             print("Converting your copy to a temporary ISO...\n");
             std::error_code ec;
@@ -328,8 +333,9 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
 
         std::string ext = lowerAscii(toUtf8(copy.extension()));
         if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
-            return failed("Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
-                          "bramlow-tool.");
+            return failed(
+                "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
+                "bramlow-tool.");
 
         DiscImageInfo facts;
         if (!inspectDiscImage(copy, facts, error)) return failed(error);
@@ -349,8 +355,9 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
                                   " bytes, and its own block map needs " + std::to_string(facts.expectedSize) +
                                   ". It was probably cut short while copying or downloading. Copy it again from "
                                   "the original.");
-                print("No comparison with the known copy for CISO/NKit files (they can't match it by "
-                      "construction): structure checked, every extracted file is verified.\n");
+                print(
+                    "No comparison with the known copy for CISO/NKit files (they can't match it by "
+                    "construction): structure checked, every extracted file is verified.\n");
                 if (ui) {
                     ui->setStatus(paddingFreeCopyNotice(facts));
                     ui->showProgress(kBusyPercent, "", "Checked the CISO/NKit file");

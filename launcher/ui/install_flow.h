@@ -18,8 +18,8 @@ namespace zibbet::launcher {
 
 // A question with two buttons: (title, text, first button, second button,
 // warning) gives 0 for the first button, another value otherwise.
-using AskFunction = std::function<int(const std::string&, const std::string&, const std::string&,
-                                      const std::string&, bool)>;
+using AskFunction =
+    std::function<int(const std::string&, const std::string&, const std::string&, const std::string&, bool)>;
 
 // The folder holds the game's programs: the VR manifest and actions, the
 // OpenVR library and the game program, all regular files.
@@ -36,8 +36,7 @@ std::string incompleteDownloadMessage(std::string_view fileName);
 
 // Puts `source` in place of `target`, keeping the former target as
 // target + ".old". When the copy fails the former target is put back.
-bool installProgramFile(const std::filesystem::path& source, const std::filesystem::path& target,
-                        std::string& error);
+bool installProgramFile(const std::filesystem::path& source, const std::filesystem::path& target, std::string& error);
 // The file's lines split at LF, one trailing CR removed, empty lines left
 // out; empty when the file cannot be opened.
 std::vector<std::string> readTextLines(const std::filesystem::path& path);
@@ -63,13 +62,13 @@ std::error_code retryWhileBusy(const std::function<std::error_code()>& attempt,
 
 // What one attempt works with.
 struct InstallAttempt {
-    std::filesystem::path copy;           // the user's copy; empty: ask for one
+    std::filesystem::path copy; // the user's copy; empty: ask for one
     std::filesystem::path installDir;
-    std::filesystem::path launcherFolder; // the download the programs come from
+    std::filesystem::path launcherFolder;         // the download the programs come from
     std::filesystem::path* bramlowTool = nullptr; // kept between attempts; emptied after a failed conversion
     bool skipVerify = false;
-    InstallerUi* ui = nullptr;            // the active window, if any
-    AskFunction ask;                      // the window's question, if any
+    InstallerUi* ui = nullptr; // the active window, if any
+    AskFunction ask;           // the window's question, if any
 };
 
 struct AttemptResult {

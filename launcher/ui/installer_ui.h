@@ -46,9 +46,9 @@ public:
     // An extra status text; this default only keeps it in statusText.
     virtual void setStatus(const std::string& text);
 
-    std::string statusText;                   // the last text given to setStatus
+    std::string statusText;                    // the last text given to setStatus
     std::vector<ShortcutChoice> shortcutBoxes; // offered by the completion screen
-    bool makeShortcuts = false;               // the user asked for the ticked shortcuts
+    bool makeShortcuts = false;                // the user asked for the ticked shortcuts
 };
 
 } // namespace zibbet::launcher

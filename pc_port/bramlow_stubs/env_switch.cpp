@@ -16,9 +16,7 @@ bool pc_env_rule_holds(PcEnvRule rule, const char* value) {
     return false;
 }
 
-bool pc_env_switch_now(const char* name, PcEnvRule rule) {
-    return pc_env_rule_holds(rule, std::getenv(name));
-}
+bool pc_env_switch_now(const char* name, PcEnvRule rule) { return pc_env_rule_holds(rule, std::getenv(name)); }
 
 const char* PcEnvValue::text() const {
     std::call_once(once_, [this] {

@@ -7,12 +7,12 @@
 #include <mutex>
 
 enum class PcEnvRule {
-    Present,               // set, with any value (an empty one too)
-    NonEmpty,              // set and not empty
-    FirstNotZero,          // set and its first character is not '0' (empty counts as on)
-    NonEmptyFirstNotZero,  // set, not empty, and not beginning with '0'
-    FirstIsOne,            // its first character is '1'
-    ExactlyOne,            // its value is exactly "1"
+    Present,              // set, with any value (an empty one too)
+    NonEmpty,             // set and not empty
+    FirstNotZero,         // set and its first character is not '0' (empty counts as on)
+    NonEmptyFirstNotZero, // set, not empty, and not beginning with '0'
+    FirstIsOne,           // its first character is '1'
+    ExactlyOne,           // its value is exactly "1"
 };
 
 // Whether `value` (null: the variable is not set) is on under `rule`.

@@ -77,7 +77,7 @@ void* pc_os_get_arena_base() { return reinterpret_cast<void*>(g_base.load(std::m
 uint32_t pc_host_to_vt_phys(const void* host) {
     if (!host) return 0;
     const uintptr_t base = g_base.load(std::memory_order_relaxed);
-    const uintptr_t offset = reinterpret_cast<uintptr_t>(host) - base;  // wraps below the base
+    const uintptr_t offset = reinterpret_cast<uintptr_t>(host) - base; // wraps below the base
     if (base && offset < kPcOsArenaSize) return static_cast<uint32_t>(offset);
 
     SideTable& t = side();

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-inline constexpr uint32_t kPcOsArenaSize = 0x1e000000u;  // 480 MiB
+inline constexpr uint32_t kPcOsArenaSize = 0x1e000000u; // 480 MiB
 inline constexpr uint32_t kPcVtSideBase = 0x1e000000u;
 inline constexpr uint32_t kPcVtSideSlots = 1u << 20;
 // The answer for a pointer that gets no address because the side table is

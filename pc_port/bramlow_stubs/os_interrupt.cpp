@@ -23,7 +23,6 @@ static_assert(std::is_trivially_destructible_v<std::timed_mutex>);
 
 std::timed_mutex& interrupt_mutex() { return g_lock; }
 
-
 std::atomic<uint32_t> g_next_host_id{1};
 // Holder record: written by the thread that has just taken the lock, read
 // without the lock by a slow waiter's report.
@@ -64,8 +63,7 @@ void pc_os_take_interrupt_lock(const void* code_address) {
                              "[PC OS] Interrupt lock: thread %lu waiting >2s; held by thread %lu, taken at "
                              "rel=0x%lx (addr2line -Cfe zibbet2_pc 0x%lx)\n",
                              static_cast<unsigned long>(pc_os_host_thread_id()),
-                             static_cast<unsigned long>(g_holder_thread.load(std::memory_order_relaxed)), rel,
-                             rel);
+                             static_cast<unsigned long>(g_holder_thread.load(std::memory_order_relaxed)), rel, rel);
             }
             m.lock();
         }
@@ -112,7 +110,9 @@ bool pc_os_try_take_interrupt_lock() {
 }
 
 PcInterruptRelease::PcInterruptRelease(const void* code_address, bool active)
-    : site_(code_address), released_(active && pc_os_tls_interrupts_off), unwinding_at_start_(std::uncaught_exceptions()) {
+    : site_(code_address),
+      released_(active && pc_os_tls_interrupts_off),
+      unwinding_at_start_(std::uncaught_exceptions()) {
     if (released_) pc_os_drop_interrupt_lock();
 }
 

@@ -55,7 +55,7 @@ private:
 
 // A small non-zero number naming the calling host thread (1, 2, 3, ... in the
 // order threads first ask): in reports, and as the holder of host mutexes.
-extern thread_local constinit uint32_t pc_os_tls_host_id;  // 0 until assigned
+extern thread_local constinit uint32_t pc_os_tls_host_id; // 0 until assigned
 uint32_t pc_os_assign_host_thread_id();
 inline uint32_t pc_os_host_thread_id() {
     uint32_t id = pc_os_tls_host_id;

@@ -23,8 +23,8 @@ namespace {
 struct MutexSlot {
     std::atomic<uintptr_t> key{0};
     std::mutex host;
-    std::atomic<uint32_t> holder{0};  // pc_os_host_thread_id of the holder, 0 when free
-    uint32_t depth = 0;               // changed only by the holder
+    std::atomic<uint32_t> holder{0}; // pc_os_host_thread_id of the holder, 0 when free
+    uint32_t depth = 0;              // changed only by the holder
 
     bool held_by(uint32_t me) const { return holder.load(std::memory_order_relaxed) == me; }
     bool try_lock_host(uint32_t me) {
@@ -175,7 +175,7 @@ void pc_os_lock_mutex(pc_os_mutex_record* mutex) {
     MutexSlot* s = find_or_add_mutex(key_of(mutex), true);
     const uint32_t me = pc_os_host_thread_id();
     if (!pc_os_holds_interrupt_lock()) {
-        s->lock_host(me);  // busy or not, this thread may simply wait
+        s->lock_host(me); // busy or not, this thread may simply wait
     } else if (!s->try_lock_host(me)) {
         // Nobody may wait for the interrupt lock while this thread waits here.
         pc_os_drop_interrupt_lock();
@@ -212,7 +212,7 @@ void pc_os_init_cond(pc_os_cond_record* cond) {
 }
 
 void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex) {
-    CondSlot* c = cond ? find_or_add_cond(key_of(cond)) : nullptr;  // full registry: no condition
+    CondSlot* c = cond ? find_or_add_cond(key_of(cond)) : nullptr; // full registry: no condition
     if (!mutex) return;
     MutexSlot* s = find_mutex(key_of(mutex));
     if (!s || !c) return;
@@ -233,7 +233,7 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex) {
         // mutex cannot slip in before this thread waits.
         std::unique_lock<std::mutex> lk(c->m);
         s->unlock_host();
-        pc_os_wait_point(lk, c->cv);  // a cancel leaves here, with the guest mutex released
+        pc_os_wait_point(lk, c->cv); // a cancel leaves here, with the guest mutex released
     }
     s->lock_host(me);
 

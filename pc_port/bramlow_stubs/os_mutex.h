@@ -11,11 +11,11 @@ struct pc_os_thread_record;
 
 // The console's mutex record, widened to host pointers.
 struct pc_os_mutex_record {
-    void* queue_head;  // waiting threads: not used by the host
+    void* queue_head; // waiting threads: not used by the host
     void* queue_tail;
-    pc_os_thread_record* owner;  // null when free
-    int32_t count;               // lock depth of the owner
-    void* link_next;             // owner's mutex list: not used by the host
+    pc_os_thread_record* owner; // null when free
+    int32_t count;              // lock depth of the owner
+    void* link_next;            // owner's mutex list: not used by the host
     void* link_prev;
 };
 

@@ -8,15 +8,15 @@
 
 typedef void* pc_os_message;
 
-inline constexpr int32_t kPcOsMessageBlock = 1;  // flags bit 0: wait
+inline constexpr int32_t kPcOsMessageBlock = 1; // flags bit 0: wait
 
 // The console's message queue record, owned by the caller.
 struct pc_os_message_queue_record {
-    void* send_waiters[2];     // not used by the host
-    void* receive_waiters[2];  // not used by the host
-    pc_os_message* messages;   // capacity slots, owned by the caller
+    void* send_waiters[2];    // not used by the host
+    void* receive_waiters[2]; // not used by the host
+    pc_os_message* messages;  // capacity slots, owned by the caller
     int32_t capacity;
-    int32_t first;  // index of the oldest message
+    int32_t first; // index of the oldest message
     int32_t count;
 };
 

@@ -73,8 +73,7 @@ int OSInitFont(pc_os_font_header* font) {
     return 1;
 }
 
-const char* pc_os_get_font_texture(const char* string, void** image, int32_t* x, int32_t* y,
-                                   int32_t* width) {
+const char* pc_os_get_font_texture(const char* string, void** image, int32_t* x, int32_t* y, int32_t* width) {
     if (image) *image = nullptr;
     if (x) *x = 0;
     if (y) *y = 0;

@@ -81,8 +81,7 @@ uint16_t pc_os_get_font_encoding(); // 0: ANSI
 int OSInitFont(pc_os_font_header* font);
 // Glyph lookups: no image, position 0, 0, every glyph 8 pixels wide. Return
 // the string unchanged.
-const char* pc_os_get_font_texture(const char* string, void** image, int32_t* x, int32_t* y,
-                                   int32_t* width);
+const char* pc_os_get_font_texture(const char* string, void** image, int32_t* x, int32_t* y, int32_t* width);
 const char* pc_os_get_font_width(const char* string, int32_t* width);
 
 // ---- serial ports ----

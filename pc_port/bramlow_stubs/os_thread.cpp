@@ -23,14 +23,14 @@ struct pc_os_thread_start_record {
     pc_os_thread_record* thread = nullptr;
     std::mutex m;
     std::condition_variable cv;
-    uint8_t started = 0;    // the start gate is open
+    uint8_t started = 0; // the start gate is open
     uint8_t suspended = 0;
-    uint8_t cancelled = 0;  // set by a cancel before it opens the gate
+    uint8_t cancelled = 0; // set by a cancel before it opens the gate
 
     // Host side.
-    uintptr_t id = 0;  // the record's host handle
+    uintptr_t id = 0; // the record's host handle
     std::thread host;
-    bool claimed = false;  // under the thread table's lock: a canceller joins and frees
+    bool claimed = false; // under the thread table's lock: a canceller joins and frees
     std::atomic<bool> cancel{false};
     // The wait the thread is blocked in, for a canceller to wake.
     std::mutex wait_m;
@@ -99,7 +99,7 @@ struct QueueSlot {
     std::atomic<uintptr_t> key{0};
     std::mutex m;
     std::condition_variable cv;
-    uint64_t generation = 0;  // under m
+    uint64_t generation = 0; // under m
 };
 using QueueRegistry = PcKeyRegistry<QueueSlot, kPcOsThreadQueueSlots>;
 QueueRegistry& queues() { return pc_os_immortal<QueueRegistry>(); }
@@ -337,7 +337,9 @@ int pc_os_is_thread_terminated(pc_os_thread_record* thread) {
     return st == kPcOsThreadNone || st == kPcOsThreadEnded ? 1 : 0;
 }
 
-pc_os_thread_record* pc_os_get_current_thread() { return pc_os_tls_current ? pc_os_tls_current : &pc_os_main_thread_record; }
+pc_os_thread_record* pc_os_get_current_thread() {
+    return pc_os_tls_current ? pc_os_tls_current : &pc_os_main_thread_record;
+}
 
 int32_t pc_os_get_thread_priority(pc_os_thread_record* thread) { return thread ? thread->priority : 0; }
 

@@ -20,13 +20,13 @@ typedef void* (*pc_os_thread_func)(void* argument);
 
 enum : uint16_t {
     kPcOsThreadNone = 0,
-    kPcOsThreadReady = 1,    // created, not started
+    kPcOsThreadReady = 1, // created, not started
     kPcOsThreadRunning = 2,
-    kPcOsThreadWaiting = 4,  // suspended itself
+    kPcOsThreadWaiting = 4, // suspended itself
     kPcOsThreadEnded = 8,
 };
 
-inline constexpr uint16_t kPcOsThreadDetached = 1;  // attribute bit 0
+inline constexpr uint16_t kPcOsThreadDetached = 1; // attribute bit 0
 
 // The guest thread record, owned by the caller (the game passes its address).
 // Fields in the console's order; the console's context and queue links are not
@@ -38,10 +38,10 @@ struct pc_os_thread_record {
     int32_t priority;
     int32_t base_priority;
     void* exit_value;
-    void* stack_base;  // never set by the host
+    void* stack_base; // never set by the host
     void* stack_end;
-    uintptr_t host_handle;  // names the host thread; 0 when none
-    pc_os_thread_start_record* start_record;  // null when none or after the thread ended
+    uintptr_t host_handle;                   // names the host thread; 0 when none
+    pc_os_thread_start_record* start_record; // null when none or after the thread ended
 };
 
 // The current thread of every host thread that was not started through

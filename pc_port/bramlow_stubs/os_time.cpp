@@ -10,8 +10,7 @@ uint32_t pc_os_core_clock = kPcOsCoreClock;
 namespace {
 
 int64_t monotonic_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -24,7 +23,7 @@ void pc_os_reset_time_origin() { g_origin_ns.store(monotonic_ns()); }
 
 uint64_t pc_os_get_time() {
     int64_t us = (monotonic_ns() - g_origin_ns.load(std::memory_order_relaxed)) / 1000;
-    if (us < 0) us = 0;  // a reader racing a new origin
+    if (us < 0) us = 0; // a reader racing a new origin
     return static_cast<uint64_t>(static_cast<double>(us) * 40.5);
 }
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // Read by game code for its time conversions; ticks per second = bus clock / 4.
-extern uint32_t pc_os_bus_clock;   // 162,000,000 Hz
-extern uint32_t pc_os_core_clock;  // 486,000,000 Hz
+extern uint32_t pc_os_bus_clock;  // 162,000,000 Hz
+extern uint32_t pc_os_core_clock; // 486,000,000 Hz
 
 inline constexpr uint32_t kPcOsBusClock = 162000000u;
 inline constexpr uint32_t kPcOsCoreClock = 486000000u;

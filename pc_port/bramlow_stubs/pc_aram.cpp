@@ -136,8 +136,8 @@ uint32_t pc_ar_get_base() { return kPcAramBase; }
 
 void pc_arq_init() {}
 
-void pc_arq_post_request(pc_arq_request* request, uint32_t owner, uint32_t type, uint32_t priority,
-                         uintptr_t source, uintptr_t destination, uint32_t length, pc_arq_callback callback) {
+void pc_arq_post_request(pc_arq_request* request, uint32_t owner, uint32_t type, uint32_t priority, uintptr_t source,
+                         uintptr_t destination, uint32_t length, pc_arq_callback callback) {
     if (!request) return;
     request->owner = owner;
     request->type = type;

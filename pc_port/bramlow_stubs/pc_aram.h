@@ -33,10 +33,10 @@ uint64_t pc_aram_bytes_loaded();
 
 // ---- console allocator ----
 
-uint32_t pc_ar_init();                  // bump pointer back to 0x4000; returns it
-uint32_t pc_ar_alloc(uint32_t size);    // the bump pointer, then advances it by size rounded up to 32
-uint32_t pc_ar_get_size();              // 0x1000000
-uint32_t pc_ar_get_base();              // 0x4000
+uint32_t pc_ar_init();               // bump pointer back to 0x4000; returns it
+uint32_t pc_ar_alloc(uint32_t size); // the bump pointer, then advances it by size rounded up to 32
+uint32_t pc_ar_get_size();           // 0x1000000
+uint32_t pc_ar_get_base();           // 0x4000
 
 // ---- request queue ----
 
@@ -49,16 +49,16 @@ struct pc_arq_request;
 using pc_arq_callback = void (*)(pc_arq_request* request);
 
 struct pc_arq_request {
-    pc_arq_request* next;   // not used by the host
-    void* user_data;        // the owner's back pointer, for its callback
+    pc_arq_request* next; // not used by the host
+    void* user_data;      // the owner's back pointer, for its callback
     uint32_t owner;
-    uint32_t type;          // kPcArqMainToAram or kPcArqAramToMain
+    uint32_t type; // kPcArqMainToAram or kPcArqAramToMain
     uint32_t priority;
     uintptr_t source;
     uintptr_t destination;
     uint32_t length;
     pc_arq_callback callback;
-    int32_t result;         // bytes moved, or -1 when nothing could move
+    int32_t result; // bytes moved, or -1 when nothing could move
 };
 
 void pc_arq_init();
@@ -66,5 +66,5 @@ void pc_arq_init();
 // with the request. A range outside the store, a null main-memory address or
 // an unknown type moves nothing: result -1 and a "[PC ARAM]" log line; the
 // callback still runs so that the waiting side is released.
-void pc_arq_post_request(pc_arq_request* request, uint32_t owner, uint32_t type, uint32_t priority,
-                         uintptr_t source, uintptr_t destination, uint32_t length, pc_arq_callback callback);
+void pc_arq_post_request(pc_arq_request* request, uint32_t owner, uint32_t type, uint32_t priority, uintptr_t source,
+                         uintptr_t destination, uint32_t length, pc_arq_callback callback);

@@ -200,7 +200,7 @@ std::int32_t CARDMount(std::int32_t chan, void*) {
 std::int32_t CARDMountAsync(std::int32_t chan, void*, CARDCallback, CARDCallback attachCallback) {
     std::int32_t result;
     {
-        PcHostHeapScope heap;  // not around the caller's callback
+        PcHostHeapScope heap; // not around the caller's callback
         name_call("CARDMountAsync", "-");
         result = finish(chan, slot_result(chan));
     }
@@ -267,9 +267,7 @@ std::int32_t pc_card_get_result(std::int32_t chan) {
     return valid_channel(chan) ? g_last_result[chan].load() : CARD_RESULT_NOCARD;
 }
 
-std::int32_t pc_card_get_xferred(std::int32_t chan) {
-    return valid_channel(chan) ? g_last_xferred[chan].load() : 0;
-}
+std::int32_t pc_card_get_xferred(std::int32_t chan) { return valid_channel(chan) ? g_last_xferred[chan].load() : 0; }
 
 // ---- files by name -------------------------------------------------------------
 
@@ -302,7 +300,7 @@ std::int32_t CARDCreate(std::int32_t chan, const char* fileName, std::uint32_t s
     if (pc_card_list_folder(folder).size() >= static_cast<std::size_t>(kCardMaxFiles))
         return finish(chan, CARD_RESULT_NOENT);
     std::int32_t freeBytes = 0;
-    pc_card_free_blocks(chan, &freeBytes, nullptr);  // ends through the result step with 0
+    pc_card_free_blocks(chan, &freeBytes, nullptr); // ends through the result step with 0
     if (static_cast<std::uint32_t>(freeBytes) < size) return finish(chan, CARD_RESULT_INSSPACE);
     {
         std::ofstream out(data, std::ios::binary | std::ios::trunc);
@@ -349,7 +347,7 @@ std::int32_t CARDRename(std::int32_t chan, const char* oldName, const char* newN
     }
     CardStatusRecord record;
     pc_card_read_status_in(&record, folder, to);
-    pc_card_write_status_in(folder, to, record);  // carries the new name
+    pc_card_write_status_in(folder, to, record); // carries the new name
     return finish(chan, sidecar_ok ? CARD_RESULT_READY : CARD_RESULT_IOERROR);
 }
 
@@ -412,7 +410,7 @@ std::int32_t CARDFastDelete(std::int32_t chan, std::int32_t fileNo) {
     const auto file = numbered(chan, fileNo);
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     std::error_code ec;
-    fs::remove(file->folder / file->name, ec);  // a missing file is no error
+    fs::remove(file->folder / file->name, ec); // a missing file is no error
     if (ec) return finish(chan, CARD_RESULT_IOERROR);
     fs::remove(file->folder / (".meta_" + file->name), ec);
     return finish(chan, ec ? CARD_RESULT_IOERROR : CARD_RESULT_READY);
@@ -428,8 +426,8 @@ std::int32_t CARDRead(CardFileHandle* handle, void* buffer, std::int32_t length,
     if (transfer_args_ok(handle, buffer, length, offset)) file = transfer_target(handle);
     if (!file) {
         if (trace_on())
-            std::printf("[CARD] CARDRead rechazado: address=%p length=%d offset=%d fileNo=%d\n", buffer, length,
-                        offset, handle ? handle->fileNo : -1);
+            std::printf("[CARD] CARDRead rechazado: address=%p length=%d offset=%d fileNo=%d\n", buffer, length, offset,
+                        handle ? handle->fileNo : -1);
         return finish(chan, CARD_RESULT_NOFILE);
     }
     std::ifstream in(file->folder / file->name, std::ios::binary);
@@ -450,7 +448,7 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     if (transfer_args_ok(handle, buffer, length, offset)) file = transfer_target(handle);
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     const std::int64_t end = std::int64_t(offset) + length;
-    if (end > INT32_MAX) return finish(chan, CARD_RESULT_IOERROR);  // no card file reaches that far
+    if (end > INT32_MAX) return finish(chan, CARD_RESULT_IOERROR); // no card file reaches that far
     if (!pc_card_write_data(file->folder, file->name, buffer, std::size_t(length), std::size_t(offset)))
         return finish(chan, CARD_RESULT_IOERROR);
     handle->offset = static_cast<std::int32_t>(end);
@@ -477,8 +475,7 @@ std::int32_t pc_card_create_async(std::int32_t chan, const char* fileName, std::
     return call_back(callback, chan, CARDCreate(chan, fileName, size, handle));
 }
 
-std::int32_t pc_card_rename_async(std::int32_t chan, const char* oldName, const char* newName,
-                                  CARDCallback callback) {
+std::int32_t pc_card_rename_async(std::int32_t chan, const char* oldName, const char* newName, CARDCallback callback) {
     return call_back(callback, chan, CARDRename(chan, oldName, newName));
 }
 

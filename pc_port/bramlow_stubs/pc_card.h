@@ -71,14 +71,13 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
 std::int32_t pc_card_close(CardFileHandle* handle);
 
 // Asynchronous forms: the call, then the callback with (channel, result).
-std::int32_t pc_card_create_async(std::int32_t chan, const char* fileName, std::uint32_t size,
-                                  CardFileHandle* handle, CARDCallback callback);
-std::int32_t pc_card_rename_async(std::int32_t chan, const char* oldName, const char* newName,
+std::int32_t pc_card_create_async(std::int32_t chan, const char* fileName, std::uint32_t size, CardFileHandle* handle,
                                   CARDCallback callback);
+std::int32_t pc_card_rename_async(std::int32_t chan, const char* oldName, const char* newName, CARDCallback callback);
 std::int32_t pc_card_set_status_async(std::int32_t chan, std::int32_t fileNo, const CardStatusRecord* stat,
                                       CARDCallback callback);
 std::int32_t pc_card_fast_delete_async(std::int32_t chan, std::int32_t fileNo, CARDCallback callback);
 std::int32_t pc_card_read_async(CardFileHandle* handle, void* buffer, std::int32_t length, std::int32_t offset,
                                 CARDCallback callback);
-std::int32_t pc_card_write_async(CardFileHandle* handle, const void* buffer, std::int32_t length,
-                                 std::int32_t offset, CARDCallback callback);
+std::int32_t pc_card_write_async(CardFileHandle* handle, const void* buffer, std::int32_t length, std::int32_t offset,
+                                 CARDCallback callback);

@@ -27,9 +27,7 @@ void set_name(CardStatusRecord* r, const std::string& name) {
     std::memcpy(r->fileName, name.data(), std::min(name.size(), sizeof r->fileName - 1));
 }
 
-bool starts_with(const std::string& s, const char* prefix) {
-    return s.rfind(prefix, 0) == 0;
-}
+bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Writes `size` bytes to `temp`, syncs it to the disk, and renames it over
 // `target`. On any failure `target` is untouched and `temp` is removed.
@@ -103,12 +101,12 @@ std::vector<std::string> pc_card_list_folder(const fs::path& folder) {
     if (ec) return names;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
-        if (!it->is_regular_file(kind_ec) || kind_ec) continue;  // follows links
+        if (!it->is_regular_file(kind_ec) || kind_ec) continue; // follows links
         std::string name = pc_card_path_to_utf8(it->path().filename());
         if (starts_with(name, ".meta_") || starts_with(name, ".tmp_")) continue;
         names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end());  // byte order: char_traits<char> compares unsigned
+    std::sort(names.begin(), names.end()); // byte order: char_traits<char> compares unsigned
     if (names.size() > static_cast<std::size_t>(kCardMaxFiles)) names.resize(kCardMaxFiles);
     return names;
 }
@@ -187,7 +185,7 @@ bool pc_card_write_data(const fs::path& folder, const std::string& name, const v
         if (offset + length > image.size()) image.resize(offset + length, 0);
         if (length) std::memcpy(image.data() + offset, data, length);
         return replace_file(file, folder / (".tmp_" + name), image.data(), image.size());
-    } catch (const std::exception&) {  // an image too large to hold
+    } catch (const std::exception&) { // an image too large to hold
         return false;
     }
 }

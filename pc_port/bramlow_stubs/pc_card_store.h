@@ -75,10 +75,8 @@ bool pc_card_write_status(int channel, const std::string& name, const CardStatus
 // The same, for a card folder given by path (an open file handle keeps the
 // folder it was opened in).
 std::vector<std::string> pc_card_list_folder(const std::filesystem::path& folder);
-void pc_card_default_status_in(CardStatusRecord* record, const std::filesystem::path& folder,
-                               const std::string& name);
-void pc_card_read_status_in(CardStatusRecord* record, const std::filesystem::path& folder,
-                            const std::string& name);
+void pc_card_default_status_in(CardStatusRecord* record, const std::filesystem::path& folder, const std::string& name);
+void pc_card_read_status_in(CardStatusRecord* record, const std::filesystem::path& folder, const std::string& name);
 bool pc_card_write_status_in(const std::filesystem::path& folder, const std::string& name,
                              const CardStatusRecord& record);
 
@@ -86,8 +84,8 @@ bool pc_card_write_status_in(const std::filesystem::path& folder, const std::str
 // grown with zeros when the range reaches past its end (never shortened),
 // patched, written to ".tmp_<name>", flushed and renamed over the data file.
 // On any failure the data file is unchanged and the temporary file removed.
-bool pc_card_write_data(const std::filesystem::path& folder, const std::string& name,
-                        const void* data, std::size_t length, std::size_t offset);
+bool pc_card_write_data(const std::filesystem::path& folder, const std::string& name, const void* data,
+                        std::size_t length, std::size_t offset);
 
 // Free bytes and free file entries of the listed data files.
 void pc_card_free_space(int channel, std::uint32_t* freeBytes, std::int32_t* freeEntries);

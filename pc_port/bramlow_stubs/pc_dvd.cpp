@@ -35,8 +35,8 @@ struct Listing {
 
 // Everything below is guarded by g_mutex.
 std::mutex g_mutex;
-std::vector<std::string> g_entries;                  // entry number -> host path
-std::unordered_map<std::string, int> g_entry_index;  // host path -> entry number
+std::vector<std::string> g_entries;                 // entry number -> host path
+std::unordered_map<std::string, int> g_entry_index; // host path -> entry number
 std::unordered_map<const pc_dvd_file_record*, HostFile> g_files;
 std::unordered_map<const pc_dvd_dir_record*, Listing> g_listings;
 std::unordered_map<const pc_dvd_dir_record*, std::string> g_kept_names;

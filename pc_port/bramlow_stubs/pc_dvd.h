@@ -21,9 +21,9 @@ using pc_dvd_callback = void (*)(int32_t result, pc_dvd_file_record* file);
 
 // The caller's open-file record; its address is the identity of the open file.
 struct pc_dvd_file_record {
-    void* user_data = nullptr;  // the owner's back pointer, for its completion callback
-    uint32_t start_addr = 0;    // (entry number + 1) << 15: unique per file and stable
-    uint32_t length = 0;        // the file size in bytes
+    void* user_data = nullptr; // the owner's back pointer, for its completion callback
+    uint32_t start_addr = 0;   // (entry number + 1) << 15: unique per file and stable
+    uint32_t length = 0;       // the file size in bytes
 };
 
 // The caller's directory record; its address is the identity of the listing.
@@ -69,8 +69,7 @@ int pc_dvd_open_entry(int entry, pc_dvd_file_record* file);
 // negative length or offset, or a null buffer.
 int pc_dvd_read(pc_dvd_file_record* file, void* buffer, int32_t length, int32_t offset);
 // pc_dvd_read, then callback(result, file) when a callback is given. Returns 1.
-int pc_dvd_read_async(pc_dvd_file_record* file, void* buffer, int32_t length, int32_t offset,
-                      pc_dvd_callback callback);
+int pc_dvd_read_async(pc_dvd_file_record* file, void* buffer, int32_t length, int32_t offset, pc_dvd_callback callback);
 int pc_dvd_close(pc_dvd_file_record* file);
 int pc_dvd_get_file_status(pc_dvd_file_record* file); // 0: idle
 int pc_dvd_get_drive_status();                        // 0: idle

@@ -96,17 +96,23 @@ void pc_mtx_rotate(pc_mtx34 m, char axis, float angle) {
     switch (axis) {
     case 'x':
     case 'X':
-        m[1][1] = c; m[1][2] = -s;
-        m[2][1] = s; m[2][2] = c;
+        m[1][1] = c;
+        m[1][2] = -s;
+        m[2][1] = s;
+        m[2][2] = c;
         break;
     case 'y':
     case 'Y':
-        m[0][0] = c; m[0][2] = s;
-        m[2][0] = -s; m[2][2] = c;
+        m[0][0] = c;
+        m[0][2] = s;
+        m[2][0] = -s;
+        m[2][2] = c;
         break;
     default:
-        m[0][0] = c; m[0][1] = -s;
-        m[1][0] = s; m[1][1] = c;
+        m[0][0] = c;
+        m[0][1] = -s;
+        m[1][0] = s;
+        m[1][1] = c;
         break;
     }
 }
@@ -115,9 +121,18 @@ void pc_mtx_rotate_about_vector(pc_mtx34 m, const pc_vec3* axis, float angle) {
     const pc_vec3 n = normalized(*axis);
     const float x = n.x, y = n.y, z = n.z;
     const float s = std::sin(angle), c = std::cos(angle), t = 1.0f - c;
-    m[0][0] = t * x * x + c;     m[0][1] = t * x * y - s * z; m[0][2] = t * x * z + s * y; m[0][3] = 0.0f;
-    m[1][0] = t * x * y + s * z; m[1][1] = t * y * y + c;     m[1][2] = t * y * z - s * x; m[1][3] = 0.0f;
-    m[2][0] = t * x * z - s * y; m[2][1] = t * y * z + s * x; m[2][2] = t * z * z + c;     m[2][3] = 0.0f;
+    m[0][0] = t * x * x + c;
+    m[0][1] = t * x * y - s * z;
+    m[0][2] = t * x * z + s * y;
+    m[0][3] = 0.0f;
+    m[1][0] = t * x * y + s * z;
+    m[1][1] = t * y * y + c;
+    m[1][2] = t * y * z - s * x;
+    m[1][3] = 0.0f;
+    m[2][0] = t * x * z - s * y;
+    m[2][1] = t * y * z + s * x;
+    m[2][2] = t * z * z + c;
+    m[2][3] = 0.0f;
 }
 
 void pc_mtx_quat(pc_mtx34 m, const pc_quat* q) {
@@ -128,9 +143,18 @@ void pc_mtx_quat(pc_mtx34 m, const pc_quat* q) {
         return;
     }
     const float s = 2.0f / n;
-    m[0][0] = 1.0f - s * (y * y + z * z); m[0][1] = s * (x * y - z * w); m[0][2] = s * (x * z + y * w); m[0][3] = 0.0f;
-    m[1][0] = s * (x * y + z * w); m[1][1] = 1.0f - s * (x * x + z * z); m[1][2] = s * (y * z - x * w); m[1][3] = 0.0f;
-    m[2][0] = s * (x * z - y * w); m[2][1] = s * (y * z + x * w); m[2][2] = 1.0f - s * (x * x + y * y); m[2][3] = 0.0f;
+    m[0][0] = 1.0f - s * (y * y + z * z);
+    m[0][1] = s * (x * y - z * w);
+    m[0][2] = s * (x * z + y * w);
+    m[0][3] = 0.0f;
+    m[1][0] = s * (x * y + z * w);
+    m[1][1] = 1.0f - s * (x * x + z * z);
+    m[1][2] = s * (y * z - x * w);
+    m[1][3] = 0.0f;
+    m[2][0] = s * (x * z - y * w);
+    m[2][1] = s * (y * z + x * w);
+    m[2][2] = 1.0f - s * (x * x + y * y);
+    m[2][3] = 0.0f;
 }
 
 void pc_mtx_translation(pc_mtx34 m, float x, float y, float z) {
@@ -160,13 +184,9 @@ void pc_mtx_scale_apply(const pc_mtx34 src, pc_mtx34 dst, float x, float y, floa
         for (int j = 0; j < 4; ++j) dst[i][j] = src[i][j] * f[i];
 }
 
-void pc_mtx_mult_vec(const pc_mtx34 m, const pc_vec3* point, pc_vec3* dst) {
-    *dst = transform(m, *point, 1.0f);
-}
+void pc_mtx_mult_vec(const pc_mtx34 m, const pc_vec3* point, pc_vec3* dst) { *dst = transform(m, *point, 1.0f); }
 
-void pc_mtx_mult_dir(const pc_mtx34 m, const pc_vec3* dir, pc_vec3* dst) {
-    *dst = transform(m, *dir, 0.0f);
-}
+void pc_mtx_mult_dir(const pc_mtx34 m, const pc_vec3* dir, pc_vec3* dst) { *dst = transform(m, *dir, 0.0f); }
 
 void pc_mtx_mult_dir_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) dst[i] = transform(m, src[i], 0.0f);
@@ -186,8 +206,8 @@ void pc_mtx_look_at(pc_mtx34 m, const pc_vec3* camera, const pc_vec3* up, const 
     }
 }
 
-void pc_mtx_light_perspective(pc_mtx34 m, float fov_deg, float aspect, float scale_s, float scale_t,
-                              float trans_s, float trans_t) {
+void pc_mtx_light_perspective(pc_mtx34 m, float fov_deg, float aspect, float scale_s, float scale_t, float trans_s,
+                              float trans_t) {
     const float c = 1.0f / std::tan(fov_deg * kDegToRad * 0.5f);
     zero34(m);
     m[0][0] = (c / aspect) * scale_s;
@@ -197,8 +217,8 @@ void pc_mtx_light_perspective(pc_mtx34 m, float fov_deg, float aspect, float sca
     m[2][2] = -1.0f;
 }
 
-void pc_mtx_light_ortho(pc_mtx34 m, float top, float bottom, float left, float right, float scale_s,
-                        float scale_t, float trans_s, float trans_t) {
+void pc_mtx_light_ortho(pc_mtx34 m, float top, float bottom, float left, float right, float scale_s, float scale_t,
+                        float trans_s, float trans_t) {
     const float w = right - left, h = top - bottom;
     zero34(m);
     m[0][0] = 2.0f / w * scale_s;
@@ -223,8 +243,7 @@ void pc_mtx44_perspective(pc_mtx44 m, float fov_deg, float aspect, float near_z,
     m[3][2] = -1.0f;
 }
 
-void pc_mtx44_ortho(pc_mtx44 m, float top, float bottom, float left, float right, float near_z,
-                    float far_z) {
+void pc_mtx44_ortho(pc_mtx44 m, float top, float bottom, float left, float right, float near_z, float far_z) {
     const float w = right - left, h = top - bottom, depth = far_z - near_z;
     std::memset(m, 0, sizeof(pc_mtx44));
     m[0][0] = 2.0f / w;
@@ -236,9 +255,7 @@ void pc_mtx44_ortho(pc_mtx44 m, float top, float bottom, float left, float right
     m[3][3] = 1.0f;
 }
 
-void pc_vec_add(const pc_vec3* a, const pc_vec3* b, pc_vec3* dst) {
-    *dst = {a->x + b->x, a->y + b->y, a->z + b->z};
-}
+void pc_vec_add(const pc_vec3* a, const pc_vec3* b, pc_vec3* dst) { *dst = {a->x + b->x, a->y + b->y, a->z + b->z}; }
 
 void pc_vec_subtract(const pc_vec3* a, const pc_vec3* b, pc_vec3* dst) { *dst = sub(*a, *b); }
 

@@ -55,16 +55,15 @@ void pc_mtx_mult_dir_array(const pc_mtx34 m, const pc_vec3* src, pc_vec3* dst, u
 // A view matrix looking from `camera` towards `target`.
 void pc_mtx_look_at(pc_mtx34 m, const pc_vec3* camera, const pc_vec3* up, const pc_vec3* target);
 // Texture projections (3x4).
-void pc_mtx_light_perspective(pc_mtx34 m, float fov_deg, float aspect, float scale_s, float scale_t,
-                              float trans_s, float trans_t);
-void pc_mtx_light_ortho(pc_mtx34 m, float top, float bottom, float left, float right, float scale_s,
-                        float scale_t, float trans_s, float trans_t);
+void pc_mtx_light_perspective(pc_mtx34 m, float fov_deg, float aspect, float scale_s, float scale_t, float trans_s,
+                              float trans_t);
+void pc_mtx_light_ortho(pc_mtx34 m, float top, float bottom, float left, float right, float scale_s, float scale_t,
+                        float trans_s, float trans_t);
 
 // ---- 4x4 matrices ----
 void pc_mtx44_copy(const pc_mtx44 src, pc_mtx44 dst);
 void pc_mtx44_perspective(pc_mtx44 m, float fov_deg, float aspect, float near_z, float far_z);
-void pc_mtx44_ortho(pc_mtx44 m, float top, float bottom, float left, float right, float near_z,
-                    float far_z);
+void pc_mtx44_ortho(pc_mtx44 m, float top, float bottom, float left, float right, float near_z, float far_z);
 
 // ---- vectors ----
 void pc_vec_add(const pc_vec3* a, const pc_vec3* b, pc_vec3* dst);

@@ -44,10 +44,10 @@ bool same_folder(const fs::path& a, const fs::path& b) {
 bool migrate_into(const fs::path& from, const fs::path& game) {
     std::error_code ec;
     fs::path parent = game.parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);  // a failure shows below
+    if (!parent.empty()) fs::create_directories(parent, ec); // a failure shows below
     fs::path staging = game;
     staging += ".migrating";
-    fs::remove_all(staging, ec);  // left over from an interrupted start
+    fs::remove_all(staging, ec); // left over from an interrupted start
 
     auto give_up = [&] {
         std::error_code ignored;
@@ -68,14 +68,13 @@ bool migrate_into(const fs::path& from, const fs::path& game) {
     for (fs::directory_iterator it(staging, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path name = it->path().filename();
         if (name == "card0") continue;
-        fs::copy(it->path(), game / name,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        fs::copy(it->path(), game / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         if (ec) break;
     }
     if (ec) return give_up();
     fs::rename(staging / "card0", game / "card0", ec);
     if (ec) return give_up();
-    fs::remove_all(staging, ec);  // only the copies already merged remain in it
+    fs::remove_all(staging, ec); // only the copies already merged remain in it
     return true;
 }
 

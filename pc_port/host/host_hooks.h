@@ -10,8 +10,8 @@
 #include "pc_port/host/pc_pad.h"
 
 // ---- settings and the F1 menu (pc_port/settings) ----
-void settings_init();                          // reads and applies the settings file
-int settings_run_tool(int argc, char** argv);  // >= 0: a tool mode ran with that status
+void settings_init();                         // reads and applies the settings file
+int settings_run_tool(int argc, char** argv); // >= 0: a tool mode ran with that status
 void f1menu_request_open();
 bool f1menu_poll_keyboard(); // the menu's input step; true while an overlay holds the keyboard
 void glass_flush();

@@ -127,9 +127,7 @@ void resolve_players() {
     }
 }
 
-int axis_value(SDL_GameController* c, SDL_GameControllerAxis axis) {
-    return SDL_GameControllerGetAxis(c, axis);
-}
+int axis_value(SDL_GameController* c, SDL_GameControllerAxis axis) { return SDL_GameControllerGetAxis(c, axis); }
 
 bool name_is_motion_sensor(const char* name) {
     std::string lower = name ? name : "";
@@ -151,9 +149,7 @@ void pc_input_set_key1(int action, int code) {
 void pc_input_set_key2(int action, int code) {
     if (valid_action(action)) g_key2[size_t(action)] = code;
 }
-int pc_input_default_key1(int action) {
-    return (action >= 0 && action <= PC_ACTION_Z) ? kActions[action].key1 : 0;
-}
+int pc_input_default_key1(int action) { return (action >= 0 && action <= PC_ACTION_Z) ? kActions[action].key1 : 0; }
 void pc_input_reset_key_bindings() {
     g_key1 = default_keys(true);
     g_key2 = default_keys(false);
@@ -168,9 +164,7 @@ void pc_input_set_pad_binding(int action, int code) {
     if (valid_action(action)) g_pad_binding[size_t(action)] = code;
 }
 
-const char* pc_input_action_name(int action) {
-    return valid_action(action) ? kActions[action].name : "";
-}
+const char* pc_input_action_name(int action) { return valid_action(action) ? kActions[action].name : ""; }
 
 const char* pc_input_key_name(int code) {
     switch (code) {
@@ -199,29 +193,24 @@ const char* pc_input_pad_control_name(int code) {
 }
 
 bool pc_input_is_key_down(int code, const uint8_t* state, uint32_t mouse_buttons, int state_len) {
-    if (code > PC_KEY_MOUSE_BASE && code <= PC_KEY_CODE_MAX)
-        return (mouse_buttons >> (code - PC_KEY_MOUSE_LEFT)) & 1u;
+    if (code > PC_KEY_MOUSE_BASE && code <= PC_KEY_CODE_MAX) return (mouse_buttons >> (code - PC_KEY_MOUSE_LEFT)) & 1u;
     if (code <= 0 || code >= PC_KEY_MOUSE_BASE || !state || code >= state_len) return false;
     return state[code] != 0;
 }
 
-bool pc_input_action_keys_active(int action, const uint8_t* state, int state_len,
-                                 uint32_t mouse_buttons) {
+bool pc_input_action_keys_active(int action, const uint8_t* state, int state_len, uint32_t mouse_buttons) {
     if (!valid_action(action)) return false;
     auto is_mouse = [](int code) { return code >= PC_KEY_MOUSE_BASE && code <= PC_KEY_CODE_MAX; };
     int k2 = g_key2[size_t(action)];
     if (pc_input_is_key_down(k2, state, mouse_buttons, state_len)) return true;
     int k1 = g_key1[size_t(action)];
-    if (is_mouse(k1) &&
-        (pc_input_get_control_mode() != PC_CONTROL_MOUSE_CURSOR || speedrun_active()))
-        return false;
+    if (is_mouse(k1) && (pc_input_get_control_mode() != PC_CONTROL_MOUSE_CURSOR || speedrun_active())) return false;
     return pc_input_is_key_down(k1, state, mouse_buttons, state_len);
 }
 
 bool pc_input_is_pad_control_down(SDL_GameController* c, int code) {
     if (!c) return false;
-    if (code >= 0 && code < kButtonCount)
-        return SDL_GameControllerGetButton(c, SDL_GameControllerButton(code)) != 0;
+    if (code >= 0 && code < kButtonCount) return SDL_GameControllerGetButton(c, SDL_GameControllerButton(code)) != 0;
     if (code >= kAxisCodeFirst && code <= kAxisCodeLast) {
         int axis = code / 2 - 500;
         int v = axis_value(c, SDL_GameControllerAxis(axis));
@@ -251,8 +240,7 @@ int pc_input_capture_pad_control(SDL_GameController* c) {
 bool pc_input_any_pad_control_down(SDL_GameController* c) {
     if (!c) return false;
     for (int b = 0; b < kButtonCount; ++b)
-        if (b != kGuideButton && SDL_GameControllerGetButton(c, SDL_GameControllerButton(b)))
-            return true;
+        if (b != kGuideButton && SDL_GameControllerGetButton(c, SDL_GameControllerButton(b))) return true;
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
         if (std::abs(axis_value(c, SDL_GameControllerAxis(a))) > kCaptureThreshold) return true;
     return false;
@@ -272,8 +260,7 @@ bool pc_input_save_key2_file(const char* path) {
     FILE* f = std::fopen(tmp.c_str(), "w");
     if (!f) return false;
     bool ok = true;
-    for (int a = 0; a < PC_ACTION_COUNT; ++a)
-        ok = ok && std::fprintf(f, "%d %d\n", a, g_key2[size_t(a)]) > 0;
+    for (int a = 0; a < PC_ACTION_COUNT; ++a) ok = ok && std::fprintf(f, "%d %d\n", a, g_key2[size_t(a)]) > 0;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok || std::rename(tmp.c_str(), path) != 0) {
         std::remove(tmp.c_str());
@@ -288,8 +275,7 @@ bool pc_input_load_key2_file(const char* path) {
     if (!f) return false;
     long action = 0, code = 0;
     while (std::fscanf(f, "%ld %ld", &action, &code) == 2) {
-        if (action < 0 || action >= PC_ACTION_COUNT || code < 0 || code > PC_KEY_CODE_MAX)
-            continue;
+        if (action < 0 || action >= PC_ACTION_COUNT || code < 0 || code > PC_KEY_CODE_MAX) continue;
         g_key2[size_t(action)] = int(code);
     }
     std::fclose(f);
@@ -321,15 +307,15 @@ void pc_input_controller_added(int device_index) {
         g_controllers.push_back({handle, id});
     }
     if (g_controllers.size() == 1) g_active_controller = true;
-    std::printf("[PC Port] Opened Game Controller #%d (id %d): %s\n", int(g_controllers.size()),
-                int(id), name ? name : "Controller");
+    std::printf("[PC Port] Opened Game Controller #%d (id %d): %s\n", int(g_controllers.size()), int(id),
+                name ? name : "Controller");
     std::fflush(stdout);
     resolve_players();
 }
 
 void pc_input_controller_removed(SDL_JoystickID id) {
-    auto it = std::find_if(g_controllers.begin(), g_controllers.end(),
-                           [id](const OpenController& c) { return c.id == id; });
+    auto it =
+        std::find_if(g_controllers.begin(), g_controllers.end(), [id](const OpenController& c) { return c.id == id; });
     if (it == g_controllers.end()) return;
     SDL_GameControllerClose(it->handle);
     g_controllers.erase(it);
@@ -415,20 +401,16 @@ bool pc_input_read_controller(SDL_GameController* c, pc_pad_status* pad, bool* s
     if (g_right_invert & 2) ry = -ry;
     const int player = pc_input_current_player();
     if (settings_get_freeCamera()) {
-        pc_input_set_free_cam_vertical(
-            player, std::abs(ry) > t ? pc_pad_stick_from_axis(-ry) / 72.0f : 0.0f);
+        pc_input_set_free_cam_vertical(player, std::abs(ry) > t ? pc_pad_stick_from_axis(-ry) / 72.0f : 0.0f);
         if (std::abs(rx) > t)
-            pc_input_add_view_yaw_for(player,
-                                      rx / -32767.0f * 0.02f * settings_factor_freeCamPadPct());
+            pc_input_add_view_yaw_for(player, rx / -32767.0f * 0.02f * settings_factor_freeCamPadPct());
     } else {
         if (std::abs(rx) > t) pad->substick_x = pc_pad_stick_from_axis(rx);
         if (std::abs(ry) > t) pad->substick_y = pc_pad_stick_from_axis(-ry);
     }
     if (std::max(std::abs(rx), std::abs(ry)) > activity) active = true;
 
-    auto bound_down = [c](int action) {
-        return pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action));
-    };
+    auto bound_down = [c](int action) { return pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action)); };
     if (bound_down(PC_ACTION_STICK_LEFT)) pad->stick_x = -127;
     if (bound_down(PC_ACTION_STICK_RIGHT)) pad->stick_x = 127;
     if (bound_down(PC_ACTION_STICK_UP)) pad->stick_y = 127;
@@ -476,10 +458,9 @@ constexpr std::pair<const char*, const char*> kControlShort[] = {
     {"L Stick", "L3"},    {"R Stick", "R3"},    {"Back", "Select"}};
 
 constexpr std::pair<const char*, const char*> kKeyShort[] = {
-    {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"},
-    {"Right Ctrl", "RCtrl"},  {"Left Alt", "LAlt"},      {"Right Alt", "RAlt"},
-    {"Return", "Enter"},      {"Escape", "Esc"},         {"Backspace", "Bksp"},
-    {"CapsLock", "Caps"},     {"Left GUI", "LWin"},      {"Right GUI", "RWin"}};
+    {"Left Shift", "LShift"}, {"Right Shift", "RShift"}, {"Left Ctrl", "LCtrl"}, {"Right Ctrl", "RCtrl"},
+    {"Left Alt", "LAlt"},     {"Right Alt", "RAlt"},     {"Return", "Enter"},    {"Escape", "Esc"},
+    {"Backspace", "Bksp"},    {"CapsLock", "Caps"},      {"Left GUI", "LWin"},   {"Right GUI", "RWin"}};
 
 } // namespace
 
@@ -496,10 +477,8 @@ void pc_input_glyph_label(char glyph, char* buffer, size_t size) {
         int action = glyph_action(glyph);
         if (action < 0) return;
         int control = pc_input_get_pad_binding(action);
-        const char* name =
-            control < 0 ? pc_input_action_name(action) : pc_input_pad_control_name(control);
-        return copy_text(buffer, size,
-                         shorten(name, kControlShort, std::size(kControlShort)));
+        const char* name = control < 0 ? pc_input_action_name(action) : pc_input_pad_control_name(control);
+        return copy_text(buffer, size, shorten(name, kControlShort, std::size(kControlShort)));
     }
 
     struct Directions {
@@ -508,12 +487,9 @@ void pc_input_glyph_label(char glyph, char* buffer, size_t size) {
         const char* fallback;
     };
     static constexpr Directions kDirections[] = {
-        {'c', PC_ACTION_CSTICK_UP, PC_ACTION_CSTICK_LEFT, PC_ACTION_CSTICK_DOWN,
-         PC_ACTION_CSTICK_RIGHT, "C-Stick"},
-        {'s', PC_ACTION_STICK_UP, PC_ACTION_STICK_LEFT, PC_ACTION_STICK_DOWN,
-         PC_ACTION_STICK_RIGHT, "Move"},
-        {'t', PC_ACTION_DPAD_UP, PC_ACTION_DPAD_LEFT, PC_ACTION_DPAD_DOWN, PC_ACTION_DPAD_RIGHT,
-         "D-Pad"},
+        {'c', PC_ACTION_CSTICK_UP, PC_ACTION_CSTICK_LEFT, PC_ACTION_CSTICK_DOWN, PC_ACTION_CSTICK_RIGHT, "C-Stick"},
+        {'s', PC_ACTION_STICK_UP, PC_ACTION_STICK_LEFT, PC_ACTION_STICK_DOWN, PC_ACTION_STICK_RIGHT, "Move"},
+        {'t', PC_ACTION_DPAD_UP, PC_ACTION_DPAD_LEFT, PC_ACTION_DPAD_DOWN, PC_ACTION_DPAD_RIGHT, "D-Pad"},
     };
     for (const Directions& d : kDirections) {
         if (glyph != d.glyph) continue;

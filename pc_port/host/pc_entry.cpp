@@ -24,8 +24,7 @@ char g_launcher_path[kPathChars] = "";
 char g_crash_log_path[kPathChars] = "";
 
 void redirect_log_if_unseen() {
-    if (!pc_env_switch_now("ZIBBET2_LOG_TO_FILE", PcEnvRule::Present) &&
-        pcplat::stdout_is_file_pipe_or_console())
+    if (!pc_env_switch_now("ZIBBET2_LOG_TO_FILE", PcEnvRule::Present) && pcplat::stdout_is_file_pipe_or_console())
         return;
     if (!std::freopen("zibbet2.log", "w", stdout)) return;
     dup2(fileno(stdout), fileno(stderr));
@@ -34,8 +33,10 @@ void redirect_log_if_unseen() {
 
 void keep_launcher_path() {
     const char* v = std::getenv("SAPPHEL_LAUNCHER");
-    if (v && std::strlen(v) < kPathChars) std::snprintf(g_launcher_path, kPathChars, "%s", v);
-    else g_launcher_path[0] = 0;
+    if (v && std::strlen(v) < kPathChars)
+        std::snprintf(g_launcher_path, kPathChars, "%s", v);
+    else
+        g_launcher_path[0] = 0;
 }
 
 void form_crash_log_path() {
@@ -65,9 +66,10 @@ int pc_entry_main(int argc, char** argv, const pc_game_entry& game) {
     int tool_status = settings_run_tool(argc, argv);
     if (tool_status >= 0) return tool_status;
     if (argc == 2 && std::strcmp(argv[1], "--audio-self-test") == 0) {
-        std::printf("[qaudio-test] SKIP: this suite targets Zibbet 1's src/qaudio engine; "
-                    "zibbet2_pc plays audio through QSystem QAS/QAI + pc_dsp_host (covered by "
-                    "z2_aram_test / z2_envelope_test)\n");
+        std::printf(
+            "[qaudio-test] SKIP: this suite targets Zibbet 1's src/qaudio engine; "
+            "zibbet2_pc plays audio through QSystem QAS/QAI + pc_dsp_host (covered by "
+            "z2_aram_test / z2_envelope_test)\n");
         return 77;
     }
 

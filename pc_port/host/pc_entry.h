@@ -6,9 +6,9 @@
 #pragma once
 
 struct pc_game_entry {
-    void (*system_initialize)();      // framework set-up (heaps, video, render mode)
-    void* (*construct_system)();      // allocates and builds the system object; may throw
-    int (*run_system)(void* system);  // runs the section loop; its status if it returns
+    void (*system_initialize)();     // framework set-up (heaps, video, render mode)
+    void* (*construct_system)();     // allocates and builds the system object; may throw
+    int (*run_system)(void* system); // runs the section loop; its status if it returns
 };
 
 int pc_entry_main(int argc, char** argv, const pc_game_entry& game);

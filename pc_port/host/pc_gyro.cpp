@@ -9,9 +9,7 @@
 
 namespace {
 
-bool sdl_has_gyro(SDL_GameController* c) {
-    return SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO) == SDL_TRUE;
-}
+bool sdl_has_gyro(SDL_GameController* c) { return SDL_GameControllerHasSensor(c, SDL_SENSOR_GYRO) == SDL_TRUE; }
 bool sdl_enable_gyro(SDL_GameController* c) {
     return SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_GYRO, SDL_TRUE) == 0;
 }
@@ -25,11 +23,10 @@ const char* sdl_name(SDL_GameController* c) {
 uint64_t sdl_counter() { return SDL_GetPerformanceCounter(); }
 uint64_t sdl_frequency() { return SDL_GetPerformanceFrequency(); }
 
-constexpr pc_gyro_source kSdlSource{sdl_has_gyro, sdl_enable_gyro, sdl_read_gyro,
-                                    sdl_name,     sdl_counter,     sdl_frequency};
+constexpr pc_gyro_source kSdlSource{sdl_has_gyro, sdl_enable_gyro, sdl_read_gyro, sdl_name, sdl_counter, sdl_frequency};
 pc_gyro_source g_src = kSdlSource;
 
-constexpr float kDeadBand = 0.015f;     // rad/s below which a rate counts as still
+constexpr float kDeadBand = 0.015f; // rad/s below which a rate counts as still
 constexpr float kCalibrationSeconds = 2.0f;
 constexpr float kViewFactor = 0.3125f;  // radians of turn to view input
 constexpr float kCursorPixels = 400.0f; // radians of turn to cursor pixels
@@ -103,8 +100,7 @@ void pc_gyro_update(SDL_GameController* controller, bool menu_open, bool first_p
             float bias[3] = {float(g_cal_sum_x / g_cal_count), float(g_cal_sum_y / g_cal_count),
                              float(g_cal_sum_z / g_cal_count)};
             settings_set_gyroBias(bias);
-            std::printf("[PC Port] Gyro calibrated: bias %.4f %.4f %.4f rad/s\n", bias[0], bias[1],
-                        bias[2]);
+            std::printf("[PC Port] Gyro calibrated: bias %.4f %.4f %.4f rad/s\n", bias[0], bias[1], bias[2]);
         } else {
             g_cal_remaining -= dt;
         }

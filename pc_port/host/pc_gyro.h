@@ -21,7 +21,7 @@ bool pc_gyro_take_recentre();
 // gyroscope under test). Null entries keep the SDL defaults.
 struct pc_gyro_source {
     bool (*has_gyro)(SDL_GameController* controller);
-    bool (*enable_gyro)(SDL_GameController* controller); // true on success
+    bool (*enable_gyro)(SDL_GameController* controller);               // true on success
     bool (*read_gyro)(SDL_GameController* controller, float rates[3]); // false on error
     const char* (*name)(SDL_GameController* controller);
     uint64_t (*counter)();

@@ -17,8 +17,7 @@ void default_sleep_until_ns(int64_t when) {
     timespec ts{};
     ts.tv_sec = time_t(when / 1000000000);
     ts.tv_nsec = long(when % 1000000000);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 }
 
 uint32_t default_ticks_ms() { return SDL_GetTicks(); }

@@ -8,11 +8,11 @@
 #include <cstdint>
 
 struct pc_host_seams {
-    int64_t (*now_ns)();                 // monotonic clock, nanoseconds
-    void (*sleep_until_ns)(int64_t when); // returns once now_ns() >= when
-    uint32_t (*ticks_ms)();              // SDL milliseconds
-    bool (*gl_window_current)();         // a GL window is current on this thread
-    int (*display_refresh_hz)();         // the window's display; 0 when unknown
+    int64_t (*now_ns)();                    // monotonic clock, nanoseconds
+    void (*sleep_until_ns)(int64_t when);   // returns once now_ns() >= when
+    uint32_t (*ticks_ms)();                 // SDL milliseconds
+    bool (*gl_window_current)();            // a GL window is current on this thread
+    int (*display_refresh_hz)();            // the window's display; 0 when unknown
     int (*set_swap_interval)(int interval); // 0 accepted, negative refused
     void (*swap_window)();
     // Keyboard state (entries written to *count) and mouse button mask.

@@ -57,8 +57,7 @@ void discard_pending_motion() {
 
 void warp_to_centre() {
     if (SDL_Window* window = SDL_GL_GetCurrentWindow())
-        SDL_WarpMouseInWindow(window, pc_video_get_window_width() / 2,
-                              pc_video_get_window_height() / 2);
+        SDL_WarpMouseInWindow(window, pc_video_get_window_width() / 2, pc_video_get_window_height() / 2);
 }
 
 void note_device_event(int kind, int id) {
@@ -98,8 +97,7 @@ void handle_key_down(const SDL_KeyboardEvent& key) {
         break;
     case SDL_SCANCODE_F11:
         if (!repeat)
-            pc_video_set_display_mode(window_fullscreen() ? PC_DISPLAY_WINDOWED
-                                                          : PC_DISPLAY_DESKTOP_FULLSCREEN);
+            pc_video_set_display_mode(window_fullscreen() ? PC_DISPLAY_WINDOWED : PC_DISPLAY_DESKTOP_FULLSCREEN);
         break;
     case SDL_SCANCODE_F9:
         if (!repeat) {
@@ -119,64 +117,42 @@ void handle_key_down(const SDL_KeyboardEvent& key) {
                         g_control_mode == PC_CONTROL_MOUSE_CURSOR ? "Mouse Cursor" : "Classic");
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 void handle_event(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        pc_video_note_quit();
-        break;
+    case SDL_QUIT: pc_video_note_quit(); break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            pc_video_note_resized(e.window.data1, e.window.data2);
-            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: pc_video_note_resized(e.window.data1, e.window.data2); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             clear_cursor();
             if (!g_menu_open) set_sdl_relative(g_relative_mode);
             break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            clear_cursor();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: clear_cursor(); break;
+        default: break;
         }
         break;
-    case SDL_KEYDOWN:
-        handle_key_down(e.key);
-        break;
-    case SDL_TEXTINPUT:
-        overlay_seed_text_input(e.text.text);
-        break;
+    case SDL_KEYDOWN: handle_key_down(e.key); break;
+    case SDL_TEXTINPUT: overlay_seed_text_input(e.text.text); break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button >= 1 && e.button.button <= 8)
-            g_mouse_clicks |= 1u << (e.button.button - 1);
-        if (!g_menu_open && !speedrun_active() && g_control_mode == PC_CONTROL_MOUSE_CURSOR &&
-            !g_relative_mode && e.button.which != SDL_TOUCH_MOUSEID) {
+        if (e.button.button >= 1 && e.button.button <= 8) g_mouse_clicks |= 1u << (e.button.button - 1);
+        if (!g_menu_open && !speedrun_active() && g_control_mode == PC_CONTROL_MOUSE_CURSOR && !g_relative_mode &&
+            e.button.which != SDL_TOUCH_MOUSEID) {
             g_relative_mode = true;
             set_sdl_relative(true);
             discard_pending_motion();
             clear_cursor();
         }
         break;
-    case SDL_MOUSEWHEEL:
-        g_wheel_steps += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-        break;
-    case SDL_CONTROLLERBUTTONDOWN:
-        note_device_event(PC_DEVICE_EVENT_CONTROLLER, int(e.cbutton.which));
-        break;
-    case SDL_CONTROLLERDEVICEADDED:
-        pc_input_controller_added(e.cdevice.which);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        pc_input_controller_removed(e.cdevice.which);
-        break;
-    default:
-        break;
+    case SDL_MOUSEWHEEL: g_wheel_steps += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y; break;
+    case SDL_CONTROLLERBUTTONDOWN: note_device_event(PC_DEVICE_EVENT_CONTROLLER, int(e.cbutton.which)); break;
+    case SDL_CONTROLLERDEVICEADDED: pc_input_controller_added(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: pc_input_controller_removed(e.cdevice.which); break;
+    default: break;
     }
 }
 
@@ -195,8 +171,7 @@ KeyboardPad read_keyboard(const uint8_t* keys, int key_count, uint32_t mouse) {
         if (on(d.action)) pc_press_digital(v, d);
     v.stick_x = int8_t(127 * (int(on(PC_ACTION_STICK_RIGHT)) - int(on(PC_ACTION_STICK_LEFT))));
     v.stick_y = int8_t(127 * (int(on(PC_ACTION_STICK_UP)) - int(on(PC_ACTION_STICK_DOWN))));
-    v.substick_x =
-        int8_t(127 * (int(on(PC_ACTION_CSTICK_RIGHT)) - int(on(PC_ACTION_CSTICK_LEFT))));
+    v.substick_x = int8_t(127 * (int(on(PC_ACTION_CSTICK_RIGHT)) - int(on(PC_ACTION_CSTICK_LEFT))));
     v.substick_y = int8_t(127 * (int(on(PC_ACTION_CSTICK_UP)) - int(on(PC_ACTION_CSTICK_DOWN))));
     kb.active = v.buttons || v.stick_x || v.stick_y || v.substick_x || v.substick_y;
     return kb;
@@ -226,8 +201,7 @@ void read_mouse(int player) {
     const int w = pc_video_get_window_width(), h = pc_video_get_window_height();
     if (settings_first_person_active(player) && w > 0 && h > 0) {
         g_view_yaw[player] = clamp_unit(g_view_yaw[player] - float(dx) / float(w) * g_sensitivity);
-        g_view_pitch[player] =
-            clamp_unit(g_view_pitch[player] - float(dy) / float(h) * g_sensitivity);
+        g_view_pitch[player] = clamp_unit(g_view_pitch[player] - float(dy) / float(h) * g_sensitivity);
     } else {
         pc_input_add_cursor_delta(float(dx) * g_sensitivity, float(dy) * g_sensitivity);
     }
@@ -244,9 +218,7 @@ void write_pads(pc_pad_status* status) {
     int key_count = 0;
     const uint8_t* keys = seams.keyboard_state(&key_count);
     const uint32_t mouse = seams.mouse_buttons();
-    auto key_on = [&](int action) {
-        return pc_input_action_keys_active(action, keys, key_count, mouse);
-    };
+    auto key_on = [&](int action) { return pc_input_action_keys_active(action, keys, key_count, mouse); };
 
     KeyboardPad kb = read_keyboard(keys, key_count, mouse);
     const bool p2_keyboard = pc_input_is_player2_on_keyboard();
@@ -263,9 +235,7 @@ void write_pads(pc_pad_status* status) {
     for (int p = 0; p < 2; ++p) {
         SDL_GameController* c = pads[p];
         if (!c) continue;
-        auto down = [c](int action) {
-            return pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action));
-        };
+        auto down = [c](int action) { return pc_input_is_pad_control_down(c, pc_input_get_pad_binding(action)); };
         lock_on[p] = lock_on[p] || down(PC_ACTION_LOCK_ON);
         swarm[p] = swarm[p] || down(PC_ACTION_SWARM);
         first_person[p] = first_person[p] || down(PC_ACTION_FIRST_PERSON);
@@ -289,8 +259,7 @@ void write_pads(pc_pad_status* status) {
     pc_gyro_update(pads[0], g_menu_open, settings_first_person_active_p1());
 
     bool recentre = key_on(PC_ACTION_GYRO_RECENTER) ||
-                    pc_input_is_pad_control_down(pads[0],
-                                                 pc_input_get_pad_binding(PC_ACTION_GYRO_RECENTER));
+                    pc_input_is_pad_control_down(pads[0], pc_input_get_pad_binding(PC_ACTION_GYRO_RECENTER));
     if (recentre && !g_prev_recentre && !g_menu_open) pc_gyro_request_recentre();
     g_prev_recentre = recentre;
 
@@ -392,9 +361,7 @@ float pc_input_take_view_pitch(int player) {
 
 float pc_input_get_free_cam_vertical(int player) { return g_free_cam_vertical[clamp_player(player)]; }
 
-void pc_input_set_free_cam_vertical(int player, float value) {
-    g_free_cam_vertical[clamp_player(player)] = value;
-}
+void pc_input_set_free_cam_vertical(int player, float value) { g_free_cam_vertical[clamp_player(player)] = value; }
 
 int pc_input_take_wheel_steps() {
     int v = g_wheel_steps;
@@ -437,8 +404,7 @@ bool pc_input_take_last_device_event(int* kind, int* id) {
 void pc_input_clear_last_device_event() { g_device_event_taken = g_device_event_counter; }
 
 bool pc_input_take_debug_day_end() {
-    bool recent = g_debug_day_end &&
-                  pc_host_get_seams().ticks_ms() - g_debug_day_end_time < 500u;
+    bool recent = g_debug_day_end && pc_host_get_seams().ticks_ms() - g_debug_day_end_time < 500u;
     g_debug_day_end = false;
     return recent;
 }

@@ -33,7 +33,7 @@ void pc_input_add_cursor_delta(float dx, float dy);
 void pc_input_clear_cursor_delta();
 
 // First-person and free-camera turning, per player, each clamped to ±1.
-void pc_input_add_view_yaw(float amount);   // the current player
+void pc_input_add_view_yaw(float amount); // the current player
 void pc_input_add_view_yaw_for(int player, float amount);
 void pc_input_add_view_pitch(float amount); // the current player
 float pc_input_take_view_yaw(int player);
@@ -147,7 +147,6 @@ bool pc_input_controller_is_active_device();
 
 // Reads a controller into pad fields for the current player (bindings, dead
 // zone, invert flags, free camera). Returns whether it showed activity.
-bool pc_input_read_controller(SDL_GameController* controller, pc_pad_status* pad,
-                              bool* swarm_held);
+bool pc_input_read_controller(SDL_GameController* controller, pc_pad_status* pad, bool* swarm_held);
 // The name of the control behind a button glyph letter of the game's texts.
 void pc_input_glyph_label(char glyph, char* buffer, size_t size);

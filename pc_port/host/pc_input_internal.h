@@ -16,8 +16,7 @@ void pc_input_set_free_cam_vertical(int player, float value);
 // Whether key 1 or key 2 of an action is active: keyboard keys always, mouse
 // buttons of key 2 always, mouse buttons of key 1 only in the Mouse Cursor
 // mode while no speedrun runs.
-bool pc_input_action_keys_active(int action, const uint8_t* keyboard_state, int state_len,
-                                 uint32_t mouse_buttons);
+bool pc_input_action_keys_active(int action, const uint8_t* keyboard_state, int state_len, uint32_t mouse_buttons);
 
 // The digital actions and the pad bits they press.
 struct pc_digital_action {
@@ -25,12 +24,18 @@ struct pc_digital_action {
     uint16_t bit;
 };
 inline constexpr pc_digital_action pc_digital_actions[] = {
-    {PC_ACTION_A, PC_PAD_A},           {PC_ACTION_B, PC_PAD_B},
-    {PC_ACTION_X, PC_PAD_X},           {PC_ACTION_Y, PC_PAD_Y},
-    {PC_ACTION_Z, PC_PAD_Z},           {PC_ACTION_L, PC_PAD_L},
-    {PC_ACTION_R, PC_PAD_R},           {PC_ACTION_START, PC_PAD_START},
-    {PC_ACTION_DPAD_UP, PC_PAD_UP},    {PC_ACTION_DPAD_DOWN, PC_PAD_DOWN},
-    {PC_ACTION_DPAD_LEFT, PC_PAD_LEFT}, {PC_ACTION_DPAD_RIGHT, PC_PAD_RIGHT},
+    {PC_ACTION_A, PC_PAD_A},
+    {PC_ACTION_B, PC_PAD_B},
+    {PC_ACTION_X, PC_PAD_X},
+    {PC_ACTION_Y, PC_PAD_Y},
+    {PC_ACTION_Z, PC_PAD_Z},
+    {PC_ACTION_L, PC_PAD_L},
+    {PC_ACTION_R, PC_PAD_R},
+    {PC_ACTION_START, PC_PAD_START},
+    {PC_ACTION_DPAD_UP, PC_PAD_UP},
+    {PC_ACTION_DPAD_DOWN, PC_PAD_DOWN},
+    {PC_ACTION_DPAD_LEFT, PC_PAD_LEFT},
+    {PC_ACTION_DPAD_RIGHT, PC_PAD_RIGHT},
 };
 // Presses a digital action: its bit, and for L and R the full trigger.
 inline void pc_press_digital(pc_pad_status& pad, const pc_digital_action& d) {

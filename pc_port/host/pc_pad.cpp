@@ -54,24 +54,41 @@ std::vector<pc_pad_script_entry> pc_pad_parse_script(std::string_view text) {
     return out;
 }
 
-void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace,
-                         pc_pad_status* ch0) {
+void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace, pc_pad_status* ch0) {
     for (const pc_pad_script_entry& e : script) {
         if (retrace < e.frame || retrace > e.frame + 5) continue;
         for (char k : e.keys) {
             switch (k) {
-            case '<': ch0->buttons |= PC_PAD_LEFT; ch0->stick_x = -127; break;
-            case '>': ch0->buttons |= PC_PAD_RIGHT; ch0->stick_x = 127; break;
-            case 'U': ch0->buttons |= PC_PAD_UP; ch0->stick_y = 127; break;
-            case 'D': ch0->buttons |= PC_PAD_DOWN; ch0->stick_y = -127; break;
+            case '<':
+                ch0->buttons |= PC_PAD_LEFT;
+                ch0->stick_x = -127;
+                break;
+            case '>':
+                ch0->buttons |= PC_PAD_RIGHT;
+                ch0->stick_x = 127;
+                break;
+            case 'U':
+                ch0->buttons |= PC_PAD_UP;
+                ch0->stick_y = 127;
+                break;
+            case 'D':
+                ch0->buttons |= PC_PAD_DOWN;
+                ch0->stick_y = -127;
+                break;
             case 'A': ch0->buttons |= PC_PAD_A; break;
             case 'B': ch0->buttons |= PC_PAD_B; break;
             case 'X': ch0->buttons |= PC_PAD_X; break;
             case 'Y': ch0->buttons |= PC_PAD_Y; break;
             case 'Z': ch0->buttons |= PC_PAD_Z; break;
             case 'S': ch0->buttons |= PC_PAD_START; break;
-            case 'L': ch0->buttons |= PC_PAD_L; ch0->trigger_left = 255; break;
-            case 'R': ch0->buttons |= PC_PAD_R; ch0->trigger_right = 255; break;
+            case 'L':
+                ch0->buttons |= PC_PAD_L;
+                ch0->trigger_left = 255;
+                break;
+            case 'R':
+                ch0->buttons |= PC_PAD_R;
+                ch0->trigger_right = 255;
+                break;
             default: break;
             }
         }

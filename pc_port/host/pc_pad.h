@@ -10,16 +10,16 @@
 #include <vector>
 
 struct pc_pad_status {
-    uint16_t buttons;     // PC_PAD_* bits
-    int8_t stick_x;       // main stick, -127 (left) .. 127 (right)
-    int8_t stick_y;       // main stick, -127 (down) .. 127 (up)
-    int8_t substick_x;    // second stick, as the main stick
+    uint16_t buttons;  // PC_PAD_* bits
+    int8_t stick_x;    // main stick, -127 (left) .. 127 (right)
+    int8_t stick_y;    // main stick, -127 (down) .. 127 (up)
+    int8_t substick_x; // second stick, as the main stick
     int8_t substick_y;
     uint8_t trigger_left; // analogue triggers, 0 .. 255
     uint8_t trigger_right;
-    uint8_t analog_a;     // analogue A and B: written only by the VR controls
+    uint8_t analog_a; // analogue A and B: written only by the VR controls
     uint8_t analog_b;
-    int8_t error;         // 0 controller present, -1 none
+    int8_t error; // 0 controller present, -1 none
 };
 
 constexpr int PC_PAD_CHANNELS = 4;
@@ -45,9 +45,9 @@ int PADInit();
 // Fills all four records and returns 0x80000000 (channel 0 present).
 uint32_t pc_pad_read(pc_pad_status status[PC_PAD_CHANNELS]);
 void pc_pad_control_motor(int32_t channel, uint32_t command); // rumble: nothing on the PC
-int pc_pad_reset(uint32_t channel_mask);                       // 1
-int pc_pad_recalibrate(uint32_t channel_mask);                 // 1
-void pc_pad_clamp_mode1(pc_pad_status* status);                // the values are already in range
+int pc_pad_reset(uint32_t channel_mask);                      // 1
+int pc_pad_recalibrate(uint32_t channel_mask);                // 1
+void pc_pad_clamp_mode1(pc_pad_status* status);               // the values are already in range
 void pc_pad_clamp_mode2(pc_pad_status* status);
 void pc_pad_select_spec(uint32_t pad_kind);
 void pc_pad_setup_noop();
@@ -68,5 +68,4 @@ struct pc_pad_script_entry {
 // a decimal number and ':'.
 std::vector<pc_pad_script_entry> pc_pad_parse_script(std::string_view text);
 // Adds every entry that holds at this retrace into the channel-0 record.
-void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace,
-                         pc_pad_status* channel0);
+void pc_pad_apply_script(const std::vector<pc_pad_script_entry>& script, uint32_t retrace, pc_pad_status* channel0);

@@ -70,8 +70,8 @@ struct Switches {
 
 const Switches& switches() {
     static const Switches s = [] {
-        static constinit PcEnvValue heap("ZIBBET_HEAP_DEBUG"), f1("ZIBBET_F1_AT"),
-            fps("ZIBBET_FPS"), force("BRIMWATER_TEST_FORCE_VSYNC");
+        static constinit PcEnvValue heap("ZIBBET_HEAP_DEBUG"), f1("ZIBBET_F1_AT"), fps("ZIBBET_FPS"),
+            force("BRIMWATER_TEST_FORCE_VSYNC");
         static constinit PcEnvSwitch show("ZIBBET_SHOW_FPS", PcEnvRule::Present);
         Switches r{};
         r.heap_debug = heap.integer(0);
@@ -98,8 +98,8 @@ void heap_log(uint32_t n) {
     if (every <= 0 || n % uint32_t(every) != 0) return;
     pc_vi_heap_figures f{};
     if (!pc_vi_system_heap_figures(&f)) return;
-    std::printf("[HEAP] retrace %u  system free=%d max=%d  current=%p free=%d\n", n,
-                f.system_total_free, f.system_free, f.current_heap, f.current_total_free);
+    std::printf("[HEAP] retrace %u  system free=%d max=%d  current=%p free=%d\n", n, f.system_total_free, f.system_free,
+                f.current_heap, f.current_total_free);
 }
 
 void rate_log(uint32_t n, int64_t now) {
@@ -123,8 +123,7 @@ void rate_log(uint32_t n, int64_t now) {
     if (pc_env_switch_now("ZIBBET_FPS_LOG", PcEnvRule::Present)) {
         double s = double(elapsed) / 1e9;
         std::printf("[PC Port] retrace rate: %.1f Hz, section ticks: %.1f Hz, sim speed: %.2f\n",
-                    double(n - g_rate.start_count) / s, double(tick - g_rate.start_tick) / s,
-                    g_rate.game_time / s);
+                    double(n - g_rate.start_count) / s, double(tick - g_rate.start_tick) / s, g_rate.game_time / s);
     }
     g_rate.start_ns = now;
     g_rate.start_count = n;
@@ -201,9 +200,10 @@ void flat_pacing(const pc_host_seams& seams, uint32_t n) {
         if (len >= kVsyncWindowNs) {
             double seconds = double(len) / 1e9;
             if (double(g_frame.vsync_frames) > double(rate) * 1.25 * seconds) {
-                std::printf("[PC Port] VSync is not pacing swap (%u frames in %.2fs); using "
-                            "software monitor pacing\n",
-                            g_frame.vsync_frames, seconds);
+                std::printf(
+                    "[PC Port] VSync is not pacing swap (%u frames in %.2fs); using "
+                    "software monitor pacing\n",
+                    g_frame.vsync_frames, seconds);
                 pc_video_mark_vsync_failed();
             }
             g_frame.vsync_start_ns = now_after_swap;
@@ -227,8 +227,8 @@ void flat_pacing(const pc_host_seams& seams, uint32_t n) {
         if (ms - g_frame.title_start_ms >= kFpsTitleMs) {
             unsigned game = tick - g_frame.title_start_tick;
             char title[96];
-            std::snprintf(title, sizeof title, "Open Sapphel 2 - juego %u fps / pantalla %u fps",
-                          game, g_frame.screen_frames);
+            std::snprintf(title, sizeof title, "Open Sapphel 2 - juego %u fps / pantalla %u fps", game,
+                          g_frame.screen_frames);
             if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_SetWindowTitle(w, title);
             std::printf("[FPS] juego %u / pantalla %u\n", game, g_frame.screen_frames);
             std::fflush(stdout);
@@ -273,8 +273,10 @@ void pc_vi_wait_retrace() {
     run_frame_hooks();
     pc_gx_present();
 
-    if (bw_play_vr_on()) vr_pacing(seams);
-    else flat_pacing(seams, n);
+    if (bw_play_vr_on())
+        vr_pacing(seams);
+    else
+        flat_pacing(seams, n);
 
     pc_input_pump(nullptr);
     if (pc_video_quit_requested()) pc_os_quit_now();

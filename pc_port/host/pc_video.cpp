@@ -14,7 +14,6 @@
 #include "pc_port/host/pc_input.h"
 #include "pc_port/platform/platform.h"
 
-
 namespace {
 
 SDL_Window* g_window = nullptr;
@@ -42,8 +41,7 @@ void apply_swap_interval() {
         if (desired == 1) {
             g_vsync_failed = true;
             pc_host_get_seams().set_swap_interval(0);
-            std::printf("[PC Port] Driver VSync unavailable: %s; using software monitor pacing\n",
-                        SDL_GetError());
+            std::printf("[PC Port] Driver VSync unavailable: %s; using software monitor pacing\n", SDL_GetError());
         }
         return;
     }
@@ -86,8 +84,7 @@ void make_icon(uint8_t* px) {
 void set_window_icon(SDL_Window* window) {
     static uint8_t pixels[64 * 64 * 4];
     make_icon(pixels);
-    SDL_Surface* icon =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 64, 64, 32, 256, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 64, 64, 32, 256, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -105,9 +102,7 @@ bool headless_fallback(const char** driver_out) {
     return !(asked && std::strstr(asked, driver));
 }
 
-
 } // namespace
-
 
 bool pc_video_init(const char* title, int width, int height) {
     if (g_window && g_context) {
@@ -128,8 +123,7 @@ bool pc_video_init(const char* title, int width, int height) {
     }
     const char* driver = nullptr;
     if (headless_fallback(&driver)) {
-        std::printf("[PC Port Error] SDL_Init failed: no display available (video driver %s)\n",
-                    driver);
+        std::printf("[PC Port Error] SDL_Init failed: no display available (video driver %s)\n", driver);
         SDL_Quit();
         return false;
     }
@@ -144,8 +138,7 @@ bool pc_video_init(const char* title, int width, int height) {
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
     flags |= g_test_hidden.on() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_width,
-                                g_height, flags);
+    g_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_width, g_height, flags);
     if (!g_window) {
         std::printf("[PC Port Error] SDL_CreateWindow failed: %s\n", SDL_GetError());
         SDL_Quit();
@@ -155,9 +148,10 @@ bool pc_video_init(const char* title, int width, int height) {
 
     g_context = SDL_GL_CreateContext(g_window);
     if (!g_context) {
-        std::printf("[PC Port Warning] SDL_GL_CreateContext Compatibility Profile failed: %s. "
-                    "Retrying with default profile...\n",
-                    SDL_GetError());
+        std::printf(
+            "[PC Port Warning] SDL_GL_CreateContext Compatibility Profile failed: %s. "
+            "Retrying with default profile...\n",
+            SDL_GetError());
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
@@ -186,16 +180,17 @@ bool pc_video_init(const char* title, int width, int height) {
 
     for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) pc_input_controller_added(i);
 
-    std::printf("[PC Port] SDL2 window and GL context initialized successfully (%dx%d)\n", g_width,
-                g_height);
+    std::printf("[PC Port] SDL2 window and GL context initialized successfully (%dx%d)\n", g_width, g_height);
     return true;
 }
 
 void pc_video_set_display_mode(int mode) {
     if (!g_window) return;
     Uint32 flag = 0;
-    if (mode == PC_DISPLAY_FULLSCREEN) flag = SDL_WINDOW_FULLSCREEN;
-    else if (mode == PC_DISPLAY_DESKTOP_FULLSCREEN) flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == PC_DISPLAY_FULLSCREEN)
+        flag = SDL_WINDOW_FULLSCREEN;
+    else if (mode == PC_DISPLAY_DESKTOP_FULLSCREEN)
+        flag = SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(g_window, flag) != 0) {
         std::snprintf(g_status_text, sizeof g_status_text, "fullscreen: %s", SDL_GetError());
     } else {
@@ -207,8 +202,7 @@ void pc_video_set_display_mode(int mode) {
 
 void pc_video_set_window_size(int width, int height) {
     if (width <= 0 || height <= 0) return;
-    if (g_window && !(SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN))
-        SDL_SetWindowSize(g_window, width, height);
+    if (g_window && !(SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN)) SDL_SetWindowSize(g_window, width, height);
     g_width = width;
     g_height = height;
 }

@@ -50,7 +50,6 @@ void prefer_precise_timers();
 using CrashFilter = void (*)(int signal_number);
 void install_crash_filter(CrashFilter filter);
 
-
 // Call once a GL context exists: in sanitizer builds the loaded libraries
 // stay mapped until the process ends, so the leak check at exit can read
 // their blocks. Nothing in other builds.

@@ -55,7 +55,10 @@ bool write_file_synced(const std::filesystem::path& file, const void* data, std:
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) { ok = false; break; }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
         p += n;
         size -= std::size_t(n);
     }

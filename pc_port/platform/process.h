@@ -12,9 +12,9 @@ namespace pcplat {
 
 struct SpawnOptions {
     std::filesystem::path working_dir; // empty: the caller's current folder
-    bool capture_stdout = false;        // the child's standard output goes to a pipe
-    bool discard_stdout = false;        // the child's standard output goes to /dev/null (unless captured)
-    bool new_session = false;           // the child runs on in a session of its own
+    bool capture_stdout = false;       // the child's standard output goes to a pipe
+    bool discard_stdout = false;       // the child's standard output goes to /dev/null (unless captured)
+    bool new_session = false;          // the child runs on in a session of its own
 };
 
 // How a child ended.

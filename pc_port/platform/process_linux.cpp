@@ -47,14 +47,18 @@ struct SpawnAttr {
         if (new_session) flags |= POSIX_SPAWN_SETSID;
         posix_spawnattr_setflags(&attr, flags);
     }
-    ~SpawnAttr() { if (ok) posix_spawnattr_destroy(&attr); }
+    ~SpawnAttr() {
+        if (ok) posix_spawnattr_destroy(&attr);
+    }
 };
 
 struct FileActions {
     posix_spawn_file_actions_t fa;
     bool ok = false;
     FileActions() { ok = posix_spawn_file_actions_init(&fa) == 0; }
-    ~FileActions() { if (ok) posix_spawn_file_actions_destroy(&fa); }
+    ~FileActions() {
+        if (ok) posix_spawn_file_actions_destroy(&fa);
+    }
 };
 
 } // namespace
@@ -71,7 +75,10 @@ Process::Process(Process&& other) noexcept { *this = std::move(other); }
 
 Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
-        if (started() && !reaped_) { kill(); wait(); }
+        if (started() && !reaped_) {
+            kill();
+            wait();
+        }
         close_stdout();
         pid_ = other.pid_;
         out_fd_ = other.out_fd_;
@@ -105,8 +112,7 @@ int Process::start(const std::filesystem::path& program, const std::vector<std::
     } else if (options.discard_stdout) {
         posix_spawn_file_actions_addopen(&actions.fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    if (!options.working_dir.empty())
-        posix_spawn_file_actions_addchdir_np(&actions.fa, options.working_dir.c_str());
+    if (!options.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions.fa, options.working_dir.c_str());
 
     pid_t pid = -1;
     int err = posix_spawn(&pid, prog.c_str(), &actions.fa, &attr.attr, argv.data(), environ);
@@ -127,7 +133,10 @@ bool Process::read_stdout(std::string& into) {
     char buf[4096];
     for (;;) {
         ssize_t got = read(out_fd_, buf, sizeof buf);
-        if (got > 0) { into.append(buf, size_t(got)); continue; }
+        if (got > 0) {
+            into.append(buf, size_t(got));
+            continue;
+        }
         if (got == 0) return true;
         if (errno == EINTR) continue;
         return false;

@@ -6,7 +6,7 @@
 
 namespace {
 unsigned byteIndex(uint16_t bit) { return (bit >> 3) & 0x1FFF; }
-}
+} // namespace
 
 BitFlagArray::BitFlagArray() : buffer(nullptr), bitCount(0), byteLength(0) {}
 

@@ -43,7 +43,8 @@ bool CollisionFileReader::expect(const char* label, int64_t values, int64_t bina
     if (left < 0) return true;
     // A text value takes at least one character.
     int64_t needed = s_.isTextMode() ? values : binaryBytes;
-    if (needed > left) return fail("%s needs %lld bytes, %lld left (truncated file)", label, (long long)needed, (long long)left);
+    if (needed > left)
+        return fail("%s needs %lld bytes, %lld left (truncated file)", label, (long long)needed, (long long)left);
     return true;
 }
 

@@ -51,7 +51,8 @@ private:
 
 // The collision code leaves what it allocates to the heap it was made on;
 // these return it where a refused read (or a test) must give it back.
-template <typename T> void releaseArray(ArrayContainer<T>& a) {
+template <typename T>
+void releaseArray(ArrayContainer<T>& a) {
     delete[] a.objects;
     a.objects = nullptr;
     a.num = a.limit = 0;
@@ -63,7 +64,8 @@ void releaseTables(TriDivider& d);
 
 // Writes the filled elements of an array: in text mode a group named after
 // the node, the count, then one element per line with "# index/count".
-template <typename T> void writeFilled(ArrayContainer<T>& a, Stream& s) {
+template <typename T>
+void writeFilled(ArrayContainer<T>& a, Stream& s) {
     s.textBeginGroup(a.name);
     s.textWriteTab(s.tabDepth);
     s.writeInt(a.num);

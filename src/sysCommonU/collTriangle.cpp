@@ -241,8 +241,7 @@ bool Triangle::resolveSphere(const VertexTable& vt, SphereHit& hit) const {
         }
         if (dist > r) return false;
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (edgePlanes[0].calcDist(c) > 0.0f || edgePlanes[1].calcDist(c) > 0.0f || edgePlanes[2].calcDist(c) > 0.0f) {

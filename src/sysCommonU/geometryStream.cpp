@@ -5,13 +5,15 @@
 #include "Stream.h"
 #include "Vector3.h"
 
-template <> void Vector3<float>::read(Stream& s) {
+template <>
+void Vector3<float>::read(Stream& s) {
     x = s.readFloat();
     y = s.readFloat();
     z = s.readFloat();
 }
 
-template <> void Vector3<float>::write(Stream& s) {
+template <>
+void Vector3<float>::write(Stream& s) {
     s.writeFloat(x);
     s.writeFloat(y);
     s.writeFloat(z);

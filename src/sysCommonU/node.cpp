@@ -66,8 +66,10 @@ void CNode::removeFromParent() {
     CNode* before = nullptr;
     for (CNode* n = parent->child; n; before = n, n = n->next) {
         if (n != this) continue;
-        if (before) before->next = next;
-        else parent->child = next;
+        if (before)
+            before->next = next;
+        else
+            parent->child = next;
         if (next) next->prev = before;
         parent = nullptr;
         next = nullptr;

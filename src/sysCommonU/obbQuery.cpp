@@ -46,14 +46,18 @@ void descend(OBB* node, const ReachFn& reach, Leaf&& leaf) {
     if (r != PositiveOnly) descend(node->negative, reach, leaf);
 }
 
-template <typename Leaf> void descendVertical(OBB* node, const Vector3f& point, Leaf&& leaf) {
-    descend(node, [&](const OBB& n) { return verticalReach(n, point); }, leaf);
+template <typename Leaf>
+void descendVertical(OBB* node, const Vector3f& point, Leaf&& leaf) {
+    descend(
+        node, [&](const OBB& n) { return verticalReach(n, point); }, leaf);
 }
 
 // The sphere's centre is read afresh at every node, so pushes made in an
 // earlier leaf steer the rest of the walk.
-template <typename Leaf> void descendSphere(OBB* node, const Sphere& s, Leaf&& leaf) {
-    descend(node, [&](const OBB& n) { return sphereReach(n, s.center, s.radius); }, leaf);
+template <typename Leaf>
+void descendSphere(OBB* node, const Sphere& s, Leaf&& leaf) {
+    descend(
+        node, [&](const OBB& n) { return sphereReach(n, s.center, s.radius); }, leaf);
 }
 
 TriIndexList* gatherNode(OBB* node, const Sphere& s) {

@@ -207,7 +207,8 @@ bool OBBTree::readOverVertices(Stream& s, VertexTable* vt) {
     CollisionFileReader in(s, "collision tree");
     vertexTable = vt;
     triangleTable = new TriangleTable;
-    if (!in.readTriangles(*triangleTable, *vt) || !readNode(in, root, *triangleTable, 0)) return refuseTree(*this, false);
+    if (!in.readTriangles(*triangleTable, *vt) || !readNode(in, root, *triangleTable, 0))
+        return refuseTree(*this, false);
     return true;
 }
 

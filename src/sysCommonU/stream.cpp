@@ -30,8 +30,7 @@ float tokenToFloat(const char* token) {
 
 } // namespace
 
-Stream::Stream()
-    : endian(1), position(0), mode(STREAM_MODE_BINARY), tokenLength(0), tokenBuffer{}, tabDepth(0) {}
+Stream::Stream() : endian(1), position(0), mode(STREAM_MODE_BINARY), tokenLength(0), tokenBuffer{}, tabDepth(0) {}
 
 bool Stream::eof() { return false; }
 

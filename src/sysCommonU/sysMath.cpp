@@ -74,8 +74,7 @@ float angleDifference(float a, float b) {
     return d;
 }
 
-Vector3f catmullRomTangent(float t, const Vector3f& a, const Vector3f& b, const Vector3f& c,
-                           const Vector3f& d) {
+Vector3f catmullRomTangent(float t, const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& d) {
     float t2 = t * t;
     float w0 = -1.5f * t2 + 2.0f * t - 0.5f;
     float w1 = 4.5f * t2 - 5.0f * t;

@@ -34,8 +34,8 @@ void System::heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment)
     const int totalFree = heap ? int(heap->getTotalFreeSize()) : 0;
     const int largestFree = heap ? int(heap->getFreeSize()) : 0;
     QUTException::panic("src/sysVTU/system", __LINE__,
-                        "Memory Alloc Error!\n%x (size %d) align(%d)\nRestTotal=%d\nRestFree =%d\n", heapLow,
-                        int(size), alignment, totalFree, largestFree);
+                        "Memory Alloc Error!\n%x (size %d) align(%d)\nRestTotal=%d\nRestFree =%d\n", heapLow, int(size),
+                        alignment, totalFree, largestFree);
 }
 
 // Frame timing follows the display at 60 Hz until the settings and the

@@ -49,8 +49,8 @@ inline ChildResult runLauncherChild(const std::map<std::string, std::string>& en
 // An executable /bin/sh script below the folder.
 inline std::filesystem::path writeScript(const TempDir& tmp, std::string_view rel, const std::string& body) {
     std::filesystem::path p = tmp.write(rel, "#!/bin/sh\n" + body);
-    std::filesystem::permissions(p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                        std::filesystem::perms::group_exec);
+    std::filesystem::permissions(
+        p, std::filesystem::perms::owner_all | std::filesystem::perms::group_read | std::filesystem::perms::group_exec);
     return p;
 }
 
@@ -82,7 +82,7 @@ inline DiscBuilder gameDiscBuilder(const std::string& id = "KRWE5Q") {
     disc.gameId(id)
         .file("gameConfig.ini", "config")
         .enter("user")
-            .file("note.txt", "hello")
+        .file("note.txt", "hello")
         .leave()
         .file("data.bin", patternBytes(70000, 7));
     return disc;

@@ -35,7 +35,8 @@ protected:
         ChildOptions o;
         o.env = env;
         o.env["ZIBBET_TEST_HIDDEN"] = "1";
-        o.env["SAPPHEL_EXECUTABLE_PATH"] = ((folder.empty() ? tmp / "download" : folder) / "ProjectBrimwater2").string();
+        o.env["SAPPHEL_EXECUTABLE_PATH"] =
+            ((folder.empty() ? tmp / "download" : folder) / "ProjectBrimwater2").string();
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"}; // no picker programs
         o.cwd = tmp.path().string();
         return run_program(args, o);
@@ -56,8 +57,8 @@ protected:
 
 TEST_F(Launcher, VersionPrintsItsLineAndStops) {
     EXPECT_EQ(kVersionLine, zibbet::launcher::versionLine() + "\n");
-    for (const auto& args : {std::vector<std::string>{"--version"}, {"--version", "--bogus"},
-                             {"--extract-only", "--version", "--play"}}) {
+    for (const auto& args :
+         {std::vector<std::string>{"--version"}, {"--version", "--bogus"}, {"--extract-only", "--version", "--play"}}) {
         auto r = run(args);
         EXPECT_TRUE(r.exited_with(0));
         EXPECT_EQ(r.out, kVersionLine);
@@ -82,7 +83,7 @@ TEST_F(Launcher, MisplacedOrMissingArgumentsPrintTheUsageAndEndWithTwo) {
         {"--data-dir"},
         {"--bramlow-tool"},
         {"--game", "copy.iso", "--install-dir"},
-        {"--PLAY"},               // compared case-sensitively
+        {"--PLAY"}, // compared case-sensitively
         {"--play", "extra"},
         {"-play"},
         {""},
@@ -152,7 +153,8 @@ namespace {
 const std::string kExtractingLine =
     "Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent anywhere...\n";
 const std::string kProgressLines =
-    "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          \r[100%] data.bin          \n";
+    "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          \r[100%] data.bin          "
+    "\n";
 
 } // namespace
 
@@ -167,20 +169,25 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
     auto r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
     ASSERT_TRUE(r.exited_with(0)) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "Your copy: ISO image\n"
-                     "Checking your copy of Zibbet 2...\n"
-                     "Your copy differs from the known one (installing anyway is allowed):\n" +
-                         knownCopyMismatchReport(image) + "\n" + kExtractingLine + kProgressLines +
-                         "The game's files are installed in " + (inst / "assets").string() + "\n"
-                         "installation: remembered " + inst.string() + "\n"
-                         "Installed in: " + inst.string() + "\n");
+    EXPECT_EQ(r.out,
+              "Your copy: ISO image\n"
+              "Checking your copy of Zibbet 2...\n"
+              "Your copy differs from the known one (installing anyway is allowed):\n" +
+                  knownCopyMismatchReport(image) + "\n" + kExtractingLine + kProgressLines +
+                  "The game's files are installed in " + (inst / "assets").string() +
+                  "\n"
+                  "installation: remembered " +
+                  inst.string() +
+                  "\n"
+                  "Installed in: " +
+                  inst.string() + "\n");
     EXPECT_EQ(TempDir::read(inst / "assets/.zibbet2-assets"),
               "KRWE5Q\nrevision=0\ninstalled_by=Project Brimwater 2 0.1.0\n");
-    EXPECT_EQ(listTree(inst), (std::vector<std::string>{
-                              "ProjectBrimwater2", "README.txt", "assets/", "assets/.zibbet2-assets",
-                              "assets/data.bin", "assets/gameConfig.ini", "assets/user/", "assets/user/note.txt",
-                              "libopenvr_api.so", "licenses/", "licenses/SDL2.txt", "vr/", "vr/actions.json",
-                              "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
+    EXPECT_EQ(listTree(inst),
+              (std::vector<std::string>{"ProjectBrimwater2", "README.txt", "assets/", "assets/.zibbet2-assets",
+                                        "assets/data.bin", "assets/gameConfig.ini", "assets/user/",
+                                        "assets/user/note.txt", "libopenvr_api.so", "licenses/", "licenses/SDL2.txt",
+                                        "vr/", "vr/actions.json", "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
     for (const char* program : {"zibbet2_pc", "ProjectBrimwater2", "libopenvr_api.so"})
         EXPECT_EQ(TempDir::read(inst / program), TempDir::read(dl / program)) << program;
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
@@ -206,8 +213,9 @@ TEST_F(Launcher, AnInstallThatIsNotExtractOnlySaysHowToPlay) {
     auto r = run({"--game", "copy.ciso", "--install-dir", ""}, dl,
                  {{"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default").string()}});
     EXPECT_TRUE(r.exited_with(0)) << r.err;
-    EXPECT_TRUE(r.out.ends_with("Installed in: " + (tmp / "default").string() + "\nTo play, open ProjectBrimwater2 in " +
-                                (tmp / "default").string() + " (to play in VR, start SteamVR first).\n"))
+    EXPECT_TRUE(r.out.ends_with("Installed in: " + (tmp / "default").string() +
+                                "\nTo play, open ProjectBrimwater2 in " + (tmp / "default").string() +
+                                " (to play in VR, start SteamVR first).\n"))
         << r.out;
     EXPECT_TRUE(fs::is_regular_file(tmp / "default/assets/.zibbet2-assets"));
 }
@@ -219,8 +227,9 @@ TEST_F(Launcher, AFailedInstallSaysWhyAndLeavesNothingBehind) {
     writeFile(tmp / "other.iso", foreign.image());
     auto r = run({"--game", "other.iso", "--install-dir", "inst", "--skip-verify"}, dl);
     EXPECT_TRUE(r.exited_with(1));
-    EXPECT_EQ(r.err, "Installation error: This copy doesn't have the files Zibbet 2 has. Choose your copy of "
-                     "Zibbet 2 (Vantor, USA).\n");
+    EXPECT_EQ(r.err,
+              "Installation error: This copy doesn't have the files Zibbet 2 has. Choose your copy of "
+              "Zibbet 2 (Vantor, USA).\n");
     EXPECT_TRUE(listTree(tmp / "inst").empty());
 
     // Without a copy, a window or a terminal there is no way to choose one.
@@ -234,9 +243,10 @@ TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
     for (const auto& args : {std::vector<std::string>{}, {"--game", "copy.iso"}}) {
         auto r = run(args);
         EXPECT_TRUE(r.exited_with(1));
-        EXPECT_EQ(r.err, "The graphical installer needs zenity or kdialog.\n"
-                         "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
-                         "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
+        EXPECT_EQ(r.err,
+                  "The graphical installer needs zenity or kdialog.\n"
+                  "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
+                  "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
         EXPECT_EQ(r.out, "");
     }
 }

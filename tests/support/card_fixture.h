@@ -41,16 +41,28 @@ inline void write_bytes(const std::filesystem::path& file, const std::string& by
 // Little-endian byte builder for sidecars.
 class LeBytes {
 public:
-    LeBytes& u8(std::uint8_t v) { s_.push_back(static_cast<char>(v)); return *this; }
-    LeBytes& u16(std::uint16_t v) { u8(std::uint8_t(v)); return u8(std::uint8_t(v >> 8)); }
-    LeBytes& u32(std::uint32_t v) { u16(std::uint16_t(v)); return u16(std::uint16_t(v >> 16)); }
+    LeBytes& u8(std::uint8_t v) {
+        s_.push_back(static_cast<char>(v));
+        return *this;
+    }
+    LeBytes& u16(std::uint16_t v) {
+        u8(std::uint8_t(v));
+        return u8(std::uint8_t(v >> 8));
+    }
+    LeBytes& u32(std::uint32_t v) {
+        u16(std::uint16_t(v));
+        return u16(std::uint16_t(v >> 16));
+    }
     LeBytes& text(const std::string& t, std::size_t field) {
         std::string f = t.substr(0, field);
         f.resize(field, '\0');
         s_ += f;
         return *this;
     }
-    LeBytes& fill(std::size_t n, std::uint8_t v) { s_.append(n, static_cast<char>(v)); return *this; }
+    LeBytes& fill(std::size_t n, std::uint8_t v) {
+        s_.append(n, static_cast<char>(v));
+        return *this;
+    }
     const std::string& str() const { return s_; }
 
 private:

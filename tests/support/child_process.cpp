@@ -44,17 +44,34 @@ ChildResult collect(pid_t pid, int in_w, int out_r, int err_r, const ChildOption
     ChildResult r;
     r.started = true;
     size_t in_off = 0;
-    if (opt.stdin_data.empty()) { close(in_w); in_w = -1; }
+    if (opt.stdin_data.empty()) {
+        close(in_w);
+        in_w = -1;
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(opt.timeout_ms);
     while (out_r >= 0 || err_r >= 0) {
         pollfd fds[3];
         int n = 0;
         int idx_out = -1, idx_err = -1, idx_in = -1;
-        if (out_r >= 0) { fds[n] = {out_r, POLLIN, 0}; idx_out = n++; }
-        if (err_r >= 0) { fds[n] = {err_r, POLLIN, 0}; idx_err = n++; }
-        if (in_w >= 0) { fds[n] = {in_w, POLLOUT, 0}; idx_in = n++; }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) { kill(pid, SIGKILL); r.timed_out = true; break; }
+        if (out_r >= 0) {
+            fds[n] = {out_r, POLLIN, 0};
+            idx_out = n++;
+        }
+        if (err_r >= 0) {
+            fds[n] = {err_r, POLLIN, 0};
+            idx_err = n++;
+        }
+        if (in_w >= 0) {
+            fds[n] = {in_w, POLLOUT, 0};
+            idx_in = n++;
+        }
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) {
+            kill(pid, SIGKILL);
+            r.timed_out = true;
+            break;
+        }
         int pr = poll(fds, n, int(left));
         if (pr < 0 && errno == EINTR) continue;
         if (pr <= 0) continue;
@@ -62,15 +79,22 @@ ChildResult collect(pid_t pid, int in_w, int out_r, int err_r, const ChildOption
         auto drain = [&](int idx, int& fd, std::string& into) {
             if (idx < 0 || !(fds[idx].revents & (POLLIN | POLLHUP | POLLERR))) return;
             ssize_t got = read(fd, buf, sizeof buf);
-            if (got > 0) into.append(buf, size_t(got));
-            else if (got == 0 || errno != EINTR) { close(fd); fd = -1; }
+            if (got > 0)
+                into.append(buf, size_t(got));
+            else if (got == 0 || errno != EINTR) {
+                close(fd);
+                fd = -1;
+            }
         };
         drain(idx_out, out_r, r.out);
         drain(idx_err, err_r, r.err);
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t put = write(in_w, opt.stdin_data.data() + in_off, opt.stdin_data.size() - in_off);
             if (put > 0) in_off += size_t(put);
-            if (put < 0 || in_off >= opt.stdin_data.size()) { close(in_w); in_w = -1; }
+            if (put < 0 || in_off >= opt.stdin_data.size()) {
+                close(in_w);
+                in_w = -1;
+            }
         }
     }
     if (in_w >= 0) close(in_w);
@@ -78,24 +102,33 @@ ChildResult collect(pid_t pid, int in_w, int out_r, int err_r, const ChildOption
     if (err_r >= 0) close(err_r);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
-    if (WIFEXITED(st)) { r.exited = true; r.status = WEXITSTATUS(st); }
-    else if (WIFSIGNALED(st)) { r.signaled = true; r.signal = WTERMSIG(st); }
+    if (WIFEXITED(st)) {
+        r.exited = true;
+        r.status = WEXITSTATUS(st);
+    } else if (WIFSIGNALED(st)) {
+        r.signaled = true;
+        r.signal = WTERMSIG(st);
+    }
     return r;
 }
 
 struct Pipes {
     int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    bool open() {
-        return pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0;
-    }
+    bool open() { return pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0; }
     void in_child() {
-        dup2(in[0], 0); dup2(out[1], 1); dup2(err[1], 2);
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
         // A forked child runs on without exec: close every pipe end it does
         // not use, or its standard input never reaches its end.
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             if (fd > 2) close(fd);
     }
-    void in_parent() { close(in[0]); close(out[1]); close(err[1]); }
+    void in_parent() {
+        close(in[0]);
+        close(out[1]);
+        close(err[1]);
+    }
 };
 
 } // namespace

@@ -11,24 +11,24 @@
 namespace zbtest {
 
 struct ChildResult {
-    bool started = false;   // false: the program could not be started at all
-    bool exited = false;    // ended through exit(); `status` holds the code
+    bool started = false; // false: the program could not be started at all
+    bool exited = false;  // ended through exit(); `status` holds the code
     int status = -1;
-    bool signaled = false;  // ended by a signal; `signal` holds it
+    bool signaled = false; // ended by a signal; `signal` holds it
     int signal = 0;
     bool timed_out = false; // killed after the time limit
     std::string out;        // standard output
     std::string err;        // standard error
 
     bool exited_with(int code) const { return exited && status == code; }
-    bool aborted() const;   // SIGABRT, or the sanitizer runtime's abort path
+    bool aborted() const; // SIGABRT, or the sanitizer runtime's abort path
 };
 
 struct ChildOptions {
     std::map<std::string, std::string> env; // set in the child
     std::vector<std::string> unset_env;     // removed in the child
-    std::string cwd;            // empty: the parent's working folder
-    std::string stdin_data;     // fed to the child's standard input
+    std::string cwd;                        // empty: the parent's working folder
+    std::string stdin_data;                 // fed to the child's standard input
     int timeout_ms = 60000;
 };
 

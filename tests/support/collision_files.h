@@ -38,13 +38,16 @@ struct TriRec {
 // normal (C - A) x (B - A) made unit, each edge plane through its edge,
 // perpendicular to the triangle and facing away from it.
 inline TriRec triangle(const std::vector<Vec>& v, int32_t a, int32_t b, int32_t c) {
-    auto sub = [](const Vec& p, const Vec& q) { return std::vector<double>{double(p.x) - q.x, double(p.y) - q.y, double(p.z) - q.z}; };
+    auto sub = [](const Vec& p, const Vec& q) {
+        return std::vector<double>{double(p.x) - q.x, double(p.y) - q.y, double(p.z) - q.z};
+    };
     auto cross = [](const std::vector<double>& p, const std::vector<double>& q) {
         return std::vector<double>{p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0]};
     };
     auto unit = [](std::vector<double> p) {
         double l = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-        if (l > 0) for (double& e : p) e /= l;
+        if (l > 0)
+            for (double& e : p) e /= l;
         return p;
     };
     auto plane = [](const std::vector<double>& n, const Vec& on) {
@@ -89,7 +92,7 @@ struct GridFile {
     std::vector<TriRec> triangles;
     Vec min, max;
     int32_t cellsX = 0, cellsZ = 0;
-    float sizeX = 0, sizeZ = 0; // stored, not used by readers
+    float sizeX = 0, sizeZ = 0;              // stored, not used by readers
     std::vector<std::vector<int32_t>> cells; // cellsX * cellsZ lists
 };
 
@@ -161,7 +164,8 @@ inline std::vector<uint8_t> writeMapCodes(const std::vector<uint8_t>& codes) {
 
 // Writes one seed file of a fuzz corpus.
 inline void writeSeed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A small mesh for seed corpora: two floor pads at different heights and a

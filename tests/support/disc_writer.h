@@ -66,9 +66,15 @@ public:
         revision_ = revision;
         return *this;
     }
-    DiscBuilder& fstAt(uint32_t offset) { fstOffset_ = offset; return *this; }
+    DiscBuilder& fstAt(uint32_t offset) {
+        fstOffset_ = offset;
+        return *this;
+    }
     // The image is padded with zeros to at least this size.
-    DiscBuilder& minSize(uint64_t size) { minSize_ = size; return *this; }
+    DiscBuilder& minSize(uint64_t size) {
+        minSize_ = size;
+        return *this;
+    }
 
     DiscBuilder& enter(std::string_view name) {
         items_.push_back({std::string(name), true, depth_, {}, 0, 0, false});

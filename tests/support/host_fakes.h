@@ -14,8 +14,8 @@ namespace zbtest {
 
 struct HostFakes {
     // settings and menus
-    int tool_status = -1;          // settings_run_tool's answer
-    bool menu_captures = false;    // f1menu_poll_keyboard's answer
+    int tool_status = -1;       // settings_run_tool's answer
+    bool menu_captures = false; // f1menu_poll_keyboard's answer
     int f1_requests = 0;
     int settings_init_calls = 0;
     bool first_person[2] = {false, false};

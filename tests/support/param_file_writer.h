@@ -63,9 +63,7 @@ public:
     ParamBinaryWriter& entryInt(std::string_view code, int32_t v) { return head(code, 4).s32(v), *this; }
     ParamBinaryWriter& entryFloat(std::string_view code, float v) { return head(code, 4).f32(v), *this; }
     ParamBinaryWriter& entryByte(std::string_view code, uint8_t v) { return head(code, 1).u8(v), *this; }
-    ParamBinaryWriter& entryString(std::string_view code, std::string_view v) {
-        return head(code, -1).cstr(v), *this;
-    }
+    ParamBinaryWriter& entryString(std::string_view code, std::string_view v) { return head(code, -1).cstr(v), *this; }
     // An entry with any size field and value bytes.
     ParamBinaryWriter& entryRaw(std::string_view code, int32_t size, std::string_view bytes) {
         return head(code, size).bytes(bytes), *this;

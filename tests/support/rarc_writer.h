@@ -104,8 +104,8 @@ public:
                 if (o >= 0) {
                     const File& f = p.dir->files[size_t(o)];
                     while (data_.size() % 32) data_.push_back(0);
-                    EntryRec e{uint16_t(entries_.size()), hash(f.name), f.flags, add_string(f.name),
-                               uint32_t(data_.size()), uint32_t(f.data.size())};
+                    EntryRec e{uint16_t(entries_.size()), hash(f.name),           f.flags,
+                               add_string(f.name),        uint32_t(data_.size()), uint32_t(f.data.size())};
                     layout_.entry_index[p.path + f.name] = uint32_t(entries_.size());
                     entries_.push_back(e);
                     data_.insert(data_.end(), f.data.begin(), f.data.end());

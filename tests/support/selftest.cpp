@@ -14,8 +14,8 @@ using namespace zbtest;
 TEST(BeWriter, WritesBigEndianFields) {
     BeWriter w;
     w.u8(0x01).u16(0x0203).u32(0x04050607).tag("RARC").f32(1.0f).cstr("ab");
-    const std::vector<uint8_t> want = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 'R', 'A', 'R', 'C',
-                                       0x3f, 0x80, 0x00, 0x00, 'a', 'b', 0x00};
+    const std::vector<uint8_t> want = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 'R', 'A',
+                                       'R',  'C',  0x3f, 0x80, 0x00, 0x00, 'a',  'b', 0x00};
     EXPECT_EQ(w.data(), want);
     w.align(4, 0xff).patch_u16(1, 0xbeef);
     EXPECT_EQ(w.size(), 20u);
@@ -33,18 +33,23 @@ TEST_F(TempDirTest, WritesAndReadsNestedFiles) {
 TEST(ChildProcess, ReportsExitStatusOutputAndEnvironment) {
     ChildOptions o;
     o.env["ZB_SELFTEST_VALUE"] = "hello world";
-    auto r = run_forked([] {
-        std::printf("out:%s\n", std::getenv("ZB_SELFTEST_VALUE"));
-        std::fprintf(stderr, "err\n");
-        return 7;
-    }, o);
+    auto r = run_forked(
+        [] {
+            std::printf("out:%s\n", std::getenv("ZB_SELFTEST_VALUE"));
+            std::fprintf(stderr, "err\n");
+            return 7;
+        },
+        o);
     EXPECT_TRUE(r.exited_with(7));
     EXPECT_EQ(r.out, "out:hello world\n");
     EXPECT_EQ(r.err, "err\n");
 }
 
 TEST(ChildProcess, ReportsSignalsAndMissingPrograms) {
-    auto r = run_forked([] { std::abort(); return 0; });
+    auto r = run_forked([] {
+        std::abort();
+        return 0;
+    });
     EXPECT_TRUE(r.signaled);
     EXPECT_EQ(r.signal, SIGABRT);
     auto missing = run_program({"/nonexistent/program"});

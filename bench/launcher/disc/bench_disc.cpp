@@ -45,7 +45,9 @@ void writeNoise(std::ofstream& out, uint64_t n, uint64_t& state) {
     std::vector<uint64_t> chunk(kMiB / 8);
     while (n > 0) {
         for (auto& w : chunk) {
-            state ^= state << 13; state ^= state >> 7; state ^= state << 17;
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
             w = state;
         }
         uint64_t piece = std::min<uint64_t>(n, kMiB);
@@ -68,7 +70,10 @@ const fs::path& hashImage() {
 // 256 MiB of file data: one file of 128 MiB, 16 of 4 MiB and 256 of 256 KiB.
 const fs::path& extractImage() {
     static fs::path path = [] {
-        struct Part { std::string name; uint64_t size; };
+        struct Part {
+            std::string name;
+            uint64_t size;
+        };
         std::vector<Part> parts = {{"big.bin", 128 * kMiB}};
         auto named = [](const char* stem, int i, const char* ext) {
             std::string n = stem;
@@ -138,10 +143,13 @@ void BM_Sha256_Sha256sum(benchmark::State& state) {
 void BM_Extract_Ours(benchmark::State& state) {
     const fs::path& image = extractImage();
     const fs::path out = workDir() / "assets.partial";
-    timed(state, "extract-ours", [&](benchmark::State& s) {
-        std::string err;
-        if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
-    }, [&] { fs::remove_all(out); });
+    timed(
+        state, "extract-ours",
+        [&](benchmark::State& s) {
+            std::string err;
+            if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
+        },
+        [&] { fs::remove_all(out); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
 }
 
@@ -150,10 +158,13 @@ void BM_Extract_CpSha256sum(benchmark::State& state) {
     const fs::path out = workDir() / "copy";
     fs::create_directories(out);
     const std::string copy = (out / "extract.iso").string();
-    timed(state, "extract-tool", [&](benchmark::State& s) {
-        runTool(s, {"/usr/bin/cp", image.string(), copy});
-        runTool(s, {"/usr/bin/sha256sum", copy});
-    }, [&] { fs::remove(copy); });
+    timed(
+        state, "extract-tool",
+        [&](benchmark::State& s) {
+            runTool(s, {"/usr/bin/cp", image.string(), copy});
+            runTool(s, {"/usr/bin/sha256sum", copy});
+        },
+        [&] { fs::remove(copy); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
 }
 

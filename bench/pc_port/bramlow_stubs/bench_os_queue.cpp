@@ -48,7 +48,7 @@ BENCHMARK(BM_MessageQueuePingPong)->UseRealTime();
 void BM_ConditionVariablePingPong(benchmark::State& state) {
     std::mutex m;
     std::condition_variable cv;
-    int turn = 0;  // 0: main's move, 1: partner's move, 2: stop
+    int turn = 0; // 0: main's move, 1: partner's move, 2: stop
     std::thread other([&] {
         std::unique_lock<std::mutex> lk(m);
         for (;;) {

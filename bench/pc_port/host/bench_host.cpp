@@ -47,7 +47,7 @@ BENCHMARK(BM_RetraceWaitOwnWork)->Unit(benchmark::kMicrosecond);
 void BM_PadRead(benchmark::State& state) {
     SdlRunning sdl;
     zbtest::VirtualPad pad("Bench Pad"); // the read covers a controller too
-    pc_input_pump(nullptr);               // opens it
+    pc_input_pump(nullptr);              // opens it
     pc_pad_status status[PC_PAD_CHANNELS];
     for (auto _ : state) {
         benchmark::DoNotOptimize(pc_pad_read(status));

@@ -40,7 +40,8 @@ struct Terrain {
         auto at = [&](int i, int k) { return i * (nz + 1) + k; };
         for (int i = 0; i < nx; i++)
             for (int k = 0; k < nz; k++) {
-                const int quad[2][3] = {{at(i, k), at(i + 1, k), at(i, k + 1)}, {at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)}};
+                const int quad[2][3] = {{at(i, k), at(i + 1, k), at(i, k + 1)},
+                                        {at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)}};
                 for (const auto& q : quad) {
                     Sys::Triangle& tri = tt.objects[t++];
                     for (int c = 0; c < 3; c++) tri.vertices[c] = q[c];
@@ -52,7 +53,8 @@ struct Terrain {
         BoundBox box = vt.bounds;
         box.min = box.min - Vector3f(10, 10, 10);
         box.max = box.max + Vector3f(10, 10, 10);
-        grid.create(box, int(std::fabs(box.max.x - box.min.x)) / 64, int(std::fabs(box.max.z - box.min.z)) / 64, &vt, &tt);
+        grid.create(box, int(std::fabs(box.max.x - box.min.x)) / 64, int(std::fabs(box.max.z - box.min.z)) / 64, &vt,
+                    &tt);
         // The tree the way a placed platform gets it.
         tree.build(&vt, &tt, 8, 8);
 

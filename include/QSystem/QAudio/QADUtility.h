@@ -32,7 +32,8 @@ protected:
     QSULink<PrmBase> mLink;
 };
 
-template <class T> class Prm;
+template <class T>
+class Prm;
 
 template <>
 class Prm<unsigned char> : public PrmBase {
@@ -80,14 +81,16 @@ public:
     using Prm<T>::Prm;
 };
 
-template <class T> class PrmRadioButton;
+template <class T>
+class PrmRadioButton;
 template <>
 class PrmRadioButton<unsigned char> : public PrmHio<unsigned char> {
 public:
     using PrmHio<unsigned char>::PrmHio;
 };
 
-template <class T> class PrmSlider;
+template <class T>
+class PrmSlider;
 template <>
 class PrmSlider<unsigned char> : public PrmHio<unsigned char> {
 public:

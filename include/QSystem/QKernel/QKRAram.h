@@ -84,8 +84,7 @@ public:
     // A block pointer that means "a destination was given".
     static inline QKRAramBlock* const kGivenDestination = reinterpret_cast<QKRAramBlock*>(~uintptr_t(0));
 
-    static QKRAram* create(uint32_t audioSize, uint32_t heapSize, int streamPriority, int decompPriority,
-                           int priority);
+    static QKRAram* create(uint32_t audioSize, uint32_t heapSize, int streamPriority, int decompPriority, int priority);
     QKRAram(uint32_t audioSize, uint32_t heapSize, int priority);
     ~QKRAram() override;
 
@@ -106,8 +105,8 @@ public:
     // null.
     static void* copyFromAram(uint32_t source, void* destination, uint32_t length, int expand, uint32_t sizeLimit,
                               QKRHeap* heap, int groupId, uint32_t* outLength);
-    static void* copyFromAramBlock(QKRAramBlock* block, void* destination, uint32_t length, uint32_t offset,
-                                   int expand, uint32_t sizeLimit, QKRHeap* heap, int groupId, uint32_t* outLength);
+    static void* copyFromAramBlock(QKRAramBlock* block, void* destination, uint32_t length, uint32_t offset, int expand,
+                                   uint32_t sizeLimit, QKRHeap* heap, int groupId, uint32_t* outLength);
 
     uint32_t getAudioAddress() const { return mAudioAddress; }
     uint32_t getAudioSize() const { return mAudioSize; }

@@ -18,10 +18,10 @@ struct QKRAramStreamCommand {
     uint32_t length = 0;
     QSURandomInputStream* stream = nullptr;
     uint32_t sourceOffset = 0;
-    uint32_t* written = nullptr;    // receives the bytes written
-    uint8_t* buffer = nullptr;      // the transfer buffer (null: one is taken)
+    uint32_t* written = nullptr; // receives the bytes written
+    uint8_t* buffer = nullptr;   // the transfer buffer (null: one is taken)
     uint32_t bufferSize = 0;
-    QKRHeap* heap = nullptr;        // where a buffer is taken (null: the system heap)
+    QKRHeap* heap = nullptr; // where a buffer is taken (null: the system heap)
     int32_t remaining = 0;
     pc_os_message_queue_record replyQueue;
     pc_os_message replyMessage[1];
@@ -46,8 +46,8 @@ public:
     static QKRAramStreamCommand* postWrite(QSURandomInputStream* stream, uint32_t destination, uint32_t length,
                                            uint32_t sourceOffset, uint32_t* written);
     // The same, also recording the stream's remaining size.
-    static QKRAramStreamCommand* postWriteRemaining(QSURandomInputStream* stream, uint32_t destination,
-                                                    uint32_t length, uint32_t sourceOffset, uint32_t* written);
+    static QKRAramStreamCommand* postWriteRemaining(QSURandomInputStream* stream, uint32_t destination, uint32_t length,
+                                                    uint32_t sourceOffset, uint32_t* written);
     // The command when a non-null reply came (polled with `noBlock`), else null.
     static QKRAramStreamCommand* waitWrite(QKRAramStreamCommand* command, bool noBlock);
     static void setBuffer(void* address, uint32_t size, QKRHeap* heap);

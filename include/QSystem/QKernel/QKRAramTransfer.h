@@ -54,7 +54,8 @@ public:
     // program stops.
     static int transfer(uint32_t direction, uintptr_t source, uintptr_t destination, uint32_t length,
                         QKRAramBlock* block);
-    static int mainToAram(const void* source, uint32_t aramDestination, uint32_t length, QKRAramBlock* block = nullptr) {
+    static int mainToAram(const void* source, uint32_t aramDestination, uint32_t length,
+                          QKRAramBlock* block = nullptr) {
         return transfer(QKRAramCommand::kMainToAram, reinterpret_cast<uintptr_t>(source), aramDestination, length,
                         block);
     }

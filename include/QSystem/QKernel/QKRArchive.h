@@ -20,7 +20,7 @@ public:
         uint32_t flagsName; // flags in the top 8 bits, name offset in the low 24
         uint32_t dataOffset;
         uint32_t dataSize;
-        void* data;         // null until fetched
+        void* data; // null until fetched
 
         uint8_t flags() const { return uint8_t(flagsName >> 24); }
         uint32_t nameOffset() const { return flagsName & 0x00FFFFFF; }

@@ -78,7 +78,7 @@ struct StreamJob {
     uint32_t sourceSize = 0;   // size of the whole source
     uint32_t sourceOffset = 0; // where the Yaz0 data begin in it
     uint8_t* readBuffer = nullptr;
-    uint32_t readSize = 0;     // a multiple of 32, at least 64
+    uint32_t readSize = 0; // a multiple of 32, at least 64
     // kRingSize bytes; needed with a skip or a writer.
     uint8_t* ring = nullptr;
     // The output: a memory block, or a writer fed through outBuffer.
@@ -86,8 +86,8 @@ struct StreamJob {
     Writer* writer = nullptr;
     uint8_t* outBuffer = nullptr;
     uint32_t outSize = 0;
-    uint32_t skip = 0;         // decoded bytes to discard first
-    uint32_t maxOut = 0;       // at most this many bytes are stored
+    uint32_t skip = 0;   // decoded bytes to discard first
+    uint32_t maxOut = 0; // at most this many bytes are stored
 
     // A job whose output is one memory block.
     static StreamJob toMemory(Reader* reader, uint32_t sourceSize, uint32_t sourceOffset, uint8_t* readBuffer,

@@ -16,18 +16,18 @@ struct QKRDecompCommand {
     QKRDecompCommand();
 
     const uint8_t* source = nullptr;
-    uint32_t sourceSize = 0;       // bounds every read of the source
+    uint32_t sourceSize = 0; // bounds every read of the source
     uint8_t* destination = nullptr;
-    uint32_t length = 0;           // bytes to write
-    uint32_t skip = 0;             // decoded bytes to discard first
+    uint32_t length = 0; // bytes to write
+    uint32_t skip = 0;   // decoded bytes to discard first
     Callback callback = nullptr;
     QKRDecompCommand* self = this;
     pc_os_message_queue_record* replyQueue = nullptr; // null: the command's own
-    int32_t kind = 0;              // 0 reply to the requester, 1 continue an auxiliary-RAM transfer
+    int32_t kind = 0;                                 // 0 reply to the requester, 1 continue an auxiliary-RAM transfer
     QKRAramCommand* aramCommand = nullptr;
     pc_os_message_queue_record ownQueue;
     pc_os_message ownMessage[1];
-    bool succeeded = false;        // the expansion's outcome
+    bool succeeded = false; // the expansion's outcome
 };
 
 class QKRDecomp : public QKRThread {
@@ -46,15 +46,12 @@ public:
     // Expands and waits. False when the data could not be expanded (a log
     // line says why); data with neither magic are left alone and count as
     // done.
-    static bool orderSync(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip);
+    static bool orderSync(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip);
     // Yay0 data go to decodeSZP, Yaz0 to decodeSZS; anything else is left
     // alone (true, with a log line).
     static bool decode(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip);
-    static bool decodeSZP(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip);
-    static bool decodeSZS(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip);
+    static bool decodeSZP(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip);
+    static bool decodeSZS(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip);
     // 0 none, 1 Yay0, 2 Yaz0, by the first four bytes.
     static int checkCompressed(const void* bytes);
 

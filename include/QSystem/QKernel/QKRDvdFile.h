@@ -69,9 +69,9 @@ public:
 
     // Loads into auxiliary RAM hold this while they start and finish.
     pc_os_mutex_record* getLoadMutex() { return &mLoadMutex; }
-    QKRDvdToAramCommand* mAramLoad = nullptr;  // the load using the file
-    QKRAramBlock* mAramBlock = nullptr;        // the block allocated for it
-    QSUFileInputStream* mStream = nullptr;     // its input stream
+    QKRDvdToAramCommand* mAramLoad = nullptr; // the load using the file
+    QKRAramBlock* mAramBlock = nullptr;       // the block allocated for it
+    QSUFileInputStream* mStream = nullptr;    // its input stream
     pc_os_thread_record* mLoadThread = nullptr;
 
 private:

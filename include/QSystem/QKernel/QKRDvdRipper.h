@@ -21,8 +21,8 @@ public:
     // memory cannot be had.
     static void* loadToMainRAM(const char* path, void* destination, int expand, uint32_t destinationLength,
                                QKRHeap* heap, int direction, uint32_t offset, int* compression, uint32_t* size);
-    static void* loadToMainRAM(int32_t entry, void* destination, int expand, uint32_t destinationLength,
-                               QKRHeap* heap, int direction, uint32_t offset, int* compression, uint32_t* size);
+    static void* loadToMainRAM(int32_t entry, void* destination, int expand, uint32_t destinationLength, QKRHeap* heap,
+                               int direction, uint32_t offset, int* compression, uint32_t* size);
     static void* loadToMainRAM(QKRDvdFile* file, void* destination, int expand, uint32_t destinationLength,
                                QKRHeap* heap, int direction, uint32_t offset, int* compression, uint32_t* size);
 

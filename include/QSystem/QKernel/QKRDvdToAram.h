@@ -16,15 +16,15 @@ struct QKRDvdToAramCommand {
 
     QSULink<QKRDvdToAramCommand> link;
     QKRDvdFile* file = nullptr;
-    uint32_t destination = 0;      // 0: a block is allocated
+    uint32_t destination = 0; // 0: a block is allocated
     QKRAramBlock* block = nullptr;
     int expand = 0;
     Callback callback = nullptr;
     uint32_t sourceOffset = 0;
-    uint32_t sizeLimit = 0;        // 0: none
-    uint32_t* out = nullptr;       // receives the bytes written
+    uint32_t sizeLimit = 0;  // 0: none
+    uint32_t* out = nullptr; // receives the bytes written
     QKRAramStreamCommand* write = nullptr;
-    int32_t result = 0;            // -1 when the load failed
+    int32_t result = 0; // -1 when the load failed
     bool ownsFile = false;
     uint32_t written = 0;
 };

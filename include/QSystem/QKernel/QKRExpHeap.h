@@ -22,10 +22,10 @@ public:
     static constexpr std::uint32_t kGranule = 8;
 
     struct MemBlock {
-        std::uint16_t magic;  // kUsedMagic in used blocks, 0 in free ones
-        std::uint8_t flags;   // bit 7: tail block; bits 0-6: alignment loss
+        std::uint16_t magic; // kUsedMagic in used blocks, 0 in free ones
+        std::uint8_t flags;  // bit 7: tail block; bits 0-6: alignment loss
         std::uint8_t groupId;
-        std::uint32_t size;   // data bytes, without the header and the loss
+        std::uint32_t size; // data bytes, without the header and the loss
         MemBlock* prev;
         MemBlock* next;
 
@@ -102,7 +102,8 @@ private:
     void dropBrokenIndex();
     void* takeFromStart(MemBlock* block, std::uint32_t need);
     bool validUsedPointer(void* p);
-    template <class Pred> std::uint32_t freeUsedBlocks(Pred pred);
+    template <class Pred>
+    std::uint32_t freeUsedBlocks(Pred pred);
     bool dumpBlocks(bool sorted);
     MemBlock* lowestUsedAbove(MemBlock* floor);
     void dumpUsedLine(MemBlock* block);

@@ -18,7 +18,7 @@ public:
         CacheBlock(uint32_t key, uint32_t fileSize, void* data);
         QSULink<CacheBlock> link;
         uint32_t refCount = 1;
-        uint32_t key;      // the disc record's position key
+        uint32_t key; // the disc record's position key
         uint32_t fileSize;
         void* data;
     };

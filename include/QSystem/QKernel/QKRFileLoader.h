@@ -67,9 +67,9 @@ protected:
 // The current entry of a directory walk.
 struct QKRFileFinderBase {
     const char* mName = nullptr;
-    int32_t mIndex = 0;  // archive entry index or disc entry number
-    uint16_t mId = 0;    // archive file id; 0 for disc entries
-    uint16_t mType = 0;  // 1 file, 2 directory; an archive entry's flag byte
+    int32_t mIndex = 0; // archive entry index or disc entry number
+    uint16_t mId = 0;   // archive file id; 0 for disc entries
+    uint16_t mType = 0; // 1 file, 2 directory; an archive entry's flag byte
 };
 
 class QKRFileFinder : public QKRFileFinderBase {

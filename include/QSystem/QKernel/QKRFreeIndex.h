@@ -58,7 +58,8 @@ public:
     // among equals; null when none.
     Block* bestFit(std::uint32_t need) const;
     // The same among the blocks for which fits(block) holds.
-    template <class Fits> Block* bestFitWhere(std::uint32_t need, Fits fits) const;
+    template <class Fits>
+    Block* bestFitWhere(std::uint32_t need, Fits fits) const;
 
 private:
     // Most classes hold a block or two: those stay inside the list itself.
@@ -104,7 +105,8 @@ private:
     bool mOk;
 };
 
-template <class Fits> FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) const {
+template <class Fits>
+FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) const {
     if (need <= kLargeFrom) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];

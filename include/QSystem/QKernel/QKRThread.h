@@ -27,7 +27,9 @@ public:
 
     void resume() { pc_os_resume_thread(mThreadRecord); }
     bool sendMessage(pc_os_message message) { return pc_os_send_message(&mMessageQueue, message, 0) != 0; }
-    bool sendMessageBlock(pc_os_message message) { return pc_os_send_message(&mMessageQueue, message, kPcOsMessageBlock) != 0; }
+    bool sendMessageBlock(pc_os_message message) {
+        return pc_os_send_message(&mMessageQueue, message, kPcOsMessageBlock) != 0;
+    }
     pc_os_message waitMessage() {
         pc_os_message m = nullptr;
         pc_os_receive_message(&mMessageQueue, &m, kPcOsMessageBlock);

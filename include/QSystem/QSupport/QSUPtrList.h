@@ -61,7 +61,8 @@ private:
     std::uint32_t mCount;
 };
 
-template <class T> class QSUList;
+template <class T>
+class QSUList;
 
 template <class T>
 class QSULink : public QSUPtrLink {

@@ -27,7 +27,6 @@ QKRLazyMutex g_decomp_mutex;
 
 constexpr uint32_t kAramReadSize = 0x400;
 
-
 [[noreturn]] void notAligned(int line) {
     QUTException::panic("src/QSystem/QKernel/QKRAram", line, ":::address not 32Byte aligned.");
 }
@@ -78,7 +77,12 @@ pc_os_mutex_record* QKRAram::decompMutex() { return g_decomp_mutex.get(); }
 
 QKRAramBlock::QKRAramBlock(QKRAramHeap* heap, uint32_t address, uint32_t size, uint32_t freeSize, uint8_t groupId,
                            uint8_t temporary)
-    : mLink(this), mHeap(heap), mAddress(address), mSize(size), mFreeSize(freeSize), mGroupId(groupId),
+    : mLink(this),
+      mHeap(heap),
+      mAddress(address),
+      mSize(size),
+      mFreeSize(freeSize),
+      mGroupId(groupId),
       mTemporary(temporary) {}
 
 QKRAramBlock::~QKRAramBlock() {
@@ -181,8 +185,7 @@ uint32_t QKRAramHeap::getMaxFreeSize() {
 
 // ---- the manager ----
 
-QKRAram* QKRAram::create(uint32_t audioSize, uint32_t heapSize, int streamPriority, int decompPriority,
-                         int priority) {
+QKRAram* QKRAram::create(uint32_t audioSize, uint32_t heapSize, int streamPriority, int decompPriority, int priority) {
     if (!sAram) {
         pc_os_init_message_queue(&sQueue, sQueueMessages, 4);
         sAram = new (QKRHeap::getSystemHeap(), 0) QKRAram(audioSize, heapSize, priority);
@@ -320,9 +323,8 @@ void* QKRAram::copyFromAramBlock(QKRAramBlock* block, void* destination, uint32_
     return copyFromAramInternal(source, destination, n, expand, sizeLimit, heap, groupId, outLength, rest);
 }
 
-void* QKRAram::copyFromAramInternal(uint32_t source, void* destination, uint32_t length, int expand,
-                                    uint32_t sizeLimit, QKRHeap* heap, int groupId, uint32_t* outLength,
-                                    uint32_t sourceSize) {
+void* QKRAram::copyFromAramInternal(uint32_t source, void* destination, uint32_t length, int expand, uint32_t sizeLimit,
+                                    QKRHeap* heap, int groupId, uint32_t* outLength, uint32_t sourceSize) {
     if (reinterpret_cast<uintptr_t>(destination) % 32 && source % 32) notAligned(219);
     if (!heap) heap = QKRHeap::getCurrentHeap();
     const uint32_t available = source < kPcAramSize ? kPcAramSize - source : 0;

@@ -77,8 +77,8 @@ bool check(const void* image, uint32_t size, const char* what) {
     }
 
     const uint64_t fileSize = r.u32(4);
-    if (fileSize > size) return fail("the header's file size %llu exceeds the %u bytes there are",
-                                     (unsigned long long)fileSize, size);
+    if (fileSize > size)
+        return fail("the header's file size %llu exceeds the %u bytes there are", (unsigned long long)fileSize, size);
     const uint64_t limit = fileSize;
     const uint64_t info = r.u32(8);
     if (info < sizeof(Header) || info % 4 || info + 0x20 > limit)
@@ -131,8 +131,8 @@ bool check(const void* image, uint32_t size, const char* what) {
         const uint64_t count = r.u16(at + 10);
         const uint64_t first = r.u32(at + 12);
         if (first + count > numEntries)
-            return fail("node %llu lists entries %llu..%llu of %llu", (unsigned long long)n,
-                        (unsigned long long)first, (unsigned long long)(first + count), (unsigned long long)numEntries);
+            return fail("node %llu lists entries %llu..%llu of %llu", (unsigned long long)n, (unsigned long long)first,
+                        (unsigned long long)(first + count), (unsigned long long)numEntries);
         if (!terminated(table, uint32_t(stringSize), nameOffset))
             return fail("node %llu has its name outside the string table", (unsigned long long)n);
     }

@@ -113,8 +113,8 @@ void QKRArchive::setUp(uint8_t* image) {
     const auto* stored = reinterpret_cast<const FileEntry*>(info + mInfo->entryOffset);
     mEntries = new (mHeap, 0) SDIFileEntry[mInfo->numEntries];
     for (uint32_t i = 0; i < mInfo->numEntries; ++i)
-        mEntries[i] = SDIFileEntry{stored[i].id, stored[i].hash, stored[i].flagsName, stored[i].dataOffset,
-                                   stored[i].dataSize, nullptr};
+        mEntries[i] = SDIFileEntry{stored[i].id,         stored[i].hash,     stored[i].flagsName,
+                                   stored[i].dataOffset, stored[i].dataSize, nullptr};
     mVolumeType = kTypeArchive;
     mVolumeName = string(mNodes[0].nameOffset);
     volumeList.prepend(&mVolumeLink);

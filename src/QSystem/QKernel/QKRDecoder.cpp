@@ -11,9 +11,8 @@ namespace QKRDecoder {
 
 namespace {
 
-constexpr uint32_t kMaxRun = 273;     // longest Yaz0 / Yay0 back-reference
+constexpr uint32_t kMaxRun = 273; // longest Yaz0 / Yay0 back-reference
 constexpr uint32_t kHeaderSize = 0x10;
-
 
 // ---- outputs ----
 
@@ -50,15 +49,20 @@ struct DirectOut {
 struct RingOut {
     RingOut(uint8_t* window, uint32_t skipCount, uint32_t wanted, uint8_t* out, Writer* sink, uint8_t* chunk,
             uint32_t chunkSize)
-        : ring(window), total(uint64_t(skipCount) + wanted), skip(skipCount), dst(out), writer(sink), buf(chunk),
+        : ring(window),
+          total(uint64_t(skipCount) + wanted),
+          skip(skipCount),
+          dst(out),
+          writer(sink),
+          buf(chunk),
           bufSize(chunkSize) {}
 
     uint8_t* ring;
     uint32_t rpos = 0;
     uint64_t produced = 0;
-    uint64_t total;      // skip + bytes to store
+    uint64_t total; // skip + bytes to store
     uint32_t skip;
-    uint8_t* dst;        // null: through the writer
+    uint8_t* dst; // null: through the writer
     Writer* writer;
     uint8_t* buf;
     uint32_t bufSize;
@@ -336,8 +340,13 @@ Result streamSZS(const StreamJob& job) {
                 job.sourceSize);
         return {kReadError, 0};
     }
-    StreamIn in{job.readBuffer, job.readSize, job.readBuffer, job.readBuffer, job.reader,
-                job.sourceOffset, job.sourceSize - job.sourceOffset};
+    StreamIn in{job.readBuffer,
+                job.readSize,
+                job.readBuffer,
+                job.readBuffer,
+                job.reader,
+                job.sourceOffset,
+                job.sourceSize - job.sourceOffset};
     if (!in.fill(0, job.readSize)) {
         QKRLogf("[QKRDecomp] streamed Yaz0 expansion failed: %s", statusText(kReadError));
         return {kReadError, 0};
@@ -360,8 +369,7 @@ Result streamSZS(const StreamJob& job) {
         r.status = szsCore(in, out);
         r.written = out.written();
     } else {
-        RingOut out(job.ring, job.skip, wanted, job.writer ? nullptr : job.dst, job.writer, job.outBuffer,
-                    job.outSize);
+        RingOut out(job.ring, job.skip, wanted, job.writer ? nullptr : job.dst, job.writer, job.outBuffer, job.outSize);
         r.status = szsCore(in, out);
         if (!out.finish() && r.status == kOk) r.status = kWriteError;
         r.written = out.written();

@@ -61,8 +61,7 @@ void QKRDecomp::sendCommand(QKRDecompCommand* command) {
     pc_os_send_message(&sQueue, command, kPcOsMessageBlock);
 }
 
-bool QKRDecomp::orderSync(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip) {
+bool QKRDecomp::orderSync(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip) {
     auto* command = new (QKRHeap::getSystemHeap(), -4) QKRDecompCommand;
     command->source = static_cast<const uint8_t*>(source);
     command->sourceSize = sourceSize;
@@ -85,21 +84,17 @@ bool QKRDecomp::decode(const void* source, uint32_t sourceSize, void* destinatio
     switch (checkCompressed(source)) {
     case QKRDecoder::kSZP: return decodeSZP(source, sourceSize, destination, length, skip);
     case QKRDecoder::kSZS: return decodeSZS(source, sourceSize, destination, length, skip);
-    default:
-        QKRLogf("[QKRDecomp] data at %p are neither Yay0 nor Yaz0: left as they are", source);
-        return true;
+    default: QKRLogf("[QKRDecomp] data at %p are neither Yay0 nor Yaz0: left as they are", source); return true;
     }
 }
 
-bool QKRDecomp::decodeSZP(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip) {
+bool QKRDecomp::decodeSZP(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip) {
     return QKRDecoder::decodeSZP(static_cast<const uint8_t*>(source), sourceSize, static_cast<uint8_t*>(destination),
                                  length, skip)
         .ok();
 }
 
-bool QKRDecomp::decodeSZS(const void* source, uint32_t sourceSize, void* destination, uint32_t length,
-                          uint32_t skip) {
+bool QKRDecomp::decodeSZS(const void* source, uint32_t sourceSize, void* destination, uint32_t length, uint32_t skip) {
     return QKRDecoder::decodeSZS(static_cast<const uint8_t*>(source), sourceSize, static_cast<uint8_t*>(destination),
                                  length, skip)
         .ok();

@@ -19,7 +19,6 @@ namespace {
 
 QKRLazyMutex g_stream_mutex;
 
-
 void* allocate(uint32_t size, QKRHeap* heap, int direction) {
     return QKRHeap::alloc(size, direction == 1 ? 32 : -32, heap);
 }

@@ -20,7 +20,6 @@ namespace {
 
 constexpr uint32_t kOutSize = 256;
 
-
 class FileReader : public QKRDecoder::Reader {
 public:
     explicit FileReader(QKRDvdFile* file) : file_(file) {}

@@ -69,8 +69,8 @@ QKRExpHeap* QKRExpHeap::createRoot(bool errorFlag) {
     void* start = nullptr;
     std::uint32_t size = 0;
     if (!initArena(&start, &size) || size <= kObjectSize + kHeader) return nullptr;
-    auto* heap = new (start) QKRExpHeap(static_cast<std::uint8_t*>(start) + kObjectSize, size - kObjectSize,
-                                        nullptr, errorFlag);
+    auto* heap =
+        new (start) QKRExpHeap(static_cast<std::uint8_t*>(start) + kObjectSize, size - kObjectSize, nullptr, errorFlag);
     heap->mIsRoot = true;
     sRootHeap = heap;
     return heap;
@@ -91,13 +91,20 @@ QKRExpHeap* QKRExpHeap::create(std::uint32_t size, QKRHeap* parent, bool errorFl
     if (size < 160 || size < kObjectSize + kHeader + kGranule) return nullptr;
     void* block = QKRHeap::alloc(size, 16, parent);
     if (!block) return nullptr;
-    return new (block) QKRExpHeap(static_cast<std::uint8_t*>(block) + kObjectSize, size - kObjectSize, parent,
-                                  errorFlag);
+    return new (block)
+        QKRExpHeap(static_cast<std::uint8_t*>(block) + kObjectSize, size - kObjectSize, parent, errorFlag);
 }
 
 QKRExpHeap::QKRExpHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag)
-    : QKRHeap(data, size, parent, errorFlag), mCurrentGroupId(255), mIsRoot(false), mFreeHead(nullptr),
-      mFreeTail(nullptr), mUsedHead(nullptr), mUsedTail(nullptr), mIndex(nullptr), mPendingIndex(nullptr) {
+    : QKRHeap(data, size, parent, errorFlag),
+      mCurrentGroupId(255),
+      mIsRoot(false),
+      mFreeHead(nullptr),
+      mFreeTail(nullptr),
+      mUsedHead(nullptr),
+      mUsedTail(nullptr),
+      mIndex(nullptr),
+      mPendingIndex(nullptr) {
     // The fill switch is read here, so that its one-time notice is never
     // printed from inside a free.
     fillOn();
@@ -145,8 +152,10 @@ void QKRExpHeap::indexAdd(MemBlock* block) {
 void QKRExpHeap::indexRemove(MemBlock* block) {
     if (!mIndex) return;
     mIndex->unlinkAddress(block);
-    if (block == mPendingIndex) mPendingIndex = nullptr; // merged away before its size was entered
-    else mIndex->removeSize(block);
+    if (block == mPendingIndex)
+        mPendingIndex = nullptr; // merged away before its size was entered
+    else
+        mIndex->removeSize(block);
     dropBrokenIndex();
 }
 
@@ -168,34 +177,48 @@ void QKRExpHeap::appendUsedList(MemBlock* block) {
     block->magic = kUsedMagic;
     block->next = nullptr;
     block->prev = mUsedTail;
-    if (mUsedTail) mUsedTail->next = block;
-    else mUsedHead = block;
+    if (mUsedTail)
+        mUsedTail->next = block;
+    else
+        mUsedHead = block;
     mUsedTail = block;
 }
 
 void QKRExpHeap::setFreeBlock(MemBlock* block, MemBlock* prev, MemBlock* next) {
     block->prev = prev;
     block->next = next;
-    if (prev) prev->next = block;
-    else mFreeHead = block;
-    if (next) next->prev = block;
-    else mFreeTail = block;
+    if (prev)
+        prev->next = block;
+    else
+        mFreeHead = block;
+    if (next)
+        next->prev = block;
+    else
+        mFreeTail = block;
     indexAdd(block);
 }
 
 void QKRExpHeap::removeFreeBlock(MemBlock* block) {
     indexRemove(block);
-    if (block->prev) block->prev->next = block->next;
-    else mFreeHead = block->next;
-    if (block->next) block->next->prev = block->prev;
-    else mFreeTail = block->prev;
+    if (block->prev)
+        block->prev->next = block->next;
+    else
+        mFreeHead = block->next;
+    if (block->next)
+        block->next->prev = block->prev;
+    else
+        mFreeTail = block->prev;
 }
 
 void QKRExpHeap::removeUsedBlock(MemBlock* block) {
-    if (block->prev) block->prev->next = block->next;
-    else mUsedHead = block->next;
-    if (block->next) block->next->prev = block->prev;
-    else mUsedTail = block->prev;
+    if (block->prev)
+        block->prev->next = block->next;
+    else
+        mUsedHead = block->next;
+    if (block->next)
+        block->next->prev = block->prev;
+    else
+        mUsedTail = block->prev;
 }
 
 // --------------------------------------------------------------- allocation
@@ -205,8 +228,10 @@ void* QKRExpHeap::doAlloc(std::uint32_t size, int alignment) {
     if (size < 4) size = 4;
     alignment = qkr::powerOfTwoAlignment(alignment);
     void* p;
-    if (alignment >= 0) p = alignment <= 4 ? allocFromHead(size) : allocFromHead(size, alignment);
-    else p = alignment >= -4 ? allocFromTail(size) : allocFromTail(size, -alignment);
+    if (alignment >= 0)
+        p = alignment <= 4 ? allocFromHead(size) : allocFromHead(size, alignment);
+    else
+        p = alignment >= -4 ? allocFromTail(size) : allocFromTail(size, -alignment);
     if (!p) {
         QUTWarningf(":::cannot alloc memory (0x%x byte).\n", size);
         callErrorHandler(size, alignment);
@@ -279,8 +304,8 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
         MemBlock* next = best->next;
         removeFreeBlock(best);
         std::uint32_t size2 = best->size - std::uint32_t(bestOffset);
-        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset),
-                        mCurrentGroupId, size2);
+        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset), mCurrentGroupId,
+                        size2);
         if (n->size >= need + kHeader) {
             MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
             setFreeBlock(rest, prev, next);
@@ -341,8 +366,8 @@ void* QKRExpHeap::allocFromTail(std::uint32_t size, int alignment) {
             block = placeHeader(reinterpret_cast<void*>(d - kHeader), 0x80, mCurrentGroupId, blockSize);
         } else {
             removeFreeBlock(b);
-            block = placeHeader(reinterpret_cast<void*>(d - kHeader), std::uint8_t(0x80 | gap), mCurrentGroupId,
-                                blockSize);
+            block =
+                placeHeader(reinterpret_cast<void*>(d - kHeader), std::uint8_t(0x80 | gap), mCurrentGroupId, blockSize);
         }
         appendUsedList(block);
         qkr::unpoison(block->data(), block->size);
@@ -434,10 +459,11 @@ void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
     std::uintptr_t bEnd = addr(b->end());
     std::uintptr_t nStart = addr(n) - n->loss();
     if (nStart < bEnd) {
-        std::printf("[HEAP] joinTwoBlocks: heap=%p block=%p size=%u end=%p next=%p nextAlign=%u nextSize=%u "
-                    "nextHdr=%04x prev=%p\n",
-                    static_cast<void*>(this), static_cast<void*>(b), b->size, reinterpret_cast<void*>(bEnd),
-                    static_cast<void*>(n), n->loss(), n->size, unsigned(n->magic), static_cast<void*>(b->prev));
+        std::printf(
+            "[HEAP] joinTwoBlocks: heap=%p block=%p size=%u end=%p next=%p nextAlign=%u nextSize=%u "
+            "nextHdr=%04x prev=%p\n",
+            static_cast<void*>(this), static_cast<void*>(b), b->size, reinterpret_cast<void*>(bEnd),
+            static_cast<void*>(n), n->loss(), n->size, unsigned(n->magic), static_cast<void*>(b->prev));
         std::fflush(stdout);
         QUTWarningf(":::Heap may be broken. (block = %x)", lo32(b));
         if (QKRHeap* current = getCurrentHeap()) current->dump();
@@ -451,7 +477,8 @@ void QKRExpHeap::joinTwoBlocks(MemBlock* b) {
     }
 }
 
-template <class Pred> std::uint32_t QKRExpHeap::freeUsedBlocks(Pred pred) {
+template <class Pred>
+std::uint32_t QKRExpHeap::freeUsedBlocks(Pred pred) {
     std::uint32_t count = 0;
     MemBlock* b = mUsedHead;
     while (b) {
@@ -628,7 +655,8 @@ bool QKRExpHeap::check() {
     for (MemBlock* b = mUsedHead; b && steps++ < maxSteps; b = b->next) {
         total += std::uint64_t(b->size) + b->loss() + kHeader;
         if (b->magic != kUsedMagic) {
-            QUTWarningf(":::addr %08x: bad heap signature. (%c%c)\n", lo32(b), char(b->magic >> 8), char(b->magic & 0xFF));
+            QUTWarningf(":::addr %08x: bad heap signature. (%c%c)\n", lo32(b), char(b->magic >> 8),
+                        char(b->magic & 0xFF));
             ok = false;
         }
         MemBlock* n = b->next;
@@ -689,8 +717,7 @@ void QKRExpHeap::dumpTail(std::uint32_t usedBytes, int usedCount) {
         freeCount++;
     }
     double percent = mSize ? double(usedBytes) * 100.0 / double(mSize) : 0.0;
-    QUTReportf("%d / %d bytes (%6.2f%%) used (U:%d F:%d)\n", int(usedBytes), int(mSize), percent, usedCount,
-               freeCount);
+    QUTReportf("%d / %d bytes (%6.2f%%) used (U:%d F:%d)\n", int(usedBytes), int(mSize), percent, usedCount, freeCount);
 }
 
 bool QKRExpHeap::dump() { return dumpBlocks(false); }

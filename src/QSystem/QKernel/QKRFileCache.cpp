@@ -23,7 +23,6 @@ char* copyString(const char* s, size_t extra, QKRHeap* heap, int alignment) {
     return out;
 }
 
-
 // A joined path freed on every way out.
 struct DvdPath {
     char* text;
@@ -34,7 +33,8 @@ struct DvdPath {
 
 } // namespace
 
-QKRFileCache::CacheBlock::CacheBlock(uint32_t k, uint32_t size, void* d) : link(this), key(k), fileSize(size), data(d) {}
+QKRFileCache::CacheBlock::CacheBlock(uint32_t k, uint32_t size, void* d)
+    : link(this), key(k), fileSize(size), data(d) {}
 
 QKRFileCache* QKRFileCache::mount(const char* path, QKRHeap* heap, const char* volumeName) {
     if (!path || path[0] != '/') return nullptr;

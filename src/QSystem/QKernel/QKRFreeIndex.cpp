@@ -177,8 +177,10 @@ std::uint32_t FreeIndex::positionIn(const List& list, const Block* block) {
     std::uint32_t lo = 0, hi = list.count;
     while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
-        if (addr(list.items[mid]) > addr(block)) lo = mid + 1;
-        else hi = mid;
+        if (addr(list.items[mid]) > addr(block))
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }
@@ -201,8 +203,10 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
         std::uint32_t mid = (lo + hi) / 2;
         const Large& e = mLarge[mid];
         bool below = e.size < size || (e.size == size && addr(e.block) < addr(block));
-        if (below) lo = mid + 1;
-        else hi = mid;
+        if (below)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return lo;
 }

@@ -283,7 +283,10 @@ void QKRHeap::setThreadUsesMalloc(bool on) { pc_set_thread_uses_malloc(on); }
 // ------------------------------------------------------------ state records
 
 QKRHeapState::QKRHeapState(QKRHeap* heap, std::uint32_t id, bool compareOnDestruction)
-    : mUsedSize(0), mCheckCode(0), mHeap(heap ? heap : QKRHeap::getCurrentHeap()), mId(id),
+    : mUsedSize(0),
+      mCheckCode(0),
+      mHeap(heap ? heap : QKRHeap::getCurrentHeap()),
+      mId(id),
       mCompareOnDestruction(compareOnDestruction) {
     if (mHeap) mHeap->stateRegister(this, id);
 }

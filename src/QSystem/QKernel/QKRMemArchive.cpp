@@ -15,7 +15,6 @@ using namespace QKRArcFormat;
 
 namespace {
 
-
 // The size an unsized image may occupy: its header's file size, and no more
 // than the rest of the heap that holds it.
 uint32_t boundOfImage(const uint8_t* image) {

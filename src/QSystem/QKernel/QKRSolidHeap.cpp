@@ -30,8 +30,8 @@ QKRSolidHeap* QKRSolidHeap::create(std::uint32_t size, QKRHeap* parent, bool err
     if (size < kObjectSize) return nullptr;
     void* block = QKRHeap::alloc(size, 16, parent);
     if (!block) return nullptr;
-    return new (block) QKRSolidHeap(static_cast<std::uint8_t*>(block) + kObjectSize, size - kObjectSize, parent,
-                                    errorFlag);
+    return new (block)
+        QKRSolidHeap(static_cast<std::uint8_t*>(block) + kObjectSize, size - kObjectSize, parent, errorFlag);
 }
 
 static_assert(sizeof(QKRSolidHeap) <= QKRSolidHeap::kObjectSize, "the heap object must fit its share of the block");

@@ -77,7 +77,8 @@ void QKRThread::setUpQueue(QKRHeap* heap, int messageCount) {
     mMessageCount = messageCount > 0 ? messageCount : 0;
     mMessageBuffer = nullptr;
     if (mMessageCount)
-        mMessageBuffer = static_cast<pc_os_message*>(QKRHeap::alloc(std::uint32_t(mMessageCount) * sizeof(pc_os_message), 0, heap));
+        mMessageBuffer =
+            static_cast<pc_os_message*>(QKRHeap::alloc(std::uint32_t(mMessageCount) * sizeof(pc_os_message), 0, heap));
     // Without a buffer the queue has no room and refuses every message.
     pc_os_init_message_queue(&mMessageQueue, mMessageBuffer, mMessageBuffer ? mMessageCount : 0);
 }
@@ -125,8 +126,7 @@ QKRTask* QKRTask::create(int messageCount, int priority, std::uint32_t stackSize
     // The slots exist before the thread runs; it only looks at them once a
     // request arrives.
     if (messageCount > 0) {
-        task->mRequests =
-            static_cast<Request*>(QKRHeap::alloc(std::uint32_t(messageCount) * sizeof(Request), 0, heap));
+        task->mRequests = static_cast<Request*>(QKRHeap::alloc(std::uint32_t(messageCount) * sizeof(Request), 0, heap));
         if (task->mRequests) {
             std::memset(static_cast<void*>(task->mRequests), 0, std::size_t(messageCount) * sizeof(Request));
             task->mRequestCount = messageCount;
@@ -138,7 +138,10 @@ QKRTask* QKRTask::create(int messageCount, int priority, std::uint32_t stackSize
 }
 
 QKRTask::QKRTask(std::uint32_t stackSize, int messageCount, int priority)
-    : QKRThread(stackSize, messageCount, priority), mTaskLink(this), mRequests(nullptr), mRequestCount(0),
+    : QKRThread(stackSize, messageCount, priority),
+      mTaskLink(this),
+      mRequests(nullptr),
+      mRequestCount(0),
       mReplyQueue(nullptr) {}
 
 QKRTask::~QKRTask() { sTaskList.remove(&mTaskLink); }

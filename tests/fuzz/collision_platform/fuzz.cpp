@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Sys::GroundQuery q;
             q.position = p;
             tree.probeGround(q);
-            for (Sys::TriIndexList* l = tree.gatherTriLists(Sys::Sphere(p, 10)); l; l = l->nextInChain()) {
-            }
+            for (Sys::TriIndexList* l = tree.gatherTriLists(Sys::Sphere(p, 10)); l; l = l->nextInChain()) {}
             Sys::SegmentQuery seg;
             seg.start = p + Vector3f(0, 50, 0);
             seg.end = p - Vector3f(0, 50, 0);

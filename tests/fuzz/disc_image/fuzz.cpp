@@ -47,7 +47,8 @@ Scratch& scratch() {
 void extractInto(std::istream& in, uint64_t discSize, const fs::path& out) {
     std::string error;
     uint32_t calls = 0;
-    extractDiscFiles(in, discSize, out, error, [&](uint32_t, uint32_t, const std::string&) { ++calls; }, true);
+    extractDiscFiles(
+        in, discSize, out, error, [&](uint32_t, uint32_t, const std::string&) { ++calls; }, true);
     std::error_code ec;
     fs::remove_all(out, ec);
 }

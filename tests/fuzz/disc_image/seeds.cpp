@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
     disc.fstAt(0x440)
         .file("gameConfig.ini", "[game]\n")
         .enter("user")
-            .enter("\x83\x65\x83\x58\x83\x67")
-                .file("a.szs", std::string(300, 'a'))
-            .leave()
-            .file("b.bin", "")
+        .enter("\x83\x65\x83\x58\x83\x67")
+        .file("a.szs", std::string(300, 'a'))
+        .leave()
+        .file("b.bin", "")
         .leave()
         .file("c.bin", std::string(40, 'c'));
     const std::vector<uint8_t> plain = disc.image();

@@ -48,8 +48,7 @@ void readAs(std::vector<uint8_t>& bytes, uint32_t mode) {
     try {
         first.read(stream);
         second.read(stream);
-    } catch (const FuzzPanic&) {
-    }
+    } catch (const FuzzPanic&) {}
 }
 
 } // namespace

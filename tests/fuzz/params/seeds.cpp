@@ -20,8 +20,9 @@ std::string textSet(std::string_view eol, bool reversed, int depth = 0) {
         const char* value;
         const char* comment;
     } entries[] = {
-        {"f000", 4, "1.500000", "浮動小数"}, {"p000", 4, "7", "int"},     {"p001", 1, "200", "byte"},
-        {"p002", 1, "1", "bool"},            {"s000", -1, "name", "str"}, {"e000", 4, "2", "enum"},
+        {"f000", 4, "1.500000", "浮動小数"}, {"p000", 4, "7", "int"},
+        {"p001", 1, "200", "byte"},          {"p002", 1, "1", "bool"},
+        {"s000", -1, "name", "str"},         {"e000", 4, "2", "enum"},
     };
     ParamTextWriter w(eol, depth);
     w.begin("Fuzz::Parms");

@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!QKRArcFormat::check(image, n, "fuzz converted")) __builtin_trap();
             int budget = 2000;
             walk(arc, "/", 6, budget);
-            for (uint32_t i = 0; i < arc->countEntries() && i < 4096; ++i)
-                readBack(arc, arc->getIdxResource(i), 0);
+            for (uint32_t i = 0; i < arc->countEntries() && i < 4096; ++i) readBack(arc, arc->getIdxResource(i), 0);
             (void)arc->getResource("relative/path");
             (void)arc->becomeCurrent("/");
         }

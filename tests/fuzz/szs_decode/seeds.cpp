@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     refill.ref(400, 273).ref(1, 100).literals("tail").ref(4096, 17);
     put("refill.szs", refill.finish());
     std::string text;
-    for (int i = 0; i < 400; ++i) text += "Zibbi " + std::to_string(i % 17) + " carries pellet " + std::to_string(i % 5) + "\n";
+    for (int i = 0; i < 400; ++i)
+        text += "Zibbi " + std::to_string(i % 17) + " carries pellet " + std::to_string(i % 5) + "\n";
     put("text.szs", yaz0_compress(std::vector<uint8_t>(text.begin(), text.end())));
     put("bad-ref.szs", Yaz0Writer().literals("ab").ref(3, 3).finish());
     std::vector<uint8_t> cut = yaz0_compress(std::vector<uint8_t>(text.begin(), text.end()));

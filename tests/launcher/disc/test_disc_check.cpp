@@ -67,7 +67,10 @@ TEST(Sha256, KnownVectorsAndPieceByPieceFeeding) {
 }
 
 TEST_F(DiscCheckTest, HashingReportsEachNewPercent) {
-    struct Case { size_t size; std::vector<unsigned> percents; };
+    struct Case {
+        size_t size;
+        std::vector<unsigned> percents;
+    };
     for (const Case& c : {Case{3, {100}}, Case{0, {}}, Case{2621440, {40, 80, 100}}}) {
         std::vector<uint8_t> bytes(c.size);
         for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 31 + 1);
@@ -84,9 +87,10 @@ TEST_F(DiscCheckTest, HashingReportsEachNewPercent) {
 }
 
 TEST_F(DiscCheckTest, DescriptionsAndNotices) {
-    const std::string padding = " file. Those are made by removing the disc's padding, so they can never match the known copy "
-                                "byte for byte. The launcher checked the file's structure instead and verifies every file "
-                                "it extracts.";
+    const std::string padding =
+        " file. Those are made by removing the disc's padding, so they can never match the known copy "
+        "byte for byte. The launcher checked the file's structure instead and verifies every file "
+        "it extracts.";
     const uint32_t bs = 0x8000;
     auto blocks = std::vector<uint8_t>(2 * bs, 0x55);
     auto cisoFile = [&](std::vector<uint8_t> map) {
@@ -111,7 +115,12 @@ TEST_F(DiscCheckTest, DescriptionsAndNotices) {
     auto markedInDisc = ciso;
     std::memcpy(&markedInDisc[32768 + 512], "NKIT", 4);
 
-    struct Case { std::string name; std::vector<uint8_t> bytes; std::string description; std::string notice; };
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string description;
+        std::string notice;
+    };
     const std::string stored = ", 2 of 3 blocks of 32 KiB stored";
     std::vector<Case> cases = {
         {"plain.iso", plainDisc("KRWE5Q", 0), "ISO image", ""},
@@ -163,13 +172,24 @@ TEST_F(DiscCheckTest, InspectionFailuresPassTheReadersSentences) {
 
 TEST(KnownDiscs, GameIdsAcceptedAndExplained) {
     const std::string list = "\n  - Zibbet 2 (USA) (KRWE5Q)\n  - Zibbet 2 (Europe: En, Fr, De, Es, It) (KRWP5Q)";
-    struct Case { std::string id; uint8_t rev; bool ok; std::string explanation; };
+    struct Case {
+        std::string id;
+        uint8_t rev;
+        bool ok;
+        std::string explanation;
+    };
     std::vector<Case> cases = {
         {"KRWE5Q", 0, true, "unchanged"},
         {"KRWP5Q", 0, true, "unchanged"},
-        {"KRWE5Q", 1, false, "This isn't a Zibbet 2 disc we know (KRWE5Q, revision 1).\n\nProject Brimwater 2 needs your own copy of:" + list},
-        {"KRUE01", 2, false, "This is Zibbet 1 (KRUE01). Project Brimwater 2 plays Zibbet 2; Zibbet 1 in VR is Project Brimwater (Brimwater 1)."},
-        {"ABCD01", 0, false, "This isn't a Zibbet 2 disc we know (ABCD01, revision 0).\n\nProject Brimwater 2 needs your own copy of:" + list},
+        {"KRWE5Q", 1, false,
+         "This isn't a Zibbet 2 disc we know (KRWE5Q, revision 1).\n\nProject Brimwater 2 needs your own copy of:" +
+             list},
+        {"KRUE01", 2, false,
+         "This is Zibbet 1 (KRUE01). Project Brimwater 2 plays Zibbet 2; Zibbet 1 in VR is Project Brimwater "
+         "(Brimwater 1)."},
+        {"ABCD01", 0, false,
+         "This isn't a Zibbet 2 disc we know (ABCD01, revision 0).\n\nProject Brimwater 2 needs your own copy of:" +
+             list},
     };
     for (const Case& c : cases) {
         std::string explanation = "unchanged";
@@ -188,7 +208,8 @@ TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
     bool mismatch = false;
     std::string message;
     std::vector<unsigned> seen;
-    EXPECT_FALSE(compareWithKnownCopy(put("usa.iso", usa), message, [&](unsigned p) { seen.push_back(p); }, &mismatch));
+    EXPECT_FALSE(compareWithKnownCopy(
+        put("usa.iso", usa), message, [&](unsigned p) { seen.push_back(p); }, &mismatch));
     EXPECT_TRUE(mismatch);
     EXPECT_EQ(seen, (std::vector<unsigned>{33, 66, 100}));
     const std::string known = message.substr(message.find("Expected: ") + 10, 64);
@@ -206,21 +227,26 @@ TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
     mismatch = true;
     EXPECT_FALSE(compareWithKnownCopy(put("c.ciso", ciso), message, {}, &mismatch));
     EXPECT_FALSE(mismatch);
-    EXPECT_EQ(message, "This is a CISO image (NKit), 1 of 1 blocks of 2 KiB stored, made from a dump with CRC32 "
-                       "DEADBEEF. CISO and NKit images are made by removing the disc's padding, so they can never "
-                       "match the known copy byte for byte.");
+    EXPECT_EQ(message,
+              "This is a CISO image (NKit), 1 of 1 blocks of 2 KiB stored, made from a dump with CRC32 "
+              "DEADBEEF. CISO and NKit images are made by removing the disc's padding, so they can never "
+              "match the known copy byte for byte.");
     auto nkit = usa;
     std::memcpy(&nkit[512], "NKIT", 4);
     EXPECT_FALSE(compareWithKnownCopy(put("n.iso", nkit), message, {}, &mismatch));
-    EXPECT_EQ(message, "This is a ISO image (NKit). CISO and NKit images are made by removing the disc's padding, so "
-                       "they can never match the known copy byte for byte.");
+    EXPECT_EQ(message,
+              "This is a ISO image (NKit). CISO and NKit images are made by removing the disc's padding, so "
+              "they can never match the known copy byte for byte.");
 
     // Nothing to compare: no hashing, no message.
-    for (auto [name, bytes] : {std::pair{"pal.iso", plainDisc("KRWP5Q", 0)}, std::pair{"tiny.iso", std::vector<uint8_t>(5, 'K')},
-                               std::pair{"rev1.iso", plainDisc("KRWE5Q", 1)}}) {
+    for (auto [name, bytes] :
+         {std::pair{"pal.iso", plainDisc("KRWP5Q", 0)}, std::pair{"tiny.iso", std::vector<uint8_t>(5, 'K')},
+          std::pair{"rev1.iso", plainDisc("KRWE5Q", 1)}}) {
         message = "untouched";
         seen.clear();
-        EXPECT_TRUE(compareWithKnownCopy(put(name, bytes), message, [&](unsigned p) { seen.push_back(p); }, &mismatch)) << name;
+        EXPECT_TRUE(compareWithKnownCopy(
+            put(name, bytes), message, [&](unsigned p) { seen.push_back(p); }, &mismatch))
+            << name;
         EXPECT_EQ(message, "untouched");
         EXPECT_TRUE(seen.empty());
         EXPECT_FALSE(mismatch);

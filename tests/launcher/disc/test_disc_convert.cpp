@@ -24,8 +24,10 @@ public:
         setenv("TMPDIR", value.c_str(), 1);
     }
     ~TempFolderSetting() {
-        if (old_) setenv("TMPDIR", old_->c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (old_)
+            setenv("TMPDIR", old_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 
 private:
@@ -47,13 +49,20 @@ protected:
     // mode of the output's folder, then does what `act` says ($5 is the output).
     fs::path tool(const std::string& act) {
         return writeScript(tmp, "tools/bramlow-tool",
-                           "log='" + (tmp / "args.log").string() + "'\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
-                           "stat -c %a \"$(dirname \"$5\")\" >> \"$log\"\n" + act);
+                           "log='" + (tmp / "args.log").string() +
+                               "'\n"
+                               "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
+                               "stat -c %a \"$(dirname \"$5\")\" >> \"$log\"\n" +
+                               act);
     }
     DiscConverter converter(const fs::path& program, int* ticks = nullptr) {
         return [program, ticks](const fs::path& in, const fs::path& out, std::string& error) {
-            return runDiscConverter(program, in, out, [ticks] { if (ticks) ++*ticks; }, error);
+            return runDiscConverter(
+                program, in, out,
+                [ticks] {
+                    if (ticks) ++*ticks;
+                },
+                error);
         };
     }
     std::vector<std::string> loggedArguments() const {
@@ -80,12 +89,13 @@ TEST_F(ConvertTest, ACopyThatNeedsNoConversionIsReadAsItIs) {
     TemporaryIso holder;
     std::string error = "unchanged";
     bool called = false;
-    ASSERT_TRUE(holder.convertToTemporaryIso(tmp / "copy.iso",
-                                             [&](const fs::path&, const fs::path&, std::string&) {
-                                                 called = true;
-                                                 return true;
-                                             },
-                                             error));
+    ASSERT_TRUE(holder.convertToTemporaryIso(
+        tmp / "copy.iso",
+        [&](const fs::path&, const fs::path&, std::string&) {
+            called = true;
+            return true;
+        },
+        error));
     EXPECT_FALSE(called);
     EXPECT_EQ(holder.isoPath(), tmp / "copy.iso");
     EXPECT_TRUE(holder.workFolder().empty());
@@ -134,18 +144,24 @@ TEST_F(ConvertTest, FailuresSayWhatWentWrongAndLeaveNothingBehind) {
         std::string sentence;
     };
     const std::vector<Case> cases = {
-        {"exit 3\n", "Disc conversion failed (bramlow-tool exit 3). Check the free space in the temporary folder, "
-                     "and that your copy opens in Bramlow."},
-        {"printf partial > \"$5\"; exit 1\n", "Disc conversion failed (bramlow-tool exit 1). Check the free space "
-                                              "in the temporary folder, and that your copy opens in Bramlow."},
-        {"exit 0\n", "The converter did not produce an ISO. Check the free space, and that your copy opens in "
-                     "Bramlow."},
-        {": > \"$5\"\n", "The converter did not produce an ISO. Check the free space, and that your copy opens in "
-                         "Bramlow."},
-        {"mkdir \"$5\"\n", "The converter did not produce an ISO. Check the free space, and that your copy opens in "
-                           "Bramlow."},
-        {"kill -9 $$\n", "Disc conversion failed (bramlow-tool exit 137). Check the free space in the temporary "
-                         "folder, and that your copy opens in Bramlow."},
+        {"exit 3\n",
+         "Disc conversion failed (bramlow-tool exit 3). Check the free space in the temporary folder, "
+         "and that your copy opens in Bramlow."},
+        {"printf partial > \"$5\"; exit 1\n",
+         "Disc conversion failed (bramlow-tool exit 1). Check the free space "
+         "in the temporary folder, and that your copy opens in Bramlow."},
+        {"exit 0\n",
+         "The converter did not produce an ISO. Check the free space, and that your copy opens in "
+         "Bramlow."},
+        {": > \"$5\"\n",
+         "The converter did not produce an ISO. Check the free space, and that your copy opens in "
+         "Bramlow."},
+        {"mkdir \"$5\"\n",
+         "The converter did not produce an ISO. Check the free space, and that your copy opens in "
+         "Bramlow."},
+        {"kill -9 $$\n",
+         "Disc conversion failed (bramlow-tool exit 137). Check the free space in the temporary "
+         "folder, and that your copy opens in Bramlow."},
     };
     fs::path copy = tmp.write("copy.gcz", "x");
     for (const Case& c : cases) {
@@ -160,8 +176,9 @@ TEST_F(ConvertTest, FailuresSayWhatWentWrongAndLeaveNothingBehind) {
     TemporaryIso holder;
     std::string error;
     EXPECT_FALSE(holder.convertToTemporaryIso(copy, converter(tmp / "tools/missing"), error));
-    EXPECT_EQ(error, "Could not start bramlow-tool (system error 2). Select bramlow-tool from a complete Bramlow "
-                     "installation.");
+    EXPECT_EQ(error,
+              "Could not start bramlow-tool (system error 2). Select bramlow-tool from a complete Bramlow "
+              "installation.");
     EXPECT_TRUE(tempEntries().empty());
 }
 

@@ -59,10 +59,14 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
     DiscBuilder disc;
     disc.file("gameConfig.ini", "config")
         .enter("user")
-            .enter("a").enter("b").enter("c")
-                .file("deep.bin", pattern(3000, 1))
-            .leave().leave().leave()
-            .file("back.bin", pattern(10, 2)) // three levels up at once
+        .enter("a")
+        .enter("b")
+        .enter("c")
+        .file("deep.bin", pattern(3000, 1))
+        .leave()
+        .leave()
+        .leave()
+        .file("back.bin", pattern(10, 2)) // three levels up at once
         .leave()
         .file("empty.bin", "")
         .file("top.bin", pattern(1048576 + 17, 3));
@@ -71,17 +75,23 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
         calls.emplace_back(i, last, rel);
     })) << err;
     EXPECT_EQ(err, "unchanged");
-    EXPECT_EQ(listTree(out()), (std::vector<std::string>{"empty.bin", "gameConfig.ini", "top.bin", "user/", "user/a/",
-                                                     "user/a/b/", "user/a/b/c/", "user/a/b/c/deep.bin",
-                                                     "user/back.bin"}));
+    EXPECT_EQ(listTree(out()),
+              (std::vector<std::string>{"empty.bin", "gameConfig.ini", "top.bin", "user/", "user/a/", "user/a/b/",
+                                        "user/a/b/c/", "user/a/b/c/deep.bin", "user/back.bin"}));
     EXPECT_EQ(read("user/a/b/c/deep.bin"), pattern(3000, 1));
     EXPECT_EQ(read("user/back.bin"), pattern(10, 2));
     EXPECT_EQ(read("top.bin"), pattern(1048576 + 17, 3));
     EXPECT_EQ(fs::file_size(out() / "empty.bin"), 0u);
     using Call = std::tuple<uint32_t, uint32_t, std::string>;
-    EXPECT_EQ(calls, (std::vector<Call>{{1, 9, "gameConfig.ini"}, {2, 9, "user"}, {3, 9, "user/a"},
-                                        {4, 9, "user/a/b"}, {5, 9, "user/a/b/c"}, {6, 9, "user/a/b/c/deep.bin"},
-                                        {7, 9, "user/back.bin"}, {8, 9, "empty.bin"}, {9, 9, "top.bin"}}));
+    EXPECT_EQ(calls, (std::vector<Call>{{1, 9, "gameConfig.ini"},
+                                        {2, 9, "user"},
+                                        {3, 9, "user/a"},
+                                        {4, 9, "user/a/b"},
+                                        {5, 9, "user/a/b/c"},
+                                        {6, 9, "user/a/b/c/deep.bin"},
+                                        {7, 9, "user/back.bin"},
+                                        {8, 9, "empty.bin"},
+                                        {9, 9, "top.bin"}}));
 }
 
 TEST_F(ExtractTest, OnlyTheRootCreatesTheFolder) {
@@ -96,9 +106,16 @@ TEST_F(ExtractTest, DamagedTablesAreRefused) {
     const std::string badDir = "The disc's file table contains an invalid directory.";
     DiscBuilder base;
     base.enter("d").file("f", "x").leave();
-    struct Case { const char* what; std::function<void(std::vector<uint8_t>&)> damage; std::string sentence; };
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        std::string sentence;
+    };
     auto setWord = [](std::vector<uint8_t>& v, size_t at, uint32_t w) {
-        v[at] = uint8_t(w >> 24); v[at + 1] = uint8_t(w >> 16); v[at + 2] = uint8_t(w >> 8); v[at + 3] = uint8_t(w);
+        v[at] = uint8_t(w >> 24);
+        v[at + 1] = uint8_t(w >> 16);
+        v[at + 2] = uint8_t(w >> 8);
+        v[at + 3] = uint8_t(w);
     };
     const size_t fst = 0x2440;
     std::vector<Case> cases = {
@@ -149,17 +166,28 @@ TEST_F(ExtractTest, TableSizeLimit) {
 
 TEST_F(ExtractTest, NameRules) {
     const std::string prefix = "The disc's file table contains an unsafe or invalid file name: ";
-    struct Case { std::string name; std::string why; };
+    struct Case {
+        std::string name;
+        std::string why;
+    };
     const std::string reserved = "CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 are reserved device names";
     std::vector<Case> refused = {
-        {"aux.bin", reserved}, {"Com3", reserved}, {"lpt9.txt", reserved}, {"con .dat", reserved},
+        {"aux.bin", reserved},
+        {"Com3", reserved},
+        {"lpt9.txt", reserved},
+        {"con .dat", reserved},
         {"nul", reserved},
-        {"a:b", "it contains the character ':'"}, {"x.", "it ends in a dot or a space"},
-        {"dir ", "it ends in a dot or a space"}, {"..", "it names a folder itself or its parent"},
+        {"a:b", "it contains the character ':'"},
+        {"x.", "it ends in a dot or a space"},
+        {"dir ", "it ends in a dot or a space"},
+        {"..", "it names a folder itself or its parent"},
         {".", "it names a folder itself or its parent"},
-        {"a/b", "it contains a path separator"}, {"/etc", "it contains a path separator"},
-        {"..\\up", "it contains a path separator"}, {"tab\there", "it contains a control character"},
-        {"q?", "it contains the character '?'"}, {"p|q", "it contains the character '|'"},
+        {"a/b", "it contains a path separator"},
+        {"/etc", "it contains a path separator"},
+        {"..\\up", "it contains a path separator"},
+        {"tab\there", "it contains a control character"},
+        {"q?", "it contains the character '?'"},
+        {"p|q", "it contains the character '|'"},
         {"\"q\"", "it contains the character '\"'"},
     };
     for (const Case& c : refused) {
@@ -169,9 +197,9 @@ TEST_F(ExtractTest, NameRules) {
         std::string shown = c.name == "tab\there" ? "tab\\x09here" : c.name;
         EXPECT_EQ(err, prefix + "\"files/" + shown + "\" (" + c.why + ").");
         // Nothing lands outside the destination, and the entries before stay.
-        EXPECT_EQ(listTree(tmp.path()), (std::vector<std::string>{"disc.iso", "work/", "work/assets.partial/",
-                                                               "work/assets.partial/before.bin",
-                                                               "work/assets.partial/files/"}))
+        EXPECT_EQ(listTree(tmp.path()),
+                  (std::vector<std::string>{"disc.iso", "work/", "work/assets.partial/",
+                                            "work/assets.partial/before.bin", "work/assets.partial/files/"}))
             << c.name;
         fs::remove_all(tmp / "work");
     }
@@ -248,11 +276,11 @@ TEST_F(ExtractTest, DuplicatesAreRefused) {
 
 TEST_F(ExtractTest, ShiftJisNamesBecomeUtf8) {
     DiscBuilder disc;
-    disc.enter("\x83\x65\x83\x58\x83\x67")              // テスト
-            .file("\x93\xfa\x96\x7b.bin", "nihon")      // 日本.bin
+    disc.enter("\x83\x65\x83\x58\x83\x67")     // テスト
+        .file("\x93\xfa\x96\x7b.bin", "nihon") // 日本.bin
         .leave()
-        .file("x\xa0", "neither")                       // neither UTF-8 nor Shift-JIS: byte for byte
-        .file("\xe6\x97\xa5.txt", "utf8");              // 日 in UTF-8 stays as it is
+        .file("x\xa0", "neither")          // neither UTF-8 nor Shift-JIS: byte for byte
+        .file("\xe6\x97\xa5.txt", "utf8"); // 日 in UTF-8 stays as it is
     std::vector<std::string> seen;
     ASSERT_TRUE(run(disc.image(), true, [&](uint32_t, uint32_t, const std::string& rel) { seen.push_back(rel); }))
         << err;
@@ -263,8 +291,8 @@ TEST_F(ExtractTest, ShiftJisNamesBecomeUtf8) {
 
     // The rules look at raw bytes: a second byte of 0x5C or 0x7C is refused.
     const std::string prefix = "The disc's file table contains an unsafe or invalid file name: ";
-    for (auto [raw, why] : {std::pair{"\x83\x5c.bin", "it contains a path separator"},          // ソ
-                            std::pair{"\x83\x7c.bin", "it contains the character '|'"}}) {      // ポ
+    for (auto [raw, why] : {std::pair{"\x83\x5c.bin", "it contains a path separator"},     // ソ
+                            std::pair{"\x83\x7c.bin", "it contains the character '|'"}}) { // ポ
         fs::remove_all(tmp / "work");
         DiscBuilder bad;
         bad.file(raw, "x");
@@ -313,9 +341,10 @@ TEST_F(ExtractTest, VerificationReadsEveryFileBack) {
         };
     };
     EXPECT_FALSE(run(disc.image(), true, plant("/dev/zero")));
-    EXPECT_EQ(err, "b.bin was written incorrectly.\n\nWhat was read back from the destination does not match the "
-                   "image. That usually means a problem with the storage -- a failing USB stick, a drive with errors "
-                   "-- or that it ran out of room. Try installing to another drive.");
+    EXPECT_EQ(err,
+              "b.bin was written incorrectly.\n\nWhat was read back from the destination does not match the "
+              "image. That usually means a problem with the storage -- a failing USB stick, a drive with errors "
+              "-- or that it ran out of room. Try installing to another drive.");
     fs::remove_all(tmp / "work");
     EXPECT_FALSE(run(disc.image(), true, plant("/dev/null")));
     EXPECT_EQ(err, "No se pudo releer b.bin completo para verificarlo.");
@@ -352,8 +381,8 @@ TEST_F(ExtractTest, CisoImagesExtractZerosWhereNothingIsStored) {
     const uint32_t bs = 2048;
     DiscBuilder disc;
     disc.file("data.bin", pattern(3 * bs, 6), 0x10000)
-        .file("zeros.bin", std::string(4 * bs, '\0'), 0x20000)  // lies in blocks the CISO leaves out
-        .fileRef("past.bin", 0x40000, 0x1000);                  // beyond the block map
+        .file("zeros.bin", std::string(4 * bs, '\0'), 0x20000) // lies in blocks the CISO leaves out
+        .fileRef("past.bin", 0x40000, 0x1000);                 // beyond the block map
     auto ciso = zbtest::Ciso::fromDisc(disc.image(), bs);
     zbtest::writeFile(tmp / "disc.ciso", ciso);
     ASSERT_TRUE(extractDiscFilesFromImage(tmp / "disc.ciso", out(), err, {}, true)) << err;
@@ -379,13 +408,19 @@ TEST_F(ExtractTest, CisoImagesExtractZerosWhereNothingIsStored) {
 TEST_F(ExtractTest, WriteFailuresMidExtraction) {
     DiscBuilder disc;
     disc.file("first.bin", pattern(3000, 7))
-        .file("big.bin", pattern(200000, 8))       // written in one piece: the write fails
+        .file("big.bin", pattern(200000, 8)) // written in one piece: the write fails
         .file("later.bin", pattern(10, 9));
     DiscBuilder buffered;
     buffered.file("first.bin", pattern(300, 7))
-        .file("small.bin", pattern(900, 8))        // held in the stream's buffer until it is closed
+        .file("small.bin", pattern(900, 8)) // held in the stream's buffer until it is closed
         .file("later.bin", pattern(10, 9));
-    struct Case { const char* name; std::vector<uint8_t> image; rlim_t limit; size_t first; std::string sentence; };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> image;
+        rlim_t limit;
+        size_t first;
+        std::string sentence;
+    };
     std::vector<Case> cases = {
         {"direct", disc.image(), 100000, 3000, "Escritura incompleta al extraer big.bin."},
         {"at close", buffered.image(), 512, 300,

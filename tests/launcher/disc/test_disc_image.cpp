@@ -68,9 +68,12 @@ TEST_F(DiscImageTest, KindIsDecidedByContentNotByName) {
 }
 
 TEST(CisoHeader, BlockSizesAcceptedAndRefused) {
-    struct Case { uint32_t size; bool ok; };
-    for (Case c : {Case{2048, true}, Case{65536, true}, Case{67108864, true}, Case{1024, false},
-                   Case{3000, false}, Case{134217728, false}, Case{0, false}, Case{4096 + 2048, false}}) {
+    struct Case {
+        uint32_t size;
+        bool ok;
+    };
+    for (Case c : {Case{2048, true}, Case{65536, true}, Case{67108864, true}, Case{1024, false}, Case{3000, false},
+                   Case{134217728, false}, Case{0, false}, Case{4096 + 2048, false}}) {
         CisoBlockMap map;
         std::string err;
         bool ok = parseCisoHeader(Ciso::header(c.size, {1}), map, err);
@@ -224,7 +227,11 @@ TEST_F(DiscImageTest, ReadErrorStopsTheReadAndKeepsTheStreamUsable) {
 }
 
 TEST_F(DiscImageTest, OpenFailuresSayWhy) {
-    struct Case { std::string name; std::vector<uint8_t> bytes; const char* sentence; };
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        const char* sentence;
+    };
     std::vector<uint8_t> noData = Ciso::header(2048, {0, 2});
     std::vector<uint8_t> shortHeader = Ciso::header(2048, {1});
     shortHeader.resize(32767);
@@ -232,7 +239,8 @@ TEST_F(DiscImageTest, OpenFailuresSayWhy) {
         {"empty.iso", {}, "That file is empty."},
         {"short.ciso", shortHeader, "This CISO image is cut short: its header is incomplete."},
         {"nodata.ciso", noData, "This CISO image holds no data."},
-        {"badblock.ciso", Ciso::header(1000, {1}), "This CISO image has an invalid block size (1000 bytes). The file is damaged, or it isn't a Vantor game."},
+        {"badblock.ciso", Ciso::header(1000, {1}),
+         "This CISO image has an invalid block size (1000 bytes). The file is damaged, or it isn't a Vantor game."},
     };
     for (const Case& c : cases) {
         uint64_t size = 99;

@@ -20,7 +20,9 @@ TEST_F(TempDirTest, InstallFolderChecks) {
     fs::create_directories(tmp / "empty");
     tmp.write("with exe/zibbet2_pc.exe", "MZ");
     tmp.write("with exe/notes.txt", "x");
-    tmp.write("with program/zibbet2_pc", "\x7f" "ELF");
+    tmp.write("with program/zibbet2_pc",
+              "\x7f"
+              "ELF");
     tmp.write("with program/saves/a.sav", "x");
     tmp.write("with marker/assets/.zibbet2-assets", "KRWE5Q\n");
     tmp.write("with marker/other", "x");
@@ -38,7 +40,11 @@ TEST_F(TempDirTest, InstallFolderChecks) {
     tmp.write("games file sub/other", "x");
     tmp.write("games file sub/Project Brimwater 2", "a file");
 
-    struct Case { std::string chosen; bool ok; std::string target, refusal; };
+    struct Case {
+        std::string chosen;
+        bool ok;
+        std::string target, refusal;
+    };
     const std::string sub = "/Project Brimwater 2";
     const Case cases[] = {
         {"new folder", true, "new folder", ""},
@@ -46,7 +52,7 @@ TEST_F(TempDirTest, InstallFolderChecks) {
         {"with exe", true, "with exe", ""},
         {"with program", true, "with program", ""},
         {"with marker", true, "with marker", ""},
-        {"assets only", true, "assets only" + sub, ""},   // an assets folder alone is no installation
+        {"assets only", true, "assets only" + sub, ""},     // an assets folder alone is no installation
         {"marker folder", true, "marker folder" + sub, ""}, // the marker must be a file
         {"file.iso", false, "", kFile},
         {"games", true, "games" + sub, ""},
@@ -93,7 +99,10 @@ TEST_F(TempDirTest, InstalledAssetsNeedMarkerUserFolderAndConfig) {
 }
 
 TEST_F(TempDirTest, InstalledGameIdFromTheMarkersFirstLine) {
-    struct Case { std::string marker; std::string id; };
+    struct Case {
+        std::string marker;
+        std::string id;
+    };
     const Case cases[] = {
         {"KRWE5Q\r\nrevision=0\r\ninstalled_by=Project Brimwater 2 0.1.0\r\n", "KRWE5Q"},
         {"KRWE5Q", "KRWE5Q"},

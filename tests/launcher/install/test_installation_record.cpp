@@ -35,14 +35,17 @@ TEST_F(TempDirTest, InstallationFileWrittenAndReadBack) {
 }
 
 TEST_F(TempDirTest, InstallationFileEditedByHand) {
-    struct Case { std::string text; std::string want; };
+    struct Case {
+        std::string text;
+        std::string want;
+    };
     const Case cases[] = {
         {"\xEF\xBB\xBF# a comment\n\n  \n  /srv/Games/Zib \r\n", "/srv/Games/Zib"},
         {"# Windows line ends\r\n/srv/Zib\r\n", "/srv/Zib"},
         {"/srv/first\n/srv/second\n", "/srv/first"},
         {"/srv/no line end", "/srv/no line end"},
-        {"Games\n/srv/Games/Zib\n", ""},   // a relative first line: nothing, later lines unread
-        {"C:\\Games\\Zib\n", ""},          // not absolute here
+        {"Games\n/srv/Games/Zib\n", ""}, // a relative first line: nothing, later lines unread
+        {"C:\\Games\\Zib\n", ""},        // not absolute here
         {"# comments\n# only\n", ""},
         {"", ""},
         {"\xEF\xBB\xBF", ""},
@@ -61,14 +64,18 @@ TEST_F(TempDirTest, InstallationFileEditedByHand) {
 }
 
 TEST_F(TempDirTest, InstallationFileNotUtf8IsNoFolderWithOneLine) {
-    tmp.write("data/installation.txt", "# comment\n/home/zib/Spiele/\xFC" "ber\n/srv/never\n");
+    tmp.write("data/installation.txt",
+              "# comment\n/home/zib/Spiele/\xFC"
+              "ber\n/srv/never\n");
     auto r = run_forked([&] { return readInstallationFile(tmp / "data").empty() ? 0 : 1; });
     EXPECT_TRUE(r.exited_with(0));
     EXPECT_EQ(r.out, "installation: installation.txt in " + (tmp / "data").string() +
                          " is not UTF-8 text; no installation is remembered\n");
     EXPECT_EQ(r.err, "");
     // Such a folder is not written either: the file would not read back.
-    EXPECT_FALSE(writeInstallationFile(tmp / "data2", "/home/zib/Spiele/\xFC" "ber"));
+    EXPECT_FALSE(writeInstallationFile(tmp / "data2",
+                                       "/home/zib/Spiele/\xFC"
+                                       "ber"));
     EXPECT_FALSE(fs::exists(tmp / "data2/installation.txt"));
 }
 
@@ -96,9 +103,9 @@ TEST_F(TempDirTest, InstallationFileFailedWriteKeepsTheOldFile) {
 
 TEST_F(TempDirTest, SamePathAndCandidates) {
     const std::string t = tmp.path().string();
-    EXPECT_TRUE(samePath(t + "/Games/Zib", t + "/Games/./Zib/"));  // neither exists
+    EXPECT_TRUE(samePath(t + "/Games/Zib", t + "/Games/./Zib/")); // neither exists
     EXPECT_TRUE(samePath(t + "/Games//x/../Zib", t + "/Games/Zib"));
-    EXPECT_FALSE(samePath(t + "/Games/Zib", t + "/games/zib"));   // Linux names keep their case
+    EXPECT_FALSE(samePath(t + "/Games/Zib", t + "/games/zib")); // Linux names keep their case
     EXPECT_FALSE(samePath({}, t));
     EXPECT_FALSE(samePath(t, {}));
     fs::create_directories(tmp / "real");
@@ -136,7 +143,10 @@ TEST_F(TempDirTest, SameFileContents) {
 }
 
 TEST(LauncherVersion, FromVersionOutput) {
-    struct Case { std::string text; std::string want; };
+    struct Case {
+        std::string text;
+        std::string want;
+    };
     const Case cases[] = {
         {"Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base)\n", "0.1.0"},
         {"Project Brimwater 2 1.2.3 (build)", "1.2.3"},

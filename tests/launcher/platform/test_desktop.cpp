@@ -52,34 +52,40 @@ TEST_F(Pickers, ZenityFilePickerGetsTitleAndFilters) {
                         "*.zip ProjectBrimwater2");
     });
     EXPECT_EQ(r.out, "/home/zib/Downloads/ProjectBrimwater2-0.2.0.zip");
-    EXPECT_EQ(TempDir::read(log), "<--file-selection>\n"
-                                  "<--title=Project Brimwater 2 - Choose the Project Brimwater 2 download>\n"
-                                  "<--file-filter=Project Brimwater 2 download | *.zip ProjectBrimwater2>\n"
-                                  "<--file-filter=All files | *>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--file-selection>\n"
+              "<--title=Project Brimwater 2 - Choose the Project Brimwater 2 download>\n"
+              "<--file-filter=Project Brimwater 2 download | *.zip ProjectBrimwater2>\n"
+              "<--file-filter=All files | *>\n");
     r = run([] { return pickDiscFile(); });
-    EXPECT_EQ(TempDir::read(log), "<--file-selection>\n"
-                                  "<--title=Project Brimwater 2 - Choose your copy of Zibbet 2>\n"
-                                  "<--file-filter=Zibbet 2 (Vantor) | *.iso *.gcm *.ciso *.rvz *.wia *.gcz>\n"
-                                  "<--file-filter=All files | *>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--file-selection>\n"
+              "<--title=Project Brimwater 2 - Choose your copy of Zibbet 2>\n"
+              "<--file-filter=Zibbet 2 (Vantor) | *.iso *.gcm *.ciso *.rvz *.wia *.gcz>\n"
+              "<--file-filter=All files | *>\n");
     r = run([] { return pickConverterTool(); });
-    EXPECT_EQ(TempDir::read(log), "<--file-selection>\n"
-                                  "<--title=Choose bramlow-tool from your Bramlow installation>\n"
-                                  "<--file-filter=Bramlow converter | BramlowTool bramlow-tool>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--file-selection>\n"
+              "<--title=Choose bramlow-tool from your Bramlow installation>\n"
+              "<--file-filter=Bramlow converter | BramlowTool bramlow-tool>\n");
     r = run([] { return pickFolder("Choose the install folder"); });
-    EXPECT_EQ(TempDir::read(log), "<--file-selection>\n<--directory>\n"
-                                  "<--title=Project Brimwater 2 - Choose the install folder>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--file-selection>\n<--directory>\n"
+              "<--title=Project Brimwater 2 - Choose the install folder>\n");
 }
 
 TEST_F(Pickers, KdialogWhenThereIsNoZenity) {
     std::string log = picker("kdialog", "/media/games/Zibbet 2.iso");
     auto r = run([] { return pickDiscFile(); });
     EXPECT_EQ(r.out, "/media/games/Zibbet 2.iso");
-    EXPECT_EQ(TempDir::read(log), "<--title>\n<Project Brimwater 2 - Choose your copy of Zibbet 2>\n"
-                                  "<--getopenfilename>\n</home/zib>\n"
-                                  "<*.iso *.gcm *.ciso *.rvz *.wia *.gcz|Zibbet 2 (Vantor)\n*|All files>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--title>\n<Project Brimwater 2 - Choose your copy of Zibbet 2>\n"
+              "<--getopenfilename>\n</home/zib>\n"
+              "<*.iso *.gcm *.ciso *.rvz *.wia *.gcz|Zibbet 2 (Vantor)\n*|All files>\n");
     r = run([] { return pickFolder("Choose the install folder"); });
-    EXPECT_EQ(TempDir::read(log), "<--title>\n<Project Brimwater 2 - Choose the install folder>\n"
-                                  "<--getexistingdirectory>\n</home/zib>\n");
+    EXPECT_EQ(TempDir::read(log),
+              "<--title>\n<Project Brimwater 2 - Choose the install folder>\n"
+              "<--getexistingdirectory>\n</home/zib>\n");
 }
 
 TEST_F(Pickers, CancelledOrMissingPickerGivesNothing) {

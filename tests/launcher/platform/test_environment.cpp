@@ -38,9 +38,17 @@ TEST_F(TempDirTest, TestRunDetectorsAndLauncherFolders) {
         {{{"SAPPHEL_LAUNCHER_TEST", "1"}}, false, false, normalData, normalCache, normalInstall}, // no "_" after TEST
         {{{"SAPPHEL_LAUNCHER_TEST_DATA_DIR", t + "/data"}}, true, false, t + "/data", t + "/data/cache", testInstall},
         {{{"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", t + "/inst"}, {"ZIBBET_TEST_HIDDEN", "1"}},
-         true, true, "", testCache, t + "/inst"},
+         true,
+         true,
+         "",
+         testCache,
+         t + "/inst"},
         {{{"XDG_DATA_HOME", t + "/xdata"}, {"XDG_CACHE_HOME", t + "/xcache"}},
-         false, false, t + "/xdata/ProjectBrimwater2", t + "/xcache/ProjectBrimwater2", t + "/xdata/Project Brimwater 2"},
+         false,
+         false,
+         t + "/xdata/ProjectBrimwater2",
+         t + "/xcache/ProjectBrimwater2",
+         t + "/xdata/Project Brimwater 2"},
     };
     for (const auto& c : cases) {
         std::map<std::string, std::string> env = c.env;
@@ -61,7 +69,10 @@ TEST_F(TempDirTest, TestRunDetectorsAndLauncherFolders) {
 }
 
 TEST(Environment, SteamOsAndTestPress) {
-    struct Case { std::map<std::string, std::string> env; bool steamOS; };
+    struct Case {
+        std::map<std::string, std::string> env;
+        bool steamOS;
+    };
     const Case cases[] = {
         {{}, false},
         {{{"SteamDeck", "1"}}, true},
@@ -87,24 +98,29 @@ TEST(Environment, SteamOsAndTestPress) {
 
 TEST(Environment, ExecutablePathOverrides) {
     auto exe = [](std::map<std::string, std::string> env) {
-        return runLauncherChild(env, [] {
-                   std::printf("%s", executablePath().c_str());
-                   return 0;
-               }).out;
+        return runLauncherChild(env,
+                                [] {
+                                    std::printf("%s", executablePath().c_str());
+                                    return 0;
+                                })
+            .out;
     };
     EXPECT_EQ(exe({}), self_exe());
     EXPECT_EQ(exe({{"ZIBBET_EXECUTABLE_PATH", "/z/ProjectBrimwater2"}}), "/z/ProjectBrimwater2");
     EXPECT_EQ(exe({{"SAPPHEL_EXECUTABLE_PATH", "/s/ProjectBrimwater2"}, {"ZIBBET_EXECUTABLE_PATH", "/z/x"}}),
               "/s/ProjectBrimwater2");
     EXPECT_EQ(exe({{"SAPPHEL_EXECUTABLE_PATH", ""}}), ""); // present, whatever the value
-    EXPECT_EQ(runLauncherChild({{"X_KEY", "v"}}, [] {
-                  setEnvironment("BRIMWATER2_FROM_DOWNLOAD", "/dl/Project Brimwater 2");
-                  std::string out, error;
-                  runProcess("/bin/sh", {"-c", "printf %s \"$BRIMWATER2_FROM_DOWNLOAD\""}, "/", out, error);
-                  std::printf("%s", out.c_str());
-                  return 0;
-              }).out,
-              "/dl/Project Brimwater 2");
+    EXPECT_EQ(
+        runLauncherChild({{"X_KEY", "v"}},
+                         [] {
+                             setEnvironment("BRIMWATER2_FROM_DOWNLOAD", "/dl/Project Brimwater 2");
+                             std::string out, error;
+                             runProcess("/bin/sh", {"-c", "printf %s \"$BRIMWATER2_FROM_DOWNLOAD\""}, "/", out, error);
+                             std::printf("%s", out.c_str());
+                             return 0;
+                         })
+            .out,
+        "/dl/Project Brimwater 2");
 }
 
 TEST_F(TempDirTest, ConverterToolBesideTheLauncherThenAlongPath) {
@@ -112,10 +128,12 @@ TEST_F(TempDirTest, ConverterToolBesideTheLauncherThenAlongPath) {
     writeScript(tmp, "quoted dir/bramlow-tool", "exit 0\n");
     auto find = [&](std::map<std::string, std::string> env) {
         env.emplace("SAPPHEL_EXECUTABLE_PATH", t + "/download/ProjectBrimwater2");
-        return runLauncherChild(env, [] {
-                   std::printf("%s", findConverterTool().c_str());
-                   return 0;
-               }).out;
+        return runLauncherChild(env,
+                                [] {
+                                    std::printf("%s", findConverterTool().c_str());
+                                    return 0;
+                                })
+            .out;
     };
     // Empty entries and an entry in double quotes along PATH.
     EXPECT_EQ(find({{"PATH", "::\"" + t + "/quoted dir\":/nonexistent"}}), t + "/quoted dir/bramlow-tool");
@@ -129,15 +147,18 @@ TEST_F(TempDirTest, ConverterToolBesideTheLauncherThenAlongPath) {
 
 TEST_F(TempDirTest, UserDirsFile) {
     const fs::path home = "/home/zib";
-    struct Case { std::string text; std::string want; };
+    struct Case {
+        std::string text;
+        std::string want;
+    };
     const Case cases[] = {
         {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\n", "/home/zib/Bureau"},
         {"  XDG_DESKTOP_DIR=\"/data/desk//\"  \r\n", "/data/desk"},
         {"XDG_DESKTOP_DIR=\"$HOME/My\\ \\\"Desk\\\"\"\n", "/home/zib/My \"Desk\""},
         {"XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/zib"},
-        {"XDG_DESKTOP_DIR=\"Desktop\"\n", ""},      // neither below $HOME nor absolute
+        {"XDG_DESKTOP_DIR=\"Desktop\"\n", ""}, // neither below $HOME nor absolute
         {"XDG_DESKTOP_DIR=\"$HOMEX/d\"\n", ""},
-        {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\n", ""},    // another key only
+        {"XDG_DOWNLOAD_DIR=\"$HOME/dl\"\n", ""},                    // another key only
         {"XDG_DESKTOP_DIR=\"/a\"\nXDG_DESKTOP_DIR=\"/b\"\n", "/b"}, // shell assignments: the last wins
     };
     for (const auto& c : cases) {
@@ -147,15 +168,14 @@ TEST_F(TempDirTest, UserDirsFile) {
     EXPECT_EQ(xdgUserDir(tmp / "missing", home, "XDG_DESKTOP_DIR"), fs::path{});
 
     tmp.write("config/user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"$HOME/Telechargements\"\n");
-    auto r = runLauncherChild({{"HOME", "/home/zib"}, {"XDG_CONFIG_HOME", (tmp / "config").string()},
-                               {"XDG_DATA_HOME", ""}},
-                              [] {
-                                  std::printf("%s|%s|%s|%s", knownFolder(KnownFolder::Downloads).c_str(),
-                                              knownFolder(KnownFolder::Desktop).c_str(),
-                                              knownFolder(KnownFolder::LocalAppData).c_str(),
-                                              knownFolder(KnownFolder::Programs).c_str());
-                                  return 0;
-                              });
-    EXPECT_EQ(r.out, "/home/zib/Telechargements|/home/zib/Desktop|/home/zib/.local/share|"
-                     "/home/zib/.local/share/applications");
+    auto r = runLauncherChild(
+        {{"HOME", "/home/zib"}, {"XDG_CONFIG_HOME", (tmp / "config").string()}, {"XDG_DATA_HOME", ""}}, [] {
+            std::printf("%s|%s|%s|%s", knownFolder(KnownFolder::Downloads).c_str(),
+                        knownFolder(KnownFolder::Desktop).c_str(), knownFolder(KnownFolder::LocalAppData).c_str(),
+                        knownFolder(KnownFolder::Programs).c_str());
+            return 0;
+        });
+    EXPECT_EQ(r.out,
+              "/home/zib/Telechargements|/home/zib/Desktop|/home/zib/.local/share|"
+              "/home/zib/.local/share/applications");
 }

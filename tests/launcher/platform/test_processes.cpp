@@ -43,7 +43,10 @@ TEST_F(TempDirTest, RunProcessRunsInTheWorkingFolder) {
 }
 
 TEST_F(TempDirTest, RunProcessFailures) {
-    struct Case { std::string body; std::string error, out; };
+    struct Case {
+        std::string body;
+        std::string error, out;
+    };
     const Case cases[] = {
         {"printf partial; exit 1\n", "exit status 1", "partial"},
         {"exit 255\n", "exit status 255", ""},
@@ -86,10 +89,12 @@ TEST_F(TempDirTest, ExtractWithTarRunsTheSystemFoldersTar) {
     // A relative archive path is made absolute; the destination is passed as given.
     ChildOptions inTmp;
     inTmp.cwd = tmp.path().string();
-    auto r = run_forked([&] {
-        std::string error;
-        return extractWithTar("update.zip", tmp / "dest", error) ? 0 : 1;
-    }, inTmp);
+    auto r = run_forked(
+        [&] {
+            std::string error;
+            return extractWithTar("update.zip", tmp / "dest", error) ? 0 : 1;
+        },
+        inTmp);
     EXPECT_TRUE(r.exited_with(0));
     EXPECT_EQ(r.out, ""); // the tar's output is not shown
     EXPECT_EQ(TempDir::read(log), (tmp / "dest").string() + "\n<-xf>\n<" + (tmp / "update.zip").string() +
@@ -118,8 +123,10 @@ TEST_F(TempDirTest, ExtractWithTarUnpacksAZip) {
     tmp.write("src/vr/actions.json", "{}");
     tmp.write("src/README.txt", "read me");
     std::string out, error;
-    ASSERT_TRUE(runProcess("/usr/bin/bsdtar", {"--format", "zip", "-cf", (tmp / "pkg.zip").string(), "vr", "README.txt"},
-                           tmp / "src", out, error)) << error;
+    ASSERT_TRUE(runProcess("/usr/bin/bsdtar",
+                           {"--format", "zip", "-cf", (tmp / "pkg.zip").string(), "vr", "README.txt"}, tmp / "src", out,
+                           error))
+        << error;
     fs::create_directories(tmp / "dest");
     ASSERT_TRUE(extractWithTar(tmp / "pkg.zip", tmp / "dest", error)) << error;
     EXPECT_EQ(TempDir::read(tmp / "dest/vr/actions.json"), "{}");
@@ -141,7 +148,8 @@ TEST_F(TempDirTest, StartGameFailuresReportAndEndWithOne) {
     EXPECT_EQ(r.err, "The game could not be started: " + missing.string() +
                          "\n\nThe system says: No such file or directory (2).\n\n"
                          "If an antivirus blocked zibbet2_pc, allow it there and press Play again.\n");
-    r = runLauncherChild({{"ZIBBET_TEST_HIDDEN", "1"}}, [&]() -> int { startGame(tmp / "gone", tmp / "gone/zibbet2_pc"); });
+    r = runLauncherChild({{"ZIBBET_TEST_HIDDEN", "1"}},
+                         [&]() -> int { startGame(tmp / "gone", tmp / "gone/zibbet2_pc"); });
     EXPECT_TRUE(r.exited_with(1));
     EXPECT_TRUE(r.err.starts_with("The game's folder could not be opened: " + (tmp / "gone").string() + "\n\n"))
         << r.err;

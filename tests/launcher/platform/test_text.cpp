@@ -19,7 +19,10 @@ bool throwsConversionError(const std::function<void()>& fn) {
 } // namespace
 
 TEST(CommandLine, QuotesEveryElementSoItArrivesAsOneArgument) {
-    struct Case { std::vector<std::string> args; std::string want; };
+    struct Case {
+        std::vector<std::string> args;
+        std::string want;
+    };
     const Case cases[] = {
         {{}, R"("/opt/pb2/ProjectBrimwater2")"},
         {{"with space"}, R"("/opt/pb2/ProjectBrimwater2" "with space")"},
@@ -49,7 +52,10 @@ TEST(TextConversion, Utf16ToUtf8RefusesUnpairedSurrogates) {
 }
 
 TEST(TextConversion, Utf8Validation) {
-    struct Case { std::string text; bool valid; };
+    struct Case {
+        std::string text;
+        bool valid;
+    };
     const Case cases[] = {
         {"", true},
         {"/home/zib/Spiele/Zibbet \xC3\xBC", true},
@@ -59,7 +65,7 @@ TEST(TextConversion, Utf8Validation) {
         {"abc\xE3\x82", false},      // cut short
         {"\xF4\x90\x80\x80", false}, // above U+10FFFF
         {"\xFF", false},
-        {"\x83\x5C", false},         // Shift-JIS, not UTF-8
+        {"\x83\x5C", false}, // Shift-JIS, not UTF-8
     };
     for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
 }

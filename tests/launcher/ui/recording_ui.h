@@ -10,8 +10,8 @@ namespace zbtest {
 
 class RecordingUi : public zibbet::launcher::InstallerUi {
 public:
-    bool retry = true;                // the answer to showFailureWithRetry
-    std::vector<std::string> calls;   // "percent|detail|title", "failure|...", "retry?|...", "complete|..."
+    bool retry = true;              // the answer to showFailureWithRetry
+    std::vector<std::string> calls; // "percent|detail|title", "failure|...", "retry?|...", "complete|..."
 
     bool runSetup(const Chooser&, const Chooser&, std::string&, std::string&) override { return false; }
     void showProgress(unsigned percent, const std::string& detail, const std::string& title) override {

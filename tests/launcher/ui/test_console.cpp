@@ -23,19 +23,19 @@ TEST(ReportFailure, WithoutAWindowOneErrorLine) {
 TEST(ConsoleProgressLine, PrintsEachWholePercentageOnce) {
     std::vector<std::string> forwarded;
     auto r = run_forked([&] {
-        ConsoleProgress progress([&](unsigned p, const std::string& name) {
-            std::fprintf(stderr, "%u %s;", p, name.c_str());
-        });
+        ConsoleProgress progress(
+            [&](unsigned p, const std::string& name) { std::fprintf(stderr, "%u %s;", p, name.c_str()); });
         progress(0, 10, "a.arc");
-        progress(0, 10, "b.arc");  // same percentage: nothing
+        progress(0, 10, "b.arc"); // same percentage: nothing
         progress(5, 10, "c.arc");
         progress(51, 100, "d.arc"); // still 51 -> printed (50 before)
         progress(3, 0, "Finishing installation...");
-        progress(7, 0, "again");    // 100 again: nothing
+        progress(7, 0, "again"); // 100 again: nothing
         return 0;
     });
-    EXPECT_EQ(r.out, "\r[0%] a.arc          \r[50%] c.arc          \r[51%] d.arc          "
-                     "\r[100%] Finishing installation...          ");
+    EXPECT_EQ(r.out,
+              "\r[0%] a.arc          \r[50%] c.arc          \r[51%] d.arc          "
+              "\r[100%] Finishing installation...          ");
     EXPECT_EQ(r.err, "0 a.arc;50 c.arc;51 d.arc;100 Finishing installation...;");
     // Without a callable only the line is printed, and huge sizes do not overflow.
     r = run_forked([] {
@@ -51,17 +51,17 @@ TEST(Adapters, FeedTheWindowWithTheirTitles) {
     auto extraction = extractionProgress(&ui);
     extraction(40, "user/Yamashita/map.szs");
     extraction(100, "Finishing installation...");
-    hashingProgress(&ui)(12);
+    hashingProgress (&ui)(12);
     std::filesystem::path gotTool;
-    auto convert = converterAdapter(&ui, "/opt/bramlow/bramlow-tool",
-                                    [&](const std::filesystem::path& tool, const std::filesystem::path& in,
-                                        const std::filesystem::path& out, const std::function<void()>& tick,
-                                        std::string& error) {
-                                        gotTool = tool;
-                                        tick();
-                                        error = in.string() + ">" + out.string();
-                                        return false;
-                                    });
+    auto convert =
+        converterAdapter(&ui, "/opt/bramlow/bramlow-tool",
+                         [&](const std::filesystem::path& tool, const std::filesystem::path& in,
+                             const std::filesystem::path& out, const std::function<void()>& tick, std::string& error) {
+                             gotTool = tool;
+                             tick();
+                             error = in.string() + ">" + out.string();
+                             return false;
+                         });
     std::string error;
     EXPECT_FALSE(convert("/d/copy.rvz", "/tmp/w/disc.iso", error));
     EXPECT_EQ(gotTool, "/opt/bramlow/bramlow-tool");
@@ -94,13 +94,16 @@ TEST(InstallerUiBase, DefaultSetStatusOnlyKeepsTheText) {
 TEST(TextInstaller, PromptsReadOneTrimmedLine) {
     ChildOptions in;
     in.stdin_data = "  /home/zib/Zibbet 2.iso \r\nsecond line\n";
-    auto r = run_forked([] {
-        std::filesystem::path copy = textInstallerCopy();
-        std::fprintf(stderr, "[%s]", copy.c_str());
-        return 0;
-    }, in);
-    EXPECT_EQ(r.out, "Project Brimwater 2: the text installer (no zenity or kdialog for the graphical one).\n"
-                     "Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: ");
+    auto r = run_forked(
+        [] {
+            std::filesystem::path copy = textInstallerCopy();
+            std::fprintf(stderr, "[%s]", copy.c_str());
+            return 0;
+        },
+        in);
+    EXPECT_EQ(r.out,
+              "Project Brimwater 2: the text installer (no zenity or kdialog for the graphical one).\n"
+              "Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: ");
     EXPECT_EQ(r.err, "[/home/zib/Zibbet 2.iso]");
     // The end of the input gives an empty answer.
     r = run_forked([] {

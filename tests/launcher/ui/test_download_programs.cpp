@@ -30,10 +30,10 @@ TEST_F(ProgramsTest, AFreshInstallationGetsEveryProgramAndFolder) {
     tmp.write("dl/CHANGES.txt", "changes");
     tmp.write("dl/notes.txt", "not shipped"); // not one of the documentation files
     ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
-    EXPECT_EQ(listTree(inst), (std::vector<std::string>{"CHANGES.txt", "GUIDE.md", "ProjectBrimwater2", "README.txt",
-                                                    "assets/", "assets/.zibbet2-assets", "libopenvr_api.so",
-                                                    "licenses/", "licenses/SDL2.txt", "vr/", "vr/actions.json",
-                                                    "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
+    EXPECT_EQ(listTree(inst),
+              (std::vector<std::string>{"CHANGES.txt", "GUIDE.md", "ProjectBrimwater2", "README.txt", "assets/",
+                                        "assets/.zibbet2-assets", "libopenvr_api.so", "licenses/", "licenses/SDL2.txt",
+                                        "vr/", "vr/actions.json", "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
     EXPECT_EQ(TempDir::read(inst / "zibbet2_pc"), TempDir::read(dl / "zibbet2_pc"));
     EXPECT_TRUE(fs::status(inst / "zibbet2_pc").permissions() == fs::status(dl / "zibbet2_pc").permissions());
 }
@@ -58,8 +58,9 @@ TEST_F(ProgramsTest, AnUpdateKeepsOneOldCopyAndWhatOnlyTheInstallationHas) {
 TEST_F(ProgramsTest, TheEuropeanDiscTakesItsOwnProgram) {
     markInstalled("KRWP5Q");
     EXPECT_FALSE(installDownloadPrograms(dl, inst, error));
-    EXPECT_EQ(error, "This is the European Zibbet 2 (KRWP5Q). This Project Brimwater 2 download (0.1.0) has the "
-                     "game for Zibbet 2 USA (KRWE5Q) only, so it can't install this copy.");
+    EXPECT_EQ(error,
+              "This is the European Zibbet 2 (KRWP5Q). This Project Brimwater 2 download (0.1.0) has the "
+              "game for Zibbet 2 USA (KRWE5Q) only, so it can't install this copy.");
     EXPECT_EQ(listTree(inst), (std::vector<std::string>{"assets/", "assets/.zibbet2-assets"}));
     tmp.write("dl/zibbet2_pc-pal", "pal game");
     ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
@@ -72,12 +73,15 @@ TEST_F(ProgramsTest, AnIncompleteDownloadChangesNothing) {
         std::string sentence;
     };
     const std::vector<Case> cases = {
-        {"zibbet2_pc", "This download is incomplete: zibbet2_pc is missing. Download Project Brimwater 2 again from "
-                       "projectbrimwater.example."},
-        {"ProjectBrimwater2", "This download is incomplete: ProjectBrimwater2 is missing. Download Project "
-                              "Brimwater 2 again from projectbrimwater.example."},
-        {"libopenvr_api.so", "This download is incomplete: libopenvr_api.so is missing. Download Project Brimwater "
-                             "2 again from projectbrimwater.example."},
+        {"zibbet2_pc",
+         "This download is incomplete: zibbet2_pc is missing. Download Project Brimwater 2 again from "
+         "projectbrimwater.example."},
+        {"ProjectBrimwater2",
+         "This download is incomplete: ProjectBrimwater2 is missing. Download Project "
+         "Brimwater 2 again from projectbrimwater.example."},
+        {"libopenvr_api.so",
+         "This download is incomplete: libopenvr_api.so is missing. Download Project Brimwater "
+         "2 again from projectbrimwater.example."},
     };
     for (const Case& c : cases) {
         fs::remove_all(tmp / "dl");
@@ -123,7 +127,7 @@ TEST_F(ProgramsTest, TheWarmUpListKeepsTheLinesOnlyThisMachineHad) {
     };
     const std::vector<Case> cases = {
         {"a\nb\r\nc\n", "b\nd\n", "b\nd\na\nc\n"},
-        {"", "b\nd", "b\nd"},                 // an empty old list leaves the download's as copied
+        {"", "b\nd", "b\nd"},                        // an empty old list leaves the download's as copied
         {"a\n\na\nx\n", "b\r\nd", "b\r\nd\na\nx\n"}, // a last line without its end is ended first
     };
     for (const Case& c : cases) {

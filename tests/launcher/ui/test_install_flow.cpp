@@ -68,12 +68,14 @@ TEST_F(InstallTest, ExtractsIntoAssetsWithTheMarkerAndNoPartialFolder) {
     EXPECT_EQ(r.out, kExtracting +
                          "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          "
                          "\r[100%] data.bin          \n"
-                         "The game's files are installed in " + (inst / "assets").string() + "\n");
+                         "The game's files are installed in " +
+                         (inst / "assets").string() + "\n");
     EXPECT_EQ(noted(), "25 gameConfig.ini;50 user;75 user/note.txt;100 data.bin;100 Finishing installation...;");
     EXPECT_EQ(TempDir::read(inst / "assets/.zibbet2-assets"), kMarker);
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
-    EXPECT_EQ(listTree(inst), (std::vector<std::string>{"assets/", "assets/.zibbet2-assets", "assets/data.bin",
-                                                    "assets/gameConfig.ini", "assets/user/", "assets/user/note.txt"}));
+    EXPECT_EQ(listTree(inst),
+              (std::vector<std::string>{"assets/", "assets/.zibbet2-assets", "assets/data.bin", "assets/gameConfig.ini",
+                                        "assets/user/", "assets/user/note.txt"}));
     EXPECT_TRUE(hasInstalledAssets(inst));
 }
 
@@ -112,7 +114,7 @@ TEST_F(InstallTest, WhatIsInTheWayIsNeverReplaced) {
         std::string e;
         bool ok = installAssets(copy, tmp / "busy", e, {});
         note(notes(), e == "A half-finished extraction is in the way: " + partial.string() +
-                              ". Remove it by hand if nothing uses it."
+                                  ". Remove it by hand if nothing uses it."
                           ? "right sentence"
                           : e);
         return ok ? 1 : 0;
@@ -247,8 +249,10 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
         return checkCopy(copy, nullptr, {}, e) ? 0 : 1;
     });
     EXPECT_TRUE(r.exited_with(0));
-    EXPECT_EQ(r.out, "Checking your copy of Zibbet 2...\n"
-                     "Your copy differs from the known one (installing anyway is allowed):\n" + report + "\n");
+    EXPECT_EQ(r.out,
+              "Checking your copy of Zibbet 2...\n"
+              "Your copy differs from the known one (installing anyway is allowed):\n" +
+                  report + "\n");
 
     // Asked: the question shows the summary; "Choose another" gives up without a sentence.
     r = inChild([&] {
@@ -270,8 +274,8 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0));
-    const std::string question = "This copy isn't the one we know|" + differingCopySummary(report) +
-                                 "|Install anyway|Choose another|warn\n";
+    const std::string question =
+        "This copy isn't the one we know|" + differingCopySummary(report) + "|Install anyway|Choose another|warn\n";
     EXPECT_EQ(noted(), question + "refused[]\n" + question +
                            "installed\nEarlier text.\n\nInstalled from a copy that differs from the one the "
                            "project knows. If the game misbehaves, copy it again from your own disc and install "
@@ -365,8 +369,8 @@ protected:
                 a.bramlowTool = &tool;
                 AttemptResult r = runInstallAttempt(a);
                 const char* kinds[] = {"installed", "failed", "cancelled", "stopped", "back"};
-                note(notes(), std::string(kinds[int(r.kind)]) + (r.installedNow ? " now" : "") + "|" + r.failure +
-                                  "|" + tool.string());
+                note(notes(), std::string(kinds[int(r.kind)]) + (r.installedNow ? " now" : "") + "|" + r.failure + "|" +
+                                  tool.string());
                 return 0;
             },
             env);
@@ -397,10 +401,12 @@ TEST_F(AttemptTest, ACisoCopyIsInstalledWithTheProgramsAndTheWindowHearsOfEachSt
     EXPECT_TRUE(r.out.starts_with(
         "Your copy: CISO image, 3 of 3 blocks of 32 KiB stored\n"
         "No comparison with the known copy for CISO/NKit files (they can't match it by construction): structure "
-        "checked, every extracted file is verified.\n" + kExtracting))
+        "checked, every extracted file is verified.\n" +
+        kExtracting))
         << r.out;
-    EXPECT_EQ(noted(), "101||Checked the CISO/NKit file\n100|Finishing installation...|Finishing\n"
-                       "100|Installing the launcher and the game|Finishing\nYour copy is a CISO file. Thos\n");
+    EXPECT_EQ(noted(),
+              "101||Checked the CISO/NKit file\n100|Finishing installation...|Finishing\n"
+              "100|Installing the launcher and the game|Finishing\nYour copy is a CISO file. Thos\n");
     EXPECT_EQ(TempDir::read(tmp / "inst/assets/.zibbet2-assets"), kMarker);
     EXPECT_EQ(TempDir::read(tmp / "inst/zibbet2_pc"), TempDir::read(tmp / "dl/zibbet2_pc"));
     EXPECT_TRUE(hasGamePrograms(tmp / "inst"));
@@ -409,9 +415,13 @@ TEST_F(AttemptTest, ACisoCopyIsInstalledWithTheProgramsAndTheWindowHearsOfEachSt
 TEST_F(AttemptTest, ACompressedCopyIsConvertedAndItsTemporaryIsoRemoved) {
     fs::path iso = disc(gameDiscBuilder().image(), "plain.iso");
     writeScript(tmp, "dl/bramlow-tool",
-                "printf '%s|' \"$@\" > '" + (tmp / "tool.log").string() + "'\n"
-                "stat -c %a \"$(dirname \"$5\")\" >> '" + (tmp / "tool.log").string() + "'\n"
-                "cp '" + iso.string() + "' \"$5\"\n");
+                "printf '%s|' \"$@\" > '" + (tmp / "tool.log").string() +
+                    "'\n"
+                    "stat -c %a \"$(dirname \"$5\")\" >> '" +
+                    (tmp / "tool.log").string() +
+                    "'\n"
+                    "cp '" +
+                    iso.string() + "' \"$5\"\n");
     fs::path rvz = tmp.write("discs/My Copy.RVZ", "compressed");
     InstallAttempt a = basic(rvz);
     a.skipVerify = true;
@@ -432,14 +442,16 @@ TEST_F(AttemptTest, ConversionFailures) {
     InstallAttempt a = basic(rvz);
     // No tool anywhere.
     attempt(a);
-    EXPECT_EQ(noted(), "failed|RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it when "
-                       "asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool PATH.|");
+    EXPECT_EQ(noted(),
+              "failed|RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it when "
+              "asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool PATH.|");
     fs::remove(notes());
     // A tool that fails is forgotten, so that the next attempt looks again.
     fs::path tool = writeScript(tmp, "tools/bramlow-tool", "echo 'half' > \"$5\"; exit 4\n");
     attempt(a, {}, &tool);
-    EXPECT_EQ(noted(), "failed|Disc conversion failed (bramlow-tool exit 4). Check the free space in the temporary "
-                       "folder, and that your copy opens in Bramlow.|");
+    EXPECT_EQ(noted(),
+              "failed|Disc conversion failed (bramlow-tool exit 4). Check the free space in the temporary "
+              "folder, and that your copy opens in Bramlow.|");
     EXPECT_TRUE(tempEntries().empty());
     EXPECT_FALSE(fs::exists(tmp / "inst"));
 }

@@ -119,8 +119,14 @@ TEST_F(TempDirTest, TheFinishOfAnInstall) {
         {"playing", inst, true, false, hidden, 9, "game in " + inst.string() + "\n", ""},
         {"installed", inst, false, false, hidden, 0,
          "To play, open ProjectBrimwater2 in " + inst.string() + " (to play in VR, start SteamVR first).\n", ""},
-        {"test press", inst, false, false, {{"SAPPHEL_LAUNCHER_TEST_PRESS", "install"}}, 0,
-         "install: done; would open " + inst.string() + "/ProjectBrimwater2\n", ""},
+        {"test press",
+         inst,
+         false,
+         false,
+         {{"SAPPHEL_LAUNCHER_TEST_PRESS", "install"}},
+         0,
+         "install: done; would open " + inst.string() + "/ProjectBrimwater2\n",
+         ""},
     };
     for (const Case& c : cases) {
         auto r = launcher(tmp, c.env, [&] { return finishInstall(c.folder, c.playing, none, c.extractOnly); });

@@ -25,14 +25,18 @@ constexpr std::uint32_t kSaveSize = 0x36000;
 struct Callback {
     static inline int calls = 0;
     static inline std::int32_t chan = 99, result = 99;
-    static inline bool host_heap = false;  // the caller's heap switch as the callback saw it
+    static inline bool host_heap = false; // the caller's heap switch as the callback saw it
     static void record(std::int32_t c, std::int32_t r) {
         ++calls;
         chan = c;
         result = r;
         host_heap = pc_thread_uses_malloc();
     }
-    static void reset() { calls = 0; chan = result = 99; host_heap = true; }
+    static void reset() {
+        calls = 0;
+        chan = result = 99;
+        host_heap = true;
+    }
 };
 
 std::string name_of(const CardStatusRecord& r) { return std::string(r.fileName, strnlen(r.fileName, 32)); }
@@ -93,7 +97,13 @@ TEST_F(Card, InitMakesCardZeroAndSaysWhere) {
 
 TEST_F(Card, CreateChecksNamesChannelsAndLimits) {
     const std::string n31(31, 'a'), n32(32, 'b');
-    struct Case { std::int32_t chan; const char* name; std::uint32_t size; std::int32_t result; const char* host; };
+    struct Case {
+        std::int32_t chan;
+        const char* name;
+        std::uint32_t size;
+        std::int32_t result;
+        const char* host;
+    };
     const Case cases[] = {
         {0, "Zibbet2_SaveData", kSaveSize, 0, "Zibbet2_SaveData"},
         {0, n31.c_str(), 0, 0, n31.c_str()},
@@ -103,7 +113,7 @@ TEST_F(Card, CreateChecksNamesChannelsAndLimits) {
         {2, "ok", 0, CARD_RESULT_NOCARD, nullptr},
         {1, "a/b", 16, 0, "a_b"},
         {0, ".", 0, 0, "_."},
-        {0, "big", 0x1000000, CARD_RESULT_INSSPACE, nullptr},  // the save already takes 0x36000
+        {0, "big", 0x1000000, CARD_RESULT_INSSPACE, nullptr}, // the save already takes 0x36000
     };
     for (const Case& c : cases) {
         CardFileHandle h{};
@@ -180,14 +190,18 @@ TEST_F(Card, ReadsAtAndPastTheEnd) {
     EXPECT_EQ(pc_card_get_xferred(0), 8192);
     EXPECT_EQ(CARDRead(&h, buf.data(), 8192, 0x35000), CARD_RESULT_IOERROR);
     EXPECT_EQ(h.offset, 0x36000) << "unchanged by a failed read";
-    struct Bad { CardFileHandle* handle; void* buffer; std::int32_t length, offset; };
+    struct Bad {
+        CardFileHandle* handle;
+        void* buffer;
+        std::int32_t length, offset;
+    };
     const Bad bad[] = {
         {nullptr, buf.data(), 1, 0}, {&h, nullptr, 1, 0}, {&h, buf.data(), -1, 0}, {&h, buf.data(), 1, -1}};
     for (const Bad& b : bad) {
         EXPECT_EQ(CARDRead(b.handle, b.buffer, b.length, b.offset), CARD_RESULT_NOFILE);
         EXPECT_EQ(CARDWrite(b.handle, b.buffer, b.length, b.offset), CARD_RESULT_NOFILE);
     }
-    CardFileHandle stray{0, 5, 0, 0, 0};  // a number beyond the listing
+    CardFileHandle stray{0, 5, 0, 0, 0}; // a number beyond the listing
     EXPECT_EQ(CARDRead(&stray, buf.data(), 1, 0), CARD_RESULT_NOFILE);
     CardFileHandle other_slot{4, 0, 0, 0, 0};
     EXPECT_EQ(CARDRead(&other_slot, buf.data(), 1, 0), CARD_RESULT_NOFILE);
@@ -261,7 +275,7 @@ TEST_F(Card, NumbersCloseUpAfterADelete) {
     EXPECT_EQ(name_of(r), "c");
     EXPECT_EQ(CARDFastDelete(0, 2), CARD_RESULT_NOFILE);
     EXPECT_EQ(CARDFastDelete(1, 0), CARD_RESULT_NOFILE);
-    put("d", "");  // no sidecar: nothing to delete there
+    put("d", ""); // no sidecar: nothing to delete there
     EXPECT_EQ(CARDFastDelete(0, 2), 0);
 }
 
@@ -333,7 +347,7 @@ TEST_F(Card, HandlesKeepTheirFileWhenNumbersShift) {
     ASSERT_EQ(CARDCreate(0, "m", 4, &h), 0);
     ASSERT_EQ(h.fileNo, 0);
     CardFileHandle other;
-    ASSERT_EQ(CARDCreate(0, "a", 4, &other), 0);  // "a" is now number 0, "m" number 1
+    ASSERT_EQ(CARDCreate(0, "a", 4, &other), 0); // "a" is now number 0, "m" number 1
     ASSERT_EQ(CARDWrite(&h, "MMMM", 4, 0), 0);
     EXPECT_EQ(read_bytes(card() / "m"), "MMMM");
     EXPECT_EQ(read_bytes(card() / "a"), std::string(4, '\0'));
@@ -372,7 +386,10 @@ TEST(CardTrace, PrintsOneLinePerCall) {
         std::printf("root=%s\n", root.c_str());
         return;
     }
-    struct Case { const char* value; bool on; };
+    struct Case {
+        const char* value;
+        bool on;
+    };
     for (const Case c : {Case{"1", true}, Case{"", true}, Case{"yes", true}, Case{"0", false}}) {
         ChildOptions o;
         o.env["SAPPHEL_CARD_DEBUG"] = c.value;
@@ -382,14 +399,13 @@ TEST(CardTrace, PrintsOneLinePerCall) {
         ASSERT_NE(at, std::string::npos);
         const std::string root = r.out.substr(at + 5, r.out.find('\n', at) - at - 5);
         const std::string tail = "   (root " + root + ")\n";
-        const std::string want =
-            "[CARD] CARDCreate     Zibbet2_SaveData                   -> 0" + tail +
-            "[CARD] CARDOpen       Zibbet2_SaveData                   -> 0" + tail +
-            "[CARD] CARDRead rechazado: address=" + "%p" + " length=-1 offset=0 fileNo=0\n" +
-            "[CARD] CARDRead       #0                                 -> -4" + tail +
-            "[CARD] CARDRead rechazado: address=" + "%p" + " length=1 offset=0 fileNo=-1\n" +
-            "[CARD] CARDRead       #-1                                -> -4" + tail +
-            "[CARD] -              #-1                                -> 0" + tail;
+        const std::string want = "[CARD] CARDCreate     Zibbet2_SaveData                   -> 0" + tail +
+                                 "[CARD] CARDOpen       Zibbet2_SaveData                   -> 0" + tail +
+                                 "[CARD] CARDRead rechazado: address=" + "%p" + " length=-1 offset=0 fileNo=0\n" +
+                                 "[CARD] CARDRead       #0                                 -> -4" + tail +
+                                 "[CARD] CARDRead rechazado: address=" + "%p" + " length=1 offset=0 fileNo=-1\n" +
+                                 "[CARD] CARDRead       #-1                                -> -4" + tail +
+                                 "[CARD] -              #-1                                -> 0" + tail;
         // Pointers print differently per run: compare with them blanked.
         std::string got = r.out.substr(r.out.find("[CARD]") == std::string::npos ? 0 : r.out.find("[CARD]"));
         got = got.substr(0, got.find("root="));

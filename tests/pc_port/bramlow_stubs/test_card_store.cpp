@@ -19,14 +19,15 @@ namespace {
 
 using CardStore = CardTest;
 
-std::string record_bytes(const CardStatusRecord& r) {
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+std::string record_bytes(const CardStatusRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 
 TEST(CardHostName, MapsCardNamesToHostNames) {
     const std::string forty(40, 'n');
-    const char unterminated[34] = "0123456789abcdef0123456789abcdefX";  // no NUL in the first 32
-    struct Case { const char* name; std::string host; };
+    const char unterminated[34] = "0123456789abcdef0123456789abcdefX"; // no NUL in the first 32
+    struct Case {
+        const char* name;
+        std::string host;
+    };
     const Case cases[] = {
         {"Zibbet2_SaveData", "Zibbet2_SaveData"},
         {"a/b", "a_b"},
@@ -107,13 +108,13 @@ TEST_F(CardStore, SidecarIsTheRaw108ByteRecord) {
     r.defaultLength = 0x36000;
     ASSERT_TRUE(pc_card_write_status(0, "Zibbet2_SaveData", r));
 
-    const std::string want = std::string("Zibbet2_SaveData") + std::string(16, '\0') +  // name, from the host file
+    const std::string want = std::string("Zibbet2_SaveData") + std::string(16, '\0') +   // name, from the host file
                              std::string("\x00\x60\x03\x00", 4) +                        // length
                              std::string("\x78\x56\x34\x12", 4) +                        // time
                              "KRWP" + "5Q" + std::string("\x05\x00", 2) +                // codes, banner, reserved
                              std::string("\x00\x00\x00\x00\x05\x00\x0f\x00", 8) +        // icon address, format, speed
                              std::string("\x00\x18\x00\x00", 4) +                        // comment address
-                             std::string(44, '\0') + std::string("\x00\x60\x03\x00", 4);  // unused, default length
+                             std::string(44, '\0') + std::string("\x00\x60\x03\x00", 4); // unused, default length
     ASSERT_EQ(want.size(), 108u);
     EXPECT_EQ(read_bytes(card() / ".meta_Zibbet2_SaveData"), want);
     SidecarFields f{"Zibbet2_SaveData", 0x36000, 0x12345678, "KRWP", "5Q", 5, 0, 5, 15, 6144, 0, 0x36000};
@@ -150,7 +151,7 @@ TEST_F(CardStore, StoredRecordIsKeptButNameAndLengthComeFromTheHost) {
     SidecarFields want = stored;
     want.name = "renamed";
     want.length = 300;
-    want.game = "KRWP";  // a zero game code takes the disc's codes
+    want.game = "KRWP"; // a zero game code takes the disc's codes
     want.maker = "5Q";
     EXPECT_EQ(record_bytes(r), sidecar_bytes(want));
 
@@ -206,7 +207,7 @@ TEST_F(CardStore, FreeSpaceCountsListedDataFilesOnly) {
     EXPECT_EQ(bytes, 0x1000000u - 300);
     EXPECT_EQ(entries, 125);
 
-    fs::resize_file(card() / "a", 0x1000000);  // sparse
+    fs::resize_file(card() / "a", 0x1000000); // sparse
     pc_card_free_space(0, &bytes, &entries);
     EXPECT_EQ(bytes, 0u);
 }

@@ -80,12 +80,9 @@ TEST_F(DvdTest, ParentComponentsNeverLeaveTheAssetsFolder) {
         const char* disc;
         const char* host;
     } cases[] = {
-        {"../secret.txt", "assets/secret.txt"},
-        {"..\\..\\SECRET.TXT", "assets/SECRET.TXT"},
-        {"user/../../secret.txt", "assets/secret.txt"},
-        {"/user/../../other/inner.txt", "assets/other/inner.txt"},
-        {"user/../user/ABC.szs", "assets/user/abc.szs"},
-        {"..", "assets"},
+        {"../secret.txt", "assets/secret.txt"},          {"..\\..\\SECRET.TXT", "assets/SECRET.TXT"},
+        {"user/../../secret.txt", "assets/secret.txt"},  {"/user/../../other/inner.txt", "assets/other/inner.txt"},
+        {"user/../user/ABC.szs", "assets/user/abc.szs"}, {"..", "assets"},
         {"a//../secret.txt", "assets/secret.txt"},
     };
     for (const Case& c : cases) EXPECT_EQ(pc_dvd_host_path(c.disc), c.host) << c.disc;
@@ -185,13 +182,11 @@ TEST_F(DvdTest, BadReadArgumentsAreRefusedWithoutTouchingTheBuffer) {
         void* buffer;
         int32_t length, offset;
     } cases[] = {
-        {&b, buf.data(), 4, 0},          // never opened
-        {nullptr, buf.data(), 4, 0},     // no record
-        {&a, buf.data(), -1, 0},         // negative length
-        {&a, buf.data(), INT32_MIN, 0},
-        {&a, buf.data(), 4, -4},         // negative offset
-        {&a, buf.data(), 4, INT32_MIN},
-        {&a, nullptr, 4, 0},             // no buffer
+        {&b, buf.data(), 4, 0},                                  // never opened
+        {nullptr, buf.data(), 4, 0},                             // no record
+        {&a, buf.data(), -1, 0},                                 // negative length
+        {&a, buf.data(), INT32_MIN, 0}, {&a, buf.data(), 4, -4}, // negative offset
+        {&a, buf.data(), 4, INT32_MIN}, {&a, nullptr, 4, 0},     // no buffer
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pc_dvd_read(c.file, c.buffer, c.length, c.offset), -1) << c.length << " " << c.offset;

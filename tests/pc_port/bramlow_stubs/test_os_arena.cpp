@@ -77,7 +77,7 @@ TEST(OSInit, ArenaThatCannotBeAllocatedEndsTheProgram) {
 
 TEST(OSInit, PlainAllocationStandsInForTheAlignedOne) {
     if (is_child()) {
-        static char fallback_block[64];  // never touched: only the bounds matter here
+        static char fallback_block[64]; // never touched: only the bounds matter here
         pc_os_set_arena_allocators(no_memory, [](std::size_t) -> void* { return fallback_block; });
         OSInit();
         std::exit(pc_os_get_arena_base() == fallback_block ? 0 : 1);
@@ -91,7 +91,7 @@ TEST(AddressSpace, ArenaAndSideTableRoundTrips) {
         OSInit();
         char* base = static_cast<char*>(pc_os_get_arena_base());
         EXPECT_EQ(pc_host_to_vt_phys(nullptr), 0u);
-        EXPECT_EQ(pc_vt_phys_to_host(0), base);  // 0 is the arena's first byte, not null
+        EXPECT_EQ(pc_vt_phys_to_host(0), base); // 0 is the arena's first byte, not null
         EXPECT_EQ(pc_host_to_vt_phys(base), 0u);
         char* last = base + 0x1dffffff;
         EXPECT_EQ(pc_host_to_vt_phys(last), 0x1dffffffu);
@@ -101,11 +101,11 @@ TEST(AddressSpace, ArenaAndSideTableRoundTrips) {
         static char outside_a[64], outside_b[64];
         EXPECT_EQ(pc_host_to_vt_phys(outside_a), 0x1e000000u);
         EXPECT_EQ(pc_host_to_vt_phys(outside_b), 0x1e000020u);
-        EXPECT_EQ(pc_host_to_vt_phys(outside_a), 0x1e000000u);  // no new slot
-        EXPECT_EQ(pc_host_to_vt_phys(outside_a + 8), 0x1e000040u);  // only the exact pointer is a key
+        EXPECT_EQ(pc_host_to_vt_phys(outside_a), 0x1e000000u);     // no new slot
+        EXPECT_EQ(pc_host_to_vt_phys(outside_a + 8), 0x1e000040u); // only the exact pointer is a key
         EXPECT_EQ(pc_vt_phys_to_host(0x1e000000u + 19), outside_a + 19);
         EXPECT_EQ(pc_vt_phys_to_host(0x1e000020u | 0xc0000000u), outside_b);
-        EXPECT_EQ(pc_vt_phys_to_host(0x1e000000u + 32 * 3), nullptr);  // three slots so far
+        EXPECT_EQ(pc_vt_phys_to_host(0x1e000000u + 32 * 3), nullptr); // three slots so far
         EXPECT_EQ(pc_vt_phys_to_host(0x3fffffffu), nullptr);
         std::exit(::testing::Test::HasFailure() ? 1 : 0);
     }
@@ -131,7 +131,7 @@ TEST(AddressSpace, FullSideTableGivesAnAddressThatTranslatesToNull) {
         // Distinct pointers (no arena exists here), never dereferenced.
         auto pointer = [](uint32_t i) { return reinterpret_cast<const void*>(uintptr_t(0x100000) + i); };
         for (uint32_t i = 0; i < kPcVtSideSlots; ++i) pc_host_to_vt_phys(pointer(i));
-        EXPECT_EQ(pc_vt_phys_to_host(0x1fffffe0u), pointer(kPcVtSideSlots - 1));  // the last slot
+        EXPECT_EQ(pc_vt_phys_to_host(0x1fffffe0u), pointer(kPcVtSideSlots - 1)); // the last slot
         uint32_t none = pc_host_to_vt_phys(pointer(kPcVtSideSlots));
         EXPECT_EQ(none, kPcVtPhysNone);
         EXPECT_EQ(pc_vt_phys_to_host(none), nullptr);

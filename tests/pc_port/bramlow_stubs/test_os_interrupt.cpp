@@ -31,12 +31,12 @@ TEST(InterruptLock, NestedDisableLocksOnceAndOneReleaseFreesIt) {
     EXPECT_EQ(pc_os_enable_interrupts(), 0);
     EXPECT_FALSE(pc_os_holds_interrupt_lock());
     EXPECT_TRUE(free_for_others());
-    EXPECT_EQ(pc_os_enable_interrupts(), 1);  // already on: nothing changes
+    EXPECT_EQ(pc_os_enable_interrupts(), 1); // already on: nothing changes
 
     // The game's pattern: keep the result of disable and restore it.
     int outer = pc_os_disable_interrupts();
     int inner = pc_os_disable_interrupts();
-    EXPECT_EQ(pc_os_restore_interrupts(inner), 0);  // level 0 while held: no change
+    EXPECT_EQ(pc_os_restore_interrupts(inner), 0); // level 0 while held: no change
     EXPECT_TRUE(pc_os_holds_interrupt_lock());
     EXPECT_EQ(pc_os_restore_interrupts(outer), 0);
     EXPECT_FALSE(pc_os_holds_interrupt_lock());
@@ -50,8 +50,8 @@ TEST(InterruptLock, RestoreTakesOrReleasesByLevel) {
         int result;
         bool held_after;
     };
-    for (Case c : {Case{false, 1, 1, false}, Case{false, 0, 1, true}, Case{true, 1, 0, false},
-                   Case{true, 0, 0, true}}) {
+    for (Case c :
+         {Case{false, 1, 1, false}, Case{false, 0, 1, true}, Case{true, 1, 0, false}, Case{true, 0, 0, true}}) {
         if (c.held_before) pc_os_disable_interrupts();
         EXPECT_EQ(pc_os_restore_interrupts(c.level), c.result) << c.held_before << c.level;
         EXPECT_EQ(pc_os_holds_interrupt_lock(), c.held_after) << c.held_before << c.level;
@@ -77,7 +77,7 @@ TEST(InterruptLock, SlowWaitsAreReportedAtMostFiveTimes) {
                 pc_os_enable_interrupts();
             });
             while (!taken) std::this_thread::sleep_for(1ms);
-            pc_os_disable_interrupts();  // waits > 10 ms, then goes on waiting
+            pc_os_disable_interrupts(); // waits > 10 ms, then goes on waiting
             pc_os_enable_interrupts();
             holder.join();
         }
@@ -89,7 +89,7 @@ TEST(InterruptLock, SlowWaitsAreReportedAtMostFiveTimes) {
     int reports = 0;
     for (std::sregex_iterator it(r.err.begin(), r.err.end(), line), end; it != end; ++it) {
         ++reports;
-        EXPECT_NE((*it)[1], (*it)[2]);  // the waiter names another thread as the holder
+        EXPECT_NE((*it)[1], (*it)[2]); // the waiter names another thread as the holder
         EXPECT_EQ((*it)[3], (*it)[4]);
         EXPECT_NE((*it)[3], "0");
     }

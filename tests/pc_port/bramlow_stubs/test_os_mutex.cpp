@@ -46,7 +46,7 @@ TEST(GuestMutex, CountsRecursiveLocksAndFreesOnLastUnlock) {
     pc_os_lock_mutex(&m);
     EXPECT_EQ(m.count, 2);
     EXPECT_EQ(m.owner, pc_os_get_current_thread());
-    EXPECT_EQ(pc_os_try_lock_mutex(&m), 1);  // the owner succeeds again
+    EXPECT_EQ(pc_os_try_lock_mutex(&m), 1); // the owner succeeds again
     EXPECT_EQ(m.count, 3);
     pc_os_unlock_mutex(&m);
     pc_os_unlock_mutex(&m);
@@ -54,7 +54,7 @@ TEST(GuestMutex, CountsRecursiveLocksAndFreesOnLastUnlock) {
     pc_os_unlock_mutex(&m);
     EXPECT_EQ(m.count, 0);
     EXPECT_EQ(m.owner, nullptr);
-    pc_os_unlock_mutex(&m);  // one unlock too many is ignored
+    pc_os_unlock_mutex(&m); // one unlock too many is ignored
     EXPECT_EQ(m.count, 0);
     on_guest_thread([&] {
         EXPECT_EQ(pc_os_try_lock_mutex(&m), 1);
@@ -87,7 +87,7 @@ TEST(GuestMutex, LockWaitsForTheHolderAndReleasesTheInterruptLock) {
     std::thread other([&] {
         pc_os_disable_interrupts();
         stage = 1;
-        pc_os_lock_mutex(&m);  // waits; lets go of the interrupt lock meanwhile
+        pc_os_lock_mutex(&m); // waits; lets go of the interrupt lock meanwhile
         stage = 2;
         EXPECT_TRUE(pc_os_holds_interrupt_lock());
         pc_os_unlock_mutex(&m);
@@ -113,13 +113,17 @@ TEST(GuestMutex, InitAgainKeepsAHeldMutexAndRenewsAFreeOne) {
     static std::atomic<int> stage{0};
     pc_os_init_mutex(&held);
     pc_os_thread_record holder;
-    ASSERT_EQ(pc_os_create_thread(&holder, [](void*) -> void* {
-        pc_os_lock_mutex(&held);
-        stage = 1;
-        while (stage.load() != 2) std::this_thread::sleep_for(1ms);
-        pc_os_unlock_mutex(&held);  // the record no longer names it as owner: ignored
-        return nullptr;
-    }, nullptr, nullptr, 0, 16, 0), 1);
+    ASSERT_EQ(pc_os_create_thread(
+                  &holder,
+                  [](void*) -> void* {
+                      pc_os_lock_mutex(&held);
+                      stage = 1;
+                      while (stage.load() != 2) std::this_thread::sleep_for(1ms);
+                      pc_os_unlock_mutex(&held); // the record no longer names it as owner: ignored
+                      return nullptr;
+                  },
+                  nullptr, nullptr, 0, 16, 0),
+              1);
     pc_os_resume_thread(&holder);
     ASSERT_TRUE(eventually([] { return stage.load() == 1; }));
     pc_os_init_mutex(&held);
@@ -127,7 +131,7 @@ TEST(GuestMutex, InitAgainKeepsAHeldMutexAndRenewsAFreeOne) {
     EXPECT_EQ(held.owner, nullptr);
     stage = 2;
     ASSERT_TRUE(eventually([&] { return pc_os_is_thread_terminated(&holder) == 1; }));
-    EXPECT_EQ(pc_os_try_lock_mutex(&held), 0);  // the holder kept its host mutex
+    EXPECT_EQ(pc_os_try_lock_mutex(&held), 0); // the holder kept its host mutex
 
     // Held only by this thread, two deep: a fresh mutex, free for everybody.
     pc_os_mutex_record m;
@@ -152,16 +156,20 @@ TEST(GuestCond, WaitAtDepthThreeReleasesAllLevelsAndReturnsAtDepthThree) {
     pc_os_init_mutex(&m);
     pc_os_init_cond(&c);
     pc_os_thread_record t;
-    ASSERT_EQ(pc_os_create_thread(&t, [](void*) -> void* {
-        self = pc_os_get_current_thread();
-        for (int i = 0; i < 3; ++i) pc_os_lock_mutex(&m);
-        stage = 1;
-        while (stage.load() != 2) pc_os_wait_cond(&c, &m);
-        count_after = m.count;
-        owner_after = m.owner;
-        for (int i = 0; i < 3; ++i) pc_os_unlock_mutex(&m);
-        return nullptr;
-    }, nullptr, nullptr, 0, 16, 0), 1);
+    ASSERT_EQ(pc_os_create_thread(
+                  &t,
+                  [](void*) -> void* {
+                      self = pc_os_get_current_thread();
+                      for (int i = 0; i < 3; ++i) pc_os_lock_mutex(&m);
+                      stage = 1;
+                      while (stage.load() != 2) pc_os_wait_cond(&c, &m);
+                      count_after = m.count;
+                      owner_after = m.owner;
+                      for (int i = 0; i < 3; ++i) pc_os_unlock_mutex(&m);
+                      return nullptr;
+                  },
+                  nullptr, nullptr, 0, 16, 0),
+              1);
     pc_os_resume_thread(&t);
     ASSERT_TRUE(eventually([] { return stage.load() == 1; }));
     // While it waits, every level is free.
@@ -184,16 +192,20 @@ TEST(GuestCond, WaitWithTheInterruptLockGivesItUpAndTakesItBack) {
     pc_os_init_mutex(&m);
     pc_os_init_cond(&c);
     pc_os_thread_record t;
-    ASSERT_EQ(pc_os_create_thread(&t, [](void*) -> void* {
-        pc_os_disable_interrupts();
-        pc_os_lock_mutex(&m);
-        stage = 1;
-        while (stage.load() != 2) pc_os_wait_cond(&c, &m);
-        held_after = pc_os_holds_interrupt_lock();
-        pc_os_unlock_mutex(&m);
-        pc_os_enable_interrupts();
-        return nullptr;
-    }, nullptr, nullptr, 0, 16, 0), 1);
+    ASSERT_EQ(pc_os_create_thread(
+                  &t,
+                  [](void*) -> void* {
+                      pc_os_disable_interrupts();
+                      pc_os_lock_mutex(&m);
+                      stage = 1;
+                      while (stage.load() != 2) pc_os_wait_cond(&c, &m);
+                      held_after = pc_os_holds_interrupt_lock();
+                      pc_os_unlock_mutex(&m);
+                      pc_os_enable_interrupts();
+                      return nullptr;
+                  },
+                  nullptr, nullptr, 0, 16, 0),
+              1);
     pc_os_resume_thread(&t);
     ASSERT_TRUE(eventually([] { return stage.load() == 1; }));
     // The waiter let go of both; this thread holds interrupts off while it
@@ -215,11 +227,11 @@ TEST(GuestCond, MisuseReturnsAtOnce) {
     pc_os_cond_record c;
     pc_os_init_mutex(&m);
     pc_os_init_cond(&c);
-    pc_os_wait_cond(&c, &m);        // mutex not held
+    pc_os_wait_cond(&c, &m); // mutex not held
     pc_os_wait_cond(&c, nullptr);
     pc_os_wait_cond(nullptr, &m);
     pc_os_lock_mutex(&m);
-    pc_os_wait_cond(nullptr, &m);   // no condition
+    pc_os_wait_cond(nullptr, &m); // no condition
     EXPECT_EQ(m.count, 1);
     pc_os_unlock_mutex(&m);
     pc_os_signal_cond(nullptr);
@@ -242,7 +254,7 @@ TEST(GuestMutexRegistry, FreedMemoryDropsFreeMutexesAndKeepsHeldOnes) {
             pc_os_unlock_mutex(&heap_a[5]);
         });
         while (stage.load() != 1) std::this_thread::sleep_for(1ms);
-        pc_os_lock_mutex(&heap_a[6]);  // held by this thread: dropped all the same
+        pc_os_lock_mutex(&heap_a[6]); // held by this thread: dropped all the same
         pc_os_forget_mutexes_in_range(heap_a, heap_a + 2048);
         // 2047 slots are free again; the kept one still works for its holder.
         static pc_os_mutex_record fresh[2047];
@@ -286,7 +298,7 @@ TEST(GuestCondRegistry, FullRegistryEndsInitAndMakesWaitsReturn) {
         pc_os_mutex_record m;
         pc_os_init_mutex(&m);
         pc_os_lock_mutex(&m);
-        pc_os_wait_cond(&all[1024], &m);  // no slot: returns at once
+        pc_os_wait_cond(&all[1024], &m); // no slot: returns at once
         std::printf("waited count=%d\n", m.count);
         std::fflush(stdout);
         pc_os_init_cond(&all[1024]);

@@ -52,7 +52,7 @@ TEST(MessageQueue, JamGoesInFrontAndNullOutDropsTheOldest) {
     pc_os_send_message(&q, msg(0xB), 0);
     EXPECT_EQ(pc_os_jam_message(&q, msg(0xC), 0), 1);
     pc_os_message m = nullptr;
-    EXPECT_EQ(pc_os_receive_message(&q, nullptr, 0), 1);  // C, not stored
+    EXPECT_EQ(pc_os_receive_message(&q, nullptr, 0), 1); // C, not stored
     EXPECT_EQ(pc_os_receive_message(&q, &m, 0), 1);
     EXPECT_EQ(val(m), 0xAu);
     EXPECT_EQ(pc_os_receive_message(&q, &m, 0), 1);
@@ -138,7 +138,7 @@ TEST(MessageQueue, BlockingReceiveGivesUpTheInterruptLockWhileItWaits) {
     EXPECT_EQ(pc_os_send_message(&q, msg(42), 0), 1);
     EXPECT_TRUE(pc_os_holds_interrupt_lock());
     std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(pc_os_is_thread_terminated(&t), 0);  // it needs the lock back to return
+    EXPECT_EQ(pc_os_is_thread_terminated(&t), 0); // it needs the lock back to return
     pc_os_enable_interrupts();
     ASSERT_TRUE(ends(t));
     EXPECT_EQ(got, 42u);

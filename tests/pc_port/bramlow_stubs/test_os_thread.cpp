@@ -40,10 +40,14 @@ bool interrupt_lock_is_free() {
 TEST(GuestThread, NeverResumedThreadNeverRunsAndCancelEndsIt) {
     static std::atomic<bool> ran{false};
     pc_os_thread_record t;
-    ASSERT_EQ(pc_os_create_thread(&t, [](void*) -> void* {
-        ran = true;
-        return nullptr;
-    }, nullptr, nullptr, 0, 12, 0), 1);
+    ASSERT_EQ(pc_os_create_thread(
+                  &t,
+                  [](void*) -> void* {
+                      ran = true;
+                      return nullptr;
+                  },
+                  nullptr, nullptr, 0, 12, 0),
+              1);
     EXPECT_EQ(t.state, kPcOsThreadReady);
     EXPECT_EQ(t.priority, 12);
     EXPECT_EQ(t.base_priority, 12);
@@ -52,7 +56,7 @@ TEST(GuestThread, NeverResumedThreadNeverRunsAndCancelEndsIt) {
     EXPECT_EQ(pc_os_is_thread_terminated(&t), 0);
     std::this_thread::sleep_for(30ms);
     EXPECT_FALSE(ran.load());
-    pc_os_cancel_thread(&t);  // joins: the thread is gone when it returns
+    pc_os_cancel_thread(&t); // joins: the thread is gone when it returns
     EXPECT_EQ(t.state, kPcOsThreadEnded);
     EXPECT_EQ(t.host_handle, 0u);
     EXPECT_EQ(pc_os_is_thread_terminated(&t), 1);
@@ -65,16 +69,20 @@ TEST(GuestThread, ResumeRunsTheFunctionOnceAndKeepsItsResult) {
     static uint16_t seen_state = 0;
     static std::atomic<bool> go{false};
     pc_os_thread_record t;
-    ASSERT_EQ(pc_os_create_thread(&t, [](void* arg) -> void* {
-        runs.fetch_add(1);
-        seen_self = pc_os_get_current_thread();
-        seen_state = seen_self->state;
-        while (!go.load()) std::this_thread::sleep_for(1ms);
-        return static_cast<char*>(arg) + 1;
-    }, reinterpret_cast<void*>(0x1000), nullptr, 0, 20, 0), 1);
+    ASSERT_EQ(pc_os_create_thread(
+                  &t,
+                  [](void* arg) -> void* {
+                      runs.fetch_add(1);
+                      seen_self = pc_os_get_current_thread();
+                      seen_state = seen_self->state;
+                      while (!go.load()) std::this_thread::sleep_for(1ms);
+                      return static_cast<char*>(arg) + 1;
+                  },
+                  reinterpret_cast<void*>(0x1000), nullptr, 0, 20, 0),
+              1);
     pc_os_resume_thread(&t);
     ASSERT_TRUE(eventually([] { return runs.load() == 1; }));
-    pc_os_resume_thread(&t);  // a second resume changes nothing
+    pc_os_resume_thread(&t); // a second resume changes nothing
     go = true;
     ASSERT_TRUE(ends(t));
     EXPECT_EQ(runs.load(), 1);
@@ -85,7 +93,7 @@ TEST(GuestThread, ResumeRunsTheFunctionOnceAndKeepsItsResult) {
     EXPECT_EQ(pc_os_get_thread_priority(&t), 20);
     EXPECT_EQ(pc_os_get_thread_priority(nullptr), 0);
 
-    pc_os_cancel_thread(&t);  // ended: ignored
+    pc_os_cancel_thread(&t); // ended: ignored
     EXPECT_EQ(t.exit_value, reinterpret_cast<void*>(0x1001));
 
     pc_os_thread_record main_copy = pc_os_main_thread_record;
@@ -93,7 +101,9 @@ TEST(GuestThread, ResumeRunsTheFunctionOnceAndKeepsItsResult) {
     EXPECT_EQ(pc_os_resume_thread(&pc_os_main_thread_record), 0);
     EXPECT_EQ(pc_os_suspend_thread(&pc_os_main_thread_record), 0);
     EXPECT_EQ(pc_os_main_thread_record.suspend_count, main_copy.suspend_count);
-    EXPECT_EQ(pc_os_create_thread(nullptr, [](void*) -> void* { return nullptr; }, nullptr, nullptr, 0, 0, 0), 0);
+    EXPECT_EQ(pc_os_create_thread(
+                  nullptr, [](void*) -> void* { return nullptr; }, nullptr, nullptr, 0, 0, 0),
+              0);
     EXPECT_EQ(pc_os_create_thread(&t, nullptr, nullptr, nullptr, 0, 0, 0), 0);
     EXPECT_EQ(pc_os_is_thread_terminated(nullptr), 1);
     pc_os_detach_thread(&t);
@@ -170,7 +180,7 @@ void* wait_on_condition(void*) {
 }
 void* sleep_on_queue(void*) {
     UnwindWitness w;
-    pc_os_disable_interrupts();  // given up while asleep; not taken back when cancelled
+    pc_os_disable_interrupts(); // given up while asleep; not taken back when cancelled
     g_blocked = 1;
     pc_os_sleep_thread(&g_sleepers);
     g_passed = 1;
@@ -198,13 +208,13 @@ TEST_P(CancelBlocked, UnwindsTheThreadAndFreesWhatItWaitedOn) {
     pc_os_thread_record t;
     ASSERT_TRUE(start(t, GetParam().body));
     ASSERT_TRUE(eventually([] { return g_blocked.load() == 1; }));
-    std::this_thread::sleep_for(20ms);  // let it reach the wait
+    std::this_thread::sleep_for(20ms); // let it reach the wait
     pc_os_cancel_thread(&t);
     EXPECT_EQ(t.state, kPcOsThreadEnded);
     EXPECT_EQ(g_unwound.load(), 1);
     EXPECT_EQ(g_passed.load(), 0);
     EXPECT_TRUE(interrupt_lock_is_free());
-    EXPECT_EQ(pc_os_try_lock_mutex(&g_mutex), 1);  // a cancelled condition wait leaves the mutex free
+    EXPECT_EQ(pc_os_try_lock_mutex(&g_mutex), 1); // a cancelled condition wait leaves the mutex free
     pc_os_unlock_mutex(&g_mutex);
 }
 
@@ -212,8 +222,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, CancelBlocked,
                          ::testing::Values(BlockedCase{"Receive", receive_forever},
                                            BlockedCase{"Send", send_to_full_queue},
                                            BlockedCase{"ConditionWait", wait_on_condition},
-                                           BlockedCase{"Sleep", sleep_on_queue},
-                                           BlockedCase{"Suspend", suspend_self}),
+                                           BlockedCase{"Sleep", sleep_on_queue}, BlockedCase{"Suspend", suspend_self}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GuestThread, CancellingItselfEndsAtTheNextWait) {
@@ -226,7 +235,7 @@ TEST(GuestThread, CancellingItselfEndsAtTheNextWait) {
     ASSERT_TRUE(start(t, [](void*) -> void* {
         UnwindWitness w;
         pc_os_cancel_thread(pc_os_get_current_thread());
-        after_cancel = 1;  // the cancel itself returns
+        after_cancel = 1; // the cancel itself returns
         pc_os_message m;
         pc_os_receive_message(&q, &m, kPcOsMessageBlock);
         after_cancel = 2;
@@ -286,7 +295,7 @@ TEST(ThreadQueue, OneWakeupWakesEverySleeper) {
     pc_os_cancel_thread(&a);
     pc_os_cancel_thread(&b);
     pc_os_thread_queue_record never_registered{};
-    pc_os_wakeup_thread(&never_registered);  // ignored
+    pc_os_wakeup_thread(&never_registered); // ignored
     pc_os_sleep_thread(nullptr);
 }
 
@@ -315,7 +324,7 @@ TEST(ThreadQueue, FullRegistryEndsInitAndMakesSleepsReturn) {
     if (zbtest::is_child()) {
         static pc_os_thread_queue_record all[1025];
         for (int i = 0; i < 1024; ++i) pc_os_init_thread_queue(&all[i]);
-        pc_os_sleep_thread(&all[1024]);  // no slot: returns at once
+        pc_os_sleep_thread(&all[1024]); // no slot: returns at once
         std::printf("slept\n");
         std::fflush(stdout);
         pc_os_init_thread_queue(&all[1024]);

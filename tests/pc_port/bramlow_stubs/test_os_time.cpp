@@ -20,7 +20,7 @@ TEST(Random, ClassicSequenceFromSeedOne) {
     EXPECT_EQ(pc_rand(), 16838);
     EXPECT_EQ(pc_rand(), 5758);
     EXPECT_EQ(pc_rand(), 10113);
-    pc_srand(0xffffffffu);  // wraps in 32 bits
+    pc_srand(0xffffffffu); // wraps in 32 bits
     int v = pc_rand();
     EXPECT_GE(v, 0);
     EXPECT_LE(v, 32767);
@@ -32,10 +32,10 @@ TEST(Random, ProgramStartsWithSeedOne) {
 }
 
 TEST(TimeBase, StartsNearZeroAndCounts40AndAHalfTicksPerMicrosecond) {
-    OSInit();  // the first run also allocates the arena
+    OSInit(); // the first run also allocates the arena
     OSInit();
     uint64_t first = pc_os_get_time();
-    EXPECT_LT(first, 40500u * 50);  // well under 50 ms after the origin
+    EXPECT_LT(first, 40500u * 50); // well under 50 ms after the origin
     auto h0 = std::chrono::steady_clock::now();
     uint64_t t0 = pc_os_get_time();
     std::this_thread::sleep_for(50ms);
@@ -45,7 +45,7 @@ TEST(TimeBase, StartsNearZeroAndCounts40AndAHalfTicksPerMicrosecond) {
     double us = std::chrono::duration<double, std::micro>(h1 - h0).count();
     EXPECT_GE(double(t1 - t0), 40.5 * 50000 - 41);
     EXPECT_LE(double(t1 - t0), 40.5 * us + 41);
-    EXPECT_GE(tick, uint32_t(t1));  // the same reading as the low 32 bits
+    EXPECT_GE(tick, uint32_t(t1)); // the same reading as the low 32 bits
     EXPECT_LT(tick - uint32_t(t1), 40500u * 50);
     EXPECT_EQ(pc_os_bus_clock / 4, 40500000u);
 }
@@ -62,23 +62,27 @@ TEST(TimeBase, CalendarIsAlwaysAllZero) {
 TEST(Report, PrintsOnlyWhenVerboseWasSetAtTheFirstReport) {
     zbtest::ChildOptions off;
     off.unset_env = {"ZIBBET_VERBOSE"};
-    auto r = run_forked([] {
-        pc_os_report("first %d\n", 1);
-        setenv("ZIBBET_VERBOSE", "1", 1);
-        pc_os_report("second %d\n", 2);
-        return 0;
-    }, off);
+    auto r = run_forked(
+        [] {
+            pc_os_report("first %d\n", 1);
+            setenv("ZIBBET_VERBOSE", "1", 1);
+            pc_os_report("second %d\n", 2);
+            return 0;
+        },
+        off);
     EXPECT_TRUE(r.exited_with(0));
     EXPECT_EQ(r.out, "");
 
     zbtest::ChildOptions empty;
-    empty.env["ZIBBET_VERBOSE"] = "";  // any value, even empty
-    r = run_forked([] {
-        pc_os_report("caveID==%d\n", 7);
-        unsetenv("ZIBBET_VERBOSE");
-        pc_os_report("still %s\n", "on");
-        return 0;
-    }, empty);
+    empty.env["ZIBBET_VERBOSE"] = ""; // any value, even empty
+    r = run_forked(
+        [] {
+            pc_os_report("caveID==%d\n", 7);
+            unsetenv("ZIBBET_VERBOSE");
+            pc_os_report("still %s\n", "on");
+            return 0;
+        },
+        empty);
     EXPECT_EQ(r.out, "caveID==7\nstill on\n");
 }
 
@@ -93,7 +97,7 @@ TEST(QuitPath, FlushesStreamsAndExitsWithoutExitHandlers) {
     for (bool via_reset : {false, true}) {
         auto r = run_forked([via_reset]() -> int {
             std::atexit([] { std::fputs("exit handler ran", stdout); });
-            std::fputs("pending output", stdout);  // a pipe: fully buffered until flushed
+            std::fputs("pending output", stdout); // a pipe: fully buffered until flushed
             if (via_reset) pc_os_reset_system();
             pc_os_quit_now();
         });

@@ -42,12 +42,14 @@ protected:
     }
 
     static Resolution resolve(const ChildOptions& o) {
-        auto r = run_forked([] {
-            const fs::path folder = pc_card_resolve_save_folder();
-            std::fflush(stdout);
-            std::fputs(folder.c_str(), stderr);
-            return 0;
-        }, o);
+        auto r = run_forked(
+            [] {
+                const fs::path folder = pc_card_resolve_save_folder();
+                std::fflush(stdout);
+                std::fputs(folder.c_str(), stderr);
+                return 0;
+            },
+            o);
         EXPECT_TRUE(r.exited_with(0)) << r.err;
         return {r.err, r.out};
     }
@@ -215,7 +217,7 @@ TEST_F(SaveFolder, LeftoversOfAnInterruptedCopyDoNotReachTheSave) {
 
 TEST_F(SaveFolder, UnwritableGameFolder) {
     ChildOptions o = options();
-    const fs::path locked_game = blocker() / "game";  // cannot be created
+    const fs::path locked_game = blocker() / "game"; // cannot be created
     const fs::path locked_g = locked_game / "save";
     o.env["SAPPHEL_EXECUTABLE_PATH"] = (locked_game / "zibbet2_pc").string();
 

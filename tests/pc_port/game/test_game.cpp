@@ -22,7 +22,7 @@ namespace {
 struct GameRun {
     std::string out;
     bool saw_loop = false;
-    int status = -1;   // exit status, -1 when it did not exit normally
+    int status = -1; // exit status, -1 when it did not exit normally
     int signal = 0;
 };
 
@@ -105,6 +105,5 @@ TEST(GameProgram, AudioSelfTestAndNoDisplay) {
     no_display.unset_env = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
     ChildResult r = run_program({ZB_GAME_EXE}, no_display);
     EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
-    EXPECT_NE(r.out.find("[PC Port Fatal Error] Could not initialize window/OpenGL!"),
-              std::string::npos);
+    EXPECT_NE(r.out.find("[PC Port Fatal Error] Could not initialize window/OpenGL!"), std::string::npos);
 }

@@ -26,7 +26,7 @@ struct FakeHost {
     // clock: every read of the clock adds `tick_ns` (frame work)
     int64_t now = 1000000000;
     int64_t tick_ns = 0;
-    std::vector<int64_t> sleeps;  // how long each sleep lasted
+    std::vector<int64_t> sleeps; // how long each sleep lasted
     uint32_t ms = 1000;
     // window and display
     bool window = true;
@@ -34,7 +34,7 @@ struct FakeHost {
     bool accept_interval = true;
     std::vector<int> interval_calls;
     int swaps = 0;
-    int64_t swap_ns = 0;          // how long a swap blocks
+    int64_t swap_ns = 0; // how long a swap blocks
     // keyboard and mouse
     uint8_t keys[SDL_NUM_SCANCODES] = {};
     uint32_t mouse = 0;

@@ -17,14 +17,30 @@ struct Row {
 
 // The binding table as players see it in the settings.
 const Row kTable[PC_ACTION_COUNT] = {
-    {"A", 513, 44, 0},         {"B", 515, 225, 1},          {"X", 0, 27, 2},
-    {"Y", 0, 28, 3},           {"Z", 514, 29, 10},          {"Start", 0, 40, 6},
-    {"L", 0, 20, 9},           {"R", 0, 8, -1},             {"D-Pad Up", 0, 82, 11},
-    {"D-Pad Down", 0, 81, 12}, {"D-Pad Left", 0, 80, 13},   {"D-Pad Right", 0, 79, 14},
-    {"Stick Up", 0, 26, -1},   {"Stick Down", 0, 22, -1},   {"Stick Left", 0, 4, -1},
-    {"Stick Right", 0, 7, -1}, {"C-Stick Up", 0, 23, -1},   {"C-Stick Down", 0, 10, -1},
-    {"C-Stick Left", 0, 9, -1}, {"C-Stick Right", 0, 11, -1}, {"Swarm to cursor", 0, 6, -1},
-    {"Lock-On", 0, 21, 8},     {"First Person", 0, 25, 7},  {"Gyro Recenter", 0, 0, -1},
+    {"A", 513, 44, 0},
+    {"B", 515, 225, 1},
+    {"X", 0, 27, 2},
+    {"Y", 0, 28, 3},
+    {"Z", 514, 29, 10},
+    {"Start", 0, 40, 6},
+    {"L", 0, 20, 9},
+    {"R", 0, 8, -1},
+    {"D-Pad Up", 0, 82, 11},
+    {"D-Pad Down", 0, 81, 12},
+    {"D-Pad Left", 0, 80, 13},
+    {"D-Pad Right", 0, 79, 14},
+    {"Stick Up", 0, 26, -1},
+    {"Stick Down", 0, 22, -1},
+    {"Stick Left", 0, 4, -1},
+    {"Stick Right", 0, 7, -1},
+    {"C-Stick Up", 0, 23, -1},
+    {"C-Stick Down", 0, 10, -1},
+    {"C-Stick Left", 0, 9, -1},
+    {"C-Stick Right", 0, 11, -1},
+    {"Swarm to cursor", 0, 6, -1},
+    {"Lock-On", 0, 21, 8},
+    {"First Person", 0, 25, 7},
+    {"Gyro Recenter", 0, 0, -1},
     {"Speedrun Reset", 0, 62, -1},
 };
 
@@ -72,20 +88,33 @@ TEST_F(Bindings, KeyAndControlNames) {
     struct {
         int code;
         const char* name;
-    } keys[] = {{0, "None"},        {513, "Mouse Left"}, {514, "Mouse Middle"}, {515, "Mouse Right"},
-                {516, "Mouse 4"},   {517, "Mouse 5"},    {512, "Mouse 0"},      {518, "Mouse 6"},
-                {520, "Mouse 8"},   {4, "A"},            {44, "Space"},         {225, "Left Shift"},
-                {-3, "?"},          {521, "?"},          {100000, "?"}};
+    } keys[] = {{0, "None"},
+                {513, "Mouse Left"},
+                {514, "Mouse Middle"},
+                {515, "Mouse Right"},
+                {516, "Mouse 4"},
+                {517, "Mouse 5"},
+                {512, "Mouse 0"},
+                {518, "Mouse 6"},
+                {520, "Mouse 8"},
+                {4, "A"},
+                {44, "Space"},
+                {225, "Left Shift"},
+                {-3, "?"},
+                {521, "?"},
+                {100000, "?"}};
     for (auto& k : keys) EXPECT_STREQ(pc_input_key_name(k.code), k.name) << k.code;
 
     struct {
         int code;
         const char* name;
-    } controls[] = {{-1, "None"},          {0, "A"},          {5, "Guide"},
-                    {7, "L Stick"},        {10, "R Shoulder"}, {20, "Touchpad"},
-                    {1000, "L Stick Left"}, {1003, "L Stick Down"}, {1007, "R Stick Down"},
-                    {1008, "L Trigger"},   {1011, "R Trigger"}, {21, "Unknown"},
-                    {999, "Unknown"},      {1012, "Unknown"}};
+    } controls[] = {{-1, "None"},           {0, "A"},
+                    {5, "Guide"},           {7, "L Stick"},
+                    {10, "R Shoulder"},     {20, "Touchpad"},
+                    {1000, "L Stick Left"}, {1003, "L Stick Down"},
+                    {1007, "R Stick Down"}, {1008, "L Trigger"},
+                    {1011, "R Trigger"},    {21, "Unknown"},
+                    {999, "Unknown"},       {1012, "Unknown"}};
     for (auto& c : controls) EXPECT_STREQ(pc_input_pad_control_name(c.code), c.name) << c.code;
 }
 
@@ -118,18 +147,15 @@ TEST_F(Bindings, BoundOutOfRangeCodesNeverPressAnything) {
     std::memset(fake_host().keys, 1, sizeof fake_host().keys);
     fake_host().mouse = 0xFFFFFFFFu;
     for (int action : {PC_ACTION_A, PC_ACTION_B, PC_ACTION_X})
-        EXPECT_FALSE(pc_input_action_keys_active(action, fake_host().keys, SDL_NUM_SCANCODES, 0))
-            << action;
+        EXPECT_FALSE(pc_input_action_keys_active(action, fake_host().keys, SDL_NUM_SCANCODES, 0)) << action;
     pc_input_set_key2(PC_ACTION_Y, 0);
-    EXPECT_FALSE(pc_input_action_keys_active(PC_ACTION_Y, fake_host().keys, SDL_NUM_SCANCODES,
-                                             fake_host().mouse));
+    EXPECT_FALSE(pc_input_action_keys_active(PC_ACTION_Y, fake_host().keys, SDL_NUM_SCANCODES, fake_host().mouse));
 }
 
 TEST_F(Bindings, MouseButtonOfKeyOneCountsOnlyInMouseCursorMode) {
     fake_host().mouse = SDL_BUTTON_LMASK; // key 1 of A
     auto a_active = [] {
-        return pc_input_action_keys_active(PC_ACTION_A, fake_host().keys, SDL_NUM_SCANCODES,
-                                           fake_host().mouse);
+        return pc_input_action_keys_active(PC_ACTION_A, fake_host().keys, SDL_NUM_SCANCODES, fake_host().mouse);
     };
     EXPECT_FALSE(a_active());
     pc_input_set_control_mode(PC_CONTROL_MOUSE_CURSOR);
@@ -139,8 +165,7 @@ TEST_F(Bindings, MouseButtonOfKeyOneCountsOnlyInMouseCursorMode) {
     // A mouse button in key 2 always counts.
     pc_input_set_key2(PC_ACTION_X, PC_KEY_MOUSE_RIGHT);
     fake_host().mouse = SDL_BUTTON_RMASK;
-    EXPECT_TRUE(pc_input_action_keys_active(PC_ACTION_X, fake_host().keys, SDL_NUM_SCANCODES,
-                                            fake_host().mouse));
+    EXPECT_TRUE(pc_input_action_keys_active(PC_ACTION_X, fake_host().keys, SDL_NUM_SCANCODES, fake_host().mouse));
 }
 
 class KeyFile : public HostTest {

@@ -13,8 +13,7 @@ TEST_F(Controllers, HotPlugOpensOnceAndRemovalCloses) {
     VirtualPad pad("Test Pad");
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
     std::string out = pump();
-    EXPECT_NE(out.find("[PC Port] Opened Game Controller #1 (id " + std::to_string(pad.id()) +
-                       "): Test Pad"),
+    EXPECT_NE(out.find("[PC Port] Opened Game Controller #1 (id " + std::to_string(pad.id()) + "): Test Pad"),
               std::string::npos)
         << out;
     EXPECT_EQ(pc_input_controller_count(), 1);

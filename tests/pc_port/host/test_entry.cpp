@@ -47,8 +47,8 @@ int enter(std::vector<std::string> args, const pc_game_entry& game = kGame) {
     return status;
 }
 
-ChildResult run_child(const std::map<std::string, std::string>& env = {},
-                      std::vector<std::string> unset = {}, const std::string& cwd = {}) {
+ChildResult run_child(const std::map<std::string, std::string>& env = {}, std::vector<std::string> unset = {},
+                      const std::string& cwd = {}) {
     ChildOptions opt;
     opt.env = env;
     opt.env["ZIBBET_TEST_HIDDEN"] = "1";
@@ -77,20 +77,20 @@ TEST_F(Entry, StartsInOrderAndReturnsTheGameStatus) {
         ChildResult r = run_child();
         EXPECT_TRUE(r.exited_with(5)) << r.out << r.err;
         expect_in_order(r.out, {
-            "╔══════════════════════════════════════════╗\n"
-            "║   Zibbet 2 - Native PC Port              ║\n"
-            "╚══════════════════════════════════════════╝\n\n",
-            "[PC Port] Initializing SDL2 window and GL context...\n",
-            "[PC Port] Target refresh rate: 60.00 Hz\n",
-            "[PC Port] SDL2 window and GL context initialized successfully (1280x720)\n",
-            "[PC Port] Discord rich presence: off in Project Brimwater 2\n",
-            "[PC Port] System::initialize() (QFW heaps, render mode)...\n",
-            "[PC Port] Constructing System / GameFlow...\n",
-            "[PC Port] GameFlow::run() — section loop (boot → title → ...)\n",
-            "[PC Port] Game exited (status 5).\n",
-            "steps: initialize settings=1 vr=0|construct vr=1|run|\n",
-            "crashlog: 1.0.4 hex8\n",
-        });
+                                   "╔══════════════════════════════════════════╗\n"
+                                   "║   Zibbet 2 - Native PC Port              ║\n"
+                                   "╚══════════════════════════════════════════╝\n\n",
+                                   "[PC Port] Initializing SDL2 window and GL context...\n",
+                                   "[PC Port] Target refresh rate: 60.00 Hz\n",
+                                   "[PC Port] SDL2 window and GL context initialized successfully (1280x720)\n",
+                                   "[PC Port] Discord rich presence: off in Project Brimwater 2\n",
+                                   "[PC Port] System::initialize() (QFW heaps, render mode)...\n",
+                                   "[PC Port] Constructing System / GameFlow...\n",
+                                   "[PC Port] GameFlow::run() — section loop (boot → title → ...)\n",
+                                   "[PC Port] Game exited (status 5).\n",
+                                   "steps: initialize settings=1 vr=0|construct vr=1|run|\n",
+                                   "crashlog: 1.0.4 hex8\n",
+                               });
         return;
     }
     int status = enter({"zibbet2_pc"});
@@ -160,9 +160,9 @@ TEST_F(Entry, NoDisplayIsFatalWithStatus1) {
     if (!is_child()) {
         ChildResult r = run_child({}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         EXPECT_TRUE(r.exited_with(1)) << r.out << r.err;
-        expect_in_order(r.out, {"[PC Port] Initializing SDL2 window and GL context...\n",
-                                "[PC Port Error] SDL_Init failed: ",
-                                "[PC Port Fatal Error] Could not initialize window/OpenGL!\n"});
+        expect_in_order(r.out,
+                        {"[PC Port] Initializing SDL2 window and GL context...\n", "[PC Port Error] SDL_Init failed: ",
+                         "[PC Port Fatal Error] Could not initialize window/OpenGL!\n"});
         EXPECT_EQ(r.out.find("System::initialize"), std::string::npos);
         // A driver that cannot make GL windows fails at the window instead.
         ChildResult dummy = run_child({{"SDL_VIDEODRIVER", "dummy"}});
@@ -191,14 +191,11 @@ TEST_F(Entry, KeepsTheLauncherAndCrashLogPaths) {
     if (!is_child()) {
         TempDir dir;
         for (size_t len : {size_t(1023), size_t(1024), size_t(5000)}) {
-            ChildResult r = run_child({{"SAPPHEL_LAUNCHER", std::string(len, 'L')}}, {},
-                                      dir.path().string());
+            ChildResult r = run_child({{"SAPPHEL_LAUNCHER", std::string(len, 'L')}}, {}, dir.path().string());
             EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
-            EXPECT_NE(r.out.find("launcher " + std::to_string(len < 1024 ? len : 0) + "\n"),
-                      std::string::npos)
+            EXPECT_NE(r.out.find("launcher " + std::to_string(len < 1024 ? len : 0) + "\n"), std::string::npos)
                 << len << r.out;
-            EXPECT_NE(r.out.find("crash log " + dir.path().string() + "/zibbet2_crash.log\n"),
-                      std::string::npos)
+            EXPECT_NE(r.out.find("crash log " + dir.path().string() + "/zibbet2_crash.log\n"), std::string::npos)
                 << r.out;
         }
         ChildResult unset = run_child({}, {"SAPPHEL_LAUNCHER"});
@@ -207,34 +204,29 @@ TEST_F(Entry, KeepsTheLauncherAndCrashLogPaths) {
     }
     host_fakes().tool_status = 0;
     enter({"zibbet2_pc"});
-    std::printf("launcher %zu\ncrash log %s\n", std::strlen(pc_entry_launcher_path()),
-                pc_entry_crash_log_path());
+    std::printf("launcher %zu\ncrash log %s\n", std::strlen(pc_entry_launcher_path()), pc_entry_crash_log_path());
     std::exit(0);
 }
 
 TEST_F(Entry, LogFileOnlyWhenAskedOrUnseen) {
     if (!is_child()) {
         TempDir asked, piped, unseen;
-        ChildResult r = run_child({{"ZIBBET2_LOG_TO_FILE", ""}, {"ZBTEST_MODE", "pipe"}}, {},
-                                  asked.path().string());
+        ChildResult r = run_child({{"ZIBBET2_LOG_TO_FILE", ""}, {"ZBTEST_MODE", "pipe"}}, {}, asked.path().string());
         EXPECT_TRUE(r.exited_with(0)) << r.err;
         EXPECT_EQ(r.out.find("[PC Port]"), std::string::npos) << r.out;
         std::string log = TempDir::read(asked / "zibbet2.log");
         EXPECT_NE(log.find("[PC Port] Initializing SDL2"), std::string::npos) << log;
         EXPECT_NE(log.find("to stderr"), std::string::npos) << log; // standard error follows
 
-        ChildResult p = run_child({{"ZBTEST_MODE", "pipe"}}, {"ZIBBET2_LOG_TO_FILE"},
-                                  piped.path().string());
+        ChildResult p = run_child({{"ZBTEST_MODE", "pipe"}}, {"ZIBBET2_LOG_TO_FILE"}, piped.path().string());
         EXPECT_TRUE(p.exited_with(0)) << p.err;
         EXPECT_NE(p.out.find("[PC Port] Initializing SDL2"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(piped / "zibbet2.log"));
 
         // Output going nowhere a user sees (here /dev/null): a log file.
-        ChildResult n = run_child({{"ZBTEST_MODE", "null"}}, {"ZIBBET2_LOG_TO_FILE"},
-                                  unseen.path().string());
+        ChildResult n = run_child({{"ZBTEST_MODE", "null"}}, {"ZIBBET2_LOG_TO_FILE"}, unseen.path().string());
         EXPECT_TRUE(n.exited_with(0)) << n.err;
-        EXPECT_NE(TempDir::read(unseen / "zibbet2.log").find("[PC Port] Initializing SDL2"),
-                  std::string::npos);
+        EXPECT_NE(TempDir::read(unseen / "zibbet2.log").find("[PC Port] Initializing SDL2"), std::string::npos);
         return;
     }
     if (std::string(std::getenv("ZBTEST_MODE")) == "null") {

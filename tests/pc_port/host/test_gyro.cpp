@@ -74,16 +74,13 @@ TEST_F(Gyro, CalibrationStoresTheBiasAndTheDeadBandHoldsStill) {
     g_gyro.rates[1] = -0.04f;
     g_gyro.rates[2] = 0.5f;
     std::string out;
-    for (int frame = 0; frame < 130 && pc_gyro_calibration_remaining() > 0.0f; ++frame)
-        out += update();
+    for (int frame = 0; frame < 130 && pc_gyro_calibration_remaining() > 0.0f; ++frame) out += update();
     EXPECT_EQ(pc_gyro_calibration_remaining(), 0.0f);
     EXPECT_EQ(host_fakes().gyro_bias_stores, 1);
     EXPECT_NEAR(host_fakes().gyro_bias[0], 0.02f, 1e-6);
     EXPECT_NEAR(host_fakes().gyro_bias[1], -0.04f, 1e-6);
     EXPECT_NEAR(host_fakes().gyro_bias[2], 0.5f, 1e-6);
-    EXPECT_NE(out.find("[PC Port] Gyro calibrated: bias 0.0200 -0.0400 0.5000 rad/s"),
-              std::string::npos)
-        << out;
+    EXPECT_NE(out.find("[PC Port] Gyro calibrated: bias 0.0200 -0.0400 0.5000 rad/s"), std::string::npos) << out;
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f); // no aiming while calibrating
 
     // Lying still after calibration: the remaining drift is inside the band.
@@ -158,8 +155,7 @@ TEST(Presence, KeepsCopiesWithDefaultsForMissingTexts) {
     EXPECT_EQ(before.last_update_s, -1000.0);
     testing::internal::CaptureStdout();
     presence_start("Zibbet 2");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[PC Port] Discord rich presence: off in Project Brimwater 2\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[PC Port] Discord rich presence: off in Project Brimwater 2\n");
     std::string details = "Day 3";
     presence_update(details.c_str(), nullptr, nullptr);
     details = "changed";

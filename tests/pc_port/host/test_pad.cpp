@@ -12,8 +12,8 @@ TEST(PadValues, HostAxesAndTriggersMapToPadRanges) {
     struct Case {
         int host;
         int stick;
-    } sticks[] = {{-32768, -127}, {32767, 127}, {300, 1}, {-300, -1}, {255, 0},
-                  {256, 1},       {-32767, -127}, {0, 0}, {32768, 127}, {-40000, -127}};
+    } sticks[] = {{-32768, -127}, {32767, 127},   {300, 1}, {-300, -1},   {255, 0},
+                  {256, 1},       {-32767, -127}, {0, 0},   {32768, 127}, {-40000, -127}};
     for (const Case& c : sticks) EXPECT_EQ(pc_pad_stick_from_axis(c.host), c.stick) << c.host;
 
     EXPECT_EQ(pc_pad_trigger_from_axis(31000), 242);
@@ -52,8 +52,8 @@ TEST(InputScript, EveryLetterAndIgnoredCharacters) {
     auto script = pc_pad_parse_script("0:>DABXYZSLR?q");
     pc_pad_status p{};
     pc_pad_apply_script(script, 0, &p);
-    EXPECT_EQ(p.buttons, PC_PAD_RIGHT | PC_PAD_DOWN | PC_PAD_A | PC_PAD_B | PC_PAD_X | PC_PAD_Y |
-                             PC_PAD_Z | PC_PAD_START | PC_PAD_L | PC_PAD_R);
+    EXPECT_EQ(p.buttons, PC_PAD_RIGHT | PC_PAD_DOWN | PC_PAD_A | PC_PAD_B | PC_PAD_X | PC_PAD_Y | PC_PAD_Z |
+                             PC_PAD_START | PC_PAD_L | PC_PAD_R);
     EXPECT_EQ(p.stick_x, 127);
     EXPECT_EQ(p.stick_y, -127);
     EXPECT_EQ(p.trigger_left, 255);

@@ -188,7 +188,7 @@ TEST_F(Pump, MenuHoldingTheKeyboardZeroesBothChannels) {
 TEST_F(Pump, DeviceEventsAndDebugDayEnd) {
     int kind = 0, id = 0;
     EXPECT_FALSE(pc_input_take_last_device_event(&kind, &id));
-    key(SDL_SCANCODE_ESCAPE); // not a device event
+    key(SDL_SCANCODE_ESCAPE);  // not a device event
     key(SDL_SCANCODE_J, true); // nor a repeat
     pump();
     EXPECT_FALSE(pc_input_take_last_device_event(&kind, &id));

@@ -55,8 +55,9 @@ TEST_F(Vsync, WantedAcceptedRefusedAndVr) {
     fake_host().accept_interval = false;
     fake_host().interval_calls.clear();
     std::string out = capture(pc_video_set_driver_vsync_wanted, true);
-    EXPECT_EQ(out, "[PC Port] Driver VSync unavailable: swap interval refused; using software "
-                   "monitor pacing\n");
+    EXPECT_EQ(out,
+              "[PC Port] Driver VSync unavailable: swap interval refused; using software "
+              "monitor pacing\n");
     EXPECT_EQ(fake_host().interval_calls, (std::vector<int>{1, 0}));
     EXPECT_FALSE(pc_video_driver_vsync_active());
     EXPECT_EQ(pc_video_applied_swap_interval(), 0);
@@ -108,8 +109,10 @@ protected:
     ChildResult run(const char* test, const char* refresh) {
         ChildOptions opt;
         opt.env["ZIBBET_TEST_HIDDEN"] = "1";
-        if (refresh) opt.env["ZIBBET_REFRESH_RATE"] = refresh;
-        else opt.unset_env.push_back("ZIBBET_REFRESH_RATE");
+        if (refresh)
+            opt.env["ZIBBET_REFRESH_RATE"] = refresh;
+        else
+            opt.unset_env.push_back("ZIBBET_REFRESH_RATE");
         return run_self(std::string("Window.") + test, opt);
     }
 };
@@ -119,12 +122,9 @@ TEST_F(Window, OpensHiddenWithTitleSizeAndTarget) {
         struct {
             const char* env;
             const char* line;
-        } cases[] = {{nullptr, "Target refresh rate: 60.00 Hz"},
-                     {"144", "Target refresh rate: 144.00 Hz"},
-                     {"10", "Target refresh rate: 60.00 Hz"},
-                     {"2000", "Target refresh rate: 60.00 Hz"},
-                     {"abc", "Target refresh rate: 60.00 Hz"},
-                     {"59.94", "Target refresh rate: 59.94 Hz"}};
+        } cases[] = {{nullptr, "Target refresh rate: 60.00 Hz"}, {"144", "Target refresh rate: 144.00 Hz"},
+                     {"10", "Target refresh rate: 60.00 Hz"},    {"2000", "Target refresh rate: 60.00 Hz"},
+                     {"abc", "Target refresh rate: 60.00 Hz"},   {"59.94", "Target refresh rate: 59.94 Hz"}};
         for (auto& c : cases) {
             ChildResult r = run("OpensHiddenWithTitleSizeAndTarget", c.env);
             EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;

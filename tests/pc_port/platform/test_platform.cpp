@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 using namespace zbtest;
 
 TEST(KnownFolders, FollowXdgVariablesAndHomeFallback) {
-    struct Case { std::map<std::string, std::string> env; std::string local, roaming; };
+    struct Case {
+        std::map<std::string, std::string> env;
+        std::string local, roaming;
+    };
     const Case cases[] = {
         {{{"HOME", "/h"}, {"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}}, "/d", "/c"},
         {{{"HOME", "/h"}, {"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}}, "/h/.local/share", "/h/.config"},
@@ -21,10 +24,12 @@ TEST(KnownFolders, FollowXdgVariablesAndHomeFallback) {
     for (const auto& c : cases) {
         ChildOptions o;
         o.env = c.env;
-        auto r = run_forked([] {
-            std::printf("%s|%s", pcplat::local_data_dir().c_str(), pcplat::roaming_data_dir().c_str());
-            return 0;
-        }, o);
+        auto r = run_forked(
+            [] {
+                std::printf("%s|%s", pcplat::local_data_dir().c_str(), pcplat::roaming_data_dir().c_str());
+                return 0;
+            },
+            o);
         EXPECT_EQ(r.out, c.local + "|" + c.roaming);
     }
 }

@@ -18,7 +18,7 @@ TEST(CNode, StartsUnlinkedWithItsName) {
     EXPECT_EQ(n.child, nullptr);
     EXPECT_EQ(n.getChildCount(), 0);
     EXPECT_EQ(n.getChainLength(), 1);
-    n.removeFromParent();  // harmless on an unlinked node
+    n.removeFromParent(); // harmless on an unlinked node
 }
 
 TEST(CNode, ChildLookupByIndex) {
@@ -37,8 +37,8 @@ TEST(CNode, ChildLookupByIndex) {
     EXPECT_EQ(a.prev, &c);
     EXPECT_EQ(c.getChainLength(), 3);
     EXPECT_EQ(b.getChainLength(), 1);
-    EXPECT_TRUE(panicsWith([&] { root.getChildAt(4); },
-                           "[PC Port] PANIC: 4 child (realchild = 3)!\n in \"sysCommonU/node\""));
+    EXPECT_TRUE(
+        panicsWith([&] { root.getChildAt(4); }, "[PC Port] PANIC: 4 child (realchild = 3)!\n in \"sysCommonU/node\""));
 }
 
 TEST(CNode, AddBringsAChainAlong) {
@@ -88,7 +88,12 @@ TEST(CNode, LoopsEndTheProgram) {
             },
             "CNode add err count 2\n"));
     }
-    EXPECT_TRUE(panicsWith([] { CNode a; a.concat(&a); }, "CNode concat Loop Err!\n"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            CNode a;
+            a.concat(&a);
+        },
+        "CNode concat Loop Err!\n"));
     EXPECT_TRUE(panicsWith(
         [] {
             CNode a, b, c;

@@ -30,7 +30,9 @@ coll::GridFile smallGrid() {
     return f;
 }
 
-std::vector<coll::Vec> platformVertices() { return {{0, 1, 0}, {40, 1, 0}, {0, 1, 40}, {60, 1, 0}, {100, 1, 0}, {60, 1, 40}}; }
+std::vector<coll::Vec> platformVertices() {
+    return {{0, 1, 0}, {40, 1, 0}, {0, 1, 40}, {60, 1, 0}, {100, 1, 0}, {60, 1, 40}};
+}
 
 coll::BoxNode platformRoot() {
     coll::BoxNode root;
@@ -125,9 +127,23 @@ TEST(CorruptCollisionFiles, BadGridCountsAndIndices) {
         {"corner index past the vertices", [](coll::GridFile& f) { f.triangles[1].c = 4; }, "triangle corner 4"},
         {"negative corner index", [](coll::GridFile& f) { f.triangles[0].a = -1; }, "triangle corner -1"},
         {"cell index past the triangles", [](coll::GridFile& f) { f.cells[2] = {2}; }, "triangle index 2"},
-        {"negative cell index", [](coll::GridFile& f) { f.cells[3] = {0, -7}; }, "triangle index -7"},
-        {"negative cells", [](coll::GridFile& f) { f.cellsX = -2; f.cells.clear(); }, "negative"},
-        {"more cells than the file holds", [](coll::GridFile& f) { f.cellsX = 0x10000; f.cellsZ = 0x10000; }, "cells"},
+        {"negative cell index",
+         [](coll::GridFile& f) {
+             f.cells[3] = {0, -7};
+         },
+         "triangle index -7"},
+        {"negative cells",
+         [](coll::GridFile& f) {
+             f.cellsX = -2;
+             f.cells.clear();
+         },
+         "negative"},
+        {"more cells than the file holds",
+         [](coll::GridFile& f) {
+             f.cellsX = 0x10000;
+             f.cellsZ = 0x10000;
+         },
+         "cells"},
     };
     for (const auto& c : cases) {
         coll::GridFile f = smallGrid();
@@ -138,7 +154,11 @@ TEST(CorruptCollisionFiles, BadGridCountsAndIndices) {
 }
 
 TEST(CorruptCollisionFiles, CountsThatCannotFitAreRefusedBeforeAllocating) {
-    struct Case { const char* what; std::vector<uint8_t> bytes; const char* reason; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
     zbtest::BeWriter huge, negative, hugeTris, cellCount;
     huge.s32(0x7FFFFFFF);
     negative.s32(-5);
@@ -189,7 +209,8 @@ TEST(CorruptCollisionFiles, BadPlatformTrees) {
         auto v = platformVertices();
         std::vector<coll::TriRec> t = {coll::triangle(v, 0, 1, 2)};
         t[0].b = 6;
-        EXPECT_TRUE(refused(readTree(coll::writePlatform(v, t, platformRoot())), "collision tree", "triangle corner 6"));
+        EXPECT_TRUE(
+            refused(readTree(coll::writePlatform(v, t, platformRoot())), "collision tree", "triangle corner 6"));
     }
     {
         // A chain of nodes nested far deeper than any tree: refused, not recursed into.
@@ -210,7 +231,10 @@ TEST(CorruptCollisionFiles, BadPlatformTrees) {
 }
 
 TEST(CorruptCollisionFiles, MapCodes) {
-    struct Case { std::vector<uint8_t> bytes; const char* reason; };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
     const Case cases[] = {
         {{0, 0, 0, 4, 1, 2, 3}, "code count 4 needs 4 bytes, 3 left"},
         {{0xFF, 0xFF, 0xFF, 0xFF}, "code count -1 is negative"},

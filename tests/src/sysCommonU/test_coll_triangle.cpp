@@ -38,9 +38,9 @@ TEST(CollTriangle, DefaultsAndBuiltPlanes) {
     Mesh m({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}}, {{0, 1, 2}});
     const Sys::Triangle& t = m[0];
     expectPlane(t.trianglePlane, 0, 1, 0, 0);
-    expectPlane(t.edgePlanes[0], 0, 0, -1, 0);                          // A-B
+    expectPlane(t.edgePlanes[0], 0, 0, -1, 0);                             // A-B
     expectPlane(t.edgePlanes[1], 0.70710677f, 0, 0.70710677f, 7.0710678f); // B-C
-    expectPlane(t.edgePlanes[2], -1, 0, 0, 0);                          // C-A
+    expectPlane(t.edgePlanes[2], -1, 0, 0, 0);                             // C-A
     EXPECT_NEAR(t.sphere.center.x, 10.0f / 3, 1e-5f);
     EXPECT_NEAR(t.sphere.center.z, 10.0f / 3, 1e-5f);
     EXPECT_NEAR(t.sphere.radius, std::sqrt(400.0f / 9 + 100.0f / 9), 1e-4f);
@@ -64,10 +64,10 @@ TEST(CollTriangle, DegenerateTriangleHasZeroPlanes) {
 
 TEST(CollTriangle, ClassifyAgainstPlane) {
     Mesh m = floorMesh();
-    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(0, 1, 0, -2), m.vt), 2.0f);  // all above
+    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(0, 1, 0, -2), m.vt), 2.0f);   // all above
     EXPECT_EQ(m[0].classifyAgainstPlane(Plane(1, 0, 0, 20), m.vt), -20.0f); // all below: the most negative
-    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(1, 0, 0, 0), m.vt), 0.0f);   // a corner on the plane
-    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(1, 0, 0, 5), m.vt), 0.0f);   // crossing
+    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(1, 0, 0, 0), m.vt), 0.0f);    // a corner on the plane
+    EXPECT_EQ(m[0].classifyAgainstPlane(Plane(1, 0, 0, 5), m.vt), 0.0f);    // crossing
 }
 
 TEST(CollTriangle, VerticalProbe) {
@@ -95,8 +95,8 @@ TEST(CollTriangle, SegmentCrossing) {
     Vector3f p;
     ASSERT_TRUE(t.hitSegment(Segment({2, 5, 2}, {2, -5, 2}), 0.0f, p));
     EXPECT_EQ(p, Vector3f(2, 0, 2));
-    EXPECT_FALSE(t.hitSegment(Segment({2, 5, 2}, {2, 5, 2}), 1.0f, p)); // zero length
-    EXPECT_FALSE(t.hitSegment(Segment({8, 5, 8}, {8, -5, 8}), 0.5f, p)); // beyond B-C by more than r
+    EXPECT_FALSE(t.hitSegment(Segment({2, 5, 2}, {2, 5, 2}), 1.0f, p));       // zero length
+    EXPECT_FALSE(t.hitSegment(Segment({8, 5, 8}, {8, -5, 8}), 0.5f, p));      // beyond B-C by more than r
     EXPECT_TRUE(t.hitSegment(Segment({7.2f, 5, 3}, {7.2f, -5, 3}), 0.5f, p)); // within r of the edge
 
     // Crossings exactly r before the start or after the end are accepted.
@@ -166,7 +166,7 @@ TEST(CollTriangle, SphereTests) {
 
     Vector3f p(99, 99, 99);
     ASSERT_TRUE(t.hitSphereAt(m.vt, Sphere(Vector3f(2, -0.5f, 2), 1), p)); // two-sided
-    EXPECT_EQ(p, Vector3f(2, -1.5f, 2));                                    // c - r n
+    EXPECT_EQ(p, Vector3f(2, -1.5f, 2));                                   // c - r n
     p = Vector3f(99, 99, 99);
     EXPECT_TRUE(t.hitSphereFront(m.vt, Sphere(Vector3f(2, -30, 2), 1), p)); // anywhere behind passes
     EXPECT_FALSE(t.hitSphereFront(m.vt, Sphere(Vector3f(2, 1.5f, 2), 1), p));
@@ -244,8 +244,9 @@ TEST(CollTriangle, IntersectOptimisticIsNotProvided) {
         return int(t.intersectOptimistic(s, p));
     });
     EXPECT_TRUE(r.aborted());
-    EXPECT_EQ(r.err, "[PC Port] unimplemented (unused in original) function reached: "
-                     "bool Sys::Triangle::intersectOptimistic(Sys::Sphere&, Vector3f&)\n");
+    EXPECT_EQ(r.err,
+              "[PC Port] unimplemented (unused in original) function reached: "
+              "bool Sys::Triangle::intersectOptimistic(Sys::Sphere&, Vector3f&)\n");
 }
 
 TEST(CollTables, VertexTableBoundsAndAddOne) {
@@ -317,8 +318,9 @@ TEST(CollTables, VertexTableTextForm) {
     out.tabDepth = 0;
     m.vt.write(out);
     std::string text(reinterpret_cast<char*>(buf.data()), size_t(out.position));
-    EXPECT_EQ(text, "# verts\r\n{\r\n\t2 \r\n\t1.000000 2.000000 3.000000 # 0/2\r\n"
-                    "\t4.000000 5.000000 6.000000 # 1/2\r\n}\r\n");
+    EXPECT_EQ(text,
+              "# verts\r\n{\r\n\t2 \r\n\t1.000000 2.000000 3.000000 # 0/2\r\n"
+              "\t4.000000 5.000000 6.000000 # 1/2\r\n}\r\n");
 }
 
 TEST(CollTables, IndexListsProjectionAndCovariance) {

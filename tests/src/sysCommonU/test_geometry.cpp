@@ -124,7 +124,8 @@ TEST(UnimplementedEntries, PrintTheirSignatureAndAbort) {
         return 0;
     });
     EXPECT_TRUE(r.aborted());
-    EXPECT_EQ(r.err, "[PC Port] unimplemented (unused in original) function reached: Vector3f CRSpline(f32, Vector3f*)\n");
+    EXPECT_EQ(r.err,
+              "[PC Port] unimplemented (unused in original) function reached: Vector3f CRSpline(f32, Vector3f*)\n");
     auto c = zbtest::run_forked([] {
         Sys::Cylinder cyl;
         return int(cyl.intersect(Plane()));
@@ -156,8 +157,13 @@ TEST(BoundBox, EmptyBoxSphereAndTransform) {
 
     // A quarter turn about y plus a translation.
     Matrix34f m;
-    m.m[0][0] = 0; m.m[0][2] = 1; m.m[2][0] = -1; m.m[2][2] = 0;
-    m.m[0][3] = 10; m.m[1][3] = 20; m.m[2][3] = 30;
+    m.m[0][0] = 0;
+    m.m[0][2] = 1;
+    m.m[2][0] = -1;
+    m.m[2][2] = 0;
+    m.m[0][3] = 10;
+    m.m[1][3] = 20;
+    m.m[2][3] = 30;
     box.transform(m);
     EXPECT_EQ(box.min, Vector3f(7, 18, 27));
     EXPECT_EQ(box.max, Vector3f(11, 22, 31));
@@ -196,7 +202,7 @@ TEST(Cylinder, SetAndBehindPlane) {
     EXPECT_EQ(same.axis, Vector3f(0, 0, 0));
 
     // Upright cylinder from y 0 to 4 with radius 1 against x planes.
-    EXPECT_TRUE(c.isBehindPlane(Plane(1, 0, 0, 1)));    // x <= 1 side
+    EXPECT_TRUE(c.isBehindPlane(Plane(1, 0, 0, 1)));     // x <= 1 side
     EXPECT_FALSE(c.isBehindPlane(Plane(1, 0, 0, 0.5f))); // the rim crosses
     EXPECT_TRUE(c.isBehindPlane(Plane(0, 1, 0, 4)));
     EXPECT_FALSE(c.isBehindPlane(Plane(0, 1, 0, 3.9f)));
@@ -247,7 +253,10 @@ TEST(Quat, InverseNormaliseEulerAndMatrix) {
     EXPECT_NEAR(e.w, 0.70710677f, 1e-3f);
     EXPECT_NEAR(e.y, 0.70710677f, 1e-3f);
     Matrix34f m;
-    m.m[0][0] = 0; m.m[0][2] = 1; m.m[2][0] = -1; m.m[2][2] = 0;
+    m.m[0][0] = 0;
+    m.m[0][2] = 1;
+    m.m[2][0] = -1;
+    m.m[2][2] = 0;
     Quat fm;
     fm.fromMatrix(m);
     EXPECT_NEAR(fm.w, 0.70710677f, 1e-6f);
@@ -255,7 +264,8 @@ TEST(Quat, InverseNormaliseEulerAndMatrix) {
     EXPECT_NEAR(fm.x, 0.0f, 1e-6f);
     // A half turn about x: w is 0, x carries the rotation.
     Matrix34f hx;
-    hx.m[1][1] = -1; hx.m[2][2] = -1;
+    hx.m[1][1] = -1;
+    hx.m[2][2] = -1;
     fm.fromMatrix(hx);
     EXPECT_NEAR(std::fabs(fm.x), 1.0f, 1e-6f);
     EXPECT_NEAR(fm.w, 0.0f, 1e-6f);
@@ -284,9 +294,15 @@ TEST(Quat, Slerp) {
 
 TEST(Matrix3f, DiagonalizeGivesOrthonormalEigenvectors) {
     Matrix3f in;
-    in.m[0][0] = 4; in.m[0][1] = 1; in.m[0][2] = 0.5f;
-    in.m[1][0] = 1; in.m[1][1] = 3; in.m[1][2] = 0.25f;
-    in.m[2][0] = 0.5f; in.m[2][1] = 0.25f; in.m[2][2] = 1;
+    in.m[0][0] = 4;
+    in.m[0][1] = 1;
+    in.m[0][2] = 0.5f;
+    in.m[1][0] = 1;
+    in.m[1][1] = 3;
+    in.m[1][2] = 0.25f;
+    in.m[2][0] = 0.5f;
+    in.m[2][1] = 0.25f;
+    in.m[2][2] = 1;
     Matrix3f d, v;
     Matrix3f::diagonalize(in, d, v);
     Matrix3f vtv = v.transposed() * v;

@@ -62,9 +62,9 @@ TEST(GridDivider, CellsListOverlappingTrianglesAndSizes) {
 
 TEST(GridDivider, HeightsInsideAndOutsideTriangles) {
     Grid g;
-    EXPECT_EQ(g.grid.getHeight(Vector3f(10, 999, 10)), 0.0f);  // lowest of 0 and 50
+    EXPECT_EQ(g.grid.getHeight(Vector3f(10, 999, 10)), 0.0f); // lowest of 0 and 50
     EXPECT_EQ(g.grid.getHeight(Vector3f(60, 0, 60)), 0.0f);
-    EXPECT_EQ(g.grid.getHeight(Vector3f(-50, 0, 10)), 0.0f);   // outside the grid
+    EXPECT_EQ(g.grid.getHeight(Vector3f(-50, 0, 10)), 0.0f); // outside the grid
     // A sloped triangle alone: inside answers its height, outside nothing (0).
     Mesh slope({{0, 0, 0}, {10, 10, 0}, {0, 0, 10}}, {{0, 1, 2}});
     Sys::GridDivider one;
@@ -182,8 +182,8 @@ TEST(GridDivider, GatherChainsCellListsXMajor) {
     std::vector<Sys::TriIndexList*> chain;
     for (Sys::TriIndexList* l = head; l; l = l->nextInChain()) chain.push_back(l);
     ASSERT_EQ(chain.size(), 4u);
-    EXPECT_EQ(chain[1], &g.grid.cells[1]);     // (0, 1): iz inner
-    EXPECT_EQ(chain[2], &g.grid.cells[4]);     // (1, 0)
+    EXPECT_EQ(chain[1], &g.grid.cells[1]); // (0, 1): iz inner
+    EXPECT_EQ(chain[2], &g.grid.cells[4]); // (1, 0)
     EXPECT_EQ(chain[3], &g.grid.cells[5]);
     EXPECT_EQ(chain[1]->prev, chain[0]);
     // A sphere beyond the grid takes the clamped edge cells; a NaN one nothing.
@@ -231,12 +231,12 @@ TEST(GridDivider, ReadsGridFilesAndRecomputesCellSizes) {
 TEST(GridDivider, PinnedBytesOfASmallGrid) {
     // No vertices, no triangles, bounds (0,0,0)-(64,0,64), 1 x 1 cell, sizes 64, one empty cell.
     const std::vector<uint8_t> bytes = {
-        0, 0, 0, 0,  0, 0, 0, 0,                                    // vertex and triangle counts
-        0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0,                       // min
-        0x42, 0x80, 0, 0,  0, 0, 0, 0,  0x42, 0x80, 0, 0,           // max 64, 0, 64
-        0, 0, 0, 1,  0, 0, 0, 1,                                    // cells 1 x 1
-        0x42, 0x80, 0, 0,  0x42, 0x80, 0, 0,                        // stored sizes
-        0, 0, 0, 0,                                                 // the cell: empty
+        0,    0,    0, 0, 0,    0,    0, 0,                   // vertex and triangle counts
+        0,    0,    0, 0, 0,    0,    0, 0, 0,    0,    0, 0, // min
+        0x42, 0x80, 0, 0, 0,    0,    0, 0, 0x42, 0x80, 0, 0, // max 64, 0, 64
+        0,    0,    0, 1, 0,    0,    0, 1,                   // cells 1 x 1
+        0x42, 0x80, 0, 0, 0x42, 0x80, 0, 0,                   // stored sizes
+        0,    0,    0, 0,                                     // the cell: empty
     };
     coll::GridFile f;
     f.max = {64, 0, 64};

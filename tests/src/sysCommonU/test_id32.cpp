@@ -72,7 +72,7 @@ TEST(ID32, TextForm) {
     for (auto& id : ids) id.read(in);
     EXPECT_STREQ(ids[0].str, "abcd");
     EXPECT_STREQ(ids[1].str, "abcd");
-    EXPECT_EQ(ids[2].getID(), 0x61620000u);  // a short token is padded with zeros
+    EXPECT_EQ(ids[2].getID(), 0x61620000u); // a short token is padded with zeros
     EXPECT_EQ(ids[3].getID(), makeID32("p001"));
 }
 

@@ -12,14 +12,14 @@ using colltest::BytesStream;
 using colltest::Mesh;
 
 TEST(MapCode, FieldsAndSetCode) {
-    struct Case { int attr, slip, flag; uint8_t want; };
+    struct Case {
+        int attr, slip, flag;
+        uint8_t want;
+    };
     const Case cases[] = {
-        {15, 3, 1, 0x7F},
-        {16, 0, 0, 0x00}, // the attribute is masked
-        {0, 4, 0, 0x40},  // the slip code spills into the no-bury bit
-        {5, 2, 0, 0x25},
-        {1, 2, 1, 0x61},
-        {3, 0, 1, 0x43},
+        {15, 3, 1, 0x7F}, {16, 0, 0, 0x00}, // the attribute is masked
+        {0, 4, 0, 0x40},                    // the slip code spills into the no-bury bit
+        {5, 2, 0, 0x25},  {1, 2, 1, 0x61},  {3, 0, 1, 0x43},
     };
     for (const auto& c : cases) {
         MapCode::Code code;
@@ -81,7 +81,8 @@ TEST(MapCode, WritesBinaryAndText) {
     std::vector<uint8_t> buf(256, 0);
     RamStream bin(buf.data(), int(buf.size()));
     codes.write(bin);
-    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + bin.position), (std::vector<uint8_t>{0, 0, 0, 2, 0x7F, 200}));
+    EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + bin.position),
+              (std::vector<uint8_t>{0, 0, 0, 2, 0x7F, 200}));
 
     RamStream text(buf.data(), int(buf.size()));
     text.mode = STREAM_MODE_TEXT;

@@ -214,8 +214,14 @@ TEST(OBBTree, TraceMoveTurnsNormalsIntoWorldSpaceAndCallsBack) {
     Built b(pads.v, pads.t);
     // A quarter turn about z: the platform's floor becomes a wall facing -x.
     Matrix34f a, inv;
-    a.m[0][0] = 0; a.m[0][1] = -1; a.m[1][0] = 1; a.m[1][1] = 0;
-    inv.m[0][0] = 0; inv.m[0][1] = 1; inv.m[1][0] = -1; inv.m[1][1] = 0;
+    a.m[0][0] = 0;
+    a.m[0][1] = -1;
+    a.m[1][0] = 1;
+    a.m[1][1] = 0;
+    inv.m[0][0] = 0;
+    inv.m[0][1] = 1;
+    inv.m[1][0] = -1;
+    inv.m[1][1] = 0;
     Sys::Sphere s(Vector3f(-0.5f, 20, 12), 1); // local (20, 0.5, 12)
     Vector3f vel(3, 0, 0);
     Flattener flat;
@@ -248,11 +254,14 @@ TEST(OBBTree, TraceMoveTurnsNormalsIntoWorldSpaceAndCallsBack) {
 
 TEST(OBBTree, ClassificationByWallAndFloorLimits) {
     // A vertical wall, a steep slope facing down and one facing up, each alone.
-    struct Case { std::vector<Vector3f> v; const char* want; };
+    struct Case {
+        std::vector<Vector3f> v;
+        const char* want;
+    };
     const Case cases[] = {
-        {{{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}, "wall"},       // normal y exactly 0
-        {{{0, 0, 0}, {0, 0, 10}, {3, 10, 0}}, "ceiling"},    // y < 0
-        {{{0, 0, 0}, {3, 10, 0}, {0, 0, 10}}, "ceiling"},    // 0 < y < floor limit
+        {{{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}, "wall"},    // normal y exactly 0
+        {{{0, 0, 0}, {0, 0, 10}, {3, 10, 0}}, "ceiling"}, // y < 0
+        {{{0, 0, 0}, {3, 10, 0}, {0, 0, 10}}, "ceiling"}, // 0 < y < floor limit
     };
     for (const auto& c : cases) {
         Built b(c.v, {{0, 1, 2}});
@@ -371,7 +380,7 @@ TEST(OBBTree, ReadsPlatformFiles) {
     ASSERT_TRUE(tree.read(in.stream));
     EXPECT_EQ(in.stream.position, int(in.bytes.size()));
     EXPECT_EQ(tree.vertexTable->num, 6);
-    EXPECT_EQ(tree.vertexTable->bounds.min.x, 32768.0f); // left empty
+    EXPECT_EQ(tree.vertexTable->bounds.min.x, 32768.0f);           // left empty
     EXPECT_EQ(tree.triangleTable->objects[1].sphere.radius, 0.0f); // spheres are not built
     ASSERT_NE(tree.root.positive, nullptr);
     EXPECT_EQ(tree.root.negative->triangles.num, 0);
@@ -418,7 +427,7 @@ TEST(OBBTree, ANodeWithOneChildIsQueriedSafely) {
     EXPECT_EQ(tree.root.positive, nullptr);
     ASSERT_NE(tree.root.negative, nullptr);
     EXPECT_EQ(tree.getHeight(Vector3f(10, 0, 10)), Sys::OBBTree::kNoHeight); // x > 0: the missing side
-    EXPECT_EQ(tree.getHeight(Vector3f(0, 0, 10)), 1.0f);                      // on the plane: both
+    EXPECT_EQ(tree.getHeight(Vector3f(0, 0, 10)), 1.0f);                     // on the plane: both
     Sys::Sphere s(Vector3f(5, 1.5f, 5), 1);
     Vector3f vel;
     Sys::MoveQuery q;

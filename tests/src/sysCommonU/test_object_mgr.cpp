@@ -11,7 +11,10 @@ namespace {
 
 // An object that records the per-frame calls it receives.
 struct Thing {
-    void doAnimation() { log->push_back("anim " + std::to_string(id)); if (onAnim) onAnim(this); }
+    void doAnimation() {
+        log->push_back("anim " + std::to_string(id));
+        if (onAnim) onAnim(this);
+    }
     void doEntry() { log->push_back("entry " + std::to_string(id)); }
     void doSetView(int v) { log->push_back("view " + std::to_string(id) + ":" + std::to_string(v)); }
     void doViewCalc() { log->push_back("calc " + std::to_string(id)); }
@@ -77,7 +80,7 @@ TEST(MonoObjectMgr, BirthKillAndIteration) {
     EXPECT_EQ(walk<Thing>(pool), (std::vector<Thing*>{a, c}));
     EXPECT_EQ(pool.getEnd(), indexCookie(3));
     pool.kill(a);
-    EXPECT_EQ(pool.birth(), a);  // lowest free slot first
+    EXPECT_EQ(pool.birth(), a); // lowest free slot first
     Thing stranger;
     pool.kill(&stranger);
     EXPECT_EQ(pool.liveCount, 2);
@@ -264,7 +267,10 @@ TEST(ArrayContainer, WritesEverySlotAndReadsBack) {
 struct Base {
     virtual ~Base() = default;
     virtual void hit() { log.push_back("base"); }
-    void take(int a, float& b) { log.push_back("take " + std::to_string(a)); b = 2.5f; }
+    void take(int a, float& b) {
+        log.push_back("take " + std::to_string(a));
+        b = 2.5f;
+    }
     void three(int a, int b, int c) { log.push_back(std::to_string(a) + std::to_string(b) + std::to_string(c)); }
     void one(const char* s) { log.push_back(s); }
     Log log;

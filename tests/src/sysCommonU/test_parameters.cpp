@@ -279,13 +279,21 @@ TEST(Parameters, TruncatedFilesEndTheReadWithItsMessage) {
     const std::string bin = expectedBinary();
     // Cut before "_eof", in the middle of a line, and inside the last code.
     for (size_t cut : {text.find("{_eof}"), text.find("zibbi"), text.find("{p001}") + 3}) {
-        EXPECT_TRUE(panicsWith([&] { TestParms p; readSet(p, text.substr(0, cut), STREAM_MODE_TEXT); },
-                               "Reached EOF\n"))
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                TestParms p;
+                readSet(p, text.substr(0, cut), STREAM_MODE_TEXT);
+            },
+            "Reached EOF\n"))
             << cut;
     }
     for (size_t cut : {bin.size() - 4, bin.size() - 1, size_t(6)}) {
-        EXPECT_TRUE(panicsWith([&] { TestParms p; readSet(p, bin.substr(0, cut), STREAM_MODE_BINARY); },
-                               "RamStream::read out of bounds"))
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                TestParms p;
+                readSet(p, bin.substr(0, cut), STREAM_MODE_BINARY);
+            },
+            "RamStream::read out of bounds"))
             << cut;
     }
 }

@@ -72,9 +72,8 @@ TEST(StreamText, NumberConversions) {
         uint8_t asByte;
         int16_t asShort;
     } cases[] = {
-        {"300", 300, 44, 300},   {"-1", -1, 255, -1},   {"3.7", 3, 3, 3},
-        {"0x10", 0, 0, 0},       {"abc", 0, 0, 0},      {"70000", 70000, 0x70, 4464},
-        {"+12", 12, 12, 12},     {"4294967297", 1, 1, 1},
+        {"300", 300, 44, 300}, {"-1", -1, 255, -1},          {"3.7", 3, 3, 3},    {"0x10", 0, 0, 0},
+        {"abc", 0, 0, 0},      {"70000", 70000, 0x70, 4464}, {"+12", 12, 12, 12}, {"4294967297", 1, 1, 1},
     };
     for (auto& c : cases) {
         std::string line = std::string(c.token) + " " + c.token + " " + c.token + " ";
@@ -168,8 +167,13 @@ TEST(StreamText, EndOfBoundedStreamBeforeAToken) {
     TextIn in("  # only a comment");
     EXPECT_EQ(in.s.skipSpaces(), 0);
     EXPECT_TRUE(in.s.eof());
-    EXPECT_TRUE(panicsWith([] { TextIn t("12 # c\r\n"); t.s.readInt(); t.s.readInt(); },
-                           "[PC Port] PANIC: Reached EOF\n in \"sysCommonU/stream\""));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            TextIn t("12 # c\r\n");
+            t.s.readInt();
+            t.s.readInt();
+        },
+        "[PC Port] PANIC: Reached EOF\n in \"sysCommonU/stream\""));
     // skipReading stops quietly at the end.
     TextIn tail("no line end");
     tail.s.skipReading(5);
@@ -238,8 +242,14 @@ TEST(StreamBinary, StringsAndSkips) {
     EXPECT_EQ(skip.position, 3);
     skip.skipReading(100);
     EXPECT_EQ(skip.position, 8);
-    EXPECT_TRUE(panicsWith([] { char r[] = "toolong"; RamStream s(r, 8); char b[4]; s.readString(b, 3); },
-                           "Z2Assert"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            char r[] = "toolong";
+            RamStream s(r, 8);
+            char b[4];
+            s.readString(b, 3);
+        },
+        "Z2Assert"));
 }
 
 TEST(RamStream, ReadOutOfBounds) {
@@ -248,8 +258,9 @@ TEST(RamStream, ReadOutOfBounds) {
     EXPECT_FALSE(s.eof());
     EXPECT_EQ(s.readInt(), 1);
     EXPECT_TRUE(s.eof());
-    EXPECT_TRUE(panicsWith([&] { s.readInt(); },
-                           "[PC Port] PANIC: RamStream::read out of bounds (pos=4,bound=4)\n in \"sysCommonU/stream\""));
+    EXPECT_TRUE(
+        panicsWith([&] { s.readInt(); },
+                   "[PC Port] PANIC: RamStream::read out of bounds (pos=4,bound=4)\n in \"sysCommonU/stream\""));
     // The whole value must fit, even when the position is still inside.
     EXPECT_TRUE(panicsWith(
         [] {
@@ -281,10 +292,18 @@ TEST(RamStream, UnboundedNeverEnds) {
 }
 
 TEST(Stream, FixedStringsAreRefused) {
-    EXPECT_TRUE(panicsWith([] { TextIn t("x "); t.s.readFixedString(); },
-                           "can not use readFixedString in text mode\n"));
-    EXPECT_TRUE(panicsWith([] { TextIn t("x "); t.s.writeFixedString("x"); },
-                           "can not use writeFixedString in text mode\n"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            TextIn t("x ");
+            t.s.readFixedString();
+        },
+        "can not use readFixedString in text mode\n"));
+    EXPECT_TRUE(panicsWith(
+        [] {
+            TextIn t("x ");
+            t.s.writeFixedString("x");
+        },
+        "can not use writeFixedString in text mode\n"));
     EXPECT_TRUE(panicsWith(
         [] {
             uint8_t d[4] = {};

@@ -46,7 +46,8 @@ const std::vector<Step>& steps() {
     return seq;
 }
 
-template <class Alloc, class Free> void runSequence(benchmark::State& state, Alloc alloc, Free release) {
+template <class Alloc, class Free>
+void runSequence(benchmark::State& state, Alloc alloc, Free release) {
     const auto& seq = steps();
     std::vector<void*> live;
     live.reserve(kMaxLive);
@@ -83,8 +84,7 @@ QKRExpHeap* benchHeap() {
 void BM_QKRExpHeap(benchmark::State& state) {
     QKRExpHeap* heap = benchHeap();
     runSequence(
-        state, [heap](std::uint32_t size) { return heap->alloc(size, 0); },
-        [heap](void* p) { heap->free(p); });
+        state, [heap](std::uint32_t size) { return heap->alloc(size, 0); }, [heap](void* p) { heap->free(p); });
     if (!heap->check()) state.SkipWithError("heap check failed");
 }
 

@@ -56,7 +56,10 @@ TEST(QADUtility, ValuesAndPadding) {
     PrmSlider<short> negative(nullptr, 0, -2);
     EXPECT_EQ(written(negative), (Bytes{0xFF, 0xFE}));
 
-    { Prm<unsigned char> gone(&set, 0, 1); EXPECT_EQ(set.getNumLinks(), 5u); }
+    {
+        Prm<unsigned char> gone(&set, 0, 1);
+        EXPECT_EQ(set.getNumLinks(), 5u);
+    }
     EXPECT_EQ(set.getNumLinks(), 4u) << "a destroyed parameter leaves its set";
 }
 

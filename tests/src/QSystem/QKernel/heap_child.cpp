@@ -4,7 +4,6 @@
 
 #include "pc_port/bramlow_stubs/os_arena.h"
 
-
 namespace heaptest {
 
 int g_failures = 0;

@@ -25,15 +25,15 @@ extern int g_failures;
         }                                                                                 \
     } while (0)
 
-#define HCHECK_EQ(a, b)                                                                                  \
-    do {                                                                                                 \
-        auto va_ = (a);                                                                                  \
-        auto vb_ = (b);                                                                                  \
-        if (!(va_ == vb_)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: check failed: %s == %s (%lld vs %lld)\n", __FILE__, __LINE__, #a, \
-                         #b, (long long)va_, (long long)vb_);                                            \
-            ::heaptest::g_failures++;                                                                    \
-        }                                                                                                \
+#define HCHECK_EQ(a, b)                                                                                        \
+    do {                                                                                                       \
+        auto va_ = (a);                                                                                        \
+        auto vb_ = (b);                                                                                        \
+        if (!(va_ == vb_)) {                                                                                   \
+            std::fprintf(stderr, "%s:%d: check failed: %s == %s (%lld vs %lld)\n", __FILE__, __LINE__, #a, #b, \
+                         (long long)va_, (long long)vb_);                                                      \
+            ::heaptest::g_failures++;                                                                          \
+        }                                                                                                      \
     } while (0)
 
 // Points the console arena at a fresh host block of `size` bytes (32-byte

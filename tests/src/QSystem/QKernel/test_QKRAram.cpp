@@ -108,8 +108,7 @@ TEST(QKRAram, AreasTransfersAndCopies) {
         uint32_t n = 0;
         QKRAramBlock* block = QKRAram::copyToAram(src, 0, uint32_t(plain.size()), 0, 0, root, 5, &n);
         HCHECK(block && n == plain.size() && block->getGroupId() == 5);
-        auto* again = static_cast<uint8_t*>(
-            QKRAram::copyFromAramBlock(block, nullptr, 0, 0, 0, 0, root, -1, &n));
+        auto* again = static_cast<uint8_t*>(QKRAram::copyFromAramBlock(block, nullptr, 0, 0, 0, 0, root, -1, &n));
         HCHECK(again && std::memcmp(again, plain.data(), plain.size()) == 0);
         QKRHeap::free(again, root);
         delete block;
@@ -216,8 +215,9 @@ TEST_F(QKRDvdToAramTest, LoadsPlainStoredAndExpanded) {
         // Yay0 stays compressed, in a block of the expanded size.
         b = QKRDvdToAram::loadByPath("/data.szp", 0, 1, 0, 0, &out);
         HCHECK(b && b->getSize() >= plain.size());
-        if (b) HCHECK(std::memcmp(pc_aram_get_pointer(b->getAddress(), uint32_t(szp.size())), szp.data(),
-                                  szp.size()) == 0);
+        if (b)
+            HCHECK(std::memcmp(pc_aram_get_pointer(b->getAddress(), uint32_t(szp.size())), szp.data(), szp.size()) ==
+                   0);
         delete b;
 
         // Into a given destination.

@@ -217,14 +217,14 @@ TEST(QKRExpHeap, Resize) {
         void* b = heap->alloc(64, 0);
         void* c = heap->alloc(64, 0);
         void* guard = heap->alloc(8, 0);
-        HCHECK_EQ(heap->resize(a, 60), 64); // same rounded size: unchanged
+        HCHECK_EQ(heap->resize(a, 60), 64);  // same rounded size: unchanged
         HCHECK_EQ(heap->resize(a, 100), -1); // the next block is in use
         heap->free(b);
         HCHECK_EQ(heap->resize(a, 100), 104); // grows into b, gives the rest back
         HCHECK_EQ(freeBlocks(heap), 2);
         HCHECK_EQ(heap->resize(a, 64 + 64 + 24 + 8), -1); // more than a and b together
-        HCHECK_EQ(heap->resize(c, 40), 64);      // a rest of 24 bytes stays in the block...
-        HCHECK_EQ(heap->resize(c, 32), 32);      // ...a larger one is given back
+        HCHECK_EQ(heap->resize(c, 40), 64);               // a rest of 24 bytes stays in the block...
+        HCHECK_EQ(heap->resize(c, 32), 32);               // ...a larger one is given back
         HCHECK_EQ(heap->resize(a, 8), 8);
         HCHECK_EQ(heap->resize(nullptr, 8), -1);
         HCHECK_EQ(heap->resize(static_cast<char*>(a) + 8, 8), -1);
@@ -341,8 +341,8 @@ TEST(QKRExpHeap, FreeReportsWithTheCheckSwitch) {
             heap->alloc(64, 0);
             void* b = heap->alloc(64, 0);
             int onStack = 0;
-            heap->free(&onStack);                        // foreign: ignored
-            heap->free(static_cast<char*>(b) + 8);       // no header there: ignored
+            heap->free(&onStack);                  // foreign: ignored
+            heap->free(static_cast<char*>(b) + 8); // no header there: ignored
             heap->freeAll();
             std::printf("-- stale --\n");
             std::fflush(stdout);
@@ -375,8 +375,7 @@ TEST(QKRExpHeap, StaleFreeIntoAFreeBlockStopsWithBadBlock) {
     EXPECT_NE(r.out.find("[HEAP] joinTwoBlocks: heap="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(":::Heap may be broken. (block = "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("(Free Blocks)"), std::string::npos) << r.out; // the current heap was dumped
-    EXPECT_NE(r.err.find("OSPanic src/QSystem/QKernel/QKRExpHeap:1819: :::: Bad Block"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("OSPanic src/QSystem/QKernel/QKRExpHeap:1819: :::: Bad Block"), std::string::npos) << r.err;
 }
 
 TEST(QKRExpHeap, CheckFindsCorruptHeaders) {

@@ -53,8 +53,9 @@ TEST(QKRSolidHeap, SizesAndTheTwoEnds) {
         std::uint32_t used = heap->getHeapSize() - heap->getFreeSize();
         heap->freeTail();
         HCHECK_EQ(heap->getTailPos(), heap->getEndAddr());
-        HCHECK_EQ(heap->getHeapSize() - heap->getFreeSize(), used - std::uint32_t(
-            static_cast<std::uint8_t*>(heap->getEndAddr()) - reinterpret_cast<std::uint8_t*>(t2)));
+        HCHECK_EQ(
+            heap->getHeapSize() - heap->getFreeSize(),
+            used - std::uint32_t(static_cast<std::uint8_t*>(heap->getEndAddr()) - reinterpret_cast<std::uint8_t*>(t2)));
         std::uint32_t free = heap->getFreeSize();
         heap->freeTail();
         HCHECK_EQ(heap->getFreeSize(), free);

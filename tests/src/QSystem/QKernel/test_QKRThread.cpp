@@ -17,7 +17,8 @@ using heaptest::usedBlocks;
 namespace {
 
 // Waits up to two seconds for `done`.
-template <class F> bool waitFor(F done) {
+template <class F>
+bool waitFor(F done) {
     for (int i = 0; i < 2000; i++) {
         if (done()) return true;
         usleep(1000);

@@ -89,8 +89,8 @@ TEST(ArcFormat, HashAndPinnedHeader) {
     EXPECT_EQ(hashName("a_rather_long_file_name.bin", 27), h);
 
     // A minimal hand-made archive: root "r" with no entries.
-    Bytes b{'R', 'A', 'R', 'C', 0, 0, 0, 0x60, 0, 0, 0, 0x20, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0,
-            0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes b{'R', 'A', 'R', 'C', 0, 0, 0, 0x60, 0, 0, 0, 0x20, 0, 0, 0, 0x40,
+            0,   0,   0,   0,   0, 0, 0, 0,    0, 0, 0, 0,    0, 0, 0, 0};
     b.resize(0x60, 0);
     put32(b, 0x20, 1);    // one node
     put32(b, 0x24, 0x20); // at 0x40

@@ -113,8 +113,8 @@ Bytes sample(size_t n, uint32_t seed) {
 TEST(Decoder, PinnedVectors) {
     // 'a' 'b' 'c', then 7 bytes from 3 back: "abcabcabca".
     const Bytes yaz0{'Y', 'a', 'z', '0', 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0xE0, 'a', 'b', 'c', 0x50, 0x02};
-    const Bytes yay0{'Y', 'a', 'y', '0', 0,    0,    0,    10,   0,   0,   0,  0x14, 0, 0,
-                     0,   0x16, 0xE0, 0, 0, 0, 0x50, 0x02, 'a', 'b', 'c'};
+    const Bytes yay0{'Y', 'a', 'y',  '0',  0, 0, 0, 10,   0,    0,   0,   0x14, 0,
+                     0,   0,   0x16, 0xE0, 0, 0, 0, 0x50, 0x02, 'a', 'b', 'c'};
     // "ab", then the three-byte form: 18 bytes from 2 back.
     const Bytes yaz0Long{'Y', 'a', 'z', '0', 0, 0, 0, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 'a', 'b', 0x00, 0x01, 0x00};
     Bytes out;

@@ -27,13 +27,15 @@ TEST(QMathTables, AreFilledBeforeMain) {
 }
 
 TEST(TAtanTable, Atan2Quadrants) {
-    struct Case { float y, x, want; };
+    struct Case {
+        float y, x, want;
+    };
     const Case cases[] = {
         {0, 0, 0.0f},
-        {0, -1, 3.1415927f},                 // pi - T[0]
-        {1, 0, 1.5707964f},                  // pi/2 - T[0]
-        {1, 1, 0.7853982f},                  // T[1024]
-        {-1, -1, 0.7853982f - 3.1415927f},   // T[1024] - pi
+        {0, -1, 3.1415927f},               // pi - T[0]
+        {1, 0, 1.5707964f},                // pi/2 - T[0]
+        {1, 1, 0.7853982f},                // T[1024]
+        {-1, -1, 0.7853982f - 3.1415927f}, // T[1024] - pi
         {-1, 0, -1.5707964f},
         {1, -1, 1.5707964f + T.table[1024]}, // y not above -x: pi - T[1024]
         {0.5f, 1, T.table[512]},
