@@ -10,6 +10,8 @@
 #include "launcher/disc/disc_image.h"
 #include "launcher/disc/disc_names.h"
 #include "launcher/disc/sha256.h"
+#include "pc_port/platform/bytes.h"
+#include "pc_port/platform/paths.h"
 
 namespace zibbet::launcher {
 namespace {
@@ -34,22 +36,9 @@ struct OpenDirectory {
     std::unordered_set<std::string> names; // the names written into it so far
 };
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-std::filesystem::path pathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8Of(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 FstEntry entryAt(const std::vector<uint8_t>& fst, uint32_t index) {
     const uint8_t* e = &fst[size_t(index) * kEntrySize];
-    return {e[0] != 0, uint32_t(e[1]) << 16 | uint32_t(e[2]) << 8 | e[3], be32(e + 4), be32(e + 8)};
+    return {e[0] != 0, pcplat::read_be24(e + 1), pcplat::read_be32(e + 4), pcplat::read_be32(e + 8)};
 }
 
 std::string joinRelative(const std::string& parent, const std::string& name) {
@@ -98,8 +87,8 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         error = "Could not read the disc's file table header.";
         return false;
     }
-    const uint64_t fstOffset = be32(header);
-    const uint64_t fstSize = be32(header + 4);
+    const uint64_t fstOffset = pcplat::read_be32(header);
+    const uint64_t fstSize = pcplat::read_be32(header + 4);
     if (fstSize < kEntrySize || fstOffset > discSize || fstSize > std::min(discSize - fstOffset, kMaxFstSize)) {
         error = "The disc's file table is not valid.";
         return false;
@@ -111,7 +100,7 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         error = "Could not read the disc's file table.";
         return false;
     }
-    const uint32_t count = be32(&fst[8]);
+    const uint32_t count = pcplat::read_be32(&fst[8]);
     if (fst[0] != 1 || count == 0 || fstSize < uint64_t(count) * kEntrySize) {
         error = "The root of the disc's file table is not valid.";
         return false;
@@ -165,7 +154,7 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
 
         const std::string decoded = decoder.toUtf8(name);
         const std::string relative = joinRelative(parent.relative, decoded);
-        const std::filesystem::path path = parent.folder / pathFromUtf8(decoded);
+        const std::filesystem::path path = parent.folder / pcplat::path_from_utf8(decoded);
         // No entry may replace another: not one of the table (the same name
         // twice in a folder, also after decoding) nor anything already there.
         if (!parent.names.insert(decoded).second) {
@@ -183,7 +172,7 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         if (entry.directory) {
             std::filesystem::create_directories(path, ec);
             if (ec) {
-                error = "No se pudo crear " + utf8Of(path) + ": " + ec.message();
+                error = "No se pudo crear " + pcplat::utf8_of(path) + ": " + ec.message();
                 return false;
             }
             stack.push_back({entry.lengthOrNext, path, relative, {}});
@@ -199,7 +188,7 @@ bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesys
         std::filesystem::create_directories(path.parent_path(), ec);
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out) {
-            error = "Could not write " + utf8Of(path) + ".";
+            error = "Could not write " + pcplat::utf8_of(path) + ".";
             return false;
         }
         image.clear();

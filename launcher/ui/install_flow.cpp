@@ -8,6 +8,8 @@
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
 #include "launcher/ui/download_programs.h"
+#include "pc_port/platform/paths.h"
+#include "pc_port/platform/text.h"
 
 #include <chrono>
 #include <cstdio>
@@ -22,16 +24,6 @@ constexpr const char* kEuropeanCopyMessage =
     "This is the European Zibbet 2 (KRWP5Q). This Project Brimwater 2 download (0.1.0) has the game for Zibbet 2 "
     "USA (KRWE5Q) only, so it can't install this copy.";
 
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-bool isFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 // Present in any form, a dangling link included.
 bool pathExists(const fs::path& p) {
     std::error_code ec;
@@ -42,12 +34,6 @@ bool pathExists(const fs::path& p) {
 void removeTree(const fs::path& p) {
     std::error_code ignored;
     fs::remove_all(p, ignored);
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 void print(const std::string& text) {
@@ -73,8 +59,10 @@ AttemptResult ended(AttemptResult::Kind kind) {
 // --- Installation and download checks -----------------------------------------
 
 bool hasGamePrograms(const fs::path& folder) {
-    return isRegularFile(folder / "vr" / "brimwater2.vrmanifest") && isRegularFile(folder / "vr" / "actions.json") &&
-           isRegularFile(folder / openVrLibraryFileName()) && isRegularFile(folder / gameProgramFileName());
+    return pcplat::is_regular_file(folder / "vr" / "brimwater2.vrmanifest") &&
+           pcplat::is_regular_file(folder / "vr" / "actions.json") &&
+           pcplat::is_regular_file(folder / openVrLibraryFileName()) &&
+           pcplat::is_regular_file(folder / gameProgramFileName());
 }
 
 std::string gameProgramName(std::string_view gameId) {
@@ -89,7 +77,7 @@ std::string gameProgramName(std::string_view gameId) {
 
 fs::path downloadGameProgram(const fs::path& folder, std::string_view programName) {
     fs::path program = folder / programFileName(programName);
-    return isRegularFile(program) ? program : fs::path{};
+    return pcplat::is_regular_file(program) ? program : fs::path{};
 }
 
 std::string incompleteDownloadMessage(std::string_view fileName) {
@@ -194,7 +182,7 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
         error = "The game's files could not be extracted: " + reason;
         return false;
     }
-    if (!isFolder(partial / "user") || !isRegularFile(partial / "gameConfig.ini")) {
+    if (!pcplat::is_directory(partial / "user") || !pcplat::is_regular_file(partial / "gameConfig.ini")) {
         removeTree(partial);
         error = "This copy doesn't have the files Zibbet 2 has. Choose your copy of Zibbet 2 (Vantor, USA).";
         return false;
@@ -331,7 +319,7 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
             copy = temporary.isoPath();
         }
 
-        std::string ext = lowerAscii(toUtf8(copy.extension()));
+        std::string ext = pcplat::ascii_lower(toUtf8(copy.extension()));
         if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
             return failed(
                 "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
