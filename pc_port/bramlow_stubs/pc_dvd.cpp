@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/platform/paths.h"
 #include "pc_port/platform/text.h"

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/modes.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_input_internal.h"
 #include "pc_port/platform/text.h"

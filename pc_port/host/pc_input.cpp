@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/modes.h"
+#include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input_internal.h"

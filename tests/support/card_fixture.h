@@ -16,8 +16,8 @@
 
 #include "pc_port/bramlow_stubs/pc_card.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
-#include "pc_port/modes/randomizer.h"
 #include "tests/support/be_writer.h"
+#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/modes.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,14 +62,14 @@ class CardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = card_save_root();
-        rnd_set_enabled(false);
+        fake::bramlow_stubs::modes().randomizer = false;
         pc_card_set_write_step_hook(nullptr);
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path(), ec);
         ASSERT_EQ(pc_card_get_save_folder(), root) << "the save folder was resolved before the card fixture set it";
     }
     void TearDown() override {
-        rnd_set_enabled(false);
+        fake::bramlow_stubs::modes().randomizer = false;
         pc_card_set_write_step_hook(nullptr);
     }
 

@@ -12,7 +12,7 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "QSystem/QSupport/QSUFileInputStream.h"
+#include "QSystem/QKernel/QSUFileInputStream.h"
 #include "pc_port/platform/bytes.h"
 
 QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);

@@ -356,13 +356,13 @@ TEST_F(Card, HandlesKeepTheirFileWhenNumbersShift) {
     EXPECT_EQ(std::string(buf, 4), "MMMM");
 
     // The randomizer switching on does not send the write to its card.
-    rnd_set_enabled(true);
+    fake::bramlow_stubs::modes().randomizer = true;
     CardFileHandle rnd;
     ASSERT_EQ(CARDCreate(0, "m", 4, &rnd), 0);
     ASSERT_EQ(CARDWrite(&h, "2", 1, 0), 0);
     EXPECT_EQ(read_bytes(card() / "m"), "2MMM");
     EXPECT_EQ(read_bytes(root / "randomizer" / "card0" / "m"), std::string(4, '\0'));
-    rnd_set_enabled(false);
+    fake::bramlow_stubs::modes().randomizer = false;
 
     // Once its file is gone, the handle finds nothing rather than another file.
     ASSERT_EQ(CARDRename(0, "m", "z"), 0);

@@ -56,10 +56,10 @@ TEST_F(CardStore, FoldersFollowChannelAndRandomizer) {
     EXPECT_FALSE(fs::exists(root / "card0")) << "paths alone create nothing";
 
     put("Zibbet2_SaveData", "normal");
-    rnd_set_enabled(true);
+    fake::bramlow_stubs::modes().randomizer = true;
     EXPECT_EQ(pc_card_data_path(1, "x"), root / "randomizer" / "card1" / "x");
     EXPECT_TRUE(listed().empty()) << "a fresh randomizer card is empty";
-    rnd_set_enabled(false);
+    fake::bramlow_stubs::modes().randomizer = false;
     EXPECT_EQ(listed(), std::vector<std::string>{"Zibbet2_SaveData"});
 }
 
