@@ -14,7 +14,7 @@
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QSupport/QSUFileInputStream.h"
 
-QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
+constinit QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
 
 namespace {
 
