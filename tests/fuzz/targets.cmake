@@ -14,7 +14,7 @@ zb_fuzz_target(params RUN_SECONDS 8
 # types they read through; an assertion in them would be a fault, so the
 # real sink (abort) stays.
 set(ZB_COLLISION_FUZZ_SOURCES
-    src/sysCommonU/collRead.cpp src/sysCommonU/collTables.cpp src/sysCommonU/collTriangle.cpp
+    src/sysCommonU/collRead.cpp src/sysCommonU/collTables.cpp src/sysCommonU/collTriangle.cpp src/sysCommonU/container.cpp
     src/sysCommonU/geometry.cpp src/sysCommonU/geometryStream.cpp src/sysCommonU/gridDivider.cpp
     src/sysCommonU/mapCode.cpp src/sysCommonU/mapCollision.cpp src/sysCommonU/obbQuery.cpp
     src/sysCommonU/obbTree.cpp src/sysCommonU/sysMath.cpp src/sysCommonU/stream.cpp src/sysCommonU/node.cpp
@@ -23,3 +23,12 @@ set(ZB_COLLISION_FUZZ_SOURCES
 zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(map_codes RUN_SECONDS 3 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+# The tag-parameter reader and the counted-array reader, compiled with a
+# throwing assertion sink (fuzz.cpp) and with array allocations freed per
+# input (tests/support/fuzz_arena.h).
+zb_fuzz_target(tag_params RUN_SECONDS 5
+               SOURCES src/sysCommonU/stream.cpp src/sysCommonU/tagParameters.cpp src/sysCommonU/geometryStream.cpp
+               src/sysCommonU/node.cpp)
+zb_fuzz_target(array_read RUN_SECONDS 5
+               SOURCES src/sysCommonU/stream.cpp src/sysCommonU/container.cpp src/sysCommonU/geometryStream.cpp
+               src/sysCommonU/node.cpp)
