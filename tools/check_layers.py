@@ -263,6 +263,8 @@ for top in TEST_TOPS:
                 items |= {a for a, _ in keyword_lists(args, {"LIBS", "SOURCES", "ENV"}).get("LIBS", [])}
             elif cmd == "target_link_libraries" and args:
                 items |= {a for a, _ in args[1:] if a not in KEYWORDS}
+            elif cmd == "zb_link_game_program":
+                items |= {t for t, f in target_module.items() if f.startswith(("pc_port/", "src/"))}
         linked_by_folder[folder] = closure(set().union(*(modules_of_item(i) for i in items)) if items else set())
 
 fuzz_targets = "tests/fuzz/targets.cmake"

@@ -20,7 +20,9 @@
 QKRAram* QKRAram::sAram = nullptr;
 pc_os_message_queue_record QKRAram::sQueue;
 pc_os_message QKRAram::sQueueMessages[4];
-QSUList<QKRAramBlock> QKRAramHeap::sBlockList(false);
+constinit QSUList<QKRAramBlock> QKRAramHeap::sBlockList(false);
+constinit QSUPtrList QKRAram::sRequestList(true);
+constinit QSUPtrList QKRAramBlock::sHelperList(true);
 
 namespace {
 

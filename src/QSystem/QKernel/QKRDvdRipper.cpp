@@ -16,6 +16,8 @@
 uint32_t QKRDvdRipper::szpBufferSize = 0x10000;
 bool QKRDvdRipper::errorRetry = true;
 
+constinit QSUPtrList QKRDvdRipper::sAsyncList(true);
+
 namespace {
 
 QKRLazyMutex g_stream_mutex;

@@ -15,7 +15,7 @@
 #include "QSystem/QKernel/QSUFileInputStream.h"
 #include "pc_port/platform/bytes.h"
 
-QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
+constinit QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
 
 namespace {
 
