@@ -7,7 +7,7 @@
 #include <SDL_opengl.h>
 
 #include "pc_port/gx/hooks/present.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/present.h"
 
 namespace {
 

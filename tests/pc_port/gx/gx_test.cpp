@@ -16,7 +16,7 @@ void spy(const PcGxSubmission& s) {
 
 void reset_all() {
     pc_gx_reset_state();
-    gxfake::reset();
+    zbtest::fake::reset_all();
     submissions().clear();
     pc_gx_set_submit_hook(spy);
 }

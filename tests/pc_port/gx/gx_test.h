@@ -11,7 +11,10 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/gx_vertex.h"
-#include "tests/support/gx_hook_fakes.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/gx/hooks/present.h"
+#include "tests/support/fakes/pc_port/gx/hooks/texture.h"
+#include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
 
 namespace gxtest {
 

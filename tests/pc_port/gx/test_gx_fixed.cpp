@@ -214,7 +214,7 @@ TEST_F(GxFixed, DestinationAlphaAndWriteMasks) {
     EXPECT_TRUE(g_gx.color_update);
     GXSetAlphaUpdate(0);
     EXPECT_EQ(gltest::find("glColorMask", 3)->ints, (std::vector<int64_t>{1, 1, 1, 0}));
-    gxfake::hooks().hud_canvas = true; // the canvas writes alpha with the colour
+    zbtest::fake::gx::vr_render().hud_canvas = true; // the canvas writes alpha with the colour
     GXSetAlphaUpdate(1);
     GXSetColorUpdate(0);
     EXPECT_EQ(gltest::find("glColorMask", 5)->ints, (std::vector<int64_t>{0, 0, 0, 0}));
@@ -222,7 +222,7 @@ TEST_F(GxFixed, DestinationAlphaAndWriteMasks) {
 
 TEST_F(GxFixed, HudCanvasReadsDestinationAlphaAsTheBlendConstant) {
     GXSetPixelFormat(GX_PF_RGBA6_Z24, 0);
-    gxfake::hooks().hud_canvas = true;
+    zbtest::fake::gx::vr_render().hud_canvas = true;
     struct Case {
         bool constant;
         uint32_t src, dst;
@@ -259,7 +259,7 @@ TEST_F(GxFixed, ForeignGlRunsOnlyInTheStereoWorldPass) {
     GXSetZMode(1, GX_CMP_LESS, 1);
     GXSetBlendMode(GX_BM_BLEND, 4, 5, 0);
     GXSetCullMode(GX_CULL_FRONT);
-    gxfake::hooks().stereo_world_pass = true;
+    zbtest::fake::gx::vr_render().stereo_world_pass = true;
     g_gx.bound_program = 5;
     g_gx_backend.bound_textures[3] = 9;
     g_gx_backend.main_vertex_array = 11;
@@ -323,7 +323,7 @@ TEST_F(GxFixed, FixedStateRoundTrip) {
 }
 
 TEST_F(GxFixed, ClearsUseTheCopyClearValues) {
-    gxfake::hooks().copy_clear.depth = 0.5f;
+    zbtest::fake::gx::present().copy_clear.depth = 0.5f;
     pc_gl.glEnable(GL_SCISSOR_TEST);
     gltest::clear();
     GXCopyDisplay(nullptr, 0);
@@ -343,7 +343,7 @@ TEST_F(GxFixed, ClearsUseTheCopyClearValues) {
 }
 
 TEST_F(GxFixed, TextureStatisticsSkipMissingOutputs) {
-    for (int k = 0; k < 5; ++k) gxfake::hooks().texture_counters[k] = 10 + k;
+    for (int k = 0; k < 5; ++k) zbtest::fake::gx::texture().cache_counters[k] = 10 + k;
     uint64_t entries = 0, peak = 0, uploads = 0;
     pc_gx_get_texture_stats(&entries, nullptr, &peak, nullptr, &uploads);
     EXPECT_EQ(entries, 10u);
@@ -414,7 +414,7 @@ TEST_F(GxFixed, QuadsReadBackBlendedAndDepthTested) {
     pc_gl.glDisable(GL_COLOR_LOGIC_OP);
     pc_gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     QuadPainter painter;
-    gxfake::hooks().copy_clear = PcGxCopyClear{{0, 0, 0, 1}, 1.0f};
+    zbtest::fake::gx::present().copy_clear = PcGxCopyClear{{0, 0, 0, 1}, 1.0f};
     GXSetCullMode(GX_CULL_NONE);
     GXSetZMode(1, GX_CMP_LEQUAL, 1);
     GXSetBlendMode(GX_BM_NONE, 1, 0, 3);

@@ -258,7 +258,7 @@ TEST_F(GxImmediate, FullScreenPrimitives) {
         {-2, -2, 2, 2, 4, false, false, true},
     };
     for (const Case& c : cases) {
-        gxfake::hooks().pillarbox = c.pillarbox;
+        zbtest::fake::gx::present().pillarbox = c.pillarbox;
         quad(c.x0, c.y0, c.x1, c.y1, c.count);
         EXPECT_EQ(pc_gx_is_fullscreen_primitive(c.condition), c.full)
             << c.x0 << ".." << c.x1 << " y1 " << c.y1 << " count " << c.count;
@@ -286,7 +286,7 @@ TEST_F(GxImmediate, FullScreenPrimitives) {
 
 TEST_F(GxImmediate, FullScreenQuadIsDrawnOutsideThePillarbox) {
     use_float_positions();
-    gxfake::hooks().pillarbox = true;
+    zbtest::fake::gx::present().pillarbox = true;
     const uint64_t flushes = pc_gx_flush_batch_count();
     const uint32_t epoch = g_gx.gl_epoch;
     GXBegin(GX_PRIM_QUADS, 0, 4);
@@ -296,10 +296,10 @@ TEST_F(GxImmediate, FullScreenQuadIsDrawnOutsideThePillarbox) {
     vertex(-1, 1);
     GXEnd();
     ASSERT_EQ(submissions().size(), 1u);
-    EXPECT_TRUE(gxfake::hooks().pillarbox); // on again afterwards
-    EXPECT_EQ(gxfake::hooks().pillarbox_changes, 2);
-    EXPECT_EQ(gxfake::hooks().apply_viewport_calls, 2);
-    EXPECT_EQ(gxfake::hooks().apply_scissor_calls, 2);
+    EXPECT_TRUE(zbtest::fake::gx::present().pillarbox); // on again afterwards
+    EXPECT_EQ(zbtest::fake::gx::present().pillarbox_changes, 2);
+    EXPECT_EQ(zbtest::fake::gx::present().apply_viewport_calls, 2);
+    EXPECT_EQ(zbtest::fake::gx::present().apply_scissor_calls, 2);
     EXPECT_EQ(g_gx.gl_epoch, epoch + 2);
     EXPECT_EQ(pc_gx_flush_batch_count(), flushes + 2);
 
@@ -310,7 +310,7 @@ TEST_F(GxImmediate, FullScreenQuadIsDrawnOutsideThePillarbox) {
     vertex(0.5f, 0.5f);
     vertex(-0.5f, 0.5f);
     GXEnd();
-    EXPECT_EQ(gxfake::hooks().pillarbox_changes, 2);
+    EXPECT_EQ(zbtest::fake::gx::present().pillarbox_changes, 2);
 }
 
 TEST_F(GxImmediate, ScreenTexgenMask) {
@@ -321,10 +321,11 @@ TEST_F(GxImmediate, ScreenTexgenMask) {
     GXSetTevOrder(1, 5, 1, GX_CHAN_COLOR0A0);
     GXSetTexCoordGen(0, GX_TG_MTX3x4, GX_TG_SRC_POS, 30, 0, 125);
     GXSetTexCoordGen(5, GX_TG_MTX2x4, GX_TG_SRC_POS, 30, 0, 125);
-    gxfake::Hooks& h = gxfake::hooks();
-    h.map_loaded[0] = h.map_loaded[1] = true;
-    h.map_gl_name[0] = 77;
-    h.map_gl_name[1] = 78;
+    zbtest::fake::gx::Present& h = zbtest::fake::gx::present();
+    zbtest::fake::gx::Texture& t = zbtest::fake::gx::texture();
+    t.map_loaded[0] = t.map_loaded[1] = true;
+    t.map_gl_name[0] = 77;
+    t.map_gl_name[1] = 78;
     EXPECT_EQ(pc_gx_screen_texgen_mask(), 0u); // no copies this frame
 
     h.copies.current = 77;
@@ -334,7 +335,7 @@ TEST_F(GxImmediate, ScreenTexgenMask) {
     EXPECT_EQ(pc_gx_screen_texgen_mask(), 1u); // coordinate 5's generator is a 2x4 one
     g_gx_imm.prim.baked_texcoords = 1u << 3;   // unless generated on the processor
     EXPECT_EQ(pc_gx_screen_texgen_mask(), 9u);
-    h.map_loaded[0] = false;
+    t.map_loaded[0] = false;
     EXPECT_EQ(pc_gx_screen_texgen_mask(), 8u);
     GXSetTevStageCount(0);
     EXPECT_EQ(pc_gx_screen_texgen_mask(), 0u);

@@ -79,11 +79,11 @@ TEST_F(GxVertex, InlineAttributeSizes) {
 }
 
 TEST_F(GxVertex, ArraysAreStampedOnEveryWrite) {
-    gxfake::hooks().frame_number = 41;
+    zbtest::fake::gx::present().frame_number = 41;
     float data[8] = {};
     GXSetVertexArray(GX_ATTR_POS, data, 12);
     GXSetVertexArray(GX_ATTR_CLR0, data + 1, 4);
-    gxfake::hooks().frame_number = 42;
+    zbtest::fake::gx::present().frame_number = 42;
     GXSetVertexArray(GX_ATTR_POS, data + 2, 6);
     const GXVertexArrayEntry& pos = g_gx_vtx_arrays.entry[GX_ATTR_POS];
     EXPECT_EQ(pos.base, data + 2);
