@@ -2,8 +2,8 @@
 // current on the calling thread, and the byte-level appends every command
 // writer is built from.
 //
-// Lists are big-endian on every host: multi-byte values are written with
-// shifts, most significant byte first. Four command forms exist:
+// Lists are big-endian on every host: multi-byte values go in most
+// significant byte first, whatever the host's own byte order. Four command forms exist:
 //   CP register load   0x08, register (1 byte), value (4 bytes)
 //   XF register load   0x10, count - 1 (2 bytes), first address (2 bytes), values
 //   BP register load   0x61, one word: register in the top byte, value below
@@ -15,6 +15,7 @@
 // any byte of the group is written.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,7 +33,8 @@ struct GDList {
 // this thread. Owners open a list by initialising a record over their buffer
 // and storing its address here, and close it by padding, reading the used
 // length, flushing and storing null.
-extern thread_local GDList* GDCurrentList;
+// Constant-initialised, so that reading it costs no initialisation check.
+extern thread_local constinit GDList* GDCurrentList;
 
 void GDInitDisplayList(GDList* list, void* buffer, int length);
 // Zero bytes up to the next multiple of 32 of the write address (never past
@@ -67,6 +69,17 @@ inline void GDCheckRoom(uint32_t n) {
 
 // ---- appends (each checks its own bytes) ----
 
+// A 32-bit store in list order at any address. Its access type is not a
+// character type, so the compiler knows it leaves the list record alone and
+// keeps the write pointer in a register across runs of appends.
+struct __attribute__((packed)) GDUnalignedWord {
+    uint32_t value;
+};
+inline void GDStoreWord(uint8_t* p, uint32_t v) {
+    if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap32(v);
+    reinterpret_cast<GDUnalignedWord*>(p)->value = v;
+}
+
 inline void GDWrite_u8(uint8_t v) {
     GDCheckRoom(1);
     *GDCurrentList->ptr++ = v;
@@ -82,12 +95,8 @@ inline void GDWrite_u16(uint16_t v) {
 
 inline void GDWrite_u32(uint32_t v) {
     GDCheckRoom(4);
-    uint8_t* p = GDCurrentList->ptr;
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-    GDCurrentList->ptr = p + 4;
+    GDStoreWord(GDCurrentList->ptr, v);
+    GDCurrentList->ptr += 4;
 }
 
 // A float as its IEEE single-precision bit pattern.
@@ -119,16 +128,15 @@ inline void GDWriteXFCmd(uint16_t address, uint32_t value) {
     GDWrite_u32(value);
 }
 
-// A BP load of a whole word (register number in its top byte).
+// A BP load of a whole word (register number in its top byte): two
+// overlapping word stores, 0x61 with the word's top three bytes, then the word.
 inline void GDWriteBPCmd(uint32_t word) {
-    GDCheckRoom(5);
-    uint8_t* p = GDCurrentList->ptr;
-    p[0] = GD_BP_LOAD;
-    p[1] = uint8_t(word >> 24);
-    p[2] = uint8_t(word >> 16);
-    p[3] = uint8_t(word >> 8);
-    p[4] = uint8_t(word);
-    GDCurrentList->ptr = p + 5;
+    GDList* l = GDCurrentList;
+    uint8_t* p = l->ptr;
+    if (l->end - p < 5) GDReportOverflow();
+    GDStoreWord(p, uint32_t(GD_BP_LOAD) << 24 | word >> 8);
+    GDStoreWord(p + 1, word);
+    l->ptr = p + 5;
 }
 
 // A BP load of register `reg` with a 24-bit value; bits above the value's 24

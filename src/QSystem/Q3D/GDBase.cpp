@@ -6,7 +6,7 @@
 
 #include "pc_port/bramlow_stubs/os_stubs.h"
 
-thread_local GDList* GDCurrentList = nullptr;
+thread_local constinit GDList* GDCurrentList = nullptr;
 
 void GDInitDisplayList(GDList* list, void* buffer, int length) {
     list->begin = static_cast<uint8_t*>(buffer);

@@ -11,5 +11,3 @@ void Q3DWriteMaterialColors(const Q3DColor colors[2]) {
         GDWrite_u8(colors[i].a);
     }
 }
-
-void Q3DWriteBPCommand(uint32_t word) { GDWriteBPCmd(word); }
