@@ -15,7 +15,7 @@
 uint32_t GDLightIndex(uint32_t lightMask);
 
 void GDSetLightAttenuation(uint32_t lightMask, float a0, float a1, float a2, float k0, float k1, float k2);
-void GDSetLightColor(uint32_t lightMask, Q3DColor color);
+void GDSetLightColor(uint32_t lightMask, GXColor color);
 void GDSetLightPosition(uint32_t lightMask, float x, float y, float z);
 void GDSetLightDirection(uint32_t lightMask, float x, float y, float z);
 

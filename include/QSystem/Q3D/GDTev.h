@@ -10,6 +10,6 @@
 void GDSetTevOrder(uint32_t evenStage, uint32_t coord0, uint32_t map0, uint32_t channel0, uint32_t coord1,
                    uint32_t map1, uint32_t channel1);
 // BP 0xE0 + 2 id and 0xE1 + 2 id with the konst bit. 10 bytes.
-void GDSetTevKonstColor(uint32_t id, Q3DColor color);
+void GDSetTevKonstColor(uint32_t id, GXColor color);
 // BP 0xE0 + 2 id once and 0xE1 + 2 id three times. 20 bytes.
-void GDSetTevColorSigned(uint32_t id, Q3DColorS16 color);
+void GDSetTevColorSigned(uint32_t id, GXColorS10 color);

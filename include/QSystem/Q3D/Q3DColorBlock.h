@@ -40,10 +40,10 @@ public:
     virtual void diffChannels() {}
     virtual uint32_t getDisplayListSize() const { return 0; }
     virtual uint32_t getKind() const { return Q3DKindCode("CLNL"); }
-    virtual void setMaterialColor(uint32_t index, const Q3DColor& color) { (void)index, (void)color; }
-    virtual Q3DColor* getMaterialColor(uint32_t index) { return (void)index, nullptr; }
-    virtual void setAmbientColor(uint32_t index, const Q3DColor& color) { (void)index, (void)color; }
-    virtual Q3DColor* getAmbientColor(uint32_t index) { return (void)index, nullptr; }
+    virtual void setMaterialColor(uint32_t index, const GXColor& color) { (void)index, (void)color; }
+    virtual GXColor* getMaterialColor(uint32_t index) { return (void)index, nullptr; }
+    virtual void setAmbientColor(uint32_t index, const GXColor& color) { (void)index, (void)color; }
+    virtual GXColor* getAmbientColor(uint32_t index) { return (void)index, nullptr; }
     virtual void setChannelCount(uint8_t count) { (void)count; }
     virtual void setChannelCount(const uint8_t* count) { (void)count; }
     virtual uint8_t getChannelCount() const { return 0; }
@@ -84,8 +84,8 @@ public:
     void diffChannels() override;
     uint32_t getDisplayListSize() const override { return 34; }
     uint32_t getKind() const override { return Q3DKindCode("CLOF"); }
-    void setMaterialColor(uint32_t index, const Q3DColor& color) override { mMatColor[index] = color; }
-    Q3DColor* getMaterialColor(uint32_t index) override { return &mMatColor[index]; }
+    void setMaterialColor(uint32_t index, const GXColor& color) override { mMatColor[index] = color; }
+    GXColor* getMaterialColor(uint32_t index) override { return &mMatColor[index]; }
     void setChannelCount(uint8_t count) override { mChannelCount = count; }
     void setChannelCount(const uint8_t* count) override { mChannelCount = *count; }
     uint8_t getChannelCount() const override { return mChannelCount; }
@@ -105,7 +105,7 @@ protected:
     // Between the material colours and the channels on load.
     virtual void loadAmbientColors() {}
 
-    Q3DColor mMatColor[2];
+    GXColor mMatColor[2];
     uint8_t mChannelCount;
     Q3DColorChannel mChannel[4];
     uint8_t mCullMode;
@@ -121,14 +121,14 @@ public:
     void reset(Q3DColorBlock* other) override;
     uint32_t getDisplayListSize() const override { return 47; }
     uint32_t getKind() const override { return Q3DKindCode("CLAB"); }
-    void setAmbientColor(uint32_t index, const Q3DColor& color) override { mAmbColor[index] = color; }
-    Q3DColor* getAmbientColor(uint32_t index) override { return &mAmbColor[index]; }
+    void setAmbientColor(uint32_t index, const GXColor& color) override { mAmbColor[index] = color; }
+    GXColor* getAmbientColor(uint32_t index) override { return &mAmbColor[index]; }
 
 protected:
     uint32_t loadRoom() const override { return 47; }
     void loadAmbientColors() override;
 
-    Q3DColor mAmbColor[2];
+    GXColor mAmbColor[2];
 };
 
 // Material and ambient colours, channels and eight light slots.
@@ -146,10 +146,10 @@ public:
     void diffChannels() override;
     uint32_t getDisplayListSize() const override { return 623; }
     uint32_t getKind() const override { return Q3DKindCode("CLON"); }
-    void setMaterialColor(uint32_t index, const Q3DColor& color) override { mMatColor[index] = color; }
-    Q3DColor* getMaterialColor(uint32_t index) override { return &mMatColor[index]; }
-    void setAmbientColor(uint32_t index, const Q3DColor& color) override { mAmbColor[index] = color; }
-    Q3DColor* getAmbientColor(uint32_t index) override { return &mAmbColor[index]; }
+    void setMaterialColor(uint32_t index, const GXColor& color) override { mMatColor[index] = color; }
+    GXColor* getMaterialColor(uint32_t index) override { return &mMatColor[index]; }
+    void setAmbientColor(uint32_t index, const GXColor& color) override { mAmbColor[index] = color; }
+    GXColor* getAmbientColor(uint32_t index) override { return &mAmbColor[index]; }
     void setChannelCount(uint8_t count) override { mChannelCount = count; }
     void setChannelCount(const uint8_t* count) override { mChannelCount = *count; }
     uint8_t getChannelCount() const override { return mChannelCount; }
@@ -168,8 +168,8 @@ public:
 private:
     void writeLights() const;
 
-    Q3DColor mMatColor[2];
-    Q3DColor mAmbColor[2];
+    GXColor mMatColor[2];
+    GXColor mAmbColor[2];
     uint8_t mChannelCount;
     Q3DColorChannel mChannel[4];
     Q3DLightRecord* mLight[8];

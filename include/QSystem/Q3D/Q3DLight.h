@@ -9,7 +9,7 @@
 struct Q3DLightRecord {
     pc_vec3 position;
     pc_vec3 direction;
-    Q3DColor color;
+    GXColor color;
     float a0, a1, a2; // angle attenuation
     float k0, k1, k2; // distance attenuation
 

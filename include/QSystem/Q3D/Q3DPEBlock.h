@@ -105,7 +105,7 @@ struct Q3DFog {
     float end;
     float nearZ;
     float farZ;
-    Q3DColor color;
+    GXColor color;
     uint16_t adjTable[10];
 };
 static_assert(sizeof(Q3DFog) == 44);

@@ -10,7 +10,7 @@
 
 // XF load of the two material-colour registers from 0x100C: 10 00 01 10 0C,
 // then each colour's r, g, b, a (13 bytes).
-void Q3DWriteMaterialColors(const Q3DColor colors[2]);
+void Q3DWriteMaterialColors(const GXColor colors[2]);
 // 0x61 and the word, most significant byte first (its top byte is the
 // register number). Inline: blocks write runs of these.
 inline void Q3DWriteBPCommand(uint32_t word) { GDWriteBPCmd(word); }

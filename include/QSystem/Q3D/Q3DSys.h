@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 
 class Q3DModel;
 class Q3DMatPacket;
@@ -22,15 +23,6 @@ struct Q3DTexSizeRecord {
     uint16_t height;
     uint16_t sFlag;
     uint16_t tFlag;
-};
-
-// One texture-cache region: the even and odd halves' cache addresses and size
-// codes.
-struct Q3DTexCacheRegion {
-    uint32_t evenAddress;
-    uint32_t evenSize;
-    uint32_t oddAddress;
-    uint32_t oddSize;
 };
 
 class Q3DSys {
@@ -74,7 +66,7 @@ public:
     uint32_t materialMode;
     Q3DTexture* textureTable;
     uint32_t texCacheRegionCount;
-    Q3DTexCacheRegion texCacheRegions[8];
+    GXTexRegion texCacheRegions[8];
     // The transform unit's indexed matrix arrays and the vertex arrays of the
     // model being drawn.
     const void* positionMatrixArray;

@@ -81,10 +81,10 @@ public:
     virtual void setOrder(uint32_t index, const Q3DTevOrder* order) { (void)index, (void)order; }
     virtual void setOrder(uint32_t index, Q3DTevOrder order) { (void)index, (void)order; }
     virtual Q3DTevOrder* getOrder(uint32_t index) { return (void)index, nullptr; }
-    virtual void setColor(uint32_t index, const Q3DColorS16& color) { (void)index, (void)color; }
-    virtual Q3DColorS16* getColor(uint32_t index) { return (void)index, nullptr; }
-    virtual void setKonstColor(uint32_t index, const Q3DColor& color) { (void)index, (void)color; }
-    virtual Q3DColor* getKonstColor(uint32_t index) { return (void)index, nullptr; }
+    virtual void setColor(uint32_t index, const GXColorS10& color) { (void)index, (void)color; }
+    virtual GXColorS10* getColor(uint32_t index) { return (void)index, nullptr; }
+    virtual void setKonstColor(uint32_t index, const GXColor& color) { (void)index, (void)color; }
+    virtual GXColor* getKonstColor(uint32_t index) { return (void)index, nullptr; }
     virtual void setKonstColorSel(uint32_t index, const uint8_t* sel) { (void)index, (void)sel; }
     virtual void setKonstColorSel(uint32_t index, uint8_t sel) { (void)index, (void)sel; }
     virtual uint8_t getKonstColorSel(uint32_t index) const { return (void)index, 0; }
@@ -187,10 +187,10 @@ public:
     void setOrder(uint32_t index, const Q3DTevOrder* order) override { mOrder[index] = *order; }
     void setOrder(uint32_t index, Q3DTevOrder order) override { mOrder[index] = order; }
     Q3DTevOrder* getOrder(uint32_t index) override { return &mOrder[index]; }
-    void setColor(uint32_t index, const Q3DColorS16& color) override { mColor[index] = color; }
-    Q3DColorS16* getColor(uint32_t index) override { return &mColor[index]; }
-    void setKonstColor(uint32_t index, const Q3DColor& color) override { mKonstColor[index] = color; }
-    Q3DColor* getKonstColor(uint32_t index) override { return &mKonstColor[index]; }
+    void setColor(uint32_t index, const GXColorS10& color) override { mColor[index] = color; }
+    GXColorS10* getColor(uint32_t index) override { return &mColor[index]; }
+    void setKonstColor(uint32_t index, const GXColor& color) override { mKonstColor[index] = color; }
+    GXColor* getKonstColor(uint32_t index) override { return &mKonstColor[index]; }
     void setKonstColorSel(uint32_t index, const uint8_t* sel) override { mKonstColorSel[index] = *sel; }
     void setKonstColorSel(uint32_t index, uint8_t sel) override { mKonstColorSel[index] = sel; }
     uint8_t getKonstColorSel(uint32_t index) const override { return mKonstColorSel[index]; }
@@ -224,10 +224,10 @@ protected:
 
     uint16_t mTexNo[TexCap];
     Q3DTevOrder mOrder[StageCap];
-    Q3DColorS16 mColor[4];
+    GXColorS10 mColor[4];
     uint8_t mStageCount;
     Q3DTevStage mStage[StageCap];
-    Q3DColor mKonstColor[4];
+    GXColor mKonstColor[4];
     uint8_t mKonstColorSel[StageCap];
     uint8_t mKonstAlphaSel[StageCap];
     uint8_t mSwapTable[4];
@@ -282,10 +282,10 @@ public:
     void setOrder(uint32_t index, const Q3DTevOrder* order) override { mOrder[index] = *order; }
     void setOrder(uint32_t index, Q3DTevOrder order) override { mOrder[index] = order; }
     Q3DTevOrder* getOrder(uint32_t index) override { return &mOrder[index]; }
-    void setColor(uint32_t index, const Q3DColorS16& color) override { mColor[index] = color; }
-    Q3DColorS16* getColor(uint32_t index) override { return &mColor[index]; }
-    void setKonstColor(uint32_t index, const Q3DColor& color) override { mKonstColor[index] = color; }
-    Q3DColor* getKonstColor(uint32_t index) override { return &mKonstColor[index]; }
+    void setColor(uint32_t index, const GXColorS10& color) override { mColor[index] = color; }
+    GXColorS10* getColor(uint32_t index) override { return &mColor[index]; }
+    void setKonstColor(uint32_t index, const GXColor& color) override { mKonstColor[index] = color; }
+    GXColor* getKonstColor(uint32_t index) override { return &mKonstColor[index]; }
     void setKonstColorSel(uint32_t index, const uint8_t* sel) override { mKonstColorSel[index] = *sel; }
     void setKonstColorSel(uint32_t index, uint8_t sel) override { mKonstColorSel[index] = sel; }
     uint8_t getKonstColorSel(uint32_t index) const override { return mKonstColorSel[index]; }
@@ -306,8 +306,8 @@ private:
     Q3DTevOrder mOrder[8];
     Q3DTevStage mStage[8];
     uint32_t mIndStage[8];
-    Q3DColorS16 mColor[4];
-    Q3DColor mKonstColor[4];
+    GXColorS10 mColor[4];
+    GXColor mKonstColor[4];
     uint8_t mKonstColorSel[8];
     uint8_t mStageCount;
     int32_t mColorRegOffset;

@@ -1,18 +1,12 @@
-// Small value records shared by the display-list writer and the material
-// blocks.
+// Small value helpers shared by the display-list writer and the material
+// blocks. Colours are the graphics API's: GXColor (8-bit RGBA, written into
+// lists red first) and GXColorS10 (a TEV colour register's signed
+// components).
 #pragma once
 
 #include <cstdint>
 
-// An 8-bit RGBA colour, written into lists red first.
-struct Q3DColor {
-    uint8_t r, g, b, a;
-};
-
-// A TEV colour register value: four signed components.
-struct Q3DColorS16 {
-    int16_t r, g, b, a;
-};
+#include "pc_port/gx/gx.h"
 
 // The four characters of a kind code packed into a number, first character
 // most significant.

@@ -52,7 +52,7 @@ void GDSetLightAttenuation(uint32_t lightMask, float a0, float a1, float a2, flo
     for (float v : {a0, a1, a2, k0, k1, k2}) GDWrite_f32(v);
 }
 
-void GDSetLightColor(uint32_t lightMask, Q3DColor color) {
+void GDSetLightColor(uint32_t lightMask, GXColor color) {
     GDWriteXFCmd(lightRegister(lightMask, 3),
                  uint32_t(color.r) << 24 | uint32_t(color.g) << 16 | uint32_t(color.b) << 8 | color.a);
 }

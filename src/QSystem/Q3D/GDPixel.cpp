@@ -43,7 +43,7 @@ uint32_t floatBits(float v) {
 
 } // namespace
 
-void GDSetFog(uint32_t type, float start, float end, float nearZ, float farZ, Q3DColor color) {
+void GDSetFog(uint32_t type, float start, float end, float nearZ, float farZ, GXColor color) {
     FogParams p = fogParams(start, end, nearZ, farZ);
     float a = p.a / std::ldexp(1.0f, p.shift); // divided by the float value of 1 << shift
     GDWriteBPReg(0xEE, floatBits(a) >> 12);

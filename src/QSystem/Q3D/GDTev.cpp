@@ -26,14 +26,14 @@ void GDSetTevOrder(uint32_t evenStage, uint32_t coord0, uint32_t map0, uint32_t 
     GDWriteBPReg(uint8_t(0x28 + evenStage / 2), v);
 }
 
-void GDSetTevKonstColor(uint32_t id, Q3DColor color) {
+void GDSetTevKonstColor(uint32_t id, GXColor color) {
     GDCheckRoom(10);
     constexpr uint32_t kKonst = 1u << 23;
     GDWriteBPReg(colorRegister(id, 0), uint32_t(color.r) | uint32_t(color.a) << 12 | kKonst);
     GDWriteBPReg(colorRegister(id, 1), uint32_t(color.b) | uint32_t(color.g) << 12 | kKonst);
 }
 
-void GDSetTevColorSigned(uint32_t id, Q3DColorS16 color) {
+void GDSetTevColorSigned(uint32_t id, GXColorS10 color) {
     GDCheckRoom(20);
     uint32_t first = (uint32_t(color.r) & 0x7FF) | (uint32_t(color.a) & 0x7FF) << 12;
     uint32_t second = (uint32_t(color.b) & 0x7FF) | (uint32_t(color.g) & 0x7FF) << 12;

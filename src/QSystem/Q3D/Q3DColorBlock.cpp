@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr Q3DColor kDefaultMatColor = {255, 255, 255, 255};
-constexpr Q3DColor kDefaultAmbColor = {50, 50, 50, 50};
+constexpr GXColor kDefaultMatColor = {255, 255, 255, 255};
+constexpr GXColor kDefaultAmbColor = {50, 50, 50, 50};
 constexpr uint32_t kColorsSize = 13;   // an XF load of two colours
 constexpr uint32_t kChannelsSize = 21; // an XF load of four channel controls
 constexpr uint16_t kAmbientAddress = 0x100A;
@@ -21,7 +21,7 @@ constexpr uint32_t kDiffMatColors = 0x1;
 constexpr uint32_t kDiffChannels = 0x2;
 constexpr uint32_t kDiffChannelsAndLights = 0xF2;
 
-void writeAmbientColors(const Q3DColor colors[2]) {
+void writeAmbientColors(const GXColor colors[2]) {
     GDWriteXFCmdHdr(kAmbientAddress, 2);
     for (int i = 0; i < 2; i++) {
         GDWrite_u8(colors[i].r);
@@ -49,13 +49,13 @@ void initChannels(Q3DColorChannel channels[4]) {
 void copyColorsAndChannels(Q3DColorBlock* self, Q3DColorBlock* other) {
     self->setChannelCount(other->getChannelCount());
     for (uint32_t i = 0; i < 2; i++) {
-        if (const Q3DColor* c = other->getMaterialColor(i)) self->setMaterialColor(i, *c);
+        if (const GXColor* c = other->getMaterialColor(i)) self->setMaterialColor(i, *c);
     }
     for (uint32_t i = 0; i < 4; i++) {
         if (const Q3DColorChannel* ch = other->getChannel(i)) self->setChannel(i, *ch);
     }
     for (uint32_t i = 0; i < 2; i++) {
-        if (const Q3DColor* c = other->getAmbientColor(i)) self->setAmbientColor(i, *c);
+        if (const GXColor* c = other->getAmbientColor(i)) self->setAmbientColor(i, *c);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "QSystem/Q3D/GDBase.h"
 
-void Q3DWriteMaterialColors(const Q3DColor colors[2]) {
+void Q3DWriteMaterialColors(const GXColor colors[2]) {
     GDWriteXFCmdHdr(0x100C, 2);
     for (int i = 0; i < 2; i++) {
         GDWrite_u8(colors[i].r);

@@ -28,8 +28,8 @@ constexpr uint32_t kBlock1Room = 105;
 constexpr Q3DTevOrder kNoOrder = {255, 255, 255};
 constexpr uint32_t kDefaultColorValue = 0x08AFF0;
 constexpr uint32_t kDefaultAlphaValue = 0x08BF80;
-constexpr Q3DColorS16 kWhiteS16 = {255, 255, 255, 255};
-constexpr Q3DColor kWhite = {255, 255, 255, 255};
+constexpr GXColorS10 kWhiteS16 = {255, 255, 255, 255};
+constexpr GXColor kWhite = {255, 255, 255, 255};
 constexpr uint8_t kDefaultKonstColorSel = 0x0C;
 constexpr uint8_t kDefaultKonstAlphaSel = 0x1C;
 constexpr uint8_t kIdentitySwapTable = 0x1B;
@@ -85,7 +85,7 @@ void writeOrderPairs(const Q3DTevOrder* orders, uint32_t stageCount, bool withOr
     }
 }
 
-void writeColorRegisters(const Q3DColorS16 colors[4], const Q3DColor konst[4]) {
+void writeColorRegisters(const GXColorS10 colors[4], const GXColor konst[4]) {
     // Register 0 holds the previous stage's result: colours 0-2 go to 1-3.
     for (uint32_t i = 0; i < 3; i++) GDSetTevColorSigned(i + 1, colors[i]);
     for (uint32_t k = 0; k < 4; k++) GDSetTevKonstColor(k, konst[k]);
@@ -242,7 +242,7 @@ Q3DTevBlockStages<TexCap, StageCap>::Q3DTevBlockStages() : mStageCount(1), mColo
     for (uint32_t i = 0; i < 3; i++) mColor[i] = kWhiteS16;
     mColor[3] = {0, 0, 0, 0}; // never written into a list
     initStages(mStage, StageCap);
-    for (Q3DColor& k : mKonstColor) k = kWhite;
+    for (GXColor& k : mKonstColor) k = kWhite;
     for (uint8_t& s : mKonstColorSel) s = kDefaultKonstColorSel;
     for (uint8_t& s : mKonstAlphaSel) s = kDefaultKonstAlphaSel;
     for (uint8_t& t : mSwapTable) t = kIdentitySwapTable;
@@ -339,8 +339,8 @@ void Q3DTevBlockStages<TexCap, StageCap>::reset(Q3DTevBlock* other) {
         mKonstAlphaSel[i] = other->getKonstAlphaSel(i);
     }
     for (uint32_t i = 0; i < 4; i++) {
-        if (const Q3DColorS16* c = other->getColor(i)) mColor[i] = *c;
-        if (const Q3DColor* k = other->getKonstColor(i)) mKonstColor[i] = *k;
+        if (const GXColorS10* c = other->getColor(i)) mColor[i] = *c;
+        if (const GXColor* k = other->getKonstColor(i)) mKonstColor[i] = *k;
         if (const uint8_t* t = other->getSwapTable(i)) mSwapTable[i] = *t;
     }
 }
@@ -421,7 +421,7 @@ Q3DTevBlockPatched::Q3DTevBlockPatched() : mStageCount(1), mColorRegOffset(0) {
     for (uint32_t& w : mIndStage) w = 0;
     for (uint32_t i = 0; i < 3; i++) mColor[i] = kWhiteS16;
     mColor[3] = {0, 0, 0, 0};
-    for (Q3DColor& k : mKonstColor) k = kWhite;
+    for (GXColor& k : mKonstColor) k = kWhite;
     for (uint8_t& s : mKonstColorSel) s = kDefaultKonstColorSel;
 }
 
@@ -433,8 +433,8 @@ void Q3DTevBlockPatched::reset(Q3DTevBlock* other) {
         if (const uint32_t* w = other->getIndirectStage(i)) mIndStage[i] = *w;
     }
     for (uint32_t i = 0; i < 4; i++) {
-        if (const Q3DColorS16* c = other->getColor(i)) mColor[i] = *c;
-        if (const Q3DColor* k = other->getKonstColor(i)) mKonstColor[i] = *k;
+        if (const GXColorS10* c = other->getColor(i)) mColor[i] = *c;
+        if (const GXColor* k = other->getKonstColor(i)) mKonstColor[i] = *k;
     }
 }
 

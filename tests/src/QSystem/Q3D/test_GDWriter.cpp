@@ -297,7 +297,7 @@ TEST(GDPixel, FogRangeAdjust) {
 
 TEST(Q3DRegWriter, MaterialColorsAndBPCommand) {
     ListCapture cap;
-    const Q3DColor colors[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+    const GXColor colors[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
     Q3DWriteMaterialColors(colors);
     Q3DWriteBPCommand(0x12345678);
     EXPECT_EQ(cap.hex(), "10 00 01 10 0C 01 02 03 04 05 06 07 08 61 12 34 56 78");
