@@ -29,7 +29,9 @@ struct Q3DTexMtxInfo {
 };
 static_assert(sizeof(Q3DTexMtxInfo) == 100);
 
-class Q3DTexMatrix {
+// Whole 8-byte units, so that what the material factory counts for it is what
+// a heap gives out.
+class alignas(8) Q3DTexMatrix {
 public:
     // The library's default record: projection 1, mode 0, centre 0, unit
     // scale, no rotation or translation, identity effect matrix.
@@ -59,7 +61,7 @@ public:
     pc_mtx34 result;
 };
 // The first 148 bytes (record and result) may be copied between matrices.
-static_assert(offsetof(Q3DTexMatrix, result) == 100 && sizeof(Q3DTexMatrix) == 148);
+static_assert(offsetof(Q3DTexMatrix, result) == 100 && sizeof(Q3DTexMatrix) >= 148);
 
 // The texture scale-rotate-translate matrices, from the library's sine table.
 // The plain forms turn about the record's centre; the centred forms use the
