@@ -23,3 +23,8 @@ set(ZB_COLLISION_FUZZ_SOURCES
 zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(map_codes RUN_SECONDS 3 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+# The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
+# writing into bounded display lists.
+zb_fuzz_target(material_factory LIBS Q3D gx RUN_SECONDS 8
+               MODULES src/QSystem/Q3D src/QSystem/QMath pc_port/gx pc_port/bramlow_stubs pc_port/platform
+                       pc_port/coop pc_port/vr_render pc_port/modes)

@@ -147,9 +147,9 @@ void Q3DMatTableSet::report(const char* what, uint32_t index, uint32_t count) co
     if (mReported) return;
     mReported = true;
     std::printf(
-        "[PC Port] %s block %p: %s index %u lies outside its table (%u entries); such fields take their "
-        "defaults\n",
-        mTag, static_cast<const void*>(mBlock), what, index, count);
+        "[PC Port] %s block %p: index %u of its %s table lies outside it (%u entries); such fields take "
+        "their defaults\n",
+        mTag, static_cast<const void*>(mBlock), index, what, count);
     std::fflush(stdout);
 }
 

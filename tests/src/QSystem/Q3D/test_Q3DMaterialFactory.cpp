@@ -455,7 +455,7 @@ TEST(Q3DMaterialFactory, IndicesOutsideTheirTablesTakeDefaults) {
     // One line for the whole block.
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     EXPECT_NE(out.find("[PC Port] MAT3 block"), std::string::npos);
-    EXPECT_NE(out.find("lies outside its table"), std::string::npos);
+    EXPECT_NE(out.find("index 9 of its cull mode table lies outside it (2 entries)"), std::string::npos) << out;
     // The size counts only the matrices that are made.
     EXPECT_EQ(f.calcSize(m.m, Q3DMaterialFactory::kNormal, 0, 0x10000000),
               Q3DMaterial::calcSizeColorBlock(0) + Q3DMaterial::calcSizeTexGenBlock(0) +
