@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "QSystem/Q3D/Q3DColorBlockRoom.h"
 #include "QSystem/Q3D/Q3DTypes.h"
 
 struct Q3DLightRecord;
@@ -101,7 +102,7 @@ public:
 
 protected:
     // Bytes checked before a load: 34, or 47 with ambient colours.
-    virtual uint32_t loadRoom() const { return 34; }
+    virtual uint32_t loadRoom() const { return kQ3DColorBlockLightOffRoom; }
     // Between the material colours and the channels on load.
     virtual void loadAmbientColors() {}
 
@@ -125,7 +126,7 @@ public:
     GXColor* getAmbientColor(uint32_t index) override { return &mAmbColor[index]; }
 
 protected:
-    uint32_t loadRoom() const override { return 47; }
+    uint32_t loadRoom() const override { return kQ3DColorBlockLightOnRoom; }
     void loadAmbientColors() override;
 
     GXColor mAmbColor[2];

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "QSystem/Q3D/GDBase.h"
+#include "QSystem/Q3D/Q3DColorBlockRoom.h"
 #include "QSystem/Q3D/Q3DLight.h"
 #include "QSystem/Q3D/Q3DRegWriter.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
@@ -157,7 +158,7 @@ void Q3DColorBlockLightOn::writeLights() const {
 }
 
 void Q3DColorBlockLightOn::load() {
-    GDCheckRoom(47); // the lights check their own room
+    GDCheckRoom(kQ3DColorBlockLightOnRoom); // the lights check their own room
     mMatColorOffset = int32_t(currentOffset());
     Q3DWriteMaterialColors(mMatColor);
     writeAmbientColors(mAmbColor);
