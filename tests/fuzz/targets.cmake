@@ -20,3 +20,6 @@ zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
 # (tests/support/fuzz_arena.h).
 zb_fuzz_target(tag_params LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5)
+# The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
+# writing into bounded display lists.
+zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
