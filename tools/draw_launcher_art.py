@@ -134,9 +134,13 @@ def banner():
         for layer, (rgb, base, amp, freq, phase) in enumerate(
                 [(VIOLET, 330, 26, 0.006, 0.0), ((48, 43, 118), 352, 20, 0.011, 1.7)]):
             top = base - amp * math.sin(x * freq + phase) - amp * 0.5 * math.sin(x * freq * 2.3 + phase)
+            # Soft at the crest, and fading out towards the picture's edges so
+            # that it melts into the home screen behind it.
+            sides = min(1.0, min(x, c.w - 1 - x) / 160.0)
             for y in range(int(top), c.h):
-                fade = min(1.0, (y - top + 1) / 2.0) * max(0.0, 1.0 - (y - 330) / 74.0) ** 0.5
-                c.blend(x, y, rgb, 0.85 * fade)
+                crest = min(1.0, (y - top + 1) / 2.0)
+                bottom = min(1.0, max(0.0, (c.h - 1 - y) / 70.0))
+                c.blend(x, y, rgb, 0.85 * crest * bottom * sides)
     stars(c, 46, 0x5EED, 8, 300)
     c.glow(800, 200, 520, AMBER, 0.10)
     small, big = 12, 22
