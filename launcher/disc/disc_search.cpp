@@ -29,19 +29,21 @@ using Clock = std::chrono::steady_clock;
 // never end when read.
 enum class Kind { Skip, Folder, File };
 
-Kind kindOf(const fs::file_status& status) {
-    switch (status.type()) {
-    case fs::file_type::directory: return Kind::Folder;
-    case fs::file_type::regular: return Kind::File;
-    default: return Kind::Skip;
-    }
+// One query gives both what the path is (links not followed) and its size.
+struct Status {
+    Kind kind = Kind::Skip;
+    std::uint64_t size = 0;
+};
+
+Status statusOf(const fs::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return {Kind::Folder, 0};
+    if (S_ISREG(st.st_mode)) return {Kind::File, std::uint64_t(st.st_size)};
+    return {};
 }
 
-Kind queryKind(const fs::path& path) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(path, ec);
-    return ec ? Kind::Skip : kindOf(status);
-}
+Kind queryKind(const fs::path& path) { return statusOf(path).kind; }
 
 std::string lowerAscii(std::string_view text) {
     std::string out(text);
@@ -67,8 +69,16 @@ bool entersFolder(std::string_view name, std::int32_t depth, const fs::path& fol
 
 enum class FileKind { None, Image, GczByName };
 
+// The extension as the path type defines it: from the last "." of a name
+// that does not begin with it.
+std::string_view extensionOf(std::string_view name) {
+    size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..") return {};
+    return name.substr(dot);
+}
+
 FileKind fileKindOf(std::string_view name) {
-    std::string ext = lowerAscii(fs::path(name).extension().string());
+    std::string ext = lowerAscii(extensionOf(name));
     if (ext == ".iso" || ext == ".gcm" || ext == ".wia" || ext == ".rvz" || ext == ".ciso") return FileKind::Image;
     if (ext == ".gcz") {
         std::string lower = lowerAscii(name);
@@ -134,26 +144,21 @@ private:
     }
 
     Step visitEntry(const fs::directory_entry& entry, std::int32_t depth, const SearchRoot& root, DiscCandidate& out) {
-        std::error_code ec;
-        fs::file_status status = entry.symlink_status(ec);
-        if (ec) return Step::Next;
-        Kind kind = kindOf(status);
         const fs::path& path = entry.path();
+        Status status = statusOf(path);
+        if (status.kind == Kind::Skip) return Step::Next;
         std::string name = toUtf8(path.filename());
-        if (kind == Kind::Folder) {
+        if (status.kind == Kind::Folder) {
             if (entersFolder(name, depth, path)) queue_.emplace_back(path, depth - 1);
             return Step::Next;
         }
-        if (kind != Kind::File) return Step::Next;
-        return visitFile(path, name, root, out);
+        return visitFile(path, name, status.size, root, out);
     }
 
-    Step visitFile(const fs::path& path, const std::string& name, const SearchRoot& root, DiscCandidate& out) {
+    Step visitFile(const fs::path& path, const std::string& name, std::uint64_t size, const SearchRoot& root,
+                   DiscCandidate& out) {
         FileKind kind = fileKindOf(name);
-        if (kind == FileKind::None) return Step::Next;
-        std::error_code ec;
-        std::uintmax_t size = fs::file_size(path, ec);
-        if (ec || size < kMinimumCopySize) return Step::Next;
+        if (kind == FileKind::None || size < kMinimumCopySize) return Step::Next;
         if (queryKind(path) != Kind::File) return Step::Next;
         if (kind == FileKind::GczByName) {
             if (!kept_.gcz) kept_.gcz = DiscCandidate{path, root.label, ""};

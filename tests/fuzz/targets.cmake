@@ -23,3 +23,5 @@ set(ZB_COLLISION_FUZZ_SOURCES
 zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(map_codes RUN_SECONDS 3 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+# "launcher.conf": read, then a setting written (it reads back; other lines survive).
+zb_fuzz_target(launcher_conf LIBS launcher_update MODULES pc_port/platform launcher/platform launcher/update)
