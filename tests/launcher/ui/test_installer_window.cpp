@@ -164,7 +164,7 @@ TEST(FallbackWindow, TheSetUpTakesTheChoicesAndAsksForBoth) {
         std::string error;
         CHILD_CHECK(w.open(error));
         auto& d = InstallerWindowTestAccess::impl(w);
-        const std::string longCopy = "/home/user/Downloads/Zibbet 2 (USA) copy.iso"; // 44 bytes
+        const std::string longCopy = "/home/zib/Downloads/Zibbet 2 (USA) cop.iso"; // 42 bytes
         auto chooseCopy = [&] { return longCopy; };
         std::string folderAnswer = (tmp / "busy").string();
         auto chooseFolder = [&] { return folderAnswer; };
