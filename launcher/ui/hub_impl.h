@@ -152,8 +152,17 @@ struct HubWindow::Impl {
     void applyTestPress(const std::string& press);
     void runSnapshotScreen(const std::string& screen);
     int questionLoop(); // frames until the question is answered or the window closed
+    // The set-up's two screens.
+    enum class CardEnd { Install, Home, Closed };
+    CardEnd installCard(const Chooser& chooseCopy, const Chooser& chooseFolder, std::string& copyOut,
+                        std::string& folderOut);
+    HubAction homeInsideSetup();
 
 private:
+    void browseCopy(const Chooser& chooseCopy);
+    void browseFolder(const Chooser& chooseFolder);
+    bool acceptInstall(std::string& copyOut, std::string& folderOut);
+    void afterDialog();
     void pollEvents();
     void pushTestClick();
     void displayChanged(int displayIndex);

@@ -589,88 +589,105 @@ bool HubWindow::playRequested() const { return impl_->playChosen; }
 
 bool HubWindow::updateRequested() const { return impl_->updateChosen; }
 
+HubWindow::Impl::CardEnd HubWindow::Impl::installCard(const Chooser& chooseCopy, const Chooser& chooseFolder,
+                                                      std::string& copyOut, std::string& folderOut) {
+    overlay = HubOverlay::InstallCard;
+    cardError.clear();
+    if (folderChoice.empty()) folderChoice = toUtf8(defaultInstallFolder());
+    startDiscSearch();
+    for (;;) {
+        cardRequest = InstallCardRequest::None;
+        frame();
+        if (closeRequested) return CardEnd::Closed;
+        switch (cardRequest) {
+        case InstallCardRequest::BrowseCopy: browseCopy(chooseCopy); break;
+        case InstallCardRequest::BrowseFolder: browseFolder(chooseFolder); break;
+        case InstallCardRequest::Install:
+            if (acceptInstall(copyOut, folderOut)) return CardEnd::Install;
+            break;
+        case InstallCardRequest::Cancel: backToHub = true; return CardEnd::Home;
+        case InstallCardRequest::None: break;
+        }
+    }
+}
+
+// The dialogs take their own clicks; what queued meanwhile is not for the card.
+void HubWindow::Impl::afterDialog() {
+    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+    mouse.releaseButtons();
+}
+
+void HubWindow::Impl::browseCopy(const Chooser& chooseCopy) {
+    stopDiscSearch(); // a late result never replaces the user's choice
+    std::string copy = chooseCopy();
+    afterDialog();
+    if (copy.empty()) return;
+    copyPath = copy;
+    foundIn.clear();
+}
+
+void HubWindow::Impl::browseFolder(const Chooser& chooseFolder) {
+    std::string folder = chooseFolder();
+    afterDialog();
+    if (folder.empty()) return;
+    cardError.clear();
+    std::filesystem::path target;
+    std::string refusal;
+    if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
+        folderChoice = toUtf8(target);
+    else
+        cardError = refusal;
+}
+
+bool HubWindow::Impl::acceptInstall(std::string& copyOut, std::string& folderOut) {
+    // The folder may have changed since it was chosen.
+    std::filesystem::path target;
+    std::string refusal;
+    if (!checkInstallFolder(pathFromUtf8(folderChoice), target, refusal)) {
+        cardError = refusal;
+        return false;
+    }
+    folderChoice = toUtf8(target);
+    copyOut = copyPath;
+    folderOut = folderChoice;
+    overlay = HubOverlay::Progress;
+    progressPercent = kBusyPercent;
+    progressPhase = "Preparing";
+    progressDetail.clear();
+    return true;
+}
+
+HubAction HubWindow::Impl::homeInsideSetup() {
+    backToHub = false;
+    overlay = HubOverlay::None;
+    home->actionChosen = false;
+    action = HubAction::None;
+    if (testUpdatePress) {
+        testUpdatePress = false;
+        action = HubAction::Update;
+        return action;
+    }
+    while (!closeRequested && !home->actionChosen) frame();
+    return closeRequested ? HubAction::None : action;
+}
+
 bool HubWindow::runSetup(const Chooser& chooseCopy, const Chooser& chooseFolder, std::string& copyPath,
                          std::string& installFolder) {
     Impl& d = *impl_;
     bool onCard = !d.backToHub;
     for (;;) {
         if (onCard) {
-            d.overlay = HubOverlay::InstallCard;
-            d.cardError.clear();
-            if (d.folderChoice.empty()) d.folderChoice = toUtf8(defaultInstallFolder());
-            d.startDiscSearch();
-            for (bool cancelled = false; !cancelled;) {
-                d.cardRequest = InstallCardRequest::None;
-                d.frame();
-                if (d.closeRequested) return false;
-                switch (d.cardRequest) {
-                case InstallCardRequest::BrowseCopy: {
-                    d.stopDiscSearch();
-                    std::string copy = chooseCopy();
-                    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL); // clicks meant for the dialog
-                    d.mouse.releaseButtons();
-                    if (!copy.empty()) {
-                        d.copyPath = copy;
-                        d.foundIn.clear();
-                    }
-                    break;
-                }
-                case InstallCardRequest::BrowseFolder: {
-                    std::string folder = chooseFolder();
-                    SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
-                    d.mouse.releaseButtons();
-                    if (folder.empty()) break;
-                    d.cardError.clear();
-                    std::filesystem::path target;
-                    std::string refusal;
-                    if (checkInstallFolder(pathFromUtf8(folder), target, refusal))
-                        d.folderChoice = toUtf8(target);
-                    else
-                        d.cardError = refusal;
-                    break;
-                }
-                case InstallCardRequest::Install: {
-                    std::filesystem::path target;
-                    std::string refusal;
-                    if (!checkInstallFolder(pathFromUtf8(d.folderChoice), target, refusal)) {
-                        d.cardError = refusal;
-                        break;
-                    }
-                    d.folderChoice = toUtf8(target);
-                    copyPath = d.copyPath;
-                    installFolder = d.folderChoice;
-                    d.overlay = HubOverlay::Progress;
-                    d.progressPercent = kBusyPercent;
-                    d.progressPhase = "Preparing";
-                    d.progressDetail.clear();
-                    return true;
-                }
-                case InstallCardRequest::Cancel:
-                    d.backToHub = true;
-                    cancelled = true;
-                    break;
-                case InstallCardRequest::None: break;
-                }
+            switch (d.installCard(chooseCopy, chooseFolder, copyPath, installFolder)) {
+            case Impl::CardEnd::Install: return true;
+            case Impl::CardEnd::Closed: return false;
+            case Impl::CardEnd::Home: break;
             }
         }
-        // The home screen, inside the set-up.
-        d.backToHub = false;
-        d.overlay = HubOverlay::None;
-        d.home->actionChosen = false;
-        d.action = HubAction::None;
-        if (d.testUpdatePress) {
-            d.testUpdatePress = false;
-            d.action = HubAction::Update;
-            d.updateChosen = true;
-            return false;
-        }
-        while (!d.closeRequested && !d.home->actionChosen) d.frame();
-        if (d.closeRequested) return false;
-        switch (d.action) {
+        switch (d.homeInsideSetup()) {
         case HubAction::None: return false;
         case HubAction::Play: d.playChosen = true; return false;
         case HubAction::Update: d.updateChosen = true; return false;
-        default: onCard = true; break;
+        default: onCard = true; break; // Install and the rest: back to the card
         }
     }
 }

@@ -27,7 +27,8 @@ protected:
         o.env.emplace("SAPPHEL_LAUNCHER_UI_SCALE", "1");
         o.env.emplace("ZIBBET_TEST_HIDDEN", "1");
         o.env["SAPPHEL_EXECUTABLE_PATH"] = (folder / "ProjectBrimwater2").string();
-        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "SAPPHEL_LAUNCHER_TEST_DATA_DIR", "BRIMWATER2_FROM_DOWNLOAD"};
+        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "SAPPHEL_LAUNCHER_TEST_DATA_DIR"};
+        if (!o.env.count("BRIMWATER2_FROM_DOWNLOAD")) o.unset_env.push_back("BRIMWATER2_FROM_DOWNLOAD");
         o.cwd = tmp.path().string();
         o.timeout_ms = 120000;
         return run_program({ZB_LAUNCHER_PROGRAM}, o);
@@ -198,6 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "shortcuts: back to the home screen\n",
                   5},
         PressCase{"kofi", false, {}, "open url: https://projectbrimwater.example/support\n", 0},
+        // A download opened by another download's launcher looks for no installation.
+        PressCase{"kofi",
+                  false,
+                  {{"BRIMWATER2_FROM_DOWNLOAD", "<tmp>/other"}},
+                  "installation: opened by a download's launcher, so not looking for one\n"
+                  "open url: https://projectbrimwater.example/support\n",
+                  0},
         // Site and folder do not end the run: the snapshot does.
         PressCase{"site",
                   false,
