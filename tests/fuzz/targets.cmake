@@ -23,3 +23,5 @@ zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
 # writing into bounded display lists.
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
+# "launcher.conf": read, then a setting written (it reads back; other lines survive).
+zb_fuzz_target(launcher_conf LIBS launcher_update)
