@@ -126,6 +126,7 @@ TEST_F(Hub, AClickOnPlayPlaysTheInstalledGame) {
 
 TEST_F(Hub, AClickThatIsNotTwoNumbersClicksNothingAndClosesNothing) {
     const fs::path file = kSnapshots / "hub-installation.ppm";
+    fs::create_directories(kSnapshots);
     auto r =
         run(installation(), {{"SAPPHEL_LAUNCHER_TEST_CLICK", "12,x"}, {"SAPPHEL_LAUNCHER_SNAPSHOT", file.string()}});
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
