@@ -1,0 +1,274 @@
+// The graphics API entry points whose translation is not written yet: they
+// accept their arguments and do nothing, and the queries answer as the
+// translator does on this host, so that code drawing through the API links
+// and runs (drawing nothing) until the translator takes each one over.
+#include <cmath>
+#include <initializer_list>
+
+#include "pc_port/gx/gx.h"
+
+namespace {
+
+struct StandinState {
+    uint32_t scissor[4] = {0, 0, 640, 480};
+    GXFifoObj fifo = {};
+};
+
+StandinState g_standin;
+
+// Texture buffer geometry by format: block width, height and bytes.
+struct TexBlock {
+    uint32_t w, h, bytes;
+};
+
+TexBlock texture_block(uint32_t format) {
+    switch (format) {
+    case 0:
+    case 8:
+    case 14:
+    case 32:
+    case 48: return {8, 8, 32};
+    case 1:
+    case 2:
+    case 9:
+    case 17:
+    case 34:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 57:
+    case 58: return {8, 4, 32};
+    case 3:
+    case 4:
+    case 5:
+    case 10:
+    case 19:
+    case 35:
+    case 42:
+    case 43:
+    case 60: return {4, 4, 32};
+    default: return {4, 4, 64};
+    }
+}
+
+uint32_t texture_level_size(uint32_t w, uint32_t h, TexBlock b) {
+    return ((w + b.w - 1) / b.w) * ((h + b.h - 1) / b.h) * b.bytes;
+}
+} // namespace
+
+// ---- Start-up, FIFO, synchronisation ----
+
+GXFifoObj* GXInit(void* /*base*/, uint32_t /*size*/) { return &g_standin.fifo; }
+void GXInitFifoBase(GXFifoObj* /*fifo*/, void* /*base*/, uint32_t /*size*/) {}
+void GXInitFifoPointers(GXFifoObj* /*fifo*/, void* /*read_ptr*/, void* /*write_ptr*/) {}
+void GXSetCpuFifo(GXFifoObj* /*fifo*/) {}
+void GXSetGpuFifo(GXFifoObj* /*fifo*/) {}
+void GXSaveCpuFifo(GXFifoObj* /*fifo*/) {}
+void GXFlush() {}
+void GXWaitDrawDone() {}
+void GXSetDrawDone() {}
+void GXPixelModeSync() {}
+void GXAbortFrame() {}
+void GXSetDrawSync(uint16_t /*token*/) {}
+GXDrawSyncCallback GXSetDrawSyncCallback(GXDrawSyncCallback /*callback*/) { return nullptr; }
+GXDrawDoneCallback GXSetDrawDoneCallback(GXDrawDoneCallback /*callback*/) { return nullptr; }
+void GXGetGpuStatus(uint8_t* over_high, uint8_t* under_low, uint8_t* read_idle, uint8_t* command_idle,
+                    uint8_t* breakpoint) {
+    if (over_high) *over_high = 0;
+    if (under_low) *under_low = 0;
+    if (read_idle) *read_idle = 1;
+    if (command_idle) *command_idle = 1;
+    if (breakpoint) *breakpoint = 0;
+}
+void GXReadPipeCounters(uint32_t* counter0, uint32_t* counter1, uint32_t* counter2, uint32_t* counter3) {
+    for (uint32_t* c : {counter0, counter1, counter2, counter3})
+        if (c) *c = 0;
+}
+void GXWriteFifoU8(uint8_t /*value*/) {}
+void GXWriteFifoS8(int8_t /*value*/) {}
+void GXWriteFifoU16(uint16_t /*value*/) {}
+void GXWriteFifoS16(int16_t /*value*/) {}
+void GXWriteFifoU32(uint32_t /*value*/) {}
+void GXWriteFifoS32(int32_t /*value*/) {}
+void GXCallDisplayList(const void* /*list*/, uint32_t /*size*/) {}
+
+// ---- Vertex layout and immediate primitives ----
+
+void GXClearVertexDesc() {}
+void GXSetVertexDesc(uint32_t /*attribute*/, int32_t /*mode*/) {}
+void GXSetVertexAttrFormat(uint32_t /*format*/, uint32_t /*attribute*/, int32_t /*count*/, int32_t /*type*/,
+                           uint8_t /*frac*/) {}
+void GXSetVertexArray(uint32_t /*attribute*/, const void* /*base*/, uint8_t /*stride*/) {}
+void GXInvalidateVertexCache() {}
+void GXBegin(uint32_t /*primitive*/, uint32_t /*format*/, uint16_t /*count*/) {}
+void GXPosition3f(float /*x*/, float /*y*/, float /*z*/) {}
+void GXNormal3f(float /*x*/, float /*y*/, float /*z*/) {}
+void GXColor4u8(uint8_t /*r*/, uint8_t /*g*/, uint8_t /*b*/, uint8_t /*a*/) {}
+void GXTexCoord2f(float /*s*/, float /*t*/) {}
+void GXTexCoord2Int(int32_t /*s*/, int32_t /*t*/) {}
+void GXEnd() {}
+
+// ---- Matrices, viewport, scissor ----
+
+void GXSetProjection(const float /*matrix*/[4][4], uint32_t /*type*/) {}
+void GXLoadPositionMatrix(const float /*matrix*/[3][4], uint32_t /*id*/) {}
+void GXLoadNormalMatrix(const float /*matrix*/[3][4], uint32_t /*id*/) {}
+void GXSetCurrentMatrix(uint32_t /*id*/) {}
+void GXLoadTexMatrix(const float /*matrix*/[3][4], uint32_t /*id*/, uint32_t /*type*/) {}
+void GXSetViewport(float /*x*/, float /*y*/, float /*width*/, float /*height*/, float /*near_z*/, float /*far_z*/) {}
+void GXSetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    StandinState& r = g_standin;
+    r.scissor[0] = x;
+    r.scissor[1] = y;
+    r.scissor[2] = width;
+    r.scissor[3] = height;
+}
+void GXGetScissor(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) {
+    StandinState& r = g_standin;
+    if (x) *x = r.scissor[0];
+    if (y) *y = r.scissor[1];
+    if (width) *width = r.scissor[2];
+    if (height) *height = r.scissor[3];
+}
+
+// ---- Texture environment ----
+
+void GXSetTevStageCount(uint8_t /*count*/) {}
+void GXSetTevOrder(uint32_t /*stage*/, uint32_t /*coord*/, uint32_t /*map*/, uint32_t /*channel*/) {}
+void GXSetTevColorInputs(uint32_t /*stage*/, uint32_t /*a*/, uint32_t /*b*/, uint32_t /*c*/, uint32_t /*d*/) {}
+void GXSetTevAlphaInputs(uint32_t /*stage*/, uint32_t /*a*/, uint32_t /*b*/, uint32_t /*c*/, uint32_t /*d*/) {}
+void GXSetTevColorOp(uint32_t /*stage*/, uint32_t /*op*/, uint32_t /*bias*/, uint32_t /*scale*/, uint8_t /*clamp*/,
+                     uint32_t /*out_reg*/) {}
+void GXSetTevAlphaOp(uint32_t /*stage*/, uint32_t /*op*/, uint32_t /*bias*/, uint32_t /*scale*/, uint8_t /*clamp*/,
+                     uint32_t /*out_reg*/) {}
+void GXSetTevColor(uint32_t /*reg*/, GXColor /*color*/) {}
+void GXSetTevColorSigned(uint32_t /*reg*/, GXColorS10 /*color*/) {}
+void GXSetTevKonstColor(uint32_t /*id*/, GXColor /*color*/) {}
+void GXSetTevKonstColorSel(uint32_t /*stage*/, uint32_t /*selector*/) {}
+void GXSetTevKonstAlphaSel(uint32_t /*stage*/, uint32_t /*selector*/) {}
+void GXSetTevSwapMode(uint32_t /*stage*/, uint32_t /*ras_table*/, uint32_t /*tex_table*/) {}
+void GXSetTevSwapTable(uint32_t /*table*/, uint32_t /*red*/, uint32_t /*green*/, uint32_t /*blue*/,
+                       uint32_t /*alpha*/) {}
+void GXSetTevDirect(uint32_t /*stage*/) {}
+void GXSetTevPresetOp(uint32_t /*stage*/, uint32_t /*mode*/) {}
+void GXSetAlphaCompare(uint32_t /*comp0*/, uint8_t /*ref0*/, uint32_t /*op*/, uint32_t /*comp1*/, uint8_t /*ref1*/) {}
+
+// ---- Indirect texturing ----
+
+void GXSetTevIndirect(uint32_t /*stage*/, uint32_t /*ind_stage*/, uint32_t /*format*/, uint32_t /*bias*/,
+                      uint32_t /*matrix*/, uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*add_prev*/,
+                      uint8_t /*lod_source*/, uint32_t /*alpha_select*/) {}
+void GXSetTevIndirectWarp(uint32_t /*stage*/, uint32_t /*ind_stage*/, uint8_t /*signed_offsets*/, uint8_t /*replace*/,
+                          uint32_t /*matrix*/) {}
+void GXSetIndTexOrder(uint32_t /*ind_stage*/, uint32_t /*coord*/, uint32_t /*map*/) {}
+void GXSetIndStageCount(uint8_t /*count*/) {}
+void GXSetIndTexCoordScale(uint32_t /*ind_stage*/, uint32_t /*scale_s*/, uint32_t /*scale_t*/) {}
+void GXSetIndTexMatrix(uint32_t /*id*/, const float /*matrix*/[2][3], int8_t /*scale_exp*/) {}
+void GXSetIndirectMask(uint32_t /*mask*/) {}
+
+// ---- Textures and palettes ----
+
+void GXInitTexObj(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
+                  uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/) {}
+void GXInitTexObjCI(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
+                    uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/, uint32_t /*palette*/) {}
+void GXInitTexObjFilter(GXTexObj* /*obj*/, uint32_t /*min_filter*/, uint32_t /*mag_filter*/, float /*min_lod*/,
+                        float /*max_lod*/, float /*lod_bias*/, uint8_t /*bias_clamp*/, uint8_t /*edge_lod*/,
+                        uint32_t /*max_aniso*/) {}
+void GXLoadTexObj(GXTexObj* /*obj*/, uint32_t /*map*/) {}
+void GXInitTlutObj(GXTlutObj* /*obj*/, void* /*data*/, uint32_t /*format*/, uint16_t /*count*/) {}
+void GXLoadTlut(GXTlutObj* /*obj*/, uint32_t /*palette*/) {}
+void GXInvalidateAllTextures() {}
+void GXInitTextureCacheRegion(GXTexRegion* /*region*/, uint8_t /*is_32bit_mip*/, uint32_t /*even_addr*/,
+                              uint32_t /*even_size*/, uint32_t /*odd_addr*/, uint32_t /*odd_size*/) {}
+uint32_t GXGetTextureBufferSize(uint16_t width, uint16_t height, uint32_t format, uint8_t mipmap, uint8_t levels) {
+    TexBlock b = texture_block(format);
+    uint32_t w = width, h = height;
+    if (!mipmap) return texture_level_size(w, h, b);
+    uint32_t total = 0;
+    for (uint32_t level = 0; level < levels; ++level) {
+        total += texture_level_size(w, h, b);
+        if (w == 1 && h == 1) break;
+        w = w > 1 ? w / 2 : 1;
+        h = h > 1 ? h / 2 : 1;
+    }
+    return total;
+}
+
+// ---- Texture-coordinate generation ----
+
+void GXSetTexCoordGen(uint32_t /*texgen*/, uint32_t /*func*/, uint32_t /*src*/, uint32_t /*matrix*/,
+                      uint8_t /*normalize*/, uint32_t /*post_matrix*/) {}
+void GXSetTexCoordGenCount(uint8_t /*count*/) {}
+void GXSetTexCoordModes(uint32_t /*coord*/, uint8_t /*s_flag*/, uint8_t /*t_flag*/) {}
+
+// ---- Colour channels and lights ----
+
+void GXSetColorChannelCount(uint8_t /*count*/) {}
+void GXSetChannelControl(uint32_t /*channel*/, uint8_t /*enable*/, uint32_t /*amb_src*/, uint32_t /*mat_src*/,
+                         uint32_t /*light_mask*/, uint32_t /*diff_fn*/, uint32_t /*attn_fn*/) {}
+void GXSetChannelAmbientColor(uint32_t /*channel*/, GXColor /*color*/) {}
+void GXSetChannelMaterialColor(uint32_t /*channel*/, GXColor /*color*/) {}
+void GXInitLightPos(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GXInitLightDir(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GXInitLightColor(GXLightObj* /*light*/, GXColor /*color*/) {}
+void GXInitLightAttn(GXLightObj* /*light*/, float /*a0*/, float /*a1*/, float /*a2*/, float /*k0*/, float /*k1*/,
+                     float /*k2*/) {}
+void GXInitLightAttnA(GXLightObj* /*light*/, float /*a0*/, float /*a1*/, float /*a2*/) {}
+void GXInitLightAttnK(GXLightObj* /*light*/, float /*k0*/, float /*k1*/, float /*k2*/) {}
+void GXInitLightSpot(GXLightObj* /*light*/, float /*cutoff_deg*/, uint32_t /*spot_fn*/) {}
+void GXInitLightDistAttn(GXLightObj* /*light*/, float /*ref_distance*/, float /*ref_brightness*/,
+                         uint32_t /*dist_fn*/) {}
+void GXInitSpecularDir(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
+void GXLoadLightObjImm(const GXLightObj* /*light*/, uint32_t /*light_bit*/) {}
+
+// ---- Pixel pipeline ----
+
+void GXSetBlendMode(uint32_t /*type*/, uint32_t /*src_factor*/, uint32_t /*dst_factor*/, uint32_t /*logic_op*/) {}
+void GXSetColorUpdate(uint8_t /*enable*/) {}
+void GXSetAlphaUpdate(uint8_t /*enable*/) {}
+void GXSetZMode(uint8_t /*enable*/, uint32_t /*func*/, uint8_t /*update*/) {}
+void GXSetZCompareLocation(uint8_t /*before_tex*/) {}
+void GXSetDstAlpha(uint8_t /*enable*/, uint8_t /*alpha*/) {}
+void GXSetPixelFormat(uint32_t /*pixel_format*/, uint32_t /*z_format*/) {}
+void GXSetCullMode(uint32_t /*mode*/) {}
+void GXSetClipMode(uint32_t /*mode*/) {}
+void GXSetCoplanar(uint8_t /*enable*/) {}
+void GXSetDither(uint8_t /*enable*/) {}
+void GXSetLineWidth(uint8_t /*width*/, uint32_t /*tex_offsets*/) {}
+void GXSetPointSize(uint8_t /*size*/, uint32_t /*tex_offsets*/) {}
+void GXSetDepthTexture(uint32_t /*op*/, uint32_t /*format*/, uint32_t /*bias*/) {}
+void GXSetMiscellaneous(uint32_t /*token*/, uint32_t /*value*/) {}
+void GXSetPixelOption(uint8_t /*flag*/) {}
+void GXSetFog(uint32_t /*type*/, float /*start*/, float /*end*/, float /*near_z*/, float /*far_z*/, GXColor /*color*/) {
+
+}
+void GXSetFogRangeAdjust(uint8_t /*enable*/, uint16_t /*center*/, const void* /*table*/) {}
+void GXInitFogAdjTable(void* /*table*/, uint16_t /*width*/, const float /*projection*/[4][4]) {}
+void GXSetOutTint(float /*r*/, float /*g*/, float /*b*/) {}
+void GXResetOutTint() {}
+
+// ---- Copies and display-copy queries ----
+
+void GXCopyDisplay(void* /*dest*/, uint8_t /*clear*/) {}
+void GXCopyTex(void* /*dest*/, uint8_t /*clear*/) {}
+void GXSetCopyClear(GXColor /*color*/, uint32_t /*depth*/) {}
+void GXSetTexCopySrc(uint16_t /*x*/, uint16_t /*y*/, uint16_t /*width*/, uint16_t /*height*/) {}
+void GXSetTexCopyDst(uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/, uint8_t /*mipmap*/) {}
+void GXSetCopyFilter(uint8_t /*antialias*/, const uint8_t /*sample_pattern*/[12][2], uint8_t /*vertical_filter_on*/,
+                     const uint8_t /*vertical_filter*/[7]) {}
+void GXSetDisplayCopySource(uint16_t /*x*/, uint16_t /*y*/, uint16_t /*width*/, uint16_t /*height*/) {}
+void GXSetDisplayCopyDestination(uint16_t /*width*/, uint16_t /*lines*/) {}
+uint32_t GXSetDisplayCopyYScale(float /*scale*/) { return 0; }
+void GXSetDisplayCopyFieldMode(uint8_t /*mode*/) {}
+void GXSetDisplayCopyGamma(uint32_t /*gamma*/) {}
+float GXGetYScaleFactor(uint16_t frame_height, uint16_t display_height) {
+    if (frame_height == 0) return 1.0f;
+    return static_cast<float>(display_height) / static_cast<float>(frame_height);
+}
+uint32_t GXGetNumXfbLines(uint16_t frame_height, float scale) {
+    float lines = std::ceil(static_cast<float>(frame_height) * scale);
+    if (!(lines < 1024.0f)) return 1024;
+    return lines > 0.0f ? static_cast<uint32_t>(lines) : 0;
+}
