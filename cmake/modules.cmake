@@ -34,7 +34,11 @@ function(zb_test name)
     return()  # a module whose tests are not written yet
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
+  # The standard library right after the prebuilt test framework: its
+  # references to std::string members are then taken from the shared library
+  # and never pull a host archive member that happens to hold a weak copy
+  # (with its own calls upwards) into a test that does not use it.
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main stdc++)
   set(props "")
   if(T_ENV)
     set(props PROPERTIES ENVIRONMENT "${T_ENV}")
@@ -47,7 +51,7 @@ endfunction()
 function(zb_bench name)
   cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main stdc++)
 endfunction()
 
 # zb_link_game_program(<target>)

@@ -2,8 +2,9 @@
 # module folders (relative to the project root) that build them.
 zb_fuzz_target(disc_image LIBS launcher_disc MODULES pc_port/platform launcher/disc)
 # The kernel's loaders; their log lines go nowhere while fuzzing (fuzz.cpp).
-set(ZB_FUZZ_QKERNEL_MODULES src/QSystem/QKernel src/QSystem/QSupport src/QSystem/QUtility src/plugProjectFenmoreU
-    pc_port/bramlow_stubs pc_port/platform pc_port/host pc_port/coop pc_port/vr_render pc_port/modes)
+set(ZB_FUZZ_QKERNEL_MODULES src/QSystem/QKernel src/QSystem/QSupport src/QSystem/QUtility src/QSystem/QGadget
+    src/plugProjectFenmoreU pc_port/bramlow_stubs pc_port/platform pc_port/host pc_port/coop pc_port/vr_render
+    pc_port/modes pc_port/gx pc_port/texture)
 zb_fuzz_target(szs_decode LIBS QKernel MODULES ${ZB_FUZZ_QKERNEL_MODULES} RUN_SECONDS 8)
 zb_fuzz_target(szp_decode LIBS QKernel MODULES ${ZB_FUZZ_QKERNEL_MODULES} RUN_SECONDS 8)
 zb_fuzz_target(rarc_mount LIBS QKernel MODULES ${ZB_FUZZ_QKERNEL_MODULES} RUN_SECONDS 8)

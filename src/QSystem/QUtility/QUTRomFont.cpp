@@ -20,8 +20,8 @@ bool shiftJisLead(int byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 
 // The sheet lies after the header in the data block of the ANSI font:
 // 0x120 + 512 x 512 / 2 bytes.
 constexpr std::uint32_t kSheetAt = 0x120;
-constexpr std::uint32_t kSheetBytes = QUTRomFont::kSheetSize * QUTRomFont::kSheetSize / 2;
-static_assert(sizeof(pc_os_font_header) <= kSheetAt);
+static_assert(sizeof(pc_os_font_header) <= kSheetAt &&
+              kSheetAt + QUTRomFont::kSheetSize * QUTRomFont::kSheetSize / 2 == 0x20120);
 
 // The texture object of the sheet being drawn; every ROM font draws through it.
 GXTexObj gSheetObject;
