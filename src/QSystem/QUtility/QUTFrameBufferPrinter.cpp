@@ -35,10 +35,11 @@ void QUTFrameBufferPrinter::setFrameBuffer(void* address, std::uint16_t width, s
 void QUTFrameBufferPrinter::setColor(GXColor color) {
     mColor = color;
     mColor.a = 255;
-    const float r = color.r, g = color.g, b = color.b;
-    const int y = int(0.257f * r + 0.504f * g + 0.098f * b + 16.0f);
-    const int u = int(-0.148f * r - 0.291f * g + 0.439f * b + 128.0f);
-    const int v = int(0.439f * r - 0.368f * g - 0.071f * b + 128.0f);
+    // In double precision, so that a grey keeps the neutral chroma 128.
+    const double r = color.r, g = color.g, b = color.b;
+    const int y = int(0.257 * r + 0.504 * g + 0.098 * b + 16.0);
+    const int u = int(-0.148 * r - 0.291 * g + 0.439 * b + 128.0);
+    const int v = int(0.439 * r - 0.368 * g - 0.071 * b + 128.0);
     mLuma = std::uint16_t(y << 8);
     mU = std::uint16_t(u);
     mUHalf = std::uint16_t(u >> 1);
