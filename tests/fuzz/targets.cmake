@@ -24,3 +24,13 @@ set(ZB_COLLISION_FUZZ_SOURCES
 zb_fuzz_target(collision_grid RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(collision_platform RUN_SECONDS 5 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
 zb_fuzz_target(map_codes RUN_SECONDS 3 SOURCES ${ZB_COLLISION_FUZZ_SOURCES})
+# The utility library's readers: fonts (both byte orders, and the cache font's
+# load into auxiliary RAM), image headers and name tables. Graphics calls go
+# to the recording fake.
+zb_fuzz_target(font_parse LIBS QUtility MODULES ${ZB_FUZZ_QKERNEL_MODULES} SOURCES tests/support/gx_recorder.cpp
+               RUN_SECONDS 8)
+zb_fuzz_target(font_cache LIBS QUtility MODULES ${ZB_FUZZ_QKERNEL_MODULES} SOURCES tests/support/gx_recorder.cpp
+               RUN_SECONDS 8)
+zb_fuzz_target(image_header LIBS QUtility MODULES ${ZB_FUZZ_QKERNEL_MODULES} SOURCES tests/support/gx_recorder.cpp
+               RUN_SECONDS 5)
+zb_fuzz_target(name_table LIBS QUtility MODULES ${ZB_FUZZ_QKERNEL_MODULES} RUN_SECONDS 5)

@@ -93,5 +93,5 @@ private:
     List mFree;
     QKRAramBlock* mAramBlock = nullptr;
     std::uint32_t mEvictions = 0;
-    std::uint32_t mAramBytes = 0; // sheets of every GLY1 block, each kept 32-byte aligned
+    std::uint64_t mAramBytes = 0; // sheets of every GLY1 block, each kept 32-byte aligned
 };

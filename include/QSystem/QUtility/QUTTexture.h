@@ -105,6 +105,11 @@ public:
     static void convertHeader(QUTImageHeader* header);
     // Whether the image and palette of a header lie inside `size` bytes.
     static bool fitsResource(const QUTImageHeader* header, std::uint32_t size);
+    // The bytes of an image as the graphics layer counts them (all levels
+    // with mipmaps), or kTooLarge for one whose count could pass 32 bits.
+    static std::uint64_t imageBytes(std::uint16_t width, std::uint16_t height, std::uint32_t format,
+                                    std::uint8_t mipmap, std::uint8_t levels);
+    static constexpr std::uint64_t kTooLarge = ~std::uint64_t(0);
 
     const QUTImageHeader* getHeader() const { return mHeader; }
     const void* getImage() const { return mImage; }

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint32_t kTrustHeader = 0xFFFFFFFFu;
 constexpr std::uint32_t kInfCopySize = 32;
 
-std::uint32_t round32(std::uint32_t v) { return (v + 31u) & ~31u; }
+std::uint64_t round32(std::uint64_t v) { return (v + 31u) & ~std::uint64_t(31); }
 
 // The auxiliary-RAM address of a GLY1 header copy's sheets (its first word).
 std::uint32_t aramAddressOf(const std::uint8_t* header) { return rd32(header); }
@@ -38,11 +38,6 @@ bool QUTCacheFont::load(const void* resource, void* pageMemory, std::uint32_t ca
 
 bool QUTCacheFont::load(const void* resource, std::uint32_t size, void* pageMemory, std::uint32_t cacheBytes,
                         QKRHeap* heap) {
-    if (size < kHeaderSize) {
-        releaseAll();
-        QUTReportString("QUTResFont: invalid resource\n");
-        return false;
-    }
     return loadChecked(resource, size, pageMemory, cacheBytes, heap);
 }
 
@@ -134,14 +129,17 @@ bool QUTCacheFont::allocCopies(QKRHeap* heap) {
         return false;
     if (mGly1Count) {
         QKRAramHeap* aram = QKRAram::getAramHeap();
-        mAramBlock = aram ? aram->alloc(mAramBytes, false) : nullptr;
+        if (mAramBytes > 0xFFFFFFFFu) return false;
+        mAramBlock = aram ? aram->alloc(std::uint32_t(mAramBytes), false) : nullptr;
         if (!mAramBlock) return false;
     }
     return true;
 }
 
 bool QUTCacheFont::makePages(void* pageMemory, std::uint32_t cacheBytes, QKRHeap* heap) {
-    mPageSize = round32(std::uint32_t(sizeof(Page))) + round32(mLargestSheet);
+    const std::uint64_t pageSize = round32(sizeof(Page)) + round32(mLargestSheet);
+    if (pageSize > cacheBytes) return false; // not one page
+    mPageSize = std::uint32_t(pageSize);
     std::uint8_t* memory = static_cast<std::uint8_t*>(pageMemory);
     if (memory) {
         // Given memory may start anywhere; the pages start on 32 bytes.
@@ -201,7 +199,7 @@ void QUTCacheFont::indexBlocks() {
                 QUTException::panic("QUTCacheFont.cpp", 477, "%s", "trouble occurred in QKRMainRamToAram.");
             wr32(header, aramAt);
             mGly1[glyphs++] = header;
-            aramAt += round32(images);
+            aramAt += std::uint32_t(round32(images));
             break;
         }
         default: QUTReportString("Unknown data block\n"); break;
@@ -212,7 +210,7 @@ void QUTCacheFont::indexBlocks() {
 // ------------------------------------------------------------------- pages
 
 std::uint8_t* QUTCacheFont::imageOf(Page* page) {
-    return reinterpret_cast<std::uint8_t*>(page) + round32(std::uint32_t(sizeof(Page)));
+    return reinterpret_cast<std::uint8_t*>(page) + round32(sizeof(Page));
 }
 
 void QUTCacheFont::unlink(List& list, Page* page) {

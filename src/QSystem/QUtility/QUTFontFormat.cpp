@@ -1,7 +1,7 @@
 #include "QUTFontFormat.h"
 
 #include "QSystem/QUtility/QUTResFont.h"
-#include "pc_port/gx/gx.h"
+#include "QSystem/QUtility/QUTTexture.h"
 
 namespace qutfont {
 
@@ -44,7 +44,8 @@ bool checkGlyphs(const Reader& r, const std::uint8_t* b, std::uint32_t size) {
     const std::uint64_t perSheet = std::uint64_t(columns) * rows;
     const std::uint64_t sheets = (last - first + perSheet) / perSheet;
     if (kGly1HeaderSize + sheets * sheetSize > size) return false;
-    return sheetSize >= GXGetTextureBufferSize(std::uint16_t(width), std::uint16_t(height), format, 0, 0);
+    const std::uint64_t image = QUTTexture::imageBytes(std::uint16_t(width), std::uint16_t(height), format, 0, 0);
+    return image != QUTTexture::kTooLarge && sheetSize >= image;
 }
 
 bool checkMap(const Reader& r, const std::uint8_t* b, std::uint32_t size) {

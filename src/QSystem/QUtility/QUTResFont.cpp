@@ -66,12 +66,6 @@ QUTResFont::~QUTResFont() {
 bool QUTResFont::load(const void* resource, QKRHeap* heap) { return parseResource(resource, kTrustHeader, heap); }
 
 bool QUTResFont::load(const void* resource, std::uint32_t size, QKRHeap* heap) {
-    if (size < kHeaderSize) {
-        releaseTables();
-        resetState();
-        QUTReportString("QUTResFont: invalid resource\n");
-        return false;
-    }
     return parseResource(resource, size, heap);
 }
 
@@ -91,6 +85,12 @@ void QUTResFont::releaseTables() {
 bool QUTResFont::prepareResource(const void* resource, std::uint32_t size) {
     if (!resource) return false;
     auto* res = static_cast<const std::uint8_t*>(resource);
+    // The byte order is told by the first block's magic: a header and one
+    // block header must be there to read.
+    if (size < kHeaderSize + 8) {
+        QUTReportString("QUTResFont: invalid resource\n");
+        return false;
+    }
     if (isBigEndianForm(res)) {
         // Checked whole before a byte moves, so a refused resource stays as
         // it was. The resource must then lie in writable memory.

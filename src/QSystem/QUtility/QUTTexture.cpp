@@ -1,11 +1,16 @@
 #include "QSystem/QUtility/QUTTexture.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTReport.h"
 #include "pc_port/bramlow_stubs/os_report.h"
+
+// The header's conversion swaps the file's big-endian fields to host order,
+// which is little-endian on every host this runs on.
+static_assert(std::endian::native == std::endian::little, "the image-header conversion expects a little-endian host");
 
 namespace {
 
@@ -84,13 +89,22 @@ void QUTTexture::convertHeader(QUTImageHeader* h) {
     h->lodBias = std::int16_t(__builtin_bswap16(std::uint16_t(h->lodBias)));
 }
 
+std::uint64_t QUTTexture::imageBytes(std::uint16_t width, std::uint16_t height, std::uint32_t format,
+                                     std::uint8_t mipmap, std::uint8_t levels) {
+    // At most 4 bytes a texel, each side padded by less than a tile of 8,
+    // and mipmaps add less than the first level again: within this bound the
+    // graphics layer's 32-bit count cannot wrap.
+    const std::uint64_t bound = (std::uint64_t(width) + 7) * (std::uint64_t(height) + 7) * 4 * 2;
+    if (bound > 0xFFFFFFFFu) return kTooLarge;
+    return GXGetTextureBufferSize(width, height, format, mipmap, levels);
+}
+
 bool QUTTexture::fitsResource(const QUTImageHeader* header, std::uint32_t size) {
     if (!header || size < kHeaderSize) return false;
     QUTImageHeader h = *header; // judged in host order without touching the resource
     convertHeader(&h);
-    const std::uint64_t image =
-        GXGetTextureBufferSize(h.width, h.height, h.format, h.mipmap, h.mipmap ? h.imageCount : 0);
-    if (std::uint64_t(imageOffsetOf(&h)) + image > size) return false;
+    const std::uint64_t image = imageBytes(h.width, h.height, h.format, h.mipmap, h.mipmap ? h.imageCount : 0);
+    if (image == kTooLarge || std::uint64_t(imageOffsetOf(&h)) + image > size) return false;
     if (h.paletteCount && std::uint64_t(h.paletteOffset) + std::uint64_t(h.paletteCount) * 2 > size) return false;
     return true;
 }
@@ -172,6 +186,7 @@ void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette) {
 }
 
 bool QUTTexture::storeImage(const QUTImageHeader* header, std::uint32_t size, std::uint8_t paletteNumber) {
+    if (paletteNumber > 15) return false; // refused as the unsized form refuses it
     if (!fitsResource(header, size)) {
         QUTWarningString("QUTTexture: image or palette outside its resource\n");
         return false;

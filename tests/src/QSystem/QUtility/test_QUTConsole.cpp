@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTFont.h"
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTReport.h"
+#include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/child_process.h"
 #include "tests/support/gx_recorder.h"
@@ -322,6 +323,18 @@ TEST(QUTConsole, DirectDrawWritesIntoTheFrameBuffer) {
     EXPECT_EQ(fb[2 * 64 + 4] >> 8, 235);
     EXPECT_EQ(fb[2 * 64 + 6] >> 8, 235);
     EXPECT_EQ(fb[2 * 64 + 7] >> 8, 0);
+
+    // Waiting for the retrace first: one retrace wait on the main thread.
+    quttest::useFakeRetraces();
+    fb.assign(fb.size(), 0xABCD);
+    r->drawDirect(true);
+    EXPECT_EQ(pc_vi_get_retrace_count(), 1u);
+    EXPECT_EQ(fb[0], QUTFrameBufferPrinter::kBlack);
+    // A hidden direct console is not drawn.
+    fb.assign(fb.size(), 0xABCD);
+    c->setVisible(false);
+    r->drawDirect(false);
+    EXPECT_EQ(fb[0], 0xABCD);
 }
 
 } // namespace

@@ -373,6 +373,13 @@ const Corruption kCorruptions[] = {
     {"zero rows", [](Bytes& b) { put16(b, kGly + 24, 0); }, kBig},
     {"zero sheet width", [](Bytes& b) { put16(b, kGly + 26, 0); }, kBig},
     {"sheet too small for its image", [](Bytes& b) { put16(b, kGly + 28, 16); }, kBig},
+    {"sheet so large its size wraps",
+     [](Bytes& b) {
+         put16(b, kGly + 20, GX_TF_RGBA8);
+         put16(b, kGly + 26, 0xFFFF);
+         put16(b, kGly + 28, 0xFFFF);
+     },
+     kBig},
     {"glyphs on a sheet past the block", [](Bytes& b) { put16(b, kGly + 10, 8); }, kBig},
     {"widths past the block", [](Bytes& b) { put16(b, kWid + 10, 9); }, kBig},
     {"table map shorter than its codes", [](Bytes& b) { put16(b, kMap + 8, 2); }, kBig},

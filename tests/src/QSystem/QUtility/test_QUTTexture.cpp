@@ -212,6 +212,17 @@ TEST(QUTTexture, SizedFormsRefuseImagesAndPalettesOutsideTheResource) {
             EXPECT_EQ(t.getHeader(), img.header()) << c.what;
         }
     }
+    // An image whose byte count would pass 32 bits (and wrap) is refused.
+    TimgFields huge = f;
+    huge.width = huge.height = 0xFFFF;
+    Image big(zbtest::write_timg(huge, Bytes(64, 1)));
+    QUTTexture none;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(none.storeImage(big.header(), 0xFFFFFFFFu, std::uint8_t(0)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(QUTTexture::imageBytes(0xFFFF, 0xFFFF, GX_TF_RGBA8, 0, 0), QUTTexture::kTooLarge);
+    EXPECT_EQ(QUTTexture::imageBytes(64, 32, GX_TF_RGBA8, 0, 0), 8192u);
+
     // The same check for a converted header, and the palette form.
     Image img(file);
     QUTTexture t(img.header());
