@@ -1,44 +1,150 @@
 # Helpers shared by every module, test and benchmark folder.
+#
+# ZB_ROOT is the project's root folder. The fuzz build, which is a project of
+# its own below tests/fuzz, sets it before including this file.
+if(NOT ZB_ROOT)
+  set(ZB_ROOT ${CMAKE_SOURCE_DIR})
+endif()
 
-# zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>])
+# Static archives of the tree call each other in both directions: a lower
+# module's hook is defined by a provider module that itself calls the lower
+# module. Every program's libraries are therefore linked as one group, so that
+# their order on the link line does not matter.
+set(CMAKE_CXX_LINK_EXECUTABLE
+    "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> <OBJECTS> -o <TARGET> -Wl,--start-group <LINK_LIBRARIES> -Wl,--end-group")
+
+# The two hook groups (see docs/layout.md). hook_providers links every module
+# that says PROVIDES in its zb_module() line; hook_fakes (tests/support/fakes)
+# defines every hook with answers a test sets.
+if(NOT TARGET hook_providers)
+  add_library(hook_providers INTERFACE)
+endif()
+
+# _zb_include_root(<target> <out_var>)
+# The include folder through which other modules reach the current module's
+# own headers: <build>/zb_include/<target>/<folder> is a link to the module's
+# folder, so that "<folder>/<header>.h" resolves for exactly the modules that
+# declare the dependency, and nothing else of the source tree does.
+function(_zb_include_root target out_var)
+  file(RELATIVE_PATH rel ${ZB_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/zb_include/${target})
+  get_filename_component(parent ${root}/${rel} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT IS_SYMLINK ${root}/${rel})
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${rel} SYMBOLIC)
+  endif()
+  set(${out_var} ${root} PARENT_SCOPE)
+endfunction()
+
+# The headers-only face of a module: its include folders and the headers-only
+# faces of the modules it depends on, without linking any of them. Made for
+# every module unless its own CMakeLists.txt defines <name>_api itself.
+function(_zb_make_api name)
+  if(TARGET ${name}_api)
+    return()
+  endif()
+  get_property(includes GLOBAL PROPERTY ZB_API_INCLUDES_${name})
+  get_property(deps GLOBAL PROPERTY ZB_API_DEPS_${name})
+  add_library(${name}_api INTERFACE)
+  target_include_directories(${name}_api INTERFACE ${includes})
+  foreach(d IN LISTS deps)
+    if(d MATCHES "^[A-Za-z0-9_]+$")
+      # Another module: its own headers-only face. Anything else (SDL2::SDL2,
+      # Threads::Threads, ...) is linked as it is, for its headers.
+      target_link_libraries(${name}_api INTERFACE "$<IF:$<TARGET_EXISTS:${d}_api>,${d}_api,${d}>")
+    elseif(NOT d MATCHES "^\\$<")
+      target_link_libraries(${name}_api INTERFACE ${d})
+    endif()
+  endforeach()
+endfunction()
+
+# zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
+#           [PROVIDES <hooks headers...>])
 # One folder is one library: every .cpp beside the CMakeLists.txt is a source.
-# A folder with headers only becomes an interface library.
+# A folder with headers only becomes an interface library. DEPS are the
+# modules whose headers this module's headers or sources include (a module's
+# `<name>_api` for its headers alone). PROVIDES names the hooks headers of
+# lower modules (paths from the root) whose functions this module defines; it
+# puts the module into the hook_providers group.
 function(zb_module name)
-  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;PRIVATE_DEPS;PROVIDES" ${ARGN})
+  file(RELATIVE_PATH rel ${ZB_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   # Modules of the game program (pc_port/, src/) are gathered for its link.
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   if(rel MATCHES "^(pc_port|src)/")
     set_property(GLOBAL APPEND PROPERTY ZB_GAME_MODULES ${name})
   endif()
+  string(MAKE_C_IDENTIFIER "${rel}" folder_id)
+  set_property(GLOBAL PROPERTY ZB_FOLDER_MODULE_${folder_id} ${name})
+
+  _zb_include_root(${name} own_root)
+  # The game and library modules (src/) publish their headers under include/;
+  # their folder stays their own. The PC, VR and launcher modules keep their
+  # headers beside their sources.
+  set(public_includes "")
+  set(private_includes "")
+  if(rel MATCHES "^src/")
+    list(APPEND private_includes ${own_root})
+  else()
+    list(APPEND public_includes ${own_root})
+  endif()
+  if(NOT rel MATCHES "^launcher")
+    list(APPEND public_includes ${ZB_ROOT}/include)
+  endif()
+
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/include)
+    target_include_directories(${name} INTERFACE ${public_includes})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
+
+  set_property(GLOBAL PROPERTY ZB_API_INCLUDES_${name} ${public_includes})
+  set_property(GLOBAL PROPERTY ZB_API_DEPS_${name} ${M_DEPS})
+  # At the end of the folder, so that a <name>_api of its own comes first. (The
+  # deferred call's arguments are read when it runs, so the name is written in.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _zb_make_api [[${name}]])")
+
+  if(M_PROVIDES)
+    target_link_libraries(hook_providers INTERFACE ${name})
+    set_property(GLOBAL APPEND PROPERTY ZB_HOOK_PROVIDERS ${name})
+  endif()
+endfunction()
+
+# zb_module_target(<folder>) -> <out_var>: the module made in a folder (a path
+# from the root), or empty.
+function(zb_module_target folder out_var)
+  string(MAKE_C_IDENTIFIER "${folder}" folder_id)
+  get_property(name GLOBAL PROPERTY ZB_FOLDER_MODULE_${folder_id})
+  set(${out_var} "${name}" PARENT_SCOPE)
+endfunction()
+
+# zb_program_includes(<target>)
+# A program built in a module folder without a library of its own (the game's
+# and the launcher's entry) reaches its own folder's headers.
+function(zb_program_includes target)
+  _zb_include_root(${target} own_root)
+  target_include_directories(${target} PRIVATE ${own_root})
 endfunction()
 
 # zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>])
 # One test program per module; its cases are discovered when CTest runs.
-# Without SOURCES every .cpp in the folder is taken.
+# Without SOURCES every .cpp in the folder is taken. LIBS name the module
+# under test and one hook group (hook_fakes or hook_providers) when anything
+# it links has hooks.
 function(zb_test name)
   cmake_parse_arguments(T "" "" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
   if(NOT T_SOURCES)
-    return()  # a module whose tests are not written yet
+    return() # a module whose tests are not written yet
   endif()
   add_executable(${name} ${T_SOURCES})
-  # The standard library right after the prebuilt test framework: its
-  # references to std::string members are then taken from the shared library
-  # and never pull a host archive member that happens to hold a weak copy
-  # (with its own calls upwards) into a test that does not use it.
-  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main stdc++)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   set(props "")
   if(T_ENV)
     set(props PROPERTIES ENVIRONMENT "${T_ENV}")
@@ -51,7 +157,8 @@ endfunction()
 function(zb_bench name)
   cmake_parse_arguments(B "" "" "LIBS;SOURCES" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main stdc++)
+  target_include_directories(${name} PRIVATE ${ZB_ROOT} ${ZB_ROOT}/include)
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # zb_link_game_program(<target>)
@@ -68,7 +175,6 @@ function(zb_link_game_program target)
       list(APPEND archives "$<TARGET_FILE:${m}>")
     endif()
   endforeach()
-  target_link_libraries(${target} PRIVATE ${mods})
-  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives}
-                      "LINKER:--no-whole-archive")
+  target_link_libraries(${target} PRIVATE ${mods} hook_providers)
+  target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
 endfunction()

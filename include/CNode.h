@@ -5,7 +5,9 @@
 
 class CNode {
 public:
-    CNode();
+    // Constant so that static objects built on nodes (parameter lists, managers)
+    // are complete before any initialiser of the program runs.
+    constexpr CNode() : next(nullptr), prev(nullptr), parent(nullptr), child(nullptr), name("CNode") {}
     virtual ~CNode() {}
     // Number of nodes in the child chain.
     virtual int getChildCount();

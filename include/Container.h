@@ -39,6 +39,12 @@ public:
 inline void* indexCookie(int index) { return reinterpret_cast<void*>(static_cast<intptr_t>(index)); }
 inline int cookieIndex(void* cookie) { return static_cast<int>(reinterpret_cast<intptr_t>(cookie)); }
 
+// Whether a count read from a stream can be a real element count: it is not
+// negative and, when the stream has a known end, no larger than the bytes
+// left there (every element takes at least one). A refused count is logged
+// with the container's name.
+bool arrayCountFits(Stream& stream, int count, const char* name);
+
 // A counted array: `num` elements filled of `limit`. The array is never freed
 // by the container: it lives as long as the heap it came from, or belongs to
 // whoever handed it over with setArray.
@@ -75,8 +81,11 @@ public:
         stream.textEndGroup();
     }
 
+    // A count the stream cannot hold (negative, or more elements than bytes
+    // left in a bounded stream) leaves an empty array and reads no elements.
     virtual void read(Stream& stream) {
         int count = stream.readInt();
+        if (!arrayCountFits(stream, count, this->name)) count = 0;
         alloc(count);
         num = count;
         for (int i = 0; i < count; ++i) readObject(stream, objects[i]);

@@ -20,7 +20,8 @@ public:
     static constexpr uint32_t NONE_CODE = makeID32("none");
 
     ID32();
-    explicit ID32(uint32_t code);
+    constexpr explicit ID32(uint32_t code_)
+        : str{char(code_ >> 24), char(code_ >> 16), char(code_ >> 8), char(code_), 0}, code(code_) {}
 
     void setID(uint32_t code);
     ID32& operator=(uint32_t code) {

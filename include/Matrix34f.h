@@ -5,6 +5,8 @@
 #include "Vector3.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
+struct Quat;
+
 struct Matrix34f {
     float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
@@ -32,4 +34,28 @@ struct Matrix34f {
                 m[0][2] * d.x + m[1][2] * d.y + m[2][2] * d.z};
     }
     Vector3f getTranslation() const { return {m[0][3], m[1][3], m[2][3]}; }
+    void setTranslation(const Vector3f& t) {
+        m[0][3] = t.x;
+        m[1][3] = t.y;
+        m[2][3] = t.z;
+    }
+
+    // Builders of model matrices. Angles are radians; the Euler rotation is
+    // R = Rz Ry Rx (x applied first) with sines and cosines from the shared
+    // 2048-entry table, so angles wrap with the table's index mask.
+    // Rotation with its columns scaled by scale.x, .y, .z; translation.
+    void makeSRT(const Vector3f& scale, const Vector3f& rotation, const Vector3f& translation);
+    void makeSR(const Vector3f& scale, const Vector3f& rotation);
+    void makeTR(const Vector3f& translation, const Vector3f& rotation);
+    // Diagonal scale; translation.
+    void makeST(const Vector3f& scale, const Vector3f& translation);
+    void makeT(const Vector3f& translation);
+    // The rotation of a unit quaternion (w, x, y, z); translation.
+    void makeTQ(const Vector3f& translation, const Quat& q);
+    void makeQ(const Quat& q);
+    // An orthonormal basis whose column 1 is the unit vector `up` (taken as
+    // it is), turned about it by the angle; no translation.
+    void makeFromUpAndAngle(const Vector3f& up, float angle);
+    // Debug print: nothing in this build.
+    void print(const char*) const {}
 };

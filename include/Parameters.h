@@ -27,6 +27,9 @@ public:
     // The first parameter with that code, or null.
     BaseParm* findParm(uint32_t code);
 
+    // "_eof", written after the last parameter of every set.
+    static const ID32 endTag;
+
     BaseParm* first;
     const char* name;
 };

@@ -96,3 +96,8 @@ public:
     uint8_t* buffer;
     int32_t bound;
 };
+
+// Bytes the stream can still deliver: what lies between the position and the
+// bound of a bounded RamStream, or -1 when the stream has no known end.
+// Readers of counts from files check them against it before allocating.
+int64_t streamBytesLeft(Stream& stream);

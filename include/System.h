@@ -23,6 +23,9 @@ public:
     GameFlow* gameFlow;
     float deltaTime;  // seconds per game frame
     float frameScale; // deltaTime * 60
+    // 0 English, 1 French, 2 German, 4 Italian, 5 Japanese, 6 Spanish (3 is
+    // never produced); set from the game configuration at start-up.
+    int language = 0;
 };
 
 extern System* sys;

@@ -7,6 +7,9 @@ class Stream;
 
 template <typename T>
 struct Vector3 {
+    // The process-wide zero vector, a constant of the program image.
+    static const Vector3 zero;
+
     T x = 0, y = 0, z = 0;
 
     constexpr Vector3() = default;
@@ -68,6 +71,9 @@ struct Vector3 {
     void read(Stream& s);
     void write(Stream& s);
 };
+
+template <typename T>
+inline constexpr Vector3<T> Vector3<T>::zero{};
 
 template <typename T>
 constexpr Vector3<T> operator*(T s, const Vector3<T>& v) {

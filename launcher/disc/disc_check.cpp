@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "pc_port/platform/bytes.h"
+
 namespace zibbet::launcher {
 namespace {
 
@@ -22,10 +24,6 @@ constexpr std::array<KnownDisc, 2> kKnownDiscs = {{
     {"KRWE5Q", "Zibbet 2 (USA)", kUsaReferenceSha256, "zibbet2_pc"},
     {"KRWP5Q", "Zibbet 2 (Europe: En, Fr, De, Es, It)", nullptr, "zibbet2_pc-pal"},
 }};
-
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 } // namespace
 
@@ -65,7 +63,7 @@ bool inspectDiscImage(const std::filesystem::path& path, DiscImageInfo& info, st
                 static const uint8_t kVersion[4] = {0x20, 0x20, 0x76, 0x32};
                 if (std::memcmp(trailer + 4, kVersion, 4) == 0) {
                     char hex[9];
-                    std::snprintf(hex, sizeof hex, "%08X", unsigned(be32(trailer + 20)));
+                    std::snprintf(hex, sizeof hex, "%08X", unsigned(pcplat::read_be32(trailer + 20)));
                     info.crc32 = hex;
                 }
             }

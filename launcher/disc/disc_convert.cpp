@@ -2,6 +2,7 @@
 
 #include "pc_port/platform/platform.h"
 #include "pc_port/platform/process.h"
+#include "pc_port/platform/text.h"
 
 #include <random>
 #include <system_error>
@@ -13,16 +14,10 @@ namespace {
 constexpr int kNameAttempts = 16;
 constexpr int kTickMilliseconds = 50;
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
-
 } // namespace
 
 bool needsConversion(const fs::path& path) {
-    std::string ext = lowerAscii(path.extension().string());
+    std::string ext = pcplat::ascii_lower(path.extension().string());
     return ext == ".rvz" || ext == ".wia" || ext == ".gcz";
 }
 

@@ -10,6 +10,8 @@
 #include "launcher/disc/disc_image.h"
 #include "launcher/disc/disc_names.h"
 #include "launcher/disc/sha256.h"
+#include "pc_port/platform/bytes.h"
+#include "pc_port/platform/paths.h"
 
 namespace zibbet::launcher {
 namespace {
@@ -34,22 +36,9 @@ struct OpenDirectory {
     std::unordered_set<std::string> names; // the names written into it so far
 };
 
-uint32_t be32(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-std::filesystem::path pathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string utf8Of(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 FstEntry entryAt(const std::vector<uint8_t>& fst, uint32_t index) {
     const uint8_t* e = &fst[size_t(index) * kEntrySize];
-    return {e[0] != 0, uint32_t(e[1]) << 16 | uint32_t(e[2]) << 8 | e[3], be32(e + 4), be32(e + 8)};
+    return {e[0] != 0, pcplat::read_be24(e + 1), pcplat::read_be32(e + 4), pcplat::read_be32(e + 8)};
 }
 
 std::string joinRelative(const std::string& parent, const std::string& name) {
@@ -83,173 +72,207 @@ bool readFully(std::istream& in, uint8_t* dest, size_t size) {
     return in.gcount() == std::streamsize(size);
 }
 
+// Moves `length` bytes from `in` (at its position) through `buffer`, piece by
+// piece, handing each piece to `sink`; the sink stops the copy by returning
+// false.
+enum class Copied { All, ShortRead, SinkStopped };
+template <class Sink>
+Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sink sink) {
+    for (uint64_t left = length; left > 0;) {
+        const size_t piece = size_t(std::min<uint64_t>(left, buffer.size()));
+        if (!readFully(in, buffer.data(), piece)) return Copied::ShortRead;
+        if (!sink(buffer.data(), piece)) return Copied::SinkStopped;
+        left -= piece;
+    }
+    return Copied::All;
+}
+
+// One run of the extraction: the table, the folder walk and the copy buffer.
+class Extraction {
+public:
+    Extraction(std::istream& image, uint64_t discSize, const std::filesystem::path& destination, std::string& error,
+               const ExtractProgress& progress, bool verify)
+        : image_(image),
+          discSize_(discSize),
+          destination_(destination),
+          error_(error),
+          progress_(progress),
+          verify_(verify) {}
+
+    bool run() {
+        if (!readTable() || !checkDirectories() || !makeDestination()) return false;
+        stack_.push_back({count_, destination_, {}, {}});
+        if (count_ == 1) return true;
+        buffer_.resize(kCopyChunk);
+        for (uint32_t i = 1; i < count_; ++i)
+            if (!placeEntry(i)) return false;
+        return true;
+    }
+
+private:
+    bool fail(std::string sentence) {
+        error_ = std::move(sentence);
+        return false;
+    }
+
+    // Seeks the image to `at` and reads `size` bytes.
+    bool readAt(uint64_t at, uint8_t* dest, size_t size) {
+        image_.clear();
+        image_.seekg(std::streamoff(at));
+        return !image_.fail() && readFully(image_, dest, size);
+    }
+
+    // The file table: its header at 1060, its bounds, its bytes, its root.
+    bool readTable() {
+        if (discSize_ == 0) return fail("That file is empty.");
+        uint8_t header[8];
+        if (!readAt(kFstHeaderOffset, header, sizeof header))
+            return fail("Could not read the disc's file table header.");
+        const uint64_t fstOffset = pcplat::read_be32(header);
+        const uint64_t fstSize = pcplat::read_be32(header + 4);
+        if (fstSize < kEntrySize || fstOffset > discSize_ || fstSize > std::min(discSize_ - fstOffset, kMaxFstSize))
+            return fail("The disc's file table is not valid.");
+        fst_.resize(fstSize);
+        if (!readAt(fstOffset, fst_.data(), fst_.size())) return fail("Could not read the disc's file table.");
+        count_ = pcplat::read_be32(&fst_[8]);
+        if (fst_[0] != 1 || count_ == 0 || fstSize < uint64_t(count_) * kEntrySize)
+            return fail("The root of the disc's file table is not valid.");
+        return true;
+    }
+
+    // Every directory ends after itself and inside the table.
+    bool checkDirectories() {
+        for (uint32_t i = 0; i < count_; ++i) {
+            const FstEntry entry = entryAt(fst_, i);
+            if (entry.directory && !(i < entry.lengthOrNext && entry.lengthOrNext <= count_))
+                return fail("The disc's file table contains an invalid directory.");
+        }
+        return true;
+    }
+
+    bool makeDestination() {
+        std::error_code ec;
+        std::filesystem::create_directories(destination_, ec);
+        if (ec) return fail("Could not create the game data folder: " + ec.message());
+        return true;
+    }
+
+    // The entry's raw name, checked against the table's bounds and the name
+    // rules; false with the sentence otherwise.
+    bool nameOf(uint32_t i, const FstEntry& entry, const OpenDirectory& parent, std::string& name) {
+        const uint64_t nameAt = uint64_t(count_) * kEntrySize + entry.nameOffset;
+        const std::string entryLabel = "entry " + std::to_string(i);
+        if (nameAt >= fst_.size()) return fail(unsafeName(entryLabel, "its name lies outside the file table"));
+        const void* nul = std::memchr(&fst_[nameAt], 0, fst_.size() - nameAt);
+        if (!nul) return fail(unsafeName(entryLabel, "its name has no end inside the file table"));
+        name.assign(reinterpret_cast<const char*>(&fst_[nameAt]), static_cast<const uint8_t*>(nul) - &fst_[nameAt]);
+        if (std::string why = discNameProblem(name); !why.empty()) {
+            std::string which =
+                name.empty() ? entryLabel : "\"" + joinRelative(parent.relative, printable(decoder_, name)) + "\"";
+            return fail(unsafeName(which, why));
+        }
+        return true;
+    }
+
+    // No entry may replace another: not one of the table (the same name twice
+    // in a folder, also after decoding) nor anything already there.
+    bool checkPlaceIsFree(OpenDirectory& parent, const std::string& decoded, const std::string& relative,
+                          const std::filesystem::path& path) {
+        if (!parent.names.insert(decoded).second)
+            return fail(unsafeName("\"" + relative + "\"", "the table names it twice in one folder"));
+        std::error_code ec;
+        const auto present = std::filesystem::symlink_status(path, ec).type();
+        if (present != std::filesystem::file_type::not_found && present != std::filesystem::file_type::none)
+            return fail(unsafeName("\"" + relative + "\"", "something of that name is in the destination already"));
+        return true;
+    }
+
+    bool placeEntry(uint32_t i) {
+        while (stack_.size() > 1 && i >= stack_.back().end) stack_.pop_back();
+        OpenDirectory& parent = stack_.back();
+        const FstEntry entry = entryAt(fst_, i);
+        std::string name;
+        if (!nameOf(i, entry, parent, name)) return false;
+        const std::string decoded = decoder_.toUtf8(name);
+        const std::string relative = joinRelative(parent.relative, decoded);
+        const std::filesystem::path path = parent.folder / pcplat::path_from_utf8(decoded);
+        if (!checkPlaceIsFree(parent, decoded, relative, path)) return false;
+        if (progress_) progress_(i, count_ - 1, relative);
+        if (entry.directory) return makeFolder(entry, path, relative);
+        return copyFile(entry, name, path) && (!verify_ || verifyFile(entry.lengthOrNext, name, path));
+    }
+
+    bool makeFolder(const FstEntry& entry, const std::filesystem::path& path, const std::string& relative) {
+        std::error_code ec;
+        std::filesystem::create_directories(path, ec);
+        if (ec) return fail("No se pudo crear " + pcplat::utf8_of(path) + ": " + ec.message());
+        stack_.push_back({entry.lengthOrNext, path, relative, {}});
+        return true;
+    }
+
+    // Writes the file's bytes from the image, hashing them on the way.
+    bool copyFile(const FstEntry& entry, const std::string& name, const std::filesystem::path& path) {
+        const uint64_t dataOffset = entry.offsetOrParent;
+        const uint64_t length = entry.lengthOrNext;
+        if (dataOffset > discSize_ || discSize_ - dataOffset < length)
+            return fail("The file table points outside the image: " + name);
+        std::error_code ignored; // the open below reports what matters
+        std::filesystem::create_directories(path.parent_path(), ignored);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) return fail("Could not write " + pcplat::utf8_of(path) + ".");
+        image_.clear();
+        image_.seekg(std::streamoff(dataOffset));
+        fromImage_.reset();
+        const Copied copied = copyInChunks(image_, length, buffer_, [&](const uint8_t* data, size_t size) {
+            fromImage_.update(data, size);
+            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+            return !out.fail();
+        });
+        if (copied == Copied::ShortRead) return fail("Lectura incompleta al extraer " + name + ".");
+        if (copied == Copied::SinkStopped) return fail("Escritura incompleta al extraer " + name + ".");
+        out.close();
+        if (out.fail()) return fail("Could not finish writing " + name + ": comprueba el espacio libre en el destino.");
+        return true;
+    }
+
+    // Reads the written file back and compares its digest with the image's.
+    bool verifyFile(uint64_t length, const std::string& name, const std::filesystem::path& path) {
+        std::ifstream back(path, std::ios::binary);
+        if (!back) return fail("No se pudo releer " + name + " para verificarlo.");
+        Sha256 fromDisk;
+        const Copied copied = copyInChunks(back, length, buffer_, [&](const uint8_t* data, size_t size) {
+            fromDisk.update(data, size);
+            return true;
+        });
+        if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
+        if (fromImage_.finish() != fromDisk.finish())
+            return fail(name +
+                        " was written incorrectly.\n\nWhat was read back from the destination does not match the "
+                        "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
+                        "errors -- or that it ran out of room. Try installing to another drive.");
+        return true;
+    }
+
+    std::istream& image_;
+    const uint64_t discSize_;
+    const std::filesystem::path& destination_;
+    std::string& error_;
+    const ExtractProgress& progress_;
+    const bool verify_;
+
+    std::vector<uint8_t> fst_;
+    uint32_t count_ = 0;
+    std::vector<OpenDirectory> stack_;
+    std::vector<uint8_t> buffer_; // the one copy buffer of the run
+    DiscNameDecoder decoder_;
+    Sha256 fromImage_;
+};
+
 } // namespace
 
 bool extractDiscFiles(std::istream& image, uint64_t discSize, const std::filesystem::path& destination,
                       std::string& error, const ExtractProgress& progress, bool verify) {
-    if (discSize == 0) {
-        error = "That file is empty.";
-        return false;
-    }
-    uint8_t header[8];
-    image.clear();
-    image.seekg(std::streamoff(kFstHeaderOffset));
-    if (image.fail() || !readFully(image, header, sizeof header)) {
-        error = "Could not read the disc's file table header.";
-        return false;
-    }
-    const uint64_t fstOffset = be32(header);
-    const uint64_t fstSize = be32(header + 4);
-    if (fstSize < kEntrySize || fstOffset > discSize || fstSize > std::min(discSize - fstOffset, kMaxFstSize)) {
-        error = "The disc's file table is not valid.";
-        return false;
-    }
-    std::vector<uint8_t> fst(fstSize);
-    image.clear();
-    image.seekg(std::streamoff(fstOffset));
-    if (image.fail() || !readFully(image, fst.data(), fst.size())) {
-        error = "Could not read the disc's file table.";
-        return false;
-    }
-    const uint32_t count = be32(&fst[8]);
-    if (fst[0] != 1 || count == 0 || fstSize < uint64_t(count) * kEntrySize) {
-        error = "The root of the disc's file table is not valid.";
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        const FstEntry entry = entryAt(fst, i);
-        if (entry.directory && !(i < entry.lengthOrNext && entry.lengthOrNext <= count)) {
-            error = "The disc's file table contains an invalid directory.";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(destination, ec);
-    if (ec) {
-        error = "Could not create the game data folder: " + ec.message();
-        return false;
-    }
-    std::vector<OpenDirectory> stack;
-    stack.push_back({count, destination, {}, {}});
-    if (count == 1) return true;
-
-    std::vector<char> buffer(kCopyChunk);
-    DiscNameDecoder decoder;
-    const uint64_t namesStart = uint64_t(count) * kEntrySize;
-
-    for (uint32_t i = 1; i < count; ++i) {
-        while (stack.size() > 1 && i >= stack.back().end) stack.pop_back();
-        OpenDirectory& parent = stack.back();
-        const FstEntry entry = entryAt(fst, i);
-
-        // The name, checked on its raw bytes.
-        const uint64_t nameAt = namesStart + entry.nameOffset;
-        const std::string entryLabel = "entry " + std::to_string(i);
-        if (nameAt >= fstSize) {
-            error = unsafeName(entryLabel, "its name lies outside the file table");
-            return false;
-        }
-        const void* nul = std::memchr(&fst[nameAt], 0, fstSize - nameAt);
-        if (!nul) {
-            error = unsafeName(entryLabel, "its name has no end inside the file table");
-            return false;
-        }
-        const std::string name(reinterpret_cast<const char*>(&fst[nameAt]),
-                               static_cast<const uint8_t*>(nul) - &fst[nameAt]);
-        if (std::string why = discNameProblem(name); !why.empty()) {
-            std::string which =
-                name.empty() ? entryLabel : "\"" + joinRelative(parent.relative, printable(decoder, name)) + "\"";
-            error = unsafeName(which, why);
-            return false;
-        }
-
-        const std::string decoded = decoder.toUtf8(name);
-        const std::string relative = joinRelative(parent.relative, decoded);
-        const std::filesystem::path path = parent.folder / pathFromUtf8(decoded);
-        // No entry may replace another: not one of the table (the same name
-        // twice in a folder, also after decoding) nor anything already there.
-        if (!parent.names.insert(decoded).second) {
-            error = unsafeName("\"" + relative + "\"", "the table names it twice in one folder");
-            return false;
-        }
-        const auto present = std::filesystem::symlink_status(path, ec).type();
-        if (present != std::filesystem::file_type::not_found && present != std::filesystem::file_type::none) {
-            error = unsafeName("\"" + relative + "\"", "something of that name is in the destination already");
-            return false;
-        }
-
-        if (progress) progress(i, count - 1, relative);
-
-        if (entry.directory) {
-            std::filesystem::create_directories(path, ec);
-            if (ec) {
-                error = "No se pudo crear " + utf8Of(path) + ": " + ec.message();
-                return false;
-            }
-            stack.push_back({entry.lengthOrNext, path, relative, {}});
-            continue;
-        }
-
-        const uint64_t dataOffset = entry.offsetOrParent;
-        const uint64_t length = entry.lengthOrNext;
-        if (dataOffset > discSize || discSize - dataOffset < length) {
-            error = "The file table points outside the image: " + name;
-            return false;
-        }
-        std::filesystem::create_directories(path.parent_path(), ec);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "Could not write " + utf8Of(path) + ".";
-            return false;
-        }
-        image.clear();
-        image.seekg(std::streamoff(dataOffset));
-        Sha256 fromImage;
-        for (uint64_t left = length; left > 0;) {
-            size_t piece = size_t(std::min<uint64_t>(left, kCopyChunk));
-            if (!readFully(image, reinterpret_cast<uint8_t*>(buffer.data()), piece)) {
-                error = "Lectura incompleta al extraer " + name + ".";
-                return false;
-            }
-            fromImage.update(buffer.data(), piece);
-            out.write(buffer.data(), std::streamsize(piece));
-            if (out.fail()) {
-                error = "Escritura incompleta al extraer " + name + ".";
-                return false;
-            }
-            left -= piece;
-        }
-        out.close();
-        if (out.fail()) {
-            error = "Could not finish writing " + name + ": comprueba el espacio libre en el destino.";
-            return false;
-        }
-        if (!verify) continue;
-
-        std::ifstream back(path, std::ios::binary);
-        if (!back) {
-            error = "No se pudo releer " + name + " para verificarlo.";
-            return false;
-        }
-        Sha256 fromDisk;
-        for (uint64_t left = length; left > 0;) {
-            size_t piece = size_t(std::min<uint64_t>(left, kCopyChunk));
-            if (!readFully(back, reinterpret_cast<uint8_t*>(buffer.data()), piece)) {
-                error = "No se pudo releer " + name + " completo para verificarlo.";
-                return false;
-            }
-            fromDisk.update(buffer.data(), piece);
-            left -= piece;
-        }
-        if (fromImage.finish() != fromDisk.finish()) {
-            error = name +
-                    " was written incorrectly.\n\nWhat was read back from the destination does not match the image. "
-                    "That usually means a problem with the storage -- a failing USB stick, a drive with errors -- or "
-                    "that it ran out of room. Try installing to another drive.";
-            return false;
-        }
-    }
-    return true;
+    return Extraction(image, discSize, destination, error, progress, verify).run();
 }
 
 bool extractDiscFilesFromImage(const std::filesystem::path& image, const std::filesystem::path& destination,

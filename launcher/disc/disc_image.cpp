@@ -5,16 +5,14 @@
 #include <fstream>
 #include <streambuf>
 
+#include "pc_port/platform/bytes.h"
+
 namespace zibbet::launcher {
 namespace {
 
 constexpr const char* kCannotOpen = "Could not open your copy of Zibbet 2.";
 constexpr const char* kHeaderCut = "This CISO image is cut short: its header is incomplete.";
 constexpr size_t kWindowSize = 65536;
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 // The disc bytes of a CISO file. Small reads go through a 64 KiB window;
 // large reads go from the file straight into the caller's buffer.
@@ -167,7 +165,7 @@ bool isCisoFile(const std::filesystem::path& path) {
 
 bool parseCisoHeader(const uint8_t* header, CisoBlockMap& map, std::string& error) {
     map = CisoBlockMap{};
-    uint32_t blockSize = le32(header + 4);
+    uint32_t blockSize = pcplat::read_le32(header + 4);
     bool powerOfTwo = blockSize != 0 && (blockSize & (blockSize - 1)) == 0;
     if (!powerOfTwo || blockSize < 2048 || blockSize > 67108864) {
         error = "This CISO image has an invalid block size (" + std::to_string(blockSize) +

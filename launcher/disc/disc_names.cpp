@@ -3,17 +3,17 @@
 #include <cstdio>
 #include <iconv.h>
 
+#include "pc_port/platform/text.h"
+
 namespace zibbet::launcher {
 namespace {
 
 const iconv_t kNoConverter = iconv_t(-1);
 
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 bool isReservedDeviceName(std::string_view raw) {
     std::string base(raw.substr(0, raw.find('.')));
     while (!base.empty() && base.back() == ' ') base.pop_back();
-    for (char& c : base) c = upperAscii(c);
+    base = pcplat::ascii_upper(base);
     if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
     return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) && base[3] >= '1' &&
            base[3] <= '9';

@@ -5,6 +5,7 @@
 #include "launcher/platform/platform.h"
 
 #include "launcher/platform/desktop.h"
+#include "pc_port/platform/paths.h"
 #include "pc_port/platform/process.h"
 
 #include <cerrno>
@@ -53,7 +54,7 @@ fs::path findConverterTool() {
     fs::path beside = executablePath().parent_path();
     for (const auto& name : names) {
         fs::path candidate = beside / name;
-        if (fs::is_regular_file(candidate)) return candidate;
+        if (pcplat::is_regular_file(candidate)) return candidate;
     }
     const char* path = std::getenv("PATH");
     if (!path) return {};
@@ -65,7 +66,7 @@ fs::path findConverterTool() {
         if (!entry.empty()) {
             for (const auto& name : names) {
                 fs::path candidate = pathFromUtf8(entry) / name;
-                if (fs::is_regular_file(candidate)) return fs::absolute(candidate);
+                if (pcplat::is_regular_file(candidate)) return fs::absolute(candidate);
             }
         }
         if (sep == std::string_view::npos) break;

@@ -2,6 +2,7 @@
 // command-line quoting and the small text helpers.
 
 #include "launcher/platform/platform.h"
+#include "pc_port/platform/paths.h"
 
 #include <bit>
 #include <cerrno>
@@ -87,7 +88,7 @@ std::string toUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string toUtf8(const std::filesystem::path& path) { return path.native(); }
+std::string toUtf8(const std::filesystem::path& path) { return pcplat::utf8_of(path); }
 
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string result;
@@ -100,7 +101,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return result;
 }
 
-std::filesystem::path pathFromUtf8(std::string_view text) { return std::filesystem::path(std::string(text)); }
+std::filesystem::path pathFromUtf8(std::string_view text) { return pcplat::path_from_utf8(text); }
 
 bool isValidUtf8(std::string_view text) {
     std::string ignored;

@@ -3,6 +3,7 @@
 #include "launcher/install/install_folder.h"
 #include "launcher/platform/platform.h"
 #include "launcher/ui/install_flow.h"
+#include "pc_port/platform/paths.h"
 
 #include <fstream>
 #include <set>
@@ -14,11 +15,6 @@ namespace {
 // The documentation a download may hold, in the order it is copied.
 constexpr const char* kDocumentationFiles[] = {
     "README.txt", "GUIDE.md", "LEGAL.txt", "CREDITS.txt", "THIRD-PARTY-NOTICES.txt", "CHANGES.txt"};
-
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
 
 // The warm-up list after the download's copy replaced it: the download's
 // lines first, then each line only this machine had, once.
@@ -57,7 +53,7 @@ bool installDownloadPrograms(const fs::path& download, const fs::path& install, 
     const fs::path launcherSource = download / launcherProgramFileName();
     const fs::path dllSource = download / openVrLibraryFileName();
     for (const fs::path& source : {launcherSource, dllSource}) {
-        if (!isRegularFile(source)) {
+        if (!pcplat::is_regular_file(source)) {
             error = incompleteDownloadMessage(toUtf8(source.filename()));
             return false;
         }
@@ -93,7 +89,7 @@ bool installDownloadPrograms(const fs::path& download, const fs::path& install, 
     if (!oldList.empty()) mergeProgramsList(programsList, oldList);
 
     for (const char* name : kDocumentationFiles) {
-        if (!isRegularFile(download / name)) continue;
+        if (!pcplat::is_regular_file(download / name)) continue;
         fs::copy_file(download / name, install / name, fs::copy_options::overwrite_existing, ec);
         if (ec) {
             error = std::string("Could not copy ") + name + ": " + ec.message();

@@ -8,10 +8,13 @@
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
 #include "launcher/ui/download_programs.h"
+#include "pc_port/platform/paths.h"
+#include "pc_port/platform/text.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 namespace zibbet::launcher {
@@ -21,16 +24,6 @@ namespace {
 constexpr const char* kEuropeanCopyMessage =
     "This is the European Zibbet 2 (KRWP5Q). This Project Brimwater 2 download (0.1.0) has the game for Zibbet 2 "
     "USA (KRWE5Q) only, so it can't install this copy.";
-
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-bool isFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
 
 // Present in any form, a dangling link included.
 bool pathExists(const fs::path& p) {
@@ -42,12 +35,6 @@ bool pathExists(const fs::path& p) {
 void removeTree(const fs::path& p) {
     std::error_code ignored;
     fs::remove_all(p, ignored);
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 void print(const std::string& text) {
@@ -73,8 +60,10 @@ AttemptResult ended(AttemptResult::Kind kind) {
 // --- Installation and download checks -----------------------------------------
 
 bool hasGamePrograms(const fs::path& folder) {
-    return isRegularFile(folder / "vr" / "brimwater2.vrmanifest") && isRegularFile(folder / "vr" / "actions.json") &&
-           isRegularFile(folder / openVrLibraryFileName()) && isRegularFile(folder / gameProgramFileName());
+    return pcplat::is_regular_file(folder / "vr" / "brimwater2.vrmanifest") &&
+           pcplat::is_regular_file(folder / "vr" / "actions.json") &&
+           pcplat::is_regular_file(folder / openVrLibraryFileName()) &&
+           pcplat::is_regular_file(folder / gameProgramFileName());
 }
 
 std::string gameProgramName(std::string_view gameId) {
@@ -89,7 +78,7 @@ std::string gameProgramName(std::string_view gameId) {
 
 fs::path downloadGameProgram(const fs::path& folder, std::string_view programName) {
     fs::path program = folder / programFileName(programName);
-    return isRegularFile(program) ? program : fs::path{};
+    return pcplat::is_regular_file(program) ? program : fs::path{};
 }
 
 std::string incompleteDownloadMessage(std::string_view fileName) {
@@ -155,30 +144,35 @@ std::error_code retryWhileBusy(const std::function<std::error_code()>& attempt,
     }
 }
 
-bool installAssets(const fs::path& copy, const fs::path& installDir, std::string& error,
-                   const ProgressCallback& progress) {
-    DiscHeader header;
-    if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
+namespace {
 
+// The install folder exists, and neither the assets folder nor this
+// process's work folder is in the way.
+bool prepareInstallFolder(const fs::path& installDir, const fs::path& assets, const fs::path& partial,
+                          std::string& error) {
     std::error_code ec;
     fs::create_directories(installDir, ec);
     if (ec) {
         error = "Could not create the install folder: " + ec.message();
         return false;
     }
-    const fs::path assets = installDir / kAssetsFolderName;
     if (pathExists(assets)) {
         error = "There is an assets folder in " + toUtf8(installDir) +
                 " already. It isn't overwritten: choose another install folder.";
         return false;
     }
-    const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
     if (pathExists(partial)) {
         error =
             "A half-finished extraction is in the way: " + toUtf8(partial) + ". Remove it by hand if nothing uses it.";
         return false;
     }
+    return true;
+}
 
+// Extracts the copy, verified, into the work folder; a failed extraction
+// leaves no work folder behind.
+bool extractIntoWorkFolder(const fs::path& copy, const fs::path& partial, const ProgressCallback& progress,
+                           std::string& error) {
     print(
         "Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent "
         "anywhere...\n");
@@ -194,22 +188,34 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
         error = "The game's files could not be extracted: " + reason;
         return false;
     }
-    if (!isFolder(partial / "user") || !isRegularFile(partial / "gameConfig.ini")) {
+    return true;
+}
+
+// The extracted tree is the game's (its "user" folder and "gameConfig.ini")
+// and carries the install marker; otherwise the work folder goes.
+bool checkAndMarkWorkFolder(const fs::path& partial, const fs::path& installDir, const DiscHeader& header,
+                            std::string& error) {
+    if (!pcplat::is_directory(partial / "user") || !pcplat::is_regular_file(partial / "gameConfig.ini")) {
         removeTree(partial);
         error = "This copy doesn't have the files Zibbet 2 has. Choose your copy of Zibbet 2 (Vantor, USA).";
         return false;
     }
     // Without its marker the folder would never count as installed: a marker
     // that cannot be written fails the install rather than leaving a dud.
+    std::error_code ec;
     if (!writeInstallMarker(partial, header.gameId, header.revision, &ec)) {
         removeTree(partial);
         error = "Could not write the install marker in " + toUtf8(installDir) + " (" + ec.message() +
                 "). Check the free space there, then try again.";
         return false;
     }
-    if (progress) progress(100, "Finishing installation...");
+    return true;
+}
 
-    ec = retryWhileBusy(
+// Renames the work folder to "assets", waiting a little while another
+// program holds the folder; on failure the work folder stays for the user.
+bool moveIntoPlace(const fs::path& partial, const fs::path& assets, std::string& error) {
+    std::error_code ec = retryWhileBusy(
         [&] {
             std::error_code e;
             if (pathExists(assets)) return std::make_error_code(std::errc::file_exists);
@@ -223,6 +229,22 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
                 ": choose another install folder, or remove that folder before you try again.";
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool installAssets(const fs::path& copy, const fs::path& installDir, std::string& error,
+                   const ProgressCallback& progress) {
+    DiscHeader header;
+    if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
+    const fs::path assets = installDir / kAssetsFolderName;
+    const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    if (!prepareInstallFolder(installDir, assets, partial, error)) return false;
+    if (!extractIntoWorkFolder(copy, partial, progress, error)) return false;
+    if (!checkAndMarkWorkFolder(partial, installDir, header, error)) return false;
+    if (progress) progress(100, "Finishing installation...");
+    if (!moveIntoPlace(partial, assets, error)) return false;
     print("The game's files are installed in " + toUtf8(assets) + "\n");
     return true;
 }
@@ -286,93 +308,126 @@ bool checkCopy(const fs::path& copy, InstallerUi* ui, const AskFunction& ask, st
 
 // --- One attempt --------------------------------------------------------------------------
 
-AttemptResult runInstallAttempt(const InstallAttempt& in) {
-    using Kind = AttemptResult::Kind;
+namespace {
+
+// What a step of the attempt decides: nothing (go on with the next step) or
+// the attempt's result.
+using StepEnd = std::optional<AttemptResult>;
+
+// The copy given, else one chosen in the system's picker or typed at the
+// terminal.
+StepEnd chooseCopy(const InstallAttempt& in, fs::path& copy) {
+    copy = in.copy;
+    if (!copy.empty()) return std::nullopt;
+    if (hasNativeDialogs()) copy = pickDiscFile();
+    if (copy.empty() && stdinIsTerminal()) copy = textInstallerCopy();
+    if (!copy.empty()) return std::nullopt;
+    if (in.ui) return ended(AttemptResult::Kind::Cancelled);
+    std::fputs("No copy of Zibbet 2 was chosen.\n", stderr);
+    std::fflush(stderr);
+    return ended(AttemptResult::Kind::Stopped);
+}
+
+// An RVZ, WIA or GCZ copy becomes a temporary ISO through the converter tool
+// (found or asked for once, kept between attempts).
+StepEnd convertIfCompressed(const InstallAttempt& in, fs::path& bramlowTool, TemporaryIso& temporary, fs::path& copy) {
+    if (!needsConversion(copy)) return std::nullopt;
     InstallerUi* ui = in.ui;
+    if (bramlowTool.empty()) bramlowTool = findConverterTool();
+    if (bramlowTool.empty() && ui) bramlowTool = pickConverterTool();
+    if (bramlowTool.empty())
+        return failed(
+            "RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it "
+            "when asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool "
+            "PATH.");
+    if (ui) ui->showProgress(kBusyPercent, "Preparing a temporary ISO", "Converting");
+    print("Converting your copy to a temporary ISO...\n");
+    std::error_code ec;
+    fs::path absoluteCopy = fs::absolute(copy, ec);
+    if (ec) absoluteCopy = copy;
+    std::string error;
+    if (!temporary.convertToTemporaryIso(absoluteCopy, converterAdapter(ui, bramlowTool, runDiscConverter), error)) {
+        bramlowTool.clear(); // the next attempt looks for the tool again
+        return failed(error);
+    }
+    copy = temporary.isoPath();
+    return std::nullopt;
+}
+
+// An image kind the extraction reads, of a disc this download has the game
+// for.
+StepEnd identifyCopy(const InstallAttempt& in, const fs::path& copy, DiscImageInfo& facts) {
+    std::string ext = pcplat::ascii_lower(toUtf8(copy.extension()));
+    if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
+        return failed(
+            "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
+            "bramlow-tool.");
+    std::string error;
+    if (!inspectDiscImage(copy, facts, error)) return failed(error);
+    print("Your copy: " + describeDiscImage(facts) + "\n");
+
+    DiscHeader header;
+    if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return failed(error);
+    const std::string programName = gameProgramName(header.gameId);
+    if (downloadGameProgram(in.launcherFolder, programName).empty())
+        return failed(missingGameProgramMessage(programName));
+    return std::nullopt;
+}
+
+// Unless skipped: a CISO or NKit copy is checked for completeness (it cannot
+// match the known copy), a plain one compared with the known copy.
+StepEnd verifyCopy(const InstallAttempt& in, const fs::path& copy, const DiscImageInfo& facts) {
+    if (in.skipVerify) return std::nullopt;
+    InstallerUi* ui = in.ui;
+    if (facts.kind == 1 || facts.nkit) {
+        if (facts.incomplete)
+            return failed("This file is incomplete: it is " + std::to_string(facts.fileSize) +
+                          " bytes, and its own block map needs " + std::to_string(facts.expectedSize) +
+                          ". It was probably cut short while copying or downloading. Copy it again from "
+                          "the original.");
+        print(
+            "No comparison with the known copy for CISO/NKit files (they can't match it by "
+            "construction): structure checked, every extracted file is verified.\n");
+        if (ui) {
+            ui->setStatus(paddingFreeCopyNotice(facts));
+            ui->showProgress(kBusyPercent, "", "Checked the CISO/NKit file");
+        }
+        return std::nullopt;
+    }
+    std::string error;
+    if (checkCopy(copy, ui, in.ask, error)) return std::nullopt;
+    if (!error.empty()) return failed(error);
+    return ended(ui ? AttemptResult::Kind::BackToSetup : AttemptResult::Kind::Stopped);
+}
+
+// From the user's copy to an extracted, marked "assets" folder.
+StepEnd installFromCopy(const InstallAttempt& in, fs::path& bramlowTool, TemporaryIso& temporary) {
+    if (in.ui) in.ui->setStatus("");
+    fs::path copy;
+    DiscImageInfo facts;
+    if (StepEnd end = chooseCopy(in, copy)) return end;
+    if (StepEnd end = convertIfCompressed(in, bramlowTool, temporary, copy)) return end;
+    if (StepEnd end = identifyCopy(in, copy, facts)) return end;
+    if (StepEnd end = verifyCopy(in, copy, facts)) return end;
+    std::string error;
+    if (!installAssets(copy, in.installDir, error, extractionProgress(in.ui))) return failed(error);
+    return std::nullopt;
+}
+
+} // namespace
+
+AttemptResult runInstallAttempt(const InstallAttempt& in) {
     fs::path scratchTool;
     fs::path& bramlowTool = in.bramlowTool ? *in.bramlowTool : scratchTool;
     TemporaryIso temporary; // removes a converted copy whatever happens below
     AttemptResult result;
-    result.kind = Kind::Installed;
-    std::string error;
-
+    result.kind = AttemptResult::Kind::Installed;
     if (!hasInstalledAssets(in.installDir)) {
-        if (ui) ui->setStatus("");
-        fs::path copy = in.copy;
-        if (copy.empty()) {
-            if (hasNativeDialogs()) copy = pickDiscFile();
-            if (copy.empty() && stdinIsTerminal()) copy = textInstallerCopy();
-            if (copy.empty()) {
-                if (ui) return ended(Kind::Cancelled);
-                std::fputs("No copy of Zibbet 2 was chosen.\n", stderr);
-                std::fflush(stderr);
-                return ended(Kind::Stopped);
-            }
-        }
-
-        if (needsConversion(copy)) {
-            if (bramlowTool.empty()) bramlowTool = findConverterTool();
-            if (bramlowTool.empty() && ui) bramlowTool = pickConverterTool();
-            if (bramlowTool.empty())
-                return failed(
-                    "RVZ, WIA and GCZ files need bramlow-tool, from a Bramlow installation: choose it "
-                    "when asked, or choose an ISO, GCM or CISO file. Without the window: --bramlow-tool "
-                    "PATH.");
-            if (ui) ui->showProgress(kBusyPercent, "Preparing a temporary ISO", "Converting");
-            print("Converting your copy to a temporary ISO...\n");
-            std::error_code ec;
-            fs::path absoluteCopy = fs::absolute(copy, ec);
-            if (ec) absoluteCopy = copy;
-            if (!temporary.convertToTemporaryIso(absoluteCopy, converterAdapter(ui, bramlowTool, runDiscConverter),
-                                                 error)) {
-                bramlowTool.clear(); // the next attempt looks for the tool again
-                return failed(error);
-            }
-            copy = temporary.isoPath();
-        }
-
-        std::string ext = lowerAscii(toUtf8(copy.extension()));
-        if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
-            return failed(
-                "Choose an ISO, GCM or CISO (NKit) file, or an RVZ, WIA or GCZ with Bramlow's "
-                "bramlow-tool.");
-
-        DiscImageInfo facts;
-        if (!inspectDiscImage(copy, facts, error)) return failed(error);
-        print("Your copy: " + describeDiscImage(facts) + "\n");
-
-        DiscHeader header;
-        if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return failed(error);
-
-        const std::string programName = gameProgramName(header.gameId);
-        if (downloadGameProgram(in.launcherFolder, programName).empty())
-            return failed(missingGameProgramMessage(programName));
-
-        if (!in.skipVerify) {
-            if (facts.kind == 1 || facts.nkit) {
-                if (facts.incomplete)
-                    return failed("This file is incomplete: it is " + std::to_string(facts.fileSize) +
-                                  " bytes, and its own block map needs " + std::to_string(facts.expectedSize) +
-                                  ". It was probably cut short while copying or downloading. Copy it again from "
-                                  "the original.");
-                print(
-                    "No comparison with the known copy for CISO/NKit files (they can't match it by "
-                    "construction): structure checked, every extracted file is verified.\n");
-                if (ui) {
-                    ui->setStatus(paddingFreeCopyNotice(facts));
-                    ui->showProgress(kBusyPercent, "", "Checked the CISO/NKit file");
-                }
-            } else if (!checkCopy(copy, ui, in.ask, error)) {
-                if (!error.empty()) return failed(error);
-                return ended(ui ? Kind::BackToSetup : Kind::Stopped);
-            }
-        }
-
-        if (!installAssets(copy, in.installDir, error, extractionProgress(ui))) return failed(error);
+        if (StepEnd end = installFromCopy(in, bramlowTool, temporary)) return *end;
         result.installedNow = true;
     }
-
-    if (ui) ui->showProgress(100, "Installing the launcher and the game", "Finishing");
+    if (in.ui) in.ui->showProgress(100, "Installing the launcher and the game", "Finishing");
+    std::string error;
     if (!installDownloadPrograms(in.launcherFolder, in.installDir, error)) return failed(error);
     return result;
 }

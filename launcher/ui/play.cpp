@@ -4,6 +4,7 @@
 #include "launcher/platform/desktop.h"
 #include "launcher/platform/platform.h"
 #include "launcher/ui/console.h"
+#include "pc_port/platform/paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +47,7 @@ void rememberInstallation(const fs::path& folder) {
 int finishInstall(const fs::path& installDir, bool playing, std::unique_ptr<InstallerUi>& window, bool extractOnly) {
     if (extractOnly) return 0;
     const fs::path game = installDir / gameProgramFileName();
-    std::error_code ec;
-    if (!fs::is_regular_file(game, ec)) {
+    if (!pcplat::is_regular_file(game)) {
         std::fputs(("The game is not beside the launcher: " + toUtf8(game) + "\n").c_str(), stderr);
         std::fflush(stderr);
         return 1;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_hooks.h"
+#include "pc_port/bramlow_stubs/out_of_memory.h"
 #include "pc_port/bramlow_stubs/os_internal.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/os_time.h"

@@ -8,7 +8,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/bramlow_stubs/os_hooks.h"
+#include "pc_port/bramlow_stubs/hooks/coop.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/bramlow_stubs/os_hooks.h"
+#include "pc_port/bramlow_stubs/out_of_memory.h"
 
 void bw_vr_quit_out_of_memory(std::size_t bytes) {
     const unsigned mb = static_cast<unsigned>(bytes >> 20);

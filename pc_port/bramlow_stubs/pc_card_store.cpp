@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "pc_port/bramlow_stubs/hooks/modes.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"

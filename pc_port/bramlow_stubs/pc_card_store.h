@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-// Provided by the game modes: true while the randomizer is on for the current
-// run. Card folders then move under "randomizer", asked afresh for every path.
-bool rnd_enabled();
-
 // The status record of a card file, stored raw (host byte order) as its
 // sidecar.
 struct CardStatusRecord {

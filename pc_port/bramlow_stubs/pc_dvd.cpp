@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/platform/paths.h"
+#include "pc_port/platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -43,26 +46,9 @@ std::unordered_map<const pc_dvd_dir_record*, std::string> g_kept_names;
 
 const pc_dvd_disc_id g_disc_id = {{'K', 'R', 'W', 'P'}, {'5', 'Q'}, {}};
 
-fs::path to_fs(std::string_view utf8) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string to_utf8(const fs::path& p) {
-    const std::u8string s = p.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
-std::string ascii_lower(std::string_view s) {
-    std::string r(s);
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return r;
-}
-
-bool is_directory(const std::string& host) {
-    std::error_code ec;
-    return fs::is_directory(to_fs(host), ec);
-}
+using pcplat::ascii_lower;
+using pcplat::path_from_utf8;
+using pcplat::utf8_of;
 
 // The disc path cut into its components: separators unified, everything
 // before the last "//" dropped, empty and "." components skipped, and ".."
@@ -93,10 +79,10 @@ std::vector<std::string> disc_components(const char* disc_path) {
 // Empty when the folder holds no such entry.
 std::string match_in_dir(const std::string& dir, const std::string& name) {
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(to_fs(dir + "/" + name), ec))) return name;
+    if (fs::exists(fs::symlink_status(path_from_utf8(dir + "/" + name), ec))) return name;
     const std::string want = ascii_lower(name);
-    for (fs::directory_iterator it(to_fs(dir), ec), end; !ec && it != end; it.increment(ec)) {
-        std::string have = to_utf8(it->path().filename());
+    for (fs::directory_iterator it(path_from_utf8(dir), ec), end; !ec && it != end; it.increment(ec)) {
+        std::string have = utf8_of(it->path().filename());
         if (ascii_lower(have) == want) return have;
     }
     return {};
@@ -111,9 +97,8 @@ int entry_of_locked(const std::string& host) {
 
 // Opens a regular file for binary reading and gives its size.
 HostFile open_host_file(const std::string& host, uint32_t& size) {
-    const fs::path p = to_fs(host);
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return nullptr;
+    const fs::path p = path_from_utf8(host);
+    if (!pcplat::is_regular_file(p)) return nullptr;
     auto fb = std::make_unique<std::filebuf>();
     if (!fb->open(p, std::ios::in | std::ios::binary)) return nullptr;
     const auto end = fb->pubseekoff(0, std::ios::end, std::ios::in);
@@ -151,10 +136,10 @@ std::string pc_dvd_host_path(const char* disc_path) {
     std::string direct = host;
     for (const auto& c : parts) direct += "/" + c;
     std::error_code ec;
-    if (fs::exists(to_fs(direct), ec)) return direct;
+    if (fs::exists(path_from_utf8(direct), ec)) return direct;
 
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (!is_directory(host)) {
+        if (!pcplat::is_directory(path_from_utf8(host))) {
             host += "/" + parts[i];
             continue;
         }
@@ -171,8 +156,7 @@ std::string pc_dvd_host_path(const char* disc_path) {
 int pc_dvd_path_to_entry(const char* disc_path) {
     PcHostHeapScope heap;
     const std::string host = pc_dvd_host_path(disc_path);
-    std::error_code ec;
-    if (!fs::is_regular_file(to_fs(host), ec)) return -1;
+    if (!pcplat::is_regular_file(path_from_utf8(host))) return -1;
     std::lock_guard lock(g_mutex);
     return entry_of_locked(host);
 }
@@ -258,14 +242,14 @@ int pc_dvd_open_dir(const char* disc_path, pc_dvd_dir_record* dir) {
     if (!dir) return 0;
     PcHostHeapScope heap;
     const std::string host = pc_dvd_host_path(disc_path);
-    const fs::path p = to_fs(host);
+    const fs::path p = path_from_utf8(host);
     std::error_code ec;
     if (!fs::is_directory(p, ec)) return 0;
 
     std::vector<std::pair<std::string, ListedEntry>> keyed; // lower-cased name first
     for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code kind_ec;
-        ListedEntry e{to_utf8(it->path().filename()), it->is_directory(kind_ec)};
+        ListedEntry e{utf8_of(it->path().filename()), it->is_directory(kind_ec)};
         keyed.emplace_back(ascii_lower(e.name), std::move(e));
     }
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {

@@ -82,7 +82,3 @@ int pc_dvd_read_dir(pc_dvd_dir_record* dir, pc_dvd_dir_entry* entry);
 int pc_dvd_close_dir(pc_dvd_dir_record* dir);
 
 const pc_dvd_disc_id* pc_dvd_get_disc_id();
-
-// Hook of the VR renderer: run first by every open and read, so that a long
-// load on the main thread keeps the headset fed. Defined by pc_port/vr_render.
-void bw_render_frame_while_loading();

@@ -4,7 +4,6 @@
 #include <array>
 #include <iterator>
 #include <utility>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +12,12 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/modes.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_input_internal.h"
+#include "pc_port/platform/text.h"
 
 namespace {
 
@@ -130,8 +132,7 @@ void resolve_players() {
 int axis_value(SDL_GameController* c, SDL_GameControllerAxis axis) { return SDL_GameControllerGetAxis(c, axis); }
 
 bool name_is_motion_sensor(const char* name) {
-    std::string lower = name ? name : "";
-    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string lower = pcplat::ascii_lower(name ? name : "");
     for (const char* word : {"motion", "touchpad", "accelerometer", "gyro"})
         if (lower.find(word) != std::string::npos) return true;
     return false;

@@ -8,7 +8,9 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/crash.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/hooks/vr.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_video.h"
 #include "pc_port/platform/platform.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_input.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/automation.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/host/pc_vi.h"
 

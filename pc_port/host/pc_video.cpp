@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"

@@ -1,5 +1,7 @@
 #include "pc_port/modes/randomizer.h"
 
+#include "pc_port/bramlow_stubs/hooks/modes.h"
+
 #include <atomic>
 
 namespace {

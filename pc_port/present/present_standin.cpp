@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/present.h"
 
 namespace {
 int g_logical_width = 640;

@@ -2,7 +2,7 @@
 // that the host needs until they are built: the defaults stand, no tool mode
 // claims the command line, the menu never opens its panel and the overlays
 // draw nothing.
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/settings.h"
 
 namespace {
 bool g_f1_open_request = false;

@@ -1,7 +1,7 @@
 // No VR back end starts yet: the game plays flat on the monitor.
 #include <chrono>
 
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/vr.h"
 
 void bw_vr_start() {}
 void bw_vr_present_handoff() {}

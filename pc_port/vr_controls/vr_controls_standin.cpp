@@ -1,6 +1,6 @@
 // VR controls are never in use yet: they add nothing to the pads and name no
 // controls.
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/vr_controls.h"
 
 bool bw_play_vr_on() { return false; }
 void bw_play_fill_pad(pc_pad_status*) {}

@@ -2,7 +2,7 @@
 // scene that has been constructed and not yet destroyed. The scenes register
 // themselves when the sound scene tree is built; until then the registry stays
 // empty and the lookup answers null.
-#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/hooks/sound.h"
 
 namespace ZSSystem {
 

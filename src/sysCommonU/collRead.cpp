@@ -16,12 +16,7 @@ constexpr int64_t kUnboundedLimit = 0x1000000;
 
 CollisionFileReader::CollisionFileReader(Stream& s, const char* what) : s_(s), what_(what) {}
 
-int64_t CollisionFileReader::remaining() const {
-    auto* ram = dynamic_cast<RamStream*>(&s_);
-    if (!ram || ram->bound < 0) return -1;
-    int64_t left = int64_t(ram->bound) - s_.position;
-    return left < 0 ? 0 : left;
-}
+int64_t CollisionFileReader::remaining() const { return streamBytesLeft(s_); }
 
 bool CollisionFileReader::fail(const char* fmt, ...) {
     if (ok_) {

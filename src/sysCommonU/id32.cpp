@@ -6,8 +6,6 @@
 
 ID32::ID32() { setID(NONE_CODE); }
 
-ID32::ID32(uint32_t value) { setID(value); }
-
 void ID32::setID(uint32_t value) {
     code = value;
     updateString();

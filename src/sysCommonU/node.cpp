@@ -6,8 +6,6 @@ namespace {
 const char* const kSource = "sysCommonU/node";
 }
 
-CNode::CNode() : next(nullptr), prev(nullptr), parent(nullptr), child(nullptr), name("CNode") {}
-
 int CNode::getChildCount() {
     int count = 0;
     for (CNode* n = child; n; n = n->next) ++count;

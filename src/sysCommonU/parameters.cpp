@@ -4,6 +4,8 @@
 
 #include "QSystem/QUtility/QUTException.h"
 
+constinit const ID32 Parameters::endTag(ID32::EOF_CODE);
+
 BaseParm::BaseParm(Parameters* owner, uint32_t code, const char* comment_) : next(nullptr), comment(comment_) {
     if (owner) {
         BaseParm** tail = &owner->first;
@@ -41,7 +43,7 @@ void Parameters::write(Stream& stream) {
         stream.textPrintf("\t# %s\r\n", p->comment ? p->comment : "");
     }
     stream.textWriteTab(stream.tabDepth);
-    ID32(ID32::EOF_CODE).write(stream);
+    endTag.write(stream);
     stream.textPrintf("\r\n");
     stream.textEndGroup();
 }

@@ -362,3 +362,10 @@ void RamStream::writeData(const void* src, int length) {
         QUTException::panic(kSource, __LINE__, "RamStream::write out of bounds (pos=%d,bound=%d)\n", position, bound);
     std::memcpy(buffer + position, src, size_t(length));
 }
+
+int64_t streamBytesLeft(Stream& stream) {
+    auto* ram = dynamic_cast<RamStream*>(&stream);
+    if (!ram || ram->bound < 0) return -1;
+    int64_t left = int64_t(ram->bound) - stream.position;
+    return left < 0 ? 0 : left;
+}

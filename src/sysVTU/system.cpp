@@ -9,7 +9,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "gameFlow.h"
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/system.h"
 
 System* sys = nullptr;
 unsigned int gameFrameCounter = 0;

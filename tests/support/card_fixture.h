@@ -16,7 +16,9 @@
 
 #include "pc_port/bramlow_stubs/pc_card.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
-#include "pc_port/modes/randomizer.h"
+#include "tests/support/be_writer.h"
+#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/modes.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace zbtest {
@@ -31,43 +33,6 @@ inline const std::filesystem::path& card_save_root() {
 }
 
 inline std::string read_bytes(const std::filesystem::path& file) { return TempDir::read(file); }
-
-inline void write_bytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Little-endian byte builder for sidecars.
-class LeBytes {
-public:
-    LeBytes& u8(std::uint8_t v) {
-        s_.push_back(static_cast<char>(v));
-        return *this;
-    }
-    LeBytes& u16(std::uint16_t v) {
-        u8(std::uint8_t(v));
-        return u8(std::uint8_t(v >> 8));
-    }
-    LeBytes& u32(std::uint32_t v) {
-        u16(std::uint16_t(v));
-        return u16(std::uint16_t(v >> 16));
-    }
-    LeBytes& text(const std::string& t, std::size_t field) {
-        std::string f = t.substr(0, field);
-        f.resize(field, '\0');
-        s_ += f;
-        return *this;
-    }
-    LeBytes& fill(std::size_t n, std::uint8_t v) {
-        s_.append(n, static_cast<char>(v));
-        return *this;
-    }
-    const std::string& str() const { return s_; }
-
-private:
-    std::string s_;
-};
 
 // A sidecar laid out field by field.
 struct SidecarFields {
@@ -86,7 +51,7 @@ struct SidecarFields {
 };
 
 inline std::string sidecar_bytes(const SidecarFields& f) {
-    LeBytes b;
+    LeWriter b;
     b.text(f.name, 31).u8(0).u32(f.length).u32(f.time).text(f.game, 4).text(f.maker, 2);
     b.u8(f.banner).u8(0).u32(f.iconAddr).u16(f.iconFormat).u16(f.iconSpeed).u32(f.commentAddr);
     b.fill(44, f.unusedFill).u32(f.defaultLength);
@@ -97,20 +62,20 @@ class CardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = card_save_root();
-        rnd_set_enabled(false);
+        fake::bramlow_stubs::modes().randomizer = false;
         pc_card_set_write_step_hook(nullptr);
         std::error_code ec;
         for (const auto& e : std::filesystem::directory_iterator(root)) std::filesystem::remove_all(e.path(), ec);
         ASSERT_EQ(pc_card_get_save_folder(), root) << "the save folder was resolved before the card fixture set it";
     }
     void TearDown() override {
-        rnd_set_enabled(false);
+        fake::bramlow_stubs::modes().randomizer = false;
         pc_card_set_write_step_hook(nullptr);
     }
 
     std::filesystem::path card(int n = 0) const { return root / ("card" + std::to_string(n)); }
     // A data file (and optionally its sidecar) placed by hand on card 0.
-    void put(const std::string& name, const std::string& bytes) const { write_bytes(card() / name, bytes); }
+    void put(const std::string& name, const std::string& bytes) const { writeFile(card() / name, bytes); }
     std::vector<std::string> listed(int chan = 0) const { return pc_card_list_files(chan); }
 
     std::filesystem::path root;

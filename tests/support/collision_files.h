@@ -162,12 +162,6 @@ inline std::vector<uint8_t> writeMapCodes(const std::vector<uint8_t>& codes) {
     return w.data();
 }
 
-// Writes one seed file of a fuzz corpus.
-inline void writeSeed(const std::filesystem::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // A small mesh for seed corpora: two floor pads at different heights and a
 // slope, four triangles.
 inline std::vector<Vec> seedVertices() {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/support/be_writer.h"
+#include "tests/support/files.h"
 
 namespace zbtest {
 
@@ -249,14 +250,6 @@ inline std::vector<uint8_t> compressedCopyHeader(std::string_view format, uint64
     w.u64(isoSize).u64(0x48);
     for (int i = 0; i < 20; ++i) w.u8(0);
     return w.data();
-}
-
-// Writes `bytes` to `path`.
-inline void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) throw std::runtime_error("could not write fixture " + path.string());
 }
 
 // A sparse file of `size` bytes holding `pieces` at their offsets and zeros

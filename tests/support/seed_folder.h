@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/files.h"
 
 namespace zbtest {
 
@@ -21,10 +23,8 @@ public:
         dir_ = argv[1];
         return true;
     }
-    void put(const char* name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void put(const char* name, const std::vector<uint8_t>& bytes) const { writeFile(dir_ / name, bytes); }
+    void put(const char* name, std::string_view bytes) const { writeFile(dir_ / name, bytes); }
 
 private:
     std::filesystem::path dir_;

@@ -1,5 +1,7 @@
 #include "tests/support/temp_dir.h"
 
+#include "tests/support/files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -26,9 +28,7 @@ std::filesystem::path TempDir::write(std::string_view rel, std::string_view byte
 
 std::filesystem::path TempDir::write(std::string_view rel, const void* data, size_t size) const {
     std::filesystem::path file = path_ / rel;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    writeFile(file, data, size);
     return file;
 }
 

@@ -9,7 +9,7 @@
 #include "pc_port/host/pc_input_internal.h"
 #include "pc_port/host/pc_pad.h"
 #include "pc_port/host/pc_vi.h"
-#include "tests/support/host_fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/system.h"
 #include "tests/support/virtual_pad.h"
 
 namespace {
@@ -35,10 +35,10 @@ void BM_RetraceWaitOwnWork(benchmark::State& state) {
     s.gl_window_current = window_current;
     s.display_refresh_hz = display_60;
     pc_host_set_seams(&s);
-    zbtest::host_fakes().system_exists = true;
+    zbtest::fake::host::system_layer().system_exists = true;
     for (auto _ : state) {
         pc_vi_wait_retrace();
-        ++zbtest::host_fakes().section_ticks;
+        ++zbtest::fake::host::system_layer().section_ticks;
     }
     pc_host_set_seams(nullptr);
 }

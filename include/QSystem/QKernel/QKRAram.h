@@ -28,6 +28,10 @@ public:
     void setGroupId(uint8_t id) { mGroupId = id; }
     bool isTemporary() const { return mTemporary != 0; }
 
+    // The list of the block helpers; no helper is made in this program, so
+    // it stays empty.
+    static QSUPtrList sHelperList;
+
 private:
     friend class QKRAramHeap;
 
@@ -117,6 +121,10 @@ public:
 
     // The mutex of every Yaz0 expansion out of or into ARAM.
     static pc_os_mutex_record* decompMutex();
+
+    // The manager's list of pending requests; requests are served as they
+    // come, so nothing joins it.
+    static QSUPtrList sRequestList;
 
 private:
     static void* copyFromAramInternal(uint32_t source, void* destination, uint32_t length, int expand,

@@ -67,4 +67,8 @@ public:
     static void sendCommand(QKRAramCommand* command);
     // The request's completion.
     static void transferDone(pc_arq_request* request);
+
+    // The list of commands under way; every transfer completes before it
+    // returns, so the list stays empty.
+    static QSUList<QKRAramCommand> sCommandList;
 };

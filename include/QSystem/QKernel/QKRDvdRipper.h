@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "QSystem/QSupport/QSUPtrList.h"
 #include "pc_port/bramlow_stubs/os_mutex.h"
 
 class QKRDvdFile;
@@ -38,6 +39,9 @@ public:
     // Whether failed reads are retried (a bounded number of times).
     static bool errorRetry;
     static constexpr int kReadTries = 8;
+    // The queue of asynchronous rips. Every rip of this program is
+    // synchronous, so the list stays empty.
+    static QSUPtrList sAsyncList;
 
 private:
     static int32_t readFile(QKRDvdFile* file, void* buffer, int32_t length, int32_t offset, bool retry);

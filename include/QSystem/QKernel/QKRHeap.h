@@ -13,14 +13,6 @@
 
 class QKRHeapState;
 
-namespace ZSSystem {
-class Scene;
-// Provided by the sound layer: the first live sound scene whose object lies in
-// [block, block + size), or null. The heap log uses it to report allocations
-// over a scene that is still alive.
-Scene* findLiveSceneInBlock(void* block, std::uint32_t size);
-} // namespace ZSSystem
-
 class QKRHeap : public QKRDisposer {
 public:
     using ErrorHandler = void (*)(QKRHeap* heap, std::uint32_t size, int alignment);

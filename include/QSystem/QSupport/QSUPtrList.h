@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 class QSUPtrList;
 
 class QSUPtrLink {
 public:
-    explicit QSUPtrLink(void* object);
+    constexpr explicit QSUPtrLink(void* object) : mObject(object), mList(nullptr), mPrev(nullptr), mNext(nullptr) {}
     ~QSUPtrLink();
 
     void* getObjectPtr() const { return mObject; }
@@ -30,9 +31,17 @@ private:
 
 class QSUPtrList {
 public:
-    // With init false nothing is written: for lists in zero-initialised static
-    // memory that may already hold links when the constructor runs.
-    explicit QSUPtrList(bool init = true);
+    // With init false nothing is written: for lists in zero-initialised
+    // memory that may already hold links when the constructor runs. A static
+    // list is constant-initialised (constinit) to the empty list either way,
+    // so it is complete before the first initialiser of the program runs.
+    constexpr explicit QSUPtrList(bool init = true) {
+        if (init || std::is_constant_evaluated()) {
+            mHead = nullptr;
+            mTail = nullptr;
+            mCount = 0;
+        }
+    }
     ~QSUPtrList();
 
     void initiate();
@@ -67,7 +76,7 @@ class QSUList;
 template <class T>
 class QSULink : public QSUPtrLink {
 public:
-    explicit QSULink(T* object) : QSUPtrLink(object) {}
+    constexpr explicit QSULink(T* object) : QSUPtrLink(object) {}
 
     T* getObject() const { return static_cast<T*>(getObjectPtr()); }
     QSUList<T>* getSupervisor() const { return static_cast<QSUList<T>*>(getList()); }
@@ -78,7 +87,7 @@ public:
 template <class T>
 class QSUList : public QSUPtrList {
 public:
-    explicit QSUList(bool init = true) : QSUPtrList(init) {}
+    constexpr explicit QSUList(bool init = true) : QSUPtrList(init) {}
 
     bool append(QSULink<T>* link) { return QSUPtrList::append(link); }
     bool prepend(QSULink<T>* link) { return QSUPtrList::prepend(link); }

@@ -15,11 +15,14 @@
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/platform/bytes.h"
 
 QKRAram* QKRAram::sAram = nullptr;
 pc_os_message_queue_record QKRAram::sQueue;
 pc_os_message QKRAram::sQueueMessages[4];
-QSUList<QKRAramBlock> QKRAramHeap::sBlockList(false);
+constinit QSUList<QKRAramBlock> QKRAramHeap::sBlockList(false);
+constinit QSUPtrList QKRAram::sRequestList(true);
+constinit QSUPtrList QKRAramBlock::sHelperList(true);
 
 namespace {
 
@@ -253,7 +256,7 @@ QKRAramBlock* QKRAram::copyToAram(const void* source, uint32_t destination, uint
     const auto* bytes = static_cast<const uint8_t*>(source);
 
     if (expand == 1 && QKRDecoder::checkCompressed(bytes) != QKRDecoder::kNone) {
-        const uint32_t expanded = QKRReadBE32(bytes + 4);
+        const uint32_t expanded = pcplat::read_be32(bytes + 4);
         const uint32_t limit = (sizeLimit != 0 && sizeLimit <= expanded) ? sizeLimit : QKRRoundUp32(expanded);
         uint32_t bound = sourceSize;
         if (!bound) {
@@ -344,7 +347,7 @@ void* QKRAram::copyFromAramInternal(uint32_t source, void* destination, uint32_t
         if (!QKRAramPiece::aramToMain(source, head, 32)) return nullptr;
         const int kind = QKRDecoder::checkCompressed(head);
         if (kind != QKRDecoder::kNone) {
-            uint32_t size = QKRReadBE32(head + 4);
+            uint32_t size = pcplat::read_be32(head + 4);
             if (sizeLimit != 0 && sizeLimit < size) size = sizeLimit;
             if (kind == QKRDecoder::kSZS) {
                 uint8_t* out = provide(size);

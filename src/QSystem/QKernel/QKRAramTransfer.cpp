@@ -11,6 +11,8 @@
 #include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 
+constinit QSUList<QKRAramCommand> QKRAramPiece::sCommandList(true);
+
 namespace {
 
 QKRLazyMutex g_piece_mutex;

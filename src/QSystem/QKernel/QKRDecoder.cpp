@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "QSystem/QKernel/QKRBytes.h"
 #include "QSystem/QKernel/QKRLog.h"
+#include "pc_port/platform/bytes.h"
 
 namespace QKRDecoder {
 
@@ -199,11 +199,11 @@ Status szsCore(In& in, Out& out) {
 
 template <class Out>
 Status szpCore(const uint8_t* src, uint32_t size, Out& out) {
-    const uint32_t linkOff = QKRReadBE32(src + 8), byteOff = QKRReadBE32(src + 12);
+    const uint32_t linkOff = pcplat::read_be32(src + 8), byteOff = pcplat::read_be32(src + 12);
     uint64_t maskPos = kHeaderSize, linkPos = linkOff, bytePos = byteOff;
     while (!out.done()) {
         if (maskPos + 4 > size) return kTruncated;
-        uint32_t mask = QKRReadBE32(src + maskPos);
+        uint32_t mask = pcplat::read_be32(src + maskPos);
         maskPos += 4;
         if (linkPos + 64 <= size && bytePos + 32 <= size && out.room() >= 32 * kMaxRun + 8) {
             for (int bit = 0; bit < 32; ++bit, mask <<= 1) {
@@ -274,7 +274,7 @@ int checkCompressed(const void* bytes) {
     return kNone;
 }
 
-uint32_t expandedSize(const void* bytes) { return QKRReadBE32(static_cast<const uint8_t*>(bytes) + 4); }
+uint32_t expandedSize(const void* bytes) { return pcplat::read_be32(static_cast<const uint8_t*>(bytes) + 4); }
 
 const char* statusText(Status status) {
     switch (status) {

@@ -7,7 +7,7 @@
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
-QSUList<QKRDvdFile> QKRDvdFile::sFileList(false);
+constinit QSUList<QKRDvdFile> QKRDvdFile::sFileList(false);
 
 void QKRWaitOneRetrace() {
     // One frame period: what the host's retrace wait does off the main thread,

@@ -11,9 +11,12 @@
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/QKRLog.h"
 #include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/platform/bytes.h"
 
 uint32_t QKRDvdRipper::szpBufferSize = 0x10000;
 bool QKRDvdRipper::errorRetry = true;
+
+constinit QSUPtrList QKRDvdRipper::sAsyncList(true);
 
 namespace {
 
@@ -94,7 +97,7 @@ void* QKRDvdRipper::loadToMainRAM(QKRDvdFile* file, void* destination, int expan
         const int C = QKRDecoder::checkCompressed(head);
         if (compression) *compression = C;
         if (C != QKRDecoder::kNone) {
-            const uint32_t E = QKRReadBE32(head + 4);
+            const uint32_t E = pcplat::read_be32(head + 4);
             const uint32_t L = (destinationLength != 0 && destinationLength < E) ? destinationLength : E;
             if (!destination) {
                 destination = owned.block = allocate(L, heap, direction);

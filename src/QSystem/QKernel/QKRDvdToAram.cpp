@@ -12,9 +12,10 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "QSystem/QSupport/QSUFileInputStream.h"
+#include "QSystem/QKernel/QSUFileInputStream.h"
+#include "pc_port/platform/bytes.h"
 
-QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
+constinit QSUList<QKRDvdToAramCommand> QKRDvdToAram::sPending(false);
 
 namespace {
 
@@ -163,7 +164,7 @@ QKRDvdToAramCommand* QKRDvdToAram::start(QKRDvdToAramCommand* command) {
         alignas(32) uint8_t head[32];
         if (file->read(head, 32, 0) != 32) return abandon();
         kind = QKRDecoder::checkCompressed(head);
-        expanded = QKRReadBE32(head + 4);
+        expanded = pcplat::read_be32(head + 4);
         if (command->sizeLimit && command->sizeLimit < expanded) expanded = command->sizeLimit;
     }
 

@@ -4,7 +4,7 @@
 
 #include "QSystem/QKernel/QKRArchive.h"
 
-QSUList<QKRFileLoader> QKRFileLoader::volumeList(false);
+constinit QSUList<QKRFileLoader> QKRFileLoader::volumeList(true);
 QKRFileLoader* QKRFileLoader::currentVolume = nullptr;
 uint32_t QKRFileLoader::currentDirIndex = 0;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "QSystem/QKernel/hooks/sound.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/os_report.h"

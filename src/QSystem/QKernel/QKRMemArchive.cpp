@@ -3,13 +3,13 @@
 #include <cstring>
 #include <new>
 
-#include "QSystem/QKernel/QKRBytes.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDecoder.h"
 #include "QSystem/QKernel/QKRDecomp.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLog.h"
+#include "pc_port/platform/bytes.h"
 
 using namespace QKRArcFormat;
 
@@ -22,7 +22,7 @@ uint32_t boundOfImage(const uint8_t* image) {
     if (isConverted(image)) {
         std::memcpy(&claimed, image + 4, 4);
     } else {
-        claimed = QKRReadBE32(image + 4);
+        claimed = pcplat::read_be32(image + 4);
     }
     if (QKRHeap* heap = QKRHeap::findFromRoot(const_cast<uint8_t*>(image))) {
         const auto* end = static_cast<const uint8_t*>(heap->getEndAddr());
@@ -103,7 +103,7 @@ int32_t QKRMemArchive::getExpandedResSize(const void* resource) const {
     const SDIFileEntry* e = findPtrResource(resource);
     if (!e) return -1;
     if ((e->flags() & kFlagCompressed) && e->dataSize >= 8)
-        return int32_t(QKRReadBE32(static_cast<const uint8_t*>(resource) + 4));
+        return int32_t(pcplat::read_be32(static_cast<const uint8_t*>(resource) + 4));
     return getResSize(resource);
 }
 
@@ -133,7 +133,7 @@ void* QKRMemArchive::fetchResource(void* buffer, uint32_t bufferSize, SDIFileEnt
         }
         if (compressed) {
             if (e->dataSize >= 8) {
-                n = std::min(bufferSize, QKRReadBE32(source + 4));
+                n = std::min(bufferSize, pcplat::read_be32(source + 4));
                 if (!QKRDecomp::orderSync(source, e->dataSize, buffer, n, 0)) n = 0;
             } else {
                 QKRLogf("[QKRArchive] compressed entry of %u bytes has no room for its header", e->dataSize);

@@ -6,8 +6,8 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 
-QSUList<QKRThread> QKRThread::sThreadList(false);
-QSUList<QKRTask> QKRTask::sTaskList(false);
+constinit QSUList<QKRThread> QKRThread::sThreadList(false);
+constinit QSUList<QKRTask> QKRTask::sTaskList(true);
 
 namespace {
 

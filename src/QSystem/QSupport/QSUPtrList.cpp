@@ -1,13 +1,7 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 
-QSUPtrLink::QSUPtrLink(void* object) : mObject(object), mList(nullptr), mPrev(nullptr), mNext(nullptr) {}
-
 QSUPtrLink::~QSUPtrLink() {
     if (mList) mList->unlink(this);
-}
-
-QSUPtrList::QSUPtrList(bool init) {
-    if (init) initiate();
 }
 
 QSUPtrList::~QSUPtrList() {

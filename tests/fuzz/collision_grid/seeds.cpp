@@ -1,18 +1,13 @@
 // Writes the seed corpus of the collision-grid harness ("grid.bin" files)
 // into the folder given as the only argument.
-#include <cstdio>
-#include <filesystem>
-
 #include "tests/support/collision_files.h"
+#include "tests/support/seed_folder.h"
 
 namespace coll = zbtest::coll;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
+    zbtest::SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
     coll::GridFile g;
     g.vertices = coll::seedVertices();
     g.triangles = coll::seedTriangles(g.vertices);
@@ -22,15 +17,15 @@ int main(int argc, char** argv) {
     g.sizeX = 50;
     g.sizeZ = 40;
     g.cells = {{0, 1}, {2, 3}};
-    coll::writeSeed(dir, "two_cells.bin", coll::writeGrid(g));
+    folder.put("two_cells.bin", coll::writeGrid(g));
     g.cellsX = 4;
     g.cellsZ = 2;
     g.cells = {{0, 1}, {0, 1}, {0, 1}, {1}, {2, 3}, {2}, {3}, {}};
-    coll::writeSeed(dir, "eight_cells.bin", coll::writeGrid(g));
+    folder.put("eight_cells.bin", coll::writeGrid(g));
     coll::GridFile empty;
     empty.max = {64, 0, 64};
     empty.cellsX = empty.cellsZ = 1;
     empty.cells = {{}};
-    coll::writeSeed(dir, "empty.bin", coll::writeGrid(empty));
+    folder.put("empty.bin", coll::writeGrid(empty));
     return 0;
 }

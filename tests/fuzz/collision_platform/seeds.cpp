@@ -1,18 +1,13 @@
 // Writes the seed corpus of the platform-tree harness ("platform.bin" files)
 // into the folder given as the only argument.
-#include <cstdio>
-#include <filesystem>
-
 #include "tests/support/collision_files.h"
+#include "tests/support/seed_folder.h"
 
 namespace coll = zbtest::coll;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
+    zbtest::SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
     const auto v = coll::seedVertices();
     const auto tris = coll::seedTriangles(v);
     coll::BoxNode tree;
@@ -27,11 +22,11 @@ int main(int argc, char** argv) {
     tree.negative->triangles = std::vector<int32_t>{2, 3};
     tree.negative->sphereCenter = {80, 10, 20};
     tree.negative->sphereRadius = 30;
-    coll::writeSeed(dir, "two_leaves.bin", coll::writePlatform(v, tris, tree));
+    folder.put("two_leaves.bin", coll::writePlatform(v, tris, tree));
     coll::BoxNode leaf;
     leaf.triangles = std::vector<int32_t>{0, 1, 2, 3};
     leaf.sphereCenter = {50, 5, 20};
     leaf.sphereRadius = 60;
-    coll::writeSeed(dir, "one_leaf.bin", coll::writePlatform(v, tris, leaf));
+    folder.put("one_leaf.bin", coll::writePlatform(v, tris, leaf));
     return 0;
 }

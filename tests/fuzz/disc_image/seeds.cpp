@@ -7,16 +7,14 @@
 #include <filesystem>
 
 #include "tests/support/disc_writer.h"
+#include "tests/support/seed_folder.h"
 
 using namespace zbtest;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { writeFile(dir / name, bytes); };
+    SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    auto put = [&](const char* name, const std::vector<uint8_t>& bytes) { folder.put(name, bytes); };
 
     DiscBuilder disc;
     disc.fstAt(0x440)

@@ -1,7 +1,7 @@
 // Fuzz target of the parameter-set reader: the input is a parameter file
 // read from a stream bounded by its length, first as text, then as a binary
-// set. The reader's sources are compiled into this program together with an
-// assertion sink that throws, so a refused file ends the run for that input
+// set. The program defines the assertion sink itself, one that throws, so the
+// library's is not linked and a refused file ends the run for that input
 // instead of the process.
 #include <cstddef>
 #include <cstdint>

@@ -4,10 +4,10 @@
 // short, and binary sets.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/param_file_writer.h"
+#include "tests/support/seed_folder.h"
 
 using namespace zbtest;
 
@@ -38,14 +38,9 @@ std::string textSet(std::string_view eol, bool reversed, int depth = 0) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT-FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path dir = argv[1];
-    auto put = [&](const char* name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    };
+    zbtest::SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    auto put = [&](const char* name, const std::string& bytes) { folder.put(name, bytes); };
 
     put("crlf.txt", textSet("\r\n", false));
     put("lf.txt", textSet("\n", false));

@@ -145,6 +145,22 @@ TEST_F(TempDirTest, ConverterToolBesideTheLauncherThenAlongPath) {
     EXPECT_EQ(find({{"PATH", t + "/quoted dir"}}), t + "/download/BramlowTool");
 }
 
+TEST_F(TempDirTest, ConverterToolSearchPassesOverEntriesItCannotResolve) {
+    const std::string t = tmp.path().string();
+    writeScript(tmp, "good/bramlow-tool", "exit 0\n");
+    fs::create_directories(tmp / "looping");
+    fs::create_symlink("bramlow-tool", tmp / "looping/bramlow-tool"); // a link to itself
+    std::map<std::string, std::string> env = {
+        {"SAPPHEL_EXECUTABLE_PATH", t + "/download/ProjectBrimwater2"},
+        {"PATH", t + "/looping:" + t + "/" + std::string(300, 'n') + ":" + t + "/good"}};
+    auto r = runLauncherChild(env, [] {
+        std::printf("%s", findConverterTool().c_str());
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_EQ(r.out, t + "/good/bramlow-tool");
+}
+
 TEST_F(TempDirTest, UserDirsFile) {
     const fs::path home = "/home/zib";
     struct Case {

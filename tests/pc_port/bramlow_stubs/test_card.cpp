@@ -78,7 +78,7 @@ TEST_F(Card, SlotCallsReportCardsAndFixedFigures) {
 
     // A card folder that cannot be made is no card.
     fs::remove_all(card(0));
-    write_bytes(card(0), "a file where the folder should be");
+    writeFile(card(0), "a file where the folder should be");
     EXPECT_FALSE(pc_card_prepare_folder(0));
     EXPECT_EQ(CARDMount(0, nullptr), CARD_RESULT_NOCARD);
     EXPECT_EQ(pc_card_get_result(0), CARD_RESULT_NOCARD);
@@ -231,7 +231,7 @@ TEST_F(Card, SetStatusChangesOnlyTheCallersFields) {
     put("save", std::string(64, 's'));
     SidecarFields f{"save", 64, 1000, "KRWP", "5Q", 0xF8, 0xFFFFFFFF, 0, 0, 0xFFFFFFFF, 0x11, 64};
     const std::string before = sidecar_bytes(f);
-    write_bytes(card() / ".meta_save", before);
+    writeFile(card() / ".meta_save", before);
 
     CardStatusRecord garbage;
     std::memset(&garbage, 0xAB, sizeof garbage);
@@ -356,13 +356,13 @@ TEST_F(Card, HandlesKeepTheirFileWhenNumbersShift) {
     EXPECT_EQ(std::string(buf, 4), "MMMM");
 
     // The randomizer switching on does not send the write to its card.
-    rnd_set_enabled(true);
+    fake::bramlow_stubs::modes().randomizer = true;
     CardFileHandle rnd;
     ASSERT_EQ(CARDCreate(0, "m", 4, &rnd), 0);
     ASSERT_EQ(CARDWrite(&h, "2", 1, 0), 0);
     EXPECT_EQ(read_bytes(card() / "m"), "2MMM");
     EXPECT_EQ(read_bytes(root / "randomizer" / "card0" / "m"), std::string(4, '\0'));
-    rnd_set_enabled(false);
+    fake::bramlow_stubs::modes().randomizer = false;
 
     // Once its file is gone, the handle finds nothing rather than another file.
     ASSERT_EQ(CARDRename(0, "m", "z"), 0);

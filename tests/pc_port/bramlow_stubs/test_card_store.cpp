@@ -56,10 +56,10 @@ TEST_F(CardStore, FoldersFollowChannelAndRandomizer) {
     EXPECT_FALSE(fs::exists(root / "card0")) << "paths alone create nothing";
 
     put("Zibbet2_SaveData", "normal");
-    rnd_set_enabled(true);
+    fake::bramlow_stubs::modes().randomizer = true;
     EXPECT_EQ(pc_card_data_path(1, "x"), root / "randomizer" / "card1" / "x");
     EXPECT_TRUE(listed().empty()) << "a fresh randomizer card is empty";
-    rnd_set_enabled(false);
+    fake::bramlow_stubs::modes().randomizer = false;
     EXPECT_EQ(listed(), std::vector<std::string>{"Zibbet2_SaveData"});
 }
 
@@ -125,7 +125,7 @@ TEST_F(CardStore, SidecarIsTheRaw108ByteRecord) {
 TEST_F(CardStore, DefaultRecordWhenTheSidecarIsMissingOrShort) {
     put("save", std::string(0x20, 'x'));
     for (const std::string& sidecar : {std::string(), std::string(107, 'z')}) {
-        if (!sidecar.empty()) write_bytes(card() / ".meta_save", sidecar);
+        if (!sidecar.empty()) writeFile(card() / ".meta_save", sidecar);
         const std::uint32_t before = pc_card_now();
         CardStatusRecord r;
         pc_card_read_status(&r, 0, "save");
@@ -145,7 +145,7 @@ TEST_F(CardStore, DefaultRecordWhenTheSidecarIsMissingOrShort) {
 TEST_F(CardStore, StoredRecordIsKeptButNameAndLengthComeFromTheHost) {
     put("renamed", std::string(300, 'x'));
     SidecarFields stored{"original", 999, 42, std::string(4, '\0'), "zz", 5, 0, 5, 15, 6144, 0xAB, 7};
-    write_bytes(card() / ".meta_renamed", sidecar_bytes(stored));
+    writeFile(card() / ".meta_renamed", sidecar_bytes(stored));
     CardStatusRecord r;
     pc_card_read_status(&r, 0, "renamed");
     SidecarFields want = stored;
@@ -156,7 +156,7 @@ TEST_F(CardStore, StoredRecordIsKeptButNameAndLengthComeFromTheHost) {
     EXPECT_EQ(record_bytes(r), sidecar_bytes(want));
 
     stored.game = "ABCD";
-    write_bytes(card() / ".meta_renamed", sidecar_bytes(stored));
+    writeFile(card() / ".meta_renamed", sidecar_bytes(stored));
     pc_card_read_status(&r, 0, "renamed");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r.gameName), 6), "ABCDzz");
 
@@ -183,10 +183,10 @@ TEST_F(CardStore, WritesGrowWithZerosAndReplaceTheFileWhole) {
 TEST_F(CardStore, FailedWritesLeaveTheOldContent) {
     put("f", "old data");
     SidecarFields f{"f", 8, 1, "KRWP", "5Q", 5, 0, 5, 15, 6144, 0, 8};
-    write_bytes(card() / ".meta_f", sidecar_bytes(f));
+    writeFile(card() / ".meta_f", sidecar_bytes(f));
     // Occupy both temporary names with folders that cannot be replaced.
-    write_bytes(card() / ".tmp_f" / "x", "");
-    write_bytes(card() / ".tmp_.meta_f" / "x", "");
+    writeFile(card() / ".tmp_f" / "x", "");
+    writeFile(card() / ".tmp_.meta_f" / "x", "");
     EXPECT_FALSE(pc_card_write_data(card(), "f", "new", 3, 0));
     EXPECT_EQ(read_bytes(card() / "f"), "old data");
     CardStatusRecord r;

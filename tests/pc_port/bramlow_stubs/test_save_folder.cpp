@@ -56,8 +56,8 @@ protected:
     Resolution resolve() const { return resolve(options()); }
 
     static void put_card(const fs::path& save, const std::string& marker) {
-        write_bytes(save / "card0" / "Zibbet2_SaveData", marker);
-        write_bytes(save / "card0" / ".meta_Zibbet2_SaveData", std::string(108, 'm'));
+        writeFile(save / "card0" / "Zibbet2_SaveData", marker);
+        writeFile(save / "card0" / ".meta_Zibbet2_SaveData", std::string(108, 'm'));
     }
 
     static std::string moved_line(const fs::path& from, const fs::path& to) {
@@ -68,7 +68,7 @@ protected:
     // A regular file: folders "below" it can never be created, even by root.
     fs::path blocker() const {
         const fs::path b = tmp / "blocker";
-        if (!fs::exists(b)) write_bytes(b, "x");
+        if (!fs::exists(b)) writeFile(b, "x");
         return b;
     }
 
@@ -127,10 +127,10 @@ TEST_F(SaveFolder, GameFolderCardWinsOverOlderLocations) {
 
 TEST_F(SaveFolder, CardInLocalDataMovesIntoGameFolderOnceThenStartsAreSilent) {
     put_card(local_save, "local");
-    write_bytes(local_save / "randomizer" / "card0" / "Zibbet2_SaveData", "rnd");
-    write_bytes(local_save / "speedrun" / "records.txt", "old records");
+    writeFile(local_save / "randomizer" / "card0" / "Zibbet2_SaveData", "rnd");
+    writeFile(local_save / "speedrun" / "records.txt", "old records");
     // The game folder already exists without a card, holding speedrun files.
-    write_bytes(g / "speedrun" / "mine.txt", "kept");
+    writeFile(g / "speedrun" / "mine.txt", "kept");
 
     Resolution r = resolve();
     EXPECT_EQ(r.folder, g.string());
@@ -206,8 +206,8 @@ TEST_F(SaveFolder, CopyThatFailsHalfWayIsNeverTakenForTheSaveFolder) {
 
 TEST_F(SaveFolder, LeftoversOfAnInterruptedCopyDoNotReachTheSave) {
     put_card(local_save, "local");
-    write_bytes(game / "save.migrating" / "card0" / "Zibbet2_SaveData", "half");
-    write_bytes(game / "save.migrating" / "card0" / "stale", "junk");
+    writeFile(game / "save.migrating" / "card0" / "Zibbet2_SaveData", "half");
+    writeFile(game / "save.migrating" / "card0" / "stale", "junk");
     Resolution r = resolve();
     EXPECT_EQ(r.folder, g.string());
     EXPECT_EQ(read_bytes(g / "card0" / "Zibbet2_SaveData"), "local");

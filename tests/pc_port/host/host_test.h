@@ -1,5 +1,5 @@
-// Shared set-up of the host's tests: the upward services are the fakes of
-// tests/support/host_fakes.h, and the clock, display, swap interval,
+// Shared set-up of the host's tests: the upward services are the hook fakes
+// of tests/support/fakes/, and the clock, display, swap interval,
 // keyboard and mouse go through seams driven by the test.
 #pragma once
 
@@ -17,7 +17,16 @@
 #include "pc_port/host/pc_input_internal.h"
 #include "pc_port/host/pc_vi.h"
 #include "pc_port/host/pc_video.h"
-#include "tests/support/host_fakes.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/fakes/pc_port/host/hooks/crash.h"
+#include "tests/support/fakes/pc_port/host/hooks/modes.h"
+#include "tests/support/fakes/pc_port/host/hooks/present.h"
+#include "tests/support/fakes/pc_port/host/hooks/settings.h"
+#include "tests/support/fakes/pc_port/host/hooks/system.h"
+#include "tests/support/fakes/pc_port/host/hooks/vr.h"
+#include "tests/support/fakes/pc_port/host/hooks/vr_controls.h"
+#include "tests/support/fakes/pc_port/host/hooks/vr_render.h"
 #include "tests/support/virtual_pad.h"
 
 namespace zbtest {
@@ -91,7 +100,7 @@ class HostTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_host() = FakeHost{};
-        reset_host_fakes();
+        fake::reset_all();
         pc_input_reset_pump_state();
         pc_input_reset_controller_state();
         pc_gyro_set_source(nullptr);

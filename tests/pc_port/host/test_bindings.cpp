@@ -160,7 +160,7 @@ TEST_F(Bindings, MouseButtonOfKeyOneCountsOnlyInMouseCursorMode) {
     EXPECT_FALSE(a_active());
     pc_input_set_control_mode(PC_CONTROL_MOUSE_CURSOR);
     EXPECT_TRUE(a_active());
-    host_fakes().speedrun = true;
+    fake::host::modes().speedrun = true;
     EXPECT_FALSE(a_active());
     // A mouse button in key 2 always counts.
     pc_input_set_key2(PC_ACTION_X, PC_KEY_MOUSE_RIGHT);
@@ -226,8 +226,8 @@ TEST_F(GlyphLabels, KeyboardNamesItsKeys) {
     pc_input_set_key2(PC_ACTION_STICK_UP, SDL_SCANCODE_UP);
     EXPECT_EQ(label('s'), "Move");
     // The VR controls answer first while they are in use.
-    host_fakes().vr_glyph = true;
-    host_fakes().vr_glyph_text = "Trigger";
+    fake::host::vr_controls().vr_glyph = true;
+    fake::host::vr_controls().vr_glyph_text = "Trigger";
     EXPECT_EQ(label('a'), "Trigger");
 }
 

@@ -129,8 +129,8 @@ TEST_F(Controllers, BoundDirectionsOverrideTheStick) {
 TEST_F(Controllers, FreeCameraKeepsTheRightStickOffThePad) {
     VirtualPad pad;
     pump();
-    host_fakes().free_camera = true;
-    host_fakes().free_cam_pad_factor = 0.5f;
+    fake::host::settings().free_camera = true;
+    fake::host::settings().free_cam_pad_factor = 0.5f;
     pad.set_axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
     pad.set_axis(SDL_CONTROLLER_AXIS_RIGHTY, -32768);
     pc_pad_status p = read_pads();

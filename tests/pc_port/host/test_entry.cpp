@@ -21,11 +21,11 @@ namespace {
 std::vector<std::string> g_steps;
 
 void fake_initialize() {
-    g_steps.push_back("initialize settings=" + std::to_string(host_fakes().settings_init_calls) +
-                      " vr=" + std::to_string(host_fakes().vr_starts));
+    g_steps.push_back("initialize settings=" + std::to_string(fake::host::settings().settings_init_calls) +
+                      " vr=" + std::to_string(fake::host::vr().vr_starts));
 }
 void* fake_construct() {
-    g_steps.push_back("construct vr=" + std::to_string(host_fakes().vr_starts));
+    g_steps.push_back("construct vr=" + std::to_string(fake::host::vr().vr_starts));
     static int system_object;
     return &system_object;
 }
@@ -98,9 +98,9 @@ TEST_F(Entry, StartsInOrderAndReturnsTheGameStatus) {
     if (!w || std::string(SDL_GetWindowTitle(w)) != "Open Sapphel 2") std::exit(90);
     std::string steps;
     for (auto& s : g_steps) steps += s + "|";
-    const std::string& build = host_fakes().crashlog_build;
+    const std::string& build = fake::host::crash().crashlog_build;
     bool hex8 = build.size() == 8 && build.find_first_not_of("0123456789abcdef") == std::string::npos;
-    std::printf("steps: %s\ncrashlog: %s %s\n", steps.c_str(), host_fakes().crashlog_version.c_str(),
+    std::printf("steps: %s\ncrashlog: %s %s\n", steps.c_str(), fake::host::crash().crashlog_version.c_str(),
                 hex8 ? "hex8" : build.c_str());
     pc_input_reset_controller_state();
     SDL_Quit();
@@ -117,7 +117,7 @@ TEST_F(Entry, AToolModeEndsBeforeAnyWindow) {
         EXPECT_NE(r.out.find("files ok\n"), std::string::npos);
         return;
     }
-    host_fakes().tool_status = 3;
+    fake::host::settings().tool_status = 3;
     int status = enter({"zibbet2_pc", "--settings-dump"});
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::printf("no window\n");
     rlimit lim{};
@@ -147,7 +147,7 @@ TEST_F(Entry, AudioSelfTestAloneSkipsWith77) {
         return;
     }
     std::string mode = std::getenv("ZBTEST_ARGS");
-    if (mode == "claimed") host_fakes().tool_status = 0;
+    if (mode == "claimed") fake::host::settings().tool_status = 0;
     std::vector<std::string> args = {"zibbet2_pc", "--audio-self-test"};
     if (mode == "2") args.push_back("--extra");
     int status = enter(args);
@@ -202,7 +202,7 @@ TEST_F(Entry, KeepsTheLauncherAndCrashLogPaths) {
         EXPECT_NE(unset.out.find("launcher 0\n"), std::string::npos);
         return;
     }
-    host_fakes().tool_status = 0;
+    fake::host::settings().tool_status = 0;
     enter({"zibbet2_pc"});
     std::printf("launcher %zu\ncrash log %s\n", std::strlen(pc_entry_launcher_path()), pc_entry_crash_log_path());
     std::exit(0);
@@ -264,7 +264,7 @@ TEST_F(Entry, AFatalFaultReachesTheCrashFilter) {
         EXPECT_NE(r.err.find("[fake] crash filter"), std::string::npos) << r.err;
         return;
     }
-    host_fakes().tool_status = 0;
+    fake::host::settings().tool_status = 0;
     enter({"zibbet2_pc"});
     raise(SIGSEGV);
     std::_Exit(0);

@@ -42,7 +42,7 @@ protected:
         g_gyro = FakeGyro{};
         pc_gyro_source s = fake_source();
         pc_gyro_set_source(&s);
-        host_fakes().gyro_enabled = true;
+        fake::host::settings().gyro_enabled = true;
     }
     void TearDown() override {
         pc_gyro_set_source(nullptr);
@@ -76,10 +76,10 @@ TEST_F(Gyro, CalibrationStoresTheBiasAndTheDeadBandHoldsStill) {
     std::string out;
     for (int frame = 0; frame < 130 && pc_gyro_calibration_remaining() > 0.0f; ++frame) out += update();
     EXPECT_EQ(pc_gyro_calibration_remaining(), 0.0f);
-    EXPECT_EQ(host_fakes().gyro_bias_stores, 1);
-    EXPECT_NEAR(host_fakes().gyro_bias[0], 0.02f, 1e-6);
-    EXPECT_NEAR(host_fakes().gyro_bias[1], -0.04f, 1e-6);
-    EXPECT_NEAR(host_fakes().gyro_bias[2], 0.5f, 1e-6);
+    EXPECT_EQ(fake::host::settings().gyro_bias_stores, 1);
+    EXPECT_NEAR(fake::host::settings().gyro_bias[0], 0.02f, 1e-6);
+    EXPECT_NEAR(fake::host::settings().gyro_bias[1], -0.04f, 1e-6);
+    EXPECT_NEAR(fake::host::settings().gyro_bias[2], 0.5f, 1e-6);
     EXPECT_NE(out.find("[PC Port] Gyro calibrated: bias 0.0200 -0.0400 0.5000 rad/s"), std::string::npos) << out;
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f); // no aiming while calibrating
 
@@ -96,15 +96,15 @@ TEST_F(Gyro, CalibrationStoresTheBiasAndTheDeadBandHoldsStill) {
 
 TEST_F(Gyro, InvertSensitivityAndFirstPerson) {
     update();
-    host_fakes().gyro_invert = 3;
-    host_fakes().gyro_sensitivity = 2.0f;
+    fake::host::settings().gyro_invert = 3;
+    fake::host::settings().gyro_sensitivity = 2.0f;
     g_gyro.rates[0] = 1.0f;
     g_gyro.rates[1] = 1.0f;
     update();
     EXPECT_NEAR(pc_input_get_cursor_dx(), 2 * 400.0f / 60.0f, 0.01f);
     EXPECT_NEAR(pc_input_get_cursor_dy(), 2 * 400.0f / 60.0f, 0.01f);
     pc_input_clear_cursor_delta();
-    host_fakes().gyro_invert = 0;
+    fake::host::settings().gyro_invert = 0;
     update(kPad, false, true);
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f);
     EXPECT_NEAR(pc_input_take_view_yaw(0), 0.3125f * 2.0f / 60.0f, 1e-4);
@@ -114,9 +114,9 @@ TEST_F(Gyro, InvertSensitivityAndFirstPerson) {
 TEST_F(Gyro, NothingWhileOffInAMenuOrAfterAStall) {
     update();
     g_gyro.rates[1] = 1.0f;
-    host_fakes().gyro_enabled = false;
+    fake::host::settings().gyro_enabled = false;
     update();
-    host_fakes().gyro_enabled = true;
+    fake::host::settings().gyro_enabled = true;
     update(kPad, true);
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f);
     g_gyro.step = 5000000; // a 5 s stall counts as 0.1 s

@@ -93,13 +93,13 @@ TEST_F(PadRead, NoInputGivesChannelZeroPresentAndTheOthersAbsent) {
 TEST_F(PadRead, VrControlsThenAutopilotWriteAfterTheKeyboard) {
     fake_host().keys[SDL_SCANCODE_SPACE] = 1; // A on the keyboard
     std::string order;
-    host_fakes().vr_fill_pad = [&](pc_pad_status* s) {
+    fake::host::vr_controls().vr_fill_pad = [&](pc_pad_status* s) {
         order += "vr ";
         EXPECT_EQ(s[0].buttons & PC_PAD_A, PC_PAD_A);
         s[0].analog_a = 255;
         s[0].buttons |= 0x8000;
     };
-    host_fakes().autopilot_fill_pad = [&](pc_pad_status* s) {
+    fake::host::automation().autopilot_fill_pad = [&](pc_pad_status* s) {
         order += "autopilot";
         EXPECT_EQ(s[0].analog_a, 255);
         s[0].buttons |= PC_PAD_START;

@@ -76,7 +76,7 @@ TEST_F(Pump, F2SwitchesToMouseCursorAndCaptures) {
 }
 
 TEST_F(Pump, SpeedrunKeepsTheMouseFree) {
-    host_fakes().speedrun = true;
+    fake::host::modes().speedrun = true;
     pc_input_set_control_mode(PC_CONTROL_MOUSE_CURSOR);
     pc_input_set_menu_open(true);
     pc_input_set_menu_open(false); // closing does not capture during a speedrun
@@ -94,7 +94,7 @@ TEST_F(Pump, SpeedrunKeepsTheMouseFree) {
 
 TEST_F(Pump, FirstPersonTurnsTheViewInsteadOfTheCursor) {
     pc_input_set_control_mode(PC_CONTROL_MOUSE_CURSOR);
-    host_fakes().first_person[0] = true;
+    fake::host::settings().first_person[0] = true;
     pc_video_set_window_size(1000, 500);
     move_mouse(100, 50);
     EXPECT_EQ(pc_input_get_cursor_dx(), 0.0f);
@@ -157,20 +157,20 @@ TEST_F(Pump, LatchesFireOnceOnEachPress) {
     EXPECT_TRUE(pc_input_take_swarm_press(0));
     EXPECT_TRUE(pc_input_swarm_held_p1());
     EXPECT_FALSE(pc_input_swarm_held_p2());
-    EXPECT_EQ(host_fakes().first_person_toggles[0], 1); // held: one toggle only
+    EXPECT_EQ(fake::host::settings().first_person_toggles[0], 1); // held: one toggle only
     fake_host().keys[SDL_SCANCODE_V] = 0;
     read_pads();
     fake_host().keys[SDL_SCANCODE_V] = 1;
     read_pads();
-    EXPECT_EQ(host_fakes().first_person_toggles[0], 2);
-    EXPECT_EQ(host_fakes().first_person_toggles[1], 0);
+    EXPECT_EQ(fake::host::settings().first_person_toggles[0], 2);
+    EXPECT_EQ(fake::host::settings().first_person_toggles[1], 0);
 }
 
 TEST_F(Pump, MenuHoldingTheKeyboardZeroesBothChannels) {
     fake_host().keys[SDL_SCANCODE_SPACE] = 1;
     fake_host().keys[SDL_SCANCODE_A] = 1;
     pc_input_assign_player_device(1, PC_PLAYER_DEVICE_KEYBOARD, -1);
-    host_fakes().menu_captures = true;
+    fake::host::settings().menu_captures = true;
     pc_pad_status both[2];
     read_pads(both);
     for (auto& p : both) {
@@ -179,7 +179,7 @@ TEST_F(Pump, MenuHoldingTheKeyboardZeroesBothChannels) {
     }
     EXPECT_EQ(both[1].error, 0); // still present
     EXPECT_TRUE(pc_input_is_captured_by_menu());
-    host_fakes().menu_captures = false;
+    fake::host::settings().menu_captures = false;
     read_pads(both);
     EXPECT_EQ(both[1].buttons, PC_PAD_A);
     EXPECT_FALSE(pc_input_is_captured_by_menu());
@@ -236,7 +236,7 @@ TEST_F(Pump, QuitResizeAndTextEvents) {
     pump();
     EXPECT_EQ(pc_video_get_window_width(), 800);
     EXPECT_EQ(pc_video_get_window_height(), 450);
-    EXPECT_EQ(host_fakes().seed_text, "ab3");
+    EXPECT_EQ(fake::host::settings().seed_text, "ab3");
     EXPECT_FALSE(pc_video_quit_requested());
     SDL_Event q{};
     q.type = SDL_QUIT;

@@ -60,7 +60,7 @@ protected:
 };
 
 TEST_F(Retrace, FrameWorkRunsInOrder) {
-    host_fakes().record_hooks = true;
+    fake::call_log().record = true;
     pc_vi_set_pre_retrace_callback(pre_cb);
     EXPECT_EQ(pc_vi_set_post_retrace_callback(post_cb), nullptr);
     pc_vi_wait_retrace();
@@ -74,21 +74,21 @@ TEST_F(Retrace, FrameWorkRunsInOrder) {
                                            "overlay_expedition_lost_frame", "f1menu_frame",
                                            "overlay_achievement_frame",     "glass_flush",
                                            "overlay_captain_icons_frame",   "pc_gx_present"};
-    EXPECT_EQ(host_fakes().hook_calls, flat);
+    EXPECT_EQ(fake::call_log().calls, flat);
     EXPECT_EQ(fake_host().swaps, 1);
 
     // In VR the compositor's hand-off follows the present; the VR runtime paces.
-    host_fakes().hook_calls.clear();
-    host_fakes().vr_on = true;
-    host_fakes().vr_now_ms = 5.0;
+    fake::call_log().calls.clear();
+    fake::host::vr_controls().vr_on = true;
+    fake::host::vr().vr_now_ms = 5.0;
     pc_vi_wait_retrace();
     std::vector<std::string> vr = flat;
     vr.push_back("bw_vr_present_handoff");
-    EXPECT_EQ(host_fakes().hook_calls, vr);
+    EXPECT_EQ(fake::call_log().calls, vr);
     EXPECT_EQ(fake_host().swaps, 2);
-    EXPECT_EQ(host_fakes().mirror_swap_ms, std::vector<double>{0.0});
+    EXPECT_EQ(fake::host::vr_render().mirror_swap_ms, std::vector<double>{0.0});
     EXPECT_EQ(fake_host().sleeps.size(), 1u); // only the flat frame slept
-    host_fakes().mirror_swap_due = false;
+    fake::host::vr_render().mirror_swap_due = false;
     pc_vi_wait_retrace();
     EXPECT_EQ(fake_host().swaps, 2);
 
@@ -159,14 +159,14 @@ TEST_F(Retrace, DriverVsyncThatBlocksIsTrusted) {
 }
 
 TEST_F(Retrace, GameRateAboveTheDisplaySwapsEveryGthRetrace) {
-    host_fakes().refresh_rate = 120;
+    fake::host::system_layer().refresh_rate = 120;
     fake_host().display_hz = 60;
     frames(10);
     EXPECT_EQ(fake_host().swaps, 5);
     // 144 on a 60 Hz display: every third retrace.
     pc_vi_reset_state();
     fake_host().swaps = 0;
-    host_fakes().refresh_rate = 144;
+    fake::host::system_layer().refresh_rate = 144;
     frames(9);
     EXPECT_EQ(fake_host().swaps, 3);
     // An unknown display rate swaps every retrace.
@@ -178,7 +178,7 @@ TEST_F(Retrace, GameRateAboveTheDisplaySwapsEveryGthRetrace) {
 }
 
 TEST_F(Retrace, DisplayIsProbedOnTheFirstFlatFrameAndEvery240th) {
-    host_fakes().refresh_rate = 120;
+    fake::host::system_layer().refresh_rate = 120;
     fake_host().display_hz = 60;
     frames(1);
     fake_host().display_hz = 120; // the window moved to a faster display
@@ -197,12 +197,12 @@ TEST_F(Retrace, FpsTitleCountsScreenFrames) {
         EXPECT_NE(r.out.find("[FPS] juego 100 / pantalla 50\n"), std::string::npos) << r.out;
         return;
     }
-    host_fakes().refresh_rate = 120;
+    fake::host::system_layer().refresh_rate = 120;
     fake_host().display_hz = 60;
-    host_fakes().system_exists = true;
+    fake::host::system_layer().system_exists = true;
     for (int i = 0; i < 101; ++i) {
         pc_vi_wait_retrace();
-        ++host_fakes().section_ticks;
+        ++fake::host::system_layer().section_ticks;
         fake_host().ms += 10;
     }
 }
@@ -244,14 +244,14 @@ TEST_F(Retrace, RateLogAndHeapLogLines) {
         EXPECT_EQ(r.out.find("[HEAP] retrace 50 "), std::string::npos);
         return;
     }
-    host_fakes().system_exists = true;
-    host_fakes().frame_time = 1.0f / 30.0f;
-    host_fakes().heap_exists = true;
-    host_fakes().heap = {1000, 600, reinterpret_cast<const void*>(0x1234), -1};
+    fake::host::system_layer().system_exists = true;
+    fake::host::system_layer().frame_time = 1.0f / 30.0f;
+    fake::host::system_layer().heap_exists = true;
+    fake::host::system_layer().heap = {1000, 600, reinterpret_cast<const void*>(0x1234), -1};
     // 5 s and a bit at 60 retraces and 30 game ticks of 1/30 s each second.
     for (int i = 0; i < 302; ++i) {
         pc_vi_wait_retrace();
-        if (i % 2 == 1) ++host_fakes().section_ticks;
+        if (i % 2 == 1) ++fake::host::system_layer().section_ticks;
     }
 }
 
@@ -265,7 +265,7 @@ TEST_F(Retrace, F1AtOpensTheMenuOnThatRetrace) {
     std::vector<int64_t> seen;
     for (int i = 0; i < 4; ++i) {
         pc_vi_wait_retrace();
-        seen.push_back(host_fakes().f1_requests);
+        seen.push_back(fake::host::settings().f1_requests);
     }
     report("f1", seen);
 }
@@ -280,7 +280,7 @@ TEST_F(Retrace, ForcedVsyncInVr) {
         EXPECT_EQ(reported(two.out, "intervals").size(), 401u); // before every mirror swap
         return;
     }
-    host_fakes().vr_on = true;
+    fake::host::vr_controls().vr_on = true;
     frames(401); // VR frames 0, 200 and 400
     std::vector<int64_t> calls(fake_host().interval_calls.begin(), fake_host().interval_calls.end());
     report("intervals", calls);
@@ -314,21 +314,21 @@ TEST_F(Retrace, VrQuitRequestEndsTheProcess) {
         }
         return;
     }
-    host_fakes().vr_on = std::getenv("ZBTEST_VR")[0] == '1';
-    host_fakes().vr_quit = true;
+    fake::host::vr_controls().vr_on = std::getenv("ZBTEST_VR")[0] == '1';
+    fake::host::vr().vr_quit = true;
     pc_vi_wait_retrace();
     std::exit(3);
 }
 
 TEST_F(Retrace, OtherThreadsOnlySleepOnePeriod) {
     frames(2);
-    host_fakes().record_hooks = true;
+    fake::call_log().record = true;
     fake_host().sleeps.clear();
     const int swaps = fake_host().swaps;
     std::thread loader([] { pc_vi_wait_retrace(); });
     loader.join();
     EXPECT_EQ(pc_vi_get_retrace_count(), 2u);
-    EXPECT_TRUE(host_fakes().hook_calls.empty());
+    EXPECT_TRUE(fake::call_log().calls.empty());
     EXPECT_EQ(fake_host().swaps, swaps);
     EXPECT_EQ(fake_host().sleeps, std::vector<int64_t>{kPeriod60});
 }
@@ -342,8 +342,8 @@ TEST_F(Retrace, SmallVideoOperations) {
     mode.fb_width = 608;
     mode.efb_height = 448;
     pc_vi_configure(&mode);
-    EXPECT_EQ(host_fakes().logical_width, 608);
-    EXPECT_EQ(host_fakes().logical_height, 448);
+    EXPECT_EQ(fake::host::present().logical_width, 608);
+    EXPECT_EQ(fake::host::present().logical_height, 448);
     pc_vi_configure(nullptr);
-    EXPECT_EQ(host_fakes().logical_width, 608);
+    EXPECT_EQ(fake::host::present().logical_width, 608);
 }

@@ -34,12 +34,12 @@ TEST_F(Vsync, WantedAcceptedRefusedAndVr) {
     pc_video_set_driver_vsync_wanted(true);
     EXPECT_EQ(fake_host().interval_calls.size(), 1u);
     // VR asks for interval 0 whatever else holds.
-    host_fakes().vr_on = true;
+    fake::host::vr_controls().vr_on = true;
     EXPECT_EQ(pc_video_desired_swap_interval(), 0);
     pc_video_reapply_vsync();
     EXPECT_EQ(fake_host().interval_calls.back(), 0);
     EXPECT_FALSE(pc_video_driver_vsync_active());
-    host_fakes().vr_on = false;
+    fake::host::vr_controls().vr_on = false;
     pc_video_reapply_vsync();
     EXPECT_TRUE(pc_video_driver_vsync_active());
     // The user's option turns it off.

@@ -3,7 +3,7 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
-#include "pc_port/host/host_hooks.h"
+#include "pc_port/host/hooks/present.h"
 #include "pc_port/platform/platform.h"
 #include "tests/support/child_process.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Delegate.h"
+#include "MapCollision.h"
 #include "Sys/OBBTree.h"
 #include "coll_test_util.h"
 #include "tests/support/child_process.h"
@@ -448,3 +449,28 @@ TEST(OBBTree, NodeTestsAreNotProvided) {
     EXPECT_TRUE(r.aborted());
     EXPECT_NE(r.err.find("bool Sys::OBB::intersect(Sys::Sphere&)"), std::string::npos);
 }
+
+namespace {
+
+// A map collision over a box tree: the tree keeps no bounds of its own (its
+// bounds slot is empty) and gathers no decal triangles, so both requests the
+// holder passes on leave the caller's records as they were.
+TEST(OBBTree, MapCollisionOverATreePassesRequestsToItsEmptySlots) {
+    std::vector<Vector3f> v;
+    std::vector<std::array<int, 3>> t;
+    addPad(v, t, 0, 0, 10, 10, 0);
+    Built b(v, t);
+    MapCollision mc;
+    mc.divider = &b.tree;
+    BoundBox box({1, 2, 3}, {4, 5, 6});
+    mc.getBounds(box);
+    EXPECT_EQ(box.min, Vector3f(1, 2, 3));
+    EXPECT_EQ(box.max, Vector3f(4, 5, 6));
+    Sys::TriangleGather gather;
+    gather.position = Vector3f(1, 0, 1);
+    mc.collectTriangles(gather);
+    EXPECT_EQ(gather.count, 0);
+    EXPECT_EQ(gather.vertices, nullptr);
+}
+
+} // namespace

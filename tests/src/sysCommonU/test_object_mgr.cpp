@@ -264,6 +264,74 @@ TEST(ArrayContainer, WritesEverySlotAndReadsBack) {
     delete[] a.objects;
 }
 
+// A count from a file that no element data can back is refused with a log
+// line; the array stays empty and nothing more is read.
+TEST(ArrayContainer, ReadRefusesCountsTheStreamCannotHold) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int bound; // -1: unbounded
+        const char* log;
+    };
+    const Case cases[] = {
+        {"negative",
+         {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1},
+         8,
+         "[Container] ints: element count -1 refused (negative); the array stays empty\n"},
+        {"negative, unbounded",
+         {0x80, 0, 0, 0},
+         -1,
+         "[Container] ints: element count -2147483648 refused (negative); the array stays empty\n"},
+        {"huge",
+         {0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 1},
+         8,
+         "[Container] ints: element count 2147483647 refused (more elements than bytes left); the array stays "
+         "empty\n"},
+        {"one more than bytes left",
+         {0, 0, 0, 5, 1, 2, 3, 4},
+         8,
+         "[Container] ints: element count 5 refused (more elements than bytes left); the array stays empty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = c.bytes;
+        RamStream in(bytes.data(), c.bound);
+        Ints a;
+        a.name = "ints";
+        testing::internal::CaptureStdout();
+        a.read(in);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.log);
+        EXPECT_EQ(a.num, 0);
+        EXPECT_EQ(a.limit, 0);
+        EXPECT_EQ(in.position, 4); // only the count was read
+        delete[] a.objects;
+    }
+}
+
+TEST(ArrayContainer, ReadTakesCountsTheStreamCanHold) {
+    std::vector<uint8_t> bytes = {0, 0, 0, 1, 0, 0, 0, 9};
+    RamStream in(bytes.data(), int(bytes.size()));
+    Ints a;
+    testing::internal::CaptureStdout();
+    a.read(in);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ASSERT_EQ(a.num, 1);
+    EXPECT_EQ(a.objects[0], 9);
+    delete[] a.objects;
+
+    std::string text = "-3 1 2 3";
+    RamStream t(text.data(), int(text.size()));
+    t.mode = STREAM_MODE_TEXT;
+    Ints b;
+    b.name = "text";
+    testing::internal::CaptureStdout();
+    b.read(t);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Container] text: element count -3 refused (negative); the array stays empty\n");
+    EXPECT_EQ(b.num, 0);
+    delete[] b.objects;
+}
+
 struct Base {
     virtual ~Base() = default;
     virtual void hit() { log.push_back("base"); }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "tests/support/files.h"
 #include "tests/support/yaz_writer.h"
 
 namespace fs = std::filesystem;
@@ -116,9 +116,8 @@ public:
     }
 
 private:
-    void write(const char* name, const Bytes& b) {
-        std::ofstream(root_ / "assets" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    void write(const char* name, const Bytes& b) const {
+        zbtest::writeFile(root_ / "assets" / name, b.data(), b.size());
     }
     fs::path root_;
 };

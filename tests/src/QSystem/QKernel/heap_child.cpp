@@ -38,15 +38,3 @@ int usedBlocks(QKRExpHeap* heap) {
 }
 
 } // namespace heaptest
-
-// The sound layer's live-scene lookup, as the heap log's tests need it: one
-// pretend scene whose address the test chooses.
-namespace ZSSystem {
-void* g_test_scene = nullptr;
-Scene* findLiveSceneInBlock(void* block, std::uint32_t size) {
-    auto a = reinterpret_cast<std::uintptr_t>(g_test_scene);
-    auto s = reinterpret_cast<std::uintptr_t>(block);
-    if (block && g_test_scene && a >= s && a < s + size) return static_cast<Scene*>(g_test_scene);
-    return nullptr;
-}
-} // namespace ZSSystem

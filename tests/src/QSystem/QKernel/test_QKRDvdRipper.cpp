@@ -11,7 +11,7 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "QSystem/QSupport/QSUFileInputStream.h"
+#include "QSystem/QKernel/QSUFileInputStream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/yaz_writer.h"

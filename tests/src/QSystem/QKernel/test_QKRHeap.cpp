@@ -9,14 +9,11 @@
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/include/QSystem/QKernel/hooks/sound.h"
 
 using heaptest::freeBlocks;
 using heaptest::inChild;
 using heaptest::makeRoot;
-
-namespace ZSSystem {
-extern void* g_test_scene;
-}
 
 namespace {
 
@@ -278,14 +275,14 @@ TEST(QKRHeap, HeapLogReportsStompsAndFreeAll) {
             QKRExpHeap* heap = QKRExpHeap::create(0x10000, nullptr, false);
             void* a = heap->alloc(64, 0);
             heap->free(a);
-            ZSSystem::g_test_scene = static_cast<char*>(a) + 16;
+            zbtest::fake::QKernel::sound().live_scene = static_cast<char*>(a) + 16;
             void* b = heap->alloc(64, 0);
             HCHECK_EQ(b, a);
             heap->free(b);
             void* c = operator new(64); // the operators make no stomp check
             HCHECK(addr(c) <= addr(a) + 16 && addr(a) + 16 < addr(c) + 64);
             operator delete(c);
-            ZSSystem::g_test_scene = nullptr;
+            zbtest::fake::QKernel::sound().live_scene = nullptr;
             heap->freeAll();
         },
         opt);
@@ -304,7 +301,7 @@ TEST(QKRHeap, HeapLogOffByDefault) {
         [] {
             makeRoot();
             QKRExpHeap* heap = QKRExpHeap::create(0x10000, nullptr, false);
-            ZSSystem::g_test_scene = heap->getStartAddr();
+            zbtest::fake::QKernel::sound().live_scene = heap->getStartAddr();
             heap->alloc(64, 0);
             heap->freeAll();
         },

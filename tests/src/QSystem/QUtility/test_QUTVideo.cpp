@@ -11,7 +11,7 @@
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/gx_recorder.h"
-#include "tests/support/host_fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/present.h"
 
 using Fn = gxrec::Fn;
 
@@ -77,8 +77,8 @@ TEST_F(Video, OnlyANewTvModeStartsTheCountdown) {
     const std::uint32_t before = pc_vi_get_retrace_count();
     video->setRenderMode(&same);
     EXPECT_FALSE(video->isBlanking());
-    EXPECT_EQ(pc_vi_get_retrace_count(), before);       // no wait
-    EXPECT_EQ(zbtest::host_fakes().logical_width, 640); // handed to the video layer
+    EXPECT_EQ(pc_vi_get_retrace_count(), before);                // no wait
+    EXPECT_EQ(zbtest::fake::host::present().logical_width, 640); // handed to the video layer
     video->setRenderMode(&other);
     EXPECT_EQ(pc_vi_get_retrace_count(), before + 2);
     EXPECT_TRUE(video->isBlanking());

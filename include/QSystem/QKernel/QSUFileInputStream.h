@@ -1,4 +1,6 @@
 // A random-access input stream over an open file of the kernel (a disc file).
+// It lives with the kernel, whose file it reads through; the stream bases it
+// derives from stay in the support library below.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "QSystem/QSupport/QSUFileInputStream.h"
+#include "QSystem/QKernel/QSUFileInputStream.h"
 
 #include "QSystem/QKernel/QKRDvdFile.h"
 

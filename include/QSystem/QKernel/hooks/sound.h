@@ -1,0 +1,12 @@
+// What the kernel asks of the game sound layer (src/plugProjectFenmoreU).
+#pragma once
+
+#include <cstdint>
+
+namespace ZSSystem {
+class Scene;
+// The first live sound scene whose object lies in [block, block + size), or
+// null. The heap log uses it to report allocations over a scene that is still
+// alive.
+Scene* findLiveSceneInBlock(void* block, std::uint32_t size);
+} // namespace ZSSystem

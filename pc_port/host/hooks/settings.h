@@ -1,0 +1,33 @@
+// What the host asks of the settings and the F1 menu (pc_port/settings): the
+// settings file at start-up, the command-line tools, the menu and overlay
+// frames the retrace wait runs, and the values input and gyro read.
+#pragma once
+
+void settings_init();                         // reads and applies the settings file
+int settings_run_tool(int argc, char** argv); // >= 0: a tool mode ran with that status
+void f1menu_request_open();
+bool f1menu_poll_keyboard(); // the menu's input step; true while an overlay holds the keyboard
+void glass_flush();
+void overlay_set_view_size();
+void overlay_idle_counter_frame();
+void overlay_crash_copy_frame();
+void overlay_notice_frame();
+void overlay_new_game_frame();
+void overlay_controllers_frame();
+void overlay_captains_frame();
+void overlay_speedrun_settings_frame();
+void overlay_expedition_lost_frame();
+void f1menu_frame();
+void overlay_achievement_frame();
+void overlay_captain_icons_frame();
+void overlay_seed_text_input(const char* utf8_text);
+void settings_toggle_first_person(int player);
+bool settings_first_person_active(int player);
+bool settings_first_person_active_p1();
+bool settings_get_freeCamera();
+float settings_factor_freeCamPadPct();
+bool settings_get_gyroEnabled();
+float settings_get_gyroSensitivity();
+int settings_get_gyroInvert(); // bit 0 yaw, bit 1 pitch
+void settings_get_gyroBias(float bias[3]);
+void settings_set_gyroBias(const float bias[3]);

@@ -1,0 +1,34 @@
+// Fixed-width integers read from byte buffers in a stated byte order: the
+// console's files are big-endian, a few PC formats little-endian. Shared by
+// the game and the launcher; header only.
+#pragma once
+
+#include <cstdint>
+
+namespace pcplat {
+
+namespace detail {
+inline const std::uint8_t* bytes_of(const void* p) { return static_cast<const std::uint8_t*>(p); }
+} // namespace detail
+
+// The big-endian 16-, 24- and 32-bit values at `p`.
+inline std::uint16_t read_be16(const void* p) {
+    const std::uint8_t* b = detail::bytes_of(p);
+    return std::uint16_t(b[0] << 8 | b[1]);
+}
+inline std::uint32_t read_be24(const void* p) {
+    const std::uint8_t* b = detail::bytes_of(p);
+    return std::uint32_t(b[0]) << 16 | std::uint32_t(b[1]) << 8 | b[2];
+}
+inline std::uint32_t read_be32(const void* p) {
+    const std::uint8_t* b = detail::bytes_of(p);
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+// The little-endian 32-bit value at `p`.
+inline std::uint32_t read_le32(const void* p) {
+    const std::uint8_t* b = detail::bytes_of(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+
+} // namespace pcplat

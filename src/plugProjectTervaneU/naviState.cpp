@@ -1,0 +1,7 @@
+#include "Game/NaviState.h"
+
+namespace Game {
+
+constinit NaviStateStatics naviStateStatics;
+
+} // namespace Game

@@ -1,0 +1,7 @@
+#include "Game/ZibbiMgr.h"
+
+namespace Game {
+
+constinit ZibbiMgrStatics zibbiMgrStatics;
+
+} // namespace Game

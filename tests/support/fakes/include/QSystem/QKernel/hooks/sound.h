@@ -1,0 +1,12 @@
+// Fake of include/QSystem/QKernel/hooks/sound.h: at most one pretend live
+// scene, at the address the test chooses.
+#pragma once
+
+namespace zbtest::fake::QKernel {
+
+struct Sound {
+    void* live_scene = nullptr;
+};
+Sound& sound();
+
+} // namespace zbtest::fake::QKernel

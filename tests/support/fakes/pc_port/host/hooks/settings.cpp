@@ -1,0 +1,55 @@
+#include "tests/support/fakes/pc_port/host/hooks/settings.h"
+
+#include "pc_port/host/hooks/settings.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::host {
+namespace {
+Settings g_settings;
+const ResetRegistration g_reset([] { g_settings = Settings{}; });
+} // namespace
+Settings& settings() { return g_settings; }
+} // namespace zbtest::fake::host
+
+using zbtest::fake::note_call;
+using zbtest::fake::host::settings;
+
+void settings_init() { ++settings().settings_init_calls; }
+int settings_run_tool(int, char**) { return settings().tool_status; }
+void f1menu_request_open() {
+    ++settings().f1_requests;
+    note_call("f1menu_request_open");
+}
+bool f1menu_poll_keyboard() { return settings().menu_captures; }
+void glass_flush() { note_call("glass_flush"); }
+void overlay_set_view_size() { note_call("overlay_set_view_size"); }
+void overlay_idle_counter_frame() { note_call("overlay_idle_counter_frame"); }
+void overlay_crash_copy_frame() { note_call("overlay_crash_copy_frame"); }
+void overlay_notice_frame() { note_call("overlay_notice_frame"); }
+void overlay_new_game_frame() { note_call("overlay_new_game_frame"); }
+void overlay_controllers_frame() { note_call("overlay_controllers_frame"); }
+void overlay_captains_frame() { note_call("overlay_captains_frame"); }
+void overlay_speedrun_settings_frame() { note_call("overlay_speedrun_settings_frame"); }
+void overlay_expedition_lost_frame() { note_call("overlay_expedition_lost_frame"); }
+void f1menu_frame() { note_call("f1menu_frame"); }
+void overlay_achievement_frame() { note_call("overlay_achievement_frame"); }
+void overlay_captain_icons_frame() { note_call("overlay_captain_icons_frame"); }
+void overlay_seed_text_input(const char* text) { settings().seed_text += text ? text : ""; }
+void settings_toggle_first_person(int player) {
+    if (player < 0 || player > 1) return;
+    ++settings().first_person_toggles[player];
+}
+bool settings_first_person_active(int player) { return player >= 0 && player <= 1 && settings().first_person[player]; }
+bool settings_first_person_active_p1() { return settings().first_person[0]; }
+bool settings_get_freeCamera() { return settings().free_camera; }
+float settings_factor_freeCamPadPct() { return settings().free_cam_pad_factor; }
+bool settings_get_gyroEnabled() { return settings().gyro_enabled; }
+float settings_get_gyroSensitivity() { return settings().gyro_sensitivity; }
+int settings_get_gyroInvert() { return settings().gyro_invert; }
+void settings_get_gyroBias(float bias[3]) {
+    for (int i = 0; i < 3; ++i) bias[i] = settings().gyro_bias[i];
+}
+void settings_set_gyroBias(const float bias[3]) {
+    for (int i = 0; i < 3; ++i) settings().gyro_bias[i] = bias[i];
+    ++settings().gyro_bias_stores;
+}

@@ -1,0 +1,34 @@
+// The one writer of fixture files: tests, benchmarks and the fuzz seed
+// programs put every file they need through it. Header only, so that the
+// seed programs need no library.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+namespace zbtest {
+
+// Writes `size` bytes to `path` (replacing it), making the missing parent
+// folders. Throws when the file cannot be written whole.
+inline void writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) throw std::runtime_error("could not write fixture " + path.string());
+}
+
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    writeFile(path, bytes.data(), bytes.size());
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    writeFile(path, bytes.data(), bytes.size());
+}
+
+} // namespace zbtest
