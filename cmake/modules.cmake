@@ -178,3 +178,16 @@ function(zb_link_game_program target)
   target_link_libraries(${target} PRIVATE ${mods} hook_providers)
   target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
 endfunction()
+
+# zb_embed_file(<target> <symbol> <namespace> <file>)
+# Compiles the bytes of <file> into <target> as <namespace>::<symbol>Data and
+# <namespace>::<symbol>Size (declare them in a header of the module).
+function(zb_embed_file target symbol namespace file)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${out} -DSYMBOL=${symbol} -DNAMESPACE=${namespace}
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding ${file}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

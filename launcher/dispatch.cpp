@@ -2,10 +2,12 @@
 // line is read, and the install loop that sets up, runs and finishes install
 // attempts through the active window or the console.
 
+#include "launcher/hub_phase.h"
 #include "launcher/platform/desktop.h"
 #include "launcher/platform/platform.h"
 #include "launcher/startup.h"
 #include "launcher/ui/console.h"
+#include "launcher/ui/hub_window.h"
 #include "launcher/ui/install_completion.h"
 #include "launcher/ui/install_flow.h"
 #include "launcher/ui/play.h"
@@ -25,18 +27,19 @@ void printError(const std::string& text) {
 }
 
 // How a pass's set-up ended.
-enum class Setup { Go, Exit0, Exit1 };
+enum class Setup { Go, Exit0, Exit1, HubLeft };
 
 // Chooses the copy and the install folder for one pass.
-Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, std::unique_ptr<InstallerUi>& active,
-                fs::path& installDir) {
-    if (options.play && facts.installedHere) {
+Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, ActiveUi& ui, fs::path& installDir) {
+    std::unique_ptr<InstallerUi>& active = ui.window;
+    if (options.play && facts.installedHere && !ui.installAction) {
         installDir = facts.launcherFolder; // the attempt finds the installation there
         return Setup::Go;
     }
     // A window sets the pass up when no folder was given and one can be had;
-    // without one the console path below is taken.
-    if (!options.installDirGiven && hasNativeDialogs() && (active || installerWindowAvailable())) {
+    // without one the console path below is taken. The hub's install card
+    // works without the system's pickers too (it finds the copy itself).
+    if (!options.installDirGiven && (ui.hub || (hasNativeDialogs() && (active || installerWindowAvailable())))) {
         if (!active) {
             std::string reason;
             active = openInstallerWindow(reason);
@@ -48,7 +51,7 @@ Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, std::unique
         std::string copy, folder;
         bool go = active->runSetup([] { return toUtf8(pickDiscFile()); },
                                    [] { return toUtf8(pickFolder("Choose the install folder")); }, copy, folder);
-        if (!go) return Setup::Exit0;
+        if (!go) return ui.hub ? Setup::HubLeft : Setup::Exit0;
         options.gameFile = pathFromUtf8(copy);
         options.installDir = pathFromUtf8(folder);
         installDir = options.installDir;
@@ -80,13 +83,15 @@ Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, std::unique
     return Setup::Exit1;
 }
 
-int installLoop(LauncherOptions& options, const StartupFacts& facts, std::unique_ptr<InstallerUi>& active) {
+int installLoop(LauncherOptions& options, const StartupFacts& facts, ActiveUi& ui) {
+    std::unique_ptr<InstallerUi>& active = ui.window;
     for (;;) {
         fs::path installDir;
-        switch (setUpPass(options, facts, active, installDir)) {
+        switch (setUpPass(options, facts, ui, installDir)) {
         case Setup::Go: break;
         case Setup::Exit0: return 0;
         case Setup::Exit1: return 1;
+        case Setup::HubLeft: return hubSetupLeft(facts, ui);
         }
 
         InstallAttempt attempt;
@@ -96,6 +101,10 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, std::unique
         attempt.bramlowTool = &options.bramlowTool;
         attempt.skipVerify = options.skipVerify;
         attempt.ui = active.get();
+        if (HubWindow* hub = ui.hub)
+            attempt.ask = [hub](const std::string& title, const std::string& text, const std::string& button0,
+                                const std::string& button1,
+                                bool warning) { return hub->ask(title, text, button0, button1, warning); };
         AttemptResult result = runInstallAttempt(attempt);
 
         using Kind = AttemptResult::Kind;
@@ -103,6 +112,7 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, std::unique
         case Kind::Installed:
             rememberInstallation(installDir);
             completeInstall(installDir, result.installedNow, options.extractOnly, active.get());
+            ui.hub = nullptr; // the finish closes the window
             return finishInstall(installDir, options.play, active, options.extractOnly);
         case Kind::Failed:
             if (reportFailure(active.get(), result.failure)) continue;
@@ -117,11 +127,12 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, std::unique
 } // namespace
 
 int startupDispatch(LauncherOptions& options, const StartupFacts& facts) {
-    std::unique_ptr<InstallerUi> active;
-    // A start without arguments belongs to the hub window. This build has
-    // none, so it goes on as when the hub cannot open: into the install loop
-    // without a window (which plays at once inside an installation).
-    return installLoop(options, facts, active);
+    ActiveUi ui;
+    // A start without arguments belongs to the hub window, which ends the
+    // launcher or hands over to the install loop.
+    if (facts.noArguments)
+        if (std::optional<int> code = runHubPhase(facts, ui)) return *code;
+    return installLoop(options, facts, ui);
 }
 
 } // namespace zibbet::launcher

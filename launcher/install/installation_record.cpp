@@ -1,5 +1,6 @@
 #include "launcher/install/installation_record.h"
 
+#include "launcher/platform/files.h"
 #include "launcher/platform/platform.h"
 
 #include <cstdio>
@@ -38,21 +39,8 @@ bool writeInstallationFile(const fs::path& dataFolder, const fs::path& folder) {
     if (!isValidUtf8(line)) return false;
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
-    fs::path target = dataFolder / kInstallationFileName;
-    fs::path part = target;
-    part += ".part";
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << kComment1 << kComment2 << kComment3 << line << '\n';
-    out.flush();
-    bool ok = bool(out);
-    out.close();
-    ok = ok && bool(out);
-    if (ok) {
-        fs::rename(part, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(part, ec);
-    return ok;
+    return replaceFileContents(dataFolder / kInstallationFileName,
+                               std::string(kComment1) + kComment2 + kComment3 + line + '\n');
 }
 
 fs::path readInstallationFile(const fs::path& dataFolder) {

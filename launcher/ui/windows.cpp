@@ -1,16 +1,15 @@
-// Stand-in: this build has no installer window yet (docs/stand-ins.md). The
-// install loop then takes the path it has for a system without windows: the
-// command line and the text installer.
-
 #include "launcher/ui/windows.h"
+
+#include "launcher/ui/installer_window.h"
 
 namespace zibbet::launcher {
 
-bool installerWindowAvailable() { return false; }
+bool installerWindowAvailable() { return true; }
 
 std::unique_ptr<InstallerUi> openInstallerWindow(std::string& reason) {
-    reason = "this build has no installer window";
-    return nullptr;
+    auto window = std::make_unique<InstallerWindow>();
+    if (!window->open(reason)) return nullptr;
+    return window;
 }
 
 } // namespace zibbet::launcher

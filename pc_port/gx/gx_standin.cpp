@@ -10,7 +10,6 @@
 namespace {
 
 struct StandinState {
-    uint32_t scissor[4] = {0, 0, 640, 480};
     GXFifoObj fifo = {};
 };
 
@@ -95,76 +94,16 @@ void GXCallDisplayList(const void* /*list*/, uint32_t /*size*/) {}
 
 // ---- Vertex layout and immediate primitives ----
 
-void GXClearVertexDesc() {}
-void GXSetVertexDesc(uint32_t /*attribute*/, int32_t /*mode*/) {}
-void GXSetVertexAttrFormat(uint32_t /*format*/, uint32_t /*attribute*/, int32_t /*count*/, int32_t /*type*/,
-                           uint8_t /*frac*/) {}
-void GXSetVertexArray(uint32_t /*attribute*/, const void* /*base*/, uint8_t /*stride*/) {}
-void GXInvalidateVertexCache() {}
-void GXBegin(uint32_t /*primitive*/, uint32_t /*format*/, uint16_t /*count*/) {}
-void GXPosition3f(float /*x*/, float /*y*/, float /*z*/) {}
-void GXNormal3f(float /*x*/, float /*y*/, float /*z*/) {}
-void GXColor4u8(uint8_t /*r*/, uint8_t /*g*/, uint8_t /*b*/, uint8_t /*a*/) {}
-void GXTexCoord2f(float /*s*/, float /*t*/) {}
-void GXTexCoord2Int(int32_t /*s*/, int32_t /*t*/) {}
-void GXEnd() {}
-
 // ---- Matrices, viewport, scissor ----
-
-void GXSetProjection(const float /*matrix*/[4][4], uint32_t /*type*/) {}
-void GXLoadPositionMatrix(const float /*matrix*/[3][4], uint32_t /*id*/) {}
-void GXLoadNormalMatrix(const float /*matrix*/[3][4], uint32_t /*id*/) {}
-void GXSetCurrentMatrix(uint32_t /*id*/) {}
-void GXLoadTexMatrix(const float /*matrix*/[3][4], uint32_t /*id*/, uint32_t /*type*/) {}
-void GXSetViewport(float /*x*/, float /*y*/, float /*width*/, float /*height*/, float /*near_z*/, float /*far_z*/) {}
-void GXSetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-    StandinState& r = g_standin;
-    r.scissor[0] = x;
-    r.scissor[1] = y;
-    r.scissor[2] = width;
-    r.scissor[3] = height;
-}
-void GXGetScissor(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) {
-    StandinState& r = g_standin;
-    if (x) *x = r.scissor[0];
-    if (y) *y = r.scissor[1];
-    if (width) *width = r.scissor[2];
-    if (height) *height = r.scissor[3];
-}
 
 // ---- Texture environment ----
 
-void GXSetTevStageCount(uint8_t /*count*/) {}
-void GXSetTevOrder(uint32_t /*stage*/, uint32_t /*coord*/, uint32_t /*map*/, uint32_t /*channel*/) {}
-void GXSetTevColorInputs(uint32_t /*stage*/, uint32_t /*a*/, uint32_t /*b*/, uint32_t /*c*/, uint32_t /*d*/) {}
-void GXSetTevAlphaInputs(uint32_t /*stage*/, uint32_t /*a*/, uint32_t /*b*/, uint32_t /*c*/, uint32_t /*d*/) {}
-void GXSetTevColorOp(uint32_t /*stage*/, uint32_t /*op*/, uint32_t /*bias*/, uint32_t /*scale*/, uint8_t /*clamp*/,
-                     uint32_t /*out_reg*/) {}
-void GXSetTevAlphaOp(uint32_t /*stage*/, uint32_t /*op*/, uint32_t /*bias*/, uint32_t /*scale*/, uint8_t /*clamp*/,
-                     uint32_t /*out_reg*/) {}
-void GXSetTevColor(uint32_t /*reg*/, GXColor /*color*/) {}
-void GXSetTevColorSigned(uint32_t /*reg*/, GXColorS10 /*color*/) {}
-void GXSetTevKonstColor(uint32_t /*id*/, GXColor /*color*/) {}
-void GXSetTevKonstColorSel(uint32_t /*stage*/, uint32_t /*selector*/) {}
-void GXSetTevKonstAlphaSel(uint32_t /*stage*/, uint32_t /*selector*/) {}
-void GXSetTevSwapMode(uint32_t /*stage*/, uint32_t /*ras_table*/, uint32_t /*tex_table*/) {}
-void GXSetTevSwapTable(uint32_t /*table*/, uint32_t /*red*/, uint32_t /*green*/, uint32_t /*blue*/,
-                       uint32_t /*alpha*/) {}
-void GXSetTevDirect(uint32_t /*stage*/) {}
 void GXSetTevPresetOp(uint32_t /*stage*/, uint32_t /*mode*/) {}
-void GXSetAlphaCompare(uint32_t /*comp0*/, uint8_t /*ref0*/, uint32_t /*op*/, uint32_t /*comp1*/, uint8_t /*ref1*/) {}
 
 // ---- Indirect texturing ----
 
-void GXSetTevIndirect(uint32_t /*stage*/, uint32_t /*ind_stage*/, uint32_t /*format*/, uint32_t /*bias*/,
-                      uint32_t /*matrix*/, uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*add_prev*/,
-                      uint8_t /*lod_source*/, uint32_t /*alpha_select*/) {}
 void GXSetTevIndirectWarp(uint32_t /*stage*/, uint32_t /*ind_stage*/, uint8_t /*signed_offsets*/, uint8_t /*replace*/,
                           uint32_t /*matrix*/) {}
-void GXSetIndTexOrder(uint32_t /*ind_stage*/, uint32_t /*coord*/, uint32_t /*map*/) {}
-void GXSetIndStageCount(uint8_t /*count*/) {}
-void GXSetIndTexCoordScale(uint32_t /*ind_stage*/, uint32_t /*scale_s*/, uint32_t /*scale_t*/) {}
-void GXSetIndTexMatrix(uint32_t /*id*/, const float /*matrix*/[2][3], int8_t /*scale_exp*/) {}
 void GXSetIndirectMask(uint32_t /*mask*/) {}
 
 // ---- Textures and palettes ----
@@ -198,41 +137,19 @@ uint32_t GXGetTextureBufferSize(uint16_t width, uint16_t height, uint32_t format
 
 // ---- Texture-coordinate generation ----
 
-void GXSetTexCoordGen(uint32_t /*texgen*/, uint32_t /*func*/, uint32_t /*src*/, uint32_t /*matrix*/,
-                      uint8_t /*normalize*/, uint32_t /*post_matrix*/) {}
 void GXSetTexCoordGenCount(uint8_t /*count*/) {}
 void GXSetTexCoordModes(uint32_t /*coord*/, uint8_t /*s_flag*/, uint8_t /*t_flag*/) {}
 
 // ---- Colour channels and lights ----
 
 void GXSetColorChannelCount(uint8_t /*count*/) {}
-void GXSetChannelControl(uint32_t /*channel*/, uint8_t /*enable*/, uint32_t /*amb_src*/, uint32_t /*mat_src*/,
-                         uint32_t /*light_mask*/, uint32_t /*diff_fn*/, uint32_t /*attn_fn*/) {}
-void GXSetChannelAmbientColor(uint32_t /*channel*/, GXColor /*color*/) {}
-void GXSetChannelMaterialColor(uint32_t /*channel*/, GXColor /*color*/) {}
-void GXInitLightPos(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
-void GXInitLightDir(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
-void GXInitLightColor(GXLightObj* /*light*/, GXColor /*color*/) {}
-void GXInitLightAttn(GXLightObj* /*light*/, float /*a0*/, float /*a1*/, float /*a2*/, float /*k0*/, float /*k1*/,
-                     float /*k2*/) {}
-void GXInitLightAttnA(GXLightObj* /*light*/, float /*a0*/, float /*a1*/, float /*a2*/) {}
-void GXInitLightAttnK(GXLightObj* /*light*/, float /*k0*/, float /*k1*/, float /*k2*/) {}
 void GXInitLightSpot(GXLightObj* /*light*/, float /*cutoff_deg*/, uint32_t /*spot_fn*/) {}
 void GXInitLightDistAttn(GXLightObj* /*light*/, float /*ref_distance*/, float /*ref_brightness*/,
                          uint32_t /*dist_fn*/) {}
-void GXInitSpecularDir(GXLightObj* /*light*/, float /*x*/, float /*y*/, float /*z*/) {}
-void GXLoadLightObjImm(const GXLightObj* /*light*/, uint32_t /*light_bit*/) {}
 
 // ---- Pixel pipeline ----
 
-void GXSetBlendMode(uint32_t /*type*/, uint32_t /*src_factor*/, uint32_t /*dst_factor*/, uint32_t /*logic_op*/) {}
-void GXSetColorUpdate(uint8_t /*enable*/) {}
-void GXSetAlphaUpdate(uint8_t /*enable*/) {}
-void GXSetZMode(uint8_t /*enable*/, uint32_t /*func*/, uint8_t /*update*/) {}
 void GXSetZCompareLocation(uint8_t /*before_tex*/) {}
-void GXSetDstAlpha(uint8_t /*enable*/, uint8_t /*alpha*/) {}
-void GXSetPixelFormat(uint32_t /*pixel_format*/, uint32_t /*z_format*/) {}
-void GXSetCullMode(uint32_t /*mode*/) {}
 void GXSetClipMode(uint32_t /*mode*/) {}
 void GXSetCoplanar(uint8_t /*enable*/) {}
 void GXSetDither(uint8_t /*enable*/) {}
@@ -246,12 +163,9 @@ void GXSetFog(uint32_t /*type*/, float /*start*/, float /*end*/, float /*near_z*
 }
 void GXSetFogRangeAdjust(uint8_t /*enable*/, uint16_t /*center*/, const void* /*table*/) {}
 void GXInitFogAdjTable(void* /*table*/, uint16_t /*width*/, const float /*projection*/[4][4]) {}
-void GXSetOutTint(float /*r*/, float /*g*/, float /*b*/) {}
-void GXResetOutTint() {}
 
 // ---- Copies and display-copy queries ----
 
-void GXCopyDisplay(void* /*dest*/, uint8_t /*clear*/) {}
 void GXCopyTex(void* /*dest*/, uint8_t /*clear*/) {}
 void GXSetCopyClear(GXColor /*color*/, uint32_t /*depth*/) {}
 void GXSetTexCopySrc(uint16_t /*x*/, uint16_t /*y*/, uint16_t /*width*/, uint16_t /*height*/) {}

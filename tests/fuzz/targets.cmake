@@ -27,3 +27,8 @@ zb_fuzz_target(font_parse LIBS QUtility hook_fakes SOURCES tests/support/gx_reco
 zb_fuzz_target(font_cache LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(image_header LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
 zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
+# The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
+# writing into bounded display lists.
+zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
+# "launcher.conf": read, then a setting written (it reads back; other lines survive).
+zb_fuzz_target(launcher_conf LIBS launcher_update)

@@ -68,6 +68,18 @@ inline std::filesystem::path writeDownload(const TempDir& tmp, const std::string
     return tmp / rel;
 }
 
+// An installation: the marker with the disc's files beside it, and a game
+// stand-in that reports where and how it ran and ends with `exitCode`.
+inline std::filesystem::path writeInstallation(const TempDir& tmp, const std::string& rel, int exitCode,
+                                               bool withUser = true) {
+    tmp.write(rel + "/assets/.zibbet2-assets", "KRWE5Q\nrevision=0\ninstalled_by=Project Brimwater 2 0.1.0\n");
+    tmp.write(rel + "/assets/gameConfig.ini", "x");
+    if (withUser) std::filesystem::create_directories(tmp / rel / "assets/user");
+    writeScript(tmp, rel + "/zibbet2_pc",
+                "echo \"game in $(pwd) with $# arguments\"; exit " + std::to_string(exitCode) + "\n");
+    return tmp / rel;
+}
+
 // Bytes that tell files apart.
 inline std::string patternBytes(size_t n, uint8_t seed) {
     std::string s(n, '\0');

@@ -41,15 +41,8 @@ protected:
         o.cwd = tmp.path().string();
         return run_program(args, o);
     }
-    // An installation: the marker with the disc's files beside it, and a game
-    // stand-in that reports where and how it ran.
     fs::path installation(const std::string& name, int exitCode, bool withUser = true) {
-        tmp.write(name + "/assets/.zibbet2-assets", "KRWE5Q\nrevision=0\ninstalled_by=Project Brimwater 2 0.1.0\n");
-        tmp.write(name + "/assets/gameConfig.ini", "x");
-        if (withUser) fs::create_directories(tmp / name / "assets/user");
-        writeScript(tmp, name + "/zibbet2_pc",
-                    "echo \"game in $(pwd) with $# arguments\"; exit " + std::to_string(exitCode) + "\n");
-        return tmp / name;
+        return writeInstallation(tmp, name, exitCode, withUser);
     }
 };
 
@@ -110,9 +103,17 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     for (const auto& args : {std::vector<std::string>{"--play"},
                              {"--game", (tmp / "copy.iso").string(), "--install-dir", (tmp / "elsewhere").string()},
                              {}}) {
-        auto r = run(args, inst);
+        // Without arguments the hub window would open; on a system that has
+        // no window for it the launcher plays as well.
+        auto r = run(args, inst, {{"SDL_VIDEODRIVER", "dummy"}});
         EXPECT_TRUE(r.exited_with(7)) << r.err; // the game's exit code
         EXPECT_EQ(r.out, "game in " + inst.string() + " with 0 arguments\n");
+        if (args.empty()) {
+            EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
+            EXPECT_TRUE(r.err.ends_with("); using the installer.\n")) << r.err;
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
     }
     EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
     // "--extract-only" starts nothing, there too.
@@ -139,7 +140,7 @@ TEST_F(Launcher, LeftoversOfEarlierUpdatesAreRemovedOnlyBesideTheirReplacement) 
 TEST_F(Launcher, AGameThatCannotStartEndsWithOne) {
     fs::path inst = installation("inst", 0);
     fs::permissions(inst / "zibbet2_pc", fs::perms::owner_read | fs::perms::owner_write);
-    auto r = run({}, inst);
+    auto r = run({"--play"}, inst);
     EXPECT_TRUE(r.exited_with(1));
     EXPECT_TRUE(r.err.starts_with("The game could not be started: " + (inst / "zibbet2_pc").string() +
                                   "\n\nThe system says: Permission denied (13)."))
@@ -240,13 +241,19 @@ TEST_F(Launcher, AFailedInstallSaysWhyAndLeavesNothingBehind) {
 
 TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
     writeDownload(tmp, "download");
-    for (const auto& args : {std::vector<std::string>{}, {"--game", "copy.iso"}}) {
-        auto r = run(args);
-        EXPECT_TRUE(r.exited_with(1));
-        EXPECT_EQ(r.err,
-                  "The graphical installer needs zenity or kdialog.\n"
-                  "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
-                  "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
-        EXPECT_EQ(r.out, "");
-    }
+    const std::string noPicker =
+        "The graphical installer needs zenity or kdialog.\n"
+        "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
+        "or run ProjectBrimwater2 from a terminal to use the text installer.\n";
+    auto r = run({"--game", "copy.iso"});
+    EXPECT_TRUE(r.exited_with(1));
+    EXPECT_EQ(r.err, noPicker);
+    EXPECT_EQ(r.out, "");
+    // Without arguments the hub window comes first; where it cannot open
+    // (no display for a GL window), the install loop follows without one.
+    r = run({}, {}, {{"SDL_VIDEODRIVER", "dummy"}});
+    EXPECT_TRUE(r.exited_with(1));
+    EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
+    EXPECT_TRUE(r.err.ends_with("); using the installer.\n" + noPicker)) << r.err;
+    EXPECT_EQ(r.out, "");
 }

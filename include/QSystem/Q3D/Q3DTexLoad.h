@@ -1,0 +1,29 @@
+// Textures by number: the commands that bind texture n of the current
+// texture table (q3dSys.textureTable) to a texture map, and the stored form
+// of a list, which holds the bare texture number in the map's image-address
+// register instead of an address.
+#pragma once
+
+#include <cstdint>
+
+// Bytes loadTexNo writes for a texture, and the more its palette takes.
+inline constexpr uint32_t kQ3DTexLoadSize = 20;
+inline constexpr uint32_t kQ3DTexPaletteLoadSize = 35;
+
+// Image address, image attributes and lookup mode of texture `texNo` on `map`
+// (20 bytes), then for a texture with a palette the palette load and the
+// map's palette (35 more); each group's room is checked first. Records the
+// texture's size for the map. A number outside the texture table binds an
+// empty 1x1 image instead, with the same commands.
+void loadTexNo(uint32_t map, uint16_t texNo);
+// The map's image-address register holding `texNo` (5 bytes).
+void Q3DWriteTexNoImage(uint32_t map, uint16_t texNo);
+// Whether a texture has a palette (the size its commands take); false for a
+// number outside the current texture table.
+bool Q3DTexHasPalette(uint16_t texNo);
+// Whether the command at `pos` is a BP load of a texture register
+// (0x80-0xBB): the byte after the position.
+inline bool Q3DIsTextureCommand(const uint8_t* pos) { return pos[1] >= 0x80 && pos[1] <= 0xBB; }
+// The texture number a stored image-address load holds: the low 16 bits of
+// its value.
+inline uint16_t Q3DReadTextureCommandNumber(const uint8_t* pos) { return uint16_t(pos[3] << 8 | pos[4]); }

@@ -1,0 +1,49 @@
+#include "pc_port/gx/gx_gl.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <cstdio>
+
+PcGlEntryPoints pc_gl;
+
+const char* const pc_gl_entry_point_names[] = {
+#define PC_GL_NAME(ret, name, params, args) #name,
+    PC_GL_ENTRY_POINTS(PC_GL_NAME)
+#undef PC_GL_NAME
+};
+const size_t pc_gl_entry_point_count = sizeof pc_gl_entry_point_names / sizeof pc_gl_entry_point_names[0];
+
+namespace {
+
+// Drivers that offer the timer queries only as an extension name them with
+// "EXT" after the core name.
+bool has_ext_fallback(const char* name) {
+    static const char* const query_functions[] = {"glGenQueries", "glBeginQuery", "glEndQuery", "glGetQueryObjectiv",
+                                                  "glGetQueryObjectui64v"};
+    for (const char* q : query_functions)
+        if (std::strcmp(q, name) == 0) return true;
+    return false;
+}
+
+void* look_up(const char* name) {
+    void* p = SDL_GL_GetProcAddress(name);
+    if (!p && has_ext_fallback(name)) {
+        char ext[64];
+        std::snprintf(ext, sizeof ext, "%sEXT", name);
+        p = SDL_GL_GetProcAddress(ext);
+    }
+    return p;
+}
+
+} // namespace
+
+int pc_gx_load_gl_entry_points() {
+    int missing = 0;
+#define PC_GL_LOAD(ret, name, params, args)                               \
+    pc_gl.name = reinterpret_cast<ret(APIENTRY*) params>(look_up(#name)); \
+    missing += pc_gl.name == nullptr;
+    PC_GL_ENTRY_POINTS(PC_GL_LOAD)
+#undef PC_GL_LOAD
+    return missing;
+}

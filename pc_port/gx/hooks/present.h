@@ -1,0 +1,58 @@
+// What the translator asks of the frame-buffer, mapping and present code
+// (pc_port/present), which defines these.
+#pragma once
+
+#include <cstdint>
+
+// The console calls that set the viewport, the scissor and the projection, in
+// the 640 x 480 logical space: mapped onto the render target and applied.
+void pc_gx_set_viewport(float x, float y, float width, float height);
+void pc_gx_set_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
+// Matrix row-major; type 0 perspective, any other orthographic.
+void pc_gx_set_projection(const float matrix[4][4], uint32_t type);
+
+// The current projection: 4x4 column-major (GL order); element 11 (column 2,
+// row 3) non-zero means perspective.
+struct PcGxProjection {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bool perspective = false;
+};
+const PcGxProjection& pc_gx_projection();
+
+// The last logical viewport and scissor asked for (0, 0, 640, 480 at start).
+void pc_gx_get_viewport_request(float out[4]);
+void pc_gx_get_scissor_request(int32_t out[4]);
+// Maps a logical rectangle onto the target and calls glViewport / glScissor
+// (the scissor narrowed to the 4:3 area while the pillarbox is in force).
+void pc_gx_apply_viewport(float x, float y, float width, float height, float near_z, float far_z);
+void pc_gx_apply_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
+
+// True while the 4:3 area limit is in force on a wide target.
+bool pc_gx_pillarbox_in_force();
+void pc_gx_set_pillarbox(bool on);
+
+// The start of a drawing pass (every GXInvalidateVertexCache): per-pass flags,
+// statistics and the preparation of the batch vertex ring.
+void pc_gx_frame_start();
+// Frames presented so far.
+uint64_t pc_gx_frame_number();
+
+// The frame-buffer copy textures of the frame: the current copy's GL texture
+// and up to 8 more.
+struct PcGxCopyTextures {
+    uint32_t current = 0;
+    uint32_t list[8] = {};
+    uint32_t count = 0;
+};
+const PcGxCopyTextures& pc_gx_copy_textures();
+
+// The copy-clear colour (0..1) and depth (0..1) of copies and clears.
+struct PcGxCopyClear {
+    float color[4] = {0.1f, 0.1f, 0.15f, 1.0f};
+    float depth = 1.0f;
+};
+const PcGxCopyClear& pc_gx_copy_clear();
+
+// Forgets that the pillarbox side strips are saved, so the next copy saves
+// them again.
+void pc_gx_forget_side_strips();

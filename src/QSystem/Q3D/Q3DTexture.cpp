@@ -1,0 +1,3 @@
+#include "QSystem/Q3D/Q3DTexture.h"
+
+Q3DTexture::~Q3DTexture() = default;

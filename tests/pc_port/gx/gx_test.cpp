@@ -1,0 +1,36 @@
+#include "tests/pc_port/gx/gx_test.h"
+
+namespace gxtest {
+
+std::vector<Submitted>& submissions() {
+    static std::vector<Submitted> s;
+    return s;
+}
+
+namespace {
+void spy(const PcGxSubmission& s) {
+    submissions().push_back(
+        Submitted{std::vector<BatchVertex>(s.vertices, s.vertices + s.count), s.primitive, s.gl_mode, s.state_gen});
+}
+} // namespace
+
+void reset_all() {
+    pc_gx_reset_state();
+    zbtest::fake::reset_all();
+    submissions().clear();
+    pc_gx_set_submit_hook(spy);
+}
+
+void GxTest::SetUp() { reset_all(); }
+
+void GxTest::TearDown() { pc_gx_set_submit_hook(nullptr); }
+
+void use_float_positions() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+}
+
+void vertex(float x, float y, float z) { GXPosition3f(x, y, z); }
+
+} // namespace gxtest

@@ -1,0 +1,28 @@
+// Fake of pc_port/gx/hooks/present.h: the mapping and present code as the
+// translator's tests set it, and counts of what the translator asked.
+#pragma once
+
+#include <cstdint>
+
+#include "pc_port/gx/hooks/present.h"
+
+namespace zbtest::fake::gx {
+
+struct Present {
+    float viewport[4] = {0, 0, 640, 480};
+    int32_t scissor[4] = {0, 0, 640, 480};
+    PcGxProjection projection;
+    bool pillarbox = false;
+    int pillarbox_changes = 0;
+    int apply_viewport_calls = 0;
+    int apply_scissor_calls = 0;
+    bool pillarbox_at_last_apply = false;
+    uint64_t frame_starts = 0;
+    uint64_t frame_number = 0;
+    PcGxCopyTextures copies;
+    PcGxCopyClear copy_clear;
+    bool side_strips_saved = true;
+};
+Present& present();
+
+} // namespace zbtest::fake::gx

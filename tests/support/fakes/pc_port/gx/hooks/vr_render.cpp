@@ -1,0 +1,18 @@
+#include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
+
+#include "pc_port/gx/hooks/vr_render.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::gx {
+namespace {
+VrRender g_vr_render;
+const ResetRegistration g_reset([] { g_vr_render = VrRender{}; });
+} // namespace
+VrRender& vr_render() { return g_vr_render; }
+} // namespace zbtest::fake::gx
+
+using zbtest::fake::gx::vr_render;
+
+bool bw_render_hud_canvas_drawing() { return vr_render().hud_canvas; }
+bool bw_render_capture_mode_on() { return vr_render().capture_mode; }
+bool bw_render_stereo_world_pass_on() { return vr_render().stereo_world_pass; }

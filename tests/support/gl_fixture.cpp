@@ -1,0 +1,76 @@
+#include "tests/support/gl_fixture.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdio>
+
+#include "pc_port/platform/platform.h"
+
+namespace zbtest {
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 64;
+
+struct GlFixture {
+    bool tried = false;
+    bool ok = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+GlFixture g_fixture;
+
+bool make_context() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "gl fixture: SDL video: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    g_fixture.window = SDL_CreateWindow("gl fixture", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!g_fixture.window) {
+        std::fprintf(stderr, "gl fixture: window: %s\n", SDL_GetError());
+        return false;
+    }
+    g_fixture.context = SDL_GL_CreateContext(g_fixture.window);
+    if (!g_fixture.context) {
+        std::fprintf(stderr, "gl fixture: context: %s\n", SDL_GetError());
+        return false;
+    }
+    pcplat::keep_gl_libraries_mapped();
+    SDL_GL_MakeCurrent(g_fixture.window, g_fixture.context);
+    return true;
+}
+
+} // namespace
+
+bool gl_context() {
+    if (!g_fixture.tried) {
+        g_fixture.tried = true;
+        g_fixture.ok = make_context();
+    }
+    return g_fixture.ok;
+}
+
+int gl_width() { return kWidth; }
+int gl_height() { return kHeight; }
+
+std::array<uint8_t, 4> gl_read_pixel(int x, int y) {
+    std::array<uint8_t, 4> px = {0, 0, 0, 0};
+    if (!gl_context()) return px;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+} // namespace zbtest

@@ -1,0 +1,22 @@
+// One OpenGL 3.3 core context per test process, on a hidden SDL window, for
+// tests that draw or count GL calls. Made on first use and kept until the
+// process ends; the GL libraries stay mapped (sanitizer builds) so the leak
+// report stays clean. Needs a display (./check runs the tests under Xvfb).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zbtest {
+
+// True when the context exists and is current (made on the first call).
+bool gl_context();
+// The window's drawable size.
+int gl_width();
+int gl_height();
+
+// One RGBA pixel of the bound read framebuffer, read before any swap (x, y
+// from the bottom left, in GL's convention).
+std::array<uint8_t, 4> gl_read_pixel(int x, int y);
+
+} // namespace zbtest
