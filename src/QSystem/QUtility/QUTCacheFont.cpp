@@ -24,6 +24,12 @@ std::uint32_t aramAddressOf(const std::uint8_t* header) { return rd32(header); }
 
 bool isAligned32(const void* p) { return (reinterpret_cast<std::uintptr_t>(p) & 31u) == 0; }
 
+// An area of `bytes` from the heap; true when it was had (or none was needed).
+bool allocArea(std::uint8_t** area, std::size_t bytes, QKRHeap* heap) {
+    *area = bytes ? static_cast<std::uint8_t*>(::operator new(bytes, heap, 4)) : nullptr;
+    return bytes == 0 || *area;
+}
+
 } // namespace
 
 QUTCacheFont::QUTCacheFont(const void* resource, std::uint32_t cacheBytes, QKRHeap* heap) {
@@ -114,12 +120,6 @@ bool QUTCacheFont::loadChecked(const void* resource, std::uint32_t size, void* p
     }
     indexBlocks();
     return true;
-}
-
-// An area of `bytes` from the heap; true when it was had (or none was needed).
-static bool allocArea(std::uint8_t** area, std::size_t bytes, QKRHeap* heap) {
-    *area = bytes ? static_cast<std::uint8_t*>(::operator new(bytes, heap, 4)) : nullptr;
-    return bytes == 0 || *area;
 }
 
 bool QUTCacheFont::allocCopies(QKRHeap* heap) {
