@@ -13,7 +13,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLazyMutex.h"
 #include "QSystem/QKernel/QKRLog.h"
-#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
 #include "pc_port/platform/bytes.h"
 
@@ -31,7 +31,7 @@ QKRLazyMutex g_decomp_mutex;
 constexpr uint32_t kAramReadSize = 0x400;
 
 [[noreturn]] void notAligned(int line) {
-    QUTException::panic("src/QSystem/QKernel/QKRAram", line, ":::address not 32Byte aligned.");
+    QUTPanicf("src/QSystem/QKernel/QKRAram", line, ":::address not 32Byte aligned.");
 }
 
 // Compressed bytes read out of ARAM in transfers.
@@ -317,7 +317,7 @@ void* QKRAram::copyFromAram(uint32_t source, void* destination, uint32_t length,
 
 void* QKRAram::copyFromAramBlock(QKRAramBlock* block, void* destination, uint32_t length, uint32_t offset, int expand,
                                  uint32_t sizeLimit, QKRHeap* heap, int groupId, uint32_t* outLength) {
-    if (!block) QUTException::panic("src/QSystem/QKernel/QKRAram", 733, ":::Bad Aram Block specified.\n");
+    if (!block) QUTPanicf("src/QSystem/QKernel/QKRAram", 733, ":::Bad Aram Block specified.\n");
     if (offset >= block->getSize()) return nullptr;
     const uint32_t source = block->getAddress() + offset;
     if (source % 32) notAligned(227);

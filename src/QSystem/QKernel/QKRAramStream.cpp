@@ -6,7 +6,7 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QSupport/QSUInputStream.h"
-#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/pc_aram.h"
 
 QKRAramStream* QKRAramStream::sStream = nullptr;
@@ -57,7 +57,7 @@ uint32_t QKRAramStream::writeStream(QKRAramStreamCommand* command) {
         }
         if (!buffer) {
             if (heap) heap->dump();
-            QUTException::panic("src/QSystem/QKernel/QKRAramStream", 172, ":::Cannot alloc memory\n");
+            QUTPanicf("src/QSystem/QKernel/QKRAramStream", 172, ":::Cannot alloc memory\n");
         }
     }
     command->stream->seek(int32_t(command->sourceOffset), 0);

@@ -8,7 +8,7 @@
 #include "QSystem/QKernel/QKRDecomp.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRLazyMutex.h"
-#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 
 constinit QSUList<QKRAramCommand> QKRAramPiece::sCommandList(true);
@@ -78,7 +78,7 @@ int QKRAramPiece::transfer(uint32_t direction, uintptr_t source, uintptr_t desti
         std::printf("destination = %" PRIxPTR "\n", destination);
         std::printf("length = %x\n", unsigned(length));
         std::fflush(stdout);
-        QUTException::panic("src/QSystem/QKernel/QKRAramPiece", 107, "Abort.");
+        QUTPanicf("src/QSystem/QKernel/QKRAramPiece", 107, "Abort.");
     }
     auto* command = new (QKRHeap::getSystemHeap(), 0) QKRAramCommand;
     command->direction = direction;

@@ -8,7 +8,7 @@
 
 #include "QSystem/QKernel/QKRFreeIndex.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
-#include "QSystem/QUtility/QUTReport.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "QSystem/QKernel/QKRHeapInternal.h"
-#include "QSystem/QUtility/QUTReport.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
 namespace {

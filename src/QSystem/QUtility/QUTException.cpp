@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "QSystem/QKernel/hooks/QUtility.h"
+
 void QUTException::panic(const char* file, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -19,4 +21,10 @@ void QUTException::panicVa(const char* file, int line, const char* format, va_li
     std::fprintf(stdout, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
     std::fflush(stdout);
     std::abort();
+}
+
+void QUTPanicf(const char* file, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    QUTException::panicVa(file, line, format, args);
 }

@@ -1,0 +1,220 @@
+#include "QSystem/QUtility/QUTTexture.h"
+
+#include <bit>
+#include <cstring>
+#include <new>
+
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTReport.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+
+// The header's conversion swaps the file's big-endian fields to host order,
+// which is little-endian on every host this runs on.
+static_assert(std::endian::native == std::endian::little, "the image-header conversion expects a little-endian host");
+
+namespace {
+
+constexpr std::uint32_t kHeaderSize = sizeof(QUTImageHeader);
+constexpr std::uint32_t kPaletteEntriesAt = 32;
+
+std::uint32_t imageOffsetOf(const QUTImageHeader* h) { return h->imageOffset ? h->imageOffset : kHeaderSize; }
+
+} // namespace
+
+// ----------------------------------------------------------------- palette
+
+void QUTPalette::storeTLUT(std::uint8_t slot, const void* resource) {
+    if (!resource) OSPanic(PC_OS_FILE, __LINE__, "QUTTexture: TLUT is NULL\n");
+    const auto* r = static_cast<const std::uint8_t*>(resource);
+    std::uint16_t count;
+    std::memcpy(&count, r + 2, 2);
+    storeTLUT(slot, r[0], r[1], count, r + kPaletteEntriesAt);
+}
+
+void QUTPalette::storeTLUT(std::uint8_t slot, std::uint8_t format, std::uint8_t transparency, std::uint16_t count,
+                           const void* data) {
+    mSlot = slot;
+    mFormat = format;
+    mTransparency = transparency;
+    mCount = count;
+    mData = data;
+    GXInitTlutObj(&mTlut, const_cast<void*>(data), format, count);
+}
+
+bool QUTPalette::load() {
+    if (mCount == 0) return false;
+    GXLoadTlut(&mTlut, mSlot);
+    return true;
+}
+
+// ----------------------------------------------------------------- texture
+
+QUTTexture::QUTTexture(int width, int height, std::uint32_t format) {
+    const std::uint32_t bytes = GXGetTextureBufferSize(std::uint16_t(width), std::uint16_t(height), format, 0, 0);
+    mOwnedImage = ::operator new(std::size_t(bytes) + kHeaderSize, static_cast<QKRHeap*>(nullptr), 32);
+    auto* h = static_cast<QUTImageHeader*>(mOwnedImage);
+    std::memset(h, 0, kHeaderSize);
+    h->format = std::uint8_t(format);
+    h->width = std::uint16_t(width);
+    h->height = std::uint16_t(height);
+    h->minFilter = GX_FILTER_LINEAR;
+    h->magFilter = GX_FILTER_LINEAR;
+    h->imageCount = 1;
+    h->mark = QUTImageHeader::kConverted;
+    h->imageOffset = kHeaderSize;
+    mFlags = kOwnsImage;
+    takeHeader(h);
+    initTexObj();
+}
+
+QUTTexture::~QUTTexture() {
+    if (mFlags & kOwnsImage) ::operator delete(mOwnedImage);
+    dropOwnPalette();
+}
+
+void QUTTexture::dropOwnPalette() {
+    if (mFlags & kOwnsPalette) delete mPalette;
+    mFlags = std::uint8_t(mFlags & ~kOwnsPalette);
+    mPalette = nullptr;
+}
+
+void QUTTexture::convertHeader(QUTImageHeader* h) {
+    if (h->mark == QUTImageHeader::kConverted) return;
+    h->mark = QUTImageHeader::kConverted;
+    h->imageOffset = __builtin_bswap32(h->imageOffset);
+    h->width = __builtin_bswap16(h->width);
+    h->height = __builtin_bswap16(h->height);
+    h->paletteCount = __builtin_bswap16(h->paletteCount);
+    h->paletteOffset = __builtin_bswap32(h->paletteOffset);
+    h->lodBias = std::int16_t(__builtin_bswap16(std::uint16_t(h->lodBias)));
+}
+
+std::uint64_t QUTTexture::imageBytes(std::uint16_t width, std::uint16_t height, std::uint32_t format,
+                                     std::uint8_t mipmap, std::uint8_t levels) {
+    // At most 4 bytes a texel, each side padded by less than a tile of 8,
+    // and mipmaps add less than the first level again: within this bound the
+    // graphics layer's 32-bit count cannot wrap.
+    const std::uint64_t bound = (std::uint64_t(width) + 7) * (std::uint64_t(height) + 7) * 4 * 2;
+    if (bound > 0xFFFFFFFFu) return kTooLarge;
+    return GXGetTextureBufferSize(width, height, format, mipmap, levels);
+}
+
+bool QUTTexture::fitsResource(const QUTImageHeader* header, std::uint32_t size) {
+    if (!header || size < kHeaderSize) return false;
+    QUTImageHeader h = *header; // judged in host order without touching the resource
+    convertHeader(&h);
+    const std::uint64_t image = imageBytes(h.width, h.height, h.format, h.mipmap, h.mipmap ? h.imageCount : 0);
+    if (image == kTooLarge || std::uint64_t(imageOffsetOf(&h)) + image > size) return false;
+    if (h.paletteCount && std::uint64_t(h.paletteOffset) + std::uint64_t(h.paletteCount) * 2 > size) return false;
+    return true;
+}
+
+// Converts the header and takes its image and sampling settings.
+void QUTTexture::takeHeader(const QUTImageHeader* header) {
+    convertHeader(const_cast<QUTImageHeader*>(header));
+    mHeader = header;
+    mImage = reinterpret_cast<const std::uint8_t*>(header) + imageOffsetOf(header);
+    mWrapS = header->wrapS;
+    mWrapT = header->wrapT;
+    mMinFilter = header->minFilter;
+    mMagFilter = header->magFilter;
+    mMinLod = header->minLod;
+    mMaxLod = header->maxLod;
+    mLodBias = header->lodBias;
+}
+
+void QUTTexture::initTexObj() {
+    GXInitTexObj(&mTexObj, const_cast<std::uint8_t*>(mImage), mHeader->width, mHeader->height, mHeader->format, mWrapS,
+                 mWrapT, mHeader->mipmap);
+    GXInitTexObjFilter(&mTexObj, mMinFilter, mMagFilter, float(mMinLod) / 8.0f, float(mMaxLod) / 8.0f,
+                       float(mLodBias) / 100.0f, mHeader->biasClamp, mHeader->edgeLod, mHeader->maxAniso);
+}
+
+void QUTTexture::initTexObj(std::uint32_t paletteSlot) {
+    GXInitTexObjCI(&mTexObj, const_cast<std::uint8_t*>(mImage), mHeader->width, mHeader->height, mHeader->format,
+                   mWrapS, mWrapT, mHeader->mipmap, paletteSlot);
+    GXInitTexObjFilter(&mTexObj, mMinFilter, mMagFilter, float(mMinLod) / 8.0f, float(mMaxLod) / 8.0f,
+                       float(mLodBias) / 100.0f, mHeader->biasClamp, mHeader->edgeLod, mHeader->maxAniso);
+}
+
+void QUTTexture::storeImage(const QUTImageHeader* header, std::uint8_t paletteNumber) {
+    if (!header || paletteNumber > 15) return;
+    mPaletteNumber = 0;
+    mPaletteInUse = nullptr;
+    takeHeader(header);
+    if (header->paletteCount == 0) {
+        initTexObj();
+        return;
+    }
+    const std::uint8_t slot = header->paletteCount <= 256 ? paletteNumber : std::uint8_t((paletteNumber & 3) | 0x10);
+    if (!(mFlags & kOwnsPalette)) {
+        mPalette = new QUTPalette();
+        mFlags = std::uint8_t(mFlags | kOwnsPalette);
+    }
+    const auto* base = reinterpret_cast<const std::uint8_t*>(header);
+    mPalette->storeTLUT(slot, header->paletteFormat, header->transparency, header->paletteCount,
+                        base + header->paletteOffset);
+    if (header->paletteFlag) {
+        mPaletteInUse = mPalette;
+        initTexObj(slot);
+    }
+}
+
+void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette, int paletteNumber) {
+    if (!header) return;
+    takeHeader(header);
+    dropOwnPalette();
+    mPalette = palette;
+    mPaletteInUse = nullptr;
+    if (palette) {
+        mPaletteNumber = std::uint8_t(paletteNumber);
+        if (paletteNumber != palette->getSlot()) {
+            palette->storeTLUT(std::uint8_t(paletteNumber), palette->getFormat(), palette->getTransparency(),
+                               palette->getCount(), palette->getData());
+        }
+    }
+    if (header->paletteCount == 0) {
+        initTexObj();
+    } else if (mPalette) {
+        mPaletteInUse = mPalette;
+        initTexObj(mPalette->getSlot());
+    }
+}
+
+void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette) {
+    storeImage(header, palette, palette ? palette->getSlot() : 0);
+}
+
+bool QUTTexture::storeImage(const QUTImageHeader* header, std::uint32_t size, std::uint8_t paletteNumber) {
+    if (paletteNumber > 15) return false; // refused as the unsized form refuses it
+    if (!fitsResource(header, size)) {
+        QUTWarningString("QUTTexture: image or palette outside its resource\n");
+        return false;
+    }
+    storeImage(header, paletteNumber);
+    return true;
+}
+
+bool QUTTexture::storeImage(const QUTImageHeader* header, std::uint32_t size, QUTPalette* palette, int paletteNumber) {
+    if (!fitsResource(header, size)) {
+        QUTWarningString("QUTTexture: image or palette outside its resource\n");
+        return false;
+    }
+    storeImage(header, palette, paletteNumber);
+    return true;
+}
+
+void QUTTexture::load(int textureMap) {
+    if (mPaletteInUse) mPaletteInUse->load();
+    GXLoadTexObj(&mTexObj, std::uint32_t(textureMap));
+}
+
+void QUTTexture::capture(int x, int y, std::uint32_t format, bool doubleSource, bool clear) {
+    if (!(mFlags & kOwnsImage)) return;
+    const int scale = doubleSource ? 2 : 1;
+    GXSetTexCopySrc(std::uint16_t(x), std::uint16_t(y), std::uint16_t(mHeader->width * scale),
+                    std::uint16_t(mHeader->height * scale));
+    // A source of twice the size is halved on the way.
+    GXSetTexCopyDst(mHeader->width, mHeader->height, format, doubleSource ? 1 : 0);
+    GXCopyTex(const_cast<std::uint8_t*>(mImage), clear ? 1 : 0);
+}
