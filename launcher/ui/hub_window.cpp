@@ -445,11 +445,14 @@ void HubWindow::Impl::takeSnapshot() {
         // A snapshot that a test waits for must not pass for taken.
         std::fprintf(stderr, "launcher snapshot: %s could not be written\n", snapshotPath.c_str());
         std::fflush(stderr);
-        std::exit(1);
+        std::_Exit(1);
     }
     std::printf("launcher snapshot: %s (%dx%d)\n", snapshotPath.c_str(), width, height);
     std::fflush(stdout);
-    std::exit(0);
+    // The snapshot ends the process in the middle of a frame, with the GL
+    // driver's and the background tasks' threads still running: leaving
+    // through the exit handlers would tear them down under those threads.
+    std::_Exit(0);
 }
 
 // --- the window -----------------------------------------------------------------------
