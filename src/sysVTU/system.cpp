@@ -8,6 +8,7 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/hooks/sysVTU.h"
 #include "gameFlow.h"
 #include "pc_port/host/hooks/system.h"
 
@@ -51,3 +52,6 @@ bool pc_vi_system_clock(uint32_t* section_ticks, float* frame_time) {
 
 // No system heap exists yet.
 bool pc_vi_system_heap_figures(pc_vi_heap_figures*) { return false; }
+
+// Until the frame timing exists every frame advances game time.
+std::uint32_t sysGetFrameStep() { return 1; }
