@@ -70,6 +70,9 @@ public:
     explicit QUTException(QUTFrameBufferPrinter* printer);
     ~QUTException() override;
     void* run() override;
+    // One halt message, as the thread handles it off its queue: never
+    // returns unless a test limits the loops.
+    void handleMessage(const HaltMessage& message);
 
     static Callback setBeforePrintCallback(Callback fn);
     static Callback setAfterPrintCallback(Callback fn);
@@ -92,6 +95,9 @@ public:
     static void busyWaitMs(int ms);
     void printHaltReport(std::uint16_t kind, Context* context, std::uint32_t dsisr, std::uint32_t dar);
     void makeFrameBuffer();
+    // The scrolling by pad that follows the report, for ever (see
+    // setLoopLimit).
+    void padLoop();
     // Names an address from the first map file; prints what it found.
     static bool lookupAddress(std::uint32_t address, bool newlineFirst);
 
@@ -119,7 +125,6 @@ private:
     void printTrace();
     void printReport(std::uint16_t kind, Context* context, std::uint32_t dsisr, std::uint32_t dar);
     void autoScroll();
-    void padLoop();
     void drawAndWait(int ms);
     void pointPrinterAtFrameBuffer();
     bool readPort(int port, int stampPort, std::uint32_t* pressed, std::uint32_t* held);

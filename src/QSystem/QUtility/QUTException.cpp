@@ -198,17 +198,19 @@ void* QUTException::run() {
     for (;;) {
         pc_os_message received = nullptr;
         pc_os_receive_message(&g_halt.queue, &received, kPcOsMessageBlock);
-        auto* message = static_cast<HaltMessage*>(received);
-        if (!message) continue;
-        pc_vi_set_pre_retrace_callback(nullptr);
-        pc_vi_set_post_retrace_callback(nullptr);
-        if (message->kind <= kFloatException && message->context) mStackPointer = message->context->gpr[1];
-        pointPrinterAtFrameBuffer();
-        if (message->callback) message->callback(message->kind, message->context, message->dsisr, message->dar);
-        pc_os_disable_interrupts();
-        pointPrinterAtFrameBuffer();
-        printHaltReport(message->kind, message->context, message->dsisr, message->dar);
+        if (received) handleMessage(*static_cast<HaltMessage*>(received));
     }
+}
+
+void QUTException::handleMessage(const HaltMessage& message) {
+    pc_vi_set_pre_retrace_callback(nullptr);
+    pc_vi_set_post_retrace_callback(nullptr);
+    if (message.kind <= kFloatException && message.context) mStackPointer = message.context->gpr[1];
+    pointPrinterAtFrameBuffer();
+    if (message.callback) message.callback(message.kind, message.context, message.dsisr, message.dar);
+    pc_os_disable_interrupts();
+    pointPrinterAtFrameBuffer();
+    printHaltReport(message.kind, message.context, message.dsisr, message.dar);
 }
 
 void QUTException::pointPrinterAtFrameBuffer() {
@@ -555,10 +557,14 @@ void QUTException::printHaltReport(std::uint16_t kind, Context* ctx, std::uint32
         if (hasPadInput()) break;
         if (mReprintMode == 0) {
             autoScroll();
-            return; // only when a test limits the loop
+            pc_os_enable_interrupts(); // only reached when a test limits the loop
+            return;
         }
         c->setOutput(c->getOutput() & QUTConsole::kOutputBuffer);
-        if (loopDone(&reprints)) return;
+        if (loopDone(&reprints)) {
+            pc_os_enable_interrupts();
+            return;
+        }
     }
     pc_os_enable_interrupts();
     padLoop();
