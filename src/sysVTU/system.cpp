@@ -1,11 +1,12 @@
-// The system object until the system layer is built: a frame time of 1/60 s,
-// a game flow and the heaps' allocation-failure handler; no heaps, loader
-// thread or managers yet.
+// The system object until the system layer is built: the framework's start
+// with the system layer's set-up values, a frame time of 1/60 s, a game flow
+// and the heaps' allocation-failure handler; no loader thread or managers yet.
 #include "System.h"
 
 #include <cstdint>
 #include <cstdio>
 
+#include "QSystem/QFramework/QFWSystem.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/hooks/sysVTU.h"
@@ -15,7 +16,47 @@
 System* sys = nullptr;
 unsigned int gameFrameCounter = 0;
 
-void System::initialize() {}
+namespace {
+
+// The four render modes: every one draws 608 x 448; the third is the 50 Hz
+// television mode with its taller picture.
+pc_render_mode makeMode(std::uint32_t tv, std::uint16_t xfbHeight) {
+    pc_render_mode m{};
+    m.tv_mode = tv;
+    m.fb_width = 608;
+    m.efb_height = 448;
+    m.xfb_height = xfbHeight;
+    m.vi_width = 608;
+    m.vi_height = xfbHeight;
+    return m;
+}
+
+const pc_render_mode kRenderModes[4] = {makeMode(0, 448), makeMode(2, 448), makeMode(4, 538), makeMode(20, 448)};
+
+// No saved settings record is read yet, so the first mode is the one.
+const pc_render_mode* gRenderMode = &kRenderModes[0];
+
+} // namespace
+
+void System::initialize() {
+    QFWSystem::sSystemHeapSize = 0x800000;
+    QFWSystem::sFifoSize = 0x70800;
+    QFWSystem::sAramAudioSize = 0x900000;
+    QFWSystem::sAramHeapSize = 0xFFFFFFFF; // all that is left
+    QFWSystem::sRenderMode = gRenderMode;
+    QFWSystem::init();
+
+    if (QUTException* halt = QUTException::getManager()) {
+        halt->setPadSource(QUTException::allPads());
+        halt->setPadPort(-1);
+        halt->setSectionWait(0);
+        halt->setLineWait(0);
+    }
+    QKRHeap::setErrorHandler(heapErrorCallback);
+    QUTException::addMapFile("/zibbet2UP.map");
+}
+
+const pc_render_mode* System::getRenderMode() { return gRenderMode; }
 
 System::System() : gameFlow(nullptr), deltaTime(1.0f / 60.0f), frameScale(1.0f) {
     sys = this;
@@ -50,8 +91,16 @@ bool pc_vi_system_clock(uint32_t* section_ticks, float* frame_time) {
     return true;
 }
 
-// No system heap exists yet.
-bool pc_vi_system_heap_figures(pc_vi_heap_figures*) { return false; }
+bool pc_vi_system_heap_figures(pc_vi_heap_figures* out) {
+    QKRHeap* system = QKRHeap::getSystemHeap();
+    if (!system || !out) return false;
+    out->system_total_free = std::int32_t(system->getTotalFreeSize());
+    out->system_free = std::int32_t(system->getFreeSize());
+    QKRHeap* current = QKRHeap::getCurrentHeap();
+    out->current_heap = current;
+    out->current_total_free = current ? std::int32_t(current->getTotalFreeSize()) : -1;
+    return true;
+}
 
 // Until the frame timing exists every frame advances game time.
 std::uint32_t sysGetFrameStep() { return 1; }
