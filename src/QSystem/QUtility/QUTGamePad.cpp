@@ -169,6 +169,38 @@ std::int16_t stickAngle(float x, float y) {
     return std::int16_t(std::uint16_t(std::uint32_t(std::int32_t(turn))));
 }
 
+// The angle of every raw position of one kind of stick, worked out once
+// exactly as a read would (the arc tangent is the dearest step of a read,
+// and a stick takes only 65536 positions).
+struct AngleTables {
+    std::int16_t angles[2][65536];
+    bool built[2] = {false, false};
+};
+AngleTables g_angles;
+
+std::int16_t positionAngle(int rawX, int rawY, bool second) {
+    const float divisor = stickDivisor(g_pads.stickMode, second);
+    float x = float(rawX) / divisor;
+    float y = float(rawY) / divisor;
+    const float value = std::sqrt(x * x + y * y);
+    if (value > 1.0f && g_pads.clampMode == 1) {
+        x /= value;
+        y /= value;
+    }
+    if (y != 0.0f) return stickAngle(x, y);
+    return std::int16_t(x > 0.0f ? 0x4000 : 0xC000);
+}
+
+const std::int16_t* angleTable(bool second) {
+    const int kind = second ? 1 : 0;
+    if (!g_angles.built[kind]) {
+        for (int i = 0; i < 65536; ++i)
+            g_angles.angles[kind][i] = positionAngle(std::int8_t(i >> 8), std::int8_t(i & 0xFF), second);
+        g_angles.built[kind] = true;
+    }
+    return g_angles.angles[kind];
+}
+
 } // namespace
 
 std::uint32_t QUTGamePad::StickState::update(std::int8_t rx, std::int8_t ry, std::uint32_t previousBits, bool second) {
@@ -185,18 +217,15 @@ std::uint32_t QUTGamePad::StickState::update(std::int8_t rx, std::int8_t ry, std
         }
         value = 1.0f;
     }
-    if (value > 0.0f) {
-        if (y != 0.0f)
-            angle = stickAngle(x, y);
-        else
-            angle = std::int16_t(x > 0.0f ? 0x4000 : 0xC000);
-    }
+    if (value > 0.0f) angle = angleTable(second)[std::uint8_t(rx) << 8 | std::uint8_t(ry)];
     return axisBits(x, previousBits, 0x1, 0x2) | axisBits(y, previousBits, 0x4, 0x8);
 }
 
 // ---------------------------------------------------------------- class-wide
 
 void QUTGamePad::init() {
+    angleTable(false); // at boot rather than on the first frame
+    angleTable(true);
     pc_pad_select_spec(5);
     g_pads.analogMode = 3;
     PADInit();
