@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTFrameBufferPrinter.h"
 #include "QSystem/QUtility/QUTPerfBars.h"
 #include "QSystem/QUtility/QUTVideo.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/child_process.h"
@@ -279,6 +280,31 @@ TEST(DisplayForms, UnusedCreateFormsStopWithTheirSignature) {
                   std::string::npos)
             << r.err;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The real clock: five frames of 2 ms take at least 8 ms after the first
+// (which only takes its deadline), and none ends early.
+TEST(DisplayRealTime, TimePacedFramesTakeTheirPeriod) {
+    quttest::useFakeRetraces();
+    QFWDisplay::setClock(nullptr);
+    QFWDisplay::resetPacing();
+    QFWDisplay* display = QFWDisplay::createManager(nullptr, nullptr, 2, false);
+    display->setTicksPerFrame(81000); // 2 ms
+    display->waitForFrame();
+    std::uint64_t last = pc_os_get_time();
+    const std::uint64_t start = last;
+    for (int i = 0; i < 5; ++i) {
+        display->waitForFrame();
+        const std::uint64_t now = pc_os_get_time();
+        EXPECT_GE(now - last, 81000u - 41u); // whole microseconds of the time base
+        last = now;
+    }
+    EXPECT_GE(last - start, 5u * 81000u - 5u * 41u);
+    QFWDisplay::destroyManager();
 }
 
 } // namespace

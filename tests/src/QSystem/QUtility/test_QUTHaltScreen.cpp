@@ -15,6 +15,7 @@
 #include "QSystem/QUtility/QUTMapFile.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/host/pc_vi.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
@@ -333,6 +334,52 @@ TEST(HaltScreenUnused, GetFpscrStops) {
     EXPECT_NE(
         r.err.find("[PC Port] unimplemented (unused in original) function reached: u32 QUTException::getFpscr()\n"),
         std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The whole path on the halt thread: a message on the halt queue, the
+// before-print callback, the report into the console and the frame memory.
+// In a child: the thread never ends, and its stack comes from a heap.
+int g_beforeCalls = 0;
+void beforePrint(std::uint16_t kind, QUTException::Context*, std::uint32_t, std::uint32_t) {
+    if (kind == QUTException::kUserHalt) ++g_beforeCalls;
+}
+
+TEST(HaltThread, ReportsAMessageFromItsQueue) {
+    auto r = zbtest::run_forked([] {
+        quttest::useFakeRetraces();
+        heaptest::makeRoot(4u << 20);
+        QUTConsoleRegistry::create(nullptr);
+        QUTFrameBufferPrinter* printer = QUTFrameBufferPrinter::create();
+        alignas(16) static std::uint8_t block[QUTException::kDefaultConsoleBlock];
+        QUTException::makeConsole(block, sizeof block);
+        QUTException* halt = QUTException::create(printer);
+        if (QUTException::create(printer) != halt) return 1;
+        halt->setSectionWait(0);
+        halt->setLineWait(0);
+        halt->setPadPort(0);
+        QUTException::setLoopLimit(1);
+        QUTException::setBeforePrintCallback(beforePrint);
+        // The thread makes its queue when it starts.
+        for (int i = 0; i < 200 && QUTException::getHaltQueue()->capacity == 0; ++i) QUTException::busyWaitMs(5);
+        static QUTException::Context context{};
+        static QUTException::HaltMessage message{beforePrint, QUTException::kUserHalt, &context, 0, 0};
+        pc_os_send_message(QUTException::getHaltQueue(), &message, kPcOsMessageBlock);
+        for (int i = 0; i < 400 && QUTException::getConsole()->getLineCount() < 6; ++i) QUTException::busyWaitMs(5);
+        QUTException::busyWaitMs(200);
+        if (g_beforeCalls != 1) return 2;
+        // The report went into a frame memory the screen made for itself.
+        if (!halt->getFrameMemory() || !printer->getFrameBuffer()) return 3;
+        const auto* pixels = static_cast<const std::uint16_t*>(printer->getFrameBuffer());
+        bool lit = false;
+        for (int i = 0; i < 640 * 480 && !lit; ++i) lit = (pixels[i] >> 8) > 0x80;
+        return lit ? 0 : 4;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << "\n" << r.out << r.err;
+    EXPECT_NE(r.out.find("******** USER HALT ********"), std::string::npos) << r.out;
 }
 
 } // namespace
