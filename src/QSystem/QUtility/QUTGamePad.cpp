@@ -381,8 +381,10 @@ void QUTGamePad::runResetCheck() {
     if (now - mResetHeldSince >= g_pads.resetHoldTicks) raiseReset(mPort);
 }
 
+// Once a reset has occurred, a combination still held raises no further one
+// until the game's reset handling clears it.
 void QUTGamePad::checkReset(std::uint64_t heldTicks) {
-    if (heldTicks >= g_pads.resetHoldTicks) raiseReset(mPort);
+    if (!g_pads.resetOccurred && heldTicks >= g_pads.resetHoldTicks) raiseReset(mPort);
 }
 
 // ------------------------------------------------------------------ rumble

@@ -168,6 +168,11 @@ TEST_F(GamePad, CheckResetByHeldTime) {
     pad.checkReset(20250000);
     EXPECT_EQ(g_resets, 1);
     EXPECT_EQ(QUTGamePad::getResetPort(), 2);
+    pad.checkReset(40500000); // still held: no second reset
+    EXPECT_EQ(g_resets, 1);
+    QUTGamePad::clearResetOccurred();
+    pad.checkReset(20250000);
+    EXPECT_EQ(g_resets, 2);
 }
 
 TEST_F(GamePad, MissingControllerClearsThePortAndAsksForItsReset) {
