@@ -26,6 +26,8 @@ std::string pc_texpack_lower_extension(const std::string& path);
 std::string pc_texpack_base_name(const std::string& file_name);
 // The index's paths for a name, in the order they were met; null when absent.
 const std::vector<std::string>* pc_texpack_paths(const std::string& name);
+// Adds one to a pack count: 0 replaced, 1 not in pack, 2 failed.
+void pc_texpack_count(int which);
 // Indexed DDS and PNG files.
 void pc_texpack_file_counts(uint64_t* dds, uint64_t* png);
 
@@ -46,10 +48,19 @@ struct PackImage {
     std::vector<PackImageLevel> levels;
 };
 
+// Why a read failed.
+enum class PackReadError { none, unreadable, too_large };
+
 // Reads a pack file (".png" exactly: PNG; anything else: DDS) into `image`;
-// on false `image` is left as it was. `max_size` bounds both sides (0: the
-// driver's limit, or 16384 before the probe).
-bool pc_texpack_read_image(const std::string& path, PackImage& image, int32_t max_size = 0);
+// on false `image` is left as it was. Pack files are outside input: sizes are
+// checked against `max_size` (0: the driver's limit, or 16384 before the
+// probe) before anything is allocated, and a DDS gives at most the levels a
+// full chain of its size has.
+bool pc_texpack_read_image(const std::string& path, PackImage& image, int32_t max_size = 0,
+                           PackReadError* error = nullptr);
+// The same over bytes in memory (`png` picks the reader).
+bool pc_texpack_read_image_bytes(const uint8_t* data, size_t size, bool png, PackImage& image, int32_t max_size = 0,
+                                 PackReadError* error = nullptr);
 // Uploads the pack texture of `name` into the texture bound on GL_TEXTURE_2D.
 // True when the caller must not upload the game's own image.
 bool pc_texpack_load_sync(const char* name, uint32_t* levels, uint64_t* bytes);
@@ -57,6 +68,13 @@ bool pc_texpack_load_sync(const char* name, uint32_t* levels, uint64_t* bytes);
 // watch's art; no GL).
 bool pc_texpack_read_rgba(const char* name, int32_t wanted, std::vector<uint8_t>& out, uint32_t* width,
                           uint32_t* height);
+// The base image and the mip-level images among a name's paths (index order).
+struct PackChoice {
+    std::string base;                                   // empty without one
+    std::vector<std::pair<uint32_t, std::string>> mips; // level and path, by level then path
+};
+PackChoice pc_texpack_choose_images(const std::vector<std::string>& paths);
+
 // "[PC TexPack] name: message" once per name for the run.
 void pc_texpack_log_once(const std::string& name, const std::string& message);
 
