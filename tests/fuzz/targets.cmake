@@ -32,3 +32,8 @@ zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
+# The texture side's readers of outside data: console images with their hash
+# names, pack images (DDS and PNG) and the block decoders.
+zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(texpack_image LIBS texture gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(block_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
