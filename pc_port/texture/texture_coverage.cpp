@@ -50,25 +50,36 @@ std::unordered_set<uint32_t>& chain_set() {
     return *g_cov.chains;
 }
 
-// Texels of an RGBA8 level whose alpha, scaled by f, reaches the threshold;
-// 16 texels a step.
-size_t passing(const uint8_t* rgba, size_t n, float f, uint8_t threshold) {
-    size_t count = 0, i = 0;
-    auto one = [&](size_t k) {
-        const float v = std::min(float(rgba[4 * k + 3]) * f + 0.5f, 255.0f);
-        return v >= float(threshold) ? 1 : 0;
-    };
-    for (; i + 16 <= n; i += 16) {
-        int block = 0;
-        for (size_t k = 0; k < 16; ++k) block += one(i + k);
-        count += size_t(block);
+// The alpha values of a level, counted 16 texels a step; every coverage
+// question about the level is then answered over 256 values, not its texels.
+struct AlphaHistogram {
+    uint32_t count[256] = {};
+    size_t texels = 0;
+};
+
+AlphaHistogram histogram(const uint8_t* rgba, size_t n) {
+    AlphaHistogram h;
+    h.texels = n;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (size_t k = 0; k < 16; ++k) h.count[rgba[4 * (i + k) + 3]] += 1;
+    for (; i < n; ++i) h.count[rgba[4 * i + 3]] += 1;
+    return h;
+}
+
+// Texels whose alpha, scaled by f, reaches the threshold.
+size_t passing(const AlphaHistogram& h, float f, uint8_t threshold) {
+    size_t count = 0;
+    for (int a = 0; a < 256; ++a) {
+        if (!h.count[a]) continue;
+        const float v = std::min(float(a) * f + 0.5f, 255.0f);
+        if (v >= float(threshold)) count += h.count[a];
     }
-    for (; i < n; ++i) count += size_t(one(i));
     return count;
 }
 
-double coverage(const std::vector<uint8_t>& level, size_t n, float f, uint8_t threshold) {
-    return double(passing(level.data(), n, f, threshold)) / double(n);
+double coverage(const AlphaHistogram& h, float f, uint8_t threshold) {
+    return double(passing(h, f, threshold)) / double(h.texels);
 }
 
 void box_filter(const uint8_t* src, uint32_t w, uint32_t h, uint32_t nw, uint32_t nh, std::vector<uint8_t>& out) {
@@ -96,10 +107,10 @@ void box_filter(const uint8_t* src, uint32_t w, uint32_t h, uint32_t nw, uint32_
 }
 
 // The factor that brings the level's coverage closest to `target`.
-float search_factor(const std::vector<uint8_t>& level, size_t n, double target, uint8_t threshold) {
+float search_factor(const AlphaHistogram& level, double target, uint8_t threshold) {
     float hi = 64.0f;
     for (float f = 2.0f; f <= 64.0f; f *= 2.0f) {
-        if (coverage(level, n, f, threshold) >= target) {
+        if (coverage(level, f, threshold) >= target) {
             hi = f;
             break;
         }
@@ -107,15 +118,14 @@ float search_factor(const std::vector<uint8_t>& level, size_t n, double target, 
     float lo = 0.0f;
     for (int step = 0; step < 14; ++step) {
         const float mid = (lo + hi) * 0.5f;
-        if (coverage(level, n, mid, threshold) < target)
+        if (coverage(level, mid, threshold) < target)
             lo = mid;
         else
             hi = mid;
     }
     const float chosen =
-        std::fabs(coverage(level, n, lo, threshold) - target) < std::fabs(coverage(level, n, hi, threshold) - target)
-            ? lo
-            : hi;
+        std::fabs(coverage(level, lo, threshold) - target) < std::fabs(coverage(level, hi, threshold) - target) ? lo
+                                                                                                                : hi;
     return chosen <= 1.0f ? 1.0f : chosen;
 }
 
@@ -149,7 +159,7 @@ std::vector<PcCoverageLevel> pc_gx_coverage_levels(const uint8_t* rgba, uint32_t
     if (width <= 1 && height <= 1) return kept;
     const size_t n0 = size_t(width) * height;
     if (n0 == 0) return kept;
-    const size_t p0 = passing(rgba, n0, 1.0f, threshold);
+    const size_t p0 = passing(histogram(rgba, n0), 1.0f, threshold);
     if (p0 == 0 || p0 == n0) return kept;
     const double target = double(p0) / double(n0);
     const bool dumping = !g_cov.dump_folder.empty() && g_cov.dumps <= 11 && width > 63 && height > 63;
@@ -161,14 +171,15 @@ std::vector<PcCoverageLevel> pc_gx_coverage_levels(const uint8_t* rgba, uint32_t
         const uint32_t nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
         box_filter(source.data(), w, h, nw, nh, next);
         const size_t n = size_t(nw) * nh;
-        const float factor = search_factor(next, n, target, threshold);
+        const AlphaHistogram boxed = histogram(next.data(), n);
+        const float factor = search_factor(boxed, target, threshold);
         if (factor > 1.001f) scaled = true;
         if (g_cov.log_levels) {
             std::printf(
                 "[PC Port]   coverage level %d %dx%d: %.3f of texels pass at full size, %.3f boxed, %.3f with "
                 "alpha x%.3f\n",
-                level, int(nw), int(nh), target, coverage(next, n, 1.0f, threshold),
-                coverage(next, n, factor, threshold), double(factor));
+                level, int(nw), int(nh), target, coverage(boxed, 1.0f, threshold), coverage(boxed, factor, threshold),
+                double(factor));
         }
         PcCoverageLevel out{nw, nh, next};
         for (size_t i = 0; i < n; ++i) {

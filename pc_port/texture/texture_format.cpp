@@ -15,26 +15,32 @@ struct FormatState {
 
 FormatState g_format;
 
-// Walks the blocks of an image and hands each texel inside it to `texel`
-// with the block's bytes and the texel's index within the block. Blocks past
-// the end of `src` are not read.
-template <typename Texel>
-void for_each_texel(const uint8_t* src, size_t src_size, uint32_t width, uint32_t height, PcTexBlock b, uint8_t* out,
-                    Texel texel) {
-    const uint32_t across = (width + b.width - 1) / b.width;
-    const uint32_t down = (height + b.height - 1) / b.height;
+// Walks the blocks of an image (BW x BH texels) and hands each texel inside
+// it to `texel` with the block's bytes and the texel's index within the
+// block. Blocks past the end of `src` are not read. Whole blocks take the
+// loop of compile-time bounds, which the compiler unrolls.
+template <uint32_t BW, uint32_t BH, typename Texel>
+void for_each_texel(const uint8_t* src, size_t src_size, uint32_t width, uint32_t height, uint32_t block_bytes,
+                    uint8_t* out, Texel texel) {
+    const uint32_t across = (width + BW - 1) / BW;
+    const uint32_t down = (height + BH - 1) / BH;
+    const size_t pitch = size_t(width) * 4;
     size_t offset = 0;
     for (uint32_t by = 0; by < down; ++by) {
-        for (uint32_t bx = 0; bx < across; ++bx, offset += b.bytes) {
-            if (offset + b.bytes > src_size) return;
+        for (uint32_t bx = 0; bx < across; ++bx, offset += block_bytes) {
+            if (offset + block_bytes > src_size) return;
             const uint8_t* block = src + offset;
-            const uint32_t x0 = bx * b.width, y0 = by * b.height;
-            const uint32_t w = width - x0 < b.width ? width - x0 : b.width;
-            const uint32_t h = height - y0 < b.height ? height - y0 : b.height;
-            for (uint32_t y = 0; y < h; ++y) {
-                uint8_t* row = out + (size_t(y0 + y) * width + x0) * 4;
-                for (uint32_t x = 0; x < w; ++x) texel(block, y * b.width + x, x, y, row + x * 4);
+            const uint32_t x0 = bx * BW, y0 = by * BH;
+            uint8_t* corner = out + size_t(y0) * pitch + size_t(x0) * 4;
+            if (x0 + BW <= width && y0 + BH <= height) {
+                for (uint32_t y = 0; y < BH; ++y)
+                    for (uint32_t x = 0; x < BW; ++x) texel(block, y * BW + x, x, y, corner + y * pitch + x * 4);
+                continue;
             }
+            const uint32_t w = width - x0 < BW ? width - x0 : BW;
+            const uint32_t h = height - y0 < BH ? height - y0 : BH;
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x) texel(block, y * BW + x, x, y, corner + y * pitch + x * 4);
         }
     }
 }
@@ -48,41 +54,77 @@ inline void put(uint8_t* o, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 inline uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
-// The four colours of one BC1_TILED sub-block, interpolated on the widened
-// 8-bit values and truncated.
-void tiled_bc1_palette(const uint8_t* sub, uint8_t pal[4][4]) {
-    const uint16_t c0 = be16(sub), c1 = be16(sub + 2);
-    pc_tex_rgb565(c0, pal[0]);
-    pc_tex_rgb565(c1, pal[1]);
-    for (int c = 0; c < 3; ++c) {
-        if (c0 > c1) {
-            pal[2][c] = uint8_t((2 * pal[0][c] + pal[1][c]) / 3);
-            pal[3][c] = uint8_t((pal[0][c] + 2 * pal[1][c]) / 3);
-        } else {
-            pal[2][c] = uint8_t((pal[0][c] + pal[1][c]) >> 1);
-            pal[3][c] = 0;
+// RGB565 as two tables of packed RGBA words, one by each byte: the green
+// field spans both, but its widened bits from each byte do not overlap.
+struct Rgb565Tables {
+    uint32_t high[256];
+    uint32_t low[256];
+    Rgb565Tables() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint8_t hi_px[4] = {pc_widen5(b >> 3), uint8_t(((b & 7) << 5) | ((b & 7) >> 1)), 0, 255};
+            const uint8_t lo_px[4] = {0, uint8_t((b >> 5) << 2), pc_widen5(b & 31), 0};
+            std::memcpy(&high[b], hi_px, 4);
+            std::memcpy(&low[b], lo_px, 4);
         }
     }
-    pal[2][3] = 255;
-    pal[3][3] = c0 > c1 ? 255 : 0;
+};
+
+const Rgb565Tables& rgb565_tables() {
+    static const Rgb565Tables tables;
+    return tables;
+}
+
+// The four colours of one BC1_TILED sub-block as packed RGBA words,
+// interpolated on the widened 8-bit values and truncated; without branches,
+// as the endpoint order of real blocks is not predictable.
+void tiled_bc1_words(const uint8_t* sub, uint32_t words[4]) {
+    const Rgb565Tables& t = rgb565_tables();
+    const uint32_t wa = t.high[sub[0]] | t.low[sub[1]], wb = t.high[sub[2]] | t.low[sub[3]];
+    const bool four = be16(sub) > be16(sub + 2);
+    uint32_t w2 = 0xFF000000u, w3 = four ? 0xFF000000u : 0u;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t a = (wa >> (8 * c)) & 255, b = (wb >> (8 * c)) & 255;
+        const uint32_t third2 = (2 * a + b) / 3, third3 = (a + 2 * b) / 3, half = (a + b) >> 1;
+        w2 |= (four ? third2 : half) << (8 * c);
+        w3 |= (four ? third3 : 0u) << (8 * c);
+    }
+    words[0] = wa;
+    words[1] = wb;
+    words[2] = w2;
+    words[3] = w3;
 }
 
 void decode_bc1_tiled(const uint8_t* src, size_t src_size, uint32_t width, uint32_t height, uint8_t* out) {
-    // The palette of each sub-block is built once per tile, not per texel.
-    const PcTexBlock b = pc_tex_block(PC_TEX_BC1_TILED);
-    const uint8_t* last_tile = nullptr;
-    uint8_t pal[4][4][4];
-    for_each_texel(src, src_size, width, height, b, out,
-                   [&](const uint8_t* tile, uint32_t, uint32_t x, uint32_t y, uint8_t* o) {
-                       if (tile != last_tile) {
-                           for (int s = 0; s < 4; ++s) tiled_bc1_palette(tile + 8 * s, pal[s]);
-                           last_tile = tile;
-                       }
-                       const uint32_t s = (x >> 2) + 2 * (y >> 2);
-                       const uint8_t row = tile[8 * s + 4 + (y & 3)];
-                       const uint32_t index = (row >> (2 * (3 - (x & 3)))) & 3;
-                       std::memcpy(o, pal[s][index], 4);
-                   });
+    const uint32_t across = (width + 7) / 8, down = (height + 7) / 8;
+    const size_t pitch = size_t(width) * 4;
+    size_t offset = 0;
+    for (uint32_t ty = 0; ty < down; ++ty) {
+        for (uint32_t tx = 0; tx < across; ++tx, offset += 32) {
+            if (offset + 32 > src_size) return;
+            const uint8_t* tile = src + offset;
+            // Each sub-block's palette once; its rows then take four words
+            // each, texels outside the image skipped.
+            for (uint32_t s = 0; s < 4; ++s) {
+                const uint32_t x0 = tx * 8 + (s & 1) * 4, y0 = ty * 8 + (s >> 1) * 4;
+                if (x0 >= width || y0 >= height) continue;
+                uint32_t words[4];
+                tiled_bc1_words(tile + 8 * s, words);
+                const uint32_t cols = width - x0 < 4 ? width - x0 : 4, rows = height - y0 < 4 ? height - y0 : 4;
+                for (uint32_t y = 0; y < rows; ++y) {
+                    const uint8_t bits = tile[8 * s + 4 + y];
+                    uint8_t* o = out + size_t(y0 + y) * pitch + size_t(x0) * 4;
+                    if (cols == 4) {
+                        const uint32_t row[4] = {words[bits >> 6], words[(bits >> 4) & 3], words[(bits >> 2) & 3],
+                                                 words[bits & 3]};
+                        std::memcpy(o, row, 16);
+                    } else {
+                        for (uint32_t x = 0; x < cols; ++x)
+                            std::memcpy(o + 4 * x, &words[(bits >> (6 - 2 * x)) & 3], 4);
+                    }
+                }
+            }
+        }
+    }
 }
 
 bool is_depth(uint32_t format) {
@@ -147,53 +189,60 @@ void pc_tex_rgb5a3(uint16_t v, uint8_t out[4]) {
 void pc_tex_decode_direct(const uint8_t* src, size_t src_size, uint32_t width, uint32_t height, uint32_t format,
                           uint8_t* out) {
     const size_t out_size = size_t(width) * height * 4;
-    std::memset(out, 255, out_size);
     const PcTexBlock b = pc_tex_block(format);
+    // Whole images of decodable formats write every texel: the fill shows
+    // only where a short source or an undecodable code leaves texels alone.
+    const bool decodable = b.valid() && !is_depth(format) && format != PC_TEX_INDEX4 && format != PC_TEX_INDEX8 &&
+                           format != PC_TEX_INDEX14;
+    if (!decodable || src_size < pc_tex_level_size(format, width, height)) std::memset(out, 255, out_size);
     switch (format) {
     case PC_TEX_INT4:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           const uint8_t i = pc_widen4((k & 1) ? blk[k >> 1] & 15 : blk[k >> 1] >> 4);
-                           put(o, i, i, i, i);
-                       });
+        for_each_texel<8, 8>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 const uint8_t i = pc_widen4((k & 1) ? blk[k >> 1] & 15 : blk[k >> 1] >> 4);
+                                 put(o, i, i, i, i);
+                             });
         return;
     case PC_TEX_INT8:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           put(o, blk[k], blk[k], blk[k], blk[k]);
-                       });
+        for_each_texel<8, 4>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 put(o, blk[k], blk[k], blk[k], blk[k]);
+                             });
         return;
     case PC_TEX_INT4A4:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           const uint8_t i = pc_widen4(blk[k] & 15);
-                           put(o, i, i, i, pc_widen4(blk[k] >> 4));
-                       });
+        for_each_texel<8, 4>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 const uint8_t i = pc_widen4(blk[k] & 15);
+                                 put(o, i, i, i, pc_widen4(blk[k] >> 4));
+                             });
         return;
     case PC_TEX_INT8A8:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           const uint8_t i = blk[2 * k + 1];
-                           put(o, i, i, i, blk[2 * k]);
-                       });
+        for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 const uint8_t i = blk[2 * k + 1];
+                                 put(o, i, i, i, blk[2 * k]);
+                             });
         return;
-    case PC_TEX_RGB565:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           pc_tex_rgb565(be16(blk + 2 * k), o);
-                       });
+    case PC_TEX_RGB565: {
+        const Rgb565Tables& t = rgb565_tables();
+        for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
+                             [&t](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 const uint32_t px = t.high[blk[2 * k]] | t.low[blk[2 * k + 1]];
+                                 std::memcpy(o, &px, 4);
+                             });
         return;
+    }
     case PC_TEX_RGB555_ARGB3444:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           pc_tex_rgb5a3(be16(blk + 2 * k), o);
-                       });
+        for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 pc_tex_rgb5a3(be16(blk + 2 * k), o);
+                             });
         return;
     case PC_TEX_RGBA8:
-        for_each_texel(src, src_size, width, height, b, out,
-                       [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           put(o, blk[2 * k + 1], blk[32 + 2 * k], blk[33 + 2 * k], blk[2 * k]);
-                       });
+        for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
+                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 put(o, blk[2 * k + 1], blk[32 + 2 * k], blk[33 + 2 * k], blk[2 * k]);
+                             });
         return;
     case PC_TEX_BC1_TILED: decode_bc1_tiled(src, src_size, width, height, out); return;
     default:
@@ -210,18 +259,18 @@ void pc_tex_decode_indexed(const uint8_t* src, size_t src_size, uint32_t width, 
         if (index < entries) std::memcpy(o, palette_rgba + 4 * size_t(index), 4);
     };
     if (format == PC_TEX_INDEX4) {
-        for_each_texel(src, src_size, width, height, pc_tex_block(format), out,
-                       [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           pick((k & 1) ? blk[k >> 1] & 15 : blk[k >> 1] >> 4, o);
-                       });
+        for_each_texel<8, 8>(src, src_size, width, height, 32, out,
+                             [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 pick((k & 1) ? blk[k >> 1] & 15 : blk[k >> 1] >> 4, o);
+                             });
     } else if (format == PC_TEX_INDEX8) {
-        for_each_texel(src, src_size, width, height, pc_tex_block(format), out,
-                       [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) { pick(blk[k], o); });
+        for_each_texel<8, 4>(src, src_size, width, height, 32, out,
+                             [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) { pick(blk[k], o); });
     } else {
-        for_each_texel(src, src_size, width, height, pc_tex_block(PC_TEX_INDEX14), out,
-                       [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                           pick(be16(blk + 2 * k) & 0x3FFF, o);
-                       });
+        for_each_texel<4, 4>(src, src_size, width, height, 32, out,
+                             [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 pick(be16(blk + 2 * k) & 0x3FFF, o);
+                             });
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -21,23 +22,35 @@ struct DumpState {
 DumpState g_dump;
 
 // The smallest and largest index stored in the image bytes, the texels of
-// edge blocks outside the image included.
+// edge blocks outside the image included. Plain min/max loops, which the
+// compiler turns into vector code: naming stays close to the hash's own cost.
 void index_range(const uint8_t* image, size_t n, uint32_t format, uint32_t& lo, uint32_t& hi) {
-    lo = UINT32_MAX;
-    hi = 0;
-    auto see = [&](uint32_t v) {
-        if (v < lo) lo = v;
-        if (v > hi) hi = v;
-    };
-    if (format == PC_TEX_INDEX4) {
-        for (size_t i = 0; i < n; ++i) {
-            see(image[i] >> 4);
-            see(image[i] & 15);
+    if (format == PC_TEX_INDEX14) {
+        uint16_t l = 0x3FFF, h = 0;
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            const uint16_t v = uint16_t((image[i] << 8 | image[i + 1]) & 0x3FFF);
+            l = std::min(l, v);
+            h = std::max(h, v);
         }
-    } else if (format == PC_TEX_INDEX8) {
-        for (size_t i = 0; i < n; ++i) see(image[i]);
+        lo = l;
+        hi = h;
+        return;
+    }
+    uint8_t l = 255, h = 0, l4 = 255, h4 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        l = std::min(l, image[i]);
+        h = std::max(h, image[i]);
+        const uint8_t low = uint8_t(image[i] & 15);
+        l4 = std::min(l4, low);
+        h4 = std::max(h4, low);
+    }
+    if (format == PC_TEX_INDEX8) {
+        lo = l;
+        hi = h;
     } else {
-        for (size_t i = 0; i + 1 < n; i += 2) see(uint32_t(image[i] << 8 | image[i + 1]) & 0x3FFF);
+        // The high nibbles' range is that of the bytes, shifted.
+        lo = std::min<uint32_t>(l >> 4, l4);
+        hi = std::max<uint32_t>(h >> 4, h4);
     }
 }
 

@@ -60,6 +60,21 @@ TEST(TextureFormat, SixteenBitTexels) {
     for (const Case& c : cases) EXPECT_EQ(decode_one(c.format, c.word), c.want) << c.format << " " << c.word;
 }
 
+TEST(TextureFormat, Rgb565ImageAgreesWithTheWidenedFieldsForEveryWord) {
+    // 256 x 256 texels, each block of 16 words in order: all 65536 words.
+    uint32_t next = 0;
+    const auto image = zbtest::tex::tile(256, 256, 16, [&](uint32_t, uint32_t) { return next++; });
+    std::vector<uint8_t> out(256 * 256 * 4);
+    pc_tex_decode_direct(image.data(), image.size(), 256, 256, PC_TEX_RGB565, out.data());
+    for (uint32_t b = 0; b < 4096; ++b)
+        for (uint32_t k = 0; k < 16; ++k) {
+            const uint16_t word = uint16_t(b * 16 + k);
+            const uint32_t x = (b % 64) * 4 + k % 4, y = (b / 64) * 4 + k / 4;
+            const Rgba want = {pc_widen5(word >> 11), pc_widen6((word >> 5) & 63), pc_widen5(word & 31), 255};
+            ASSERT_EQ(texel(out, 256, x, y), want) << word;
+        }
+}
+
 TEST(TextureFormat, IntensityTexels) {
     EXPECT_EQ(decode_one(PC_TEX_INT4A4, 0xF0), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(decode_one(PC_TEX_INT4A4, 0x0F), (Rgba{255, 255, 255, 0}));
