@@ -37,3 +37,7 @@ zb_fuzz_target(launcher_conf LIBS launcher_update)
 zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(texpack_image LIBS texture gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(block_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
+# Steam's key-value formats: the text reader, and the binary reader whose
+# accepted lists must write back byte for byte.
+zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
