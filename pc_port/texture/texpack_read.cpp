@@ -131,9 +131,26 @@ bool read_dds(const uint8_t* data, size_t size, PackImage& image, int32_t limit,
     return true;
 }
 
+// Every chunk of a PNG lies within the file. The decoder trusts a data
+// chunk's length when it grows its buffer, so a few bytes claiming a chunk of
+// gigabytes would make it allocate them before it finds the file short.
+bool png_chunks_fit(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    size_t at = 8;
+    while (size - at >= 12) {
+        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
+                                uint32_t(data[at + 3]);
+        if (length > size - at - 12) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return false;
+}
+
 bool read_png(const uint8_t* data, size_t size, PackImage& image, int32_t limit, PackReadError& error) {
     error = PackReadError::unreadable;
-    if (size == 0 || size > size_t(INT32_MAX)) return false;
+    if (size == 0 || size > size_t(INT32_MAX) || !png_chunks_fit(data, size)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(data, int(size), &w, &h, &channels) || w < 1 || h < 1) return false;
     if (w > limit || h > limit) {

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
     folder.put("dxt1-cut.bin", tagged(0, cut));
     folder.put("header-only.bin", tagged(0, dds::header("DXT5", 64, 64, 7)));
     folder.put("png.bin", tagged(1, kPng));
+    auto huge_chunk = kPng;
+    huge_chunk[33] = 0x6c; // a data chunk claiming 1.8 GB
+    folder.put("png-huge-chunk.bin", tagged(1, huge_chunk));
     folder.put("png-cut.bin", tagged(1, std::vector<uint8_t>(kPng.begin(), kPng.begin() + 50)));
     return 0;
 }

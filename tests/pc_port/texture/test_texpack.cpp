@@ -221,6 +221,11 @@ TEST_F(TexpackTest, PngReadAndRefusals) {
     PackReadError e = PackReadError::none;
     EXPECT_FALSE(pc_texpack_read_image_bytes(png.data(), png.size(), true, img, 2, &e));
     EXPECT_EQ(e, PackReadError::too_large);
+    // A chunk claiming more bytes than the file holds is refused before the
+    // decoder would grow a buffer to its claim.
+    auto huge = png;
+    huge[33] = 0x6c; // the data chunk's length, high byte
+    EXPECT_FALSE(pc_texpack_read_image_bytes(huge.data(), huge.size(), true, img));
     // A cut PNG is refused, never half-read.
     EXPECT_FALSE(pc_texpack_read_image_bytes(png.data(), png.size() / 2, true, img));
     EXPECT_EQ(img.width, 3u);
