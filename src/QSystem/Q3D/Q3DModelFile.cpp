@@ -426,12 +426,15 @@ void convertShapeRecord(Conv& c, uint32_t at) {
     swap32(c, at + 12, 7);
 }
 
-// A table of SHP1 that runs to the table listed after it, or to the block's
-// end when that offset is not larger.
+// A table of SHP1 runs to the table listed after it. An empty table shares
+// its offset with that one and so has no extent (running it to the block's
+// end instead would convert the display lists and records after it a
+// second time); when the next table lies before it, it runs to the nearest
+// larger offset or the block's end.
 uint32_t shpExtent(const Conv& c, const Offsets& o, ShpTable t) {
     uint32_t off = o.v[t];
-    uint32_t stop = (t + 1 < int(o.n) && o.v[t + 1] > off) ? o.v[t + 1] : c.blkSize;
-    return stop > off ? stop - off : 0;
+    if (t + 1 < int(o.n) && o.v[t + 1] >= off) return o.v[t + 1] - off;
+    return extent(c, o, off);
 }
 
 void convertSHP1(Conv& c) {

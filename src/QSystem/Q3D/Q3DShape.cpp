@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kIndexA = 0x3cf3cf00;
 constexpr uint32_t kIndexB = 0x00f3cf3c;
-constexpr uint32_t kAttrMtxIndex = 0, kAttrPos = 9, kAttrNrm = 10, kAttrNbt = 25;
+constexpr uint32_t kAttrMtxIndex = 0, kAttrPos = 9, kAttrNbt = 25;
 
 const GDAttrFormat kNoFormats[] = {{GD_ATTR_END, 0, 0, 0, {}}};
 
@@ -282,10 +282,15 @@ bool Q3DShapeBuilder::init(const uint8_t* block, uint32_t size) {
     for (uint32_t o : off) {
         if (o > size) return false;
     }
-    // A table runs to the one listed after it, or to the block's end.
+    // A table runs to the one listed after it (an empty one shares its
+    // offset), else to the nearest larger offset or the block's end.
     auto bytes = [&](int t) -> uint32_t {
         if (!off[t]) return 0;
-        uint32_t stop = (t + 1 < kTables && off[t + 1] > off[t]) ? off[t + 1] : size;
+        if (t + 1 < kTables && off[t + 1] >= off[t]) return off[t + 1] - off[t];
+        uint32_t stop = size;
+        for (uint32_t o : off) {
+            if (o > off[t] && o < stop) stop = o;
+        }
         return stop - off[t];
     };
     uint16_t n = Q3DRead16(block + 8);
