@@ -33,4 +33,4 @@ zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
 # Model files of the 3D library converted with their length and loaded.
-zb_fuzz_target(model_load LIBS Q3D QKernel gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(model_load LIBS Q3D gx hook_fakes RUN_SECONDS 8)

@@ -137,6 +137,7 @@ public:
     static uint32_t calcVertexSetupSize(uint32_t count) { return count * kQ3DVertexSetupSize; }
     uint32_t calcShapeMtxSize(uint16_t index) const;
     uint16_t shapeCount() const { return mCount; }
+    uint8_t* vertexSetupArea() const { return mVertexSetups; }
     // The matrix type of shape `index`'s record, or 0xFF.
     uint8_t matrixType(uint16_t index) const;
 

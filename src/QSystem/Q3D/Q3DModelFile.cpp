@@ -674,7 +674,9 @@ void report(const Conv& c) {
 bool Q3DConvertModelFile(void* file, uint32_t length) {
     if (!file || length < 4) return false;
     auto* p = static_cast<uint8_t*>(file);
-    if (Q3DRead32(p) == kQ3DModelMagic) return true;
+    // A file converted earlier is taken as it is; the loaders bound what
+    // they read by the length.
+    if (Q3DRead32(p) == kQ3DModelMagic) return length >= kQ3DModelHeaderSize;
     if (be32(p) != kQ3DModelMagic) return false;
     Conv c{p, length};
     if (length < kQ3DModelHeaderSize) {

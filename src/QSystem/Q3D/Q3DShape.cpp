@@ -369,6 +369,22 @@ Q3DShapeDraw* Q3DShapeBuilder::createShapeDraw(uint16_t index, uint32_t group) c
     return new Q3DShapeDraw(size, mLists + at);
 }
 
+namespace {
+
+// A shape whose records turned out not to fit goes again with what was made
+// for its first `groups` groups.
+void discard(Q3DShape* s, uint32_t groups) {
+    for (uint32_t g = 0; g < groups; g++) {
+        delete s->shapeMtx[g];
+        delete s->draws[g];
+    }
+    delete[] s->shapeMtx;
+    delete[] s->draws;
+    delete s;
+}
+
+} // namespace
+
 Q3DShape* Q3DShapeBuilder::create(uint16_t index, uint32_t flags) const {
     const uint8_t* r = record(index);
     if (!r || index >= mVertexSetupCount || !mDescs) return nullptr;
@@ -399,7 +415,10 @@ Q3DShape* Q3DShapeBuilder::create(uint16_t index, uint32_t flags) const {
         s->draws[g] = createShapeDraw(index, g);
         // Every group's records must be there; only kinds of 4 and more have
         // no matrices by design.
-        if ((kindWithMatrices && !s->shapeMtx[g]) || !s->draws[g]) return nullptr;
+        if ((kindWithMatrices && !s->shapeMtx[g]) || !s->draws[g]) {
+            discard(s, g + 1);
+            return nullptr;
+        }
     }
     s->index = index;
     return s;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DJointTree.h"
@@ -65,6 +66,21 @@ struct Shapes {
         table.shapes = made.data();
         table.bindVertexData(&drawMtx, &vertices);
         table.shareVertexSetups();
+    }
+    // The library's objects free only themselves; a test without a heap
+    // frees what the builder made.
+    ~Shapes() {
+        for (Q3DShape* s : made) {
+            if (!s) continue;
+            for (uint32_t g = 0; g < s->groupCount; g++) {
+                delete s->shapeMtx[g];
+                delete s->draws[g];
+            }
+            delete[] s->shapeMtx;
+            delete[] s->draws;
+            delete s;
+        }
+        if (uint8_t* area = builder.vertexSetupArea()) ::operator delete[](area, std::align_val_t(32));
     }
 };
 
@@ -231,6 +247,7 @@ TEST_F(Q3DShapeTest, ShapesWhoseRecordsDoNotFitAreNotMade) {
     b.allocVertexSetups(1);
     EXPECT_EQ(b.create(0, 0), nullptr) << "groups past the group and draw records";
     EXPECT_EQ(b.create(1, 0), nullptr);
+    ::operator delete[](b.vertexSetupArea(), std::align_val_t(32));
     Q3DShapeBuilder none;
     EXPECT_FALSE(none.init(blk, 20));
 }
