@@ -22,6 +22,36 @@ class Q3DSwapDisplayList;
 
 class Q3DMaterial {
 public:
+    virtual ~Q3DMaterial() = default;
+    // The texture-generation update (post-transform matrices while Q3DSys
+    // says so) and the current-matrix words, copied into the shape.
+    virtual void calc(const float (*model)[4]);
+    virtual void calcDiffTexMatrix(const float (*model)[4]);
+    // Writes the whole list of Q3DSys's current material packet (a locked
+    // packet is left alone), or the material's shared list.
+    virtual void makeDisplayList();
+    virtual void makeSharedDisplayList();
+    // Q3DSys's material mode and NBT scale; with the shared list replayed.
+    virtual void load();
+    virtual void loadSharedDisplayList();
+    // Rewrites values in place in the current packet's list.
+    virtual void patch();
+    // Rewrites the parts `flags` names into the first shape packet's list.
+    virtual void diff(uint32_t flags);
+    // Back to the base material's state after a change.
+    virtual void reset();
+    // Marks the material changed (its id then matches nothing).
+    virtual void change();
+
+    // Every block copies its state from `other`'s.
+    void copyBlocks(Q3DMaterial* other);
+    // Bytes the material's list takes at most, a multiple of 32.
+    uint32_t countDisplayListSize() const;
+    // A shared list of `size` bytes when there is none (0 then), else 0 and nothing.
+    int newSharedDisplayList(uint32_t size);
+    int newSingleSharedDisplayList(uint32_t size);
+    void calcCurrentMtx();
+
     // Material mode bits: which draw buffer the material goes to.
     static constexpr uint32_t kModeOpaque = 0x1;
     static constexpr uint32_t kModeTexEdge = 0x2;
@@ -68,14 +98,33 @@ public:
     // first, 4-7 in bits 0-23 of the second.
     uint32_t currentMtx[2];
     Q3DSwapDisplayList* sharedDisplayList;
+
+protected:
+    void makeDisplayListBody(Q3DSwapDisplayList* list);
+    void loadNbtScale() const;
 };
 
 class Q3DPatchedMaterial : public Q3DMaterial {
 public:
     void initialize() { Q3DMaterial::initialize(); }
+    void makeDisplayList() override {}
+    void makeSharedDisplayList() override {}
+    void load() override;
+    void loadSharedDisplayList() override;
+    void reset() override {}
+    void change() override {}
 };
 
 class Q3DLockedMaterial : public Q3DMaterial {
 public:
     void initialize() { Q3DMaterial::initialize(); }
+    void calc(const float (*model)[4]) override { (void)model; }
+    void makeDisplayList() override {}
+    void makeSharedDisplayList() override {}
+    void load() override;
+    void loadSharedDisplayList() override;
+    void patch() override {}
+    void diff(uint32_t flags) override { (void)flags; }
+    void reset() override {}
+    void change() override {}
 };

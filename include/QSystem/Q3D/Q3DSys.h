@@ -53,6 +53,11 @@ public:
     // Mode 0, 1 or 2: eight regions of 0x8000 bytes, four of 0x20000 or one
     // of 0x80000, set in the graphics API and written to the command FIFO.
     void setTexCacheRegions(uint32_t mode);
+    // Indexed matrix loads into the command FIFO: twelve words of entry
+    // `index` of array 21 into position slot `slot`, nine of array 22 into
+    // its normal slot.
+    static void loadPositionMatrixIndexed(uint32_t slot, uint16_t index);
+    static void loadNormalMatrixIndexed(uint32_t slot, uint16_t index);
     // The record's three scale factors when its enable byte is 1, else none.
     void setNbtScale(Q3DNbtScale* info);
 

@@ -6,6 +6,35 @@
 
 #include <cstdint>
 
+#include "QSystem/Q3D/Q3DSys.h"
+
+class Q3DTexture;
+
+// The texture table and texture-size records that loads by number read and
+// write: Q3DSys's, unless the calling thread has opened a scope of its own
+// (model loads on the loader thread, which must leave the main thread's draw
+// state alone).
+struct Q3DTexScope {
+    const Q3DTexture* table = nullptr;
+    Q3DTexSizeRecord sizes[8] = {{1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0},
+                                 {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}, {1, 1, 0, 0}};
+};
+
+// Makes `scope` the calling thread's for its lifetime.
+class Q3DTexScopeGuard {
+public:
+    explicit Q3DTexScopeGuard(Q3DTexScope& scope);
+    ~Q3DTexScopeGuard();
+    Q3DTexScopeGuard(const Q3DTexScopeGuard&) = delete;
+    Q3DTexScopeGuard& operator=(const Q3DTexScopeGuard&) = delete;
+
+private:
+    Q3DTexScope* mPrevious;
+};
+
+const Q3DTexture* Q3DCurrentTexTable();
+Q3DTexSizeRecord& Q3DCurrentTexSize(uint32_t map);
+
 // Bytes loadTexNo writes for a texture, and the more its palette takes.
 inline constexpr uint32_t kQ3DTexLoadSize = 20;
 inline constexpr uint32_t kQ3DTexPaletteLoadSize = 35;

@@ -6,6 +6,7 @@
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DRegWriter.h"
 #include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/Q3D/Q3DTexLoad.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr uint32_t kDiffIndirect = 0x8000000;
 
 void writeCoordScale(const Q3DIndTexOrder& order) {
-    const Q3DTexSizeRecord& t = q3dSys.texSize[order.map & 7];
+    const Q3DTexSizeRecord& t = Q3DCurrentTexSize(order.map);
     GDSetTexCoordScale(order.coord, t.width, t.sFlag == 1, 0, t.height, t.tFlag == 1, 0);
 }
 

@@ -59,7 +59,7 @@ void mergeSwapSel(Q3DTevStage& stage, uint32_t ras, uint32_t tex) {
 // The coordinate scale of an order's coordinate, sized by the texture last
 // loaded on its map.
 void writeCoordScale(uint32_t coord, uint8_t map) {
-    const Q3DTexSizeRecord& t = q3dSys.texSize[map & 7];
+    const Q3DTexSizeRecord& t = Q3DCurrentTexSize(map);
     GDSetTexCoordScale(coord, t.width, t.sFlag == 1, 0, t.height, t.tFlag == 1, 0);
 }
 

@@ -27,8 +27,10 @@ struct TexLoadState {
 };
 TexLoadState gState;
 
+thread_local Q3DTexScope* tScope = nullptr;
+
 const Q3DTexHeader* headerOf(uint16_t texNo) {
-    const Q3DTexture* table = q3dSys.textureTable;
+    const Q3DTexture* table = Q3DCurrentTexTable();
     return table ? table->getHeader(texNo) : nullptr;
 }
 
@@ -41,7 +43,7 @@ const Q3DTexHeader& bindableHeader(uint32_t map, uint16_t texNo) {
     if (!gState.reportedMissing) {
         gState.reportedMissing = true;
         std::printf("[PC loadTexNo] texture %u is not in the texture table (%u textures); map %u gets an empty image\n",
-                    texNo, q3dSys.textureTable ? q3dSys.textureTable->getNum() : 0u, map);
+                    texNo, Q3DCurrentTexTable() ? Q3DCurrentTexTable()->getNum() : 0u, map);
         std::fflush(stdout);
     }
     return kEmptyTexture.header;
@@ -51,10 +53,16 @@ const uint8_t* at(const Q3DTexHeader& h, uint32_t offset) { return reinterpret_c
 
 } // namespace
 
+Q3DTexScopeGuard::Q3DTexScopeGuard(Q3DTexScope& scope) : mPrevious(tScope) { tScope = &scope; }
+Q3DTexScopeGuard::~Q3DTexScopeGuard() { tScope = mPrevious; }
+
+const Q3DTexture* Q3DCurrentTexTable() { return tScope ? tScope->table : q3dSys.textureTable; }
+Q3DTexSizeRecord& Q3DCurrentTexSize(uint32_t map) { return tScope ? tScope->sizes[map & 7] : q3dSys.texSize[map & 7]; }
+
 void loadTexNo(uint32_t map, uint16_t texNo) {
     const Q3DTexHeader& h = bindableHeader(map, texNo);
-    q3dSys.texSize[map & 7].width = h.width;
-    q3dSys.texSize[map & 7].height = h.height;
+    Q3DCurrentTexSize(map).width = h.width;
+    Q3DCurrentTexSize(map).height = h.height;
 
     GDCheckRoom(kQ3DTexLoadSize);
     GDSetTexImagePointer(map, at(h, h.imageOffset));

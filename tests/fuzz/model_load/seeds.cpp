@@ -1,0 +1,50 @@
+// Writes the seed corpus of the model-file harness: a one-triangle model of
+// every kind, one with envelopes, textures and a directly sent shape list,
+// and damaged copies.
+#include <vector>
+
+#include "tests/support/model_file_writer.h"
+#include "tests/support/seed_folder.h"
+
+int main(int argc, char** argv) {
+    zbtest::SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    const auto plain = zbtest::buildModelFile(s).bytes;
+    folder.put("triangle.bmd", plain);
+    s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT2", "TEX1"};
+    s.kind = "bmd2";
+    folder.put("triangle-mat2.bmd", zbtest::buildModelFile(s).bytes);
+
+    zbtest::ModelFileSpec rich = zbtest::oneTriangleModel();
+    rich.envelopes = {{{0, 0.5f}, {0, 0.5f}}};
+    rich.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    rich.drawMatrices = {{0, 0}, {1, 0}};
+    rich.textures = {zbtest::ModelTexture{}, zbtest::ModelTexture{}};
+    rich.textures[1].paletteFlag = 1;
+    rich.textures[1].paletteCount = 16;
+    rich.shapes[0].descriptors = {{0, 1}, {9, 1}};
+    zbtest::BeWriter dl;
+    dl.u8(0x90).u16(3);
+    for (int v = 0; v < 3; v++) dl.u8(0).f32(float(v)).f32(1).f32(2);
+    rich.shapes[0].groups[0].displayList = dl.data();
+    rich.materials.texMtxs = {zbtest::TexMtxEntry{}};
+    rich.materials.fogs = {zbtest::FogEntry{}};
+    folder.put("rich.bmd", zbtest::buildModelFile(rich).bytes);
+
+    zbtest::ModelFileSpec dlModel = zbtest::oneTriangleModel();
+    dlModel.kind = "bdl4";
+    zbtest::DisplayListMaterial m;
+    m.list.assign(64, 0);
+    dlModel.displayLists = {m};
+    dlModel.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "MDL3", "TEX1"};
+    folder.put("triangle.bdl", zbtest::buildModelFile(dlModel).bytes);
+
+    auto cut = plain;
+    cut.resize(cut.size() / 2);
+    folder.put("cut.bmd", cut);
+    auto big = plain;
+    big[32 + 4] = 0x7F; // the first block's size
+    folder.put("big-block.bmd", big);
+    return 0;
+}

@@ -1,0 +1,225 @@
+// Loads run in a child process with a heap of their own: the library's
+// objects free only themselves, and the heap takes the rest with it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DShapeMtx.h"
+#include "QSystem/Q3D/Q3DTexture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/model_file_writer.h"
+
+namespace {
+
+using zbtest::ModelFileSpec;
+
+// A file buffer that lives as long as the model data made over it.
+struct File {
+    std::vector<uint8_t> bytes;
+    explicit File(const ModelFileSpec& s) : bytes(zbtest::buildModelFile(s).bytes) {}
+    uint32_t size() const { return uint32_t(bytes.size()); }
+};
+
+Q3DModelData* loadOf(File& f, uint32_t flags = 0) { return Q3DModelLoader::load(f.bytes.data(), f.size(), flags); }
+
+template <typename F>
+void inHeap(F body) {
+    auto r = heaptest::inChild([&] {
+        QKRExpHeap* heap = heaptest::makeRoot(1 << 23);
+        heap->becomeCurrentHeap();
+        body();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+ModelFileSpec twoJointModel() {
+    ModelFileSpec s = zbtest::oneTriangleModel();
+    s.joints = {zbtest::ModelJoint{}, zbtest::ModelJoint{}};
+    s.joints[1].translation[0] = 2;
+    s.drawMatrices = {{0, 0}, {0, 1}};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {0x10, 1}, {2, 0}};
+    s.textures = {zbtest::ModelTexture{}};
+    return s;
+}
+
+} // namespace
+
+TEST(Q3DModelLoader, LoadsASynthesizedModel) {
+    inHeap([] {
+        File f(twoJointModel());
+        Q3DModelData* d = loadOf(f);
+        HCHECK(d != nullptr);
+        if (!d) return;
+        const Q3DJointTree& t = d->jointTree;
+        HCHECK_EQ(t.jointCount, 2);
+        HCHECK(t.root == t.joints[0]);
+        HCHECK(t.joints[0]->child == t.joints[1]);
+        HCHECK(t.calc != nullptr);
+        HCHECK_EQ(t.drawMtxData.count, 2);
+        HCHECK_EQ(t.drawMtxData.fullWeightCount, 2);
+        HCHECK_EQ(t.dominantJoints[1], 1);
+        HCHECK_EQ(d->materialTable.count, 1);
+        Q3DMaterial* m = d->materialTable.materials[0];
+        HCHECK(m->joint == t.joints[0]);
+        HCHECK_EQ(d->shapeTable.count, 1);
+        Q3DShape* s = d->shapeTable.shapes[0];
+        HCHECK(s && s->material == m && m->shape == s);
+        HCHECK(s && s->vertexData == &d->vertexData);
+        HCHECK(d->vertexData.positions != nullptr);
+        HCHECK(d->materialTable.texture && d->materialTable.texture->getNum() == 1);
+        HCHECK_EQ(d->vertexData.vertexCount, 3u);
+
+        // A second load of the same buffer changes no byte of it.
+        std::vector<uint8_t> once = f.bytes;
+        HCHECK(loadOf(f) != nullptr);
+        HCHECK(once == f.bytes);
+    });
+}
+
+TEST(Q3DModelLoader, MaterialBlockByKind) {
+    inHeap([] {
+        // Both blocks: each kind reads its own (MAT2 materials of a model load
+        // without instances never compare equal).
+        for (const char* kind : {"bmd3", "bmd2"}) {
+            ModelFileSpec s = twoJointModel();
+            s.kind = kind;
+            s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT2", "MAT3", "TEX1"};
+            File f(s);
+            Q3DModelData* d = loadOf(f);
+            HCHECK(d != nullptr);
+            if (!d) return;
+            HCHECK_EQ(d->materialTable.count, 1);
+            uint32_t id = d->materialTable.materials[0]->diffId;
+            HCHECK((std::strcmp(kind, "bmd2") == 0) == (id == 0xC0000000u));
+        }
+    });
+}
+
+TEST(Q3DModelLoader, KindsAndEntryPoints) {
+    inHeap([] {
+        ModelFileSpec s = twoJointModel();
+        s.kind = "bdl4";
+        File dl(s);
+        HCHECK(loadOf(dl) == nullptr);
+        File plain(twoJointModel());
+        HCHECK(Q3DModelLoader::loadDisplayList(plain.bytes.data(), plain.size(), 0) == nullptr);
+        HCHECK(Q3DModelLoader::load(nullptr, 0u) == nullptr);
+        // Calculator value 3 gives none.
+        ModelFileSpec c = twoJointModel();
+        c.infFlags = 3;
+        File cf(c);
+        Q3DModelData* d = loadOf(cf);
+        HCHECK(d && d->jointTree.calc == nullptr);
+    });
+}
+
+TEST(Q3DModelLoader, MaterialIds) {
+    inHeap([] {
+        ModelFileSpec s = twoJointModel();
+        // Two materials sharing record 0, and a third on record 1.
+        s.materials.records.push_back(zbtest::MaterialRecord{});
+        s.materials.index = {0, 0, 1};
+        s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {0x11, 1}, {0x11, 2}, {2, 0}};
+        File a(s), b(s);
+        Q3DModelLoader::setIdCounter(5);
+        Q3DModelData* da = loadOf(a);
+        Q3DModelData* db = loadOf(b);
+        HCHECK(da && db);
+        if (!da || !db) return;
+        Q3DMaterial** ma = da->materialTable.materials;
+        HCHECK_EQ(ma[0]->diffId, 0x50000u);
+        HCHECK_EQ(ma[0]->diffId, ma[1]->diffId);
+        HCHECK_EQ(ma[2]->diffId, 0x50001u);
+        HCHECK_EQ(da->materialTable.uniqueCount, 2);
+        HCHECK(db->materialTable.materials[0]->diffId != ma[0]->diffId);
+
+        // The counter wraps at 16384, and 0 becomes 1.
+        Q3DModelLoader::setIdCounter(16384);
+        HCHECK_EQ(Q3DModelLoader::takeIdBase(), 0x10000u);
+        HCHECK_EQ(Q3DModelLoader::takeIdBase(), 0x10000u);
+        HCHECK_EQ(Q3DModelLoader::takeIdBase(), 0x20000u);
+
+        // One instance per distinct record as the materials' base.
+        File c(s);
+        Q3DModelData* dc = loadOf(c, 0x200000);
+        HCHECK(dc && dc->materialTable.instances);
+        if (dc) {
+            HCHECK(dc->materialTable.materials[1]->baseMaterial == &dc->materialTable.instances[0]);
+            HCHECK(dc->materialTable.materials[2]->baseMaterial == &dc->materialTable.instances[1]);
+        }
+    });
+}
+
+TEST(Q3DModelLoader, DisplayListModelFromMDL3Alone) {
+    inHeap([] {
+        ModelFileSpec s = twoJointModel();
+        s.kind = "bdl4";
+        zbtest::DisplayListMaterial m;
+        m.list.assign(32, 0);
+        s.displayLists = {m};
+        s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "MDL3", "TEX1"};
+        File f(s);
+        Q3DModelData* d = Q3DModelLoader::loadDisplayList(f.bytes.data(), f.size(), 0x1000);
+        HCHECK(d != nullptr);
+        if (!d) return;
+        HCHECK_EQ(d->materialTable.count, 1);
+        HCHECK_EQ(d->materialTable.displayListOnly, 1);
+        HCHECK_EQ(d->materialTable.materials[0]->diffId, 0xC0000000u);
+        HCHECK(d->materialTable.materials[0]->sharedDisplayList != nullptr);
+        HCHECK_EQ(d->jointTree.modelKind, 1u);
+    });
+}
+
+TEST(Q3DModelLoader, BillboardJointsAndEnvelopeFlags) {
+    inHeap([] {
+        ModelFileSpec s = twoJointModel();
+        s.shapes[0].matrixType = 1;
+        File f(s);
+        Q3DModelData* d = loadOf(f, 0x100);
+        HCHECK(d != nullptr);
+        if (!d) return;
+        HCHECK_EQ(d->hasBillboards, 1);
+        HCHECK_EQ(d->jointTree.joints[0]->kind & 0xF0, 0x10);
+        HCHECK((d->shapeTable.shapes[0]->flags & 0x200) != 0);
+    });
+}
+
+TEST(Q3DModelLoader, FilesThatDoNotFitAreRefused) {
+    inHeap([] {
+        File good(twoJointModel());
+        // Cut short: refused, the buffer untouched.
+        for (uint32_t len : {40u, good.size() / 2, good.size() - 1}) {
+            std::vector<uint8_t> b(good.bytes.begin(), good.bytes.begin() + len);
+            std::vector<uint8_t> before = b;
+            HCHECK(Q3DModelLoader::load(b.data(), len, 0) == nullptr);
+            HCHECK(b == before);
+        }
+        // A draw matrix naming joint 9 of two.
+        ModelFileSpec s = twoJointModel();
+        s.drawMatrices = {{0, 0}, {0, 9}};
+        File bad(s);
+        HCHECK(loadOf(bad) == nullptr);
+        // An envelope naming a joint without an inverse bind matrix.
+        ModelFileSpec e = twoJointModel();
+        e.envelopes = {{{1, 1.0f}}};
+        e.drawMatrices = {{0, 0}, {1, 0}, {1, 0}};
+        File env(e);
+        HCHECK(loadOf(env) == nullptr);
+        e.inverseBinds.assign(2, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0});
+        File envOk(e);
+        Q3DModelData* d = loadOf(envOk);
+        HCHECK(d != nullptr);
+        if (d) HCHECK_EQ(d->jointTree.drawMtxData.fullWeightCount, 1);
+        // A shape no hierarchy entry names stays null.
+        ModelFileSpec u = twoJointModel();
+        u.shapes.push_back(u.shapes[0]);
+        File unnamed(u);
+        Q3DModelData* du = loadOf(unnamed);
+        HCHECK(du && du->shapeTable.count == 2 && du->shapeTable.shapes[1] == nullptr);
+    });
+}

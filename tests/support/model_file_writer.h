@@ -1,0 +1,389 @@
+// A writer of the console's model files ("Q3D2", kinds "bmd2", "bmd3", "bdl3",
+// "bdl4"), big-endian as they lie on disc, from the file layout's
+// description: the 32-byte header and the blocks INF1, VTX1, EVP1, DRW1,
+// JNT1, SHP1, TEX1, the material blocks of material_tables.h (MAT3, MAT2,
+// MDL3) and blocks of any other tag. Tests fill a ModelFileSpec and take the
+// bytes, and the offset of each block to spoil it afterwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/be_writer.h"
+#include "tests/support/material_tables.h"
+
+namespace zbtest {
+
+struct ModelJoint {
+    uint16_t kind = 0;
+    uint8_t scaleComp = 0;
+    float scale[3] = {1, 1, 1};
+    int16_t rotation[3] = {0, 0, 0};
+    float translation[3] = {0, 0, 0};
+    float radius = 0;
+    float boundsMin[3] = {0, 0, 0};
+    float boundsMax[3] = {0, 0, 0};
+};
+
+// A vertex array: values of `unit` bytes each (1, 2 or 4; floats as their
+// bit patterns).
+struct ModelArray {
+    uint32_t unit = 4;
+    std::vector<uint32_t> values;
+    static ModelArray floats(std::initializer_list<float> v) {
+        ModelArray a;
+        for (float f : v) a.values.push_back(std::bit_cast<uint32_t>(f));
+        return a;
+    }
+    static ModelArray halves(std::initializer_list<uint16_t> v) {
+        ModelArray a;
+        a.unit = 2;
+        for (uint16_t h : v) a.values.push_back(h);
+        return a;
+    }
+    static ModelArray bytes(std::initializer_list<uint8_t> v) {
+        ModelArray a;
+        a.unit = 1;
+        for (uint8_t b : v) a.values.push_back(b);
+        return a;
+    }
+};
+
+struct ModelVertexFormat {
+    uint32_t attr, count, type;
+    uint8_t frac = 0;
+};
+
+struct ModelShapeGroup {
+    uint16_t matrixIndex = 0;            // used alone (matrix types 0-2)
+    std::vector<uint16_t> matrixIndices; // matrix type 3
+    std::vector<uint8_t> displayList;    // padded to 32 bytes by the writer
+};
+
+struct ModelShape {
+    uint8_t matrixType = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> descriptors{{9, 3}}; // ended with 255 by the writer
+    std::vector<ModelShapeGroup> groups;
+    float radius = 1;
+    float boundsMin[3] = {-1, -1, -1};
+    float boundsMax[3] = {1, 1, 1};
+};
+
+struct ModelTexture {
+    uint8_t format = 14;
+    uint16_t width = 8, height = 8;
+    uint8_t wrapS = 0, wrapT = 0;
+    uint8_t paletteFlag = 0, paletteFormat = 0;
+    uint16_t paletteCount = 0;
+    uint8_t minFilter = 1, magFilter = 1;
+    int16_t lodBias = 0;
+    uint32_t imageBytes = 32;
+};
+
+struct ModelFileSpec {
+    std::string kind = "bmd3";
+    // INF1
+    uint16_t infFlags = 0;
+    uint32_t groupCount = 1, vertexCount = 3;
+    std::vector<std::pair<uint16_t, uint16_t>> hierarchy; // the end entry is added
+    // VTX1; the format list gets its end entry added.
+    std::vector<ModelVertexFormat> formats{{9, 1, 4}};
+    std::array<ModelArray, 13> arrays{}; // position, normal, NBT, colours 0-1, coordinates 0-7
+    // EVP1: per envelope its (joint, weight) pairs; inverse bind matrices by joint.
+    std::vector<std::vector<std::pair<uint16_t, float>>> envelopes;
+    std::vector<std::array<float, 12>> inverseBinds;
+    // DRW1: (kind, index) per entry.
+    std::vector<std::pair<uint8_t, uint16_t>> drawMatrices{{0, 0}};
+    // JNT1; an empty remap is the identity.
+    std::vector<ModelJoint> joints{ModelJoint{}};
+    std::vector<uint16_t> jointRemap;
+    std::vector<std::string> jointNames;
+    // SHP1; an empty index table is the identity.
+    std::vector<ModelShape> shapes;
+    std::vector<uint16_t> shapeIndex;
+    // Material blocks, written as material_tables.h builds them.
+    MaterialTables materials;
+    std::vector<DisplayListMaterial> displayLists;
+    // TEX1
+    std::vector<ModelTexture> textures;
+    std::vector<std::string> textureNames;
+    // Blocks of other tags, by name, with their bytes after the 8-byte header.
+    std::map<std::string, std::vector<uint8_t>> rawBlocks;
+    // The blocks in file order.
+    std::vector<std::string> order{"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "TEX1"};
+};
+
+struct ModelFile {
+    std::vector<uint8_t> bytes;
+    std::map<std::string, uint32_t> blockAt; // first block of each tag
+};
+
+namespace modeldetail {
+
+inline void nameTable(BeWriter& w, const std::vector<std::string>& names) {
+    w.u16(uint16_t(names.size())).u16(0xFFFF);
+    uint32_t at = uint32_t(4 + 4 * names.size());
+    for (const std::string& n : names) {
+        uint16_t key = 0;
+        for (char ch : n) key = uint16_t(key * 3 + uint8_t(ch));
+        w.u16(key).u16(uint16_t(at));
+        at += uint32_t(n.size() + 1);
+    }
+    for (const std::string& n : names) w.cstr(n);
+}
+
+// Header of `tag` with its size patched at the end; the body by `fill`.
+template <typename F>
+std::vector<uint8_t> block(const std::string& tag, F fill) {
+    BeWriter w;
+    w.tag(tag).u32(0);
+    fill(w);
+    w.align(32);
+    w.patch_u32(4, uint32_t(w.size()));
+    return w.data();
+}
+
+inline std::vector<uint8_t> inf1(const ModelFileSpec& s) {
+    return block("INF1", [&](BeWriter& w) {
+        w.u16(s.infFlags).u16(0xFFFF).u32(s.groupCount).u32(s.vertexCount).u32(24);
+        for (auto [code, index] : s.hierarchy) w.u16(code).u16(index);
+        w.u16(0).u16(0);
+    });
+}
+
+inline std::vector<uint8_t> vtx1(const ModelFileSpec& s) {
+    return block("VTX1", [&](BeWriter& w) {
+        w.zeros(56);
+        w.align(32);
+        w.patch_u32(8, uint32_t(w.size()));
+        for (const auto& f : s.formats) w.u32(f.attr).u32(f.count).u32(f.type).u8(f.frac).zeros(3);
+        w.u32(255).u32(0).u32(0).u8(0).zeros(3);
+        for (size_t i = 0; i < s.arrays.size(); i++) {
+            const ModelArray& a = s.arrays[i];
+            if (a.values.empty()) continue;
+            w.align(32);
+            w.patch_u32(12 + 4 * i, uint32_t(w.size()));
+            for (uint32_t v : a.values) {
+                if (a.unit == 1) w.u8(uint8_t(v));
+                if (a.unit == 2) w.u16(uint16_t(v));
+                if (a.unit == 4) w.u32(v);
+            }
+        }
+    });
+}
+
+inline std::vector<uint8_t> evp1(const ModelFileSpec& s) {
+    return block("EVP1", [&](BeWriter& w) {
+        w.u16(uint16_t(s.envelopes.size())).u16(0xFFFF).zeros(16);
+        if (!s.envelopes.empty()) {
+            w.patch_u32(12, uint32_t(w.size()));
+            for (const auto& e : s.envelopes) w.u8(uint8_t(e.size()));
+            w.align(4);
+            w.patch_u32(16, uint32_t(w.size()));
+            for (const auto& e : s.envelopes)
+                for (auto [j, wt] : e) w.u16(j);
+            w.align(4);
+            w.patch_u32(20, uint32_t(w.size()));
+            for (const auto& e : s.envelopes)
+                for (auto [j, wt] : e) w.f32(wt);
+        }
+        if (!s.inverseBinds.empty()) {
+            w.align(4);
+            w.patch_u32(24, uint32_t(w.size()));
+            for (const auto& m : s.inverseBinds)
+                for (float f : m) w.f32(f);
+        }
+    });
+}
+
+inline std::vector<uint8_t> drw1(const ModelFileSpec& s) {
+    return block("DRW1", [&](BeWriter& w) {
+        w.u16(uint16_t(s.drawMatrices.size())).u16(0xFFFF).u32(20).u32(0);
+        for (auto [k, i] : s.drawMatrices) w.u8(k);
+        w.align(2);
+        w.patch_u32(16, uint32_t(w.size()));
+        for (auto [k, i] : s.drawMatrices) w.u16(i);
+    });
+}
+
+inline std::vector<uint8_t> jnt1(const ModelFileSpec& s) {
+    return block("JNT1", [&](BeWriter& w) {
+        w.u16(uint16_t(s.joints.size())).u16(0xFFFF).u32(24).u32(0).u32(0);
+        for (const ModelJoint& j : s.joints) {
+            w.u16(j.kind).u8(j.scaleComp).u8(0xFF);
+            for (float f : j.scale) w.f32(f);
+            for (int16_t r : j.rotation) w.s16(r);
+            w.u16(0xFFFF);
+            for (float f : j.translation) w.f32(f);
+            w.f32(j.radius);
+            for (float f : j.boundsMin) w.f32(f);
+            for (float f : j.boundsMax) w.f32(f);
+        }
+        w.patch_u32(16, uint32_t(w.size()));
+        for (size_t i = 0; i < s.joints.size(); i++) w.u16(s.jointRemap.empty() ? uint16_t(i) : s.jointRemap[i]);
+        w.align(4);
+        w.patch_u32(20, uint32_t(w.size()));
+        nameTable(w, s.jointNames);
+    });
+}
+
+inline std::vector<uint8_t> shp1(const ModelFileSpec& s) {
+    return block("SHP1", [&](BeWriter& w) {
+        w.u16(uint16_t(s.shapes.size())).u16(0xFFFF).zeros(32);
+        // Records: their descriptor-list offsets and first records are
+        // known once the tables are laid out, so they are patched below.
+        w.patch_u32(12, uint32_t(w.size()));
+        size_t records = w.size();
+        for (const ModelShape& sh : s.shapes) {
+            w.u8(sh.matrixType).u8(0xFF).u16(uint16_t(sh.groups.size())).u16(0).u16(0).u16(0).u16(0xFFFF);
+            w.f32(sh.radius);
+            for (float f : sh.boundsMin) w.f32(f);
+            for (float f : sh.boundsMax) w.f32(f);
+        }
+        w.patch_u32(16, uint32_t(w.size()));
+        for (size_t i = 0; i < s.shapes.size(); i++) w.u16(s.shapeIndex.empty() ? uint16_t(i) : s.shapeIndex[i]);
+        w.align(4);
+        w.patch_u32(20, uint32_t(w.size()));
+        nameTable(w, {});
+        w.align(4);
+        w.patch_u32(24, uint32_t(w.size()));
+        size_t descs = w.size();
+        for (size_t i = 0; i < s.shapes.size(); i++) {
+            w.patch_u16(records + 40 * i + 4, uint16_t(w.size() - descs));
+            for (auto [a, t] : s.shapes[i].descriptors) w.u32(a).u32(t);
+            w.u32(255).u32(0);
+        }
+        w.patch_u32(28, uint32_t(w.size()));
+        uint32_t mtxIndex = 0;
+        std::vector<uint32_t> firstEntry;
+        for (const ModelShape& sh : s.shapes)
+            for (const ModelShapeGroup& g : sh.groups) {
+                firstEntry.push_back(mtxIndex);
+                for (uint16_t m : g.matrixIndices) w.u16(m);
+                mtxIndex += uint32_t(g.matrixIndices.size());
+            }
+        w.align(32);
+        w.patch_u32(32, uint32_t(w.size()));
+        size_t lists = w.size();
+        std::vector<std::pair<uint32_t, uint32_t>> draws;
+        for (const ModelShape& sh : s.shapes)
+            for (const ModelShapeGroup& g : sh.groups) {
+                uint32_t at = uint32_t(w.size() - lists);
+                w.bytes(g.displayList.data(), g.displayList.size());
+                w.align(32);
+                draws.emplace_back(uint32_t(w.size() - lists) - at, at);
+            }
+        w.patch_u32(36, uint32_t(w.size()));
+        size_t group = 0;
+        for (size_t i = 0; i < s.shapes.size(); i++) {
+            w.patch_u16(records + 40 * i + 6, uint16_t(group));
+            w.patch_u16(records + 40 * i + 8, uint16_t(group));
+            for (const ModelShapeGroup& g : s.shapes[i].groups) {
+                w.u16(g.matrixIndex).u16(uint16_t(g.matrixIndices.size())).u32(firstEntry[group]);
+                group++;
+            }
+        }
+        w.patch_u32(40, uint32_t(w.size()));
+        for (auto [size, at] : draws) w.u32(size).u32(at);
+    });
+}
+
+inline std::vector<uint8_t> tex1(const ModelFileSpec& s) {
+    return block("TEX1", [&](BeWriter& w) {
+        w.u16(uint16_t(s.textures.size())).u16(0xFFFF).u32(32).u32(0);
+        w.align(32);
+        size_t headers = w.size();
+        for (const ModelTexture& t : s.textures) {
+            w.u8(t.format).u8(0).u16(t.width).u16(t.height).u8(t.wrapS).u8(t.wrapT);
+            w.u8(t.paletteFlag).u8(t.paletteFormat).u16(t.paletteCount).u32(0);
+            w.u8(0).u8(0).u8(0).u8(0).u8(t.minFilter).u8(t.magFilter).u8(0).u8(0);
+            w.u8(1).u8(0).s16(t.lodBias).u32(0);
+        }
+        w.patch_u32(16, uint32_t(w.size()));
+        nameTable(w, s.textureNames);
+        for (size_t i = 0; i < s.textures.size(); i++) {
+            w.align(32);
+            size_t h = headers + 32 * i;
+            w.patch_u32(h + 28, uint32_t(w.size() - h));
+            w.fill(s.textures[i].imageBytes, uint8_t(0x10 + i));
+            if (s.textures[i].paletteFlag) {
+                w.patch_u32(h + 12, uint32_t(w.size() - h));
+                w.zeros(2 * s.textures[i].paletteCount);
+            }
+        }
+    });
+}
+
+} // namespace modeldetail
+
+inline ModelFile buildModelFile(const ModelFileSpec& s) {
+    using namespace modeldetail;
+    ModelFile out;
+    BeWriter w;
+    w.tag("Q3D2").tag(s.kind).u32(0).u32(uint32_t(s.order.size())).fill(16, 0xFF);
+    for (const std::string& tag : s.order) {
+        std::vector<uint8_t> b;
+        if (tag == "INF1")
+            b = inf1(s);
+        else if (tag == "VTX1")
+            b = vtx1(s);
+        else if (tag == "EVP1")
+            b = evp1(s);
+        else if (tag == "DRW1")
+            b = drw1(s);
+        else if (tag == "JNT1")
+            b = jnt1(s);
+        else if (tag == "SHP1")
+            b = shp1(s);
+        else if (tag == "TEX1")
+            b = tex1(s);
+        else if (tag == "MAT3")
+            b = buildMaterialBlock(s.materials, ByteOrder::Big, true);
+        else if (tag == "MAT2")
+            b = buildMaterialBlock(s.materials, ByteOrder::Big, false);
+        else if (tag == "MDL3")
+            b = buildDisplayListBlock(s.displayLists, ByteOrder::Big);
+        else {
+            auto it = s.rawBlocks.find(tag);
+            b = block(tag, [&](BeWriter& bw) {
+                if (it != s.rawBlocks.end()) bw.bytes(it->second.data(), it->second.size());
+            });
+        }
+        out.blockAt.emplace(tag, uint32_t(w.size()));
+        w.bytes(b.data(), b.size());
+    }
+    w.patch_u32(8, uint32_t(w.size()));
+    out.bytes = w.data();
+    return out;
+}
+
+// One material of "none" indices, for models that need a material at all.
+inline MaterialTables oneMaterial(uint8_t mode = 1) {
+    MaterialTables t;
+    MaterialRecord r;
+    r.mode = mode;
+    t.records.push_back(r);
+    t.index.push_back(0);
+    return t;
+}
+
+// A model of one joint, one material and one shape of one group drawing a
+// triangle of three indexed float positions.
+inline ModelFileSpec oneTriangleModel() {
+    ModelFileSpec s;
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}};
+    s.arrays[0] = ModelArray::floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    ModelShape sh;
+    ModelShapeGroup g;
+    g.displayList = {0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02};
+    sh.groups.push_back(g);
+    s.shapes.push_back(sh);
+    s.materials = oneMaterial();
+    return s;
+}
+
+} // namespace zbtest
