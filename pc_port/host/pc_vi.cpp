@@ -274,7 +274,7 @@ void pc_vi_wait_retrace() {
     rate_log(n, seams.now_ns());
     if (g_pre_callback) g_pre_callback(n);
     if (g_post_callback) g_post_callback(n);
-    pc_ai_pump();
+    pc_ai_pump(pc_video_refresh_rate());
     if (switches().f1_at == long(n)) f1menu_request_open();
     run_frame_hooks();
     pc_gx_present();
