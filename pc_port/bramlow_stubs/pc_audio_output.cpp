@@ -39,6 +39,7 @@ struct Output {
     uint64_t submitted = 0;
     bool enabled = false;
     uint32_t next_attempt = 0;
+    uint32_t attempts = 0;
     bool sdl_audio_ours = false;
     int16_t* scratch = nullptr;
     size_t scratch_frames = 0;
@@ -136,12 +137,19 @@ void pc_audio_ensure_started() {
     // Signed difference: the tick counter may wrap.
     if (o.next_attempt != 0 && int32_t(o.next_attempt - now) > 0) return;
     o.next_attempt = now + kRetryMs;
+    ++o.attempts;
     if (o.next_attempt == 0) o.next_attempt = 1;
     if (!pc_audio_open(kPcAudioRate)) return;
     o.enabled = true;
     SDL_PauseAudioDevice(o.device, 0);
     std::printf("[PC Port] QAS software DSP output enabled\n");
     std::fflush(stdout);
+}
+
+uint32_t pc_audio_open_attempts() {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    return o.attempts;
 }
 
 int pc_audio_open(int rate) {

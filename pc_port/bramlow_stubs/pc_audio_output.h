@@ -11,6 +11,8 @@ inline constexpr int kPcAudioRate = 32000;
 // Auxiliary RAM, the DSP and its pitch unit, and (until it once succeeds, at
 // most every 2000 ms) the device.
 void pc_audio_ensure_started();
+// How often the lazy start has tried to open the device.
+uint32_t pc_audio_open_attempts();
 int pc_audio_open(int rate);
 // The DMA transfer: queues the buffer when output is enabled, then the traces
 // and the WAV dump (ZIBBET_AUDIO_WAV).
