@@ -32,3 +32,9 @@ zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
+# The stream player's "STRM" reader.
+zb_fuzz_target(strm_load LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The movie player: opening, preparing and playing a movie file from a scratch
+# assets folder, and the frame decoder's JPEG rebuild and audio blocks.
+zb_fuzz_target(thp_open LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(thp_frame LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
