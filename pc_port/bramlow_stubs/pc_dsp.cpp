@@ -109,14 +109,21 @@ void pc_dsp_voice_start(QASDsp::TChannel& ch, pc_dsp_voice& v) {
 
 namespace {
 
-int16_t window_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t n) {
+// The cached ADPCM frame answers without the reader.
+inline int16_t read_fast(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s) {
+    if (ch.format == kPcDspFormatAdpcm && int32_t((s / kPcAdpcmFrameSamples) & 0x0FFFFFFFu) == v.cached_frame)
+        return v.decoded[s % kPcAdpcmFrameSamples];
+    return pc_dsp_read_sample(&ch, &v, s);
+}
+
+inline int16_t window_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t n) {
     const uint32_t e = ch.working_end;
-    if (n <= e - 1) return pc_dsp_read_sample(&ch, &v, n);
+    if (n <= e - 1) return read_fast(ch, v, n);
     if (ch.loop && ch.loop_start < e) return pc_dsp_read_sample(&ch, &v, n + ch.loop_start - e);
     return 0;
 }
 
-void fill_window(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p) {
+inline void fill_window(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p) {
     const uint32_t t = p + 3;
     uint32_t n = v.next_fetch;
     if (n == kNoFetch || t < n || n + 4 < t) {
@@ -132,23 +139,14 @@ void fill_window(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p) {
     v.next_fetch = n;
 }
 
-} // namespace
-
-int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p, uint32_t q) {
-    if (ch.constant_mode) return ch.constant_value;
-    fill_window(ch, v, p);
-    const int16_t* w = v.window;
-    const int16_t* table = pc_dsp_state().resample;
+inline int16_t interpolate(const int16_t* w, uint32_t q, const int16_t* table) {
     if (!table) return int16_t(w[1] + ((int64_t(w[2] - w[1]) * q) >> 16));
     const int16_t* t = table + 4 * (q >> 10);
     const int32_t sum = int32_t(t[0]) * w[0] + int32_t(t[1]) * w[1] + int32_t(t[2]) * w[2] + int32_t(t[3]) * w[3];
     return int16_t(std::clamp(sum >> 15, -32768, 32767));
 }
 
-bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q) {
-    const uint32_t unit = pc_dsp_state().pitch_unit;
-    const uint32_t pitch = ch.pitch ? ch.pitch : unit;
-    const uint32_t step = uint32_t(uint64_t(pitch) * 65536u / unit);
+inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
     q += step;
     p += q >> 16;
     q &= 0xFFFF;
@@ -162,4 +160,40 @@ bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, ui
     ch.end_mark = 1;
     ch.done = 1;
     return false;
+}
+
+} // namespace
+
+int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p, uint32_t q) {
+    if (ch.constant_mode) return ch.constant_value;
+    fill_window(ch, v, p);
+    return interpolate(v.window, q, pc_dsp_state().resample);
+}
+
+uint32_t pc_dsp_voice_step(const QASDsp::TChannel& ch) {
+    const uint32_t unit = pc_dsp_state().pitch_unit;
+    const uint32_t pitch = ch.pitch ? ch.pitch : unit;
+    return uint32_t(uint64_t(pitch) * 65536u / unit);
+}
+
+bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
+    return advance(ch, v, p, q, step);
+}
+
+uint32_t pc_dsp_voice_render(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
+                             int32_t* out) {
+    const int16_t* table = pc_dsp_state().resample;
+    if (ch.constant_mode) {
+        for (uint32_t k = 0; k < n; ++k) {
+            out[k] = ch.constant_value;
+            if (!advance(ch, v, p, q, step)) return k + 1;
+        }
+        return n;
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        fill_window(ch, v, p);
+        out[k] = interpolate(v.window, q, table);
+        if (!advance(ch, v, p, q, step)) return k + 1;
+    }
+    return n;
 }

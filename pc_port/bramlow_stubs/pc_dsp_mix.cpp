@@ -172,30 +172,61 @@ struct VoiceResult {
     int32_t peak = 0;
 };
 
-void mix_block(QASDsp::TChannel& ch, pc_dsp_voice& v, const Ramp& r, uint32_t b, uint32_t n, int32_t* left,
-               int32_t* right, bool drops, uint32_t& p, uint32_t& q, VoiceResult& out) {
-    PcDspState& s = pc_dsp_state();
-    for (uint32_t k = 0; k < n; ++k) {
-        const int32_t x = pc_dsp_voice_sample(ch, v, p, q);
-        const int32_t lg = r.left_start + int32_t((int64_t(r.left_end - r.left_start) * k) / n);
-        const int32_t rg = r.right_start + int32_t((int64_t(r.right_end - r.right_start) * k) / n);
-        const int32_t lv = int32_t((int64_t(x) * lg) >> 15), rv = int32_t((int64_t(x) * rg) >> 15);
-        left[b + k] += lv;
-        right[b + k] += rv;
-        if (r.sends) {
-            for (int m = 0; m < 4; ++m) {
-                if (!s.aux[m].on) continue;
-                const int64_t g = r.send_start[m] + (int64_t(r.send_end[m] - r.send_start[m]) * k) / n;
-                s.aux[m].input[b + k] += int32_t((g * x) >> 15);
-            }
-        }
-        if (drops) {
-            out.energy += (double(lv) * lv + double(rv) * rv) / 2.0;
-            out.peak = std::max({out.peak, std::abs(lv), std::abs(rv)});
-        }
-        ++out.mixed;
-        if (!pc_dsp_voice_advance(ch, v, p, q)) return;
+// A linear ramp over a block of n frames: start + ((end - start) x k) / n,
+// truncated toward zero, stepped without a division per frame.
+class RampStep {
+public:
+    RampStep(int32_t start, int32_t end, uint32_t n) : start_(start), negative_(end < start), n_(int32_t(n)) {
+        const int32_t d = negative_ ? start - end : end - start;
+        whole_ = d / n_;
+        rest_ = d % n_;
     }
+    int32_t value() const { return negative_ ? start_ - done_ : start_ + done_; }
+    void next() {
+        done_ += whole_;
+        carry_ += rest_;
+        if (carry_ >= n_) carry_ -= n_, ++done_;
+    }
+
+private:
+    int32_t start_;
+    bool negative_;
+    int32_t n_;
+    int32_t whole_ = 0, rest_ = 0, done_ = 0, carry_ = 0;
+};
+
+// Adds x x gain >> 15 over a block; a steady gain that fits 16 bits keeps the
+// products in 32 bits, so the loop vectorises.
+// `count` frames of a ramp over a block of n.
+void add_gained(int32_t* dst, const int32_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+    if (start == end && start >= -65535 && start <= 65535) {
+        for (uint32_t k = 0; k < count; ++k) dst[k] += (x[k] * start) >> 15;
+        return;
+    }
+    RampStep g(start, end, n);
+    for (uint32_t k = 0; k < count; ++k, g.next()) dst[k] += int32_t((int64_t(x[k]) * g.value()) >> 15);
+}
+
+void mix_block(QASDsp::TChannel& ch, pc_dsp_voice& v, const Ramp& r, uint32_t b, uint32_t n, int32_t* left,
+               int32_t* right, bool drops, uint32_t step, uint32_t& p, uint32_t& q, VoiceResult& out) {
+    PcDspState& s = pc_dsp_state();
+    int32_t x[kBlock];
+    const uint32_t produced = pc_dsp_voice_render(ch, v, p, q, step, n, x);
+    if (drops) {
+        // The voice's own contribution, for the level taps.
+        RampStep lg(r.left_start, r.left_end, n), rg(r.right_start, r.right_end, n);
+        for (uint32_t k = 0; k < produced; ++k, lg.next(), rg.next()) {
+            const int64_t lv = (int64_t(x[k]) * lg.value()) >> 15, rv = (int64_t(x[k]) * rg.value()) >> 15;
+            out.energy += (double(lv) * lv + double(rv) * rv) / 2.0;
+            out.peak = std::max({out.peak, int32_t(std::abs(lv)), int32_t(std::abs(rv))});
+        }
+    }
+    add_gained(left + b, x, produced, r.left_start, r.left_end, n);
+    add_gained(right + b, x, produced, r.right_start, r.right_end, n);
+    if (r.sends)
+        for (int m = 0; m < 4; ++m)
+            if (s.aux[m].on) add_gained(s.aux[m].input.data() + b, x, produced, r.send_start[m], r.send_end[m], n);
+    out.mixed += produced;
 }
 
 void mix_voice(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t index, uint32_t frames, bool drops, MixState& m) {
@@ -214,6 +245,7 @@ void mix_voice(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t index, uint32_t f
     }
 
     uint32_t p = ch.position, q = ch.fraction;
+    const uint32_t step = pc_dsp_voice_step(ch);
     VoiceResult res;
     for (uint32_t b = 0; b < frames; b += kBlock) {
         const uint32_t n = std::min(kBlock, frames - b);
@@ -222,7 +254,7 @@ void mix_voice(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t index, uint32_t f
         v.end_gain_right = r.right_end;
         res.max_gain = std::max({res.max_gain, std::abs(r.left_start), std::abs(r.left_end), std::abs(r.right_start),
                                  std::abs(r.right_end)});
-        if (!ch.done) mix_block(ch, v, r, b, n, left, right, drops, p, q, res);
+        if (!ch.done) mix_block(ch, v, r, b, n, left, right, drops, step, p, q, res);
         if (!ch.vol_pan_mode)
             for (QASDsp::TMixEntry& e : ch.mix) e.current = e.target;
     }

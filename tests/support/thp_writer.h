@@ -32,9 +32,8 @@ struct ThpSpec {
 // are, then the scan with every FF 00 turned back into FF, the end marker, and
 // zero padding to four bytes.
 inline std::vector<uint8_t> thp_video_from_jpeg(const std::vector<uint8_t>& jpeg) {
-    std::vector<uint8_t> out;
+    std::vector<uint8_t> out = {0xFF, 0xD8}; // SOI
     size_t at = 2;
-    out.insert(out.end(), jpeg.begin(), jpeg.begin() + 2); // SOI
     while (at + 4 <= jpeg.size()) {
         const uint8_t marker = jpeg[at + 1];
         const size_t len = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];

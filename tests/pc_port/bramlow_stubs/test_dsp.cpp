@@ -83,7 +83,7 @@ TEST_F(DspTest, LoopReadsTheLoopStartAndWrapsThePosition) {
 
     c.pitch = 6144; // a step of 1.5
     uint32_t p = 199, q = 0;
-    EXPECT_TRUE(pc_dsp_voice_advance(c, v, p, q));
+    EXPECT_TRUE(pc_dsp_voice_advance(c, v, p, q, pc_dsp_voice_step(c)));
     EXPECT_EQ(p, 100u);
     EXPECT_EQ(q, 0x8000u);
 }
@@ -100,7 +100,7 @@ TEST_F(DspTest, LoopStartNotBelowEndWrapsButReadsZeros) {
     EXPECT_EQ(v.window[1], 1000);
     EXPECT_EQ(v.window[2], 0);
     uint32_t p = 199, q = 0;
-    EXPECT_TRUE(pc_dsp_voice_advance(c, v, p, q));
+    EXPECT_TRUE(pc_dsp_voice_advance(c, v, p, q, pc_dsp_voice_step(c)));
     EXPECT_EQ(p, 200u) << "moved by loop start - end = 0";
 }
 
