@@ -38,3 +38,10 @@ zb_fuzz_target(strm_load LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # assets folder, and the frame decoder's JPEG rebuild and audio blocks.
 zb_fuzz_target(thp_open LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(thp_frame LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
+# Steam's key-value formats: the text reader, and the binary reader whose
+# accepted lists must write back byte for byte.
+zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
+# The launcher's desktop entries: the recorded launcher read from any file,
+# and every path without a control byte written and read back unchanged.
+zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
