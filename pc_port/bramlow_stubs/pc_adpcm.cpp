@@ -13,13 +13,16 @@ void pc_adpcm_decode_frame(const uint8_t* frame, const int16_t* coefficients, in
     const int index = frame[0] & 15;
     const int32_t c1 = coefficients ? coefficients[2 * index] : 0;
     const int32_t c2 = coefficients ? coefficients[2 * index + 1] : 0;
+    // The history lives in registers here: `out` could alias the caller's.
+    int32_t h1 = newest, h2 = older;
     for (uint32_t n = 0; n < kPcAdpcmFrameSamples; ++n) {
         const uint8_t byte = frame[1 + n / 2];
         const int32_t code = int32_t(int8_t(uint8_t((n & 1) ? byte << 4 : byte & 0xF0))) >> 4;
-        const int32_t predicted = (int32_t(newest) * c1 + int32_t(older) * c2) >> 11;
-        const int32_t sample = std::clamp(predicted + code * (int32_t(1) << shift), -32768, 32767);
-        older = newest;
-        newest = int16_t(sample);
-        out[n] = newest;
+        const int32_t predicted = (h1 * c1 + h2 * c2) >> 11;
+        h2 = h1;
+        h1 = std::clamp(predicted + code * (int32_t(1) << shift), -32768, 32767);
+        out[n] = int16_t(h1);
     }
+    newest = int16_t(h1);
+    older = int16_t(h2);
 }

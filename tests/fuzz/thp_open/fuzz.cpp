@@ -16,6 +16,16 @@
 
 namespace fs = std::filesystem;
 
+// SDL keeps one desktop-bus block under X for the life of the process. The
+// platform layer names it for the leak checker when the compiler says it
+// sanitises addresses; a compiler that only answers __has_feature gets the
+// same line here.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+#endif
+
 namespace {
 struct Scratch {
     fs::path root;
@@ -26,7 +36,6 @@ struct Scratch {
         fs::create_directories(root / "assets");
         fs::current_path(root);
         setenv("SDL_AUDIODRIVER", "zb-none", 1);
-        // SDL keeps a desktop-bus block under X; the platform layer names it.
         pcplat::keep_gl_libraries_mapped();
         std::freopen("/dev/null", "w", stdout);
     }

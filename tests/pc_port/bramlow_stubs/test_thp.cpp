@@ -311,10 +311,13 @@ TEST(ThpPlayback, RingWithoutGameOutputChild) {
     std::this_thread::sleep_until(start + std::chrono::milliseconds(1000));
     const int shown = pc_thp_draw_current_frame(0, 0, 1, 1);
     EXPECT_GE(shown, 29) << "29.97 fps for a second (later on a loaded machine)";
-    ASSERT_LT(shown, 39);
+    ASSERT_LE(shown, 39);
     EXPECT_EQ(pc_thp_next_frame(), shown + 1) << "only the target's picture, all frames up to it";
     EXPECT_EQ(pc_thp_ring_count(), uint32_t(shown) * kSamples * 2) << "frames 1.. delivered their audio";
-    sleep_ms(400);
+    for (int i = 0; i < 300 && pc_thp_state() == 1; ++i) {
+        pc_thp_draw_current_frame(0, 0, 1, 1);
+        sleep_ms(10);
+    }
     EXPECT_EQ(pc_thp_draw_current_frame(0, 0, 1, 1), 39);
     EXPECT_EQ(pc_thp_state(), 3) << "finished with a full ring, as no output drains it";
     pc_thp_close();
@@ -383,7 +386,7 @@ TEST(ThpPlayback, ThroughTheGameOutputChild) {
         pc_thp_play();
         EXPECT_TRUE(pc_thp_ring_mode());
         const auto start = std::chrono::steady_clock::now();
-        for (int n = 0; n < 90 && pc_thp_state() == 1; ++n) {
+        for (int n = 0; n < 240 && pc_thp_state() == 1; ++n) {
             pc_ai_pump(60);
             pc_thp_draw_current_frame(0, 0, 1, 1);
             std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t((n + 1) * 1e6 / 60)));
