@@ -1,5 +1,95 @@
-// No audio library registers a DMA callback yet, and the pump only ever
-// calls that callback; until then there is nothing to pump.
 #include "pc_port/bramlow_stubs/pc_ai.h"
 
-void pc_ai_pump() {}
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
+
+namespace {
+
+// The console's audio clock, which the library's timing was made for.
+constexpr double kConsoleAudioRate = 32028.5;
+constexpr int kQueueBlocks = 4;
+constexpr int kMaxCallbacksPerRetrace = 8;
+
+struct Ai {
+    std::atomic<pc_ai_dma_callback> callback{nullptr};
+    std::atomic<uint32_t> address{0};
+    std::atomic<uint32_t> length{0};
+    std::atomic<bool> started{false};
+    std::once_flag ai_init, dsp_init;
+    uint32_t mailbox[4] = {};
+    double owed = 0; // the fraction of a callback owed while no device is open
+};
+
+Ai& ai() {
+    static Ai a;
+    return a;
+}
+
+} // namespace
+
+pc_ai_dma_callback pc_ai_register_dma_callback(pc_ai_dma_callback callback) { return ai().callback.exchange(callback); }
+
+void pc_ai_init_dma(uint32_t address, uint32_t length) {
+    ai().address = address;
+    ai().length = length;
+}
+
+void pc_ai_start_dma() { ai().started = true; }
+void pc_ai_stop_dma() { ai().started = false; }
+bool pc_ai_dma_started() { return ai().started; }
+uint32_t pc_ai_dma_address() { return ai().address; }
+uint32_t pc_ai_dma_length() { return ai().length; }
+
+void AIInit(void*, uint32_t) {
+    std::call_once(ai().ai_init, [] {
+        std::printf("[PC Port] AIInit() \u2014 QAS software audio interface\n");
+        std::fflush(stdout);
+    });
+}
+
+void DSPInit(void*, void*, void*) {
+    std::call_once(ai().dsp_init, [] {
+        for (uint32_t& m : ai().mailbox) m = 0;
+        std::printf("[PC Port] DSPInit() \u2014 mailbox stub (no microcode)\n");
+        std::fflush(stdout);
+    });
+}
+
+uint32_t DSPCheckMailToDSP() { return 0; }
+uint32_t DSPCheckMailFromDSP() { return 0; }
+uint32_t DSPReadMailFromDSP() { return 0; }
+
+int32_t pc_link_reset(int32_t, uint8_t*) { return 0; }
+int32_t pc_link_get_status(int32_t, uint8_t* status) {
+    if (status) *status = 0;
+    return 0;
+}
+int32_t pc_link_read(int32_t, void*, uint8_t*) { return 0; }
+int32_t pc_link_write(int32_t, const void*, uint8_t*) { return 0; }
+void pc_link_init() {}
+
+void pc_ai_pump(int display_rate_hz) {
+    Ai& a = ai();
+    const pc_ai_dma_callback callback = a.callback.load();
+    if (!a.started || !callback) return;
+    if (pc_audio_is_open()) {
+        // Keep the device queue near its target; the callback only posts to the
+        // library's audio thread, so the queue grows after this retrace.
+        const uint32_t target = uint32_t(bw_audio_queue_target(kQueueBlocks)) * kPcAiDmaFrames;
+        for (int i = 0; i < kMaxCallbacksPerRetrace; ++i) {
+            if (pc_audio_frames_queued() >= target) break;
+            callback();
+        }
+        return;
+    }
+    if (display_rate_hz <= 0) return;
+    a.owed += kConsoleAudioRate / (double(display_rate_hz) * kPcAiDmaFrames);
+    if (a.owed >= 1.0) {
+        a.owed -= 1.0;
+        callback();
+    }
+}

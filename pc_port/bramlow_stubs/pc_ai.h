@@ -1,6 +1,39 @@
-// The audio interface's pump: the retrace wait calls it once per retrace to
-// have the audio library's DMA callback prepare as much audio as the output
-// needs.
+// The audio interface as the in-house audio library sees it: a DMA callback,
+// the DMA buffer, start and stop. The host has no audio clock of its own, so
+// the retrace wait pumps the callback: as often as the output device needs
+// more audio, or at the console's audio rate while no device is open. One
+// callback makes the library prepare 560 frames (17.5 ms).
 #pragma once
 
-void pc_ai_pump();
+#include <cstdint>
+
+using pc_ai_dma_callback = void (*)();
+
+inline constexpr uint32_t kPcAiDmaFrames = 560;
+inline constexpr uint32_t kPcAiDmaBytes = kPcAiDmaFrames * 4;
+
+// Stores the callback and returns the previous one.
+pc_ai_dma_callback pc_ai_register_dma_callback(pc_ai_dma_callback callback);
+void pc_ai_init_dma(uint32_t address, uint32_t length);
+void pc_ai_start_dma();
+void pc_ai_stop_dma();
+bool pc_ai_dma_started();
+uint32_t pc_ai_dma_address();
+uint32_t pc_ai_dma_length();
+
+void AIInit(void* buffer, uint32_t size);
+void DSPInit(void* a, void* b, void* c);
+uint32_t DSPCheckMailToDSP();
+uint32_t DSPCheckMailFromDSP();
+uint32_t DSPReadMailFromDSP();
+
+// Link-port calls: no device is ever connected.
+int32_t pc_link_reset(int32_t channel, uint8_t* status);
+int32_t pc_link_get_status(int32_t channel, uint8_t* status);
+int32_t pc_link_read(int32_t channel, void* buffer, uint8_t* status);
+int32_t pc_link_write(int32_t channel, const void* buffer, uint8_t* status);
+void pc_link_init();
+
+// Run by the retrace wait once per retrace, with the display rate frame timing
+// uses. Does nothing while DMA is stopped or no callback is registered.
+void pc_ai_pump(int display_rate_hz);

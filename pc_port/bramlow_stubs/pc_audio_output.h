@@ -1,5 +1,33 @@
-// Audio output device of the console host.
+// The audio output: every finished DMA buffer of the audio library goes to the
+// queue of one SDL device (signed 16-bit stereo at 32,000 Hz), with the stream
+// audio and the movie sound mixed in on the way. Without a device the game
+// runs silent and the open is retried every 2000 ms.
 #pragma once
 
-// Called by the quit path: shuts the audio output down.
+#include <cstdint>
+
+inline constexpr int kPcAudioRate = 32000;
+
+// Auxiliary RAM, the DSP and its pitch unit, and (until it once succeeds, at
+// most every 2000 ms) the device.
+void pc_audio_ensure_started();
+// How often the lazy start has tried to open the device.
+uint32_t pc_audio_open_attempts();
+int pc_audio_open(int rate);
+// The DMA transfer: queues the buffer when output is enabled, then the traces
+// and the WAV dump (ZIBBET_AUDIO_WAV).
+void pc_audio_submit(const int16_t* buffer, uint32_t frames);
+int pc_audio_queue(const int16_t* buffer, uint32_t frames);
+int pc_audio_resume();
+void pc_audio_pause();
+bool pc_audio_is_open();
+uint32_t pc_audio_frames_queued();
+uint64_t pc_audio_frames_submitted();
+uint64_t pc_audio_frames_played();
+bool pc_audio_queue_empty();
+int pc_audio_get_counts(uint64_t* submitted, uint64_t* played);
+// The device rate while open, else 0.
+int pc_audio_device_rate();
+void pc_audio_close();
+// Called by the quit path: the VR audio, the WAV dump, the device, SDL audio.
 void pc_audio_shutdown();

@@ -275,7 +275,7 @@ void pc_vi_wait_retrace() {
     rate_log(n, seams.now_ns());
     if (g_pre_callback) g_pre_callback(n);
     if (g_post_callback) g_post_callback(n);
-    pc_ai_pump();
+    pc_ai_pump(pc_video_refresh_rate());
     // From here on the work is the host's own: what it allocates (event
     // queues, overlay and present state) must outlive every game heap.
     PcHostHeapScope host_heap;

@@ -41,6 +41,12 @@ zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_record
 zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(texpack_image LIBS texture gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(block_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
+# The stream player's "STRM" reader.
+zb_fuzz_target(strm_load LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+# The movie player: opening, preparing and playing a movie file from a scratch
+# assets folder, and the frame decoder's JPEG rebuild and audio blocks.
+zb_fuzz_target(thp_open LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(thp_frame LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
 # Steam's key-value formats: the text reader, and the binary reader whose
 # accepted lists must write back byte for byte.
 zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)

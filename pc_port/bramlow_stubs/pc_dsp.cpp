@@ -1,0 +1,199 @@
+// The DSP's voices: reading and decoding sample data from auxiliary RAM, the
+// fetch window, interpolation, pitch, loops and the end of a voice.
+#include <algorithm>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/pc_adpcm.h"
+#include "pc_port/bramlow_stubs/pc_aram.h"
+#include "pc_port/bramlow_stubs/pc_dsp_internal.h"
+#include "pc_port/bramlow_stubs/pc_dsp_voice.h"
+
+namespace {
+constexpr uint32_t kNoFetch = 0xFFFFFFFFu;
+constexpr uint32_t kReservedFrames = 560;
+} // namespace
+
+PcDspState& pc_dsp_state() {
+    static PcDspState s;
+    return s;
+}
+
+void pc_dsp_init() {
+    PcDspState& s = pc_dsp_state();
+    pc_aram_ensure();
+    if (s.ready) return;
+    PcHostHeapScope host_heap;
+    s.voices.assign(kPcDspChannels, pc_dsp_voice{});
+    s.acc_left.reserve(kReservedFrames);
+    s.acc_right.reserve(kReservedFrames);
+    s.voices_mixed = 0;
+    s.ready = true;
+}
+
+bool pc_dsp_is_ready() { return pc_dsp_state().ready; }
+
+void pc_dsp_shutdown() {
+    PcDspState& s = pc_dsp_state();
+    PcHostHeapScope host_heap;
+    std::vector<pc_dsp_voice>().swap(s.voices);
+    std::vector<int32_t>().swap(s.acc_left);
+    std::vector<int32_t>().swap(s.acc_right);
+    s.resample = nullptr;
+    s.adpcm = nullptr;
+    s.voices_mixed = 0;
+    s.ready = false;
+}
+
+void pc_dsp_set_tables(const int16_t* resample, const int16_t* adpcm) {
+    pc_dsp_state().resample = resample;
+    pc_dsp_state().adpcm = adpcm;
+}
+
+void pc_dsp_set_pitch_unit(uint32_t unit) { pc_dsp_state().pitch_unit = unit ? unit : 2048; }
+uint32_t pc_dsp_pitch_unit() { return pc_dsp_state().pitch_unit; }
+uint32_t pc_dsp_voices_mixed() { return pc_dsp_state().voices_mixed; }
+
+pc_dsp_voice* pc_dsp_voice_state(uint32_t i) {
+    PcDspState& s = pc_dsp_state();
+    return i < s.voices.size() ? &s.voices[i] : nullptr;
+}
+
+namespace {
+
+int16_t read_adpcm(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s) {
+    const uint32_t frame = (s / kPcAdpcmFrameSamples) & 0x0FFFFFFFu;
+    if (int32_t(frame) != v.cached_frame) {
+        // Only the next frame continues the predictor; a loop back or a start
+        // in the middle takes the history the library stored for it.
+        int16_t newest = v.history_new, older = v.history_old;
+        if (int64_t(frame) != int64_t(v.cached_frame) + 1) {
+            newest = ch.loop_history1;
+            older = ch.loop_history2;
+        }
+        const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
+        if (!bytes) {
+            pc_audio_count_drop(kDropOutsideAram);
+            return 0;
+        }
+        pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
+        v.history_new = newest;
+        v.history_old = older;
+        v.cached_frame = int32_t(frame);
+    }
+    return v.decoded[s % kPcAdpcmFrameSamples];
+}
+
+} // namespace
+
+int16_t pc_dsp_read_sample(const QASDsp::TChannel* ch, pc_dsp_voice* v, uint32_t s) {
+    switch (ch->format) {
+    case kPcDspFormatPcm16: {
+        const uint8_t* b = pc_aram_get_pointer(ch->base + 2 * s, 2);
+        return b ? int16_t(uint16_t(b[0] << 8 | b[1])) : 0;
+    }
+    case kPcDspFormatPcm8: {
+        const uint8_t* b = pc_aram_get_pointer(ch->base + s, 1);
+        return b ? int16_t(int8_t(b[0]) * 256) : 0;
+    }
+    case kPcDspFormatAdpcm: return read_adpcm(*ch, *v, s);
+    default: return ch->constant_value;
+    }
+}
+
+void pc_dsp_voice_start(QASDsp::TChannel& ch, pc_dsp_voice& v) {
+    ch.working_end = ch.end;
+    v.cached_frame = -1;
+    v.history_new = v.history_old = 0;
+    v.next_fetch = kNoFetch;
+}
+
+namespace {
+
+// The cached ADPCM frame answers without the reader.
+inline int16_t read_fast(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s) {
+    if (ch.format == kPcDspFormatAdpcm && int32_t((s / kPcAdpcmFrameSamples) & 0x0FFFFFFFu) == v.cached_frame)
+        return v.decoded[s % kPcAdpcmFrameSamples];
+    return pc_dsp_read_sample(&ch, &v, s);
+}
+
+inline int16_t window_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t n) {
+    const uint32_t e = ch.working_end;
+    if (n <= e - 1) return read_fast(ch, v, n);
+    if (ch.loop && ch.loop_start < e) return pc_dsp_read_sample(&ch, &v, n + ch.loop_start - e);
+    return 0;
+}
+
+inline void fill_window(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p) {
+    const uint32_t t = p + 3;
+    uint32_t n = v.next_fetch;
+    if (n == kNoFetch || t < n || n + 4 < t) {
+        std::fill(std::begin(v.window), std::end(v.window), int16_t(0));
+        n = p == 0 ? 0 : p - 1;
+    }
+    for (; n < t; ++n) {
+        v.window[0] = v.window[1];
+        v.window[1] = v.window[2];
+        v.window[2] = v.window[3];
+        v.window[3] = window_sample(ch, v, n);
+    }
+    v.next_fetch = n;
+}
+
+inline int16_t interpolate(const int16_t* w, uint32_t q, const int16_t* table) {
+    if (!table) return int16_t(w[1] + ((int64_t(w[2] - w[1]) * q) >> 16));
+    const int16_t* t = table + 4 * (q >> 10);
+    const int32_t sum = int32_t(t[0]) * w[0] + int32_t(t[1]) * w[1] + int32_t(t[2]) * w[2] + int32_t(t[3]) * w[3];
+    return int16_t(std::clamp(sum >> 15, -32768, 32767));
+}
+
+inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
+    q += step;
+    p += q >> 16;
+    q &= 0xFFFF;
+    const uint32_t e = ch.working_end;
+    if (!(e - 1 < p)) return true; // unsigned: an end of 0 never ends a voice
+    if (ch.loop) {
+        if (v.next_fetch != kNoFetch && ch.loop_start < e) v.next_fetch += ch.loop_start - e;
+        p += ch.loop_start - e;
+        return true;
+    }
+    ch.end_mark = 1;
+    ch.done = 1;
+    return false;
+}
+
+} // namespace
+
+int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p, uint32_t q) {
+    if (ch.constant_mode) return ch.constant_value;
+    fill_window(ch, v, p);
+    return interpolate(v.window, q, pc_dsp_state().resample);
+}
+
+uint32_t pc_dsp_voice_step(const QASDsp::TChannel& ch) {
+    const uint32_t unit = pc_dsp_state().pitch_unit;
+    const uint32_t pitch = ch.pitch ? ch.pitch : unit;
+    return uint32_t(uint64_t(pitch) * 65536u / unit);
+}
+
+bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step) {
+    return advance(ch, v, p, q, step);
+}
+
+uint32_t pc_dsp_voice_render(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
+                             int32_t* out) {
+    const int16_t* table = pc_dsp_state().resample;
+    if (ch.constant_mode) {
+        for (uint32_t k = 0; k < n; ++k) {
+            out[k] = ch.constant_value;
+            if (!advance(ch, v, p, q, step)) return k + 1;
+        }
+        return n;
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+        fill_window(ch, v, p);
+        out[k] = interpolate(v.window, q, table);
+        if (!advance(ch, v, p, q, step)) return k + 1;
+    }
+    return n;
+}

@@ -1,0 +1,66 @@
+// Fuzz harness for the movie player's file reading: each input is written as
+// a movie below a scratch assets folder, opened, prepared and played; with a
+// fuzzed frame rate the draws walk through the frames, their pictures and
+// their audio. No audio device opens (an unknown driver is named).
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pc_port/bramlow_stubs/pc_thp.h"
+#include "pc_port/platform/platform.h"
+
+namespace fs = std::filesystem;
+
+// SDL keeps one desktop-bus block under X for the life of the process. The
+// platform layer names it for the leak checker when the compiler says it
+// sanitises addresses; a compiler that only answers __has_feature gets the
+// same line here.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+#endif
+
+namespace {
+struct Scratch {
+    fs::path root;
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "zb-fuzz-thp-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        root = pattern;
+        fs::create_directories(root / "assets");
+        fs::current_path(root);
+        setenv("SDL_AUDIODRIVER", "zb-none", 1);
+        pcplat::keep_gl_libraries_mapped();
+        std::freopen("/dev/null", "w", stdout);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Scratch scratch;
+    if (size > (1u << 20)) return 0;
+    {
+        std::ofstream f(scratch.root / "assets" / "m.thp", std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    if (THPPlayerOpen("m.thp", 0)) {
+        pc_thp_prepare(0, data[size > 40 ? 40 : 0] & 1, 0);
+        pc_thp_play();
+        for (int i = 0; i < 4; ++i) pc_thp_draw_current_frame(0, 0, 640, 448);
+        int16_t out[64] = {};
+        pc_thp_mix_into_output(out, 32, 32000);
+        pc_thp_stop();
+    }
+    pc_thp_close();
+    return 0;
+}

@@ -1,0 +1,300 @@
+// The output device, the DMA pump and the WAV dump. Every case that opens an
+// audio device runs in a fresh copy of this program with its own driver
+// (dummy drains at real time, disk writes a capture file, dsp is missing
+// here), so that one process holds one device.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "pc_port/platform/platform.h"
+
+#include "pc_port/bramlow_stubs/pc_ai.h"
+#include "pc_port/bramlow_stubs/pc_ast.h"
+#include "pc_port/bramlow_stubs/pc_audio_output.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "tests/pc_port/bramlow_stubs/dsp_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/audio_capture.h"
+#include "tests/support/audio_library.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/bramlow_stubs/hooks/vr_audio.h"
+#include "tests/support/strm_writer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// SDL keeps one desktop-bus block for the life of the process under X; the
+// platform layer names it for the leak checker (and keeps libraries mapped).
+const bool g_bus_block_named = (pcplat::keep_gl_libraries_mapped(), true);
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> g_calls{0};
+void counting_callback() { ++g_calls; }
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Runs the named case of this program in a child with these variables.
+void run_child(const std::string& test, std::map<std::string, std::string> env, int timeout_ms = 60000) {
+    zbtest::ChildOptions opt;
+    opt.env = std::move(env);
+    opt.timeout_ms = timeout_ms;
+    auto r = zbtest::run_self(test, opt);
+    EXPECT_TRUE(r.exited_with(0)) << test << "\n" << r.out << r.err;
+}
+
+#define CHILD_ONLY() \
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in a child"
+
+TEST(AudioPump, NothingWhileStoppedOrWithoutCallback) {
+    zbtest::fake::reset_all();
+    g_calls = 0;
+    pc_ai_register_dma_callback(&counting_callback);
+    pc_ai_stop_dma();
+    for (int i = 0; i < 100; ++i) pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 0);
+    pc_ai_register_dma_callback(nullptr);
+    pc_ai_start_dma();
+    for (int i = 0; i < 100; ++i) pc_ai_pump(60);
+    pc_ai_stop_dma();
+    EXPECT_EQ(g_calls, 0);
+}
+
+TEST(AudioPump, WithoutADeviceTheConsoleRatePaces) {
+    ASSERT_FALSE(pc_audio_is_open());
+    EXPECT_EQ(pc_audio_frames_queued(), 0u);
+    g_calls = 0;
+    EXPECT_EQ(pc_ai_register_dma_callback(&counting_callback), nullptr);
+    pc_ai_start_dma();
+    int most = 0;
+    for (int i = 0; i < 600; ++i) {
+        const int before = g_calls;
+        pc_ai_pump(60);
+        most = std::max(most, g_calls - before);
+    }
+    pc_ai_stop_dma();
+    pc_ai_register_dma_callback(nullptr);
+    EXPECT_EQ(g_calls, 571) << "32028.5 / (60 x 560) per retrace";
+    EXPECT_EQ(most, 1) << "never twice in one retrace";
+}
+
+TEST(AudioPump, AiInitPrintsOnce) {
+    testing::internal::CaptureStdout();
+    AIInit(nullptr, 0);
+    AIInit(nullptr, 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "[PC Port] AIInit() \u2014 QAS software audio interface\n";
+    EXPECT_LE(out.size(), line.size());
+    EXPECT_EQ(out.find(line, 1), std::string::npos);
+}
+
+TEST(AudioPump, DeviceQueueChild) {
+    CHILD_ONLY();
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    g_calls = 0;
+    pc_ai_register_dma_callback(&counting_callback);
+    pc_ai_start_dma();
+    pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 8) << "an empty queue: 8 buffers a retrace at most";
+
+    std::vector<int16_t> silence(2 * 8000, 0);
+    ASSERT_EQ(pc_audio_queue(silence.data(), 8000), 1);
+    g_calls = 0;
+    pc_ai_pump(60);
+    EXPECT_EQ(g_calls, 0) << "already more than 4 x 560 queued";
+
+    zbtest::fake::bramlow_stubs::vr_audio().queue_target = 20; // the VR layer raised it
+    pc_ai_pump(60);
+    EXPECT_GT(g_calls, 0);
+    pc_ai_stop_dma();
+    pc_audio_shutdown();
+}
+TEST(AudioPump, DeviceQueue) { run_child("AudioPump.DeviceQueueChild", {{"SDL_AUDIODRIVER", "dummy"}}); }
+
+TEST(AudioOutput, RetryEveryTwoSecondsChild) {
+    CHILD_ONLY();
+    EXPECT_EQ(pc_audio_frames_queued(), 0u);
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::milliseconds(2600)) {
+        pc_audio_ensure_started();
+        sleep_ms(10);
+    }
+    EXPECT_FALSE(pc_audio_is_open());
+    EXPECT_EQ(pc_audio_open_attempts(), 2u) << "at once, then 2000 ms later";
+    std::vector<int16_t> buf(2 * 560, 100);
+    pc_audio_submit(buf.data(), 560); // discarded, no crash
+    EXPECT_EQ(pc_audio_frames_submitted(), 0u);
+    EXPECT_TRUE(pc_audio_queue_empty());
+}
+TEST(AudioOutput, RetryEveryTwoSeconds) {
+    run_child("AudioOutput.RetryEveryTwoSecondsChild", {{"SDL_AUDIODRIVER", "dsp"}});
+}
+
+// The dump holds what the game mixed, before the stream is added; an empty
+// buffer (or the shutdown) finishes it.
+TEST(AudioOutput, WavDumpChild) {
+    CHILD_ONLY();
+    const std::string wav = std::getenv("ZIBBET_AUDIO_WAV");
+    zbtest::AssetsTree tree;
+    zbtest::StrmSpec s;
+    s.channels = {std::vector<int16_t>(5000, 12000)};
+    tree.write("loud.strm", zbtest::strm_file(s));
+    pc_audio_ensure_started();
+    ASSERT_TRUE(pc_audio_is_open());
+    ASSERT_EQ(pc_ast_load(pc_dvd_path_to_entry("loud.strm")), 1);
+    pc_ast_start();
+    std::vector<int16_t> buf(2 * 560);
+    for (size_t i = 0; i < buf.size(); ++i) buf[i] = int16_t(i - 500);
+    pc_audio_submit(buf.data(), 560);
+    pc_audio_submit(buf.data(), 560);
+    EXPECT_EQ(pc_audio_frames_submitted(), 1120u);
+    const bool by_shutdown = std::getenv("ZBTEST_BY_SHUTDOWN") != nullptr;
+    if (by_shutdown) {
+        pc_audio_shutdown();
+        EXPECT_EQ(zbtest::fake::bramlow_stubs::vr_audio().shutdowns, 1u);
+    } else {
+        pc_audio_submit(buf.data(), 0);
+    }
+    const std::string bytes = zbtest::TempDir::read(wav);
+    ASSERT_EQ(bytes.size(), 44u + 1120 * 4);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    uint32_t data_size, rate;
+    std::memcpy(&data_size, bytes.data() + 40, 4);
+    std::memcpy(&rate, bytes.data() + 24, 4);
+    EXPECT_EQ(data_size, 1120u * 4);
+    EXPECT_EQ(rate, 32000u);
+    std::vector<int16_t> dumped(1120 * 2);
+    std::memcpy(dumped.data(), bytes.data() + 44, dumped.size() * 2);
+    for (size_t i = 0; i < buf.size(); ++i) ASSERT_EQ(dumped[i], buf[i]) << "the game mix only, sample " << i;
+    pc_audio_shutdown();
+}
+TEST(AudioOutput, WavDump) {
+    zbtest::TempDir tmp;
+    run_child("AudioOutput.WavDumpChild",
+              {{"SDL_AUDIODRIVER", "dummy"}, {"ZIBBET_AUDIO_WAV", (tmp / "a.wav").string()}});
+    run_child(
+        "AudioOutput.WavDumpChild",
+        {{"SDL_AUDIODRIVER", "dummy"}, {"ZIBBET_AUDIO_WAV", (tmp / "b.wav").string()}, {"ZBTEST_BY_SHUTDOWN", "1"}});
+}
+
+// SDL keeps per-thread records for threads it did not make and frees them
+// only with SDL itself; opening the device here, before the library's thread
+// would, keeps the sanitizer's leak check quiet.
+void open_on_this_thread() { pc_audio_ensure_started(); }
+
+// Paces retraces at 60 Hz for `seconds`, pumping each time.
+template <typename Each>
+void retraces(double seconds, Each each) {
+    const auto start = Clock::now();
+    for (int n = 0; n < int(seconds * 60); ++n) {
+        pc_ai_pump(60);
+        each(n);
+        std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t((n + 1) * 1e6 / 60)));
+    }
+}
+
+TEST(AudioOutput, PumpHoldsTheQueueChild) {
+    CHILD_ONLY();
+    open_on_this_thread();
+    zbtest::FakeAudioLibrary lib;
+    ASSERT_TRUE(pc_audio_is_open());
+    std::vector<uint32_t> queued;
+    retraces(5.0, [&](int n) {
+        if (n >= 30) queued.push_back(pc_audio_frames_queued()); // the first half second fills the queue
+    });
+    const size_t dry = size_t(std::count(queued.begin(), queued.end(), 0u));
+    std::sort(queued.begin(), queued.end());
+    const uint32_t median = queued[queued.size() / 2];
+    // A loaded machine may miss a retrace now and then; the queue must still
+    // sit near its target and not run dry.
+    EXPECT_LE(dry, queued.size() / 50) << "ran dry";
+    EXPECT_GT(median, 4 * 560 / 2);
+    EXPECT_LT(median, 3 * 4 * 560);
+    std::printf("queue over 5 s: lowest %u median %u highest %u frames, dry %zu of %zu retraces\n", queued.front(),
+                median, queued.back(), dry, queued.size());
+    pc_audio_shutdown();
+}
+TEST(AudioOutput, PumpHoldsTheQueue) {
+    run_child("AudioOutput.PumpHoldsTheQueueChild", {{"SDL_AUDIODRIVER", "dummy"}});
+}
+
+TEST(AudioOutput, VoiceSoundsThroughTheDeviceChild) {
+    CHILD_ONLY();
+    const std::string capture = std::getenv("SDL_DISKAUDIOFILE");
+    constexpr uint32_t kSamples = 64000; // two seconds
+    std::vector<int16_t> voice(kSamples);
+    for (uint32_t i = 0; i < kSamples; ++i) voice[i] = int16_t(1000 + (i * 37) % 20000);
+    constexpr uint32_t kBase = 0x40000;
+    zbtest::put_pcm16(kBase, voice);
+    open_on_this_thread();
+    {
+        zbtest::FakeAudioLibrary lib;
+        pc_dsp_set_output_level(1.0f);
+        lib.with_channels([&](QASDsp::TChannel* ch) {
+            zbtest::start_voice(ch[3], kPcDspFormatPcm16, kBase, kSamples);
+            zbtest::steady_entry(ch[3], 0, kPcBusLeft, 0x7FFF);
+            zbtest::steady_entry(ch[3], 1, kPcBusRight, 0x4000);
+        });
+        retraces(2.3, [](int) {});
+        for (int i = 0; i < 100 && pc_audio_frames_queued() > 0; ++i) sleep_ms(10);
+        sleep_ms(100);
+    }
+    pc_audio_shutdown();
+    // Every voice sample is loud, so the silence the device played before and
+    // between the buffers can go; what is left is the voice at 32,000 Hz.
+    const std::vector<int16_t> cap = zbtest::without_silence(zbtest::read_capture(capture));
+    ASSERT_EQ(cap.size(), 2 * size_t(kSamples)) << "the voice ended after its samples";
+    for (uint32_t f = 0; f < kSamples; ++f) {
+        const int32_t x = (32767 * voice[f]) >> 15; // phase 0 of the library's filter
+        ASSERT_EQ(cap[2 * f], (x * 0x3FFF) >> 15) << "frame " << f;
+        ASSERT_EQ(cap[2 * f + 1], (x * 0x2000) >> 15) << "frame " << f;
+    }
+}
+TEST(AudioOutput, VoiceSoundsThroughTheDevice) {
+    zbtest::TempDir tmp;
+    run_child("AudioOutput.VoiceSoundsThroughTheDeviceChild",
+              {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (tmp / "cap.raw").string()}});
+}
+
+TEST(AudioOutput, LoopingStreamSoundsThroughTheDeviceChild) {
+    CHILD_ONLY();
+    const std::string capture = std::getenv("SDL_DISKAUDIOFILE");
+    zbtest::AssetsTree tree;
+    zbtest::StrmSpec s;
+    s.loop = true;
+    s.loop_start = 1000;
+    s.loop_end = 4000;
+    std::vector<int16_t> mono(4000);
+    for (size_t i = 0; i < mono.size(); ++i) mono[i] = int16_t(500 + (i * 13) % 9000);
+    s.channels = {mono};
+    tree.write("music.strm", zbtest::strm_file(s));
+    open_on_this_thread();
+    {
+        zbtest::FakeAudioLibrary lib;
+        ASSERT_EQ(pc_ast_load(pc_dvd_path_to_entry("music.strm")), 1);
+        pc_ast_start();
+        retraces(1.5, [](int) {});
+    }
+    pc_audio_shutdown();
+    const std::vector<int16_t> cap = zbtest::without_silence(zbtest::read_capture(capture));
+    ASSERT_GT(cap.size(), 2u * 30000);
+    for (uint32_t f = 0; f < 30000; ++f) {
+        const uint32_t i = f < 4000 ? f : 1000 + (f - 4000) % 3000;
+        ASSERT_EQ(cap[2 * f], mono[i]) << "frame " << f;
+        ASSERT_EQ(cap[2 * f + 1], mono[i]) << "frame " << f;
+    }
+}
+TEST(AudioOutput, LoopingStreamSoundsThroughTheDevice) {
+    zbtest::TempDir tmp;
+    run_child("AudioOutput.LoopingStreamSoundsThroughTheDeviceChild",
+              {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", (tmp / "cap.raw").string()}});
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// Fake of pc_port/bramlow_stubs/hooks/vr_audio.h: the queue target the test
+// sets, the pushes and the shutdown it counts, and an optional 3D voice.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zbtest::fake::bramlow_stubs {
+
+struct VrAudio {
+    std::atomic<int> queue_target{0}; // 0: answer the minimum
+    std::atomic<uint32_t> pushes{0};
+    std::atomic<uint32_t> shutdowns{0};
+    std::atomic<uint32_t> mix_passes{0};
+    // Voice index placed in 3D (-1: none); its buffers are kept here.
+    int spatial_voice = -1;
+    std::vector<int32_t> left, right;
+    uint32_t spatialized = 0;
+};
+VrAudio& vr_audio();
+
+} // namespace zbtest::fake::bramlow_stubs
