@@ -132,6 +132,42 @@ TEST_F(Q2DGrafContextTest, OrthoPortStartsPostPassesThenSetsStateAndProjection) 
     EXPECT_FLOAT_EQ(p[0][0] * 640.0f + p[0][3], 1.0f);
 }
 
+TEST_F(Q2DGrafContextTest, DrawStateSetsTheLibrarysResting2DShape) {
+    Q2DOrthoGraph g(0, 0, 640, 480, -1, 1);
+    gxrec::clear();
+    g.initDrawState();
+    struct Expect {
+        Fn fn;
+        size_t nth;
+        std::vector<int64_t> args;
+    };
+    const Expect expects[] = {
+        {Fn::GXSetIndStageCount, 0, {0}},
+        {Fn::GXSetAlphaCompare, 0, {4, 0, 1, 4, 0}},
+        {Fn::GXSetZMode, 0, {0, 3, 0}},
+        {Fn::GXSetTevPresetOp, 0, {0, 4}},
+        {Fn::GXSetTevOrder, 0, {0, 255, 255, 4}},
+        {Fn::GXSetCullMode, 0, {0}},
+        {Fn::GXSetChannelControl, 0, {4, 0, 0, 1, 0, 0, 2}},
+        {Fn::GXSetChannelControl, 1, {5, 0, 0, 0, 0, 0, 2}},
+        {Fn::GXSetTexCoordGen, 0, {0, 1, 4, 60, 0, 125}},
+        {Fn::GXSetVertexAttrFormat, 1, {0, 11, 1, 5, 0}},
+        {Fn::GXSetVertexAttrFormat, 2, {0, 13, 1, 2, 15}},
+        {Fn::GXSetVertexAttrFormat, 3, {0, 14, 1, 2, 15}},
+        {Fn::GXSetVertexDesc, 0, {9, 1}},
+        {Fn::GXSetVertexDesc, 1, {11, 1}},
+        {Fn::GXSetVertexDesc, 2, {13, 0}},
+    };
+    for (const Expect& e : expects) {
+        const gxrec::Call* c = gxrec::find(e.fn, e.nth);
+        ASSERT_NE(c, nullptr) << gxrec::name(e.fn);
+        for (size_t k = 0; k < e.args.size(); ++k) EXPECT_EQ(c->i[k], e.args[k]) << gxrec::name(e.fn) << " " << k;
+    }
+    EXPECT_TRUE(positions_are_s16());
+    EXPECT_EQ(gxrec::find(Fn::GXLoadTexMatrix)->i[0], 60);
+    EXPECT_EQ(gxrec::sequence().back(), Fn::GXSetVertexDesc);
+}
+
 TEST_F(Q2DGrafContextTest, NegativePortOriginIsCutForViewportAndMapping) {
     Q2DOrthoGraph g(-20, 0, 660, 480, -1, 1);
     g.setOrthoBox({0, 0, 660, 480}, -1, 1);
