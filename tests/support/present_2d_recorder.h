@@ -1,0 +1,22 @@
+// A recording fake of the presentation's 2D services (pc_port/present/
+// present_2d.h) for the tests of the 2D library: the aspect the test sets and
+// every hold, widening and post start asked for, in order. Link
+// `present_2d_recorder` instead of `present`.
+#pragma once
+
+#include <vector>
+
+namespace present2drec {
+
+struct Record {
+    float aspect = 640.0f / 480.0f;
+    int postStarts = 0;
+    std::vector<bool> fullScissorHolds;
+    std::vector<bool> unmappedOrthoHolds;
+    std::vector<float> persp2dFactors;
+};
+Record& record();
+// Back to a 4:3 target with nothing asked.
+void reset();
+
+} // namespace present2drec
