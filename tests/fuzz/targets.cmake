@@ -32,3 +32,6 @@ zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
+# The release description as the site sends it: the JSON reader, then the
+# description check and its promises to the window.
+zb_fuzz_target(release_json LIBS launcher_update RUN_SECONDS 5)
