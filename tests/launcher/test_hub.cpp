@@ -180,8 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"play", true, {}, "update check: offline, not asked\nplay: would start zibbet2_pc in <inst>\n", 6},
         PressCase{"update",
                   true,
-                  {},
+                  {{"SAPPHEL_LAUNCHER_TEST_ANSWER", "1"}},
                   "update check: offline, not asked\n"
+                  "ask: Updating Project Brimwater 2 | Choose the newer Project Brimwater 2 you downloaded from "
+                  "projectbrimwater.example: the .zip file as it is, no need to extract it (if you did, choose the "
+                  "ProjectBrimwater2 in that folder). Your saves, settings, texture packs and the game's files stay "
+                  "as they are.\n\nThis is Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base). -> Cancel\n"
                   "update: back to the home screen (the questions above say how it went)\n",
                   3},
         PressCase{"update", false, {}, "update: back to the home screen (the questions above say how it went)\n", 3},
