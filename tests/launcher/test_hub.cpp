@@ -26,6 +26,7 @@ protected:
         o.env.emplace("SDL_VIDEODRIVER", "offscreen");
         o.env.emplace("SAPPHEL_LAUNCHER_UI_SCALE", "1");
         o.env.emplace("ZIBBET_TEST_HIDDEN", "1");
+        o.env.emplace("SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default install").string());
         o.env["SAPPHEL_EXECUTABLE_PATH"] = (folder / "ProjectBrimwater2").string();
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "SAPPHEL_LAUNCHER_TEST_DATA_DIR"};
         if (!o.env.count("BRIMWATER2_FROM_DOWNLOAD")) o.unset_env.push_back("BRIMWATER2_FROM_DOWNLOAD");
@@ -34,6 +35,10 @@ protected:
         return run_program({ZB_LAUNCHER_PROGRAM}, o);
     }
     fs::path download() { return writeDownload(tmp, "download"); }
+    // What a download's launcher prints first: no installation to hand over to.
+    std::string noInstallation() const {
+        return "installation: none found (looked in " + (tmp / "default install").string() + "): the Install screen\n";
+    }
     fs::path installation(int gameExit = 0) { return writeInstallation(tmp, "inst", gameExit); }
 };
 
@@ -66,7 +71,7 @@ TEST_P(HubSnapshot, TheScreenIsWrittenAsAPictureOfItsLayoutSize) {
                               {"SAPPHEL_LAUNCHER_SNAPSHOT_SIZE", "800x600"},
                               {"SAPPHEL_LAUNCHER_SNAPSHOT_SCREEN", c.screen}});
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_EQ(r.out, "launcher snapshot: " + file.string() + " (800x600)\n");
+    EXPECT_EQ(r.out, noInstallation() + "launcher snapshot: " + file.string() + " (800x600)\n");
     Picture p;
     ASSERT_TRUE(readPpm(file, p));
     ASSERT_EQ(p.width, 800);
@@ -109,7 +114,7 @@ TEST_F(Hub, ASnapshotThatCannotBeWrittenSaysSoAndFails) {
     EXPECT_TRUE(r.exited_with(1));
     // (A sanitizer build may add its own report after the line.)
     EXPECT_TRUE(r.err.starts_with("launcher snapshot: " + file + " could not be written\n")) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, noInstallation());
 }
 
 TEST_F(Hub, AClickOnPlayPlaysTheInstalledGame) {
@@ -171,7 +176,9 @@ TEST_P(HubPress, EachTestPressEndsWithItsLineAndExitCode) {
     for (auto& [name, value] : env) value = replaced(value, "<tmp>", tmp.path().string());
     auto r = run(folder, env);
     EXPECT_TRUE(r.exited_with(c.exitCode)) << r.status << "\n" << r.out << r.err;
-    EXPECT_EQ(r.out, replaced(replaced(c.out, "<inst>", (tmp / "inst").string()), "<tmp>", tmp.path().string()));
+    std::string expected = replaced(replaced(c.out, "<inst>", (tmp / "inst").string()), "<tmp>", tmp.path().string());
+    if (!c.inInstallation && !c.env.count("BRIMWATER2_FROM_DOWNLOAD")) expected = noInstallation() + expected;
+    EXPECT_EQ(r.out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

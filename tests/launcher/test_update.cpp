@@ -247,3 +247,82 @@ TEST_F(Update, FromADownloadTheInstallationIsChosenAndItsLauncherOpens) {
     EXPECT_EQ(TempDir::read(inst / "README.txt"), "new read me");
     EXPECT_TRUE(has(r, "installation: remembered " + inst.string() + "\n")) << r.out;
 }
+
+namespace {
+
+// A download started while an installation of 0.0.9 with other programs is
+// remembered: the offer comes before the home screen.
+class Offer : public TempDirTest {
+protected:
+    void SetUp() override {
+        dl = writeDownload(tmp, "dl");
+        inst = writeInstallation(tmp, "inst", 0);
+        writeScript(tmp, "inst/ProjectBrimwater2", launcherScript("0.0.9").substr(10));
+        tmp.write("inst/libopenvr_api.so", "old library");
+        tmp.write("inst/vr/brimwater2.vrmanifest", "{}");
+        tmp.write("inst/vr/actions.json", "{}");
+        tmp.write("data/installation.txt", inst.string() + "\n");
+    }
+    ChildResult run(const std::string& answers, const std::string& press = "") {
+        ChildOptions o;
+        o.env = {{"SDL_VIDEODRIVER", "offscreen"},
+                 {"SAPPHEL_LAUNCHER_UI_SCALE", "1"},
+                 {"ZIBBET_TEST_HIDDEN", "1"},
+                 {"SAPPHEL_LAUNCHER_TEST_ANSWER", answers},
+                 {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
+                 {"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default install").string()},
+                 {"SAPPHEL_EXECUTABLE_PATH", (dl / "ProjectBrimwater2").string()}};
+        if (!press.empty()) o.env["SAPPHEL_LAUNCHER_TEST_PRESS"] = press;
+        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "BRIMWATER2_FROM_DOWNLOAD"};
+        o.cwd = tmp.path().string();
+        o.timeout_ms = 120000;
+        return run_program({ZB_LAUNCHER_PROGRAM}, o);
+    }
+    std::string found() const {
+        return "installation: found " + inst.string() +
+               " (other programs: 0.0.9 installed, this download 0.1.0): offering the update\n"
+               "ask: Update your installation? | Project Brimwater 2 is installed in:\n" +
+               inst.string() +
+               "\n\nThe installed version is 0.0.9; this download is 0.1.0. Update it with this download? Your saves, "
+               "settings and texture packs stay as they are. (link: Install somewhere else) -> ";
+    }
+
+    fs::path dl, inst;
+};
+
+} // namespace
+
+TEST_F(Offer, OpenAsItIsHandsOverToTheInstallation) {
+    const auto before = treeOf(inst);
+    auto r = run("1");
+    EXPECT_TRUE(r.exited_with(7)) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              found() + "Open as it is\ninstallation: would open " + (inst / "ProjectBrimwater2").string() + "\n");
+    EXPECT_EQ(treeOf(inst), before);
+}
+
+TEST_F(Offer, TheLinkGoesOnToThisDownloadsHomeScreen) {
+    auto r = run("2", "kofi");
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out, found() +
+                         "Install somewhere else\ninstallation: install somewhere else: this download's home screen\n"
+                         "open url: https://projectbrimwater.example/support\n");
+}
+
+TEST_F(Offer, UpdateUsesTheFoundInstallationWithoutAChooser) {
+    auto r = run("0,0");
+    EXPECT_TRUE(r.exited_with(8)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with(found() + "Update\n")) << r.out;
+    EXPECT_TRUE(r.out.ends_with(" -> Open the launcher\nupdate: installed; would open " +
+                                (inst / "ProjectBrimwater2").string() +
+                                "\ninstallation: the update's cards answered (a test: no home screen)\n"))
+        << r.out;
+    EXPECT_EQ(TempDir::read(inst / "ProjectBrimwater2"), TempDir::read(dl / "ProjectBrimwater2"));
+    EXPECT_TRUE(fs::exists(inst / "ProjectBrimwater2.old"));
+}
+
+TEST_F(Offer, AClosedWindowEndsTheLauncher) {
+    auto r = run("-1");
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out, found() + "\n");
+}
