@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/launcher/launcher_env.h"
+#include "tests/launcher/local_server.h"
 #include "tests/support/ppm.h"
 
 using namespace zbtest;
@@ -264,4 +265,80 @@ TEST_F(Hub, InstallFindsTheCopyAndInstallsThroughTheWindow) {
         << r.out;
     EXPECT_TRUE(fs::is_regular_file(inst / "assets/.zibbet2-assets"));
     EXPECT_TRUE(fs::is_regular_file(inst / "zibbet2_pc"));
+}
+
+namespace {
+
+// An installation's hub asking a server on the loopback address for the
+// release description.
+class HubRelease : public Hub {
+protected:
+    ChildResult runWith(const std::string& latest, const std::string& snapshot, const std::string& screen = "") {
+        if (!latest.empty()) tmp.write("site/latest.json", latest);
+        fs::create_directories(tmp / "site");
+        LocalServer server(tmp / "site");
+        EXPECT_TRUE(server.started());
+        fs::create_directories(kSnapshots);
+        std::map<std::string, std::string> env = {{"SAPPHEL_LAUNCHER_TEST_UPDATE_URL", server.url("latest.json")},
+                                                  {"SAPPHEL_LAUNCHER_SNAPSHOT", snapshot}};
+        if (!screen.empty()) env["SAPPHEL_LAUNCHER_SNAPSHOT_SCREEN"] = screen;
+        return run(installation(), env);
+    }
+    static std::string release(const std::string& version) {
+        return "{\"version\": \"" + version +
+               "\", \"date\": \"2026-05-01\", \"url\": \"https://projectbrimwater.example/brimwater2/\", \"notes\": "
+               "[\"Faster loading\", \"New wrist watch\"]}";
+    }
+};
+
+// Pixels that are amber in `a` and not in `b`, below the banner.
+int newlyAmber(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 80; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += amberLike(a, x, y) && !amberLike(b, x, y);
+    return n;
+}
+
+} // namespace
+
+TEST_F(HubRelease, ANewerReleaseShowsItsBannerAndAnAmberUpdateCard) {
+    const fs::path newer = kSnapshots / "hub-release-newer.ppm", newest = kSnapshots / "hub-release-newest.ppm";
+    auto r = runWith(release("0.2.0"), newer.string());
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              "update check: Project Brimwater 2 0.2.0 is out\nlauncher snapshot: " + newer.string() + " (1180x780)\n");
+    r = runWith(release("0.1.0"), newest.string());
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              "update check: Project Brimwater 2 0.1.0 is the newest (this launcher is up to date)\n"
+              "launcher snapshot: " +
+                  newest.string() + " (1180x780)\n");
+    Picture a, b;
+    ASSERT_TRUE(readPpm(newer, a));
+    ASSERT_TRUE(readPpm(newest, b));
+    // The banner's violet box at the top right, only with a newer release.
+    EXPECT_TRUE(a.near(1180 - 24, 38, {74, 68, 168}, 12));
+    EXPECT_FALSE(b.near(1180 - 24, 38, {74, 68, 168}, 12));
+    // "Update to 0.2.0" is drawn as a primary (amber) card.
+    EXPECT_GT(newlyAmber(a, b), 2000);
+}
+
+TEST_F(HubRelease, WhatsNewShowsTheNotes) {
+    const fs::path file = kSnapshots / "hub-release-whatsnew.ppm";
+    auto r = runWith(release("0.2.0"), file.string(), "whatsnew");
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with("update check: Project Brimwater 2 0.2.0 is out\n")) << r.out;
+    Picture p;
+    ASSERT_TRUE(readPpm(file, p));
+    EXPECT_TRUE(p.near(1180 / 2, 780 - 55 - 100, {30, 27, 78}, 10)); // the panel's body
+}
+
+TEST_F(HubRelease, NoAnswerSaysWhy) {
+    auto r = runWith("", (tmp / "none.ppm").string()); // the server has no latest.json
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with("update check: no answer (curl exit 22)\n")) << r.out;
+    r = runWith("{\"version\": \"0.2.0\"}", (tmp / "none.ppm").string());
+    EXPECT_TRUE(
+        r.out.starts_with("update check: no answer (the download page is not on https://projectbrimwater.example/)\n"))
+        << r.out;
 }
