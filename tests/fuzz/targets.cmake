@@ -46,3 +46,7 @@ if(TARGET fuzz_seeds_zip_check)
   target_link_libraries(fuzz_seeds_zip_check PRIVATE ZLIB::ZLIB)
   target_link_libraries(fuzz_seeds_tar_listing PRIVATE ZLIB::ZLIB)
 endif()
+# Steam's key-value formats: the text reader, and the binary reader whose
+# accepted lists must write back byte for byte.
+zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
