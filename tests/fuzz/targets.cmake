@@ -50,3 +50,6 @@ endif()
 # accepted lists must write back byte for byte.
 zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
 zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
+# The launcher's desktop entries: the recorded launcher read from any file,
+# and every path without a control byte written and read back unchanged.
+zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
