@@ -19,11 +19,6 @@ namespace zibbet::launcher {
 namespace fs = std::filesystem;
 namespace {
 
-void printLine(const std::string& text) {
-    std::fputs((text + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 bool isRegularFile(const fs::path& p) {
     std::error_code ec;
     return fs::is_regular_file(p, ec);

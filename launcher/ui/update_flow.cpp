@@ -18,7 +18,6 @@
 #include "launcher/ui/shortcuts.h"
 #include "launcher/update/update_package.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -32,11 +31,6 @@ constexpr float kReleaseWaitSeconds = 6.0f;
 
 const std::string kHost(kProjectSiteHost);
 const std::string kZipFile = "the .zip file";
-
-void printLine(const std::string& text) {
-    std::fputs((text + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 const char* testSetting(const char* name) {
     const char* v = std::getenv(name);

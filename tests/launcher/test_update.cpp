@@ -326,3 +326,23 @@ TEST_F(Offer, AClosedWindowEndsTheLauncher) {
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_EQ(r.out, found() + "\n");
 }
+
+TEST_F(Update, AfterTheUpdateTheTickedShortcutsAreMade) {
+    const std::string same;
+    const fs::path package = goodPackage(&same);
+    const fs::path desktop = tmp / "Desktop", menu = tmp / "applications";
+    // Answered before (so the first start asks nothing), and no shortcut of ours left.
+    tmp.write("inst/launcher.conf", "shortcuts = added\n");
+    auto r = run(inst, {{"SAPPHEL_LAUNCHER_TEST_UPDATE_FILE", package.string()},
+                        {"SAPPHEL_LAUNCHER_TEST_ANSWER", "0,0,0"},
+                        {"SAPPHEL_LAUNCHER_TEST_BOXES", "1,0"},
+                        {"SAPPHEL_LAUNCHER_TEST_SHORTCUTS", desktop.string() + "|" + menu.string()}});
+    ASSERT_TRUE(r.exited_with(3)) << r.out << r.err;
+    EXPECT_TRUE(has(r,
+                    "The launcher restarts now to use it. [x] Add a desktop shortcut [ ] Add to the Start menu -> "
+                    "Restart\n"))
+        << r.out;
+    EXPECT_TRUE(has(r, "update: installed; would restart ")) << r.out;
+    EXPECT_EQ(listTree(desktop).size(), 1u) << r.out;
+    EXPECT_TRUE(listTree(menu).empty());
+}
