@@ -106,6 +106,19 @@ std::u16string buildCommandLine(const std::filesystem::path& program, const std:
 // <program>", "exit status <n>" (output kept), "killed by signal <n>".
 bool runProcess(const std::filesystem::path& program, const std::vector<std::string>& args,
                 const std::filesystem::path& workingFolder, std::string& output, std::string& error);
+// runProcess with a time limit: a program still running after `timeLimitMs`
+// is ended (SIGKILL, together with what it started) and the run fails with
+// "no answer within <n> ms". The program runs in a session of its own.
+bool runProcessWithin(const std::filesystem::path& program, const std::vector<std::string>& args,
+                      const std::filesystem::path& workingFolder, int timeLimitMs, std::string& output,
+                      std::string& error);
+// Runs a program in the launcher's working folder, its output left on the
+// launcher's streams, and waits at most `timeLimitMs`. `exitCode` is its exit
+// status; 1 when it had to be ended at the limit, died of a signal or its
+// status could not be read. False, with the start's error number, when it
+// could not be started.
+bool runWithTimeLimit(const std::filesystem::path& program, const std::vector<std::string>& args, int timeLimitMs,
+                      std::uint32_t& exitCode, int& startError);
 // Unpacks an archive (ZIP included) into `destination` with the system
 // folder's bsdtar.
 bool extractWithTar(const std::filesystem::path& archive, const std::filesystem::path& destination, std::string& error);

@@ -9,12 +9,14 @@
 #include "pc_port/platform/process.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace zibbet::launcher {
@@ -101,6 +103,75 @@ bool runProcess(const fs::path& program, const std::vector<std::string>& args, c
     else
         error = "exit status " + std::to_string(unsigned(st.code));
     return false;
+}
+
+namespace {
+
+// Ends a child started in a session of its own, and everything it started,
+// and reaps it. Only a child not reaped yet is signalled, so its group id
+// cannot belong to another process by then.
+void endProcessGroup(pcplat::Process& child) {
+    if (!child.wait(0)) ::kill(-child.id(), SIGKILL);
+    child.kill();
+    child.wait();
+}
+
+} // namespace
+
+bool runProcessWithin(const fs::path& program, const std::vector<std::string>& args, const fs::path& workingFolder,
+                      int timeLimitMs, std::string& output, std::string& error) {
+    pcplat::SpawnOptions options;
+    options.working_dir = workingFolder;
+    options.capture_stdout = true;
+    options.new_session = true; // its group can be ended whole
+    pcplat::Process child;
+    int err = child.start(program, args, options);
+    if (err == EMFILE || err == ENFILE) {
+        error = "could not make a pipe";
+        return false;
+    }
+    if (err != 0) {
+        error = "could not start " + toUtf8(program);
+        return false;
+    }
+    // The pipe is read beside the wait: a program that writes much and never
+    // ends must not block the reader past the limit. Ending the group closes
+    // every write end, so the reader always finishes.
+    std::string captured;
+    std::thread reader([&] { child.read_stdout(captured); });
+    bool ended = child.wait(timeLimitMs);
+    if (!ended) endProcessGroup(child);
+    reader.join();
+    child.close_stdout();
+    output = std::move(captured);
+    if (!ended) {
+        error = "no answer within " + std::to_string(timeLimitMs) + " ms";
+        return false;
+    }
+    const pcplat::ExitStatus& st = child.status();
+    if (st.exited && st.code == 0) return true;
+    if (st.signaled)
+        error = "killed by signal " + std::to_string(st.signal);
+    else
+        error = "exit status " + std::to_string(unsigned(st.code));
+    return false;
+}
+
+bool runWithTimeLimit(const fs::path& program, const std::vector<std::string>& args, int timeLimitMs,
+                      std::uint32_t& exitCode, int& startError) {
+    pcplat::SpawnOptions options;
+    options.new_session = true;
+    pcplat::Process child;
+    startError = child.start(program, args, options);
+    if (startError != 0) return false;
+    if (!child.wait(timeLimitMs)) {
+        endProcessGroup(child);
+        exitCode = 1;
+        return true;
+    }
+    const pcplat::ExitStatus& st = child.status();
+    exitCode = st.exited && st.code >= 0 ? std::uint32_t(st.code) : 1;
+    return true;
 }
 
 bool extractWithTar(const fs::path& archive, const fs::path& destination, std::string& error) {

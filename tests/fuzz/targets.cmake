@@ -47,6 +47,20 @@ zb_fuzz_target(strm_load LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # assets folder, and the frame decoder's JPEG rebuild and audio blocks.
 zb_fuzz_target(thp_open LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(thp_frame LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 8)
+# The release description as the site sends it: the JSON reader, then the
+# description check and its promises to the window.
+zb_fuzz_target(release_json LIBS launcher_update RUN_SECONDS 5)
+# Update packages before anything is unpacked: the ZIP pre-check over the
+# whole file, the tar listing through libarchive, and the ".sha256" beside a
+# package. The ZIP seeds are written with zlib's CRC-32.
+zb_fuzz_target(zip_check LIBS launcher_update RUN_SECONDS 5)
+zb_fuzz_target(tar_listing LIBS launcher_update RUN_SECONDS 5)
+zb_fuzz_target(sha256_file LIBS launcher_update RUN_SECONDS 3)
+if(TARGET fuzz_seeds_zip_check)
+  find_package(ZLIB REQUIRED)
+  target_link_libraries(fuzz_seeds_zip_check PRIVATE ZLIB::ZLIB)
+  target_link_libraries(fuzz_seeds_tar_listing PRIVATE ZLIB::ZLIB)
+endif()
 # Steam's key-value formats: the text reader, and the binary reader whose
 # accepted lists must write back byte for byte.
 zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)

@@ -251,9 +251,11 @@ TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
     EXPECT_EQ(r.out, "");
     // Without arguments the hub window comes first; where it cannot open
     // (no display for a GL window), the install loop follows without one.
-    r = run({}, {}, {{"SDL_VIDEODRIVER", "dummy"}});
+    // A download first looks for an installation to hand over to.
+    const fs::path defaultFolder = tmp / "default install";
+    r = run({}, {}, {{"SDL_VIDEODRIVER", "dummy"}, {"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", defaultFolder.string()}});
     EXPECT_TRUE(r.exited_with(1));
     EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
     EXPECT_TRUE(r.err.ends_with("); using the installer.\n" + noPicker)) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "installation: none found (looked in " + defaultFolder.string() + "): the Install screen\n");
 }

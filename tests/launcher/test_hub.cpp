@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/launcher/launcher_env.h"
+#include "tests/launcher/local_server.h"
 #include "tests/support/ppm.h"
 
 using namespace zbtest;
@@ -26,6 +27,7 @@ protected:
         o.env.emplace("SDL_VIDEODRIVER", "offscreen");
         o.env.emplace("SAPPHEL_LAUNCHER_UI_SCALE", "1");
         o.env.emplace("ZIBBET_TEST_HIDDEN", "1");
+        o.env.emplace("SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default install").string());
         o.env["SAPPHEL_EXECUTABLE_PATH"] = (folder / "ProjectBrimwater2").string();
         o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "SAPPHEL_LAUNCHER_TEST_DATA_DIR"};
         if (!o.env.count("BRIMWATER2_FROM_DOWNLOAD")) o.unset_env.push_back("BRIMWATER2_FROM_DOWNLOAD");
@@ -34,6 +36,10 @@ protected:
         return run_program({ZB_LAUNCHER_PROGRAM}, o);
     }
     fs::path download() { return writeDownload(tmp, "download"); }
+    // What a download's launcher prints first: no installation to hand over to.
+    std::string noInstallation() const {
+        return "installation: none found (looked in " + (tmp / "default install").string() + "): the Install screen\n";
+    }
     fs::path installation(int gameExit = 0) { return writeInstallation(tmp, "inst", gameExit); }
 };
 
@@ -66,7 +72,7 @@ TEST_P(HubSnapshot, TheScreenIsWrittenAsAPictureOfItsLayoutSize) {
                               {"SAPPHEL_LAUNCHER_SNAPSHOT_SIZE", "800x600"},
                               {"SAPPHEL_LAUNCHER_SNAPSHOT_SCREEN", c.screen}});
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_EQ(r.out, "launcher snapshot: " + file.string() + " (800x600)\n");
+    EXPECT_EQ(r.out, noInstallation() + "launcher snapshot: " + file.string() + " (800x600)\n");
     Picture p;
     ASSERT_TRUE(readPpm(file, p));
     ASSERT_EQ(p.width, 800);
@@ -109,7 +115,7 @@ TEST_F(Hub, ASnapshotThatCannotBeWrittenSaysSoAndFails) {
     EXPECT_TRUE(r.exited_with(1));
     // (A sanitizer build may add its own report after the line.)
     EXPECT_TRUE(r.err.starts_with("launcher snapshot: " + file + " could not be written\n")) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, noInstallation());
 }
 
 TEST_F(Hub, AClickOnPlayPlaysTheInstalledGame) {
@@ -171,7 +177,9 @@ TEST_P(HubPress, EachTestPressEndsWithItsLineAndExitCode) {
     for (auto& [name, value] : env) value = replaced(value, "<tmp>", tmp.path().string());
     auto r = run(folder, env);
     EXPECT_TRUE(r.exited_with(c.exitCode)) << r.status << "\n" << r.out << r.err;
-    EXPECT_EQ(r.out, replaced(replaced(c.out, "<inst>", (tmp / "inst").string()), "<tmp>", tmp.path().string()));
+    std::string expected = replaced(replaced(c.out, "<inst>", (tmp / "inst").string()), "<tmp>", tmp.path().string());
+    if (!c.inInstallation && !c.env.count("BRIMWATER2_FROM_DOWNLOAD")) expected = noInstallation() + expected;
+    EXPECT_EQ(r.out, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,8 +188,12 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"play", true, {}, "update check: offline, not asked\nplay: would start zibbet2_pc in <inst>\n", 6},
         PressCase{"update",
                   true,
-                  {},
+                  {{"SAPPHEL_LAUNCHER_TEST_ANSWER", "1"}},
                   "update check: offline, not asked\n"
+                  "ask: Updating Project Brimwater 2 | Choose the newer Project Brimwater 2 you downloaded from "
+                  "projectbrimwater.example: the .zip file as it is, no need to extract it (if you did, choose the "
+                  "ProjectBrimwater2 in that folder). Your saves, settings, texture packs and the game's files stay "
+                  "as they are.\n\nThis is Project Brimwater 2 0.1.0 preview (Open Sapphel 1.0.4 base). -> Cancel\n"
                   "update: back to the home screen (the questions above say how it went)\n",
                   3},
         PressCase{"update", false, {}, "update: back to the home screen (the questions above say how it went)\n", 3},
@@ -256,4 +268,80 @@ TEST_F(Hub, InstallFindsTheCopyAndInstallsThroughTheWindow) {
         << r.out;
     EXPECT_TRUE(fs::is_regular_file(inst / "assets/.zibbet2-assets"));
     EXPECT_TRUE(fs::is_regular_file(inst / "zibbet2_pc"));
+}
+
+namespace {
+
+// An installation's hub asking a server on the loopback address for the
+// release description.
+class HubRelease : public Hub {
+protected:
+    ChildResult runWith(const std::string& latest, const std::string& snapshot, const std::string& screen = "") {
+        if (!latest.empty()) tmp.write("site/latest.json", latest);
+        fs::create_directories(tmp / "site");
+        LocalServer server(tmp / "site");
+        EXPECT_TRUE(server.started());
+        fs::create_directories(kSnapshots);
+        std::map<std::string, std::string> env = {{"SAPPHEL_LAUNCHER_TEST_UPDATE_URL", server.url("latest.json")},
+                                                  {"SAPPHEL_LAUNCHER_SNAPSHOT", snapshot}};
+        if (!screen.empty()) env["SAPPHEL_LAUNCHER_SNAPSHOT_SCREEN"] = screen;
+        return run(installation(), env);
+    }
+    static std::string release(const std::string& version) {
+        return "{\"version\": \"" + version +
+               "\", \"date\": \"2026-05-01\", \"url\": \"https://projectbrimwater.example/brimwater2/\", \"notes\": "
+               "[\"Faster loading\", \"New wrist watch\"]}";
+    }
+};
+
+// Pixels that are amber in `a` and not in `b`, below the banner.
+int newlyAmber(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 80; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) n += amberLike(a, x, y) && !amberLike(b, x, y);
+    return n;
+}
+
+} // namespace
+
+TEST_F(HubRelease, ANewerReleaseShowsItsBannerAndAnAmberUpdateCard) {
+    const fs::path newer = kSnapshots / "hub-release-newer.ppm", newest = kSnapshots / "hub-release-newest.ppm";
+    auto r = runWith(release("0.2.0"), newer.string());
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              "update check: Project Brimwater 2 0.2.0 is out\nlauncher snapshot: " + newer.string() + " (1180x780)\n");
+    r = runWith(release("0.1.0"), newest.string());
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out,
+              "update check: Project Brimwater 2 0.1.0 is the newest (this launcher is up to date)\n"
+              "launcher snapshot: " +
+                  newest.string() + " (1180x780)\n");
+    Picture a, b;
+    ASSERT_TRUE(readPpm(newer, a));
+    ASSERT_TRUE(readPpm(newest, b));
+    // The banner's violet box at the top right, only with a newer release.
+    EXPECT_TRUE(a.near(1180 - 24, 38, {74, 68, 168}, 12));
+    EXPECT_FALSE(b.near(1180 - 24, 38, {74, 68, 168}, 12));
+    // "Update to 0.2.0" is drawn as a primary (amber) card.
+    EXPECT_GT(newlyAmber(a, b), 2000);
+}
+
+TEST_F(HubRelease, WhatsNewShowsTheNotes) {
+    const fs::path file = kSnapshots / "hub-release-whatsnew.ppm";
+    auto r = runWith(release("0.2.0"), file.string(), "whatsnew");
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with("update check: Project Brimwater 2 0.2.0 is out\n")) << r.out;
+    Picture p;
+    ASSERT_TRUE(readPpm(file, p));
+    EXPECT_TRUE(p.near(1180 / 2, 780 - 55 - 100, {30, 27, 78}, 10)); // the panel's body
+}
+
+TEST_F(HubRelease, NoAnswerSaysWhy) {
+    auto r = runWith("", (tmp / "none.ppm").string()); // the server has no latest.json
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_TRUE(r.out.starts_with("update check: no answer (curl exit 22)\n")) << r.out;
+    r = runWith("{\"version\": \"0.2.0\"}", (tmp / "none.ppm").string());
+    EXPECT_TRUE(
+        r.out.starts_with("update check: no answer (the download page is not on https://projectbrimwater.example/)\n"))
+        << r.out;
 }

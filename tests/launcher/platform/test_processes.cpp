@@ -198,3 +198,43 @@ TEST(SmallPredicates, ProcessIdAndTerminal) {
     EXPECT_TRUE(r.exited_with(0));
     EXPECT_FALSE(platformFallbackTaken());
 }
+
+TEST_F(TempDirTest, RunsWithATimeLimitEndTheWholeGroupAtTheLimit) {
+    using Clock = std::chrono::steady_clock;
+    auto elapsedMs = [](Clock::time_point t0) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    };
+    // Within the limit: the output and the status as without one.
+    std::string out, error;
+    fs::path quick = writeScript(tmp, "quick", "echo \"in $(pwd)\"; exit 0\n");
+    ASSERT_TRUE(runProcessWithin(quick, {}, tmp.path(), 5000, out, error)) << error;
+    EXPECT_EQ(out, "in " + tmp.path().string() + "\n");
+    EXPECT_FALSE(
+        runProcessWithin(writeScript(tmp, "fails", "echo partial; exit 4\n"), {}, tmp.path(), 5000, out, error));
+    EXPECT_EQ(error, "exit status 4");
+    EXPECT_EQ(out, "partial\n");
+    EXPECT_FALSE(runProcessWithin(tmp / "missing", {}, tmp.path(), 5000, out, error));
+    EXPECT_EQ(error, "could not start " + (tmp / "missing").string());
+
+    // A program whose child keeps the output open: both end at the limit.
+    fs::path hangs = writeScript(tmp, "hangs", "echo started; sleep 30 & sleep 30\n");
+    auto t0 = Clock::now();
+    EXPECT_FALSE(runProcessWithin(hangs, {}, tmp.path(), 400, out, error));
+    EXPECT_LT(elapsedMs(t0), 5000);
+    EXPECT_EQ(error, "no answer within 400 ms");
+    EXPECT_EQ(out, "started\n");
+
+    // Without capture: the exit code, 1 at the limit, the start's error.
+    std::uint32_t code = 99;
+    int startError = -1;
+    ASSERT_TRUE(runWithTimeLimit(writeScript(tmp, "seven", "exit 7\n"), {}, 5000, code, startError));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(startError, 0);
+    t0 = Clock::now();
+    ASSERT_TRUE(runWithTimeLimit(hangs, {}, 400, code, startError));
+    EXPECT_EQ(code, 1u);
+    EXPECT_GE(elapsedMs(t0), 390);
+    EXPECT_LT(elapsedMs(t0), 5000);
+    EXPECT_FALSE(runWithTimeLimit(tmp / "missing", {}, 400, code, startError));
+    EXPECT_NE(startError, 0);
+}

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#include "launcher/platform/platform.h"
 #include "launcher/ui/hub_impl.h"
 #include "launcher/ui/window_scale.h"
 #include "tests/launcher/launcher_env.h"
@@ -449,4 +450,31 @@ TEST(HubScreens, TheBannerIsHalvedToAtMostTwiceItsWidth) {
     w = 16, h = 2;
     reduceBanner(flat, w, h, 1);
     EXPECT_EQ(w, 16);
+}
+
+TEST(HubTasks, WaitingForARunningCheckGivesUpAfterSixSeconds) {
+    TempDir tmp;
+    // A curl that answers nothing for longer than the wait.
+    writeScript(tmp, "system/curl", "exec >/dev/null 2>&1\nsleep 20\n");
+    auto r = inHubChild({{"SAPPHEL_LAUNCHER_TEST_UPDATE_URL", "http://127.0.0.1:9/latest.json"},
+                         {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()}},
+                        [&] {
+                            setSystemFolder(tmp / "system");
+                            HubStartInfo info;
+                            info.isDownload = false;
+                            info.installed = true;
+                            info.installFolder = tmp.path().string();
+                            HubWindow w;
+                            std::string error;
+                            CHILD_CHECK(w.open(info, error));
+                            ReleaseInfo release;
+                            Uint32 t0 = SDL_GetTicks();
+                            CHILD_CHECK(!w.waitForReleaseInfo(release, 6.0f));
+                            Uint32 waited = SDL_GetTicks() - t0;
+                            std::printf("waited %u ms\n", unsigned(waited));
+                            CHILD_CHECK(waited >= 5900 && waited < 7900);
+                            CHILD_CHECK(release.version.empty());
+                            return 0;
+                        });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
