@@ -88,9 +88,19 @@ inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>&
 
 // The whole main() of such a program: the benchmarks, then the ratios.
 // `ratios` is called after the run, so that it may name benchmarks made at
-// run time.
+// run time. Unless the command line says otherwise, the repetitions of all
+// benchmarks are interleaved at random, so that a figure and its peer see
+// the same load of a shared machine rather than its moments.
 template <class RatiosFn>
 int run_and_print_ratios(int argc, char** argv, RatiosFn ratios) {
+    std::vector<char*> args(argv, argv + argc);
+    bool interleave_given = false;
+    for (char* a : args) interleave_given |= std::string(a).find("random_interleaving") != std::string::npos;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleave_given) args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     MedianRecorder medians;
