@@ -15,7 +15,10 @@
 namespace zbbench {
 
 // Seconds per iteration: the median over the repetitions of each benchmark,
-// by the benchmark's name as the table shows it (without "_median").
+// by the benchmark's name as the table shows it (without "_median"). The
+// wall-clock time of benchmarks that ask for it (UseRealTime: other threads
+// or the file system take part), else the thread's processor time, which the
+// other programs of a busy machine do not stretch.
 class MedianRecorder : public benchmark::ConsoleReporter {
 public:
     // The name without its "/repeats:N" part.
@@ -30,12 +33,15 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.aggregate_name == "median" && run.iterations > 0)
-                medians_[plain_name(run)] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                medians_[plain_name(run)] = seconds_of(run);
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0)
-                medians_.try_emplace(plain_name(run),
-                                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+                medians_.try_emplace(plain_name(run), seconds_of(run));
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+    static double seconds_of(const Run& run) {
+        const double t = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        return t / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
     // Negative when the benchmark did not run (filtered out, or skipped).
     double seconds(const std::string& name) const {
