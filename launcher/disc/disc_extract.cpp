@@ -19,6 +19,11 @@ namespace {
 constexpr uint64_t kFstHeaderOffset = 1060;
 constexpr uint64_t kMaxFstSize = 268435456;
 constexpr size_t kCopyChunk = 1048576;
+// Files up to this size are read from the image in one piece and kept while
+// they are written, so that their read-back is compared with those very
+// bytes, with no digest on either side. Larger ones go through the copy
+// buffer piece by piece and are compared by SHA-256.
+constexpr uint64_t kWholeFile = 32 * 1048576;
 constexpr size_t kEntrySize = 12;
 
 // One 12-byte entry of the table, read from its bytes when it is needed.
@@ -103,7 +108,6 @@ public:
         if (!readTable() || !checkDirectories() || !makeDestination()) return false;
         stack_.push_back({count_, destination_, {}, {}});
         if (count_ == 1) return true;
-        buffer_.resize(kCopyChunk);
         for (uint32_t i = 1; i < count_; ++i)
             if (!placeEntry(i)) return false;
         return true;
@@ -167,8 +171,10 @@ private:
         if (!nul) return fail(unsafeName(entryLabel, "its name has no end inside the file table"));
         name.assign(reinterpret_cast<const char*>(&fst_[nameAt]), static_cast<const uint8_t*>(nul) - &fst_[nameAt]);
         if (std::string why = discNameProblem(name); !why.empty()) {
-            std::string which =
-                name.empty() ? entryLabel : "\"" + joinRelative(parent.relative, printable(decoder_, name)) + "\"";
+            if (name.empty()) return fail(unsafeName(entryLabel, why));
+            std::string which = "\"";
+            which += joinRelative(parent.relative, printable(decoder_, name));
+            which += '"';
             return fail(unsafeName(which, why));
         }
         return true;
@@ -222,12 +228,7 @@ private:
         if (!out) return fail("Could not write " + pcplat::utf8_of(path) + ".");
         image_.clear();
         image_.seekg(std::streamoff(dataOffset));
-        fromImage_.reset();
-        const Copied copied = copyInChunks(image_, length, buffer_, [&](const uint8_t* data, size_t size) {
-            fromImage_.update(data, size);
-            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-            return !out.fail();
-        });
+        const Copied copied = length <= kWholeFile ? copyWhole(out, length) : copyInPieces(out, length);
         if (copied == Copied::ShortRead) return fail("Lectura incompleta al extraer " + name + ".");
         if (copied == Copied::SinkStopped) return fail("Escritura incompleta al extraer " + name + ".");
         out.close();
@@ -235,21 +236,53 @@ private:
         return true;
     }
 
-    // Reads the written file back and compares its digest with the image's.
+    // The whole file from the image into the file buffer, then out.
+    Copied copyWhole(std::ofstream& out, uint64_t length) {
+        if (fileBytes_.size() < length) fileBytes_.resize(size_t(length));
+        if (!readFully(image_, fileBytes_.data(), size_t(length))) return Copied::ShortRead;
+        out.write(reinterpret_cast<const char*>(fileBytes_.data()), std::streamsize(length));
+        return out.fail() ? Copied::SinkStopped : Copied::All;
+    }
+
+    // A larger file through the copy buffer, hashed on the way when it is to
+    // be verified.
+    Copied copyInPieces(std::ofstream& out, uint64_t length) {
+        if (buffer_.empty()) buffer_.resize(kCopyChunk);
+        fromImage_.reset();
+        return copyInChunks(image_, length, buffer_, [&](const uint8_t* data, size_t size) {
+            if (verify_) fromImage_.update(data, size);
+            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+            return !out.fail();
+        });
+    }
+
+    bool writtenIncorrectly(const std::string& name) {
+        return fail(name +
+                    " was written incorrectly.\n\nWhat was read back from the destination does not match the "
+                    "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
+                    "errors -- or that it ran out of room. Try installing to another drive.");
+    }
+
+    // Reads the written file back and compares it with what came from the
+    // image: byte for byte when the file is still in the file buffer, else
+    // by digest.
     bool verifyFile(uint64_t length, const std::string& name, const std::filesystem::path& path) {
         std::ifstream back(path, std::ios::binary);
         if (!back) return fail("No se pudo releer " + name + " para verificarlo.");
+        if (length <= kWholeFile) {
+            if (readBack_.size() < length) readBack_.resize(size_t(length));
+            if (!readFully(back, readBack_.data(), size_t(length)))
+                return fail("No se pudo releer " + name + " completo para verificarlo.");
+            if (std::memcmp(readBack_.data(), fileBytes_.data(), size_t(length)) != 0) return writtenIncorrectly(name);
+            return true;
+        }
         Sha256 fromDisk;
         const Copied copied = copyInChunks(back, length, buffer_, [&](const uint8_t* data, size_t size) {
             fromDisk.update(data, size);
             return true;
         });
         if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
-        if (fromImage_.finish() != fromDisk.finish())
-            return fail(name +
-                        " was written incorrectly.\n\nWhat was read back from the destination does not match the "
-                        "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
-                        "errors -- or that it ran out of room. Try installing to another drive.");
+        if (fromImage_.finish() != fromDisk.finish()) return writtenIncorrectly(name);
         return true;
     }
 
@@ -263,7 +296,9 @@ private:
     std::vector<uint8_t> fst_;
     uint32_t count_ = 0;
     std::vector<OpenDirectory> stack_;
-    std::vector<uint8_t> buffer_; // the one copy buffer of the run
+    std::vector<uint8_t> buffer_;    // the copy buffer of the run, for files larger than kWholeFile
+    std::vector<uint8_t> fileBytes_; // a file up to kWholeFile, whole, as the image holds it
+    std::vector<uint8_t> readBack_;  // the same file as read back
     DiscNameDecoder decoder_;
     Sha256 fromImage_;
 };
