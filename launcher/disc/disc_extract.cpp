@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr uint64_t kFstHeaderOffset = 1060;
 constexpr uint64_t kMaxFstSize = 268435456;
-constexpr size_t kCopyChunk = 1048576;
+constexpr size_t kCopyPiece = 4 * 1048576;
 // Files up to this size are read from the image in one piece and kept while
 // they are written, so that their read-back is compared with those very
 // bytes, with no digest on either side. Larger ones go through the copy
@@ -77,17 +78,52 @@ bool readFully(std::istream& in, uint8_t* dest, size_t size) {
     return in.gcount() == std::streamsize(size);
 }
 
-// Moves `length` bytes from `in` (at its position) through `buffer`, piece by
-// piece, handing each piece to `sink`; the sink stops the copy by returning
-// false.
+// Hashes a file's pieces on a second thread, one piece behind: while piece k
+// is hashed, piece k is written and piece k + 1 read, so the digest of a
+// large file adds little to its copy. A piece stays untouched until its hash
+// is done: the buffer holds two, and handing over a piece first waits for the
+// one before. Without a second thread the hash runs in place.
+class HashBehind {
+public:
+    explicit HashBehind(Sha256* sha) : sha_(sha) {}
+    ~HashBehind() { finish(); }
+    HashBehind(const HashBehind&) = delete;
+    HashBehind& operator=(const HashBehind&) = delete;
+
+    void add(const uint8_t* data, size_t size) {
+        if (!sha_) return;
+        finish();
+        try {
+            pending_ = std::async(std::launch::async, [sha = sha_, data, size] { sha->update(data, size); });
+        } catch (const std::system_error&) {
+            sha_->update(data, size);
+        }
+    }
+    void finish() {
+        if (pending_.valid()) pending_.get();
+    }
+
+private:
+    Sha256* sha_;
+    std::future<void> pending_;
+};
+
+// Moves `length` bytes from `in` (at its position) through the two halves of
+// `buffer` in turn, hashing them into `hash` when it is given and handing each
+// piece to `sink`; the sink stops the copy by returning false. The hash is
+// complete when this returns.
 enum class Copied { All, ShortRead, SinkStopped };
 template <class Sink>
-Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sink sink) {
-    for (uint64_t left = length; left > 0;) {
-        const size_t piece = size_t(std::min<uint64_t>(left, buffer.size()));
-        if (!readFully(in, buffer.data(), piece)) return Copied::ShortRead;
-        if (!sink(buffer.data(), piece)) return Copied::SinkStopped;
-        left -= piece;
+Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sha256* hash, Sink sink) {
+    const size_t pieceSize = buffer.size() / 2;
+    HashBehind behind(hash);
+    for (uint64_t left = length, k = 0; left > 0; ++k) {
+        uint8_t* piece = buffer.data() + (k % 2) * pieceSize;
+        const size_t n = size_t(std::min<uint64_t>(left, pieceSize));
+        if (!readFully(in, piece, n)) return Copied::ShortRead;
+        behind.add(piece, n);
+        if (!sink(piece, n)) return Copied::SinkStopped;
+        left -= n;
     }
     return Copied::All;
 }
@@ -247,13 +283,13 @@ private:
     // A larger file through the copy buffer, hashed on the way when it is to
     // be verified.
     Copied copyInPieces(std::ofstream& out, uint64_t length) {
-        if (buffer_.empty()) buffer_.resize(kCopyChunk);
+        if (buffer_.empty()) buffer_.resize(2 * kCopyPiece);
         fromImage_.reset();
-        return copyInChunks(image_, length, buffer_, [&](const uint8_t* data, size_t size) {
-            if (verify_) fromImage_.update(data, size);
-            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-            return !out.fail();
-        });
+        return copyInChunks(image_, length, buffer_, verify_ ? &fromImage_ : nullptr,
+                            [&](const uint8_t* data, size_t size) {
+                                out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+                                return !out.fail();
+                            });
     }
 
     bool writtenIncorrectly(const std::string& name) {
@@ -277,10 +313,8 @@ private:
             return true;
         }
         Sha256 fromDisk;
-        const Copied copied = copyInChunks(back, length, buffer_, [&](const uint8_t* data, size_t size) {
-            fromDisk.update(data, size);
-            return true;
-        });
+        const Copied copied =
+            copyInChunks(back, length, buffer_, &fromDisk, [](const uint8_t*, size_t) { return true; });
         if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
         if (fromImage_.finish() != fromDisk.finish()) return writtenIncorrectly(name);
         return true;

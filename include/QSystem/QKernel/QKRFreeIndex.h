@@ -61,7 +61,7 @@ public:
     // among equals; null when none. The unsized blocks enter by size first
     // (check ok() afterwards: that may run out of memory).
     Block* bestFit(std::uint32_t need);
-    // The same among the blocks for which fits(block) holds.
+    // The same among the blocks for which fits(block, its size) holds.
     template <class Fits>
     Block* bestFitWhere(std::uint32_t need, Fits fits);
 
@@ -175,11 +175,11 @@ FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];
             for (std::uint32_t i = list.count; i-- > 0;)
-                if (fits(list.items[i])) return list.items[i];
+                if (fits(list.items[i], c * kGranule)) return list.items[i];
         }
     }
     for (std::uint32_t i = largeLowerBound(need, nullptr); i < mLargeCount; i++)
-        if (fits(mLarge[i].block)) return mLarge[i].block;
+        if (fits(mLarge[i].block, mLarge[i].size)) return mLarge[i].block;
     return nullptr;
 }
 

@@ -287,7 +287,10 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
         std::uintptr_t d = addr(b->data());
         return ((d + a - 1) & ~(a - 1)) - d;
     };
-    auto fits = [&](MemBlock* b) { return std::uint64_t(b->size) >= std::uint64_t(need) + offsetOf(b); };
+    // The size is passed in: the index knows it without reading the header.
+    auto fits = [&](MemBlock* b, std::uint32_t size) {
+        return std::uint64_t(size) >= std::uint64_t(need) + offsetOf(b);
+    };
     MemBlock* best = nullptr;
     if (mIndex) {
         best = mIndex->bestFitWhere(need, fits);
@@ -295,7 +298,7 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
     }
     if (!mIndex) {
         for (MemBlock* b = mFreeHead; b; b = b->next) {
-            if (!fits(b)) continue;
+            if (!fits(b, b->size)) continue;
             if (!best || b->size < best->size) best = b;
             if (b->size == need) break;
         }
