@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
@@ -18,7 +19,12 @@ namespace {
 
 constexpr uint64_t kFstHeaderOffset = 1060;
 constexpr uint64_t kMaxFstSize = 268435456;
-constexpr size_t kCopyChunk = 1048576;
+constexpr size_t kCopyPiece = 4 * 1048576;
+// Files up to this size are read from the image in one piece and kept while
+// they are written, so that their read-back is compared with those very
+// bytes, with no digest on either side. Larger ones go through the copy
+// buffer piece by piece and are compared by SHA-256.
+constexpr uint64_t kWholeFile = 32 * 1048576;
 constexpr size_t kEntrySize = 12;
 
 // One 12-byte entry of the table, read from its bytes when it is needed.
@@ -72,17 +78,52 @@ bool readFully(std::istream& in, uint8_t* dest, size_t size) {
     return in.gcount() == std::streamsize(size);
 }
 
-// Moves `length` bytes from `in` (at its position) through `buffer`, piece by
-// piece, handing each piece to `sink`; the sink stops the copy by returning
-// false.
+// Hashes a file's pieces on a second thread, one piece behind: while piece k
+// is hashed, piece k is written and piece k + 1 read, so the digest of a
+// large file adds little to its copy. A piece stays untouched until its hash
+// is done: the buffer holds two, and handing over a piece first waits for the
+// one before. Without a second thread the hash runs in place.
+class HashBehind {
+public:
+    explicit HashBehind(Sha256* sha) : sha_(sha) {}
+    ~HashBehind() { finish(); }
+    HashBehind(const HashBehind&) = delete;
+    HashBehind& operator=(const HashBehind&) = delete;
+
+    void add(const uint8_t* data, size_t size) {
+        if (!sha_) return;
+        finish();
+        try {
+            pending_ = std::async(std::launch::async, [sha = sha_, data, size] { sha->update(data, size); });
+        } catch (const std::system_error&) {
+            sha_->update(data, size);
+        }
+    }
+    void finish() {
+        if (pending_.valid()) pending_.get();
+    }
+
+private:
+    Sha256* sha_;
+    std::future<void> pending_;
+};
+
+// Moves `length` bytes from `in` (at its position) through the two halves of
+// `buffer` in turn, hashing them into `hash` when it is given and handing each
+// piece to `sink`; the sink stops the copy by returning false. The hash is
+// complete when this returns.
 enum class Copied { All, ShortRead, SinkStopped };
 template <class Sink>
-Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sink sink) {
-    for (uint64_t left = length; left > 0;) {
-        const size_t piece = size_t(std::min<uint64_t>(left, buffer.size()));
-        if (!readFully(in, buffer.data(), piece)) return Copied::ShortRead;
-        if (!sink(buffer.data(), piece)) return Copied::SinkStopped;
-        left -= piece;
+Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sha256* hash, Sink sink) {
+    const size_t pieceSize = buffer.size() / 2;
+    HashBehind behind(hash);
+    for (uint64_t left = length, k = 0; left > 0; ++k) {
+        uint8_t* piece = buffer.data() + (k % 2) * pieceSize;
+        const size_t n = size_t(std::min<uint64_t>(left, pieceSize));
+        if (!readFully(in, piece, n)) return Copied::ShortRead;
+        behind.add(piece, n);
+        if (!sink(piece, n)) return Copied::SinkStopped;
+        left -= n;
     }
     return Copied::All;
 }
@@ -103,7 +144,6 @@ public:
         if (!readTable() || !checkDirectories() || !makeDestination()) return false;
         stack_.push_back({count_, destination_, {}, {}});
         if (count_ == 1) return true;
-        buffer_.resize(kCopyChunk);
         for (uint32_t i = 1; i < count_; ++i)
             if (!placeEntry(i)) return false;
         return true;
@@ -167,8 +207,10 @@ private:
         if (!nul) return fail(unsafeName(entryLabel, "its name has no end inside the file table"));
         name.assign(reinterpret_cast<const char*>(&fst_[nameAt]), static_cast<const uint8_t*>(nul) - &fst_[nameAt]);
         if (std::string why = discNameProblem(name); !why.empty()) {
-            std::string which =
-                name.empty() ? entryLabel : "\"" + joinRelative(parent.relative, printable(decoder_, name)) + "\"";
+            if (name.empty()) return fail(unsafeName(entryLabel, why));
+            std::string which = "\"";
+            which += joinRelative(parent.relative, printable(decoder_, name));
+            which += '"';
             return fail(unsafeName(which, why));
         }
         return true;
@@ -222,12 +264,7 @@ private:
         if (!out) return fail("Could not write " + pcplat::utf8_of(path) + ".");
         image_.clear();
         image_.seekg(std::streamoff(dataOffset));
-        fromImage_.reset();
-        const Copied copied = copyInChunks(image_, length, buffer_, [&](const uint8_t* data, size_t size) {
-            fromImage_.update(data, size);
-            out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-            return !out.fail();
-        });
+        const Copied copied = length <= kWholeFile ? copyWhole(out, length) : copyInPieces(out, length);
         if (copied == Copied::ShortRead) return fail("Lectura incompleta al extraer " + name + ".");
         if (copied == Copied::SinkStopped) return fail("Escritura incompleta al extraer " + name + ".");
         out.close();
@@ -235,21 +272,51 @@ private:
         return true;
     }
 
-    // Reads the written file back and compares its digest with the image's.
+    // The whole file from the image into the file buffer, then out.
+    Copied copyWhole(std::ofstream& out, uint64_t length) {
+        if (fileBytes_.size() < length) fileBytes_.resize(size_t(length));
+        if (!readFully(image_, fileBytes_.data(), size_t(length))) return Copied::ShortRead;
+        out.write(reinterpret_cast<const char*>(fileBytes_.data()), std::streamsize(length));
+        return out.fail() ? Copied::SinkStopped : Copied::All;
+    }
+
+    // A larger file through the copy buffer, hashed on the way when it is to
+    // be verified.
+    Copied copyInPieces(std::ofstream& out, uint64_t length) {
+        if (buffer_.empty()) buffer_.resize(2 * kCopyPiece);
+        fromImage_.reset();
+        return copyInChunks(image_, length, buffer_, verify_ ? &fromImage_ : nullptr,
+                            [&](const uint8_t* data, size_t size) {
+                                out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+                                return !out.fail();
+                            });
+    }
+
+    bool writtenIncorrectly(const std::string& name) {
+        return fail(name +
+                    " was written incorrectly.\n\nWhat was read back from the destination does not match the "
+                    "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
+                    "errors -- or that it ran out of room. Try installing to another drive.");
+    }
+
+    // Reads the written file back and compares it with what came from the
+    // image: byte for byte when the file is still in the file buffer, else
+    // by digest.
     bool verifyFile(uint64_t length, const std::string& name, const std::filesystem::path& path) {
         std::ifstream back(path, std::ios::binary);
         if (!back) return fail("No se pudo releer " + name + " para verificarlo.");
-        Sha256 fromDisk;
-        const Copied copied = copyInChunks(back, length, buffer_, [&](const uint8_t* data, size_t size) {
-            fromDisk.update(data, size);
+        if (length <= kWholeFile) {
+            if (readBack_.size() < length) readBack_.resize(size_t(length));
+            if (!readFully(back, readBack_.data(), size_t(length)))
+                return fail("No se pudo releer " + name + " completo para verificarlo.");
+            if (std::memcmp(readBack_.data(), fileBytes_.data(), size_t(length)) != 0) return writtenIncorrectly(name);
             return true;
-        });
+        }
+        Sha256 fromDisk;
+        const Copied copied =
+            copyInChunks(back, length, buffer_, &fromDisk, [](const uint8_t*, size_t) { return true; });
         if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
-        if (fromImage_.finish() != fromDisk.finish())
-            return fail(name +
-                        " was written incorrectly.\n\nWhat was read back from the destination does not match the "
-                        "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
-                        "errors -- or that it ran out of room. Try installing to another drive.");
+        if (fromImage_.finish() != fromDisk.finish()) return writtenIncorrectly(name);
         return true;
     }
 
@@ -263,7 +330,9 @@ private:
     std::vector<uint8_t> fst_;
     uint32_t count_ = 0;
     std::vector<OpenDirectory> stack_;
-    std::vector<uint8_t> buffer_; // the one copy buffer of the run
+    std::vector<uint8_t> buffer_;    // the copy buffer of the run, for files larger than kWholeFile
+    std::vector<uint8_t> fileBytes_; // a file up to kWholeFile, whole, as the image holds it
+    std::vector<uint8_t> readBack_;  // the same file as read back
     DiscNameDecoder decoder_;
     Sha256 fromImage_;
 };

@@ -36,8 +36,10 @@ void pc_os_wait_until(std::unique_lock<std::mutex>& lock, std::condition_variabl
     while (!pred()) pc_os_wait_point(lock, cv);
 }
 
-// Drops every registered thread queue whose record lies in [start, end).
+// Drop every registered thread queue, or message queue, whose record lies in
+// [start, end).
 void pc_os_forget_thread_queues_in_range(uintptr_t start, uintptr_t end);
+void pc_os_forget_message_queues_in_range(uintptr_t start, uintptr_t end);
 
 // A fixed table of host objects keyed by the address of a guest record (0 =
 // free slot). A new key takes the lowest free slot. An open-addressing index

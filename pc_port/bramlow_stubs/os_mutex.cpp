@@ -285,4 +285,5 @@ void pc_os_forget_range(const void* start, const void* end) {
         r.for_each_in_range_locked(a, b, [&r](CondSlot& s) { r.remove_locked(s); });
     }
     pc_os_forget_thread_queues_in_range(a, b);
+    pc_os_forget_message_queues_in_range(a, b);
 }

@@ -52,8 +52,9 @@ void pc_os_wait_cond(pc_os_cond_record* cond, pc_os_mutex_record* mutex);
 void pc_os_signal_cond(pc_os_cond_record* cond);
 
 // Memory in [start, end) is being freed or cleared: drop every mutex,
-// condition and thread-queue registration whose record lies there. A mutex
-// that another thread holds keeps its slot (with a report line).
+// condition, thread-queue and message-queue registration whose record lies
+// there. A mutex that another thread holds keeps its slot (with a report
+// line).
 void pc_os_forget_range(const void* start, const void* end);
 // The same for the mutex registry alone.
 void pc_os_forget_mutexes_in_range(const void* start, const void* end);

@@ -1,7 +1,8 @@
 // Console message queues: fixed-capacity rings of pointer-sized messages with
-// blocking and non-blocking send, jam (send to the front) and receive. All
-// queues share one host mutex and condition variable; every change wakes every
-// waiter, and each waiter checks its own queue again.
+// blocking and non-blocking send, jam (send to the front) and receive. Each
+// queue has a host lock and a condition per side of its own: a send wakes only
+// the threads waiting to receive from that queue, a receive only those waiting
+// to send to it.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 typedef void* pc_os_message;
 
 inline constexpr int32_t kPcOsMessageBlock = 1; // flags bit 0: wait
+// Queues with a host lock of their own; further ones share one.
+inline constexpr int kPcOsMessageQueueSlots = 1024;
 
 // The console's message queue record, owned by the caller.
 struct pc_os_message_queue_record {

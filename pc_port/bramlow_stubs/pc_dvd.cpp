@@ -1,6 +1,7 @@
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/platform/paths.h"
+#include "pc_port/platform/platform.h"
 #include "pc_port/platform/text.h"
 
 namespace fs = std::filesystem;
@@ -74,18 +76,79 @@ std::vector<std::string> disc_components(const char* disc_path) {
     return parts;
 }
 
-// The entry of `name` in the folder `dir`: the exact spelling when it exists,
-// else the first entry of the listing equal to it under ASCII case folding.
-// Empty when the folder holds no such entry.
-std::string match_in_dir(const std::string& dir, const std::string& name) {
+// Case-insensitive lookups would otherwise list a folder on every call: a
+// disc path in another case, or a missing file, in a folder of thousands. So
+// each folder's names are listed once and kept, keyed by their lower-cased
+// form, and kept only while the folder's stamp (identity and change times)
+// stays as it was when listed. A folder that changed just before it was
+// listed may change again within the same tick of its file system's clock
+// without its stamp moving; such a listing is not trusted and the folder is
+// listed again until a listing is clearly younger than its last change.
+std::atomic<int64_t> g_trust_after_ns{2'000'000'000};
+std::atomic<uint64_t> g_listings_made{0};
+
+struct FolderNames {
+    pcplat::FileStamp stamp;
+    bool trusted = false;
+    // Lower-cased name -> every spelling of it, in the host's listing order.
+    std::unordered_map<std::string, std::vector<std::string>> by_folded;
+};
+using FolderNamesPtr = std::shared_ptr<const FolderNames>;
+
+struct FolderIndex {
+    std::mutex m;                                            // a leaf lock, held only to find or replace a listing
+    std::unordered_map<std::string, FolderNamesPtr> folders; // host path -> its names
+};
+FolderIndex& folder_index() {
+    static FolderIndex index;
+    return index;
+}
+
+bool same_folder(const pcplat::FileStamp& a, const pcplat::FileStamp& b) {
+    return a.device == b.device && a.file == b.file && a.modified_ns == b.modified_ns && a.changed_ns == b.changed_ns;
+}
+
+FolderNamesPtr list_folder(const std::string& dir, const pcplat::FileStamp& stamp) {
+    auto names = std::make_shared<FolderNames>();
+    names->stamp = stamp;
+    const int64_t last_change = std::max(stamp.modified_ns, stamp.changed_ns);
+    names->trusted = pcplat::wall_clock_ns() - last_change >= g_trust_after_ns.load(std::memory_order_relaxed);
+    g_listings_made.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
-    if (fs::exists(fs::symlink_status(path_from_utf8(dir + "/" + name), ec))) return name;
-    const std::string want = ascii_lower(name);
     for (fs::directory_iterator it(path_from_utf8(dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::string have = utf8_of(it->path().filename());
-        if (ascii_lower(have) == want) return have;
+        names->by_folded[ascii_lower(have)].push_back(std::move(have));
     }
-    return {};
+    if (ec) names->trusted = false; // a listing cut short says nothing of what is missing
+    return names;
+}
+
+// The names of the folder `dir` whose stamp is `stamp`: the kept listing when
+// it still holds, else a fresh one (kept for the next caller).
+FolderNamesPtr names_of(const std::string& dir, const pcplat::FileStamp& stamp) {
+    FolderIndex& index = folder_index();
+    {
+        std::lock_guard lock(index.m);
+        auto it = index.folders.find(dir);
+        if (it != index.folders.end() && it->second->trusted && same_folder(it->second->stamp, stamp))
+            return it->second;
+    }
+    FolderNamesPtr fresh = list_folder(dir, stamp);
+    std::lock_guard lock(index.m);
+    index.folders[dir] = fresh;
+    return fresh;
+}
+
+// The entry of `name` in the folder `dir` (whose stamp is `stamp`): the exact
+// spelling when it exists, else the first entry of the listing equal to it
+// under ASCII case folding. Empty when the folder holds no such entry.
+std::string match_in_dir(const std::string& dir, const pcplat::FileStamp& stamp, const std::string& name) {
+    const FolderNamesPtr names = names_of(dir, stamp);
+    auto it = names->by_folded.find(ascii_lower(name));
+    if (it == names->by_folded.end()) return {};
+    const std::vector<std::string>& spellings = it->second;
+    if (std::find(spellings.begin(), spellings.end(), name) != spellings.end()) return name;
+    return spellings.front();
 }
 
 // The entry number of a host path, appended when new. Caller holds g_mutex.
@@ -139,11 +202,12 @@ std::string pc_dvd_host_path(const char* disc_path) {
     if (fs::exists(path_from_utf8(direct), ec)) return direct;
 
     for (size_t i = 0; i < parts.size(); ++i) {
-        if (!pcplat::is_directory(path_from_utf8(host))) {
+        pcplat::FileStamp stamp;
+        if (!pcplat::file_stamp(path_from_utf8(host), stamp) || !stamp.is_directory) {
             host += "/" + parts[i];
             continue;
         }
-        std::string found = match_in_dir(host, parts[i]);
+        std::string found = match_in_dir(host, stamp, parts[i]);
         if (found.empty()) {
             for (size_t j = i; j < parts.size(); ++j) host += "/" + parts[j];
             break;
@@ -152,6 +216,10 @@ std::string pc_dvd_host_path(const char* disc_path) {
     }
     return host;
 }
+
+void pc_dvd_set_listing_trust_ns(int64_t ns) { g_trust_after_ns.store(ns, std::memory_order_relaxed); }
+
+uint64_t pc_dvd_folder_listing_count() { return g_listings_made.load(std::memory_order_relaxed); }
 
 int pc_dvd_path_to_entry(const char* disc_path) {
     PcHostHeapScope heap;

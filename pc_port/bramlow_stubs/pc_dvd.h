@@ -55,8 +55,16 @@ void DVDInit();
 // leading and trailing slashes go, "." is skipped and ".." steps back one
 // component but never above the disc root; "assets/" + the path when that
 // exists, else each component is matched case-insensitively (ASCII) against
-// the folder's listing.
+// the folder's listing. Each folder's listing is kept, lower-cased, while the
+// folder stays unchanged, so a path in another case or a missing file costs
+// no listing per call; a file added while the game runs is still found.
 std::string pc_dvd_host_path(const char* disc_path);
+
+// For tests and benchmarks: how long after a folder's last change a listing
+// of it is trusted (2 s unless set; a younger listing is made again on every
+// lookup), and how many folder listings path resolution has made so far.
+void pc_dvd_set_listing_trust_ns(int64_t ns);
+uint64_t pc_dvd_folder_listing_count();
 
 // The entry number of a regular file (handed out on first use), or -1.
 int pc_dvd_path_to_entry(const char* disc_path);

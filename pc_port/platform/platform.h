@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,24 @@ bool sync_folder(const std::filesystem::path& folder);
 // from the start). True when it was created; otherwise `error` says why (an
 // existing path gives std::errc::file_exists).
 bool make_private_dir(const std::filesystem::path& folder, std::error_code& error);
+
+// What one status query (following links) tells about a path: its kind and
+// when it, or the list of entries of a folder, last changed. Times are
+// nanoseconds since 1970 on the clock of `wall_clock_ns`.
+struct FileStamp {
+    bool exists = false;
+    bool is_directory = false;
+    bool is_regular = false;
+    int64_t modified_ns = 0; // last change of the contents (a folder: of its entries)
+    int64_t changed_ns = 0;  // last change of the contents or the metadata; never set back by tools
+    uint64_t device = 0;     // with `file`, names the object itself, not its path
+    uint64_t file = 0;
+};
+// False (with an all-empty stamp) when the path does not exist or cannot be
+// asked about.
+bool file_stamp(const std::filesystem::path& path, FileStamp& stamp);
+// The wall clock that file times are kept on, in nanoseconds since 1970.
+int64_t wall_clock_ns();
 
 // ---- process set-up ----
 

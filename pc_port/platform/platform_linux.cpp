@@ -8,6 +8,7 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace pcplat {
@@ -45,6 +46,27 @@ std::filesystem::path executable_path() {
     std::error_code ec;
     auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path{} : p;
+}
+
+bool file_stamp(const std::filesystem::path& path, FileStamp& stamp) {
+    stamp = FileStamp{};
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec); };
+    stamp.exists = true;
+    stamp.is_directory = S_ISDIR(st.st_mode);
+    stamp.is_regular = S_ISREG(st.st_mode);
+    stamp.modified_ns = ns(st.st_mtim);
+    stamp.changed_ns = ns(st.st_ctim);
+    stamp.device = uint64_t(st.st_dev);
+    stamp.file = uint64_t(st.st_ino);
+    return true;
+}
+
+int64_t wall_clock_ns() {
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec) * 1000000000 + int64_t(t.tv_nsec);
 }
 
 bool write_file_synced(const std::filesystem::path& file, const void* data, std::size_t size) {

@@ -1,10 +1,13 @@
 // Speed of the disc checks beside the system's own tools, measured in one run:
-//  - SHA-256 of a 512 MiB image (hashDiscImage) against `sha256sum`;
+//  - SHA-256 of a 512 MiB image (hashDiscImage) against `openssl dgst
+//    -sha256`, which uses the same library;
 //  - verified extraction of a 256 MiB image (extractDiscFilesFromImage with
-//    read-back) against `cp` of the image followed by `sha256sum` of the copy.
-// Wall-clock times; the files are written once (in $ZB_BENCH_DIR, else the
-// temporary folder) and read from the page cache, outputs are removed between
-// iterations outside the timing. The ratios are printed at the end.
+//    read-back) against `cp` of the image followed by `openssl dgst -sha256`
+//    of the copy (target: at most 1.2x).
+// Wall-clock times, the median of the repetitions; the files are written
+// once (in $ZB_BENCH_DIR, else the temporary folder) and read from the page
+// cache, outputs are removed between repetitions outside the timing. The
+// ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,6 +22,7 @@
 
 #include "launcher/disc/disc_check.h"
 #include "launcher/disc/disc_extract.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disc_writer.h"
 
@@ -101,22 +105,19 @@ const fs::path& extractImage() {
     return path;
 }
 
-std::map<std::string, double> g_seconds; // mean wall time per iteration
+constexpr int kRepetitions = 5;
 
+// Times `body` once per repetition; `cleanUp` runs outside the timing.
 template <class F>
-void timed(benchmark::State& state, const char* key, F&& body, const std::function<void()>& cleanUp = {}) {
-    double total = 0;
+void timed(benchmark::State& state, F&& body, const std::function<void()>& cleanUp = {}) {
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
         body(state);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (cleanUp) {
             state.PauseTiming();
             cleanUp();
             state.ResumeTiming();
         }
     }
-    g_seconds[key] = total / double(state.iterations());
 }
 
 void runTool(benchmark::State& state, const std::vector<std::string>& argv) {
@@ -126,7 +127,7 @@ void runTool(benchmark::State& state, const std::vector<std::string>& argv) {
 
 void BM_Sha256_Ours(benchmark::State& state) {
     const fs::path& image = hashImage();
-    timed(state, "sha-ours", [&](benchmark::State& s) {
+    timed(state, [&](benchmark::State& s) {
         std::string hex, err;
         if (!hashDiscImage(image, hex, err, [](unsigned) {})) s.SkipWithError(err.c_str());
         benchmark::DoNotOptimize(hex);
@@ -134,9 +135,9 @@ void BM_Sha256_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
 }
 
-void BM_Sha256_Sha256sum(benchmark::State& state) {
+void BM_Sha256_Openssl(benchmark::State& state) {
     const fs::path& image = hashImage();
-    timed(state, "sha-tool", [&](benchmark::State& s) { runTool(s, {"/usr/bin/sha256sum", image.string()}); });
+    timed(state, [&](benchmark::State& s) { runTool(s, {"/usr/bin/openssl", "dgst", "-sha256", image.string()}); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(512 * kMiB));
 }
 
@@ -144,7 +145,7 @@ void BM_Extract_Ours(benchmark::State& state) {
     const fs::path& image = extractImage();
     const fs::path out = workDir() / "assets.partial";
     timed(
-        state, "extract-ours",
+        state,
         [&](benchmark::State& s) {
             std::string err;
             if (!extractDiscFilesFromImage(image, out, err, {}, true)) s.SkipWithError(err.c_str());
@@ -153,16 +154,16 @@ void BM_Extract_Ours(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
 }
 
-void BM_Extract_CpSha256sum(benchmark::State& state) {
+void BM_Extract_CpOpenssl(benchmark::State& state) {
     const fs::path& image = extractImage();
     const fs::path out = workDir() / "copy";
     fs::create_directories(out);
     const std::string copy = (out / "extract.iso").string();
     timed(
-        state, "extract-tool",
+        state,
         [&](benchmark::State& s) {
             runTool(s, {"/usr/bin/cp", image.string(), copy});
-            runTool(s, {"/usr/bin/sha256sum", copy});
+            runTool(s, {"/usr/bin/openssl", "dgst", "-sha256", copy});
         },
         [&] { fs::remove(copy); });
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(256 * kMiB));
@@ -170,25 +171,23 @@ void BM_Extract_CpSha256sum(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Sha256_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Sha256_Sha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Extract_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_Extract_CpSha256sum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+#define ZB_DISC_BENCH(fn) \
+    BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(kRepetitions)
+ZB_DISC_BENCH(BM_Sha256_Ours);
+ZB_DISC_BENCH(BM_Sha256_Openssl);
+ZB_DISC_BENCH(BM_Extract_Ours);
+ZB_DISC_BENCH(BM_Extract_CpOpenssl);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto ratio = [](const char* what, const char* ours, const char* tool, double target) {
-        if (!g_seconds.count(ours) || !g_seconds.count(tool)) return;
-        double r = g_seconds[ours] / g_seconds[tool];
-        std::printf("%s: ours %.3f s, tools %.3f s, ratio %.2f (target at most %.1f): %s\n", what, g_seconds[ours],
-                    g_seconds[tool], r, target, r <= target ? "met" : "NOT met");
-    };
-    ratio("SHA-256 of 512 MiB vs sha256sum", "sha-ours", "sha-tool", 1.5);
-    ratio("verified extraction of 256 MiB vs cp + sha256sum", "extract-ours", "extract-tool", 1.3);
+    const int result = zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"SHA-256 of 512 MiB against openssl dgst", "BM_Sha256_Ours/iterations:1/real_time",
+             "BM_Sha256_Openssl/iterations:1/real_time", 1.5},
+            {"verified extraction of 256 MiB against cp + openssl dgst", "BM_Extract_Ours/iterations:1/real_time",
+             "BM_Extract_CpOpenssl/iterations:1/real_time", 1.2},
+        };
+    });
     std::error_code ec;
     fs::remove_all(workDir(), ec);
-    return 0;
+    return result;
 }

@@ -112,8 +112,32 @@ Sys::MoveQuery moveQuery(Sys::Sphere& s, Vector3f& v) {
     return q;
 }
 
+// The two traces push the sphere in different orders, and the pushes do not
+// commute, so their end positions may differ; what must agree is what they
+// start from. Every triangle that touches the sphere at a probe point must be
+// among the tree's candidates there (the tree's walk passes over nothing that
+// the loop over every triangle would meet).
+bool treeFindsEveryTouchedTriangle(Terrain& t) {
+    for (const Vector3f& p : t.points) {
+        const Sys::Sphere s(p, 10);
+        std::vector<bool> candidate(size_t(t.tt.num), false);
+        for (CNode* n = t.tree.gatherTriLists(s); n; n = n->next) {
+            auto* list = static_cast<Sys::TriIndexList*>(n);
+            for (int i = 0; i < list->num; i++) candidate[size_t(list->objects[i])] = true;
+        }
+        for (int k = 0; k < t.tt.num; k++) {
+            Sys::SphereHit hit;
+            hit.prevCenter = hit.center = s.center;
+            hit.radius = s.radius;
+            if (t.tt.objects[k].resolveSphere(t.vt, hit) && !candidate[size_t(k)]) return false;
+        }
+    }
+    return true;
+}
+
 void TreeTraceMove(benchmark::State& state) {
     Terrain& t = terrain();
+    if (!treeFindsEveryTouchedTriangle(t)) state.SkipWithError("the tree misses triangles the brute force touches");
     const Matrix34f identity;
     size_t i = 0;
     for (auto _ : state) {

@@ -116,5 +116,4 @@ private:
     MemBlock* mUsedHead;
     MemBlock* mUsedTail;
     qkr::FreeIndex* mIndex;
-    MemBlock* mPendingIndex; // a block being freed, not yet in the index
 };

@@ -5,18 +5,20 @@
 // linked through the block headers) stays what check and dump see, and every
 // answer is the one that walk would give.
 //
-// - Addresses: the heap's range in chunks of 4 KiB; for each chunk the free
-//   block with the highest header in it, and a multi-level bitmap of the
-//   chunks that hold one. The free block in front of an address is the
-//   chunk's entry, or a few steps back along the free list from it, or the
-//   entry of the nearest chunk below that holds one.
+// - Addresses: one bit per granule of the heap's range, set where a free
+//   block's header begins, in a multi-level bitmap. The free block in front
+//   of an address is the highest set bit below it.
 // - Sizes: one class per exact size up to kLargeFrom, each a list of block
 //   addresses sorted downwards (the lowest address at the end), with a bitmap
 //   of the classes that hold blocks; larger blocks in one array sorted by size
 //   and then address.
 //
-// The two halves are kept apart: a block is entered by address as soon as it
-// is linked into the free list, and by size once its size is final.
+// Frees come in bursts (a section's objects, a scene's nodes), and most
+// blocks freed in one are merged into their neighbours before anything is
+// allocated again. So a block linked into the free list enters by size only
+// when the next search needs the sizes: until then it is "unsized", one bit
+// in a second bitmap like the first, and merging it or taking it costs no
+// work in the size lists.
 //
 // When host memory runs out the index gives up (ok() turns false) and the
 // heap goes back to walking its list.
@@ -44,24 +46,74 @@ public:
 
     // Forgets every block; `firstFree` is the free list's head, walked to clear.
     void clear(Block* firstFree);
-    // By address: call right after the block is linked into the free list,
-    // and right before it is unlinked (its list neighbours must be current).
-    void linkAddress(Block* block);
-    void unlinkAddress(Block* block);
-    // By size: with its current size, and with the size it was entered with.
-    void addSize(Block* block);
-    void removeSize(Block* block);
+    // Call right after the block is linked into the free list, and right
+    // before it is unlinked (with the size it has then).
+    void link(Block* block);
+    void unlink(Block* block);
+    // Call before a free block's size changes.
+    void resizing(Block* block);
 
-    // The free block with the highest header address below `at`, or null.
+    // The free block with the highest header address below `at`, or null;
+    // the one with the lowest header address above it, or null.
     Block* prevFree(const void* at) const;
+    Block* nextFree(const void* at) const;
     // The smallest free block of at least `need` bytes, the lowest address
-    // among equals; null when none.
-    Block* bestFit(std::uint32_t need) const;
-    // The same among the blocks for which fits(block) holds.
+    // among equals; null when none. The unsized blocks enter by size first
+    // (check ok() afterwards: that may run out of memory).
+    Block* bestFit(std::uint32_t need);
+    // The same among the blocks for which fits(block, its size) holds.
     template <class Fits>
-    Block* bestFitWhere(std::uint32_t need, Fits fits) const;
+    Block* bestFitWhere(std::uint32_t need, Fits fits);
 
 private:
+    static constexpr int kMaxLevels = 6;
+
+    // A set of bit numbers in levels of 64-bit words: a bit of level n + 1
+    // says that that word of level n is not zero.
+    class LevelBitmap {
+    public:
+        bool init(std::uint64_t bits); // false when memory is short
+        void release();
+        std::uint64_t word(std::uint64_t w) const { return mBits[0][w]; }
+        void setBits(std::uint64_t w, std::uint64_t mask);
+        void clearBits(std::uint64_t w, std::uint64_t mask);
+        bool any() const { return mLevels > 0 && mBits[mLevels - 1][0] != 0; }
+        // The highest bit below `below`, and the lowest one above `above`,
+        // among the bits of `only` in each word of level 0. A word holding
+        // any set bit must hold one of those.
+        bool highestBelow(std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
+            return prevAt(0, below, only, found);
+        }
+        bool lowestAbove(std::uint64_t above, std::uint64_t only, std::uint64_t* found) const {
+            return nextAt(0, above, only, found);
+        }
+        // Calls f(bit) for every set bit, in ascending order; f may clear it.
+        template <class F>
+        void forEach(F&& f) {
+            if (any()) visitWord(mLevels - 1, 0, f);
+        }
+
+    private:
+        bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
+        bool nextAt(int level, std::uint64_t above, std::uint64_t only, std::uint64_t* found) const;
+        template <class F>
+        void visitWord(int level, std::uint64_t w, F& f) {
+            std::uint64_t word = mBits[level][w];
+            while (word) {
+                const std::uint64_t bit = w * 64 + std::uint64_t(__builtin_ctzll(word));
+                word &= word - 1;
+                if (level == 0)
+                    f(bit);
+                else
+                    visitWord(level - 1, bit, f);
+            }
+        }
+
+        int mLevels = 0;
+        std::uint64_t* mBits[kMaxLevels] = {};
+        std::uint64_t mWords[kMaxLevels] = {};
+    };
+
     // Most classes hold a block or two: those stay inside the list itself.
     static constexpr std::uint32_t kLocal = 2;
     struct List {
@@ -75,27 +127,37 @@ private:
         Block* block;
     };
 
-    static constexpr int kMaxLevels = 6;
-    static constexpr int kChunkShift = 12;
     static constexpr std::uint32_t kClassWords = (kClasses + 63) / 64;
 
     bool reserveList(List& list);
     static std::uint32_t positionIn(const List& list, const Block* block);
     bool reserveLarge();
-    std::uint64_t chunkOf(const void* p) const;
-    void setChunkBit(std::uint64_t bit);
-    void clearChunkBit(std::uint64_t bit);
-    bool prevChunk(int level, std::uint64_t below, std::uint64_t* found) const;
+    std::uint64_t granuleOf(const void* p) const;
+    Block* blockAt(std::uint64_t granule) const;
+    static constexpr std::uint64_t kFreeBits = 0x5555555555555555ull;
+    static constexpr std::uint64_t kUnsizedBits = ~kFreeBits;
+    void noteUnsized(std::uint64_t granule);
+    // The unsized blocks enter the size lists.
+    void enterUnsized();
+    void addSize(Block* block);
+    void removeSize(Block* block);
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
     std::uint32_t largeLowerBound(std::uint32_t size, const Block* block) const;
     void fail();
 
     std::uintptr_t mBase;
-    std::uint64_t mChunks;
-    Block** mLast; // per chunk: the free block with the highest header in it
-    int mLevels;
-    std::uint64_t* mBits[kMaxLevels];
-    std::uint64_t mWords[kMaxLevels];
+    std::uint64_t mGranules;
+    // Two bits per granule, side by side so that one cache line serves both:
+    // bit 2g says a free block's header begins at granule g, bit 2g + 1 that
+    // the block is unsized.
+    LevelBitmap mBlocks;
+    // Between two searches only a few blocks become unsized, as a rule: they
+    // are noted here too, so that a search visits those alone. An entry whose
+    // bit is clear by then (merged or taken) is passed over. Past kNoted the
+    // search goes through the bitmap instead.
+    static constexpr std::uint32_t kNoted = 256;
+    std::uint64_t mNoted[kNoted];
+    std::uint32_t mNotedCount; // kNoted + 1: more than fit
     List mClass[kClasses];
     std::uint64_t mClassBits[kClassWords];
     std::uint64_t mClassSummary;
@@ -106,16 +168,18 @@ private:
 };
 
 template <class Fits>
-FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) const {
+FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
+    enterUnsized();
+    if (!mOk) return nullptr;
     if (need <= kLargeFrom) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];
             for (std::uint32_t i = list.count; i-- > 0;)
-                if (fits(list.items[i])) return list.items[i];
+                if (fits(list.items[i], c * kGranule)) return list.items[i];
         }
     }
     for (std::uint32_t i = largeLowerBound(need, nullptr); i < mLargeCount; i++)
-        if (fits(mLarge[i].block)) return mLarge[i].block;
+        if (fits(mLarge[i].block, mLarge[i].size)) return mLarge[i].block;
     return nullptr;
 }
 

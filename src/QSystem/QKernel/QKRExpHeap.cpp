@@ -47,6 +47,17 @@ bool fillOn() {
     return g_fill_on;
 }
 
+// The used-list check on every free: read once, like the fill switch (a free
+// is too hot a path for an environment lookup). Tests that set it run in a
+// process of their own.
+std::once_flag g_check_free_once;
+bool g_check_free_on = false;
+
+bool checkFreeOn() {
+    std::call_once(g_check_free_once, [] { g_check_free_on = std::getenv("ZIBBET_HEAP_CHECK_FREE") != nullptr; });
+    return g_check_free_on;
+}
+
 // Writes a fresh header; the bytes may lie in freed (poisoned) memory.
 inline MemBlock* placeHeader(void* at, std::uint8_t flags, std::uint8_t group, std::uint32_t size) {
     qkr::unpoison(at, kHeader);
@@ -103,11 +114,11 @@ QKRExpHeap::QKRExpHeap(void* data, std::uint32_t size, QKRHeap* parent, bool err
       mFreeTail(nullptr),
       mUsedHead(nullptr),
       mUsedTail(nullptr),
-      mIndex(nullptr),
-      mPendingIndex(nullptr) {
-    // The fill switch is read here, so that its one-time notice is never
-    // printed from inside a free.
+      mIndex(nullptr) {
+    // The switches are read here, so that the fill switch's one-time notice
+    // is never printed from inside a free.
     fillOn();
+    checkFreeOn();
     if (g_use_index && size >= kIndexFrom) mIndex = qkr::FreeIndex::create(data, size);
     resetToOneFreeBlock();
 }
@@ -143,31 +154,21 @@ void QKRExpHeap::dropBrokenIndex() {
 }
 
 void QKRExpHeap::indexAdd(MemBlock* block) {
-    if (!mIndex) return;
-    mIndex->linkAddress(block);
-    if (block != mPendingIndex) mIndex->addSize(block);
-    dropBrokenIndex();
+    if (mIndex) mIndex->link(block);
 }
 
 void QKRExpHeap::indexRemove(MemBlock* block) {
     if (!mIndex) return;
-    mIndex->unlinkAddress(block);
-    if (block == mPendingIndex)
-        mPendingIndex = nullptr; // merged away before its size was entered
-    else
-        mIndex->removeSize(block);
+    mIndex->unlink(block);
     dropBrokenIndex();
 }
 
 void QKRExpHeap::setFreeSize(MemBlock* block, std::uint32_t size) {
-    if (!mIndex || block == mPendingIndex) {
-        block->size = size;
-        return;
+    if (mIndex) {
+        mIndex->resizing(block);
+        dropBrokenIndex();
     }
-    mIndex->removeSize(block);
     block->size = size;
-    mIndex->addSize(block);
-    dropBrokenIndex();
 }
 
 // ---------------------------------------------------------------- list work
@@ -246,7 +247,9 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size) {
     MemBlock* best = nullptr;
     if (mIndex) {
         best = mIndex->bestFit(need);
-    } else {
+        dropBrokenIndex();
+    }
+    if (!mIndex) {
         for (MemBlock* b = mFreeHead; b; b = b->next) {
             if (b->size < need) continue;
             if (!best || b->size < best->size) best = b;
@@ -284,13 +287,18 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
         std::uintptr_t d = addr(b->data());
         return ((d + a - 1) & ~(a - 1)) - d;
     };
-    auto fits = [&](MemBlock* b) { return std::uint64_t(b->size) >= std::uint64_t(need) + offsetOf(b); };
+    // The size is passed in: the index knows it without reading the header.
+    auto fits = [&](MemBlock* b, std::uint32_t size) {
+        return std::uint64_t(size) >= std::uint64_t(need) + offsetOf(b);
+    };
     MemBlock* best = nullptr;
     if (mIndex) {
         best = mIndex->bestFitWhere(need, fits);
-    } else {
+        dropBrokenIndex();
+    }
+    if (!mIndex) {
         for (MemBlock* b = mFreeHead; b; b = b->next) {
-            if (!fits(b)) continue;
+            if (!fits(b, b->size)) continue;
             if (!best || b->size < best->size) best = b;
             if (b->size == need) break;
         }
@@ -393,7 +401,7 @@ void QKRExpHeap::doFree(void* p) {
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
-    if (std::getenv("ZIBBET_HEAP_CHECK_FREE")) {
+    if (checkFreeOn()) {
         MemBlock* u = mUsedHead;
         while (u && u != b) u = u->next;
         if (!u) {
@@ -422,9 +430,6 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
     h->flags = 0;
     h->groupId = 0;
     qkr::poison(h->data(), h->size);
-    // The block enters the search index once, with the size it ends up with
-    // after the merges below (or not at all when a neighbour takes it in).
-    mPendingIndex = h;
     if (!mFreeHead) {
         setFreeBlock(h, nullptr, nullptr);
     } else if (addr(mFreeHead) >= addr(h) + h->size) {
@@ -435,7 +440,14 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
         setFreeBlock(h, last, nullptr);
         joinTwoBlocks(last);
     } else {
-        MemBlock* p = mIndex ? mIndex->prevFree(h) : nullptr;
+        MemBlock* p = nullptr;
+        if (mIndex) {
+            // Both neighbours' headers are read and written below; fetching
+            // them together halves the wait when they lie far apart.
+            p = mIndex->prevFree(h);
+            __builtin_prefetch(p, 1);
+            __builtin_prefetch(mIndex->nextFree(h), 1);
+        }
         if (!p) {
             p = mFreeHead;
             while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;
@@ -443,13 +455,6 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
         setFreeBlock(h, p, p->next);
         joinTwoBlocks(h);
         joinTwoBlocks(p);
-    }
-    if (MemBlock* pending = mPendingIndex) {
-        mPendingIndex = nullptr;
-        if (mIndex) {
-            mIndex->addSize(pending);
-            dropBrokenIndex();
-        }
     }
 }
 

@@ -15,37 +15,100 @@ inline int lowestBit(std::uint64_t v) { return __builtin_ctzll(v); }
 
 } // namespace
 
+// ---------------------------------------------------------------- bitmaps
+
+bool FreeIndex::LevelBitmap::init(std::uint64_t bits) {
+    for (int level = 0; level < kMaxLevels; level++) {
+        const std::uint64_t words = (bits + 63) / 64;
+        mBits[level] = static_cast<std::uint64_t*>(std::calloc(words, sizeof(std::uint64_t)));
+        if (!mBits[level]) return false;
+        mWords[level] = words;
+        mLevels = level + 1;
+        if (words == 1) return true;
+        bits = words;
+    }
+    return false; // more bits than the levels can summarise
+}
+
+void FreeIndex::LevelBitmap::release() {
+    for (int level = 0; level < mLevels; level++) std::free(mBits[level]);
+    mLevels = 0;
+}
+
+void FreeIndex::LevelBitmap::setBits(std::uint64_t w, std::uint64_t mask) {
+    for (int level = 0; level < mLevels; level++) {
+        std::uint64_t& word = mBits[level][w];
+        const bool wasEmpty = word == 0;
+        word |= mask;
+        if (!wasEmpty) return;
+        mask = std::uint64_t(1) << (w % 64);
+        w /= 64;
+    }
+}
+
+void FreeIndex::LevelBitmap::clearBits(std::uint64_t w, std::uint64_t mask) {
+    for (int level = 0; level < mLevels; level++) {
+        std::uint64_t& word = mBits[level][w];
+        if (!(word & mask)) return;
+        word &= ~mask;
+        if (word != 0) return;
+        mask = std::uint64_t(1) << (w % 64);
+        w /= 64;
+    }
+}
+
+// The highest counted bit below `below` at this level (all bits count above
+// level 0).
+bool FreeIndex::LevelBitmap::prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
+    if (below == 0) return false;
+    const std::uint64_t last = below - 1;
+    const std::uint64_t w = last / 64;
+    const int top = int(last % 64);
+    const std::uint64_t upTo = top == 63 ? ~std::uint64_t(0) : (std::uint64_t(2) << top) - 1;
+    const std::uint64_t masked = mBits[level][w] & upTo & only;
+    if (masked) {
+        *found = w * 64 + std::uint64_t(highestBit(masked));
+        return true;
+    }
+    if (level + 1 >= mLevels) return false;
+    std::uint64_t wordIndex;
+    if (!prevAt(level + 1, w, ~std::uint64_t(0), &wordIndex)) return false;
+    *found = wordIndex * 64 + std::uint64_t(highestBit(mBits[level][wordIndex] & only));
+    return true;
+}
+
+// The lowest counted bit above `above` at this level.
+bool FreeIndex::LevelBitmap::nextAt(int level, std::uint64_t above, std::uint64_t only, std::uint64_t* found) const {
+    const std::uint64_t first = above + 1;
+    const std::uint64_t w = first / 64;
+    if (w >= mWords[level]) return false;
+    const std::uint64_t masked = mBits[level][w] & (~std::uint64_t(0) << (first % 64)) & only;
+    if (masked) {
+        *found = w * 64 + std::uint64_t(lowestBit(masked));
+        return true;
+    }
+    if (level + 1 >= mLevels) return false;
+    std::uint64_t wordIndex;
+    if (!nextAt(level + 1, w, ~std::uint64_t(0), &wordIndex)) return false;
+    *found = wordIndex * 64 + std::uint64_t(lowestBit(mBits[level][wordIndex] & only));
+    return true;
+}
+
+// ---------------------------------------------------------------- lifetime
+
 FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
     if (addr(start) % kGranule || size % kGranule) return nullptr;
     void* mem = std::calloc(1, sizeof(FreeIndex));
     if (!mem) return nullptr;
     auto* index = new (mem) FreeIndex();
     index->mBase = addr(start);
-    index->mChunks = (std::uint64_t(size) >> kChunkShift) + 1;
+    index->mGranules = std::uint64_t(size) / kGranule + 1;
     index->mOk = true;
     for (List& list : index->mClass) {
         list.items = list.local;
         list.capacity = kLocal;
     }
-    index->mLast = static_cast<Block**>(std::calloc(index->mChunks, sizeof(Block*)));
-    if (!index->mLast) {
-        destroy(index);
-        return nullptr;
-    }
-    std::uint64_t bits = index->mChunks;
-    for (int level = 0; level < kMaxLevels; level++) {
-        std::uint64_t words = (bits + 63) / 64;
-        index->mWords[level] = words;
-        index->mBits[level] = static_cast<std::uint64_t*>(std::calloc(words, sizeof(std::uint64_t)));
-        index->mLevels = level + 1;
-        if (!index->mBits[level]) {
-            destroy(index);
-            return nullptr;
-        }
-        if (words == 1) break;
-        bits = words;
-    }
-    if (index->mWords[index->mLevels - 1] != 1) {
+    if (!index->mBlocks.init(2 * index->mGranules)) {
         destroy(index);
         return nullptr;
     }
@@ -54,8 +117,7 @@ FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
 
 void FreeIndex::destroy(FreeIndex* index) {
     if (!index) return;
-    for (int level = 0; level < index->mLevels; level++) std::free(index->mBits[level]);
-    std::free(index->mLast);
+    index->mBlocks.release();
     for (List& list : index->mClass)
         if (list.items != list.local) std::free(list.items);
     std::free(index->mLarge);
@@ -67,80 +129,88 @@ void FreeIndex::fail() { mOk = false; }
 
 // ---------------------------------------------------------------- addresses
 
-std::uint64_t FreeIndex::chunkOf(const void* p) const { return (addr(p) - mBase) >> kChunkShift; }
+std::uint64_t FreeIndex::granuleOf(const void* p) const { return (addr(p) - mBase) / kGranule; }
 
-void FreeIndex::setChunkBit(std::uint64_t bit) {
-    for (int level = 0; level < mLevels; level++) {
-        std::uint64_t& word = mBits[level][bit / 64];
-        bool wasEmpty = word == 0;
-        word |= std::uint64_t(1) << (bit % 64);
-        if (!wasEmpty) return;
-        bit /= 64;
-    }
+FreeIndex::Block* FreeIndex::blockAt(std::uint64_t granule) const {
+    return reinterpret_cast<Block*>(mBase + granule * kGranule);
 }
 
-void FreeIndex::clearChunkBit(std::uint64_t bit) {
-    for (int level = 0; level < mLevels; level++) {
-        std::uint64_t& word = mBits[level][bit / 64];
-        word &= ~(std::uint64_t(1) << (bit % 64));
-        if (word != 0) return;
-        bit /= 64;
-    }
+// The word of mBlocks and the two bits of a granule in it.
+namespace {
+struct GranuleBits {
+    std::uint64_t word;
+    std::uint64_t free;
+    std::uint64_t unsized;
+};
+inline GranuleBits bitsOf(std::uint64_t granule) {
+    const std::uint64_t free = std::uint64_t(1) << (2 * granule % 64);
+    return {2 * granule / 64, free, free << 1};
+}
+} // namespace
+
+void FreeIndex::noteUnsized(std::uint64_t granule) {
+    if (mNotedCount < kNoted)
+        mNoted[mNotedCount++] = granule;
+    else
+        mNotedCount = kNoted + 1;
 }
 
-// The highest set bit below `below` at this level.
-bool FreeIndex::prevChunk(int level, std::uint64_t below, std::uint64_t* found) const {
-    if (below == 0) return false;
-    std::uint64_t last = below - 1;
-    std::uint64_t w = last / 64;
-    std::uint64_t word = mBits[level][w];
-    int top = int(last % 64);
-    std::uint64_t masked = top == 63 ? word : word & ((std::uint64_t(2) << top) - 1);
-    if (masked) {
-        *found = w * 64 + std::uint64_t(highestBit(masked));
-        return true;
-    }
-    if (level + 1 >= mLevels) return false;
-    std::uint64_t wordIndex;
-    if (!prevChunk(level + 1, w, &wordIndex)) return false;
-    *found = wordIndex * 64 + std::uint64_t(highestBit(mBits[level][wordIndex]));
-    return true;
-}
-
-void FreeIndex::linkAddress(Block* block) {
+void FreeIndex::link(Block* block) {
     if (!mOk) return;
-    std::uint64_t c = chunkOf(block);
-    Block*& last = mLast[c];
-    if (!last) setChunkBit(c);
-    if (!last || addr(block) > addr(last)) last = block;
+    const std::uint64_t g = granuleOf(block);
+    const GranuleBits b = bitsOf(g);
+    mBlocks.setBits(b.word, b.free | b.unsized);
+    noteUnsized(g);
 }
 
-void FreeIndex::unlinkAddress(Block* block) {
+void FreeIndex::unlink(Block* block) {
     if (!mOk) return;
-    std::uint64_t c = chunkOf(block);
-    Block*& last = mLast[c];
-    if (last != block) return;
-    Block* prev = block->prev;
-    if (prev && addr(prev) >= mBase && chunkOf(prev) == c) {
-        last = prev;
-    } else {
-        last = nullptr;
-        clearChunkBit(c);
-    }
+    const GranuleBits b = bitsOf(granuleOf(block));
+    const bool unsized = mBlocks.word(b.word) & b.unsized;
+    mBlocks.clearBits(b.word, b.free | b.unsized);
+    if (!unsized) removeSize(block);
+}
+
+void FreeIndex::resizing(Block* block) {
+    if (!mOk) return;
+    const std::uint64_t g = granuleOf(block);
+    const GranuleBits b = bitsOf(g);
+    if (mBlocks.word(b.word) & b.unsized) return;
+    removeSize(block);
+    mBlocks.setBits(b.word, b.unsized);
+    noteUnsized(g);
 }
 
 FreeIndex::Block* FreeIndex::prevFree(const void* at) const {
     if (addr(at) <= mBase) return nullptr;
-    std::uint64_t c = chunkOf(at);
-    if (c >= mChunks) c = mChunks - 1;
-    if (Block* b = mLast[c]) {
-        // Free blocks of this chunk may lie above `at`: step back over them.
-        while (b && addr(b) >= addr(at)) b = b->prev;
-        return b;
+    std::uint64_t below = (addr(at) - mBase + kGranule - 1) / kGranule;
+    if (below > mGranules) below = mGranules;
+    std::uint64_t found;
+    return mBlocks.highestBelow(2 * below, kFreeBits, &found) ? blockAt(found / 2) : nullptr;
+}
+
+FreeIndex::Block* FreeIndex::nextFree(const void* at) const {
+    if (addr(at) < mBase) return nullptr;
+    std::uint64_t found;
+    return mBlocks.lowestAbove(2 * granuleOf(at), kFreeBits, &found) ? blockAt(found / 2) : nullptr;
+}
+
+void FreeIndex::enterUnsized() {
+    if (!mOk) return;
+    auto enter = [this](std::uint64_t granule) {
+        const GranuleBits b = bitsOf(granule);
+        if (!(mBlocks.word(b.word) & b.unsized)) return; // gone since, or noted twice
+        mBlocks.clearBits(b.word, b.unsized);
+        addSize(blockAt(granule));
+    };
+    if (mNotedCount <= kNoted) {
+        for (std::uint32_t i = 0; i < mNotedCount && mOk; i++) enter(mNoted[i]);
+    } else {
+        mBlocks.forEach([&](std::uint64_t bit) {
+            if (mOk && (bit & 1)) enter(bit / 2);
+        });
     }
-    std::uint64_t below;
-    if (!prevChunk(0, c, &below)) return nullptr;
-    return mLast[below];
+    mNotedCount = 0;
 }
 
 // ---------------------------------------------------------------- classes
@@ -255,13 +325,17 @@ void FreeIndex::removeSize(Block* block) {
 }
 
 void FreeIndex::clear(Block* firstFree) {
-    for (Block* b = firstFree; b; b = b->next) {
-        std::uint64_t c = chunkOf(b);
-        if (mLast[c]) {
-            mLast[c] = nullptr;
-            clearChunkBit(c);
+    if (mOk) {
+        for (Block* b = firstFree; b; b = b->next) {
+            const GranuleBits bits = bitsOf(granuleOf(b));
+            mBlocks.clearBits(bits.word, bits.free | bits.unsized);
         }
+    } else {
+        // The bits no longer follow the list: start from nothing.
+        mBlocks.release();
+        if (!mBlocks.init(2 * mGranules)) return;
     }
+    mNotedCount = 0;
     for (List& list : mClass) list.count = 0;
     std::memset(mClassBits, 0, sizeof mClassBits);
     mClassSummary = 0;
@@ -269,7 +343,9 @@ void FreeIndex::clear(Block* firstFree) {
     mOk = true;
 }
 
-FreeIndex::Block* FreeIndex::bestFit(std::uint32_t need) const {
+FreeIndex::Block* FreeIndex::bestFit(std::uint32_t need) {
+    enterUnsized();
+    if (!mOk) return nullptr;
     if (need <= kLargeFrom) {
         std::uint32_t c = firstClassFrom(need / kGranule);
         if (c < kClasses) {

@@ -13,6 +13,7 @@
 #include "Stream.h"
 #include "Vector3.h"
 #include "tests/support/fuzz_arena.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ void readAs(std::vector<uint8_t>& bytes, uint32_t mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     std::vector<uint8_t> bytes(data, data + size);
     readAs(bytes, STREAM_MODE_TEXT);

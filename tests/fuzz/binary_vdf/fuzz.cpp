@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "launcher/steam/vdf_binary.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<BinaryVdfEntry> entries;
     std::string error;

@@ -1,8 +1,10 @@
 // Fuzz target: the platform collision tree reader ("platform.bin") and the
 // queries over whatever it accepts.
 #include "tests/support/collision_fuzz.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     collfuzz::Input in(data, size);
     Sys::OBBTree tree;
     if (tree.read(in.stream)) {

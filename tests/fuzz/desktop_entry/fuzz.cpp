@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "launcher/ui/shortcuts.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ void writeFile(const fs::path& p, const std::string& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     writeFile(scratchFile(), bytes);
     (void)zibbet::launcher::desktopEntryLauncher(scratchFile());

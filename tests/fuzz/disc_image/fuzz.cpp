@@ -16,6 +16,7 @@
 #include "launcher/disc/disc_check.h"
 #include "launcher/disc/disc_extract.h"
 #include "launcher/disc/disc_image.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
@@ -56,6 +57,7 @@ void extractInto(std::istream& in, uint64_t discSize, const fs::path& out) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const fs::path image = scratch().root / "image";
     const fs::path out = scratch().root / "out";
     {

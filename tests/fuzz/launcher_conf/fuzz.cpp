@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/update/launcher_conf.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
@@ -89,6 +90,7 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size == 0) return 0;
     static const char* const kKeys[] = {"update_check", "shortcuts", "x"};
     const std::string key = kKeys[data[0] % 3];

@@ -2,8 +2,10 @@
 // triangle table.
 #include "MapCode/MapCode.h"
 #include "tests/support/collision_fuzz.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     collfuzz::Input in(data, size);
     MapCode::Mgr::CodeArray codes;
     codes.read(in.stream);

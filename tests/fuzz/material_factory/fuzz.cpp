@@ -22,6 +22,7 @@
 #include "QSystem/Q3D/Q3DTexGenBlock.h"
 #include "QSystem/Q3D/Q3DTexMatrix.h"
 #include "tests/support/fake_texture_table.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ void makeTwice(Make make, uint32_t flags) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size < 5 || size > (1u << 20)) return 0;
     uint32_t form = data[0] % 3;
     uint32_t flags;

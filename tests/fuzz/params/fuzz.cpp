@@ -9,6 +9,7 @@
 
 #include "Parameters.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ void readAs(std::vector<uint8_t>& bytes, uint32_t mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     // A private copy: the stream may only see the input's own bytes.
     std::vector<uint8_t> bytes(data, data + size);

@@ -12,6 +12,7 @@
 #include "Stream.h"
 #include "TagParameters.h"
 #include "tests/support/fuzz_arena.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void readAs(std::vector<uint8_t>& bytes, uint32_t mode) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     // A private copy: the stream may only see the input's own bytes.
     std::vector<uint8_t> bytes(data, data + size);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/steam/vdf_text.h"
+#include "tests/support/fuzz_quiet.h"
 
 using zibbet::launcher::TextVdfNode;
 
@@ -24,6 +25,7 @@ int deepest(const std::vector<TextVdfNode>& nodes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     std::vector<TextVdfNode> nodes;
     const bool ok = zibbet::launcher::parseTextVdf(std::string_view(reinterpret_cast<const char*>(data), size), nodes);
     if (ok && deepest(nodes) > 16) std::abort();

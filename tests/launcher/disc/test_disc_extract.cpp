@@ -354,6 +354,27 @@ TEST_F(ExtractTest, VerificationReadsEveryFileBack) {
     EXPECT_EQ(read("a.bin"), pattern(5000, 4));
 }
 
+TEST_F(ExtractTest, FilesLargerThanTheWholeFileBufferAreVerifiedToo) {
+    // Past 32 MiB a file is copied in pieces and compared by digest.
+    const size_t big = (32u << 20) + 4097;
+    DiscBuilder disc;
+    disc.file("small.bin", pattern(3000, 1)).file("huge.bin", pattern(big, 2));
+    ASSERT_TRUE(run(disc.image(), true)) << err;
+    EXPECT_EQ(read("huge.bin"), pattern(big, 2));
+    for (const char* target : {"/dev/zero", "/dev/null"}) {
+        fs::remove_all(tmp / "work");
+        EXPECT_FALSE(run(disc.image(), true, [this, target](uint32_t i, uint32_t, const std::string&) {
+            if (i == 2) fs::create_symlink(target, out() / "huge.bin");
+        })) << target;
+        EXPECT_EQ(err, std::string(target) == "/dev/null"
+                           ? "No se pudo releer huge.bin completo para verificarlo."
+                           : "huge.bin was written incorrectly.\n\nWhat was read back from the destination does not "
+                             "match the image. That usually means a problem with the storage -- a failing USB stick, a "
+                             "drive with errors -- or that it ran out of room. Try installing to another drive.")
+            << target;
+    }
+}
+
 TEST_F(ExtractTest, FoldersAndFilesThatCannotBeMade) {
     DiscBuilder disc;
     disc.file("f.bin", "x").enter("d").file("g.bin", "y").leave();

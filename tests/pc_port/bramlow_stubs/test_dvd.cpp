@@ -1,5 +1,6 @@
 // The disc file system on the install folder's assets/ tree.
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -314,4 +315,91 @@ TEST_F(DvdTest, ConcurrentReadersSeeTheirOwnFiles) {
     t2.join();
     t3.join();
     EXPECT_EQ(bad.load(), 0);
+}
+
+namespace {
+
+// Listings younger than kTrust are made again on every lookup; settle() waits
+// until the folders written so far are older than that, so the kept listings
+// and their change checks are what the lookups below exercise.
+constexpr int64_t kTrustNs = 40'000'000;
+
+class DvdIndexTest : public DvdTest {
+protected:
+    void SetUp() override { pc_dvd_set_listing_trust_ns(kTrustNs); }
+    void TearDown() override {
+        pc_dvd_set_listing_trust_ns(2'000'000'000);
+        DvdTest::TearDown();
+    }
+    static void settle() { std::this_thread::sleep_for(std::chrono::nanoseconds(kTrustNs + 20'000'000)); }
+};
+
+} // namespace
+
+TEST_F(DvdIndexTest, SettledFoldersAreListedOnceForAnyNumberOfLookups) {
+    tree.write("many/Some.File", "x");
+    tree.write("many/sub/Deep.bin", "x");
+    settle();
+    EXPECT_EQ(pc_dvd_host_path("MANY/some.file"), "assets/many/Some.File");
+    EXPECT_EQ(pc_dvd_host_path("many/SUB/deep.BIN"), "assets/many/sub/Deep.bin");
+    const uint64_t listed = pc_dvd_folder_listing_count();
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(pc_dvd_host_path("MANY/some.file"), "assets/many/Some.File");
+        ASSERT_EQ(pc_dvd_host_path("many/SUB/deep.BIN"), "assets/many/sub/Deep.bin");
+        ASSERT_EQ(pc_dvd_path_to_entry("many/missing.bin"), -1);
+    }
+    EXPECT_EQ(pc_dvd_folder_listing_count(), listed);
+}
+
+TEST_F(DvdIndexTest, FileAddedAfterTheFirstLookupIsFound) {
+    tree.write("late/first.bin", "x");
+    settle();
+    EXPECT_EQ(pc_dvd_host_path("LATE/Second.BIN"), "assets/late/Second.BIN");
+    EXPECT_EQ(pc_dvd_path_to_entry("LATE/Second.BIN"), -1);
+    tree.write("late/second.bin", "x");
+    EXPECT_EQ(pc_dvd_host_path("LATE/Second.BIN"), "assets/late/second.bin");
+    EXPECT_GE(pc_dvd_path_to_entry("LATE/Second.BIN"), 0);
+}
+
+TEST_F(DvdIndexTest, RemovedFileIsNoLongerMatched) {
+    tree.write("gone/File.TXT", "x");
+    settle();
+    EXPECT_EQ(pc_dvd_host_path("GONE/file.txt"), "assets/gone/File.TXT");
+    std::filesystem::remove(tree.assets() / "gone/File.TXT");
+    EXPECT_EQ(pc_dvd_host_path("GONE/file.txt"), "assets/gone/file.txt");
+    EXPECT_EQ(pc_dvd_path_to_entry("GONE/file.txt"), -1);
+}
+
+TEST_F(DvdIndexTest, FolderRenamedInAnotherCaseIsFollowed) {
+    tree.write("Ren/Data.bin", "x");
+    settle();
+    EXPECT_EQ(pc_dvd_host_path("ren/data.bin"), "assets/Ren/Data.bin");
+    std::filesystem::rename(tree.assets() / "Ren", tree.assets() / "REN");
+    EXPECT_EQ(pc_dvd_host_path("ren/data.bin"), "assets/REN/Data.bin");
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(DVDOpen("ren/DATA.BIN", &a));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(DvdIndexTest, ExactSpellingWinsOverAnotherCase) {
+    // Both spellings in one folder (the host file system keeps them apart);
+    // the folder itself is named in another case, so the walk decides.
+    tree.write("twin/Name.txt", "upper");
+    tree.write("twin/name.txt", "lower");
+    settle();
+    EXPECT_EQ(pc_dvd_host_path("TWIN/name.txt"), "assets/twin/name.txt");
+    EXPECT_EQ(pc_dvd_host_path("TWIN/Name.txt"), "assets/twin/Name.txt");
+    const std::string either = pc_dvd_host_path("TWIN/NAME.TXT");
+    EXPECT_TRUE(either == "assets/twin/name.txt" || either == "assets/twin/Name.txt") << either;
+}
+
+TEST_F(DvdTest, FolderChangedMomentsBeforeItsListingIsListedAgain) {
+    // Within the same tick of the file system's clock a change need not move
+    // the folder's times, so a young listing is never the last word.
+    tree.write("fresh/a.bin", "x");
+    EXPECT_EQ(pc_dvd_host_path("FRESH/B.bin"), "assets/fresh/B.bin");
+    tree.write("fresh/b.bin", "x");
+    EXPECT_EQ(pc_dvd_host_path("FRESH/B.bin"), "assets/fresh/b.bin");
+    std::filesystem::remove(tree.assets() / "fresh/b.bin");
+    EXPECT_EQ(pc_dvd_host_path("FRESH/B.bin"), "assets/fresh/B.bin");
 }

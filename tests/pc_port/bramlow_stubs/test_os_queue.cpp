@@ -2,10 +2,12 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pc_port/bramlow_stubs/os_interrupt.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/os_queue.h"
 #include "tests/pc_port/bramlow_stubs/os_test_util.h"
 
@@ -143,4 +145,91 @@ TEST(MessageQueue, BlockingReceiveGivesUpTheInterruptLockWhileItWaits) {
     ASSERT_TRUE(ends(t));
     EXPECT_EQ(got, 42u);
     EXPECT_TRUE(held_after);
+}
+
+TEST(MessageQueue, ManySendersAndReceiversOnOneSmallQueueLoseNothing) {
+    // Senders wait for room and receivers for messages on the same queue, so
+    // each side's wake-ups must reach the other side's waiters every time.
+    constexpr int kSenders = 3, kReceivers = 3, kEach = 2000;
+    static pc_os_message_queue_record q;
+    static pc_os_message slots[2];
+    static std::atomic<uint64_t> sum{0};
+    static std::atomic<int> received{0};
+    pc_os_init_message_queue(&q, slots, 2);
+    sum = 0;
+    received = 0;
+    pc_os_thread_record senders[kSenders], receivers[kReceivers];
+    for (auto& t : receivers)
+        ASSERT_TRUE(start(t, [](void*) -> void* {
+            for (;;) {
+                pc_os_message m = nullptr;
+                pc_os_receive_message(&q, &m, kPcOsMessageBlock);
+                if (val(m) == 0) return nullptr; // the end
+                sum += val(m);
+                ++received;
+            }
+        }));
+    for (int i = 0; i < kSenders; ++i)
+        ASSERT_TRUE(start(
+            senders[i],
+            [](void* arg) -> void* {
+                const uintptr_t base = reinterpret_cast<uintptr_t>(arg) * kEach;
+                for (uintptr_t n = 1; n <= kEach; ++n) {
+                    // Some in front: jam takes the same wake-up path.
+                    if (n % 5 == 0)
+                        pc_os_jam_message(&q, msg(base + n), kPcOsMessageBlock);
+                    else
+                        pc_os_send_message(&q, msg(base + n), kPcOsMessageBlock);
+                }
+                return nullptr;
+            },
+            reinterpret_cast<void*>(uintptr_t(i))));
+    for (auto& t : senders) ASSERT_TRUE(ends(t));
+    for (int i = 0; i < kReceivers; ++i) pc_os_send_message(&q, msg(0), kPcOsMessageBlock);
+    for (auto& t : receivers) ASSERT_TRUE(ends(t));
+    uint64_t want = 0;
+    for (uint64_t i = 0; i < kSenders; ++i)
+        for (uint64_t n = 1; n <= kEach; ++n) want += i * kEach + n;
+    EXPECT_EQ(received.load(), kSenders * kEach);
+    EXPECT_EQ(sum.load(), want);
+    EXPECT_EQ(q.count, 0);
+}
+
+TEST(MessageQueue, QueuesBeyondTheRegistryAndForgottenOnesStillWork) {
+    // More queues than host slots: the rest share one lock, yet each still
+    // wakes its own waiter. Forgetting their memory gives the slots back.
+    constexpr int kQueues = kPcOsMessageQueueSlots + 64;
+    static std::vector<pc_os_message_queue_record> queues(kQueues);
+    static std::vector<pc_os_message> slots(kQueues);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < kQueues; ++i) pc_os_init_message_queue(&queues[i], &slots[i], 1);
+    static std::atomic<uintptr_t> got{0};
+    got = 0;
+    pc_os_thread_record t;
+    ASSERT_TRUE(start(t, [](void*) -> void* {
+        pc_os_message m = nullptr;
+        pc_os_receive_message(&queues.back(), &m, kPcOsMessageBlock);
+        got = val(m);
+        return nullptr;
+    }));
+    for (int i = 0; i < kQueues - 1; ++i) {
+        pc_os_message m = nullptr;
+        ASSERT_EQ(pc_os_send_message(&queues[i], msg(uintptr_t(i + 1)), 0), 1) << i;
+        ASSERT_EQ(pc_os_receive_message(&queues[i], &m, 0), 1) << i;
+        ASSERT_EQ(val(m), uintptr_t(i + 1));
+    }
+    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(pc_os_send_message(&queues.back(), msg(99), kPcOsMessageBlock), 1);
+    ASSERT_TRUE(ends(t));
+    EXPECT_EQ(got.load(), 99u);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("message queues"), std::string::npos);
+
+    pc_os_forget_range(queues.data(), queues.data() + kQueues);
+    pc_os_message m = nullptr;
+    for (int i : {0, kQueues - 1}) {
+        pc_os_init_message_queue(&queues[i], &slots[i], 1);
+        EXPECT_EQ(pc_os_send_message(&queues[i], msg(5), 0), 1);
+        EXPECT_EQ(pc_os_receive_message(&queues[i], &m, kPcOsMessageBlock), 1);
+        EXPECT_EQ(val(m), 5u);
+    }
 }

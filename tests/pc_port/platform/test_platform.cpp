@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "pc_port/platform/platform.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -61,4 +65,31 @@ TEST_F(TempDirTest, PrivateFoldersAreTheUsersAloneAndNeverReplaceAnything) {
     EXPECT_EQ(ec, std::errc::file_exists);
     EXPECT_FALSE(pcplat::make_private_dir(tmp / "missing/below", ec));
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+TEST_F(TempDirTest, FileStampsTellKindsAndFolderChanges) {
+    tmp.write("folder/file.bin", "x");
+    std::filesystem::create_symlink(tmp / "folder", tmp / "link");
+    pcplat::FileStamp file, folder, link, missing;
+    ASSERT_TRUE(pcplat::file_stamp(tmp / "folder/file.bin", file));
+    ASSERT_TRUE(pcplat::file_stamp(tmp / "folder", folder));
+    ASSERT_TRUE(pcplat::file_stamp(tmp / "link", link)); // links are followed
+    EXPECT_FALSE(pcplat::file_stamp(tmp / "nothing", missing));
+    EXPECT_TRUE(file.exists && file.is_regular && !file.is_directory);
+    EXPECT_TRUE(folder.exists && folder.is_directory && !folder.is_regular);
+    EXPECT_FALSE(missing.exists || missing.is_directory || missing.is_regular);
+    EXPECT_EQ(link.file, folder.file);
+    EXPECT_EQ(link.device, folder.device);
+    EXPECT_NE(file.file, folder.file);
+
+    // File times are on the wall clock.
+    EXPECT_LE(std::llabs(pcplat::wall_clock_ns() - folder.modified_ns), 60'000'000'000ll);
+    // A new entry moves the folder's times (past the file system's clock tick).
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    tmp.write("folder/other.bin", "x");
+    pcplat::FileStamp later;
+    ASSERT_TRUE(pcplat::file_stamp(tmp / "folder", later));
+    EXPECT_GT(later.modified_ns, folder.modified_ns);
+    EXPECT_GE(later.changed_ns, later.modified_ns);
+    EXPECT_EQ(later.file, folder.file);
 }

@@ -626,4 +626,76 @@ TEST(QKRExpHeap, SearchIndexGivesTheSameBlocksAsTheWalk) {
     EXPECT_CHILD_OK(r);
 }
 
+// The same with the game's own pattern: bursts of small blocks at the
+// alignment of operator new with a few large ones, each burst freed in a
+// shuffled order (some far longer than the index notes one by one) before
+// the next one is allocated, and now and then a tail block.
+TEST(QKRExpHeap, SearchIndexGivesTheSameBlocksAsTheWalkAcrossFreeBursts) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(8u << 20);
+        auto make = [root] {
+            auto* block = static_cast<std::uint8_t*>(root->alloc(0x300000, 4096));
+            return new (block) QKRExpHeap(block + 256, 0x300000 - 256, root, false);
+        };
+        QKRExpHeap* indexed = make();
+        QKRExpHeap::useSearchIndex(false);
+        QKRExpHeap* walking = make();
+        QKRExpHeap::useSearchIndex(true);
+        HCHECK(indexed->hasSearchIndex());
+        auto offset = [](QKRExpHeap* h, void* p) {
+            return p ? std::int64_t(addr(p) - addr(h->getStartAddr())) : std::int64_t(-1);
+        };
+        std::uint32_t seed = 4711;
+        auto rnd = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) & 0xFFFFFF;
+        };
+        static void* liveA[2000];
+        static void* liveB[2000];
+        int live = 0;
+        int mismatches = 0;
+        for (int burst = 0; burst < 40 && mismatches == 0; burst++) {
+            const int count = int(rnd() % 1200) + 1;
+            for (int i = 0; i < count && live < 2000; i++) {
+                std::uint32_t size = rnd() % 64 == 0 ? 512 + rnd() % 16384 : 16 + rnd() % 49;
+                int align = rnd() % 16 == 0 ? -4 : 16;
+                void* a = indexed->alloc(size, align);
+                void* b = walking->alloc(size, align);
+                if (offset(indexed, a) != offset(walking, b)) {
+                    mismatches++;
+                    std::fprintf(stderr, "burst %d: alloc(%u, %d) gives %lld and %lld\n", burst, size, align,
+                                 (long long)offset(indexed, a), (long long)offset(walking, b));
+                    break;
+                }
+                if (!a) continue;
+                liveA[live] = a;
+                liveB[live] = b;
+                live++;
+            }
+            // Free most of what lives, in a shuffled order, without an
+            // allocation in between.
+            int frees = live - int(rnd() % 64);
+            for (; frees > 0 && live > 0; frees--) {
+                int k = int(rnd() % std::uint32_t(live));
+                indexed->free(liveA[k]);
+                walking->free(liveB[k]);
+                liveA[k] = liveA[--live];
+                liveB[k] = liveB[live];
+            }
+        }
+        HCHECK_EQ(mismatches, 0);
+        HCHECK(indexed->hasSearchIndex());
+        HCHECK(indexed->check());
+        HCHECK(walking->check());
+        auto* fa = indexed->getFreeListHead();
+        auto* fb = walking->getFreeListHead();
+        for (; fa && fb; fa = fa->next, fb = fb->next) {
+            HCHECK_EQ(offset(indexed, fa), offset(walking, fb));
+            HCHECK_EQ(fa->size, fb->size);
+        }
+        HCHECK(!fa && !fb);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 } // namespace

@@ -1,0 +1,119 @@
+// For benchmarks that hold a figure against its peer in one run: every
+// benchmark runs with repetitions, the median of each one's repetitions is
+// kept (the last repetition alone says little on a busy machine), and the
+// ratios are printed after the table. Header only: only benchmark programs
+// include it, and they link the benchmark library.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zbbench {
+
+// Seconds per iteration: the median over the repetitions of each benchmark,
+// by the benchmark's name as the table shows it (without "_median"). The
+// wall-clock time of benchmarks that ask for it (UseRealTime: other threads
+// or the file system take part), else the thread's processor time, which the
+// other programs of a busy machine do not stretch.
+class MedianRecorder : public benchmark::ConsoleReporter {
+public:
+    // The name without its "/repeats:N" part.
+    static std::string plain_name(const Run& run) {
+        std::string name = run.run_name.str();
+        const std::size_t at = name.find("/repeats:");
+        if (at == std::string::npos) return name;
+        const std::size_t end = name.find('/', at + 1);
+        return name.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median" && run.iterations > 0)
+                medians_[plain_name(run)] = seconds_of(run);
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1 && run.iterations > 0)
+                medians_.try_emplace(plain_name(run), seconds_of(run));
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    static double seconds_of(const Run& run) {
+        const double t = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+        return t / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+    // Negative when the benchmark did not run (filtered out, or skipped).
+    double seconds(const std::string& name) const {
+        auto it = medians_.find(name);
+        return it == medians_.end() ? -1.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+// One figure: the benchmark `ours` over its peer `peer`, at most `target`.
+struct Ratio {
+    std::string what;
+    std::string ours;
+    std::string peer;
+    double target;
+};
+
+// "12.3 us": seconds in the unit that suits them.
+inline std::string human_time(double seconds) {
+    char text[32];
+    if (seconds >= 1.0)
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    else if (seconds >= 1e-3)
+        std::snprintf(text, sizeof text, "%.3f ms", seconds * 1e3);
+    else if (seconds >= 1e-6)
+        std::snprintf(text, sizeof text, "%.3f us", seconds * 1e6);
+    else
+        std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+    return text;
+}
+
+// Prints "<what>: ratio R (target at most T): met|NOT met" for every ratio
+// whose two benchmarks ran; returns how many were not met.
+inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>& ratios) {
+    int missed = 0;
+    for (const Ratio& r : ratios) {
+        const double ours = medians.seconds(r.ours), peer = medians.seconds(r.peer);
+        if (ours < 0 || peer <= 0) continue;
+        const double ratio = ours / peer;
+        const bool met = ratio <= r.target;
+        missed += met ? 0 : 1;
+        std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", r.what.c_str(),
+                    human_time(ours).c_str(), human_time(peer).c_str(), ratio, r.target, met ? "met" : "NOT met");
+    }
+    std::fflush(stdout);
+    return missed;
+}
+
+// The whole main() of such a program: the benchmarks, then the ratios.
+// `ratios` is called after the run, so that it may name benchmarks made at
+// run time. Unless the command line says otherwise, the repetitions of all
+// benchmarks are interleaved at random, so that a figure and its peer see
+// the same load of a shared machine rather than its moments.
+template <class RatiosFn>
+int run_and_print_ratios(int argc, char** argv, RatiosFn ratios) {
+    std::vector<char*> args(argv, argv + argc);
+    bool interleave_given = false;
+    for (char* a : args) interleave_given |= std::string(a).find("random_interleaving") != std::string::npos;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleave_given) args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+    argc = int(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    MedianRecorder medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
+    benchmark::Shutdown();
+    print_ratios(medians, ratios());
+    return 0;
+}
+
+} // namespace zbbench
