@@ -13,7 +13,10 @@ VrRender& vr_render() { return g_vr_render; }
 
 using zbtest::fake::q3d::vr_render;
 
-bool bw_render_in_world_pass() { return vr_render().world_pass; }
+// bw_render_in_world_pass is asked by the texture side too: its one fake, in
+// tests/support/fakes/pc_port/texture/hooks/vr_render.cpp, answers this
+// fake's world_pass as well.
+
 bool bw_render_perf_b_frame() { return vr_render().perf_b_frame; }
 bool bw_render_is_player_model(const Q3DModel* m) { return m && m == vr_render().player_model; }
 bool bw_render_begin_player_shadow(const Q3DModel*) {
