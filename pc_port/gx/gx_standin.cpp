@@ -9,12 +9,6 @@
 
 namespace {
 
-struct StandinState {
-    GXFifoObj fifo = {};
-};
-
-StandinState g_standin;
-
 // Texture buffer geometry by format: block width, height and bytes.
 struct TexBlock {
     uint32_t w, h, bytes;
@@ -58,7 +52,6 @@ uint32_t texture_level_size(uint32_t w, uint32_t h, TexBlock b) {
 
 // ---- Start-up, FIFO, synchronisation ----
 
-GXFifoObj* GXInit(void* /*base*/, uint32_t /*size*/) { return &g_standin.fifo; }
 void GXInitFifoBase(GXFifoObj* /*fifo*/, void* /*base*/, uint32_t /*size*/) {}
 void GXInitFifoPointers(GXFifoObj* /*fifo*/, void* /*read_ptr*/, void* /*write_ptr*/) {}
 void GXSetCpuFifo(GXFifoObj* /*fifo*/) {}
