@@ -169,3 +169,74 @@ TEST_F(GxDraw, KonstantSelectorPicksTheColour) {
 }
 
 } // namespace
+
+namespace {
+
+// A quad facing +z with normals, lit by one light straight in front of it.
+void draw_lit_quad() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_NRM, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_NRM, GX_NRM_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXBegin(GX_PRIM_QUADS, 0, 4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& p : corners) {
+        GXPosition3f(p[0], p[1], 0.0f);
+        GXNormal3f(0, 0, 1);
+        GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+    pc_gx_flush_batch();
+}
+
+void light_in_front() {
+    GXLightObj light{};
+    GXInitLightPos(&light, 0, 0, 10);
+    GXInitLightColor(&light, {100, 100, 100, 255});
+    GXLoadLightObjImm(&light, 0x01);
+    GXSetChannelAmbientColor(GX_CHAN_COLOR0, {50, 50, 50, 255});
+    GXSetChannelControl(GX_CHAN_COLOR0, 1, 0, 1, 0x01, 0, 2);
+}
+
+TEST_F(GxDraw, ChannelLightingPerVertexAndPerPixel) {
+    // Ambient alone: the vertex colour times the ambient.
+    GXSetChannelAmbientColor(GX_CHAN_COLOR0, {128, 128, 128, 255});
+    GXSetChannelControl(GX_CHAN_COLOR0, 1, 0, 1, 0, 0, 2);
+    draw_lit_quad();
+    expect_rgb(centre_pixel(), 128, 128, 128, 1, "ambient only");
+    // One light: ambient + diffuse; the corners see it slightly askew, so
+    // per vertex the centre is a little darker than per pixel.
+    reset_all();
+    GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
+    light_in_front();
+    draw_lit_quad();
+    expect_rgb(centre_pixel(), 149, 149, 149, 2, "per vertex");
+    reset_all();
+    GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
+    light_in_front();
+    pc_gx_set_per_pixel_lighting(true);
+    draw_lit_quad();
+    expect_rgb(centre_pixel(), 150, 150, 150, 1, "per pixel");
+}
+
+TEST_F(GxDraw, SwapTableReordersTheRasterisedColour) {
+    add_pass_through_stage();  // the fast path ignores swap tables
+    GXSetTevSwapMode(0, 1, 0); // table 1: red, red, red, alpha
+    draw_quad({200, 10, 20, 255});
+    expect_rgb(centre_pixel(), 200, 200, 200, 0, "red broadcast");
+}
+
+TEST_F(GxDraw, StageWithoutChannelSeesZero) {
+    add_pass_through_stage();
+    GXSetTevOrder(0, GX_TEXCOORD_NONE, GX_TEXMAP_NONE, GX_CHAN_NONE);
+    GXSetTevAlphaInputs(0, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO);
+    GXSetTevAlphaInputs(1, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO, GX_AIN_ZERO);
+    GXSetDstAlpha(1, 255);
+    draw_quad({200, 10, 20, 255});
+    expect_rgb(centre_pixel(), 0, 0, 0, 0, "no channel");
+}
+
+} // namespace
