@@ -121,6 +121,10 @@ TEST(GxBackend, SettingsAreClampedAndReported) {
         {"ZIBBET_RENDER_SCALE", "0.1", "Internal render scale forced to 0.25 by ZIBBET_RENDER_SCALE"},
         {"ZIBBET_RENDER_SCALE", "abc", "Internal render scale forced to 0.25 by ZIBBET_RENDER_SCALE"},
         {"ZIBBET_MESH_CACHE", "0", "Scalable render target: active"},
+        {"ZIBBET_SHADER_CACHE", "0x", "Shader binary cache disabled (ZIBBET_SHADER_CACHE=0)"},
+        // On, but no program binaries are kept yet: every program compiles.
+        {"ZIBBET_SHADER_CACHE", "", "Shader binary cache unavailable (0 binary formats)"},
+        {"ZIBBET_SHADER_CACHE", "1", "Shader binary cache unavailable (0 binary formats)"},
     };
     for (const Case& c : cases) {
         const zbtest::ChildResult r = start_child("StartUp", {{c.variable, c.value}});

@@ -166,3 +166,32 @@ TEST(GxDrawPrepSwitches, StageLimitUniformCheckKeyCheckAndCountMismatch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GxDrawPrepChild, NoUniformCache) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs as a child of GxDrawPrepSwitches";
+    reset_all();
+    ASSERT_TRUE(draw_ready());
+    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    gltest::install();
+    gltest::clear();
+    const int32_t location = pc_gx_ubershader_locations().loc[kUNumStages];
+    pc_gx_uniform1i(location, 5);
+    pc_gx_uniform1i(location, 5);
+    pc_gx_uniform1i(-1, 5);
+    std::printf("[test] calls=%zu\n", gltest::count("glUniform1i"));
+    std::fflush(stdout);
+    gltest::uninstall();
+}
+
+TEST(GxDrawPrepSwitches, WithoutTheCacheEveryWriteReachesGl) {
+    zbtest::ChildOptions opt;
+    opt.env = {{"ZIBBET_NO_UNIFORM_CACHE", ""}, {"ZIBBET_SHADER_CACHE", "0"}};
+    opt.timeout_ms = 120000;
+    const zbtest::ChildResult r = zbtest::run_self("GxDrawPrepChild.NoUniformCache", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[test] calls=2"), std::string::npos) << r.out;
+}
+
+} // namespace
