@@ -11,9 +11,12 @@ namespace gxtest {
 
 bool draw_ready() {
     if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) {
+    // Another test may have put the back end's record aside: start again.
+    if (!g_gx_backend.started || !g_gx_backend.ubershader_program) {
         gltest::uninstall();
+        pc_gx_reset_backend();
         GXInit(nullptr, 0);
+        reset_all();
     }
     return g_gx_backend.started;
 }

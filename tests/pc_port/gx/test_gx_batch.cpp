@@ -264,9 +264,9 @@ TEST(GxRingChild, Run) {
     if (mapped) {
         // A fence that never signals: waited for a bounded time, then the
         // store is replaced instead of written over.
-        GXInvalidateVertexCache();
-        r.write_offset = 0;
         pc_gl.glClientWaitSync = [](GLsync, GLbitfield, GLuint64) -> GLenum { return GL_TIMEOUT_EXPIRED; };
+        GXInvalidateVertexCache(); // fences the last batch: it never signals now
+        r.write_offset = 0;
         fill_batch(6);
         pc_gx_flush_batch();
         std::printf("[test] stuck orphans=%llu fences=%zu offset=%zu\n",

@@ -5,6 +5,7 @@
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_fixed.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
@@ -80,8 +81,10 @@ TEST_F(GxDrawPrep, MapWithoutTextureBindsZeroOnItsUnit) {
 }
 
 TEST_F(GxDrawPrep, SecondProgramBindIsSkipped) {
+    pc_gx_invalidate_gl_state(); // other code bound a program of its own
+    gltest::clear();
     draw_quad({1, 2, 3, 255});
-    EXPECT_EQ(gltest::count("glUseProgram"), 1u) << "after a reset the ubershader is bound once";
+    EXPECT_EQ(gltest::count("glUseProgram"), 1u) << "the ubershader is bound again once";
     pc_gx_state_touched();
     draw_quad({1, 2, 3, 255});
     EXPECT_EQ(gltest::count("glUseProgram"), 1u);
