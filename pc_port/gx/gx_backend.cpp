@@ -23,6 +23,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/hooks/texture.h"
 
 constinit GXBackend g_gx_backend;
 
@@ -368,6 +369,7 @@ void start_with_texts(const std::string& vertex_text, const std::string& fragmen
     set_default_fixed_state();
     g_gx_backend.started = true;
     log_line("[PC Port] OpenGL backend and GLSL shaders initialized successfully\n");
+    pc_texpack_start();
 }
 
 } // namespace

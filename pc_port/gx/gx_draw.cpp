@@ -214,6 +214,7 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
     if (!pc_gx_backend_usable()) return;
     choose_program();
     ++g_draw.draws_by_stage_count[g_gx.tev_stage_count < 16 ? g_gx.tev_stage_count : 16];
+    pc_gx_record_alpha_test();
     pc_gx_upload_transform_uniforms();
     upload_pixel_uniforms();
     upload_stage_count_and_fast_path();

@@ -101,16 +101,6 @@ void GXSetIndirectMask(uint32_t /*mask*/) {}
 
 // ---- Textures and palettes ----
 
-void GXInitTexObj(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
-                  uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/) {}
-void GXInitTexObjCI(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
-                    uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/, uint32_t /*palette*/) {}
-void GXInitTexObjFilter(GXTexObj* /*obj*/, uint32_t /*min_filter*/, uint32_t /*mag_filter*/, float /*min_lod*/,
-                        float /*max_lod*/, float /*lod_bias*/, uint8_t /*bias_clamp*/, uint8_t /*edge_lod*/,
-                        uint32_t /*max_aniso*/) {}
-void GXLoadTexObj(GXTexObj* /*obj*/, uint32_t /*map*/) {}
-void GXInitTlutObj(GXTlutObj* /*obj*/, void* /*data*/, uint32_t /*format*/, uint16_t /*count*/) {}
-void GXLoadTlut(GXTlutObj* /*obj*/, uint32_t /*palette*/) {}
 void GXInvalidateAllTextures() {}
 void GXInitTextureCacheRegion(GXTexRegion* /*region*/, uint8_t /*is_32bit_mip*/, uint32_t /*even_addr*/,
                               uint32_t /*even_size*/, uint32_t /*odd_addr*/, uint32_t /*odd_size*/) {}
