@@ -1,16 +1,51 @@
-// The OpenGL objects and caches the back end keeps for the whole process. The
-// back-end start-up fills them; the fixed-function restores read them.
+// The OpenGL objects, capabilities and settings the back end keeps for the
+// whole process. The back-end start-up fills them; the draw, the batching and
+// the fixed-function restores read them.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct GXBackend {
     bool started = false; // the GL back end has started
+    // A required entry point is missing: nothing is drawn (said once).
+    bool unusable = false;
+    bool unusable_logged = false;
     uint32_t main_vertex_array = 0;
     uint32_t stream_vertex_buffer = 0;
+
+    // Capabilities the texture side reads.
+    bool anisotropy_supported = false;
+    float max_anisotropy = 1.0f;
+
     // The scalable render target, bound again after foreign GL code.
     bool render_target_active = false;
     uint32_t render_target_framebuffer = 0;
+    uint32_t render_target_color = 0;
+    uint32_t render_target_depth = 0; // a texture when depth_readable, else a renderbuffer
+    bool render_target_depth_readable = false;
+
+    // The resident mesh arena, filled by the mesh cache; nothing empties it.
+    uint32_t arena_vertex_array = 0;
+    uint32_t arena_buffer = 0;
+    uint32_t arena_write_offset = 0;
+    bool arena_ready = false;
+
+    // Settings read once at start-up.
+    bool gpu_skinning = false;
+    bool mesh_cache = true;
+    bool tev_specialize = true;
+    int tev_max_stages = 16;
+
+    // The program-binary cache (off until the program cache is built).
+    bool binary_cache_enabled = false;
+    uint32_t binary_cache_hits = 0;
+    uint32_t binary_cache_stores = 0;
+
+    // The ubershader: its program and the vertex shader every program links.
+    uint32_t ubershader_program = 0;
+    uint32_t ubershader_vertex_shader = 0;
+
     // The GL texture the draw last bound on each texture unit (0 = none).
     uint32_t bound_textures[8] = {};
     // The program choice's remembered key is valid.
@@ -18,3 +53,28 @@ struct GXBackend {
 };
 
 extern GXBackend g_gx_backend;
+
+constexpr uint32_t kPcGxArenaBytes = 0x3000000; // 48 MiB
+
+// Starts the back end once, with the context current. Later calls do nothing.
+void pc_gx_gl_init();
+// The same with other shader texts (tests make one fail).
+void pc_gx_gl_init_with_texts(const std::string& vertex_text, const std::string& fragment_text);
+// The ubershader's locations, kept from start-up.
+struct UniformLocations;
+const UniformLocations& pc_gx_ubershader_locations();
+
+// Whether a draw may reach GL: the back end started and nothing it needs is
+// missing. Says once why not, the first time a draw is skipped.
+bool pc_gx_backend_usable();
+
+// The program-binary cache until the program cache is built: no load ever
+// succeeds and a store does nothing.
+bool pc_gx_binary_cache_load(uint32_t program, uint64_t hash);
+void pc_gx_binary_cache_store(uint32_t program, uint64_t hash);
+// The cache key of a program's texts.
+uint64_t pc_gx_shader_hash(const char* vertex_text, const char* fragment_text);
+
+// Back to program start (tests): forgets the back end without deleting
+// anything, so a test process may start it again.
+void pc_gx_reset_backend();

@@ -11,8 +11,6 @@
 #include "pc_port/gx/hooks/texture.h"
 #include "pc_port/gx/hooks/vr_render.h"
 
-constinit GXBackend g_gx_backend;
-
 namespace {
 
 constinit PcEnvSwitch g_old_subtract("BRIMWATER_TEST_OLD_SUBTRACT", PcEnvRule::Present);

@@ -26,7 +26,20 @@ bool has_ext_fallback(const char* name) {
     return false;
 }
 
+struct Withheld {
+    const char* names[8] = {};
+    int count = 0;
+};
+Withheld g_withheld;
+
+bool withheld(const char* name) {
+    for (int i = 0; i < g_withheld.count; ++i)
+        if (std::strcmp(g_withheld.names[i], name) == 0) return true;
+    return false;
+}
+
 void* look_up(const char* name) {
+    if (withheld(name)) return nullptr;
     void* p = SDL_GL_GetProcAddress(name);
     if (!p && has_ext_fallback(name)) {
         char ext[64];
@@ -46,4 +59,8 @@ int pc_gx_load_gl_entry_points() {
     PC_GL_ENTRY_POINTS(PC_GL_LOAD)
 #undef PC_GL_LOAD
     return missing;
+}
+
+void pc_gx_withhold_gl_entry_point(const char* name) {
+    if (g_withheld.count < 8) g_withheld.names[g_withheld.count++] = name;
 }

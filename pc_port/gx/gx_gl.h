@@ -162,3 +162,6 @@ extern const size_t pc_gl_entry_point_count;
 // Fills every slot through SDL's lookup (the query functions fall back to their
 // "EXT" names). Needs a current context; answers how many slots stayed null.
 int pc_gx_load_gl_entry_points();
+// The loader leaves this slot null from now on, as a driver that lacks the
+// function would (to try the back end on such a driver).
+void pc_gx_withhold_gl_entry_point(const char* name);

@@ -9,12 +9,6 @@
 
 namespace {
 
-struct StandinState {
-    GXFifoObj fifo = {};
-};
-
-StandinState g_standin;
-
 // Texture buffer geometry by format: block width, height and bytes.
 struct TexBlock {
     uint32_t w, h, bytes;
@@ -58,7 +52,6 @@ uint32_t texture_level_size(uint32_t w, uint32_t h, TexBlock b) {
 
 // ---- Start-up, FIFO, synchronisation ----
 
-GXFifoObj* GXInit(void* /*base*/, uint32_t /*size*/) { return &g_standin.fifo; }
 void GXInitFifoBase(GXFifoObj* /*fifo*/, void* /*base*/, uint32_t /*size*/) {}
 void GXInitFifoPointers(GXFifoObj* /*fifo*/, void* /*read_ptr*/, void* /*write_ptr*/) {}
 void GXSetCpuFifo(GXFifoObj* /*fifo*/) {}
@@ -108,16 +101,6 @@ void GXSetIndirectMask(uint32_t /*mask*/) {}
 
 // ---- Textures and palettes ----
 
-void GXInitTexObj(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
-                  uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/) {}
-void GXInitTexObjCI(GXTexObj* /*obj*/, void* /*image*/, uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/,
-                    uint32_t /*wrap_s*/, uint32_t /*wrap_t*/, uint8_t /*mipmap*/, uint32_t /*palette*/) {}
-void GXInitTexObjFilter(GXTexObj* /*obj*/, uint32_t /*min_filter*/, uint32_t /*mag_filter*/, float /*min_lod*/,
-                        float /*max_lod*/, float /*lod_bias*/, uint8_t /*bias_clamp*/, uint8_t /*edge_lod*/,
-                        uint32_t /*max_aniso*/) {}
-void GXLoadTexObj(GXTexObj* /*obj*/, uint32_t /*map*/) {}
-void GXInitTlutObj(GXTlutObj* /*obj*/, void* /*data*/, uint32_t /*format*/, uint16_t /*count*/) {}
-void GXLoadTlut(GXTlutObj* /*obj*/, uint32_t /*palette*/) {}
 void GXInvalidateAllTextures() {}
 void GXInitTextureCacheRegion(GXTexRegion* /*region*/, uint8_t /*is_32bit_mip*/, uint32_t /*even_addr*/,
                               uint32_t /*even_size*/, uint32_t /*odd_addr*/, uint32_t /*odd_size*/) {}

@@ -6,6 +6,8 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_submit.h"
+#include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/gx_vertex.h"
 
 constinit GXState g_gx;
@@ -98,6 +100,9 @@ void pc_gx_reset_state() {
     pc_gx_reset_vertex_tables();
     pc_gx_reset_immediate();
     pc_gx_reset_submit();
+    pc_gx_reset_uniforms();
+    pc_gx_reset_draw();
+    pc_gx_reset_transform_uniforms();
 }
 
 // ---- Texture environment ----

@@ -1,11 +1,12 @@
-// The submission of a finished primitive. Until the draw exists, GXEnd hands
-// the expanded primitive and the state generation it was issued under to a
-// submission hook (tests spy on it), and the batch flush only counts its calls.
+// The submission of a finished primitive: GXEnd hands it here, its state key
+// decides whether it joins the open batch, and otherwise the batch is drawn,
+// the draw is prepared for it and a new batch opens with it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_immediate.h"
 
 struct PcGxSubmission {
@@ -18,7 +19,7 @@ struct PcGxSubmission {
 
 using PcGxSubmitHook = void (*)(const PcGxSubmission& submission);
 
-// Null: submissions go nowhere.
+// An observer of every submitted primitive (tests); null: none.
 void pc_gx_set_submit_hook(PcGxSubmitHook hook);
 
 // The GL mode of a console primitive code.
@@ -27,9 +28,10 @@ int pc_gx_gl_mode(uint32_t primitive);
 // Submits the open primitive (GXEnd's last step).
 void pc_gx_submit();
 
-// Draws the open batch of merged primitives; for now it counts its calls.
-void pc_gx_flush_batch();
+// Calls of the batch flush so far.
 uint64_t pc_gx_flush_batch_count();
+// Primitives submitted so far.
+uint64_t pc_gx_submission_count();
 
 // Back to program start (tests).
 void pc_gx_reset_submit();

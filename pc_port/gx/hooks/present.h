@@ -56,3 +56,19 @@ const PcGxCopyClear& pc_gx_copy_clear();
 // Forgets that the pillarbox side strips are saved, so the next copy saves
 // them again.
 void pc_gx_forget_side_strips();
+
+// With ZIBBET_GL_CHECK: reads every pending GL error and names it with the
+// label ("batch upload", "batch draw", "uniform upload", ...).
+void pc_gx_check_gl_error(const char* label);
+
+// The internal render target's size (640 x 480 at program start) and scale
+// (2/3 at program start).
+void pc_gx_render_size(int* width, int* height);
+float pc_gx_render_scale();
+void pc_gx_set_render_scale(float scale);
+// Allocates the bound 2D texture's storage as depth (with stencil unless
+// ZIBBET_DEPTH_STENCIL says otherwise); no data.
+void pc_gx_alloc_depth_texture(int width, int height);
+// Whether depth storage carries stencil (the attachment point and the
+// renderbuffer format follow it).
+bool pc_gx_depth_with_stencil();

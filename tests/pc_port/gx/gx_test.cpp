@@ -1,5 +1,9 @@
 #include "tests/pc_port/gx/gx_test.h"
 
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_uniforms.h"
+
 namespace gxtest {
 
 std::vector<Submitted>& submissions() {
@@ -16,6 +20,14 @@ void spy(const PcGxSubmission& s) {
 
 void reset_all() {
     pc_gx_reset_state();
+    // A started back end keeps the ubershader bound, as start-up leaves it;
+    // the state record goes back to that, so tests do not depend on order.
+    if (g_gx_backend.started) {
+        g_gx.bound_program = g_gx_backend.ubershader_program;
+        g_gx_current_locations = pc_gx_ubershader_locations();
+        pc_gx_set_checked_program(g_gx_backend.ubershader_program);
+        pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+    }
     zbtest::fake::reset_all();
     submissions().clear();
     pc_gx_set_submit_hook(spy);

@@ -92,7 +92,9 @@ TEST_F(GxFlush, VertexDescriptorDrawsOnlyAWholePrimitive) {
     GXClearVertexDesc();
     ASSERT_EQ(submissions().size(), 1u);
     EXPECT_EQ(submissions()[0].vertices.size(), 6u);
-    EXPECT_EQ(g_gx.state_gen, gen); // the descriptor is no drawing state of its own
+    // The descriptor is no drawing state of its own: the primitive goes out
+    // under the generation its vertices came under.
+    EXPECT_EQ(submissions()[0].state_gen, gen);
 }
 
 TEST_F(GxFlush, MatrixSettersEndAWholePrimitiveFirst) {

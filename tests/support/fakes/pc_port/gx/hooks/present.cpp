@@ -1,5 +1,9 @@
 #include "tests/support/fakes/pc_port/gx/hooks/present.h"
 
+#include <cstring>
+
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::gx {
@@ -12,8 +16,12 @@ Present& present() { return g_present; }
 
 using zbtest::fake::gx::present;
 
+// A changed viewport or scissor draws the open batch first, as the mapping
+// code does.
 void pc_gx_set_viewport(float x, float y, float width, float height) {
     float* v = present().viewport;
+    const float wanted[4] = {x, y, width, height};
+    if (std::memcmp(v, wanted, sizeof wanted) != 0) pc_gx_flush_batch();
     v[0] = x;
     v[1] = y;
     v[2] = width;
@@ -22,6 +30,8 @@ void pc_gx_set_viewport(float x, float y, float width, float height) {
 
 void pc_gx_set_scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     int32_t* s = present().scissor;
+    const int32_t wanted[4] = {x, y, width, height};
+    if (std::memcmp(s, wanted, sizeof wanted) != 0) pc_gx_flush_batch();
     s[0] = x;
     s[1] = y;
     s[2] = width;
@@ -59,8 +69,31 @@ void pc_gx_set_pillarbox(bool on) {
     present().pillarbox = on;
 }
 
-void pc_gx_frame_start() { ++present().frame_starts; }
+void pc_gx_frame_start() {
+    ++present().frame_starts;
+    pc_gx_prepare_vertex_ring();
+}
 uint64_t pc_gx_frame_number() { return present().frame_number; }
 const PcGxCopyTextures& pc_gx_copy_textures() { return present().copies; }
 const PcGxCopyClear& pc_gx_copy_clear() { return present().copy_clear; }
 void pc_gx_forget_side_strips() { present().side_strips_saved = false; }
+
+void pc_gx_check_gl_error(const char* label) { present().gl_checks.emplace_back(label); }
+
+void pc_gx_render_size(int* width, int* height) {
+    *width = present().render_width;
+    *height = present().render_height;
+}
+float pc_gx_render_scale() { return present().render_scale; }
+void pc_gx_set_render_scale(float scale) { present().render_scale = scale; }
+bool pc_gx_depth_with_stencil() { return present().depth_with_stencil; }
+
+void pc_gx_alloc_depth_texture(int width, int height) {
+    if (!pc_gl.glTexImage2D) return;
+    if (present().depth_with_stencil)
+        pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                           GL_UNSIGNED_INT_24_8, nullptr);
+    else
+        pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                           GL_UNSIGNED_INT, nullptr);
+}

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "pc_port/gx/hooks/present.h"
 
@@ -22,6 +24,11 @@ struct Present {
     PcGxCopyTextures copies;
     PcGxCopyClear copy_clear;
     bool side_strips_saved = true;
+    int render_width = 640;
+    int render_height = 480;
+    float render_scale = 2.0f / 3.0f;
+    bool depth_with_stencil = true;
+    std::vector<std::string> gl_checks; // the labels asked for, in order
 };
 Present& present();
 

@@ -16,3 +16,5 @@ using zbtest::fake::gx::vr_render;
 bool bw_render_hud_canvas_drawing() { return vr_render().hud_canvas; }
 bool bw_render_capture_mode_on() { return vr_render().capture_mode; }
 bool bw_render_stereo_world_pass_on() { return vr_render().stereo_world_pass; }
+bool bw_render_has_multiview2() { return vr_render().multiview2; }
+void bw_render_eye_params(PcGxEyeParams* out) { *out = vr_render().eye_params; }

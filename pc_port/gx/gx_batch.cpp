@@ -1,0 +1,247 @@
+#include "pc_port/gx/gx_batch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_submit.h"
+#include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/hooks/vr_render.h"
+
+namespace {
+
+constexpr size_t kVertexBytes = sizeof(BatchVertex);
+// A fence is waited for in slices of this many nanoseconds, at most a second
+// in all: a driver whose fence never signals must not hang the game.
+constexpr GLuint64 kWaitSliceNs = 10'000'000;
+constexpr int kWaitSlices = 100;
+
+const PcEnvSwitch kVboMap("ZIBBET_VBO_MAP", PcEnvRule::ExactlyOne);
+
+struct BatchState {
+    DrawBatch batch;
+    VertexRing ring;
+    PcGxBatchStats stats;
+};
+
+BatchState g_batch;
+
+bool fences_available() { return pc_gl.glFenceSync && pc_gl.glClientWaitSync && pc_gl.glDeleteSync; }
+
+void close_batch() {
+    g_batch.batch.open = false;
+    g_batch.batch.merged_count = 0;
+}
+
+void delete_fence(const RingFence& f) {
+    if (pc_gl.glDeleteSync) pc_gl.glDeleteSync(f.sync);
+}
+
+// True once the fence has signalled; false after the whole bounded wait.
+bool wait_for(const RingFence& f) {
+    GLenum r = pc_gl.glClientWaitSync(f.sync, 0, 0);
+    for (int slice = 0; slice < kWaitSlices; ++slice) {
+        if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) return true;
+        if (r == GL_WAIT_FAILED) return false;
+        r = pc_gl.glClientWaitSync(f.sync, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitSliceNs);
+    }
+    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+}
+
+void new_store(size_t capacity) {
+    pc_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+}
+
+// A fence that never signals: writing over its range could change what the
+// GPU still draws, so the store is replaced and writing starts again at 0.
+void orphan_for_stuck_fence() {
+    VertexRing& r = g_batch.ring;
+    if (!r.stuck_fence_logged) {
+        r.stuck_fence_logged = true;
+        std::printf(
+            "[PC GX] a vertex-ring fence did not signal within a second: the ring's store is replaced "
+            "instead of written over\n");
+        std::fflush(stdout);
+    }
+    for (const RingFence& f : r.fences) delete_fence(f);
+    r.fences.clear();
+    new_store(r.capacity);
+    r.write_offset = r.fenced_to = 0;
+    ++g_batch.stats.orphaned_for_stuck_fence;
+}
+
+// Waits for and deletes every fence in [begin, end) (all when `all`); false
+// when one never signalled (the ring was orphaned then).
+bool retire_fences(size_t begin, size_t end, bool all) {
+    VertexRing& r = g_batch.ring;
+    for (size_t i = 0; i < r.fences.size();) {
+        const RingFence f = r.fences[i];
+        if (!all && !(f.start < end && f.end > begin)) {
+            ++i;
+            continue;
+        }
+        if (!wait_for(f)) {
+            orphan_for_stuck_fence();
+            return false;
+        }
+        delete_fence(f);
+        r.fences.erase(r.fences.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return true;
+}
+
+size_t doubled_to_fit(size_t capacity, size_t bytes) {
+    while (capacity < bytes) capacity *= 2;
+    return capacity;
+}
+
+void upload_mapped(const void* data, size_t bytes) {
+    VertexRing& r = g_batch.ring;
+    if (r.capacity < bytes) {
+        retire_fences(0, 0, true);
+        r.capacity = doubled_to_fit(r.capacity, bytes);
+        new_store(r.capacity);
+        r.write_offset = r.fenced_to = 0;
+    } else if (r.write_offset + bytes > r.capacity) {
+        pc_gx_fence_vertex_ring(r.write_offset);
+        r.write_offset = r.fenced_to = 0;
+    }
+    retire_fences(r.write_offset, r.write_offset + bytes, false);
+    void* p = pc_gl.glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.write_offset),
+                                     static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    bool written = false;
+    if (p) {
+        std::memcpy(p, data, bytes);
+        written = pc_gl.glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    }
+    if (!written)
+        pc_gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.write_offset), static_cast<GLsizeiptr>(bytes),
+                              data);
+}
+
+void upload_sub_data(const void* data, size_t bytes) {
+    VertexRing& r = g_batch.ring;
+    if (r.capacity - r.write_offset < bytes) {
+        r.capacity = doubled_to_fit(r.capacity, bytes);
+        new_store(r.capacity);
+        r.write_offset = 0;
+    }
+    pc_gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.write_offset), static_cast<GLsizeiptr>(bytes), data);
+}
+
+void draw_batch() {
+    DrawBatch& b = g_batch.batch;
+    VertexRing& r = g_batch.ring;
+    const size_t count = b.vertices.size();
+    const size_t bytes = count * kVertexBytes;
+    if (pc_gx_ring_mapped())
+        upload_mapped(b.vertices.data(), bytes);
+    else
+        upload_sub_data(b.vertices.data(), bytes);
+    pc_gx_check_gl_error("batch upload");
+    const GLint first = static_cast<GLint>(r.write_offset / kVertexBytes);
+    pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
+    pc_gx_check_gl_error("batch draw");
+    ++g_batch.stats.draws;
+    g_batch.stats.vertices += count;
+    r.write_offset += bytes;
+    r.in_flight += bytes;
+}
+
+} // namespace
+
+DrawBatch& pc_gx_batch() { return g_batch.batch; }
+VertexRing& pc_gx_vertex_ring() { return g_batch.ring; }
+const PcGxBatchStats& pc_gx_batch_stats() { return g_batch.stats; }
+
+bool pc_gx_batching_on() {
+    static const bool off = [] {
+        const char* v = std::getenv("ZIBBET_BATCH");
+        return v && v[0] == '0';
+    }();
+    return !off;
+}
+
+bool pc_gx_ring_mapped() { return kVboMap.on() && pc_gl.glMapBufferRange && pc_gl.glUnmapBuffer && fences_available(); }
+
+void pc_gx_batch_primitive(const BatchVertex* vertices, size_t count, uint32_t primitive, uint64_t key) {
+    DrawBatch& b = g_batch.batch;
+    const int mode = pc_gx_gl_mode(primitive);
+    if (b.open && pc_gx_batching_on() && b.state_key == key && b.gl_mode == mode) {
+        // Nothing but the vertices: the program, uniforms and textures are
+        // the open batch's.
+        pc_gx_expand_primitive(vertices, count, primitive, b.vertices);
+        ++b.merged_count;
+        return;
+    }
+    if (b.open)
+        pc_gx_flush_batch();
+    else
+        b.vertices.clear();
+    const bool was_flushing = g_gx.flushing;
+    g_gx.flushing = true;
+    pc_gx_draw(false, 0.0);
+    g_gx.flushing = was_flushing;
+    pc_gx_check_gl_error("uniform upload");
+    b.open = true;
+    b.state_key = key;
+    b.gl_mode = mode;
+    b.merged_count = 1;
+    pc_gx_expand_primitive(vertices, count, primitive, b.vertices);
+}
+
+void pc_gx_flush_batch() {
+    DrawBatch& b = g_batch.batch;
+    ++g_batch.stats.flush_calls;
+    if (b.open && !b.vertices.empty() && !bw_render_capture_mode_on() && pc_gx_backend_usable()) draw_batch();
+    // In capture mode the batch is only recorded for the shadow pass (not
+    // built yet): nothing is drawn and the ring is left as it is.
+    b.vertices.clear();
+    close_batch();
+}
+
+void pc_gx_prepare_vertex_ring() {
+    if (!g_gx_backend.started) return;
+    VertexRing& r = g_batch.ring;
+    pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
+    if (!pc_gx_ring_mapped()) {
+        new_store(r.capacity);
+        r.write_offset = 0;
+        r.in_flight = 0;
+        return;
+    }
+    r.in_flight = 0;
+    pc_gx_fence_vertex_ring(r.write_offset);
+    for (size_t i = 0; i < r.fences.size();) {
+        const GLenum s = pc_gl.glClientWaitSync(r.fences[i].sync, 0, 0);
+        if (s == GL_ALREADY_SIGNALED || s == GL_CONDITION_SATISFIED) {
+            delete_fence(r.fences[i]);
+            r.fences.erase(r.fences.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void pc_gx_fence_vertex_ring(size_t end) {
+    VertexRing& r = g_batch.ring;
+    if (fences_available() && r.fenced_to < end) {
+        const GLsync sync = pc_gl.glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (sync) r.fences.push_back(RingFence{sync, r.fenced_to, end});
+    }
+    r.fenced_to = end;
+}
+
+void pc_gx_reset_batch() {
+    g_batch.batch.open = false;
+    g_batch.batch.merged_count = 0;
+    g_batch.batch.vertices.clear();
+    g_batch.ring.fences.clear();
+    g_batch.ring = VertexRing{};
+    g_batch.stats = PcGxBatchStats{};
+}

@@ -1,0 +1,328 @@
+// Batching and the vertex ring: which glDrawArrays calls a sequence of
+// primitives makes (through the counting shim), what a change of state
+// draws, and how the ring grows, wraps and survives a fence that never
+// signals (each ring mode in a child process of its own).
+#include <SDL_opengl.h>
+
+#include <cmath>
+
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_uniforms.h"
+#include "tests/pc_port/gx/gx_draw_test.h"
+#include "tests/support/child_process.h"
+#include "tests/support/gl_call_counter.h"
+
+using namespace gxtest;
+
+namespace {
+
+class GxBatch : public GxDrawTest {
+protected:
+    void SetUp() override {
+        GxDrawTest::SetUp();
+        gltest::install();
+        gltest::clear();
+    }
+};
+
+int64_t draw_arg(size_t nth, size_t index) {
+    const gltest::GlCall* c = gltest::find("glDrawArrays", nth);
+    return c && index < c->ints.size() ? c->ints[index] : -1;
+}
+
+void line_strip() {
+    use_positions_and_colors();
+    GXBegin(GX_PRIM_LINE_STRIP, 0, 3);
+    for (float x : {-1.0f, 0.0f, 1.0f}) {
+        GXPosition3f(x, 0.0f, 0.0f);
+        GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+}
+
+TEST_F(GxBatch, EqualQuadsAreOneDraw) {
+    draw_quad({1, 2, 3, 255}, false);
+    draw_quad({4, 5, 6, 255}, false);
+    EXPECT_EQ(gltest::count("glDrawArrays"), 0u);
+    pc_gx_flush_batch();
+    ASSERT_EQ(gltest::count("glDrawArrays"), 1u);
+    EXPECT_EQ(draw_arg(0, 0), GL_TRIANGLES);
+    EXPECT_EQ(draw_arg(0, 2), 12);
+    EXPECT_EQ(pc_gx_batch_stats().draws, 1u);
+}
+
+TEST_F(GxBatch, QuadThenLineStripAreTwoDraws) {
+    draw_quad({1, 2, 3, 255}, false);
+    line_strip();
+    pc_gx_flush_batch();
+    ASSERT_EQ(gltest::count("glDrawArrays"), 2u);
+    EXPECT_EQ(draw_arg(0, 0), GL_TRIANGLES);
+    EXPECT_EQ(draw_arg(1, 0), GL_LINES);
+    EXPECT_EQ(draw_arg(1, 2), 4); // the strip of three as two lines
+}
+
+TEST_F(GxBatch, TevSetterWaitsForTheNextPrimitiveAViewportFlushesAtOnce) {
+    draw_quad({1, 2, 3, 255}, false);
+    GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF);
+    EXPECT_EQ(gltest::count("glDrawArrays"), 0u) << "only the key changed";
+    draw_quad({1, 2, 3, 255}, false);
+    EXPECT_EQ(gltest::count("glDrawArrays"), 1u) << "the next submission found another key";
+    GXSetViewport(0, 0, 320, 240, 0, 1);
+    EXPECT_EQ(gltest::count("glDrawArrays"), 2u) << "a viewport change draws the batch first";
+}
+
+TEST_F(GxBatch, FiveVerticesAfterFourAnnouncedDrawFour) {
+    use_positions_and_colors();
+    GXBegin(GX_PRIM_QUADS, 0, 4);
+    for (int i = 0; i < 5; ++i) {
+        GXPosition3f(static_cast<float>(i), 0.0f, 0.0f);
+        GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+    pc_gx_flush_batch();
+    ASSERT_EQ(gltest::count("glDrawArrays"), 1u);
+    EXPECT_EQ(draw_arg(0, 2), 6);
+}
+
+TEST_F(GxBatch, FullScreenQuadWhilePillarboxedIsDrawnAlone) {
+    zbtest::fake::gx::present().pillarbox = true;
+    draw_quad({1, 2, 3, 255}, false);
+    EXPECT_EQ(gltest::count("glDrawArrays"), 1u) << "drawn before the pillarbox comes back";
+    EXPECT_TRUE(zbtest::fake::gx::present().pillarbox);
+    EXPECT_EQ(zbtest::fake::gx::present().pillarbox_changes, 2);
+}
+
+TEST_F(GxBatch, CaptureModeDrawsNothingAndKeepsTheRing) {
+    const size_t offset = pc_gx_vertex_ring().write_offset;
+    zbtest::fake::gx::vr_render().capture_mode = true;
+    draw_quad({1, 2, 3, 255});
+    EXPECT_EQ(gltest::count("glDrawArrays"), 0u);
+    EXPECT_EQ(pc_gx_vertex_ring().write_offset, offset);
+    EXPECT_FALSE(pc_gx_batch().open);
+    EXPECT_TRUE(pc_gx_batch().vertices.empty());
+}
+
+// Each pair differs in one input the key once left out: both primitives are
+// drawn, each with its own uniforms.
+TEST_F(GxBatch, PairsDifferingInSelectorFogOrTintAreTwoDraws) {
+    struct Pair {
+        const char* what;
+        void (*first)();
+        void (*second)();
+        bool pixels_differ;
+    };
+    const Pair pairs[] = {
+        {"konstant selector",
+         [] {
+             GXSetTevKonstColor(0, {255, 0, 0, 255});
+             GXSetTevKonstColor(1, {0, 255, 0, 255});
+             GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_KONST);
+             GXSetTevKonstColorSel(0, 12);
+         },
+         [] { GXSetTevKonstColorSel(0, 13); }, true},
+        {"output tint", [] {}, [] { GXSetOutTint(0, 1, 1); }, true},
+        {"fog", [] {},
+         [] {
+             g_gx.fog_requested = true;
+             g_gx.fog_start = 10;
+             pc_gx_state_touched();
+         },
+         false},
+        {"per-pixel lighting", [] {}, [] { pc_gx_set_per_pixel_lighting(true); }, false},
+    };
+    for (const Pair& p : pairs) {
+        reset_all();
+        GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
+        gltest::clear();
+        p.first();
+        draw_quad({200, 200, 200, 255}, false);
+        // The first quad alone, read back after its own draw.
+        pc_gx_flush_batch();
+        const auto before = centre_pixel();
+        p.second();
+        draw_quad({200, 200, 200, 255});
+        EXPECT_EQ(gltest::count("glDrawArrays"), 2u) << p.what;
+        if (p.pixels_differ) {
+            EXPECT_NE(centre_pixel(), before) << p.what;
+        }
+    }
+}
+
+TEST_F(GxBatch, KeyIgnoresALightNoEnabledChannelUses) {
+    use_positions_and_colors();
+    GXSetChannelControl(GX_CHAN_COLOR0A0, 1, 0, 1, 0x01, 0, 2);
+    GXBegin(GX_PRIM_TRIANGLES, 0, 3);
+    const uint64_t key = pc_gx_state_key();
+    GXLightObj light{};
+    GXInitLightPos(&light, 1, 2, 3);
+    GXLoadLightObjImm(&light, 0x04); // slot 2: no channel's mask names it
+    EXPECT_EQ(pc_gx_state_key(), key);
+    GXLoadLightObjImm(&light, 0x01); // slot 0: channel 0 lights with it
+    EXPECT_NE(pc_gx_state_key(), key);
+}
+
+// ---- the uniform cache ----
+
+class GxUniformCache : public GxBatch {
+protected:
+    int32_t location() const { return pc_gx_ubershader_locations().loc[kUNumStages]; }
+    int32_t float_location() const { return pc_gx_ubershader_locations().loc[kUDstAlpha]; }
+    int32_t vec_location() const { return pc_gx_ubershader_locations().loc[kUTevPrev]; }
+    void SetUp() override {
+        GxBatch::SetUp();
+        pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+        pc_gx_bump_uniform_gen();
+        gltest::clear();
+    }
+};
+
+TEST_F(GxUniformCache, RepeatedValueIsOneCallAnotherProgramAndBackReachesGlAgain) {
+    ASSERT_GE(location(), 0);
+    pc_gx_uniform1i(location(), 5);
+    pc_gx_uniform1i(location(), 5);
+    EXPECT_EQ(gltest::count("glUniform1i"), 1u);
+    pc_gx_bump_uniform_gen(); // another program
+    pc_gx_bump_uniform_gen(); // and back
+    pc_gx_uniform1i(location(), 5);
+    EXPECT_EQ(gltest::count("glUniform1i"), 2u);
+}
+
+TEST_F(GxUniformCache, FloatsCompareAsFloatsVectorsBitForBit) {
+    ASSERT_GE(float_location(), 0);
+    pc_gx_uniform1f(float_location(), 0.0f);
+    pc_gx_uniform1f(float_location(), -0.0f);
+    EXPECT_EQ(gltest::count("glUniform1f"), 1u) << "-0.0 equals 0.0 as a float";
+    pc_gx_uniform1f(float_location(), NAN);
+    pc_gx_uniform1f(float_location(), NAN);
+    EXPECT_EQ(gltest::count("glUniform1f"), 3u) << "NaN never matches";
+    pc_gx_uniform4f(vec_location(), 0, 0, 0, 0);
+    pc_gx_uniform4f(vec_location(), 0, -0.0f, 0, 0);
+    EXPECT_EQ(gltest::count("glUniform4f"), 2u) << "-0.0 differs bit for bit";
+    pc_gx_uniform4f(vec_location(), 0, -0.0f, 0, 0);
+    EXPECT_EQ(gltest::count("glUniform4f"), 2u);
+}
+
+TEST_F(GxUniformCache, LocationsOutsideTheCache) {
+    pc_gx_uniform1i(512, 1);
+    pc_gx_uniform1i(512, 1);
+    EXPECT_EQ(gltest::count("glUniform1i"), 2u) << "512 bypasses the cache";
+    pc_gl.glGetError(); // the program has no uniform there
+    gltest::clear();
+    pc_gx_uniform1i(-1, 1);
+    pc_gx_uniform4f(-1, 1, 2, 3, 4);
+    pc_gx_uniform_mat4(-1, g_gx.pos_mtx[0].m);
+    EXPECT_EQ(gltest::total(), 0u) << "-1 never reaches GL";
+}
+
+TEST_F(GxUniformCache, FullyCachedSecondDrawMakesNoProgramOrUniformCall) {
+    draw_quad({1, 2, 3, 255});
+    pc_gx_state_touched(); // a new key, the same values
+    gltest::clear();
+    draw_quad({1, 2, 3, 255});
+    EXPECT_EQ(gltest::count("glUseProgram"), 0u);
+    EXPECT_EQ(gltest::count("glUniform1i"), 0u);
+    EXPECT_EQ(gltest::count("glUniform4f"), 0u);
+    EXPECT_EQ(gltest::count("glUniform4i"), 0u);
+    EXPECT_EQ(gltest::count("glUniformMatrix4fv"), 0u);
+}
+
+// ---- the ring, in child processes (ZIBBET_VBO_MAP is read once) ----
+
+void fill_batch(size_t vertices) {
+    DrawBatch& b = pc_gx_batch();
+    b.open = true;
+    b.gl_mode = 4;
+    b.vertices.assign(vertices, BatchVertex{});
+}
+
+TEST(GxRingChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs as a child of GxRing";
+    reset_all();
+    ASSERT_TRUE(draw_ready());
+    const bool mapped = pc_gx_ring_mapped();
+    VertexRing& r = pc_gx_vertex_ring();
+    GXInvalidateVertexCache();
+    // A small batch, then a pass start: with mapped writing a fence now
+    // guards it.
+    fill_batch(6);
+    pc_gx_flush_batch();
+    GXInvalidateVertexCache();
+    std::printf("[test] mapped=%d fences=%zu\n", mapped, r.fences.size());
+    // 17 MiB: the ring doubles to 32 MiB.
+    gltest::install();
+    fill_batch((17u << 20) / 80 + 1);
+    pc_gx_flush_batch();
+    std::printf("[test] capacity=%zu fences=%zu waits=%zu\n", r.capacity, r.fences.size(),
+                gltest::count("glClientWaitSync"));
+    // A batch that does not fit at the end wraps (mapped) or orphans.
+    r.write_offset = r.capacity - 80 * 3;
+    gltest::clear();
+    fill_batch(6);
+    pc_gx_flush_batch();
+    std::printf("[test] after wrap offset=%zu stores=%zu\n", r.write_offset, gltest::count("glBufferData"));
+    if (mapped) {
+        // A fence that never signals: waited for a bounded time, then the
+        // store is replaced instead of written over.
+        pc_gl.glClientWaitSync = [](GLsync, GLbitfield, GLuint64) -> GLenum { return GL_TIMEOUT_EXPIRED; };
+        GXInvalidateVertexCache(); // fences the last batch: it never signals now
+        r.write_offset = 0;
+        fill_batch(6);
+        pc_gx_flush_batch();
+        std::printf("[test] stuck orphans=%llu fences=%zu offset=%zu\n",
+                    static_cast<unsigned long long>(pc_gx_batch_stats().orphaned_for_stuck_fence), r.fences.size(),
+                    r.write_offset);
+    }
+    std::fflush(stdout);
+    gltest::uninstall();
+}
+
+TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
+    for (const char* mode : {"0", "1"}) {
+        zbtest::ChildOptions opt;
+        opt.env = {{"ZIBBET_VBO_MAP", mode}, {"ZIBBET_SHADER_CACHE", "0"}};
+        opt.timeout_ms = 120000;
+        const zbtest::ChildResult r = zbtest::run_self("GxRingChild.Run", opt);
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        const bool mapped = mode[0] == '1';
+        EXPECT_NE(r.out.find(mapped ? "[test] mapped=1 fences=1" : "[test] mapped=0 fences=0"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(mapped ? "[test] capacity=33554432 fences=0 waits=1"
+                                    : "[test] capacity=33554432 fences=0 waits=0"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(
+            r.out.find(mapped ? "[test] after wrap offset=480 stores=0" : "[test] after wrap offset=480 stores=1"),
+            std::string::npos)
+            << r.out;
+        if (mapped) {
+            EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("[PC GX] a vertex-ring fence did not signal within a second"), std::string::npos)
+                << r.out;
+        }
+    }
+}
+
+TEST(GxBatchChild, NoMerging) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs as a child of GxBatch";
+    reset_all();
+    ASSERT_TRUE(draw_ready());
+    gltest::install();
+    gltest::clear();
+    draw_quad({1, 2, 3, 255}, false);
+    draw_quad({1, 2, 3, 255}, false);
+    std::printf("[test] draws=%zu\n", gltest::count("glDrawArrays"));
+    std::fflush(stdout);
+    gltest::uninstall();
+}
+
+TEST(GxBatchOff, EveryPrimitiveIsItsOwnDraw) {
+    zbtest::ChildOptions opt;
+    opt.env = {{"ZIBBET_BATCH", "0"}, {"ZIBBET_SHADER_CACHE", "0"}};
+    opt.timeout_ms = 120000;
+    const zbtest::ChildResult r = zbtest::run_self("GxBatchChild.NoMerging", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[test] draws=2"), std::string::npos) << r.out;
+}
+
+} // namespace
