@@ -18,7 +18,7 @@ ResetManager::ResetManager(float holdSeconds) {
 
 bool ResetManager::fadeStep() {
     fadeTime += sys ? sys->deltaTime : 1.0f / 60.0f;
-    if (fadeTime > kFadeSeconds) {
+    if (fadeTime >= kFadeSeconds) {
         fadeTime = kFadeSeconds;
         return true;
     }

@@ -125,6 +125,7 @@ void System::retraceWatchdog(std::uint32_t) {
     const std::int32_t limit = s->cpuLockCount.load();
     if (limit > 0 && std::uint32_t(limit) < count) {
         pc_os_report("cpuLockCount %d retraceCount %d\n", limit, int(count));
+        std::fflush(stdout); // the halt may end the process before the buffer goes out
         haltWithMessage("system/retrace", 0, "CPU LOCKED!");
     }
 }
