@@ -85,6 +85,7 @@ Section::Section(QFWDisplay* givenDisplay, QKRHeap* parentHeap, bool withDisplay
     // Taken first: a heap made while the root is current becomes current.
     prevHeap = QKRHeap::getCurrentHeap();
     heap = QKRExpHeap::create(0xFFFFFFFF, parentHeap, true);
+    if (!heap) QUTException::panic(kSource, __LINE__, "no room for the section's heap\n");
     heap->becomeCurrentHeap();
     if (withDisplay) {
         if (givenDisplay) {

@@ -153,3 +153,49 @@ TEST(GameFlow, SectionFlags) {
 }
 
 } // namespace
+
+namespace {
+
+float gSeenDeltaTime[2] = {0.0f, 0.0f};
+int gChildCount = 0;
+
+// A child that changes deltaTime behind frameScale's back.
+class LeakyChild : public Section {
+public:
+    LeakyChild(int index_, QKRHeap* parent) : Section(nullptr, parent, true), index(index_) { fadeTime = 0.0f; }
+    bool doLoading() override {
+        gSeenDeltaTime[index] = sys->deltaTime;
+        return false;
+    }
+    bool doUpdate() override {
+        sys->deltaTime = 0.5f;
+        running = 0;
+        return false;
+    }
+    void doDraw(Graphics&) override {}
+    int index;
+};
+
+class TestMenu : public MenuSection {
+public:
+    TestMenu() : MenuSection(nullptr) {}
+    Section* createChildSection(QKRHeap* heap) override { return new LeakyChild(gChildCount++, heap); }
+    bool doUpdate() override { return false; }
+    void doDraw(Graphics&) override {}
+};
+
+TEST(MenuSection, ChildrenStartFromFrameScale) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* menu = new TestMenu();
+        menu->runChildSection();
+        HCHECK(sys->deltaTime == 0.5f);
+        menu->runChildSection();
+        HCHECK(gSeenDeltaTime[1] == sys->frameScale / 60.0f);
+        HCHECK(menu->child == nullptr);
+        HCHECK(QKRHeap::getCurrentHeap() == menu->heap);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
