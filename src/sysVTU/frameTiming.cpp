@@ -10,41 +10,21 @@
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTFader.h"
-#include "QSystem/QUtility/hooks/sysVTU.h"
 #include "System.h"
+#include "frameTimingState.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/host/hooks/system.h"
 #include "pc_port/host/pc_video.h"
 
 namespace {
 
 constexpr const char* kSource = "src/sysVTU/frameTiming";
 
-struct TimingState {
-    std::int32_t retracesPerFrame = 1;
-    bool useDeltaTime = false;
-    float targetDt = 1.0f / 60.0f;
-    float smoothedDt = 0.0f;
-    std::uint64_t lastTime = 0;
-    float timeScale = 1.0f;
-    float tickAccum = 0.0f;
-    std::uint32_t tickDue = 1;
-    int origTickAlways = -1; // -1: the switch not read yet
-    int fpsMode = 0;         // the settings' value until the settings layer answers it
-    std::uint64_t (*timeBase)() = pc_os_get_time;
-};
-
-TimingState g;
+TimingState& g = gFrameTiming;
 thread_local FrameTimeStats t_stats;
 
 bool origTickAlways() {
     if (g.origTickAlways < 0) g.origTickAlways = std::getenv("ZIBBET_ORIG_TICK_ALWAYS") ? 1 : 0;
     return g.origTickAlways == 1;
-}
-
-int clampedMonitorRate() {
-    const int rate = int(pc_video_get_refresh_rate() + 0.5);
-    return std::clamp(rate, 30, 360);
 }
 
 float ticksPerSecond() { return float(pc_os_bus_clock / 4); }
@@ -127,25 +107,19 @@ void resetForTest() {
 
 } // namespace frame_timing
 
-int System::getDisplayRate() {
-    switch (g.fpsMode) {
-    case 2: return 120;
-    case 3: return clampedMonitorRate();
-    default: return 60;
-    }
-}
-
 void System::setFrameRate(int retraces) {
     g.tickAccum = 0.0f;
     g.retracesPerFrame = retraces;
     const int mode = g.fpsMode;
     pc_video_set_driver_vsync_wanted(mode == 3);
-    int multiple = mode == 2 ? 2 : mode == 3 ? (clampedMonitorRate() + 30) / 60 : 1;
+    int multiple = mode == 2 ? 2 : mode == 3 ? (frameTimingMonitorRate() + 30) / 60 : 1;
     const bool measuredAllowed = mode > 0;
     g.useDeltaTime = false;
     float frameTime;
     if (retraces == 2 && measuredAllowed) {
-        const float period = mode == 2 ? 1.0f / 120.0f : mode == 3 ? 1.0f / float(clampedMonitorRate()) : 1.0f / 60.0f;
+        const float period = mode == 2   ? 1.0f / 120.0f
+                             : mode == 3 ? 1.0f / float(frameTimingMonitorRate())
+                                         : 1.0f / 60.0f;
         g.useDeltaTime = true;
         g.targetDt = period;
         multiple = 1;
@@ -198,8 +172,3 @@ void System::updateFrameTiming() {
     }
     advanceTick();
 }
-
-int pc_video_refresh_rate() { return System::getDisplayRate(); }
-
-// The pads' repeat and the fader count only frames that advance game time.
-std::uint32_t sysGetFrameStep() { return g.tickDue; }

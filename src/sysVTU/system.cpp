@@ -23,10 +23,6 @@
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
-#include "pc_port/host/hooks/system.h"
-
-System* sys = nullptr;
-unsigned int gameFrameCounter = 0;
 
 namespace {
 
@@ -86,18 +82,6 @@ void System::createSubsystems() {
 int System::run() {
     gameFlow->run();
     return 0;
-}
-
-void System::heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment) {
-    std::fprintf(stderr, "[PC Port] Memory Alloc Error! heap=%p size=%u align=%d\n", static_cast<void*>(heap), size,
-                 alignment);
-    std::fflush(stderr);
-    const unsigned heapLow = unsigned(reinterpret_cast<std::uintptr_t>(heap));
-    const int totalFree = heap ? int(heap->getTotalFreeSize()) : 0;
-    const int largestFree = heap ? int(heap->getFreeSize()) : 0;
-    QUTException::panic("src/sysVTU/system", __LINE__,
-                        "Memory Alloc Error!\n%x (size %d) align(%d)\nRestTotal=%d\nRestFree =%d\n", heapLow, int(size),
-                        alignment, totalFree, largestFree);
 }
 
 void System::pushCurrentHeap(QKRHeap* heap) {
@@ -245,21 +229,3 @@ void System::clearCurrentDisplay(QFWDisplay* d) {
 }
 
 float System::getTimeMs() { return float(pc_os_get_tick() / (pc_os_bus_clock / 4000)); }
-
-bool pc_vi_system_clock(uint32_t* section_ticks, float* frame_time) {
-    if (!sys) return false;
-    if (section_ticks) *section_ticks = gameFrameCounter;
-    if (frame_time) *frame_time = sys->deltaTime;
-    return true;
-}
-
-bool pc_vi_system_heap_figures(pc_vi_heap_figures* out) {
-    QKRHeap* system = QKRHeap::getSystemHeap();
-    if (!system || !out) return false;
-    out->system_total_free = std::int32_t(system->getTotalFreeSize());
-    out->system_free = std::int32_t(system->getFreeSize());
-    QKRHeap* current = QKRHeap::getCurrentHeap();
-    out->current_heap = current;
-    out->current_total_free = current ? std::int32_t(current->getTotalFreeSize()) : -1;
-    return true;
-}
