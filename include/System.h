@@ -2,19 +2,31 @@
 // frame time every part of the game reads. Reached through `sys`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "DvdThread.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/host/pc_vi.h"
 
 class GameFlow;
+class QFWDisplay;
+class QKRExpHeap;
 class QKRHeap;
+class ResetManager;
 
 class System {
 public:
     // Once, before the constructor: sets up the in-house framework.
     static void initialize();
-    // The render mode in use: 608 x 448.
+    // The render mode in use (one of four rows; row 0 unless a saved video
+    // mode says otherwise).
     static const pc_render_mode* getRenderMode();
+    static int getRenderModeIndex();
+    static const pc_render_mode* getRenderModeRow(int index);
+    // The pair a soft reset leaves for the next start: "dlav" and the index.
+    static constexpr std::uint32_t kSavedVideoModeMagic = 0x76616C64;
+    static void storeSavedVideoMode(std::uint32_t magic, std::uint8_t index);
 
     System();
     // Runs the game flow's section loop; 0 should it ever return.
@@ -24,15 +36,80 @@ public:
     // request and stops the program. Never returns.
     [[noreturn]] static void heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment);
 
-    GameFlow* gameFlow;
+    // Frame timing (frameTiming.cpp).
+    static void setFrameRate(int retraces);
+    static void reapplyFrameRate();
+    static void updateFrameTiming();
+    static float getNominalFrameTime();
+    static float getTickFraction();
+    static float getFadeLevel();
+    static int getDisplayRate();
+
+    // The heap switch of one thread's short piece of work; pairs never nest.
+    void pushCurrentHeap(QKRHeap* heap);
+    void popCurrentHeap();
+
+    // Retrace watchdog: a frame that takes more than `cpuLockCount` retraces
+    // halts the game. 0 or less switches it off.
+    static void retraceWatchdog(std::uint32_t retrace);
+    void setCpuLockCount(int n);
+    int takeCpuLockCount();
+
+    // The loader thread.
+    void startLoadJob1();
+    void startLoadJob2();
+    void loadJob1();
+    void loadJob2();
+    bool isLoadJobDone(DvdThreadCommand* command);
+    int getPendingLoadCount();
+    void queueDvdThreadCommand(DvdThreadCommand* command, IDelegate* delegate);
+    void destroyDvdThread();
+
+    // The reset manager's requests.
+    void requestReset(bool withoutVideoMode);
+    void enableReset();
+    bool isResetting() const;
+    // A disc error is never shown on this host.
+    bool isDiscError() const { return false; }
+
+    // Per display frame, in this order.
+    bool beginFrame();
+    void beginRender();
+    void endRender();
+    void endFrame();
+
+    QFWDisplay* setCurrentDisplay(QFWDisplay* d);
+    void clearCurrentDisplay(QFWDisplay* d);
+    // Switches to one of the four render modes; an index above 3 stops.
+    void setRenderMode(int index);
+
+    // Whole milliseconds of the OS tick.
+    static float getTimeMs();
+
+    pc_os_mutex_record mutex{};
+    QKRHeap* savedHeap = nullptr;
+    // Written by the retrace path and the main thread at once.
+    std::atomic<std::uint32_t> retraceCount{0};
+    std::atomic<std::int32_t> cpuLockCount{0};
+    void* currentGraphics = nullptr;
+    QKRExpHeap* systemHeap = nullptr;
+    GameFlow* gameFlow = nullptr;
+    DvdThread* dvdThread = nullptr;
+    ResetManager* resetManager = nullptr;
+    QFWDisplay* display = nullptr;
     float deltaTime;  // seconds per game frame
     float frameScale; // deltaTime * 60
+    DvdThreadCommand loadCommand;
     // 0 English, 1 French, 2 German, 4 Italian, 5 Japanese, 6 Spanish (3 is
     // never produced); set from the game configuration at start-up.
     int language = 0;
+    std::uint32_t titleFlags = 0;
+
+private:
+    void createSubsystems();
 };
 
 extern System* sys;
 
-// Game frames run so far (advanced once per game frame).
+// Game frames run so far (advanced once per display frame of a main loop).
 extern unsigned int gameFrameCounter;

@@ -1,18 +1,46 @@
-// The section loop until the sections exist: frames run through the retrace
-// wait (which presents, paces and pumps events) until the window is closed
-// and the quit path ends the process.
+// The game flow: the boot section, then the root menu for good.
 #include "gameFlow.h"
 
-#include "pc_port/host/pc_vi.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Section.h"
 #include "System.h"
 
-GameFlow::GameFlow() = default;
+std::int32_t GameFlow::sectionFlag = GameFlow::Boot;
 
+GameFlow::GameFlow() { sectionFlag = Boot; }
+
+// Each pass builds its top-level section inside a heap of its own, so that
+// nothing the section leaves behind outlives the pass.
 void GameFlow::run() {
     for (;;) {
-        ++gameFrameCounter;
-        pc_vi_wait_retrace();
+        QKRHeap* passStart = QKRHeap::getCurrentHeap();
+        QKRExpHeap* passHeap = QKRExpHeap::create(0xFFFFFFFF, passStart, true);
+        passHeap->becomeCurrentHeap();
+        createSection();
+        section->init();
+        section->run();
+        section->exit();
+        delete section;
+        section = nullptr;
+        passHeap->destroy();
+        passStart->becomeCurrentHeap();
     }
 }
 
-void* GameFlow::getActiveSection() { return nullptr; }
+Section* GameFlow::getActiveSection() { return section ? section->getActiveSection() : nullptr; }
+
+void GameFlow::createSection() {
+    QKRHeap* current = QKRHeap::getCurrentHeap();
+    switch (sectionFlag) {
+    case Boot:
+        section = new BootSection(current);
+        sectionFlag = RootMenu;
+        break;
+    case RootMenu:
+        section = new RootMenuSection(current);
+        sectionFlag = MainTitle;
+        break;
+    default: QUTException::panic("src/sysVTU/gameFlow", __LINE__, "Unknown SectionFlag. %d \n", int(sectionFlag));
+    }
+}

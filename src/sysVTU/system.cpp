@@ -1,23 +1,81 @@
-// The system object until the system layer is built: a frame time of 1/60 s,
-// a game flow and the heaps' allocation-failure handler; no loader thread or
-// managers yet. The framework's start is in systemInit.cpp, so that programs
-// that only reach the host's hooks here do not link the whole framework.
+// The system object: its heap, the loader thread and its two start-up jobs,
+// the reset manager, the per-frame calls every section makes, the heap switch
+// pairs and the retrace watchdog. The framework's start is in systemInit.cpp,
+// so that programs that only reach the host's hooks here do not link the
+// whole framework.
 #include "System.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
+#include "FrameTiming.h"
+#include "Game/GameConfig.h"
+#include "QSystem/QFramework/QFWDisplay.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRFileCache.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
-#include "QSystem/QUtility/hooks/sysVTU.h"
+#include "QSystem/QUtility/QUTVideo.h"
+#include "ResetManager.h"
 #include "gameFlow.h"
-#include "pc_port/host/hooks/system.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os_thread.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 
-System* sys = nullptr;
-unsigned int gameFrameCounter = 0;
+namespace {
 
-System::System() : gameFlow(nullptr), deltaTime(1.0f / 60.0f), frameScale(1.0f) {
+constexpr const char* kSource = "src/sysVTU/system";
+
+// The sound system is not part of this program yet: its lines are printed
+// and the game stays silent.
+bool gSoundSystemReady = false;
+
+void requireExpandingCurrentHeap(int line) {
+    QKRHeap* current = QKRHeap::getCurrentHeap();
+    if (!current || current->getHeapType() != QKRExpHeap::kHeapType)
+        QUTException::panic(kSource, line, "the current heap is not an expanding heap\n");
+}
+
+// Halts the calling thread with a message on the halt screen, or through the
+// OS panic when there is none.
+[[noreturn]] void haltWithMessage(const char* file, int line, const char* message) {
+    char text[255];
+    std::snprintf(text, sizeof text, "%s", message);
+    QUTException* halt = QUTException::getManager();
+    if (!halt) OSPanic(file, line, "%s", text);
+    static QUTException::Context context{};
+    pc_os_report("%s in \"%s\" on line %d\n", text, file, line);
+    QUTException::HaltMessage& m = QUTException::getHaltMessage();
+    m.callback = nullptr;
+    m.kind = QUTException::kUserHalt;
+    m.context = &context;
+    m.dsisr = 0;
+    m.dar = 0;
+    pc_os_send_message(QUTException::getHaltQueue(), &m, kPcOsMessageBlock);
+    for (;;) pc_os_suspend_thread(pc_os_get_current_thread());
+}
+
+} // namespace
+
+System::System() : deltaTime(1.0f / 60.0f), frameScale(1.0f) {
     sys = this;
+    pc_os_init_mutex(&mutex);
+    QKRHeap* previous = QKRHeap::getCurrentHeap();
+    systemHeap = QKRExpHeap::create(0x10A0000, nullptr, true);
+    if (systemHeap) systemHeap->becomeCurrentHeap();
+    createSubsystems();
+    if (previous) previous->becomeCurrentHeap();
+    currentGraphics = nullptr;
+    if (QUTVideo* video = QUTVideo::getManager()) video->setPostRetraceCallback(retraceWatchdog);
+    titleFlags = 0;
+}
+
+void System::createSubsystems() {
+    pc_srand(pc_os_get_tick());
+    dvdThread = new DvdThread(0x8000, 16, 29);
+    resetManager = new ResetManager(0.5f);
     gameFlow = new GameFlow();
 }
 
@@ -26,39 +84,148 @@ int System::run() {
     return 0;
 }
 
-void System::heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment) {
-    std::fprintf(stderr, "[PC Port] Memory Alloc Error! heap=%p size=%u align=%d\n", static_cast<void*>(heap), size,
-                 alignment);
-    std::fflush(stderr);
-    const unsigned heapLow = unsigned(reinterpret_cast<std::uintptr_t>(heap));
-    const int totalFree = heap ? int(heap->getTotalFreeSize()) : 0;
-    const int largestFree = heap ? int(heap->getFreeSize()) : 0;
-    QUTException::panic("src/sysVTU/system", __LINE__,
-                        "Memory Alloc Error!\n%x (size %d) align(%d)\nRestTotal=%d\nRestFree =%d\n", heapLow, int(size),
-                        alignment, totalFree, largestFree);
+void System::pushCurrentHeap(QKRHeap* heap) {
+    pc_os_lock_mutex(&mutex);
+    if (savedHeap) QUTException::panic(kSource, __LINE__, "pushCurrentHeap: a heap is already saved\n");
+    savedHeap = QKRHeap::getCurrentHeap();
+    heap->becomeCurrentHeap();
 }
 
-// Frame timing follows the display at 60 Hz until the settings and the
-// frame-rate modes exist.
-int pc_video_refresh_rate() { return 60; }
+void System::popCurrentHeap() {
+    if (!savedHeap) QUTException::panic(kSource, __LINE__, "popCurrentHeap: no heap saved\n");
+    savedHeap->becomeCurrentHeap();
+    savedHeap = nullptr;
+    pc_os_unlock_mutex(&mutex);
+}
 
-bool pc_vi_system_clock(uint32_t* section_ticks, float* frame_time) {
-    if (!sys) return false;
-    if (section_ticks) *section_ticks = gameFrameCounter;
-    if (frame_time) *frame_time = sys->deltaTime;
+void System::retraceWatchdog(std::uint32_t) {
+    System* s = sys;
+    if (!s) return;
+    const std::uint32_t count = s->retraceCount.fetch_add(1) + 1;
+    if (pc_dvd_get_drive_status() == 1) {
+        s->retraceCount = 0;
+        return;
+    }
+    const std::int32_t limit = s->cpuLockCount.load();
+    if (limit > 0 && std::uint32_t(limit) < count) {
+        pc_os_report("cpuLockCount %d retraceCount %d\n", limit, int(count));
+        std::fflush(stdout); // the halt may end the process before the buffer goes out
+        haltWithMessage("system/retrace", 0, "CPU LOCKED!");
+    }
+}
+
+void System::setCpuLockCount(int n) {
+    retraceCount = 0;
+    cpuLockCount = n;
+}
+
+int System::takeCpuLockCount() {
+    const int n = cpuLockCount.exchange(0);
+    retraceCount = 0;
+    return n;
+}
+
+void System::startLoadJob1() {
+    if (!dvdThread) return;
+    queueDvdThreadCommand(&loadCommand, new (systemHeap, 0) Delegate<System>(this, &System::loadJob1));
+}
+
+void System::startLoadJob2() {
+    if (!dvdThread) return;
+    queueDvdThreadCommand(&loadCommand, new (systemHeap, 0) Delegate<System>(this, &System::loadJob2));
+}
+
+// The sound archive decides whether the game has sound: without it, or with
+// ZIBBET_NO_AUDIO set, the game runs silent.
+static void createSoundSystem() {
+    if (!QKRHeap::getCurrentHeap()) QUTException::panic(kSource, __LINE__, "createSoundSystem: no current heap\n");
+    QKRFileCache* cache = QKRFileCache::mount("/AudioRes", QKRHeap::getCurrentHeap(), nullptr);
+    if (!cache || !cache->getResource("ZSound.aaf")) {
+        std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
+        return;
+    }
+    if (std::getenv("ZIBBET_NO_AUDIO")) {
+        std::printf("[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n");
+        return;
+    }
+    // The sound system itself is not built yet: silent, as without the file.
+    std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
+}
+
+void System::loadJob1() {
+    requireExpandingCurrentHeap(__LINE__);
+    QKRHeap* entry = systemHeap->becomeCurrentHeap();
+    Game::gameConfig.parms.apply("gameConfig.ini");
+    createSoundSystem();
+    std::fflush(stdout);
+    entry->becomeCurrentHeap();
+}
+
+void System::loadJob2() {
+    if (!gSoundSystemReady) std::printf("[PC Port] Audio: loadSoundResource skipped (no sound system)\n");
+    std::fflush(stdout);
+    requireExpandingCurrentHeap(__LINE__);
+    // The message manager, pellet configuration, stage list, play data and
+    // movie list come with their subsystems.
+}
+
+bool System::isLoadJobDone(DvdThreadCommand* command) {
+    if (dvdThread && !dvdThread->sync(command, true)) return false;
+    return !isDiscError();
+}
+
+int System::getPendingLoadCount() {
+    if (isDiscError()) return -1;
+    return dvdThread ? dvdThread->syncAll(true) : 0;
+}
+
+void System::queueDvdThreadCommand(DvdThreadCommand* command, IDelegate* delegate) {
+    if (!dvdThread) return;
+    command->setDelegate(delegate);
+    dvdThread->sendCommand(command);
+}
+
+void System::destroyDvdThread() {
+    delete dvdThread;
+    dvdThread = nullptr;
+}
+
+void System::requestReset(bool withoutVideoMode) { resetManager->request(withoutVideoMode); }
+void System::enableReset() { resetManager->permitAlways(); }
+bool System::isResetting() const { return resetManager && resetManager->state != ResetManager::Idle; }
+
+bool System::beginFrame() {
+    retraceCount = 0;
     return true;
 }
 
-bool pc_vi_system_heap_figures(pc_vi_heap_figures* out) {
-    QKRHeap* system = QKRHeap::getSystemHeap();
-    if (!system || !out) return false;
-    out->system_total_free = std::int32_t(system->getTotalFreeSize());
-    out->system_free = std::int32_t(system->getFreeSize());
-    QKRHeap* current = QKRHeap::getCurrentHeap();
-    out->current_heap = current;
-    out->current_total_free = current ? std::int32_t(current->getTotalFreeSize()) : -1;
-    return true;
+void System::beginRender() {
+    if (resetManager) resetManager->flags |= ResetManager::kRendering;
+    if (display) display->frameBegin();
 }
 
-// Until the frame timing exists every frame advances game time.
-std::uint32_t sysGetFrameStep() { return 1; }
+void System::endRender() {
+    if (resetManager) resetManager->draw();
+    if (display) display->renderEnd();
+}
+
+void System::endFrame() {
+    if (display) display->frameEnd();
+    if (resetManager) {
+        resetManager->flags &= ~ResetManager::kRendering;
+        resetManager->update();
+    }
+    pc_vi_wait_retrace();
+}
+
+QFWDisplay* System::setCurrentDisplay(QFWDisplay* d) {
+    QFWDisplay* old = display;
+    display = d;
+    return old;
+}
+
+void System::clearCurrentDisplay(QFWDisplay* d) {
+    if (display == d) display = nullptr;
+}
+
+float System::getTimeMs() { return float(pc_os_get_tick() / (pc_os_bus_clock / 4000)); }

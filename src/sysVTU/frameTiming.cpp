@@ -1,0 +1,174 @@
+// Frame timing. The display may run faster than the game's 60 Hz: a game
+// tick then falls on some display frames only, and in the measured mode the
+// game frame time follows the real one, smoothed and capped.
+#include "FrameTiming.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "QSystem/QFramework/QFWDisplay.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTFader.h"
+#include "System.h"
+#include "frameTimingState.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/host/pc_video.h"
+
+namespace {
+
+constexpr const char* kSource = "src/sysVTU/frameTiming";
+
+TimingState& g = gFrameTiming;
+thread_local FrameTimeStats t_stats;
+
+bool origTickAlways() {
+    if (g.origTickAlways < 0) g.origTickAlways = std::getenv("ZIBBET_ORIG_TICK_ALWAYS") ? 1 : 0;
+    return g.origTickAlways == 1;
+}
+
+float ticksPerSecond() { return float(pc_os_bus_clock / 4); }
+
+void recordStats(float dt) {
+    FrameTimeStats& s = t_stats;
+    s.valid = 1;
+    if (dt <= 0.0f) {
+        s.corrected = dt;
+        s.raw = dt;
+        return;
+    }
+    const float a = s.average;
+    float average = dt;
+    float carried = 0.0f;
+    if (!(a <= 0.0f || dt > 1.6f * a || dt < 0.6f * a)) {
+        average = a + (dt - a) * 0.1f;
+        carried = s.jitter;
+    }
+    const float m = dt - average + carried;
+    const float o = 0.1f * m;
+    s.average = average;
+    s.jitter = m - o;
+    s.corrected = average + o;
+    s.raw = dt;
+    s.total += double(average + o);
+}
+
+// The measured mode's frame time: the real one, never below the display
+// period, never above 1/30 s, and blended with the last frames.
+float measuredFrameTime(std::uint64_t now) {
+    float raw = g.targetDt;
+    // Converted in floating point: in integers every frame under a second
+    // would read 0 and the hitch cap would never act.
+    if (g.lastTime != 0) raw = float(double(now - g.lastTime) / double(ticksPerSecond()));
+    g.lastTime = now;
+    float dt = std::min(std::max(g.targetDt, raw), 1.0f / 30.0f);
+    if (g.smoothedDt > 0.0f) dt = g.smoothedDt * 0.8f + dt * 0.2f;
+    g.smoothedDt = dt;
+    sys->deltaTime = dt;
+    sys->frameScale = dt * 60.0f;
+    g.timeScale = dt / (1.0f / 30.0f);
+    return dt;
+}
+
+void advanceTick() {
+    const float nominal = float(g.retracesPerFrame) / 60.0f;
+    const float cur = sys ? sys->deltaTime : nominal;
+    const float period = 1.0f / float(System::getDisplayRate());
+    const int n = std::max(1, int(std::floor(cur / period + 0.5f)));
+    g.tickAccum += float(n) * period;
+    if (g.tickAccum >= nominal - 0.0001f) {
+        g.tickDue = 1;
+        g.tickAccum -= nominal;
+        if (g.tickAccum > nominal || g.tickAccum < 0.0f) g.tickAccum = 0.0f;
+    } else {
+        g.tickDue = 0;
+    }
+}
+
+} // namespace
+
+namespace frame_timing {
+
+FrameTimeStats& stats() { return t_stats; }
+void setTimeBase(std::uint64_t (*timeBase)()) { g.timeBase = timeBase ? timeBase : pc_os_get_time; }
+int fpsMode() { return g.fpsMode; }
+void setFpsMode(int mode) { g.fpsMode = mode; }
+bool tickDue() { return g.tickDue != 0; }
+bool usesMeasuredTime() { return g.useDeltaTime; }
+float targetFrameTime() { return g.targetDt; }
+float timeScale() { return g.timeScale; }
+
+void resetForTest() {
+    auto timeBase = g.timeBase;
+    g = TimingState{};
+    g.timeBase = timeBase;
+    t_stats = FrameTimeStats{};
+}
+
+} // namespace frame_timing
+
+void System::setFrameRate(int retraces) {
+    g.tickAccum = 0.0f;
+    g.retracesPerFrame = retraces;
+    const int mode = g.fpsMode;
+    pc_video_set_driver_vsync_wanted(mode == 3);
+    int multiple = mode == 2 ? 2 : mode == 3 ? (frameTimingMonitorRate() + 30) / 60 : 1;
+    const bool measuredAllowed = mode > 0;
+    g.useDeltaTime = false;
+    float frameTime;
+    if (retraces == 2 && measuredAllowed) {
+        const float period = mode == 2   ? 1.0f / 120.0f
+                             : mode == 3 ? 1.0f / float(frameTimingMonitorRate())
+                                         : 1.0f / 60.0f;
+        g.useDeltaTime = true;
+        g.targetDt = period;
+        multiple = 1;
+        frameTime = period;
+    } else {
+        multiple *= retraces;
+        frameTime = float(retraces) / 60.0f;
+    }
+    (void)multiple; // the retrace multiple paces the headset only
+    QFWDisplay* display = sys ? sys->display : nullptr;
+    if (!display) QUTException::panic(kSource, __LINE__, "no display");
+    sys->deltaTime = frameTime;
+    sys->frameScale = frameTime * 60.0f;
+    g.timeScale = frameTime / (float(g.retracesPerFrame) / 60.0f);
+    display->setRetracesPerFrame(0);
+    display->setTicksPerFrame(std::uint32_t(double(ticksPerSecond()) * double(frameTime) * 1.001001 - 100.0));
+}
+
+void System::reapplyFrameRate() {
+    if (sys && sys->display) setFrameRate(g.retracesPerFrame);
+}
+
+float System::getNominalFrameTime() { return float(g.retracesPerFrame) / 60.0f; }
+
+float System::getTickFraction() { return std::clamp(g.tickAccum / getNominalFrameTime(), 0.0f, 1.0f); }
+
+float System::getFadeLevel() {
+    QFWDisplay* display = sys ? sys->display : nullptr;
+    QUTFader* fader = display ? display->getFader() : nullptr;
+    if (!fader) return 0.0f;
+    if (fader->getStatus() == QUTFader::kCovered) return 1.0f;
+    if (fader->getStatus() == QUTFader::kClear) return 0.0f;
+    return float(fader->getAlpha()) / 255.0f;
+}
+
+void System::updateFrameTiming() {
+    const std::uint64_t now = g.timeBase();
+    float dt;
+    if (g.useDeltaTime && sys) {
+        dt = measuredFrameTime(now);
+    } else {
+        g.lastTime = now;
+        g.smoothedDt = 0.0f;
+        dt = sys ? sys->deltaTime : 0.0f;
+    }
+    recordStats(dt);
+    if (origTickAlways()) {
+        g.tickDue = 1;
+        return;
+    }
+    advanceTick();
+}

@@ -1,0 +1,285 @@
+// The section base and its frame loop. Every display frame brackets the
+// section's drawing between the system's frame and render calls; the VR,
+// movie and interpolation branches come with those subsystems, so every
+// frame here is a plain one: draw, then update.
+#include "Section.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "FrameTiming.h"
+#include "QSystem/QFramework/QFWDisplay.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTFader.h"
+#include "QSystem/QUtility/hooks/Q2D.h"
+#include "System.h"
+#include "gameFlow.h"
+
+std::uint8_t frameHeld = 0;
+std::uint8_t skipUpdate = 0;
+std::uint8_t haveFrameCopy = 0;
+
+namespace {
+
+constexpr const char* kSource = "src/sysVTU/section";
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr std::int64_t kWipeOutHoldNs = 150000000;
+
+std::int64_t monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// What the black hold after a wipe-out remembers from frame to frame.
+struct WipeHold {
+    const WipeBase* lastWipe = nullptr;
+    bool wasActive = false;
+    bool holding = false;
+    std::int64_t deadline = 0;
+    std::int64_t (*now)() = monotonicNs;
+};
+WipeHold gHold;
+
+std::uint16_t fadeFrames(float seconds) { return std::uint16_t(std::lround(seconds / kFrame)); }
+
+void blackOverFrame() {
+    const pc_render_mode* mode = System::getRenderMode();
+    const float width = float(mode->fb_width);
+    const float height = float(mode->efb_height);
+    Q2DSetOrthoPort(0.0f, 0.0f, width, height, -1.0f, 1.0f);
+    Q2DFillBox(0.0f, 0.0f, width, height, GXColor{0, 0, 0, 255});
+}
+
+// A wipe-out that has just finished keeps the screen black a little longer,
+// so the next section's first frames do not flash through.
+void holdAfterWipeOut(const WipeBase* wipe) {
+    if (!wipe || wipe != gHold.lastWipe) {
+        gHold.lastWipe = wipe;
+        gHold.wasActive = wipe && wipe->isActive();
+        gHold.holding = false;
+        return;
+    }
+    const std::int64_t now = gHold.now();
+    const bool active = wipe->isActive();
+    if (gHold.wasActive && !active && wipe->isWipeOut()) {
+        gHold.holding = true;
+        gHold.deadline = now + kWipeOutHoldNs;
+    }
+    gHold.wasActive = active;
+    if (!gHold.holding) return;
+    if (now >= gHold.deadline) {
+        gHold.holding = false;
+        return;
+    }
+    blackOverFrame();
+}
+
+} // namespace
+
+void sectionSetHoldClock(std::int64_t (*nowNs)()) { gHold.now = nowNs ? nowNs : monotonicNs; }
+bool sectionHoldingBlack() { return gHold.holding; }
+
+Section::Section(QFWDisplay* givenDisplay, QKRHeap* parentHeap, bool withDisplay) {
+    // Taken first: a heap made while the root is current becomes current.
+    prevHeap = QKRHeap::getCurrentHeap();
+    heap = QKRExpHeap::create(0xFFFFFFFF, parentHeap, true);
+    if (!heap) QUTException::panic(kSource, __LINE__, "no room for the section's heap\n");
+    heap->becomeCurrentHeap();
+    if (withDisplay) {
+        if (givenDisplay) {
+            display = givenDisplay;
+            fader = display->getFader();
+        } else {
+            const pc_render_mode* mode = System::getRenderMode();
+            display = QFWDisplay::createManager(mode, heap, 2, false);
+            fader = new QUTFader(0, 0, mode->fb_width, mode->efb_height, GXColor{0, 0, 0, 255});
+            display->setFader(fader);
+            ownsDisplay = 1;
+            sys->setCurrentDisplay(display);
+            System::setFrameRate(1);
+        }
+    }
+    graphics = new Graphics();
+    sys->currentGraphics = graphics;
+}
+
+Section::~Section() {
+    if (ownsDisplay && display) {
+        display->setFader(nullptr);
+        delete fader;
+        QFWDisplay::destroyManager();
+        sys->clearCurrentDisplay(display);
+    }
+    heap->freeAll();
+    heap->destroy();
+    sys->currentGraphics = nullptr;
+}
+
+bool Section::update() { return sys->isDiscError() ? false : doUpdate(); }
+
+void Section::draw(Graphics& g) {
+    if (!sys->isDiscError()) doDraw(g);
+}
+
+void Section::drawInit(Graphics& g, int) { drawInit(g); }
+
+void Section::exit() {
+    doExit();
+    prevHeap->becomeCurrentHeap();
+}
+
+void Section::drawWipe() {
+    if (wipe) wipe->update();
+    holdAfterWipeOut(wipe);
+    sys->endRender();
+}
+
+void Section::run() {
+    if (!display) QUTException::panic(kSource, __LINE__, "no Display manager.\n");
+    display->waitFrames(1);
+    doLoadingStart();
+    loadingPhase();
+    fadeIn();
+    mainLoop();
+    fadeOut();
+    finishWait();
+    if (exitAndWait) loaderWait();
+}
+
+void Section::loadingPhase() {
+    bool more;
+    do {
+        sys->beginFrame();
+        sys->beginRender();
+        drawWipe();
+        more = doLoading();
+        sys->endFrame();
+    } while (more || sys->isDiscError());
+}
+
+void Section::plainFrame(bool withUpdate) {
+    sys->beginFrame();
+    sys->beginRender();
+    draw(*graphics);
+    drawWipe();
+    if (withUpdate) update();
+    sys->endFrame();
+}
+
+void Section::fadeIn() {
+    drawInit(*graphics, 0);
+    if (fader) fader->startFadeIn(fadeFrames(fadeTime));
+    for (float t = 0.0f; t < fadeTime;) {
+        plainFrame(false);
+        if (!sys->isDiscError()) t += kFrame;
+    }
+}
+
+void Section::mainLoop() {
+    drawInit(*graphics, 1);
+    while (!exitAndWait && running) mainFrame();
+    // The sound scene's fade-out comes with the sound system.
+    if (fader) fader->startFadeOut(fadeFrames(fadeTime));
+}
+
+void Section::mainFrame() {
+    ++gameFrameCounter;
+    System::updateFrameTiming();
+    frameHeld = 0;
+    skipUpdate = 0;
+    sys->beginFrame();
+    sys->beginRender();
+    draw(*graphics);
+    drawWipe();
+    haveFrameCopy = 0;
+    update();
+    sys->endFrame();
+}
+
+void Section::fadeOut() {
+    drawInit(*graphics, 2);
+    for (float t = 0.0f; t < fadeTime;) {
+        plainFrame(true);
+        if (!sys->isDiscError()) t += kFrame;
+    }
+}
+
+void Section::finishWait() {
+    while (!(isFinishable() && !sys->isDiscError())) {
+        sys->beginFrame();
+        sys->beginRender();
+        drawWipe();
+        sys->endFrame();
+    }
+}
+
+void Section::loaderWait() {
+    do {
+        sys->beginFrame();
+        sys->beginRender();
+        drawWipe();
+        sys->endFrame();
+    } while (sys->getPendingLoadCount() != 0);
+}
+
+MenuSection::MenuSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, false) {}
+
+void MenuSection::runChildSection() {
+    QKRHeap* previous = QKRHeap::getCurrentHeap();
+    QKRExpHeap* childHeap = QKRExpHeap::create(0xFFFFFFFF, heap, true);
+    childHeap->becomeCurrentHeap();
+    child = createChildSection(childHeap);
+    if (child) {
+        child->init();
+        sys->deltaTime = sys->frameScale / 60.0f;
+        child->run();
+        child->exit();
+        delete child;
+        child = nullptr;
+    }
+    childHeap->destroy();
+    previous->becomeCurrentHeap();
+}
+
+void RootMenuSection::run() {
+    done = 0;
+    while (!done) {
+        running = 1;
+        runChildSection();
+    }
+}
+
+Section* RootMenuSection::createChildSection(QKRHeap* childHeap) {
+    const std::int32_t flag = GameFlow::sectionFlag;
+    std::printf("[PC Port] GameFlow::createSection flag=%d (SingleGame=%d Challenge=%d Vs=%d)\n", flag,
+                GameFlow::SingleGame, GameFlow::Challenge, GameFlow::Versus);
+    std::fflush(stdout);
+    // The story, challenge and versus games and the demo come with their
+    // subsystems; until then every flag leads to the title.
+    Section* made = new Title::Section(childHeap);
+    GameFlow::sectionFlag = GameFlow::MainTitle;
+    return made;
+}
+
+void BootSection::init() {
+    sys->enableReset();
+    sys->startLoadJob1();
+}
+
+// Both start-up jobs, one after the other, while the loading frames run.
+bool BootSection::doLoading() {
+    if (!sys->isLoadJobDone(&sys->loadCommand)) return true;
+    if (mStep == 0) {
+        mStep = 1;
+        sys->startLoadJob2();
+        return true;
+    }
+    return false;
+}
+
+bool BootSection::doUpdate() {
+    running = 0;
+    return false;
+}

@@ -1,0 +1,138 @@
+#include <atomic>
+#include <cstdint>
+#include <unistd.h>
+
+#include "Delegate.h"
+#include "DvdThread.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+
+using heaptest::inChild;
+using heaptest::makeRoot;
+
+namespace {
+
+// A delegate body that waits for the test to open its gate, so commands can
+// be caught queued and running.
+struct GatedJob {
+    std::atomic<bool> gate{false};
+    std::atomic<int> started{0};
+    std::atomic<int>* order = nullptr;
+    int id = 0;
+    int seenAt = -1;
+
+    void work() {
+        started++;
+        while (!gate.load()) usleep(200);
+        if (order) seenAt = (*order)++;
+    }
+};
+
+template <class F>
+bool waitFor(F done) {
+    for (int i = 0; i < 4000 && !done(); i++) usleep(500);
+    return done();
+}
+
+TEST(DvdThread, CommandStartsQueuedWithItsDefaults) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThreadCommand c;
+        HCHECK(c.delegate == nullptr);
+        HCHECK_EQ(c.mode, 1);
+        HCHECK_EQ(c.alignment, 32u);
+        HCHECK_EQ(c.direction, 1);
+        HCHECK_EQ(int(c.getState()), 0);
+        HCHECK(c.heap == nullptr && c.path == nullptr && c.result == nullptr);
+        // "DTLF" read as one big-endian word.
+        const unsigned char word[4] = {'D', 'T', 'L', 'F'};
+        HCHECK_EQ(DvdThreadCommand::kDoneMessage,
+                  std::uint32_t(word[0]) << 24 | std::uint32_t(word[1]) << 16 | std::uint32_t(word[2]) << 8 | word[3]);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Two commands sent back to back run in order; the non-blocking queries
+// follow them from queued to done.
+TEST(DvdThread, CommandsRunInOrderAndSyncAllCountsDown) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        std::atomic<int> order{0};
+        GatedJob a, b;
+        a.order = b.order = &order;
+        Delegate<GatedJob> da(&a, &GatedJob::work), db(&b, &GatedJob::work);
+        DvdThreadCommand ca, cb;
+        HCHECK(!thread->sync(&ca, true)); // never sent
+        ca.setDelegate(&da);
+        cb.setDelegate(&db);
+        thread->sendCommand(&ca);
+        thread->sendCommand(&cb);
+        HCHECK(waitFor([&] { return a.started.load() == 1; }));
+        HCHECK_EQ(int(ca.getState()), 1);
+        HCHECK(!thread->sync(&ca, true));
+        HCHECK_EQ(thread->syncAll(true), 2);
+        HCHECK_EQ(b.started.load(), 0);
+        a.gate = true;
+        HCHECK(waitFor([&] { return b.started.load() == 1; }));
+        HCHECK(thread->sync(&ca, true));
+        HCHECK_EQ(thread->syncAll(true), 1);
+        b.gate = true;
+        HCHECK(thread->sync(&cb, false));
+        HCHECK_EQ(thread->syncAll(true), 0);
+        HCHECK_EQ(a.seenAt, 0);
+        HCHECK_EQ(b.seenAt, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A blocking sync on a command already done leaves its reply queue alone; a
+// blocking syncAll waits for every command sent.
+TEST(DvdThread, BlockingWaits) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        GatedJob a;
+        a.gate = true;
+        Delegate<GatedJob> da(&a, &GatedJob::work);
+        DvdThreadCommand c;
+        c.setDelegate(&da);
+        thread->sendCommand(&c);
+        HCHECK(waitFor([&] { return thread->sync(&c, true); }));
+        HCHECK_EQ(c.doneQueue.count, 1); // the completion nobody had to read
+        HCHECK(thread->sync(&c, false));
+        HCHECK_EQ(c.doneQueue.count, 1);
+
+        // Sent again: the old completion does not end the new wait early.
+        GatedJob slow[3];
+        Delegate<GatedJob> ds[3] = {
+            {&slow[0], &GatedJob::work}, {&slow[1], &GatedJob::work}, {&slow[2], &GatedJob::work}};
+        DvdThreadCommand cs[3];
+        for (int i = 0; i < 3; i++) {
+            cs[i].setDelegate(&ds[i]);
+            thread->sendCommand(&cs[i]);
+        }
+        c.setDelegate(&da);
+        thread->sendCommand(&c);
+        for (auto& s : slow) s.gate = true;
+        HCHECK_EQ(thread->syncAll(false), 0);
+        for (auto& s : slow) HCHECK_EQ(s.started.load(), 1);
+        HCHECK_EQ(int(c.getState()), 2);
+        HCHECK_EQ(a.started.load(), 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(DvdThread, DelegateCommandWithoutDelegateStops) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        DvdThreadCommand c;
+        c.setDelegate(nullptr);
+        thread->sendCommand(&c);
+        thread->sync(&c, false);
+    });
+    EXPECT_TRUE(r.aborted()) << r.out << r.err;
+    EXPECT_NE(r.err.find("loader command without a delegate"), std::string::npos) << r.err;
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "ResetManager.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/assets_tree.h"
+
+using heaptest::inChild;
+using heaptest::makeRoot;
+
+namespace {
+
+// The system object on a bare root heap: no framework, so no halt screen and
+// no video.
+System* bareSystem() {
+    makeRoot(8u << 20);
+    return new System();
+}
+
+TEST(SystemObject, ConstructionBuildsHeapLoaderAndResetManager) {
+    auto r = inChild([] {
+        System* s = bareSystem();
+        HCHECK(sys == s);
+        HCHECK(s->systemHeap != nullptr && s->dvdThread != nullptr && s->resetManager != nullptr);
+        HCHECK(s->gameFlow != nullptr);
+        HCHECK(s->frameScale == 1.0f && s->language == 0 && s->titleFlags == 0);
+        // The heap current before the constructor is current again.
+        HCHECK(QKRHeap::getCurrentHeap() == QKRHeap::getRootHeap());
+        HCHECK_EQ(s->getPendingLoadCount(), 0);
+        s->destroyDvdThread();
+        HCHECK(s->dvdThread == nullptr);
+        s->startLoadJob1(); // nothing to send it to
+        HCHECK(s->isLoadJobDone(&s->loadCommand));
+        HCHECK_EQ(s->getPendingLoadCount(), 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(SystemObject, HeapSwitchPairs) {
+    auto r = inChild([] {
+        System* s = bareSystem();
+        QKRHeap* before = QKRHeap::getCurrentHeap();
+        s->pushCurrentHeap(s->systemHeap);
+        HCHECK(QKRHeap::getCurrentHeap() == s->systemHeap);
+        s->popCurrentHeap();
+        HCHECK(QKRHeap::getCurrentHeap() == before);
+        HCHECK(s->savedHeap == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+
+    struct Case {
+        const char* name;
+        void (*misuse)(System*);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"push twice",
+         [](System* s) {
+             s->pushCurrentHeap(s->systemHeap);
+             s->pushCurrentHeap(s->systemHeap);
+         },
+         "pushCurrentHeap: a heap is already saved"},
+        {"pop alone", [](System* s) { s->popCurrentHeap(); }, "popCurrentHeap: no heap saved"},
+    };
+    for (const Case& c : cases) {
+        auto bad = inChild([&] { c.misuse(bareSystem()); });
+        EXPECT_TRUE(bad.aborted()) << c.name << bad.err;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.name << bad.err;
+    }
+}
+
+// The watchdog counts retraces since the frame began and fires on the one
+// past the limit; at 0 it never does.
+TEST(SystemObject, RetraceWatchdog) {
+    auto off = inChild([] {
+        System* s = bareSystem();
+        s->setCpuLockCount(0);
+        for (int i = 0; i < 100; i++) System::retraceWatchdog(i);
+        HCHECK_EQ(s->retraceCount.load(), 100u);
+        s->beginFrame();
+        HCHECK_EQ(s->retraceCount.load(), 0u);
+    });
+    EXPECT_CHILD_OK(off);
+
+    zbtest::ChildOptions verbose;
+    verbose.env["ZIBBET_VERBOSE"] = "1";
+    auto fired = inChild(
+        [] {
+            System* s = bareSystem();
+            s->setCpuLockCount(5);
+            for (int i = 1; i <= 5; i++) System::retraceWatchdog(i);
+            std::printf("five retraces passed\n");
+            std::fflush(stdout);
+            System::retraceWatchdog(6);
+        },
+        verbose);
+    EXPECT_TRUE(fired.aborted()) << fired.out << fired.err;
+    EXPECT_NE(fired.out.find("five retraces passed\ncpuLockCount 5 retraceCount 6\n"), std::string::npos) << fired.out;
+    EXPECT_NE(fired.err.find("OSPanic system/retrace:0: CPU LOCKED!"), std::string::npos) << fired.err;
+}
+
+TEST(SystemObject, RenderModes) {
+    auto plain = inChild([] {
+        systest::startSystem();
+        HCHECK_EQ(System::getRenderModeIndex(), 0);
+        const pc_render_mode* m = System::getRenderMode();
+        HCHECK(m->tv_mode == 0 && m->fb_width == 608 && m->efb_height == 448 && m->xfb_mode == 1);
+        HCHECK(m->vi_x_origin == 27 && m->vi_width == 666 && m->vfilter[2] == 12);
+        HCHECK(m->sample_pattern[11][1] == 6 && m->field_rendering == 0);
+        const pc_render_mode* pal = System::getRenderModeRow(2);
+        HCHECK(pal->tv_mode == 4 && pal->xfb_height == 538 && pal->vi_x_origin == 25 && pal->vi_width == 670);
+        HCHECK(System::getRenderModeRow(1)->vfilter[3] == 22 && System::getRenderModeRow(1)->xfb_mode == 0);
+        sys->setRenderMode(2);
+        HCHECK_EQ(System::getRenderModeIndex(), 2);
+        sys->setRenderMode(2); // the same mode leaves the video alone
+        HCHECK_EQ(System::getRenderModeIndex(), 2);
+    });
+    EXPECT_CHILD_OK(plain);
+
+    auto saved = inChild([] {
+        System::storeSavedVideoMode(System::kSavedVideoModeMagic, 3);
+        systest::startSystem();
+        HCHECK_EQ(System::getRenderModeIndex(), 3);
+        HCHECK_EQ(System::getRenderMode()->tv_mode, 20u);
+    });
+    EXPECT_CHILD_OK(saved);
+
+    auto unknown = inChild([] {
+        systest::startSystem();
+        sys->setRenderMode(4);
+    });
+    EXPECT_TRUE(unknown.aborted()) << unknown.err;
+    EXPECT_NE(unknown.err.find("unknown renderMode:4 \n"), std::string::npos) << unknown.err;
+}
+
+// A reset the game has not permitted yet is dropped; once permitted, the
+// picture fades for a quarter second and the process ends with status 0.
+TEST(SystemObject, ResetFadesThenExits) {
+    auto dropped = inChild([] {
+        System* s = bareSystem();
+        s->requestReset(true);
+        HCHECK_EQ(s->resetManager->flags, ResetManager::kRequested | ResetManager::kNoVideoMode);
+        s->resetManager->update();
+        HCHECK_EQ(s->resetManager->flags, 0u);
+        HCHECK(!s->isResetting());
+    });
+    EXPECT_CHILD_OK(dropped);
+
+    auto reset = inChild([] {
+        System* s = bareSystem();
+        s->enableReset();
+        s->requestReset(false);
+        s->resetManager->update();
+        HCHECK(s->isResetting());
+        for (int frame = 1; frame < 40; frame++) {
+            std::printf("fade frame %d alpha %d\n", frame, s->resetManager->coverAlpha());
+            std::fflush(stdout);
+            s->resetManager->update();
+        }
+        std::printf("still running\n");
+    });
+    EXPECT_TRUE(reset.exited_with(0)) << reset.out << reset.err;
+    EXPECT_EQ(reset.out.find("still running"), std::string::npos);
+    EXPECT_NE(reset.out.find("fade frame 15 alpha 238\nfade frame 16 alpha 255\n"), std::string::npos) << reset.out;
+    EXPECT_EQ(reset.out.find("fade frame 17 "), std::string::npos) << reset.out;
+}
+
+// Load job 1 says whether the game has sound: no sound archive, or the
+// archive with ZIBBET_NO_AUDIO set.
+TEST(SystemObject, LoadJobAudioLines) {
+    const std::string missing =
+        "[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n";
+    const std::string skipped = "[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n";
+    auto runJobs = [] {
+        System* s = systest::startSystem();
+        s->startLoadJob1();
+        while (!s->isLoadJobDone(&s->loadCommand)) {}
+        s->startLoadJob2();
+        while (!s->isLoadJobDone(&s->loadCommand)) {}
+        HCHECK(QKRHeap::getCurrentHeap() == QKRHeap::getRootHeap());
+    };
+    {
+        zbtest::AssetsTree tree;
+        tree.mkdir("AudioRes");
+        auto r = inChild(runJobs);
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find(missing), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("[PC Port] Audio: loadSoundResource skipped (no sound system)\n"), std::string::npos);
+    }
+    {
+        zbtest::AssetsTree tree;
+        tree.write("AudioRes/ZSound.aaf", std::string(64, '\0'));
+        zbtest::ChildOptions opt;
+        opt.env["ZIBBET_NO_AUDIO"] = "1";
+        auto r = inChild(runJobs, opt);
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find(skipped), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(missing), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
