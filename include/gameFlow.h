@@ -5,9 +5,13 @@ class ISectionMgr {
 public:
     virtual void run() = 0;
     virtual void* getActiveSection() = 0;
+
+protected:
+    // Never deleted through the interface; the flow is owned as itself.
+    ~ISectionMgr() = default;
 };
 
-class GameFlow : public ISectionMgr {
+class GameFlow final : public ISectionMgr {
 public:
     GameFlow();
     void run() override;

@@ -45,6 +45,6 @@ public:
 
 private:
     uint16_t mCount;
-    uint16_t mPad;
+    [[maybe_unused]] uint16_t mPad;
     const Q3DTexHeader* mHeaders;
 };

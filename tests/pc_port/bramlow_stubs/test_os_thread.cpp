@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, CancelBlocked,
                                            BlockedCase{"Send", send_to_full_queue},
                                            BlockedCase{"ConditionWait", wait_on_condition},
                                            BlockedCase{"Sleep", sleep_on_queue}, BlockedCase{"Suspend", suspend_self}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(GuestThread, CancellingItselfEndsAtTheNextWait) {
     static std::atomic<int> after_cancel{0};
