@@ -1,6 +1,7 @@
 # The outside libraries the modules use, found once for the project's build and
 # for the fuzz build below tests/fuzz.
 find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)

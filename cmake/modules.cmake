@@ -189,8 +189,8 @@ function(zb_embed_file target symbol namespace file)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${symbol}.cpp)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DIN=${file} -DOUT=${out} -DSYMBOL=${symbol} -DNAMESPACE=${namespace}
-            -P ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
-    DEPENDS ${file} ${CMAKE_SOURCE_DIR}/cmake/embed_file.cmake
+            -P ${ZB_ROOT}/cmake/embed_file.cmake
+    DEPENDS ${file} ${ZB_ROOT}/cmake/embed_file.cmake
     COMMENT "Embedding ${file}")
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -111,7 +111,7 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, ActiveUi& u
         switch (result.kind) {
         case Kind::Installed:
             rememberInstallation(installDir);
-            completeInstall(installDir, result.installedNow, options.extractOnly, active.get());
+            completeInstall(installDir, result.installedNow, options.extractOnly, active.get(), ui.hub);
             ui.hub = nullptr; // the finish closes the window
             return finishInstall(installDir, options.play, active, options.extractOnly);
         case Kind::Failed:

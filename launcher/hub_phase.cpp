@@ -20,11 +20,6 @@ namespace {
 constexpr const char* kShortcutsQuestion =
     "Start Project Brimwater 2 from your desktop or the Start menu, without opening its folder.";
 
-void printLine(const std::string& text) {
-    std::fputs((text + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
 void showShortcutProblem(HubWindow& hub, const std::string& problem) {
     if (!problem.empty()) hub.ask("Shortcut not made", problem, "OK", "", true);
 }

@@ -6,7 +6,7 @@ ZB_PACKAGES=(
   libssl-dev zlib1g-dev
   clang libclang-rt-14-dev clang-format lld
   libarchive-tools
-  python3
+  python3 python3-vdf
   xvfb xauth
 )
 

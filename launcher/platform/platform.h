@@ -54,6 +54,9 @@ std::string escapeBackslashes(std::string_view text);
 std::string trimBlanks(std::string_view text);
 // Without leading and trailing spaces, tabs, carriage returns and line feeds.
 std::string trimLine(std::string_view text);
+// Writes the text and a line end to the output stream and flushes it: the
+// flows' log lines, which tests read from the launcher's output.
+void printLine(const std::string& text);
 
 // --- Environment -----------------------------------------------------------
 

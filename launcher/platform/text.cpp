@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
 #include <system_error>
 
@@ -144,6 +145,11 @@ std::string trimBlanks(std::string_view text) {
 
 std::string trimLine(std::string_view text) {
     return trimmed(text, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+void printLine(const std::string& text) {
+    std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 std::u16string buildCommandLine(const std::filesystem::path& program, const std::vector<std::string>& args) {

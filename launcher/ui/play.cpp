@@ -11,14 +11,6 @@
 
 namespace zibbet::launcher {
 namespace fs = std::filesystem;
-namespace {
-
-void printLine(const std::string& text) {
-    std::fputs((text + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
-
-} // namespace
 
 void startInstalledGame(const fs::path& folder) { startGame(folder, folder / gameProgramFileName()); }
 

@@ -32,3 +32,10 @@ zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
+# Steam's key-value formats: the text reader, and the binary reader whose
+# accepted lists must write back byte for byte.
+zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
+# The launcher's desktop entries: the recorded launcher read from any file,
+# and every path without a control byte written and read back unchanged.
+zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
