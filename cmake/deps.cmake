@@ -8,3 +8,5 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(IMGUI IMPORTED_TARGET imgui)
+# XXH64 names the textures (texture hash names and the variant cache).
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)

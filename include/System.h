@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc_port/host/pc_vi.h"
+
 class GameFlow;
 class QKRHeap;
 
@@ -11,6 +13,8 @@ class System {
 public:
     // Once, before the constructor: sets up the in-house framework.
     static void initialize();
+    // The render mode in use: 608 x 448.
+    static const pc_render_mode* getRenderMode();
 
     System();
     // Runs the game flow's section loop; 0 should it ever return.

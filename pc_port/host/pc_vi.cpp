@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/pc_ai.h"
 #include "pc_port/host/hooks/modes.h"
@@ -275,6 +276,9 @@ void pc_vi_wait_retrace() {
     if (g_pre_callback) g_pre_callback(n);
     if (g_post_callback) g_post_callback(n);
     pc_ai_pump();
+    // From here on the work is the host's own: what it allocates (event
+    // queues, overlay and present state) must outlive every game heap.
+    PcHostHeapScope host_heap;
     if (switches().f1_at == long(n)) f1menu_request_open();
     run_frame_hooks();
     pc_gx_present();

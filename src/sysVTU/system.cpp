@@ -1,6 +1,7 @@
 // The system object until the system layer is built: a frame time of 1/60 s,
-// a game flow and the heaps' allocation-failure handler; no heaps, loader
-// thread or managers yet.
+// a game flow and the heaps' allocation-failure handler; no loader thread or
+// managers yet. The framework's start is in systemInit.cpp, so that programs
+// that only reach the host's hooks here do not link the whole framework.
 #include "System.h"
 
 #include <cstdint>
@@ -8,13 +9,12 @@
 
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/hooks/sysVTU.h"
 #include "gameFlow.h"
 #include "pc_port/host/hooks/system.h"
 
 System* sys = nullptr;
 unsigned int gameFrameCounter = 0;
-
-void System::initialize() {}
 
 System::System() : gameFlow(nullptr), deltaTime(1.0f / 60.0f), frameScale(1.0f) {
     sys = this;
@@ -49,5 +49,16 @@ bool pc_vi_system_clock(uint32_t* section_ticks, float* frame_time) {
     return true;
 }
 
-// No system heap exists yet.
-bool pc_vi_system_heap_figures(pc_vi_heap_figures*) { return false; }
+bool pc_vi_system_heap_figures(pc_vi_heap_figures* out) {
+    QKRHeap* system = QKRHeap::getSystemHeap();
+    if (!system || !out) return false;
+    out->system_total_free = std::int32_t(system->getTotalFreeSize());
+    out->system_free = std::int32_t(system->getFreeSize());
+    QKRHeap* current = QKRHeap::getCurrentHeap();
+    out->current_heap = current;
+    out->current_total_free = current ? std::int32_t(current->getTotalFreeSize()) : -1;
+    return true;
+}
+
+// Until the frame timing exists every frame advances game time.
+std::uint32_t sysGetFrameStep() { return 1; }

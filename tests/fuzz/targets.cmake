@@ -32,6 +32,13 @@ zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
+# The halt screen's map-file search over text read in 32-byte blocks.
+zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
+# The texture side's readers of outside data: console images with their hash
+# names, pack images (DDS and PNG) and the block decoders.
+zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(texpack_image LIBS texture gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(block_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
 # Steam's key-value formats: the text reader, and the binary reader whose
 # accepted lists must write back byte for byte.
 zb_fuzz_target(text_vdf LIBS launcher_steam RUN_SECONDS 5)

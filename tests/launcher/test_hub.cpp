@@ -185,10 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "update: back to the home screen (the questions above say how it went)\n",
                   3},
         PressCase{"update", false, {}, "update: back to the home screen (the questions above say how it went)\n", 3},
+        // Without a made-up Steam folder the real Steam is left alone.
         PressCase{"addsteam",
                   true,
-                  {},
+                  {{"SAPPHEL_LAUNCHER_TEST_ANSWER", "0"}},
                   "update check: offline, not asked\n"
+                  "ask: Add to Steam | (a test without SAPPHEL_LAUNCHER_TEST_STEAM_DIR: the real Steam is left "
+                  "alone) -> OK\n"
                   "addsteam: back to the home screen (the line above says how it went)\n",
                   4},
         PressCase{"shortcuts",

@@ -35,6 +35,23 @@ private:
 // when `root` does not exist.
 std::vector<std::string> listTree(const std::filesystem::path& root);
 
+// Makes `dir` the working folder for the object's lifetime, then goes back.
+class ScopedCwd {
+public:
+    explicit ScopedCwd(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScopedCwd() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+    }
+    ScopedCwd(const ScopedCwd&) = delete;
+    ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
 // GoogleTest fixture that owns a TempDir as `tmp`.
 class TempDirTest : public ::testing::Test {
 protected:

@@ -172,9 +172,13 @@ public:
     static void setWarningConsole(QUTConsole* console) { sWarningConsole = console; }
     static QUTConsole* getWarningConsole() { return sWarningConsole; }
 
+    // Until the next retrace: a whole retrace wait on the main thread; on
+    // another thread until the count moves on, at most about 100 ms (the
+    // main thread may be the one that hangs).
+    static void waitForRetrace();
+
 private:
     QUTConsoleRegistry() = default;
-    static void waitForRetrace();
 
     std::uint32_t mCount = 0;
     QGadget::TNodeLinkList mList;

@@ -5,6 +5,9 @@
 
 #include "QSystem/QKernel/hooks/QUtility.h"
 
+// The panic sink stays apart from the halt screen, so that a program that
+// only stops on assertions does not link the screen's consoles and pads.
+
 void QUTException::panic(const char* file, int line, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "System.h"
+#include "pc_port/host/hooks/system.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/support/child_process.h"
 
@@ -34,6 +36,30 @@ TEST(System, HeapErrorCallbackReportsAndStops) {
         << r.err;
     // The report comes before the panic line.
     EXPECT_LT(r.err.find("Memory Alloc Error! heap="), r.err.find("PANIC"));
+}
+
+} // namespace
+
+namespace {
+
+// The framework starts with the system layer's values; the halt screen reads
+// every pad and knows the map file. In a child: the start makes the heaps.
+TEST(System, InitializeStartsTheFrameworkWithTheSystemValues) {
+    auto r = zbtest::run_forked([] {
+        System::initialize();
+        const pc_render_mode* mode = System::getRenderMode();
+        int bad = 0;
+        bad += mode->fb_width != 608 || mode->efb_height != 448;
+        bad += QKRHeap::getErrorHandler() != &System::heapErrorCallback;
+        bad += QUTException::getMapFileCount() != 1;
+        pc_vi_heap_figures f{};
+        bad += !pc_vi_system_heap_figures(&f) || f.system_total_free <= 0 || f.current_heap == nullptr;
+        return bad;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[PC Port] QFWSystem::firstInit create systemHeap size=8388608...\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("[PC Port] QFWSystem::init complete\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+// 600 time-paced frame waits of 1/60 s against 600 frames of a plain
+// clock_nanosleep loop to the same deadlines (each frame's deadline one
+// period after the wake-up that ended the frame before), in one run.
+// Counters: the mean and shortest period of each in microseconds and the
+// ratio of the means; the display's mean must stay within 1% of the plain
+// loop's, and no frame may be shorter than the period.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <ctime>
+
+#include "QSystem/QFramework/QFWDisplay.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr std::uint32_t kTicksPerFrame = 675000; // 1/60 s at 40.5 ticks a microsecond
+constexpr std::int64_t kPeriodNs = 16666667;
+
+std::int64_t nowNs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct Periods {
+    double sumUs = 0;
+    double minUs = 1e30;
+    int count = 0;
+    void add(std::int64_t ns) {
+        const double us = double(ns) / 1000.0;
+        sumUs += us;
+        if (us < minUs) minUs = us;
+        ++count;
+    }
+};
+
+// 60 frames of the display's wait, then 60 of the plain loop, ten times:
+// the two share whatever else the machine is doing.
+constexpr int kRounds = 10;
+constexpr int kFramesPerRound = kFrames / kRounds;
+
+void displayFrames(QFWDisplay* display, Periods* periods) {
+    QFWDisplay::resetPacing();
+    display->waitForFrame(); // the first deadline is now
+    std::int64_t last = nowNs();
+    for (int i = 0; i < kFramesPerRound; ++i) {
+        display->waitForFrame();
+        const std::int64_t now = nowNs();
+        periods->add(now - last);
+        last = now;
+    }
+}
+
+void plainFrames(Periods* periods) {
+    std::int64_t last = nowNs();
+    for (int i = 0; i < kFramesPerRound; ++i) {
+        const std::int64_t deadline = last + kPeriodNs;
+        const timespec at{time_t(deadline / 1000000000), long(deadline % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) != 0) {}
+        const std::int64_t now = nowNs();
+        periods->add(now - last);
+        last = now;
+    }
+}
+
+void BM_TimePacedFrameWaits(benchmark::State& state) {
+    QFWDisplay* display = QFWDisplay::createManager(nullptr, nullptr, 2, false);
+    display->setTicksPerFrame(kTicksPerFrame);
+    Periods ours, plain;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            displayFrames(display, &ours);
+            plainFrames(&plain);
+        }
+    }
+    const double oursMean = ours.sumUs / ours.count, plainMean = plain.sumUs / plain.count;
+    state.counters["display_mean_us"] = oursMean;
+    state.counters["display_min_us"] = ours.minUs;
+    state.counters["plain_mean_us"] = plainMean;
+    state.counters["plain_min_us"] = plain.minUs;
+    state.counters["mean_ratio"] = oursMean / plainMean;
+    QFWDisplay::destroyManager();
+}
+
+} // namespace
+
+BENCHMARK(BM_TimePacedFrameWaits)->Iterations(1)->Unit(benchmark::kMillisecond);
