@@ -40,7 +40,7 @@ protected:
 };
 
 template <typename T>
-class Delegate : public IDelegate {
+class Delegate final : public IDelegate {
 public:
     using Method = void (T::*)();
     Delegate(T* object_, Method method_) : object(object_), method(method_) {}
@@ -51,7 +51,7 @@ public:
 };
 
 template <typename T, typename A>
-class Delegate1 : public IDelegate1<A> {
+class Delegate1 final : public IDelegate1<A> {
 public:
     using Method = void (T::*)(A);
     Delegate1(T* object_, Method method_) : object(object_), method(method_) {}
@@ -62,7 +62,7 @@ public:
 };
 
 template <typename T, typename A, typename B>
-class Delegate2 : public IDelegate2<A, B> {
+class Delegate2 final : public IDelegate2<A, B> {
 public:
     using Method = void (T::*)(A, B);
     Delegate2(T* object_, Method method_) : object(object_), method(method_) {}
@@ -73,7 +73,7 @@ public:
 };
 
 template <typename T, typename A, typename B, typename C>
-class Delegate3 : public IDelegate3<A, B, C> {
+class Delegate3 final : public IDelegate3<A, B, C> {
 public:
     using Method = void (T::*)(A, B, C);
     Delegate3(T* object_, Method method_) : object(object_), method(method_) {}

@@ -24,8 +24,8 @@ public:
         : str{char(code_ >> 24), char(code_ >> 16), char(code_ >> 8), char(code_), 0}, code(code_) {}
 
     void setID(uint32_t code);
-    ID32& operator=(uint32_t code) {
-        setID(code);
+    ID32& operator=(uint32_t code_) {
+        setID(code_);
         return *this;
     }
     uint32_t getID() const { return code; }

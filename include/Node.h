@@ -26,4 +26,8 @@ public:
     // Prints four blanks per depth and "[name]" through the debug report,
     // then the children one level deeper.
     virtual void displayInfo(int depth);
+    // After the three operations, where a derived tree (the heap status
+    // display's) puts its own destructor, so that a node deleted through this
+    // base still runs the derived one.
+    virtual ~Node() = default;
 };

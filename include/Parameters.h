@@ -57,7 +57,7 @@ protected:
 // A value with its minimum and maximum; the limits are kept with the
 // parameter and never applied.
 template <typename T>
-class Parm : public BaseParm {
+class Parm final : public BaseParm {
 public:
     Parm(Parameters* owner, uint32_t code, const char* comment_, T value_, T minimum_, T maximum_)
         : BaseParm(owner, code, comment_), value(value_), minimum(minimum_), maximum(maximum_) {}
@@ -124,7 +124,7 @@ inline void Parm<bool>::read(Stream& s) {
 }
 
 // A string of at most maxLength characters in an array the parameter owns.
-class ParmString : public BaseParm {
+class ParmString final : public BaseParm {
 public:
     ParmString(Parameters* owner, const char* initial, int maxLength_, uint32_t code, const char* comment_);
     ~ParmString();
@@ -138,7 +138,7 @@ public:
 };
 
 // An integer chosen from a table of names (kept, never applied).
-class ParmEnum : public BaseParm {
+class ParmEnum final : public BaseParm {
 public:
     ParmEnum(Parameters* owner, const char** names, int initial, int nameCount, uint32_t code, const char* comment_)
         : BaseParm(owner, code, comment_), value(initial), valueCount(nameCount), valueNames(names) {}

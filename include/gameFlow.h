@@ -12,10 +12,11 @@ public:
     virtual Section* getActiveSection() = 0;
 
 protected:
+    // Never deleted through the interface; the flow is owned as itself.
     ~ISectionMgr() = default;
 };
 
-class GameFlow : public ISectionMgr {
+class GameFlow final : public ISectionMgr {
 public:
     // The section flag's values the flow handles itself.
     enum Flag : std::int32_t {

@@ -4,7 +4,7 @@ ZB_PACKAGES=(
   libsdl2-dev libimgui-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev zlib1g-dev libxxhash-dev
-  clang libclang-rt-14-dev clang-format
+  clang libclang-rt-14-dev clang-format lld
   libarchive-tools libarchive-dev curl
   python3 python3-vdf
   xvfb xauth

@@ -24,7 +24,7 @@ struct HitTriangle {
     Matrix34f matrix;     // identity, or the transform of the mesh the triangle came from
 };
 
-class HitTriangleList : public Sys::HitRecorder {
+class HitTriangleList final : public Sys::HitRecorder {
 public:
     int count = 0;
     int capacity = 0;

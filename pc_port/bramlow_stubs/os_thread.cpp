@@ -302,7 +302,11 @@ void pc_os_cancel_thread(pc_os_thread_record* thread) {
             s->cv.notify_all();
         }
         wake_waiter(s);
-        if (!own) {
+        // A thread cancelling itself ends at its next wait, and the unwinding
+        // marks the record ended as its last touch of it: marked here, the
+        // owner could reuse or free the record while the thread still runs.
+        if (own) return;
+        {
             {
                 PcInterruptRelease unlocked(site);
                 s->host.join();

@@ -43,7 +43,13 @@ void name_call(const char* operation, std::string detail) {
     t_detail = std::move(detail);
 }
 
-std::string file_number_detail(std::int32_t fileNo) { return "#" + std::to_string(fileNo); }
+// Appended rather than "#" + to_string(): g++ 12's optimiser reports a false
+// overlap (-Wrestrict) in the inlined string insert of the other form.
+std::string file_number_detail(std::int32_t fileNo) {
+    std::string detail = "#";
+    detail += std::to_string(fileNo);
+    return detail;
+}
 const char* or_dash(const char* s) { return s ? s : "-"; }
 
 // Every call that returns a code ends here.

@@ -38,8 +38,8 @@ class Prm;
 template <>
 class Prm<unsigned char> : public PrmBase {
 public:
-    explicit Prm(QSUList<PrmBase>* set = nullptr, uint8_t padding = 0, unsigned char initial = 0)
-        : PrmBase(set, padding), value(initial) {}
+    explicit Prm(QSUList<PrmBase>* set = nullptr, uint8_t padding_ = 0, unsigned char initial = 0)
+        : PrmBase(set, padding_), value(initial) {}
     void write(QSUOutputStream& out) override;
     void read(QSUInputStream& in) override;
 
@@ -49,8 +49,8 @@ public:
 template <>
 class Prm<short> : public PrmBase {
 public:
-    explicit Prm(QSUList<PrmBase>* set = nullptr, uint8_t padding = 0, short initial = 0)
-        : PrmBase(set, padding), value(initial) {}
+    explicit Prm(QSUList<PrmBase>* set = nullptr, uint8_t padding_ = 0, short initial = 0)
+        : PrmBase(set, padding_), value(initial) {}
     void write(QSUOutputStream& out) override;
     void read(QSUInputStream& in) override;
 
@@ -62,8 +62,8 @@ public:
 template <>
 class Prm<char*> : public PrmBase {
 public:
-    Prm(QSUList<PrmBase>* set, uint8_t padding, char* buffer, int32_t capacity)
-        : PrmBase(set, padding), value(buffer), capacity(capacity) {}
+    Prm(QSUList<PrmBase>* set, uint8_t padding_, char* buffer, int32_t capacity_)
+        : PrmBase(set, padding_), value(buffer), capacity(capacity_) {}
     void write(QSUOutputStream& out) override;
     void read(QSUInputStream& in) override;
 
@@ -108,8 +108,8 @@ class StrPrm : public PrmHio<char*> {
 public:
     using Callback = void (*)(StrPrm* parameter, void* argument);
 
-    StrPrm(QSUList<PrmBase>* set, uint8_t padding, char* buffer, int32_t capacity, int32_t fixedLength = 0)
-        : PrmHio<char*>(set, padding, buffer, capacity), fixedLength(fixedLength) {}
+    StrPrm(QSUList<PrmBase>* set, uint8_t padding_, char* buffer, int32_t capacity_, int32_t fixedLength_ = 0)
+        : PrmHio<char*>(set, padding_, buffer, capacity_), fixedLength(fixedLength_) {}
     void write(QSUOutputStream& out) override;
     void read(QSUInputStream& in) override;
 

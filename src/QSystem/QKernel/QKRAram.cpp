@@ -35,7 +35,7 @@ constexpr uint32_t kAramReadSize = 0x400;
 }
 
 // Compressed bytes read out of ARAM in transfers.
-class AramReader : public QKRDecoder::Reader {
+class AramReader final : public QKRDecoder::Reader {
 public:
     explicit AramReader(uint32_t base) : base_(base) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {

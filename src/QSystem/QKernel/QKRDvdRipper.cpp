@@ -36,7 +36,7 @@ struct OwnedDestination {
     }
 };
 
-class FileReader : public QKRDecoder::Reader {
+class FileReader final : public QKRDecoder::Reader {
 public:
     explicit FileReader(QKRDvdFile* file) : file_(file) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override;

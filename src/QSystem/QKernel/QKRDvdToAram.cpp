@@ -21,7 +21,7 @@ namespace {
 
 constexpr uint32_t kOutSize = 256;
 
-class FileReader : public QKRDecoder::Reader {
+class FileReader final : public QKRDecoder::Reader {
 public:
     explicit FileReader(QKRDvdFile* file) : file_(file) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {
@@ -33,7 +33,7 @@ private:
 };
 
 // Decoded bytes go to ARAM in transfers from a 32-byte aligned buffer.
-class AramWriter : public QKRDecoder::Writer {
+class AramWriter final : public QKRDecoder::Writer {
 public:
     explicit AramWriter(uint32_t destination) : to_(destination) {}
     bool write(const uint8_t* bytes, uint32_t count) override {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kMaxOut = 1u << 18;
 
-class MemReader : public Reader {
+class MemReader final : public Reader {
 public:
     MemReader(const uint8_t* d, size_t n) : data_(d), size_(n) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {
@@ -31,7 +31,7 @@ private:
     size_t size_;
 };
 
-class VecWriter : public Writer {
+class VecWriter final : public Writer {
 public:
     bool write(const uint8_t* bytes, uint32_t count) override {
         out.insert(out.end(), bytes, bytes + count);

@@ -1,7 +1,9 @@
 // Small helpers of the console host's tests.
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "pc_port/bramlow_stubs/os_thread.h"
@@ -20,6 +22,9 @@ bool eventually(Pred pred, std::chrono::milliseconds limit = std::chrono::millis
     }
     return true;
 }
+
+// The record's state as the host writes it from the guest thread (atomically).
+inline uint16_t state_of(pc_os_thread_record& t) { return std::atomic_ref<uint16_t>(t.state).load(); }
 
 inline bool ends(pc_os_thread_record& t) {
     return eventually([&] { return pc_os_is_thread_terminated(&t) == 1; });

@@ -120,13 +120,13 @@ TEST(GuestThread, SuspendingItselfWaitsForAResume) {
         while (stage.load() != 3) std::this_thread::sleep_for(1ms);
         return nullptr;
     }));
-    ASSERT_TRUE(eventually([&] { return t.state == kPcOsThreadWaiting; }));
+    ASSERT_TRUE(eventually([&] { return ostest::state_of(t) == kPcOsThreadWaiting; }));
     EXPECT_EQ(t.suspend_count, 1);
     std::this_thread::sleep_for(20ms);
     EXPECT_EQ(stage.load(), 1);
     pc_os_resume_thread(&t);
     ASSERT_TRUE(eventually([] { return stage.load() == 2; }));
-    EXPECT_EQ(t.state, kPcOsThreadRunning);
+    EXPECT_EQ(ostest::state_of(t), kPcOsThreadRunning);
     EXPECT_EQ(t.suspend_count, 0);
     // Suspending another thread only marks it.
     pc_os_suspend_thread(&t);
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(Waits, CancelBlocked,
                                            BlockedCase{"Send", send_to_full_queue},
                                            BlockedCase{"ConditionWait", wait_on_condition},
                                            BlockedCase{"Sleep", sleep_on_queue}, BlockedCase{"Suspend", suspend_self}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(GuestThread, CancellingItselfEndsAtTheNextWait) {
     static std::atomic<int> after_cancel{0};

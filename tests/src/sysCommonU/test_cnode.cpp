@@ -110,7 +110,7 @@ TEST(CNode, LoopsEndTheProgram) {
     EXPECT_EQ(b.next, &a);
 }
 
-struct Recorder : Node {
+struct Recorder final : Node {
     Recorder(const char* name_, std::vector<std::string>* log_) : Node(name_), log(log_) {}
     void update() override {
         log->push_back(std::string("update ") + name);

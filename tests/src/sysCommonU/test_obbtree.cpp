@@ -51,7 +51,7 @@ Matrix34f translation(float x, float y, float z) {
     return m;
 }
 
-struct Recorder : Sys::HitRecorder {
+struct Recorder final : Sys::HitRecorder {
     std::vector<int> indices;
     Matrix34f last;
     void addTransformed(const Matrix34f& a, Sys::Triangle*, Sys::VertexTable*, int index) override {

@@ -192,9 +192,9 @@ TEST(NodeObjectMgr, ManagersOfManagers) {
     struct Outer : NodeObjectMgr<GenericObjectMgr> {
         ~Outer() override {
             for (CNode* n = root.child; n;) {
-                CNode* next = n->next;
+                CNode* following = n->next;
                 delete static_cast<TObjectNode<GenericObjectMgr>*>(n);
-                n = next;
+                n = following;
             }
         }
     } outer;

@@ -28,7 +28,7 @@ Result expand(int format, const Bytes& src, Bytes& out, uint32_t length, uint32_
 }
 
 // A source read in pieces from memory; fails reads on request.
-class MemReader : public Reader {
+class MemReader final : public Reader {
 public:
     explicit MemReader(const Bytes& b) : bytes_(b) {}
     int32_t read(uint8_t* buffer, uint32_t length, uint32_t offset) override {
@@ -45,7 +45,7 @@ private:
     Bytes bytes_;
 };
 
-class VecWriter : public Writer {
+class VecWriter final : public Writer {
 public:
     bool write(const uint8_t* bytes, uint32_t count) override {
         ++chunks;
