@@ -157,9 +157,9 @@ uint32_t Q3DShapePacket::calcDiffListSize(uint32_t f) const {
     return (size + 31u) & ~31u;
 }
 
-int Q3DShapePacket::createDisplayLists(uint32_t flags) {
-    diffFlags = flags;
-    return createDoubleDisplayList(calcDiffListSize(flags));
+int Q3DShapePacket::createDisplayLists(uint32_t newDiffFlags) {
+    diffFlags = newDiffFlags;
+    return createDoubleDisplayList(calcDiffListSize(newDiffFlags));
 }
 
 int Q3DShapePacket::createTexMatrices(int kind) {

@@ -288,8 +288,8 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
         return ((d + a - 1) & ~(a - 1)) - d;
     };
     // The size is passed in: the index knows it without reading the header.
-    auto fits = [&](MemBlock* b, std::uint32_t size) {
-        return std::uint64_t(size) >= std::uint64_t(need) + offsetOf(b);
+    auto fits = [&](MemBlock* b, std::uint32_t blockSize) {
+        return std::uint64_t(blockSize) >= std::uint64_t(need) + offsetOf(b);
     };
     MemBlock* best = nullptr;
     if (mIndex) {

@@ -179,7 +179,7 @@ public:
 class TestMenu : public MenuSection {
 public:
     TestMenu() : MenuSection(nullptr) {}
-    Section* createChildSection(QKRHeap* heap) override { return new LeakyChild(gChildCount++, heap); }
+    Section* createChildSection(QKRHeap* childHeap) override { return new LeakyChild(gChildCount++, childHeap); }
     bool doUpdate() override { return false; }
     void doDraw(Graphics&) override {}
 };
