@@ -482,6 +482,9 @@ void pc_gx_load_tex_obj_key(uint64_t key, uint32_t map) {
         g_up.maps.bound[map] = 0;
         return;
     }
+    // Before a context exists there is nothing to upload into or bind; the
+    // record stays and uploads on the first load once GL is there.
+    if (!pc_gl_loaded()) return;
     PcTexRegistry& r = pc_tex_registry();
     PcTexRecord rec;
     bool have = false;
@@ -557,7 +560,7 @@ bool pc_gx_upload_texture(uint64_t key, const PcTexRecord& rec) {
 
 void pc_gx_insert_rgba_texture(uint64_t key, const uint8_t* pixels, uint16_t width, uint16_t height, uint32_t wrap_s,
                                uint32_t wrap_t) {
-    if (key == 0 || !pixels || width == 0 || height == 0) return;
+    if (key == 0 || !pixels || width == 0 || height == 0 || !pc_gl_loaded()) return;
     uint32_t texture = current_texture(key);
     if (!texture) {
         pc_gl.glGenTextures(1, &texture);
