@@ -69,7 +69,8 @@ TEST(QKRTask, RefusesRequestsPastItsCapacity) {
         // Free again: four more fit.
         HCHECK(waitFor([&] {
             for (int i = 0; i < 4; i++)
-                if (task->getRequests()[i].func) return false;
+                // The task clears a slot with an atomic store after its reply.
+                if (std::atomic_ref(task->getRequests()[i].func).load()) return false;
             return true;
         }));
         for (int i = 0; i < 4; i++) HCHECK(task->request(countingJob, nullptr, nullptr));
