@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -57,8 +58,9 @@ struct Movie {
     float volume = 1.0f;
     SDL_AudioDeviceID own_device = 0;
     bool sdl_audio_ours = false;
-    bool ring_mode = false;
-    bool muted = true;
+    // Read by the audio thread's mix without the ring's lock, so atomic.
+    std::atomic<bool> ring_mode{false};
+    std::atomic<bool> muted{true};
     std::vector<int16_t> ring;
     size_t ring_read = 0, ring_count = 0;
     double ring_fraction = 0;
