@@ -11,19 +11,15 @@
 
 #include "launcher/ui/shortcuts.h"
 #include "tests/support/fuzz_quiet.h"
+#include "tests/support/fuzz_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path scratchFile() {
-    static const fs::path file = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "zb-fuzz-desktop-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern) / "e.desktop";
-    }();
-    return file;
+    static const zbfuzz::ScratchFolder folder("desktop");
+    return folder.root() / "e.desktop";
 }
 
 void writeFile(const fs::path& p, const std::string& bytes) {

@@ -17,32 +17,26 @@
 #include "launcher/disc/disc_extract.h"
 #include "launcher/disc/disc_image.h"
 #include "tests/support/fuzz_quiet.h"
+#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Scratch {
-    fs::path root;
-    Scratch() {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "zb-fuzz-disc-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{1 << 20, 1 << 20};
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
+// Extraction writes what the image's table says: a file-size limit keeps a
+// table that names huge files from filling the disk.
+bool limitFileSizes() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1 << 20, 1 << 20};
+    return setrlimit(RLIMIT_FSIZE, &lim) == 0;
+}
 
-Scratch& scratch() {
-    static Scratch s;
-    return s;
+const fs::path& scratch() {
+    static const bool limited = limitFileSizes();
+    static const zbfuzz::ScratchFolder folder("disc");
+    (void)limited;
+    return folder.root();
 }
 
 void extractInto(std::istream& in, uint64_t discSize, const fs::path& out) {
@@ -58,8 +52,8 @@ void extractInto(std::istream& in, uint64_t discSize, const fs::path& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
-    const fs::path image = scratch().root / "image";
-    const fs::path out = scratch().root / "out";
+    const fs::path image = scratch() / "image";
+    const fs::path out = scratch() / "out";
     {
         std::ofstream f(image, std::ios::binary | std::ios::trunc);
         f.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/update/launcher_conf.h"
+#include "tests/support/fuzz_scratch.h"
 #include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
@@ -20,23 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Scratch {
-    fs::path root;
-    Scratch() {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "zb-fuzz-conf-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        root = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-};
-
-Scratch& scratch() {
-    static Scratch s;
-    return s;
+const fs::path& scratch() {
+    static const zbfuzz::ScratchFolder folder("conf");
+    return folder.root();
 }
 
 // The file's lines split at LF; with `dropCr` one trailing CR goes too, as
@@ -96,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string key = kKeys[data[0] % 3];
     const std::string value = "v" + std::to_string(data[0] / 3);
     const std::string before(reinterpret_cast<const char*>(data + 1), size - 1);
-    const fs::path dir = scratch().root;
+    const fs::path dir = scratch();
     {
         std::ofstream f(dir / "launcher.conf", std::ios::binary | std::ios::trunc);
         f << before;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "launcher/update/update_package.h"
+#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
@@ -21,14 +22,9 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-fs::path scratch() {
-    static const fs::path root = [] {
-        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string pattern = (base / "zb-fuzz-sha-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return root;
+const fs::path& scratch() {
+    static const zbfuzz::ScratchFolder folder("sha");
+    return folder.root();
 }
 
 } // namespace
