@@ -115,11 +115,11 @@ vec3 gxLit0(vec3 N, vec3 P) {
 }
 vec3 gxLit1(vec3 N, vec3 P) {
     if (uChan1En == 0) return vec3(-1.0);
-    vec3 spec = vec3(0.0);
-    if (uChan1AttnFn == 0 && uNumLights1 > 0) spec = gxSpecular(N, uLightK1[0]) * uLightColor1[0].rgb;
+    vec3 specular = vec3(0.0);
+    if (uChan1AttnFn == 0 && uNumLights1 > 0) specular = gxSpecular(N, uLightK1[0]) * uLightColor1[0].rgb;
     vec3 sum = vec3(0.0);
     if (uChan1AttnFn != 0) sum = gxLightSum(uNumLights1, N, P, uLightPos1, uLightColor1, uLightK1, uLightDir1, uLightA1);
-    return clamp(uAmbColor1.rgb + sum + spec, 0.0, 1.0);
+    return clamp(uAmbColor1.rgb + sum + specular, 0.0, 1.0);
 }
 float gxLitA0(vec3 N, vec3 P) {
     if (uChanA0En == 0) return -1.0;

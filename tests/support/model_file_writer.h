@@ -2,7 +2,7 @@
 // "bdl4"), big-endian as they lie on disc, from the file layout's
 // description: the 32-byte header and the blocks INF1, VTX1, EVP1, DRW1,
 // JNT1, SHP1, TEX1, the material blocks of material_tables.h (MAT3, MAT2,
-// MDL3) and blocks of any other tag. Tests fill a ModelFileSpec and take the
+// MDL3) and blocks of any other tag. Tests fill a ModelFileContents and take the
 // bytes, and the offset of each block to spoil it afterwards.
 #pragma once
 
@@ -84,7 +84,7 @@ struct ModelTexture {
     uint32_t imageBytes = 32;
 };
 
-struct ModelFileSpec {
+struct ModelFileContents {
     std::string kind = "bmd3";
     // INF1
     uint16_t infFlags = 0;
@@ -147,7 +147,7 @@ std::vector<uint8_t> block(const std::string& tag, F fill) {
     return w.data();
 }
 
-inline std::vector<uint8_t> inf1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> inf1(const ModelFileContents& s) {
     return block("INF1", [&](BeWriter& w) {
         w.u16(s.infFlags).u16(0xFFFF).u32(s.groupCount).u32(s.vertexCount).u32(24);
         for (auto [code, index] : s.hierarchy) w.u16(code).u16(index);
@@ -155,7 +155,7 @@ inline std::vector<uint8_t> inf1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> vtx1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> vtx1(const ModelFileContents& s) {
     return block("VTX1", [&](BeWriter& w) {
         w.zeros(56);
         w.align(32);
@@ -176,7 +176,7 @@ inline std::vector<uint8_t> vtx1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> evp1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> evp1(const ModelFileContents& s) {
     return block("EVP1", [&](BeWriter& w) {
         w.u16(uint16_t(s.envelopes.size())).u16(0xFFFF).zeros(16);
         if (!s.envelopes.empty()) {
@@ -200,7 +200,7 @@ inline std::vector<uint8_t> evp1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> drw1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> drw1(const ModelFileContents& s) {
     return block("DRW1", [&](BeWriter& w) {
         w.u16(uint16_t(s.drawMatrices.size())).u16(0xFFFF).u32(20).u32(0);
         for (auto [k, i] : s.drawMatrices) w.u8(k);
@@ -210,7 +210,7 @@ inline std::vector<uint8_t> drw1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> jnt1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> jnt1(const ModelFileContents& s) {
     return block("JNT1", [&](BeWriter& w) {
         w.u16(uint16_t(s.joints.size())).u16(0xFFFF).u32(24).u32(0).u32(0);
         for (const ModelJoint& j : s.joints) {
@@ -231,7 +231,7 @@ inline std::vector<uint8_t> jnt1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> shp1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> shp1(const ModelFileContents& s) {
     return block("SHP1", [&](BeWriter& w) {
         w.u16(uint16_t(s.shapes.size())).u16(0xFFFF).zeros(32);
         // Records: their descriptor-list offsets and first records are
@@ -292,7 +292,7 @@ inline std::vector<uint8_t> shp1(const ModelFileSpec& s) {
     });
 }
 
-inline std::vector<uint8_t> tex1(const ModelFileSpec& s) {
+inline std::vector<uint8_t> tex1(const ModelFileContents& s) {
     return block("TEX1", [&](BeWriter& w) {
         w.u16(uint16_t(s.textures.size())).u16(0xFFFF).u32(32).u32(0);
         w.align(32);
@@ -320,7 +320,7 @@ inline std::vector<uint8_t> tex1(const ModelFileSpec& s) {
 
 } // namespace modeldetail
 
-inline ModelFile buildModelFile(const ModelFileSpec& s) {
+inline ModelFile buildModelFile(const ModelFileContents& s) {
     using namespace modeldetail;
     ModelFile out;
     BeWriter w;
@@ -373,8 +373,8 @@ inline MaterialTables oneMaterial(uint8_t mode = 1) {
 
 // A model of one joint, one material and one shape of one group drawing a
 // triangle of three indexed float positions.
-inline ModelFileSpec oneTriangleModel() {
-    ModelFileSpec s;
+inline ModelFileContents oneTriangleModel() {
+    ModelFileContents s;
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}};
     s.arrays[0] = ModelArray::floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
     ModelShape sh;

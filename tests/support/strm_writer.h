@@ -12,7 +12,7 @@
 
 namespace zbtest {
 
-struct StrmSpec {
+struct StrmContents {
     uint16_t format = 1; // 0 ADPCM, 1 PCM16
     uint32_t rate = 32000;
     bool loop = false;
@@ -23,7 +23,7 @@ struct StrmSpec {
     bool truncate_last = false;                 // cut the last block short by 10 bytes
 };
 
-inline std::vector<uint8_t> strm_file(const StrmSpec& s) {
+inline std::vector<uint8_t> strm_file(const StrmContents& s) {
     BeWriter w;
     const uint32_t n = uint32_t(s.channels.size());
     const uint32_t frames = n ? uint32_t(s.channels[0].size()) : 0;

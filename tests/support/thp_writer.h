@@ -19,7 +19,7 @@ struct ThpFrame {
     std::vector<uint8_t> audio; // empty: the movie has no audio
 };
 
-struct ThpSpec {
+struct ThpContents {
     uint32_t version = 0x00011000;
     float fps = 29.97f;
     uint32_t width = 32, height = 16;
@@ -73,7 +73,7 @@ inline std::vector<uint8_t> thp_audio_block(const std::vector<int16_t>& left, co
     return w.data();
 }
 
-inline std::vector<uint8_t> thp_file(const ThpSpec& s) {
+inline std::vector<uint8_t> thp_file(const ThpContents& s) {
     const bool long_records = s.version >= 0x00011000;
     BeWriter comp;
     comp.u32(s.audio ? 2 : 1).u8(0).u8(s.audio ? 1 : 0xFF).fill(14, 0xFF);

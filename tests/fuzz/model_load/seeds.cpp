@@ -9,14 +9,14 @@
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     const auto plain = zbtest::buildModelFile(s).bytes;
     folder.put("triangle.bmd", plain);
     s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT2", "TEX1"};
     s.kind = "bmd2";
     folder.put("triangle-mat2.bmd", zbtest::buildModelFile(s).bytes);
 
-    zbtest::ModelFileSpec rich = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents rich = zbtest::oneTriangleModel();
     rich.envelopes = {{{0, 0.5f}, {0, 0.5f}}};
     rich.inverseBinds = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
     rich.drawMatrices = {{0, 0}, {1, 0}};
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     rich.materials.fogs = {zbtest::FogEntry{}};
     folder.put("rich.bmd", zbtest::buildModelFile(rich).bytes);
 
-    zbtest::ModelFileSpec dlModel = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents dlModel = zbtest::oneTriangleModel();
     dlModel.kind = "bdl4";
     zbtest::DisplayListMaterial m;
     m.list.assign(64, 0);

@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (!folder.open(argc, argv)) return 2;
     std::vector<int16_t> a(200), b(200);
     for (size_t i = 0; i < a.size(); ++i) a[i] = int16_t(8000 * std::sin(i * 0.1)), b[i] = int16_t(i * 50);
-    StrmSpec s;
+    StrmContents s;
     s.block_frames = 64;
     s.channels = {a};
     folder.put("pcm-mono.strm", strm_file(s));
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     s.channels = {a, b, a, b};
     s.truncate_last = true;
     folder.put("pcm-four-cut.strm", strm_file(s));
-    StrmSpec d;
+    StrmContents d;
     d.format = 0;
     d.block_frames = 96;
     d.channels = {a, b};

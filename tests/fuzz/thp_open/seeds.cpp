@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < l.size(); ++i) l[i] = int16_t(5000 * std::sin(i * 0.07));
     for (uint32_t version : {0x00010000u, 0x00011000u}) {
         for (bool audio : {false, true}) {
-            ThpSpec s;
+            ThpContents s;
             s.version = version;
             s.width = 16;
             s.height = 8;

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(AstTest, Pcm16StereoPlaysAtTheOutputRate) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.channels = {pattern(3000, 1), pattern(3000, 2)};
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
     EXPECT_TRUE(mix(10).at(0) == 0) << "loaded stopped";
@@ -53,7 +53,7 @@ TEST_F(AstTest, Pcm16StereoPlaysAtTheOutputRate) {
 }
 
 TEST_F(AstTest, FasterStreamStepsAndTakesTheLowerFrame) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.rate = 48000;
     s.channels = {pattern(2000, 3)};
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
@@ -68,7 +68,7 @@ TEST_F(AstTest, FasterStreamStepsAndTakesTheLowerFrame) {
 }
 
 TEST_F(AstTest, FourChannelsPlayTheFirstTwo) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.block_frames = 100;
     s.channels = {pattern(300, 1), pattern(300, 2), pattern(300, 3), pattern(300, 4)};
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
@@ -81,7 +81,7 @@ TEST_F(AstTest, FourChannelsPlayTheFirstTwo) {
 }
 
 TEST_F(AstTest, AdpcmDecodesAcrossBlocks) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.format = 0;
     s.block_frames = 160;
     std::vector<int16_t> sine(800);
@@ -96,7 +96,7 @@ TEST_F(AstTest, AdpcmDecodesAcrossBlocks) {
 }
 
 TEST_F(AstTest, TruncatedLastBlockIsNeitherCountedNorDecoded) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.block_frames = 100;
     s.channels = {pattern(300, 1)};
     s.truncate_last = true;
@@ -109,7 +109,7 @@ TEST_F(AstTest, TruncatedLastBlockIsNeitherCountedNorDecoded) {
 }
 
 TEST_F(AstTest, LoopWrapsByTheLoopLength) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.rate = 24000; // a step of 0.75
     s.loop = true;
     s.loop_start = 1000;
@@ -127,7 +127,7 @@ TEST_F(AstTest, LoopWrapsByTheLoopLength) {
 }
 
 TEST_F(AstTest, VolumeSumsAndClamps) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.channels = {std::vector<int16_t>(100, 20000)};
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
     pc_ast_start();
@@ -144,7 +144,7 @@ TEST_F(AstTest, VolumeSumsAndClamps) {
 }
 
 TEST_F(AstTest, WithoutADeviceAStreamFollowsTheClock) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.channels = {pattern(3200, 1)}; // 0.1 s
     ASSERT_EQ(load(zbtest::strm_file(s)), 1);
     pc_ast_start();
@@ -162,7 +162,7 @@ TEST_F(AstTest, StartWithNothingLoadedStaysFinishedOrStopped) {
 // Damaged files: each is refused with the message, nothing is read out of
 // bounds (ASan), and the player stays stopped.
 TEST_F(AstTest, DamagedFilesAreRefused) {
-    zbtest::StrmSpec good;
+    zbtest::StrmContents good;
     good.block_frames = 64;
     good.channels = {pattern(128, 1), pattern(128, 2)};
     const std::vector<uint8_t> base = zbtest::strm_file(good);
@@ -208,7 +208,7 @@ TEST_F(AstTest, DamagedFilesAreRefused) {
 }
 
 TEST_F(AstTest, HeaderSampleCountAndLoopEndLimitTheStream) {
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.sample_count = 150;
     s.loop = true;
     s.loop_start = 100;

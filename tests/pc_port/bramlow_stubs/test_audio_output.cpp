@@ -141,7 +141,7 @@ TEST(AudioOutput, WavDumpChild) {
     CHILD_ONLY();
     const std::string wav = std::getenv("ZIBBET_AUDIO_WAV");
     zbtest::AssetsTree tree;
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.channels = {std::vector<int16_t>(5000, 12000)};
     tree.write("loud.strm", zbtest::strm_file(s));
     pc_audio_ensure_started();
@@ -267,7 +267,7 @@ TEST(AudioOutput, LoopingStreamSoundsThroughTheDeviceChild) {
     CHILD_ONLY();
     const std::string capture = std::getenv("SDL_DISKAUDIOFILE");
     zbtest::AssetsTree tree;
-    zbtest::StrmSpec s;
+    zbtest::StrmContents s;
     s.loop = true;
     s.loop_start = 1000;
     s.loop_end = 4000;

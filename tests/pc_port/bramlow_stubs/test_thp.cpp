@@ -50,8 +50,8 @@ std::vector<int16_t> tone(size_t n, int seed) {
 
 // A movie of `frames` red-to-blue pictures, with `samples` audio samples a
 // frame when `samples` is not 0.
-zbtest::ThpSpec movie_spec(int frames, uint32_t samples = 0, uint32_t version = 0x00011000) {
-    zbtest::ThpSpec s;
+zbtest::ThpContents movie_contents(int frames, uint32_t samples = 0, uint32_t version = 0x00011000) {
+    zbtest::ThpContents s;
     s.version = version;
     s.audio = samples != 0;
     for (int i = 0; i < frames; ++i) {
@@ -72,7 +72,7 @@ protected:
         THPPlayerInit();
     }
     void TearDown() override { pc_thp_close(); }
-    int open(const zbtest::ThpSpec& s, const char* name = "/m.thp") {
+    int open(const zbtest::ThpContents& s, const char* name = "/m.thp") {
         tree.write(name[0] == '/' ? name + 1 : name, zbtest::thp_file(s));
         return THPPlayerOpen(name, 0);
     }
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(ThpTest, OpensFromTheAssetsFolderAndReportsItsLayout) {
     testing::internal::CaptureStdout();
-    ASSERT_EQ(open(movie_spec(3, 560)), 1);
+    ASSERT_EQ(open(movie_contents(3, 560)), 1);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[PC THP] assets/m.thp: 32x16, 3 frames @ 29.97 fps, audio yes (32000 Hz, 1 tracks)\n"),
               std::string::npos)
@@ -101,7 +101,7 @@ TEST_F(ThpTest, OpensFromTheAssetsFolderAndReportsItsLayout) {
 }
 
 TEST_F(ThpTest, VersionOneReadsTheShortRecords) {
-    zbtest::ThpSpec s = movie_spec(2, 280, 0x00010000);
+    zbtest::ThpContents s = movie_contents(2, 280, 0x00010000);
     s.tracks = 5; // not written in version 1.0
     ASSERT_EQ(open(s), 1);
     uint32_t video[3], audio[4];
@@ -116,9 +116,9 @@ TEST_F(ThpTest, VersionOneReadsTheShortRecords) {
 }
 
 TEST_F(ThpTest, PathsResolveThroughTheDiscLayer) {
-    tree.write("Movies/Logo.THP", zbtest::thp_file(movie_spec(1)));
+    tree.write("Movies/Logo.THP", zbtest::thp_file(movie_contents(1)));
     EXPECT_EQ(THPPlayerOpen("\\movies/logo.thp", 0), 1) << "case fallback";
-    tree.write_outside("outside.thp", std::string(zbtest::thp_file(movie_spec(1)).size(), 'x'));
+    tree.write_outside("outside.thp", std::string(zbtest::thp_file(movie_contents(1)).size(), 'x'));
     testing::internal::CaptureStdout();
     EXPECT_EQ(THPPlayerOpen("../outside.thp", 0), 0) << "nothing above assets/";
     EXPECT_EQ(THPPlayerOpen(nullptr, 0), 0);
@@ -127,7 +127,7 @@ TEST_F(ThpTest, PathsResolveThroughTheDiscLayer) {
 }
 
 TEST_F(ThpTest, PrepareDecodesTheFirstPicture) {
-    ASSERT_EQ(open(movie_spec(4)), 1);
+    ASSERT_EQ(open(movie_contents(4)), 1);
     EXPECT_EQ(pc_thp_draw_current_frame(0, 0, 10, 10), -1) << "nothing decoded yet";
     ASSERT_EQ(pc_thp_prepare(0, 0, 0), 1);
     EXPECT_EQ(pc_thp_draw_current_frame(5, 6, 640, 448), 0);
@@ -218,7 +218,7 @@ TEST_F(ThpTest, VolumeIsASeventhOfOneHundredTwentySeven) {
 }
 
 TEST_F(ThpTest, DamagedHeadersAreRefused) {
-    const std::vector<uint8_t> good = zbtest::thp_file(movie_spec(2));
+    const std::vector<uint8_t> good = zbtest::thp_file(movie_contents(2));
     auto with = [&](size_t at, std::vector<uint8_t> b) {
         std::vector<uint8_t> f = good;
         std::copy(b.begin(), b.end(), f.begin() + at);
@@ -248,7 +248,7 @@ TEST_F(ThpTest, DamagedHeadersAreRefused) {
 
 // Playback in real time, with the frame's pieces damaged one at a time.
 TEST_F(ThpTest, DamagedFramesHoldThenEndTheMovie) {
-    zbtest::ThpSpec s = movie_spec(3);
+    zbtest::ThpContents s = movie_contents(3);
     std::vector<uint8_t> file = zbtest::thp_file(s);
     // Frame 1's video size so large that 12 + V wraps in 32 bits.
     const size_t frame1 = 0x30 + 4 + 16 + 12 + 12 + s.frames[0].video.size();
@@ -269,7 +269,7 @@ TEST_F(ThpTest, DamagedFramesHoldThenEndTheMovie) {
 }
 
 TEST_F(ThpTest, BrokenPictureKeepsTheOldOne) {
-    zbtest::ThpSpec s = movie_spec(2);
+    zbtest::ThpContents s = movie_contents(2);
     // Markers that walk, but no frame header or tables for the decoder.
     s.frames[1].video = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x12, 0x34, 0x56, 0x78};
     ASSERT_EQ(open(s), 1);
@@ -284,7 +284,7 @@ TEST_F(ThpTest, BrokenPictureKeepsTheOldOne) {
 }
 
 TEST_F(ThpTest, LoopingMovieRewinds) {
-    ASSERT_EQ(open(movie_spec(2)), 1);
+    ASSERT_EQ(open(movie_contents(2)), 1);
     pc_thp_prepare(0, 1, 0);
     pc_thp_play();
     sleep_ms(120);
@@ -302,7 +302,7 @@ TEST(ThpPlayback, RingWithoutGameOutputChild) {
     CHILD_ONLY();
     zbtest::AssetsTree tree;
     constexpr uint32_t kSamples = 1068; // one frame at 29.97 fps
-    tree.write("r.thp", zbtest::thp_file(movie_spec(40, kSamples)));
+    tree.write("r.thp", zbtest::thp_file(movie_contents(40, kSamples)));
     ASSERT_EQ(THPPlayerOpen("r.thp", 0), 1);
     pc_thp_prepare(0, 0, 0);
     pc_thp_play();
@@ -327,8 +327,8 @@ TEST(ThpPlayback, RingWithoutGameOutput) {
               {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", "/nonexistent-folder/x.raw"}});
 }
 
-// The decoded audio of frames first..last of a movie spec.
-std::vector<int16_t> movie_audio(const zbtest::ThpSpec& s, int first, int last) {
+// The decoded audio of frames first..last of a movie built by the writer.
+std::vector<int16_t> movie_audio(const zbtest::ThpContents& s, int first, int last) {
     std::vector<int16_t> all, one;
     for (int i = first; i <= last; ++i) {
         pc_thp_decode_audio(s.frames[i].audio.data(), s.frames[i].audio.size(), 1.0f, one);
@@ -342,7 +342,7 @@ std::vector<int16_t> movie_audio(const zbtest::ThpSpec& s, int first, int last) 
 TEST(ThpPlayback, OwnDeviceChild) {
     CHILD_ONLY();
     zbtest::AssetsTree tree;
-    const zbtest::ThpSpec s = movie_spec(10, 1068);
+    const zbtest::ThpContents s = movie_contents(10, 1068);
     tree.write("o.thp", zbtest::thp_file(s));
     ASSERT_EQ(THPPlayerOpen("o.thp", 0), 1);
     pc_thp_prepare(0, 0, 0);
@@ -374,7 +374,7 @@ TEST(ThpPlayback, ThroughTheGameOutputChild) {
     CHILD_ONLY();
     const std::string capture = std::getenv("SDL_DISKAUDIOFILE");
     zbtest::AssetsTree tree;
-    const zbtest::ThpSpec s = movie_spec(20, 1068);
+    const zbtest::ThpContents s = movie_contents(20, 1068);
     tree.write("g.thp", zbtest::thp_file(s));
     pc_audio_ensure_started();
     ASSERT_TRUE(pc_audio_is_open());

@@ -14,7 +14,7 @@ namespace {
 
 const std::vector<uint8_t>& twoMiBModel() {
     static const std::vector<uint8_t> file = [] {
-        zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+        zbtest::ModelFileContents s = zbtest::oneTriangleModel();
         s.formats = {{9, 1, 4}, {10, 0, 4}, {13, 1, 4}};
         for (int slot : {0, 1, 5}) {
             zbtest::ModelArray a;

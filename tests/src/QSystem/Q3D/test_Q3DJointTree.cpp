@@ -65,7 +65,7 @@ Q3DMtxCalcNoAnmSoftimage gSoftimage;
 } // namespace
 
 TEST(Q3DJointFactory, RecordsThroughTheRemapTable) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     zbtest::ModelJoint a, b;
     a.kind = 0x0102;
     a.scaleComp = 0xFF;

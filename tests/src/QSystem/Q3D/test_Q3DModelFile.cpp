@@ -10,7 +10,7 @@
 namespace {
 
 using zbtest::ModelArray;
-using zbtest::ModelFileSpec;
+using zbtest::ModelFileContents;
 
 uint16_t h16(const std::vector<uint8_t>& b, size_t at) { return Q3DRead16(b.data() + at); }
 uint32_t h32(const std::vector<uint8_t>& b, size_t at) { return Q3DRead32(b.data() + at); }
@@ -22,8 +22,8 @@ uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
 bool convert(std::vector<uint8_t>& b) { return Q3DConvertModelFile(b.data(), uint32_t(b.size())); }
 
 // A model with something in every block the conversion knows.
-ModelFileSpec fullModel() {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+ModelFileContents fullModel() {
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.infFlags = 0x1002;
     s.formats = {{9, 1, 4}, {10, 0, 4}, {13, 1, 3}};
     s.arrays[1] = ModelArray::floats({0, 0, 1});
@@ -180,7 +180,7 @@ TEST(Q3DModelFile, VertexArrayUnits) {
         {"float coordinates", {{13, 1, 4}}, 5, ModelArray::floats({2}), false, true},
     };
     for (const Case& k : cases) {
-        ModelFileSpec s = zbtest::oneTriangleModel();
+        ModelFileContents s = zbtest::oneTriangleModel();
         s.formats = k.formats;
         s.arrays[k.slot] = k.array;
         zbtest::ModelFile f = zbtest::buildModelFile(s);
@@ -198,7 +198,7 @@ TEST(Q3DModelFile, VertexArrayUnits) {
 }
 
 TEST(Q3DModelFile, EnvelopeFreeBlockConvertsItsMatricesOnly) {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.inverseBinds = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     zbtest::ModelFile f = zbtest::buildModelFile(s);
     ASSERT_TRUE(convert(f.bytes));
@@ -210,7 +210,7 @@ TEST(Q3DModelFile, IndirectRecordsOnlyWellPastTheNameTable) {
     // An empty name table is 4 bytes, so the records right after it are too
     // close to count; one name moves them far enough.
     for (bool farEnough : {true, false}) {
-        ModelFileSpec s = zbtest::oneTriangleModel();
+        ModelFileContents s = zbtest::oneTriangleModel();
         zbtest::IndirectEntry ind;
         ind.present = 1;
         ind.matrices[0].m[0] = 0.25f;
@@ -226,7 +226,7 @@ TEST(Q3DModelFile, IndirectRecordsOnlyWellPastTheNameTable) {
 }
 
 TEST(Q3DModelFile, UnknownBlocksAndMarkedTexturesStayUntouched) {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.rawBlocks["XTRA"] = {0, 0, 0, 1, 0, 0, 0, 2};
     s.order.push_back("XTRA");
     s.textures = {zbtest::ModelTexture{}};
@@ -245,7 +245,7 @@ TEST(Q3DModelFile, UnknownBlocksAndMarkedTexturesStayUntouched) {
 // Vertex values a shape list sends directly reach the translator in host
 // order; indices and the command fields stay big-endian.
 TEST(Q3DModelFile, DirectShapeValues) {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.formats = {{9, 1, 4}, {13, 1, 3}};
     s.shapes[0].descriptors = {{0, 1}, {9, 1}, {13, 3}};
     zbtest::BeWriter dl;
@@ -263,7 +263,7 @@ TEST(Q3DModelFile, DirectShapeValues) {
 }
 
 TEST(Q3DModelFile, DisplayListTablesReachTheFactoryInHostOrder) {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.kind = "bdl4";
     zbtest::DisplayListMaterial m;
     m.list.assign(32, 0);

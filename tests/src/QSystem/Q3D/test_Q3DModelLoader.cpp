@@ -16,12 +16,12 @@
 
 namespace {
 
-using zbtest::ModelFileSpec;
+using zbtest::ModelFileContents;
 
 // A file buffer that lives as long as the model data made over it.
 struct File {
     std::vector<uint8_t> bytes;
-    explicit File(const ModelFileSpec& s) : bytes(zbtest::buildModelFile(s).bytes) {}
+    explicit File(const ModelFileContents& s) : bytes(zbtest::buildModelFile(s).bytes) {}
     uint32_t size() const { return uint32_t(bytes.size()); }
 };
 
@@ -37,8 +37,8 @@ void inHeap(F body) {
     EXPECT_CHILD_OK(r);
 }
 
-ModelFileSpec twoJointModel() {
-    ModelFileSpec s = zbtest::oneTriangleModel();
+ModelFileContents twoJointModel() {
+    ModelFileContents s = zbtest::oneTriangleModel();
     s.joints = {zbtest::ModelJoint{}, zbtest::ModelJoint{}};
     s.joints[1].translation[0] = 2;
     s.drawMatrices = {{0, 0}, {0, 1}};
@@ -86,7 +86,7 @@ TEST(Q3DModelLoader, MaterialBlockByKind) {
         // Both blocks: each kind reads its own (MAT2 materials of a model load
         // without instances never compare equal).
         for (const char* kind : {"bmd3", "bmd2"}) {
-            ModelFileSpec s = twoJointModel();
+            ModelFileContents s = twoJointModel();
             s.kind = kind;
             s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT2", "MAT3", "TEX1"};
             File f(s);
@@ -102,7 +102,7 @@ TEST(Q3DModelLoader, MaterialBlockByKind) {
 
 TEST(Q3DModelLoader, KindsAndEntryPoints) {
     inHeap([] {
-        ModelFileSpec s = twoJointModel();
+        ModelFileContents s = twoJointModel();
         s.kind = "bdl4";
         File dl(s);
         HCHECK(loadOf(dl) == nullptr);
@@ -110,7 +110,7 @@ TEST(Q3DModelLoader, KindsAndEntryPoints) {
         HCHECK(Q3DModelLoader::loadDisplayList(plain.bytes.data(), plain.size(), 0) == nullptr);
         HCHECK(Q3DModelLoader::load(nullptr, 0u) == nullptr);
         // Calculator value 3 gives none.
-        ModelFileSpec c = twoJointModel();
+        ModelFileContents c = twoJointModel();
         c.infFlags = 3;
         File cf(c);
         Q3DModelData* d = loadOf(cf);
@@ -120,7 +120,7 @@ TEST(Q3DModelLoader, KindsAndEntryPoints) {
 
 TEST(Q3DModelLoader, MaterialIds) {
     inHeap([] {
-        ModelFileSpec s = twoJointModel();
+        ModelFileContents s = twoJointModel();
         // Two materials sharing record 0, and a third on record 1.
         s.materials.records.push_back(zbtest::MaterialRecord{});
         s.materials.index = {0, 0, 1};
@@ -157,7 +157,7 @@ TEST(Q3DModelLoader, MaterialIds) {
 
 TEST(Q3DModelLoader, DisplayListModelFromMDL3Alone) {
     inHeap([] {
-        ModelFileSpec s = twoJointModel();
+        ModelFileContents s = twoJointModel();
         s.kind = "bdl4";
         zbtest::DisplayListMaterial m;
         m.list.assign(32, 0);
@@ -177,7 +177,7 @@ TEST(Q3DModelLoader, DisplayListModelFromMDL3Alone) {
 
 TEST(Q3DModelLoader, BillboardJointsAndEnvelopeFlags) {
     inHeap([] {
-        ModelFileSpec s = twoJointModel();
+        ModelFileContents s = twoJointModel();
         s.shapes[0].matrixType = 1;
         File f(s);
         Q3DModelData* d = loadOf(f, 0x100);
@@ -200,12 +200,12 @@ TEST(Q3DModelLoader, FilesThatDoNotFitAreRefused) {
             HCHECK(b == before);
         }
         // A draw matrix naming joint 9 of two.
-        ModelFileSpec s = twoJointModel();
+        ModelFileContents s = twoJointModel();
         s.drawMatrices = {{0, 0}, {0, 9}};
         File bad(s);
         HCHECK(loadOf(bad) == nullptr);
         // An envelope naming a joint without an inverse bind matrix.
-        ModelFileSpec e = twoJointModel();
+        ModelFileContents e = twoJointModel();
         e.envelopes = {{{1, 1.0f}}};
         e.drawMatrices = {{0, 0}, {1, 0}, {1, 0}};
         File env(e);
@@ -216,7 +216,7 @@ TEST(Q3DModelLoader, FilesThatDoNotFitAreRefused) {
         HCHECK(d != nullptr);
         if (d) HCHECK_EQ(d->jointTree.drawMtxData.fullWeightCount, 1);
         // A shape no hierarchy entry names stays null.
-        ModelFileSpec u = twoJointModel();
+        ModelFileContents u = twoJointModel();
         u.shapes.push_back(u.shapes[0]);
         File unnamed(u);
         Q3DModelData* du = loadOf(unnamed);

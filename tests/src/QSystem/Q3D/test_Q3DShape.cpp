@@ -56,7 +56,8 @@ struct Shapes {
     Q3DVertexData vertices;
     Q3DDrawMtxData drawMtx;
 
-    explicit Shapes(const zbtest::ModelFileSpec& spec, uint32_t flags = 0) : file(zbtest::buildModelFile(spec)) {
+    explicit Shapes(const zbtest::ModelFileContents& contents, uint32_t flags = 0)
+        : file(zbtest::buildModelFile(contents)) {
         EXPECT_TRUE(Q3DConvertModelFile(file.bytes.data(), uint32_t(file.bytes.size())));
         const uint8_t* blk = file.bytes.data() + file.blockAt.at("SHP1");
         EXPECT_TRUE(builder.init(blk, Q3DRead32(blk + 4)));
@@ -112,7 +113,7 @@ protected:
 } // namespace
 
 TEST_F(Q3DShapeTest, BuildsFromTheRecords) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(0, {{9, 3}}, 2), shapeOf(3, {{0, 1}, {9, 3}}), shapeOf(5, {{9, 3}}), shapeOf(1, {{9, 3}}, 0)};
     Shapes sh(s);
     ASSERT_EQ(sh.made.size(), 4u);
@@ -144,7 +145,7 @@ TEST_F(Q3DShapeTest, BuildsFromTheRecords) {
     Shapes cv(s, 0x10);
     EXPECT_EQ(cv.made[0]->shapeMtx[0]->typeTag(), Q3DKindCode("SMCV"));
     EXPECT_EQ(cv.made[1]->shapeMtx[0]->typeTag(), Q3DKindCode("SMMC"));
-    zbtest::ModelFileSpec bb = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents bb = zbtest::oneTriangleModel();
     bb.shapes = {shapeOf(1, {{9, 3}}), shapeOf(2, {{9, 3}})};
     Shapes b(bb, 0x10);
     EXPECT_EQ(b.made[0]->shapeMtx[0]->typeTag(), 0x534D4242u);
@@ -153,7 +154,7 @@ TEST_F(Q3DShapeTest, BuildsFromTheRecords) {
 }
 
 TEST_F(Q3DShapeTest, SharedVertexSetupsRunOnce) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(0, {{9, 3}}), shapeOf(0, {{9, 3}}), shapeOf(0, {{9, 2}})};
     Shapes sh(s);
     EXPECT_EQ(sh.made[0]->vertexSetup, sh.made[1]->vertexSetup);
@@ -170,7 +171,7 @@ TEST_F(Q3DShapeTest, SharedVertexSetupsRunOnce) {
 }
 
 TEST_F(Q3DShapeTest, VertexSetupList) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(0, {{9, 3}, {25, 3}})};
     Shapes sh(s);
     uint8_t nbt[36] = {};
@@ -203,7 +204,7 @@ TEST_F(Q3DShapeTest, VertexSetupList) {
 }
 
 TEST_F(Q3DShapeTest, MatrixIndexRegistersAfterAShapeThatSetsThem) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(0, {{0, 1}, {9, 3}}), shapeOf(0, {{9, 3}})};
     Shapes sh(s);
     gxrec::clear();
@@ -221,7 +222,7 @@ TEST_F(Q3DShapeTest, MatrixIndexRegistersAfterAShapeThatSetsThem) {
 }
 
 TEST_F(Q3DShapeTest, IndexedLoadsAndKeptSlots) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(3, {{0, 1}, {9, 3}})};
     Shapes sh(s);
     gxrec::clear();
@@ -234,7 +235,7 @@ TEST_F(Q3DShapeTest, IndexedLoadsAndKeptSlots) {
 }
 
 TEST_F(Q3DShapeTest, ShapesWhoseRecordsDoNotFitAreNotMade) {
-    zbtest::ModelFileSpec s = zbtest::oneTriangleModel();
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
     s.shapes = {shapeOf(0, {{9, 3}})};
     zbtest::ModelFile f = zbtest::buildModelFile(s);
     ASSERT_TRUE(Q3DConvertModelFile(f.bytes.data(), uint32_t(f.bytes.size())));
