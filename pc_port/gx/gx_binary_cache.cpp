@@ -118,6 +118,7 @@ std::string pc_gx_binary_cache_path(uint64_t hash) {
 }
 
 bool pc_gx_read_binary_cache_file(const std::string& path, PcGxCachedBinary* out) {
+    *out = PcGxCachedBinary{};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     uint8_t header[kHeaderBytes];
