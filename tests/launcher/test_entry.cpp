@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "launcher/platform/version.h"
@@ -270,4 +272,51 @@ TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
     EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
     EXPECT_TRUE(r.err.ends_with("); using the installer.\n" + noPicker)) << r.err;
     EXPECT_EQ(r.out, "installation: none found (looked in " + defaultFolder.string() + "): the Install screen\n");
+}
+
+// Ctrl-C or SIGTERM while the files are extracted: the launcher removes what
+// it made (the partial folder, and the install folder it created), says in
+// one line that nothing was kept and ends with 130. The copy is a sparse
+// image whose last file is 2 GiB of zeros, so the extraction is still at
+// work when the signal comes.
+TEST_F(Launcher, AnInterruptedExtractionKeepsNothing) {
+    const fs::path dl = writeDownload(tmp, "download");
+    const uint32_t hugeAt = 0x100000, hugeSize = 0x7fff0000;
+    const fs::path copy = tmp / "sparse.iso";
+    writeFile(copy, gameDiscBuilder().fileRef("huge.bin", hugeAt, hugeSize).image());
+    fs::resize_file(copy, uint64_t(hugeAt) + hugeSize);
+    fs::create_directories(tmp / "games");
+    for (int sig : {SIGINT, SIGTERM}) {
+        const fs::path inst = tmp / "games" / ("inst" + std::to_string(sig));
+        std::vector<std::string> argv = {ZB_LAUNCHER_PROGRAM, "--game",      copy.string(),
+                                         "--install-dir",     inst.string(), "--extract-only"};
+        ChildOptions o;
+        o.env = {{"ZIBBET_TEST_HIDDEN", "1"}, {"SAPPHEL_EXECUTABLE_PATH", (dl / "ProjectBrimwater2").string()}};
+        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+        bool sent = false;
+        o.on_output = [&](int pid, const ChildResult& soFar) {
+            if (sent || soFar.out.find("huge.bin") == std::string::npos) return;
+            sent = true;
+            kill(pid, sig);
+        };
+        ChildResult r = run_program(argv, o);
+        EXPECT_TRUE(sent) << r.out;
+        EXPECT_TRUE(r.exited_with(130)) << sig << " signal " << r.signal << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "The installation was cancelled: nothing was kept.\n") << sig;
+        EXPECT_FALSE(fs::exists(inst)) << sig << ": " << testing::PrintToString(listTree(inst));
+        EXPECT_TRUE(fs::is_directory(tmp / "games")) << "a folder that was there stays";
+    }
+}
+
+TEST_F(Launcher, AnInstallationGivenACopyAgainSaysTheCopyWasNotUsed) {
+    const fs::path dl = writeDownload(tmp, "download", 3);
+    const fs::path inst = installation("inst", 0);
+    for (const fs::path& copy : {tmp / "missing.iso", dl / "README.txt"}) {
+        auto r = run({"--game", copy.string(), "--install-dir", inst.string()}, dl);
+        EXPECT_TRUE(r.exited_with(3)) << r.err; // the download's game now plays there
+        EXPECT_TRUE(r.out.starts_with("installation: " + inst.string() +
+                                      " is already an installation of the game; the copy " + copy.string() +
+                                      " was not used.\n"))
+            << r.out;
+    }
 }
