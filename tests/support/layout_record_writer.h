@@ -85,10 +85,8 @@ struct Pic1Fields {
     std::string palette;
     uint8_t binding = 0x0F, mirror = 0;
     std::array<uint8_t, 4> black = {0, 0, 0, 0}, white = {255, 255, 255, 255};
-    std::array<std::array<uint8_t, 4>, 4> corners = {{{255, 255, 255, 255},
-                                                       {255, 255, 255, 255},
-                                                       {255, 255, 255, 255},
-                                                       {255, 255, 255, 255}}};
+    std::array<std::array<uint8_t, 4>, 4> corners = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}};
 };
 
 inline std::vector<uint8_t> write_pic1(Pic1Fields f, int64_t size = -1) {

@@ -523,10 +523,9 @@ void Q2DPane::draw(float x, float y, const Q2DGrafContext* context, bool clip, b
         pc_mtx_concat(parent->mGlobalMtx, mMtx, mGlobalMtx);
         if (visible) {
             if (clipping) {
-                mClipBox = Q2DBox{std::max(mGlobalBox.x0, parent->mClipBox.x0),
-                                  std::max(mGlobalBox.y0, parent->mClipBox.y0),
-                                  std::min(mGlobalBox.x1, parent->mClipBox.x1),
-                                  std::min(mGlobalBox.y1, parent->mClipBox.y1)};
+                mClipBox =
+                    Q2DBox{std::max(mGlobalBox.x0, parent->mClipBox.x0), std::max(mGlobalBox.y0, parent->mClipBox.y0),
+                           std::min(mGlobalBox.x1, parent->mClipBox.x1), std::min(mGlobalBox.y1, parent->mClipBox.y1)};
             }
             mDrawAlpha = mInheritAlpha ? uint8_t(parent->mDrawAlpha * mAlpha / 255) : mAlpha;
         }

@@ -122,16 +122,16 @@ bool Q2DPane::widePrepare(const Q2DGrafContext* context, WideUndo* undo) {
     const bool log = wide_debug();
     if (log && s.gw >= 0.2f * W && g_log.panes.first(mTag)) {
         std::printf("[WIDE] tag=%.8s type=0x%x w=%.1f m00=%.4f m01=%.4f m03=%.1f kids=%u W=%.0f\n", name,
-                    unsigned(getTypeID()), double(mBox.width()), double(m00), double(m01), double(m03),
-                    getChildCount(), double(W));
+                    unsigned(getTypeID()), double(mBox.width()), double(m00), double(m01), double(m03), getChildCount(),
+                    double(W));
         const auto& g = mGlobalMtx;
-        std::printf("[WIDE]   ang=%.1f,%.1f,%.1f scale=%.3f,%.3f b=(%.1f,%.1f)-(%.1f,%.1f) r0=%.3f,%.3f,%.3f,%.1f "
-                    "r1=%.3f,%.3f,%.3f,%.1f r2=%.3f,%.3f,%.3f,%.1f\n",
-                    double(mRotateX), double(mRotateY), double(mRotateZ), double(mScaleX), double(mScaleY),
-                    double(mBox.x0), double(mBox.y0), double(mBox.x1), double(mBox.y1), double(g[0][0]),
-                    double(g[0][1]), double(g[0][2]), double(g[0][3]), double(g[1][0]), double(g[1][1]),
-                    double(g[1][2]), double(g[1][3]), double(g[2][0]), double(g[2][1]), double(g[2][2]),
-                    double(g[2][3]));
+        std::printf(
+            "[WIDE]   ang=%.1f,%.1f,%.1f scale=%.3f,%.3f b=(%.1f,%.1f)-(%.1f,%.1f) r0=%.3f,%.3f,%.3f,%.1f "
+            "r1=%.3f,%.3f,%.3f,%.1f r2=%.3f,%.3f,%.3f,%.1f\n",
+            double(mRotateX), double(mRotateY), double(mRotateZ), double(mScaleX), double(mScaleY), double(mBox.x0),
+            double(mBox.y0), double(mBox.x1), double(mBox.y1), double(g[0][0]), double(g[0][1]), double(g[0][2]),
+            double(g[0][3]), double(g[1][0]), double(g[1][1]), double(g[1][2]), double(g[1][3]), double(g[2][0]),
+            double(g[2][1]), double(g[2][2]), double(g[2][3]));
     }
     const auto logFullScreen = [&](const char* what) {
         if (!log || !g_log.fullScreen.first(mTag)) return;

@@ -213,8 +213,8 @@ float Q2DPrint::measureWidth(const char* format, ...) {
     return width;
 }
 
-void Q2DPrint::printInBox(const char* text, float boxWidth, float boxHeight, int horizontalBinding,
-                          int verticalBinding, float xOffset, float yOffset, uint8_t alpha) {
+void Q2DPrint::printInBox(const char* text, float boxWidth, float boxHeight, int horizontalBinding, int verticalBinding,
+                          float xOffset, float yOffset, uint8_t alpha) {
     if (!mFont || !text) return;
     resetToDefaults();
     mOriginX = mCursorX;
@@ -427,8 +427,8 @@ bool Q2DPrint::endLine(Pass* pass) const {
     return ++pass->line < kMaxLines;
 }
 
-float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidth, uint16_t* lineTable,
-                           float size[2], uint8_t alpha, bool draw) {
+float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidth, uint16_t* lineTable, float size[2],
+                           uint8_t alpha, bool draw) {
     if (!mFont || !text) return 0.0f;
     Pass pass;
     pass.text = text;

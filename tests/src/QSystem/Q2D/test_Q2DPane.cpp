@@ -228,7 +228,8 @@ TEST_F(Q2DPaneTest, ClippingUnderOrthoNarrowsAndSkipsButNeverUnderPerspective) {
     Q2DPane root(0, box(0, 0, 640, 480));
     auto* window = new CountingPane(&root, true, 0, box(100, 100, 200, 200));
     auto* outside = new CountingPane(window, true, 0, box(150, 0, 200, 50)); // global 250.. : outside the window
-    auto* inside = new CountingPane(outside, true, 0, box(-200, 20, -190, 30)); // global 50..60: outside's clip is empty
+    auto* inside =
+        new CountingPane(outside, true, 0, box(-200, 20, -190, 30)); // global 50..60: outside's clip is empty
     gxrec::clear();
     root.draw(0, 0, &ortho, true, true);
     EXPECT_EQ(window->draws, 1);
@@ -321,9 +322,8 @@ TEST_F(Q2DPaneTest, ToFixedTruncatesAndSaturates) {
         float v;
         uint8_t bits;
         int16_t want;
-    } cases[] = {{1.0f, 8, 256},    {200.0f, 8, 32767}, {-200.0f, 8, -32768}, {-0.5f, 8, -128},
-                 {0.999f, 8, 255},  {1.0f, 15, 0},      {-3.0f, 20, 0},       {-127.99f, 8, -32765},
-                 {NAN, 8, 0},       {INFINITY, 8, 32767}};
+    } cases[] = {{1.0f, 8, 256}, {200.0f, 8, 32767}, {-200.0f, 8, -32768},  {-0.5f, 8, -128}, {0.999f, 8, 255},
+                 {1.0f, 15, 0},  {-3.0f, 20, 0},     {-127.99f, 8, -32765}, {NAN, 8, 0},      {INFINITY, 8, 32767}};
     for (const auto& c : cases) EXPECT_EQ(Q2DPane::toFixed(c.v, c.bits), c.want) << c.v << " with " << int(c.bits);
 }
 
@@ -332,8 +332,8 @@ TEST_F(Q2DPaneTest, ToFixedTruncatesAndSaturates) {
 TEST_F(Q2DPaneTest, Pan1PinnedBytesAndBasePositions) {
     // PAN1, size 32, count 10, visible, tag "N_ab", (10, 20) 100 x 40,
     // angle 0, base 4, alpha 200, inheritance off.
-    const std::vector<uint8_t> bytes = {'P', 'A', 'N', '1', 0, 0, 0, 32, 10, 1, 0, 0, 'N', '_', 'a', 'b',
-                                        0,   10,  0,   20,  0, 100, 0, 40, 0, 0, 4, 200, 0, 0, 0, 0};
+    const std::vector<uint8_t> bytes = {'P', 'A', 'N', '1', 0, 0,   0, 32, 10, 1, 0, 0,   'N', '_', 'a', 'b',
+                                        0,   10,  0,   20,  0, 100, 0, 40, 0,  0, 4, 200, 0,   0,   0,   0};
     Q2DPane parent(0, box(0, 0, 640, 480));
     ByteStream in(bytes);
     auto* p = new Q2DPane(&parent, in.stream, 0);
@@ -364,11 +364,10 @@ TEST_F(Q2DPaneTest, Pan1FieldCounts) {
         uint8_t base, alpha;
         bool inherit;
     } cases[] = {
-        {6, 0, 0, 255, true},  // only the fixed fields
-        {7, 30, 0, 255, true}, // the angle
-        {9, 30, 2, 77, true},  // alpha without the inheritance field leaves it on
-        {10, 30, 2, 77, false},
-        {3, 30, 2, 77, false}, // below six the count wraps: all four are read
+        {6, 0, 0, 255, true},                          // only the fixed fields
+        {7, 30, 0, 255, true},                         // the angle
+        {9, 30, 2, 77, true},                          // alpha without the inheritance field leaves it on
+        {10, 30, 2, 77, false}, {3, 30, 2, 77, false}, // below six the count wraps: all four are read
     };
     for (const auto& c : cases) {
         zbtest::Pan1Fields f;
