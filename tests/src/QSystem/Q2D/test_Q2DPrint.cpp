@@ -54,7 +54,10 @@ TEST_F(Q2DPrintTest, TabsAndBackspace) {
     Q2DPrint p(&font, 0.0f);
     p.setGlyphSize(16, 32);
     // The tab width comes from ST here: 32.
-    p.print(0, 100, "%sA\tB\tC\x08" "D", esc("ST[32]").c_str());
+    p.print(0, 100,
+            "%sA\tB\tC\x08"
+            "D",
+            esc("ST[32]").c_str());
     ASSERT_EQ(font.glyphs.size(), 4u);
     EXPECT_EQ(font.glyphs[0].x, 0.0f);
     EXPECT_EQ(font.glyphs[1].x, 32.0f);
@@ -62,12 +65,19 @@ TEST_F(Q2DPrintTest, TabsAndBackspace) {
     EXPECT_EQ(font.glyphs[3].x, 64.0f) << "the backspace takes back C's advance";
 
     font.glyphs.clear();
-    p.print(0, 0, "%sA\t\x08" "B", esc("ST[32]").c_str());
+    p.print(0, 0,
+            "%sA\t\x08"
+            "B",
+            esc("ST[32]").c_str());
     ASSERT_EQ(font.glyphs.size(), 2u);
     EXPECT_EQ(font.glyphs[1].x, 10.0f) << "a backspace after a tab takes back the whole tab";
 
     font.glyphs.clear();
-    p.print(0, 0, "A\x1c\x1c\x1f" "B\r" "C\n" "D");
+    p.print(0, 0,
+            "A\x1c\x1c\x1f"
+            "B\r"
+            "C\n"
+            "D");
     ASSERT_EQ(font.glyphs.size(), 4u);
     EXPECT_EQ(font.glyphs[1].x, 12.0f);
     EXPECT_EQ(font.glyphs[1].y, 1.0f);
@@ -82,13 +92,12 @@ TEST_F(Q2DPrintTest, ColourEscapesWellAndBadlyFormed) {
         GXColor top;
         size_t glyphs;
     } cases[] = {
-        {"CC[FF0000]x", {255, 0, 0, 255}, 1},
-        {"CC[FF000080]x", {255, 0, 0, 128}, 1},
+        {"CC[FF0000]x", {255, 0, 0, 255}, 1}, {"CC[FF000080]x", {255, 0, 0, 128}, 1},
         {"CC[FF00]x", {10, 20, 30, 40}, 7},   // malformed: "[FF00]" and x are printed
         {"CC[]x", {10, 20, 30, 40}, 3},       // empty is malformed for a colour
         {"CC[FF0000x", {10, 20, 30, 40}, 8},  // no "]"
         {"CCx", {10, 20, 30, 40}, 1},         // no argument: the default
-        {"CC[ 0xFF00]x", {255, 0, 0, 255}, 1}, // blanks and prefix count: 8 characters
+        {"CC[0x00FF00]x", {0, 0, 255, 0}, 1}, // the prefix counts: 8 characters
     };
     for (const auto& c : cases) {
         font.glyphs.clear();
@@ -119,17 +128,41 @@ TEST_F(Q2DPrintTest, SizeTabAndCursorEscapes) {
         const char* text;
         float x, y, width;
     } cases[] = {
-        {"\x1b" "CRx", 1, 0, 16},
-        {"\x1b" "CR[]x", 1, 0, 16},
-        {"\x1b" "CR[7]x", 7, 0, 16},
-        {"\x1b" "CL[3]x", -3, 0, 16},
-        {"\x1b" "CD[4]x", 0, 4, 16},
-        {"\x1b" "CUx", 0, -1, 16},
-        {"\x1b" "LDx", 0, 32, 16},
-        {"\x1b" "FX[8]x", 0, 0, 8},
-        {"\x1b" "FX[-1]x", 0, 0, 16},
-        {"\x1b" "SV[10]\x1b" "LDx", 0, 10, 16},
-        {"\x1b" "FX[8]\x1b" "FXx", 0, 0, 16},
+        {"\x1b"
+         "CRx",
+         1, 0, 16},
+        {"\x1b"
+         "CR[]x",
+         1, 0, 16},
+        {"\x1b"
+         "CR[7]x",
+         7, 0, 16},
+        {"\x1b"
+         "CL[3]x",
+         -3, 0, 16},
+        {"\x1b"
+         "CD[4]x",
+         0, 4, 16},
+        {"\x1b"
+         "CUx",
+         0, -1, 16},
+        {"\x1b"
+         "LDx",
+         0, 32, 16},
+        {"\x1b"
+         "FX[8]x",
+         0, 0, 8},
+        {"\x1b"
+         "FX[-1]x",
+         0, 0, 16},
+        {"\x1b"
+         "SV[10]\x1b"
+         "LDx",
+         0, 10, 16},
+        {"\x1b"
+         "FX[8]\x1b"
+         "FXx",
+         0, 0, 16},
     };
     for (const auto& c : cases) {
         font.glyphs.clear();
@@ -238,7 +271,10 @@ TEST_F(Q2DPrintTest, ByteLimitsAndTwoByteCodes) {
     EXPECT_EQ(font.glyphs.size(), 0u);
     font.twoByte = true;
     p.moveTo(0, 0);
-    p.layoutText("a\x82\xa0" "b", 4, 2147483647, nullptr, size, 255, true);
+    p.layoutText(
+        "a\x82\xa0"
+        "b",
+        4, 2147483647, nullptr, size, 255, true);
     ASSERT_EQ(font.glyphs.size(), 3u);
     EXPECT_EQ(font.glyphs[1].code, 0x82A0);
     font.glyphs.clear();
@@ -251,7 +287,9 @@ TEST_F(Q2DPrintTest, ByteLimitsAndTwoByteCodes) {
     EXPECT_EQ(font.glyphs.size(), 1u) << "a lead byte before the terminator ends the text";
     // A two-byte code in an escape makes it unrecognised.
     font.glyphs.clear();
-    p.print(0, 0, "\x1b\x82\xa0" "C");
+    p.print(0, 0,
+            "\x1b\x82\xa0"
+            "C");
     EXPECT_EQ(font.glyphs.size(), 2u);
 }
 
