@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kRegisterSlots = 4;
 constexpr int kTexMtxSlots = 8;
-constexpr uint8_t kNoTexMtx = 255;
 
 template <typename Slot, int N>
 void clearSlots(Slot (&slots)[N]) {
