@@ -60,27 +60,34 @@ pc_dsp_voice* pc_dsp_voice_state(uint32_t i) {
 
 namespace {
 
-int16_t read_adpcm(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s) {
-    const uint32_t frame = (s / kPcAdpcmFrameSamples) & 0x0FFFFFFFu;
-    if (int32_t(frame) != v.cached_frame) {
-        // Only the next frame continues the predictor; a loop back or a start
-        // in the middle takes the history the library stored for it.
-        int16_t newest = v.history_new, older = v.history_old;
-        if (int64_t(frame) != int64_t(v.cached_frame) + 1) {
-            newest = ch.loop_history1;
-            older = ch.loop_history2;
-        }
-        const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
-        if (!bytes) {
-            pc_audio_count_drop(kDropOutsideAram);
-            return 0;
-        }
-        pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
-        v.history_new = newest;
-        v.history_old = older;
-        v.cached_frame = int32_t(frame);
+// Makes `frame` the voice's decoded frame, as the hardware's decoder would
+// reach it; false when its bytes lie outside auxiliary RAM (counted as a drop,
+// the cache left as it was).
+bool load_adpcm_frame(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t frame) {
+    if (int32_t(frame) == v.cached_frame) return true;
+    // Only the next frame continues the predictor; a loop back or a start in
+    // the middle takes the history the library stored for it.
+    int16_t newest = v.history_new, older = v.history_old;
+    if (int64_t(frame) != int64_t(v.cached_frame) + 1) {
+        newest = ch.loop_history1;
+        older = ch.loop_history2;
     }
-    return v.decoded[s % kPcAdpcmFrameSamples];
+    const uint8_t* bytes = pc_aram_get_pointer(ch.base + kPcAdpcmFrameBytes * frame, kPcAdpcmFrameBytes);
+    if (!bytes) {
+        pc_audio_count_drop(kDropOutsideAram);
+        return false;
+    }
+    pc_adpcm_decode_frame(bytes, pc_dsp_state().adpcm, newest, older, v.decoded);
+    v.history_new = newest;
+    v.history_old = older;
+    v.cached_frame = int32_t(frame);
+    return true;
+}
+
+uint32_t adpcm_frame_of(uint32_t s) { return (s / kPcAdpcmFrameSamples) & 0x0FFFFFFFu; }
+
+int16_t read_adpcm(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s) {
+    return load_adpcm_frame(ch, v, adpcm_frame_of(s)) ? v.decoded[s % kPcAdpcmFrameSamples] : int16_t(0);
 }
 
 } // namespace
@@ -162,6 +169,100 @@ inline bool advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t
     return false;
 }
 
+// Samples s .. s + count - 1 into `out`, leaving them and the voice's decode
+// state exactly as reading them one by one through the cache does.
+void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t count, int16_t* out) {
+    if (ch.format == kPcDspFormatAdpcm) {
+        while (count) {
+            const uint32_t offset = s % kPcAdpcmFrameSamples;
+            const uint32_t take = std::min(count, kPcAdpcmFrameSamples - offset);
+            if (load_adpcm_frame(ch, v, adpcm_frame_of(s))) {
+                std::copy_n(v.decoded + offset, take, out);
+            } else {
+                out[0] = 0; // each sample of a frame outside the store is a drop of its own
+                for (uint32_t k = 1; k < take; ++k) out[k] = read_adpcm(ch, v, s + k);
+            }
+            s += take, out += take, count -= take;
+        }
+        return;
+    }
+    const uint32_t width = ch.format == kPcDspFormatPcm16 ? 2 : ch.format == kPcDspFormatPcm8 ? 1 : 0;
+    if (width == 0) {
+        std::fill_n(out, count, ch.constant_value);
+        return;
+    }
+    const uint32_t address = ch.base + width * s;
+    const uint8_t* bytes = uint64_t(address) + uint64_t(width) * count <= 0x100000000ull
+                               ? pc_aram_get_pointer(address, width * count)
+                               : nullptr;
+    if (!bytes) { // partly outside the store, or wrapping: sample by sample
+        for (uint32_t k = 0; k < count; ++k) out[k] = pc_dsp_read_sample(&ch, &v, s + k);
+        return;
+    }
+    if (width == 2)
+        for (uint32_t k = 0; k < count; ++k) out[k] = int16_t(uint16_t(bytes[2 * k] << 8 | bytes[2 * k + 1]));
+    else
+        for (uint32_t k = 0; k < count; ++k) out[k] = int16_t(int8_t(bytes[k]) * 256);
+}
+
+constexpr uint32_t kMaxRun = 80;
+// At most four samples a frame: the window then never has to be refilled.
+constexpr uint32_t kMaxSteadyStep = 4u << 16;
+
+template <bool Filtered>
+void interpolate_run(const int16_t* src, uint32_t origin, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
+                     int16_t* out, const int16_t* table) {
+    uint32_t pp = p, qq = q;
+    for (uint32_t k = 0; k < n; ++k) {
+        const int16_t* w = src + (pp - origin);
+        if constexpr (Filtered) {
+            const int16_t* t = table + 4 * (qq >> 10);
+            const int32_t sum =
+                int32_t(t[0]) * w[0] + int32_t(t[1]) * w[1] + int32_t(t[2]) * w[2] + int32_t(t[3]) * w[3];
+            out[k] = int16_t(std::clamp(sum >> 15, -32768, 32767));
+        } else {
+            out[k] = int16_t(w[1] + ((int64_t(w[2] - w[1]) * qq) >> 16));
+        }
+        qq += step;
+        pp += qq >> 16;
+        qq &= 0xFFFF;
+    }
+    p = pp;
+    q = qq;
+}
+
+// n frames from (p, q) when none of them meets the end, a loop jump or a
+// window refill: every sample the window would fetch is read in one go, then
+// interpolated from that buffer. False, with nothing done, otherwise.
+bool render_clear_run(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
+                      int16_t* out, const int16_t* table) {
+    const uint32_t next = v.next_fetch;
+    if (n == 0 || n > kMaxRun || step > kMaxSteadyStep || next == kNoFetch) return false;
+    const uint64_t last = p + ((uint64_t(q) + uint64_t(n - 1) * step) >> 16); // position of the last frame
+    const uint64_t after = p + ((uint64_t(q) + uint64_t(n) * step) >> 16);
+    // Below the working end (unsigned: an end of 0 is none), with room for the
+    // window's arithmetic to stay unwrapped.
+    const uint64_t limit = uint32_t(ch.working_end - 1);
+    if (after > limit || last + 8 > limit) return false;
+    const uint32_t t = p + 3;
+    if (t < next || next + 4 < t) return false; // the first frame would refill
+    int16_t src[4 + 4 * kMaxRun + 8];
+    std::copy(std::begin(v.window), std::end(v.window), src);
+    const uint32_t fetch_end = uint32_t(last) + 3;
+    read_run(ch, v, next, fetch_end - next, src + 4);
+    // src[i] is the sample the window calls next - 4 + i; the window at p
+    // starts at p - 1.
+    const uint32_t origin = next - 3;
+    const uint32_t last_window = uint32_t(last) - origin;
+    if (table)
+        interpolate_run<true>(src, origin, p, q, step, n, out, table);
+    else
+        interpolate_run<false>(src, origin, p, q, step, n, out, table);
+    std::copy_n(src + last_window, 4, v.window);
+    v.next_fetch = fetch_end;
+    return true;
+}
+
 } // namespace
 
 int16_t pc_dsp_voice_sample(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t p, uint32_t q) {
@@ -181,7 +282,7 @@ bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, ui
 }
 
 uint32_t pc_dsp_voice_render(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
-                             int32_t* out) {
+                             int16_t* out) {
     const int16_t* table = pc_dsp_state().resample;
     if (ch.constant_mode) {
         for (uint32_t k = 0; k < n; ++k) {
@@ -191,6 +292,10 @@ uint32_t pc_dsp_voice_render(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p,
         return n;
     }
     for (uint32_t k = 0; k < n; ++k) {
+        // Most runs stay clear of the end and of window refills: those take
+        // the batched reading; the frames near an end, a loop or a jump go
+        // one by one.
+        if (render_clear_run(ch, v, p, q, step, n - k, out + k, table)) return n;
         fill_window(ch, v, p);
         out[k] = interpolate(v.window, q, table);
         if (!advance(ch, v, p, q, step)) return k + 1;

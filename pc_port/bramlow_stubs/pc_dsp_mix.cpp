@@ -195,12 +195,17 @@ private:
     int32_t whole_ = 0, rest_ = 0, done_ = 0, carry_ = 0;
 };
 
-// Adds x x gain >> 15 over a block; a steady gain that fits 16 bits keeps the
-// products in 32 bits, so the loop vectorises.
+// Adds x x gain >> 15 over a block. A steady gain keeps the products in 32
+// bits so the loop vectorises; one that fits 16 bits multiplies 16 by 16.
 // `count` frames of a ramp over a block of n.
-void add_gained(int32_t* dst, const int32_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+void add_gained(int32_t* dst, const int16_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+    if (start == end && start >= -32768 && start <= 32767) {
+        const int16_t g = int16_t(start);
+        for (uint32_t k = 0; k < count; ++k) dst[k] += (int32_t(x[k]) * g) >> 15;
+        return;
+    }
     if (start == end && start >= -65535 && start <= 65535) {
-        for (uint32_t k = 0; k < count; ++k) dst[k] += (x[k] * start) >> 15;
+        for (uint32_t k = 0; k < count; ++k) dst[k] += (int32_t(x[k]) * start) >> 15;
         return;
     }
     RampStep g(start, end, n);
@@ -210,7 +215,7 @@ void add_gained(int32_t* dst, const int32_t* x, uint32_t count, int32_t start, i
 void mix_block(QASDsp::TChannel& ch, pc_dsp_voice& v, const Ramp& r, uint32_t b, uint32_t n, int32_t* left,
                int32_t* right, bool drops, uint32_t step, uint32_t& p, uint32_t& q, VoiceResult& out) {
     PcDspState& s = pc_dsp_state();
-    int32_t x[kBlock];
+    int16_t x[kBlock];
     const uint32_t produced = pc_dsp_voice_render(ch, v, p, q, step, n, x);
     if (drops) {
         // The voice's own contribution, for the level taps.
