@@ -161,6 +161,34 @@ uint64_t run_scene(bool filter) {
     return f.h;
 }
 
+// Frames decoded side by side equal frames decoded one at a time: random
+// bytes (every shift, pair and saturation), random histories, every lane
+// count, with and without coefficients.
+TEST(DspGolden, SideBySideDecodingMatchesSingleFrames) {
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t lanes = 1 + round % kPcAdpcmLanes;
+        const int16_t* coefficients = round % 5 == 4 ? nullptr : kPcAdpcmCoefficients;
+        uint8_t bytes[kPcAdpcmLanes][9];
+        int16_t side[kPcAdpcmLanes][16], single[16];
+        PcAdpcmJob jobs[kPcAdpcmLanes];
+        for (uint32_t l = 0; l < lanes; ++l) {
+            for (uint8_t& b : bytes[l]) b = uint8_t(rng());
+            jobs[l] = PcAdpcmJob{bytes[l], int16_t(rng()), int16_t(rng()), side[l]};
+        }
+        PcAdpcmJob before[kPcAdpcmLanes];
+        std::memcpy(before, jobs, sizeof jobs);
+        pc_adpcm_decode_lanes(jobs, lanes, coefficients);
+        for (uint32_t l = 0; l < lanes; ++l) {
+            int16_t newest = before[l].newest, older = before[l].older;
+            pc_adpcm_decode_frame(bytes[l], coefficients, newest, older, single);
+            ASSERT_EQ(0, std::memcmp(single, side[l], sizeof single)) << "round " << round << " lane " << l;
+            ASSERT_EQ(newest, jobs[l].newest);
+            ASSERT_EQ(older, jobs[l].older);
+        }
+    }
+}
+
 TEST(DspGolden, FilteredSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(true), 0x2e54376aefd59eb1ull); }
 
 TEST(DspGolden, LinearSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(false), 0x4cc979316831b442ull); }
