@@ -101,3 +101,9 @@ public:
 // bound of a bounded RamStream, or -1 when the stream has no known end.
 // Readers of counts from files check them against it before allocating.
 int64_t streamBytesLeft(Stream& stream);
+
+// Whether a text stream holds another token before its end, for readers of
+// files that may be cut short: reading past the last token stops the program.
+// The position is kept. A stream without a known end (not a bounded memory
+// stream) is taken to hold one.
+bool textTokenFollows(Stream& stream);

@@ -347,6 +347,15 @@ RamStream::RamStream(void* buffer_, int bound_) : buffer(static_cast<uint8_t*>(b
     mode = STREAM_MODE_BINARY;
 }
 
+bool textTokenFollows(Stream& stream) {
+    // Without a known end the data's own end marker is trusted, as before.
+    if (streamBytesLeft(stream) < 0) return true;
+    const int32_t at = stream.position;
+    const bool any = stream.skipSpaces() != 0;
+    stream.position = at;
+    return any;
+}
+
 bool RamStream::eof() { return bound != -1 && position >= bound; }
 
 void RamStream::readData(void* dest, int length) {
