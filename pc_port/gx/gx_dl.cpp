@@ -30,6 +30,7 @@ struct DlState {
     PcGxDlStats stats;
     const PcGxMeshCache* cache = &kResidentCache;
     int depth = 0;
+    int calls = 0; // nested runs under the current outermost list
     int desync_dumps = 0;
     int traced_lists = 0;
     int wild_reported = 0;
@@ -37,6 +38,7 @@ struct DlState {
     bool malformed_logged = false;
     bool invalid_pnmtx_logged = false;
     bool nesting_logged = false;
+    bool calls_logged = false;
     ResidentMesh mesh;
     BatchVertexList mesh_primitive; // the open primitive's raw vertices
     BatchVertexList mesh_triangles;
@@ -72,7 +74,10 @@ struct VertexPlan {
     AttrStep steps[21];
     int count = 0;
     uint32_t vertex_bytes = 0;
-    bool malformed = false; // an index mode on a matrix index, or a zero-size attribute
+    // An index mode on a matrix index, a zero-size attribute, or no attribute
+    // at all (a vertex of no bytes would let a few header bytes announce
+    // millions of vertices).
+    bool malformed = false;
     uint32_t projected_texgens = 0;
     uint32_t normal_texgens = 0;
 };
@@ -218,6 +223,15 @@ void report_nesting(const Run& run) {
                  run.pos, run.size);
 }
 
+void report_too_many_calls(const Run& run) {
+    ++g_dl.stats.desyncs;
+    ++g_dl.stats.nesting_refused;
+    if (g_dl.calls_logged) return;
+    g_dl.calls_logged = true;
+    std::fprintf(stderr, "[PC GX] Display list %p runs more than %d lists; the calls after byte %zu/%u skipped\n",
+                 static_cast<const void*>(run.list), kPcGxDlMaxCalls, run.pos, run.size);
+}
+
 void note_pnmtx(uint32_t index) {
     if (index > g_dl.stats.max_pnmtx) g_dl.stats.max_pnmtx = index;
     if (index <= 63) {
@@ -347,6 +361,7 @@ VertexPlan make_plan(uint32_t format) {
         }
         plan.vertex_bytes += s.bytes;
     }
+    if (plan.vertex_bytes == 0) plan.malformed = true;
     for (uint32_t k = 0; k < 4; ++k) {
         const GXTexGen& g = g_gx.texgens[k];
         if (!g.enabled) continue;
@@ -603,6 +618,11 @@ void call_nested(Run& run) {
         report_nesting(run);
         return;
     }
+    if (g_dl.calls >= kPcGxDlMaxCalls) {
+        report_too_many_calls(run);
+        return;
+    }
+    ++g_dl.calls;
     if (mapped < size) size = static_cast<uint32_t>(mapped);
     pc_gx_call_display_list(host, size);
 }
@@ -688,6 +708,7 @@ void pc_gx_run_display_list(const void* list, uint32_t size) {
     g_dl.stats.list_bytes += size;
     trace_list(run.list, size);
 
+    if (g_dl.depth == 0) g_dl.calls = 0;
     ++g_dl.depth;
     Walk w = Walk::Continue;
     while (w == Walk::Continue && run.pos < run.size) w = run_command(run);

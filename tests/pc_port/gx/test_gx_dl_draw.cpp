@@ -18,10 +18,8 @@ struct Corner {
 };
 
 // A quad over the left three quarters of the target, one colour per corner.
-const Corner kQuad[4] = {{-1, -1, {255, 0, 0, 255}},
-                         {0.5f, -1, {0, 255, 0, 255}},
-                         {0.5f, 1, {0, 0, 255, 255}},
-                         {-1, 1, {255, 255, 0, 255}}};
+const Corner kQuad[4] = {
+    {-1, -1, {255, 0, 0, 255}}, {0.5f, -1, {0, 255, 0, 255}}, {0.5f, 1, {0, 0, 255, 255}}, {-1, 1, {255, 255, 0, 255}}};
 
 std::vector<std::array<uint8_t, 4>> sample_pixels() {
     pc_gl.glFinish();
@@ -61,5 +59,5 @@ TEST_F(GxDrawTest, QuadFromADisplayListMatchesTheImmediateQuad) {
 
     EXPECT_EQ(listed, immediate);
     EXPECT_NE(immediate[0], (std::array<uint8_t, 4>{0, 0, 0, 0})); // the quad was drawn
-    EXPECT_EQ(immediate[3][0], 0);                                  // and not right of x = 0.5
+    EXPECT_EQ(immediate[3][0], 0);                                 // and not right of x = 0.5
 }
