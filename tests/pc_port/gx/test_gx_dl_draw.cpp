@@ -6,6 +6,7 @@
 #include "pc_port/gx/gx_gl.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
 #include "tests/support/display_list_writer.h"
+#include "tests/support/gl_call_counter.h"
 #include "tests/support/gl_fixture.h"
 
 using gxtest::GxDrawTest;
@@ -60,4 +61,21 @@ TEST_F(GxDrawTest, QuadFromADisplayListMatchesTheImmediateQuad) {
     EXPECT_EQ(listed, immediate);
     EXPECT_NE(immediate[0], (std::array<uint8_t, 4>{0, 0, 0, 0})); // the quad was drawn
     EXPECT_EQ(immediate[3][0], 0);                                 // and not right of x = 0.5
+}
+
+TEST_F(GxDrawTest, DepthModeFromAListReachesGl) {
+    gltest::install();
+    gltest::clear();
+    zbtest::DisplayListWriter w;
+    w.bp(0x40, 0x000017);
+    GXCallDisplayList(w.bytes().data(), w.size());
+    const gltest::GlCall* func = gltest::find("glDepthFunc");
+    ASSERT_NE(func, nullptr);
+    EXPECT_EQ(func->ints[0], GL_LEQUAL);
+    const gltest::GlCall* mask = gltest::find("glDepthMask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->ints[0], GL_TRUE);
+    const gltest::GlCall* enable = gltest::find("glEnable");
+    ASSERT_NE(enable, nullptr);
+    EXPECT_EQ(enable->ints[0], GL_DEPTH_TEST);
 }
