@@ -30,6 +30,7 @@ struct DlState {
     PcGxDlStats stats;
     const PcGxMeshCache* cache = &kResidentCache;
     int depth = 0;
+    int calls = 0; // nested runs under the current outermost list
     int desync_dumps = 0;
     int traced_lists = 0;
     int wild_reported = 0;
@@ -37,6 +38,7 @@ struct DlState {
     bool malformed_logged = false;
     bool invalid_pnmtx_logged = false;
     bool nesting_logged = false;
+    bool calls_logged = false;
     ResidentMesh mesh;
     BatchVertexList mesh_primitive; // the open primitive's raw vertices
     BatchVertexList mesh_triangles;
@@ -72,9 +74,13 @@ struct VertexPlan {
     AttrStep steps[21];
     int count = 0;
     uint32_t vertex_bytes = 0;
-    bool malformed = false; // an index mode on a matrix index, or a zero-size attribute
+    // An index mode on a matrix index, a zero-size attribute, or no attribute
+    // at all (a vertex of no bytes would let a few header bytes announce
+    // millions of vertices).
+    bool malformed = false;
     uint32_t projected_texgens = 0;
     uint32_t normal_texgens = 0;
+    bool wild_check = false;
 };
 
 // Where the wild-vertex report finds the position it came from.
@@ -218,6 +224,15 @@ void report_nesting(const Run& run) {
                  run.pos, run.size);
 }
 
+void report_too_many_calls(const Run& run) {
+    ++g_dl.stats.desyncs;
+    ++g_dl.stats.nesting_refused;
+    if (g_dl.calls_logged) return;
+    g_dl.calls_logged = true;
+    std::fprintf(stderr, "[PC GX] Display list %p runs more than %d lists; the calls after byte %zu/%u skipped\n",
+                 static_cast<const void*>(run.list), kPcGxDlMaxCalls, run.pos, run.size);
+}
+
 void note_pnmtx(uint32_t index) {
     if (index > g_dl.stats.max_pnmtx) g_dl.stats.max_pnmtx = index;
     if (index <= 63) {
@@ -347,6 +362,8 @@ VertexPlan make_plan(uint32_t format) {
         }
         plan.vertex_bytes += s.bytes;
     }
+    if (plan.vertex_bytes == 0) plan.malformed = true;
+    plan.wild_check = kWildVerts.on();
     for (uint32_t k = 0; k < 4; ++k) {
         const GXTexGen& g = g_gx.texgens[k];
         if (!g.enabled) continue;
@@ -358,13 +375,14 @@ VertexPlan make_plan(uint32_t format) {
     return plan;
 }
 
-// The vertex being decoded, with what the completion needs besides the batch
-// vertex itself.
+// The vertex being decoded, in its place at the end of the open primitive,
+// with what the completion needs besides the batch vertex itself.
 struct DecodedVertex {
-    BatchVertex v;
+    explicit DecodedVertex(BatchVertex& slot) : v(slot) {}
+    BatchVertex& v;
     float raw_pos[3] = {0, 0, 0};
     float raw_nrm[3] = {0, 0, 1};
-    uint32_t matrix;
+    uint32_t matrix = 0;
     int32_t tex_matrix[3] = {-1, -1, -1};
     float packed = 0.0f;
     PositionSource position;
@@ -372,13 +390,11 @@ struct DecodedVertex {
 
 void default_vertex(DecodedVertex& d) {
     BatchVertex& v = d.v;
-    v.pos[0] = v.pos[1] = v.pos[2] = 0.0f;
     v.normal[0] = v.normal[1] = 0.0f;
     v.normal[2] = 1.0f;
     for (float& c : v.color) c = 1.0f;
     for (auto& tc : v.tex) tc[0] = tc[1] = 0.0f;
     v.mtx_slot = 0.0f;
-    v.tex_mtx_packed = 0.0f;
     d.matrix = g_gx.cur_mtx;
 }
 
@@ -488,7 +504,8 @@ VertexResult decode_vertex(Run& run, const VertexPlan& plan, int copies, uint32_
                            uint32_t format) {
     const size_t start = run.pos;
     if (plan.malformed || run.size - run.pos < plan.vertex_bytes) return VertexResult::Malformed;
-    DecodedVertex d;
+    BatchVertexList& out = g_gx_imm.prim.vertices;
+    DecodedVertex d{out.emplace_back()};
     default_vertex(d);
     const uint8_t* p = run.list + run.pos;
     for (int i = 0; i < plan.count; ++i) {
@@ -505,8 +522,10 @@ VertexResult decode_vertex(Run& run, const VertexPlan& plan, int copies, uint32_
             if (!s.base || s.stride == 0) continue; // the vertex keeps the default
             const size_t offset = size_t(index) * s.stride;
             // An index past the array's mapped bytes is a damaged vertex.
-            if (s.limit != SIZE_MAX && (offset > s.limit || s.limit - offset < s.element))
+            if (s.limit != SIZE_MAX && (offset > s.limit || s.limit - offset < s.element)) {
+                out.pop_back();
                 return VertexResult::Malformed;
+            }
             src = s.base + offset;
         }
         if (s.attr == GX_ATTR_POS) d.position.data = src;
@@ -517,13 +536,12 @@ VertexResult decode_vertex(Run& run, const VertexPlan& plan, int copies, uint32_
     d.v.tex_mtx_packed = d.packed;
     if (run.building) record_mesh_vertex(run, d, copies);
     pc_gx_transform_point(pos_matrix(d.matrix), d.raw_pos, d.v.pos);
-    if (kWildVerts.on() && is_wild(d.v.pos))
+    if (plan.wild_check && is_wild(d.v.pos))
         report_wild(run, WildVertex{d.matrix, d.raw_pos, d.v.pos, &d.position, format, number, count, start});
     if (plan.projected_texgens) bake_projected(d, plan.projected_texgens);
     if (plan.normal_texgens) bake_from_normal(d, plan.normal_texgens);
     pc_gx_transform_normal(g_gx.nrm_mtx[d.matrix < 64 ? d.matrix : 0].m, d.raw_nrm, d.v.normal);
-    BatchVertexList& out = g_gx_imm.prim.vertices;
-    for (int i = 0; i < copies; ++i) out.push_back(d.v);
+    if (copies == 2) out.push_back(d.v); // the first vertex of a joined strip
     return VertexResult::Ok;
 }
 
@@ -603,6 +621,11 @@ void call_nested(Run& run) {
         report_nesting(run);
         return;
     }
+    if (g_dl.calls >= kPcGxDlMaxCalls) {
+        report_too_many_calls(run);
+        return;
+    }
+    ++g_dl.calls;
     if (mapped < size) size = static_cast<uint32_t>(mapped);
     pc_gx_call_display_list(host, size);
 }
@@ -688,6 +711,7 @@ void pc_gx_run_display_list(const void* list, uint32_t size) {
     g_dl.stats.list_bytes += size;
     trace_list(run.list, size);
 
+    if (g_dl.depth == 0) g_dl.calls = 0;
     ++g_dl.depth;
     Walk w = Walk::Continue;
     while (w == Walk::Continue && run.pos < run.size) w = run_command(run);

@@ -36,8 +36,12 @@ struct PcGxDlStats {
 };
 PcGxDlStats& pc_gx_dl_stats();
 
-// How deep lists may call lists (the game's own nest one or two deep).
+// How deep lists may call lists (the game's own nest one or two deep), and
+// how many lists one list may run in all, its nested calls' calls included:
+// without the second cap a list of many calls into itself would run for
+// ever within the depth cap.
 inline constexpr int kPcGxDlMaxDepth = 4;
+inline constexpr int kPcGxDlMaxCalls = 256;
 
 // Back to program start (tests).
 void pc_gx_reset_dl();

@@ -55,6 +55,8 @@ void pc_gx_count_pass_start();
 uint64_t pc_gx_pass_starts();
 
 // Back to program start (tests): all register shadows, then the CP and XF
-// part alone.
+// part (with the report list) and the BP part (with its texture and palette
+// objects) alone.
 void pc_gx_reset_regs();
 void pc_gx_reset_cp_xf();
+void pc_gx_reset_bp();

@@ -427,7 +427,9 @@ void pc_gx_note_projection(const float m[4][4], uint32_t type) {
 void pc_gx_count_pass_start() { ++g_bp.pass_starts; }
 uint64_t pc_gx_pass_starts() { return g_bp.pass_starts; }
 
+void pc_gx_reset_bp() { g_bp = BpState{}; }
+
 void pc_gx_reset_regs() {
-    g_bp = BpState{};
+    pc_gx_reset_bp();
     pc_gx_reset_cp_xf();
 }

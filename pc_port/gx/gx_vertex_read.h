@@ -41,6 +41,10 @@ inline float pc_gx_frac_scale(uint8_t frac) { return std::ldexp(1.0f, -static_ca
 // Components 0..n-1 of a position, normal or texture coordinate; an unknown
 // type gives zeros.
 inline void pc_gx_read_components(const uint8_t* p, const GXAttrFormat& f, int n, float* out) {
+    if (f.type == 4) { // the common case of models: host-order floats as they stand
+        std::memcpy(out, p, static_cast<size_t>(n) * 4);
+        return;
+    }
     if (f.type < 0 || f.type > 4) {
         for (int i = 0; i < n; ++i) out[i] = 0.0f;
         return;
@@ -53,6 +57,10 @@ inline void pc_gx_read_components(const uint8_t* p, const GXAttrFormat& f, int n
 // x and y, and z when the format says XYZ (else 0).
 inline void pc_gx_read_position(const uint8_t* p, const GXAttrFormat& f, float out[3]) {
     const bool xyz = f.count == 1;
+    if (xyz && f.type == 4) {
+        std::memcpy(out, p, 12);
+        return;
+    }
     pc_gx_read_components(p, f, xyz ? 3 : 2, out);
     if (!xyz) out[2] = 0.0f;
 }
@@ -65,6 +73,10 @@ inline void pc_gx_read_normal(const uint8_t* p, const GXAttrFormat& f, float out
 // s, and t when the format says ST (else 0).
 inline void pc_gx_read_texcoord(const uint8_t* p, const GXAttrFormat& f, float out[2]) {
     const bool st = f.count == 1;
+    if (st && f.type == 4) {
+        std::memcpy(out, p, 8);
+        return;
+    }
     pc_gx_read_components(p, f, st ? 2 : 1, out);
     if (!st) out[1] = 0.0f;
 }

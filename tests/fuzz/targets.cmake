@@ -75,3 +75,7 @@ zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
 zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
 # The program-binary cache's file reader, up to the driver call.
 zb_fuzz_target(binary_cache_file LIBS gx hook_fakes RUN_SECONDS 5)
+# The graphics translator's readers of model data: display lists over a
+# mapped block, and the command FIFO byte by byte with raw vertices.
+zb_fuzz_target(gx_display_list LIBS gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)

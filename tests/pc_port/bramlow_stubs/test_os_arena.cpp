@@ -113,6 +113,36 @@ TEST(AddressSpace, ArenaAndSideTableRoundTrips) {
     EXPECT_TRUE(r.exited_with(0)) << r.out;
 }
 
+TEST(AddressSpace, SizedBlocksAnswerTheBytesLeft) {
+    if (is_child()) {
+        OSInit();
+        char* base = static_cast<char*>(pc_os_get_arena_base());
+        std::size_t left = 0;
+        EXPECT_EQ(pc_vt_phys_to_host_span(0x100, &left), base + 0x100);
+        EXPECT_EQ(left, 0x1e000000u - 0x100u); // to the arena's end
+        EXPECT_EQ(pc_vt_host_mapped_bytes(base + 0x100), 0x1e000000u - 0x100u);
+
+        static char block[24], plain[8];
+        const uint32_t a = pc_host_to_vt_phys_sized(block, sizeof block);
+        EXPECT_EQ(pc_vt_phys_to_host_span(a + 4, &left), block + 4);
+        EXPECT_EQ(left, 20u);
+        EXPECT_EQ(pc_vt_phys_to_host_span(a + 24, &left), nullptr); // past the block
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(pc_vt_host_mapped_bytes(block), 24u);
+        EXPECT_EQ(pc_host_to_vt_phys_sized(block, 8), a); // same address, new length
+        EXPECT_EQ(pc_vt_phys_to_host_span(a + 8, &left), nullptr);
+
+        const uint32_t b = pc_host_to_vt_phys(plain); // no length given
+        EXPECT_EQ(pc_vt_phys_to_host_span(b + 3, &left), plain + 3);
+        EXPECT_EQ(left, kPcVtUnknownLength);
+        EXPECT_EQ(pc_vt_host_mapped_bytes(plain), kPcVtUnknownLength);
+        EXPECT_EQ(pc_vt_phys_to_host_span(b + 32, &left), nullptr); // no slot there
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    auto r = run_self("AddressSpace.SizedBlocksAnswerTheBytesLeft");
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
 TEST(AddressSpace, AddressesWithoutAnArenaTranslateToNull) {
     if (is_child()) {
         EXPECT_EQ(pc_vt_phys_to_host(0), nullptr);

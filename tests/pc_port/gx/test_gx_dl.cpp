@@ -299,3 +299,30 @@ TEST_F(DisplayList, CallToAnUnmappedAddressIsDropped) {
     EXPECT_EQ(pc_gx_dl_stats().lists, 1u);
     EXPECT_EQ(pc_gx_bp_register(0x42), 9u);
 }
+
+TEST_F(DisplayList, ListOfManyCallsStopsAtTheCallBudget) {
+    const std::string err = child_stderr([] {
+        static uint8_t block[96];
+        const uint32_t phys = pc_host_to_vt_phys_sized(block, sizeof block);
+        DisplayListWriter w;
+        for (int i = 0; i < 8; ++i) w.call(phys, sizeof block);
+        w.pad32();
+        std::memcpy(block, w.bytes().data(), sizeof block);
+        GXCallDisplayList(block, sizeof block);
+        if (pc_gx_dl_stats().lists != 1 + kPcGxDlMaxCalls) std::exit(3);
+        GXCallDisplayList(block, sizeof block); // a new outermost list has its own budget
+        if (pc_gx_dl_stats().lists != 2 + 2 * kPcGxDlMaxCalls) std::exit(4);
+    });
+    EXPECT_EQ(occurrences(err, "runs more than 256 lists; the calls after byte"), 1u) << err;
+}
+
+TEST_F(DisplayList, VertexWithoutAnyAttributeIsMalformed) {
+    const std::string err = child_stderr([] {
+        GXClearVertexDesc();
+        DisplayListWriter w;
+        w.primitive(GX_PRIM_POINTS, 0, 0xFFFF);
+        run(w);
+        if (!submissions().empty() || pc_gx_dl_stats().desyncs != 1) std::exit(3);
+    });
+    EXPECT_NE(err.find("[PC GX] Malformed vertex stream at byte 3/3 (format 0)\n"), std::string::npos) << err;
+}
