@@ -1,8 +1,15 @@
-// The program cache against its peers, in one run (Release, under Xvfb):
+// The translator's accelerators against their peers, in one run (Release,
+// under Xvfb):
 // - the program choice of a draw whose set-up did not change, against a
 //   memcmp of the 521-byte key (target: at most 0.2 us);
 // - a specialised program made from the program-binary cache, against
-//   compiling and linking its text (target: at least 4x faster).
+//   compiling and linking its text (target: at least 4x faster);
+// - a 10,002-vertex display list drawn from the resident mesh arena, against
+//   interpreting it (target: at least 5x less processor time). The GL draw
+//   call itself is left out of both: on this driver it runs the vertex
+//   shader on the calling thread, which a graphics card does on its own; what
+//   is timed is the translator's work (the lookup and draw set-up, against
+//   the decode, expansion and upload).
 // The driver's own shader cache must stay out of the compile's figure, yet
 // the program-binary formats need it on: each compile gets a text of its own
 // (a comment numbered from the clock), which the driver's cache has never
@@ -15,10 +22,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_binary_cache.h"
+#include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_shaders.h"
@@ -115,6 +125,77 @@ void BM_ProgramFromBinaryCachePeer_CompileAndLink(benchmark::State& state) {
     }
 }
 
+// ---- The resident mesh cache ----
+
+constexpr uint16_t kListVertices = 10002;
+
+struct BigList {
+    std::vector<float> positions; // xyz per vertex, inside a tiny square
+    std::vector<uint8_t> bytes;   // one triangle list: 16-bit position index, RGBA8 colour
+};
+
+const BigList& big_list() {
+    static const BigList list = [] {
+        BigList l;
+        for (uint32_t i = 0; i < kListVertices; ++i) {
+            l.positions.push_back(0.001f * static_cast<float>(i % 7));
+            l.positions.push_back(0.001f * static_cast<float>(i % 5));
+            l.positions.push_back(0.0f);
+        }
+        l.bytes = {0x90, static_cast<uint8_t>(kListVertices >> 8), static_cast<uint8_t>(kListVertices & 0xFF)};
+        for (uint32_t i = 0; i < kListVertices; ++i) {
+            const uint8_t v[6] = {static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i), 200, 100, 50, 255};
+            l.bytes.insert(l.bytes.end(), v, v + 6);
+        }
+        while (l.bytes.size() % 32) l.bytes.push_back(0);
+        return l;
+    }();
+    return list;
+}
+
+void big_list_layout() {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_INDEX16);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXSetVertexArray(GX_ATTR_POS, big_list().positions.data(), 12);
+}
+
+void run_big_list(benchmark::State& state, bool cached) {
+    if (!started()) return state.SkipWithError("no GL context");
+    if (!g_gx_backend.arena_ready) return state.SkipWithError("no resident mesh arena");
+    const BigList& l = big_list();
+    big_list_layout();
+    g_gx_backend.mesh_cache = cached;
+    GXCallDisplayList(l.bytes.data(), static_cast<uint32_t>(l.bytes.size())); // builds the mesh
+    pc_gx_flush_batch();
+    const uint64_t cached_before = pc_gx_dl_stats().cached_draws;
+    const auto draw = pc_gl.glDrawArrays;
+    pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    int n = 0;
+    for (auto _ : state) {
+        GXCallDisplayList(l.bytes.data(), static_cast<uint32_t>(l.bytes.size()));
+        pc_gx_flush_batch();
+        if (++n % 32 == 0) {
+            state.PauseTiming();
+            pc_gl.glFinish();
+            GXInvalidateVertexCache();
+            state.ResumeTiming();
+        }
+    }
+    pc_gl.glDrawArrays = draw;
+    pc_gl.glFinish();
+    const uint64_t drawn = pc_gx_dl_stats().cached_draws - cached_before;
+    if (cached && drawn != static_cast<uint64_t>(state.iterations()))
+        state.SkipWithError("the list was not drawn from the arena");
+    if (!cached && drawn != 0) state.SkipWithError("the list was drawn from the arena");
+    g_gx_backend.mesh_cache = g_gx_backend.arena_ready;
+}
+
+void BM_CachedList(benchmark::State& state) { run_big_list(state, true); }
+void BM_CachedListPeer_Interpreted(benchmark::State& state) { run_big_list(state, false); }
+
 BENCHMARK(BM_ProgramChoiceUnchangedKey)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProgramChoicePeer_KeyMemcmp)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ProgramFromBinaryCache)
@@ -130,12 +211,19 @@ BENCHMARK(BM_ProgramFromBinaryCachePeer_CompileAndLink)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
 
+BENCHMARK(BM_CachedList)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CachedListPeer_Interpreted)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+
 std::vector<zbbench::Ratio> ratios() {
     return {
         // The memcmp is some 10 ns here: 20 times that is the 0.2 us target.
         {"program choice, unchanged key", "BM_ProgramChoiceUnchangedKey", "BM_ProgramChoicePeer_KeyMemcmp", 20.0},
         {"program from the binary cache", "BM_ProgramFromBinaryCache/iterations:20/real_time",
          "BM_ProgramFromBinaryCachePeer_CompileAndLink/iterations:20/real_time", 0.25},
+        {"display list from the resident arena", "BM_CachedList", "BM_CachedListPeer_Interpreted", 0.2},
     };
 }
 
