@@ -8,6 +8,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
@@ -145,6 +146,7 @@ void draw_batch() {
         upload_sub_data(b.vertices.data(), bytes);
     pc_gx_check_gl_error("batch upload");
     const GLint first = static_cast<GLint>(r.write_offset / kVertexBytes);
+    pc_gx_record_batch_caster(b.gl_mode);
     pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
     pc_gx_check_gl_error("batch draw");
     ++g_batch.stats.draws;
@@ -198,9 +200,14 @@ void pc_gx_batch_primitive(const BatchVertex* vertices, size_t count, uint32_t p
 void pc_gx_flush_batch() {
     DrawBatch& b = g_batch.batch;
     ++g_batch.stats.flush_calls;
-    if (b.open && !b.vertices.empty() && !bw_render_capture_mode_on() && pc_gx_backend_usable()) draw_batch();
-    // In capture mode the batch is only recorded for the shadow pass (not
-    // built yet): nothing is drawn and the ring is left as it is.
+    // In capture mode the batch is only recorded for the shadow pass: nothing
+    // is drawn and the ring is left as it is.
+    if (b.open && !b.vertices.empty()) {
+        if (bw_render_capture_mode_on())
+            pc_gx_record_batch_caster(b.gl_mode);
+        else if (pc_gx_backend_usable())
+            draw_batch();
+    }
     b.vertices.clear();
     close_batch();
 }

@@ -24,6 +24,7 @@ int pc_gx_texgen_mode(const GXTexGen& generator, bool baked);
 // The matrix palette's size, set by the display-list path (21 at start), and
 // how often the palette went to GL.
 void pc_gx_set_palette_size(int size);
+int pc_gx_palette_size();
 uint64_t pc_gx_palette_uploads();
 
 // Back to program start (tests).

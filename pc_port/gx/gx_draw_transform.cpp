@@ -7,6 +7,7 @@
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
@@ -202,6 +203,9 @@ void pc_gx_upload_transform_uniforms() {
 void pc_gx_upload_lighting_and_texgen_uniforms() {
     const ImmediatePrimitive& p = g_gx_imm.prim;
     pc_gx_uniform_mat3(loc()[kUNrmMtx], p.pretransformed ? kIdentity3 : g_gx.nrm_mtx[matrix_id(g_gx.cur_mtx)].m);
+    // The shadow pass lights the casters from the world's own light.
+    if (pc_gx_projection().perspective && !pc_gx_shadow_depth_pass_active() && g_gx.chans[0].color_enable)
+        pc_gx_note_shadow_light();
     static const float kWhite[4] = {1, 1, 1, 1};
     static const float kBlack[4] = {0, 0, 0, 1};
     upload_color_channel(
@@ -224,6 +228,7 @@ void pc_gx_upload_lighting_and_texgen_uniforms() {
 }
 
 void pc_gx_set_palette_size(int size) { g_transform.palette_size = size; }
+int pc_gx_palette_size() { return g_transform.palette_size; }
 uint64_t pc_gx_palette_uploads() { return g_transform.palette_uploads; }
 
 void pc_gx_reset_transform_uniforms() { g_transform = TransformState{}; }

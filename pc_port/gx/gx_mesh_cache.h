@@ -5,6 +5,7 @@
 // in place of the resident one (pc_gx_set_mesh_cache).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "pc_port/gx/gx_immediate.h"
@@ -44,5 +45,17 @@ struct PcGxMeshCache {
 PcGxMeshQuery pc_gx_mesh_cache_lookup(const void* list, uint32_t size);
 void pc_gx_mesh_cache_upload(ResidentMesh& mesh, const BatchVertexList& triangles);
 
+// Lists and addresses outlive nothing: when a section's heap is destroyed
+// every mesh is forgotten and the arena starts again empty (a new list at an
+// old address must not draw the old geometry), and a list its owner rewrites
+// in place is forgotten by the owner.
+void pc_gx_mesh_cache_forget_all();
+void pc_gx_mesh_cache_forget(const void* list);
+// Meshes held now.
+size_t pc_gx_mesh_cache_entries();
+
 // Puts another cache in place of the resident one (tests); null puts it back.
 void pc_gx_set_mesh_cache(const PcGxMeshCache* cache);
+// Back to program start (tests): no mesh, no reject count (the arena's
+// offset is the back end's).
+void pc_gx_reset_mesh_cache();

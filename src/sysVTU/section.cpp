@@ -16,6 +16,7 @@
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "System.h"
 #include "gameFlow.h"
+#include "pc_port/gx/gx_mesh_cache.h"
 
 std::uint8_t frameHeld = 0;
 std::uint8_t skipUpdate = 0;
@@ -114,6 +115,9 @@ Section::~Section() {
     }
     heap->freeAll();
     heap->destroy();
+    // The section's display lists went with its heap; lists made later may
+    // lie at the same addresses.
+    pc_gx_mesh_cache_forget_all();
     sys->currentGraphics = nullptr;
 }
 

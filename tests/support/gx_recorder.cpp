@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/gx/gx_mesh_cache.h"
 
 namespace gxrec {
 namespace {
@@ -208,6 +209,7 @@ void GXWriteFifoS16(int16_t value) { record(Fn::GXWriteFifoS16, {value}); }
 void GXWriteFifoU32(uint32_t value) { record(Fn::GXWriteFifoU32, {value}); }
 void GXWriteFifoS32(int32_t value) { record(Fn::GXWriteFifoS32, {value}); }
 void GXCallDisplayList(const void* list, uint32_t size) { record(Fn::GXCallDisplayList, {size}, {}, list); }
+void pc_gx_mesh_cache_forget(const void* list) { record(Fn::pc_gx_mesh_cache_forget, {}, {}, list); }
 
 // ---- Vertex layout and immediate primitives ----
 

@@ -39,6 +39,7 @@
     X(GXWriteFifoU32)              \
     X(GXWriteFifoS32)              \
     X(GXCallDisplayList)           \
+    X(pc_gx_mesh_cache_forget)     \
     X(GXClearVertexDesc)           \
     X(GXSetVertexDesc)             \
     X(GXSetVertexAttrFormat)       \

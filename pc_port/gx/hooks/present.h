@@ -72,3 +72,20 @@ void pc_gx_alloc_depth_texture(int width, int height);
 // Whether depth storage carries stencil (the attachment point and the
 // renderbuffer format follow it).
 bool pc_gx_depth_with_stencil();
+
+// What the shadow-caster recorder reads of the post-processing and mapping
+// code: the post settings' shadow switch (its flag set and its value above
+// 0), whether the post-processing already ran this frame, whether the shadow
+// map is being drawn now.
+bool pc_gx_post_shadows_on();
+bool pc_gx_post_ran_this_frame();
+bool pc_gx_shadow_depth_pass_active();
+// The pixel boxes on the render target of the last viewport and scissor (x,
+// y, width, height), and the projection offset of split views.
+void pc_gx_viewport_pixels(int32_t out[4]);
+void pc_gx_scissor_pixels(int32_t out[4]);
+void pc_gx_projection_offset(float out[2]);
+// True when the current projection is a perspective one with a valid near and
+// far distance (near above 0 and not 1, far above near); `out` then holds its
+// reciprocal horizontal and vertical scales, near and far.
+bool pc_gx_projection_depth_values(float out[4]);

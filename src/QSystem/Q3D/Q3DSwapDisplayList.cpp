@@ -8,6 +8,7 @@
 #include "pc_port/bramlow_stubs/os_interrupt.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_mesh_cache.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void Q3DSwapDisplayList::call() const { GXCallDisplayList(front, size); }
 
 void Q3DSwapDisplayList::beginWrite() {
     swap();
+    // The list about to be written may have been drawn from the translator's
+    // resident copy: that copy is of the old commands.
+    pc_gx_mesh_cache_forget(front);
     tSavedInterrupts = pc_os_disable_interrupts();
     GDInitDisplayList(&tWriter, front, int(capacity));
     GDCurrentList = &tWriter;

@@ -97,3 +97,20 @@ void pc_gx_alloc_depth_texture(int width, int height) {
         pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
                            GL_UNSIGNED_INT, nullptr);
 }
+
+bool pc_gx_post_shadows_on() { return present().post_shadows_on; }
+bool pc_gx_post_ran_this_frame() { return present().post_ran; }
+bool pc_gx_shadow_depth_pass_active() { return present().shadow_depth_pass; }
+void pc_gx_viewport_pixels(int32_t out[4]) {
+    std::memcpy(out, present().viewport_pixels, sizeof present().viewport_pixels);
+}
+void pc_gx_scissor_pixels(int32_t out[4]) {
+    std::memcpy(out, present().scissor_pixels, sizeof present().scissor_pixels);
+}
+void pc_gx_projection_offset(float out[2]) {
+    std::memcpy(out, present().projection_offset, sizeof present().projection_offset);
+}
+bool pc_gx_projection_depth_values(float out[4]) {
+    std::memcpy(out, present().projection_depth, sizeof present().projection_depth);
+    return present().projection_depth_valid;
+}

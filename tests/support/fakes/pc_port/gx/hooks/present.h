@@ -29,6 +29,15 @@ struct Present {
     float render_scale = 2.0f / 3.0f;
     bool depth_with_stencil = true;
     std::vector<std::string> gl_checks; // the labels asked for, in order
+    // What the shadow-caster recorder reads.
+    bool post_shadows_on = false;
+    bool post_ran = false;
+    bool shadow_depth_pass = false;
+    int32_t viewport_pixels[4] = {0, 0, 640, 480};
+    int32_t scissor_pixels[4] = {0, 0, 640, 480};
+    float projection_offset[2] = {};
+    bool projection_depth_valid = false;
+    float projection_depth[4] = {1, 1, 1, 15000};
 };
 Present& present();
 
