@@ -13,4 +13,4 @@ void GXSetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
 
 void GXSetProjection(const float matrix[4][4], uint32_t type) { pc_gx_set_projection(matrix, type); }
 
-void GXInvalidateVertexCache() { pc_gx_frame_start(); }
+void GXInvalidateVertexCache() { pc_gx_frame_begin(); }

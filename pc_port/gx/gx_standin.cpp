@@ -149,10 +149,6 @@ void GXInitFogAdjTable(void* /*table*/, uint16_t /*width*/, const float /*projec
 
 // ---- Copies and display-copy queries ----
 
-void GXCopyTex(void* /*dest*/, uint8_t /*clear*/) {}
-void GXSetCopyClear(GXColor /*color*/, uint32_t /*depth*/) {}
-void GXSetTexCopySrc(uint16_t /*x*/, uint16_t /*y*/, uint16_t /*width*/, uint16_t /*height*/) {}
-void GXSetTexCopyDst(uint16_t /*width*/, uint16_t /*height*/, uint32_t /*format*/, uint8_t /*mipmap*/) {}
 void GXSetCopyFilter(uint8_t /*antialias*/, const uint8_t /*sample_pattern*/[12][2], uint8_t /*vertical_filter_on*/,
                      const uint8_t /*vertical_filter*/[7]) {}
 void GXSetDisplayCopySource(uint16_t /*x*/, uint16_t /*y*/, uint16_t /*width*/, uint16_t /*height*/) {}
