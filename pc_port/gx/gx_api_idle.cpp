@@ -1,7 +1,7 @@
-// The graphics API entry points whose translation is not written yet: they
-// accept their arguments and do nothing, and the queries answer as the
-// translator does on this host, so that code drawing through the API links
-// and runs (drawing nothing) until the translator takes each one over.
+// The console's graphics calls that have no work on this host: they accept
+// their arguments and do nothing, or answer as the console would with an
+// idle pipe, and the small arithmetic of the texture-buffer and display-copy
+// queries.
 #include <cmath>
 #include <initializer_list>
 
@@ -77,13 +77,6 @@ void GXReadPipeCounters(uint32_t* counter0, uint32_t* counter1, uint32_t* counte
     for (uint32_t* c : {counter0, counter1, counter2, counter3})
         if (c) *c = 0;
 }
-void GXWriteFifoU8(uint8_t /*value*/) {}
-void GXWriteFifoS8(int8_t /*value*/) {}
-void GXWriteFifoU16(uint16_t /*value*/) {}
-void GXWriteFifoS16(int16_t /*value*/) {}
-void GXWriteFifoU32(uint32_t /*value*/) {}
-void GXWriteFifoS32(int32_t /*value*/) {}
-void GXCallDisplayList(const void* /*list*/, uint32_t /*size*/) {}
 
 // ---- Vertex layout and immediate primitives ----
 
@@ -91,12 +84,8 @@ void GXCallDisplayList(const void* /*list*/, uint32_t /*size*/) {}
 
 // ---- Texture environment ----
 
-void GXSetTevPresetOp(uint32_t /*stage*/, uint32_t /*mode*/) {}
-
 // ---- Indirect texturing ----
 
-void GXSetTevIndirectWarp(uint32_t /*stage*/, uint32_t /*ind_stage*/, uint8_t /*signed_offsets*/, uint8_t /*replace*/,
-                          uint32_t /*matrix*/) {}
 void GXSetIndirectMask(uint32_t /*mask*/) {}
 
 // ---- Textures and palettes ----
@@ -126,9 +115,6 @@ void GXSetTexCoordModes(uint32_t /*coord*/, uint8_t /*s_flag*/, uint8_t /*t_flag
 // ---- Colour channels and lights ----
 
 void GXSetColorChannelCount(uint8_t /*count*/) {}
-void GXInitLightSpot(GXLightObj* /*light*/, float /*cutoff_deg*/, uint32_t /*spot_fn*/) {}
-void GXInitLightDistAttn(GXLightObj* /*light*/, float /*ref_distance*/, float /*ref_brightness*/,
-                         uint32_t /*dist_fn*/) {}
 
 // ---- Pixel pipeline ----
 
@@ -141,9 +127,6 @@ void GXSetPointSize(uint8_t /*size*/, uint32_t /*tex_offsets*/) {}
 void GXSetDepthTexture(uint32_t /*op*/, uint32_t /*format*/, uint32_t /*bias*/) {}
 void GXSetMiscellaneous(uint32_t /*token*/, uint32_t /*value*/) {}
 void GXSetPixelOption(uint8_t /*flag*/) {}
-void GXSetFog(uint32_t /*type*/, float /*start*/, float /*end*/, float /*near_z*/, float /*far_z*/, GXColor /*color*/) {
-
-}
 void GXSetFogRangeAdjust(uint8_t /*enable*/, uint16_t /*center*/, const void* /*table*/) {}
 void GXInitFogAdjTable(void* /*table*/, uint16_t /*width*/, const float /*projection*/[4][4]) {}
 
