@@ -164,8 +164,8 @@ bool prepare_pack() {
     const auto bytes =
         zbtest::dds::file("DX10", 1024, 1024, 1, 0, 28, [](uint32_t, uint64_t i) { return uint8_t(i * 13); });
     const fs::path image = pack_root() / "image.dds";
-    std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     for (int i = 0; i < 40; ++i) fs::create_symlink(image, all / ("tex1_b_" + std::to_string(i) + "_6.dds"));
     fs::current_path(pack_root());
     pc_texpack_enable();
@@ -218,11 +218,10 @@ BENCHMARK(BM_TheBudget)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 int main(int argc, char** argv) {
     const int rc = zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"10^6 unchanged viewport + scissor pairs", "BM_ViewportScissorUnchanged",
-             "BM_EmptyCallsThroughAPointer", 10.0},
+            {"10^6 unchanged viewport + scissor pairs", "BM_ViewportScissorUnchanged", "BM_EmptyCallsThroughAPointer",
+             10.0},
             {"tick sample", "BM_TickStatsAdd", "BM_ReservedPushBack", 2.0},
-            {"monitor present 1280x720 -> 1920x1080", "BM_MonitorPresent/real_time",
-             "BM_BareBlit/real_time", 1.2},
+            {"monitor present 1280x720 -> 1920x1080", "BM_MonitorPresent/real_time", "BM_BareBlit/real_time", 1.2},
             {"swap-in call against its 1 ms budget", "BM_SwapInCall/iterations:100/manual_time",
              "BM_TheBudget/iterations:100/manual_time", 1.2},
         };
