@@ -78,7 +78,7 @@ void GXSetProjection(const float matrix[4][4], uint32_t type) {
 
 void GXInvalidateVertexCache() {
     pc_gx_count_pass_start();
-    pc_gx_frame_start();
+    pc_gx_frame_begin();
 }
 
 void GXSetTevPresetOp(uint32_t stage, uint32_t mode) {

@@ -287,7 +287,7 @@ void attach_depth(int width, int height) {
     const GLenum attachment = pc_gx_depth_with_stencil() ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
     pc_gl.glGenTextures(1, &b.render_target_depth);
     pc_gl.glBindTexture(GL_TEXTURE_2D, b.render_target_depth);
-    pc_gx_alloc_depth_texture(width, height);
+    pc_gx_depth_storage(width, height);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -311,7 +311,7 @@ void create_render_target() {
     if (!render_target_entry_points()) return;
     GXBackend& b = g_gx_backend;
     int width = 640, height = 480;
-    pc_gx_render_size(&width, &height);
+    pc_gx_get_render_size(&width, &height);
     pc_gl.glGenFramebuffers(1, &b.render_target_framebuffer);
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, b.render_target_framebuffer);
     pc_gl.glGenTextures(1, &b.render_target_color);
@@ -325,7 +325,7 @@ void create_render_target() {
     if (!b.render_target_active) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     pc_gl.glBindTexture(GL_TEXTURE_2D, 0);
     log_line("[PC Port] Scalable render target: %s (scale %.2f), depth: %s\n",
-             b.render_target_active ? "active" : "unavailable", pc_gx_render_scale(),
+             b.render_target_active ? "active" : "unavailable", pc_gx_get_render_scale(),
              b.render_target_depth_readable ? "texture (readable)" : "renderbuffer (not readable)");
 }
 

@@ -218,7 +218,7 @@ void pc_gx_expand_primitive(const BatchVertex* v, size_t n, uint32_t primitive, 
 }
 
 bool pc_gx_is_fullscreen_primitive(bool pillarbox_condition) {
-    if (pillarbox_condition && !pc_gx_pillarbox_in_force()) return false;
+    if (pillarbox_condition && !pc_gx_get_mapping_43()) return false;
     const ImmediatePrimitive& p = g_gx_imm.prim;
     if (!p.open || p.vertices.empty() || p.vertices.size() > 6) return false;
     const float* model = g_gx.pos_mtx[g_gx.cur_mtx & 63].m;

@@ -49,20 +49,10 @@ void close_primitive() {
 
 // Draws the primitive across the whole wide target: full-screen fades and
 // overlays cover the side bars too.
-void apply_logical_view() {
-    float vp[4];
-    int32_t sc[4];
-    pc_gx_get_viewport_request(vp);
-    pc_gx_get_scissor_request(sc);
-    pc_gx_apply_viewport(vp[0], vp[1], vp[2], vp[3], 0.0f, 1.0f);
-    pc_gx_apply_scissor(sc[0], sc[1], sc[2], sc[3]);
-}
-
-void set_pillarbox_around_draw(bool on) {
+void set_mapping_43_around_draw(bool on) {
     pc_gx_flush_batch();
-    pc_gx_set_pillarbox(on);
-    ++g_gx.gl_epoch;
-    apply_logical_view();
+    pc_gx_set_mapping_43(on);
+    pc_gx_reapply_view_requests();
 }
 
 void check_count(const ImmediatePrimitive& p) {
@@ -219,9 +209,9 @@ void GXEnd() {
         pc_gx_submit();
         return;
     }
-    set_pillarbox_around_draw(false);
+    set_mapping_43_around_draw(false);
     pc_gx_submit();
-    set_pillarbox_around_draw(true);
+    set_mapping_43_around_draw(true);
 }
 
 uint64_t pc_gx_flush_batch_count() { return pc_gx_batch_stats().flush_calls; }

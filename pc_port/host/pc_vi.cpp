@@ -312,7 +312,7 @@ void pc_vi_set_black(bool) {}
 uint32_t pc_vi_get_progressive_cable() { return 0; }
 
 void pc_vi_configure(const pc_render_mode* mode) {
-    if (mode) pc_gx_set_logical_size(mode->fb_width, mode->efb_height);
+    if (mode) pc_gx_set_efb_size(mode->fb_width, mode->efb_height);
 }
 
 void pc_vi_set_main_thread_here() { g_main_thread = std::this_thread::get_id(); }

@@ -67,4 +67,4 @@ void pc_thp_draw_picture(const uint8_t* rgba, uint32_t width, uint32_t height, f
     restore_state();
 }
 
-void pc_thp_set_post_suppressed(int suppressed) { pc_post_set_suppressed(suppressed); }
+void pc_thp_set_post_suppressed(int suppressed) { pc_gx_set_post_suppressed(suppressed); }

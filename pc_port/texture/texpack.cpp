@@ -227,18 +227,36 @@ std::vector<std::string> pc_texpack_list_packs() {
     return out;
 }
 
-// Background loading is the headset's; until its reader threads exist it
-// never runs and no name has a request.
-bool pc_texpack_async_active() { return false; }
-int pc_texpack_request(const char*) { return 0; }
-
 void pc_texpack_reset_swaps();
 void pc_texpack_reset_problems();
+void pc_texpack_reset_async();
+
+namespace {
+// Resets of the pack units that register themselves (only when linked: the
+// swap-in draws through the translator, which some programs replace with a
+// recording fake).
+struct ResetList {
+    void (*resets[4])() = {};
+    int count = 0;
+};
+ResetList& reset_list() {
+    static ResetList list;
+    return list;
+}
+} // namespace
+
+int pc_texpack_add_reset(void (*reset)()) {
+    ResetList& l = reset_list();
+    if (l.count < 4) l.resets[l.count++] = reset;
+    return l.count;
+}
 
 void pc_texpack_reset() {
+    pc_texpack_reset_async();
     PcHostHeapScope host_heap;
     delete g_pack;
     g_pack = nullptr;
     pc_texpack_reset_swaps();
     pc_texpack_reset_problems();
+    for (int i = 0; i < reset_list().count; ++i) reset_list().resets[i]();
 }

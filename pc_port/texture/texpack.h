@@ -75,14 +75,54 @@ struct PackChoice {
 };
 PackChoice pc_texpack_choose_images(const std::vector<std::string>& paths);
 
+// The chain of a name's paths as the synchronous load reads it, without GL
+// (the background readers call it); false with the problem text.
+bool pc_texpack_build_chain(const std::vector<std::string>& paths, PackImage& out, std::string& error);
+
 // "[PC TexPack] name: message" once per name for the run.
 void pc_texpack_log_once(const std::string& name, const std::string& message);
 
-// Background loading (the headset's reader threads; not built yet): whether it
-// may run, and the state of a name's request (0 none, 1 queued or reading,
-// 2 ready).
+// ---- Background loading (the headset's two reader threads) ----
+
+// A pack is active and BRIMWATER_TEST_TEXPACK_ASYNC does not begin with "0".
 bool pc_texpack_async_active();
+// The state of a name's job: 1 queued or being read, 2 ready, -1 failed (its
+// error logged and counted once, at the first request after the failure), 0
+// not in the pack (or no pack, or no name). The first job starts the readers.
 int pc_texpack_request(const char* name);
+// Forgets the name's job (a partial upload's texture is deleted); a reader
+// still on it throws its result away.
+void pc_texpack_drop(const char* name);
+// Bytes of finished chains waiting for their upload, and jobs being read.
+void pc_texpack_read_ahead(uint64_t* bytes, uint64_t* reading);
+// The body of each reader thread.
+void pc_texpack_worker();
+// Stops and joins the readers (an exit handler); queued jobs are never read.
+void pc_texpack_stop_workers();
+// The read-ahead limit readers wait at (768 MiB; tests make it small).
+void pc_texpack_set_read_ahead_limit(uint64_t bytes);
+// Completes a chain down to 1 x 1 (RGBA8 or BC7 last level); false leaves it.
+bool pc_texpack_complete_chain(PackImage& image);
+
+// ---- Per-frame swap-in ----
+
+// Uploads finished pack textures in slices within `budget_ms` and swaps each
+// completed one in for the game's texture.
+void pc_texpack_swap_in(double budget_ms);
+// One slice of the name's texture within `byte_budget`: 1 complete (the
+// caller owns the texture), 0 more slices needed, -1 nothing to upload or
+// failed.
+int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* texture, uint32_t* levels,
+                            uint64_t* bytes);
+// The swap-in's clock (ms) and its upload rate estimate (bytes per ms).
+void pc_texpack_set_swap_clock(double (*now_ms)());
+double pc_texpack_upload_rate();
+void pc_texpack_set_upload_rate(double bytes_per_ms);
+struct PcTexSwapStats {
+    uint64_t swapped = 0, swapped_during_loads = 0, bytes_uploaded = 0, dropped = 0;
+    double upload_ms = 0.0, max_frame_ms = 0.0;
+};
+const PcTexSwapStats& pc_texpack_swap_stats();
 
 // ---- Pending swaps ----
 
@@ -117,3 +157,5 @@ void pc_texpack_note_headset_frames(uint32_t frames);
 
 // Back to program start (tests).
 void pc_texpack_reset();
+// A pack unit's own reset, run by pc_texpack_reset (at most 4).
+int pc_texpack_add_reset(void (*reset)());

@@ -307,6 +307,45 @@ bool pc_texpack_load_sync(const char* name, uint32_t* levels, uint64_t* bytes) {
     return true;
 }
 
+bool pc_texpack_build_chain(const std::vector<std::string>& paths, PackImage& out, std::string& error) {
+    PcHostHeapScope host_heap;
+    const PackChoice choice = pc_texpack_choose_images(paths);
+    if (choice.base.empty()) {
+        error = "no base .dds/.png";
+        return false;
+    }
+    PackImage base;
+    PackReadError read_error = PackReadError::none;
+    const int32_t driver_max = pc_tex_caps().max_texture_size;
+    const bool read = pc_texpack_read_image(choice.base, base, std::max(driver_max, 16384), &read_error);
+    const bool too_large =
+        (!read && read_error == PackReadError::too_large) ||
+        (read && driver_max > 0 && (base.width > uint32_t(driver_max) || base.height > uint32_t(driver_max)));
+    if (too_large) {
+        error = "larger than GL_MAX_TEXTURE_SIZE";
+        return false;
+    }
+    if (!read || base.levels.empty()) {
+        error = "unreadable base image";
+        return false;
+    }
+    if (!pc_texpack_decompress_if_unsupported(base)) {
+        error = "compressed format not supported by driver nor decoder";
+        return false;
+    }
+    if (!choice.mips.empty()) {
+        base.levels.resize(1);
+        for (size_t k = 0; k < choice.mips.size(); ++k) {
+            const uint32_t m = uint32_t(k + 1);
+            PackImage mip;
+            if (choice.mips[k].first != m || !read_mip(choice.mips[k].second, base, m, mip)) break;
+            base.levels.push_back(std::move(mip.levels[0]));
+        }
+    }
+    out = std::move(base);
+    return true;
+}
+
 bool pc_texpack_read_rgba(const char* name, int32_t wanted, std::vector<uint8_t>& out, uint32_t* width,
                           uint32_t* height) {
     if (!pc_texpack_is_active() || !name || wanted < 1 || !width || !height) return false;

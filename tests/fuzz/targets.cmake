@@ -46,6 +46,8 @@ zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_record
 zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(texpack_image LIBS texture gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(block_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
+# The stereo program list of the present's warm-up and its key check.
+zb_fuzz_target(programs_list LIBS present texture gx hook_fakes RUN_SECONDS 5)
 # The stream player's "STRM" reader.
 zb_fuzz_target(strm_load LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
 # The movie player: opening, preparing and playing a movie file from a scratch

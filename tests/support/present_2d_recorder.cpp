@@ -25,14 +25,16 @@ void reset() {
 
 float pc_gx_get_aspect() { return present2drec::record().aspect; }
 
-void pc_gx_hold_full_scissor(bool enter) {
+int pc_gx_hold_full_scissor(bool enter) {
     PcHostHeapScope host;
     present2drec::record().fullScissorHolds.push_back(enter);
+    return 0;
 }
 
-void pc_gx_hold_unmapped_ortho(bool enter) {
+int pc_gx_hold_unmapped_ortho(bool enter) {
     PcHostHeapScope host;
     present2drec::record().unmappedOrthoHolds.push_back(enter);
+    return 0;
 }
 
 void pc_gx_post_on_2d_begin() { ++present2drec::record().postStarts; }

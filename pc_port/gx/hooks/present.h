@@ -5,10 +5,12 @@
 #include <cstdint>
 
 // The console calls that set the viewport, the scissor and the projection, in
-// the 640 x 480 logical space: mapped onto the render target and applied.
+// the 640 x 480 logical space: mapped onto the render target and applied
+// (GL is called only when the mapped rectangle or the mapping changed).
 void pc_gx_set_viewport(float x, float y, float width, float height);
 void pc_gx_set_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
-// Matrix row-major; type 0 perspective, any other orthographic.
+// Matrix row-major; type 0 perspective, any other orthographic. A null matrix
+// changes only the mapping state.
 void pc_gx_set_projection(const float matrix[4][4], uint32_t type);
 
 // The current projection: 4x4 column-major (GL order); element 11 (column 2,
@@ -22,23 +24,23 @@ const PcGxProjection& pc_gx_projection();
 // The last logical viewport and scissor asked for (0, 0, 640, 480 at start).
 void pc_gx_get_viewport_request(float out[4]);
 void pc_gx_get_scissor_request(int32_t out[4]);
-// Maps a logical rectangle onto the target and calls glViewport / glScissor
-// (the scissor narrowed to the 4:3 area while the pillarbox is in force).
-void pc_gx_apply_viewport(float x, float y, float width, float height, float near_z, float far_z);
-void pc_gx_apply_scissor(int32_t x, int32_t y, int32_t width, int32_t height);
+// Maps and applies the two requests again (after a mapping change).
+void pc_gx_reapply_view_requests();
 
-// True while the 4:3 area limit is in force on a wide target.
-bool pc_gx_pillarbox_in_force();
-void pc_gx_set_pillarbox(bool on);
+// The 4:3 mapping: the logical area kept 4:3 in the middle of a wide target
+// (on while an orthographic projection is current). Setting it always adds
+// one to the mapping generation.
+bool pc_gx_get_mapping_43();
+void pc_gx_set_mapping_43(bool on);
 
-// The start of a drawing pass (every GXInvalidateVertexCache): per-pass flags,
-// statistics and the preparation of the batch vertex ring.
-void pc_gx_frame_start();
+// The start of a frame's drawing (the first GXInvalidateVertexCache): per-pass
+// mapping flags, the render size, the vertex ring and the GPU timer.
+void pc_gx_frame_begin();
 // Frames presented so far.
 uint64_t pc_gx_frame_number();
 
-// The frame-buffer copy textures of the frame: the current copy's GL texture
-// and up to 8 more.
+// The frame-buffer copy textures: the last copy's GL texture and the stereo
+// pair copies (up to 8).
 struct PcGxCopyTextures {
     uint32_t current = 0;
     uint32_t list[8] = {};
@@ -53,6 +55,14 @@ struct PcGxCopyClear {
 };
 const PcGxCopyClear& pc_gx_copy_clear();
 
+// The copy settings and the copy itself behind GXSetTexCopySrc,
+// GXSetTexCopyDst, GXSetCopyClear (colour bytes R, G, B, A with R lowest;
+// depth's low 24 bits) and GXCopyTex.
+void pc_gx_set_copy_src(uint16_t x, uint16_t y, uint16_t width, uint16_t height);
+void pc_gx_set_copy_dst(uint16_t width, uint16_t height, uint32_t format);
+void pc_gx_set_copy_clear(uint32_t rgba, uint32_t depth);
+void pc_gx_copy_tex(void* destination, bool clear);
+
 // Forgets that the pillarbox side strips are saved, so the next copy saves
 // them again.
 void pc_gx_forget_side_strips();
@@ -61,14 +71,14 @@ void pc_gx_forget_side_strips();
 // label ("batch upload", "batch draw", "uniform upload", ...).
 void pc_gx_check_gl_error(const char* label);
 
-// The internal render target's size (640 x 480 at program start) and scale
-// (2/3 at program start).
-void pc_gx_render_size(int* width, int* height);
-float pc_gx_render_scale();
+// The internal render target's size (640 x 480 at program start; either
+// output may be null) and scale (2/3 at program start; clamped to 0.25..4).
+void pc_gx_get_render_size(int* width, int* height);
+float pc_gx_get_render_scale();
 void pc_gx_set_render_scale(float scale);
 // Allocates the bound 2D texture's storage as depth (with stencil unless
 // ZIBBET_DEPTH_STENCIL says otherwise); no data.
-void pc_gx_alloc_depth_texture(int width, int height);
+void pc_gx_depth_storage(int width, int height);
 // Whether depth storage carries stencil (the attachment point and the
 // renderbuffer format follow it).
 bool pc_gx_depth_with_stencil();
@@ -89,3 +99,6 @@ void pc_gx_projection_offset(float out[2]);
 // far distance (near above 0 and not 1, far above near); `out` then holds its
 // reciprocal horizontal and vertical scales, near and far.
 bool pc_gx_projection_depth_values(float out[4]);
+// Whether the translator measures its GL work for the tick statistics
+// (ZIBBET_TICK_STATS or ZIBBET_PERF_HUD).
+bool pc_tick_stats_enabled();

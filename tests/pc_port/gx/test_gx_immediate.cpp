@@ -288,7 +288,6 @@ TEST_F(GxImmediate, FullScreenQuadIsDrawnOutsideThePillarbox) {
     use_float_positions();
     zbtest::fake::gx::present().pillarbox = true;
     const uint64_t flushes = pc_gx_flush_batch_count();
-    const uint32_t epoch = g_gx.gl_epoch;
     GXBegin(GX_PRIM_QUADS, 0, 4);
     vertex(-1, -1);
     vertex(1, -1);
@@ -300,7 +299,6 @@ TEST_F(GxImmediate, FullScreenQuadIsDrawnOutsideThePillarbox) {
     EXPECT_EQ(zbtest::fake::gx::present().pillarbox_changes, 2);
     EXPECT_EQ(zbtest::fake::gx::present().apply_viewport_calls, 2);
     EXPECT_EQ(zbtest::fake::gx::present().apply_scissor_calls, 2);
-    EXPECT_EQ(g_gx.gl_epoch, epoch + 2);
     EXPECT_EQ(pc_gx_flush_batch_count(), flushes + 2);
 
     // A smaller quad stays inside.

@@ -1,37 +1,192 @@
-// The present until the renderer exists: it clears the window to black.
-#include <SDL.h>
-#include <SDL_opengl.h>
+// The present: the letterbox cases, the skipped-frame lines, frame dumps and
+// their limits, the VR hand-off and the warm-up list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_gl.h"
 #include "pc_port/host/hooks/present.h"
-#include "pc_port/platform/platform.h"
-#include "tests/support/child_process.h"
+#include "pc_port/present/present.h"
+#include "pc_port/present/programs_list.h"
+#include "pc_port/present/screen_map.h"
+#include "tests/pc_port/present/present_fixture.h"
+#include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
+#include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/temp_dir.h"
 
-using namespace zbtest;
+namespace {
 
-TEST(Present, ClearsTheCurrentWindowToBlack) {
-    if (!is_child()) {
-        ChildResult r = run_self("Present.ClearsTheCurrentWindowToBlack");
-        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
-        return;
-    }
-    pc_gx_present(); // no context yet: nothing to clear, nothing breaks
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* w = SDL_CreateWindow("present", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(w, nullptr) << SDL_GetError();
-    SDL_GLContext c = SDL_GL_CreateContext(w);
-    ASSERT_NE(c, nullptr) << SDL_GetError();
-    pcplat::keep_gl_libraries_mapped();
-    glClearColor(1.0f, 0.5f, 0.25f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    pc_gx_present();
-    unsigned char px[4] = {9, 9, 9, 9};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    EXPECT_EQ(px[0], 0);
-    EXPECT_EQ(px[1], 0);
-    EXPECT_EQ(px[2], 0);
-    SDL_GL_DeleteContext(c);
-    SDL_DestroyWindow(w);
-    SDL_Quit();
+TEST(PictureRect, LetterboxAndPillarbox) {
+    PcGxPictureRect r = pc_gx_picture_rect(1920, 1080, 1.3333334f);
+    EXPECT_EQ(r.x, 240);
+    EXPECT_EQ(r.w, 1440);
+    EXPECT_EQ(r.h, 1080);
+    r = pc_gx_picture_rect(1920, 1080, 1920.0f / 1080.0f);
+    EXPECT_EQ(r.x, 0);
+    EXPECT_EQ(r.w, 1920);
+    EXPECT_EQ(r.h, 1080);
+    r = pc_gx_picture_rect(1000, 1000, 1.7777778f);
+    EXPECT_EQ(r.h, 563);
+    EXPECT_EQ(r.y, 218);
 }
+
+std::string key_line(uint8_t stages, uint8_t first_colour_input = 15) {
+    PcProgramKey k{};
+    k[0] = stages;
+    for (int s = 0; s < 16; ++s) {
+        uint8_t* rec = &k[1 + 30 * s];
+        rec[0] = rec[1] = rec[2] = 15;
+        rec[3] = 10;
+        rec[4] = rec[5] = rec[6] = 7;
+        rec[7] = 5;
+        rec[11] = rec[16] = 1;
+        rec[18] = 0xFF;
+    }
+    k[1] = first_colour_input;
+    std::string line;
+    char hex[3];
+    for (uint8_t b : k) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        line += hex;
+    }
+    return line;
+}
+
+TEST(ProgramsList, LinesKeysAndRanges) {
+    const std::string good = key_line(1);
+    std::string text = good + "\n\n" + good.substr(1) + "\n" + good + "\r\n";
+    std::string bad_hex = good;
+    bad_hex[100] = 'g';
+    text += bad_hex + "\n";
+    text += key_line(1, 16) + "\n"; // a colour input out of range
+    text += key_line(17) + "\n";    // too many stages
+    std::string upper = good;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text += upper; // no line end
+    PcProgramList list;
+    pc_gx_program_list_parse(reinterpret_cast<const uint8_t*>(text.data()), text.size(), list);
+    EXPECT_EQ(list.keys.size(), 3u);
+    EXPECT_EQ(list.skipped, 4u) << "1041 digits, a non-hex digit and two keys out of range; not the empty line";
+    EXPECT_EQ(list.keys[0][1], 15);
+}
+
+class Present : public zbtest::PresentGl {};
+
+TEST_F(Present, BlitsTheSceneIntoTheWindowWithBars) {
+    makeScene(64, 48);
+    fillScene(1, 0, 0);
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    pc_gl.glClearColor(0, 0, 1, 1);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+    pc_gx_set_aspect_mode(1); // 4:3 in the 64 x 64 window: 64 x 48 at y 8
+    pc_gx_present();
+    EXPECT_EQ(windowPixel(32, 32)[0], 255);
+    EXPECT_EQ(windowPixel(32, 2)[2], 0) << "the bar is cleared black";
+    EXPECT_EQ(windowPixel(32, 2)[0], 0);
+    EXPECT_FLOAT_EQ(pc_gx_screen().display_aspect, 1.3333334f);
+    EXPECT_EQ(pc_gx_frame_number(), 1u);
+}
+
+TEST_F(Present, SkippedFrameLines) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 241; ++i) pc_gx_present(); // no scene target
+    std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t p = out.find("present skipped #"); p != std::string::npos; p = out.find("present skipped #", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 7u) << "frames 0-4, 120 and 240";
+    EXPECT_NE(out.find("[PC Port] present skipped #120: fbReady=0"), std::string::npos);
+    makeScene(16, 16);
+    pc_gx_screen().drawable_w = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i) pc_gx_present();
+    out = testing::internal::GetCapturedStdout();
+    lines = 0;
+    for (size_t p = out.find("present skipped (drawable 0x"); p != std::string::npos;
+         p = out.find("present skipped (drawable", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+    EXPECT_EQ(pc_gx_frame_number(), 246u) << "every frame is still counted";
+}
+
+TEST_F(Present, VrPathHandsTheRecordOver) {
+    makeScene(32, 32);
+    auto& vr = zbtest::fake::present::vr_render();
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    vr.stereo_world_drawn = true;
+    vr.eye_pass_active = true;
+    vr.coop_target_bound = true;
+    vr.shadow.drawn = true;
+    vr.shadow.texture = 77;
+    vr.shadow.value = 0.5f;
+    vr.shadow.data1[3] = 9;
+    testing::internal::CaptureStdout();
+    pc_gx_present();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR coop] the monitor's target was still bound"), std::string::npos);
+    ASSERT_EQ(vr.records.size(), 1u);
+    const PcVrPresentRecord& r = vr.records[0];
+    EXPECT_EQ(r.stereo_world, 1);
+    EXPECT_EQ(r.scene_colour_texture, scene_colour_);
+    EXPECT_EQ(r.render_width, 32);
+    EXPECT_FLOAT_EQ(r.far_distance, 10000.0f);
+    EXPECT_EQ(r.shadow_map_texture, 77u);
+    EXPECT_EQ(r.shadow_map_edge, 1024);
+    EXPECT_EQ(r.shadow_data1[3], 9);
+    EXPECT_EQ(vr.world_pass_ends, 1);
+    EXPECT_EQ(vr.coop_unbinds, 1);
+    EXPECT_EQ(vr.frame_flag_clears, 1);
+    vr.stereo_world_drawn = false;
+    pc_gx_present();
+    ASSERT_EQ(vr.records.size(), 2u);
+    EXPECT_EQ(vr.records[1].shadow_map_texture, 0u) << "no stereo world: no shadow fields";
+}
+
+class PresentFiles : public zbtest::PresentGl {
+protected:
+    zbtest::TempDir tmp;
+};
+
+TEST_F(PresentFiles, WarmupReadsTheListOnceAndBuildsThroughTheCache) {
+    const std::string good = key_line(2);
+    std::ofstream(tmp.path() / "programs.list") << good << "\n" << good.substr(0, 1041) << "\n" << good << "\n";
+    pc_gx_set_programs_list_path((tmp.path() / "programs.list").string().c_str());
+    PcGxWarmupOps ops;
+    ops.hash = [](const PcProgramKey& k) { return static_cast<uint64_t>(k[0]); };
+    static int built = 0;
+    built = 0;
+    ops.build = [](const PcProgramKey&, uint64_t) {
+        ++built;
+        return true;
+    };
+    pc_gx_set_warmup_ops(ops);
+    makeScene(16, 16);
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    zbtest::fake::present::vr_render().warmup_wanted = true;
+    testing::internal::CaptureStdout();
+    pc_gx_present();
+    pc_gx_present();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR] 2 stereo programs to warm up ("), std::string::npos) << out;
+    EXPECT_NE(out.find(": 1 lines skipped (not a 1042-digit key of this build)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("[VR] stereo programs warmed up: 2 ready\n"), std::string::npos);
+    EXPECT_EQ(built, 2);
+    EXPECT_EQ(pc_gx_warmup_keys(), 2u);
+}
+
+TEST_F(PresentFiles, MissingListPrintsNothing) {
+    pc_gx_set_programs_list_path((tmp.path() / "none.list").string().c_str());
+    makeScene(16, 16);
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    zbtest::fake::present::vr_render().warmup_wanted = true;
+    testing::internal::CaptureStdout();
+    pc_gx_present();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(pc_gx_warmup_keys(), 0u);
+}
+
+} // namespace

@@ -55,40 +55,45 @@ void pc_gx_get_scissor_request(int32_t out[4]) {
     for (int k = 0; k < 4; ++k) out[k] = present().scissor[k];
 }
 
-void pc_gx_apply_viewport(float, float, float, float, float, float) {
+// Re-applying counts one viewport and one scissor application.
+void pc_gx_reapply_view_requests() {
     ++present().apply_viewport_calls;
+    ++present().apply_scissor_calls;
     present().pillarbox_at_last_apply = present().pillarbox;
 }
 
-void pc_gx_apply_scissor(int32_t, int32_t, int32_t, int32_t) { ++present().apply_scissor_calls; }
+bool pc_gx_get_mapping_43() { return present().pillarbox; }
 
-bool pc_gx_pillarbox_in_force() { return present().pillarbox; }
-
-void pc_gx_set_pillarbox(bool on) {
+void pc_gx_set_mapping_43(bool on) {
     if (on != present().pillarbox) ++present().pillarbox_changes;
     present().pillarbox = on;
 }
 
-void pc_gx_frame_start() {
+void pc_gx_frame_begin() {
     ++present().frame_starts;
     pc_gx_prepare_vertex_ring();
 }
 uint64_t pc_gx_frame_number() { return present().frame_number; }
 const PcGxCopyTextures& pc_gx_copy_textures() { return present().copies; }
 const PcGxCopyClear& pc_gx_copy_clear() { return present().copy_clear; }
+void pc_gx_set_copy_src(uint16_t, uint16_t, uint16_t, uint16_t) {}
+void pc_gx_set_copy_dst(uint16_t, uint16_t, uint32_t) {}
+void pc_gx_set_copy_clear(uint32_t, uint32_t) {}
+void pc_gx_copy_tex(void* destination, bool) { present().copies_to.push_back(destination); }
 void pc_gx_forget_side_strips() { present().side_strips_saved = false; }
 
 void pc_gx_check_gl_error(const char* label) { present().gl_checks.emplace_back(label); }
 
-void pc_gx_render_size(int* width, int* height) {
-    *width = present().render_width;
-    *height = present().render_height;
+void pc_gx_get_render_size(int* width, int* height) {
+    if (width) *width = present().render_width;
+    if (height) *height = present().render_height;
 }
-float pc_gx_render_scale() { return present().render_scale; }
+float pc_gx_get_render_scale() { return present().render_scale; }
 void pc_gx_set_render_scale(float scale) { present().render_scale = scale; }
 bool pc_gx_depth_with_stencil() { return present().depth_with_stencil; }
+bool pc_tick_stats_enabled() { return present().tick_stats; }
 
-void pc_gx_alloc_depth_texture(int width, int height) {
+void pc_gx_depth_storage(int width, int height) {
     if (!pc_gl.glTexImage2D) return;
     if (present().depth_with_stencil)
         pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,

@@ -14,9 +14,9 @@ struct Present {
     float viewport[4] = {0, 0, 640, 480};
     int32_t scissor[4] = {0, 0, 640, 480};
     PcGxProjection projection;
-    bool pillarbox = false;
+    bool pillarbox = false; // the 4:3 mapping
     int pillarbox_changes = 0;
-    int apply_viewport_calls = 0;
+    int apply_viewport_calls = 0; // re-applied requests
     int apply_scissor_calls = 0;
     bool pillarbox_at_last_apply = false;
     uint64_t frame_starts = 0;
@@ -38,6 +38,8 @@ struct Present {
     float projection_offset[2] = {};
     bool projection_depth_valid = false;
     float projection_depth[4] = {1, 1, 1, 15000};
+    std::vector<void*> copies_to;       // GXCopyTex destinations, in order
+    bool tick_stats = false;
 };
 Present& present();
 

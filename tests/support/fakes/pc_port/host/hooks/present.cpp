@@ -17,7 +17,7 @@ void pc_gx_present() {
     ++present().presents;
     zbtest::fake::note_call("pc_gx_present");
 }
-void pc_gx_set_logical_size(int width, int height) {
+void pc_gx_set_efb_size(int width, int height) {
     present().logical_width = width;
     present().logical_height = height;
 }

@@ -1,0 +1,438 @@
+// The present. On the monitor it is one framebuffer blit (the letterbox clear
+// only when bars exist); in the headset the frame record goes to the VR
+// renderer and spare frames build the stereo programs the list names.
+#include "pc_port/present/present.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/host/hooks/present.h"
+#include "pc_port/present/efb_copy.h"
+#include "pc_port/present/frame_begin.h"
+#include "pc_port/present/hooks/system.h"
+#include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/present/post.h"
+#include "pc_port/present/probes.h"
+#include "pc_port/present/screen_map.h"
+#include "pc_port/texture/hooks/vr_render.h"
+#include "pc_port/texture/texpack.h"
+
+namespace {
+
+const PcEnvSwitch kFbInvalidate("ZIBBET_FB_INVALIDATE", PcEnvRule::FirstNotZero);
+const PcEnvSwitch kVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
+const PcEnvValue kFrameDump("ZIBBET_FRAME_DUMP");
+const PcEnvValue kFrameDumpMovie("ZIBBET_FRAME_DUMP_MOVIE");
+const PcEnvValue kDumpEvery("ZIBBET_FRAME_DUMP_EVERY");
+const PcEnvValue kDumpFrom("ZIBBET_FRAME_DUMP_FROM");
+const PcEnvValue kDumpTo("ZIBBET_FRAME_DUMP_TO");
+
+constexpr uint32_t kMaxMovieDumps = 1200;
+constexpr double kWarmupBudgetMs = 6.0;
+
+double steady_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct DumpState {
+    uint32_t counter = 0;
+    uint32_t movie_counter = 0;
+    uint32_t movie_dumps = 0;
+    bool announced = false;
+    bool open_failure_reported = false;
+};
+
+struct Warmup {
+    PcGxWarmupOps ops;
+    std::string path = "vr/programs.list";
+    bool read = false;
+    PcProgramList list;
+    size_t next = 0;
+    size_t built = 0;
+    bool done_logged = false;
+};
+
+struct PresentState {
+    uint64_t frames = 0;
+    uint32_t skipped_no_target = 0;
+    uint32_t skipped_drawable = 0;
+    uint32_t ok_logged = 0;
+    uint32_t coop_still_bound = 0;
+    uint32_t stereo_frames = 0;
+    DumpState dumps;
+    Warmup warmup;
+    double (*clock)() = steady_ms;
+};
+
+PresentState g_present;
+
+uint32_t scene_fb() { return g_gx_backend.render_target_framebuffer; }
+
+void end_open_primitive() {
+    if (g_gx_imm.prim.open) GXEnd();
+}
+
+void invalidate_before_frame() {
+    if (!kFbInvalidate.on() || pc_gx_drawn_since_present() || !pc_gx_scene_ready() || !pc_gl.glBindFramebuffer) return;
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    const bool scissor = pc_gl.glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scissor) pc_gl.glEnable(GL_SCISSOR_TEST);
+    pc_gx_bump_mapping_generation();
+}
+
+bool swaps_pending() {
+    const std::vector<PcTexSwapRequest>* list = pc_texpack_swap_list();
+    return list && !list->empty();
+}
+
+void end_scene_query() {
+    PcGxGpuTimers& t = pc_gx_gpu_timers();
+    if (!t.scene_running) return;
+    pc_gl.glEndQuery(GL_TIME_ELAPSED);
+    t.scene_running = false;
+}
+
+void frame_reset() {
+    pc_gx_clear_post_ran();
+    PcGxFrameProjection& fp = pc_gx_screen().frame_proj;
+    fp.best_run = -1;
+    fp.draws_at_frame_begin = pc_gx_batch_stats().draws;
+}
+
+// ---- Frame dumps ----
+
+std::vector<uint8_t> read_picture(uint32_t framebuffer, int32_t w, int32_t h) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    pc_gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    pc_gl.glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+void write_rgb(std::FILE* f, const uint8_t* px) { std::fwrite(px, 1, 3, f); }
+
+void movie_dump(uint32_t framebuffer, int32_t w, int32_t h) {
+    const char* folder = kFrameDumpMovie.text();
+    if (!folder) return;
+    DumpState& d = g_present.dumps;
+    ++d.movie_counter;
+    if (!isCutscenePlaying() || d.movie_dumps >= kMaxMovieDumps || w < 4 || h < 4) return;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/movie_%06u.ppm", folder, d.movie_counter);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    ++d.movie_dumps;
+    const std::vector<uint8_t> px = read_picture(framebuffer, w, h);
+    std::fprintf(f, "P6\n%d %d\n255\n", w / 4, h / 4);
+    for (int32_t row = (h / 4) * 4 - 4; row >= 0; row -= 4)
+        for (int32_t col = 0; col + 4 <= w; col += 4)
+            write_rgb(f, &px[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4]);
+    std::fclose(f);
+}
+
+bool dump_this_frame(uint32_t counter) {
+    const long every_value = kDumpEvery.integer(15);
+    const uint32_t every = every_value < 1 ? 1u : static_cast<uint32_t>(every_value);
+    const uint32_t from = static_cast<uint32_t>(kDumpFrom.integer(0));
+    const bool limited = kDumpTo.set();
+    const uint32_t to = static_cast<uint32_t>(kDumpTo.integer(0));
+    return counter >= from && (!limited || counter <= to) && counter % every == 0;
+}
+
+void frame_dump(uint32_t framebuffer, int32_t w, int32_t h) {
+    const char* folder = kFrameDump.text();
+    if (!folder) return;
+    DumpState& d = g_present.dumps;
+    if (!d.announced) {
+        d.announced = true;
+        std::printf("[PC Port] ZIBBET_FRAME_DUMP=%s render=%dx%d\n", folder, w, h);
+        std::fflush(stdout);
+    }
+    ++d.counter;
+    if (!dump_this_frame(d.counter) || w < 1 || h < 1) return;
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/frame_%05u.ppm", folder, d.counter);
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        if (!d.open_failure_reported) {
+            d.open_failure_reported = true;
+            std::printf("[PC Port] ZIBBET_FRAME_DUMP fopen failed for %s\n", path);
+            std::fflush(stdout);
+        }
+        return;
+    }
+    const std::vector<uint8_t> px = read_picture(framebuffer, w, h);
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    for (int32_t row = h - 1; row >= 0; --row)
+        for (int32_t col = 0; col < w; ++col)
+            write_rgb(f, &px[(static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)) * 4]);
+    std::fclose(f);
+}
+
+// ---- Monitor path ----
+
+bool target_usable() {
+    if (pc_gx_scene_ready() && pc_gl.glBindFramebuffer && pc_gl.glBlitFramebuffer) return true;
+    const uint32_t n = g_present.skipped_no_target++;
+    if (n < 5 || n % 120 == 0) {
+        std::printf("[PC Port] present skipped #%d: fbReady=%d bind=%p blit=%p\n", static_cast<int>(n),
+                    pc_gx_scene_ready() ? 1 : 0, reinterpret_cast<void*>(pc_gl.glBindFramebuffer),
+                    reinterpret_cast<void*>(pc_gl.glBlitFramebuffer));
+        std::fflush(stdout);
+    }
+    return false;
+}
+
+bool drawable_usable() {
+    const PcGxScreenState& s = pc_gx_screen();
+    if (s.drawable_w >= 1 && s.drawable_h >= 1) return true;
+    if (g_present.skipped_drawable++ < 3) {
+        std::printf("[PC Port] present skipped (drawable %dx%d)\n", s.drawable_w, s.drawable_h);
+        std::fflush(stdout);
+    }
+    return false;
+}
+
+void verbose_line() {
+    if (!kVerbose.on() || g_present.ok_logged >= 3) return;
+    const PcGxScreenState& s = pc_gx_screen();
+    const char* dump = kFrameDump.text();
+    std::printf("[PC Port] present ok #%d drawable=%dx%d render=%dx%d dumpEnv=%s tid=%lu cur=%p\n",
+                static_cast<int>(g_present.ok_logged), s.drawable_w, s.drawable_h, s.render_w, s.render_h,
+                dump ? dump : "(null)",
+                static_cast<unsigned long>(std::hash<std::thread::id>{}(std::this_thread::get_id())),
+                SDL_GL_GetCurrentContext());
+    std::fflush(stdout);
+    ++g_present.ok_logged;
+}
+
+uint32_t produced_framebuffer() {
+    if (pc_gx_post_2d_began()) {
+        pc_gx_clear_post_2d_began();
+        return scene_fb();
+    }
+    if (pc_gx_post_ran()) return scene_fb();
+    return pc_gx_post_run(0);
+}
+
+void invalidate(GLenum a, GLenum b, int count) {
+    if (!kFbInvalidate.on() || !pc_gl.glInvalidateFramebuffer) return;
+    const GLenum attachments[2] = {a, b};
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    pc_gl.glInvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+}
+
+void blit_to_window(uint32_t produced) {
+    PcGxScreenState& s = pc_gx_screen();
+    pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, produced);
+    pc_gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const float own = static_cast<float>(s.drawable_w) / static_cast<float>(s.drawable_h);
+    const float mode = pc_gx_aspect_of_mode(s.aspect_mode);
+    s.display_aspect = mode != 0.0f ? mode : own;
+    const PcGxPictureRect r = pc_gx_picture_rect(s.drawable_w, s.drawable_h, s.display_aspect);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    if (r.x != 0 || r.y != 0 || r.w != s.drawable_w || r.h != s.drawable_h) {
+        pc_gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+    }
+    pc_gl.glBlitFramebuffer(0, 0, s.render_w, s.render_h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
+                            GL_LINEAR);
+}
+
+void monitor_path() {
+    if (swaps_pending()) pc_texpack_swap_in(1.0);
+    end_scene_query();
+    if (!target_usable() || !drawable_usable()) return;
+    verbose_line();
+    PcGxGpuTimers& t = pc_gx_gpu_timers();
+    const bool timed = t.ready && !t.slots[t.current].pending;
+    if (timed) pc_gl.glBeginQuery(GL_TIME_ELAPSED, t.slots[t.current].present_query);
+    const uint32_t produced = produced_framebuffer();
+    frame_reset();
+    const PcGxScreenState& s = pc_gx_screen();
+    movie_dump(produced, s.render_w, s.render_h);
+    frame_dump(produced, s.render_w, s.render_h);
+    pc_gx_flat_stats(produced);
+    invalidate(GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT, pc_gx_depth_with_stencil() ? 2 : 1);
+    blit_to_window(produced);
+    if (timed) {
+        pc_gl.glEndQuery(GL_TIME_ELAPSED);
+        t.slots[t.current].pending = true;
+        t.current = (t.current + 1) % 8;
+    }
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    invalidate(GL_COLOR_ATTACHMENT0, GL_NONE, 1);
+    pc_gl.glEnable(GL_SCISSOR_TEST);
+}
+
+// ---- VR path ----
+
+void read_programs_list() {
+    Warmup& w = g_present.warmup;
+    w.read = true;
+    const double start = g_present.clock();
+    std::FILE* f = std::fopen(w.path.c_str(), "rb");
+    if (!f) return;
+    pc_gx_program_list_read(f, w.list);
+    std::fclose(f);
+    std::printf("[VR] %zu stereo programs to warm up (%s, read in %.1f ms)\n", w.list.keys.size(), w.path.c_str(),
+                g_present.clock() - start);
+    if (w.list.skipped)
+        std::printf("[VR] %s: %zu lines skipped (not a %zu-digit key of this build)\n", w.path.c_str(), w.list.skipped,
+                    kPcProgramKeyDigits);
+    std::fflush(stdout);
+}
+
+void warm_up_programs() {
+    Warmup& w = g_present.warmup;
+    if (!w.read) read_programs_list();
+    if (w.next >= w.list.keys.size()) return;
+    const double start = g_present.clock();
+    bool built_now = false;
+    while (w.next < w.list.keys.size() && g_present.clock() - start < kWarmupBudgetMs) {
+        PcProgramKey key = w.list.keys[w.next++];
+        if (w.ops.fog_allowed && !w.ops.fog_allowed()) key[503] = 0;
+        if (!w.ops.hash || !w.ops.build) continue;
+        const uint64_t hash = w.ops.hash(key);
+        if (w.ops.cached && w.ops.cached(key, hash)) continue;
+        if (w.ops.build(key, hash)) {
+            ++w.built;
+            built_now = true;
+        }
+    }
+    if (w.next >= w.list.keys.size() && !w.done_logged) {
+        w.done_logged = true;
+        std::printf("[VR] stereo programs warmed up: %zu ready\n", w.list.keys.size());
+        std::fflush(stdout);
+    }
+    if (built_now) {
+        ++g_gx.state_gen;
+        end_open_primitive();
+        g_gx_backend.last_key_valid = false;
+    }
+}
+
+PcVrPresentRecord fill_record(bool full) {
+    PcVrPresentRecord r{};
+    const PcGxScreenState& s = pc_gx_screen();
+    const bool stereo = bw_render_stereo_world_drawn();
+    r.stereo_world = stereo ? 1 : 0;
+    r.scene_colour_texture = g_gx_backend.render_target_color;
+    r.render_width = s.render_w;
+    r.render_height = s.render_h;
+    r.renderer_value = bw_render_present_value();
+    r.far_distance = 10000.0f;
+    if (!full || !stereo) return r;
+    PcVrPlayerShadow shadow;
+    bw_render_player_shadow(&shadow);
+    if (!shadow.drawn) return r;
+    r.shadow_map_texture = shadow.texture;
+    r.shadow_map_edge = 1024;
+    r.shadow_value = shadow.value;
+    std::memcpy(r.shadow_data1, shadow.data1, sizeof r.shadow_data1);
+    std::memcpy(r.shadow_data2, shadow.data2, sizeof r.shadow_data2);
+    return r;
+}
+
+void vr_path() {
+    if (bw_render_coop_target_bound()) {
+        if (g_present.coop_still_bound++ < 3) {
+            std::printf("[VR coop] the monitor's target was still bound at the frame's end: back to the headset's\n");
+            std::fflush(stdout);
+        }
+        bw_render_coop_unbind();
+    }
+    if (bw_render_eye_pass_active()) bw_render_end_world_pass();
+    if (bw_render_section_profile_on()) bw_render_profile_mark(12);
+    const bool stereo = bw_render_stereo_world_drawn();
+    bool full = true;
+    if (!stereo) {
+        if (bw_render_warmup_wanted())
+            warm_up_programs();
+        else
+            full = false;
+    }
+    const PcVrPresentRecord record = fill_record(full);
+    bw_render_present(&record);
+    bw_render_set_restored_frame(false);
+    bw_render_clear_frame_flags();
+    frame_reset();
+    g_present.stereo_frames = stereo ? g_present.stereo_frames + 1 : 0;
+    pc_texpack_note_headset_frames(g_present.stereo_frames);
+    pc_gx_bump_mapping_generation();
+    ++g_gx.state_gen;
+    end_open_primitive();
+    g_gx_backend.last_key_valid = false;
+    for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+    if (pc_gl.glBindFramebuffer) pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    if (pc_gl.glBindVertexArray) pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
+    if (pc_gl.glBindBuffer) pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
+    if (pc_texpack_async_active() && bw_render_eye_targets_ready()) pc_texpack_swap_in(1.0);
+}
+
+} // namespace
+
+PcGxPictureRect pc_gx_picture_rect(int32_t drawable_w, int32_t drawable_h, float aspect) {
+    PcGxPictureRect r;
+    const float w = static_cast<float>(drawable_w), h = static_cast<float>(drawable_h);
+    if (aspect >= w / h) {
+        r.w = drawable_w;
+        r.h = static_cast<int32_t>(std::roundf(w / aspect));
+        r.y = (drawable_h - r.h) / 2;
+    } else {
+        r.h = drawable_h;
+        r.w = static_cast<int32_t>(std::roundf(h * aspect));
+        r.x = (drawable_w - r.w) / 2;
+    }
+    return r;
+}
+
+void pc_gx_present() {
+    PcHostHeapScope host_heap;
+    end_open_primitive();
+    pc_gx_flush_batch();
+    invalidate_before_frame();
+    ++g_present.frames;
+    pc_gx_clear_drawn();
+    if (bw_render_eye_targets_ready()) {
+        vr_path();
+        return;
+    }
+    if (!pc_gl_loaded()) return;
+    monitor_path();
+}
+
+uint64_t pc_gx_frame_number() { return g_present.frames; }
+
+void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops) { g_present.warmup.ops = ops; }
+void pc_gx_set_programs_list_path(const char* path) {
+    PcHostHeapScope host_heap;
+    g_present.warmup.path = path ? path : "vr/programs.list";
+}
+size_t pc_gx_warmup_keys() { return g_present.warmup.list.keys.size(); }
+size_t pc_gx_warmup_built() { return g_present.warmup.built; }
+void pc_gx_set_present_clock(double (*now_ms)()) { g_present.clock = now_ms ? now_ms : steady_ms; }
+
+void pc_gx_reset_present() {
+    PcHostHeapScope host_heap;
+    g_present = PresentState{};
+}

@@ -1,0 +1,38 @@
+// The present that ends every frame: the picture letterboxed onto the window
+// (or handed to the VR renderer), the pack swap-in, the stereo program
+// warm-up, frame dumps and statistics. pc_gx_present itself is the host's hook
+// (pc_port/host/hooks/present.h). Main thread, context current.
+#pragma once
+
+#include <cstdint>
+
+#include "pc_port/present/programs_list.h"
+
+// The picture's rectangle in the window for a drawable and a display aspect.
+struct PcGxPictureRect {
+    int32_t x = 0, y = 0, w = 0, h = 0;
+};
+PcGxPictureRect pc_gx_picture_rect(int32_t drawable_w, int32_t drawable_h, float aspect);
+
+// What the warm-up asks of the program cache: the key's hash, whether a cached
+// program has it, the build of a stereo program (false on failure) and
+// whether fog is allowed. Until the program cache exists none is set and the
+// warm-up builds nothing.
+struct PcGxWarmupOps {
+    uint64_t (*hash)(const PcProgramKey& key) = nullptr;
+    bool (*cached)(const PcProgramKey& key, uint64_t hash) = nullptr;
+    bool (*build)(const PcProgramKey& key, uint64_t hash) = nullptr;
+    bool (*fog_allowed)() = nullptr;
+};
+void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops);
+// The list path (tests point it elsewhere); "vr/programs.list" at start.
+void pc_gx_set_programs_list_path(const char* path);
+// Keys read from the list and programs built so far.
+size_t pc_gx_warmup_keys();
+size_t pc_gx_warmup_built();
+
+// The clock of the warm-up's per-frame limit (ms); null: the steady clock.
+void pc_gx_set_present_clock(double (*now_ms)());
+
+// Back to program start (tests), no GL.
+void pc_gx_reset_present();

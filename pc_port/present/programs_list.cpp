@@ -1,0 +1,99 @@
+#include "pc_port/present/programs_list.h"
+
+#include <cstring>
+
+namespace {
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool decode(const char* line, PcProgramKey& key) {
+    for (size_t i = 0; i < kPcProgramKeyBytes; ++i) {
+        const int hi = hex_value(line[2 * i]), lo = hex_value(line[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        key[i] = static_cast<uint8_t>(hi << 4 | lo);
+    }
+    return true;
+}
+
+bool all_at_most(const uint8_t* p, size_t n, uint8_t limit) {
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] > limit) return false;
+    return true;
+}
+
+// A stage record of 30 bytes.
+bool stage_in_range(const uint8_t* s) {
+    if (!all_at_most(s + 0, 4, 15) || !all_at_most(s + 4, 4, 7)) return false;
+    if (s[8] > 15 || s[9] > 3 || s[10] > 3 || s[11] > 1 || s[12] > 3) return false;
+    if (s[13] > 15 || s[14] > 3 || s[15] > 3 || s[16] > 1 || s[17] > 3) return false;
+    if (s[18] > 7 && s[18] != 0xFF) return false;
+    if (s[19] > 3 || (s[20] > 1 && s[20] != 0xFF) || s[21] > 3 || s[22] > 3) return false;
+    if (s[23] > 3 || s[24] > 3 || s[25] > 7 || s[26] > 11 || s[27] > 6 || s[28] > 6 || s[29] > 1) return false;
+    return true;
+}
+
+size_t line_length(const char* line, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (line[i] == '\r' || line[i] == '\n') return i;
+    return length;
+}
+
+} // namespace
+
+bool pc_gx_program_key_in_range(const PcProgramKey& key) {
+    const uint8_t* k = key.data();
+    if (k[0] < 1 || k[0] > 16) return false;
+    for (uint32_t s = 0; s < k[0]; ++s)
+        if (!stage_in_range(k + 1 + 30 * s)) return false;
+    if (!all_at_most(k + 481, 16, 3)) return false;
+    if (k[497] > 7 || k[498] > 7 || k[499] > 3 || !all_at_most(k + 500, 4, 1)) return false;
+    if (k[504] > 4 || !all_at_most(k + 505, 4, 3) || !all_at_most(k + 509, 4, 7)) return false;
+    return all_at_most(k + 513, 8, 8);
+}
+
+void pc_gx_program_list_line(const char* line, size_t length, PcProgramList& out) {
+    const size_t n = line_length(line, length);
+    if (n == 0) return;
+    PcProgramKey key{};
+    if (n != kPcProgramKeyDigits || !decode(line, key) || !pc_gx_program_key_in_range(key)) {
+        ++out.skipped;
+        return;
+    }
+    out.keys.push_back(key);
+}
+
+void pc_gx_program_list_parse(const uint8_t* data, size_t size, PcProgramList& out) {
+    const char* text = reinterpret_cast<const char*>(data);
+    size_t start = 0;
+    while (start < size) {
+        const void* nl = std::memchr(text + start, '\n', size - start);
+        const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text) : size;
+        pc_gx_program_list_line(text + start, end - start, out);
+        start = end + 1;
+    }
+}
+
+void pc_gx_program_list_read(std::FILE* file, PcProgramList& out) {
+    // A line longer than the buffer is one skipped line, however long.
+    char buffer[4096];
+    bool overlong = false;
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        const size_t n = std::strlen(buffer);
+        const bool complete = n > 0 && buffer[n - 1] == '\n';
+        if (overlong || !complete) {
+            if (!overlong && !complete && std::feof(file)) {
+                pc_gx_program_list_line(buffer, n, out); // the last line without its end
+                continue;
+            }
+            if (!overlong) ++out.skipped;
+            overlong = !complete;
+            continue;
+        }
+        pc_gx_program_list_line(buffer, n, out);
+    }
+}

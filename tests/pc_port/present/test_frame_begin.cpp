@@ -1,0 +1,109 @@
+// The frame begin: render sizes from the window, the aspect mode, the scale,
+// the requested resolution and the headset; the report's first frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/hooks/present.h"
+#include "pc_port/present/frame_begin.h"
+#include "pc_port/present/screen_map.h"
+#include "tests/pc_port/present/present_fixture.h"
+#include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
+#include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
+#include "tests/support/gl_call_counter.h"
+#include "tests/support/gl_fixture.h"
+
+namespace {
+
+class FrameBegin : public zbtest::PresentGl {
+protected:
+    void SetUp() override {
+        zbtest::PresentGl::SetUp();
+        makeScene(64, 64);
+    }
+};
+
+TEST_F(FrameBegin, RenderSizeFromTheWindowAspectAndScale) {
+    // The fixture's window is 64 x 64.
+    struct Case {
+        int mode;
+        float scale;
+        int w, h;
+    } cases[] = {
+        {0, 1.0f, 160, 120},                                                   // small windows keep a floor
+        {3, 4.0f, 256, static_cast<int>(std::roundf(64.0f / 1.7777778f) * 4)}, // 16:9: width = window width
+        {1, 4.0f, 256, 192},
+    };
+    for (const Case& c : cases) {
+        pc_gx_set_aspect_mode(c.mode);
+        pc_gx_screen().render_scale = c.scale;
+        testing::internal::CaptureStdout();
+        pc_gx_frame_begin();
+        testing::internal::GetCapturedStdout();
+        int w = 0, h = 0;
+        pc_gx_get_render_size(&w, &h);
+        EXPECT_EQ(w, c.w) << c.mode;
+        EXPECT_EQ(h, c.h) << c.mode;
+    }
+    GLint w = 0;
+    pc_gl.glBindTexture(GL_TEXTURE_2D, scene_colour_);
+    GLint fb = 0;
+    pc_gl.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fb);
+    EXPECT_EQ(static_cast<uint32_t>(fb), scene_framebuffer_);
+    (void)w;
+}
+
+TEST_F(FrameBegin, RequestedResolutionAndTheHeadset) {
+    pc_gx_screen().render_scale = 1.0f;
+    pc_gx_set_aspect_mode(3);
+    testing::internal::CaptureStdout();
+    pc_gx_request_render_resolution(1000, 720);
+    pc_gx_frame_begin();
+    int w = 0, h = 0;
+    pc_gx_get_render_size(&w, &h);
+    EXPECT_EQ(w, 1000) << "the width cap";
+    EXPECT_EQ(h, static_cast<int>(std::roundf(1000.0f / 1.7777778f)));
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    zbtest::fake::present::vr_render().eye_w = 1512;
+    zbtest::fake::present::vr_render().eye_h = 1680;
+    pc_gx_frame_begin();
+    const std::string out = testing::internal::GetCapturedStdout();
+    pc_gx_get_render_size(&w, &h);
+    EXPECT_EQ(w, 1512);
+    EXPECT_EQ(h, 1680);
+    EXPECT_NE(out.find("[PC Port] Internal render resolution: 1512x1680 (aspect 0.900)\n"), std::string::npos) << out;
+    zbtest::fake::present::vr_render().coop_target_bound = true;
+    zbtest::fake::present::vr_render().eye_w = 100;
+    pc_gx_frame_begin();
+    pc_gx_get_render_size(&w, &h);
+    EXPECT_EQ(w, 1512) << "left alone while the co-op target is bound";
+}
+
+TEST_F(FrameBegin, FrameCountersAndNoQueriesWithoutTiming) {
+    gltest::install();
+    gltest::clear();
+    pc_gx_frame_begin();
+    pc_gx_frame_begin();
+    EXPECT_EQ(gltest::count("glGenQueries"), 0u) << "no timing: no queries";
+    gltest::uninstall();
+    EXPECT_EQ(pc_gx_frame_begins(), 2u);
+    EXPECT_FALSE(pc_gx_frame_traced());
+}
+
+TEST_F(FrameBegin, PerfReportLinesAndReset) {
+    PcGxPerfCounters& c = pc_gx_perf_counters();
+    c.draws_by_stages[1] = 240;
+    c.single[0] = {0x1234u | (3ull << 28), 120, 1};
+    testing::internal::CaptureStderr();
+    pc_gx_perf_report();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("[PERF TEV] stages 1=240\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("[PERF TEV1] 120 draws C=4,3,2,1 A=0,0,0,0 tex=2 tc=-1 ras=-1 op=0/0 flags=0x0\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[PERF GPU] "), std::string::npos);
+    EXPECT_EQ(pc_gx_perf_counters().draws_by_stages[1], 0u);
+}
+
+} // namespace

@@ -1,0 +1,325 @@
+// Background loading and the per-frame swap-in of pack textures, over real
+// pack folders. Every reader job sleeps 60 ms (BRIMWATER_TEST_TEXPACK_DELAY,
+// read once, set for this program), so a test can act while a job is read;
+// the read-ahead limit, the swap-in's clock and its upload rate are set by the
+// tests so that limits, budgets and slices are exact.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/hooks/texture.h"
+#include "pc_port/texture/texpack.h"
+#include "pc_port/texture/texpack_async.h"
+#include "pc_port/texture/texpack_codecs.h"
+#include "pc_port/texture/texture_filter.h"
+#include "pc_port/texture/texture_gl.h"
+#include "pc_port/texture/texture_registry.h"
+#include "pc_port/texture/texture_upload.h"
+#include "tests/support/dds_writer.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+const bool g_env = [] {
+    setenv("BRIMWATER_TEST_TEXPACK_DELAY", "60", 1);
+    return true;
+}();
+
+std::vector<uint8_t> rgba_dds(uint32_t w, uint32_t h) {
+    return zbtest::dds::file("DX10", w, h, 1, 0, 28, [](uint32_t, uint64_t i) { return uint8_t(i * 7); });
+}
+
+// Polls until `done` holds (readers run on their own threads), 5 s at most.
+template <typename Done>
+bool eventually(Done done) {
+    for (int i = 0; i < 500; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+class Async : public zbtest::TempDirTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(g_env);
+        cwd_ = std::make_unique<zbtest::ScopedCwd>(tmp.path());
+        pc_texpack_reset();
+        zbtest::fake::reset_all();
+    }
+    void TearDown() override {
+        pc_texpack_reset();
+        pc_texpack_set_read_ahead_limit(805306368ull);
+        cwd_.reset();
+    }
+    void put(const std::string& rel, const std::vector<uint8_t>& bytes) { tmp.write(rel, bytes.data(), bytes.size()); }
+    void start() {
+        pc_texpack_enable();
+        testing::internal::CaptureStdout();
+        pc_texpack_start();
+        testing::internal::GetCapturedStdout();
+    }
+    int wait_state(const char* name, int state) {
+        int s = 0;
+        eventually([&] { return (s = pc_texpack_request(name)) == state; });
+        return s;
+    }
+    std::unique_ptr<zbtest::ScopedCwd> cwd_;
+};
+
+TEST_F(Async, RepeatedRequestsFailuresOnceAndNamesOutsideThePack) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    put("Load/Textures/all/tex1_bad_6.dds", {'D', 'D', 'S', ' ', 1, 2, 3});
+    put("Load/Textures/all/tex1_c_6.dds", rgba_dds(4, 4));
+    start();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(pc_texpack_request("tex1_a_6"), 1);
+    EXPECT_EQ(pc_texpack_request("tex1_a_6"), 1) << "queued or read: nothing new";
+    EXPECT_EQ(pc_texpack_request("tex1_bad_6"), 1);
+    EXPECT_EQ(pc_texpack_request(nullptr), 0);
+    EXPECT_EQ(pc_texpack_request("tex1_nothere_6"), 0);
+    EXPECT_EQ(pc_texpack_request("tex1_nothere_6"), 0);
+    EXPECT_EQ(wait_state("tex1_a_6", 2), 2);
+    EXPECT_EQ(wait_state("tex1_bad_6", -1), -1);
+    EXPECT_EQ(pc_texpack_request("tex1_bad_6"), -1);
+    EXPECT_EQ(wait_state("tex1_c_6", 2), 2) << "a broken job never stops the other reader's work";
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[PC TexPack] VR: the pack's textures are read on 2 worker threads"), std::string::npos);
+    const std::string line = "[PC TexPack] tex1_bad_6: unreadable base image\n";
+    ASSERT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos) << "logged once";
+    uint64_t replaced = 0, missing = 0, failed = 0;
+    pc_texpack_counts(&replaced, &missing, &failed);
+    EXPECT_EQ(missing, 2u);
+    EXPECT_EQ(failed, 1u) << "counted once";
+    uint64_t ahead = 0;
+    pc_texpack_read_ahead(&ahead, nullptr);
+    EXPECT_EQ(ahead, (64u + 16 + 4 + 1) * 4 + (16u + 4 + 1) * 4) << "both chains completed to 1 x 1";
+}
+
+TEST_F(Async, ReadAheadLimitHoldsReadersUntilADrop) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    put("Load/Textures/all/tex1_b_6.dds", rgba_dds(8, 8));
+    start();
+    const uint64_t chain = (64 + 16 + 4 + 1) * 4;
+    pc_texpack_set_read_ahead_limit(chain);
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    EXPECT_EQ(wait_state("tex1_a_6", 2), 2);
+    pc_texpack_request("tex1_b_6");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(pc_texpack_request("tex1_b_6"), 1) << "the limit is reached: no reader takes it";
+    uint64_t ahead = 0, reading = 9;
+    pc_texpack_read_ahead(&ahead, &reading);
+    EXPECT_EQ(ahead, chain);
+    EXPECT_EQ(reading, 0u);
+    pc_texpack_drop("tex1_a_6"); // wakes the readers, which check the limit again
+    EXPECT_EQ(wait_state("tex1_b_6", 2), 2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc_texpack_request("tex1_a_6"), 1) << "a dropped name gets a new job";
+}
+
+TEST_F(Async, DropDuringAReadFreesTheResult) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    uint64_t reading = 0;
+    ASSERT_TRUE(eventually([&] {
+        pc_texpack_read_ahead(nullptr, &reading);
+        return reading == 1;
+    }));
+    pc_texpack_drop("tex1_a_6");
+    EXPECT_EQ(pc_texpack_job("tex1_a_6"), nullptr);
+    ASSERT_TRUE(eventually([&] {
+        pc_texpack_read_ahead(nullptr, &reading);
+        return reading == 0;
+    }));
+    uint64_t ahead = 1;
+    pc_texpack_read_ahead(&ahead, nullptr);
+    EXPECT_EQ(ahead, 0u) << "the cancelled chain is not counted";
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Async, StopWithQueuedJobsReadsNone) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    put("Load/Textures/all/tex1_b_6.dds", rgba_dds(8, 8));
+    start();
+    pc_texpack_set_read_ahead_limit(0); // readers wait for room
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    pc_texpack_request("tex1_b_6");
+    pc_texpack_stop_workers();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc_texpack_job("tex1_a_6")->state.load(), 1);
+    EXPECT_EQ(pc_texpack_job("tex1_b_6")->state.load(), 1);
+}
+
+TEST(ChainCompletion, RgbaLastLevelAveragesWithClampedEdges) {
+    PackImage img;
+    img.width = 5;
+    img.height = 3;
+    PackImageLevel l0;
+    l0.width = 5;
+    l0.height = 3;
+    l0.bytes.resize(5 * 3 * 4);
+    for (size_t i = 0; i < l0.bytes.size(); ++i) l0.bytes[i] = uint8_t(i * 5);
+    img.levels.push_back(l0);
+    ASSERT_TRUE(pc_texpack_complete_chain(img));
+    ASSERT_EQ(img.levels.size(), 3u);
+    EXPECT_EQ(img.levels[1].width, 2u);
+    EXPECT_EQ(img.levels[1].height, 1u);
+    EXPECT_EQ(img.levels[2].width, 1u);
+    const auto src = [&](int x, int y, int k) { return int(l0.bytes[(y * 5 + x) * 4 + k]); };
+    for (int k = 0; k < 4; ++k) {
+        const int want = (src(2, 0, k) + src(3, 0, k) + src(2, 1, k) + src(3, 1, k) + 2) >> 2;
+        EXPECT_EQ(img.levels[1].bytes[4 + k], want);
+    }
+}
+
+TEST(ChainCompletion, Bc7CompletesAndOtherCompressedFormatsStay) {
+    PackImage img;
+    img.compressed = true;
+    img.internal_format = 0x8E8C;
+    img.width = img.height = 64;
+    PackImageLevel l0;
+    l0.width = l0.height = 64;
+    uint8_t texels[64];
+    for (int i = 0; i < 64; ++i) texels[i] = uint8_t(i * 3);
+    l0.bytes.resize(16 * 16 * 16);
+    for (size_t b = 0; b < 256; ++b) pc_texpack_encode_bc7(texels, &l0.bytes[b * 16]);
+    img.levels.push_back(l0);
+    ASSERT_TRUE(pc_texpack_complete_chain(img));
+    ASSERT_EQ(img.levels.size(), 7u);
+    EXPECT_EQ(img.levels[6].width, 1u);
+    EXPECT_EQ(img.levels[6].bytes.size(), 16u) << "one block for the 1 x 1 level";
+    EXPECT_EQ(img.levels[4].bytes.size(), 16u) << "4 x 4: one block";
+    PackImage dxt5 = img;
+    dxt5.internal_format = 0x83F3;
+    dxt5.levels.resize(1);
+    EXPECT_FALSE(pc_texpack_complete_chain(dxt5));
+    EXPECT_EQ(dxt5.levels.size(), 1u);
+}
+
+// ---- The swap-in, on GL ----
+
+double g_now_ms = 0.0;
+double test_clock() { return g_now_ms; }
+
+class SwapIn : public Async {
+protected:
+    void SetUp() override {
+        Async::SetUp();
+        ASSERT_TRUE(zbtest::gl_context());
+        if (!pc_gl_loaded()) pc_gx_load_gl_entry_points();
+        pc_tex_reset_registry();
+        pc_tex_reset_upload();
+        pc_tex_reset_filtering();
+        g_now_ms = 1000.0;
+        pc_texpack_set_swap_clock(test_clock);
+    }
+    void TearDown() override {
+        pc_texpack_set_swap_clock(nullptr);
+        for (uint32_t& t : g_gx_backend.bound_textures) t = 0;
+        Async::TearDown();
+    }
+    // The game's texture for `key`, registered, with a swap request for `name`.
+    uint32_t game_texture(uint64_t key, const char* name) {
+        GLuint t = 0;
+        pc_gl.glGenTextures(1, &t);
+        pc_gl.glBindTexture(GL_TEXTURE_2D, t);
+        pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        pc_tex_registry().gl_textures[key] = t;
+        pc_texpack_queue_swap(key, t, name, 0, 1, 0);
+        return t;
+    }
+};
+
+TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    start();
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(pc_texpack_request("tex1_big_6"), 1);
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    game_texture(7, "tex1_big_6");
+    pc_texpack_set_upload_rate(1.0); // any time left gives the floor of 262,144 bytes
+    pc_texpack_swap_in(1.0);
+    PcTexAsyncJob* job = pc_texpack_job("tex1_big_6");
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->next_level, 0u);
+    EXPECT_EQ(job->rows_done, 64u) << "262,144 bytes of 4,096-byte rows";
+    EXPECT_EQ(pc_texpack_swap_list()->size(), 1u) << "the entry waits for the next call";
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(SwapIn, SwapReplacesTheGameTextureAndLeavesUnitZeroEmpty) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    put("Load/Textures/all/tex1_b_6.dds", rgba_dds(8, 8));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    ASSERT_EQ(wait_state("tex1_a_6", 2), 2);
+    const uint32_t old_tex = game_texture(7, "tex1_a_6");
+    pc_tex_maps().texture[3] = old_tex;
+    g_gx_backend.bound_textures[0] = old_tex;
+    g_gx_backend.bound_textures[5] = old_tex;
+    pc_texpack_swap_in(1.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const uint32_t new_tex = pc_tex_registry().gl_textures[7];
+    EXPECT_NE(new_tex, old_tex);
+    EXPECT_EQ(pc_tex_maps().texture[3], new_tex);
+    EXPECT_EQ(g_gx_backend.bound_textures[0], 0u) << "the saved unit-0 texture was the old one";
+    EXPECT_EQ(g_gx_backend.bound_textures[5], 0u);
+    EXPECT_STREQ(pc_texpack_shown_name(new_tex), "tex1_a_6");
+    EXPECT_TRUE(pc_texpack_swap_list()->empty());
+    EXPECT_EQ(pc_texpack_job("tex1_a_6"), nullptr) << "dropped once swapped";
+    EXPECT_EQ(pc_texpack_swap_stats().swapped, 1u);
+    uint64_t ahead = 1;
+    pc_texpack_read_ahead(&ahead, nullptr);
+    EXPECT_EQ(ahead, 0u);
+    GLint levels = 0;
+    pc_gl.glBindTexture(GL_TEXTURE_2D, new_tex);
+    pc_tex_gl().glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+    EXPECT_EQ(levels, 4) << "8, 4, 2, 1";
+    // No statistics line within 3 s; one after.
+    EXPECT_EQ(out.find("[PC TexPack] background:"), std::string::npos);
+}
+
+TEST_F(SwapIn, EntriesBehindAPartialUploadWaitAndDroppedOnesAreCounted) {
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    put("Load/Textures/all/tex1_small_6.dds", rgba_dds(8, 8));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_big_6");
+    pc_texpack_request("tex1_small_6");
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    ASSERT_EQ(wait_state("tex1_small_6", 2), 2);
+    const uint32_t dropped = game_texture(5, "tex1_gone_6");
+    pc_texpack_cancel_swaps(dropped); // its request was dropped meanwhile
+    game_texture(6, "tex1_big_6");
+    game_texture(7, "tex1_small_6");
+    pc_texpack_set_upload_rate(1.0);
+    pc_texpack_swap_in(1.0);
+    EXPECT_EQ(pc_texpack_swap_stats().dropped, 1u);
+    EXPECT_EQ(pc_texpack_swap_stats().swapped, 0u) << "the small one waits behind the partial one";
+    ASSERT_EQ(pc_texpack_swap_list()->size(), 2u);
+    g_now_ms += 1.0;
+    pc_texpack_swap_in(0.0); // no time at all: nothing is uploaded
+    EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 64u);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(SwapIn, BudgetAndRateAtTheStart) {
+    EXPECT_DOUBLE_EQ(pc_texpack_upload_rate(), 3000000.0);
+    pc_texpack_swap_in(1.0); // nothing pending: nothing touched
+    EXPECT_DOUBLE_EQ(pc_texpack_swap_stats().upload_ms, 0.0);
+}
+
+} // namespace

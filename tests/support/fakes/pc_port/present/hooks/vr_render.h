@@ -1,0 +1,34 @@
+// Fake of pc_port/present/hooks/vr_render.h: the VR renderer as the
+// presentation's tests set it (eye framebuffers, flags, the shadow), and what
+// the presentation handed it (the frame records, the calls).
+#pragma once
+
+#include <vector>
+
+#include "pc_port/present/hooks/vr_render.h"
+
+namespace zbtest::fake::present {
+
+struct VrRender {
+    bool eye_pass_active = false;
+    bool stereo_world_drawn = false;
+    bool stereo_program_available = false;
+    PcVrEyeTargets eyes;
+    int32_t eye_w = 1600, eye_h = 900;
+    bool coop_target_bound = false;
+    bool shadow_test = false;
+    bool section_profile_on = false;
+    bool warmup_wanted = false;
+    PcVrPlayerShadow shadow;
+    float present_value = 0.0f;
+    bool restored_frame = false;
+    // What was asked.
+    std::vector<PcVrPresentRecord> records;
+    int coop_unbinds = 0;
+    int world_pass_ends = 0;
+    std::vector<int> profile_marks;
+    int frame_flag_clears = 0;
+};
+VrRender& vr_render();
+
+} // namespace zbtest::fake::present
