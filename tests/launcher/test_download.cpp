@@ -53,12 +53,11 @@ ChildResult playAndClose(const fs::path& launcher, const std::vector<std::string
 
 TEST(DownloadFolder, HoldsWhatADownloadHolds) {
     EXPECT_EQ(listTree(kDownload),
-              (std::vector<std::string>{"LEGAL.txt", "ProjectBrimwater2", "README.txt",
-                                        "THIRD-PARTY-NOTICES.txt", "libopenvr_api.so", "licenses/",
-                                        "licenses/Dear-ImGui.txt", "licenses/DejaVu-fonts.txt", "licenses/OpenSSL.txt",
-                                        "licenses/SDL2.txt", "licenses/libarchive.txt", "licenses/stb.txt",
-                                        "licenses/xxHash.txt", "licenses/zlib.txt", "vr/", "vr/actions.json",
-                                        "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
+              (std::vector<std::string>{
+                  "LEGAL.txt", "ProjectBrimwater2", "README.txt", "THIRD-PARTY-NOTICES.txt", "libopenvr_api.so",
+                  "licenses/", "licenses/Dear-ImGui.txt", "licenses/DejaVu-fonts.txt", "licenses/OpenSSL.txt",
+                  "licenses/SDL2.txt", "licenses/libarchive.txt", "licenses/stb.txt", "licenses/xxHash.txt",
+                  "licenses/zlib.txt", "vr/", "vr/actions.json", "vr/brimwater2.vrmanifest", "zibbet2_pc"}));
     // The application manifest declares the key the game identifies itself by.
     EXPECT_NE(TempDir::read(kDownload / "vr/brimwater2.vrmanifest").find("\"projectbrimwater2.duvidudadiz\""),
               std::string::npos);
@@ -71,8 +70,8 @@ TEST_F(TempDirTest, TheDownloadInstallsADiscImageAndPlaysItFromTheInstallation) 
     const fs::path inst = tmp / "games/Project Brimwater 2";
 
     std::vector<std::string> games; // the program of each game process the test closed
-    ChildResult r = playAndClose(kDownload / "ProjectBrimwater2", {"--game", copy.string(), "--install-dir", inst.string()},
-                                 tmp, games);
+    ChildResult r = playAndClose(kDownload / "ProjectBrimwater2",
+                                 {"--game", copy.string(), "--install-dir", inst.string()}, tmp, games);
     ASSERT_TRUE(r.exited_with(0)) << "signal " << r.signal << (r.timed_out ? " (timed out)" : "") << "\n"
                                   << r.out << r.err;
     EXPECT_NE(r.out.find("The game's files are installed in " + (inst / "assets").string() + "\n"), std::string::npos)
@@ -81,9 +80,9 @@ TEST_F(TempDirTest, TheDownloadInstallsADiscImageAndPlaysItFromTheInstallation) 
     EXPECT_EQ(games, std::vector<std::string>{(inst / "zibbet2_pc").string()}) << r.out;
 
     // Everything of the download is in the installation, beside the disc's files.
-    for (const char* file : {"ProjectBrimwater2", "zibbet2_pc", "libopenvr_api.so", "vr/brimwater2.vrmanifest",
-                             "vr/actions.json", "licenses/SDL2.txt", "README.txt", "LEGAL.txt",
-                             "THIRD-PARTY-NOTICES.txt"})
+    for (const char* file :
+         {"ProjectBrimwater2", "zibbet2_pc", "libopenvr_api.so", "vr/brimwater2.vrmanifest", "vr/actions.json",
+          "licenses/SDL2.txt", "README.txt", "LEGAL.txt", "THIRD-PARTY-NOTICES.txt"})
         EXPECT_EQ(TempDir::read(inst / file), TempDir::read(kDownload / file)) << file;
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
     EXPECT_TRUE(fs::is_regular_file(inst / "assets/.zibbet2-assets"));
