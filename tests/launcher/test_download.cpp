@@ -64,6 +64,20 @@ TEST(DownloadFolder, HoldsWhatADownloadHolds) {
     EXPECT_NE(TempDir::read(kDownload / "vr/actions.json").find("\"/actions/main/out/haptic\""), std::string::npos);
 }
 
+// `cmake --install` to a prefix gives the same folder, file for file.
+TEST_F(TempDirTest, TheInstallOfTheBuildIsTheDownloadFolder) {
+    ChildResult r =
+        run_program({ZB_CMAKE_COMMAND, "--install", ZB_BUILD_FOLDER, "--prefix", (tmp / "prefix").string()});
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const std::vector<std::string> files = listTree(kDownload);
+    EXPECT_EQ(listTree(tmp / "prefix"), files);
+    for (const std::string& f : files) {
+        if (!f.ends_with("/")) {
+            EXPECT_EQ(TempDir::read(tmp / "prefix" / f), TempDir::read(kDownload / f)) << f;
+        }
+    }
+}
+
 TEST_F(TempDirTest, TheDownloadInstallsADiscImageAndPlaysItFromTheInstallation) {
     const fs::path copy = tmp / "discs/Zibbet 2 (USA).iso";
     writeFile(copy, gameDiscBuilder().image());

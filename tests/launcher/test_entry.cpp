@@ -1,4 +1,8 @@
 #include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -319,4 +323,79 @@ TEST_F(Launcher, AnInstallationGivenACopyAgainSaysTheCopyWasNotUsed) {
                                       " was not used.\n"))
             << r.out;
     }
+}
+
+namespace {
+
+// The launcher on a pseudo-terminal, as a player starts it from a terminal
+// without zenity or kdialog: each time the output shows the next prompt, the
+// next answer is typed (Ctrl-D is "\x04" at the start of a line).
+struct TerminalRun {
+    std::string screen;
+    int status = -1;
+};
+
+TerminalRun typeAtPrompts(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                          const std::vector<std::pair<std::string, std::string>>& dialogue) {
+    TerminalRun run;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0) return run;
+    if (pid == 0) {
+        clearLauncherEnvironment();
+        for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    size_t next = 0, seenUpTo = 0;
+    for (;;) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 30000) <= 0) break; // a prompt that never comes fails the test below
+        char buf[4096];
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) break; // the program ended (EIO on Linux)
+        run.screen.append(buf, size_t(n));
+        if (next < dialogue.size()) {
+            size_t at = run.screen.find(dialogue[next].first, seenUpTo);
+            if (at != std::string::npos) {
+                seenUpTo = at + dialogue[next].first.size();
+                const std::string& answer = dialogue[next++].second;
+                if (write(master, answer.data(), answer.size()) != ssize_t(answer.size())) break;
+            }
+        }
+    }
+    close(master);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+}
+
+} // namespace
+
+// Ctrl-D at the folder question stops the text installer: it never installs
+// into the default folder unasked.
+TEST_F(Launcher, TheTextInstallerStopsAtTheEndOfInputAtTheFolderQuestion) {
+    const fs::path dl = writeDownload(tmp, "download");
+    const fs::path copy = tmp / "my discs/Zibbet 2 (USA).iso";
+    writeFile(copy, gameDiscBuilder().image());
+    const fs::path defaultFolder = tmp / "default install";
+    const std::map<std::string, std::string> env = {{"ZIBBET_TEST_HIDDEN", "1"},
+                                                    {"SAPPHEL_EXECUTABLE_PATH", (dl / "ProjectBrimwater2").string()},
+                                                    {"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", defaultFolder.string()},
+                                                    {"HOME", (tmp / "my discs").string()}};
+    const std::string copyPrompt = "an .iso, .gcm or .ciso file: ";
+    TerminalRun r = typeAtPrompts({ZB_LAUNCHER_PROGRAM, "--skip-verify"}, env,
+                                  {{copyPrompt, "nothing here.iso\n"},
+                                   {copyPrompt, "'~/Zibbet 2 (USA).iso'\n"},
+                                   {"Install folder [" + defaultFolder.string() + "]: ", "\x04"}});
+    EXPECT_EQ(r.status, 1) << r.screen;
+    EXPECT_NE(r.screen.find("There is no file nothing here.iso. Try again (Ctrl-D stops)."), std::string::npos)
+        << r.screen;
+    EXPECT_NE(r.screen.find("No copy of Zibbet 2 was chosen."), std::string::npos) << r.screen;
+    EXPECT_FALSE(fs::exists(defaultFolder));
 }

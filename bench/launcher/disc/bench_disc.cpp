@@ -121,9 +121,9 @@ void timed(benchmark::State& state, F&& body, const std::function<void()>& clean
 }
 
 void runTool(benchmark::State& state, const std::vector<std::string>& argv) {
-    zbtest::ChildOptions opt;
-    opt.timeout_ms = 600000;
-    auto r = zbtest::run_program(argv, opt);
+    zbtest::ChildOptions options;
+    options.timeout_ms = 600000;
+    auto r = zbtest::run_program(argv, options);
     if (!r.exited_with(0)) state.SkipWithError((argv[0] + " failed: " + r.err).c_str());
 }
 
