@@ -111,8 +111,12 @@ void MgrCommand::memoryRangeEnd() {
 }
 
 Mgr::Mgr(QKRHeap* parent, std::uint32_t size) {
-    heap = QKRExpHeap::create(size, parent ? parent : QKRHeap::getCurrentHeap(), true);
+    // A heap made in the root becomes current by itself; the manager's heap
+    // must not.
+    QKRHeap* current = QKRHeap::getCurrentHeap();
+    heap = QKRExpHeap::create(size, parent ? parent : current, true);
     if (!heap) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (current && QKRHeap::getCurrentHeap() != current) current->becomeCurrentHeap();
     heapSize = remaining = size;
     nodes.name = "nodes";
     commands.name = "commands";
