@@ -68,3 +68,7 @@ zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
 # The launcher's desktop entries: the recorded launcher read from any file,
 # and every path without a control byte written and read back unchanged.
 zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
+# The save file's reader (listing, options and player-block loads, a save) on
+# a card held in memory. The system layer provides hooks of the host and the
+# utility library itself, so it links the real providers, as its tests do.
+zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
