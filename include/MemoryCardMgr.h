@@ -146,6 +146,13 @@ protected:
     bool recoverStatus(std::int32_t channel, CardFileHandle* info, const CardStatusRecord& stat);
     static bool isBlankStatus(const CardStatusRecord& stat);
     void handleCommand(MemoryCardMgrCommand& command);
+    // One transfer of a command: while a game command runs, its reads and
+    // writes of the file go to an image of the whole file, which reaches the
+    // card in one write when the command ends (one replacing write on the
+    // host instead of one per block, and a save lands whole or not at all).
+    bool transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset);
+    void flushImage();
+    void dropImage();
     void dropQueue();
     void lock() { pc_os_lock_mutex(&mMutex); }
     bool tryLock() { return pc_os_try_lock_mutex(&mMutex) != 0; }
@@ -159,4 +166,19 @@ protected:
     QKRHeap* mHeap = nullptr;
     std::uint8_t mFileStatusOk = 0;
     std::atomic<std::uint32_t> mState{kNoCard};
+
+    struct CommandImage {
+        bool active = false; // a game command is running
+        bool loaded = false;
+        bool direct = false; // the file could not be read whole: plain transfers
+        bool dirty = false;
+        std::uint8_t* data = nullptr;
+        std::uint32_t size = 0;
+        std::int32_t channel = 0;
+        const char* name = nullptr;
+    };
+    CommandImage mImage;
+    // The channel and name of the file the current transfer works on.
+    std::int32_t mTransferChannel = 0;
+    const char* mTransferName = nullptr;
 };

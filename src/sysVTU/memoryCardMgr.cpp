@@ -265,7 +265,11 @@ void MemoryCardMgr::handleCommand(MemoryCardMgrCommand& slot) {
         calls.unmount(0);
         forceStatus(kNoCard);
         break;
-    default: doCardProc(nullptr, &command); break;
+    default:
+        mImage.active = true;
+        doCardProc(nullptr, &command);
+        flushImage();
+        break;
     }
     std::memset(static_cast<void*>(&slot), 0xCD, sizeof slot);
     slot.type = 0;
@@ -311,6 +315,8 @@ bool MemoryCardMgr::openFile(CardFileHandle* info, std::int32_t channel, const c
     const std::uint32_t state = getState();
     if (state != kReadyFileDone && state != kReady) return false;
     const std::int32_t result = calls.open(channel, name, info);
+    mTransferChannel = channel;
+    mTransferName = name;
     if (result == -3)
         setStatus(kNoCard);
     else if (result != 0)
@@ -331,7 +337,7 @@ bool MemoryCardMgr::recoverStatus(std::int32_t channel, CardFileHandle* info, co
     const std::uint32_t size = getFileSize();
     if (!isBlankStatus(stat) || size == 0) return false;
     auto* image = static_cast<std::uint8_t*>(allocBuffer(size));
-    bool own = calls.read(info, image, std::int32_t(size), 0) == 0 && contentLooksOwn(image, size);
+    bool own = transfer(info, false, image, std::int32_t(size), 0) && contentLooksOwn(image, size);
     freeBuffer(image);
     if (!own) return false;
     CardStatusRecord fixed = stat;
@@ -362,7 +368,7 @@ bool MemoryCardMgr::readFile(std::int32_t channel, const char* name, void* buffe
     if (!file.isOpen()) return false;
     if (!checkFileStat(channel, file.info())) return false;
     setStatus(kBusy);
-    if (calls.read(file.info(), buffer, length, offset) != 0) {
+    if (!transfer(file.info(), false, buffer, length, offset)) {
         setStatus(kIoError);
         return false;
     }
@@ -375,7 +381,7 @@ bool MemoryCardMgr::writeFile(std::int32_t channel, const char* name, const void
     OpenFile file(*this, channel, name);
     if (!file.isOpen()) return false;
     setStatus(kBusy);
-    if (calls.write(file.info(), buffer, length, offset) != 0) {
+    if (!transfer(file.info(), true, const_cast<void*>(buffer), length, offset)) {
         setStatus(kIoError);
         return false;
     }
@@ -393,7 +399,7 @@ bool MemoryCardMgr::writeHeader(std::int32_t channel, const char* name) {
     makeHeader(buffer);
     pc_cache_stub_b(buffer, size);
     setStatus(kBusy);
-    const bool ok = calls.write(file.info(), buffer, std::int32_t(size), 0) == 0;
+    const bool ok = transfer(file.info(), true, buffer, std::int32_t(size), 0);
     freeBuffer(buffer);
     setStatus(ok ? kReadyFileDone : kIoError);
     return ok;
@@ -439,6 +445,55 @@ bool MemoryCardMgr::getSerialNo(std::uint64_t* serial, std::int32_t channel) {
     else if (result == -128)
         setStatus(kIoError);
     return false;
+}
+
+bool MemoryCardMgr::transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset) {
+    CommandImage& im = mImage;
+    const bool sameFile = !im.loaded || (im.channel == mTransferChannel && im.name == mTransferName);
+    if (im.active && !im.direct && sameFile && getFileSize() != 0) {
+        if (!im.loaded) {
+            im.size = getFileSize();
+            im.data = static_cast<std::uint8_t*>(allocBuffer(im.size));
+            if (calls.read(info, im.data, std::int32_t(im.size), 0) == 0) {
+                im.loaded = true;
+                im.channel = mTransferChannel;
+                im.name = mTransferName;
+            } else {
+                dropImage();
+                im.direct = true; // shorter than the layout, or unreadable
+            }
+        }
+        if (im.loaded && length >= 0 && offset >= 0 && std::uint64_t(offset) + std::uint64_t(length) <= im.size) {
+            if (write) {
+                std::memcpy(im.data + offset, buffer, std::size_t(length));
+                im.dirty = true;
+            } else {
+                std::memcpy(buffer, im.data + offset, std::size_t(length));
+            }
+            return true;
+        }
+    }
+    return write ? calls.write(info, buffer, length, offset) == 0 : calls.read(info, buffer, length, offset) == 0;
+}
+
+void MemoryCardMgr::flushImage() {
+    CommandImage& im = mImage;
+    if (im.loaded && im.dirty) {
+        CardFileHandle info{};
+        const bool opened = calls.open(im.channel, im.name, &info) == 0;
+        const bool ok = opened && calls.write(&info, im.data, std::int32_t(im.size), 0) == 0;
+        if (opened) calls.close(&info);
+        if (!ok) setStatus(kIoError);
+    }
+    dropImage();
+    im = CommandImage{};
+}
+
+void MemoryCardMgr::dropImage() {
+    if (mImage.data) freeBuffer(mImage.data);
+    mImage.data = nullptr;
+    mImage.loaded = false;
+    mImage.dirty = false;
 }
 
 std::uint32_t MemoryCardMgr::calcCheckSum(const void* buffer, std::uint32_t length) {

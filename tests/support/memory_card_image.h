@@ -148,10 +148,10 @@ struct MemoryCardImage {
             if (current()->injected("freeBlocks", &code)) return code;
             return 0;
         };
-        c.getSerial = [](std::int32_t, std::uint64_t* serial) {
+        c.getSerial = [](std::int32_t, std::uint64_t* out) {
             std::int32_t code;
             if (current()->injected("getSerial", &code)) return code;
-            *serial = current()->serial;
+            *out = current()->serial;
             return 0;
         };
         c.copyAside = [](std::int32_t, const char*) {

@@ -351,11 +351,17 @@ TEST_F(CardMgrTest, AFileThatLostItsStatusRecordKeepsItsSaves) {
     EXPECT_EQ(validBlockOf(1), 2);
 }
 
-// A card that takes every write and keeps none: duplicates outlive four
+// A card that takes every write and keeps none (and that cannot be read
+// whole, so the manager writes block by block): duplicates outlive four
 // repairs, and the file reads as broken instead of stopping the program.
 TEST_F(CardMgrTest, DuplicatesThatOutliveFourRepairsReadAsBroken) {
     card.put(SaveImage::duplicate(0).bytes());
+    static MemoryCardCalls plain;
+    plain = mgr.calls;
     mgr.calls.write = [](CardFileHandle*, const void*, std::int32_t, std::int32_t) { return 0; };
+    mgr.calls.read = [](CardFileHandle* h, void* b, std::int32_t length, std::int32_t offset) {
+        return length == std::int32_t(SaveImage::kSize) ? -5 : plain.read(h, b, length, offset);
+    };
     mc::PlayerInfoHeader entries[3];
     list(entries);
     EXPECT_EQ(mgr.getCardStatus(), 13u);
@@ -426,6 +432,20 @@ TEST_F(CardMgrTest, AFullCardKeepsItsOwnStatus) {
     ASSERT_TRUE(mgr.createSaveFile());
     run();
     EXPECT_EQ(mgr.getCardStatus(), 9u);
+}
+
+// A save reaches the card as one write of the whole file.
+TEST_F(CardMgrTest, ACommandsWritesReachTheCardTogether) {
+    create();
+    const int writes = card.writes;
+    save(1);
+    EXPECT_EQ(card.writes - writes, 1);
+    card.inject["write"] = -5;
+    const std::vector<std::uint8_t> before = card.file;
+    ASSERT_TRUE(mgr.savePlayer(1));
+    run();
+    EXPECT_EQ(mgr.getCardStatus(), 5u);
+    EXPECT_EQ(card.file, before) << "a failed save leaves the file as it was";
 }
 
 TEST_F(CardMgrTest, InjectedFailuresOfEachCallNeverStopTheProgram) {
