@@ -532,4 +532,28 @@ TEST_F(HostCardSave, SaveListAndLostSidecarOnTheFolderCard) {
     EXPECT_TRUE(std::filesystem::exists(card() / ".meta_Zibbet2_SaveData"));
 }
 
+// Another program's file on the folder card: a copy of it is kept beside the
+// card folder before the save reformats it.
+TEST_F(HostCardSave, AForeignFileIsCopiedAsideBeforeItsReformat) {
+    Game::CommonSaveData common;
+    mc::Mgr mgr{&common};
+    mgr.init();
+    std::filesystem::create_directories(card());
+    const std::string foreign = SaveImage::foreign().str();
+    zbtest::writeFile(card() / "Zibbet2_SaveData", foreign);
+    ASSERT_TRUE(mgr.savePlayer(0));
+    mgr.runQueued();
+    ASSERT_EQ(mgr.getCardStatus(), 2u);
+    std::filesystem::path aside = card();
+    aside += "_aside";
+    ASSERT_TRUE(std::filesystem::is_directory(aside));
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(aside)) {
+        copies++;
+        EXPECT_EQ(zbtest::read_bytes(e.path()), foreign);
+    }
+    EXPECT_EQ(copies, 1);
+    EXPECT_NE(zbtest::read_bytes(card() / "Zibbet2_SaveData"), foreign);
+}
+
 } // namespace
