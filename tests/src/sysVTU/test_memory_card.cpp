@@ -13,6 +13,7 @@
 #include "Game/MemoryCard.h"
 #include "Game/PlayData.h"
 #include "tests/support/card_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/memory_card_image.h"
 #include "tests/support/save_image.h"
 
@@ -467,33 +468,37 @@ TEST_F(CardMgrTest, InjectedFailuresOfEachCallNeverStopTheProgram) {
 }
 
 // The worker holds the lock for a whole command: the status answers busy at
-// once instead of waiting for it.
+// once instead of waiting for it. The worker never ends, so the case runs in
+// a child process of its own.
 TEST(CardWorker, StatusAnswersBusyAtOnceWhileTheWorkerHoldsTheLock) {
-    static MemoryCardImage card;
-    static Game::CommonSaveData common;
-    static mc::Mgr mgr{&common};
-    static std::atomic<bool> inside{false}, gate{false};
-    card.attach(mgr);
-    mgr.init();
-    mgr.calls.getSerial = [](std::int32_t, std::uint64_t* serial) {
-        inside = true;
-        while (!gate.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        *serial = 1;
-        return 0;
-    };
-    std::thread([] { mgr.run(nullptr); }).detach();
-    ASSERT_TRUE(mgr.createSaveFile());
-    for (int i = 0; i < 5000 && !inside.load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_TRUE(inside.load());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(mgr.getCardStatus(), 11u);
-    EXPECT_TRUE(mgr.hasError());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    gate = true;
-    for (int i = 0; i < 5000 && (mgr.getQueuedCount() != 0 || mgr.getCardStatus() == 11u); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(mgr.getCardStatus(), 2u);
-    EXPECT_TRUE(card.hasFile);
+    auto r = zbtest::run_forked([] {
+        static MemoryCardImage card;
+        static Game::CommonSaveData common;
+        static mc::Mgr mgr{&common};
+        static std::atomic<bool> inside{false}, gate{false};
+        card.attach(mgr);
+        mgr.init();
+        mgr.calls.getSerial = [](std::int32_t, std::uint64_t* serial) {
+            inside = true;
+            while (!gate.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            *serial = 1;
+            return 0;
+        };
+        std::thread([] { mgr.run(nullptr); }).detach();
+        if (!mgr.createSaveFile()) return 1;
+        for (int i = 0; i < 5000 && !inside.load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!inside.load()) return 2;
+        const auto start = std::chrono::steady_clock::now();
+        if (mgr.getCardStatus() != 11u) return 3;
+        if (!mgr.hasError()) return 4;
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) return 5;
+        gate = true;
+        for (int i = 0; i < 5000 && (mgr.getQueuedCount() != 0 || mgr.getCardStatus() == 11u); i++)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (mgr.getCardStatus() != 2u) return 6;
+        return card.hasFile ? 0 : 7;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << r.err;
 }
 
 // End to end on the host's folder card: a save, then the status sidecar
