@@ -13,7 +13,14 @@ class GameFlow;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
+class QKRTask;
 class ResetManager;
+namespace Game {
+class CommonSaveData;
+namespace MemoryCard {
+class Mgr;
+}
+} // namespace Game
 
 class System {
 public:
@@ -22,6 +29,8 @@ public:
     // The render mode in use (one of four rows; row 0 unless a saved video
     // mode says otherwise).
     static const pc_render_mode* getRenderMode();
+    // The same row, for the options that rewrite its vertical filter.
+    static pc_render_mode* getRenderModeRecord();
     static int getRenderModeIndex();
     static const pc_render_mode* getRenderModeRow(int index);
     // The pair a soft reset leaves for the next start: "dlav" and the index.
@@ -83,6 +92,12 @@ public:
     // Switches to one of the four render modes; an index above 3 stops.
     void setRenderMode(int index);
 
+    Game::CommonSaveData* getCommonSaveData() { return commonSaveData; }
+    // The play data recorded a new unlock: the options block is due a save.
+    void markOptionsChanged();
+    // The card manager writes the options: clears the mark.
+    Game::CommonSaveData* takeOptionsForSave();
+
     // Whole milliseconds of the OS tick.
     static float getTimeMs();
 
@@ -97,7 +112,10 @@ public:
     DvdThread* dvdThread = nullptr;
     ResetManager* resetManager = nullptr;
     QFWDisplay* display = nullptr;
-    float deltaTime;  // seconds per game frame
+    float deltaTime; // seconds per game frame
+    QKRTask* cardTask = nullptr;
+    Game::MemoryCard::Mgr* cardMgr = nullptr;
+    Game::CommonSaveData* commonSaveData = nullptr;
     float frameScale; // deltaTime * 60
     DvdThreadCommand loadCommand;
     // 0 English, 1 French, 2 German, 4 Italian, 5 Japanese, 6 Spanish (3 is

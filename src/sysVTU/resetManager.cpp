@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/MemoryCard.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
@@ -61,15 +62,16 @@ void ResetManager::startIfAsked(bool permitted) {
     QUTGamePad::clearResetOccurred();
 }
 
-// The memory card and the audio are not part of this program yet: neither
-// ever holds the reset back.
+// The audio is not part of this program yet: it never holds the reset back.
 bool ResetManager::mayGoOn(bool permitted) {
+    const bool writing = sys && sys->cardMgr && sys->cardMgr->isWriting();
+    if (writing) pc_os_report("\tメモリーカード書き込み終了待ち\n");
     const bool rendering = (flags & kRendering) != 0;
     const bool button = pc_os_get_reset_button() != 0;
     if (rendering) pc_os_report("\tGP処理終了待ち\n");
     if (button) pc_os_report("\tリセットボタンが押されている\n");
     if (!permitted) pc_os_report("許可が出ていない\n");
-    return !rendering && !button && permitted;
+    return !writing && !rendering && !button && permitted;
 }
 
 void ResetManager::update() {

@@ -9,19 +9,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ARAM.h"
 #include "FrameTiming.h"
+#include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
+#include "Game/MemoryCard.h"
+#include "LoadResource.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileCache.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "ResetManager.h"
+#include "ResourceMgr.h"
 #include "gameFlow.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_card.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 
 namespace {
@@ -76,6 +83,15 @@ void System::createSubsystems() {
     pc_srand(pc_os_get_tick());
     dvdThread = new DvdThread(0x8000, 16, 29);
     resetManager = new ResetManager(0.5f);
+    cardMgr = new Game::MemoryCard::Mgr();
+    cardMgr->init();
+    cardTask = QKRTask::create(1, 17, 0x4000, QKRHeap::getCurrentHeap());
+    if (cardTask) cardTask->request(MemoryCardMgr::taskEntry, cardMgr, nullptr);
+    ARAM::Mgr::create();
+    Zibbet2ARAM::Mgr::create();
+    Resource::Mgr2D::create(QKRHeap::getCurrentHeap());
+    commonSaveData = new Game::CommonSaveData();
+    LoadResource::Mgr::create();
     gameFlow = new GameFlow();
 }
 
@@ -138,7 +154,12 @@ void System::startLoadJob2() {
 // The sound archive decides whether the game has sound: without it, or with
 // ZIBBET_NO_AUDIO set, the game runs silent.
 static void createSoundSystem() {
-    if (!QKRHeap::getCurrentHeap()) QUTException::panic(kSource, __LINE__, "createSoundSystem: no current heap\n");
+    if (!QKRHeap::getCurrentHeap() || !Resource::mgr2D)
+        QUTException::panic(kSource, __LINE__, "createSoundSystem: no current heap\n");
+    // Whatever the sound system took, the 2D resource heap is whole again.
+    struct RestoreRemaining {
+        ~RestoreRemaining() { Resource::mgr2D->remaining = Resource::mgr2D->heapSize; }
+    } restore;
     QKRFileCache* cache = QKRFileCache::mount("/AudioRes", QKRHeap::getCurrentHeap(), nullptr);
     if (!cache || !cache->getResource("ZSound.aaf")) {
         std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
@@ -201,6 +222,7 @@ bool System::beginFrame() {
 
 void System::beginRender() {
     if (resetManager) resetManager->flags |= ResetManager::kRendering;
+    pc_card_prepare_folder(0);
     if (display) display->frameBegin();
 }
 

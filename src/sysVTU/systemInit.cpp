@@ -3,6 +3,7 @@
 // set-up values, then what the system asks of the halt screen and the heaps.
 #include <cstdint>
 
+#include "Game/CommonSaveData.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QFramework/QFWSystem.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -37,7 +38,9 @@ pc_render_mode makeMode(std::uint32_t tv, std::uint16_t xfbHeight, std::uint16_t
 }
 
 // NTSC interlaced, NTSC progressive, PAL 50 Hz (its taller picture), PAL 60 Hz.
-const pc_render_mode kRenderModes[4] = {
+// Not constant: the deflicker option rewrites the vertical filter of the row
+// in use.
+pc_render_mode kRenderModes[4] = {
     makeMode(0, 448, 27, 16, 666, 1, kSoftFilter), makeMode(2, 448, 27, 16, 666, 0, kProgressiveFilter),
     makeMode(4, 538, 25, 18, 670, 1, kSoftFilter), makeMode(20, 448, 27, 16, 666, 1, kSoftFilter)};
 
@@ -101,6 +104,7 @@ void System::initialize() {
 }
 
 const pc_render_mode* System::getRenderMode() { return &kRenderModes[gMode.index]; }
+pc_render_mode* System::getRenderModeRecord() { return &kRenderModes[gMode.index]; }
 int System::getRenderModeIndex() { return gMode.index; }
 const pc_render_mode* System::getRenderModeRow(int index) {
     return index >= 0 && index < 4 ? &kRenderModes[index] : nullptr;
@@ -121,6 +125,6 @@ void System::setRenderMode(int index) {
         pc_vi_wait_retrace();
         if (QUTVideo* video = QUTVideo::getManager()) video->setRenderMode(&kRenderModes[index]);
     }
-    // The progressive and 60 Hz PAL switches change nothing on this host,
-    // and the video options come with the common save data.
+    // The progressive and 60 Hz PAL switches change nothing on this host.
+    if (sys && sys->commonSaveData) sys->commonSaveData->applyDeflicker();
 }

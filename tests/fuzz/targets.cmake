@@ -81,3 +81,7 @@ zb_fuzz_target(binary_cache_file LIBS gx hook_fakes RUN_SECONDS 5)
 # mapped block, and the command FIFO byte by byte with raw vertices.
 zb_fuzz_target(gx_display_list LIBS gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)
+# The save file's reader (listing, options and player-block loads, a save) on
+# a card held in memory. The system layer provides hooks of the host and the
+# utility library itself, so it links the real providers, as its tests do.
+zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)

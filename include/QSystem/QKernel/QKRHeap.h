@@ -49,7 +49,9 @@ public:
     QKRHeap* becomeCurrentHeap();
     static QKRHeap* getRootHeap() { return sRootHeap; }
     static QKRHeap* getSystemHeap() { return sSystemHeap; }
-    static QKRHeap* getCurrentHeap() { return sCurrentHeap; }
+    // The calling thread's heap while a QKRThreadHeapScope holds one, else
+    // the process-wide current heap.
+    static QKRHeap* getCurrentHeap() { return sThreadHeapSet ? sThreadHeap : sCurrentHeap; }
 
     void destroy() { doDestroy(); }
 
@@ -118,10 +120,31 @@ protected:
     static QKRHeap* sCurrentHeap;
     static ErrorHandler sErrorHandler;
     static std::uint32_t sFreeAllCount;
+    static thread_local bool sThreadHeapSet;
+    static thread_local QKRHeap* sThreadHeap;
 
 private:
     friend class QKRDisposer;
+    friend class QKRThreadHeapScope;
     void handOverRoles();
+};
+
+// Makes a heap current for the calling thread alone while the scope lives:
+// work on a worker thread (a card command, a resource's callback on the
+// loader thread) allocates from its own heap while the main thread keeps the
+// process-wide current heap. becomeCurrentHeap inside the scope switches only
+// the thread's heap. The heap must outlive the scope; a null heap pins the
+// thread to "no heap" (the C heap).
+class QKRThreadHeapScope {
+public:
+    explicit QKRThreadHeapScope(QKRHeap* heap);
+    ~QKRThreadHeapScope();
+    QKRThreadHeapScope(const QKRThreadHeapScope&) = delete;
+    QKRThreadHeapScope& operator=(const QKRThreadHeapScope&) = delete;
+
+private:
+    bool mPrevSet;
+    QKRHeap* mPrev;
 };
 
 // A snapshot of a heap's use: the used size and a check code derived from the

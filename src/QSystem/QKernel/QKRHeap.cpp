@@ -12,6 +12,8 @@
 QKRHeap* QKRHeap::sRootHeap = nullptr;
 QKRHeap* QKRHeap::sSystemHeap = nullptr;
 QKRHeap* QKRHeap::sCurrentHeap = nullptr;
+thread_local bool QKRHeap::sThreadHeapSet = false;
+thread_local QKRHeap* QKRHeap::sThreadHeap = nullptr;
 QKRHeap::ErrorHandler QKRHeap::sErrorHandler = nullptr;
 std::uint32_t QKRHeap::sFreeAllCount = 0;
 
@@ -68,6 +70,7 @@ QKRHeap::~QKRHeap() {
 }
 
 void QKRHeap::handOverRoles() {
+    if (sThreadHeapSet && sThreadHeap == this) sThreadHeap = nullptr;
     if (this == sRootHeap) {
         // Nothing is left to hold the roles once the root itself is gone.
         sRootHeap = nullptr;
@@ -92,9 +95,24 @@ QKRHeap* QKRHeap::becomeSystemHeap() {
 }
 
 QKRHeap* QKRHeap::becomeCurrentHeap() {
+    if (sThreadHeapSet) {
+        QKRHeap* prev = sThreadHeap;
+        sThreadHeap = this;
+        return prev;
+    }
     QKRHeap* prev = sCurrentHeap;
     sCurrentHeap = this;
     return prev;
+}
+
+QKRThreadHeapScope::QKRThreadHeapScope(QKRHeap* heap) : mPrevSet(QKRHeap::sThreadHeapSet), mPrev(QKRHeap::sThreadHeap) {
+    QKRHeap::sThreadHeap = heap;
+    QKRHeap::sThreadHeapSet = true;
+}
+
+QKRThreadHeapScope::~QKRThreadHeapScope() {
+    QKRHeap::sThreadHeap = mPrev;
+    QKRHeap::sThreadHeapSet = mPrevSet;
 }
 
 QKRHeap* QKRHeap::getParent() const {
@@ -147,7 +165,7 @@ void* QKRHeap::alloc(std::uint32_t size, int alignment) {
 }
 
 void* QKRHeap::alloc(std::uint32_t size, int alignment, QKRHeap* heap) {
-    if (!heap) heap = sCurrentHeap;
+    if (!heap) heap = getCurrentHeap();
     if (!heap) return nullptr;
     return heap->alloc(size, alignment);
 }

@@ -7,6 +7,7 @@
 #include "Game/GameConfig.h"
 #include "Stream.h"
 #include "System.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -131,6 +132,9 @@ TEST_F(GameConfigTest, LanguageCodes) {
 // in a child; its status names the first step that went wrong.
 TEST_F(GameConfigTest, ApplySetsTheSystemLanguageFromTheLanguageKey) {
     auto r = zbtest::run_forked([] {
+        // The system's resource manager carves its heap from the current one;
+        // the root keeps room for the case's own strings beside the system heap.
+        heaptest::makeRoot(48u << 20);
         System system;
         if (system.language != 0) return 1;
         // The defaults keep English.

@@ -84,21 +84,24 @@ TEST(SystemObject, RetraceWatchdog) {
     });
     EXPECT_CHILD_OK(off);
 
+    // The verbose switch is read once per process, and other cases of this
+    // program have already asked it: the firing case runs in a fresh one.
     zbtest::ChildOptions verbose;
     verbose.env["ZIBBET_VERBOSE"] = "1";
-    auto fired = inChild(
-        [] {
-            System* s = bareSystem();
-            s->setCpuLockCount(5);
-            for (int i = 1; i <= 5; i++) System::retraceWatchdog(i);
-            std::printf("five retraces passed\n");
-            std::fflush(stdout);
-            System::retraceWatchdog(6);
-        },
-        verbose);
+    auto fired = zbtest::run_self("SystemObject.WatchdogFiresAfterItsLimit", verbose);
     EXPECT_TRUE(fired.aborted()) << fired.out << fired.err;
     EXPECT_NE(fired.out.find("five retraces passed\ncpuLockCount 5 retraceCount 6\n"), std::string::npos) << fired.out;
     EXPECT_NE(fired.err.find("OSPanic system/retrace:0: CPU LOCKED!"), std::string::npos) << fired.err;
+}
+
+TEST(SystemObject, WatchdogFiresAfterItsLimit) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "run by SystemObject.RetraceWatchdog";
+    System* s = bareSystem();
+    s->setCpuLockCount(5);
+    for (int i = 1; i <= 5; i++) System::retraceWatchdog(i);
+    std::printf("five retraces passed\n");
+    std::fflush(stdout);
+    System::retraceWatchdog(6);
 }
 
 TEST(SystemObject, RenderModes) {

@@ -1,0 +1,156 @@
+// The memory-card manager's two figures, each beside its peer in one run:
+// the status query while the worker holds the lock, against an uncontended
+// std::mutex lock and unlock (for scale), and a full save of one file on the
+// host's folder card on local disk (player block, header, status record and
+// options), against writing a 221184-byte file with stdio and renaming it
+// over the old one.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "Game/CommonSaveData.h"
+#include "Game/MemoryCard.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/memory_card_image.h"
+
+namespace mc = Game::MemoryCard;
+
+namespace {
+
+// The worker sits inside a command for as long as the benchmark runs.
+struct BusyCard {
+    BusyCard() {
+        card.attach(mgr);
+        mgr.init();
+        mgr.calls.getSerial = [](std::int32_t, std::uint64_t* serial) {
+            inside = true;
+            while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            *serial = 0;
+            return 0;
+        };
+        std::thread([this] { mgr.run(nullptr); }).detach();
+        mgr.createSaveFile();
+        while (!inside.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    zbtest::MemoryCardImage card;
+    Game::CommonSaveData common;
+    mc::Mgr mgr{&common};
+    static inline std::atomic<bool> inside{false};
+    static inline std::atomic<bool> release{false};
+};
+
+void BM_CardStatusWhileBusy(benchmark::State& state) {
+    static BusyCard* busy = new BusyCard; // the worker never lets go of it
+    std::uint32_t status = 0;
+    for (auto _ : state) {
+        status = busy->mgr.getCardStatus();
+        benchmark::DoNotOptimize(status);
+    }
+    if (status != 11) state.SkipWithError("the worker did not hold the lock");
+}
+BENCHMARK(BM_CardStatusWhileBusy);
+
+void BM_UncontendedMutex(benchmark::State& state) {
+    std::mutex m;
+    for (auto _ : state) {
+        m.lock();
+        benchmark::DoNotOptimize(&m);
+        m.unlock();
+    }
+}
+BENCHMARK(BM_UncontendedMutex);
+
+std::filesystem::path saveFolder() {
+    static const std::filesystem::path dir = [] {
+        char pattern[] = "/tmp/zbbench-card-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        std::filesystem::path p = made ? made : "/tmp/zbbench-card";
+        setenv("SAPPHEL_SAVE_DIR", p.c_str(), 1);
+        return p;
+    }();
+    return dir;
+}
+
+void BM_FullSave(benchmark::State& state) {
+    saveFolder();
+    static Game::CommonSaveData common;
+    static mc::Mgr mgr{&common};
+    static const bool ready = [] {
+        mgr.init();
+        mgr.createSaveFile();
+        mgr.runQueued();
+        return mgr.getCardStatus() == 2;
+    }();
+    if (!ready) {
+        state.SkipWithError("no save file on the folder card");
+        return;
+    }
+    for (auto _ : state) {
+        mgr.savePlayer(1);
+        mgr.runQueued();
+    }
+    if (mgr.getCardStatus() != 2) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_FullSave)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StdioWriteRename(benchmark::State& state) {
+    const std::filesystem::path dir = saveFolder();
+    const std::vector<char> bytes(221184, 'x');
+    const std::string temp = (dir / "peer.tmp").string(), file = (dir / "peer.bin").string();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f) {
+            state.SkipWithError("cannot write the peer's file");
+            return;
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        std::fclose(f);
+        std::rename(temp.c_str(), file.c_str());
+    }
+}
+BENCHMARK(BM_StdioWriteRename)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The same with the file flushed to the disk before the rename, as the
+// folder card does for every file it replaces: what a durable save costs at
+// the least.
+void BM_StdioWriteSyncRename(benchmark::State& state) {
+    const std::filesystem::path dir = saveFolder();
+    const std::vector<char> bytes(221184, 'x');
+    const std::string temp = (dir / "peer.tmp").string(), file = (dir / "peer.bin").string();
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(temp.c_str(), "wb");
+        if (!f) {
+            state.SkipWithError("cannot write the peer's file");
+            return;
+        }
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+        std::rename(temp.c_str(), file.c_str());
+    }
+}
+BENCHMARK(BM_StdioWriteSyncRename)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"full save against a stdio write and rename", "BM_FullSave/real_time", "BM_StdioWriteRename/real_time",
+             3.0},
+            {"full save against a stdio write, flush to disk and rename", "BM_FullSave/real_time",
+             "BM_StdioWriteSyncRename/real_time", 3.0},
+            {"status while busy against an uncontended mutex", "BM_CardStatusWhileBusy", "BM_UncontendedMutex", 1e9},
+        };
+    });
+}

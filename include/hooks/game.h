@@ -1,0 +1,40 @@
+// What the system layer asks of the game core (src/plugProjectTervaneU): the
+// story progress a save writes and reads, the values a player block's header
+// shows, and the stream of the challenge records kept beside the options.
+#pragma once
+
+#include <cstdint>
+
+class Stream;
+
+namespace Game {
+class GamePlayCommonData;
+} // namespace Game
+
+// The values of the running game that a save puts into a player block's
+// header. `colorCounts` are by creature colour index 0..4 (of the cave's
+// creatures while in a cave, else of those above ground).
+struct GameSaveValues {
+    std::uint32_t dayCount = 0; // the day clock's 0-based day
+    std::uint32_t colorCounts[5] = {};
+    std::uint32_t money = 0;
+    std::uint32_t treasures = 0;
+    bool inCave = false;
+    std::uint32_t caveId = 0; // the cave identifier's 32-bit value
+    std::uint32_t floorIndex = 0;
+    std::uint64_t sessionStart = 0; // OS time base when this play session began
+};
+
+// False when no game system exists (a save then stops the program).
+bool game_save_values(GameSaveValues* out);
+// The whole story progress through a stream bounded to 49024 bytes.
+void game_play_data_write(Stream& stream);
+void game_play_data_read(Stream& stream);
+// New-game progress.
+void game_play_data_reset();
+
+// The challenge records' stream (a 32-bit version, then the records) and
+// their reset to an empty table.
+void game_play_common_write(Game::GamePlayCommonData& data, Stream& stream);
+void game_play_common_read(Game::GamePlayCommonData& data, Stream& stream);
+void game_play_common_reset(Game::GamePlayCommonData& data);

@@ -1,0 +1,21 @@
+// What the system layer's memory-card manager asks of the game modes
+// (pc_port/modes): the run rules kept in a player block's flags byte and the
+// randomizer's 60-byte record beside the play data.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The rule bits of the running game for a save (0x20 hard, 0x10 permadeath).
+int rules_encode_flags();
+// The rules of a loaded file, from its flags byte.
+void rules_load_flags(int flags);
+// After a listing: each file's flags byte (0 for a file never saved), or -1
+// for a file that could not be read.
+void rules_set_slot_flags(int slot, int value);
+
+// The randomizer's record: written before a save, read after a load (then
+// the debt target is set again).
+void rnd_write_save_block(std::uint8_t* block, std::size_t size);
+void rnd_read_save_block(const std::uint8_t* block, std::size_t size);
+void rnd_apply_debt_target();

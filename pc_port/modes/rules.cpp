@@ -1,0 +1,36 @@
+// The run rules a save file carries in its flags byte: hard and permadeath,
+// as the running game has them, as a loaded file sets them, and as each
+// listed file shows them on the file select.
+#include <cstdio>
+
+#include "hooks/modes.h"
+#include "pc_port/modes/rules.h"
+
+namespace {
+
+struct RulesState {
+    bool hard = false;
+    bool permadeath = false;
+    unsigned slotFlags[3] = {};
+};
+RulesState g_rules;
+
+} // namespace
+
+int rules_encode_flags() { return (g_rules.hard ? 0x20 : 0) | (g_rules.permadeath ? 0x10 : 0); }
+
+void rules_load_flags(int flags) {
+    g_rules.permadeath = (flags & 0x10) != 0;
+    g_rules.hard = (flags & 0x20) != 0;
+    std::printf("[Z2 rules] loaded: %s%s\n", g_rules.permadeath ? "PERMADEATH" : "standard",
+                g_rules.hard ? " HARD" : "");
+}
+
+void rules_set_slot_flags(int slot, int value) {
+    if (slot < 0 || slot > 2) return;
+    g_rules.slotFlags[slot] = value < 0 ? 0u : (unsigned(value) & 0x30u) | 0x100u;
+}
+
+unsigned rules_slot_flags(int slot) { return slot >= 0 && slot <= 2 ? g_rules.slotFlags[slot] : 0u; }
+bool rules_hard_flag() { return g_rules.hard; }
+bool rules_permadeath_flag() { return g_rules.permadeath; }

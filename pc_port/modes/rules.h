@@ -1,0 +1,11 @@
+// The run rules of the current game as a save file stores them. The rule
+// presets, their requests for the next run and their effects on play come
+// with the rest of the game modes.
+#pragma once
+
+// The stored word of a listed file (slot 0..2): 0 for none, else the rule
+// bits | 0x100; 0 for any other slot.
+unsigned rules_slot_flags(int slot);
+// The rules as stored (not filtered by speedrun mode).
+bool rules_hard_flag();
+bool rules_permadeath_flag();

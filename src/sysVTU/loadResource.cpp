@@ -1,0 +1,101 @@
+// The synchronous archive loader used by the object managers and screens.
+#include "LoadResource.h"
+
+#include <cstring>
+
+#include "ARAM.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace {
+constexpr const char* kSource = "sysVTU/loadResource";
+
+CNode* findChild(CNode& root, const char* name) {
+    for (CNode* n = root.child; n; n = n->next)
+        if (n->name && std::strcmp(n->name, name) == 0) return n;
+    return nullptr;
+}
+} // namespace
+
+namespace LoadResource {
+
+Mgr* mgr = nullptr;
+
+Node::Node(char* nameCopy) { name = nameCopy; }
+
+Node::~Node() {
+    removeFromParent();
+    if (ownsData) delete[] static_cast<std::uint8_t*>(data);
+    if (archive) archive->unmount();
+    delete[] const_cast<char*>(name);
+}
+
+Mgr* Mgr::create() {
+    if (mgr) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    mgr = new Mgr;
+    mgr->aramRoot.name = "AramRoot";
+    mgr->dvdRoot.name = "DvdRoot";
+    return mgr;
+}
+
+// Only "AramRoot" is searched: a name the disc alone holds is read again on
+// every load.
+Node* Mgr::search(const char* name) {
+    CNode* aram = findChild(aramRoot, name);
+    if (!aram) return nullptr;
+    CNode* dvd = findChild(dvdRoot, name);
+    return static_cast<Node*>(dvd ? dvd : aram);
+}
+
+Node* Mgr::load(Arg& arg) {
+    if (Node* found = search(arg.name)) return found;
+    if (!arg.heap) arg.heap = QKRHeap::getCurrentHeap();
+    std::uint32_t localSize = 0;
+    if (!arg.size) arg.size = &localSize;
+    const std::size_t length = std::strlen(arg.name) + 1;
+    char* nameCopy = nullptr;
+    Node* node = nullptr;
+    if (arg.direction == 1) {
+        nameCopy = new (arg.heap, 4) char[length];
+        std::memcpy(nameCopy, arg.name, length);
+        node = new (arg.heap, 4) Node(nameCopy);
+    } else if (arg.direction == 2) {
+        nameCopy = new (arg.heap, -4) char[length];
+        std::memcpy(nameCopy, arg.name, length);
+        node = new (arg.heap, -32) Node(nameCopy);
+    } else {
+        QUTException::panic(kSource, __LINE__, "Unknown flag:%d \n", int(arg.direction));
+    }
+    if (arg.useAram && ARAM::mgr) {
+        node->data = ARAM::mgr->aramToMainRam(arg.name, arg.buffer, arg.aramLength, arg.offset, int(arg.expand),
+                                              arg.bufferSize, arg.heap, arg.direction, arg.aramId, arg.size);
+        if (node->data) {
+            node->ownsData = node->data != arg.buffer;
+            aramRoot.add(node);
+            return node;
+        }
+    }
+    if (arg.useDvd) {
+        node->data = QKRDvdRipper::loadToMainRAM(arg.name, arg.buffer, int(arg.expand), arg.bufferSize, arg.heap,
+                                                 arg.direction, arg.offset, arg.compression, arg.size);
+        if (node->data) {
+            node->ownsData = node->data != arg.buffer;
+            dvdRoot.add(node);
+            return node;
+        }
+    }
+    delete node;
+    return nullptr;
+}
+
+Node* Mgr::mountArchive(Arg& arg) {
+    Node* node = load(arg);
+    if (!node) return nullptr;
+    node->archive = QKRArchive::mount(node->data, arg.heap, arg.direction == 1 ? 1 : 2);
+    if (!node->archive) QUTException::panic(kSource, __LINE__, "mount arc failure");
+    return node;
+}
+
+} // namespace LoadResource

@@ -1,0 +1,927 @@
+// The game's memory-card commands over the save file's layout: which options
+// copy and which player block is read or overwritten, the repair of
+// duplicate blocks, and the statuses the front end sees.
+#include "Game/MemoryCard.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Game/CommonSaveData.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+#include "System.h"
+#include "hooks/game.h"
+#include "hooks/modes.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+
+namespace Game::MemoryCard {
+
+namespace {
+
+constexpr const char* kSource = "sysVTU/memoryCardMgr";
+constexpr std::uint32_t kStatusOfCheck[4] = {2, 12, 13, 14};
+
+std::uint32_t get32(const std::uint8_t* b) {
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
+}
+void put32(std::uint8_t* b, std::uint32_t v) {
+    for (int i = 0; i < 4; i++) b[i] = std::uint8_t(v >> (8 * i));
+}
+std::uint16_t get16(const std::uint8_t* b) { return std::uint16_t(b[0] | b[1] << 8); }
+void put16(std::uint8_t* b, std::uint16_t v) {
+    b[0] = std::uint8_t(v);
+    b[1] = std::uint8_t(v >> 8);
+}
+std::uint32_t swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
+
+bool checksumMatches(const std::uint8_t* block, std::uint32_t covered) {
+    return get32(block + covered) == MemoryCardMgr::calcCheckSum(block, covered);
+}
+void fillChecksum(std::uint8_t* block, std::uint32_t covered) {
+    put32(block + covered, MemoryCardMgr::calcCheckSum(block, covered));
+}
+
+bool optionsFullyValid(const std::uint8_t* copy) {
+    return checksumMatches(copy, kOptionsChecksumOffset) && get32(copy) == kOptionsValid &&
+           get32(copy + 4) == kOptionsVersion;
+}
+bool playerFullyValid(const std::uint8_t* block) {
+    return checksumMatches(block, kPlayerChecksumOffset) && get32(block) == kPlayerValid &&
+           get32(block + 4) == kPlayerVersion;
+}
+std::uint8_t fileNoOf(const std::uint8_t* head) { return head[8]; }
+bool isFileNo(std::uint8_t n) { return n <= 2; }
+
+// The card buffers of one command, back to the manager's heap on every way
+// out.
+class Buffer {
+public:
+    Buffer(void* data, void (*release)(void*)) : mData(static_cast<std::uint8_t*>(data)), mRelease(release) {}
+    ~Buffer() { mRelease(mData); }
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
+    std::uint8_t* get() const { return mData; }
+
+private:
+    std::uint8_t* mData;
+    void (*mRelease)(void*);
+};
+
+// Notes a heap's free size and reports when a command changed it.
+class FreeSizeWatch {
+public:
+    FreeSizeWatch() : mHeap(QKRHeap::getCurrentHeap()), mFree(mHeap ? mHeap->getTotalFreeSize() : 0) {}
+    void report(const char* format) const {
+        if (!mHeap) return;
+        const std::int64_t delta = std::int64_t(mHeap->getTotalFreeSize()) - std::int64_t(mFree);
+        if (delta != 0) std::printf(format, int(delta));
+    }
+    void report(const char* format, int type) const {
+        if (!mHeap) return;
+        const std::int64_t delta = std::int64_t(mHeap->getTotalFreeSize()) - std::int64_t(mFree);
+        if (delta != 0) std::printf(format, type, int(delta));
+    }
+    QKRHeap* heap() const { return mHeap; }
+
+private:
+    QKRHeap* mHeap;
+    std::uint32_t mFree;
+};
+
+} // namespace
+
+void PlayerInfoHeader::readFrom(const std::uint8_t* b) {
+    broken = b[12];
+    flags = b[13];
+    carried = get16(b + 14);
+    saveCounter = get32(b + 16);
+    day = get32(b + 20);
+    for (int i = 0; i < 5; i++) creatures[i] = get32(b + 24 + 4 * i);
+    money = get32(b + 44);
+    treasures = get32(b + 48);
+    caveId = get32(b + 52);
+    floor = get32(b + 56);
+    playTime = get32(b + 60);
+}
+
+void PlayerInfoHeader::writeTo(std::uint8_t* b) const {
+    b[12] = broken;
+    b[13] = flags;
+    put16(b + 14, carried);
+    put32(b + 16, saveCounter);
+    put32(b + 20, day);
+    for (int i = 0; i < 5; i++) put32(b + 24 + 4 * i, creatures[i]);
+    put32(b + 44, money);
+    put32(b + 48, treasures);
+    put32(b + 52, caveId);
+    put32(b + 56, floor);
+    put32(b + 60, playTime);
+}
+
+Resource::~Resource() {
+    if (mgr) {
+        mgr->banner = nullptr;
+        mgr->icon = nullptr;
+    }
+}
+
+// What a search for a file's block found.
+struct Mgr::Found {
+    int block = -1;             // the one valid block, or -1
+    bool isNew = false;         // no valid block, and the file was never saved
+    std::uint8_t head[64] = {}; // the header of the block found or shown
+};
+
+Mgr::Mgr(CommonSaveData* common_) : mCommon(common_) {
+    pc_os_report("sizeof(PlayerInfo): %d BLOCKSIZE %d padding:%d \n", int(kPlayerSize), int(kPlayerSize),
+                 int(kModeRecordSize));
+}
+
+CommonSaveData& Mgr::common() {
+    CommonSaveData* c = mCommon ? mCommon : (sys ? sys->commonSaveData : nullptr);
+    if (!c) QUTException::panic(kSource, __LINE__, "no common save data\n");
+    return *c;
+}
+
+std::uint32_t Mgr::getCardStatus() {
+    const std::uint32_t status = MemoryCardMgr::getCardStatus();
+    if (status != 2) return status;
+    const std::uint32_t check = saveCheck.load();
+    if (check > 3) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return kStatusOfCheck[check];
+}
+
+void Mgr::watchCard() { MemoryCardMgr::watchCard(); }
+
+// ---- requests -----------------------------------------------------------------
+
+bool Mgr::queueRequest(const MemoryCardMgrCommand& command, bool withCheck) {
+    if (calls.prepareFolder(0)) {
+        enqueueType(3);
+        saveCheck = kOk;
+    }
+    if (withCheck) {
+        if (!tryLock()) return false;
+        enqueueType(16);
+        unlock();
+    }
+    if (!tryLock()) return false;
+    enqueueCommand(command);
+    unlock();
+    return true;
+}
+
+namespace {
+MemoryCardMgrCommand commandOf(std::uint32_t type, int playerNo = 0) {
+    MemoryCardMgrCommand c;
+    c.type = type;
+    c.playerNo = std::uint32_t(playerNo);
+    return c;
+}
+} // namespace
+
+bool Mgr::checkCard() {
+    if (calls.prepareFolder(0)) {
+        enqueueType(3);
+        saveCheck = kOk;
+    }
+    return true;
+}
+
+bool Mgr::format() { return requestFormat(false); }
+bool Mgr::checkCardSerial() { return queueRequest(commandOf(15), true); }
+bool Mgr::createSaveFile() { return queueRequest(commandOf(7), false); }
+bool Mgr::saveOptions() { return queueRequest(commandOf(5), true); }
+bool Mgr::loadOptions() { return queueRequest(commandOf(6), true); }
+
+bool Mgr::savePlayer(int n) {
+    if (n > 2) {
+        const int current = common().currentFile;
+        n = current <= 2 ? current : 0;
+    }
+    return queueRequest(commandOf(9, n), true);
+}
+
+bool Mgr::saveCurrentPlayer(int n) {
+    if (n >= 0 && n <= 2) return queueRequest(commandOf(9, n), true);
+    const int current = common().currentFile;
+    if (current > 2) return false;
+    return queueRequest(commandOf(8, current), true);
+}
+
+bool Mgr::loadPlayer(int n) {
+    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return queueRequest(commandOf(10, n), true);
+}
+
+bool Mgr::commandDeletePlayer(int n) {
+    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return queueRequest(commandOf(11, n), true);
+}
+
+bool Mgr::copyPlayer(int from, int to) {
+    if (from < 0 || from > 2 || to < 0 || to > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    MemoryCardMgrCommand c = commandOf(12);
+    c.fromPlayer = std::int16_t(from);
+    c.toPlayer = std::int16_t(to);
+    return queueRequest(c, true);
+}
+
+bool Mgr::getPlayerHeaders(PlayerInfoHeader* entries) {
+    MemoryCardMgrCommand c = commandOf(13);
+    c.headers = entries;
+    return queueRequest(c, true);
+}
+
+void Mgr::loadHeaderResources(QKRHeap* heap) {
+    new (heap, 0) Resource(this);
+    QKRArchive* archive = QKRArchive::mount("/memoryCard/memoryCardHeader.szs", 1, heap, 1);
+    if (!archive) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    auto* b = static_cast<const std::uint8_t*>(archive->getResource("banner.dat"));
+    auto* i = static_cast<const std::uint8_t*>(archive->getResource("icon.dat"));
+    if (!b || !i) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    banner = b;
+    icon = i;
+}
+
+bool Mgr::initNewGame(int n) {
+    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    common().setCurrentFile(std::uint8_t(n));
+    game_play_data_reset();
+    common().forgetCardSerial();
+    return true;
+}
+
+void Mgr::clearHeaders(PlayerInfoHeader* entries) {
+    for (int i = 0; i < kFiles; i++) entries[i] = PlayerInfoHeader{};
+}
+
+PlayerInfoHeader& Mgr::headerAt(PlayerInfoHeader* entries, int n) {
+    if (n < 0 || n > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return entries[n];
+}
+
+// ---- header block and status record --------------------------------------------
+
+void Mgr::makeHeader(void* buffer) {
+    auto* b = static_cast<std::uint8_t*>(buffer);
+    const std::uint8_t* bannerData = banner.load();
+    const std::uint8_t* iconData = icon.load();
+    if (bannerData && iconData) {
+        std::memcpy(b, bannerData, 3584);
+        std::memcpy(b + 3584, iconData, 1024);
+        std::memcpy(b + 4608, iconData, 1024);
+        std::memcpy(b + 5632, iconData + 1024, 512);
+    } else {
+        std::memset(b, 0, 3072);
+        std::memset(b + 3072, 0xFF, 512);
+        std::memset(b + 3584, 0, 2048);
+        std::memset(b + 5632, 0xFF, 512);
+    }
+    pc_os_calendar_time t{};
+    pc_os_ticks_to_calendar(pc_os_get_time(), &t);
+    char line[32];
+    std::snprintf(line, sizeof line, "%s", "ZIBBET 2");
+    std::memcpy(b + 6144, line, 32);
+    std::memset(line, 0, sizeof line);
+    std::snprintf(line, sizeof line, "%02d/%02d/%04d %02d:%02d:%02d", int(t.mon + 1), int(t.mday), int(t.year),
+                  int(t.hour), int(t.min), int(t.sec));
+    std::memcpy(b + 6176, line, 32);
+}
+
+void Mgr::setCardStat(CardStatusRecord* stat) {
+    stat->bannerFormat = std::uint8_t((stat->bannerFormat & ~7u) | 5u);
+    stat->iconAddr = 0;
+    stat->iconFormat = 5;
+    stat->iconSpeed = 15;
+    stat->commentAddr = 6144;
+}
+
+bool Mgr::checkCardStat(const CardStatusRecord& stat) {
+    return stat.iconAddr == 0 && stat.commentAddr == 6144 && (stat.bannerFormat & 7) == 5 && stat.iconFormat == 5 &&
+           stat.iconSpeed == 15;
+}
+
+// The whole file as this manager writes it: each options copy valid or
+// marked empty (at least one valid), each player block valid or empty.
+bool Mgr::contentLooksOwn(const std::uint8_t* image, std::uint32_t size) {
+    if (size != kFileSize) return false;
+    int validOptions = 0;
+    for (std::uint32_t offset : kOptionsOffset) {
+        const std::uint8_t* copy = image + offset;
+        if (optionsFullyValid(copy))
+            validOptions++;
+        else if (get32(copy) != kOptionsEmpty)
+            return false;
+    }
+    if (validOptions == 0) return false;
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        const std::uint8_t* block = image + blockOffset(k);
+        const bool empty = get32(block) == kPlayerEmpty && (isFileNo(fileNoOf(block)) || fileNoOf(block) == 0xFF);
+        if (!empty && !playerFullyValid(block)) return false;
+    }
+    return true;
+}
+
+// ---- the command frame -----------------------------------------------------------
+
+bool Mgr::doCardProc(void*, MemoryCardMgrCommand* command) {
+    saveCheck = kOk;
+    const FreeSizeWatch watch;
+    const bool result = runCommand(*command);
+    if (command->type != 14 || !result) {
+        if (QKRHeap::getCurrentHeap() != watch.heap())
+            QUTException::panic(kSource, __LINE__, "the current heap changed across card command %d\n",
+                                int(command->type));
+    }
+    watch.report("[PC Port] MemoryCard::doCardProc cmd %d: heap free size changed by %d bytes\n", int(command->type));
+    return result;
+}
+
+bool Mgr::runCommand(MemoryCardMgrCommand& c) {
+    const int n = int(c.playerNo & 0xFF);
+    switch (c.type) {
+    case 5: return finishWrite(prepareWrite() && cmdSaveOptions());
+    case 6: return cmdLoadOptions();
+    case 7: return cmdCreate();
+    case 8: return cmdSaveCurrent(n);
+    case 9: return finishWrite(prepareWrite() && saveFile(n));
+    case 10: return cmdLoad(n);
+    case 11: return finishWrite(prepareWrite() && cmdDelete(n));
+    case 12: return finishWrite(prepareWrite() && cmdCopy(c.fromPlayer, c.toPlayer));
+    case 13: return cmdList(c.headers);
+    case 14: return cmdSerialCheck();
+    case 15: return cmdOpenCheck(true);
+    case 16: return cmdOpenCheck(false);
+    default: QUTException::panic(kSource, __LINE__, "unknown card command %d\n", int(c.type));
+    }
+}
+
+bool Mgr::prepareWrite() {
+    flags |= kFlagWriting;
+    CardFileHandle info{};
+    if (!openFile(&info, 0, kFileName)) return false;
+    const bool checked = checkFileStat(0, &info);
+    calls.close(&info);
+    if (!checked) return false;
+    if (getFileStatusOk()) return true;
+    return reformat();
+}
+
+bool Mgr::finishWrite(bool ok) {
+    if (ok && !hasError()) {
+        CardFileHandle info{};
+        if (openFile(&info, 0, kFileName)) {
+            calls.close(&info);
+            writeHeader(0, kFileName);
+            writeCardStat(0, kFileName);
+        }
+        ok = !hasError();
+    } else {
+        ok = false;
+    }
+    flags &= std::uint8_t(~kFlagWriting);
+    return ok;
+}
+
+// A file that is not the game's own: every block made broken, then the header
+// and the status record written, so the normal rules rebuild it. The file is
+// copied aside first; without a copy nothing is overwritten.
+bool Mgr::reformat() {
+    if (!calls.copyAside(0, kFileName)) {
+        setStatus(kIoError);
+        return false;
+    }
+    Buffer filler(allocBuffer(kBlockSize), freeBuffer);
+    std::memset(filler.get(), 0xCD, kBlockSize);
+    for (std::uint32_t offset = 0; offset < kFileSize; offset += kBlockSize)
+        if (!writeFile(0, kFileName, filler.get(), std::int32_t(kBlockSize), std::int32_t(offset))) return false;
+    return writeHeader(0, kFileName) && writeCardStat(0, kFileName);
+}
+
+// ---- options ------------------------------------------------------------------
+
+bool Mgr::serialMatches(bool* differs) {
+    *differs = false;
+    if (!common().isCardSerialKnown()) return true;
+    std::uint64_t serial = 0;
+    if (!getSerialNo(&serial, 0)) return false;
+    if (serial != common().cardSerial) {
+        saveCheck = kOtherCard;
+        *differs = true;
+        return false;
+    }
+    return true;
+}
+
+int Mgr::readOptions(std::uint8_t* copies) {
+    for (int i = 0; i < 2; i++)
+        if (!readFile(0, kFileName, copies + i * kBlockSize, std::int32_t(kBlockSize), std::int32_t(kOptionsOffset[i])))
+            return -2;
+    if (!getFileStatusOk()) return -1;
+    const std::uint8_t* c1 = copies;
+    const std::uint8_t* c2 = copies + kBlockSize;
+    const bool pass1 = checksumMatches(c1, kOptionsChecksumOffset) && get32(c1) == kOptionsValid;
+    const bool version1 = get32(c1 + 4) == kOptionsVersion;
+    const bool full2 = optionsFullyValid(c2);
+    if (pass1 && full2) return !version1 || get32(c1 + 8) < get32(c2 + 8) ? 1 : 0;
+    if (pass1) return version1 ? 0 : -1;
+    return full2 ? 1 : -1;
+}
+
+bool Mgr::writeOptions(bool skipSerialCheck, bool forcedAlternate) {
+    bool differs = false;
+    if (!skipSerialCheck && !serialMatches(&differs)) return false;
+    CommonSaveData& data = common();
+    Buffer block(allocBuffer(kBlockSize), freeBuffer);
+    const std::uint32_t counter = data.optionsCounter + 1;
+    int target = -1;
+    if (!forcedAlternate) {
+        for (int i = 0; i < 2 && target < 0; i++) {
+            if (!readFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(kOptionsOffset[i])))
+                return false;
+            if (!getFileStatusOk() || !optionsFullyValid(block.get())) target = i;
+        }
+    }
+    if (target < 0) target = (counter & 1) ? 1 : 0;
+    data.optionsCounter = counter;
+    std::memset(block.get(), 0, kBlockSize);
+    put32(block.get(), kOptionsValid);
+    put32(block.get() + 4, kOptionsVersion);
+    put32(block.get() + 8, counter);
+    RamStream stream(block.get() + kOptionsStreamOffset, int(kOptionsStreamSize));
+    data.write(stream);
+    fillChecksum(block.get(), kOptionsChecksumOffset);
+    if (!writeFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(kOptionsOffset[target])))
+        return false;
+    if (sys)
+        sys->takeOptionsForSave();
+    else
+        data.optionsChanged = 0;
+    return true;
+}
+
+bool Mgr::cmdSaveOptions() { return writeOptions(false, false); }
+
+bool Mgr::cmdLoadOptions() {
+    const FreeSizeWatch watch;
+    bool result = true;
+    std::uint64_t serial = 0;
+    if (!getSerialNo(&serial, 0)) {
+        result = false;
+    } else {
+        Buffer copies(allocBuffer(2 * kBlockSize), freeBuffer);
+        const int chosen = readOptions(copies.get());
+        if (chosen == -2) {
+            result = false;
+        } else {
+            CommonSaveData& data = common();
+            if (chosen >= 0) {
+                const std::uint8_t* copy = copies.get() + chosen * kBlockSize;
+                data.optionsCounter = get32(copy + 8);
+                RamStream stream(const_cast<std::uint8_t*>(copy) + kOptionsStreamOffset, int(kOptionsStreamSize));
+                data.read(stream);
+            } else {
+                saveCheck = kOptionsBroken;
+                data.resetOptions();
+                result = false;
+            }
+            data.setCardSerial(serial);
+        }
+    }
+    watch.report("[PC Port] MemoryCard save: heap free size changed by %d bytes\n");
+    common().applyOptions();
+    return result;
+}
+
+// ---- creating the file ------------------------------------------------------------
+
+bool Mgr::cmdCreate() {
+    CardFileHandle info{};
+    if (openFile(&info, 0, kFileName)) {
+        calls.close(&info);
+        return true;
+    }
+    const int space = checkFreeSpace(0, std::int32_t(kFileSize));
+    if (space == 1)
+        setStatus(kNoSpace);
+    else if (space == 2)
+        setStatus(kNoEntry);
+    else
+        setStatus(kReady);
+    std::uint64_t serial = 0;
+    if (getSerialNo(&serial, 0)) common().setCardSerial(serial);
+    if (MemoryCardMgr::getCardStatus() == 2) {
+        if (calls.create(0, kFileName, kFileSize, &info) != 0) {
+            setStatus(kIoError);
+        } else {
+            calls.close(&info);
+            initialiseFile();
+        }
+    }
+    if (!hasError()) return true;
+    // A full card keeps its own status (the player is told there is no room);
+    // any other failure reads as an input/output error.
+    const std::uint32_t state = getState();
+    if (state == kReady || state == kReadyFileDone) setStatus(kIoError);
+    return false;
+}
+
+bool Mgr::initialiseFile() {
+    if (!writeHeader(0, kFileName) || hasError()) return false;
+    Buffer block(allocBuffer(kBlockSize), freeBuffer);
+    std::memset(block.get(), 0, kBlockSize);
+    put32(block.get(), kOptionsEmpty);
+    for (std::uint32_t offset : kOptionsOffset)
+        if (!writeFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(offset)) || hasError())
+            return false;
+    if (!writeOptions(false, true) || hasError()) return false;
+    static constexpr std::uint8_t kFileNos[kPlayerBlocks] = {0xFF, 0, 1, 2};
+    for (int k = 0; k < kPlayerBlocks; k++)
+        if (!writeEmptyBlock(k, kFileNos[k]) || hasError()) return false;
+    return writeCardStat(0, kFileName);
+}
+
+// ---- player blocks ---------------------------------------------------------------
+
+bool Mgr::writeEmptyBlock(int k, std::uint8_t fileNo) {
+    Buffer block(allocBuffer(kBlockSize), freeBuffer);
+    std::memset(block.get(), 0xCD, kBlockSize);
+    put32(block.get(), kPlayerEmpty);
+    block.get()[8] = fileNo;
+    return writeFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(blockOffset(k)));
+}
+
+bool Mgr::readHeads(std::uint8_t* heads) {
+    for (int k = 0; k < kPlayerBlocks; k++)
+        if (!readFile(0, kFileName, heads + k * kPlayerHeadSize, std::int32_t(kPlayerHeadSize),
+                      std::int32_t(blockOffset(k))))
+            return false;
+    return true;
+}
+
+// -1: nothing can be written (another card or no block free; saveCheck
+// says which), else the block to write.
+int Mgr::chooseWriteBlock(int n, std::uint32_t counter, bool checkCounters) {
+    Buffer heads(allocBuffer(kPlayerBlocks * kPlayerHeadSize), freeBuffer);
+    if (!readHeads(heads.get())) return -1;
+    std::uint8_t fileNo[kPlayerBlocks];
+    bool valid[kPlayerBlocks], empty[kPlayerBlocks];
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
+        fileNo[k] = fileNoOf(h);
+        valid[k] = get32(h) == kPlayerValid;
+        empty[k] = get32(h) == kPlayerEmpty;
+    }
+    int target = -1;
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        if (fileNo[k] != n) continue;
+        if (!valid[k]) {
+            if (target < 0) target = k;
+        } else if (checkCounters && get32(heads.get() + k * kPlayerHeadSize + 16) >= counter) {
+            // The counters only go up while one card stays in: a stored
+            // counter this high means the card changed under the game.
+            saveCheck = kOtherCard;
+            return -1;
+        }
+    }
+    if (target < 0) {
+        int first[kFiles] = {-1, -1, -1};
+        for (int k = 0; k < kPlayerBlocks && target < 0; k++) {
+            if (!isFileNo(fileNo[k])) continue;
+            const int f = first[fileNo[k]];
+            if (f < 0) {
+                first[fileNo[k]] = k;
+            } else if (!valid[k]) {
+                target = k;
+            } else if (!valid[f]) {
+                target = f;
+            }
+        }
+    }
+    for (int k = 0; k < kPlayerBlocks && target < 0; k++)
+        if (!isFileNo(fileNo[k]) || (!valid[k] && !empty[k])) target = k;
+    if (target < 0) {
+        saveCheck = kPlayerBroken;
+        repairPass(n);
+    }
+    return target;
+}
+
+bool Mgr::writePlayerBlock(int n, std::uint8_t* block, bool checkCounters) {
+    const int target = chooseWriteBlock(n, get32(block + 16), checkCounters);
+    if (target < 0) return false;
+    fillChecksum(block, kPlayerChecksumOffset);
+    if (!writeFile(0, kFileName, block, std::int32_t(kPlayerSize), std::int32_t(blockOffset(target)))) return false;
+    // Every older valid copy of the file becomes its empty block.
+    Buffer head(allocBuffer(kPlayerHeadSize), freeBuffer);
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        if (k == target) continue;
+        if (!readFile(0, kFileName, head.get(), std::int32_t(kPlayerHeadSize), std::int32_t(blockOffset(k))))
+            return false;
+        if (fileNoOf(head.get()) == n && get32(head.get()) == kPlayerValid && !writeEmptyBlock(k, std::uint8_t(n)))
+            return false;
+    }
+    return true;
+}
+
+bool Mgr::saveFile(int n) {
+    const FreeSizeWatch watch;
+    std::uint64_t serial = 0;
+    if (!getSerialNo(&serial, 0)) return false;
+    CommonSaveData& data = common();
+    Buffer block(allocBuffer(kPlayerSize), freeBuffer);
+    std::uint8_t* b = block.get();
+    std::memset(b, 0, kPlayerSize);
+    data.playerSaveCounter++;
+    GameSaveValues values;
+    if (!game_save_values(&values)) QUTException::panic(kSource, __LINE__, "dameck\n");
+    put32(b, kPlayerValid);
+    put32(b + 4, kPlayerVersion);
+    b[8] = std::uint8_t(n);
+    PlayerInfoHeader h;
+    h.flags = std::uint8_t(1 | rules_encode_flags());
+    h.carried = data.carriedValue;
+    h.saveCounter = data.playerSaveCounter;
+    h.day = values.dayCount + 1;
+    static constexpr int kColourOrder[5] = {1, 0, 2, 4, 3};
+    for (int i = 0; i < 5; i++) h.creatures[i] = values.colorCounts[kColourOrder[i]];
+    h.money = values.money;
+    h.treasures = values.treasures;
+    h.caveId = values.inCave ? swap32(values.caveId) : 0;
+    h.floor = values.inCave ? values.floorIndex + 1 : 123;
+    const std::uint64_t ticksPerSecond = pc_os_bus_clock / 4;
+    const std::uint64_t now = pc_os_get_time();
+    const std::uint64_t elapsed = now > values.sessionStart ? now - values.sessionStart : 0;
+    h.playTime = data.playTime + std::uint32_t(elapsed / ticksPerSecond / 60);
+    h.writeTo(b);
+    RamStream stream(b + kPlayDataOffset, int(kPlayDataSize));
+    stream.mode = STREAM_MODE_BINARY;
+    game_play_data_write(stream);
+    rnd_write_save_block(b + kModeRecordOffset, kModeRecordSize);
+    const bool written = writePlayerBlock(n, b, true);
+    if (!written) {
+        watch.report("[PC Port] MemoryCard save: heap free size changed by %d bytes\n");
+        return false;
+    }
+    data.setCardSerial(serial);
+    watch.report("[PC Port] MemoryCard save: heap free size changed by %d bytes\n");
+    return writeOptions(true, false);
+}
+
+bool Mgr::cmdSaveCurrent(int n) {
+    if (!prepareWrite()) return finishWrite(false);
+    if (common().isCardSerialKnown()) {
+        bool differs = false;
+        if (!serialMatches(&differs)) return finishWrite(false);
+    }
+    return finishWrite(saveFile(n));
+}
+
+// One attempt's scan for file n: false when a read failed. Sets `valid` to the
+// blocks of n with a valid magic (at most two are kept).
+bool Mgr::findBlock(int n, Found* found) {
+    for (int attempt = 0; attempt < 4; attempt++) {
+        *found = Found{};
+        CardFileHandle info{};
+        if (!openFile(&info, 0, kFileName)) return false;
+        const bool checked = checkFileStat(0, &info);
+        calls.close(&info);
+        if (!checked) return false;
+        Buffer heads(allocBuffer(kPlayerBlocks * kPlayerHeadSize), freeBuffer);
+        int validCount = 0, shown = -1;
+        if (getFileStatusOk()) {
+            if (!readHeads(heads.get())) return false;
+            for (int k = 0; k < kPlayerBlocks; k++) {
+                const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
+                if (fileNoOf(h) != n) continue;
+                if (get32(h) == kPlayerValid) {
+                    if (validCount++ == 0) found->block = k;
+                } else if (shown < 0 ||
+                           (get32(h) == kPlayerEmpty && get32(heads.get() + shown * kPlayerHeadSize) != kPlayerEmpty)) {
+                    shown = k;
+                }
+            }
+        }
+        if (validCount == 1) {
+            std::memcpy(found->head, heads.get() + found->block * kPlayerHeadSize, 64);
+            return true;
+        }
+        if (validCount == 0) {
+            found->block = -1;
+            if (shown >= 0) {
+                std::memcpy(found->head, heads.get() + shown * kPlayerHeadSize, 64);
+                found->isNew = get32(found->head) == kPlayerEmpty;
+            }
+            return true;
+        }
+        if (!repairPass(n)) {
+            saveCheck = kPlayerBroken;
+            found->block = -1;
+            return true;
+        }
+        mRepaired = true;
+    }
+    // Card failures never stop the program: duplicates that outlive four
+    // repairs make the player data broken.
+    std::printf(
+        "[PC Port] MemoryCard: file %d still has two valid blocks after four repairs (MemoryCardModify "
+        "Error); reported broken\n",
+        n);
+    saveCheck = kPlayerBroken;
+    *found = Found{};
+    return true;
+}
+
+// The block of file n read whole: true with a block that passes every check.
+bool Mgr::readPlayerBlock(int n, std::uint8_t* block, Found* found) {
+    if (!findBlock(n, found) || found->block < 0) return false;
+    if (!readFile(0, kFileName, block, std::int32_t(kPlayerSize), std::int32_t(blockOffset(found->block))))
+        return false;
+    if (getFileStatusOk() && playerFullyValid(block)) return true;
+    saveCheck = kPlayerBroken;
+    return false;
+}
+
+bool Mgr::repairPass(int n) {
+    Buffer blocks(allocBuffer(kPlayerBlocks * kPlayerSize), freeBuffer);
+    for (int k = 0; k < kPlayerBlocks; k++)
+        if (!readFile(0, kFileName, blocks.get() + k * kPlayerSize, std::int32_t(kPlayerSize),
+                      std::int32_t(blockOffset(k))))
+            return false;
+    bool good[kPlayerBlocks] = {};
+    int bestValid[kFiles] = {-1, -1, -1};
+    std::uint32_t highest[kFiles] = {};
+    int firstEmpty[kFiles] = {-1, -1, -1};
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        const std::uint8_t* b = blocks.get() + k * kPlayerSize;
+        const std::uint8_t f = fileNoOf(b);
+        if (!isFileNo(f)) continue;
+        if (getFileStatusOk() && playerFullyValid(b)) {
+            const std::uint32_t counter = get32(b + 16);
+            if (counter > highest[f]) {
+                if (bestValid[f] >= 0) good[bestValid[f]] = false;
+                highest[f] = counter;
+                bestValid[f] = k;
+                good[k] = true;
+            }
+        } else if (get32(b) == kPlayerEmpty && firstEmpty[f] < 0) {
+            firstEmpty[f] = k;
+            good[k] = true;
+        }
+    }
+    auto hasNone = [&](int f) { return bestValid[f] < 0 && firstEmpty[f] < 0; };
+    for (int k = 0; k < kPlayerBlocks; k++) {
+        if (good[k]) continue;
+        int number = n;
+        if (!(n >= 0 && n <= 2 && hasNone(n))) {
+            for (int f = 0; f < kFiles; f++)
+                if (hasNone(f)) {
+                    number = f;
+                    break;
+                }
+        }
+        if (writeEmptyBlock(k, std::uint8_t(number))) return true;
+    }
+    return false;
+}
+
+bool Mgr::cmdLoad(int n) {
+    cmdLoadOptions();
+    if (saveCheck == kOptionsBroken) saveCheck = kOk;
+    std::uint64_t serial = 0;
+    if (!hasError() && getSerialNo(&serial, 0)) {
+        CommonSaveData& data = common();
+        data.setCardSerial(serial);
+        Buffer block(allocBuffer(kPlayerSize), freeBuffer);
+        Found found;
+        if (readPlayerBlock(n, block.get(), &found)) {
+            const std::uint8_t* b = block.get();
+            RamStream stream(const_cast<std::uint8_t*>(b) + kPlayDataOffset, int(kPlayDataSize));
+            stream.mode = STREAM_MODE_BINARY;
+            game_play_data_read(stream);
+            data.currentFile = std::uint8_t(n);
+            data.playerSaveCounter = get32(b + 16);
+            data.playTime = get32(b + 60);
+            data.carriedValue = get16(b + 14);
+            rules_load_flags(b[13]);
+            rnd_read_save_block(b + kModeRecordOffset, kModeRecordSize);
+            rnd_apply_debt_target();
+        } else if (found.block < 0 && found.isNew) {
+            // A file never saved: a new game in it.
+            data.setCurrentFile(std::uint8_t(n));
+            game_play_data_reset();
+            return false;
+        } else if (saveCheck == kOk) {
+            saveCheck = kPlayerBroken;
+        }
+    }
+    return !hasError();
+}
+
+bool Mgr::cmdDelete(int n) {
+    for (int attempt = 0; attempt < 4; attempt++) {
+        CardFileHandle info{};
+        if (!openFile(&info, 0, kFileName)) return false;
+        const bool checked = checkFileStat(0, &info);
+        calls.close(&info);
+        if (!checked) return false;
+        Buffer heads(allocBuffer(kPlayerBlocks * kPlayerHeadSize), freeBuffer);
+        int validCount = 0, block = -1;
+        if (getFileStatusOk()) {
+            if (!readHeads(heads.get())) return false;
+            for (int k = 0; k < kPlayerBlocks; k++) {
+                const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
+                if (fileNoOf(h) == n && get32(h) == kPlayerValid && validCount++ == 0) block = k;
+            }
+        }
+        if (validCount == 1) return writeEmptyBlock(block, std::uint8_t(n));
+        if (validCount == 0) {
+            if (!repairPass(n)) saveCheck = kPlayerBroken;
+            return false;
+        }
+        if (!repairPass(n)) {
+            saveCheck = kPlayerBroken;
+            repairPass(n);
+            return false;
+        }
+    }
+    std::printf(
+        "[PC Port] MemoryCard: file %d still has two valid blocks after four repairs (MemoryCardModify "
+        "Error); reported broken\n",
+        n);
+    saveCheck = kPlayerBroken;
+    return false;
+}
+
+bool Mgr::cmdCopy(int from, int to) {
+    Buffer block(allocBuffer(kPlayerSize), freeBuffer);
+    Found found;
+    if (!readPlayerBlock(from, block.get(), &found)) {
+        if (found.isNew) {
+            common().setCurrentFile(std::uint8_t(from));
+            game_play_data_reset();
+        }
+        return false;
+    }
+    block.get()[8] = std::uint8_t(to);
+    return writePlayerBlock(to, block.get(), false);
+}
+
+bool Mgr::cmdList(PlayerInfoHeader* entries) {
+    if (!entries) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    do {
+        mRepaired = false;
+        for (int n = 0; n < kFiles; n++) {
+            Found found;
+            const bool scanned = findBlock(n, &found);
+            if (!scanned || hasError()) return false;
+            PlayerInfoHeader& e = entries[n];
+            e.readFrom(found.head);
+            if (found.block < 0) {
+                if (found.isNew) {
+                    e = PlayerInfoHeader{};
+                    e.money = kEmptyFileMoney;
+                } else {
+                    e.broken = 1;
+                }
+            }
+        }
+    } while (mRepaired);
+    for (int n = 0; n < kFiles; n++) rules_set_slot_flags(n, entries[n].broken ? -1 : entries[n].flags);
+    return !hasError();
+}
+
+bool Mgr::cmdSerialCheck() {
+    if (!common().isCardSerialKnown()) {
+        saveCheck = kOtherCard;
+        return true;
+    }
+    bool differs = false;
+    return serialMatches(&differs);
+}
+
+bool Mgr::cmdOpenCheck(bool withSerial) {
+    CardFileHandle info{};
+    if (openFile(&info, 0, kFileName)) {
+        calls.close(&info);
+        if (!withSerial) return true;
+        return cmdSerialCheck();
+    }
+    if (getState() != kNoFile) return false; // no card, or the card failed
+    const int space = checkFreeSpace(0, std::int32_t(kFileSize));
+    if (space == 1)
+        setStatus(kNoSpace);
+    else if (space == 2)
+        setStatus(kNoEntry);
+    else {
+        setStatus(kReady);
+        setStatus(kNoFile);
+    }
+    return false;
+}
+
+} // namespace Game::MemoryCard

@@ -1,0 +1,35 @@
+#include "tests/support/fakes/include/hooks/game.h"
+
+#include <cstring>
+
+#include "Game/GamePlayCommonData.h"
+#include "Stream.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::game {
+namespace {
+Figures g_game;
+const ResetRegistration g_reset([] { g_game = Figures{}; });
+} // namespace
+Figures& game() { return g_game; }
+} // namespace zbtest::fake::game
+
+using zbtest::fake::game::game;
+
+bool game_save_values(GameSaveValues* out) {
+    if (!game().gameSystem) return false;
+    *out = game().values;
+    return true;
+}
+
+void game_play_data_write(Stream&) { game().writes++; }
+void game_play_data_read(Stream&) { game().reads++; }
+void game_play_data_reset() { game().resets++; }
+
+void game_play_common_write(Game::GamePlayCommonData&, Stream& stream) { stream.writeInt(2); }
+void game_play_common_read(Game::GamePlayCommonData&, Stream& stream) { stream.readInt(); }
+void game_play_common_reset(Game::GamePlayCommonData& data) {
+    std::memset(data.records, 0, sizeof data.records);
+    data.recordLength = 0;
+    data.playFlags = 0;
+}

@@ -1,0 +1,18 @@
+// Fake of include/hooks/game.h: the save figures the test sets, and counts of
+// the play-data calls.
+#pragma once
+
+#include "hooks/game.h"
+
+namespace zbtest::fake::game {
+
+struct Figures {
+    bool gameSystem = true;
+    GameSaveValues values;
+    int writes = 0;
+    int reads = 0;
+    int resets = 0;
+};
+Figures& game();
+
+} // namespace zbtest::fake::game

@@ -1,0 +1,27 @@
+#include "tests/support/fakes/include/hooks/modes.h"
+
+#include <cstring>
+
+#include "hooks/modes.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::sysVTU {
+namespace {
+Modes g_modes;
+const ResetRegistration g_reset([] { g_modes = Modes{}; });
+} // namespace
+Modes& modes() { return g_modes; }
+} // namespace zbtest::fake::sysVTU
+
+using zbtest::fake::sysVTU::modes;
+
+int rules_encode_flags() { return modes().ruleBits; }
+void rules_load_flags(int flags) { modes().loadedFlags = flags; }
+void rules_set_slot_flags(int slot, int value) {
+    if (slot >= 0 && slot < 3) modes().slotFlags[slot] = value;
+}
+void rnd_write_save_block(std::uint8_t* block, std::size_t size) {
+    if (block && size >= 60) std::memset(block, 0, 60);
+}
+void rnd_read_save_block(const std::uint8_t*, std::size_t) { modes().randomizerReads++; }
+void rnd_apply_debt_target() {}
