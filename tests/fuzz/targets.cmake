@@ -68,3 +68,8 @@ zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
 # The launcher's desktop entries: the recorded launcher read from any file,
 # and every path without a control byte written and read back unchanged.
 zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
+# The 2D library's readers: the pane records of layout files (PAN1, PAN2,
+# PIC1) read block after block over a memory stream and drawn, and the text
+# printer's layout pass over fuzzed text with a font of fixed metrics.
+zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)

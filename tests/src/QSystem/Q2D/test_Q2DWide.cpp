@@ -70,8 +70,7 @@ TEST_F(Q2DWideTest, RootsInsideFullWidthSectionsMoveToTheirSide) {
         float x0, x1;
         bool visible;
         float shift;
-    } cases[] = {
-        {20, 300, true, -kStrip}, {500, 620, true, kStrip}, {100, 620, true, 0}, {20, 300, false, 0}};
+    } cases[] = {{20, 300, true, -kStrip}, {500, 620, true, kStrip}, {100, 620, true, 0}, {20, 300, false, 0}};
     Q2DPerspGraph::beginFullWidth();
     for (const auto& c : cases) {
         root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
