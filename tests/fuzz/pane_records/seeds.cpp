@@ -40,5 +40,13 @@ int main(int argc, char** argv) {
     folder.put("pic1.bin", with_form(2, {zbtest::write_pic1(p), zbtest::write_pic1(p, 30)}));
     p.count = 2;
     folder.put("pic1-wrapped-count.bin", with_form(2, {zbtest::write_pic1(p)}));
+
+    zbtest::Pic2Fields q;
+    q.pane.width = 80, q.pane.height = 60, q.pane.base = 4;
+    q.material = 1;
+    q.coords = {0, 0, 512, 0, 0, 512, 512, 512};
+    folder.put("pic2.bin", with_form(3, {zbtest::write_pic2(q), zbtest::write_pic2(q, 60)}));
+    q.material = 7;
+    folder.put("pic2-no-material.bin", with_form(3, {zbtest::write_pic2(q)}));
     return 0;
 }

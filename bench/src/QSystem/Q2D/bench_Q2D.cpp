@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kGroups = 30;   // each: a plain pane holding 4 plain panes and 5 pictures
-constexpr int kPanes = 300;   // with the groups themselves
+constexpr int kGroups = 30; // each: a plain pane holding 4 plain panes and 5 pictures
+constexpr int kPanes = 300; // with the groups themselves
 constexpr int kPictures = 150;
 
 const std::vector<uint8_t>& image() {
