@@ -34,6 +34,8 @@ zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(launcher_conf LIBS launcher_update)
 # Model files of the 3D library converted with their length and loaded.
 zb_fuzz_target(model_load LIBS Q3D gx hook_fakes RUN_SECONDS 8)
+# Animation files of every kind converted with their length and loaded twice.
+zb_fuzz_target(anm_load LIBS Q3D QUtility gx hook_fakes RUN_SECONDS 8)
 # The halt screen's map-file search over text read in 32-byte blocks.
 zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
 # The texture side's readers of outside data: console images with their hash
@@ -68,8 +70,10 @@ zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
 # The launcher's desktop entries: the recorded launcher read from any file,
 # and every path without a control byte written and read back unchanged.
 zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
+# The program-binary cache's file reader, up to the driver call.
+zb_fuzz_target(binary_cache_file LIBS gx hook_fakes RUN_SECONDS 5)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
-# PIC1) read block after block over a memory stream and drawn, and the text
+# PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.
 zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)

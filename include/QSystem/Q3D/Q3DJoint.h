@@ -18,6 +18,10 @@ struct Q3DTransformInfo {
 
 class Q3DJoint {
 public:
+    // Called after the joint's matrix is made (phase 0) and after its
+    // children's (phase 1).
+    using Callback = void (*)(Q3DJoint* joint, int phase);
+
     // Unit scale, no rotation or translation, number 0, matrix kind 1,
     // no scale compensation, no links and no materials.
     Q3DJoint();
@@ -25,8 +29,9 @@ public:
     // Puts `child` at the end of `parent`'s children.
     static void appendChild(Q3DJoint* parent, Q3DJoint* child);
     // Depth first over `joint`, its children and its siblings: each joint's
-    // calculator (its own, else the tree's) makes its matrix, and every branch
-    // starts again from the chain state of its parent.
+    // calculator makes its matrix, and every branch starts again from the
+    // chain state of its parent. A joint's own calculator stays in charge of
+    // its descendants that have none; above every own one, the tree's is.
     static void calcRecursive(Q3DJoint* joint);
 
     uint16_t index;
@@ -39,7 +44,8 @@ public:
     Q3DMaterial* materials; // the head of the joint's material list
     Q3DJoint* child;
     Q3DJoint* sibling;
-    Q3DMtxCalc* mtxCalc; // null: the tree's calculator
+    Q3DMtxCalc* mtxCalc; // null: the calculator in charge above it
+    Callback callback;
 };
 
 // Over a host-order JNT1 block: its records and remap table, both counted by

@@ -8,6 +8,9 @@
 class Q3DMaterial;
 class Q3DTexture;
 class QUTNameTab;
+class Q3DAnmColor;
+class Q3DAnmTextureSRTKey;
+class Q3DAnmTevRegKey;
 
 class Q3DMaterialTable {
 public:
@@ -16,6 +19,19 @@ public:
 
     // Null past the count.
     Q3DMaterial* getMaterial(uint32_t index) const { return index < count ? materials[index] : nullptr; }
+
+    // Attach results: 0 attached, 1 some named material has no animation
+    // set (the others are attached), 2 the table is locked, 4 texture
+    // matrices were made for the animation (attach again to run it).
+    // Entries the model data has no material for (0xffff) are passed over,
+    // and so are register and texture-matrix numbers past the slots.
+    int attachColorAnimation(Q3DAnmColor* anm);
+    int attachTexMtxAnimation(Q3DAnmTextureSRTKey* anm);
+    int attachTevRegAnimation(Q3DAnmTevRegKey* anm);
+    // Clear the slots the animation drives; true when some named material
+    // has no animation set.
+    bool detachTexMtxAnimation(Q3DAnmTextureSRTKey* anm);
+    bool detachTevRegAnimation(Q3DAnmTevRegKey* anm);
 
     uint16_t count = 0;
     uint16_t uniqueCount = 0;

@@ -16,7 +16,8 @@ Q3DJoint::Q3DJoint()
       materials(nullptr),
       child(nullptr),
       sibling(nullptr),
-      mtxCalc(nullptr) {}
+      mtxCalc(nullptr),
+      callback(nullptr) {}
 
 void Q3DJoint::appendChild(Q3DJoint* parent, Q3DJoint* child) {
     if (!parent->child) {
@@ -54,11 +55,15 @@ void Q3DJoint::calcRecursive(Q3DJoint* joint) {
     ChainState parent;
     parent.save();
     for (Q3DJoint* j = joint; j; j = j->sibling) {
+        Q3DMtxCalc* const inCharge = Q3DMtxCalc::sCalc;
+        if (j->mtxCalc) Q3DMtxCalc::sCalc = j->mtxCalc;
         Q3DMtxCalc::sJoint = j;
-        Q3DMtxCalc* calc = j->mtxCalc ? j->mtxCalc : Q3DMtxCalc::sCalc;
-        if (calc) calc->calcJoint();
+        if (Q3DMtxCalc::sCalc) Q3DMtxCalc::sCalc->calcJoint();
+        if (j->callback) j->callback(j, 0);
         if (j->child) calcRecursive(j->child);
         parent.restore();
+        Q3DMtxCalc::sCalc = inCharge;
+        if (j->callback) j->callback(j, 1);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "QSystem/Q3D/GDBase.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialAnm.h"
 #include "QSystem/Q3D/Q3DMaterialFactory.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelFile.h"
@@ -547,6 +548,7 @@ void Q3DModelData::calcJointMaterials(uint16_t joint, const float (*m)[4]) {
     applySysFlags();
     if (joint >= jointTree.jointCount || !jointTree.joints[joint]) return;
     for (Q3DMaterial* mat = jointTree.joints[joint]->materials; mat; mat = mat->next) {
+        if (mat->materialAnm) mat->materialAnm->calc(mat);
         mat->calc(m);
     }
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QSystem/Q3D/Q3DAnimation.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/QMath/QMath.h"
@@ -152,6 +153,168 @@ Q3DMtxCalc* Q3DMtxCalcNoAnmCreate(uint32_t convention) {
     case 2: return new Q3DMtxCalcNoAnmMaya;
     default: return nullptr;
     }
+}
+
+template <typename Transform, typename Init>
+void Q3DMtxCalcAnimation<Transform, Init>::calcJoint() {
+    if (!C::sJoint) return;
+    Q3DAnmTransform* anm = getAnimation();
+    if (!anm) {
+        Transform::transformJoint(C::sJoint->transform);
+        return;
+    }
+    Q3DTransformInfo t = C::sJoint->transform;
+    anm->getValue(C::sJoint->index, &t);
+    q3dSmoothJointTransform(anm, C::sJoint->index, &t);
+    Transform::transformJoint(t);
+}
+
+template class Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformBasic, Q3DMtxCalcQ3DSysInitBasic>;
+template class Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformMaya, Q3DMtxCalcQ3DSysInitMaya>;
+template class Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformSoftimage, Q3DMtxCalcQ3DSysInitSoftimage>;
+
+Q3DMtxCalc* Q3DMtxCalcAnimationCreate(uint32_t kind, Q3DAnmTransform* anm) {
+    switch (kind) {
+    case 0: return new Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformBasic, Q3DMtxCalcQ3DSysInitBasic>(anm);
+    case 1: return new Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformSoftimage, Q3DMtxCalcQ3DSysInitSoftimage>(anm);
+    case 2: return new Q3DMtxCalcAnimation<Q3DMtxCalcCalcTransformMaya, Q3DMtxCalcQ3DSysInitMaya>(anm);
+    default: return nullptr;
+    }
+}
+
+// ---- blends ----
+
+namespace {
+
+constexpr float kBlendFloor = 0.005f;
+
+bool takesPart(Q3DAnmTransform* a, float w) { return a && w > kBlendFloor; }
+
+void blendInto(Q3DAnmTransform* const anms[4], const float weights[4], bool sharedMotion, float scale[3],
+               float trans[3], pc_mtx34 m) {
+    int active = 0;
+    float total = 0.0f;
+    for (int i = 0; i < 4; i++) {
+        if (!takesPart(anms[i], weights[i])) continue;
+        active++;
+        total += weights[i];
+    }
+    for (int a = 0; a < 3; a++) scale[a] = trans[a] = 0.0f;
+    if (active == 0) {
+        pc_mtx_identity(m);
+        return;
+    }
+    const Q3DJoint* k = C::sJoint;
+    const float own[3] = {k->transform.transX, k->transform.transY, k->transform.transZ};
+    pc_quat sum = {0, 0, 0, 0};
+    for (int i = 0; i < 4; i++) {
+        if (!takesPart(anms[i], weights[i])) continue;
+        Q3DTransformInfo t = k->transform;
+        anms[i]->getValue(k->index, &t);
+        float tr[3] = {t.transX, t.transY, t.transZ};
+        if (sharedMotion) {
+            for (int a = 0; a < 3; a++) tr[a] *= own[a];
+        }
+        if (active == 1) {
+            scale[0] = t.scaleX, scale[1] = t.scaleY, scale[2] = t.scaleZ;
+            for (int a = 0; a < 3; a++) trans[a] = tr[a];
+            Q3DMakeRotateTranslateAngles(t.rotX, t.rotY, t.rotZ, 0, 0, 0, m);
+            return;
+        }
+        const float f = weights[i] / total;
+        const float s[3] = {t.scaleX, t.scaleY, t.scaleZ};
+        for (int a = 0; a < 3; a++) {
+            scale[a] += s[a] * f;
+            trans[a] += tr[a] * f;
+        }
+        pc_quat q;
+        QMath::eulerToQuat(t.rotX, t.rotY, t.rotZ, q);
+        QMath::quatLerp(sum, q, f, sum);
+    }
+    pc_mtx_quat(m, &sum);
+}
+
+} // namespace
+
+void Q3DMtxCalcBlend::blend(Q3DAnmTransform* const anms[4], const float weights[4], float scale[3], float trans[3],
+                            pc_mtx34 m) {
+    blendInto(anms, weights, false, scale, trans, m);
+}
+
+void Q3DMtxCalcBlendSharedMotionT::blend(Q3DAnmTransform* const anms[4], const float weights[4], float scale[3],
+                                         float trans[3], pc_mtx34 m) {
+    blendInto(anms, weights, true, scale, trans, m);
+}
+
+// As for a joint's own transform, the blended scale always reaches the
+// joint's matrix; the chain only decides its flag.
+void Q3DMtxCalcScaleBlendBasic::apply(pc_mtx34 m, const float s[3], const float t[3]) {
+    for (int i = 0; i < 3; i++) C::sCurrentScale[i] *= s[i];
+    const bool noScale = isUnit(C::sCurrentScale);
+    if (!isUnit(s)) scaleColumns(m, s);
+    for (int r = 0; r < 3; r++) m[r][3] = t[r];
+    pc_mtx_concat(C::sCurrentMtx, m, C::sCurrentMtx);
+    store(C::sCurrentMtx, noScale);
+}
+
+void Q3DMtxCalcScaleBlendSoftimage::apply(pc_mtx34 m, const float s[3], const float t[3]) {
+    for (int r = 0; r < 3; r++) m[r][3] = t[r] * s[r];
+    for (int i = 0; i < 3; i++) C::sCurrentScale[i] *= s[i];
+    pc_mtx_concat(C::sCurrentMtx, m, C::sCurrentMtx);
+    if (isUnit(C::sCurrentScale)) {
+        store(C::sCurrentMtx, true);
+        return;
+    }
+    pc_mtx34 scaled;
+    QMath::mtxApplyScale(C::sCurrentMtx, scaled, C::sCurrentScale[0], C::sCurrentScale[1], C::sCurrentScale[2]);
+    store(scaled, false);
+}
+
+void Q3DMtxCalcScaleBlendMaya::apply(pc_mtx34 m, const float s[3], const float t[3]) {
+    for (int r = 0; r < 3; r++) m[r][3] = t[r];
+    const bool noScale = isUnit(s);
+    if (!noScale) scaleColumns(m, s);
+    if (C::sJoint->scaleCompensate == 1) compensateParentScale(m);
+    pc_mtx_concat(C::sCurrentMtx, m, C::sCurrentMtx);
+    store(C::sCurrentMtx, noScale);
+    setScale(C::sParentScale, s);
+}
+
+template <typename Blend, typename Scale, typename Init>
+void Q3DMtxCalcBlendAnm<Blend, Scale, Init>::calcJoint() {
+    if (!C::sJoint) return;
+    float s[3], t[3];
+    pc_mtx34 m;
+    Blend::blend(animations, weights, s, t, m);
+    Scale::apply(m, s, t);
+}
+
+namespace {
+
+template <typename Blend>
+Q3DMtxCalcBlendAnmBase* newBlend(uint32_t kind) {
+    switch (kind) {
+    case 0: return new Q3DMtxCalcBlendAnm<Blend, Q3DMtxCalcScaleBlendBasic, Q3DMtxCalcQ3DSysInitBasic>;
+    case 1: return new Q3DMtxCalcBlendAnm<Blend, Q3DMtxCalcScaleBlendSoftimage, Q3DMtxCalcQ3DSysInitSoftimage>;
+    case 2: return new Q3DMtxCalcBlendAnm<Blend, Q3DMtxCalcScaleBlendMaya, Q3DMtxCalcQ3DSysInitMaya>;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+Q3DMtxCalc* Q3DMtxCalcBlendAnmCreate(uint32_t kind, Q3DAnmTransform* a0, Q3DAnmTransform* a1, Q3DAnmTransform* a2,
+                                     Q3DAnmTransform* a3, uint32_t sharedMotion) {
+    Q3DMtxCalcBlendAnmBase* c =
+        sharedMotion ? newBlend<Q3DMtxCalcBlendSharedMotionT>(kind) : newBlend<Q3DMtxCalcBlend>(kind);
+    if (!c) return nullptr;
+    c->setAnimation(a0);
+    c->setAnimationAt(1, a1);
+    c->setAnimationAt(2, a2);
+    c->setAnimationAt(3, a3);
+    const float w[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    for (uint8_t i = 0; i < 4; i++) c->setWeight(i, w[i]);
+    return c;
 }
 
 pc_quat quatFromMtx33(pc_quat* out, const float m[3][3]) {
