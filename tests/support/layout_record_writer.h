@@ -110,4 +110,28 @@ inline std::vector<uint8_t> write_pic1(Pic1Fields f, int64_t size = -1) {
     return finish_block(w, size);
 }
 
+struct Pic2Fields {
+    Pan2Fields pane;
+    uint16_t visibilityAnm = 0xFFFF, material = 0xFFFF;
+    std::array<uint16_t, 4> vertexColorAnm = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    std::array<int16_t, 8> coords = {0, 0, 256, 0, 0, 256, 256, 256};
+    std::array<std::array<uint8_t, 4>, 4> corners = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}};
+};
+
+// PIC2: kind, size, a whole PAN2 block, then 48 bytes: u16 unused, u16
+// visibility animation, u16 material index, u16 unused, four u16 vertex
+// colour animations, four (s16 s, s16 t) corners and four RGBA colours.
+inline std::vector<uint8_t> write_pic2(const Pic2Fields& f, int64_t size = -1) {
+    BeWriter w;
+    w.tag("PIC2").u32(0);
+    const std::vector<uint8_t> pane = write_pan2(f.pane);
+    w.bytes(pane.data(), pane.size());
+    w.u16(0).u16(f.visibilityAnm).u16(f.material).u16(0);
+    for (uint16_t a : f.vertexColorAnm) w.u16(a);
+    for (int16_t c : f.coords) w.s16(c);
+    for (const auto& c : f.corners) w.u8(c[0]).u8(c[1]).u8(c[2]).u8(c[3]);
+    return finish_block(w, size);
+}
+
 } // namespace zbtest

@@ -28,6 +28,10 @@ public:
     Q2DPicture(uint64_t tag, const Q2DBox& box);
     // A PIC1 record; the stream is left at the end of its block.
     Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, QKRArchive* archive);
+    // A PIC2 record: textures, black and white and ratios come from the
+    // material it names in the screen's table of `materialCount` materials.
+    // An index past the table counts as no material.
+    Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMaterial* materials, uint32_t materialCount);
     ~Q2DPicture() override;
 
     int getTypeID() const override { return TypePicture; }
@@ -113,6 +117,9 @@ protected:
 
     void setDefaultsOfPicture();
     void readPic1(Q2DPane* parent, QSURandomInputStream& stream, QKRArchive* archive, uint32_t blockEnd);
+    // The PIC2 record's fields after its pane block; the material index.
+    uint16_t readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd);
+    void takeFromMaterial(Q2DMaterial* material);
     void setupTev();
     void bindButtonReplacement(const QUTTexture* texture, float x, float y, float width, float height);
     // The corner colours scaled by the draw alpha.

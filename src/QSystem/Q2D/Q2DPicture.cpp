@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/Q2D/hooks/watch.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
@@ -137,6 +138,93 @@ Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, QKRArchive
     if (size >= 8) stream.skip(8);
     readPic1(parent, stream, archive, end);
     stream.seek(int32_t(end), 0);
+}
+
+Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMaterial* materials, uint32_t materialCount) {
+    setDefaultsOfPicture();
+    const int32_t start = stream.getPosition();
+    uint8_t header[8] = {};
+    uint32_t size = 0;
+    if (stream.getLength() - start >= 8) {
+        stream.peek(header, 8);
+        size = pcplat::read_be32(header + 4);
+    }
+    const uint32_t end = uint32_t(std::min<int64_t>(int64_t(start) + size, INT32_MAX));
+    if (size >= 8) stream.skip(8);
+    const uint16_t index = readPic2(parent, stream, end);
+    stream.seek(int32_t(end), 0);
+    mKindTag = kKindPIC1;
+    const bool named = index != 0xFFFF && materials && index < materialCount;
+    takeFromMaterial(named ? &materials[index] : nullptr);
+}
+
+uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {
+    // The pane block inside, then the picture's fields after it.
+    const int32_t paneStart = stream.getPosition();
+    uint32_t paneSize = 0;
+    {
+        Q2DRecordReader peek(stream, blockEnd);
+        uint8_t paneHeader[8];
+        if (peek.holds(8)) {
+            stream.peek(paneHeader, 8);
+            paneSize = pcplat::read_be32(paneHeader + 4);
+        }
+    }
+    readPan2(parent, stream, blockEnd);
+    const int64_t after = std::min<int64_t>(int64_t(paneStart) + paneSize, blockEnd);
+    stream.seek(int32_t(std::min<int64_t>(after, stream.getLength())), 0);
+
+    Q2DRecordReader r(stream, blockEnd);
+    uint16_t unused = 0, visibilityAnm = 0xFFFF, index = 0xFFFF;
+    r.u16(unused);
+    r.u16(visibilityAnm);
+    r.u16(index);
+    r.u16(unused);
+    for (int i = 0; i < 4; ++i) {
+        uint16_t vertexColorAnm;
+        r.u16(vertexColorAnm);
+    }
+    for (int16_t& c : mTexCoords) r.s16(c);
+    for (GXColor& c : mCornerColors) r.color(c);
+    return index;
+}
+
+void Q2DPicture::takeFromMaterial(Q2DMaterial* material) {
+    mAlpha = material ? material->getColorBlock()->getMatColor(0)->a : uint8_t(255);
+    mWhite = {255, 255, 255, 255};
+    mBlack = {0, 0, 0, 0};
+    mTextureCount = 0;
+    mPalette = nullptr;
+    for (int i = 0; i < kMaxTextures; ++i) mColorRatio[i] = mAlphaRatio[i] = 255.0f;
+    Q2DTevBlock* block = material ? material->getTevBlock() : nullptr;
+    if (block) {
+        const uint32_t n = material->getTexGenBlock()->getTexGenNum();
+        const uint32_t m = block->getTevStageCount();
+        // Unless the stages are the standard ones for the textures, the block
+        // maps between two of its colour registers.
+        if (!((n == 1 && m == 1) || (n != 1 && m == n + 1))) {
+            const auto cut = [](const Q2DTevColor* c) {
+                return c ? GXColor{uint8_t(c->r), uint8_t(c->g), uint8_t(c->b), uint8_t(c->a)} : GXColor{};
+            };
+            mBlack = cut(block->getTevColor(0));
+            mWhite = cut(block->getTevColor(1));
+        }
+        mTextureCount = uint8_t(std::min<uint32_t>(n, kMaxTextures));
+        mOwned = 0;
+        for (int i = 0; i < kMaxTextures; ++i) {
+            mTextures[i] = block->getTexture(uint32_t(i));
+            if (mTextures[i]) mOwned = uint8_t(mOwned | 1 << i);
+        }
+        block->maskTextureOwnership(0xF0);
+        // The ratios are the konst bytes in reverse order.
+        if (const GXColor* k = block->getTevKonstColor(3)) {
+            mColorRatio[0] = k->a, mColorRatio[1] = k->b, mColorRatio[2] = k->g, mColorRatio[3] = k->r;
+        }
+        if (const GXColor* k = block->getTevKonstColor(1)) {
+            mAlphaRatio[0] = k->a, mAlphaRatio[1] = k->b, mAlphaRatio[2] = k->g, mAlphaRatio[3] = k->r;
+        }
+    }
+    updateBlendKonst();
 }
 
 Q2DPicture::~Q2DPicture() {

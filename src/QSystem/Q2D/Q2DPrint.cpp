@@ -74,6 +74,9 @@ struct Q2DPrint::Pass {
     int line = 0;
     bool recording = false;
     uint16_t* table = nullptr;
+    // The font's metrics do not change within a pass.
+    float descent = 0;
+    int totalHeight = 0;
 };
 
 // ---- construction ----
@@ -416,9 +419,8 @@ void Q2DPrint::trackGlyph(Pass* pass, float xBefore) const {
     pass->maxX = std::max(pass->maxX, mCursorX);
     pass->minY = std::min(pass->minY, mCursorY);
     pass->maxY = std::max(pass->maxY, mCursorY);
-    const int total = mFont->getHeight();
-    if (total != 0)
-        pass->lowest = std::max(pass->lowest, mCursorY + float(mFont->getDescent()) * mGlyphHeight / float(total));
+    if (pass->totalHeight != 0)
+        pass->lowest = std::max(pass->lowest, mCursorY + pass->descent * mGlyphHeight / float(pass->totalHeight));
 }
 
 bool Q2DPrint::endLine(Pass* pass) const {
@@ -440,6 +442,8 @@ float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidt
     pass.table = lineTable;
     pass.minX = pass.maxX = pass.startX;
     pass.minY = pass.maxY = pass.lowest = pass.startY;
+    pass.descent = float(mFont->getDescent());
+    pass.totalHeight = mFont->getHeight();
     const int cellWidth = mFont->getCellWidth();
     bool more = true;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -429,6 +430,126 @@ TEST_F(Q2DPictureTest, Pic1ResolvesItsImageAndNamesItToTheWatch) {
         arc->unmount();
     });
     EXPECT_CHILD_OK(result);
+}
+
+} // namespace
+
+// ---- PIC2 ----
+
+namespace {
+
+// A TEV block that holds textures it owns until told otherwise.
+class HoldingBlock : public Q2DTevBlock {
+public:
+    ~HoldingBlock() override {
+        for (int i = 0; i < 8; ++i)
+            if (owned >> i & 1) delete textures[i];
+    }
+    Q2DTevColor* getTevColor(uint32_t i) override { return i < 4 ? &colors[i] : nullptr; }
+    GXColor* getTevKonstColor(uint32_t i) override { return i < 4 ? &konst[i] : nullptr; }
+    uint8_t getTevStageCount() const override { return stages; }
+    QUTTexture* getTexture(uint32_t i) const override { return i < 8 ? textures[i] : nullptr; }
+    void maskTextureOwnership(uint8_t mask) override { owned = uint8_t(owned & mask); }
+
+    Q2DTevColor colors[4];
+    GXColor konst[4] = {};
+    uint8_t stages = 1;
+    QUTTexture* textures[8] = {};
+    uint8_t owned = 0;
+};
+
+class Q2DPic2Test : public Q2DTest {
+protected:
+    void SetUp() override {
+        Q2DTest::SetUp();
+        auto* block = new HoldingBlock();
+        block->textures[0] = new QUTTexture(a_.header(), uint8_t(0));
+        block->textures[1] = new QUTTexture(b_.header(), uint8_t(0));
+        block->textures[5] = new QUTTexture(b_.header(), uint8_t(0));
+        block->owned = 0x23;
+        block->colors[0] = {0x1FF, 2, 3, 4};
+        block->colors[1] = {5, 6, 7, 8};
+        block->konst[3] = {1, 2, 3, 4}; // ratios 4, 3, 2, 1
+        block->konst[1] = {9, 9, 9, 9};
+        block_ = block;
+        materials_[1].setTevBlock(block);
+        materials_[1].getTexGenBlock()->setTexGenNum(2);
+        materials_[1].getColorBlock()->getMatColor(0)->a = 99;
+    }
+    std::unique_ptr<Q2DPicture> read(const zbtest::Pic2Fields& f, int64_t size = -1) {
+        bytes_ = zbtest::write_pic2(f, size);
+        QSUMemoryInputStream in(bytes_.data(), int32_t(bytes_.size()));
+        auto p = std::make_unique<Q2DPicture>(nullptr, in, materials_, 2u);
+        end_ = in.getPosition();
+        return p;
+    }
+    Image a_, b_;
+    Q2DMaterial materials_[2];
+    HoldingBlock* block_ = nullptr;
+    std::vector<uint8_t> bytes_;
+    int32_t end_ = 0;
+};
+
+TEST_F(Q2DPic2Test, TakesTexturesRatiosAndColoursFromItsMaterial) {
+    zbtest::Pic2Fields f;
+    f.material = 1;
+    f.coords = {1, 2, 3, 4, 5, 6, 7, 8};
+    f.corners[2] = {10, 20, 30, 40};
+    f.pane.width = 30, f.pane.height = 20;
+    block_->stages = 3; // the standard count for two textures: no mapping
+    auto p = read(f);
+    EXPECT_EQ(end_, int32_t(bytes_.size()));
+    EXPECT_EQ(p->getKindTag(), Q2DPicture::kKindPIC1);
+    EXPECT_EQ(p->getAlpha(), 99);
+    EXPECT_EQ(p->getTextureCount(), 2);
+    EXPECT_EQ(p->getTexture(0), block_->textures[0]);
+    EXPECT_EQ(p->getOwnedMask(), 0x3);
+    EXPECT_EQ(block_->owned, 0x20) << "textures 4 to 7 stay the block's";
+    EXPECT_EQ(p->getColorRatio(0), 4.0f);
+    EXPECT_EQ(p->getColorRatio(3), 1.0f);
+    EXPECT_EQ(p->getAlphaRatio(0), 9.0f);
+    EXPECT_EQ(p->getBlack().r, 0);
+    EXPECT_EQ(p->getTexCoords()[7], 8);
+    EXPECT_EQ(p->getCornerColors()[2].b, 30);
+    EXPECT_EQ(p->getBox().width(), 30.0f);
+}
+
+TEST_F(Q2DPic2Test, OtherStageCountsMapBetweenTheBlocksRegisters) {
+    zbtest::Pic2Fields f;
+    f.material = 1;
+    block_->stages = 2; // two textures would take three stages
+    auto p = read(f);
+    EXPECT_EQ(p->getBlack().r, 0xFF) << "16-bit components cut to 8 bits";
+    EXPECT_EQ(p->getBlack().a, 4);
+    EXPECT_EQ(p->getWhite().a, 8);
+}
+
+TEST_F(Q2DPic2Test, WithoutAMaterialOrPastTheTableThereIsNoTexture) {
+    for (uint16_t index : {uint16_t(0xFFFF), uint16_t(2), uint16_t(0)}) {
+        zbtest::Pic2Fields f;
+        f.material = index;
+        auto p = read(f);
+        EXPECT_EQ(p->getTextureCount(), 0) << index;
+        EXPECT_EQ(p->getColorRatio(0), 255.0f) << index;
+        EXPECT_EQ(p->getAlpha(), 255) << index;
+        EXPECT_EQ(block_->owned, 0x23) << "the block keeps its textures";
+    }
+}
+
+TEST_F(Q2DPic2Test, ShortAndCutRecordsStopAtTheirEnd) {
+    zbtest::Pic2Fields f;
+    f.corners[3] = {1, 1, 1, 1};
+    const std::vector<uint8_t> whole = zbtest::write_pic2(f);
+    auto p = read(f, int64_t(whole.size()) - 8); // the last two colours left out
+    EXPECT_EQ(end_, int32_t(whole.size()) - 8);
+    EXPECT_EQ(p->getCornerColors()[3].r, 255);
+    for (size_t n = 0; n < whole.size(); n += 3) {
+        std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(n));
+        QSUMemoryInputStream in(cut.data(), int32_t(cut.size()));
+        Q2DPicture c(nullptr, in, materials_, 2u);
+        EXPECT_LE(in.getPosition(), int32_t(n));
+        EXPECT_EQ(c.getTextureCount(), 0);
+    }
 }
 
 } // namespace
