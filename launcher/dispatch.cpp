@@ -4,6 +4,7 @@
 
 #include "launcher/hub_phase.h"
 #include "launcher/platform/desktop.h"
+#include "launcher/platform/interrupt.h"
 #include "launcher/platform/platform.h"
 #include "launcher/startup.h"
 #include "launcher/ui/console.h"
@@ -14,7 +15,9 @@
 #include "launcher/ui/windows.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 namespace zibbet::launcher {
 namespace {
@@ -63,15 +66,18 @@ Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, ActiveUi& u
         return Setup::Go;
     }
     if (stdinIsTerminal()) {
-        fs::path copy = textInstallerCopy();
-        if (copy.empty()) {
+        // A copy named on the command line is checked like a typed one; the
+        // end of input at either question stops the installer (it never
+        // installs into the default folder unasked).
+        fs::path copy = textInstallerCopy(std::cin, options.gameFile);
+        std::optional<fs::path> folder;
+        if (!copy.empty()) folder = textInstallerFolder(std::cin, defaultInstallFolder());
+        if (!folder) {
             printError("No copy of Zibbet 2 was chosen.\n");
             return Setup::Exit1;
         }
         options.gameFile = copy;
-        fs::path suggested = defaultInstallFolder();
-        std::string answer = promptLine("Install folder [" + toUtf8(suggested) + "]: ");
-        options.installDir = answer.empty() ? suggested : pathFromUtf8(answer);
+        options.installDir = *folder;
         installDir = options.installDir;
         return Setup::Go;
     }
@@ -81,6 +87,22 @@ Setup setUpPass(LauncherOptions& options, const StartupFacts& facts, ActiveUi& u
         "Install zenity (Debian/Ubuntu: sudo apt install zenity; Arch: sudo pacman -S zenity),\n"
         "or run ProjectBrimwater2 from a terminal to use the text installer.\n");
     return Setup::Exit1;
+}
+
+// Ctrl-C or SIGTERM during an attempt only raise a flag: the attempt stops
+// at its next step and removes its partial folder and any converted copy on
+// the way out.
+AttemptResult runAttemptUntilInterrupted(const InstallAttempt& attempt) {
+    InterruptScope scope;
+    return runInstallAttempt(attempt);
+}
+
+int reportInterrupted(const AttemptResult& result, const fs::path& installDir) {
+    if (result.kind == AttemptResult::Kind::Installed)
+        printError("Stopped: the game is installed in " + toUtf8(installDir) + ", but it was not started.\n");
+    else
+        printError("The installation was cancelled: nothing was kept.\n");
+    return kInterruptedExitCode;
 }
 
 int installLoop(LauncherOptions& options, const StartupFacts& facts, ActiveUi& ui) {
@@ -105,7 +127,8 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, ActiveUi& u
             attempt.ask = [hub](const std::string& title, const std::string& text, const std::string& button0,
                                 const std::string& button1,
                                 bool warning) { return hub->ask(title, text, button0, button1, warning); };
-        AttemptResult result = runInstallAttempt(attempt);
+        AttemptResult result = runAttemptUntilInterrupted(attempt);
+        if (interruptRequested()) return reportInterrupted(result, installDir);
 
         using Kind = AttemptResult::Kind;
         switch (result.kind) {

@@ -22,7 +22,8 @@ void printUsage() {
         versionLine() + "\n",
         "Usage: ",
         toUtf8(ownExeName()),
-        " [--play] [--game FILE --install-dir DIR [--extract-only]] [--version]\n",
+        " [--play] [--game FILE --install-dir DIR [--extract-only] [--skip-verify] [--bramlow-tool PATH]]"
+        " [--version] [--help]\n",
         "With no arguments it opens the launcher's window (from a download that installed the game\n",
         "  before: the installation's launcher, after offering to update it when this download differs).\n",
         "--play starts the installed game at once, without the window (for example as the launch\n",
@@ -38,6 +39,22 @@ void printUsage() {
     };
     for (const auto& piece : pieces) std::fputs(piece.c_str(), stdout);
     std::fflush(stdout);
+}
+
+bool takesValue(std::string_view arg) {
+    return arg == "--game" || arg == "--rom" || arg == "--install-dir" || arg == "--data-dir" ||
+           arg == "--bramlow-tool";
+}
+
+// The usage alone does not say which word was wrong: one line first names it.
+int refuseArgument(std::string_view arg) {
+    const std::string shown = printableAscii(arg);
+    const std::string line = takesValue(arg) ? "ProjectBrimwater2: " + shown + " needs a value after it.\n"
+                                             : "ProjectBrimwater2: unknown option \"" + shown + "\".\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    printUsage();
+    return 2;
 }
 
 // Parses the arguments into `options`. Returns -1 to go on, or the exit code
@@ -69,8 +86,7 @@ int parseArguments(int argc, char** argv, LauncherOptions& options) {
             printUsage();
             return 0;
         } else {
-            printUsage();
-            return 2;
+            return refuseArgument(arg);
         }
     }
     return -1;

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "launcher/platform/interrupt.h"
+#include "launcher/platform/platform.h"
 #include "pc_port/platform/bytes.h"
 
 namespace zibbet::launcher {
@@ -15,17 +17,34 @@ namespace {
 constexpr const char* kCannotOpen = "Could not open your copy of Zibbet 2.";
 constexpr size_t kHashChunk = 1048576;
 
-// The digest of the project's reference copy of the USA disc. It is the one
-// value here that cannot be derived: it has to be taken from that copy. Until
-// it is, every USA copy is reported as differing (and may still be installed).
-constexpr const char* kUsaReferenceSha256 = "0000000000000000000000000000000000000000000000000000000000000000";
+#ifndef BRIMWATER2_REFERENCE_SHA256
+#define BRIMWATER2_REFERENCE_SHA256 ""
+#endif
 
-constexpr std::array<KnownDisc, 2> kKnownDiscs = {{
-    {"KRWE5Q", "Zibbet 2 (USA)", kUsaReferenceSha256, "zibbet2_pc"},
-    {"KRWP5Q", "Zibbet 2 (Europe: En, Fr, De, Es, It)", nullptr, "zibbet2_pc-pal"},
-}};
+// The digest of the project's reference copy of the USA disc. It is the one
+// value here that cannot be derived: it has to be taken from that copy, and
+// the build gets it as a setting. Without it no copy is compared: a made-up
+// value would tell every good copy that it "may have been damaged".
+std::string& referenceDigestSetting() {
+    static std::string digest = BRIMWATER2_REFERENCE_SHA256;
+    return digest;
+}
+
+// The table; the USA row's digest is the setting above (nullptr while none
+// is known).
+std::array<KnownDisc, 2> knownDiscs() {
+    const std::string& usa = referenceDigestSetting();
+    return {{
+        {"KRWE5Q", "Zibbet 2 (USA)", usa.empty() ? nullptr : usa.c_str(), "zibbet2_pc"},
+        {"KRWP5Q", "Zibbet 2 (Europe: En, Fr, De, Es, It)", nullptr, "zibbet2_pc-pal"},
+    }};
+}
 
 } // namespace
+
+std::string referenceDigest() { return referenceDigestSetting(); }
+
+void setReferenceDigest(std::string_view hexDigest) { referenceDigestSetting() = std::string(hexDigest); }
 
 bool inspectDiscImage(const std::filesystem::path& path, DiscImageInfo& info, std::string& error) {
     info = DiscImageInfo{};
@@ -112,7 +131,7 @@ std::string paddingFreeCopyNotice(const DiscImageInfo& info) {
 
 std::optional<KnownDisc> findKnownDisc(const DiscHeader& header) {
     if (header.gameId.size() != 6 || header.revision != 0) return std::nullopt;
-    for (const KnownDisc& disc : kKnownDiscs)
+    for (const KnownDisc& disc : knownDiscs())
         if (header.gameId == disc.gameId) return disc;
     return std::nullopt;
 }
@@ -120,12 +139,14 @@ std::optional<KnownDisc> findKnownDisc(const DiscHeader& header) {
 bool checkGameId(const DiscHeader& header, std::string& explanation) {
     if (findKnownDisc(header)) return true;
     std::string list;
-    for (const KnownDisc& disc : kKnownDiscs) list += std::string("\n  - ") + disc.title + " (" + disc.gameId + ")";
+    for (const KnownDisc& disc : knownDiscs()) list += std::string("\n  - ") + disc.title + " (" + disc.gameId + ")";
+    // The id is six bytes of the user's file, whatever they hold.
+    const std::string shownId = printableAscii(header.gameId);
     if (header.gameId.compare(0, 3, "KRU") == 0) {
-        explanation = "This is Zibbet 1 (" + header.gameId +
+        explanation = "This is Zibbet 1 (" + shownId +
                       "). Project Brimwater 2 plays Zibbet 2; Zibbet 1 in VR is Project Brimwater (Brimwater 1).";
     } else {
-        explanation = "This isn't a Zibbet 2 disc we know (" + header.gameId + ", revision " +
+        explanation = "This isn't a Zibbet 2 disc we know (" + shownId + ", revision " +
                       std::to_string(unsigned(header.revision)) +
                       ").\n\nProject Brimwater 2 needs your own copy of:" + list;
     }
@@ -147,6 +168,10 @@ bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, st
     uint64_t done = 0;
     unsigned lastReported = 101;
     while (done < size) {
+        if (interruptRequested()) {
+            error = "The check of your copy was cancelled.";
+            return false;
+        }
         std::streamsize want = std::streamsize(std::min<uint64_t>(size - done, kHashChunk));
         in.read(buffer.data(), want);
         if (in.gcount() != want) {
@@ -182,8 +207,8 @@ bool compareWithKnownCopy(const std::filesystem::path& path, std::string& messag
     DiscHeader header;
     std::string scratch;
     if (!readDiscHeader(path, header, scratch)) return true;
-    const KnownDisc& usa = kKnownDiscs[0];
-    if (header.gameId != usa.gameId || header.revision != 0) return true;
+    const KnownDisc usa = knownDiscs()[0];
+    if (header.gameId != usa.gameId || header.revision != 0 || !usa.sha256Hex) return true;
     std::string found;
     if (!hashDiscImage(path, found, message, progress)) return false;
     const std::string expected = usa.sha256Hex;

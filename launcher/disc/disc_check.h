@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "launcher/disc/disc_image.h"
 #include "launcher/disc/sha256.h"
@@ -52,7 +53,14 @@ bool checkGameId(const DiscHeader& header, std::string& explanation);
 bool hashDiscImage(const std::filesystem::path& path, std::string& hexDigest, std::string& error,
                    const HashProgress& progress);
 
-// True when the copy may be used without a warning. `mismatch` is set when
+// The digest of the project's reference copy of the USA disc (64 lower-case
+// hex characters), empty while none is known. A setting of this unit: the
+// build's BRIMWATER2_REFERENCE_SHA256 unless changed; tests set their own.
+std::string referenceDigest();
+void setReferenceDigest(std::string_view hexDigest);
+
+// True when the copy may be used without a warning (also, without hashing,
+// when no reference digest is known). `mismatch` is set when
 // the copy was read completely but differs from the known copy.
 bool compareWithKnownCopy(const std::filesystem::path& path, std::string& message, const HashProgress& progress,
                           bool* mismatch = nullptr);

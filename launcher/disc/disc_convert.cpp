@@ -1,5 +1,6 @@
 #include "launcher/disc/disc_convert.h"
 
+#include "launcher/platform/interrupt.h"
 #include "pc_port/platform/platform.h"
 #include "pc_port/platform/process.h"
 #include "pc_port/platform/text.h"
@@ -89,8 +90,17 @@ bool runDiscConverter(const fs::path& tool, const fs::path& input, const fs::pat
                 "). Select bramlow-tool from a complete Bramlow installation.";
         return false;
     }
-    while (!child.wait(kTickMilliseconds))
+    while (!child.wait(kTickMilliseconds)) {
+        if (interruptRequested()) {
+            // The converter is not ours to leave running: its half-written
+            // ISO goes with the temporary folder.
+            child.kill();
+            child.wait();
+            error = "The conversion was cancelled.";
+            return false;
+        }
         if (tick) tick();
+    }
     const pcplat::ExitStatus& status = child.status();
     unsigned code = status.exited || status.signaled ? unsigned(status.code) : 1u;
     if (code == 0) return true;

@@ -1,6 +1,7 @@
 #include "launcher/disc/disc_extract.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <future>
@@ -11,6 +12,7 @@
 #include "launcher/disc/disc_image.h"
 #include "launcher/disc/disc_names.h"
 #include "launcher/disc/sha256.h"
+#include "launcher/platform/interrupt.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/platform/paths.h"
 
@@ -73,6 +75,13 @@ std::string unsafeName(const std::string& which, const std::string& why) {
     return "The disc's file table contains an unsafe or invalid file name: " + which + " (" + why + ").";
 }
 
+// " (<the system's reason>)" for the errno a failed file operation left, or
+// nothing when it left none.
+std::string systemReason(int err) {
+    if (err == 0) return {};
+    return " (" + std::generic_category().message(err) + ")";
+}
+
 bool readFully(std::istream& in, uint8_t* dest, size_t size) {
     in.read(reinterpret_cast<char*>(dest), std::streamsize(size));
     return in.gcount() == std::streamsize(size);
@@ -112,7 +121,7 @@ private:
 // `buffer` in turn, hashing them into `hash` when it is given and handing each
 // piece to `sink`; the sink stops the copy by returning false. The hash is
 // complete when this returns.
-enum class Copied { All, ShortRead, SinkStopped };
+enum class Copied { All, ShortRead, SinkStopped, Cancelled };
 template <class Sink>
 Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sha256* hash, Sink sink) {
     const size_t pieceSize = buffer.size() / 2;
@@ -120,6 +129,7 @@ Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buf
     for (uint64_t left = length, k = 0; left > 0; ++k) {
         uint8_t* piece = buffer.data() + (k % 2) * pieceSize;
         const size_t n = size_t(std::min<uint64_t>(left, pieceSize));
+        if (interruptRequested()) return Copied::Cancelled;
         if (!readFully(in, piece, n)) return Copied::ShortRead;
         behind.add(piece, n);
         if (!sink(piece, n)) return Copied::SinkStopped;
@@ -144,8 +154,10 @@ public:
         if (!readTable() || !checkDirectories() || !makeDestination()) return false;
         stack_.push_back({count_, destination_, {}, {}});
         if (count_ == 1) return true;
+        countTotalBytes();
         for (uint32_t i = 1; i < count_; ++i)
             if (!placeEntry(i)) return false;
+        if (progress_) progress_(totalBytes_, totalBytes_, lastRelative_);
         return true;
     }
 
@@ -190,6 +202,19 @@ private:
         return true;
     }
 
+    // The progress counts file bytes, so that a large file at the end of the
+    // table is not shown as done before it is written.
+    void countTotalBytes() {
+        for (uint32_t i = 1; i < count_; ++i) {
+            const FstEntry entry = entryAt(fst_, i);
+            if (!entry.directory) totalBytes_ += entry.lengthOrNext;
+        }
+    }
+
+    void report(uint64_t done, const std::string& relative) {
+        if (progress_) progress_(done, totalBytes_, relative);
+    }
+
     bool makeDestination() {
         std::error_code ec;
         std::filesystem::create_directories(destination_, ec);
@@ -230,6 +255,7 @@ private:
     }
 
     bool placeEntry(uint32_t i) {
+        if (interruptRequested()) return fail(kExtractionCancelled);
         while (stack_.size() > 1 && i >= stack_.back().end) stack_.pop_back();
         OpenDirectory& parent = stack_.back();
         const FstEntry entry = entryAt(fst_, i);
@@ -239,9 +265,13 @@ private:
         const std::string relative = joinRelative(parent.relative, decoded);
         const std::filesystem::path path = parent.folder / pcplat::path_from_utf8(decoded);
         if (!checkPlaceIsFree(parent, decoded, relative, path)) return false;
-        if (progress_) progress_(i, count_ - 1, relative);
+        report(doneBytes_, relative);
+        lastRelative_ = relative;
         if (entry.directory) return makeFolder(entry, path, relative);
-        return copyFile(entry, name, path) && (!verify_ || verifyFile(entry.lengthOrNext, name, path));
+        if (!copyFile(entry, name, path, relative) || (verify_ && !verifyFile(entry.lengthOrNext, name, path)))
+            return false;
+        doneBytes_ += entry.lengthOrNext;
+        return true;
     }
 
     bool makeFolder(const FstEntry& entry, const std::filesystem::path& path, const std::string& relative) {
@@ -253,22 +283,32 @@ private:
     }
 
     // Writes the file's bytes from the image, hashing them on the way.
-    bool copyFile(const FstEntry& entry, const std::string& name, const std::filesystem::path& path) {
+    bool copyFile(const FstEntry& entry, const std::string& name, const std::filesystem::path& path,
+                  const std::string& relative) {
         const uint64_t dataOffset = entry.offsetOrParent;
         const uint64_t length = entry.lengthOrNext;
         if (dataOffset > discSize_ || discSize_ - dataOffset < length)
             return fail("The file table points outside the image: " + name);
         std::error_code ignored; // the open below reports what matters
         std::filesystem::create_directories(path.parent_path(), ignored);
+        // The sentences carry the system's reason (a full disk, a name too
+        // long): without it a user cannot tell what to change.
+        errno = 0;
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) return fail("Could not write " + pcplat::utf8_of(path) + ".");
+        if (!out) return fail("Could not write " + pcplat::utf8_of(path) + systemReason(errno) + ".");
         image_.clear();
         image_.seekg(std::streamoff(dataOffset));
-        const Copied copied = length <= kWholeFile ? copyWhole(out, length) : copyInPieces(out, length);
+        errno = 0;
+        const Copied copied = length <= kWholeFile ? copyWhole(out, length) : copyInPieces(out, length, relative);
+        if (copied == Copied::Cancelled) return fail(kExtractionCancelled);
         if (copied == Copied::ShortRead) return fail("Lectura incompleta al extraer " + name + ".");
-        if (copied == Copied::SinkStopped) return fail("Escritura incompleta al extraer " + name + ".");
+        if (copied == Copied::SinkStopped)
+            return fail("Escritura incompleta al extraer " + name + systemReason(errno) + ".");
+        errno = 0;
         out.close();
-        if (out.fail()) return fail("Could not finish writing " + name + ": comprueba el espacio libre en el destino.");
+        if (out.fail())
+            return fail("Could not finish writing " + name + systemReason(errno) +
+                        ": comprueba el espacio libre en el destino.");
         return true;
     }
 
@@ -282,12 +322,15 @@ private:
 
     // A larger file through the copy buffer, hashed on the way when it is to
     // be verified.
-    Copied copyInPieces(std::ofstream& out, uint64_t length) {
+    Copied copyInPieces(std::ofstream& out, uint64_t length, const std::string& relative) {
         if (buffer_.empty()) buffer_.resize(2 * kCopyPiece);
         fromImage_.reset();
+        uint64_t written = 0;
         return copyInChunks(image_, length, buffer_, verify_ ? &fromImage_ : nullptr,
                             [&](const uint8_t* data, size_t size) {
                                 out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+                                written += size;
+                                if (written < length) report(doneBytes_ + written, relative);
                                 return !out.fail();
                             });
     }
@@ -315,6 +358,7 @@ private:
         Sha256 fromDisk;
         const Copied copied =
             copyInChunks(back, length, buffer_, &fromDisk, [](const uint8_t*, size_t) { return true; });
+        if (copied == Copied::Cancelled) return fail(kExtractionCancelled);
         if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
         if (fromImage_.finish() != fromDisk.finish()) return writtenIncorrectly(name);
         return true;
@@ -330,6 +374,9 @@ private:
     std::vector<uint8_t> fst_;
     uint32_t count_ = 0;
     std::vector<OpenDirectory> stack_;
+    uint64_t totalBytes_ = 0;        // file bytes of the whole table
+    uint64_t doneBytes_ = 0;         // file bytes of the entries finished
+    std::string lastRelative_;       // the entry the last report named
     std::vector<uint8_t> buffer_;    // the copy buffer of the run, for files larger than kWholeFile
     std::vector<uint8_t> fileBytes_; // a file up to kWholeFile, whole, as the image holds it
     std::vector<uint8_t> readBack_;  // the same file as read back

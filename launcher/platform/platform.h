@@ -50,6 +50,9 @@ bool shiftJisToUtf8(std::string_view bytes, std::string& out);
 
 // Each backslash doubled, other bytes copied.
 std::string escapeBackslashes(std::string_view text);
+// Printable ASCII as it is; every other byte, and the backslash, as "\xNN"
+// (upper-case hex), so that bytes read from a file reach the terminal as text.
+std::string printableAscii(std::string_view bytes);
 // Without leading and trailing spaces, tabs and carriage returns.
 std::string trimBlanks(std::string_view text);
 // Without leading and trailing spaces, tabs, carriage returns and line feeds.

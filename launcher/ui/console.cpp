@@ -1,10 +1,17 @@
 #include "launcher/ui/console.h"
 
+#include "launcher/disc/disc_convert.h"
+#include "launcher/disc/disc_image.h"
 #include "launcher/platform/desktop.h"
 #include "launcher/platform/platform.h"
+#include "pc_port/platform/text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <system_error>
 
 namespace zibbet::launcher {
 
@@ -47,17 +54,77 @@ ConverterCallable converterAdapter(InstallerUi* ui, std::filesystem::path tool, 
     };
 }
 
-std::string promptLine(const std::string& prompt) {
+std::optional<std::string> promptAnswer(const std::string& prompt, std::istream& in) {
     std::fputs(prompt.c_str(), stdout);
     std::fflush(stdout);
     std::string line;
-    if (!std::getline(std::cin, line)) return {};
+    if (!std::getline(in, line)) {
+        // The end of input leaves the cursor after the prompt.
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        return std::nullopt;
+    }
     return trimLine(line);
 }
 
-std::filesystem::path textInstallerCopy() {
+std::string promptLine(const std::string& prompt) { return promptAnswer(prompt, std::cin).value_or(std::string{}); }
+
+std::filesystem::path typedPath(std::string_view answer) {
+    std::string text = trimLine(answer);
+    // A file manager pastes a path with blanks in quotes.
+    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front())
+        text = text.substr(1, text.size() - 2);
+    if (text == "~" || text.starts_with("~/")) {
+        const char* home = std::getenv("HOME");
+        if (home && *home) text = std::string(home) + text.substr(1);
+    }
+    return pathFromUtf8(text);
+}
+
+std::string copyPathProblem(const std::filesystem::path& copy) {
+    namespace fs = std::filesystem;
+    const std::string shown = toUtf8(copy);
+    std::error_code ec;
+    const fs::file_status st = fs::status(copy, ec);
+    if (st.type() == fs::file_type::not_found) return "There is no file " + shown + ".";
+    if (st.type() == fs::file_type::directory) return shown + " is a folder: type the path of the disc image in it.";
+    errno = 0;
+    if (ec || !std::ifstream(copy, std::ios::binary)) {
+        const int err = ec ? ec.value() : errno;
+        return shown + " cannot be read" + (err ? " (" + std::generic_category().message(err) + ")" : "") + ".";
+    }
+    const std::string ext = pcplat::ascii_lower(toUtf8(copy.extension()));
+    if (needsConversion(copy)) return {}; // the converter reads it
+    if (ext != ".iso" && ext != ".gcm" && ext != ".ciso")
+        return shown +
+               " is not a disc image: choose an .iso, .gcm or .ciso file (or .rvz, .wia or .gcz with "
+               "bramlow-tool).";
+    DiscHeader header;
+    std::string why;
+    if (!readDiscHeader(copy, header, why)) return shown + " is not a disc image: " + why;
+    return {};
+}
+
+std::filesystem::path textInstallerCopy(std::istream& in, const std::filesystem::path& given) {
     std::fputs("Project Brimwater 2: the text installer (no zenity or kdialog for the graphical one).\n", stdout);
-    return pathFromUtf8(promptLine("Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: "));
+    std::filesystem::path copy = given;
+    for (;;) {
+        if (!copy.empty()) {
+            const std::string problem = copyPathProblem(copy);
+            if (problem.empty()) return copy;
+            std::fputs((problem + " Try again (Ctrl-D stops).\n").c_str(), stdout);
+        }
+        std::optional<std::string> answer =
+            promptAnswer("Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: ", in);
+        if (!answer || answer->empty()) return {};
+        copy = typedPath(*answer);
+    }
+}
+
+std::optional<std::filesystem::path> textInstallerFolder(std::istream& in, const std::filesystem::path& suggested) {
+    std::optional<std::string> answer = promptAnswer("Install folder [" + toUtf8(suggested) + "]: ", in);
+    if (!answer) return std::nullopt;
+    return answer->empty() ? suggested : typedPath(*answer);
 }
 
 std::filesystem::path ownExeName() { return launcherProgramFileName(); }

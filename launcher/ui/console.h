@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace zibbet::launcher {
 
@@ -51,8 +54,22 @@ ConverterCallable converterAdapter(InstallerUi* ui, std::filesystem::path tool, 
 // Writes the prompt, reads one line of standard input and returns it without
 // surrounding blanks; empty at the end of input.
 std::string promptLine(const std::string& prompt);
-// The text installer's question for the copy.
-std::filesystem::path textInstallerCopy();
+// The same from `in`, telling the end of input (none) from an empty line.
+std::optional<std::string> promptAnswer(const std::string& prompt, std::istream& in);
+// A path as typed or pasted: surrounding blanks and one pair of matching
+// single or double quotes removed, a leading "~" or "~/" in the home folder.
+std::filesystem::path typedPath(std::string_view answer);
+// Why the text installer cannot take this path for the copy (it is missing,
+// a folder, unreadable or not a disc image), naming the path; empty when it
+// can.
+std::string copyPathProblem(const std::filesystem::path& copy);
+// The text installer's question for the copy. A `given` copy is taken when it
+// passes copyPathProblem; a path that does not is named with its reason and
+// asked for again. Empty when the user typed nothing or input ended.
+std::filesystem::path textInstallerCopy(std::istream& in = std::cin, const std::filesystem::path& given = {});
+// The question for the install folder: the suggested one for an empty
+// answer, none when input ended (the user stopped the installer).
+std::optional<std::filesystem::path> textInstallerFolder(std::istream& in, const std::filesystem::path& suggested);
 // The file name the launcher has in every download and installation.
 std::filesystem::path ownExeName();
 

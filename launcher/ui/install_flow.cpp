@@ -5,6 +5,7 @@
 #include "launcher/disc/disc_extract.h"
 #include "launcher/install/install_folder.h"
 #include "launcher/platform/desktop.h"
+#include "launcher/platform/interrupt.h"
 #include "launcher/platform/platform.h"
 #include "launcher/platform/version.h"
 #include "launcher/ui/download_programs.h"
@@ -146,6 +147,30 @@ std::error_code retryWhileBusy(const std::function<std::error_code()>& attempt,
 
 namespace {
 
+// The folders an attempt made on the way to the install folder (it and any
+// missing parents). A refused attempt takes back those still empty, so that
+// trying a wrong copy leaves no trace; a folder that was there stays.
+class MadeFolders {
+public:
+    explicit MadeFolders(const fs::path& folder) {
+        for (fs::path p = folder; !p.empty() && !pathExists(p); p = p.parent_path()) {
+            made_.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+    }
+    ~MadeFolders() {
+        std::error_code ignored;
+        for (const fs::path& p : made_)         // the deepest first
+            if (!fs::remove(p, ignored)) break; // not empty (or not ours any more): it and its parents stay
+    }
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    void keep() { made_.clear(); }
+
+private:
+    std::vector<fs::path> made_;
+};
+
 // The install folder exists, and neither the assets folder nor this
 // process's work folder is in the way.
 bool prepareInstallFolder(const fs::path& installDir, const fs::path& assets, const fs::path& partial,
@@ -180,7 +205,7 @@ bool extractIntoWorkFolder(const fs::path& copy, const fs::path& partial, const 
     std::string reason;
     bool extracted = extractDiscFilesFromImage(
         copy, partial, reason,
-        [&printProgress](uint32_t index, uint32_t last, const std::string& name) { printProgress(index, last, name); },
+        [&printProgress](uint64_t done, uint64_t total, const std::string& name) { printProgress(done, total, name); },
         true);
     print("\n");
     if (!extracted) {
@@ -240,11 +265,21 @@ bool installAssets(const fs::path& copy, const fs::path& installDir, std::string
     if (!readDiscHeader(copy, header, error) || !checkGameId(header, error)) return false;
     const fs::path assets = installDir / kAssetsFolderName;
     const fs::path partial = installDir / ("assets.partial." + std::to_string(currentProcessId()));
+    MadeFolders made(installDir);
     if (!prepareInstallFolder(installDir, assets, partial, error)) return false;
     if (!extractIntoWorkFolder(copy, partial, progress, error)) return false;
     if (!checkAndMarkWorkFolder(partial, installDir, header, error)) return false;
+    if (interruptRequested()) { // the last moment at which nothing is installed yet
+        removeTree(partial);
+        error = kExtractionCancelled;
+        return false;
+    }
     if (progress) progress(100, "Finishing installation...");
-    if (!moveIntoPlace(partial, assets, error)) return false;
+    if (!moveIntoPlace(partial, assets, error)) {
+        made.keep(); // the extracted files stay there for the user
+        return false;
+    }
+    made.keep();
     print("The game's files are installed in " + toUtf8(assets) + "\n");
     return true;
 }
@@ -276,6 +311,14 @@ std::string differingCopySummary(const std::string& report) {
 }
 
 bool checkCopy(const fs::path& copy, InstallerUi* ui, const AskFunction& ask, std::string& error) {
+    if (referenceDigest().empty()) {
+        // Comparing with a made-up digest would tell every good copy that it
+        // may be damaged.
+        print(
+            "Your copy is not compared with a known copy: the project has no reference digest for it yet (its "
+            "structure and every extracted file are still checked).\n");
+        return true;
+    }
     if (ui)
         ui->showProgress(0, "", "Checking your copy");
     else
@@ -405,10 +448,18 @@ StepEnd installFromCopy(const InstallAttempt& in, fs::path& bramlowTool, Tempora
     if (in.ui) in.ui->setStatus("");
     fs::path copy;
     DiscImageInfo facts;
+    // An interrupt ends the attempt between its steps as well as inside the
+    // long ones; the caller then says so.
+    const auto interrupted = [] {
+        return interruptRequested() ? StepEnd(ended(AttemptResult::Kind::Stopped)) : StepEnd();
+    };
     if (StepEnd end = chooseCopy(in, copy)) return end;
+    if (StepEnd end = interrupted()) return end;
     if (StepEnd end = convertIfCompressed(in, bramlowTool, temporary, copy)) return end;
+    if (StepEnd end = interrupted()) return end;
     if (StepEnd end = identifyCopy(in, copy, facts)) return end;
     if (StepEnd end = verifyCopy(in, copy, facts)) return end;
+    if (StepEnd end = interrupted()) return end;
     std::string error;
     if (!installAssets(copy, in.installDir, error, extractionProgress(in.ui))) return failed(error);
     return std::nullopt;
@@ -425,7 +476,13 @@ AttemptResult runInstallAttempt(const InstallAttempt& in) {
     if (!hasInstalledAssets(in.installDir)) {
         if (StepEnd end = installFromCopy(in, bramlowTool, temporary)) return *end;
         result.installedNow = true;
+    } else if (!in.copy.empty()) {
+        // Said, because the user named a copy and would otherwise wonder why
+        // nothing was read.
+        printLine("installation: " + toUtf8(in.installDir) + " is already an installation of the game; the copy " +
+                  toUtf8(in.copy) + " was not used.");
     }
+    if (interruptRequested()) return ended(AttemptResult::Kind::Stopped);
     if (in.ui) in.ui->showProgress(100, "Installing the launcher and the game", "Finishing");
     std::string error;
     if (!installDownloadPrograms(in.launcherFolder, in.installDir, error)) return failed(error);

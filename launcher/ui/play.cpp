@@ -46,7 +46,10 @@ int finishInstall(const fs::path& installDir, bool playing, std::unique_ptr<Inst
     }
     const bool hadWindow = window != nullptr;
     window.reset();
-    if (playing) startInstalledGame(installDir);
+    // An install from the command line or the text installer plays at once,
+    // as its usage promises ("--extract-only ... the game doesn't start"):
+    // nobody is there to open the installation's launcher.
+    if (playing || !hadWindow) startInstalledGame(installDir);
 
     const fs::path launcher = installDir / ownExeName();
     const std::string message = "To play, open " + toUtf8(ownExeName()) + " in " + toUtf8(installDir) +

@@ -25,8 +25,8 @@ void openInstallationLauncher(const std::filesystem::path& installation, const s
 void rememberInstallation(const std::filesystem::path& folder);
 
 // The end of a successful install pass: nothing more for an extract-only
-// install, else the game starts (playing) or the installation's launcher is
-// opened or named. The window, if any, is closed first. Returns the exit code
+// install, else the game starts (playing, or an install without a window) or
+// the installation's launcher is opened or named. The window, if any, is closed first. Returns the exit code
 // when nothing was started.
 int finishInstall(const std::filesystem::path& installDir, bool playing, std::unique_ptr<InstallerUi>& window,
                   bool extractOnly);

@@ -33,6 +33,7 @@ std::atomic<void*> g_hi{nullptr};
 struct SideTable {
     std::mutex m;
     std::vector<const void*> slots;
+    std::vector<std::size_t> lengths; // by slot; kPcVtUnknownLength when not given
     std::unordered_map<const void*, uint32_t> addresses;
 };
 SideTable& side() { return pc_os_immortal<SideTable>(); }
@@ -74,16 +75,16 @@ void* pc_os_set_arena(void* lo, void* hi) {
 }
 void* pc_os_get_arena_base() { return reinterpret_cast<void*>(g_base.load(std::memory_order_relaxed)); }
 
-uint32_t pc_host_to_vt_phys(const void* host) {
-    if (!host) return 0;
-    const uintptr_t base = g_base.load(std::memory_order_relaxed);
-    const uintptr_t offset = reinterpret_cast<uintptr_t>(host) - base; // wraps below the base
-    if (base && offset < kPcOsArenaSize) return static_cast<uint32_t>(offset);
+namespace {
 
-    SideTable& t = side();
-    std::lock_guard<std::mutex> g(t.m);
+// The slot's address, registering the pointer on its first question. Called
+// with the table's mutex held.
+uint32_t side_address(SideTable& t, const void* host, std::size_t length, bool set_length) {
     auto it = t.addresses.find(host);
-    if (it != t.addresses.end()) return it->second;
+    if (it != t.addresses.end()) {
+        if (set_length) t.lengths[(it->second >> 5) - (kPcVtSideBase >> 5)] = length;
+        return it->second;
+    }
     if (t.slots.size() >= kPcVtSideSlots) {
         std::fprintf(stderr, "[PC Port] pc_host_to_vt_phys: side table exhausted for %p\n", host);
         return kPcVtPhysNone;
@@ -91,19 +92,69 @@ uint32_t pc_host_to_vt_phys(const void* host) {
     PcHostHeapScope host_heap;
     const uint32_t address = (static_cast<uint32_t>(t.slots.size()) + (kPcVtSideBase >> 5)) << 5;
     t.slots.push_back(host);
+    t.lengths.push_back(set_length ? length : kPcVtUnknownLength);
     t.addresses.emplace(host, address);
     return address;
 }
 
-void* pc_vt_phys_to_host(uint32_t address) {
+// The arena offset of a host pointer, or false when it lies outside.
+bool arena_offset(const void* host, uintptr_t* offset) {
+    const uintptr_t base = g_base.load(std::memory_order_relaxed);
+    *offset = reinterpret_cast<uintptr_t>(host) - base; // wraps below the base
+    return base && *offset < kPcOsArenaSize;
+}
+
+uint32_t host_to_phys(const void* host, std::size_t length, bool set_length) {
+    if (!host) return 0;
+    uintptr_t offset = 0;
+    if (arena_offset(host, &offset)) return static_cast<uint32_t>(offset);
+    SideTable& t = side();
+    std::lock_guard<std::mutex> g(t.m);
+    return side_address(t, host, length, set_length);
+}
+
+} // namespace
+
+uint32_t pc_host_to_vt_phys(const void* host) { return host_to_phys(host, 0, false); }
+
+uint32_t pc_host_to_vt_phys_sized(const void* host, std::size_t length) { return host_to_phys(host, length, true); }
+
+void* pc_vt_phys_to_host_span(uint32_t address, std::size_t* remaining) {
+    std::size_t left = 0;
+    void* host = nullptr;
     address &= 0x3fffffffu;
     if (address < kPcOsArenaSize) {
         const uintptr_t base = g_base.load(std::memory_order_relaxed);
-        return base ? reinterpret_cast<void*>(base + address) : nullptr;
+        if (base) {
+            host = reinterpret_cast<void*>(base + address);
+            left = kPcOsArenaSize - address;
+        }
+    } else {
+        const uint32_t index = (address >> 5) - (kPcVtSideBase >> 5);
+        const std::size_t within = address & 0x1f;
+        SideTable& t = side();
+        std::lock_guard<std::mutex> g(t.m);
+        if (index < t.slots.size()) {
+            const std::size_t length = t.lengths[index];
+            if (length == kPcVtUnknownLength || within < length) {
+                host = const_cast<char*>(static_cast<const char*>(t.slots[index])) + within;
+                left = length == kPcVtUnknownLength ? kPcVtUnknownLength : length - within;
+            }
+        }
     }
-    const uint32_t index = (address >> 5) - (kPcVtSideBase >> 5);
+    if (remaining) *remaining = left;
+    return host;
+}
+
+void* pc_vt_phys_to_host(uint32_t address) { return pc_vt_phys_to_host_span(address, nullptr); }
+
+std::size_t pc_vt_host_mapped_bytes(const void* host) {
+    if (!host) return 0;
+    uintptr_t offset = 0;
+    if (arena_offset(host, &offset)) return kPcOsArenaSize - offset;
     SideTable& t = side();
     std::lock_guard<std::mutex> g(t.m);
-    if (index >= t.slots.size()) return nullptr;
-    return const_cast<char*>(static_cast<const char*>(t.slots[index])) + (address & 0x1f);
+    auto it = t.addresses.find(host);
+    if (it == t.addresses.end()) return kPcVtUnknownLength;
+    return t.lengths[(it->second >> 5) - (kPcVtSideBase >> 5)];
 }

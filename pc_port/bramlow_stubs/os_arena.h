@@ -36,6 +36,25 @@ uint32_t pc_host_to_vt_phys(const void* host);
 // bits (the console's cache window) are ignored.
 void* pc_vt_phys_to_host(uint32_t address);
 
+// The answer of the sized questions below when the length of a block is not
+// known (a side-table block registered without one).
+inline constexpr std::size_t kPcVtUnknownLength = SIZE_MAX;
+
+// As pc_host_to_vt_phys, for a block whose length is known: the side table
+// keeps the length, so data the console's commands point into it (display
+// lists, arrays, images read from the user's disc) is never read past its end.
+// A block registered before keeps its address and takes the new length.
+uint32_t pc_host_to_vt_phys_sized(const void* host, std::size_t length);
+// As pc_vt_phys_to_host, also answering how many bytes stay mapped from the
+// address on: to the arena's end, to the end of a sized side-table block, or
+// kPcVtUnknownLength for a block registered without a length. An address at
+// or past the end of a sized block is unmapped (null, 0 bytes).
+void* pc_vt_phys_to_host_span(uint32_t address, std::size_t* remaining);
+// Bytes mapped from a host pointer on: to the arena's end for a pointer into
+// the arena, to the end of a sized side-table block for its start address,
+// else kPcVtUnknownLength.
+std::size_t pc_vt_host_mapped_bytes(const void* host);
+
 // For tests: the allocators OSInit's first run uses (aligned first, then plain).
 using PcArenaAllocator = void* (*)(std::size_t bytes);
 void pc_os_set_arena_allocators(PcArenaAllocator aligned, PcArenaAllocator plain);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/hooks/vr_audio.h"
@@ -195,12 +198,34 @@ private:
     int32_t whole_ = 0, rest_ = 0, done_ = 0, carry_ = 0;
 };
 
-// Adds x x gain >> 15 over a block; a steady gain that fits 16 bits keeps the
-// products in 32 bits, so the loop vectorises.
+// dst += x x g >> 15 for 16-bit x and g: the products are exact 32-bit values
+// from their low and high halves.
+void add_scaled16(int32_t* dst, const int16_t* x, uint32_t count, int16_t g) {
+    uint32_t k = 0;
+#if defined(__SSE2__)
+    const __m128i gv = _mm_set1_epi16(g);
+    for (; k + 8 <= count; k += 8) {
+        const __m128i xv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+        const __m128i lo = _mm_mullo_epi16(xv, gv), hi = _mm_mulhi_epi16(xv, gv);
+        auto* d = reinterpret_cast<__m128i*>(dst + k);
+        _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 15)));
+        _mm_storeu_si128(d + 1, _mm_add_epi32(_mm_loadu_si128(d + 1), _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 15)));
+    }
+#endif
+    for (; k < count; ++k) dst[k] += (int32_t(x[k]) * g) >> 15;
+}
+
+// Adds x x gain >> 15 over a block. A steady gain keeps the products in 32
+// bits so the loop vectorises; one that fits 16 bits multiplies 16 by 16.
 // `count` frames of a ramp over a block of n.
-void add_gained(int32_t* dst, const int32_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+void add_gained(int32_t* dst, const int16_t* x, uint32_t count, int32_t start, int32_t end, uint32_t n) {
+    if (start == 0 && end == 0) return; // adds nothing; most sends are off
+    if (start == end && start >= -32768 && start <= 32767) {
+        add_scaled16(dst, x, count, int16_t(start));
+        return;
+    }
     if (start == end && start >= -65535 && start <= 65535) {
-        for (uint32_t k = 0; k < count; ++k) dst[k] += (x[k] * start) >> 15;
+        for (uint32_t k = 0; k < count; ++k) dst[k] += (int32_t(x[k]) * start) >> 15;
         return;
     }
     RampStep g(start, end, n);
@@ -210,7 +235,7 @@ void add_gained(int32_t* dst, const int32_t* x, uint32_t count, int32_t start, i
 void mix_block(QASDsp::TChannel& ch, pc_dsp_voice& v, const Ramp& r, uint32_t b, uint32_t n, int32_t* left,
                int32_t* right, bool drops, uint32_t step, uint32_t& p, uint32_t& q, VoiceResult& out) {
     PcDspState& s = pc_dsp_state();
-    int32_t x[kBlock];
+    int16_t x[kBlock];
     const uint32_t produced = pc_dsp_voice_render(ch, v, p, q, step, n, x);
     if (drops) {
         // The voice's own contribution, for the level taps.
@@ -385,6 +410,7 @@ void pc_dsp_mix(QASDsp::TChannel* channels, uint32_t count, int16_t* out, uint32
     }
     ++m.calls;
 
+    pc_dsp_decode_ahead(channels, count, frames);
     for (uint32_t i = 0; i < count; ++i) {
         QASDsp::TChannel& ch = channels[i];
         pc_dsp_voice& v = s.voices[i];
@@ -395,6 +421,7 @@ void pc_dsp_mix(QASDsp::TChannel* channels, uint32_t count, int16_t* out, uint32
         if (buslog) pc_dsp_bus_stats_add(&ch);
         mix_voice(ch, v, i, frames, drops, m);
     }
+    pc_dsp_forget_ahead();
 
     if (m.fx_gain > 0) {
         const int32_t r = int32_t(m.fx_gain * 32768);

@@ -18,4 +18,4 @@ bool pc_dsp_voice_advance(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, ui
 // Produces up to n samples from (p, q) into `out`, stepping by `step`; returns
 // how many were produced (fewer when a voice without a loop ends).
 uint32_t pc_dsp_voice_render(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t& p, uint32_t& q, uint32_t step, uint32_t n,
-                             int32_t* out);
+                             int16_t* out);

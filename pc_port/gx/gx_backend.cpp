@@ -17,6 +17,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_binary_cache.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_shaders.h"
@@ -170,19 +171,6 @@ void reset_transform_state() {
     pc_gx_set_projection(identity, 1);
 }
 
-void set_up_binary_cache() {
-    if (const char* v = std::getenv("ZIBBET_SHADER_CACHE"); v && v[0] == '0') {
-        log_line("[PC Port] Shader binary cache disabled (ZIBBET_SHADER_CACHE=0)\n");
-        return;
-    }
-    GLint formats = 0;
-    pc_gl.glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
-    while (pc_gl.glGetError() != GL_NO_ERROR) {}
-    // Kept off until the program cache is built: every program compiles
-    // from its text.
-    log_line("[PC Port] Shader binary cache unavailable (%d binary formats)\n", 0);
-}
-
 GLuint make_shader(GLenum type, const std::string& text) {
     const GLuint shader = pc_gl.glCreateShader(type);
     const char* source = text.c_str();
@@ -216,23 +204,51 @@ bool shader_compiled(GLuint shader, const char* label, const std::string& source
     return false;
 }
 
-GLuint build_ubershader(const std::string& vertex_text, const std::string& fragment_text) {
-    const GLuint vs = make_shader(GL_VERTEX_SHADER, vertex_text);
-    const uint64_t hash = pc_gx_shader_hash(vertex_text.c_str(), fragment_text.c_str());
-    const GLuint fs = make_shader(GL_FRAGMENT_SHADER, fragment_text);
-    const bool vs_ok = shader_compiled(vs, "vertex shader", vertex_text);
-    const bool fs_ok = shader_compiled(fs, "fragment shader", fragment_text);
-    if (!vs_ok || !fs_ok) log_line("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
+// A program made from the binary cache, or 0 when the cache has none that
+// the driver takes.
+GLuint load_cached_ubershader(uint64_t hash) {
+    if (!g_gx_backend.binary_cache_enabled) return 0;
+    const GLuint program = pc_gl.glCreateProgram();
+    pc_gx_bind_attrib_locations(program);
+    if (pc_gx_binary_cache_load(program, hash)) {
+        log_line("[PC Port] Ubershader loaded from binary cache\n");
+        return program;
+    }
+    pc_gl.glDeleteProgram(program);
+    return 0;
+}
+
+void ask_for_retrievable_binary(GLuint program) {
+    if (!g_gx_backend.binary_cache_enabled || !pc_gl.glProgramParameteri) return;
+    pc_gl.glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    while (pc_gl.glGetError() != GL_NO_ERROR) {}
+}
+
+GLuint link_ubershader(GLuint vs, GLuint fs) {
     const GLuint program = pc_gl.glCreateProgram();
     pc_gl.glAttachShader(program, vs);
     pc_gl.glAttachShader(program, fs);
     pc_gx_bind_attrib_locations(program);
+    ask_for_retrievable_binary(program);
     pc_gl.glLinkProgram(program);
+    return program;
+}
+
+GLuint build_ubershader(const std::string& vertex_text, const std::string& fragment_text) {
+    const GLuint vs = make_shader(GL_VERTEX_SHADER, vertex_text);
+    const uint64_t hash = pc_gx_shader_hash(vertex_text.c_str(), fragment_text.c_str());
+    GLuint program = load_cached_ubershader(hash);
+    const bool from_cache = program != 0;
+    const GLuint fs = from_cache ? 0 : make_shader(GL_FRAGMENT_SHADER, fragment_text);
+    const bool vs_ok = shader_compiled(vs, "vertex shader", vertex_text);
+    const bool fs_ok = from_cache || shader_compiled(fs, "fragment shader", fragment_text);
+    if (!vs_ok || !fs_ok) log_line("[PC Port Error] Shader compilation failed - rendering will be broken!\n");
+    if (!from_cache) program = link_ubershader(vs, fs);
     GLint linked = 0;
     pc_gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked) {
         log_line("[PC Port] TEV evaluator shaders compiled and linked OK\n");
-        pc_gx_binary_cache_store(program, hash);
+        if (!from_cache) pc_gx_binary_cache_store(program, hash);
     } else {
         char log[kInfoLogBytes] = {};
         pc_gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);
@@ -359,7 +375,7 @@ void start_with_texts(const std::string& vertex_text, const std::string& fragmen
         return;
     }
     if (g_gx_backend.unusable) return;
-    set_up_binary_cache();
+    pc_gx_binary_cache_setup();
     build_ubershader(vertex_text, fragment_text);
     create_stream_buffer();
     create_render_target();
@@ -404,15 +420,8 @@ bool pc_gx_backend_usable() {
     return false;
 }
 
-bool pc_gx_binary_cache_load(uint32_t /*program*/, uint64_t /*hash*/) { return false; }
-void pc_gx_binary_cache_store(uint32_t /*program*/, uint64_t /*hash*/) {}
-
-uint64_t pc_gx_shader_hash(const char* vertex_text, const char* fragment_text) {
-    uint64_t h = pc_gx_hash_block(0xcbf29ce484222325ull, vertex_text, std::strlen(vertex_text));
-    return pc_gx_hash_block(h, fragment_text, std::strlen(fragment_text));
-}
-
 void pc_gx_reset_backend() {
     g_gx_backend = GXBackend{};
+    pc_gx_reset_binary_cache();
     g_start.tried = false;
 }

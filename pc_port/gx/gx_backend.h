@@ -37,7 +37,9 @@ struct GXBackend {
     bool tev_specialize = true;
     int tev_max_stages = 16;
 
-    // The program-binary cache (off until the program cache is built).
+    // The program-binary cache (gx_binary_cache.h, which keeps its folder and
+    // the driver identity): on where the driver offers binary formats, and
+    // what it did this run.
     bool binary_cache_enabled = false;
     uint32_t binary_cache_hits = 0;
     uint32_t binary_cache_stores = 0;
@@ -67,13 +69,6 @@ const UniformLocations& pc_gx_ubershader_locations();
 // Whether a draw may reach GL: the back end started and nothing it needs is
 // missing. Says once why not, the first time a draw is skipped.
 bool pc_gx_backend_usable();
-
-// The program-binary cache until the program cache is built: no load ever
-// succeeds and a store does nothing.
-bool pc_gx_binary_cache_load(uint32_t program, uint64_t hash);
-void pc_gx_binary_cache_store(uint32_t program, uint64_t hash);
-// The cache key of a program's texts.
-uint64_t pc_gx_shader_hash(const char* vertex_text, const char* fragment_text);
 
 // Back to program start (tests): forgets the back end without deleting
 // anything, so a test process may start it again.

@@ -8,6 +8,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/texture.h"
@@ -29,24 +30,6 @@ struct DrawState {
 DrawState g_draw;
 
 const int32_t* loc() { return g_gx_current_locations.loc; }
-
-// Binding a program: the cache entries written under another program go
-// stale with the new uniform generation.
-void bind_program(uint32_t program, const UniformLocations& locations) {
-    pc_gl.glUseProgram(program);
-    pc_gx_bump_uniform_gen();
-    g_gx.bound_program = program;
-    pc_gx_set_checked_program(program);
-    g_gx_current_locations = locations;
-}
-
-// Until specialised programs exist, every flat draw uses the ubershader.
-void choose_program() {
-    const uint32_t uber = g_gx_backend.ubershader_program;
-    if (g_gx.bound_program == uber) return;
-    bind_program(uber, pc_gx_ubershader_locations());
-    g_gx_backend.last_key_valid = false;
-}
 
 // A konstant selector's value: fixed fractions, a whole konstant colour or
 // one of its components.
@@ -212,7 +195,7 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
         g_gx.flushing = false;
     }
     if (!pc_gx_backend_usable()) return;
-    choose_program();
+    pc_gx_choose_program();
     ++g_draw.draws_by_stage_count[g_gx.tev_stage_count < 16 ? g_gx.tev_stage_count : 16];
     pc_gx_record_alpha_test();
     pc_gx_upload_transform_uniforms();

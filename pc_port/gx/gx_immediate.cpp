@@ -4,6 +4,7 @@
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_vertex.h"
 #include "pc_port/gx/hooks/present.h"
@@ -58,6 +59,8 @@ void pc_gx_reset_raw_vertex() {
     g_gx_imm.raw.component_count = 0;
     g_gx_imm.raw.first_attribute = 21;
     g_gx_imm.raw.first_attribute_size = 0;
+    g_gx_imm.raw.attribute = 21;
+    g_gx_imm.raw.attribute_size = 0;
     if (!g_gx_imm.prim.raw_data) return;
     const GXAttrFormat* fmt = g_gx_vtx_fmt.fmt[g_gx_imm.prim.format & 7];
     for (uint32_t a = 0; a <= GX_ATTR_TEX0 + 7; ++a) {
@@ -67,6 +70,8 @@ void pc_gx_reset_raw_vertex() {
         g_gx_imm.raw.first_attribute_size = mode == GX_SEND_INDEX8    ? 1
                                             : mode == GX_SEND_INDEX16 ? 2
                                                                       : pc_gx_attr_direct_size(a, fmt[a]);
+        g_gx_imm.raw.attribute = a;
+        g_gx_imm.raw.attribute_size = g_gx_imm.raw.first_attribute_size;
         return;
     }
 }
@@ -75,6 +80,7 @@ void pc_gx_begin_primitive(uint32_t primitive, uint32_t format, uint32_t count) 
     g_gx_imm.frame_drew = true;
     g_gx_imm.prim.baked_texcoords = 0;
     if (g_gx_imm.prim.open) GXEnd();
+    pc_gx_apply_dirty_texture_maps();
 
     ImmediatePrimitive& p = g_gx_imm.prim;
     p.format = format;

@@ -58,6 +58,11 @@ struct RawVertexBuilder {
     uint8_t matrix_index = 0;
     uint32_t first_attribute = 21; // 21: the descriptor sends nothing
     uint32_t first_attribute_size = 0;
+    // The attribute being received (21: none left), its byte size and its
+    // first 32 bytes.
+    uint32_t attribute = 21;
+    uint32_t attribute_size = 0;
+    uint8_t held[32] = {};
 };
 
 struct GXImmediateState {

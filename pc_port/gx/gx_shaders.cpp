@@ -459,6 +459,11 @@ const std::string& pc_gx_lighting_block() {
     return text;
 }
 
+const std::string& pc_gx_per_pixel_block() {
+    static const std::string text = kPerPixelBlock;
+    return text;
+}
+
 const std::string& pc_gx_ubershader_vertex_source() {
     static const std::string text = std::string(kVertexHead) + kLightingBlock + kVertexMain;
     return text;

@@ -11,6 +11,9 @@
 // Built once and kept for the process.
 const std::string& pc_gx_ubershader_vertex_source();
 const std::string& pc_gx_lighting_block();
+// The fragment side's per-pixel lighting inputs and helpers (tevU8 among
+// them), shared by the ubershader and the specialised programs.
+const std::string& pc_gx_per_pixel_block();
 const std::string& pc_gx_ubershader_fragment_source();
 
 // The stereo variant of `base`: empty when an anchor it edits is missing.

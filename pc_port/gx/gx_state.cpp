@@ -6,7 +6,10 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_submit.h"
+#include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_fifo.h"
+#include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/gx_vertex.h"
 
@@ -103,6 +106,9 @@ void pc_gx_reset_state() {
     pc_gx_reset_uniforms();
     pc_gx_reset_draw();
     pc_gx_reset_transform_uniforms();
+    pc_gx_reset_regs();
+    pc_gx_reset_fifo();
+    pc_gx_reset_dl();
 }
 
 // ---- Texture environment ----

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
@@ -106,13 +107,18 @@ void GXSetVertexAttrFormat(uint32_t format, uint32_t attribute, int32_t count, i
     pc_gx_set_vertex_attr_format(format, attribute, count, type, frac);
 }
 
-void GXSetVertexArray(uint32_t attribute, const void* base, uint8_t stride) {
+void pc_gx_set_vertex_array(uint32_t attribute, const void* base, uint8_t stride, size_t limit) {
     if (attribute >= GX_ATTR_COUNT) return;
     GXVertexArrayEntry& e = g_gx_vtx_arrays.entry[attribute];
     e.base = base;
     e.stride = stride;
+    e.limit = base ? limit : 0;
     e.frame_stamp = pc_gx_frame_number();
     e.sequence = ++g_gx_vtx_arrays.writes;
+}
+
+void GXSetVertexArray(uint32_t attribute, const void* base, uint8_t stride) {
+    pc_gx_set_vertex_array(attribute, base, stride, pc_vt_host_mapped_bytes(base));
 }
 
 void pc_gx_decode_vat(uint32_t format) {

@@ -7,6 +7,7 @@
 // until set again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct GXVertexDesc {
@@ -26,6 +27,9 @@ struct GXVertexFormatTable {
 struct GXVertexArrayEntry {
     const void* base = nullptr;
     uint8_t stride = 0;
+    // Bytes mapped from `base` on (SIZE_MAX: not known); no element is read
+    // past them.
+    size_t limit = SIZE_MAX;
     uint64_t frame_stamp = 0; // the frame number when last written
     uint64_t sequence = 0;    // from the global count of array writes
 };
@@ -50,6 +54,9 @@ extern GXVatRegisters g_gx_vat_regs;
 
 void pc_gx_set_vertex_desc(uint32_t attribute, int32_t mode);
 void pc_gx_clear_vertex_desc();
+// Sets array entry `attribute` and stamps it (frame number, sequence); the
+// API's form finds the limit itself.
+void pc_gx_set_vertex_array(uint32_t attribute, const void* base, uint8_t stride, size_t limit);
 void pc_gx_set_vertex_attr_format(uint32_t format, uint32_t attribute, int32_t count, int32_t type, uint8_t frac);
 // Rebuilds format 0..7 from its three attribute-format registers.
 void pc_gx_decode_vat(uint32_t format);

@@ -31,4 +31,15 @@ inline std::uint32_t read_le32(const void* p) {
     return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
+// The little-endian 64-bit value at `p`.
+inline std::uint64_t read_le64(const void* p) {
+    return std::uint64_t(read_le32(p)) | std::uint64_t(read_le32(detail::bytes_of(p) + 4)) << 32;
+}
+
+// Writes `v` little-endian at `p`.
+inline void write_le32(void* p, std::uint32_t v) {
+    std::uint8_t* b = static_cast<std::uint8_t*>(p);
+    for (int i = 0; i < 4; ++i) b[i] = std::uint8_t(v >> (8 * i));
+}
+
 } // namespace pcplat

@@ -70,3 +70,5 @@ zb_fuzz_target(binary_vdf LIBS launcher_steam RUN_SECONDS 5)
 # The launcher's desktop entries: the recorded launcher read from any file,
 # and every path without a control byte written and read back unchanged.
 zb_fuzz_target(desktop_entry LIBS launcher_ui RUN_SECONDS 5)
+# The program-binary cache's file reader, up to the driver call.
+zb_fuzz_target(binary_cache_file LIBS gx hook_fakes RUN_SECONDS 5)

@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "launcher/platform/version.h"
@@ -12,7 +14,8 @@ const std::string kVersionLine = "Project Brimwater 2 0.1.0 preview (Open Sapphe
 
 const std::string kUsage =
     kVersionLine +
-    "Usage: ProjectBrimwater2 [--play] [--game FILE --install-dir DIR [--extract-only]] [--version]\n"
+    "Usage: ProjectBrimwater2 [--play] [--game FILE --install-dir DIR [--extract-only] [--skip-verify] [--bramlow-tool "
+    "PATH]] [--version] [--help]\n"
     "With no arguments it opens the launcher's window (from a download that installed the game\n"
     "  before: the installation's launcher, after offering to update it when this download differs).\n"
     "--play starts the installed game at once, without the window (for example as the launch\n"
@@ -68,22 +71,31 @@ TEST_F(Launcher, HelpPrintsTheUsage) {
 }
 
 TEST_F(Launcher, MisplacedOrMissingArgumentsPrintTheUsageAndEndWithTwo) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus", "--version"}, // parsing stops at the first unknown word
-        {"--game"},               // a value-taking option as the last argument
-        {"--rom"},
-        {"--install-dir"},
-        {"--data-dir"},
-        {"--bramlow-tool"},
-        {"--game", "copy.iso", "--install-dir"},
-        {"--PLAY"}, // compared case-sensitively
-        {"--play", "extra"},
-        {"-play"},
-        {""},
+    // One line names what was wrong, then the usage follows.
+    const auto unknown = [](const std::string& word) {
+        return "ProjectBrimwater2: unknown option \"" + word + "\".\n";
     };
-    for (const auto& args : cases) {
+    const auto noValue = [](const std::string& option) {
+        return "ProjectBrimwater2: " + option + " needs a value after it.\n";
+    };
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus", "--version"}, unknown("--bogus")}, // parsing stops at the first unknown word
+        {{"--game"}, noValue("--game")},                // a value-taking option as the last argument
+        {{"--rom"}, noValue("--rom")},
+        {{"--install-dir"}, noValue("--install-dir")},
+        {{"--data-dir"}, noValue("--data-dir")},
+        {{"--bramlow-tool"}, noValue("--bramlow-tool")},
+        {{"--game", "copy.iso", "--install-dir"}, noValue("--install-dir")},
+        {{"--PLAY"}, unknown("--PLAY")}, // compared case-sensitively
+        {{"--play", "extra"}, unknown("extra")},
+        {{"-play"}, unknown("-play")},
+        {{""}, unknown("")},
+        {{"--\x1b[2J"}, unknown("--\\x1B[2J")}, // a word's control bytes do not reach the terminal
+    };
+    for (const auto& [args, line] : cases) {
         auto r = run(args);
         EXPECT_TRUE(r.exited_with(2)) << args[0];
+        EXPECT_EQ(r.err, line) << args[0];
         EXPECT_EQ(r.out, kUsage) << args[0];
     }
 }
@@ -107,7 +119,11 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
         // no window for it the launcher plays as well.
         auto r = run(args, inst, {{"SDL_VIDEODRIVER", "dummy"}});
         EXPECT_TRUE(r.exited_with(7)) << r.err; // the game's exit code
-        EXPECT_EQ(r.out, "game in " + inst.string() + " with 0 arguments\n");
+        const std::string unused = args.size() > 1 ? "installation: " + inst.string() +
+                                                         " is already an installation of the game; the copy " +
+                                                         (tmp / "copy.iso").string() + " was not used.\n"
+                                                   : "";
+        EXPECT_EQ(r.out, unused + "game in " + inst.string() + " with 0 arguments\n");
         if (args.empty()) {
             EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
             EXPECT_TRUE(r.err.ends_with("); using the installer.\n")) << r.err;
@@ -153,9 +169,10 @@ namespace {
 
 const std::string kExtractingLine =
     "Extracting the game's files. Your copy of Zibbet 2 is only read: it is not copied, changed or sent anywhere...\n";
-const std::string kProgressLines =
-    "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          \r[100%] data.bin          "
-    "\n";
+const std::string kProgressLines = "\r[0%] gameConfig.ini          \r[100%] data.bin          \n";
+const std::string kNotComparedLine =
+    "Your copy is not compared with a known copy: the project has no reference digest for it yet (its structure "
+    "and every extracted file are still checked).\n";
 
 } // namespace
 
@@ -170,18 +187,14 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
     auto r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
     ASSERT_TRUE(r.exited_with(0)) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out,
-              "Your copy: ISO image\n"
-              "Checking your copy of Zibbet 2...\n"
-              "Your copy differs from the known one (installing anyway is allowed):\n" +
-                  knownCopyMismatchReport(image) + "\n" + kExtractingLine + kProgressLines +
-                  "The game's files are installed in " + (inst / "assets").string() +
-                  "\n"
-                  "installation: remembered " +
-                  inst.string() +
-                  "\n"
-                  "Installed in: " +
-                  inst.string() + "\n");
+    EXPECT_EQ(r.out, "Your copy: ISO image\n" + kNotComparedLine + kExtractingLine + kProgressLines +
+                         "The game's files are installed in " + (inst / "assets").string() +
+                         "\n"
+                         "installation: remembered " +
+                         inst.string() +
+                         "\n"
+                         "Installed in: " +
+                         inst.string() + "\n");
     EXPECT_EQ(TempDir::read(inst / "assets/.zibbet2-assets"),
               "KRWE5Q\nrevision=0\ninstalled_by=Project Brimwater 2 0.1.0\n");
     EXPECT_EQ(listTree(inst),
@@ -193,11 +206,13 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
         EXPECT_EQ(TempDir::read(inst / program), TempDir::read(dl / program)) << program;
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
 
-    // A second run finds the installation: no copy is read, nothing is extracted.
+    // A second run finds the installation: no copy is read, nothing is
+    // extracted, and the launcher says so.
     fs::remove(copy);
     r = run({"--game", copy.string(), "--install-dir", inst.string(), "--extract-only"}, dl, env);
     EXPECT_TRUE(r.exited_with(0)) << r.err;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "installation: " + inst.string() + " is already an installation of the game; the copy " +
+                         copy.string() + " was not used.\n");
     EXPECT_EQ(r.err, "");
 
     // The installation's launcher plays: the game runs in the installation
@@ -207,16 +222,15 @@ TEST_F(Launcher, InstallsADiscImageFromTheCommandLineAndThenPlaysIt) {
     EXPECT_EQ(r.out, "game in " + inst.string() + "\n");
 }
 
-TEST_F(Launcher, AnInstallThatIsNotExtractOnlySaysHowToPlay) {
-    const fs::path dl = writeDownload(tmp, "download");
+TEST_F(Launcher, AnInstallThatIsNotExtractOnlyPlaysAtOnce) {
+    const fs::path dl = writeDownload(tmp, "download", 4);
     writeFile(tmp / "copy.ciso", Ciso::fromDisc(gameDiscBuilder().image(), 16384));
     // An empty folder value installs into the default install folder.
     auto r = run({"--game", "copy.ciso", "--install-dir", ""}, dl,
                  {{"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", (tmp / "default").string()}});
-    EXPECT_TRUE(r.exited_with(0)) << r.err;
-    EXPECT_TRUE(r.out.ends_with("Installed in: " + (tmp / "default").string() +
-                                "\nTo play, open ProjectBrimwater2 in " + (tmp / "default").string() +
-                                " (to play in VR, start SteamVR first).\n"))
+    EXPECT_TRUE(r.exited_with(4)) << r.err; // the game's exit code
+    EXPECT_TRUE(r.out.ends_with("Installed in: " + (tmp / "default").string() + "\ngame in " +
+                                (tmp / "default").string() + "\n"))
         << r.out;
     EXPECT_TRUE(fs::is_regular_file(tmp / "default/assets/.zibbet2-assets"));
 }
@@ -231,7 +245,7 @@ TEST_F(Launcher, AFailedInstallSaysWhyAndLeavesNothingBehind) {
     EXPECT_EQ(r.err,
               "Installation error: This copy doesn't have the files Zibbet 2 has. Choose your copy of "
               "Zibbet 2 (Vantor, USA).\n");
-    EXPECT_TRUE(listTree(tmp / "inst").empty());
+    EXPECT_FALSE(fs::exists(tmp / "inst")); // made by this attempt, and empty again
 
     // Without a copy, a window or a terminal there is no way to choose one.
     r = run({"--install-dir", "inst"}, dl);
@@ -258,4 +272,51 @@ TEST_F(Launcher, WithoutAWindowOrATerminalTheInstallerCannotAsk) {
     EXPECT_TRUE(r.err.starts_with("Could not open the launcher window (")) << r.err;
     EXPECT_TRUE(r.err.ends_with("); using the installer.\n" + noPicker)) << r.err;
     EXPECT_EQ(r.out, "installation: none found (looked in " + defaultFolder.string() + "): the Install screen\n");
+}
+
+// Ctrl-C or SIGTERM while the files are extracted: the launcher removes what
+// it made (the partial folder, and the install folder it created), says in
+// one line that nothing was kept and ends with 130. The copy is a sparse
+// image whose last file is 2 GiB of zeros, so the extraction is still at
+// work when the signal comes.
+TEST_F(Launcher, AnInterruptedExtractionKeepsNothing) {
+    const fs::path dl = writeDownload(tmp, "download");
+    const uint32_t hugeAt = 0x100000, hugeSize = 0x7fff0000;
+    const fs::path copy = tmp / "sparse.iso";
+    writeFile(copy, gameDiscBuilder().fileRef("huge.bin", hugeAt, hugeSize).image());
+    fs::resize_file(copy, uint64_t(hugeAt) + hugeSize);
+    fs::create_directories(tmp / "games");
+    for (int sig : {SIGINT, SIGTERM}) {
+        const fs::path inst = tmp / "games" / ("inst" + std::to_string(sig));
+        std::vector<std::string> argv = {ZB_LAUNCHER_PROGRAM, "--game",      copy.string(),
+                                         "--install-dir",     inst.string(), "--extract-only"};
+        ChildOptions o;
+        o.env = {{"ZIBBET_TEST_HIDDEN", "1"}, {"SAPPHEL_EXECUTABLE_PATH", (dl / "ProjectBrimwater2").string()}};
+        o.unset_env = {"ZIBBET_EXECUTABLE_PATH", "DISPLAY", "WAYLAND_DISPLAY"};
+        bool sent = false;
+        o.on_output = [&](int pid, const ChildResult& soFar) {
+            if (sent || soFar.out.find("huge.bin") == std::string::npos) return;
+            sent = true;
+            kill(pid, sig);
+        };
+        ChildResult r = run_program(argv, o);
+        EXPECT_TRUE(sent) << r.out;
+        EXPECT_TRUE(r.exited_with(130)) << sig << " signal " << r.signal << "\n" << r.out << r.err;
+        EXPECT_EQ(r.err, "The installation was cancelled: nothing was kept.\n") << sig;
+        EXPECT_FALSE(fs::exists(inst)) << sig << ": " << testing::PrintToString(listTree(inst));
+        EXPECT_TRUE(fs::is_directory(tmp / "games")) << "a folder that was there stays";
+    }
+}
+
+TEST_F(Launcher, AnInstallationGivenACopyAgainSaysTheCopyWasNotUsed) {
+    const fs::path dl = writeDownload(tmp, "download", 3);
+    const fs::path inst = installation("inst", 0);
+    for (const fs::path& copy : {tmp / "missing.iso", dl / "README.txt"}) {
+        auto r = run({"--game", copy.string(), "--install-dir", inst.string()}, dl);
+        EXPECT_TRUE(r.exited_with(3)) << r.err; // the download's game now plays there
+        EXPECT_TRUE(r.out.starts_with("installation: " + inst.string() +
+                                      " is already an installation of the game; the copy " + copy.string() +
+                                      " was not used.\n"))
+            << r.out;
+    }
 }

@@ -253,16 +253,16 @@ TEST_F(Hub, InstallFindsTheCopyAndInstallsThroughTheWindow) {
     auto r = run(dl, {{"SAPPHEL_LAUNCHER_TEST_PRESS", "install"},
                       {"SAPPHEL_LAUNCHER_TEST_DISC_ROOTS", (tmp / "roots/Downloads").string()},
                       {"SAPPHEL_LAUNCHER_TEST_INSTALL_DIR", inst.string()},
-                      {"SAPPHEL_LAUNCHER_TEST_ANSWER", "0,0"}});
+                      {"SAPPHEL_LAUNCHER_TEST_ANSWER", "0"}});
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     auto has = [&](const std::string& line) { return r.out.find(line) != std::string::npos; };
     EXPECT_TRUE(has("disc search: KRWE5Q found in Downloads (")) << r.out;
     EXPECT_TRUE(has("install card: " + copy.string() + " -> " + inst.string() + "\n")) << r.out;
-    EXPECT_TRUE(has("ask: This copy isn't the one we know | ")) << r.out;
-    EXPECT_TRUE(has(" -> Install anyway\n")) << r.out;
-    EXPECT_TRUE(has("ask: Installation complete | Project Brimwater 2 is installed in:\n" + inst.string() +
-                    "\n\nInstalled from a copy that differs"))
-        << r.out;
+    // No reference digest is known: the copy is not compared, so nobody is
+    // asked about a difference.
+    EXPECT_TRUE(has("Your copy is not compared with a known copy: ")) << r.out;
+    EXPECT_FALSE(has("ask: This copy isn't the one we know | ")) << r.out;
+    EXPECT_TRUE(has("ask: Installation complete | Project Brimwater 2 is installed in:\n" + inst.string())) << r.out;
     EXPECT_TRUE(
         r.out.ends_with(" -> Open the launcher\ninstall: done; would open " + inst.string() + "/ProjectBrimwater2\n"))
         << r.out;

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -24,6 +26,23 @@ std::string self_exe() {
     if (n <= 0) return {};
     buf[n] = 0;
     return buf;
+}
+
+std::vector<int> child_pids(int pid) {
+    std::vector<int> pids;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return pids;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        FILE* f = std::fopen((tasks + "/" + e->d_name + "/children").c_str(), "r");
+        if (!f) continue;
+        int child = 0;
+        while (std::fscanf(f, "%d", &child) == 1) pids.push_back(child);
+        std::fclose(f);
+    }
+    closedir(dir);
+    return pids;
 }
 
 bool is_child() {
@@ -86,8 +105,10 @@ ChildResult collect(pid_t pid, int in_w, int out_r, int err_r, const ChildOption
                 fd = -1;
             }
         };
+        const size_t had = r.out.size() + r.err.size();
         drain(idx_out, out_r, r.out);
         drain(idx_err, err_r, r.err);
+        if (opt.on_output && r.out.size() + r.err.size() != had) opt.on_output(int(pid), r);
         if (idx_in >= 0 && (fds[idx_in].revents & (POLLOUT | POLLERR | POLLHUP))) {
             ssize_t put = write(in_w, opt.stdin_data.data() + in_off, opt.stdin_data.size() - in_off);
             if (put > 0) in_off += size_t(put);

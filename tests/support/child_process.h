@@ -30,7 +30,15 @@ struct ChildOptions {
     std::string cwd;                        // empty: the parent's working folder
     std::string stdin_data;                 // fed to the child's standard input
     int timeout_ms = 60000;
+    // Called with the child's process id and what it wrote so far, each time
+    // more output arrived: a test that must act while the program runs (send
+    // it a signal at a given line) does it here.
+    std::function<void(int pid, const ChildResult& so_far)> on_output;
 };
+
+// The process ids of the running children of a process (from /proc), for a
+// test that must reach what a program started.
+std::vector<int> child_pids(int pid);
 
 // Runs a program with an argument vector (argv[0] is the program path).
 ChildResult run_program(const std::vector<std::string>& argv, const ChildOptions& opt = {});

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "pc_port/platform/platform.h"
 
@@ -21,6 +26,30 @@ struct GlFixture {
 };
 
 GlFixture g_fixture;
+
+// A process that draws may start the translator, whose program-binary cache
+// writes below the save folder: each test process gets a folder of its own,
+// removed when the process that made it ends (not by forked children).
+struct SaveFolder {
+    std::string path;
+    pid_t owner = 0;
+    ~SaveFolder() {
+        if (path.empty() || getpid() != owner) return;
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+SaveFolder g_save_folder;
+
+void give_the_process_a_save_folder() {
+    if (std::getenv("SAPPHEL_SAVE_DIR")) return; // the test chose one
+    char pattern[] = "/tmp/zbtest-save-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    g_save_folder.path = pattern;
+    g_save_folder.owner = getpid();
+    setenv("SAPPHEL_SAVE_DIR", pattern, 1);
+}
 
 bool make_context() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -57,6 +86,7 @@ bool make_context() {
 bool gl_context() {
     if (!g_fixture.tried) {
         g_fixture.tried = true;
+        give_the_process_a_save_folder();
         g_fixture.ok = make_context();
     }
     return g_fixture.ok;

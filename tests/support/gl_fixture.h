@@ -2,6 +2,9 @@
 // tests that draw or count GL calls. Made on first use and kept until the
 // process ends; the GL libraries stay mapped (sanitizer builds) so the leak
 // report stays clean. Needs a display (./check runs the tests under Xvfb).
+// The first call also gives the process a temporary SAPPHEL_SAVE_DIR (unless
+// the test set one), so the translator's program-binary cache never writes
+// into the working folder or outlives the process.
 #pragma once
 
 #include <array>

@@ -95,6 +95,10 @@ public:
     bool storeImage(const QUTImageHeader* header, std::uint32_t size, std::uint8_t paletteNumber);
     bool storeImage(const QUTImageHeader* header, std::uint32_t size, QUTPalette* palette, int paletteNumber);
 
+    // A colour-indexed image is drawn through `palette` (its own palette when
+    // null) in that palette's slot; other images are left as they are.
+    void setPalette(QUTPalette* palette);
+
     // Loads the palette in use and the texture object into a texture map.
     void load(int textureMap);
     // Copies the frame-buffer rectangle at (x, y) of the image's size (twice

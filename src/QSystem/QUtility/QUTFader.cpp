@@ -2,6 +2,7 @@
 
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "QSystem/QUtility/hooks/sysVTU.h"
+#include "pc_port/present/present_2d.h"
 
 QUTFader::QUTFader(int x, int y, int width, int height, GXColor color)
     : mColor(color), mLeft(float(x)), mTop(float(y)), mRight(float(x + width)), mBottom(float(y + height)) {}
@@ -23,10 +24,13 @@ bool QUTFader::startFadeOut(std::uint16_t frames) {
 }
 
 // The port in force is the caller's: the display sets a full-screen
-// orthographic port before it runs the fader.
+// orthographic port before it runs the fader. The cover is held out of the
+// 4:3 mapping so that it reaches the bars beside the picture too.
 void QUTFader::draw() {
     if (mColor.a == 0) return;
+    pc_gx_hold_unmapped_ortho(true);
     Q2DFillBox(mLeft, mTop, mRight - mLeft, mBottom - mTop, mColor);
+    pc_gx_hold_unmapped_ortho(false);
 }
 
 void QUTFader::advance() {

@@ -181,6 +181,15 @@ void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette, i
     }
 }
 
+void QUTTexture::setPalette(QUTPalette* palette) {
+    if (!mHeader || !mHeader->paletteFlag) return;
+    QUTPalette* use = palette ? palette : mPalette;
+    if (!use) return;
+    mPaletteInUse = use;
+    mPaletteNumber = use->getSlot();
+    initTexObj(use->getSlot());
+}
+
 void QUTTexture::storeImage(const QUTImageHeader* header, QUTPalette* palette) {
     storeImage(header, palette, palette ? palette->getSlot() : 0);
 }

@@ -41,9 +41,19 @@ const fs::path& scratch() {
 
 void extractInto(std::istream& in, uint64_t discSize, const fs::path& out) {
     std::string error;
-    uint32_t calls = 0;
+    // The progress never runs backwards and never passes its total, whatever
+    // the table claims.
+    uint64_t last = 0, total = 0;
+    bool first = true;
     extractDiscFiles(
-        in, discSize, out, error, [&](uint32_t, uint32_t, const std::string&) { ++calls; }, true);
+        in, discSize, out, error,
+        [&](uint64_t done, uint64_t all, const std::string&) {
+            if (done > all || (!first && (done < last || all != total))) __builtin_trap();
+            first = false;
+            last = done;
+            total = all;
+        },
+        true);
     std::error_code ec;
     fs::remove_all(out, ec);
 }

@@ -190,6 +190,14 @@ TEST(KnownDiscs, GameIdsAcceptedAndExplained) {
         {"ABCD01", 0, false,
          "This isn't a Zibbet 2 disc we know (ABCD01, revision 0).\n\nProject Brimwater 2 needs your own copy of:" +
              list},
+        // Bytes of the file that are not printable reach the terminal as hex.
+        {std::string("K\x1b[2\0\xff", 6), 0, false,
+         "This isn't a Zibbet 2 disc we know (K\\x1B[2\\x00\\xFF, revision 0).\n\nProject Brimwater 2 needs your "
+         "own copy of:" +
+             list},
+        {std::string("KRU\\\n\t", 6), 0, false,
+         "This is Zibbet 1 (KRU\\x5C\\x0A\\x09). Project Brimwater 2 plays Zibbet 2; Zibbet 1 in VR is Project "
+         "Brimwater (Brimwater 1)."},
     };
     for (const Case& c : cases) {
         std::string explanation = "unchanged";
@@ -203,8 +211,22 @@ TEST(KnownDiscs, GameIdsAcceptedAndExplained) {
 }
 
 TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
-    // A plain USA copy that isn't the reference copy.
+    // Without a reference digest nothing is compared: no hashing, no message.
+    ASSERT_EQ(referenceDigest(), "") << "the build names a reference digest";
     auto usa = plainDisc("KRWE5Q", 0, 3 * 1048576);
+    {
+        bool flag = true;
+        std::string untouched = "untouched";
+        std::vector<unsigned> progress;
+        EXPECT_TRUE(compareWithKnownCopy(
+            put("usa.iso", usa), untouched, [&](unsigned p) { progress.push_back(p); }, &flag));
+        EXPECT_EQ(untouched, "untouched");
+        EXPECT_TRUE(progress.empty());
+        EXPECT_FALSE(flag);
+    }
+    // With one: a plain USA copy that isn't the reference copy.
+    const std::string known(64, 'a');
+    setReferenceDigest(known);
     bool mismatch = false;
     std::string message;
     std::vector<unsigned> seen;
@@ -212,7 +234,6 @@ TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
         put("usa.iso", usa), message, [&](unsigned p) { seen.push_back(p); }, &mismatch));
     EXPECT_TRUE(mismatch);
     EXPECT_EQ(seen, (std::vector<unsigned>{33, 66, 100}));
-    const std::string known = message.substr(message.find("Expected: ") + 10, 64);
     EXPECT_EQ(message, "This copy of Zibbet 2 (USA) isn't byte for byte the copy the project tests with.\nExpected: " +
                            known + "\nFound:    " + oneShotSha256(usa) +
                            "\n\nIt may have been damaged while copying (copy it again from your own disc), or it was "
@@ -253,6 +274,12 @@ TEST_F(DiscCheckTest, ComparingWithTheKnownCopy) {
     }
     EXPECT_FALSE(compareWithKnownCopy(tmp / "missing.iso", message, {}, nullptr));
     EXPECT_EQ(message, "Could not open your copy of Zibbet 2.");
+
+    // The reference copy itself.
+    setReferenceDigest(oneShotSha256(usa));
+    EXPECT_TRUE(compareWithKnownCopy(put("usa.iso", usa), message, {}, &mismatch));
+    EXPECT_FALSE(mismatch);
+    setReferenceDigest("");
 }
 
 TEST_F(DiscCheckTest, CompressedCopiesAreNotTakenForCiso) {

@@ -2,12 +2,15 @@
 // folder walk, verification and what failures leave behind.
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include "launcher/disc/disc_extract.h"
+#include "launcher/platform/interrupt.h"
 #include "tests/support/child_process.h"
 #include "tests/support/disc_writer.h"
 #include "tests/support/temp_dir.h"
@@ -24,6 +27,17 @@ std::string pattern(size_t n, uint8_t seed) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; ++i) s[i] = char(uint8_t(i * 13 + seed) | 1);
     return s;
+}
+
+// A progress callback that runs `act` once, when the entry named `rel` is
+// about to be written (the first report that names it).
+ExtractProgress beforeEntry(std::string rel, std::function<void()> act) {
+    auto done = std::make_shared<bool>(false);
+    return [rel = std::move(rel), act = std::move(act), done](uint64_t, uint64_t, const std::string& name) {
+        if (*done || name != rel) return;
+        *done = true;
+        act();
+    };
 }
 
 size_t openDescriptors() {
@@ -70,9 +84,9 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
         .leave()
         .file("empty.bin", "")
         .file("top.bin", pattern(1048576 + 17, 3));
-    std::vector<std::tuple<uint32_t, uint32_t, std::string>> calls;
-    ASSERT_TRUE(run(disc.image(), true, [&](uint32_t i, uint32_t last, const std::string& rel) {
-        calls.emplace_back(i, last, rel);
+    std::vector<std::tuple<uint64_t, uint64_t, std::string>> calls;
+    ASSERT_TRUE(run(disc.image(), true, [&](uint64_t done, uint64_t total, const std::string& rel) {
+        calls.emplace_back(done, total, rel);
     })) << err;
     EXPECT_EQ(err, "unchanged");
     EXPECT_EQ(listTree(out()),
@@ -82,16 +96,20 @@ TEST_F(ExtractTest, ExtractsNestedFoldersAndReportsEachEntry) {
     EXPECT_EQ(read("user/back.bin"), pattern(10, 2));
     EXPECT_EQ(read("top.bin"), pattern(1048576 + 17, 3));
     EXPECT_EQ(fs::file_size(out() / "empty.bin"), 0u);
-    using Call = std::tuple<uint32_t, uint32_t, std::string>;
-    EXPECT_EQ(calls, (std::vector<Call>{{1, 9, "gameConfig.ini"},
-                                        {2, 9, "user"},
-                                        {3, 9, "user/a"},
-                                        {4, 9, "user/a/b"},
-                                        {5, 9, "user/a/b/c"},
-                                        {6, 9, "user/a/b/c/deep.bin"},
-                                        {7, 9, "user/back.bin"},
-                                        {8, 9, "empty.bin"},
-                                        {9, 9, "top.bin"}}));
+    // Bytes written before each entry, against the bytes of every file of
+    // the table; the last report, after the last file, is the whole.
+    using Call = std::tuple<uint64_t, uint64_t, std::string>;
+    const uint64_t all = 6 + 3000 + 10 + 0 + 1048576 + 17;
+    EXPECT_EQ(calls, (std::vector<Call>{{0, all, "gameConfig.ini"},
+                                        {6, all, "user"},
+                                        {6, all, "user/a"},
+                                        {6, all, "user/a/b"},
+                                        {6, all, "user/a/b/c"},
+                                        {6, all, "user/a/b/c/deep.bin"},
+                                        {3006, all, "user/back.bin"},
+                                        {3016, all, "empty.bin"},
+                                        {3016, all, "top.bin"},
+                                        {all, all, "top.bin"}}));
 }
 
 TEST_F(ExtractTest, OnlyTheRootCreatesTheFolder) {
@@ -336,9 +354,7 @@ TEST_F(ExtractTest, VerificationReadsEveryFileBack) {
     DiscBuilder disc;
     disc.file("a.bin", pattern(5000, 4)).file("b.bin", pattern(70000, 5));
     auto plant = [&](const char* target) {
-        return [this, target](uint32_t i, uint32_t, const std::string&) {
-            if (i == 2) fs::create_symlink(target, out() / "b.bin");
-        };
+        return beforeEntry("b.bin", [this, target] { fs::create_symlink(target, out() / "b.bin"); });
     };
     EXPECT_FALSE(run(disc.image(), true, plant("/dev/zero")));
     EXPECT_EQ(err,
@@ -359,13 +375,31 @@ TEST_F(ExtractTest, FilesLargerThanTheWholeFileBufferAreVerifiedToo) {
     const size_t big = (32u << 20) + 4097;
     DiscBuilder disc;
     disc.file("small.bin", pattern(3000, 1)).file("huge.bin", pattern(big, 2));
-    ASSERT_TRUE(run(disc.image(), true)) << err;
+    // The progress moves through the large file and reaches its total only
+    // once it is written, so a percentage shows 100 only at the end.
+    std::vector<std::pair<uint64_t, uint64_t>> seen;
+    ASSERT_TRUE(run(disc.image(), true, [&](uint64_t done, uint64_t total, const std::string& rel) {
+        seen.emplace_back(done, total);
+        if (done == total) {
+            EXPECT_EQ(read("huge.bin"), pattern(big, 2)) << "reported as done before it was";
+        }
+        EXPECT_TRUE(rel == "small.bin" || rel == "huge.bin") << rel;
+    })) << err;
     EXPECT_EQ(read("huge.bin"), pattern(big, 2));
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.back(), std::make_pair(uint64_t(3000 + big), uint64_t(3000 + big)));
+    for (size_t i = 0; i + 1 < seen.size(); ++i) {
+        EXPECT_LT(seen[i].first * 100 / seen[i].second, 100u) << "report " << i;
+        if (i > 0) {
+            EXPECT_GT(seen[i].first, seen[i - 1].first) << "report " << i;
+        }
+    }
+    EXPECT_GT(seen[seen.size() - 2].first, 3000u + big / 2); // reports inside the large file
     for (const char* target : {"/dev/zero", "/dev/null"}) {
         fs::remove_all(tmp / "work");
-        EXPECT_FALSE(run(disc.image(), true, [this, target](uint32_t i, uint32_t, const std::string&) {
-            if (i == 2) fs::create_symlink(target, out() / "huge.bin");
-        })) << target;
+        EXPECT_FALSE(run(disc.image(), true,
+                         beforeEntry("huge.bin", [this, target] { fs::create_symlink(target, out() / "huge.bin"); })))
+            << target;
         EXPECT_EQ(err, std::string(target) == "/dev/null"
                            ? "No se pudo releer huge.bin completo para verificarlo."
                            : "huge.bin was written incorrectly.\n\nWhat was read back from the destination does not "
@@ -379,14 +413,10 @@ TEST_F(ExtractTest, FoldersAndFilesThatCannotBeMade) {
     DiscBuilder disc;
     disc.file("f.bin", "x").enter("d").file("g.bin", "y").leave();
     // A folder where the file goes, a file where the folder goes.
-    EXPECT_FALSE(run(disc.image(), true, [&](uint32_t i, uint32_t, const std::string&) {
-        if (i == 1) fs::create_directory(out() / "f.bin");
-    }));
-    EXPECT_EQ(err, "Could not write " + (out() / "f.bin").string() + ".");
+    EXPECT_FALSE(run(disc.image(), true, beforeEntry("f.bin", [&] { fs::create_directory(out() / "f.bin"); })));
+    EXPECT_EQ(err, "Could not write " + (out() / "f.bin").string() + " (Is a directory).");
     fs::remove_all(tmp / "work");
-    EXPECT_FALSE(run(disc.image(), true, [&](uint32_t i, uint32_t, const std::string&) {
-        if (i == 2) zbtest::writeFile(out() / "d", {'z'});
-    }));
+    EXPECT_FALSE(run(disc.image(), true, beforeEntry("d", [&] { zbtest::writeFile(out() / "d", {'z'}); })));
     EXPECT_EQ(err.rfind("No se pudo crear " + (out() / "d").string() + ": ", 0), 0u) << err;
     EXPECT_GT(err.size(), ("No se pudo crear " + (out() / "d").string() + ": ").size());
 
@@ -443,9 +473,9 @@ TEST_F(ExtractTest, WriteFailuresMidExtraction) {
         std::string sentence;
     };
     std::vector<Case> cases = {
-        {"direct", disc.image(), 100000, 3000, "Escritura incompleta al extraer big.bin."},
+        {"direct", disc.image(), 100000, 3000, "Escritura incompleta al extraer big.bin (File too large)."},
         {"at close", buffered.image(), 512, 300,
-         "Could not finish writing small.bin: comprueba el espacio libre en el destino."},
+         "Could not finish writing small.bin (File too large): comprueba el espacio libre en el destino."},
     };
     for (const Case& c : cases) {
         fs::remove_all(tmp / "work");
@@ -469,4 +499,39 @@ TEST_F(ExtractTest, WriteFailuresMidExtraction) {
         fs::remove_all(out());
         EXPECT_FALSE(fs::exists(out()));
     }
+}
+
+// A name the file system cannot hold is refused with the system's reason.
+TEST_F(ExtractTest, ANameTooLongForTheFileSystemSaysSo) {
+    const std::string longName(300, 'n');
+    DiscBuilder disc;
+    disc.file(longName, "x");
+    EXPECT_FALSE(run(disc.image()));
+    EXPECT_EQ(err, "Could not write " + (out() / longName).string() + " (File name too long).");
+}
+
+// An interrupt ends the run before the next entry or piece (in a child: the
+// flag stays raised for the rest of the process).
+TEST_F(ExtractTest, AnInterruptEndsTheRunBetweenPieces) {
+    const size_t big = (32u << 20) + 4097;
+    DiscBuilder disc;
+    disc.file("small.bin", "s").file("huge.bin", pattern(big, 2)).file("after.bin", "a");
+    zbtest::writeFile(tmp / "disc.iso", disc.image());
+    auto child = zbtest::run_forked([&] {
+        std::string e;
+        int reports = 0;
+        bool ok = extractDiscFilesFromImage(
+            tmp / "disc.iso", out(), e,
+            [&](uint64_t done, uint64_t, const std::string& rel) {
+                if (rel == "huge.bin" && done > 1) requestInterrupt(); // a piece of it is written
+                ++reports;
+            },
+            true);
+        std::printf("%s|%d\n", e.c_str(), reports);
+        return ok ? 1 : 0;
+    });
+    ASSERT_TRUE(child.exited_with(0)) << child.out << child.err;
+    EXPECT_EQ(child.out, std::string(kExtractionCancelled) + "|3\n");
+    EXPECT_LT(fs::file_size(out() / "huge.bin"), big);
+    EXPECT_FALSE(fs::exists(out() / "after.bin"));
 }

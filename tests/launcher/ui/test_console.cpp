@@ -1,3 +1,6 @@
+#include <optional>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "launcher/ui/console.h"
@@ -6,6 +9,7 @@
 
 using namespace zibbet::launcher;
 using namespace zbtest;
+namespace fs = std::filesystem;
 
 TEST(ReportFailure, WithoutAWindowOneErrorLine) {
     auto r = run_forked([] { return reportFailure(nullptr, "The file can't be read.") ? 1 : 0; });
@@ -96,23 +100,108 @@ TEST(TextInstaller, PromptsReadOneTrimmedLine) {
     in.stdin_data = "  /home/zib/Zibbet 2.iso \r\nsecond line\n";
     auto r = run_forked(
         [] {
-            std::filesystem::path copy = textInstallerCopy();
-            std::fprintf(stderr, "[%s]", copy.c_str());
+            std::fprintf(stderr, "[%s]", promptLine("Copy: ").c_str());
             return 0;
         },
         in);
-    EXPECT_EQ(r.out,
-              "Project Brimwater 2: the text installer (no zenity or kdialog for the graphical one).\n"
-              "Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: ");
+    EXPECT_EQ(r.out, "Copy: ");
     EXPECT_EQ(r.err, "[/home/zib/Zibbet 2.iso]");
     // The end of the input gives an empty answer.
     r = run_forked([] {
         std::fprintf(stderr, "[%s]", promptLine("Install folder [/x]: ").c_str());
         return 0;
     });
-    EXPECT_EQ(r.out, "Install folder [/x]: ");
+    EXPECT_EQ(r.out, "Install folder [/x]: \n");
     EXPECT_EQ(r.err, "[]");
     EXPECT_EQ(ownExeName(), "ProjectBrimwater2");
+}
+
+TEST(TextInstaller, PathsAsTypedOrPasted) {
+    auto r = runLauncherChild({{"HOME", "/home/zib"}}, [] {
+        const std::pair<const char*, const char*> cases[] = {
+            {"  '/a b/Zibbet 2.iso' ", "/a b/Zibbet 2.iso"}, // pasted from a file manager
+            {"\"/x/y.iso\"", "/x/y.iso"},
+            {"~/discs/z.iso", "/home/zib/discs/z.iso"},
+            {"'~/discs/z.iso'", "/home/zib/discs/z.iso"},
+            {"~", "/home/zib"},
+            {"~other/z.iso", "~other/z.iso"}, // another user's home is not guessed
+            {"'half.iso", "'half.iso"},       // unmatched quotes stay
+            {"\"x.iso'", "\"x.iso'"},
+            {"plain.iso", "plain.iso"},
+        };
+        int wrong = 0;
+        for (auto [typed, want] : cases) {
+            const std::string got = typedPath(typed).string();
+            if (got != want) {
+                std::fprintf(stderr, "%s -> %s\n", typed, got.c_str());
+                ++wrong;
+            }
+        }
+        return wrong;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
+}
+
+// The copy is checked as soon as it is typed: each refusal names the path and
+// why, and the question comes again.
+TEST_F(TempDirTest, TheTextInstallerAsksAgainUntilTheCopyIsADiscImage) {
+    const fs::path discs = tmp / "discs";
+    writeFile(discs / "Zibbet 2 (USA).iso", gameDiscBuilder().image());
+    tmp.write("discs/notes.txt", "notes");
+    tmp.write("discs/tiny.iso", "KRW");
+    const std::string prompt = "Your own copy of Zibbet 2 (Vantor, USA), an .iso, .gcm or .ciso file: ";
+    const std::string again = " Try again (Ctrl-D stops).\n";
+    ChildOptions in;
+    in.stdin_data = "missing.iso\n" + discs.string() + "\n'" + (discs / "notes.txt").string() + "'\n\"" +
+                    (discs / "tiny.iso").string() + "\"\n" + "'~/Zibbet 2 (USA).iso'\n";
+    in.env = {{"HOME", discs.string()}};
+    in.cwd = tmp.path().string();
+    auto r = run_forked(
+        [] {
+            std::fprintf(stderr, "[%s]", textInstallerCopy().c_str());
+            return 0;
+        },
+        in);
+    EXPECT_EQ(r.err, "[" + (discs / "Zibbet 2 (USA).iso").string() + "]");
+    EXPECT_EQ(r.out, "Project Brimwater 2: the text installer (no zenity or kdialog for the graphical one).\n" +
+                         prompt + "There is no file missing.iso." + again + prompt + discs.string() +
+                         " is a folder: type the path of the disc image in it." + again + prompt +
+                         (discs / "notes.txt").string() +
+                         " is not a disc image: choose an .iso, .gcm or .ciso file (or .rvz, .wia or .gcz with "
+                         "bramlow-tool)." +
+                         again + prompt + (discs / "tiny.iso").string() +
+                         " is not a disc image: That file is too small to be a Vantor disc." + again + prompt);
+
+    // A copy named on the command line is checked the same way, and taken
+    // without a question when it is good.
+    r = run_forked([&] {
+        std::istringstream none;
+        std::fprintf(stderr, "[%s]", textInstallerCopy(none, discs / "Zibbet 2 (USA).iso").c_str());
+        std::fprintf(stderr, "[%s]", textInstallerCopy(none, discs / "gone.iso").c_str());
+        return 0;
+    });
+    EXPECT_EQ(r.err, "[" + (discs / "Zibbet 2 (USA).iso").string() + "][]");
+    EXPECT_NE(r.out.find("There is no file " + (discs / "gone.iso").string() + "." + again + prompt + "\n"),
+              std::string::npos)
+        << r.out;
+}
+
+// At the folder question an empty line takes the suggestion; the end of input
+// (Ctrl-D) is no answer at all, never the suggestion.
+TEST(TextInstaller, TheFolderQuestion) {
+    auto r = runLauncherChild({{"HOME", "/home/zib"}}, [] {
+        const std::filesystem::path suggested = "/home/zib/.local/share/Project Brimwater 2";
+        std::istringstream lines("\n \"~/games/PB2\" \n");
+        std::istringstream ended("");
+        std::optional<std::filesystem::path> a = textInstallerFolder(lines, suggested);
+        std::optional<std::filesystem::path> b = textInstallerFolder(lines, suggested);
+        std::optional<std::filesystem::path> c = textInstallerFolder(lines, suggested);
+        std::optional<std::filesystem::path> d = textInstallerFolder(ended, suggested);
+        std::fprintf(stderr, "[%s][%s][%d][%d]", a.value_or("-").c_str(), b.value_or("-").c_str(), c.has_value(),
+                     d.has_value());
+        return 0;
+    });
+    EXPECT_EQ(r.err, "[/home/zib/.local/share/Project Brimwater 2][/home/zib/games/PB2][0][0]");
 }
 
 TEST(LauncherProblem, ReportedOnTheErrorStream) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/disc/disc_check.h"
 #include "launcher/install/install_folder.h"
 #include "launcher/platform/platform.h"
 #include "launcher/ui/install_flow.h"
@@ -65,12 +66,13 @@ TEST_F(InstallTest, ExtractsIntoAssetsWithTheMarkerAndNoPartialFolder) {
         return ok ? 0 : 1;
     });
     ASSERT_TRUE(r.exited_with(0)) << noted() << r.err;
+    // The percentage counts bytes: the small files before data.bin are a
+    // fraction of a percent of the table.
     EXPECT_EQ(r.out, kExtracting +
-                         "\r[25%] gameConfig.ini          \r[50%] user          \r[75%] user/note.txt          "
-                         "\r[100%] data.bin          \n"
+                         "\r[0%] gameConfig.ini          \r[100%] data.bin          \n"
                          "The game's files are installed in " +
                          (inst / "assets").string() + "\n");
-    EXPECT_EQ(noted(), "25 gameConfig.ini;50 user;75 user/note.txt;100 data.bin;100 Finishing installation...;");
+    EXPECT_EQ(noted(), "0 gameConfig.ini;100 data.bin;100 Finishing installation...;");
     EXPECT_EQ(TempDir::read(inst / "assets/.zibbet2-assets"), kMarker);
     EXPECT_EQ(TempDir::read(inst / "assets/data.bin"), patternBytes(70000, 7));
     EXPECT_EQ(listTree(inst),
@@ -149,16 +151,19 @@ TEST_F(InstallTest, FailedExtractionsLeaveNoPartialFolder) {
     };
     for (const Case& c : cases) {
         fs::path copy = disc(c.disc.image());
-        fs::path inst = tmp / "inst";
+        fs::path inst = tmp / "made/by/the attempt";
+        tmp.write("kept/note.txt", "mine");
         auto r = inChild([&] {
             std::string e;
-            bool ok = installAssets(copy, inst, e, {});
+            bool ok = installAssets(copy, inst, e, {}) || installAssets(copy, tmp / "kept/inst", e, {});
             note(notes(), e);
             return ok ? 1 : 0;
         });
         EXPECT_TRUE(r.exited_with(0)) << c.what;
         EXPECT_TRUE(noted().starts_with(c.sentence)) << c.what << ": " << noted();
-        EXPECT_TRUE(listTree(inst).empty()) << c.what; // the folder stays, empty
+        // The folders this attempt made go again; the one that was there stays.
+        EXPECT_FALSE(fs::exists(tmp / "made")) << c.what;
+        EXPECT_EQ(listTree(tmp / "kept"), std::vector<std::string>{"note.txt"}) << c.what;
         fs::remove(notes());
     }
 }
@@ -244,7 +249,27 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
     fs::path copy = disc(image);
     const std::string report = knownCopyMismatchReport(image);
 
+    // While the project knows no reference digest, nothing is compared, and
+    // the launcher says so.
     auto r = inChild([&] {
+        std::string e;
+        RecordingUi ui;
+        return checkCopy(copy, nullptr, {}, e) && checkCopy(copy, &ui, {}, e) && ui.calls.empty() ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0));
+    const std::string notCompared =
+        "Your copy is not compared with a known copy: the project has no reference digest for it yet (its structure "
+        "and every extracted file are still checked).\n";
+    EXPECT_EQ(r.out, notCompared + notCompared);
+
+    // With one, a copy that differs from it is named as such.
+    const auto withDigest = [&](const std::function<int()>& fn) {
+        return inChild([&] {
+            setReferenceDigest(std::string(64, '0'));
+            return fn();
+        });
+    };
+    r = withDigest([&] {
         std::string e;
         return checkCopy(copy, nullptr, {}, e) ? 0 : 1;
     });
@@ -255,7 +280,7 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
                   report + "\n");
 
     // Asked: the question shows the summary; "Choose another" gives up without a sentence.
-    r = inChild([&] {
+    r = withDigest([&] {
         std::string e = "unchanged";
         RecordingUi ui;
         ui.statusText = "Earlier text.";
@@ -282,9 +307,11 @@ TEST_F(InstallTest, ADifferingCopyIsInstalledAnywayUnlessTheUserChoosesAnother) 
                            "again.\n0||Checking your copy,100||Checking your copy\n");
 
     // A copy that cannot be read fails with the reader's sentence.
-    std::string e;
-    EXPECT_FALSE(checkCopy(tmp / "missing.iso", nullptr, {}, e));
-    EXPECT_EQ(e, "Could not open your copy of Zibbet 2.");
+    r = withDigest([&] {
+        std::string e;
+        return !checkCopy(tmp / "missing.iso", nullptr, {}, e) && e == "Could not open your copy of Zibbet 2." ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0));
 }
 
 // --- Program files and downloads ------------------------------------------------------------
@@ -511,8 +538,15 @@ TEST_F(AttemptTest, AnInstalledFolderOnlyGetsThePrograms) {
     fs::remove(notes());
     tmp.write("inst/assets/user/save.dat", "my save");
     tmp.write("dl/zibbet2_pc", "#!/bin/sh\necho updated game\n");
-    a.copy.clear(); // no copy needed
+    // A copy given anyway is not read, and the launcher says so.
+    a.copy = tmp / "gone.iso";
     auto r = attempt(a);
+    EXPECT_EQ(noted(), "installed||");
+    EXPECT_EQ(r.out, "installation: " + (tmp / "inst").string() + " is already an installation of the game; the copy " +
+                         (tmp / "gone.iso").string() + " was not used.\n");
+    fs::remove(notes());
+    a.copy.clear(); // no copy needed
+    r = attempt(a);
     EXPECT_EQ(noted(), "installed||");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(TempDir::read(tmp / "inst/zibbet2_pc"), "#!/bin/sh\necho updated game\n");

@@ -117,16 +117,9 @@ TEST_F(TempDirTest, TheFinishOfAnInstall) {
         {"the game is missing", tmp / "empty", false, false, hidden, 1, "",
          "The game is not beside the launcher: " + (tmp / "empty/zibbet2_pc").string() + "\n"},
         {"playing", inst, true, false, hidden, 9, "game in " + inst.string() + "\n", ""},
-        {"installed", inst, false, false, hidden, 0,
-         "To play, open ProjectBrimwater2 in " + inst.string() + " (to play in VR, start SteamVR first).\n", ""},
-        {"test press",
-         inst,
-         false,
-         false,
-         {{"SAPPHEL_LAUNCHER_TEST_PRESS", "install"}},
-         0,
-         "install: done; would open " + inst.string() + "/ProjectBrimwater2\n",
-         ""},
+        // Nobody is there to open the installation's launcher: the install
+        // plays at once, as its usage says.
+        {"installed without a window", inst, false, false, hidden, 9, "game in " + inst.string() + "\n", ""},
     };
     for (const Case& c : cases) {
         auto r = launcher(tmp, c.env, [&] { return finishInstall(c.folder, c.playing, none, c.extractOnly); });

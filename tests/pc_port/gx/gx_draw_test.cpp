@@ -24,6 +24,7 @@ bool draw_ready() {
 void GxDrawTest::SetUp() {
     GxTest::SetUp();
     ASSERT_TRUE(draw_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
+    specialize_ = g_gx_backend.tev_specialize;
     pc_gl.glClearColor(0, 0, 0, 0);
     pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
@@ -34,8 +35,11 @@ void GxDrawTest::SetUp() {
 void GxDrawTest::TearDown() {
     pc_gx_flush_batch();
     gltest::uninstall();
+    g_gx_backend.tev_specialize = specialize_;
     GxTest::TearDown();
 }
+
+void use_ubershader_only() { g_gx_backend.tev_specialize = false; }
 
 void use_positions_and_colors() {
     GXClearVertexDesc();

@@ -17,7 +17,14 @@ class GxDrawTest : public GxTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    bool specialize_ = true;
 };
+
+// The test watches the ubershader's own uniforms and program binds: every
+// draw of the test uses it (the setting goes back after the test).
+void use_ubershader_only();
 
 // Positions and RGBA8 colours, direct, in format 0.
 void use_positions_and_colors();

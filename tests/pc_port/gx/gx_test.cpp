@@ -2,6 +2,7 @@
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_uniforms.h"
 
 namespace gxtest {
@@ -20,6 +21,7 @@ void spy(const PcGxSubmission& s) {
 
 void reset_all() {
     pc_gx_reset_state();
+    pc_gx_reset_program_cache();
     // A started back end keeps the ubershader bound, as start-up leaves it;
     // the state record goes back to that, so tests do not depend on order.
     if (g_gx_backend.started) {

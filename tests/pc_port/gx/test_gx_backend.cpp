@@ -122,9 +122,9 @@ TEST(GxBackend, SettingsAreClampedAndReported) {
         {"ZIBBET_RENDER_SCALE", "abc", "Internal render scale forced to 0.25 by ZIBBET_RENDER_SCALE"},
         {"ZIBBET_MESH_CACHE", "0", "Scalable render target: active"},
         {"ZIBBET_SHADER_CACHE", "0x", "Shader binary cache disabled (ZIBBET_SHADER_CACHE=0)"},
-        // On, but no program binaries are kept yet: every program compiles.
-        {"ZIBBET_SHADER_CACHE", "", "Shader binary cache unavailable (0 binary formats)"},
-        {"ZIBBET_SHADER_CACHE", "1", "Shader binary cache unavailable (0 binary formats)"},
+        // On: the driver here offers a binary format.
+        {"ZIBBET_SHADER_CACHE", "", "[PC Port] Shader binary cache: "},
+        {"ZIBBET_SHADER_CACHE", "1", "[PC Port] Shader binary cache: "},
     };
     for (const Case& c : cases) {
         const zbtest::ChildResult r = start_child("StartUp", {{c.variable, c.value}});

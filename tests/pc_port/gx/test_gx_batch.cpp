@@ -21,6 +21,7 @@ class GxBatch : public GxDrawTest {
 protected:
     void SetUp() override {
         GxDrawTest::SetUp();
+        use_ubershader_only();
         gltest::install();
         gltest::clear();
     }

@@ -20,6 +20,7 @@ class GxDrawPrep : public GxDrawTest {
 protected:
     void SetUp() override {
         GxDrawTest::SetUp();
+        use_ubershader_only();
         gltest::install();
         gltest::clear();
     }
@@ -145,11 +146,8 @@ TEST(GxDrawPrepChild, Run) {
 
 TEST(GxDrawPrepSwitches, StageLimitUniformCheckKeyCheckAndCountMismatch) {
     zbtest::ChildOptions opt;
-    opt.env = {{"ZIBBET_MAX_STAGES", "2"},
-               {"ZIBBET_GL_CHECK", "1"},
-               {"ZIBBET_STATEKEY_CHECK", "1"},
-               {"ZIBBET_VERBOSE", "1"},
-               {"ZIBBET_SHADER_CACHE", "0"}};
+    opt.env = {{"ZIBBET_MAX_STAGES", "2"}, {"ZIBBET_GL_CHECK", "1"},     {"ZIBBET_STATEKEY_CHECK", "1"},
+               {"ZIBBET_VERBOSE", "1"},    {"ZIBBET_SHADER_CACHE", "0"}, {"ZIBBET_TEV_SPECIALIZE", "0"}};
     opt.timeout_ms = 120000;
     const zbtest::ChildResult r = zbtest::run_self("GxDrawPrepChild.Run", opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;

@@ -22,6 +22,7 @@ class GxUniforms : public GxDrawTest {
 protected:
     void SetUp() override {
         GxDrawTest::SetUp();
+        use_ubershader_only();
         gltest::install();
         gltest::clear();
     }

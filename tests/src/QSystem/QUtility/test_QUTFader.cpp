@@ -11,12 +11,16 @@
 #include "QSystem/QUtility/QUTVideo.h"
 #include "tests/src/QSystem/QUtility/qut_test.h"
 #include "tests/support/fakes/include/QSystem/QUtility/hooks/sysVTU.h"
+#include "tests/support/present_2d_recorder.h"
 
 namespace {
 
 class Fader : public ::testing::Test {
 protected:
-    void SetUp() override { quttest::useFakeRetraces(); }
+    void SetUp() override {
+        quttest::useFakeRetraces();
+        present2drec::reset();
+    }
     QUTFader fader{0, 0, 608, 448, GXColor{0, 0, 0, 0}};
 };
 
@@ -44,6 +48,8 @@ TEST_F(Fader, FadeInOverFourFrames) {
     EXPECT_EQ(quttest::twoD().boxes[0].width, 608.0f);
     EXPECT_EQ(quttest::twoD().boxes[0].height, 448.0f);
     EXPECT_EQ(quttest::twoD().boxes[0].color.a, 192);
+    // Each cover is held out of the 4:3 mapping and released again.
+    EXPECT_EQ(present2drec::record().unmappedOrthoHolds, (std::vector<bool>{true, false, true, false, true, false}));
 }
 
 TEST_F(Fader, FadeOutRisesToCovered) {

@@ -2,7 +2,13 @@
 // translator's tests set them.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_uniforms.h"
 
 namespace zbtest::fake::gx {
 
@@ -12,6 +18,22 @@ struct VrRender {
     bool stereo_world_pass = false;
     bool multiview2 = false;
     PcGxEyeParams eye_params;
+    // The multiview start-up's results (0 and no locations: none). The eye
+    // targets' flag is the texture fake's (one definition serves both).
+    uint32_t multiview_ubershader = 0;
+    UniformLocations multiview_locations = no_locations();
+    uint32_t multiview_vertex_shader = 0;
+    // The wrapper returns the text unchanged unless a test sets one; the
+    // linker answers 0 (a failure) unless a test sets one.
+    std::function<std::string(const std::string&)> wrap;
+    std::function<uint32_t(uint32_t vertex_shader, const std::string& text, const char* label)> link;
+    std::vector<std::string> link_labels; // in call order
+
+    static UniformLocations no_locations() {
+        UniformLocations l;
+        for (int32_t& v : l.loc) v = -1;
+        return l;
+    }
 };
 VrRender& vr_render();
 

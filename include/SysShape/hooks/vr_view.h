@@ -1,0 +1,9 @@
+// What the cameras ask of the VR view (pc_port/vr_view), which defines it.
+#pragma once
+
+#include "Matrix34f.h"
+#include "Vector3.h"
+
+// Offered a camera's sound listener first: true when it filled both (the
+// listener then sits at the player's head) and the camera skips its own.
+bool bw_view_listener_override(Vector3f* position, Matrix34f* matrix);

@@ -1,0 +1,7 @@
+#include "QSystem/Q2D/Q2DScreen.h"
+
+#include "QSystem/QKernel/QKRFileLoader.h"
+
+void* Q2DScreen::findResource(const char* name) {
+    return name ? QKRFileLoader::getGlobalResource(name, nullptr) : nullptr;
+}

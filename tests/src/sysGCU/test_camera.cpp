@@ -1,0 +1,299 @@
+// Culling planes, the frustum and the cameras: planes after an update, the
+// listener, overrides, blends, the projection with the split-view offset, and
+// a cutscene camera that vanished with its heap.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "Camera.h"
+#include "Game/Z2QST/ObjectCamera.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "Sys/Cylinder.h"
+#include "pc_port/present/projection_offset.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
+
+namespace {
+
+using zbtest::fake::sysshape::vr;
+
+constexpr float kTol = 2e-3f;
+
+class Cameras : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zbtest::fake::reset_all();
+        pc_gx_set_projection_offset(0.0f, 0.0f);
+    }
+
+    // The camera of the worked example: at (0, 0, 1000) looking at the
+    // origin, field of view 60 and aspect 4/3.
+    static void frameOrigin(LookAtCamera& c) {
+        c.mPosition = {0.0f, 0.0f, 1000.0f};
+        c.mTarget = {0.0f, 0.0f, 0.0f};
+        c.mFieldOfView = 60.0f;
+        c.mAspect = 4.0f / 3.0f;
+        c.update();
+    }
+};
+
+void expectNear(const Vector3f& v, float x, float y, float z, float tol = kTol) {
+    EXPECT_NEAR(v.x, x, tol);
+    EXPECT_NEAR(v.y, y, tol);
+    EXPECT_NEAR(v.z, z, tol);
+}
+
+TEST_F(Cameras, FreshPlanesCullBelowMinusRadius) {
+    CullPlane planes;
+    ASSERT_EQ(planes.num, 6);
+    for (int i = 0; i < 6; ++i) {
+        expectNear(planes.objects[i].normal, 0, 1, 0, 0);
+        EXPECT_EQ(planes.objects[i].d, 0.0f);
+    }
+    EXPECT_TRUE(planes.isVisible({0.0f, -2.0f, 0.0f}, 2.0f));
+    EXPECT_FALSE(planes.isVisible({0.0f, -2.001f, 0.0f}, 2.0f));
+    EXPECT_FALSE(planes.isPointVisible({5.0f, -3.0f, 0.0f}, 1.0f));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(planes.isVisible({nan, nan, nan}, 1.0f)); // never culled
+
+    // A cylinder lying under the planes is behind them; one reaching up is not.
+    EXPECT_FALSE(planes.isCylinderVisible(Sys::Cylinder({-5.0f, -3.0f, 0.0f}, {5.0f, -3.0f, 0.0f}, 1.0f)));
+    EXPECT_TRUE(planes.isCylinderVisible(Sys::Cylinder({0.0f, -3.0f, 0.0f}, {0.0f, 3.0f, 0.0f}, 1.0f)));
+
+    planes.num = 0; // no plane: everything is visible
+    EXPECT_TRUE(planes.isVisible({0.0f, -100.0f, 0.0f}, 1.0f));
+}
+
+TEST_F(Cameras, LookAtPlanesAfterUpdate) {
+    LookAtCamera c;
+    frameOrigin(c);
+    const Plane& farPlane = c.objects[4];
+    const Plane& nearPlane = c.objects[5];
+    expectNear(farPlane.normal, 0, 0, 1);
+    expectNear(nearPlane.normal, 0, 0, -1);
+    // The far plane lies 128000 in front of the eye at z = 1000.
+    EXPECT_NEAR(farPlane.calcDist({0.0f, 0.0f, 1000.0f - 128000.0f}), 0.0f, 0.5f);
+    EXPECT_NEAR(nearPlane.calcDist({0.0f, 0.0f, 999.0f}), 0.0f, kTol);
+    EXPECT_TRUE(c.isVisible({0.0f, 0.0f, 0.0f}, 1.0f));
+    EXPECT_FALSE(c.isVisible({0.0f, 0.0f, 2000.0f}, 1.0f)); // behind the eye
+    // Beyond the 30-degree top edge at the origin's distance, and beyond the
+    // wider side edges.
+    EXPECT_TRUE(c.isVisible({0.0f, 500.0f, 0.0f}, 1.0f));
+    EXPECT_FALSE(c.isVisible({0.0f, 700.0f, 0.0f}, 1.0f));
+    EXPECT_TRUE(c.isVisible({700.0f, 0.0f, 0.0f}, 1.0f));
+    EXPECT_FALSE(c.isVisible({900.0f, 0.0f, 0.0f}, 1.0f));
+    EXPECT_FALSE(c.isVisible({-900.0f, 0.0f, 0.0f}, 1.0f));
+    // Every normal points into the frustum: the target is inside all six.
+    for (int i = 0; i < 6; ++i) EXPECT_GT(c.objects[i].calcDist({0.0f, 0.0f, 0.0f}), 0.0f) << i;
+
+    expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
+    expectNear(c.getViewVector(), 0, 0, -1);
+    expectNear(c.getUpVector(), 0, 1, 0);
+    ASSERT_EQ(vr().popin_cameras.size(), 1u); // the pop-in hook saw it once
+    EXPECT_EQ(vr().popin_cameras[0], &c);
+}
+
+TEST_F(Cameras, ListenerAndScaleFactors) {
+    LookAtCamera c;
+    frameOrigin(c);
+    // Through the 2048-row table: within a percent of cot 30.
+    EXPECT_NEAR(c.mProjectionScale, std::sqrt(3.0f), 0.02f);
+    EXPECT_NEAR(c.mDepthFactor, -(128000.0f - 1.0f) / (2.0f * 128000.0f), 1e-6f);
+    // The listener is placed before the scale factors are refreshed, so it
+    // follows the field of view from the second frame on: then about 0.577 D
+    // from the target along the back axis, between target and eye.
+    c.update();
+    expectNear(c.mListenerPosition, 0, 0, 1000.0f / std::sqrt(3.0f), 6.0f);
+    // The listener matrix is the view with the listener as its eye.
+    EXPECT_NEAR(c.mListenerMatrix[2][3], -c.mListenerPosition.z, 0.01f);
+
+    // The headset's listener takes precedence.
+    vr().listener_override = true;
+    vr().listener_position = {1.0f, 2.0f, 3.0f};
+    c.update();
+    expectNear(c.mListenerPosition, 1, 2, 3, 0);
+}
+
+TEST_F(Cameras, SavedViewHoldsThePreviousFrameUnlessTheHeadsetPlays) {
+    LookAtCamera c;
+    frameOrigin(c);
+    c.mPosition = {0.0f, 0.0f, 500.0f};
+    c.update();
+    EXPECT_NEAR(c.getViewMatrix(true)->m[2][3], -1000.0f, 0.01f); // last frame's
+    vr().in_play = true;
+    c.mPosition = {0.0f, 0.0f, 250.0f};
+    c.update();
+    EXPECT_NEAR(c.getViewMatrix(true)->m[2][3], -250.0f, 0.01f); // this frame's
+}
+
+TEST_F(Cameras, ProjectionOverride) {
+    Camera c;
+    EXPECT_EQ(c.getNear(), 1.0f);
+    EXPECT_EQ(c.getFar(), 128000.0f);
+    c.setProjectionOverride(true, 5.0f, 500.0f);
+    EXPECT_EQ(c.getNear(), 5.0f);
+    EXPECT_EQ(c.getFar(), 500.0f);
+    c.setProjectionOverride(false, 7.0f, 700.0f);
+    EXPECT_EQ(c.getNear(), 1.0f);
+    EXPECT_EQ(c.mNearOverride, 5.0f); // kept, not overwritten
+    EXPECT_EQ(c.mFarOverride, 500.0f);
+}
+
+TEST_F(Cameras, ProjectionSubtractsTheSplitViewOffset) {
+    Camera plain;
+    plain.mAspect = 4.0f / 3.0f;
+    plain.setProjection();
+    Camera shifted;
+    shifted.mAspect = 4.0f / 3.0f;
+    pc_gx_set_projection_offset(0.25f, -0.5f);
+    shifted.setProjection();
+    EXPECT_FLOAT_EQ(shifted.mProjection[0][2], plain.mProjection[0][2] - 0.25f);
+    EXPECT_FLOAT_EQ(shifted.mProjection[1][2], plain.mProjection[1][2] + 0.5f);
+    EXPECT_FLOAT_EQ(shifted.mProjection[0][0], plain.mProjection[0][0]);
+}
+
+TEST_F(Cameras, SizesAndDistances) {
+    LookAtCamera c;
+    frameOrigin(c);
+    const float size = c.calcScreenSize({0.0f, 0.0f, 0.0f}, 10.0f);
+    EXPECT_NEAR(size, std::fabs(c.mProjectionScale * 10.0f * c.mDepthFactor / 1000.0f), 1e-7f);
+    // A zero radius counts as 100; the narrower side decides.
+    const float k = std::sqrt(3.0f) * 100.0f * (128000.0f - 1.0f) / (2.0f * 128000.0f);
+    EXPECT_NEAR(c.calcProperDistance(20.0f, 0.0f), k / 0.2f, 5.0f);
+    c.mAspect = 0.5f;
+    EXPECT_NEAR(c.calcProperDistance(20.0f, 0.0f), k / 0.1f, 10.0f);
+}
+
+TEST_F(Cameras, CopyFromSharesTheViewMatrix) {
+    LookAtCamera source;
+    frameOrigin(source);
+    Camera copy;
+    copy.copyFrom(&source);
+    EXPECT_EQ(copy.mViewMatrix, source.mViewMatrix);
+    EXPECT_EQ(copy.mFieldOfView, 60.0f);
+    EXPECT_EQ(copy.mAspect, 4.0f / 3.0f);
+    EXPECT_EQ(copy.objects[4].normal, source.objects[4].normal);
+    EXPECT_FALSE(copy.mOverrideOn);
+}
+
+// Three cameras side by side along x, each looking down -z.
+struct ThreeCameras {
+    LookAtCamera cams[3];
+    Camera* list[3] = {&cams[0], &cams[1], &cams[2]};
+    ThreeCameras() {
+        for (int i = 0; i < 3; ++i) {
+            cams[i].mPosition = {float(i) * 100.0f, 0.0f, 1000.0f};
+            cams[i].mTarget = {float(i) * 100.0f, 0.0f, 0.0f};
+            cams[i].mFieldOfView = 40.0f + 10.0f * float(i);
+            cams[i].update();
+        }
+    }
+};
+
+TEST_F(Cameras, BlendAlongThreeCameras) {
+    ThreeCameras three;
+    BlendCamera blend(3, three.list);
+    blend.setBlendPosition(7.5f);
+    EXPECT_EQ(blend.mBlendPosition, 2.0f);
+    blend.update();
+    expectNear(blend.getPosition(), 200, 0, 1000, 0.05f); // the third exactly
+    EXPECT_FLOAT_EQ(blend.mFieldOfView, 60.0f);
+
+    blend.setBlendPosition(0.5f);
+    blend.update();
+    expectNear(blend.getPosition(), 50, 0, 1000, 0.05f);
+    EXPECT_FLOAT_EQ(blend.mFieldOfView, 45.0f);
+    blend.setBlendPosition(-3.0f);
+    EXPECT_EQ(blend.mBlendPosition, 0.0f);
+}
+
+TEST_F(Cameras, BlendOfOneCameraShowsItAndOfNoneDoesNothing) {
+    ThreeCameras three;
+    BlendCamera one(1, &three.list[2]);
+    one.setBlendPosition(0.7f);
+    EXPECT_EQ(one.mBlendPosition, 0.0f);
+    one.update();
+    expectNear(one.getPosition(), 200, 0, 1000, 0.05f);
+    EXPECT_EQ(one.mFieldOfView, 60.0f);
+
+    BlendCamera none(0, nullptr);
+    none.setBlendPosition(2.0f);
+    EXPECT_EQ(none.mBlendPosition, 0.0f);
+    none.update(); // nothing to blend, nothing read
+    expectNear(none.getPosition(), 0, 0, 0, 0);
+}
+
+TEST_F(Cameras, ActiveCutsceneCameraDrivesTheCamera) {
+    LookAtCamera c;
+    frameOrigin(c);
+    Game::Z2QST::ObjectCamera object;
+    object.mPosition = {0.0f, 500.0f, 0.0f};
+    object.mTarget = {0.0f, 0.0f, -10.0f};
+    object.mFieldOfView = 30.0f;
+    c.linkCutsceneCamera(&object);
+    c.update(); // linked but not active: the camera's own view
+    expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
+    object.mActive = true;
+    c.update();
+    expectNear(c.getPosition(), 0, 500, 0, 0);
+    expectNear(c.getLookAtTarget(), 0, 0, -10, 0);
+    EXPECT_EQ(c.mFieldOfView, 30.0f);
+    EXPECT_EQ(c.mViewMatrix, &object.mMatrix);
+    c.linkCutsceneCamera(nullptr); // the cutscene ends
+    c.update();
+    EXPECT_EQ(c.mViewMatrix, &c.mLookAtMatrix);
+    expectNear(c.getPosition(), 0, 0, 1000, 0.01f);
+}
+
+// The cutscene's heap is emptied without the object being destroyed by hand:
+// the camera drops the link with one line (per object), never reads the
+// object, and goes on with its own view.
+TEST(CameraStaleLink, DroppedOnceWhenTheHeapIsReclaimed) {
+    auto r = heaptest::inChild([] {
+        QKRExpHeap* root = heaptest::makeRoot(1u << 20);
+        auto* block = static_cast<std::uint8_t*>(root->alloc(0x10000, 32));
+        QKRExpHeap* cutsceneHeap = new (block) QKRExpHeap(block + 256, 0x10000 - 256, root, false);
+        root->becomeCurrentHeap(); // the camera's planes live outside the cutscene
+        LookAtCamera camera;
+        camera.mPosition = {0.0f, 0.0f, 1000.0f};
+        camera.update();
+        for (int round = 0; round < 2; ++round) {
+            auto* object = new (cutsceneHeap->alloc(sizeof(Game::Z2QST::ObjectCamera), 4)) Game::Z2QST::ObjectCamera;
+            object->mActive = true;
+            object->mPosition = {0.0f, 100.0f, 0.0f};
+            object->mTarget = {0.0f, 0.0f, 0.0f};
+            object->mTarget.z = -1.0f;
+            camera.linkCutsceneCamera(object);
+            camera.update();
+            HCHECK(camera.mViewMatrix == &object->mMatrix);
+            cutsceneHeap->freeAll(); // no destructor run by hand
+            camera.update();
+            camera.update();
+            HCHECK(camera.getCutsceneCamera() == nullptr);
+            HCHECK(camera.mViewMatrix == &camera.mLookAtMatrix);
+            HCHECK(std::fabs(camera.getPosition().z - 1000.0f) < 0.01f);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+    // Each vanished object is reported once; the two lay at the same address,
+    // so the second is the same stale link and is not reported again.
+    const std::string line = "has a zeroed vtable (heap reclaimed) - link dropped on camera";
+    const size_t first = r.err.find(line);
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(line, first + 1), std::string::npos) << r.err;
+}
+
+TEST_F(Cameras, ANewObjectAtAVanishedOnesAddressIsNotTakenForIt) {
+    alignas(Game::Z2QST::ObjectCamera) unsigned char storage[sizeof(Game::Z2QST::ObjectCamera)];
+    auto* first = new (storage) Game::Z2QST::ObjectCamera;
+    const std::uint32_t serial = first->getSerial();
+    first->~ObjectCamera();
+    auto* second = new (storage) Game::Z2QST::ObjectCamera;
+    EXPECT_FALSE(Game::Z2QST::ObjectCamera::isLive(second, serial));
+    EXPECT_TRUE(Game::Z2QST::ObjectCamera::isLive(second, second->getSerial()));
+    second->~ObjectCamera();
+}
+
+} // namespace

@@ -1,0 +1,24 @@
+// Fakes of include/SysShape/hooks/vr_render.h, vr_controls.h and vr_view.h:
+// what the cameras' tests make the VR side answer, and what it was told.
+#pragma once
+
+#include <vector>
+
+#include "Matrix34f.h"
+#include "Vector3.h"
+
+class Camera;
+
+namespace zbtest::fake::sysshape {
+
+struct Vr {
+    bool in_play = false;
+    // When set, the listener override fills these and answers true.
+    bool listener_override = false;
+    Vector3f listener_position;
+    Matrix34f listener_matrix;
+    std::vector<Camera*> popin_cameras;
+};
+Vr& vr();
+
+} // namespace zbtest::fake::sysshape
