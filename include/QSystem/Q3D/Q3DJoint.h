@@ -33,6 +33,11 @@ public:
     // chain state of its parent. A joint's own calculator stays in charge of
     // its descendants that have none; above every own one, the tree's is.
     static void calcRecursive(Q3DJoint* joint);
+    // Enters the joint's visible materials of the draw state's current model
+    // into the draw buffers: each is animated and calculated with the joint's
+    // matrix (unless its packet is locked), and writes its display list when
+    // its packet became an element of its own.
+    void entryMaterials();
 
     uint16_t index;
     uint8_t kind;            // low four bits the matrix kind; 0x10 billboard, 0x20 about the vertical axis

@@ -168,6 +168,9 @@ Q3DMtxCalc* Q3DMtxCalcBlendAnmCreate(uint32_t kind, Q3DAnmTransform* a0, Q3DAnmT
 void q3dSmoothJointTransform(Q3DAnmTransform* anm, uint16_t joint, Q3DTransformInfo* transform);
 // Empties the smoother's table.
 void q3dSmootherReset();
+// Whether the smoother keeps an entry for joint `joint` of `buffer` (its
+// lookup alone).
+bool q3dSmootherHolds(const Q3DMtxBuffer* buffer, uint16_t joint);
 
 // Rz x Ry x Rx from the three angles (the library's sine table) with the
 // transform's translation in column 3.

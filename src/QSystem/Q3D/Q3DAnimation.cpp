@@ -9,13 +9,17 @@ namespace {
 
 // ---- full-frame lookups ----
 
+// Frames past any animation's end stay representable as an index.
+constexpr float kFrameLimit = 1048576.0f;
+float limited(float f) { return f < kFrameLimit ? f : kFrameLimit; }
+
 // The nearest frame's value; before the start the first, past the end the
 // last.
 template <typename T>
 T nearestValue(float f, const Q3DAnmChannel& c, const T* values) {
     if (!values || c.count == 0) return T(0);
     if (f < 0.0f) return values[c.index];
-    uint32_t k = uint32_t(f + 0.5f);
+    uint32_t k = uint32_t(limited(f) + 0.5f);
     return values[c.index + (k < c.count ? k : c.count - 1u)];
 }
 
@@ -30,6 +34,7 @@ float fullChannel(float f, const Q3DAnmChannel* c, const float* values, float ab
     const int n = c->count;
     const float* v = values + c->index;
     if (n == 1 || f < 0.0f) return v[0];
+    f = limited(f);
     const float mf = std::floor(f);
     const int m = int(mf);
     const float t = f - mf;
@@ -49,6 +54,9 @@ int16_t rotationAt(const Q3DAnmChannel* c, const int16_t* values, int m) {
 
 // ---- key tracks ----
 
+// Keys of equal frames interpolate to no number: such a value clamps low.
+float clampTo(float v, float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); }
+
 float keyF32(float f, const Q3DAnmKeyTable& t, const float* values, float absent) {
     if (!values || t.count == 0) return absent;
     if (t.count == 1) return values[t.index];
@@ -61,11 +69,9 @@ float keyS16(float f, const Q3DAnmKeyTable& t, const int16_t* values) {
 
 int16_t keyRotation(float f, const Q3DAnmKeyTable& t, const int16_t* values, uint32_t shift) {
     if (!values || t.count == 0) return 0;
-    int32_t v = t.count == 1 ? values[t.index] : int32_t(keyS16(f, t, values));
+    int32_t v = t.count == 1 ? values[t.index] : int32_t(clampTo(keyS16(f, t, values), -2147483520.0f, 2147483520.0f));
     return int16_t(uint32_t(v) << (shift & 31));
 }
-
-float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // A colour channel: clamped to 0..255 when interpolated, the stored low 8
 // bits for a single key.
@@ -186,14 +192,14 @@ void Q3DAnmTransformFull::getValue(uint16_t joint, Q3DTransformInfo* out) const 
         out->rotZ = rotationAt(ch(7), rotationValues, 0);
         return;
     }
-    const float mf = std::floor(f);
+    const float mf = std::floor(limited(f));
     const int m = int(mf);
     const pc_quat q0 = q3dEulerToQuat(rotationAt(ch(1), rotationValues, m), rotationAt(ch(4), rotationValues, m),
                                       rotationAt(ch(7), rotationValues, m));
     const pc_quat q1 =
         q3dEulerToQuat(rotationAt(ch(1), rotationValues, m + 1), rotationAt(ch(4), rotationValues, m + 1),
                        rotationAt(ch(7), rotationValues, m + 1));
-    q3dQuatToEuler(q3dQuatSlerp(q0, q1, f - mf), &out->rotX, &out->rotY, &out->rotZ);
+    q3dQuatToEuler(q3dQuatSlerp(q0, q1, limited(f) - mf), &out->rotX, &out->rotY, &out->rotZ);
 }
 
 void Q3DAnmTransformKey::calcTransform(float f, uint16_t joint, Q3DTransformInfo* out) const {
@@ -274,7 +280,7 @@ uint16_t Q3DAnmTexPattern::getTexNo(uint16_t entry, uint16_t* out) const {
     uint32_t k;
     if (frame < 0.0f) {
         k = 0;
-    } else if (frame >= float(e.count)) {
+    } else if (!(frame < float(e.count))) {
         k = e.count - 1u;
     } else {
         k = uint32_t(frame);

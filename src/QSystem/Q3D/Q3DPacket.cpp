@@ -181,11 +181,7 @@ int Q3DShapePacket::createTexMatrices(int kind) {
 }
 
 void Q3DShapePacket::prepareDraw() {
-    if (model) {
-        q3dSys.positionArray = model->positions;
-        q3dSys.normalArray = model->normals;
-        q3dSys.colorArray = model->colors;
-    }
+    if (model) model->vertexBuffer.setArrays();
     q3dSys.currentModel = model;
     q3dSys.currentShapePacket = this;
     const uint32_t modelFlags = model ? model->flags : 0;

@@ -20,9 +20,12 @@ struct Pose {
     float trans[3];
 };
 
+// The keys lie apart from the rest, so that a probe walks a compact array:
+// the buffer's address (48 bits on the host) above the joint, 0 for empty.
+using Key = uint64_t;
+Key keyOf(uintptr_t buffer, uint16_t joint) { return uint64_t(buffer) << 16 | joint; }
+
 struct Entry {
-    uintptr_t buffer; // 0: empty
-    uint16_t joint;
     double lastUse;
     const Q3DAnmTransform* anm;
     float frame;
@@ -34,11 +37,13 @@ struct Entry {
 };
 
 struct SmootherState {
+    Key keys[kEntries];
     Entry entries[kEntries];
     bool cleared = false;
 
     void clear() {
-        for (Entry& e : entries) e = Entry{0, 0, 0.0, nullptr, 0.0f, 0.0, 1.0f, {}, {}, false};
+        for (Key& k : keys) k = 0;
+        for (Entry& e : entries) e = Entry{0.0, nullptr, 0.0f, 0.0, 1.0f, {}, {}, false};
         cleared = true;
     }
 } g_smoother;
@@ -61,20 +66,21 @@ uint32_t startSlot(uintptr_t buffer, uint16_t joint) {
 // The entry keyed (buffer, joint), else the one to take for it: the first
 // empty one, or the first stale one met before it; null when the table is
 // full of live entries. `match` tells which.
-Entry* findEntry(uintptr_t buffer, uint16_t joint, double now, bool* match) {
-    Entry* stale = nullptr;
+int32_t findEntry(uintptr_t buffer, uint16_t joint, double now, bool* match) {
+    int32_t stale = -1;
+    const Key key = keyOf(buffer, joint);
     uint32_t slot = startSlot(buffer, joint);
     for (uint32_t step = 0; step < kEntries; step++, slot = (slot + 1) & (kEntries - 1)) {
-        Entry& e = g_smoother.entries[slot];
-        if (e.buffer == buffer && e.joint == joint) {
+        const Key k = g_smoother.keys[slot];
+        if (k == key) {
             *match = true;
-            return &e;
+            return int32_t(slot);
         }
-        if (e.buffer == 0) {
+        if (k == 0) {
             *match = false;
-            return stale ? stale : &e;
+            return stale >= 0 ? stale : int32_t(slot);
         }
-        if (!stale && now - e.lastUse > kStaleSeconds) stale = &e;
+        if (stale < 0 && now - g_smoother.entries[slot].lastUse > kStaleSeconds) stale = int32_t(slot);
     }
     *match = false;
     return stale;
@@ -101,17 +107,26 @@ void blendPose(const Pose& start, float w, Q3DTransformInfo& t) {
 
 void q3dSmootherReset() { g_smoother.clear(); }
 
+bool q3dSmootherHolds(const Q3DMtxBuffer* buffer, uint16_t joint) {
+    if (!g_smoother.cleared || !buffer) return false;
+    bool match = false;
+    findEntry(reinterpret_cast<uintptr_t>(buffer), joint, 0.0, &match);
+    return match;
+}
+
 void q3dSmoothJointTransform(Q3DAnmTransform* anm, uint16_t joint, Q3DTransformInfo* t) {
     double now = 0.0;
     if (!t || !Q3DMtxCalc::sMtxBuffer || !q3d_frame_timing(&now)) return;
     if (!g_smoother.cleared) g_smoother.clear();
     const uintptr_t buffer = reinterpret_cast<uintptr_t>(Q3DMtxCalc::sMtxBuffer);
     bool match = false;
-    Entry* e = findEntry(buffer, joint, now, &match);
-    if (!e) return;
+    const int32_t slot = findEntry(buffer, joint, now, &match);
+    if (slot < 0) return;
+    Entry* e = &g_smoother.entries[slot];
     const float frame = anm ? anm->frame : 0.0f;
     if (!match) {
-        *e = Entry{buffer, joint, now, nullptr, 0.0f, now, 1.0f, {}, {}, false};
+        g_smoother.keys[slot] = keyOf(buffer, joint);
+        *e = Entry{now, nullptr, 0.0f, now, 1.0f, {}, {}, false};
     } else {
         e->lastUse = now;
     }

@@ -239,6 +239,9 @@ TEST_F(SmootherTest, TwoMatrixBuffersKeepTheirOwnEntries) {
     EXPECT_FLOAT_EQ(right.x(), 10.0f);
     left.calc(calc.get());
     EXPECT_FLOAT_EQ(left.x(), 0.0f);
+    EXPECT_TRUE(q3dSmootherHolds(&left.buffer, 0));
+    EXPECT_TRUE(q3dSmootherHolds(&right.buffer, 0));
+    EXPECT_FALSE(q3dSmootherHolds(&right.buffer, 1));
 }
 
 TEST_F(SmootherTest, WithoutValidTimingOrOffTheGameThreadNothingIsSmoothed) {
