@@ -450,15 +450,14 @@ void pc_dsp_decode_ahead(const QASDsp::TChannel* channels, uint32_t count, uint3
         for (uint32_t l = 0; l < kPcAdpcmLanes; ++l) {
             AheadLane& lane = lanes[l];
             while (!lane.busy && waiting < count) {
-                const pc_dsp_ahead_range& r = s.ahead[waiting];
-                if (r.count)
-                    lane = AheadLane{
-                        waiting,
-                        0,
-                        r.newest,
-                        r.older,
-                        true,
-                        pc_aram_get_pointer(r.base + kPcAdpcmFrameBytes * r.first, kPcAdpcmFrameBytes * r.count)};
+                pc_dsp_ahead_range& r = s.ahead[waiting];
+                const uint8_t* bytes =
+                    r.count ? pc_aram_get_pointer(r.base + kPcAdpcmFrameBytes * r.first, kPcAdpcmFrameBytes * r.count)
+                            : nullptr;
+                if (bytes)
+                    lane = AheadLane{waiting, 0, r.newest, r.older, true, bytes};
+                else
+                    r.count = 0;
                 ++waiting;
             }
             if (!lane.busy) continue;

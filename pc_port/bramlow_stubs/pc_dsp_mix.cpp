@@ -305,13 +305,49 @@ void mix_voice(QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t index, uint32_t f
     }
 }
 
-void add_return(int32_t* left, int32_t* right, uint32_t f, uint16_t id, int32_t value) {
-    switch (id) {
-    case kPcBusLeft: left[f] += value; break;
-    case kPcBusLeftRear: left[f] += three_quarters(value); break;
-    case kPcBusRight: right[f] += value; break;
-    case kPcBusRightRear: right[f] += three_quarters(value); break;
-    default: break;
+// The bus's filter over one block: y[k] = clamp16(sum of taps[j] x s[k + j]
+// >> 15), c0 on the oldest sample. Taps whose magnitudes sum below 2^16 keep
+// every sum within 32 bits.
+void aux_filter(const int16_t* taps, const int16_t* s, int32_t* y) {
+    int32_t bound = 0;
+    for (int j = 0; j < 8; ++j) bound += std::abs(int32_t(taps[j]));
+    if (bound > 65535) {
+        for (uint32_t k = 0; k < kBlock; ++k) {
+            int64_t sum = 0;
+            for (int j = 0; j < 8; ++j) sum += int32_t(taps[j]) * s[k + j];
+            y[k] = clamp16(sum >> 15);
+        }
+        return;
+    }
+#if defined(__SSE2__)
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(taps));
+    for (uint32_t k = 0; k < kBlock; ++k) {
+        __m128i m = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k)), t);
+        m = _mm_add_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_add_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        y[k] = clamp16(_mm_cvtsi128_si32(m) >> 15);
+    }
+#else
+    for (uint32_t k = 0; k < kBlock; ++k) {
+        int32_t sum = 0;
+        for (int j = 0; j < 8; ++j) sum += int32_t(taps[j]) * s[k + j];
+        y[k] = clamp16(sum >> 15);
+    }
+#endif
+}
+
+// A return path adds the bus's output at its level into the left or the
+// right (the rear ones at 3/4); other ids go nowhere.
+void add_return(int32_t* left, int32_t* right, uint16_t id, int16_t level, const int32_t* v) {
+    if (id == 0 || level == 0) return;
+    int32_t* dst = id == kPcBusLeft || id == kPcBusLeftRear     ? left
+                   : id == kPcBusRight || id == kPcBusRightRear ? right
+                                                                : nullptr;
+    if (!dst) return;
+    const bool rear = id == kPcBusLeftRear || id == kPcBusRightRear;
+    for (uint32_t k = 0; k < kBlock; ++k) {
+        const int32_t value = int32_t((int64_t(v[k]) * level) >> 15);
+        dst[k] += rear ? three_quarters(value) : value;
     }
 }
 
@@ -325,15 +361,10 @@ void run_aux_bus(pc_dsp_aux_bus& bus, uint32_t frames, int32_t r, int32_t* left,
             s[8 + k] = block[k];
             block[k] = clamp16(bus.input[b + k]);
         }
-        for (uint32_t k = 0; k < kBlock; ++k) {
-            int64_t sum = 0;
-            for (int j = 0; j < 8; ++j) sum += int32_t(bus.taps[j]) * s[k + j];
-            const int32_t y = clamp16(sum >> 15);
-            const int32_t v = int32_t((int64_t(y) * r) >> 15);
-            for (int i = 0; i < 2; ++i)
-                if (bus.return_id[i] && bus.return_level[i])
-                    add_return(left, right, b + k, bus.return_id[i], int32_t((int64_t(v) * bus.return_level[i]) >> 15));
-        }
+        int32_t v[kBlock];
+        aux_filter(bus.taps, s, v);
+        for (uint32_t k = 0; k < kBlock; ++k) v[k] = int32_t((int64_t(v[k]) * r) >> 15);
+        for (int i = 0; i < 2; ++i) add_return(left + b, right + b, bus.return_id[i], bus.return_level[i], v);
         std::copy(s + kBlock, s + kBlock + 8, bus.history);
         bus.ring_position = (bus.ring_position + 1) % bus.ring_blocks;
     }

@@ -2,7 +2,8 @@
 // - one 560-frame DSP frame (seven subframes) of 64 ADPCM voices through the
 //   resampling filter with four aux buses on, against its 17.5 ms of audio
 //   (the target is at least 100x real time: 175 us);
-// - ADPCM decoding against a plain copy of the decoded bytes;
+// - ADPCM decoding, one frame at a time and eight streams side by side,
+//   against a plain copy of the decoded bytes;
 // - the movie picture path (JPEG rebuild, then stb_image) of a 640 x 448
 //   frame against decoding the same picture as a plain JPEG (target: well
 //   under the frame's 33 ms, and within 1.1x of the plain decode).
@@ -113,6 +114,28 @@ void BM_AdpcmDecode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(d.decoded.size() * 2));
 }
 BENCHMARK(BM_AdpcmDecode);
+
+// The same frames as eight streams decoded side by side, as the DSP decodes
+// its voices' frames ahead: each lane runs through one eighth in order.
+void BM_AdpcmDecodeSideBySide(benchmark::State& state) {
+    AdpcmData& d = adpcm();
+    const size_t frames = d.frames.size() / 9, per_lane = frames / kPcAdpcmLanes;
+    for (auto _ : state) {
+        PcAdpcmJob jobs[kPcAdpcmLanes];
+        for (uint32_t l = 0; l < kPcAdpcmLanes; ++l) jobs[l] = PcAdpcmJob{nullptr, 0, 0, nullptr};
+        for (size_t f = 0; f < per_lane; ++f) {
+            for (uint32_t l = 0; l < kPcAdpcmLanes; ++l) {
+                const size_t at = l * per_lane + f;
+                jobs[l].frame = &d.frames[9 * at];
+                jobs[l].out = &d.decoded[16 * at];
+            }
+            pc_adpcm_decode_lanes(jobs, kPcAdpcmLanes, kPcAdpcmCoefficients);
+        }
+        benchmark::DoNotOptimize(d.decoded.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(per_lane * kPcAdpcmLanes * 32));
+}
+BENCHMARK(BM_AdpcmDecodeSideBySide);
 
 void BM_MemcpyDecodedBytes(benchmark::State& state) {
     AdpcmData& d = adpcm();

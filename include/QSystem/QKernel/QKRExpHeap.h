@@ -96,6 +96,7 @@ protected:
 
 private:
     void resetToOneFreeBlock();
+    void recycleFreeBlock(MemBlock* block, MemBlock* freeBefore);
     void setFreeSize(MemBlock* block, std::uint32_t size);
     void indexAdd(MemBlock* block);
     void indexRemove(MemBlock* block);

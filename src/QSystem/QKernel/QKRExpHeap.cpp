@@ -58,6 +58,14 @@ bool checkFreeOn() {
     return g_check_free_on;
 }
 
+// Every heap's constructor has read both switches, and a block reaches free
+// only through a constructed heap: the hot paths read the settled values
+// without going through the once flags again.
+struct SettledSwitches {
+    bool fill, checkFree;
+};
+inline SettledSwitches settledSwitches() { return {g_fill_on, g_check_free_on}; }
+
 // Writes a fresh header; the bytes may lie in freed (poisoned) memory.
 inline MemBlock* placeHeader(void* at, std::uint8_t flags, std::uint8_t group, std::uint32_t size) {
     qkr::unpoison(at, kHeader);
@@ -401,7 +409,8 @@ void QKRExpHeap::doFree(void* p) {
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
-    if (checkFreeOn()) {
+    const SettledSwitches switches = settledSwitches();
+    if (switches.checkFree) {
         MemBlock* u = mUsedHead;
         while (u && u != b) u = u->next;
         if (!u) {
@@ -412,16 +421,41 @@ void QKRExpHeap::doFree(void* p) {
             return;
         }
     }
-    if (fillOn()) {
+    if (switches.fill) {
         qkr::unpoison(b->data(), b->size);
         std::memset(b->data(), 0xDD, b->size);
     }
+    // The block's list neighbours and its free neighbours are read and
+    // written next, each most likely a miss: start fetching them together.
+    __builtin_prefetch(b->prev, 1);
+    __builtin_prefetch(b->next, 1);
+    MemBlock* freeBefore = nullptr;
+    if (mIndex) {
+        freeBefore = mIndex->prevFree(b);
+        __builtin_prefetch(freeBefore, 1);
+        __builtin_prefetch(mIndex->nextFree(b), 1);
+    }
     removeUsedBlock(b);
-    recycleFreeBlock(b);
+    recycleFreeBlock(b, freeBefore);
     unlock();
 }
 
 void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
+    MemBlock* freeBefore = nullptr;
+    if (mIndex) {
+        // Both neighbours' headers are read and written below; fetching them
+        // together halves the wait when they lie far apart.
+        freeBefore = mIndex->prevFree(h);
+        __builtin_prefetch(freeBefore, 1);
+        __builtin_prefetch(mIndex->nextFree(h), 1);
+    }
+    recycleFreeBlock(h, freeBefore);
+}
+
+// `freeBefore`: the index's free block in front of h, when there is an index
+// (no free header lies within h's alignment loss, so it is also the one in
+// front of the block's true start).
+void QKRExpHeap::recycleFreeBlock(MemBlock* h, MemBlock* freeBefore) {
     h->magic = 0;
     if (std::uint32_t loss = h->loss()) {
         std::uint32_t size = h->size + loss;
@@ -440,14 +474,7 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
         setFreeBlock(h, last, nullptr);
         joinTwoBlocks(last);
     } else {
-        MemBlock* p = nullptr;
-        if (mIndex) {
-            // Both neighbours' headers are read and written below; fetching
-            // them together halves the wait when they lie far apart.
-            p = mIndex->prevFree(h);
-            __builtin_prefetch(p, 1);
-            __builtin_prefetch(mIndex->nextFree(h), 1);
-        }
+        MemBlock* p = mIndex ? freeBefore : nullptr;
         if (!p) {
             p = mFreeHead;
             while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;

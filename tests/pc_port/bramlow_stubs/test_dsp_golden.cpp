@@ -135,11 +135,13 @@ uint64_t run_scene(bool filter) {
     }
     pc_dsp_set_tables(filter ? table : nullptr, kPcAdpcmCoefficients);
     pc_dsp_set_pitch_unit(4096);
-    const int16_t taps[8] = {9000, -3000, 12000, 4000, 20000, 16000, -7000, 30000};
+    // Taps of a small sum, and ones whose sums need more than 32 bits.
+    const int16_t soft[8] = {900, -3000, 1200, 4000, 20000, 16000, -7000, 3000};
+    const int16_t loud[8] = {9000, -3000, 12000, 4000, 20000, 16000, -7000, 30000};
     for (uint32_t b = 0; b < 4; ++b)
         pc_dsp_set_aux_bus(b, b == 2 ? 0 : 1, 2 + b, b == 1 ? kPcBusLeftRear : kPcBusLeft,
                            b == 3 ? kPcBusRightRear : kPcBusRight, int16_t(0x7FFF - b * 5000), int16_t(0x6000 + b),
-                           taps);
+                           b == 1 ? loud : soft);
     DspChannels ch;
     for (uint32_t i = 0; i < kPcDspChannels; ++i) draw_voice(ch[i], i, rng);
 
@@ -189,8 +191,8 @@ TEST(DspGolden, SideBySideDecodingMatchesSingleFrames) {
     }
 }
 
-TEST(DspGolden, FilteredSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(true), 0x2e54376aefd59eb1ull); }
+TEST(DspGolden, FilteredSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(true), 0xed18ca2d63c841e1ull); }
 
-TEST(DspGolden, LinearSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(false), 0x4cc979316831b442ull); }
+TEST(DspGolden, LinearSceneMatchesThePerSampleReading) { EXPECT_EQ(run_scene(false), 0xfe84bb6e42befd37ull); }
 
 } // namespace
