@@ -1,18 +1,19 @@
 // What the shadow-caster recorder asks of the post-processing and mapping
 // code until they exist: the post settings have shadows off, the passes never
 // ran and no shadow map is drawn; the pixel boxes are the logical requests
-// scaled onto the render target; split views have no projection offset; the
-// projection's depth values are derived from the kept matrix.
+// scaled onto the render target; the split views' projection offset is the
+// screen mapping's; the projection's depth values are derived from the kept matrix.
 #include <cmath>
 
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/present/screen_map.h"
 
 namespace {
 
 // The logical 640 x 480 box scaled onto the render target.
 void to_pixels(const float logical[4], int32_t out[4]) {
     int width = 640, height = 480;
-    pc_gx_render_size(&width, &height);
+    pc_gx_get_render_size(&width, &height);
     const float sx = static_cast<float>(width) / 640.0f, sy = static_cast<float>(height) / 480.0f;
     out[0] = static_cast<int32_t>(std::lround(logical[0] * sx));
     out[1] = static_cast<int32_t>(std::lround(logical[1] * sy));
@@ -40,7 +41,7 @@ void pc_gx_scissor_pixels(int32_t out[4]) {
     to_pixels(v, out);
 }
 
-void pc_gx_projection_offset(float out[2]) { out[0] = out[1] = 0.0f; }
+void pc_gx_projection_offset(float out[2]) { pc_gx_get_projection_offset(&out[0], &out[1]); }
 
 // The console's perspective matrix keeps -near/(far-near) and
 // -far*near/(far-near) in its third row: their ratios give the distances.

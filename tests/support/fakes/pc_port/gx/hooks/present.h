@@ -38,7 +38,7 @@ struct Present {
     float projection_offset[2] = {};
     bool projection_depth_valid = false;
     float projection_depth[4] = {1, 1, 1, 15000};
-    std::vector<void*> copies_to;       // GXCopyTex destinations, in order
+    std::vector<void*> copies_to; // GXCopyTex destinations, in order
     bool tick_stats = false;
 };
 Present& present();
