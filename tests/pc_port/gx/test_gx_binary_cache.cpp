@@ -48,6 +48,11 @@ protected:
         zbtest::ChildOptions opt;
         opt.env = std::move(env);
         opt.env.emplace("SAPPHEL_SAVE_DIR", tmp.path().string());
+        // These children are about the files a run leaves; the leak checker's
+        // end-of-process scan of the driver's threads now and then crashes
+        // under load. The same program creation runs leak-checked in this
+        // program's own cases.
+        opt.env.emplace("ASAN_OPTIONS", "detect_leaks=0");
         opt.cwd = cwd;
         opt.timeout_ms = 120000;
         return zbtest::run_self("GxBinaryCacheChild.Run", opt);
