@@ -67,33 +67,49 @@ void pc_gx_program_list_line(const char* line, size_t length, PcProgramList& out
     out.keys.push_back(key);
 }
 
-void pc_gx_program_list_parse(const uint8_t* data, size_t size, PcProgramList& out) {
-    const char* text = reinterpret_cast<const char*>(data);
-    size_t start = 0;
-    while (start < size) {
-        const void* nl = std::memchr(text + start, '\n', size - start);
-        const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text) : size;
-        pc_gx_program_list_line(text + start, end - start, out);
-        start = end + 1;
+namespace {
+
+// Lines of at most 4096 bytes; a longer one is one skipped line, however
+// long. Memory and files go through the same assembly, byte by byte, so a NUL
+// or a CR inside a line means the same in both.
+struct LineAssembler {
+    static constexpr size_t kMaxLine = 4096;
+    char line[kMaxLine];
+    size_t length = 0;
+    bool overlong = false;
+
+    void feed(const uint8_t* data, size_t size, PcProgramList& out) {
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n') {
+                finish(out);
+            } else if (length < kMaxLine) {
+                line[length++] = static_cast<char>(data[i]);
+            } else {
+                overlong = true;
+            }
+        }
     }
+    void finish(PcProgramList& out) {
+        if (overlong)
+            ++out.skipped;
+        else
+            pc_gx_program_list_line(line, length, out);
+        length = 0;
+        overlong = false;
+    }
+};
+
+} // namespace
+
+void pc_gx_program_list_parse(const uint8_t* data, size_t size, PcProgramList& out) {
+    LineAssembler lines;
+    lines.feed(data, size, out);
+    if (lines.length || lines.overlong) lines.finish(out);
 }
 
 void pc_gx_program_list_read(std::FILE* file, PcProgramList& out) {
-    // A line longer than the buffer is one skipped line, however long.
-    char buffer[4096];
-    bool overlong = false;
-    while (std::fgets(buffer, sizeof buffer, file)) {
-        const size_t n = std::strlen(buffer);
-        const bool complete = n > 0 && buffer[n - 1] == '\n';
-        if (overlong || !complete) {
-            if (!overlong && !complete && std::feof(file)) {
-                pc_gx_program_list_line(buffer, n, out); // the last line without its end
-                continue;
-            }
-            if (!overlong) ++out.skipped;
-            overlong = !complete;
-            continue;
-        }
-        pc_gx_program_list_line(buffer, n, out);
-    }
+    LineAssembler lines;
+    uint8_t chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) lines.feed(chunk, n, out);
+    if (lines.length || lines.overlong) lines.finish(out);
 }
