@@ -82,8 +82,16 @@ void start_readers(AsyncShared& s) {
 
 uint8_t average(uint8_t a, uint8_t b, uint8_t c, uint8_t d) { return static_cast<uint8_t>((a + b + c + d + 2) >> 2); }
 
+// The output buffers are sized before they are filled, and never empty: the
+// compiler's bounds warning at -O3 otherwise takes a zero size for possible.
+std::vector<uint8_t> sized_buffer(size_t bytes) {
+    std::vector<uint8_t> out;
+    out.resize(std::max<size_t>(bytes, 1));
+    return out;
+}
+
 std::vector<uint8_t> halve(const std::vector<uint8_t>& src, uint32_t w, uint32_t h, uint32_t w2, uint32_t h2) {
-    std::vector<uint8_t> out(static_cast<size_t>(w2) * h2 * 4);
+    std::vector<uint8_t> out = sized_buffer(static_cast<size_t>(w2) * h2 * 4);
     for (uint32_t y = 0; y < h2; ++y) {
         const uint32_t y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
         for (uint32_t x = 0; x < w2; ++x) {
@@ -101,7 +109,7 @@ std::vector<uint8_t> halve(const std::vector<uint8_t>& src, uint32_t w, uint32_t
 
 std::vector<uint8_t> encode_bc7(const std::vector<uint8_t>& px, uint32_t w, uint32_t h) {
     const uint32_t bw = (w + 3) / 4, bh = (h + 3) / 4;
-    std::vector<uint8_t> out(static_cast<size_t>(bw) * bh * 16);
+    std::vector<uint8_t> out = sized_buffer(static_cast<size_t>(bw) * bh * 16);
     for (uint32_t by = 0; by < bh; ++by) {
         for (uint32_t bx = 0; bx < bw; ++bx) {
             uint8_t texels[64];
