@@ -212,11 +212,12 @@ void Animator::endIfPastLast() {
 void Animator::animate(float speed) {
     if (!animation) return;
     frame += correctedSpeed(speed);
-    fireKeys();
+    // Most frames pass no key: test that here before walking the keys.
+    if (nextKey && nextKey->frame < int32_t(frame)) fireKeys();
     // The listener of the end event may start another animation; the frame
     // shown is still bounded by the last frame of the one that ended.
     const float last = float(frameCount() - 1);
-    endIfPastLast();
+    if (frame >= last + 1.0f) endIfPastLast();
     if (animation && animation->animation) animation->animation->setFrame(frame < last ? frame : last);
 }
 

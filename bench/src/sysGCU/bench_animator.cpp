@@ -73,8 +73,13 @@ void AnimatorStep(benchmark::State& state) {
 }
 BENCHMARK(AnimatorStep)->Repetitions(9);
 
-// The same frames, keys, loop jumps and shown frames over plain arrays.
+// The same frames, keys, loop jumps and shown frames over plain arrays; the
+// events reach a listener as the animators' do.
 void PlainStepLoop(benchmark::State& state) {
+    Counter counter;
+    SysShape::MotionListener* listener = &counter;
+    benchmark::DoNotOptimize(listener);
+    SysShape::KeyEvent event;
     std::vector<float> frame(startFrames());
     std::vector<int> next(kAnimators);
     std::vector<float> shown(kAnimators);
@@ -83,14 +88,15 @@ void PlainStepLoop(benchmark::State& state) {
         while (k < 4 && kKeyFrames[k] < int(frame[size_t(i)])) ++k;
         next[size_t(i)] = k;
     }
-    int events = 0;
     for (auto _ : state) {
         for (int i = 0; i < kAnimators; ++i) {
             float& f = frame[size_t(i)];
             int& k = next[size_t(i)];
             f += 1.0f;
             while (k < 4 && kKeyFrames[k] < int(f)) {
-                ++events;
+                event.frame = kKeyFrames[k];
+                event.type = kKeyTypes[k];
+                listener->onKeyEvent(event);
                 if (kKeyTypes[k] == SysShape::KeyEvent::kLoopEnd) {
                     f = float(kKeyFrames[0]);
                     k = 0;
@@ -101,7 +107,7 @@ void PlainStepLoop(benchmark::State& state) {
             if (f >= float(kFrames)) f = float(kFrames - 1);
             shown[size_t(i)] = f < float(kFrames - 1) ? f : float(kFrames - 1);
         }
-        benchmark::DoNotOptimize(events);
+        benchmark::DoNotOptimize(counter.events);
         benchmark::DoNotOptimize(shown.data());
     }
     state.SetItemsProcessed(state.iterations() * kAnimators);
