@@ -1,4 +1,5 @@
 #include "Game/movieInterp.h"
+#include "SysShape/hooks/plugProjectTervaneU.h"
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 

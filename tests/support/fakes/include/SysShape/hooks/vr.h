@@ -13,6 +13,7 @@ namespace zbtest::fake::sysshape {
 
 struct Vr {
     bool in_play = false;
+    bool immersive_cutscene = false;
     // When set, the listener override fills these and answers true.
     bool listener_override = false;
     Vector3f listener_position;

@@ -9,3 +9,5 @@ bool bw_view_listener_override(Vector3f* position, Matrix34f* matrix) {
     *matrix = vr.listener_matrix;
     return true;
 }
+
+bool bw_view_immersive_cutscene() { return zbtest::fake::sysshape::vr().immersive_cutscene; }
