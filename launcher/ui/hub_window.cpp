@@ -347,7 +347,10 @@ void HubWindow::Impl::frame() {
     io.DisplayFramebufferScale = ImVec2(uiScale, uiScale);
     ImGui::NewFrame();
     drawHome(*home, display, t, dt, overlay == HubOverlay::None);
-    drawOverlay(display, t);
+    // A snapshot's overlay stands still (the progress bar's sheen at its
+    // start, hidden), so that the picture does not depend on when it was
+    // taken.
+    drawOverlay(display, snapshotPath.empty() ? t : 0.0f);
     ImGui::Render();
 
     if (!snapshotPath.empty()) bindSnapshotTarget(pw, ph);
