@@ -153,6 +153,9 @@ private:
     bool cmdOpenCheck(bool withSerial);
 
     // The layout's rules.
+    // Opens the save file, checks its status record and closes it again;
+    // false when either fails.
+    bool statSaveFile();
     bool prepareWrite();
     bool finishWrite(bool ok);
     bool reformat();

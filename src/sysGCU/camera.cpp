@@ -154,7 +154,7 @@ void Camera::updatePlanes() {
 
 void Camera::updateScaleFactors() {
     mHalfFieldOfView = 0.5f * mFieldOfView / 180.0f * kPi;
-    mProjectionScale = tableCos(mHalfFieldOfView) / tableSin(mHalfFieldOfView);
+    mProjectionScale = halfFovCotangent(mFieldOfView);
     mDepthFactor = -(mFar - mNear) / (2.0f * mFar * mNear);
 }
 

@@ -360,13 +360,17 @@ bool Mgr::runCommand(MemoryCardMgrCommand& c) {
     }
 }
 
-bool Mgr::prepareWrite() {
-    flags |= kFlagWriting;
+bool Mgr::statSaveFile() {
     CardFileHandle info{};
     if (!openFile(&info, 0, kFileName)) return false;
     const bool checked = checkFileStat(0, &info);
     calls.close(&info);
-    if (!checked) return false;
+    return checked;
+}
+
+bool Mgr::prepareWrite() {
+    flags |= kFlagWriting;
+    if (!statSaveFile()) return false;
     if (getFileStatusOk()) return true;
     return reformat();
 }
@@ -686,11 +690,7 @@ bool Mgr::cmdSaveCurrent(int n) {
 bool Mgr::findBlock(int n, Found* found) {
     for (int attempt = 0; attempt < 4; attempt++) {
         *found = Found{};
-        CardFileHandle info{};
-        if (!openFile(&info, 0, kFileName)) return false;
-        const bool checked = checkFileStat(0, &info);
-        calls.close(&info);
-        if (!checked) return false;
+        if (!statSaveFile()) return false;
         Buffer heads(allocBuffer(kPlayerBlocks * kPlayerHeadSize), freeBuffer);
         int validCount = 0, shown = -1;
         if (getFileStatusOk()) {
@@ -824,11 +824,7 @@ bool Mgr::cmdLoad(int n) {
 
 bool Mgr::cmdDelete(int n) {
     for (int attempt = 0; attempt < 4; attempt++) {
-        CardFileHandle info{};
-        if (!openFile(&info, 0, kFileName)) return false;
-        const bool checked = checkFileStat(0, &info);
-        calls.close(&info);
-        if (!checked) return false;
+        if (!statSaveFile()) return false;
         Buffer heads(allocBuffer(kPlayerBlocks * kPlayerHeadSize), freeBuffer);
         int validCount = 0, block = -1;
         if (getFileStatusOk()) {

@@ -187,6 +187,7 @@ protected:
     // c and r from (0, 0.5, 1) by column and row.
     static void baseOffset(uint8_t position, float w, float h, float* bx, float* by);
     void setDefaults();
+    void resetLook();
     // What a wide-screen adjustment changed for this pane's own drawing, put
     // back before the children draw.
     struct WideUndo {

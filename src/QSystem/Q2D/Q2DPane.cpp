@@ -44,11 +44,6 @@ void concat_rotation(pc_mtx34 into, char axis, float degrees) {
     pc_mtx_concat(into, r, into);
 }
 
-// Clamps a block end to what a 32-bit stream position can name.
-uint32_t block_end(int32_t start, uint32_t size) {
-    return uint32_t(std::min<int64_t>(int64_t(start) + size, INT32_MAX));
-}
-
 } // namespace
 
 bool Q2DPane::sFullScreenStretch = false;
@@ -71,23 +66,16 @@ Q2DPane::Q2DPane(uint64_t tag, const Q2DBox& box) : mChildren(this), mLink(this)
 
 Q2DPane::Q2DPane(Q2DPane* parent, QSURandomInputStream& stream, uint8_t form) : mChildren(this), mLink(this) {
     setDefaults();
-    const int32_t start = stream.getPosition();
     // A header the stream cannot hold leaves the pane at its defaults.
-    uint8_t header[8] = {};
-    uint32_t size = 0;
-    if (stream.getLength() - start >= 8) {
-        stream.peek(header, 8);
-        mKindTag = pcplat::read_be32(header);
-        size = pcplat::read_be32(header + 4);
-    }
-    const uint32_t end = block_end(start, size);
+    const Q2DBlockHeader block = q2dPeekBlockHeader(stream);
+    if (block.read) mKindTag = block.tag;
     if (form == 0) {
-        if (size >= 8) stream.skip(8);
-        readPan1(parent, stream, end);
+        if (block.size >= 8) stream.skip(8);
+        readPan1(parent, stream, block.end);
     } else {
-        readPan2(parent, stream, end);
+        readPan2(parent, stream, block.end);
     }
-    stream.seek(int32_t(end), 0);
+    stream.seek(int32_t(block.end), 0);
 }
 
 Q2DPane::~Q2DPane() {
@@ -96,8 +84,9 @@ Q2DPane::~Q2DPane() {
     if (QSUPtrList* list = mLink.getList()) list->remove(&mLink);
 }
 
-void Q2DPane::setDefaults() {
-    mVisible = 1;
+// What a new pane and `initialize` both start from: no cull, opaque and
+// inheriting alpha, unrotated and unscaled, no animation.
+void Q2DPane::resetLook() {
     mCullMode = 0;
     mAlpha = 255;
     mDrawAlpha = 255;
@@ -108,29 +97,24 @@ void Q2DPane::setDefaults() {
     mRotateX = mRotateY = mRotateZ = 0.0f;
     mCentreX = mCentreY = 0.0f;
     mScaleX = mScaleY = 1.0f;
+    mAnmIndex = kNoAnimation;
+}
+
+void Q2DPane::setDefaults() {
+    mVisible = 1;
+    resetLook();
     mTranslateX = mTranslateY = 0.0f;
     mBox = Q2DBox{};
     mTag = 0;
     mUserInfo = 0;
     mKindTag = kKindPAN1;
     mTransformAnm = nullptr;
-    mAnmIndex = kNoAnimation;
     pc_mtx_identity(mMtx);
     pc_mtx_identity(mGlobalMtx);
 }
 
 void Q2DPane::initialize() {
-    mCullMode = 0;
-    mAlpha = 255;
-    mDrawAlpha = 255;
-    mInheritAlpha = 1;
-    mConnectParent = 0;
-    mRotateAxis = 'z';
-    mBasePosition = 0;
-    mRotateX = mRotateY = mRotateZ = 0.0f;
-    mCentreX = mCentreY = 0.0f;
-    mScaleX = mScaleY = 1.0f;
-    mAnmIndex = kNoAnimation;
+    resetLook();
     calcMtx();
 }
 
@@ -667,7 +651,7 @@ void Q2DPane::readPan2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t b
     r.u32(kind);
     r.u32(size);
     // The block's own size bounds the record as well as the caller's limit.
-    Q2DRecordReader f(stream, std::min(blockEnd, block_end(start, size)));
+    Q2DRecordReader f(stream, std::min(blockEnd, q2dBlockEnd(start, size)));
     uint16_t anmIndex = kNoAnimation;
     uint8_t visible = mVisible, base = 0;
     uint64_t tag = 0, info = 0;

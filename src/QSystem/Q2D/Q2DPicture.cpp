@@ -127,30 +127,18 @@ Q2DPicture::Q2DPicture(uint64_t tag, const Q2DBox& box) : Q2DPane(tag, box) { se
 
 Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, QKRArchive* archive) {
     setDefaultsOfPicture();
-    const int32_t start = stream.getPosition();
-    uint8_t header[8] = {};
-    uint32_t size = 0;
-    if (stream.getLength() - start >= 8) {
-        stream.peek(header, 8);
-        size = pcplat::read_be32(header + 4);
-    }
-    const uint32_t end = uint32_t(std::min<int64_t>(int64_t(start) + size, INT32_MAX));
-    if (size >= 8) stream.skip(8);
+    const Q2DBlockHeader block = q2dPeekBlockHeader(stream);
+    const uint32_t end = block.end;
+    if (block.size >= 8) stream.skip(8);
     readPic1(parent, stream, archive, end);
     stream.seek(int32_t(end), 0);
 }
 
 Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMaterial* materials, uint32_t materialCount) {
     setDefaultsOfPicture();
-    const int32_t start = stream.getPosition();
-    uint8_t header[8] = {};
-    uint32_t size = 0;
-    if (stream.getLength() - start >= 8) {
-        stream.peek(header, 8);
-        size = pcplat::read_be32(header + 4);
-    }
-    const uint32_t end = uint32_t(std::min<int64_t>(int64_t(start) + size, INT32_MAX));
-    if (size >= 8) stream.skip(8);
+    const Q2DBlockHeader block = q2dPeekBlockHeader(stream);
+    const uint32_t end = block.end;
+    if (block.size >= 8) stream.skip(8);
     const uint16_t index = readPic2(parent, stream, end);
     stream.seek(int32_t(end), 0);
     mKindTag = kKindPIC1;

@@ -5,12 +5,43 @@
 #pragma once
 
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
 #include "QSystem/QSupport/QSUInputStream.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/platform/bytes.h"
+
+// The end of a block of `size` bytes starting at `start`, clamped to what a
+// 32-bit stream position can name.
+inline uint32_t q2dBlockEnd(int32_t start, uint32_t size) {
+    const int64_t end = int64_t(start) + size;
+    return uint32_t(end < INT32_MAX ? end : INT32_MAX);
+}
+
+// The header of the block at the stream's position, read without moving it:
+// its tag, its size and its end. A header the stream cannot hold is not read
+// and gives a block of size 0 (the caller keeps its defaults).
+struct Q2DBlockHeader {
+    bool read = false;
+    uint32_t tag = 0;
+    uint32_t size = 0;
+    uint32_t end = 0;
+};
+inline Q2DBlockHeader q2dPeekBlockHeader(QSURandomInputStream& stream) {
+    Q2DBlockHeader h;
+    const int32_t start = stream.getPosition();
+    if (stream.getLength() - start >= 8) {
+        uint8_t header[8];
+        stream.peek(header, 8);
+        h.read = true;
+        h.tag = pcplat::read_be32(header);
+        h.size = pcplat::read_be32(header + 4);
+    }
+    h.end = q2dBlockEnd(start, h.size);
+    return h;
+}
 
 class Q2DRecordReader {
 public:
