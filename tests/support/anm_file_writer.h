@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/be_writer.h"
+#include "tests/support/name_table_writer.h"
 
 namespace zbtest {
 
@@ -48,19 +49,10 @@ inline Bytes beTracks(const std::vector<AnmTrack>& v) {
     for (const AnmTrack& t : v) w.u16(t[0]).u16(t[1]).u16(t[2]);
     return w.data();
 }
-// A name table as the files hold it: u16 count, u16 0xFFFF, per entry u16
-// key (key * 3 + character) and u16 offset from the table's start.
+// A name table as the files hold it (tests/support/name_table_writer.h).
 inline Bytes beNameTable(const std::vector<std::string>& names) {
     BeWriter w;
-    w.u16(uint16_t(names.size())).u16(0xFFFF);
-    uint32_t at = uint32_t(4 + 4 * names.size());
-    for (const std::string& n : names) {
-        uint16_t key = 0;
-        for (char ch : n) key = uint16_t(key * 3 + uint8_t(ch));
-        w.u16(key).u16(uint16_t(at));
-        at += uint32_t(n.size() + 1);
-    }
-    for (const std::string& n : names) w.cstr(n);
+    put_file_name_table(w, names);
     return w.data();
 }
 

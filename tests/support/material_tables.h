@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/name_table_writer.h"
+
 namespace zbtest {
 
 enum class ByteOrder { Big, Host };
@@ -254,19 +256,8 @@ inline void writeIndirect(OrderedWriter& w, const IndirectEntry& e) {
     for (const auto& t : e.tevStages) w.bytes(t.data(), 9).zeros(3);
 }
 
-// u16 count, u16 padding, per name a u16 key (key * 3 + character over the
-// name, 16 bits) and a u16 offset from the table's start, then the names.
-inline void writeNameTable(OrderedWriter& w, const std::vector<std::string>& names) {
-    w.u16(uint16_t(names.size())).u16(0xFFFF);
-    uint32_t at = uint32_t(4 + 4 * names.size());
-    for (const std::string& n : names) {
-        uint16_t key = 0;
-        for (char ch : n) key = uint16_t(key * 3 + uint8_t(ch));
-        w.u16(key).u16(uint16_t(at));
-        at += uint32_t(n.size() + 1);
-    }
-    for (const std::string& n : names) w.bytes(reinterpret_cast<const uint8_t*>(n.c_str()), n.size() + 1);
-}
+// The name table of the material blocks (tests/support/name_table_writer.h).
+inline void writeNameTable(OrderedWriter& w, const std::vector<std::string>& names) { put_file_name_table(w, names); }
 
 template <typename T, typename F>
 uint32_t table(OrderedWriter& w, const std::vector<T>& entries, F write) {

@@ -15,6 +15,7 @@
 
 #include "tests/support/be_writer.h"
 #include "tests/support/material_tables.h"
+#include "tests/support/name_table_writer.h"
 
 namespace zbtest {
 
@@ -124,17 +125,7 @@ struct ModelFile {
 
 namespace modeldetail {
 
-inline void nameTable(BeWriter& w, const std::vector<std::string>& names) {
-    w.u16(uint16_t(names.size())).u16(0xFFFF);
-    uint32_t at = uint32_t(4 + 4 * names.size());
-    for (const std::string& n : names) {
-        uint16_t key = 0;
-        for (char ch : n) key = uint16_t(key * 3 + uint8_t(ch));
-        w.u16(key).u16(uint16_t(at));
-        at += uint32_t(n.size() + 1);
-    }
-    for (const std::string& n : names) w.cstr(n);
-}
+inline void nameTable(BeWriter& w, const std::vector<std::string>& names) { put_file_name_table(w, names); }
 
 // Header of `tag` with its size patched at the end; the body by `fill`.
 template <typename F>

@@ -33,4 +33,20 @@ inline std::vector<uint8_t> write_name_table(const std::vector<std::string>& nam
     return out;
 }
 
+// The table as the model, material and animation files hold it, through a
+// writer of the file's byte order (one with u16 and bytes(pointer, count)):
+// the padding word 0xFFFF, each key taken over the name's bytes unsigned.
+template <typename Writer>
+void put_file_name_table(Writer& w, const std::vector<std::string>& names) {
+    w.u16(uint16_t(names.size())).u16(0xFFFF);
+    uint32_t at = uint32_t(4 + 4 * names.size());
+    for (const std::string& n : names) {
+        uint16_t key = 0;
+        for (char ch : n) key = uint16_t(key * 3 + uint8_t(ch));
+        w.u16(key).u16(uint16_t(at));
+        at += uint32_t(n.size() + 1);
+    }
+    for (const std::string& n : names) w.bytes(reinterpret_cast<const uint8_t*>(n.c_str()), n.size() + 1);
+}
+
 } // namespace zbtest
