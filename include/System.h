@@ -10,6 +10,7 @@
 #include "pc_port/host/pc_vi.h"
 
 class GameFlow;
+class Graphics;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
@@ -106,7 +107,7 @@ public:
     // Written by the retrace path and the main thread at once.
     std::atomic<std::uint32_t> retraceCount{0};
     std::atomic<std::int32_t> cpuLockCount{0};
-    void* currentGraphics = nullptr;
+    Graphics* currentGraphics = nullptr;
     QKRExpHeap* systemHeap = nullptr;
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;

@@ -25,3 +25,8 @@ void rnd_write_save_block(std::uint8_t* block, std::size_t size) {
 }
 void rnd_read_save_block(const std::uint8_t*, std::size_t) { modes().randomizerReads++; }
 void rnd_apply_debt_target() {}
+bool rules_coop_two_captains() { return modes().coopTwoCaptains; }
+bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
+bool rules_coop_merged_camera() { return modes().coopMergedCamera; }
+float rules_coop_merge_blend() { return modes().coopMergeBlend; }
+int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
