@@ -143,6 +143,9 @@ function(zb_test name)
   if(NOT T_SOURCES)
     return() # a module whose tests are not written yet
   endif()
+  if(NOT ZB_BUILD_TESTS)
+    return() # tests/support made for the benchmarks alone
+  endif()
   file(RELATIVE_PATH test_folder ${ZB_ROOT}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   if(ZB_TESTS_ONLY AND NOT test_folder IN_LIST ZB_TESTS_ONLY)
     return() # a partial build (ZB_TESTS_ONLY in the root CMakeLists.txt)
