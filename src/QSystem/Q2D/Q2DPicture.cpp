@@ -149,7 +149,9 @@ void Q2DPicture::takeFromMaterial(Q2DMaterial* material) {
         mOwned = 0;
         for (int i = 0; i < kMaxTextures; ++i) {
             mTextures[i] = block->getTexture(uint32_t(i));
-            if (mTextures[i]) mOwned = uint8_t(mOwned | 1 << i);
+            // Only what the block owned is taken over: a second picture over
+            // the same material borrows the textures.
+            if (mTextures[i] && block->isTextureOwned(uint32_t(i))) mOwned = uint8_t(mOwned | 1 << i);
         }
         block->maskTextureOwnership(0xF0);
         // The ratios are the konst bytes in reverse order.

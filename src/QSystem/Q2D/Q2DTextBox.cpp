@@ -79,10 +79,14 @@ Q2DTextBox::Q2DTextBox(Q2DPane* parent, QSURandomInputStream& stream, uint32_t l
     mKindTag = kKindTBX1;
     // An index past the table names no entry: read as none.
     Q2DMaterial* m = f.materialIndex < materialCount && materials ? &materials[f.materialIndex] : nullptr;
+    bool fontTaken = false;
     if (m) {
         mAlpha = m->getAlpha();
         if (Q2DTevBlock* b = m->getTevBlock()) {
+            // The text box takes the font over only from a block that owns
+            // it: a second text box over the same material borrows it.
             mFont = b->getFont();
+            fontTaken = mFont && b->isFontOwned();
             if (mFont) b->disownFont();
             if (b->getTevStageCount() != 1) {
                 mBlack = b->getTevColor(0)->toColor();
@@ -91,7 +95,7 @@ Q2DTextBox::Q2DTextBox(Q2DPane* parent, QSURandomInputStream& stream, uint32_t l
         }
     }
     if (f.connect != 0 && parentIsWindow()) mConnectParent = 1;
-    mOwnsFont = true;
+    mOwnsFont = !mFont || fontTaken;
 }
 
 Q2DTextBox::Q2DTextBox(uint64_t tag, const Q2DBox& box, const void* fontResource, const char* text, uint16_t bufferSize,

@@ -434,6 +434,7 @@ public:
     uint8_t getTevStageCount() const override { return stages; }
     QUTTexture* getTexture(uint32_t i) const override { return i < 8 ? textures[i] : nullptr; }
     void maskTextureOwnership(uint8_t mask) override { owned = uint8_t(owned & mask); }
+    bool isTextureOwned(uint32_t i) const override { return i < 8 && (owned >> i & 1); }
 
     Q2DTevColor colors[4];
     GXColor konst[4] = {};
@@ -534,6 +535,26 @@ TEST_F(Q2DPic2Test, ShortAndCutRecordsStopAtTheirEnd) {
         EXPECT_LE(in.getPosition(), int32_t(n));
         EXPECT_EQ(c.getTextureCount(), 0);
     }
+}
+
+TEST_F(Q2DPictureTest, Pic2PicturesSharingAMaterialTakeItsTexturesOverOnce) {
+    Image a;
+    Q2DMaterial materials[1];
+    materials[0].setTevBlock(new Q2DTevBlock4());
+    materials[0].getTevBlock()->insertTexture(0, a.header());
+    materials[0].getTexGenBlock()->setTexGenNum(1);
+    zbtest::Pic2Fields f;
+    f.material = 0;
+    const std::vector<uint8_t> bytes = zbtest::write_pic2(f);
+    QSUMemoryInputStream in1(bytes.data(), int32_t(bytes.size()));
+    QSUMemoryInputStream in2(bytes.data(), int32_t(bytes.size()));
+    auto first = std::make_unique<Q2DPicture>(nullptr, in1, materials, 1u);
+    auto second = std::make_unique<Q2DPicture>(nullptr, in2, materials, 1u);
+    EXPECT_EQ(first->getOwnedMask(), 0x1);
+    EXPECT_EQ(second->getOwnedMask(), 0x0) << "borrowed: two owners would free it twice";
+    EXPECT_EQ(second->getTexture(0), first->getTexture(0));
+    second.reset();
+    first.reset();
 }
 
 } // namespace

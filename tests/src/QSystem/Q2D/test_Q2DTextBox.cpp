@@ -7,8 +7,10 @@
 
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
+#include "QSystem/QUtility/QUTResFont.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/support/fake_font.h"
+#include "tests/support/font_writer.h"
 #include "tests/support/layout_record_writer.h"
 
 using namespace q2dtest;
@@ -139,11 +141,12 @@ TEST_F(Q2DTextBoxTest, TheTextlessLoadFlagSkipsTheText) {
 }
 
 TEST_F(Q2DTextBoxTest, Tbx2PlainFormTakesFontAlphaAndColoursFromItsMaterial) {
-    zbtest::FakeFont* font = new zbtest::FakeFont();
+    const std::vector<uint8_t> resource = zbtest::FontWriter().inf1(QUTFont::kOneByte, 8, 0, 8, 8, 0).build();
     Q2DMaterial materials[2];
     materials[1].setTevBlock(new Q2DTevBlock4());
     Q2DTevBlock* block = materials[1].getTevBlock();
-    block->setFont(static_cast<QUTFont*>(font));
+    ASSERT_TRUE(block->setFont(static_cast<const void*>(resource.data()))); // a font the block owns
+    QUTFont* font = block->getFont();
     block->setTevStageCount(2);
     block->setTevColor(0, Q2DTevColor{0x1FF, 2, 3, 4});
     block->setTevColor(1, Q2DTevColor{5, 6, 7, 8});
@@ -151,14 +154,26 @@ TEST_F(Q2DTextBoxTest, Tbx2PlainFormTakesFontAlphaAndColoursFromItsMaterial) {
     zbtest::Tbx2Fields f;
     f.material = 1, f.horizontal = 1, f.vertical = 0;
     const auto bytes = zbtest::write_tbx2(f);
-    auto box = readRecord(
-        bytes, [&](QSUMemoryInputStream& in) { return std::make_unique<Q2DTextBox>(nullptr, in, 0u, materials, 2u); });
+    const auto read = [&] {
+        return readRecord(bytes, [&](QSUMemoryInputStream& in) {
+            return std::make_unique<Q2DTextBox>(nullptr, in, 0u, materials, 2u);
+        });
+    };
+    auto box = read();
     EXPECT_EQ(box->getFont(), font);
-    EXPECT_TRUE(box->ownsFont()); // dies with the text box
+    EXPECT_TRUE(box->ownsFont()); // taken over: dies with the text box
+    EXPECT_FALSE(block->isFontOwned());
     EXPECT_EQ(box->getAlpha(), 77);
     EXPECT_TRUE(same(box->getBlack(), {0xFF, 2, 3, 4}));
     EXPECT_TRUE(same(box->getWhite(), {5, 6, 7, 8}));
     EXPECT_EQ(box->getBinding(), 4);
+    // A second text box over the same material only borrows the font: under
+    // the address sanitizer two owners are a double free.
+    auto second = read();
+    EXPECT_EQ(second->getFont(), font);
+    EXPECT_FALSE(second->ownsFont());
+    second.reset();
+    box.reset();
 }
 
 TEST_F(Q2DTextBoxTest, MaterialIndicesPastTheTableNameNoMaterial) {
