@@ -90,3 +90,7 @@ zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
 # printer's layout pass over fuzzed text with a font of fixed metrics.
 zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)
+# The 2D library's text box and window records (TBX1, TBX2, WIN1, WIN2) read
+# block after block over a memory stream, with materials named by index, and
+# drawn into the recording fake.
+zb_fuzz_target(text_window_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)

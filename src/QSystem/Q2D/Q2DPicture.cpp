@@ -14,6 +14,7 @@
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "src/QSystem/Q2D/Q2DRecordReader.h"
+#include "src/QSystem/Q2D/Q2DShared.h"
 
 namespace {
 
@@ -28,32 +29,6 @@ struct ButtonImages {
     GXTexObj object[Q2DPicture::kReplacementSlots] = {};
 } g_buttons;
 
-bool is_white(GXColor c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
-bool is_clear(GXColor c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
-
-// The palette slot a texture's palette occupies.
-int palette_slot_of(const QUTTexture* t) {
-    if (const QUTPalette* p = t->getPaletteInUse()) return p->getSlot();
-    if (const QUTPalette* p = t->getPalette()) return p->getSlot();
-    return t->getPaletteNumber();
-}
-
-// Every header field a picture reads is in host order once converted.
-const QUTImageHeader* converted(const QUTImageHeader* image) {
-    if (image) QUTTexture::convertHeader(const_cast<QUTImageHeader*>(image));
-    return image;
-}
-
-// An image the mounted volumes hold must fit the resource they hold it in;
-// an image of the game's own memory is taken as it is.
-bool image_fits_its_resource(const void* image) {
-    for (QSULink<QKRFileLoader>* l = QKRFileLoader::volumeList.getFirst(); l; l = l->getNext()) {
-        const int32_t size = l->getObject()->getResSize(image);
-        if (size >= 0) return QUTTexture::fitsResource(static_cast<const QUTImageHeader*>(image), uint32_t(size));
-    }
-    return true;
-}
-
 // One axis of calcTexCoords: the pair (a0, a1) for a box length against a
 // texture length with the start and end edges bound or not.
 void axis_pair(bool start, bool end, float boxLength, float texLength, float* a0, float* a1) {
@@ -67,24 +42,6 @@ void axis_pair(bool start, bool end, float boxLength, float texLength, float* a0
     } else {
         *a0 = 0.5f - boxLength / (2.0f * texLength), *a1 = 0.5f + boxLength / (2.0f * texLength);
     }
-}
-
-void set_tex_coord_format(int32_t type, uint8_t fraction) {
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, 1, type, fraction);
-}
-void set_position_format(int32_t type) { GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, type, 0); }
-
-// The resting one-stage shape: the vertex colour passed on.
-void restore_passing_stage() {
-    GXSetTexCoordGenCount(0);
-    GXSetTevPresetOp(0, 4);
-    GXSetTevOrder(0, 255, 255, 4);
-    GXSetTevStageCount(1);
-}
-
-void vertex(float x, float y, GXColor c) {
-    GXPosition3f(x, y, 0.0f);
-    GXColor4u8(c.r, c.g, c.b, c.a);
 }
 
 float trunc_s16(float v) { return std::trunc(std::clamp(v, -32768.0f, 32767.0f)); }
@@ -146,21 +103,10 @@ Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMateria
     takeFromMaterial(named ? &materials[index] : nullptr);
 }
 
-uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {
+uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd, uint16_t* visibilityOut,
+                              uint16_t* vertexColorOut) {
     // The pane block inside, then the picture's fields after it.
-    const int32_t paneStart = stream.getPosition();
-    uint32_t paneSize = 0;
-    {
-        Q2DRecordReader peek(stream, blockEnd);
-        uint8_t paneHeader[8];
-        if (peek.holds(8)) {
-            stream.peek(paneHeader, 8);
-            paneSize = pcplat::read_be32(paneHeader + 4);
-        }
-    }
-    readPan2(parent, stream, blockEnd);
-    const int64_t after = std::min<int64_t>(int64_t(paneStart) + paneSize, blockEnd);
-    stream.seek(int32_t(std::min<int64_t>(after, stream.getLength())), 0);
+    q2d_read_pane_sub_block(*this, parent, stream, blockEnd);
 
     Q2DRecordReader r(stream, blockEnd);
     uint16_t unused = 0, visibilityAnm = 0xFFFF, index = 0xFFFF;
@@ -169,9 +115,11 @@ uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uin
     r.u16(index);
     r.u16(unused);
     for (int i = 0; i < 4; ++i) {
-        uint16_t vertexColorAnm;
+        uint16_t vertexColorAnm = 0xFFFF;
         r.u16(vertexColorAnm);
+        if (vertexColorOut) vertexColorOut[i] = vertexColorAnm;
     }
+    if (visibilityOut) *visibilityOut = visibilityAnm;
     for (int16_t& c : mTexCoords) r.s16(c);
     for (GXColor& c : mCornerColors) r.color(c);
     return index;
@@ -201,7 +149,9 @@ void Q2DPicture::takeFromMaterial(Q2DMaterial* material) {
         mOwned = 0;
         for (int i = 0; i < kMaxTextures; ++i) {
             mTextures[i] = block->getTexture(uint32_t(i));
-            if (mTextures[i]) mOwned = uint8_t(mOwned | 1 << i);
+            // Only what the block owned is taken over: a second picture over
+            // the same material borrows the textures.
+            if (mTextures[i] && block->isTextureOwned(uint32_t(i))) mOwned = uint8_t(mOwned | 1 << i);
         }
         block->maskTextureOwnership(0xF0);
         // The ratios are the konst bytes in reverse order.

@@ -23,24 +23,6 @@ namespace {
 
 class Q2DPictureTest : public Q2DTest {};
 
-// A texture image in memory, 4-byte aligned as archives keep them.
-struct Image {
-    explicit Image(uint16_t w = 32, uint16_t h = 32, bool indexed = false, bool alpha = false) {
-        zbtest::TimgFields f;
-        f.width = w, f.height = h;
-        f.transparency = alpha ? 1 : 0;
-        std::vector<uint16_t> palette;
-        if (indexed) {
-            f.format = 9; // 8-bit indices
-            f.palette_flag = 1, f.palette_count = 16, f.palette_offset = 32 + uint32_t(w) * h;
-            palette.assign(16, 0x7FFF);
-        }
-        bytes = zbtest::write_timg(f, std::vector<uint8_t>(size_t(w) * h * 4, 0x80), palette);
-    }
-    const QUTImageHeader* header() const { return reinterpret_cast<const QUTImageHeader*>(bytes.data()); }
-    std::vector<uint8_t> bytes;
-};
-
 // The stage count in force at the last quad (the restore after it sets 1).
 uint32_t last_stage_count() {
     uint32_t count = 0, atQuad = 0;
@@ -445,11 +427,14 @@ public:
         for (int i = 0; i < 8; ++i)
             if (owned >> i & 1) delete textures[i];
     }
+    uint32_t getType() const override { return 0; }
+    uint8_t getMaxStageCount() const override { return 16; }
     Q2DTevColor* getTevColor(uint32_t i) override { return i < 4 ? &colors[i] : nullptr; }
     GXColor* getTevKonstColor(uint32_t i) override { return i < 4 ? &konst[i] : nullptr; }
     uint8_t getTevStageCount() const override { return stages; }
     QUTTexture* getTexture(uint32_t i) const override { return i < 8 ? textures[i] : nullptr; }
     void maskTextureOwnership(uint8_t mask) override { owned = uint8_t(owned & mask); }
+    bool isTextureOwned(uint32_t i) const override { return i < 8 && (owned >> i & 1); }
 
     Q2DTevColor colors[4];
     GXColor konst[4] = {};
@@ -550,6 +535,26 @@ TEST_F(Q2DPic2Test, ShortAndCutRecordsStopAtTheirEnd) {
         EXPECT_LE(in.getPosition(), int32_t(n));
         EXPECT_EQ(c.getTextureCount(), 0);
     }
+}
+
+TEST_F(Q2DPictureTest, Pic2PicturesSharingAMaterialTakeItsTexturesOverOnce) {
+    Image a;
+    Q2DMaterial materials[1];
+    materials[0].setTevBlock(new Q2DTevBlock4());
+    materials[0].getTevBlock()->insertTexture(0, a.header());
+    materials[0].getTexGenBlock()->setTexGenNum(1);
+    zbtest::Pic2Fields f;
+    f.material = 0;
+    const std::vector<uint8_t> bytes = zbtest::write_pic2(f);
+    QSUMemoryInputStream in1(bytes.data(), int32_t(bytes.size()));
+    QSUMemoryInputStream in2(bytes.data(), int32_t(bytes.size()));
+    auto first = std::make_unique<Q2DPicture>(nullptr, in1, materials, 1u);
+    auto second = std::make_unique<Q2DPicture>(nullptr, in2, materials, 1u);
+    EXPECT_EQ(first->getOwnedMask(), 0x1);
+    EXPECT_EQ(second->getOwnedMask(), 0x0) << "borrowed: two owners would free it twice";
+    EXPECT_EQ(second->getTexture(0), first->getTexture(0));
+    second.reset();
+    first.reset();
 }
 
 } // namespace
