@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its generators ask for three textures.
     static Q2DMaterial* const materials = [] {
         auto* table = new Q2DMaterial[2];
-        table[1].setTevBlock(new Q2DTevBlock());
+        table[1].setTevBlock(new Q2DTevBlock1());
         table[1].getTexGenBlock()->setTexGenNum(3);
         return table;
     }();

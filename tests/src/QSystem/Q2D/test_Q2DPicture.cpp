@@ -445,6 +445,8 @@ public:
         for (int i = 0; i < 8; ++i)
             if (owned >> i & 1) delete textures[i];
     }
+    uint32_t getType() const override { return 0; }
+    uint8_t getMaxStageCount() const override { return 16; }
     Q2DTevColor* getTevColor(uint32_t i) override { return i < 4 ? &colors[i] : nullptr; }
     GXColor* getTevKonstColor(uint32_t i) override { return i < 4 ? &konst[i] : nullptr; }
     uint8_t getTevStageCount() const override { return stages; }

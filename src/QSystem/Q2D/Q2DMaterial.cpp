@@ -1,0 +1,206 @@
+#include "QSystem/Q2D/Q2DMaterial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "QSystem/QKernel/QKRHeap.h"
+
+// ---- Colour block ----
+
+void Q2DColorBlock::initialize() {
+    mMatColor[0] = mMatColor[1] = {255, 255, 255, 255};
+    mChannelCount = 2;
+    for (uint16_t& c : mChannelControl) c = 3;
+    mCullMode = 0;
+}
+
+void Q2DColorBlock::load() const {
+    GXSetChannelMaterialColor(4, mMatColor[0]);
+    GXSetChannelMaterialColor(5, mMatColor[1]);
+    GXSetColorChannelCount(mChannelCount);
+    // Controls are kept colour 0, alpha 0, colour 1, alpha 1; the channel ids
+    // put both colours before both alphas.
+    static constexpr uint32_t kChannelId[4] = {0, 2, 1, 3};
+    const uint32_t controls = std::min<uint32_t>(2u * mChannelCount, 4u);
+    for (uint32_t i = 0; i < controls; ++i) GXSetChannelControl(kChannelId[i], 0, 0, mChannelControl[i] & 1u, 0, 0, 2);
+    GXSetCullMode(mCullMode);
+}
+
+// ---- Texture matrices and generators ----
+
+void Q2DTexMtx::calc() {
+    const Q2DTexMtxInfo& d = mInfo;
+    if (d.calcMode > 1) return;
+    const float theta = 3.1415927f * d.rotation / 180.0f;
+    const float s = float(std::sin(double(theta)));
+    const float c = float(std::cos(double(theta)));
+    const float sx = d.scale[0], sy = d.scale[1];
+    const float cx = d.center[0], cy = d.center[1];
+    const float tx = d.translation[0], ty = d.translation[1];
+    if (d.calcMode == 0) {
+        const float m[3][4] = {{sx * c, -sx * s, 0.0f, -(sx * c) * cx + (sx * s) * cy + cx + tx},
+                               {sy * s, sy * c, 0.0f, -(sy * s) * cx - (sy * c) * cy + cy + ty},
+                               {0.0f, 0.0f, 1.0f, 0.0f}};
+        std::copy(&m[0][0], &m[0][0] + 12, &mMtx[0][0]);
+    } else {
+        const float m[3][4] = {{sx * c, sy * s, 0.0f, (tx - 0.5f) * c - (ty - 0.5f + sy) * s + 0.5f},
+                               {-sx * s, sy * c, 0.0f, -(tx - 0.5f) * s - (ty - 0.5f + sy) * c + 0.5f},
+                               {0.0f, 0.0f, 1.0f, 0.0f}};
+        std::copy(&m[0][0], &m[0][0] + 12, &mMtx[0][0]);
+    }
+}
+
+void Q2DTexMtx::load(uint32_t i) const { GXLoadTexMatrix(mMtx, 30 + 3 * i, mInfo.loadType); }
+
+Q2DTexGenBlock::~Q2DTexGenBlock() {
+    for (Q2DTexMtx*& m : mTexMtx) {
+        delete m;
+        m = nullptr;
+    }
+}
+
+void Q2DTexGenBlock::initialize() {
+    mTexGenNum = 0;
+    for (Q2DTexCoord& c : mTexCoords) c = Q2DTexCoord{};
+}
+
+void Q2DTexGenBlock::load() const {
+    GXSetTexCoordGenCount(uint8_t(mTexGenNum));
+    const uint32_t n = std::min<uint32_t>(mTexGenNum, 8);
+    for (uint32_t i = 0; i < n; ++i)
+        GXSetTexCoordGen(i, mTexCoords[i].func, mTexCoords[i].src, mTexCoords[i].mtx, 0, 125);
+    for (uint32_t i = 0; i < kMaxTexMtx; ++i)
+        if (mTexMtx[i]) mTexMtx[i]->load(i);
+}
+
+void Q2DTexGenBlock::setTexMtx(uint32_t i, const Q2DTexMtxInfo& info) {
+    if (mTexMtx[i])
+        mTexMtx[i]->getInfo() = info;
+    else
+        mTexMtx[i] = new Q2DTexMtx(info);
+    mTexMtx[i]->calc();
+}
+
+void Q2DTexGenBlock::getTexMtx(uint32_t i, Q2DTexMtxInfo& out) const {
+    if (mTexMtx[i]) out = mTexMtx[i]->getInfo();
+}
+
+// ---- Indirect block ----
+
+void Q2DIndTexOrder::load(uint8_t stage) const { GXSetIndTexOrder(stage, texCoord, texMap); }
+void Q2DIndTexMtx::load(uint8_t i) const { GXSetIndTexMatrix(i + 1u, mtx, scaleExp); }
+void Q2DIndTexCoordScale::load(uint8_t stage) const { GXSetIndTexCoordScale(stage, scaleS, scaleT); }
+
+void Q2DIndBlockFull::initialize() {
+    mStageCount = 0;
+    for (Q2DIndTexOrder& o : mOrders) o = Q2DIndTexOrder{};
+    for (Q2DIndTexMtx& m : mMatrices) m = Q2DIndTexMtx{};
+    for (Q2DIndTexCoordScale& s : mScales) s = Q2DIndTexCoordScale{};
+}
+
+void Q2DIndBlockFull::load() {
+    GXSetIndStageCount(mStageCount);
+    if (mStageCount == 0) return;
+    const uint8_t n = std::min<uint8_t>(mStageCount, 4);
+    for (uint8_t i = 0; i < std::min<uint8_t>(n, 3); ++i) mMatrices[i].load(i);
+    for (uint8_t i = 0; i < n; ++i) mScales[i].load(i);
+    for (uint8_t i = 0; i < n; ++i) mOrders[i].load(i);
+}
+
+// ---- Pixel block ----
+
+void Q2DPEBlock::initialize() {
+    mAlphaComp = 0x00E7;
+    mRef0 = mRef1 = 0;
+    setBlend(1, 4, 5, 5);
+    mDither = 0;
+}
+
+void Q2DPEBlock::setAlphaComp(uint16_t packed, uint8_t ref0, uint8_t ref1) {
+    mAlphaComp = packed;
+    mRef0 = ref0;
+    mRef1 = ref1;
+}
+
+void Q2DPEBlock::setBlend(uint8_t type, uint8_t src, uint8_t dst, uint8_t logic) {
+    mBlend[0] = type, mBlend[1] = src, mBlend[2] = dst, mBlend[3] = logic;
+}
+
+void Q2DPEBlock::load() const {
+    GXSetAlphaCompare(mAlphaComp >> 5 & 7u, mRef0, mAlphaComp >> 3 & 3u, mAlphaComp & 7u, mRef1);
+    GXSetBlendMode(mBlend[0], mBlend[1], mBlend[2], mBlend[3]);
+    GXSetDither(mDither);
+}
+
+// ---- Material ----
+
+Q2DMaterialAnm::Q2DMaterialAnm() {
+    std::fill(std::begin(texMtxEntry), std::end(texMtxEntry), uint16_t(0xFFFF));
+    std::fill(std::begin(textureEntry), std::end(textureEntry), uint16_t(0xFFFF));
+    std::fill(std::begin(colorRegEntry), std::end(colorRegEntry), uint16_t(0xFFFF));
+    std::fill(std::begin(konstRegEntry), std::end(konstRegEntry), uint16_t(0xFFFF));
+}
+
+Q2DMaterial::Q2DMaterial(uint32_t materialFlags) {
+    mTevBlock = createTevBlock(int32_t((materialFlags & kStageCountMask) >> 16), true);
+    mIndBlock = createIndBlock((materialFlags & kFullIndirect) != 0, true);
+    mVertexAlpha = 1;
+}
+
+Q2DMaterial::~Q2DMaterial() {
+    delete mTevBlock;
+    delete mIndBlock;
+    delete mAnm;
+}
+
+void Q2DMaterial::setTevBlock(Q2DTevBlock* block) {
+    if (block != mTevBlock) delete mTevBlock;
+    mTevBlock = block;
+}
+
+void Q2DMaterial::setIndBlock(Q2DIndBlock* block) {
+    if (block != mIndBlock) delete mIndBlock;
+    mIndBlock = block;
+}
+
+namespace {
+
+// Blocks that only live while a layout loads come from the heap's tail, so
+// the head stays in one piece for what the screen keeps.
+template <class Block>
+Q2DTevBlock* makeTevBlock(bool permanent) {
+    return permanent ? new Block() : new (-4) Block();
+}
+
+template <class Block>
+Q2DIndBlock* makeIndBlock(bool permanent) {
+    return permanent ? new Block() : new (-4) Block();
+}
+
+} // namespace
+
+Q2DTevBlock* Q2DMaterial::createTevBlock(int32_t stageCount, bool permanent) {
+    if (stageCount <= 1) return makeTevBlock<Q2DTevBlock1>(permanent);
+    if (stageCount == 2) return makeTevBlock<Q2DTevBlock2>(permanent);
+    if (stageCount <= 4) return makeTevBlock<Q2DTevBlock4>(permanent);
+    if (stageCount <= 8) return makeTevBlock<Q2DTevBlock8>(permanent);
+    return makeTevBlock<Q2DTevBlock16>(permanent);
+}
+
+Q2DIndBlock* Q2DMaterial::createIndBlock(bool full, bool permanent) {
+    return full ? makeIndBlock<Q2DIndBlockFull>(permanent) : makeIndBlock<Q2DIndBlockNull>(permanent);
+}
+
+void Q2DMaterial::load() {
+    if (mEnable == 0) return;
+    mColorBlock.load();
+    mTexGenBlock.load();
+    if (mTevBlock) mTevBlock->load();
+    if (mIndBlock) mIndBlock->load();
+    mPEBlock.load();
+}
+
+void Q2DMaterial::makeAnmRecord() {
+    if (!mAnm) mAnm = new Q2DMaterialAnm();
+}
