@@ -75,6 +75,7 @@ public:
     // Every pane of the tree whose tag lies in [low, high], in pre-order:
     // the first `capacity` are stored, all are counted.
     int32_t gatherPanesByTag(Q2DPane** out, uint64_t low, uint64_t high, int32_t capacity);
+    using Q2DPane::gatherPanesByTag;
 
     // The resource of that name in the first mounted volume that holds it;
     // null when none does.
@@ -127,8 +128,7 @@ private:
     bool makeMaterialArray(uint16_t count, uint32_t flags);
     void buildMaterials(uint8_t* block, uint32_t size, uint32_t flags, QKRArchive* archive);
     void keepMaterialNames(const uint8_t* block, uint32_t size);
-    Q2DPane* makePane(uint32_t tag, QSURandomInputStream& stream, Q2DPane* parent, uint32_t flags,
-                      QKRArchive* archive);
+    Q2DPane* makePane(uint32_t tag, QSURandomInputStream& stream, Q2DPane* parent, uint32_t flags, QKRArchive* archive);
     void countPane(uint32_t tag);
 
     bool mScissor = false;
@@ -142,11 +142,3 @@ private:
 
     static int32_t sPaneCounter;
 };
-
-// The block size of MAT1 below which it holds no tables: its header of
-// count and 23 table offsets.
-inline constexpr uint32_t kQ2DMat1HeaderSize = 104;
-// Brings a MAT1 block read as stored to host order in place: its header and
-// the tables the loader knows the widths of (not the material names). A
-// block shorter than its header is left as it is.
-void Q2DConvertMat1(uint8_t* block, uint32_t size);

@@ -5,6 +5,7 @@
 
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/Q3D/Q3DKeyInterpolate.h"
+#include "QSystem/Q3D/Q3DTypes.h"
 #include "QSystem/QUtility/QUTResourceRef.h"
 #include "QSystem/QUtility/QUTTexture.h"
 
@@ -68,8 +69,7 @@ int16_t shiftAngle(int32_t angle, int32_t shift) { return int16_t(uint32_t(angle
 float q2danm::keyValue(float frame, const Q3DAnmKeyTable& track, const Q2DAnmTable<const float>& values, float none) {
     return keyLookup(frame, track, values, none);
 }
-float q2danm::keyValue(float frame, const Q3DAnmKeyTable& track, const Q2DAnmTable<const int16_t>& values,
-                       float none) {
+float q2danm::keyValue(float frame, const Q3DAnmKeyTable& track, const Q2DAnmTable<const int16_t>& values, float none) {
     return keyLookup(frame, track, values, none);
 }
 
@@ -132,8 +132,7 @@ void Q2DAnmColorKey::getColor(uint16_t index, GXColor* out) const {
     for (int c = 0; c < 4; c++) *channels[c] = keyColor(mFrame, t[c], mValues[c]);
 }
 
-bool Q2DAnmVtxColor::getVtxColorIndices(uint8_t table, uint16_t index, const uint16_t** first,
-                                        uint16_t* count) const {
+bool Q2DAnmVtxColor::getVtxColorIndices(uint8_t table, uint16_t index, const uint16_t** first, uint16_t* count) const {
     const int k = table & 1;
     const Q3DAnmVtxIndexList* r = index < mEntryCounts[k] ? entryOf(mIndexRecords[k], index) : nullptr;
     if (!r || !mIndexTables[k].holds(r->first, r->count)) return false;
@@ -195,7 +194,7 @@ void Q2DAnmTexPattern::bindMaterials(Q2DScreen* screen) {
         const void* entry = textures->getEntry(i);
         if (!entry) continue;
         QUTResourceRef ref;
-        const auto* image = static_cast<const QUTImageHeader*>(ref.getResource(entry, 'TIMG', nullptr));
+        const auto* image = static_cast<const QUTImageHeader*>(ref.getResource(entry, Q3DKindCode("TIMG"), nullptr));
         mImages[i].image = image;
         if (image) mImages[i].palette = paletteOf(image);
     }
@@ -280,8 +279,8 @@ void Q2DAnmTevRegKey::bindMaterials(Q2DScreen* screen) {
     mKonst.materials.bind(screen);
 }
 
-Q2DAnmTevRegKey::Registers::Value Q2DAnmTevRegKey::Registers::channel(float frame, uint16_t index, int c,
-                                                                      float* value, int16_t* single) const {
+Q2DAnmTevRegKey::Registers::Value Q2DAnmTevRegKey::Registers::channel(float frame, uint16_t index, int c, float* value,
+                                                                      int16_t* single) const {
     const Q3DAnmTevRegEntry* e = index < count ? entryOf(tracks, index) : nullptr;
     if (!e || e->tracks[c].count == 0) return None;
     const Q3DAnmKeyTable& t = e->tracks[c];
