@@ -12,10 +12,12 @@
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DPrint.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "QSystem/QSupport/QSUInputStream.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/present_2d_recorder.h"
+#include "tests/support/timg_writer.h"
 
 namespace q2dtest {
 
@@ -66,5 +68,23 @@ struct Vertex {
 std::vector<Vertex> vertices(size_t nth = 0);
 
 inline constexpr GXColor kWhite = {255, 255, 255, 255};
+
+// A texture image in memory, 4-byte aligned as archives keep them.
+struct Image {
+    explicit Image(uint16_t w = 32, uint16_t h = 32, bool indexed = false, bool alpha = false) {
+        zbtest::TimgFields f;
+        f.width = w, f.height = h;
+        f.transparency = alpha ? 1 : 0;
+        std::vector<uint16_t> palette;
+        if (indexed) {
+            f.format = 9; // 8-bit indices
+            f.palette_flag = 1, f.palette_count = 16, f.palette_offset = 32 + uint32_t(w) * h;
+            palette.assign(16, 0x7FFF);
+        }
+        bytes = zbtest::write_timg(f, std::vector<uint8_t>(size_t(w) * h * 4, 0x80), palette);
+    }
+    const QUTImageHeader* header() const { return reinterpret_cast<const QUTImageHeader*>(bytes.data()); }
+    std::vector<uint8_t> bytes;
+};
 
 } // namespace q2dtest

@@ -23,24 +23,6 @@ namespace {
 
 class Q2DPictureTest : public Q2DTest {};
 
-// A texture image in memory, 4-byte aligned as archives keep them.
-struct Image {
-    explicit Image(uint16_t w = 32, uint16_t h = 32, bool indexed = false, bool alpha = false) {
-        zbtest::TimgFields f;
-        f.width = w, f.height = h;
-        f.transparency = alpha ? 1 : 0;
-        std::vector<uint16_t> palette;
-        if (indexed) {
-            f.format = 9; // 8-bit indices
-            f.palette_flag = 1, f.palette_count = 16, f.palette_offset = 32 + uint32_t(w) * h;
-            palette.assign(16, 0x7FFF);
-        }
-        bytes = zbtest::write_timg(f, std::vector<uint8_t>(size_t(w) * h * 4, 0x80), palette);
-    }
-    const QUTImageHeader* header() const { return reinterpret_cast<const QUTImageHeader*>(bytes.data()); }
-    std::vector<uint8_t> bytes;
-};
-
 // The stage count in force at the last quad (the restore after it sets 1).
 uint32_t last_stage_count() {
     uint32_t count = 0, atQuad = 0;
