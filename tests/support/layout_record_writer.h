@@ -134,4 +134,146 @@ inline std::vector<uint8_t> write_pic2(const Pic2Fields& f, int64_t size = -1) {
     return finish_block(w, size);
 }
 
+// A resource reference: kind byte (0 none), length byte, name.
+inline void write_reference(BeWriter& w, uint8_t kind, const std::string& name) {
+    w.u8(kind).u8(uint8_t(name.size())).bytes(name);
+}
+
+using Rgba = std::array<uint8_t, 4>;
+inline void write_rgba(BeWriter& w, const Rgba& c) { w.u8(c[0]).u8(c[1]).u8(c[2]).u8(c[3]); }
+
+// TBX1: kind, size, a PAN1 form, field count (10 to 13), 'FONT' reference,
+// character and gradient colours, binding, s16 character and line spacing,
+// u16 font width and height, s16 text length and the text bytes, then
+// connect byte, black and white as the count asks, padded to 4.
+struct Tbx1Fields {
+    Pan1Fields pane;
+    uint8_t count = 13;
+    uint8_t fontKind = 0;
+    std::string font;
+    Rgba charColor = {255, 255, 255, 255}, gradColor = {255, 255, 255, 255};
+    uint8_t binding = 0x0A;
+    int16_t charSpacing = 0, lineSpacing = 0;
+    uint16_t fontWidth = 16, fontHeight = 16;
+    std::string text = "text";
+    int16_t length = -32768; // the text's length unless given
+    uint8_t connect = 0;
+    Rgba black = {0, 0, 0, 0}, white = {255, 255, 255, 255};
+};
+
+inline std::vector<uint8_t> write_tbx1(Tbx1Fields f, int64_t size = -1) {
+    BeWriter w;
+    f.pane.kind = "TBX1";
+    w.tag("TBX1").u32(0);
+    write_pan1_fields(w, f.pane);
+    w.u8(f.count);
+    write_reference(w, f.fontKind, f.font);
+    write_rgba(w, f.charColor);
+    write_rgba(w, f.gradColor);
+    w.u8(f.binding).s16(f.charSpacing).s16(f.lineSpacing).u16(f.fontWidth).u16(f.fontHeight);
+    w.s16(f.length == -32768 ? int16_t(f.text.size()) : f.length).bytes(f.text);
+    if (f.count != 10) w.u8(f.connect);
+    if (f.count != 10 && f.count != 11) write_rgba(w, f.black);
+    if (f.count != 10 && f.count != 11 && f.count != 12) write_rgba(w, f.white);
+    w.align(4);
+    return finish_block(w, size);
+}
+
+// TBX2: kind, size, a whole PAN2 block, then u16 unused, u16 visibility
+// animation, u16 material index, s16 character and line spacing, u16 font
+// width and height, u8 horizontal and vertical binding, character and
+// gradient colours, connect byte, 3 padding bytes, u16 buffer size, u16 text
+// length and the text bytes.
+struct Tbx2Fields {
+    Pan2Fields pane;
+    uint16_t visibilityAnm = 0xFFFF, material = 0xFFFF;
+    int16_t charSpacing = 0, lineSpacing = 0;
+    uint16_t fontWidth = 16, fontHeight = 16;
+    uint8_t horizontal = 2, vertical = 2;
+    Rgba charColor = {255, 255, 255, 255}, gradColor = {255, 255, 255, 255};
+    uint8_t connect = 0;
+    uint16_t bufferSize = 0xFFFF;
+    std::string text = "text";
+    int32_t length = -1; // the text's length unless given
+};
+
+inline std::vector<uint8_t> write_tbx2(const Tbx2Fields& f, int64_t size = -1) {
+    BeWriter w;
+    w.tag("TBX2").u32(0);
+    const std::vector<uint8_t> pane = write_pan2(f.pane);
+    w.bytes(pane.data(), pane.size());
+    w.u16(0).u16(f.visibilityAnm).u16(f.material).s16(f.charSpacing).s16(f.lineSpacing);
+    w.u16(f.fontWidth).u16(f.fontHeight).u8(f.horizontal).u8(f.vertical);
+    write_rgba(w, f.charColor);
+    write_rgba(w, f.gradColor);
+    w.u8(f.connect).u8(0).u8(0).u8(0).u16(f.bufferSize);
+    w.u16(uint16_t(f.length < 0 ? f.text.size() : size_t(f.length))).bytes(f.text);
+    return finish_block(w, size);
+}
+
+// WIN1: kind, size, a PAN1 form, field count (14 to 17), u16 contents x, y,
+// width, height, four 'TIMG' references (corners), a 'TLUT' reference, mirror
+// flags, four contents colours, then the contents 'TIMG' reference, black and
+// white as the count asks, padded to 4.
+struct Win1Fields {
+    Pan1Fields pane;
+    uint8_t count = 17;
+    uint16_t contents[4] = {0, 0, 0, 0};
+    std::array<std::string, 4> corners; // empty: no reference
+    std::string palette, contentsImage;
+    uint8_t mirror = 0;
+    std::array<Rgba, 4> colors = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}};
+    Rgba black = {0, 0, 0, 0}, white = {255, 255, 255, 255};
+};
+
+inline std::vector<uint8_t> write_win1(Win1Fields f, int64_t size = -1) {
+    BeWriter w;
+    f.pane.kind = "WIN1";
+    w.tag("WIN1").u32(0);
+    write_pan1_fields(w, f.pane);
+    w.u8(f.count);
+    for (uint16_t v : f.contents) w.u16(v);
+    const auto ref = [&w](const std::string& name) { write_reference(w, name.empty() ? 0 : 2, name); };
+    for (const std::string& c : f.corners) ref(c);
+    ref(f.palette);
+    w.u8(f.mirror);
+    for (const Rgba& c : f.colors) write_rgba(w, c);
+    if (f.count != 14) ref(f.contentsImage);
+    if (f.count != 14 && f.count != 15) write_rgba(w, f.black);
+    if (f.count != 14 && f.count != 15 && f.count != 16) write_rgba(w, f.white);
+    w.align(4);
+    return finish_block(w, size);
+}
+
+// WIN2: kind, size, a whole PAN2 block, then 64 bytes: 16 unused, four u16
+// frame materials, mirror flags, an unused byte, u16 contents x, y, width,
+// height, u16 visibility animation, u16 contents material, u16 unused, four
+// u16 contents vertex colour animations and four contents colours.
+struct Win2Fields {
+    Pan2Fields pane;
+    std::array<uint16_t, 4> frame = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    uint8_t mirror = 0;
+    uint16_t contents[4] = {0, 0, 0, 0};
+    uint16_t visibilityAnm = 0xFFFF, contentsMaterial = 0xFFFF;
+    std::array<uint16_t, 4> vertexColorAnm = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    std::array<Rgba, 4> colors = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}}};
+};
+
+inline std::vector<uint8_t> write_win2(const Win2Fields& f, int64_t size = -1) {
+    BeWriter w;
+    w.tag("WIN2").u32(0);
+    const std::vector<uint8_t> pane = write_pan2(f.pane);
+    w.bytes(pane.data(), pane.size());
+    for (int i = 0; i < 16; ++i) w.u8(0);
+    for (uint16_t m : f.frame) w.u16(m);
+    w.u8(f.mirror).u8(0);
+    for (uint16_t v : f.contents) w.u16(v);
+    w.u16(f.visibilityAnm).u16(f.contentsMaterial).u16(0);
+    for (uint16_t a : f.vertexColorAnm) w.u16(a);
+    for (const Rgba& c : f.colors) write_rgba(w, c);
+    return finish_block(w, size);
+}
+
 } // namespace zbtest

@@ -246,6 +246,12 @@ public:
     Q2DColorBlock* getColorBlock() { return &mColorBlock; }
     Q2DTexGenBlock* getTexGenBlock() { return &mTexGenBlock; }
     Q2DTevBlock* getTevBlock() const { return mTevBlock; }
+    // The alpha of material colour 0, which material-driven panes keep as
+    // their own alpha.
+    uint8_t getAlpha() { return mColorBlock.getMatColor(0)->a; }
+    void setAlpha(uint8_t alpha) { mColorBlock.getMatColor(0)->a = alpha; }
+    // Whether the alpha channel takes its material colour from the vertices.
+    bool alphaFromVertex() const { return (mColorBlock.getChannelControl(1) & 1u) != 0; }
     Q2DIndBlock* getIndBlock() const { return mIndBlock; }
     Q2DPEBlock* getPEBlock() { return &mPEBlock; }
     // Take the block; a block held before is destroyed.
@@ -253,10 +259,6 @@ public:
     void setIndBlock(Q2DIndBlock* block);
 
 private:
-    void animateTexSRT();
-    void animateTexPattern();
-    void animateTevReg();
-
     Q2DPane* mPane = nullptr;
     uint32_t mFlag = 1;
     uint16_t mIndex = 0xFFFF;

@@ -18,6 +18,10 @@ struct QUTImageHeader;
 // A TEV colour register: four signed components R, G, B, A.
 struct Q2DTevColor {
     int16_t r = 0, g = 0, b = 0, a = 0;
+
+    // Each component cut to its low byte, and each byte widened.
+    GXColor toColor() const { return {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)}; }
+    static Q2DTevColor from(GXColor c) { return {c.r, c.g, c.b, c.a}; }
 };
 
 // The inputs of one stage: texture coordinate, texture map, colour channel
@@ -51,6 +55,10 @@ struct Q2DTevStage {
     uint32_t rasSwap() const { return bytes[7] & 3u; }
     Op colorOp() const { return unpackOp(bytes[1]); }
     Op alphaOp() const { return unpackOp(bytes[5]); }
+
+    // Rewrites the inputs with both operations add, no bias, scale 1,
+    // into the previous register; the swap selections stay.
+    void setInputs(const uint8_t color[4], const uint8_t alpha[4], bool clamp);
 };
 
 // The indirect setting of one TEV stage, packed: bits 0-1 indirect stage,

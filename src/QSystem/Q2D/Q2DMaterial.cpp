@@ -204,3 +204,37 @@ void Q2DMaterial::load() {
 void Q2DMaterial::makeAnmRecord() {
     if (!mAnm) mAnm = new Q2DMaterialAnm();
 }
+
+// The animations do not yet hand out the tables that name their materials:
+// binding keeps the animation and leaves every entry unbound.
+void Q2DMaterial::setColorAnimation(Q2DAnmColor* anm) {
+    if (!anm && !mAnm) return;
+    makeAnmRecord();
+    mAnm->color = anm;
+    mAnm->colorEntry = 0xFFFF;
+}
+
+void Q2DMaterial::setTexSRTAnimation(Q2DAnmTextureSRTKey* anm) {
+    if (!anm && !mAnm) return;
+    makeAnmRecord();
+    mAnm->texSRT = anm;
+    std::fill(std::begin(mAnm->texMtxEntry), std::end(mAnm->texMtxEntry), uint16_t(0xFFFF));
+}
+
+void Q2DMaterial::setTexPatternAnimation(Q2DAnmTexPattern* anm) {
+    if (!anm && !mAnm) return;
+    makeAnmRecord();
+    mAnm->texPattern = anm;
+    std::fill(std::begin(mAnm->textureEntry), std::end(mAnm->textureEntry), uint16_t(0xFFFF));
+}
+
+void Q2DMaterial::setTevRegAnimation(Q2DAnmTevRegKey* anm) {
+    if (!anm && !mAnm) return;
+    makeAnmRecord();
+    mAnm->tevReg = anm;
+    std::fill(std::begin(mAnm->colorRegEntry), std::end(mAnm->colorRegEntry), uint16_t(0xFFFF));
+    std::fill(std::begin(mAnm->konstRegEntry), std::end(mAnm->konstRegEntry), uint16_t(0xFFFF));
+}
+
+// With every entry unbound there is nothing to apply yet.
+void Q2DMaterial::animate() {}

@@ -14,6 +14,7 @@
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "src/QSystem/Q2D/Q2DRecordReader.h"
+#include "src/QSystem/Q2D/Q2DShared.h"
 
 namespace {
 
@@ -27,32 +28,6 @@ struct ButtonImages {
     const void* image[Q2DPicture::kReplacementSlots] = {};
     GXTexObj object[Q2DPicture::kReplacementSlots] = {};
 } g_buttons;
-
-bool is_white(GXColor c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
-bool is_clear(GXColor c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
-
-// The palette slot a texture's palette occupies.
-int palette_slot_of(const QUTTexture* t) {
-    if (const QUTPalette* p = t->getPaletteInUse()) return p->getSlot();
-    if (const QUTPalette* p = t->getPalette()) return p->getSlot();
-    return t->getPaletteNumber();
-}
-
-// Every header field a picture reads is in host order once converted.
-const QUTImageHeader* converted(const QUTImageHeader* image) {
-    if (image) QUTTexture::convertHeader(const_cast<QUTImageHeader*>(image));
-    return image;
-}
-
-// An image the mounted volumes hold must fit the resource they hold it in;
-// an image of the game's own memory is taken as it is.
-bool image_fits_its_resource(const void* image) {
-    for (QSULink<QKRFileLoader>* l = QKRFileLoader::volumeList.getFirst(); l; l = l->getNext()) {
-        const int32_t size = l->getObject()->getResSize(image);
-        if (size >= 0) return QUTTexture::fitsResource(static_cast<const QUTImageHeader*>(image), uint32_t(size));
-    }
-    return true;
-}
 
 // One axis of calcTexCoords: the pair (a0, a1) for a box length against a
 // texture length with the start and end edges bound or not.
@@ -148,19 +123,7 @@ Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMateria
 
 uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {
     // The pane block inside, then the picture's fields after it.
-    const int32_t paneStart = stream.getPosition();
-    uint32_t paneSize = 0;
-    {
-        Q2DRecordReader peek(stream, blockEnd);
-        uint8_t paneHeader[8];
-        if (peek.holds(8)) {
-            stream.peek(paneHeader, 8);
-            paneSize = pcplat::read_be32(paneHeader + 4);
-        }
-    }
-    readPan2(parent, stream, blockEnd);
-    const int64_t after = std::min<int64_t>(int64_t(paneStart) + paneSize, blockEnd);
-    stream.seek(int32_t(std::min<int64_t>(after, stream.getLength())), 0);
+    q2d_read_pane_sub_block(*this, parent, stream, blockEnd);
 
     Q2DRecordReader r(stream, blockEnd);
     uint16_t unused = 0, visibilityAnm = 0xFFFF, index = 0xFFFF;

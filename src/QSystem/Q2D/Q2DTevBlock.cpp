@@ -4,6 +4,7 @@
 
 #include "QSystem/QUtility/QUTResFont.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "src/QSystem/Q2D/Q2DShared.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ bool showsImage(const QUTTexture* t) { return t && t->getHeader(); }
 
 bool isColorIndexed(const QUTImageHeader* image) { return image && image->paletteFlag != 0; }
 
+// Large-palette slots 16 and up count as the slot 16 below.
 uint8_t paletteSlotOf(const QUTTexture* t) {
-    const QUTPalette* p = t->getPaletteInUse() ? t->getPaletteInUse() : t->getPalette();
-    const uint8_t slot = p ? p->getSlot() : t->getPaletteNumber();
-    return slot > 15 ? uint8_t(slot - 16) : slot;
+    const int slot = palette_slot_of(t);
+    return uint8_t(slot > 15 ? slot - 16 : slot);
 }
 
 } // namespace
@@ -44,6 +45,16 @@ Q2DTevStage::Op Q2DTevStage::unpackOp(uint8_t byte) {
     const uint32_t sub = byte >> 2 & 1u;
     o.op = o.bias == 3 ? 8 + 2 * o.scale + sub : sub;
     return o;
+}
+
+void Q2DTevStage::setInputs(const uint8_t color[4], const uint8_t alpha[4], bool clamp) {
+    const uint8_t op = clamp ? 0x08 : 0x00;
+    bytes[1] = op;
+    bytes[2] = uint8_t(color[0] << 4 | (color[1] & 15));
+    bytes[3] = uint8_t(color[2] << 4 | (color[3] & 15));
+    bytes[5] = op;
+    bytes[6] = uint8_t((alpha[0] & 7) << 5 | (alpha[1] & 7) << 2 | (alpha[2] & 7) >> 1);
+    bytes[7] = uint8_t((alpha[2] & 1) << 7 | (alpha[3] & 7) << 4 | (bytes[7] & 15));
 }
 
 void Q2DIndTevStage::load(uint8_t stage) const {

@@ -1,0 +1,46 @@
+#include "src/QSystem/Q2D/Q2DShared.h"
+
+#include <algorithm>
+
+#include "QSystem/Q2D/Q2DPane.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "src/QSystem/Q2D/Q2DRecordReader.h"
+
+bool is_white(GXColor c) { return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255; }
+bool is_clear(GXColor c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+
+int palette_slot_of(const QUTTexture* t) {
+    if (const QUTPalette* p = t->getPaletteInUse()) return p->getSlot();
+    if (const QUTPalette* p = t->getPalette()) return p->getSlot();
+    return t->getPaletteNumber();
+}
+
+const QUTImageHeader* converted(const QUTImageHeader* image) {
+    if (image) QUTTexture::convertHeader(const_cast<QUTImageHeader*>(image));
+    return image;
+}
+
+bool image_fits_its_resource(const void* image) {
+    for (QSULink<QKRFileLoader>* l = QKRFileLoader::volumeList.getFirst(); l; l = l->getNext()) {
+        const int32_t size = l->getObject()->getResSize(image);
+        if (size >= 0) return QUTTexture::fitsResource(static_cast<const QUTImageHeader*>(image), uint32_t(size));
+    }
+    return true;
+}
+
+void q2d_read_pane_sub_block(Q2DPane& pane, Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {
+    const int32_t paneStart = stream.getPosition();
+    uint32_t paneSize = 0;
+    {
+        Q2DRecordReader peek(stream, blockEnd);
+        uint8_t paneHeader[8];
+        if (peek.holds(8)) {
+            stream.peek(paneHeader, 8);
+            paneSize = pcplat::read_be32(paneHeader + 4);
+        }
+    }
+    pane.readPan2(parent, stream, blockEnd);
+    const int64_t after = std::min<int64_t>(int64_t(paneStart) + paneSize, blockEnd);
+    stream.seek(int32_t(std::min<int64_t>(after, stream.getLength())), 0);
+}

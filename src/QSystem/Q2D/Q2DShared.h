@@ -1,0 +1,29 @@
+// Small helpers the pane kinds share: colour tests, the image checks of the
+// layout readers, and the pane sub-block of second-version records.
+#pragma once
+
+#include <cstdint>
+
+#include "pc_port/gx/gx.h"
+
+class Q2DPane;
+class QSURandomInputStream;
+class QUTTexture;
+struct QUTImageHeader;
+
+bool is_white(GXColor c);
+bool is_clear(GXColor c);
+
+// The palette slot a texture's palette occupies.
+int palette_slot_of(const QUTTexture* t);
+
+// Every header field a pane reads is in host order once converted.
+const QUTImageHeader* converted(const QUTImageHeader* image);
+
+// An image the mounted volumes hold must fit the resource they hold it in;
+// an image of the game's own memory is taken as it is.
+bool image_fits_its_resource(const void* image);
+
+// A second-version record holds a complete PAN2 block: it is read into
+// `pane`, and the stream continues after it (never past `blockEnd`).
+void q2d_read_pane_sub_block(Q2DPane& pane, Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd);
