@@ -64,6 +64,14 @@ struct Block {
     Q2DAnmTable<const T> tableToNext(uint32_t field) const {
         return table<T>(field, room(field) / sizeof(T) * sizeof(T));
     }
+    // A table that runs up to the one at `next` (0: the block's end), and is
+    // converted only while the two stand in that order: absent otherwise.
+    template <typename T>
+    Q2DAnmTable<const T> tableUpTo(uint32_t field, uint32_t next) const {
+        const int64_t at = offsetAt(field), end = next ? offsetAt(next) : int64_t(size);
+        if (at <= 0 || end <= 0 || end < at) return {};
+        return table<T>(field, uint64_t(end - at) / sizeof(T) * sizeof(T));
+    }
     // A material index table the binding rewrites in place.
     Q2DAnmTable<uint16_t> ids(uint32_t field, uint32_t count) const {
         const Q2DAnmTable<const uint16_t> t = table<uint16_t>(field, uint64_t(count) * 2);
@@ -113,9 +121,9 @@ void readTransformKey(const Block& k, Q2DAnmTransformKey* a) {
     a->mRotationShift = k.u8(9);
     a->mPaneCount = k.u16(12);
     a->mTracks = k.table<Q3DAnmKeyTable>(20, a->mPaneCount * 54ull);
-    a->mScaleValues = k.tableToNext<float>(24);
-    a->mRotationValues = k.tableToNext<int16_t>(28);
-    a->mTranslationValues = k.tableToNext<float>(32);
+    a->mScaleValues = k.tableUpTo<float>(24, 28);
+    a->mRotationValues = k.tableUpTo<int16_t>(28, 32);
+    a->mTranslationValues = k.tableUpTo<float>(32, 0);
 }
 
 void readTransformFull(const Block& k, Q2DAnmTransformFull* a) {
@@ -139,7 +147,7 @@ void readColorKey(const Block& k, Q2DAnmColorKey* a) {
     readColorCommon(k, a);
     for (int c = 0; c < 4; c++) a->mValueCounts[c] = k.u16(uint32_t(16 + 2 * c));
     a->mTracks = k.table<Q3DAnmKeyTable>(24, a->mMaterials.count * 24ull);
-    for (int c = 0; c < 4; c++) a->mValues[c] = k.tableToNext<int16_t>(uint32_t(36 + 4 * c));
+    for (uint32_t c = 0; c < 4; c++) a->mValues[c] = k.tableUpTo<int16_t>(36 + 4 * c, c < 3 ? 40 + 4 * c : 0);
 }
 
 void readColorFull(const Block& k, Q2DAnmColorFull* a) {

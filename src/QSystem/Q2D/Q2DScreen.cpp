@@ -9,6 +9,7 @@
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DMaterialFactory.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -28,6 +29,7 @@ constexpr uint32_t tagOf(const char (&t)[5]) {
 constexpr uint32_t kINF1 = tagOf("INF1"), kTEX1 = tagOf("TEX1"), kFNT1 = tagOf("FNT1"), kMAT1 = tagOf("MAT1");
 constexpr uint32_t kBGN1 = tagOf("BGN1"), kEND1 = tagOf("END1"), kEXT1 = tagOf("EXT1");
 constexpr uint32_t kPAN1 = tagOf("PAN1"), kPAN2 = tagOf("PAN2"), kPIC1 = tagOf("PIC1"), kPIC2 = tagOf("PIC2");
+constexpr uint32_t kTBX1 = tagOf("TBX1"), kTBX2 = tagOf("TBX2");
 
 // The informational lines print only while ZIBBET_VERBOSE is set; it is
 // looked up at each one, so it can change while the program runs.
@@ -243,12 +245,16 @@ Q2DPane* Q2DScreen::createPaneFromBlock(const BlockHeader& header, QSURandomInpu
 
 Q2DPane* Q2DScreen::makePane(uint32_t tag, QSURandomInputStream& stream, Q2DPane* parent, uint32_t flags,
                              QKRArchive* archive) {
-    (void)flags;
+    const bool materialDriven = (flags & kMaterialDriven) != 0;
     switch (tag) {
     case kPAN1: return new Q2DPane(parent, stream, 0);
     case kPAN2: return new Q2DPane(parent, stream, 1);
     case kPIC1: return new Q2DPicture(parent, stream, archive);
     case kPIC2: return new Q2DPicture(parent, stream, mMaterials, mMaterialCount);
+    case kTBX1: return new Q2DTextBox(parent, stream, archive);
+    case kTBX2:
+        if (materialDriven) return new Q2DTextBoxEx(parent, stream, flags, mMaterials, mMaterialCount);
+        return new Q2DTextBox(parent, stream, flags, mMaterials, mMaterialCount);
     default: {
         // Any other kind is a plain pane read from the block's start; the
         // rest of the block is passed over.

@@ -112,6 +112,7 @@ TEST_F(Q2DAnimationTest, KeyTracksInterpolateHoldTheirEndsAndDefaultWhenEmpty) {
     const std::vector<AnmTrack> single = onlyTrack(2, {1, 6, 0});
     b.table.insert(b.table.end(), single.begin(), single.end());
     b.scales = {0, 1, 0, 10, 2, 0};
+    b.rotations = {0};
     b.translations = {0, 0, 0, 0, 0, 0, 42.5f};
     auto t = loadAs<Q2DAnmTransformKey>(anmFile("bck1", {b.bytes()}));
     struct Case {
@@ -147,7 +148,9 @@ TEST_F(Q2DAnimationTest, RotationsAreShiftedAndKeptIn16Bits) {
         AnkBlock b;
         b.shift = c.shift;
         b.table = onlyTrack(7, {1, 0, 0});
+        b.scales = {1};
         b.rotations = {c.stored};
+        b.translations = {0};
         auto t = loadAs<Q2DAnmTransformKey>(anmFile("bck1", {b.bytes()}));
         Q2DTransformInfo info;
         t->getTransform(0, &info);
@@ -167,6 +170,7 @@ TEST_F(Q2DAnimationTest, KeyColoursClampTo0And255AndTakeASingleValuesLowByte) {
     b.values[0] = {0, 270, 0, 10, 270, 0};
     b.values[1] = {0, -4, 0, 10, -4, 0};
     b.values[2] = {0x1234};
+    b.values[3] = {0};
     auto c = loadAs<Q2DAnmColorKey>(anmFile("bpk1", {b.bytes()}));
     c->setFrame(5);
     GXColor out = {1, 1, 1, 1};
@@ -193,7 +197,7 @@ TEST_F(Q2DAnimationTest, FullColoursReadTheirByteTables) {
     PaBlock b;
     b.frames = 2;
     b.names = {"m0", "m1"};
-    b.table = beChannels({{1, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 0}, {1, 1}});
+    b.table = beChannels({{1, 0}, {1, 0}, {1, 0}, {1, 0}, {2, 0}, {2, 0}, {1, 0}, {1, 1}});
     b.values = {{{10, 11}, {20, 21}, {30}, {40, 41}}};
     auto c = loadAs<Q2DAnmColorFull>(anmFile("bpa1", {b.bytes()}));
     c->setFrame(1);
@@ -286,6 +290,8 @@ TEST_F(Q2DAnimationTest, TextureSRTTakesScaleAndTranslationFromXAndYAndRotationF
 TEST_F(Q2DAnimationTest, TwoLoadsOfOneBufferShareItsTablesAndConvertItOnce) {
     AnkBlock b;
     b.table = onlyTrack(2, {1, 0, 0});
+    b.scales = {1};
+    b.rotations = {0};
     b.translations = {12.5f};
     Bytes file = anmFile("bck1", {b.bytes()});
     std::unique_ptr<Q2DAnmBase> first(Q2DAnmLoader::load(file.data(), uint32_t(file.size())));
@@ -409,6 +415,8 @@ TEST_F(Q2DAnimationTest, AValueIndexPastItsTableGivesTheDefault) {
     AnkBlock b;
     b.table = onlyTrack(0, {3, 5, 0}); // three keys from value 5: past the table
     b.scales = {0, 1, 0};
+    b.rotations = {0};
+    b.translations = {0};
     auto t = loadAs<Q2DAnmTransformKey>(anmFile("bck1", {b.bytes()}));
     Q2DTransformInfo info;
     t->calcTransform(1, 0, &info);

@@ -270,8 +270,9 @@ TEST_F(Q2DMaterialFactoryTest, DamagedTablesAreAbsentAndReadNothingOutsideTheBlo
         Mat1Writer w = oneRecord(r);
         w.u32s(mat1::CullModes, {2});
         w.offsets = c.offsets;
-        if (c.count) w.count = c.count;
         std::vector<uint8_t> block = w.build();
+        // A material count whose index entries run past the block.
+        if (c.count) block[8] = uint8_t(c.count >> 8), block[9] = uint8_t(c.count);
         Q2DConvertMat1(block.data(), uint32_t(block.size()));
         Q2DMaterialFactory f(block.data(), uint32_t(block.size()));
         Q2DMaterial m;
