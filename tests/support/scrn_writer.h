@@ -32,15 +32,35 @@ namespace zbtest {
 namespace mat1 {
 inline constexpr size_t kFlag = 0, kCullIndex = 1, kChannelCountIndex = 2, kTexGenCountIndex = 3,
                         kTevStageCountIndex = 4, kDitherIndex = 5, kVertexAlpha = 6;
-inline constexpr size_t kMatColor = 8, kChannelControl = 12, kTexGen = 20, kTexMatrix = 36, kTexture = 56,
-                        kFont = 72, kKonstColor = 74, kKonstColorSel = 82, kKonstAlphaSel = 98, kTevOrder = 114,
-                        kTevColor = 146, kTevStage = 154, kSwapMode = 186, kSwapTable = 218, kAlphaCompare = 226,
-                        kBlend = 228;
+inline constexpr size_t kMatColor = 8, kChannelControl = 12, kTexGen = 20, kTexMatrix = 36, kTexture = 56, kFont = 72,
+                        kKonstColor = 74, kKonstColorSel = 82, kKonstAlphaSel = 98, kTevOrder = 114, kTevColor = 146,
+                        kTevStage = 154, kSwapMode = 186, kSwapTable = 218, kAlphaCompare = 226, kBlend = 228;
 // The tables in header order (the offset of table t stands at 12 + 4 t).
 enum Table {
-    Records, Indices, Names, Indirect, CullModes, MatColors, ChannelCounts, ChannelControls, TexGenCounts, TexGens,
-    TexMatrices, TexNumbers, FontNumbers, TevOrders, TevColors, KonstColors, TevStageCounts, TevStages, SwapModes,
-    SwapTables, AlphaCompares, Blends, Dithers, TableCount
+    Records,
+    Indices,
+    Names,
+    Indirect,
+    CullModes,
+    MatColors,
+    ChannelCounts,
+    ChannelControls,
+    TexGenCounts,
+    TexGens,
+    TexMatrices,
+    TexNumbers,
+    FontNumbers,
+    TevOrders,
+    TevColors,
+    KonstColors,
+    TevStageCounts,
+    TevStages,
+    SwapModes,
+    SwapTables,
+    AlphaCompares,
+    Blends,
+    Dithers,
+    TableCount
 };
 } // namespace mat1
 
@@ -188,9 +208,7 @@ struct ResourceEntry {
 
 class ScrnWriter {
 public:
-    explicit ScrnWriter(const std::string& version = "blo2") {
-        w_.tag("SCRN").tag(version).zeros(24);
-    }
+    explicit ScrnWriter(const std::string& version = "blo2") { w_.tag("SCRN").tag(version).zeros(24); }
 
     ScrnWriter& inf1(uint16_t width, uint16_t height, std::array<uint8_t, 4> rgba, uint32_t size = 16) {
         const size_t start = w_.size();

@@ -262,8 +262,7 @@ TEST_F(Q2DAnimationTest, TextureSRTTakesScaleAndTranslationFromXAndYAndRotationF
     b.shift = 1;
     b.first.names = {"m"};
     // x: scale, -, translation; y: scale, -, translation; z: -, rotation, -.
-    b.first.table = {{1, 0, 0}, {0, 0, 0}, {1, 2, 0}, {1, 1, 0}, {0, 0, 0}, {1, 3, 0},
-                     {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+    b.first.table = {{1, 0, 0}, {0, 0, 0}, {1, 2, 0}, {1, 1, 0}, {0, 0, 0}, {1, 3, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
     b.first.scales = {2.0f, 3.0f};
     b.first.rotations = {0x100};
     b.first.translations = {0, 0, 0.25f, 0.5f};
@@ -373,7 +372,8 @@ TEST_F(Q2DAnimationTest, RefusedBuffersGiveNullAndStayAsTheyAre) {
         Bytes file;
         uint32_t length;
     } cases[] = {
-        {"another signature", [&] {
+        {"another signature",
+         [&] {
              Bytes f = good;
              f[3] = '2';
              return f;

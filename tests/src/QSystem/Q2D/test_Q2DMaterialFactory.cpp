@@ -60,9 +60,9 @@ TEST_F(Q2DMaterialFactoryTest, TheBlockKindFollowsStagesTexturesAndFlags) {
         uint32_t flags;
         uint32_t kind;
     } cases[] = {
-        {1, 0, 0, Q2DTevBlock::kTypeTVB1},         {3, 2, 0, Q2DTevBlock::kTypeTVB4},
-        {1, 2, 0, Q2DTevBlock::kTypeTVB2},         {6, 0, 0, Q2DTevBlock::kTypeTVB8},
-        {1, 0, 0x100000, Q2DTevBlock::kTypeTV16},  {2, 0, 0x40000, Q2DTevBlock::kTypeTVB4},
+        {1, 0, 0, Q2DTevBlock::kTypeTVB1},        {3, 2, 0, Q2DTevBlock::kTypeTVB4},
+        {1, 2, 0, Q2DTevBlock::kTypeTVB2},        {6, 0, 0, Q2DTevBlock::kTypeTVB8},
+        {1, 0, 0x100000, Q2DTevBlock::kTypeTV16}, {2, 0, 0x40000, Q2DTevBlock::kTypeTVB4},
         {1, 0, 0x1F0000, Q2DTevBlock::kTypeTV16},
     };
     for (const Case& c : cases) {

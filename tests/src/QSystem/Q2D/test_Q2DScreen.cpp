@@ -302,8 +302,9 @@ TEST_F(Q2DScreenTest, GatherCountsEveryMatchButStoresOnlyTheCapacity) {
 
 TEST_F(Q2DScreenTest, ResourceNamesByKind) {
     ScrnWriter w = basic();
-    w.resources("TEX1", {{2, "typed.bti"}, {3, "named.bti"}, {4, "dir/sub\\path.bti"}, {4, "ends/"}, {5, "other"},
-                         {4, "plain.bti"}});
+    w.resources(
+        "TEX1",
+        {{2, "typed.bti"}, {3, "named.bti"}, {4, "dir/sub\\path.bti"}, {4, "ends/"}, {5, "other"}, {4, "plain.bti"}});
     w.mark("EXT1");
     Q2DScreen s;
     ASSERT_TRUE(load(s, w.build(), 0x40000).ok);
