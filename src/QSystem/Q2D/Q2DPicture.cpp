@@ -44,24 +44,6 @@ void axis_pair(bool start, bool end, float boxLength, float texLength, float* a0
     }
 }
 
-void set_tex_coord_format(int32_t type, uint8_t fraction) {
-    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, 1, type, fraction);
-}
-void set_position_format(int32_t type) { GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, type, 0); }
-
-// The resting one-stage shape: the vertex colour passed on.
-void restore_passing_stage() {
-    GXSetTexCoordGenCount(0);
-    GXSetTevPresetOp(0, 4);
-    GXSetTevOrder(0, 255, 255, 4);
-    GXSetTevStageCount(1);
-}
-
-void vertex(float x, float y, GXColor c) {
-    GXPosition3f(x, y, 0.0f);
-    GXColor4u8(c.r, c.g, c.b, c.a);
-}
-
 float trunc_s16(float v) { return std::trunc(std::clamp(v, -32768.0f, 32767.0f)); }
 
 } // namespace

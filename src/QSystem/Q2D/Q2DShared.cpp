@@ -44,3 +44,20 @@ void q2d_read_pane_sub_block(Q2DPane& pane, Q2DPane* parent, QSURandomInputStrea
     const int64_t after = std::min<int64_t>(int64_t(paneStart) + paneSize, blockEnd);
     stream.seek(int32_t(std::min<int64_t>(after, stream.getLength())), 0);
 }
+
+void set_tex_coord_format(int32_t type, uint8_t fraction) {
+    GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_TEX0, 1, type, fraction);
+}
+void set_position_format(int32_t type) { GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, type, 0); }
+
+void restore_passing_stage() {
+    GXSetTexCoordGenCount(0);
+    GXSetTevPresetOp(0, 4);
+    GXSetTevOrder(0, 255, 255, 4);
+    GXSetTevStageCount(1);
+}
+
+void vertex(float x, float y, GXColor c) {
+    GXPosition3f(x, y, 0.0f);
+    GXColor4u8(c.r, c.g, c.b, c.a);
+}

@@ -27,3 +27,11 @@ bool image_fits_its_resource(const void* image);
 // A second-version record holds a complete PAN2 block: it is read into
 // `pane`, and the stream continues after it (never past `blockEnd`).
 void q2d_read_pane_sub_block(Q2DPane& pane, Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd);
+
+// Vertex format 0's texture coordinate 0 and position component types.
+void set_tex_coord_format(int32_t type, uint8_t fraction);
+void set_position_format(int32_t type);
+// The resting one-stage shape: the vertex colour passed on.
+void restore_passing_stage();
+// A position (z 0) and its colour, sent directly.
+void vertex(float x, float y, GXColor c);
