@@ -10,6 +10,7 @@
 #include "QSystem/Q2D/Q2DMaterialFactory.h"
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
+#include "QSystem/Q2D/Q2DWindow.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -29,7 +30,7 @@ constexpr uint32_t tagOf(const char (&t)[5]) {
 constexpr uint32_t kINF1 = tagOf("INF1"), kTEX1 = tagOf("TEX1"), kFNT1 = tagOf("FNT1"), kMAT1 = tagOf("MAT1");
 constexpr uint32_t kBGN1 = tagOf("BGN1"), kEND1 = tagOf("END1"), kEXT1 = tagOf("EXT1");
 constexpr uint32_t kPAN1 = tagOf("PAN1"), kPAN2 = tagOf("PAN2"), kPIC1 = tagOf("PIC1"), kPIC2 = tagOf("PIC2");
-constexpr uint32_t kTBX1 = tagOf("TBX1"), kTBX2 = tagOf("TBX2");
+constexpr uint32_t kTBX1 = tagOf("TBX1"), kTBX2 = tagOf("TBX2"), kWIN1 = tagOf("WIN1"), kWIN2 = tagOf("WIN2");
 
 // The informational lines print only while ZIBBET_VERBOSE is set; it is
 // looked up at each one, so it can change while the program runs.
@@ -255,6 +256,10 @@ Q2DPane* Q2DScreen::makePane(uint32_t tag, QSURandomInputStream& stream, Q2DPane
     case kTBX2:
         if (materialDriven) return new Q2DTextBoxEx(parent, stream, flags, mMaterials, mMaterialCount);
         return new Q2DTextBox(parent, stream, flags, mMaterials, mMaterialCount);
+    case kWIN1: return new Q2DWindow(parent, stream, archive);
+    case kWIN2:
+        if (materialDriven) return new Q2DWindowEx(parent, stream, flags, mMaterials, mMaterialCount);
+        return new Q2DWindow(parent, stream, mMaterials, mMaterialCount);
     default: {
         // Any other kind is a plain pane read from the block's start; the
         // rest of the block is passed over.

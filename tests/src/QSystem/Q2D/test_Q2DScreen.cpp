@@ -11,6 +11,8 @@
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DMaterialFactory.h"
 #include "QSystem/Q2D/Q2DScreen.h"
+#include "QSystem/Q2D/Q2DTextBox.h"
+#include "QSystem/Q2D/Q2DWindow.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
@@ -181,8 +183,13 @@ std::vector<uint8_t> withMaterials(uint16_t pic2Material = 0) {
     m.names = {"mat0", "mat1"};
     zbtest::Pic2Fields p;
     p.pane.tag = "pic", p.material = pic2Material;
+    zbtest::Tbx2Fields t;
+    t.pane.tag = "tbx", t.material = 1;
+    zbtest::Win2Fields win;
+    win.pane.tag = "win";
     ScrnWriter w = basic();
-    w.block(m.build()).block(zbtest::write_pic2(p)).mark("EXT1");
+    w.block(m.build()).block(zbtest::write_pic2(p)).block(zbtest::write_tbx2(t)).block(zbtest::write_win2(win));
+    w.mark("EXT1");
     return w.build();
 }
 
@@ -204,6 +211,18 @@ TEST_F(Q2DScreenTest, FlagsChooseWhetherTheMaterialsStay) {
         Q2DPane* pic = s.search(Q2DTagOf("pic"));
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->getTypeID(), Q2DPane::TypePicture);
+        Q2DPane* tbx = s.search(Q2DTagOf("tbx"));
+        Q2DPane* win = s.search(Q2DTagOf("win"));
+        ASSERT_NE(tbx, nullptr);
+        ASSERT_NE(win, nullptr);
+        EXPECT_EQ(tbx->getTypeID(), Q2DPane::TypeTextBox);
+        EXPECT_EQ(win->getTypeID(), Q2DPane::TypeWindow);
+        // The plain forms keep the first version's kind, the material-driven
+        // ones the record's own.
+        EXPECT_EQ(tbx->getKindTag(), c.kept ? 0x54425832u : 0x54425831u) << std::hex << c.flags;
+        EXPECT_EQ(win->getKindTag(), c.kept ? 0x57494E32u : 0x57494E31u) << std::hex << c.flags;
+        EXPECT_EQ(dynamic_cast<Q2DTextBoxEx*>(tbx) != nullptr, c.kept);
+        EXPECT_EQ(dynamic_cast<Q2DWindowEx*>(win) != nullptr, c.kept);
     }
 }
 
