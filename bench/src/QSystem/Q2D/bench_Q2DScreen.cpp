@@ -3,7 +3,9 @@
 // directly; and loading a 100-pane, 50-material layout from memory.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QSystem/Q2D/Q2DAnimation.h"
@@ -99,6 +101,14 @@ void BM_KernelKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_KernelKeys)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
+// "<prefix><n>" (snprintf: the optimiser's string-concatenation warnings of
+// this compiler are false alarms).
+std::string numbered(const char* prefix, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%d", prefix, n);
+    return text;
+}
+
 // A layout of 100 panes (plain panes and pictures in ten groups) and 50
 // materials with a TEV stage, an order and a colour each.
 std::vector<uint8_t> layout() {
@@ -108,7 +118,7 @@ std::vector<uint8_t> layout() {
         r.u8(zbtest::mat1::kTevStageCountIndex, 0).u16(zbtest::mat1::kTevStage, 0);
         r.u16(zbtest::mat1::kTevOrder, 0).u16(zbtest::mat1::kMatColor, 0).u8(zbtest::mat1::kCullIndex, 0);
         m.records.push_back(r);
-        m.names.push_back("mat" + std::to_string(i));
+        m.names.push_back(numbered("mat", i));
     }
     m.bytes(zbtest::mat1::TevStageCounts, {1}).bytes(zbtest::mat1::TevOrders, {0, 0, 4, 0});
     m.bytes(zbtest::mat1::MatColors, {255, 128, 0, 255}).u32s(zbtest::mat1::CullModes, {0});
@@ -117,12 +127,12 @@ std::vector<uint8_t> layout() {
     w.inf1(640, 480, {0, 0, 0, 0}).block(m.build());
     for (int g = 0; g < 10; g++) {
         zbtest::Pan1Fields group;
-        group.tag = "g" + std::to_string(g), group.width = 64, group.height = 48;
+        group.tag = numbered("g", g), group.width = 64, group.height = 48;
         w.block(zbtest::write_pan1(group)).mark("BGN1");
         for (int k = 0; k < 9; k++) {
             if (k % 2) {
                 zbtest::Pic2Fields p;
-                p.pane.tag = "p" + std::to_string(g * 10 + k), p.pane.width = 16, p.pane.height = 16;
+                p.pane.tag = numbered("p", g * 10 + k), p.pane.width = 16, p.pane.height = 16;
                 p.material = uint16_t((g * 5 + k / 2) % 50);
                 w.block(zbtest::write_pic2(p));
             } else {
