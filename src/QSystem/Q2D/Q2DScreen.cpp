@@ -1,5 +1,6 @@
 #include "QSystem/Q2D/Q2DScreen.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +37,11 @@ constexpr uint32_t kTBX1 = tagOf("TBX1"), kTBX2 = tagOf("TBX2"), kWIN1 = tagOf("
 // looked up at each one, so it can change while the program runs.
 bool verbose() { return std::getenv("ZIBBET_VERBOSE") != nullptr; }
 
-void say(const char* format, auto... args) {
-    std::printf(format, args...);
+__attribute__((format(printf, 1, 2))) void say(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
     std::fflush(stdout);
 }
 
@@ -69,10 +73,9 @@ const uint8_t* Q2DResourceTable::getEntry(uint16_t index) const {
     if (index >= getCount() || 2 + 2 * uint32_t(index) + 2 > mSize) return nullptr;
     std::uint16_t offset;
     std::memcpy(&offset, mData + 2 + 2 * index, 2);
-    // The kind, the length and the whole name inside the table.
-    if (uint32_t(offset) + 2 > mSize) return nullptr;
-    const int8_t length = int8_t(mData[offset + 1]);
-    if (length > 0 && uint32_t(offset) + 2 + uint32_t(length) > mSize) return nullptr;
+    // The kind, the length and as many name bytes as the length byte says
+    // inside the table: the reference's resolution copies them all.
+    if (uint32_t(offset) + 2 > mSize || uint32_t(offset) + 2 + mData[offset + 1] > mSize) return nullptr;
     return mData + offset;
 }
 

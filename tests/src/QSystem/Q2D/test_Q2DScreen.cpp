@@ -337,15 +337,18 @@ TEST_F(Q2DScreenTest, ResourceNamesByKind) {
 }
 
 TEST_F(Q2DScreenTest, AnEntryOutsideItsTableIsNoEntry) {
-    // A table of two entries whose second offset points past its end.
-    const uint8_t table[] = {0, 2, 0, 6, 0, 60, 2, 1, 'a'};
+    // Three entries: a good one, one whose offset points past the table and
+    // one whose name length byte (0x90) runs past it.
+    const uint8_t table[] = {0, 3, 0, 8, 0, 60, 0, 11, 2, 1, 'a', 2, 0x90, 'b'};
     uint8_t host[sizeof table];
     std::memcpy(host, table, sizeof table);
-    for (int i = 0; i < 3; i++) std::swap(host[2 * i], host[2 * i + 1]);
+    for (int i = 0; i < 4; i++) std::swap(host[2 * i], host[2 * i + 1]);
     const Q2DResourceTable t(host, sizeof host);
     EXPECT_STREQ(t.getName(0), "a");
-    EXPECT_EQ(t.getEntry(1), nullptr);
-    EXPECT_STREQ(t.getName(1), "");
+    for (uint16_t i : {1, 2}) {
+        EXPECT_EQ(t.getEntry(i), nullptr) << i;
+        EXPECT_STREQ(t.getName(i), "") << i;
+    }
 }
 
 TEST_F(Q2DScreenTest, TheFontCountLineIsAlwaysPrintedTheTextureLineOnlyWhenVerbose) {
