@@ -96,3 +96,7 @@ zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorde
 zb_fuzz_target(scrn_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(mat1_factory LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+# The 2D library's text box and window records (TBX1, TBX2, WIN1, WIN2) read
+# block after block over a memory stream, with materials named by index, and
+# drawn into the recording fake.
+zb_fuzz_target(text_window_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)

@@ -118,7 +118,10 @@ protected:
     void setDefaultsOfPicture();
     void readPic1(Q2DPane* parent, QSURandomInputStream& stream, QKRArchive* archive, uint32_t blockEnd);
     // The PIC2 record's fields after its pane block; the material index.
-    uint16_t readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd);
+    // The visibility and four vertex colour animation indices go to the
+    // outputs given.
+    uint16_t readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd,
+                      uint16_t* visibilityAnm = nullptr, uint16_t* vertexColorAnm = nullptr);
     void takeFromMaterial(Q2DMaterial* material);
     void setupTev();
     void bindButtonReplacement(const QUTTexture* texture, float x, float y, float width, float height);

@@ -132,6 +132,9 @@ public:
     // textures.
     virtual void maskTextureOwnership(uint8_t) {}
     virtual void disownFont() {}
+    // Whether the block destroys the object in the slot; panes that take a
+    // texture over take it only from a block that owns it.
+    virtual bool isTextureOwned(uint32_t) const { return false; }
     virtual ~Q2DTevBlock() = 0;
 
     // The stage every kind starts from, packed for stage `stage`.
@@ -197,6 +200,7 @@ public:
     void shiftTextureOwnership(uint8_t slot, bool up) override;
     void maskTextureOwnership(uint8_t mask) override { mOwnership = uint8_t(mOwnership & mask); }
     void disownFont() override { setFontOwned(false); }
+    bool isTextureOwned(uint32_t slot) const override { return slot < T && ownsTexture(slot); }
 
     uint8_t getOwnership() const { return mOwnership; }
     bool ownsFont() const { return kSeparateFontFlag ? mFontOwned != 0 : (mOwnership & 0x80) != 0; }

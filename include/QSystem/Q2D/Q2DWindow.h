@@ -109,6 +109,8 @@ protected:
     int16_t mMinWidth = 1, mMinHeight = 1;
     uint8_t mMirror = 0;
     uint8_t mReloadMask = 0;
+    // Bits 0-3 the corners, bit 4 the contents: textures the window destroys.
+    uint8_t mOwnedTextures = 0x1F;
 };
 
 class Q2DWindowEx : public Q2DWindow {

@@ -103,7 +103,8 @@ Q2DPicture::Q2DPicture(Q2DPane* parent, QSURandomInputStream& stream, Q2DMateria
     takeFromMaterial(named ? &materials[index] : nullptr);
 }
 
-uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {
+uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd, uint16_t* visibilityOut,
+                              uint16_t* vertexColorOut) {
     // The pane block inside, then the picture's fields after it.
     q2d_read_pane_sub_block(*this, parent, stream, blockEnd);
 
@@ -114,9 +115,11 @@ uint16_t Q2DPicture::readPic2(Q2DPane* parent, QSURandomInputStream& stream, uin
     r.u16(index);
     r.u16(unused);
     for (int i = 0; i < 4; ++i) {
-        uint16_t vertexColorAnm;
+        uint16_t vertexColorAnm = 0xFFFF;
         r.u16(vertexColorAnm);
+        if (vertexColorOut) vertexColorOut[i] = vertexColorAnm;
     }
+    if (visibilityOut) *visibilityOut = visibilityAnm;
     for (int16_t& c : mTexCoords) r.s16(c);
     for (GXColor& c : mCornerColors) r.color(c);
     return index;

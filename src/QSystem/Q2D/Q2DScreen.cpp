@@ -10,6 +10,7 @@
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DMaterialFactory.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/Q2D/Q2DWindow.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -254,7 +255,9 @@ Q2DPane* Q2DScreen::makePane(uint32_t tag, QSURandomInputStream& stream, Q2DPane
     case kPAN1: return new Q2DPane(parent, stream, 0);
     case kPAN2: return new Q2DPane(parent, stream, 1);
     case kPIC1: return new Q2DPicture(parent, stream, archive);
-    case kPIC2: return new Q2DPicture(parent, stream, mMaterials, mMaterialCount);
+    case kPIC2:
+        if (materialDriven) return new Q2DPictureEx(parent, stream, flags, mMaterials, mMaterialCount);
+        return new Q2DPicture(parent, stream, mMaterials, mMaterialCount);
     case kTBX1: return new Q2DTextBox(parent, stream, archive);
     case kTBX2:
         if (materialDriven) return new Q2DTextBoxEx(parent, stream, flags, mMaterials, mMaterialCount);

@@ -115,28 +115,35 @@ Q2DWindow::Q2DWindow(Q2DPane* parent, QSURandomInputStream& stream, Q2DMaterial*
         mBlack = b->getTevColor(0)->toColor();
         mWhite = b->getTevColor(1)->toColor();
     }
-    // The window takes the images over from the blocks.
-    const auto take = [](Q2DMaterial* m) -> QUTTexture* {
+    // The window takes the images over from the blocks, which may die once
+    // the layout is read. A texture another pane took before (materials are
+    // shared) is only borrowed, so no texture has two owners.
+    mOwnedTextures = 0;
+    const auto take = [this](Q2DMaterial* m, int bit) -> QUTTexture* {
         Q2DTevBlock* tb = m ? m->getTevBlock() : nullptr;
         QUTTexture* t = tb ? tb->getTexture(0) : nullptr;
-        if (t) tb->maskTextureOwnership(0xFE);
+        if (t && tb->isTextureOwned(0)) {
+            tb->maskTextureOwnership(0xFE);
+            mOwnedTextures = uint8_t(mOwnedTextures | 1 << bit);
+        }
         return t;
     };
-    for (int c = 0; c < 4; ++c) mCorners[c] = take(entry(f.frame[c]));
-    mContents = take(entry(f.contentsMaterial));
+    for (int c = 0; c < 4; ++c) mCorners[c] = take(entry(f.frame[c]), c);
+    mContents = take(entry(f.contentsMaterial), 4);
     initInfo();
 }
 
 Q2DWindow::~Q2DWindow() {
-    // Corners sharing one material share its texture: each dies once.
-    for (int c = 0; c < 4; ++c) {
-        bool earlier = false;
-        for (int e = 0; e < c; ++e) earlier = earlier || mCorners[e] == mCorners[c];
-        if (!earlier) delete mCorners[c];
-    }
-    bool shared = false;
-    for (QUTTexture* t : mCorners) shared = shared || (t && t == mContents);
-    if (!shared) delete mContents;
+    // Corners may share one texture object: each dies once.
+    QUTTexture* owned[5] = {};
+    int count = 0;
+    const auto release = [&](QUTTexture* t, int bit) {
+        if (!t || !(mOwnedTextures >> bit & 1) || std::find(owned, owned + count, t) != owned + count) return;
+        owned[count++] = t;
+        delete t;
+    };
+    for (int c = 0; c < 4; ++c) release(mCorners[c], c);
+    release(mContents, 4);
     delete mPalette;
 }
 

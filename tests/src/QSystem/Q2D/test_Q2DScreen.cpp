@@ -10,6 +10,7 @@
 
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DMaterialFactory.h"
+#include "QSystem/Q2D/Q2DPictureEx.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/Q2D/Q2DWindow.h"
@@ -223,6 +224,8 @@ TEST_F(Q2DScreenTest, FlagsChooseWhetherTheMaterialsStay) {
         EXPECT_EQ(win->getKindTag(), c.kept ? 0x57494E32u : 0x57494E31u) << std::hex << c.flags;
         EXPECT_EQ(dynamic_cast<Q2DTextBoxEx*>(tbx) != nullptr, c.kept);
         EXPECT_EQ(dynamic_cast<Q2DWindowEx*>(win) != nullptr, c.kept);
+        EXPECT_EQ(dynamic_cast<Q2DPictureEx*>(pic) != nullptr, c.kept);
+        EXPECT_EQ(pic->getKindTag(), c.kept ? 0x50494332u : 0x50494331u) << std::hex << c.flags;
     }
 }
 

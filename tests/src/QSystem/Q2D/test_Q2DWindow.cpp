@@ -253,6 +253,12 @@ TEST_F(Q2DWindowTest, Win2PlainFormTakesTheImagesOverFromTheMaterials) {
         EXPECT_EQ(w.getFrameTexture(3, 0), materials[0].getTevBlock()->getTexture(0));
         EXPECT_EQ(w.getContentsTexture(0), nullptr);
         EXPECT_EQ(w.getMinWidth(), 16);
+        EXPECT_FALSE(materials[0].getTevBlock()->isTextureOwned(0));
+        // A second window over the same material only borrows the texture:
+        // under the address sanitizer a second owner is a double free.
+        QSUMemoryInputStream again(bytes.data(), int32_t(bytes.size()));
+        Q2DWindow second(nullptr, again, materials, 2);
+        EXPECT_EQ(second.getFrameTexture(0, 0), w.getFrameTexture(0, 0));
     } // the shared texture dies once, with the window
     materials[0].getTevBlock()->setTexture(0, static_cast<QUTTexture*>(nullptr));
 }
