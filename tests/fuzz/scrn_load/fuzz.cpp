@@ -21,9 +21,13 @@
 
 namespace {
 
+// Room for the largest material table a layout can ask for (65535
+// materials with sixteen-stage blocks), so that running out of it is never
+// the input's fault: the library uses its allocations unchecked, as the
+// console's heaps stop the program when they run out.
 QKRHeap* heap() {
     static QKRHeap* root = [] {
-        constexpr size_t kArena = 16u << 20;
+        constexpr size_t kArena = 192u << 20;
         void* block = std::aligned_alloc(32, kArena);
         pc_os_set_arena_lo(block);
         pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
