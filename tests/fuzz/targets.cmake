@@ -90,6 +90,12 @@ zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
 # printer's layout pass over fuzzed text with a font of fixed metrics.
 zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)
+# Screen layouts loaded by name from an archive in memory (a heap of their own),
+# animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
+# animation files with their length, every entry asked at a few frames.
+zb_fuzz_target(scrn_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(mat1_factory LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 # The 2D library's text box and window records (TBX1, TBX2, WIN1, WIN2) read
 # block after block over a memory stream, with materials named by index, and
 # drawn into the recording fake.
