@@ -576,6 +576,54 @@ bool pc_gx_post_settings_equal(const PcGxPostSettings& a, const PcGxPostSettings
            a.gamma == b.gamma && a.brightness == b.brightness && a.saturation == b.saturation;
 }
 
+// ---- Level presets ----
+
+namespace {
+
+struct LevelRow {
+    float aoRadius, aoIntensity, bloomThreshold, bloomIntensity, dofStrength, dofSharp, dofFalloff;
+    int32_t dofPasses;
+    float shadowStrength;
+};
+constexpr LevelRow kLevels[4] = {{40, 0, 0.75f, 0, 0, 0.3f, 1.0f, 1, 0},
+                                 {28, 0.5f, 0.8f, 0.35f, 0.55f, 0.34f, 1.1f, 1, 0.25f},
+                                 {40, 0.8f, 0.72f, 0.6f, 0.75f, 0.28f, 0.8f, 2, 0.38f},
+                                 {55, 1.2f, 0.62f, 1.0f, 0.92f, 0.22f, 0.55f, 3, 0.5f}};
+
+const PcEnvSwitch kAoDebug("ZIBBET_AO_DEBUG", PcEnvRule::Present);
+
+const LevelRow& level_row(int32_t level) { return kLevels[level >= 1 && level <= 3 ? level : 0]; }
+uint8_t level_on(int32_t level) { return level >= 1 && level <= 3 ? 1 : 0; }
+
+} // namespace
+
+PcGxPostSettings pc_gx_post_settings_for_levels(const PcGxPostLevels& l) {
+    PcGxPostSettings s;
+    s.antialias = l.antialiasing != 0;
+    s.aoDebugView = kAoDebug.on();
+    s.grading = l.colourGrading != 0;
+    s.gamma = l.gamma;
+    s.brightness = l.brightness;
+    s.saturation = l.saturation;
+    s.shadowMapSize = 2048;
+    s.shadowDistance = 1400.0f;
+    s.ssao = level_on(l.ssao);
+    s.aoRadius = level_row(l.ssao).aoRadius;
+    s.aoIntensity = level_row(l.ssao).aoIntensity;
+    s.bloom = level_on(l.bloom);
+    s.bloomThreshold = level_row(l.bloom).bloomThreshold;
+    s.bloomIntensity = level_row(l.bloom).bloomIntensity;
+    const LevelRow& d = level_row(l.dof);
+    s.dof = level_on(l.dof);
+    s.dofStrength = d.dofStrength;
+    s.dofSharp = d.dofSharp;
+    s.dofFalloff = d.dofFalloff;
+    s.dofPasses = d.dofPasses;
+    s.shadows = level_on(l.shadows);
+    s.shadowStrength = level_row(l.shadows).shadowStrength;
+    return s;
+}
+
 // ---- Control ----
 
 void pc_gx_set_post_settings(const PcGxPostSettings* settings) {
@@ -616,9 +664,20 @@ const PcGxPostBuilt& pc_gx_post_built() { return g_post.built; }
 void pc_gx_post_frame_projection(float out[4]) { std::memcpy(out, g_post.proj, sizeof g_post.proj); }
 
 PcGxPostObjects pc_gx_post_objects() {
-    return {g_post.composite.id,       g_post.bright.id,       g_post.blur.id,          g_post.ssao.id,
-            g_post.ao_blur.id,         g_post.dof_coverage.id, g_post.dof_blur.id,      g_post.output.texture,
-            g_post.output.framebuffer, g_post.ao[0].texture,   g_post.bloom[0].texture, g_post.dof[0].texture};
+    return {g_post.composite.id,
+            g_post.bright.id,
+            g_post.blur.id,
+            g_post.ssao.id,
+            g_post.ao_blur.id,
+            g_post.dof_coverage.id,
+            g_post.dof_blur.id,
+            g_post.output.texture,
+            g_post.output.framebuffer,
+            g_post.ao[0].texture,
+            g_post.bloom[0].texture,
+            g_post.dof[0].texture,
+            {g_post.bloom[0].w, g_post.bloom[0].h},
+            {g_post.dof[0].w, g_post.dof[0].h}};
 }
 
 // ---- Hooks ----
@@ -661,11 +720,11 @@ uint32_t pc_gx_post_run(int withDepthOfField) {
     render_size(&rw, &rh);
     if (!ensure_output(rw, rh)) return scene_fb();
     if (!pc_gx_post_build_programs()) return scene_fb();
-    ++g_post.runs;
     GLint mask[4] = {1, 1, 1, 1};
     pc_gl.glGetIntegerv(GL_COLOR_WRITEMASK, mask);
     plain_pass_state();
     run_passes(rw, rh, withDepthOfField != 0);
+    ++g_post.runs;
     pc_gl.glUseProgram(0);
     pc_gx_post_bind_unit(0, 0);
     pc_gx_post_invalidate_translator_state();

@@ -42,6 +42,17 @@ bool pc_gx_post_needs_depth(const PcGxPostSettings& s);
 // Field-by-field equality (flags as bytes, floats by value).
 bool pc_gx_post_settings_equal(const PcGxPostSettings& a, const PcGxPostSettings& b);
 
+// What the settings layer fills the record from: the switches, the four
+// levels (0..3; above 3 counts as 0) and the grading values. aoDebugView
+// follows ZIBBET_AO_DEBUG; the shadow map edge and distance are fixed.
+struct PcGxPostLevels {
+    int32_t antialiasing = 0;
+    int32_t ssao = 0, bloom = 0, dof = 0, shadows = 0;
+    int32_t colourGrading = 0;
+    float gamma = 1.0f, brightness = 0.0f, saturation = 1.0f;
+};
+PcGxPostSettings pc_gx_post_settings_for_levels(const PcGxPostLevels& levels);
+
 void pc_gx_set_post_settings(const PcGxPostSettings* settings);
 const PcGxPostSettings& pc_gx_post_settings();
 
@@ -89,6 +100,7 @@ struct PcGxPostObjects {
     uint32_t composite, bright, blur, ssao, ao_blur, dof_coverage, dof_blur;
     uint32_t output_texture, output_framebuffer;
     uint32_t occlusion_texture, bloom_texture, dof_texture;
+    int32_t bloom_size[2], dof_size[2];
 };
 PcGxPostObjects pc_gx_post_objects();
 
