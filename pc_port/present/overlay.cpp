@@ -48,8 +48,12 @@ constexpr const char* kSolidFs =
     "out vec4 oColour;\n"
     "uniform vec4 uColor;\n"
     "void main() { oColour = uColor; }\n";
+// The canvas-to-device rewrite of the positions runs here, from the fit the
+// draw computes (x' = x * uFit.x + uFit.y, y' = y * uFit.z + uFit.w), so the
+// vertices go to the buffer as the caller made them.
 constexpr const char* kUiVs =
     "#version 330 core\n"
+    "uniform vec4 uFit;\n"
     "layout(location = 0) in vec2 aPos;\n"
     "layout(location = 1) in vec2 aUV;\n"
     "layout(location = 2) in vec4 aCol;\n"
@@ -61,7 +65,7 @@ constexpr const char* kUiVs =
     "    vUV = aUV;\n"
     "    vCol = aCol;\n"
     "    vTex = aTex;\n"
-    "    gl_Position = vec4(aPos, 0.0, 1.0);\n"
+    "    gl_Position = vec4(aPos.x * uFit.x + uFit.y, aPos.y * uFit.z + uFit.w, 0.0, 1.0);\n"
     "}\n";
 constexpr const char* kUiFs =
     "#version 330 core\n"
@@ -89,7 +93,8 @@ struct SolidProgram {
 };
 struct UiProgram {
     uint32_t id = 0, vao = 0, vbo = 0;
-    int32_t tex = -1, atlas = -1;
+    int32_t tex = -1, atlas = -1, fit = -1;
+    int64_t capacity = 0; // bytes of the vertex buffer's store
 };
 
 struct OverlayState {
@@ -102,7 +107,6 @@ struct OverlayState {
     int32_t atlas_uploaded = 0;
     const uint8_t* atlas_pixels = nullptr;
     int32_t atlas_w = 0, atlas_h = 0, atlas_generation = 0;
-    std::vector<PcGxUiVertex> vertex_copy;
     std::vector<uint8_t> strip_pixels;
     bool darken = false;
     uint8_t darken_alpha = 160;
@@ -196,15 +200,18 @@ void upload_atlas() {
     pc_gl.glActiveTexture(GL_TEXTURE0);
 }
 
-// The canvas keeps its shape and is centred in the target.
-void to_device(std::vector<PcGxUiVertex>& v, int32_t cw, int32_t ch, int32_t tw, int32_t th) {
+// The canvas keeps its shape and is centred in the target: with
+// s = min(th / ch, tw / cw) and the offsets ox, oy of the centred canvas,
+// x' = (x s + ox) / tw * 2 - 1 and y' = 1 - (y s + oy) / th * 2, as the
+// factors of x and y and the constants.
+void canvas_fit(int32_t cw, int32_t ch, int32_t tw, int32_t th, float out[4]) {
     const float w = static_cast<float>(tw), h = static_cast<float>(th);
     const float s = std::min(h / static_cast<float>(ch), w / static_cast<float>(cw));
     const float ox = (w - static_cast<float>(cw) * s) / 2.0f, oy = (h - static_cast<float>(ch) * s) / 2.0f;
-    for (PcGxUiVertex& p : v) {
-        p.x = (p.x * s + ox) / w * 2.0f - 1.0f;
-        p.y = 1.0f - (p.y * s + oy) / h * 2.0f;
-    }
+    out[0] = s / w * 2.0f;
+    out[1] = ox / w * 2.0f - 1.0f;
+    out[2] = -s / h * 2.0f;
+    out[3] = 1.0f - oy / h * 2.0f;
 }
 
 // ---- Side bars ----
@@ -300,6 +307,7 @@ bool pc_gx_ui_overlay_program() {
     }
     p.tex = pc_gl.glGetUniformLocation(p.id, "uTex");
     p.atlas = pc_gl.glGetUniformLocation(p.id, "uAtlas");
+    p.fit = pc_gl.glGetUniformLocation(p.id, "uFit");
     pc_gl.glGenVertexArrays(1, &p.vao);
     pc_gl.glGenBuffers(1, &p.vbo);
     pc_gl.glBindVertexArray(p.vao);
@@ -410,16 +418,16 @@ void pc_gx_draw_ui_overlay(const PcGxUiVertex* vertices, int32_t count, int32_t 
     int32_t tw, th;
     if (!vertices || count <= 0 || canvas_width <= 0 || canvas_height <= 0 || !target_size(&tw, &th)) return;
     if (!pc_gx_ui_overlay_program()) return;
-    PcHostHeapScope c_heap;
     pc_gx_post_begin_foreign_gl();
     pc_gx_mark_drawn();
     bind_scene_if_ready();
     if (mask) upload_mask(mask, mask_width, mask_height);
-    g_ov.vertex_copy.assign(vertices, vertices + count);
-    to_device(g_ov.vertex_copy, canvas_width, canvas_height, tw, th);
     overlay_blend_state();
     pc_gl.glViewport(0, 0, tw, th);
     pc_gx_post_use_program(g_ov.ui.id);
+    float fit[4];
+    canvas_fit(canvas_width, canvas_height, tw, th, fit);
+    pc_gx_uniform4f(g_ov.ui.fit, fit[0], fit[1], fit[2], fit[3]);
     pc_gl.glActiveTexture(GL_TEXTURE0);
     pc_gl.glBindTexture(GL_TEXTURE_2D, g_ov.mask_texture);
     pc_gx_uniform1i(g_ov.ui.tex, 0);
@@ -427,8 +435,13 @@ void pc_gx_draw_ui_overlay(const PcGxUiVertex* vertices, int32_t count, int32_t 
     pc_gx_uniform1i(g_ov.ui.atlas, 1);
     pc_gl.glBindVertexArray(g_ov.ui.vao);
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_ov.ui.vbo);
-    pc_gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_ov.vertex_copy.size() * sizeof(PcGxUiVertex)),
-                       g_ov.vertex_copy.data(), GL_STREAM_DRAW);
+    // The store only grows; each draw is one upload into it.
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count) * static_cast<GLsizeiptr>(sizeof(PcGxUiVertex));
+    if (bytes > g_ov.ui.capacity) {
+        pc_gl.glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        g_ov.ui.capacity = bytes;
+    }
+    pc_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
     pc_gl.glDrawArrays(GL_TRIANGLES, 0, count);
     pc_gl.glEnable(GL_SCISSOR_TEST);
     hand_back();

@@ -68,6 +68,7 @@ struct PostProgram {
 
 struct PostState {
     PcGxPostSettings settings;
+    bool any = false; // some pass is on (kept with the settings: the per-frame check is one flag)
     bool allowed = false;
     bool allowed_set = false; // until the first call, the default holds
     bool suppressed = false;
@@ -111,13 +112,16 @@ void delete_program(PostProgram& p) {
     p.id = 0;
 }
 
-// Links the full-screen vertex shader with a fragment source; 0 on failure,
-// with the link failure line when one is given.
-bool build(PostProgram& p, const char* vs_label, const std::string& fs, const char* fs_label, const char* failure) {
+// Links the full-screen vertex shader with a fragment source; false on
+// failure, with the link failure line when one is given (a compile failure
+// has printed its own). `link_failed` tells a link failure apart.
+bool build(PostProgram& p, const char* vs_label, const std::string& fs, const char* fs_label, const char* failure,
+           bool* link_failed = nullptr) {
     char log[2048];
     bool compile_failed = false;
     p.id = pc_gx_post_link(pc_gx_post_fullscreen_vs_source(), fs.c_str(), vs_label, fs_label, false, log, sizeof log,
                            &compile_failed);
+    if (link_failed) *link_failed = !p.id && !compile_failed;
     if (!p.id) {
         if (!compile_failed && failure) log_line(failure);
         return false;
@@ -147,12 +151,14 @@ bool build_composite() {
 void build_pass_programs(const PcGxPostSettings& s) {
     const bool have_2f = pc_gl.glUniform2f != nullptr;
     if (pc_gx_post_bloom_on(s) && have_2f && (!g_post.bright.id || !g_post.blur.id)) {
-        const bool ok_b = g_post.bright.id || build(g_post.bright, "bloom vertex shader",
-                                                    pc_gx_post_bright_pass_source(), "bright pass", nullptr);
-        const bool ok_u = ok_b && (g_post.blur.id ||
-                                   build(g_post.blur, "blur vertex shader", pc_gx_post_blur_source(), "blur", nullptr));
+        bool bright_link = false, blur_link = false;
+        const bool ok_b =
+            g_post.bright.id || build(g_post.bright, "bloom vertex shader", pc_gx_post_bright_pass_source(),
+                                      "bright pass", nullptr, &bright_link);
+        const bool ok_u = ok_b && (g_post.blur.id || build(g_post.blur, "blur vertex shader", pc_gx_post_blur_source(),
+                                                           "blur", nullptr, &blur_link));
         if (!ok_b || !ok_u) {
-            log_line("[PC Port] bloom programs failed to link; bloom is off\n");
+            if (bright_link || blur_link) log_line("[PC Port] bloom programs failed to link; bloom is off\n");
             delete_program(g_post.bright);
             delete_program(g_post.blur);
         }
@@ -470,8 +476,8 @@ bool post_late() {
 }
 
 bool hook_may_post() {
-    return !g_post.done && pc_gx_scene_ready() && pc_gl.glBindFramebuffer && pc_gl.glBlitFramebuffer &&
-           pc_gx_post_allowed() && !g_post.suppressed && pc_gx_post_any_pass(g_post.settings);
+    return !g_post.done && pc_gx_scene_ready() && pc_gl.glBindFramebuffer && pc_gl.glBlitFramebuffer && g_post.any &&
+           pc_gx_post_allowed() && !g_post.suppressed;
 }
 
 struct SavedGl {
@@ -518,7 +524,7 @@ void blit_back(uint32_t from) {
 
 bool run_allowed() {
     const PcGxPostSettings& s = g_post.settings;
-    return pc_gx_post_allowed() && !g_post.suppressed && pc_gx_post_any_pass(s) &&
+    return g_post.any && pc_gx_post_allowed() && !g_post.suppressed &&
            (!pc_gx_post_needs_depth(s) || pc_gx_post_scene_depth_texture());
 }
 
@@ -627,7 +633,9 @@ PcGxPostSettings pc_gx_post_settings_for_levels(const PcGxPostLevels& l) {
 // ---- Control ----
 
 void pc_gx_set_post_settings(const PcGxPostSettings* settings) {
-    if (settings) g_post.settings = *settings;
+    if (!settings) return;
+    g_post.settings = *settings;
+    g_post.any = pc_gx_post_any_pass(*settings);
 }
 const PcGxPostSettings& pc_gx_post_settings() { return g_post.settings; }
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/host/hooks/present.h"
@@ -443,6 +445,61 @@ TEST_F(Post, RunHandsTheTranslatorItsStateBack) {
     EXPECT_NE(g_gx.state_gen, state_gen);
     EXPECT_NE(g_gx.uniform_gen, uniform_gen);
     EXPECT_NE(g_gx.gl_epoch, epoch);
+}
+
+// Through the real translator: a draw after the passes binds its own
+// program, vertex array and state again, so it lands in the scene.
+void solid_quad(uint8_t r, uint8_t g, uint8_t b) {
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXBegin(GX_PRIM_QUADS, 0, 4);
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& p : corners) {
+        GXPosition3f(p[0], p[1], 0.0f);
+        GXColor4u8(r, g, b, 255);
+    }
+    GXEnd();
+    pc_gx_flush_batch();
+}
+
+TEST(PostWithTheTranslator, TheNextDrawAppliesItsStateAgain) {
+    ASSERT_TRUE(zbtest::gl_context());
+    gltest::uninstall();
+    zbtest::resetPresentState();
+    pc_gx_reset_post();
+    pc_gx_reset_backend();
+    GXInit(nullptr, 0);
+    ASSERT_TRUE(g_gx_backend.render_target_active);
+    const float identity[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    GXSetProjection(identity, 1);
+    GXSetViewport(0, 0, 640, 480, 0, 1);
+    GXSetScissor(0, 0, 640, 480);
+    GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
+    GXSetZMode(0, 7, 0);
+    GXSetCullMode(0);
+    solid_quad(255, 0, 0);
+    const PcGxPostSettings s = with([](PcGxPostSettings& x) { x.antialias = 1; });
+    pc_gx_set_post_settings(&s);
+    pc_gx_set_post_allowed(1);
+    ASSERT_NE(pc_gx_post_run(1), g_gx_backend.render_target_framebuffer);
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+    gltest::install();
+    gltest::clear();
+    solid_quad(0, 255, 0);
+    EXPECT_GE(gltest::count("glUseProgram"), 1u) << "the program is bound again";
+    gltest::uninstall();
+    pc_gl.glFinish();
+    uint8_t px[4] = {};
+    pc_gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
+    pc_gl.glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[1], 255) << "green drawn over the red";
+    EXPECT_EQ(px[0], 0);
+    pc_gx_reset_backend();
+    pc_gx_reset_post();
+    zbtest::resetPresentState();
 }
 
 } // namespace
