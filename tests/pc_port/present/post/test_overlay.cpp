@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/pc_port/present/post/post_fixture.h"
 #include "tests/support/gl_call_counter.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -161,6 +163,19 @@ TEST_F(SideBars, NothingWithoutAWidenedScreen) {
     EXPECT_EQ(scenePixel(2, 24)[0], 128);
 }
 
+TEST_F(SideBars, TileRepeatsTheEdgeStripsUnlessTooBright) {
+    fillScene(0, 0, 0);
+    fillBox(1, 1, 1, 16, 0, 32, 48);
+    EXPECT_FALSE(pc_gx_tile_side_bars(0, 480, 64, 0.5f)) << "white edges are above the limit";
+    EXPECT_EQ(scenePixel(2, 24)[0], 0);
+    fillBox(0.4f, 0, 0, 16, 0, 3, 48);
+    fillBox(0, 0, 0.4f, 45, 0, 3, 48);
+    EXPECT_TRUE(pc_gx_tile_side_bars(0, 480, 64, 0.5f));
+    for (int x : {0, 7, 15}) EXPECT_EQ(scenePixel(x, 24)[0], 102) << x;
+    for (int x : {48, 55, 63}) EXPECT_EQ(scenePixel(x, 24)[2], 102) << x;
+    EXPECT_EQ(scenePixel(30, 24)[0], 255) << "the picture is untouched";
+}
+
 TEST_F(SideBars, KeepSavesAndRestoresTheColumns) {
     fillScene(0, 1, 0);
     pc_gx_keep_persp2d_sides(false);
@@ -189,6 +204,24 @@ TEST_F(Overlay, ProgramFailureLines) {
     EXPECT_EQ(scenePixel(8, 8)[0], 0) << "nothing drawn";
     pc_gx_post_break_shader(nullptr, PcGxShaderBreak::None);
     EXPECT_TRUE(pc_gx_overlay_program()) << "tried again on the next use";
+}
+
+TEST_F(Overlay, QuadInWindowPixelsFromTheTopLeft) {
+    makeDepthScene(16, 16);
+    const int h = zbtest::gl_height();
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glClearColor(0, 0, 0, 1);
+    pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+    pc_gx_overlay_begin();
+    const float red[4] = {1, 0, 0, 1};
+    // A 20 x 10 quad turned a quarter turn stands 10 wide and 20 high.
+    pc_gx_overlay_quad(pc_gx_post_white_texture(), 20, 10, 20, 10, red, 1.5707964f);
+    const int cx = 30, cy = h - 15; // its centre, in GL rows from the bottom
+    EXPECT_EQ(windowPixel(cx, cy)[0], 255);
+    EXPECT_EQ(windowPixel(cx, cy + 8)[0], 255) << "tall after turning";
+    EXPECT_EQ(windowPixel(cx + 8, cy)[0], 0) << "narrow after turning";
+    EXPECT_EQ(g_gx_backend.bound_textures[0], 0u);
 }
 
 TEST_F(Overlay, DimFrameDarkensAndAsksForTheBars) {
