@@ -142,7 +142,8 @@
     X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                                         \
     X(void, glDeleteVertexArrays, (GLsizei n, const GLuint* arrays), (n, arrays))                                      \
     X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                          \
-    X(void, glDeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))
+    X(void, glDeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                       \
+    X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
 
 struct PcGlEntryPoints {
 #define PC_GL_SLOT(ret, name, params, args) ret(APIENTRY* name) params = nullptr;

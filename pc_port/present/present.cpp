@@ -27,6 +27,7 @@
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/hooks/system.h"
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"
 #include "pc_port/present/probes.h"
 #include "pc_port/present/screen_map.h"
@@ -256,6 +257,7 @@ void blit_to_window(uint32_t produced) {
     }
     pc_gl.glBlitFramebuffer(0, 0, s.render_w, s.render_h, r.x, r.y, r.x + r.w, r.y + r.h, GL_COLOR_BUFFER_BIT,
                             GL_LINEAR);
+    pc_gx_darken_window_bars(r.x, r.y, r.w, r.h);
 }
 
 void monitor_path() {
