@@ -9,6 +9,7 @@
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/host/pc_vi.h"
 
+class DvdStatus;
 class GameFlow;
 class QFWDisplay;
 class QKRExpHeap;
@@ -111,6 +112,7 @@ public:
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;
     ResetManager* resetManager = nullptr;
+    DvdStatus* dvdStatus = nullptr;
     QFWDisplay* display = nullptr;
     float deltaTime; // seconds per game frame
     QKRTask* cardTask = nullptr;

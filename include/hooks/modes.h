@@ -19,3 +19,11 @@ void rules_set_slot_flags(int slot, int value);
 void rnd_write_save_block(std::uint8_t* block, std::size_t size);
 void rnd_read_save_block(const std::uint8_t* block, std::size_t size);
 void rnd_apply_debt_target();
+
+// The run options the title resets and sets from the menu choice.
+void speedrun_reset_state(bool on);
+void rules_set_coop_stage(bool on);
+void rnd_set_enabled(bool on);
+void rnd_clear_flags();
+// Whether the environment asks for the randomizer.
+bool rnd_env_requested();

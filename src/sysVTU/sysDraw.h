@@ -1,0 +1,8 @@
+// The sections' screen-space drawing contexts: the orthographic one over the
+// render mode's frame (608 x 448) and the perspective one, made current.
+#pragma once
+
+class Graphics;
+
+void sysDrawOrtho(Graphics& g);
+void sysDrawPersp(Graphics& g);
