@@ -37,8 +37,8 @@ zb_fuzz_target(model_load LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # Animation files of every kind converted with their length and loaded twice.
 zb_fuzz_target(anm_load LIBS Q3D QUtility gx hook_fakes RUN_SECONDS 8)
 # Animation lists of the shared shape types and their ".bas" sound data.
-zb_fuzz_target(anim_list LIBS sysGCU sysVTU texture QUtility present gx hook_fakes RUN_SECONDS 5)
-zb_fuzz_target(sound_data LIBS sysGCU sysVTU texture QUtility present gx hook_fakes RUN_SECONDS 3)
+zb_fuzz_target(anim_list LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(sound_data LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 3)
 # The halt screen's map-file search over text read in 32-byte blocks.
 zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
 # The texture side's readers of outside data: console images with their hash
