@@ -224,8 +224,7 @@ void BootLogoAnimation::updateActor(BootLogoActor& a, float dt, float* shake) {
         if (a.angle < 0.0f) a.angle += 360.0f;
         if (a.offsetY > 448.0f) a.state = BootLogoActor::Hidden;
         break;
-    default:
-        break;
+    default: break;
     }
     a.phase += a.phaseSpeed * dt;
     if (a.phase > 1.0f) a.phase = 0.0f;
@@ -572,7 +571,8 @@ void BootSection::doDraw(Graphics& g) {
         drawPicture(mWarning, 0.0f, 0.0f, 608.0f, 448.0f, white);
         if (timer > 1.5f) {
             const float blink = (1.0f - std::cos(2.0f * kHalfTurn * (timer - 1.5f))) * 127.5f;
-            drawPicture(mPressStart, 0.0f, 360.0f, 608.0f, 48.0f, GXColor{255, 255, 255, std::uint8_t(std::lround(blink))});
+            drawPicture(mPressStart, 0.0f, 360.0f, 608.0f, 48.0f,
+                        GXColor{255, 255, 255, std::uint8_t(std::lround(blink))});
         }
         break;
     case 4: drawLogoScene(); break;

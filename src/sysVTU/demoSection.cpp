@@ -84,7 +84,7 @@ void Section::doDraw(Graphics& g) {
     if (!logo) return;
     const CycleEntry& at = cycleEntry(demoIndex);
     logo->draw(at.logoX, at.logoY, float(logoTexture->getWidth()), float(logoTexture->getHeight()), false, false,
-              false);
+               false);
 }
 
 void Section::doExit() {

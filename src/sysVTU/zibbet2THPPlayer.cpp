@@ -32,20 +32,39 @@ struct MovieRow {
 };
 
 const MovieRow kMovies[THPPlayer::kMovieCount] = {
-    {"/thp/opening1.thp", "/thp/opening1.ini", 0, 0}, {"/thp/opening2.thp", "/thp/opening2.ini", 0, 1},
-    {"/thp/ending1.thp", "/thp/ending1.ini", 0, 2},   {"/thp/ending2.thp", "", 0, 3},
-    {"/thp/staffroll.thp", "", 0, 4},                 {"/thp/play1.thp", "", 0, 5},
-    {"/thp/play2.thp", "", 0, 6},                     {"/thp/play3.thp", "", 0, 7},
-    {"/thp/play4.thp", "", 0, 8},                     {"/thp/play5.thp", "", 0, 9},
-    {"/thp/play6.thp", "", 0, 10},                    {"/thp/crime.thp", "/thp/crime.ini", 0, 11},
+    {"/thp/opening1.thp", "/thp/opening1.ini", 0, 0},
+    {"/thp/opening2.thp", "/thp/opening2.ini", 0, 1},
+    {"/thp/ending1.thp", "/thp/ending1.ini", 0, 2},
+    {"/thp/ending2.thp", "", 0, 3},
+    {"/thp/staffroll.thp", "", 0, 4},
+    {"/thp/play1.thp", "", 0, 5},
+    {"/thp/play2.thp", "", 0, 6},
+    {"/thp/play3.thp", "", 0, 7},
+    {"/thp/play4.thp", "", 0, 8},
+    {"/thp/play5.thp", "", 0, 9},
+    {"/thp/play6.thp", "", 0, 10},
+    {"/thp/crime.thp", "/thp/crime.ini", 0, 11},
 };
 
 int hostDraw(float x, float y, float width, float height) { return pc_thp_draw_current_frame(x, y, width, height); }
 
 const THPHostCalls kHostCalls = {
-    THPPlayerInit, THPPlayerOpen, pc_thp_get_video_info, pc_thp_get_audio_info, pc_thp_calc_need_memory,
-    pc_thp_set_buffer, pc_thp_prepare, pc_thp_play, pc_thp_pause, pc_thp_stop, pc_thp_close, pc_thp_quit,
-    hostDraw, pc_thp_draw_done, pc_thp_state, pc_audio_set_master_volume,
+    THPPlayerInit,
+    THPPlayerOpen,
+    pc_thp_get_video_info,
+    pc_thp_get_audio_info,
+    pc_thp_calc_need_memory,
+    pc_thp_set_buffer,
+    pc_thp_prepare,
+    pc_thp_play,
+    pc_thp_pause,
+    pc_thp_stop,
+    pc_thp_close,
+    pc_thp_quit,
+    hostDraw,
+    pc_thp_draw_done,
+    pc_thp_state,
+    pc_audio_set_master_volume,
 };
 
 THPHostCalls gCalls = kHostCalls;
@@ -134,16 +153,12 @@ void THPPlayer::loadResource() {
 
 void THPPlayer::update() {
     switch (state) {
-    case 0:
-        break;
+    case 0: break;
     case 1:
         if (sys->isLoadJobDone(&loadCommand)) state = 2;
         break;
-    case 2:
-        captionMgr->update(frame);
-        break;
-    default:
-        QUTException::panic(kSource, __LINE__, "Unknown State : %d \n", state);
+    case 2: captionMgr->update(frame); break;
+    default: QUTException::panic(kSource, __LINE__, "Unknown State : %d \n", state);
     }
 }
 

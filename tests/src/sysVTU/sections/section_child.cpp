@@ -59,8 +59,8 @@ void hDone() {}
 int hState() { return gHost.state; }
 void hVolume(int volume, int) { gHost.log.add("volume %d", volume); }
 
-const Game::THPHostCalls kRecording = {hInit,  hOpen, hVideo, hAudio, hNeed,  hSetBuffer, hPrepare, hPlay,
-                                       hPause, hStop, hClose, hQuit,  hDraw,  hDone,      hState,   hVolume};
+const Game::THPHostCalls kRecording = {hInit,  hOpen, hVideo, hAudio, hNeed, hSetBuffer, hPrepare, hPlay,
+                                       hPause, hStop, hClose, hQuit,  hDraw, hDone,      hState,   hVolume};
 
 void fillPad(pc_pad_status* status) { status[0].buttons = gButtons; }
 } // namespace

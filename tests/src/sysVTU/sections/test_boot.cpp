@@ -159,23 +159,25 @@ TEST(Boot, VelmoraVersionLoadsNoOptions) {
         zbtest::TempDir saves;
         zbtest::ChildOptions opt;
         opt.env["SAPPHEL_SAVE_DIR"] = saves.path().string();
-        auto r = inChild([&] {
-            systest::startSystem(false);
-            sectiontest::waitForLoader();
-            // A card with a save file, so that an options load opens it.
-            sys->cardMgr->createSaveFile();
-            SteppedBoot s(0);
-            s.stepUntil([] { return sys->cardMgr->getQueuedCount() == 0; });
-            Game::gameConfig.parms.velmoraVersion.value = velmora;
-            sys->cardMgr->calls.open = countedOpen;
-            s.boot->state = 0;
-            s.step();
-            HCHECK_EQ(s.boot->state, 1);
-            s.stepUntil([&] { return s.boot->state != 1; });
-            HCHECK_EQ(s.boot->state, 2);
-            HCHECK_EQ(int(sys->getCommonSaveData()->rumble), velmora ? 0 : 1);
-            HCHECK_EQ(int(gOpens > 0), velmora ? 0 : 1);
-        }, opt);
+        auto r = inChild(
+            [&] {
+                systest::startSystem(false);
+                sectiontest::waitForLoader();
+                // A card with a save file, so that an options load opens it.
+                sys->cardMgr->createSaveFile();
+                SteppedBoot s(0);
+                s.stepUntil([] { return sys->cardMgr->getQueuedCount() == 0; });
+                Game::gameConfig.parms.velmoraVersion.value = velmora;
+                sys->cardMgr->calls.open = countedOpen;
+                s.boot->state = 0;
+                s.step();
+                HCHECK_EQ(s.boot->state, 1);
+                s.stepUntil([&] { return s.boot->state != 1; });
+                HCHECK_EQ(s.boot->state, 2);
+                HCHECK_EQ(int(sys->getCommonSaveData()->rumble), velmora ? 0 : 1);
+                HCHECK_EQ(int(gOpens > 0), velmora ? 0 : 1);
+            },
+            opt);
         EXPECT_CHILD_OK(r) << "velmoraVersion " << velmora;
     }
 }

@@ -121,8 +121,11 @@ TEST(MoviePlayer, VolumeFollowsMusicAndHeadsetGain) {
         float music;
         float gain;
         const char* line;
-    } cases[] = {{0.5f, 1.0f, "volume 63"}, {1.0f, 1.0f, "volume 127"}, {0.5f, 0.25f, "volume 15"},
-                 {1.0f, 1.5f, "volume 127"}, {0.0f, 1.0f, "volume 0"}};
+    } cases[] = {{0.5f, 1.0f, "volume 63"},
+                 {1.0f, 1.0f, "volume 127"},
+                 {0.5f, 0.25f, "volume 15"},
+                 {1.0f, 1.5f, "volume 127"},
+                 {0.0f, 1.0f, "volume 0"}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);
