@@ -15,6 +15,7 @@ class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
 class QKRTask;
+class QUTRomFont;
 class ResetManager;
 namespace Game {
 class CommonSaveData;
@@ -99,6 +100,11 @@ public:
     // The card manager writes the options: clears the mark.
     Game::CommonSaveData* takeOptionsForSave();
 
+    // The ROM font the boot section draws with, on `heap`; destroyed with
+    // the boot section.
+    void createRomFont(QKRHeap* heap);
+    void destroyRomFont();
+
     // Whole milliseconds of the OS tick.
     static float getTimeMs();
 
@@ -113,6 +119,7 @@ public:
     DvdThread* dvdThread = nullptr;
     ResetManager* resetManager = nullptr;
     DvdStatus* dvdStatus = nullptr;
+    QUTRomFont* romFont = nullptr;
     QFWDisplay* display = nullptr;
     float deltaTime; // seconds per game frame
     QKRTask* cardTask = nullptr;

@@ -264,6 +264,7 @@ BootSection::BootSection(QKRHeap* parentHeap)
     }
     pad = new Controller(0);
     pad2 = new Controller(1);
+    sys->createRomFont(QKRHeap::getCurrentHeap());
     if (Zibbet2ARAM::mgr) Zibbet2ARAM::mgr->setEntryMode(1);
     p2d_clear();
     logoAnimation = new BootLogoAnimation();
@@ -271,6 +272,7 @@ BootSection::BootSection(QKRHeap* parentHeap)
 }
 
 BootSection::~BootSection() {
+    sys->destroyRomFont();
     delete logoAnimation;
     for (Q2DPicture*& p : BootLogoAnimation::pictures) p = nullptr;
 }

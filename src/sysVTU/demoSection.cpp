@@ -9,6 +9,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTPerfBars.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "hooks/sound.h"
@@ -47,6 +48,10 @@ void Section::init() {
     player.createHeap(heap);
     addHIONode(&player);
     fadeTime = 0.5f;
+    if (QUTPerfBars* bars = QUTPerfBars::getManager()) {
+        bars->setFrameBarsVisible(false);
+        bars->setHeapBarVisible(false);
+    }
     if (demoIndex == -1) demoIndex = std::int8_t(float(pc_rand()) / 32768.0f * float(kCycleLength));
 }
 

@@ -23,6 +23,7 @@
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTGamePad.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "ResetManager.h"
 #include "ResourceMgr.h"
@@ -257,6 +258,13 @@ QFWDisplay* System::setCurrentDisplay(QFWDisplay* d) {
 
 void System::clearCurrentDisplay(QFWDisplay* d) {
     if (display == d) display = nullptr;
+}
+
+void System::createRomFont(QKRHeap* heap) { romFont = new (heap, 0) QUTRomFont(heap); }
+
+void System::destroyRomFont() {
+    delete romFont;
+    romFont = nullptr;
 }
 
 float System::getTimeMs() { return float(pc_os_get_tick() / (pc_os_bus_clock / 4000)); }
