@@ -42,7 +42,7 @@ public:
     void wake();
     // One game frame of `dt` seconds; `shake` receives a heavy landing's jolt.
     void update(float dt, float* shake);
-    void draw();
+    void draw(Graphics& g);
 
     BootLogoActor* actors = nullptr;
     std::uint32_t fallFromAbove = 0;
@@ -102,7 +102,7 @@ private:
     void promptAnsweredTail();
     void enterState(int next);
     void drawPicture(Q2DPicture* picture, float x, float y, float width, float height, GXColor color);
-    void drawLogoScene();
+    void drawLogoScene(Graphics& g);
     void drawPromptScene(Graphics& g);
 
     Q2DPicture* mWarning = nullptr;

@@ -5,28 +5,14 @@
 
 #include <cstdint>
 
+#include "Graphics.h"
 #include "QSystem/QKernel/QKRDisposer.h"
+#include "Wipe.h"
 
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
 class QUTFader;
-
-// The section's drawing object; its viewports come with the graphics layer.
-class Graphics {};
-
-// A wipe or fader drawn over the section. The base draws nothing and is
-// never active.
-class WipeBase {
-public:
-    virtual ~WipeBase() = default;
-    // One frame: advances the wipe, then draws it.
-    virtual void update() { draw(); }
-    virtual void draw() {}
-    virtual bool isActive() const { return false; }
-    // Whether the wipe that just ran covered the screen.
-    virtual bool isWipeOut() const { return false; }
-};
 
 class ISection : public QKRDisposer {
 public:

@@ -11,6 +11,7 @@
 
 class DvdStatus;
 class GameFlow;
+class Graphics;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
@@ -113,7 +114,7 @@ public:
     // Written by the retrace path and the main thread at once.
     std::atomic<std::uint32_t> retraceCount{0};
     std::atomic<std::int32_t> cpuLockCount{0};
-    void* currentGraphics = nullptr;
+    Graphics* currentGraphics = nullptr;
     QKRExpHeap* systemHeap = nullptr;
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "CNode.h"
+#include "Sys/Sphere.h"
 #include "Vector3.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
@@ -49,6 +50,9 @@ public:
     pc_mtx34* getMatrix(int index) override;
     bool isModel() override { return true; }
     virtual bool isVisible() { return visible; }
+    // Whether the camera of some active viewport of the current graphics
+    // object sees the sphere; kept as the answer of isVisible ().
+    bool isVisible(const Sys::Sphere& sphere);
     virtual void hide();
     virtual void show();
     virtual void hidePackets();

@@ -27,3 +27,16 @@ void rnd_set_enabled(bool on);
 void rnd_clear_flags();
 // Whether the environment asks for the randomizer.
 bool rnd_env_requested();
+
+// The co-op story rules the viewports lay themselves out by.
+// True on a co-op story stage once both captains are in play.
+bool rules_coop_two_captains();
+// True on such a stage when the co-op split setting is off: the two views
+// then sit side by side (otherwise one above the other).
+bool rules_coop_shared_screen();
+// True while the two views are merged into one full-screen picture.
+bool rules_coop_merged_camera();
+// The merge blend factor while merged, else 1.
+float rules_coop_merge_blend();
+// Which player view 0 or 1 shows.
+int rules_coop_view_player(int view);

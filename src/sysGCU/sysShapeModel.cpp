@@ -11,7 +11,11 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
+#include "Camera.h"
+#include "Graphics.h"
 #include "SysShape/Model.h"
+#include "System.h"
+#include "Viewport.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "SysShape/hooks/vr_view.h"
 
@@ -131,6 +135,16 @@ void Model::hidePackets() {
 void Model::showPackets() {
     const uint16_t shapes = q3dModel->modelData->shapeTable.count;
     for (uint16_t i = 0; i < shapes; i++) q3dModel->shapePackets[i].flags &= ~Q3DShapePacket::kHidden;
+}
+
+bool Model::isVisible(const Sys::Sphere& sphere) {
+    visible = false;
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    for (int i = 0; g && i < g->viewportCount && !visible; ++i) {
+        Viewport* v = g->getViewport(i);
+        visible = v->isVisible() && v->camera->isVisible(sphere.center, sphere.radius);
+    }
+    return visible;
 }
 
 void Model::jointVisible(bool on, int jointIndex) { setJointShapesHidden(jointIndex, !on); }

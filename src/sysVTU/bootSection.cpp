@@ -8,6 +8,7 @@
 
 #include "Controller.h"
 #include "Game/CommonSaveData.h"
+#include "Graphics.h"
 #include "Game/GameConfig.h"
 #include "Game/MemoryCard.h"
 #include "ARAM.h"
@@ -230,7 +231,7 @@ void BootLogoAnimation::updateActor(BootLogoActor& a, float dt, float* shake) {
     if (a.phase > 1.0f) a.phase = 0.0f;
 }
 
-void BootLogoAnimation::draw() {
+void BootLogoAnimation::draw(Graphics& g) {
     for (int i = 0; i < actorCount; i++) {
         const BootLogoActor& a = actors[i];
         Q2DPicture* picture = pictures[a.kind];
@@ -243,7 +244,7 @@ void BootLogoAnimation::draw() {
         picture->setScale(wide * (1.0f + 0.1f * b), tall * (1.0f - 0.08f * b));
         picture->rotate(picture->getWidth() / 2.0f, picture->getHeight() / 2.0f, 'z', a.angle);
         picture->setTranslation(a.x + a.offsetX, a.y + a.offsetY);
-        picture->Q2DPane::draw(0.0f, 0.0f, nullptr, false, true);
+        picture->Q2DPane::draw(0.0f, 0.0f, &g.orthoGraph, false, true);
     }
 }
 
@@ -543,9 +544,9 @@ void BootSection::drawPicture(Q2DPicture* picture, float x, float y, float width
     picture->draw(x, y, width, height, false, false, false);
 }
 
-void BootSection::drawLogoScene() {
+void BootSection::drawLogoScene(Graphics& g) {
     if (!mLogo) return;
-    logoAnimation->draw();
+    logoAnimation->draw(g);
     const float ry = random01(), rx = random01();
     const float y = 154.0f + (ry - 0.5f) * shake;
     const float x = 117.0f + (rx - 0.5f) * shake;
@@ -555,7 +556,7 @@ void BootSection::drawLogoScene() {
 }
 
 void BootSection::drawPromptScene(Graphics& g) {
-    drawLogoScene();
+    drawLogoScene(g);
     sysDrawPersp(g);
     if (promptBuilt) fe_progre_draw();
     p2d_draw(1, 1);
@@ -577,7 +578,7 @@ void BootSection::doDraw(Graphics& g) {
                         GXColor{255, 255, 255, std::uint8_t(std::lround(blink))});
         }
         break;
-    case 4: drawLogoScene(); break;
+    case 4: drawLogoScene(g); break;
     case 5:
     case 7:
     case 8: drawPromptScene(g); break;

@@ -37,7 +37,7 @@ std::int64_t monotonicNs() {
 
 // What the black hold after a wipe-out remembers from frame to frame.
 struct WipeHold {
-    const WipeBase* lastWipe = nullptr;
+    WipeBase* lastWipe = nullptr;
     bool wasActive = false;
     bool holding = false;
     std::int64_t deadline = 0;
@@ -57,7 +57,7 @@ void blackOverFrame() {
 
 // A wipe-out that has just finished keeps the screen black a little longer,
 // so the next section's first frames do not flash through.
-void holdAfterWipeOut(const WipeBase* wipe) {
+void holdAfterWipeOut(WipeBase* wipe) {
     if (!wipe || wipe != gHold.lastWipe) {
         gHold.lastWipe = wipe;
         gHold.wasActive = wipe && wipe->isActive();

@@ -1,5 +1,6 @@
-// The sections' screen-space drawing contexts: the orthographic one over the
-// render mode's frame (608 x 448) and the perspective one, made current.
+// The sections' screen-space drawing contexts of the graphics object, made
+// current: the orthographic one over the render mode's frame (608 x 448)
+// and the perspective one.
 #pragma once
 
 class Graphics;

@@ -2,6 +2,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/present/present_2d.h"
+#include "pc_port/present/projection_offset.h"
 
 namespace present2drec {
 namespace {
@@ -42,4 +43,16 @@ void pc_gx_post_on_2d_begin() { ++present2drec::record().postStarts; }
 void pc_gx_set_persp2d_factor(float factor) {
     PcHostHeapScope host;
     present2drec::record().persp2dFactors.push_back(factor);
+}
+
+void pc_gx_set_projection_offset(float x, float y) {
+    PcHostHeapScope host;
+    present2drec::record().projectionOffsets.emplace_back(x, y);
+}
+
+void pc_gx_get_projection_offset(float* x, float* y) {
+    const auto& offsets = present2drec::record().projectionOffsets;
+    const std::pair<float, float> last = offsets.empty() ? std::pair<float, float>{0.0f, 0.0f} : offsets.back();
+    if (x) *x = last.first;
+    if (y) *y = last.second;
 }

@@ -1,9 +1,11 @@
 // A recording fake of the presentation's 2D services (pc_port/present/
 // present_2d.h) for the tests of the 2D library: the aspect the test sets and
-// every hold, widening and post start asked for, in order. Link
+// every hold, widening and post start asked for, in order, and the split
+// views' projection offsets (pc_port/present/projection_offset.h). Link
 // `present_2d_recorder` instead of `present`.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 namespace present2drec {
@@ -14,6 +16,8 @@ struct Record {
     std::vector<bool> fullScissorHolds;
     std::vector<bool> unmappedOrthoHolds;
     std::vector<float> persp2dFactors;
+    // Every projection offset set (x, y), the last one in force.
+    std::vector<std::pair<float, float>> projectionOffsets;
 };
 Record& record();
 // Back to a 4:3 target with nothing asked.

@@ -3,11 +3,14 @@
 // Models live until their heap goes, so each case runs on a heap of its own
 // in a child process.
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Camera.h"
+#include "Graphics.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialAnm.h"
@@ -17,6 +20,8 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "SysShape/Model.h"
+#include "System.h"
+#include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
@@ -147,6 +152,59 @@ TEST(Model, ViewPasses) {
         HCHECK_EQ(buffered.q3dModel->mtxBuffer->mCurrentView, 1u);
         immediate.setCurrentViewNo(1);
         HCHECK_EQ(immediate.q3dModel->mtxBuffer->mCurrentView, 0u);
+    }));
+}
+
+} // namespace
+
+namespace {
+
+// The current graphics object is all the test needs of the system object:
+// storage of a System's size, zeroed, stands for it.
+System* standInSystem() {
+    alignas(System) static unsigned char storage[sizeof(System)];
+    std::memset(storage, 0, sizeof storage);
+    return std::launder(reinterpret_cast<System*>(storage));
+}
+
+// Two viewports where only the second's camera sees the sphere; then the
+// second switched off; then no graphics object at all.
+TEST(Model, VisibleWhenSomeActiveViewportsCameraSeesTheSphere) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Q3DModelData* data = load(rootWithTwoChildren());
+        HCHECK(data != nullptr);
+        Model model(data, 0, 1);
+        LookAtCamera away, towards;
+        for (LookAtCamera* c : {&away, &towards}) {
+            c->mPosition = {0.0f, 0.0f, 1000.0f};
+            c->mAspect = 4.0f / 3.0f;
+        }
+        away.mTarget = {0.0f, 0.0f, 2000.0f};
+        towards.mTarget = {0.0f, 0.0f, 0.0f};
+        away.update();
+        towards.update();
+
+        sys = standInSystem();
+        Graphics g;
+        sys->currentGraphics = &g;
+        g.allocateViewports(2);
+        Viewport first, second;
+        first.camera = &away;
+        second.camera = &towards;
+        g.addViewport(&first);
+        g.addViewport(&second);
+        const Sys::Sphere sphere({0.0f, 0.0f, 0.0f}, 10.0f);
+        HCHECK(model.isVisible(sphere));
+        HCHECK(model.isVisible());
+
+        second.flags = Viewport::kOff;
+        HCHECK(!model.isVisible(sphere));
+        HCHECK(!model.isVisible());
+
+        sys->currentGraphics = nullptr;
+        HCHECK(!model.isVisible(sphere));
+        sys = nullptr;
     }));
 }
 

@@ -72,11 +72,12 @@ TEST(Section, FrameLoopPhases) {
 std::int64_t gNowNs = 0;
 std::int64_t fakeNs() { return gNowNs; }
 
+// Holds the state the test gives it: its frames neither draw nor advance.
 struct ScriptedWipe : WipeBase {
-    bool active = true;
+    ScriptedWipe() { active = 1; }
     bool wipeOut = true;
-    bool isActive() const override { return active; }
-    bool isWipeOut() const override { return wipeOut; }
+    void update() override {}
+    bool isWipeOut() override { return wipeOut; }
 };
 
 // A wipe-out that has just ended keeps the screen black for 150 ms; a
@@ -92,7 +93,7 @@ TEST(Section, BlackHoldAfterAWipeOut) {
             s->wipe = &wipe;
             s->drawWipe();
             HCHECK(!sectionHoldingBlack());
-            wipe.active = false;
+            wipe.active = 0;
             gNowNs += 1000000;
             s->drawWipe();
             HCHECK_EQ(sectionHoldingBlack(), out);

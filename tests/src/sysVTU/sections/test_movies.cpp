@@ -210,6 +210,7 @@ TEST(Demo, ButtonOrMovieEndEndsIt) {
             systest::startSystem(false);
             sectiontest::useMovieHost();
             zbtest::fake::sysVTU::sound().exists = true;
+            Demo::demoIndex = 0; // a movie without captions
             QKRHeap* before = QKRHeap::getCurrentHeap();
             auto* demo = new Demo::Section(before);
             demo->init();

@@ -1,5 +1,6 @@
-// Fake of include/hooks/modes.h: the rule bits a save takes and what the
-// manager told the rules and the randomizer.
+// Fake of include/hooks/modes.h: the rule bits a save takes, what the
+// manager told the rules and the randomizer, and the co-op rules the
+// viewports read.
 #pragma once
 
 namespace zbtest::fake::sysVTU {
@@ -9,6 +10,11 @@ struct Modes {
     int loadedFlags = -1;
     int slotFlags[3] = {-2, -2, -2};
     int randomizerReads = 0;
+    bool coopTwoCaptains = false;
+    bool coopSharedScreen = false;
+    bool coopMergedCamera = false;
+    float coopMergeBlend = 1.0f;
+    int coopViewPlayer[2] = {0, 1};
 };
 Modes& modes();
 

@@ -5,10 +5,11 @@
 
 namespace zbtest::fake::sysVTU {
 namespace {
-VrView g_view;
-const ResetRegistration g_reset([] { g_view = VrView{}; });
+VrView g_vrView;
+const ResetRegistration g_reset([] { g_vrView = VrView{}; });
 } // namespace
-VrView& vrView() { return g_view; }
+VrView& vrView() { return g_vrView; }
 } // namespace zbtest::fake::sysVTU
 
+bool bw_view_headset_fades() { return zbtest::fake::sysVTU::vrView().headsetFades; }
 float bw_view_music_gain() { return zbtest::fake::sysVTU::vrView().musicGain; }
