@@ -110,7 +110,7 @@ void Section::init() {
     pads[0] = new Controller(0);
     pads[1] = new Controller(1);
     System::setFrameRate(1);
-    zs_create_obj_mgr();
+    if (soundSystem()) zs_create_obj_mgr();
     moviePlayer = new Game::THPPlayer();
     moviePlayer->createHeap(heap);
     addHIONode(moviePlayer);
@@ -325,7 +325,7 @@ void Section::extrasStep() {
         moviePlayer->update();
         const bool cancel = (pads[0]->getTrigger() & kButtonB) != 0;
         if (moviePlayer->isLoaded() && (moviePlayer->isEnd() || cancel)) {
-            if (cancel) zs_play_system_se(0x1801);
+            if (cancel && soundSystem()) zs_play_system_se(0x1801);
             moviePlayer->pause();
             moviePlayer->close();
             fe_omake_end_movie();

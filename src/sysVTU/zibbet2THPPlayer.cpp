@@ -119,7 +119,7 @@ void THPPlayer::load(int index) {
     layout = kMovies[index].layout;
     if (!gCalls.init()) QUTException::panic(kSource, __LINE__, "THPPlayerInit failure.");
     sys->queueDvdThreadCommand(&loadCommand, &loadJob);
-    zs_select_movie_sound_parm(kMovies[index].soundRow);
+    if (zs_sound_system_exists()) zs_select_movie_sound_parm(kMovies[index].soundRow);
 }
 
 void THPPlayer::loadResource() {

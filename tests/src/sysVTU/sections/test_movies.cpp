@@ -58,7 +58,8 @@ TEST(MoviePlayer, CrimePlaysWithItsCaptions) {
         HCHECK(player->play());
         HCHECK(movieHost().log.has("play"));
         HCHECK(movieHost().log.has("volume 127")); // no sound system: full volume
-        HCHECK(zbtest::fake::sysVTU::sound().log.has("movie_parm 11"));
+        // Without a sound system no mixing row is chosen.
+        HCHECK(!zbtest::fake::sysVTU::sound().log.has("movie_parm 11"));
         Graphics g;
         movieHost().frame = 55;
         player->draw(g);
@@ -135,7 +136,9 @@ TEST(MoviePlayer, VolumeFollowsMusicAndHeadsetGain) {
             Game::THPPlayer* player = loadedPlayer(5);
             HCHECK(player->play());
             HCHECK(movieHost().log.has(c.line));
-            // With a sound system the scene's second BGM slot stops first.
+            // With a sound system the movie's mixing row is chosen, and the
+            // scene's second BGM slot stops first.
+            HCHECK(zbtest::fake::sysVTU::sound().log.has("movie_parm 5"));
             HCHECK(zbtest::fake::sysVTU::sound().log.has("stop_sub_seq"));
         });
         EXPECT_CHILD_OK(r) << c.line;
