@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "BootSection.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Game/MemoryCard.h"
@@ -16,7 +17,10 @@
 #include "tests/support/fakes/include/hooks/automation.h"
 #include "tests/support/fakes/include/hooks/frontend.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/rarc_writer.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/timg_writer.h"
 
 using heaptest::inChild;
 
@@ -310,6 +314,74 @@ TEST(Boot, HeavyLandingKnocksNeighboursAway) {
         HCHECK(near.angle > 0.0f && near.angle < 360.0f);
     });
     EXPECT_CHILD_OK(r);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<uint8_t> picture(uint16_t width, uint16_t height) {
+    zbtest::TimgFields f;
+    f.width = width;
+    f.height = height;
+    return zbtest::write_timg(f, std::vector<uint8_t>(std::size_t(width) * height * 4, 0x80));
+}
+
+// The boot archive: the logo, the Dolby mark and the five creature pictures.
+std::vector<uint8_t> bootArchive(bool cutLogo) {
+    zbtest::RarcWriter w("boot");
+    auto& timg = w.root().dir("timg", "TIMG");
+    std::vector<uint8_t> logo = picture(16, 8);
+    if (cutLogo) logo.resize(40); // the header and a few bytes of the image
+    timg.file("velmora_376x104.bti", logo).file("dolby_mark.bti", picture(8, 4));
+    for (const char* name : {"title_red_5a3.bti", "title_yellow_5a3.bti", "title_blue_5a3.bti", "title_white_5a3.bti",
+                             "title_violet_5a3.bti"})
+        timg.file(name, picture(4, 4));
+    return w.build();
+}
+
+// The boot's pictures from the archive and the disc: all of them draw
+// through the boot; a logo cut short is taken as missing; a missing warning
+// stops the program with its path.
+TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
+    struct Case {
+        bool cutLogo;
+        bool warning;
+        const char* line;
+        bool stops;
+    } cases[] = {
+        {false, true, nullptr, false},
+        {true, true, "[PC Port] Boot: velmora logo BTI missing — continuing silent\n", false},
+        {false, false, "/data/timg/warning.bti", true},
+    };
+    for (const Case& c : cases) {
+        zbtest::AssetsTree assets;
+        assets.write("user/corvale/arc/boot_us.szs", bootArchive(c.cutLogo));
+        if (c.warning) assets.write("data/timg/warning.bti", picture(8, 8));
+        assets.write("data/timg/warning_pstart.bti", picture(8, 4));
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            zbtest::fake::sysVTU::automation().testBootArea = 0;
+            auto* boot = new BootSection(QKRHeap::getCurrentHeap());
+            boot->run();
+            HCHECK_EQ(boot->state, 10);
+            HCHECK_EQ(int(boot->logoPicture != nullptr), c.cutLogo ? 0 : 1);
+            HCHECK_EQ(int(boot->warningPicture != nullptr), c.cutLogo ? 0 : 1);
+            if (boot->logoPicture) HCHECK_EQ(boot->logoPicture->getWidth(), 16);
+            for (Q2DPicture* p : BootLogoAnimation::pictures) HCHECK_EQ(int(p != nullptr), c.cutLogo ? 0 : 1);
+            boot->exit();
+            delete boot;
+        });
+        if (c.stops) {
+            EXPECT_FALSE(r.exited_with(0));
+        } else {
+            EXPECT_CHILD_OK(r);
+        }
+        if (c.line) {
+            EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(r.out.find("boot archive missing"), std::string::npos) << r.out;
+    }
 }
 
 } // namespace

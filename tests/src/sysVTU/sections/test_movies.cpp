@@ -3,6 +3,8 @@
 
 #include "Controller.h"
 #include "DemoSection.h"
+#include "DvdStatus.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Game/CommonSaveData.h"
 #include "Section.h"
 #include "System.h"
@@ -13,6 +15,8 @@
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/caption_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "tests/support/fakes/include/hooks/vr_view.h"
 
@@ -257,6 +261,71 @@ TEST(Demo, MadeForItsFlagThenTheTitle) {
         HCHECK_EQ(GameFlow::sectionFlag, 22);
         delete child;
         childHeap->destroy();
+        before->becomeCurrentHeap();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
+
+namespace {
+
+// The host's drive always reports ready: no disc screen ever comes up, and
+// the frames never stop for one.
+TEST(DiscStatus, HostDriveAlwaysReady) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        HCHECK(sys->dvdStatus != nullptr);
+        for (int frame = 0; frame < 3; frame++) {
+            sys->beginFrame();
+            HCHECK(!sys->dvdStatus->update());
+            HCHECK_EQ(sys->dvdStatus->status, -1);
+            HCHECK(!sys->dvdStatus->isError());
+            sys->beginRender();
+            sys->endRender();
+            sys->endFrame();
+        }
+        HCHECK(!sys->isDiscError());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
+
+namespace {
+
+// The logo archive as the disc holds it: a "data" root with the logo picture.
+std::vector<uint8_t> logoArchive() {
+    zbtest::TimgFields f;
+    f.width = 8;
+    f.height = 4;
+    zbtest::RarcWriter w("data");
+    w.root().dir("timg", "TIMG").file("zibbet2_logo.bti", zbtest::write_timg(f, std::vector<uint8_t>(8 * 4 * 4, 0xFF)));
+    return w.build();
+}
+
+// A whole demo visit: the movie and the logo load, frames draw the movie
+// centred and the logo at the cycle's place, and the movie's end closes it.
+TEST(Demo, RunsToTheMovieEnd) {
+    zbtest::AssetsTree assets;
+    assets.write("user/corvale/arc/demoMovieLogo_us.szs", logoArchive());
+    auto r = inChild([] {
+        systest::startSystem(false);
+        sectiontest::useMovieHost();
+        Demo::demoIndex = 1;
+        QKRHeap* before = QKRHeap::getCurrentHeap();
+        auto* demo = new Demo::Section(before);
+        demo->init();
+        movieHost().state = 3; // the movie has played through
+        demo->run();
+        HCHECK(demo->logoTexture != nullptr);
+        if (demo->logoTexture) HCHECK_EQ(demo->logoTexture->getWidth(), 8);
+        HCHECK(movieHost().log.has("open /thp/play2.thp"));
+        HCHECK(movieHost().log.has("draw 144 104 320 240"));
+        demo->exit();
+        HCHECK_EQ(int(Demo::demoIndex), 2);
+        HCHECK(movieHost().log.has("close"));
+        delete demo;
         before->becomeCurrentHeap();
     });
     EXPECT_CHILD_OK(r);
