@@ -100,27 +100,3 @@ public:
     void doDraw(Graphics&) override {}
     Section* createChildSection(QKRHeap* heap) override;
 };
-
-// Least forms of the sections later work builds out.
-class BootSection : public Section {
-public:
-    explicit BootSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, true) {}
-    void init() override;
-    bool isGameSection() override { return false; }
-    bool doLoading() override;
-    bool doUpdate() override;
-    void doDraw(Graphics&) override {}
-
-private:
-    int mStep = 0;
-};
-
-namespace Title {
-class Section : public ::Section {
-public:
-    explicit Section(QKRHeap* parentHeap) : ::Section(nullptr, parentHeap, true) {}
-    bool isGameSection() override { return false; }
-    bool doUpdate() override { return true; }
-    void doDraw(Graphics&) override {}
-};
-} // namespace Title

@@ -9,12 +9,14 @@
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/host/pc_vi.h"
 
+class DvdStatus;
 class GameFlow;
 class Graphics;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
 class QKRTask;
+class QUTRomFont;
 class ResetManager;
 namespace Game {
 class CommonSaveData;
@@ -99,6 +101,11 @@ public:
     // The card manager writes the options: clears the mark.
     Game::CommonSaveData* takeOptionsForSave();
 
+    // The ROM font the boot section draws with, on `heap`; destroyed with
+    // the boot section.
+    void createRomFont(QKRHeap* heap);
+    void destroyRomFont();
+
     // Whole milliseconds of the OS tick.
     static float getTimeMs();
 
@@ -112,6 +119,8 @@ public:
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;
     ResetManager* resetManager = nullptr;
+    DvdStatus* dvdStatus = nullptr;
+    QUTRomFont* romFont = nullptr;
     QFWDisplay* display = nullptr;
     float deltaTime; // seconds per game frame
     QKRTask* cardTask = nullptr;

@@ -38,3 +38,7 @@ void game_play_data_reset();
 void game_play_common_write(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_read(Game::GamePlayCommonData& data, Stream& stream);
 void game_play_common_reset(Game::GamePlayCommonData& data);
+
+// A pending restore of the challenge records (from the saved stream buffer)
+// is done, and its flag cleared.
+void game_restore_pending_play_common_data();

@@ -20,6 +20,14 @@ void rnd_write_save_block(std::uint8_t* block, std::size_t size);
 void rnd_read_save_block(const std::uint8_t* block, std::size_t size);
 void rnd_apply_debt_target();
 
+// The run options the title resets and sets from the menu choice.
+void speedrun_reset_state(bool on);
+void rules_set_coop_stage(bool on);
+void rnd_set_enabled(bool on);
+void rnd_clear_flags();
+// Whether the environment asks for the randomizer.
+bool rnd_env_requested();
+
 // The co-op story rules the viewports lay themselves out by.
 // True on a co-op story stage once both captains are in play.
 bool rules_coop_two_captains();

@@ -7,3 +7,30 @@ bool zs_sound_system_exists();
 // The music and effect volumes (0..1), applied over 3 frames.
 void zs_set_bgm_volume(float volume);
 void zs_set_se_volume(float volume);
+
+#include <cstdint>
+
+// Non-positional system sounds (0x1800 decide, 0x1801 cancel).
+void zs_play_system_se(std::uint32_t id);
+// The boot's sound scene: whether its stream still sounds, and the start of
+// a stream on it (the greeting).
+bool zs_boot_stream_busy();
+void zs_boot_start_stream(std::uint32_t id);
+// A sound scene of `kind` made current by the game scene manager, its child
+// scene started; the BGM sequences of that child scene started.
+void zs_create_game_scene(int kind);
+void zs_start_scene_bgm();
+// Stops and deletes the root scene's child scene, if any.
+void zs_delete_current_scene();
+// Sequence `index` of the current child scene's sequence manager: start, and
+// stop with a fade of `fadeFrames` frames (0 at once).
+void zs_seq_start(int index);
+void zs_seq_stop(int index, int fadeFrames);
+// Stops the current scene's second BGM slot with a 30-frame fade.
+void zs_stop_scene_sub_seq();
+// The movie's mixing parameters (row 0..11).
+void zs_select_movie_sound_parm(int row);
+// The creature sound-object manager singleton; made once.
+void zs_create_obj_mgr();
+// The music volume of the sound interface (0..1).
+float zs_music_volume();

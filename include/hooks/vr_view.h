@@ -1,4 +1,5 @@
-// What the wipes ask of the VR view (pc_port/vr_view).
+// What the system layer asks of the VR view (pc_port/vr_view): the wipes'
+// headset fades and the movie player's music gain.
 #pragma once
 
 // True when screen fades are shown in the headset instead of on the flat
@@ -7,3 +8,5 @@ bool bw_view_headset_fades();
 // True while a cutscene plays in the headset's immersive view (the cameras
 // ask it too; one definition serves both).
 bool bw_view_immersive_cutscene();
+// The headset music gain (the music volume squared) while VR is on, else 1.
+float bw_view_music_gain();

@@ -5,3 +5,18 @@
 bool zs_sound_system_exists() { return false; }
 void zs_set_bgm_volume(float) {}
 void zs_set_se_volume(float) {}
+
+// Without a sound system every call below is skipped by its callers; these
+// answer as an empty sound layer would.
+void zs_play_system_se(std::uint32_t) {}
+bool zs_boot_stream_busy() { return false; }
+void zs_boot_start_stream(std::uint32_t) {}
+void zs_create_game_scene(int) {}
+void zs_start_scene_bgm() {}
+void zs_delete_current_scene() {}
+void zs_seq_start(int) {}
+void zs_seq_stop(int, int) {}
+void zs_stop_scene_sub_seq() {}
+void zs_select_movie_sound_parm(int) {}
+void zs_create_obj_mgr() {}
+float zs_music_volume() { return 1.0f; }

@@ -84,3 +84,7 @@ void game_play_common_reset(Game::GamePlayCommonData& data) {
     data.recordLength = 0;
     data.playFlags = 0;
 }
+
+// No challenge game stores its records aside for a later restore yet, so no
+// restore is ever pending.
+void game_restore_pending_play_common_data() {}

@@ -1,6 +1,7 @@
 // The game flow: the boot section, then the root menu for good.
 #include "gameFlow.h"
 
+#include "BootSection.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Section.h"

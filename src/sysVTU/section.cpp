@@ -14,7 +14,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTFader.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
+#include "DemoSection.h"
 #include "System.h"
+#include "TitleSection.h"
 #include "gameFlow.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
@@ -260,30 +262,11 @@ Section* RootMenuSection::createChildSection(QKRHeap* childHeap) {
     std::printf("[PC Port] GameFlow::createSection flag=%d (SingleGame=%d Challenge=%d Vs=%d)\n", flag,
                 GameFlow::SingleGame, GameFlow::Challenge, GameFlow::Versus);
     std::fflush(stdout);
-    // The story, challenge and versus games and the demo come with their
-    // subsystems; until then every flag leads to the title.
-    Section* made = new Title::Section(childHeap);
+    // The demo returns to the title when it ends. The story, challenge and
+    // versus games come with their subsystems; until then their flags lead
+    // to the title.
+    Section* made = flag == GameFlow::Demo ? static_cast<Section*>(new Demo::Section(childHeap))
+                                           : static_cast<Section*>(new Title::Section(childHeap));
     GameFlow::sectionFlag = GameFlow::MainTitle;
     return made;
-}
-
-void BootSection::init() {
-    sys->enableReset();
-    sys->startLoadJob1();
-}
-
-// Both start-up jobs, one after the other, while the loading frames run.
-bool BootSection::doLoading() {
-    if (!sys->isLoadJobDone(&sys->loadCommand)) return true;
-    if (mStep == 0) {
-        mStep = 1;
-        sys->startLoadJob2();
-        return true;
-    }
-    return false;
-}
-
-bool BootSection::doUpdate() {
-    running = 0;
-    return false;
 }

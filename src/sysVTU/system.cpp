@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "ARAM.h"
+#include "DvdStatus.h"
 #include "FrameTiming.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
@@ -21,9 +22,12 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QKRThread.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTGamePad.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "ResetManager.h"
 #include "ResourceMgr.h"
+#include "Section.h"
 #include "gameFlow.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
@@ -83,6 +87,7 @@ void System::createSubsystems() {
     pc_srand(pc_os_get_tick());
     dvdThread = new DvdThread(0x8000, 16, 29);
     resetManager = new ResetManager(0.5f);
+    dvdStatus = new DvdStatus();
     cardMgr = new Game::MemoryCard::Mgr();
     cardMgr->init();
     cardTask = QKRTask::create(1, 17, 0x4000, QKRHeap::getCurrentHeap());
@@ -217,6 +222,10 @@ bool System::isResetting() const { return resetManager && resetManager->state !=
 
 bool System::beginFrame() {
     retraceCount = 0;
+    // A held or repeated frame shows the previous one again: its input is
+    // read by the frame that follows.
+    if (!frameHeld && !skipUpdate) QUTGamePad::read();
+    if (dvdStatus) dvdStatus->update();
     return true;
 }
 
@@ -227,6 +236,7 @@ void System::beginRender() {
 }
 
 void System::endRender() {
+    if (dvdStatus) dvdStatus->draw();
     if (resetManager) resetManager->draw();
     if (display) display->renderEnd();
 }
@@ -248,6 +258,13 @@ QFWDisplay* System::setCurrentDisplay(QFWDisplay* d) {
 
 void System::clearCurrentDisplay(QFWDisplay* d) {
     if (display == d) display = nullptr;
+}
+
+void System::createRomFont(QKRHeap* heap) { romFont = new (heap, 0) QUTRomFont(heap); }
+
+void System::destroyRomFont() {
+    delete romFont;
+    romFont = nullptr;
 }
 
 float System::getTimeMs() { return float(pc_os_get_tick() / (pc_os_bus_clock / 4000)); }

@@ -90,6 +90,9 @@ zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
 # printer's layout pass over fuzzed text with a font of fixed metrics.
 zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)
+# The movie captions as the movie player hands them over: a text stream
+# bounded by the loaded size (the entry arrays freed per input).
+zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3)
 # Screen layouts loaded by name from an archive in memory (a heap of their own),
 # animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
 # animation files with their length, every entry asked at a few frames.

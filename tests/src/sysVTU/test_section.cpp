@@ -2,7 +2,9 @@
 #include <cstring>
 #include <string>
 
+#include "BootSection.h"
 #include "Section.h"
+#include "TitleSection.h"
 #include "gameFlow.h"
 #include "tests/src/sysVTU/system_child.h"
 

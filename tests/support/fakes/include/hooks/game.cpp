@@ -33,3 +33,5 @@ void game_play_common_reset(Game::GamePlayCommonData& data) {
     data.recordLength = 0;
     data.playFlags = 0;
 }
+
+void game_restore_pending_play_common_data() { game().restores++; }

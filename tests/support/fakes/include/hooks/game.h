@@ -12,6 +12,7 @@ struct Figures {
     int writes = 0;
     int reads = 0;
     int resets = 0;
+    int restores = 0;
 };
 Figures& game();
 

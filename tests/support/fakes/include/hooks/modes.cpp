@@ -25,6 +25,23 @@ void rnd_write_save_block(std::uint8_t* block, std::size_t size) {
 }
 void rnd_read_save_block(const std::uint8_t*, std::size_t) { modes().randomizerReads++; }
 void rnd_apply_debt_target() {}
+
+namespace zbtest::fake::sysVTU {
+namespace {
+RunOptions g_run;
+const ResetRegistration g_runReset([] { g_run = RunOptions{}; });
+} // namespace
+RunOptions& runOptions() { return g_run; }
+} // namespace zbtest::fake::sysVTU
+
+using zbtest::fake::sysVTU::runOptions;
+
+void speedrun_reset_state(bool on) { runOptions().speedrun = on; }
+void rules_set_coop_stage(bool on) { runOptions().coopStage = on; }
+void rnd_set_enabled(bool on) { runOptions().randomizer = on; }
+void rnd_clear_flags() { runOptions().clears++; }
+bool rnd_env_requested() { return runOptions().envRandomizer; }
+
 bool rules_coop_two_captains() { return modes().coopTwoCaptains; }
 bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }

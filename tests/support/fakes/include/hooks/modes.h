@@ -19,3 +19,18 @@ struct Modes {
 Modes& modes();
 
 } // namespace zbtest::fake::sysVTU
+
+namespace zbtest::fake::sysVTU {
+
+// The title's run options: what was set last, and whether the environment
+// asks for the randomizer.
+struct RunOptions {
+    bool envRandomizer = false;
+    int randomizer = -1; // -1 never set
+    int speedrun = -1;
+    int coopStage = -1;
+    int clears = 0;
+};
+RunOptions& runOptions();
+
+} // namespace zbtest::fake::sysVTU

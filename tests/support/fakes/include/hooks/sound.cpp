@@ -11,6 +11,20 @@ const ResetRegistration g_reset([] { g_sound = Sound{}; });
 Sound& sound() { return g_sound; }
 } // namespace zbtest::fake::sysVTU
 
-bool zs_sound_system_exists() { return zbtest::fake::sysVTU::sound().exists; }
-void zs_set_bgm_volume(float v) { zbtest::fake::sysVTU::sound().bgm = v; }
-void zs_set_se_volume(float v) { zbtest::fake::sysVTU::sound().se = v; }
+using zbtest::fake::sysVTU::sound;
+
+bool zs_sound_system_exists() { return sound().exists; }
+void zs_set_bgm_volume(float v) { sound().bgm = v; }
+void zs_set_se_volume(float v) { sound().se = v; }
+void zs_play_system_se(std::uint32_t id) { sound().log.add("se 0x%x", unsigned(id)); }
+bool zs_boot_stream_busy() { return sound().bootStreamFrames-- > 0; }
+void zs_boot_start_stream(std::uint32_t id) { sound().log.add("stream 0x%X", unsigned(id)); }
+void zs_create_game_scene(int kind) { sound().log.add("scene %d", kind); }
+void zs_start_scene_bgm() { sound().log.add("scene_bgm"); }
+void zs_delete_current_scene() { sound().log.add("delete_scene"); }
+void zs_seq_start(int index) { sound().log.add("seq_start %d", index); }
+void zs_seq_stop(int index, int frames) { sound().log.add("seq_stop %d %d", index, frames); }
+void zs_stop_scene_sub_seq() { sound().log.add("stop_sub_seq"); }
+void zs_select_movie_sound_parm(int row) { sound().log.add("movie_parm %d", row); }
+void zs_create_obj_mgr() { sound().log.add("obj_mgr"); }
+float zs_music_volume() { return sound().musicVolume; }

@@ -1,6 +1,9 @@
-// Fake of include/hooks/sound.h: whether a sound system exists, and the last
-// volumes it was given.
+// Fake of include/hooks/sound.h: whether a sound system exists, the last
+// volumes it was given, the boot stream's answer, and a log of the other
+// calls ("se 0x1801", "seq_start 3", "seq_stop 0 60", ...).
 #pragma once
+
+#include "tests/support/fakes/fixed_log.h"
 
 namespace zbtest::fake::sysVTU {
 
@@ -8,6 +11,10 @@ struct Sound {
     bool exists = false;
     float bgm = -1.0f;
     float se = -1.0f;
+    // Frames the boot stream keeps sounding.
+    int bootStreamFrames = 0;
+    float musicVolume = 1.0f;
+    FixedLog log;
 };
 Sound& sound();
 

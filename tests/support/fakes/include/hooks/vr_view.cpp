@@ -12,3 +12,4 @@ VrView& vrView() { return g_vrView; }
 } // namespace zbtest::fake::sysVTU
 
 bool bw_view_headset_fades() { return zbtest::fake::sysVTU::vrView().headsetFades; }
+float bw_view_music_gain() { return zbtest::fake::sysVTU::vrView().musicGain; }

@@ -1,0 +1,4 @@
+// No test boot exists yet.
+#include "hooks/automation.h"
+
+int test_boot_get_area() { return -1; }

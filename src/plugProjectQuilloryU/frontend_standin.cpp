@@ -1,0 +1,70 @@
+// The front end's title, options and extras managers, the progressive-scan
+// prompt and the 2D particles, until the front end is built. The title menu
+// shows nothing and never closes, so the title waits for input (and after 43
+// idle seconds starts the demo); the options and extras finish at once; the
+// prompt answers no as soon as it is opened; no particle exists.
+#include <cstdio>
+
+#include "hooks/frontend.h"
+
+namespace {
+struct Prompt {
+    int state = -1;
+    bool decided = false;
+};
+Prompt gPrompt;
+} // namespace
+
+void fe_progre_create(float) { gPrompt = Prompt{}; }
+void fe_progre_load_resource() {}
+void fe_progre_update() {}
+void fe_progre_draw() {}
+void fe_progre_set_state(int state, int) { gPrompt.state = state; }
+void fe_progre_confirm() { gPrompt.decided = true; }
+bool fe_progre_close(int) { return gPrompt.decided; }
+bool fe_progre_is_finished() { return true; }
+bool fe_progre_choice_yes() { return false; }
+bool fe_progre_is_decided() { return gPrompt.decided; }
+
+void fe_title_load_resource() {}
+void fe_title_set_season(int) {}
+void fe_title_set_controller(QUTGamePad*) {}
+void fe_title_start() {}
+void fe_title_open_menu(int, int) {}
+void fe_title_force_close() {}
+bool fe_title_is_closed() { return false; }
+int fe_title_get_selected_id() { return -1; }
+bool fe_title_music_stop_requested() { return false; }
+void fe_title_update() {}
+void fe_title_draw() {}
+void fe_title_destroy() {}
+
+void fe_option_load_resource() {}
+void fe_option_set_controller(QUTGamePad*) {}
+void fe_option_start() {}
+void fe_option_update() {}
+bool fe_option_music_stop_requested() { return false; }
+bool fe_option_is_finished() { return true; }
+void fe_option_draw() {}
+void fe_option_destroy() {}
+
+void fe_omake_init_card() {}
+void fe_omake_load_resource() {}
+void fe_omake_set_controller(QUTGamePad*) {}
+void fe_omake_start() {}
+void fe_omake_update() {}
+bool fe_omake_music_stop_requested() { return false; }
+bool fe_omake_is_movie_requested() { return false; }
+int fe_omake_get_movie_selection() { return 0; }
+void fe_omake_end_movie() {}
+bool fe_omake_is_finished() { return true; }
+void fe_omake_draw() {}
+void fe_omake_destroy() {}
+
+void p2d_create_instance() {}
+bool p2d_exists() { return false; }
+void p2d_create_heap(std::uint32_t) {}
+void p2d_create_mgr(const char*, int, int) {}
+void p2d_update() {}
+void p2d_draw(int, int) {}
+void p2d_clear() {}

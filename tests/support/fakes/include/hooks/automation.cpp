@@ -1,0 +1,14 @@
+#include "tests/support/fakes/include/hooks/automation.h"
+
+#include "hooks/automation.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::sysVTU {
+namespace {
+Automation g_automation;
+const ResetRegistration g_reset([] { g_automation = Automation{}; });
+} // namespace
+Automation& automation() { return g_automation; }
+} // namespace zbtest::fake::sysVTU
+
+int test_boot_get_area() { return zbtest::fake::sysVTU::automation().testBootArea; }

@@ -1,0 +1,11 @@
+// Fake of include/hooks/automation.h: the test boot's area (-1 none).
+#pragma once
+
+namespace zbtest::fake::sysVTU {
+
+struct Automation {
+    int testBootArea = -1;
+};
+Automation& automation();
+
+} // namespace zbtest::fake::sysVTU
