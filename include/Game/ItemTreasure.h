@@ -1,0 +1,26 @@
+// A buried treasure: the item that holds a pellet sunk in the ground. It has no
+// model of its own; its collision tree is built on a shape that answers the
+// item's base matrix.
+#pragma once
+
+#include "SysShape/Model.h"
+
+namespace Game {
+namespace ItemTreasure {
+
+class Item {
+public:
+    // Stands in for a model where a shape is needed: every joint is the
+    // matrix it was made with.
+    class DummyShape final : public SysShape::MtxObject {
+    public:
+        explicit DummyShape(pc_mtx34* matrix_) : matrix(matrix_) {}
+        pc_mtx34* getMatrix(int joint) override;
+        bool isModel() override { return false; }
+
+        pc_mtx34* matrix;
+    };
+};
+
+} // namespace ItemTreasure
+} // namespace Game

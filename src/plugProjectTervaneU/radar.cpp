@@ -1,0 +1,3 @@
+#include "Radar.h"
+
+Vector3f DrDummy::getPosition() { return position; }
