@@ -242,6 +242,11 @@ void Section::fadeIn() {
 void Section::mainLoop() {
     drawInit(*graphics, 1);
     while (!exitAndWait && running) mainFrame();
+    // The frames after the loop hold nothing and repeat nothing: left set,
+    // the flags would keep a VR wipe from moving on, and a section waiting
+    // for its wipe would never finish.
+    frameHeld = 0;
+    skipUpdate = 0;
     const std::uint16_t frames = fadeFrames(fadeTime);
     if (gServices->soundReady() && !gServices->fadeOutSoundScene(frames))
         QUTException::panic(kSource, __LINE__, "no sound scene to fade out\n");

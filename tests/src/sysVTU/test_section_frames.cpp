@@ -230,6 +230,9 @@ TEST(SectionFrames, FrameKinds) {
                 systest::startSystem(false);
                 gScript = c.script;
                 HCHECK(framesAre(runMainLoop(), c.tick, c.between, c.first));
+                // Whatever the last frame was, the fade-out's frames after it
+                // move the wipe on.
+                HCHECK(!frameHeld && !skipUpdate);
                 if (c.script.movieState < 0 && !c.script.vr) HCHECK(!haveFrameCopy);
             },
             opt);
