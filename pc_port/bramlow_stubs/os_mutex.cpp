@@ -291,7 +291,8 @@ void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
 
 void pc_os_forget_range(const void* start, const void* end) {
     const uintptr_t a = key_of(start), b = key_of(end);
-    if (a >= b) return;
+    // One look for all four registries: a freed block almost never holds one.
+    if (!pc_os_record_pages.may_hold(a, b)) return;
     if (g_mutexes.may_hold_range(a, b)) forget_mutexes_locked(a, b);
     if (conds().may_hold_range(a, b)) forget_conds_locked(a, b);
     pc_os_forget_thread_queues_in_range(a, b);

@@ -384,17 +384,25 @@ TEST(KeyRegistry, RangeAnswerNeverMissesAKey) {
             ASSERT_TRUE(reg.may_hold_range(start, end)) << step;
         }
     }
-    struct Case {
-        uintptr_t start, end;
-        bool want;
-    };
     while (!model.empty()) {
         reg.remove_locked(*reg.find_locked(model.begin()->first));
         model.erase(model.begin());
     }
-    reg.add_locked(0x800010, [](Slot&) {});
+    // Empty again: no, whatever other registries hold.
+    EXPECT_FALSE(reg.may_hold_range(0x400000, 0x400400));
+}
+
+// The page counts behind that answer, on a table of their own.
+TEST(KeyRegistry, RecordPagesAnswerByPage) {
+    static PcRecordPages pages;
+    EXPECT_FALSE(pages.may_hold(0x800000, 0x900000)); // nothing counted
+    pages.count(0x800010, 1);
+    struct Case {
+        uintptr_t start, end;
+        bool want;
+    };
     const Case cases[] = {
-        {0x800010, 0x800018, true},                              // the key's own record
+        {0x800010, 0x800018, true},                              // the record itself
         {0x800000, 0x800400, true},                              // its page
         {0x800018, 0x800010, false},                             // an empty range
         {0x800010, 0x800010, false}, {0x100000, 0x900000, true}, // too many pages to look at: yes
@@ -402,7 +410,7 @@ TEST(KeyRegistry, RangeAnswerNeverMissesAKey) {
         {0xA00000, 0xA01000, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(reg.may_hold_range(c.start, c.end), c.want) << std::hex << c.start << ".." << c.end;
-    reg.remove_locked(*reg.find_locked(0x800010));
-    EXPECT_FALSE(reg.may_hold_range(0x800010, 0x800018));
+        EXPECT_EQ(pages.may_hold(c.start, c.end), c.want) << std::hex << c.start << ".." << c.end;
+    pages.count(0x800010, -1);
+    EXPECT_FALSE(pages.may_hold(0x800010, 0x800018));
 }
