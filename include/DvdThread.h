@@ -18,6 +18,7 @@ class QKRHeap;
 class AppThread : public QKRThread {
 public:
     AppThread(std::uint32_t stackSize, int messageCount, int priority);
+    ~AppThread() override;
     void* run() override;
 };
 

@@ -60,7 +60,16 @@ private:
     void loadingPhase();
     void fadeIn();
     void mainLoop();
+    // One main-loop frame and its steps.
+    struct FrameKind;
+    enum class Drawn { Plain, Copy, InBetween };
     void mainFrame();
+    void holdOrRepeat(const FrameKind& kind);
+    Drawn drawMainFrame(const FrameKind& kind);
+    Drawn drawPlain(const FrameKind& kind);
+    Drawn showCopy(const FrameKind& kind);
+    Drawn drawInterpolated(const FrameKind& kind, float fraction);
+    void updateMainFrame(const FrameKind& kind, Drawn drawn);
     void fadeOut();
     void finishWait();
     void loaderWait();

@@ -41,6 +41,46 @@ void pc_os_wait_until(std::unique_lock<std::mutex>& lock, std::condition_variabl
 void pc_os_forget_thread_queues_in_range(uintptr_t start, uintptr_t end);
 void pc_os_forget_message_queues_in_range(uintptr_t start, uintptr_t end);
 
+// The 1 KiB pages of the address space that hold a registered record, of any
+// registry, counted in a small table that pages share by hash: the heaps ask
+// it on every free, and the answer is almost always no. A yes may be wrong, a
+// no never is. Records registered before the caller last synchronised with
+// their registrar are seen.
+class PcRecordPages {
+public:
+    constexpr PcRecordPages() = default;
+
+    void count(uintptr_t key, int delta) {
+        std::atomic<int32_t>& c = pages_[slot(key >> kShift)];
+        c.fetch_add(delta, std::memory_order_relaxed);
+        live_.fetch_add(delta, std::memory_order_relaxed);
+    }
+
+    // Whether a record may lie in [start, end); a range over many pages
+    // answers yes.
+    bool may_hold(uintptr_t start, uintptr_t end) const {
+        if (start >= end || live_.load(std::memory_order_relaxed) == 0) return false;
+        const uintptr_t first = start >> kShift, last = (end - 1) >> kShift;
+        if (last - first >= kPagesChecked) return true;
+        for (uintptr_t p = first; p <= last; ++p)
+            if (pages_[slot(p)].load(std::memory_order_relaxed) != 0) return true;
+        return false;
+    }
+
+private:
+    static constexpr unsigned kShift = 10;
+    static constexpr uintptr_t kPagesChecked = 16;
+    static constexpr std::size_t kCounters = 8192;
+
+    static std::size_t slot(uintptr_t page) {
+        return std::size_t((uint64_t(page) * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(kCounters)));
+    }
+
+    std::atomic<int32_t> live_{0};
+    std::atomic<int32_t> pages_[kCounters] = {};
+};
+inline constinit PcRecordPages pc_os_record_pages;
+
 // A fixed table of host objects keyed by the address of a guest record (0 =
 // free slot). A new key takes the lowest free slot. An open-addressing index
 // (linear probing over twice the slot count) finds a key's slot without a scan
@@ -50,6 +90,9 @@ void pc_os_forget_message_queues_in_range(uintptr_t start, uintptr_t end);
 // find() runs without the table lock: it probes the index and confirms that
 // the slot it names still carries the key. A change running at the same time
 // can make it miss; callers then ask again under the lock (find_locked).
+//
+// may_hold_range() also runs without the lock: a yes may be wrong, a no never
+// is (see PcRecordPages).
 template <class Slot, std::size_t N>
 class PcKeyRegistry {
     static_assert(N % 64 == 0, "slot bitmap works in whole words");
@@ -83,6 +126,13 @@ public:
         return key != 0 && probe(key, &pos) ? &slots_[index_[pos].slot.load(std::memory_order_relaxed)] : nullptr;
     }
 
+    // Whether a key may lie in [start, end); a range over many pages answers
+    // yes. Keys added before the caller's last synchronisation with their
+    // adder are seen.
+    bool may_hold_range(uintptr_t start, uintptr_t end) const {
+        return live_.load(std::memory_order_relaxed) != 0 && pc_os_record_pages.may_hold(start, end);
+    }
+
     // Under lock(): gives `key` the lowest free slot; `prepare` sets the slot's
     // host objects up before the key becomes visible. Null when the table is
     // full.
@@ -92,6 +142,8 @@ public:
         if (s == N) return nullptr;
         used_[s / 64] |= uint64_t(1) << (s % 64);
         ++count_;
+        live_.store(count_, std::memory_order_relaxed);
+        pc_os_record_pages.count(key, 1);
         Slot& slot = slots_[s];
         prepare(slot);
         slot.key.store(key, std::memory_order_release);
@@ -109,6 +161,8 @@ public:
         slot.key.store(0, std::memory_order_release);
         used_[s / 64] &= ~(uint64_t(1) << (s % 64));
         --count_;
+        live_.store(count_, std::memory_order_relaxed);
+        pc_os_record_pages.count(key, -1);
         std::size_t pos;
         if (!probe(key, &pos)) return;
         // Backward-shift deletion keeps every probe chain unbroken.
@@ -183,6 +237,7 @@ private:
     IndexEntry index_[kIndex];
     uint64_t used_[N / 64] = {};
     std::size_t count_ = 0;
+    std::atomic<std::size_t> live_{0}; // count_, for may_hold_range
     std::mutex lock_;
 };
 

@@ -259,9 +259,10 @@ void pc_os_signal_cond(pc_os_cond_record* cond) {
     c->cv.notify_one();
 }
 
-void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
-    const uintptr_t a = key_of(start), b = key_of(end);
-    if (a >= b) return;
+namespace {
+
+// Kept out of line: the callers' quick answer is almost always no.
+[[gnu::noinline]] void forget_mutexes_locked(uintptr_t a, uintptr_t b) {
     std::lock_guard<std::mutex> g(g_mutexes.lock());
     const uint32_t me = pc_os_host_thread_id();
     g_mutexes.for_each_in_range_locked(a, b, [me](MutexSlot& s) {
@@ -275,15 +276,25 @@ void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
     });
 }
 
+[[gnu::noinline]] void forget_conds_locked(uintptr_t a, uintptr_t b) {
+    CondRegistry& r = conds();
+    std::lock_guard<std::mutex> g(r.lock());
+    r.for_each_in_range_locked(a, b, [&r](CondSlot& s) { r.remove_locked(s); });
+}
+
+} // namespace
+
+void pc_os_forget_mutexes_in_range(const void* start, const void* end) {
+    const uintptr_t a = key_of(start), b = key_of(end);
+    if (g_mutexes.may_hold_range(a, b)) forget_mutexes_locked(a, b);
+}
+
 void pc_os_forget_range(const void* start, const void* end) {
     const uintptr_t a = key_of(start), b = key_of(end);
-    if (a >= b) return;
-    pc_os_forget_mutexes_in_range(start, end);
-    {
-        CondRegistry& r = conds();
-        std::lock_guard<std::mutex> g(r.lock());
-        r.for_each_in_range_locked(a, b, [&r](CondSlot& s) { r.remove_locked(s); });
-    }
+    // One look for all four registries: a freed block almost never holds one.
+    if (!pc_os_record_pages.may_hold(a, b)) return;
+    if (g_mutexes.may_hold_range(a, b)) forget_mutexes_locked(a, b);
+    if (conds().may_hold_range(a, b)) forget_conds_locked(a, b);
     pc_os_forget_thread_queues_in_range(a, b);
     pc_os_forget_message_queues_in_range(a, b);
 }

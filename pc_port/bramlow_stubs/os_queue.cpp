@@ -124,6 +124,7 @@ int pc_os_receive_message(pc_os_message_queue_record* queue, pc_os_message* out,
 
 void pc_os_forget_message_queues_in_range(uintptr_t start, uintptr_t end) {
     QueueRegistry& r = queues().registry;
+    if (!r.may_hold_range(start, end)) return;
     std::lock_guard<std::mutex> g(r.lock());
     r.for_each_in_range_locked(start, end, [&r](QueueSlot& s) { r.remove_locked(s); });
 }

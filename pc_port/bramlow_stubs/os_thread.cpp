@@ -381,6 +381,7 @@ void pc_os_wakeup_thread(pc_os_thread_queue_record* queue) {
 
 void pc_os_forget_thread_queues_in_range(uintptr_t start, uintptr_t end) {
     QueueRegistry& r = queues();
+    if (!r.may_hold_range(start, end)) return;
     std::lock_guard<std::mutex> g(r.lock());
     r.for_each_in_range_locked(start, end, [&r](QueueSlot& s) { r.remove_locked(s); });
 }

@@ -32,6 +32,8 @@ void* loadWholeFile(const char* path, int alignment) {
 AppThread::AppThread(std::uint32_t stackSize, int messageCount, int priority)
     : QKRThread(nullptr, stackSize, messageCount, priority) {}
 
+AppThread::~AppThread() { stop(); }
+
 void* AppThread::run() { return nullptr; }
 
 DvdThreadCommand::DvdThreadCommand()
@@ -65,8 +67,10 @@ DvdThread::DvdThread(std::uint32_t stackSize, int messageCount, int priority)
     resume();
 }
 
-// The commands stay with their owners; the list only forgets them.
+// The commands stay with their owners; the list only forgets them. The
+// loader goes first: it reads the list and this object until it has ended.
 DvdThread::~DvdThread() {
+    stop();
     pc_os_lock_mutex(&mPendingLock);
     while (QSUPtrLink* link = mPending.getFirstLink()) mPending.remove(link);
     pc_os_unlock_mutex(&mPendingLock);

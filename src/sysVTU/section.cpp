@@ -1,13 +1,16 @@
 // The section base and its frame loop. Every display frame brackets the
-// section's drawing between the system's frame and render calls; the VR,
-// movie and interpolation branches come with those subsystems, so every
-// frame here is a plain one: draw, then update.
+// section's drawing between the system's frame and render calls. A plain
+// frame draws, then updates; while a movie plays the game ticks at its own
+// rate, so display frames between two ticks are held (drawn, not updated),
+// and with VR or a movie the last frame is kept so that a repeated frame can
+// show it again, or the cutscene interpolation can draw one in between.
 #include "Section.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 
+#include "FrameLoopServices.h"
 #include "FrameTiming.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -17,7 +20,9 @@
 #include "DemoSection.h"
 #include "System.h"
 #include "TitleSection.h"
+#include "frameTimingState.h"
 #include "gameFlow.h"
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
 std::uint8_t frameHeld = 0;
@@ -46,6 +51,45 @@ struct WipeHold {
 WipeHold gHold;
 
 std::uint16_t fadeFrames(float seconds) { return std::uint16_t(std::lround(seconds / kFrame)); }
+
+// ---------------------------------------------------------------- services
+
+// Stand-ins until the VR runtime, the movie player, the cutscene
+// interpolation and the sound scenes are built: none of them is there, so no
+// frame asks for a copy either.
+bool answerNo() { return false; }
+bool answerNoFor(float) { return false; }
+int noMoviePlayer() { return -1; }
+void doNothing() {}
+void noVrFade(float) {}
+bool noSoundScene(std::uint16_t) { return false; }
+
+constexpr FrameLoopServices kStandIns = {
+    .vrOn = answerNo,
+    .movieState = noMoviePlayer,
+    .sectionAllowsMovieInterpolation = answerNo,
+    .vrRepeatsFrame = answerNoFor,
+    .headsetOffHold = answerNo,
+    .interpolate = answerNoFor,
+    .interpolationHeldDraw = doNothing,
+    .interpolationTickDraw = doNothing,
+    .recordBegin = doNothing,
+    .recordEnd = doNothing,
+    .plainFrame = doNothing,
+    .heldFrame = doNothing,
+    .keepFrame = answerNo,
+    .showKeptFrame = answerNo,
+    .immersiveCutscene = answerNo,
+    .raiseVrFade = noVrFade,
+    .soundReady = answerNo,
+    .fadeOutSoundScene = noSoundScene,
+    .movieBusy = answerNo,
+};
+const FrameLoopServices* gServices = &kStandIns;
+
+constinit PcEnvSwitch gMovieLive("ZIBBET_MOVIE_LIVE", PcEnvRule::Present);
+constinit PcEnvSwitch gOldTail("BRIMWATER_TEST_OLD_TAIL", PcEnvRule::Present);
+constinit PcEnvSwitch gOldMovieTiming("BRIMWATER_TEST_OLD_MOVIE_TIMING", PcEnvRule::Present);
 
 void blackOverFrame() {
     const pc_render_mode* mode = System::getRenderMode();
@@ -76,10 +120,17 @@ void holdAfterWipeOut(WipeBase* wipe) {
         gHold.holding = false;
         return;
     }
-    blackOverFrame();
+    if (!sys->currentGraphics) return;
+    if (gServices->immersiveCutscene())
+        gServices->raiseVrFade(1.0f);
+    else
+        blackOverFrame();
 }
 
 } // namespace
+
+const FrameLoopServices& sectionFrameLoopStandIns() { return kStandIns; }
+void sectionSetFrameLoopServices(const FrameLoopServices* services) { gServices = services ? services : &kStandIns; }
 
 void sectionSetHoldClock(std::int64_t (*nowNs)()) { gHold.now = nowNs ? nowNs : monotonicNs; }
 bool sectionHoldingBlack() { return gHold.holding; }
@@ -137,7 +188,14 @@ void Section::exit() {
 }
 
 void Section::drawWipe() {
-    if (wipe) wipe->update();
+    // A frame that runs no update must not move the wipe on either; outside
+    // VR such frames are only those of a held movie, which the wipe follows.
+    if (wipe) {
+        if (gServices->vrOn() && (frameHeld || skipUpdate))
+            wipe->draw();
+        else
+            wipe->update();
+    }
     holdAfterWipeOut(wipe);
     sys->endRender();
 }
@@ -186,22 +244,122 @@ void Section::fadeIn() {
 void Section::mainLoop() {
     drawInit(*graphics, 1);
     while (!exitAndWait && running) mainFrame();
-    // The sound scene's fade-out comes with the sound system.
-    if (fader) fader->startFadeOut(fadeFrames(fadeTime));
+    // The frames after the loop hold nothing and repeat nothing: left set,
+    // the flags would keep a VR wipe from moving on, and a section waiting
+    // for its wipe would never finish.
+    frameHeld = 0;
+    skipUpdate = 0;
+    const std::uint16_t frames = fadeFrames(fadeTime);
+    if (gServices->soundReady() && !gServices->fadeOutSoundScene(frames))
+        QUTException::panic(kSource, __LINE__, "no sound scene to fade out\n");
+    if (fader) fader->startFadeOut(frames);
 }
+
+// What one main-loop frame is, decided before it is drawn.
+struct Section::FrameKind {
+    bool vr;
+    bool movie;
+    float tickFraction;
+};
 
 void Section::mainFrame() {
     ++gameFrameCounter;
+    const FrameLoopServices& s = *gServices;
+    FrameKind kind{};
+    kind.tickFraction = System::getTickFraction();
     System::updateFrameTiming();
-    frameHeld = 0;
-    skipUpdate = 0;
+    kind.vr = s.vrOn();
+    const bool interpolateMovie = kind.vr && !gOldTail.on() && s.sectionAllowsMovieInterpolation();
+    const int movieState = s.movieState();
+    kind.movie = movieState > 0 && !(gMovieLive.on() && movieState == 5) && !interpolateMovie;
+    holdOrRepeat(kind);
     sys->beginFrame();
     sys->beginRender();
+    const Drawn drawn = drawMainFrame(kind);
+    updateMainFrame(kind, drawn);
+    sys->endFrame();
+}
+
+// A movie runs the game at the nominal tick: frames between two ticks are
+// held. Other frames repeat the kept frame when VR pacing asks for it.
+void Section::holdOrRepeat(const FrameKind& kind) {
+    const FrameLoopServices& s = *gServices;
+    if (!kind.movie) {
+        frameHeld = 0;
+        skipUpdate = haveFrameCopy && (s.vrRepeatsFrame(sys->deltaTime) || s.headsetOffHold());
+        return;
+    }
+    if (frame_timing::tickDue()) {
+        frameHeld = 0;
+        sys->deltaTime = System::getNominalFrameTime();
+        gFrameTiming.timeScale = 1.0f;
+    } else {
+        frameHeld = 1;
+    }
+    skipUpdate = 0;
+}
+
+Section::Drawn Section::drawMainFrame(const FrameKind& kind) {
+    if (kind.movie && kind.vr && !gOldMovieTiming.on()) {
+        if (frameHeld && !haveFrameCopy) return drawPlain(kind);
+        return drawInterpolated(kind, kind.tickFraction);
+    }
+    if (frameHeld) {
+        // The tick fraction moved with this frame's timing update.
+        return haveFrameCopy ? drawInterpolated(kind, System::getTickFraction()) : drawPlain(kind);
+    }
+    if (skipUpdate) return showCopy(kind);
+    return drawPlain(kind);
+}
+
+Section::Drawn Section::drawPlain(const FrameKind& kind) {
     draw(*graphics);
     drawWipe();
-    haveFrameCopy = 0;
-    update();
-    sys->endFrame();
+    haveFrameCopy = (kind.movie || kind.vr) && gServices->keepFrame();
+    return Drawn::Plain;
+}
+
+Section::Drawn Section::showCopy(const FrameKind& kind) {
+    if (!haveFrameCopy) return drawPlain(kind);
+    gServices->showKeptFrame();
+    drawWipe();
+    return Drawn::Copy;
+}
+
+// A held frame drawn in between is neither kept nor updated; a tick frame
+// drawn from the interpolated state is kept and then updated.
+Section::Drawn Section::drawInterpolated(const FrameKind& kind, float fraction) {
+    const FrameLoopServices& s = *gServices;
+    if (!s.interpolate(fraction)) {
+        if (!frameHeld && !skipUpdate) return drawPlain(kind);
+        return showCopy(kind);
+    }
+    draw(*graphics);
+    if (frameHeld) {
+        s.interpolationHeldDraw();
+        drawWipe();
+        return Drawn::InBetween;
+    }
+    s.interpolationTickDraw();
+    drawWipe();
+    haveFrameCopy = s.keepFrame();
+    return Drawn::Plain;
+}
+
+void Section::updateMainFrame(const FrameKind& kind, Drawn drawn) {
+    const FrameLoopServices& s = *gServices;
+    if (frameHeld) {
+        if (drawn == Drawn::Plain) s.heldFrame();
+    } else if (skipUpdate) {
+        // The repeated frame shows the last state again.
+    } else if (kind.movie) {
+        s.recordBegin();
+        update();
+        s.recordEnd();
+    } else {
+        s.plainFrame();
+        update();
+    }
 }
 
 void Section::fadeOut() {
@@ -227,7 +385,7 @@ void Section::loaderWait() {
         sys->beginRender();
         drawWipe();
         sys->endFrame();
-    } while (sys->getPendingLoadCount() != 0);
+    } while (sys->getPendingLoadCount() != 0 || gServices->movieBusy());
 }
 
 MenuSection::MenuSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, false) {}

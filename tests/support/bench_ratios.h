@@ -92,6 +92,29 @@ inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>&
     return missed;
 }
 
+// A figure held against a fixed bound rather than a peer.
+struct Limit {
+    std::string what;
+    std::string ours;
+    double seconds; // at most
+};
+
+// Prints "<what>: T (target at most L): met|NOT met" for every limit whose
+// benchmark ran; returns how many were not met.
+inline int print_limits(const MedianRecorder& medians, const std::vector<Limit>& limits) {
+    int missed = 0;
+    for (const Limit& l : limits) {
+        const double ours = medians.seconds(l.ours);
+        if (ours < 0) continue;
+        const bool met = ours <= l.seconds;
+        missed += met ? 0 : 1;
+        std::printf("%s: %s (target at most %s): %s\n", l.what.c_str(), human_time(ours).c_str(),
+                    human_time(l.seconds).c_str(), met ? "met" : "NOT met");
+    }
+    std::fflush(stdout);
+    return missed;
+}
+
 // The whole main() of such a program: the benchmarks, then the ratios.
 // `ratios` is called after the run, so that it may name benchmarks made at
 // run time. Unless the command line says otherwise, the repetitions of all
@@ -99,6 +122,12 @@ inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>&
 // the same load of a shared machine rather than its moments.
 template <class RatiosFn>
 int run_and_print_ratios(int argc, char** argv, RatiosFn ratios) {
+    return run_and_print_ratios(argc, argv, ratios, [] { return std::vector<Limit>{}; });
+}
+
+// The same with fixed bounds printed after the ratios.
+template <class RatiosFn, class LimitsFn>
+int run_and_print_ratios(int argc, char** argv, RatiosFn ratios, LimitsFn limits) {
     std::vector<char*> args(argv, argv + argc);
     bool interleave_given = false;
     for (char* a : args) interleave_given |= std::string(a).find("random_interleaving") != std::string::npos;
@@ -113,6 +142,7 @@ int run_and_print_ratios(int argc, char** argv, RatiosFn ratios) {
     benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
     print_ratios(medians, ratios());
+    print_limits(medians, limits());
     return 0;
 }
 

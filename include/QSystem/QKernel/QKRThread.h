@@ -25,6 +25,13 @@ public:
 
     virtual void* run();
 
+    // Ends the thread and waits until it has gone, unless it is the caller's
+    // own or already ended. Host threads run beside their creator, so a class
+    // that overrides run() calls this first in its destructor: the thread
+    // still reads the object (its virtual table among it), and each
+    // destructor from there on rewrites it.
+    void stop();
+
     void resume() { pc_os_resume_thread(mThreadRecord); }
     bool sendMessage(pc_os_message message) { return pc_os_send_message(&mMessageQueue, message, 0) != 0; }
     bool sendMessageBlock(pc_os_message message) {

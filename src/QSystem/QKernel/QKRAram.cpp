@@ -222,6 +222,7 @@ QKRAram::QKRAram(uint32_t audioSize, uint32_t heapSize, int priority) : QKRThrea
 }
 
 QKRAram::~QKRAram() {
+    stop();
     if (sAram == this) sAram = nullptr;
     delete mHeap;
 }

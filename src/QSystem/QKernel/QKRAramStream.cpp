@@ -31,6 +31,7 @@ QKRAramStream* QKRAramStream::create(int priority) {
 QKRAramStream::QKRAramStream(int priority) : QKRThread(0x4000, 16, priority) {}
 
 QKRAramStream::~QKRAramStream() {
+    stop();
     if (sStream == this) sStream = nullptr;
 }
 

@@ -27,6 +27,7 @@ QKRDecomp* QKRDecomp::create(int priority) {
 QKRDecomp::QKRDecomp(int priority) : QKRThread(0x4000, 16, priority) {}
 
 QKRDecomp::~QKRDecomp() {
+    stop();
     if (sDecomp == this) sDecomp = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "QSystem/QKernel/QKRFreeIndex.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QKernel/hooks/QUtility.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 
 namespace {
@@ -421,6 +422,11 @@ void QKRExpHeap::doFree(void* p) {
             return;
         }
     }
+    // A mutex or queue record freed with the block must not keep its host
+    // registration: the registries would fill up, and a record made later at
+    // the same address would find the old one. Almost every block holds none,
+    // which the host answers without a lock.
+    pc_os_forget_range(b->data(), b->data() + b->size);
     if (switches.fill) {
         qkr::unpoison(b->data(), b->size);
         std::memset(b->data(), 0xDD, b->size);

@@ -112,6 +112,15 @@ QKRThread::~QKRThread() {
     QKRHeap::free(mMessageBuffer, nullptr);
 }
 
+void QKRThread::stop() {
+    if (!mHeap || !mThreadRecord) return;
+    if (pc_os_get_current_thread() == mThreadRecord) return;
+    if (pc_os_is_thread_terminated(mThreadRecord)) return;
+    pc_os_detach_thread(mThreadRecord);
+    // Waits for the thread (or ends it at its start gate).
+    pc_os_cancel_thread(mThreadRecord);
+}
+
 void* QKRThread::run() { return nullptr; }
 
 void* QKRThread::start(void* self) { return static_cast<QKRThread*>(self)->run(); }
@@ -144,7 +153,10 @@ QKRTask::QKRTask(std::uint32_t stackSize, int messageCount, int priority)
       mRequestCount(0),
       mReplyQueue(nullptr) {}
 
-QKRTask::~QKRTask() { sTaskList.remove(&mTaskLink); }
+QKRTask::~QKRTask() {
+    stop();
+    sTaskList.remove(&mTaskLink);
+}
 
 bool QKRTask::request(RequestFunc func, void* argument, pc_os_message message) {
     for (int i = 0; i < mRequestCount; i++) {

@@ -354,3 +354,63 @@ TEST(KeyRegistry, IndexFollowsAddsAndRemovesAndTakesTheLowestFreeSlot) {
     }
     EXPECT_EQ(reg.count_locked(), model.size());
 }
+
+// The quick range answer a heap asks on every free: never a no where a key
+// lies, and a no for ranges far from every key.
+TEST(KeyRegistry, RangeAnswerNeverMissesAKey) {
+    struct Slot {
+        std::atomic<uintptr_t> key{0};
+    };
+    static PcKeyRegistry<Slot, 256> reg;
+    EXPECT_FALSE(reg.may_hold_range(0x1000, 0x100000)); // empty
+    std::map<uintptr_t, bool> model;
+    std::mt19937 rng(777);
+    std::lock_guard<std::mutex> g(reg.lock());
+    for (int step = 0; step < 4000; ++step) {
+        // Keys spread over 4 MiB, as records scattered through a heap.
+        uintptr_t key = 0x400000 + 8 * (rng() % (1u << 19));
+        if (model.count(key)) {
+            reg.remove_locked(*reg.find_locked(key));
+            model.erase(key);
+        } else if (model.size() < 200) {
+            ASSERT_NE(reg.add_locked(key, [](Slot&) {}), nullptr);
+            model[key] = true;
+        }
+        // A block of 16 bytes to 8 KiB somewhere in the same space.
+        uintptr_t start = 0x400000 + 16 * (rng() % (1u << 18));
+        uintptr_t end = start + 16 + rng() % 8192;
+        auto it = model.lower_bound(start);
+        if (it != model.end() && it->first < end) {
+            ASSERT_TRUE(reg.may_hold_range(start, end)) << step;
+        }
+    }
+    while (!model.empty()) {
+        reg.remove_locked(*reg.find_locked(model.begin()->first));
+        model.erase(model.begin());
+    }
+    // Empty again: no, whatever other registries hold.
+    EXPECT_FALSE(reg.may_hold_range(0x400000, 0x400400));
+}
+
+// The page counts behind that answer, on a table of their own.
+TEST(KeyRegistry, RecordPagesAnswerByPage) {
+    static PcRecordPages pages;
+    EXPECT_FALSE(pages.may_hold(0x800000, 0x900000)); // nothing counted
+    pages.count(0x800010, 1);
+    struct Case {
+        uintptr_t start, end;
+        bool want;
+    };
+    const Case cases[] = {
+        {0x800010, 0x800018, true},                              // the record itself
+        {0x800000, 0x800400, true},                              // its page
+        {0x800018, 0x800010, false},                             // an empty range
+        {0x800010, 0x800010, false}, {0x100000, 0x900000, true}, // too many pages to look at: yes
+        {0x200000, 0x200040, false},                             // far away
+        {0xA00000, 0xA01000, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pages.may_hold(c.start, c.end), c.want) << std::hex << c.start << ".." << c.end;
+    pages.count(0x800010, -1);
+    EXPECT_FALSE(pages.may_hold(0x800010, 0x800018));
+}

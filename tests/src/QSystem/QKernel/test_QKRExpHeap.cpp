@@ -5,6 +5,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeapInternal.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
+#include "pc_port/bramlow_stubs/os_mutex.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
 using heaptest::freeBlocks;
@@ -699,3 +700,31 @@ TEST(QKRExpHeap, SearchIndexGivesTheSameBlocksAsTheWalkAcrossFreeBursts) {
 }
 
 } // namespace
+
+// Mutexes made inside blocks lose their host registrations when the blocks
+// are freed: two rounds of 3,000 at different addresses would otherwise fill
+// the host's 4,096 slots and stop the program.
+TEST(QKRExpHeap, FreeForgetsTheHostRecordsInTheBlock) {
+    auto r = inChild([] {
+        makeRoot(0x200000);
+        QKRExpHeap* heap = QKRExpHeap::create(0x100000, nullptr, false);
+        HCHECK(heap != nullptr);
+        constexpr int kBlocks = 3000;
+        static_assert(sizeof(pc_os_mutex_record) <= 64);
+        static void* blocks[kBlocks];
+        for (std::uint32_t size : {64u, 80u}) {
+            for (void*& b : blocks) {
+                b = heap->alloc(size, 16);
+                HCHECK(b != nullptr);
+                if (!b) return;
+                pc_os_init_mutex(static_cast<pc_os_mutex_record*>(b));
+            }
+            pc_os_lock_mutex(static_cast<pc_os_mutex_record*>(blocks[7]));
+            pc_os_unlock_mutex(static_cast<pc_os_mutex_record*>(blocks[7]));
+            for (void* b : blocks) heap->free(b);
+        }
+        HCHECK_EQ(usedBlocks(heap), 0);
+        HCHECK(heap->check());
+    });
+    EXPECT_CHILD_OK(r);
+}

@@ -204,3 +204,92 @@ TEST(QKRThread, SelfDestructionKeepsTheRecordUntilTheThreadHasEnded) {
 }
 
 } // namespace
+
+namespace {
+
+// Two levels over the thread object, as the loader thread has: the thread
+// counts its messages into the object until it is cancelled.
+class CountingThread : public QKRThread {
+public:
+    explicit CountingThread(QKRHeap* heap) : QKRThread(heap, 0x4000, 4, 16) {}
+    ~CountingThread() override { stop(); }
+    void* run() override {
+        for (;;)
+            if (waitMessage()) seen.fetch_add(1);
+    }
+    std::atomic<int> seen{0};
+};
+
+class LeafThread : public CountingThread {
+public:
+    explicit LeafThread(QKRHeap* heap, bool* endedFirst) : CountingThread(heap), mEndedFirst(endedFirst) {}
+    ~LeafThread() override {
+        stop();
+        *mEndedFirst = pc_os_is_thread_terminated(getThreadRecord()) != 0;
+    }
+
+private:
+    bool* mEndedFirst;
+};
+
+std::atomic<bool> g_slowJobStarted{false};
+std::atomic<bool> g_slowJobDone{false};
+
+void slowJob(void*) {
+    g_slowJobStarted = true;
+    usleep(20000);
+    g_slowJobDone = true;
+}
+
+} // namespace
+
+// The thread still runs the object's own code while the object is destroyed
+// from another thread: it has to be gone before the first destructor rewrites
+// anything of it.
+TEST(QKRThread, DestroyingARunningThreadEndsItBeforeTheObjectChanges) {
+    auto r = inChild([] {
+        makeRoot();
+        QKRExpHeap* heap = QKRExpHeap::create(0x40000, nullptr, false);
+        bool endedFirst = false;
+        auto* t = new (heap, 0) LeafThread(heap, &endedFirst);
+        t->resume();
+        for (int i = 1; i <= 3; i++) HCHECK(t->sendMessageBlock(reinterpret_cast<pc_os_message>(std::uintptr_t(i))));
+        HCHECK(waitFor([t] { return t->seen.load() == 3; }));
+        delete t;
+        HCHECK(endedFirst);
+        HCHECK_EQ(usedBlocks(heap), 0);
+        HCHECK(heap->check());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Stopping twice, or a thread never resumed, is no fault.
+TEST(QKRThread, StopIsIdempotentAndEndsAThreadAtItsGate) {
+    auto r = inChild([] {
+        makeRoot();
+        QKRExpHeap* heap = QKRExpHeap::create(0x40000, nullptr, false);
+        auto* t = new (heap, 0) CountingThread(heap);
+        t->stop();
+        HCHECK(pc_os_is_thread_terminated(t->getThreadRecord()));
+        t->stop();
+        HCHECK_EQ(t->seen.load(), 0);
+        delete t;
+        HCHECK_EQ(usedBlocks(heap), 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A task destroyed while a request runs lets the request finish first.
+TEST(QKRTask, DestroyingATaskWaitsForTheRunningRequest) {
+    auto r = inChild([] {
+        makeRoot();
+        QKRExpHeap* heap = QKRExpHeap::create(0x40000, nullptr, false);
+        QKRTask* task = QKRTask::create(2, 16, 0x4000, heap);
+        HCHECK(task->request(slowJob, nullptr, nullptr));
+        HCHECK(waitFor([] { return g_slowJobStarted.load(); }));
+        delete task;
+        HCHECK(g_slowJobDone.load());
+        HCHECK(QKRTask::getTaskList().getNumLinks() == 0);
+    });
+    EXPECT_CHILD_OK(r);
+}

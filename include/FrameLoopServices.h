@@ -1,0 +1,50 @@
+// What a section's frame loop asks of the subsystems around it: the VR
+// runtime and its pacing, the movie player, the cutscene interpolation, the
+// game section, the frame copies and the sound system. Until those are built
+// the loop runs on the stand-in answers of sectionFrameLoopStandIns() (VR off,
+// no movie player, nothing to interpolate, no sound system); tests script
+// their own.
+#pragma once
+
+#include <cstdint>
+
+struct FrameLoopServices {
+    bool (*vrOn)();
+    // The movie player's state (5 playing), or -1 when no movie player exists.
+    int (*movieState)();
+    // Whether the running game section lets movie frames be interpolated.
+    bool (*sectionAllowsMovieInterpolation)();
+    // VR pacing: whether this display frame repeats the last one for the
+    // given game frame time.
+    bool (*vrRepeatsFrame)(float deltaTime);
+    // The hold while the headset is off.
+    bool (*headsetOffHold)();
+    // Cutscene interpolation: prepares an in-between scene for the fraction
+    // of the way to the next tick; false when it has none.
+    bool (*interpolate)(float tickFraction);
+    void (*interpolationHeldDraw)();
+    void (*interpolationTickDraw)();
+    // Around a recorded update, and before an update that is not recorded.
+    void (*recordBegin)();
+    void (*recordEnd)();
+    void (*plainFrame)();
+    // The game section's hook for a held frame that was drawn plainly.
+    void (*heldFrame)();
+    // Takes a copy of the frame just drawn (false when none could be made),
+    // and shows the copy again.
+    bool (*keepFrame)();
+    bool (*showKeptFrame)();
+    // An immersive VR cutscene, and its fade (raised to hide the picture).
+    bool (*immersiveCutscene)();
+    void (*raiseVrFade)(float level);
+    bool (*soundReady)();
+    // Tells the sound system's current scene to fade out; false when there
+    // is no scene.
+    bool (*fadeOutSoundScene)(std::uint16_t frames);
+    // The host movie player's busy byte.
+    bool (*movieBusy)();
+};
+
+const FrameLoopServices& sectionFrameLoopStandIns();
+// The services the loop uses from now on; null goes back to the stand-ins.
+void sectionSetFrameLoopServices(const FrameLoopServices* services);
