@@ -43,8 +43,11 @@ constexpr int kFramesPerRound = kFrames / kRounds;
 
 void displayFrames(QFWDisplay* display, Periods* periods) {
     QFWDisplay::resetPacing();
-    display->waitForFrame(); // the first deadline is now
+    // The clock is read before the first wait, which sets the first deadline
+    // to its own "now": a pause between the two (a busy machine) would
+    // otherwise show the first frame shorter than it was.
     std::int64_t last = nowNs();
+    display->waitForFrame(); // the first deadline is now
     for (int i = 0; i < kFramesPerRound; ++i) {
         display->waitForFrame();
         const std::int64_t now = nowNs();
