@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DModelFile.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/present/probes.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ void operator delete(void* p, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+
+// The presentation's developer trace of the material packets, which this
+// program does not link (nothing is drawn here): never on.
+bool pc_gx_q3d_trace_frame() { return false; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
