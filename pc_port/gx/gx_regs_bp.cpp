@@ -188,6 +188,29 @@ void set_alpha_compare(uint32_t v) {
 
 // ---- Pixel pipeline ----
 
+// The fields of the pixel engine's control word (BP 0x41) that the API's
+// setters also change: blend type, factors, logic operation, colour and
+// alpha updates (all of bits 0-15 but the dither bit).
+constexpr uint32_t kBlendWordApiFields = 0x00FFFB;
+
+// The control word with those fields as the state holds them. The API's
+// setters change the state and not the shadow, so a material's write of
+// only its blend bits must not take the colour and alpha updates from a
+// shadow no BP load has touched (it would switch colour writes off).
+uint32_t blend_word_of_state(uint32_t shadow) {
+    uint32_t v = shadow & ~kBlendWordApiFields;
+    switch (uint32_t(g_gx.blend_type)) {
+    case GX_BM_BLEND: v |= 1u; break;
+    case GX_BM_LOGIC: v |= 1u << 1; break;
+    case GX_BM_SUBTRACT: v |= 1u | 1u << 11; break;
+    default: break;
+    }
+    v |= (g_gx.color_update ? 1u : 0u) << 3 | (g_gx.alpha_update ? 1u : 0u) << 4;
+    v |= (uint32_t(g_gx.blend_dst) & 7u) << 5 | (uint32_t(g_gx.blend_src) & 7u) << 8;
+    v |= (uint32_t(g_gx.logic_op) & 15u) << 12;
+    return v;
+}
+
 void set_blend_mode(uint32_t v) {
     const int32_t type = bits(v, 11, 1)  ? GX_BM_SUBTRACT
                          : bits(v, 1, 1) ? GX_BM_LOGIC
@@ -361,7 +384,9 @@ void pc_gx_load_bp_register(uint32_t word) {
         return;
     }
     const uint32_t mask = g_bp.write_mask;
-    const uint32_t v = ((word & mask) | (g_bp.regs[reg] & ~mask)) & 0xFFFFFF;
+    uint32_t kept = g_bp.regs[reg];
+    if (reg == 0x41 && mask != 0xFFFFFF) kept = blend_word_of_state(kept);
+    const uint32_t v = ((word & mask) | (kept & ~mask)) & 0xFFFFFF;
     g_bp.write_mask = 0xFFFFFF;
     g_bp.regs[reg] = v;
     dispatch(reg, v);

@@ -1,6 +1,4 @@
 // Models and their joint trees over the 3D library's model instances.
-#include <vector>
-
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialAnm.h"
@@ -68,27 +66,30 @@ void Model::buildJointTree() {
     joints = new Joint[size_t(jointCount)];
     for (int i = 0; i < jointCount; i++) joints[i].init(uint16_t(i), this, tree.joints[i]);
     if (jointCount == 0) return;
-    // Depth first from joint 0, without recursion: a deep skeleton must not
-    // run the stack out. Each entry is a 3D joint and the tree joint that
-    // is its parent.
-    struct Pending {
-        Q3DJoint* joint;
-        Joint* parent;
-    };
-    std::vector<Pending> pending{{tree.joints[0], nullptr}};
-    while (!pending.empty()) {
-        const Pending p = pending.back();
-        pending.pop_back();
-        Joint& j = joints[p.joint->index];
-        j.parent = p.parent;
-        if (Q3DJoint* sibling = p.joint->sibling) {
-            j.next = &joints[sibling->index];
-            pending.push_back({sibling, p.parent});
+    // Depth first from joint 0, without recursion (a deep skeleton must not
+    // run the stack out) and without a work list: a model re-made on a solid
+    // heap cannot give a freed list back, so building one must allocate
+    // nothing it frees again. The way back up follows the parent links
+    // already set.
+    Q3DJoint* at = tree.joints[0];
+    Joint* parent = nullptr;
+    while (at) {
+        Joint& j = joints[at->index];
+        j.parent = parent;
+        if (at->sibling) j.next = &joints[at->sibling->index];
+        if (at->child) {
+            j.child = &joints[at->child->index];
+            parent = &j;
+            at = at->child;
+            continue;
         }
-        if (Q3DJoint* c = p.joint->child) {
-            j.child = &joints[c->index];
-            pending.push_back({c, &j});
+        // The next sibling of this joint or of its nearest ancestor that has
+        // one.
+        while (at && !at->sibling) {
+            at = parent ? parent->q3dJoint : nullptr;
+            parent = parent ? static_cast<Joint*>(parent->parent) : nullptr;
         }
+        if (at) at = at->sibling;
     }
 }
 

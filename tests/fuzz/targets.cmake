@@ -29,13 +29,13 @@ zb_fuzz_target(image_header LIBS QUtility hook_fakes SOURCES tests/support/gx_re
 zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
 # writing into bounded display lists.
-zb_fuzz_target(material_factory LIBS Q3D gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(material_factory LIBS Q3D QUtility texture present gx hook_fakes RUN_SECONDS 8)
 # "launcher.conf": read, then a setting written (it reads back; other lines survive).
 zb_fuzz_target(launcher_conf LIBS launcher_update)
 # Model files of the 3D library converted with their length and loaded.
 zb_fuzz_target(model_load LIBS Q3D gx hook_fakes RUN_SECONDS 8)
 # Animation files of every kind converted with their length and loaded twice.
-zb_fuzz_target(anm_load LIBS Q3D QUtility gx hook_fakes RUN_SECONDS 8)
+zb_fuzz_target(anm_load LIBS Q3D QUtility texture present gx hook_fakes RUN_SECONDS 8)
 # Animation lists of the shared shape types and their ".bas" sound data.
 zb_fuzz_target(anim_list LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(sound_data LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 3)

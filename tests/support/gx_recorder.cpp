@@ -8,6 +8,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_mesh_cache.h"
+#include "pc_port/present/probes.h"
 
 namespace gxrec {
 namespace {
@@ -17,8 +18,10 @@ struct Recorder {
     std::vector<Call> calls;
     uint32_t scissor[4] = {0, 0, 640, 480};
     GXFifoObj fifo = {};
+    bool q3dTraceFrame = false;
 
     void reset_answers() {
+        q3dTraceFrame = false;
         scissor[0] = 0;
         scissor[1] = 0;
         scissor[2] = 640;
@@ -83,6 +86,12 @@ void reset() {
     Recorder& r = recorder();
     std::lock_guard<std::mutex> guard(r.lock);
     r.reset_answers();
+}
+
+void setQ3dTraceFrame(bool on) {
+    Recorder& r = recorder();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.q3dTraceFrame = on;
 }
 
 size_t count(Fn fn) {
@@ -507,4 +516,10 @@ uint32_t GXGetNumXfbLines(uint16_t frame_height, float scale) {
     float lines = std::ceil(static_cast<float>(frame_height) * scale);
     if (!(lines < 1024.0f)) return 1024;
     return lines > 0.0f ? static_cast<uint32_t>(lines) : 0;
+}
+
+bool pc_gx_q3d_trace_frame() {
+    gxrec::Recorder& r = gxrec::recorder();
+    std::lock_guard<std::mutex> guard(r.lock);
+    return r.q3dTraceFrame;
 }

@@ -170,8 +170,13 @@ struct Call {
 const std::vector<Call>& calls();
 // Forgets the calls.
 void clear();
-// Forgets the calls and the answers' state (the scissor GXGetScissor returns).
+// Forgets the calls and the answers' state (the scissor GXGetScissor returns,
+// the trace switch below).
 void reset();
+// The 3D library's one-frame developer trace (the presentation's probe
+// `pc_gx_q3d_trace_frame`, which programs linking this fake cannot link):
+// off unless a test switches it on.
+void setQ3dTraceFrame(bool on);
 
 size_t count(Fn fn);
 // The nth call of `fn` (0 = the first), or null.

@@ -30,6 +30,13 @@ public:
     virtual Q3DModelData* loadModel(void* file, uint32_t length, uint32_t flags);
     virtual Q3DMaterialTable* loadMaterials(void* file, uint32_t length);
     virtual Q3DModelData* loadDisplayListModel(void* file, uint32_t length, uint32_t flags);
+    // The bytes the matching load takes from the heap, for planning one: in
+    // this host's object sizes, without the heap's own block headers and
+    // alignment. The file is converted as a load converts it; one that a
+    // load would refuse measures 0 (with the load's log line).
+    virtual uint32_t measureModel(void* file, uint32_t length, uint32_t flags);
+    virtual uint32_t measureMaterials(void* file, uint32_t length);
+    virtual uint32_t measureDisplayListModel(void* file, uint32_t length, uint32_t flags);
     // The material count of the first MAT3 block, else 0.
     virtual uint16_t countMaterials(const void* file, uint32_t length);
     virtual void markBillboardJoints();
@@ -38,6 +45,10 @@ public:
     virtual bool readOldMaterialBlock(const uint8_t* block, uint32_t size, uint32_t flags);
     virtual bool readMaterialTableBlock(const uint8_t* block, uint32_t size, uint32_t flags);
     virtual bool readOldMaterialTableBlock(const uint8_t* block, uint32_t size, uint32_t flags);
+    // The materials of a block, as the readers above would make them; 0 for
+    // a loader that reads no such block. `flags` are the load's.
+    virtual uint32_t measureMaterialBlock(const uint8_t* block, uint32_t size, uint32_t flags);
+    virtual uint32_t measureMaterialTableBlock(const uint8_t* block, uint32_t size, uint32_t flags);
 
     // The id base of the next material block read: the load counter's value
     // mod 16384 in the upper half (0x10000 for 0); the counter then counts on.
@@ -60,6 +71,13 @@ protected:
     bool fail(const char* what);
     bool readMaterials(const uint8_t* block, uint32_t size, uint32_t factoryFlags, bool mat3, bool idsFromBase,
                        bool instances, Q3DMaterialTable& table);
+    uint32_t measureFile(void* file, uint32_t length, uint32_t flags, bool displayList);
+    uint64_t measureBlock(const uint8_t* b, uint32_t size, uint32_t tag, uint32_t flags, bool displayList);
+    uint64_t measureINF1(const uint8_t* b, uint32_t size, uint32_t flags);
+    uint64_t measureSHP1(const uint8_t* b, uint32_t size, uint32_t flags);
+    uint64_t measureDisplayListMAT3(const uint8_t* b, uint32_t size, uint32_t flags);
+    uint64_t measureMDL3(const uint8_t* b, uint32_t size);
+    uint32_t countMaterialBytes(const uint8_t* block, uint32_t size, uint32_t factoryFlags, int kind, bool instances);
 
     Q3DModelData* mData = nullptr;
     Q3DMaterialTable* mMaterialTable = nullptr;
@@ -69,6 +87,11 @@ protected:
     uint32_t mMAT3Size = 0;
     const uint8_t* mHierarchyEnd = nullptr;
     bool mFailed = false;
+    // Kept while measuring: the hierarchy, the envelope count, and how many
+    // materials the material block counted (-1 before one did).
+    const uint8_t* mHierarchy = nullptr;
+    uint16_t mEnvelopeCount = 0;
+    int32_t mMaterialsCounted = -1;
 };
 
 class Q3DModelLoader_v21 : public Q3DModelLoader {
@@ -81,4 +104,6 @@ class Q3DModelLoader_v26 : public Q3DModelLoader {
 public:
     bool readMaterialBlock(const uint8_t* block, uint32_t size, uint32_t flags) override;
     bool readMaterialTableBlock(const uint8_t* block, uint32_t size, uint32_t flags) override;
+    uint32_t measureMaterialBlock(const uint8_t* block, uint32_t size, uint32_t flags) override;
+    uint32_t measureMaterialTableBlock(const uint8_t* block, uint32_t size, uint32_t flags) override;
 };

@@ -79,6 +79,9 @@ public:
     int32_t diffId = -1;
     Q3DTexture* texture = nullptr;
     Q3DMaterialAnm* materialAnm = nullptr;
+
+private:
+    void trace() const;
 };
 
 class Q3DShapePacket : public Q3DDrawPacket {

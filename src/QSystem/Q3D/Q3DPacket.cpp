@@ -1,5 +1,6 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 
+#include <cstdio>
 #include <new>
 
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
@@ -16,6 +17,7 @@
 #include "QSystem/Q3D/hooks/modes.h"
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/present/probes.h"
 
 namespace {
 
@@ -88,7 +90,20 @@ void drawChained(Q3DShapePacket* sp) {
 
 } // namespace
 
+// One line per material packet drawn in the frame the developer trace
+// names.
+void Q3DMatPacket::trace() const {
+    const Q3DSwapDisplayList* dl = displayList;
+    std::printf("[Q3Dtrace] MatPacket %p mat=%p flag=%08X dlobj=%p dl0=%p dl1=%p size=%u shape=%p tex=%p\n",
+                static_cast<const void*>(this), static_cast<const void*>(material), unsigned(diffId),
+                static_cast<const void*>(dl), dl ? dl->front : nullptr, dl ? dl->back : nullptr, dl ? dl->size : 0u,
+                shapePackets ? static_cast<const void*>(shapePackets->shape) : nullptr,
+                static_cast<const void*>(texture));
+    std::fflush(stdout);
+}
+
 void Q3DMatPacket::draw() {
+    if (pc_gx_q3d_trace_frame()) trace();
     const Q3DModel* model = shapePackets ? shapePackets->model : nullptr;
     const bool tinted = tint(model);
     const bool fade = model && bw_render_is_light_column_model(model);

@@ -1,8 +1,9 @@
 // Fuzz harness of the model files: the input is a model file in a buffer of
 // exactly its size. It is converted with its length; a refused file must be
 // left as it was, an accepted one is converted again (which must change
-// nothing), its blocks are walked, and it is loaded by the model, the
-// display-list and the material-table loaders. The library's objects free
+// nothing), its blocks are walked, it is measured as each loader would
+// load it, and it is loaded by the model, the display-list and the
+// material-table loaders. The library's objects free
 // only themselves (a game heap takes the rest), so this harness replaces the
 // allocation operators: what the loads make is freed when the input is done.
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "QSystem/Q3D/Q3DModelFile.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/present/probes.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 
+// The presentation's developer trace of the material packets, which this
+// program does not link (nothing is drawn here): never on.
+bool pc_gx_q3d_trace_frame() { return false; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
     (void)quiet;
@@ -112,6 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)sum;
         for (uint32_t flags : {0u, 0x10u, 0x200100u, 0x1000u, 0x2000u}) {
             Arena arena;
+            Q3DModelLoader_v26 measuring;
+            measuring.measureModel(bytes, length, flags);
+            measuring.measureDisplayListModel(bytes, length, flags);
             Q3DModelLoader::load(bytes, length, flags);
             if (Q3DModelData* d = Q3DModelLoader::loadDisplayList(bytes, length, flags)) {
                 d->createSharedDisplayLists(0);
@@ -119,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         Arena arena;
+        Q3DModelLoader_v26().measureMaterials(bytes, length);
         Q3DModelLoader::loadMaterialTable(bytes, length);
     }
     std::free(bytes);

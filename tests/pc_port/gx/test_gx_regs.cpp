@@ -61,6 +61,25 @@ TEST_F(Registers, WriteMaskAppliesToTheNextWriteOnly) {
     EXPECT_EQ(pc_gx_bp_register(0x41), 0xABCDEFu);
 }
 
+TEST_F(Registers, MaskedBlendWriteKeepsTheUpdatesTheApiSet) {
+    // The API switches colour and alpha writes on and picks a blend; no BP
+    // load has touched register 0x41. A material then writes only its blend
+    // bits (mask 0x001FE7): the updates stay as the API left them.
+    GXSetColorUpdate(1);
+    GXSetAlphaUpdate(1);
+    GXSetBlendMode(GX_BM_BLEND, 4, 5, 3);
+    bp(0xFE, 0x001FE7);
+    bp(0x41, 0x000000); // no blending
+    EXPECT_TRUE(g_gx.color_update);
+    EXPECT_TRUE(g_gx.alpha_update);
+    EXPECT_EQ(g_gx.blend_type, int32_t(GX_BM_NONE));
+    EXPECT_EQ(pc_gx_bp_register(0x41) & 0x18u, 0x18u);
+    // A whole-word write still decides everything.
+    bp(0x41, 0x000000);
+    EXPECT_FALSE(g_gx.color_update);
+    EXPECT_FALSE(g_gx.alpha_update);
+}
+
 TEST_F(Registers, TevCombinerInCompareMode) {
     bp(0xC1, 3u << 16 | 1u << 18 | 2u << 20 | 1u << 19 | 2u << 22 | 0x1 << 13 | 0x5 << 4);
     const GXTevStage& s = g_gx.tev_stages[0];

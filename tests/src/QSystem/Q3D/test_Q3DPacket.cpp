@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "QSystem/Q3D/GDBase.h"
@@ -245,5 +247,38 @@ TEST_F(Q3DPacketTest, MaterialPacketDrawsItsShapes) {
     EXPECT_EQ(ownCalls, 1u);
     EXPECT_EQ(setups, 1u);
     EXPECT_EQ(q3dDraw.lastVertexSetup, nullptr);
+    freeList(own);
+}
+
+TEST_F(Q3DPacketTest, TraceFrameNamesEveryMaterialPacketDrawn) {
+    Material mat;
+    Q3DShape shape;
+    uint8_t setup[192] = {};
+    shape.vertexSetup = setup;
+    Q3DShapePacket sp;
+    sp.shape = &shape;
+    Q3DMatPacket mp;
+    mp.material = &mat.m;
+    mp.diffId = 0x20001;
+    mp.addShapePacket(&sp);
+    Q3DSwapDisplayList own;
+    own.allocSingle(32);
+    own.size = 32;
+    mp.displayList = &own;
+
+    testing::internal::CaptureStdout();
+    mp.draw();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no trace outside the frame it names";
+
+    gxrec::setQ3dTraceFrame(true);
+    testing::internal::CaptureStdout();
+    mp.draw();
+    const std::string out = testing::internal::GetCapturedStdout();
+    char expected[256];
+    std::snprintf(expected, sizeof expected,
+                  "[Q3Dtrace] MatPacket %p mat=%p flag=00020001 dlobj=%p dl0=%p dl1=%p size=32 shape=%p tex=(nil)\n",
+                  static_cast<void*>(&mp), static_cast<void*>(&mat.m), static_cast<void*>(&own),
+                  static_cast<void*>(own.front), static_cast<void*>(own.back), static_cast<void*>(&shape));
+    EXPECT_EQ(out, expected);
     freeList(own);
 }

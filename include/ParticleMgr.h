@@ -1,0 +1,38 @@
+// The world's particle manager. So far it holds the model effects: the list
+// of live effects, whose per-frame passes it forwards, and the root of the
+// registered effect kinds, which it asks to make effects.
+#pragma once
+
+#include <cstdint>
+
+#include "CNode.h"
+#include "ModelEffect.h"
+#include "ObjectMgr.h"
+
+class ParticleMgr : public CNode {
+public:
+    // One manager, made on the current heap; a second call changes nothing.
+    static void createInstance();
+    static void deleteInstance();
+
+    ParticleMgr();
+    ~ParticleMgr() override;
+
+    virtual void doAnimation() { modelEffects.doAnimation(); }
+    virtual void doEntry() { modelEffects.doEntry(); }
+    virtual void doSetView(int viewNo) { modelEffects.doSetView(viewNo); }
+    virtual void doViewCalc() { modelEffects.doViewCalc(); }
+
+    // The first registered kind with that tag; null when none has it.
+    ModelEffectData* getModelEffectData(uint64_t id);
+    // A new effect of the kind the argument names, listed and initialised;
+    // null when no kind has its tag or the kind makes nothing.
+    ModelEffect* createModelEffect(ModelEffectCreateArg* arg);
+    ModelEffect* createModelEffect(ModelEffectData* data, ModelEffectCreateArg* arg);
+
+    NodeObjectMgr<ModelEffect> modelEffects;
+    ModelEffectDataRoot dataRoot;
+};
+
+// Null while no manager exists.
+extern ParticleMgr* particleMgr;

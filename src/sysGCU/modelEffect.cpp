@@ -1,0 +1,100 @@
+// Model effects: per-viewport culling, entry and view passes of an effect's
+// model, and the registration of effect kinds with the particle manager.
+#include "ModelEffect.h"
+
+#include "Camera.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Sys/Cylinder.h"
+#include "Sys/Sphere.h"
+#include "SysShape/Model.h"
+#include "SysShape/hooks/plugProjectQuilloryU.h"
+
+namespace {
+
+const char* const kSource = "sysGCU/modelEffect";
+
+// The viewports as the graphics object's owner last gave them.
+struct ViewState {
+    ModelEffectViewport viewports[ModelEffect::kViewports];
+    int count = 0;
+};
+ViewState gViews;
+
+} // namespace
+
+namespace model_effect_views {
+
+void set(const ModelEffectViewport* viewports, int count) {
+    gViews = ViewState{};
+    if (count > ModelEffect::kViewports) count = ModelEffect::kViewports;
+    for (int i = 0; i < count; i++) gViews.viewports[i] = viewports[i];
+    gViews.count = count < 0 ? 0 : count;
+}
+
+int count() { return gViews.count; }
+
+const ModelEffectViewport& get(int index) { return gViews.viewports[index]; }
+
+} // namespace model_effect_views
+
+ModelEffect::ModelEffect() : visible{true, true, false} {}
+
+void ModelEffect::doAnimation() {
+    pc_mtx_copy(worldMatrix.m, model->q3dModel->baseMatrix);
+    model->q3dModel->calc();
+    // Every viewport is asked afresh each frame, the third one too: a flag
+    // that stuck once a third viewport had seen the effect would keep it
+    // hidden from the first two for good.
+    Sys::Sphere sphere;
+    getBoundingSphere(sphere);
+    for (int i = 0; i < model_effect_views::count(); i++) {
+        const ModelEffectViewport& v = model_effect_views::get(i);
+        if (!v.visible || !v.camera) {
+            visible[i] = false;
+        } else if (useCylinderCulling()) {
+            Sys::Cylinder cylinder;
+            getBoundingCylinder(cylinder);
+            visible[i] = v.camera->isCylinderVisible(cylinder);
+        } else {
+            visible[i] = v.camera->isVisible(sphere.center, sphere.radius);
+        }
+    }
+}
+
+void ModelEffect::doEntry() {
+    if (visible[0] || visible[1] || visible[2]) {
+        model->show();
+    } else {
+        model->hide();
+    }
+    onEntry();
+    model->q3dModel->entry();
+}
+
+void ModelEffect::doSetView(int viewNo) {
+    model->setCurrentViewNo(uint32_t(viewNo));
+    if (viewNo >= 0 && viewNo < kViewports && visible[viewNo]) {
+        model->showPackets();
+    } else {
+        model->hidePackets();
+    }
+}
+
+void ModelEffect::doViewCalc() { model->viewCalc(); }
+
+ModelEffectData::ModelEffectData() {
+    ModelEffectData::setup();
+    ModelEffectDataRoot* root = particle_model_effect_root();
+    if (!root) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    root->add(this);
+}
+
+ModelEffectData::ModelEffectData(RootTag) {}
+
+ModelEffectData::~ModelEffectData() {}
+
+void ModelEffectData::allocModelData(int count) {
+    modelDataCount = count;
+    modelData = new Q3DModelData*[size_t(count)]();
+}
