@@ -104,16 +104,3 @@ public:
     uint64_t getId() override { return kRootId; }
     ModelEffect* create(ModelEffectCreateArg*) override { return nullptr; }
 };
-
-// The viewports model effects are culled against: the current graphics
-// object's first three, each switched on and at least one pixel large or not,
-// with its camera. Set by the owner of the graphics object.
-struct ModelEffectViewport {
-    bool visible = false;
-    Camera* camera = nullptr;
-};
-namespace model_effect_views {
-void set(const ModelEffectViewport* viewports, int count);
-int count();
-const ModelEffectViewport& get(int index);
-} // namespace model_effect_views

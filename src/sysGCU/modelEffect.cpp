@@ -3,40 +3,29 @@
 #include "ModelEffect.h"
 
 #include "Camera.h"
+#include "Graphics.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Cylinder.h"
 #include "Sys/Sphere.h"
 #include "SysShape/Model.h"
+#include "System.h"
+#include "Viewport.h"
 #include "SysShape/hooks/plugProjectQuilloryU.h"
 
 namespace {
 
 const char* const kSource = "sysGCU/modelEffect";
 
-// The viewports as the graphics object's owner last gave them.
-struct ViewState {
-    ModelEffectViewport viewports[ModelEffect::kViewports];
-    int count = 0;
-};
-ViewState gViews;
-
-} // namespace
-
-namespace model_effect_views {
-
-void set(const ModelEffectViewport* viewports, int count) {
-    gViews = ViewState{};
-    if (count > ModelEffect::kViewports) count = ModelEffect::kViewports;
-    for (int i = 0; i < count; i++) gViews.viewports[i] = viewports[i];
-    gViews.count = count < 0 ? 0 : count;
+// The viewport of the running section's graphics object an effect is culled
+// for, or null when there is none (no section, or fewer viewports).
+Viewport* effectViewport(int index) {
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    if (!g || index >= g->viewportCount) return nullptr;
+    return g->getViewport(index);
 }
 
-int count() { return gViews.count; }
-
-const ModelEffectViewport& get(int index) { return gViews.viewports[index]; }
-
-} // namespace model_effect_views
+} // namespace
 
 ModelEffect::ModelEffect() : visible{true, true, false} {}
 
@@ -48,16 +37,16 @@ void ModelEffect::doAnimation() {
     // hidden from the first two for good.
     Sys::Sphere sphere;
     getBoundingSphere(sphere);
-    for (int i = 0; i < model_effect_views::count(); i++) {
-        const ModelEffectViewport& v = model_effect_views::get(i);
-        if (!v.visible || !v.camera) {
+    for (int i = 0; i < kViewports; i++) {
+        Viewport* v = effectViewport(i);
+        if (!v || !v->isVisible() || !v->camera) {
             visible[i] = false;
         } else if (useCylinderCulling()) {
             Sys::Cylinder cylinder;
             getBoundingCylinder(cylinder);
-            visible[i] = v.camera->isCylinderVisible(cylinder);
+            visible[i] = v->camera->isCylinderVisible(cylinder);
         } else {
-            visible[i] = v.camera->isVisible(sphere.center, sphere.radius);
+            visible[i] = v->camera->isVisible(sphere.center, sphere.radius);
         }
     }
 }

@@ -3,10 +3,13 @@
 // the hook fake). Models live until their heap goes, so the cases run in
 // child processes.
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include <gtest/gtest.h>
 
 #include "Camera.h"
+#include "Graphics.h"
 #include "ModelEffect.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -20,6 +23,8 @@
 #include "Sys/Cylinder.h"
 #include "Sys/Sphere.h"
 #include "SysShape/Model.h"
+#include "System.h"
+#include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/fakes/fakes.h"
@@ -67,8 +72,33 @@ Q3DShape* shapeOf(SpotEffect& e) { return e.model->q3dModel->modelData->jointTre
 void SpotEffect::onEntry() { onEntrySawShown = !(shapeOf(*this)->flags & Q3DShape::kHidden); }
 bool packetsShown(SpotEffect& e) { return !e.model->q3dModel->shapePackets[0].isHidden(); }
 
-void setViews(std::initializer_list<ModelEffectViewport> views) {
-    model_effect_views::set(views.begin(), int(views.size()));
+// The graphics object is all the effects ask of the system object: storage
+// of a System's size, zeroed, stands for it.
+System* standInSystem() {
+    alignas(System) static unsigned char storage[sizeof(System)];
+    std::memset(storage, 0, sizeof storage);
+    return std::launder(reinterpret_cast<System*>(storage));
+}
+
+// One viewport of a case: switched on or off, with its camera.
+struct View {
+    bool on;
+    Camera* camera;
+};
+
+// A graphics object with these viewports becomes the current one; it lives
+// until the case's child process ends.
+void setViews(std::initializer_list<View> views) {
+    if (!sys) sys = standInSystem();
+    auto* g = new Graphics;
+    g->allocateViewports(int(views.size()));
+    for (const View& view : views) {
+        auto* v = new Viewport;
+        v->camera = view.camera;
+        if (!view.on) v->flags = Viewport::kOff;
+        g->addViewport(v);
+    }
+    sys->currentGraphics = g;
 }
 
 // The model the effects of a case share, with two views.
