@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/probes.h"
@@ -23,6 +24,15 @@ TEST_F(Probes, SwitchesUnsetReadNothing) {
     EXPECT_EQ(gltest::total(), 0u);
     gltest::uninstall();
     EXPECT_FALSE(pc_gx_q3d_trace_frame());
+}
+
+TEST_F(Probes, TevSpecialisationSwitch) {
+    pc_gx_reset_program_cache();
+    pc_gx_set_tev_specialisation(false);
+    EXPECT_FALSE(pc_gx_tev_specialisation_active());
+    pc_gx_set_tev_specialisation(true);
+    EXPECT_TRUE(pc_gx_tev_specialisation_active());
+    EXPECT_EQ(pc_gx_program_cache_count(), 0u);
 }
 
 TEST_F(Probes, ANinthActorNameSelectsNoSlot) {

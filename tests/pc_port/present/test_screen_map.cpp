@@ -260,6 +260,9 @@ TEST_F(ScreenMapGl, RepeatedRequestsFollowInputsThatKeepTheGeneration) {
         SCOPED_TRACE(c.what);
         zbtest::resetPresentState();
         zbtest::fake::present::vr_render().eye_pass_active = false;
+        if (scene_framebuffer_) pc_gl.glDeleteFramebuffers(1, &scene_framebuffer_);
+        if (scene_colour_) pc_gl.glDeleteTextures(1, &scene_colour_);
+        if (scene_depth_) pc_gl.glDeleteRenderbuffers(1, &scene_depth_);
         makeScene(200, 100);
         pc_gx_set_viewport(100, 100, 300, 200);
         pc_gx_set_scissor(100, 100, 300, 200);
