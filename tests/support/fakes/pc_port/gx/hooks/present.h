@@ -40,6 +40,7 @@ struct Present {
     float projection_depth[4] = {1, 1, 1, 15000};
     std::vector<void*> copies_to; // GXCopyTex destinations, in order
     bool tick_stats = false;
+    bool perf_report = false;
 };
 Present& present();
 
