@@ -13,6 +13,7 @@
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
+#include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/texture.h"
 
 namespace {
@@ -198,6 +199,7 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
     if (!pc_gx_backend_usable()) return;
     pc_gx_choose_program();
     pc_gx_count_draw_stats();
+    pc_gx_filesel_trace_draw();
     pc_gx_record_alpha_test();
     pc_gx_upload_transform_uniforms();
     upload_pixel_uniforms();

@@ -299,4 +299,5 @@ void pc_gx_reset_probes() {
     std::free(f.buffer);
     g_probes = ProbeState{};
     pc_gx_reset_scan_probes();
+    pc_gx_reset_vr_section_report();
 }

@@ -45,8 +45,15 @@ void pc_gx_filesel_checkpoint(const char* label);
 // The scan lines of `framebuffer` (0: the scene target).
 void pc_gx_filesel_scan(const char* label, uint32_t framebuffer);
 void pc_gx_filesel_trace_draws(bool on);
+// pc_gx_filesel_trace_draw (every draw) is the translator's hook
+// (pc_port/gx/hooks/present.h).
 bool pc_gx_filesel_armed();
 bool pc_gx_filesel_tracing_draws();
+// Around the present's late post step while armed: the scan before it, the
+// scan after it ("present_after_post", or "present_no_late_post" when post
+// had already run), the occlusion check line; then the probe disarms.
+void pc_gx_filesel_before_post();
+void pc_gx_filesel_after_post(uint32_t produced, bool late_post);
 void pc_gx_filesel_fx_camera(float aspect, int32_t screen_width, int32_t screen_height);
 void pc_gx_filesel_trace_pcr(uint8_t blend_factor, uint8_t z_mode, uint32_t tev_mode, float scale);
 // What the post hook records of its orthographic pass for the probe: the
@@ -73,7 +80,13 @@ struct PcGxFontGlyph {
 };
 void pc_gx_font_glyph_trace(const PcGxFontGlyph& glyph);
 
+// The VR section profile: this frame's sections added up, and every 2000 ms
+// (by `now_ms`, the present's clock) one "[VR section]" line of means per
+// frame, after which the sums start again.
+void pc_gx_vr_section_report(double now_ms);
+
 // Back to program start (tests): the flat statistics' state is forgotten
 // (its file closed), the probes' counters and tables cleared.
 void pc_gx_reset_probes();
 void pc_gx_reset_scan_probes();
+void pc_gx_reset_vr_section_report();

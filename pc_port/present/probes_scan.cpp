@@ -1,12 +1,15 @@
 // The probes that chase single picture faults by reading pixels back: the
 // title crop probe and the file-select stain probe. Each reads its switch on
 // first use and stays inert without it; both stall the GPU by design.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/present/post.h"
@@ -36,6 +39,8 @@ struct ScanProbes {
     uint32_t checkpoints = 0;
     bool armed = false;
     bool tracing_draws = false;
+    uint64_t draw_signatures[kTraceSlots] = {};
+    size_t draw_count = 0;
     uint32_t pcr_signatures[kTraceSlots] = {};
     size_t pcr_count = 0;
     PcGxFileselPostRecord post;
@@ -199,6 +204,81 @@ bool seen(const auto& table, size_t count, auto signature) {
     return false;
 }
 
+int byte_of(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+struct DrawBlend {
+    int enabled = 0;
+    GLint src = GL_ONE, dst = GL_ZERO;
+};
+
+DrawBlend blend_now() {
+    DrawBlend b;
+    b.enabled = pc_gl.glIsEnabled(GL_BLEND) ? 1 : 0;
+    pc_gl.glGetIntegerv(GL_BLEND_SRC_RGB, &b.src);
+    pc_gl.glGetIntegerv(GL_BLEND_DST_RGB, &b.dst);
+    return b;
+}
+
+// Blend state, the first stage's inputs and the C1 alpha byte.
+uint64_t draw_signature(const DrawBlend& b) {
+    const GXTevStage& s = g_gx.tev_stages[0];
+    uint64_t sig = static_cast<uint64_t>(b.enabled) | static_cast<uint64_t>(b.src & 0xFFFF) << 1 |
+                   static_cast<uint64_t>(b.dst & 0xFFFF) << 17;
+    uint64_t inputs = 0;
+    for (int i = 0; i < 4; ++i) inputs = inputs * 16 + static_cast<uint64_t>(s.color_in[i] & 15);
+    for (int i = 0; i < 4; ++i) inputs = inputs * 8 + static_cast<uint64_t>(s.alpha_in[i] & 7);
+    return (sig ^ inputs << 33) ^ static_cast<uint64_t>(byte_of(g_gx.tev_regs[2][3])) << 56;
+}
+
+void column_major(const float* m, const float in[4], float out[4]) {
+    for (int r = 0; r < 4; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
+}
+
+// The draw's extent in normalised device coordinates: each vertex through
+// the position matrix (or none, pretransformed) and the projection.
+void ndc_bounds(float out[4]) {
+    out[0] = out[1] = 1e30f;
+    out[2] = out[3] = -1e30f;
+    const ImmediatePrimitive& p = g_gx_imm.prim;
+    const float* pos = g_gx.pos_mtx[g_gx.cur_mtx & 63].m;
+    for (const BatchVertex& v : p.vertices) {
+        const float in[4] = {v.pos[0], v.pos[1], v.pos[2], 1.0f};
+        float eye[4], clip[4];
+        if (p.pretransformed)
+            std::copy(in, in + 4, eye);
+        else
+            column_major(pos, in, eye);
+        column_major(pc_gx_projection().m, eye, clip);
+        if (std::fabs(clip[3]) <= 1e-8f) continue;
+        out[0] = std::min(out[0], clip[0] / clip[3]);
+        out[1] = std::min(out[1], clip[1] / clip[3]);
+        out[2] = std::max(out[2], clip[0] / clip[3]);
+        out[3] = std::max(out[3], clip[1] / clip[3]);
+    }
+}
+
+void print_draw(const DrawBlend& b) {
+    const GXTevStage& s = g_gx.tev_stages[0];
+    const float* c0 = g_gx.tev_regs[1];
+    const float* c1 = g_gx.tev_regs[2];
+    GLint program = 0;
+    pc_gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    std::printf(
+        "[PC Port] FILESEL draw: blend=%d src=%s dst=%s tevC=(%d,%d,%d,%d) tevA=(%d,%d,%d,%d) "
+        "C0=(%d,%d,%d,%d) C1=(%d,%d,%d,%d) fog=%d prog=%u verts=%zu\n",
+        b.enabled, blend_factor_name(b.src), blend_factor_name(b.dst), s.color_in[0], s.color_in[1], s.color_in[2],
+        s.color_in[3], s.alpha_in[0], s.alpha_in[1], s.alpha_in[2], s.alpha_in[3], byte_of(c0[0]), byte_of(c0[1]),
+        byte_of(c0[2]), byte_of(c0[3]), byte_of(c1[0]), byte_of(c1[1]), byte_of(c1[2]), byte_of(c1[3]),
+        g_gx.fog_requested ? 1 : 0, static_cast<unsigned>(program), g_gx_imm.prim.vertices.size());
+    float ndc[4];
+    ndc_bounds(ndc);
+    std::printf("[PC Port] FILESEL quad: ndc=(%.2f,%.2f)-(%.2f,%.2f) spanX=%.2f C1=(%d,%d,%d) dst=%s\n",
+                static_cast<double>(ndc[0]), static_cast<double>(ndc[1]), static_cast<double>(ndc[2]),
+                static_cast<double>(ndc[3]), static_cast<double>(ndc[2] - ndc[0]), byte_of(c1[0]), byte_of(c1[1]),
+                byte_of(c1[2]), blend_factor_name(b.dst));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 void pc_gx_title_probe(const char* label) {
@@ -216,6 +296,7 @@ void pc_gx_title_probe(const char* label) {
 
 void pc_gx_filesel_checkpoint(const char* label) {
     if (!filesel_on() || !label || std::strcmp(label, "before_slots") != 0) return;
+    g_scan.draw_count = 0;
     g_scan.pcr_count = 0;
     ++g_scan.checkpoints;
     g_scan.armed = g_scan.checkpoints % 60 == 1;
@@ -248,6 +329,30 @@ void pc_gx_filesel_trace_draws(bool on) {
 
 bool pc_gx_filesel_armed() { return g_scan.armed; }
 bool pc_gx_filesel_tracing_draws() { return g_scan.tracing_draws && g_scan.armed; }
+
+void pc_gx_filesel_trace_draw() {
+    if (!pc_gx_filesel_tracing_draws() || !pc_gl.glGetIntegerv) return;
+    const DrawBlend b = blend_now();
+    const uint64_t signature = draw_signature(b);
+    if (g_scan.draw_count >= kTraceSlots || seen(g_scan.draw_signatures, g_scan.draw_count, signature)) return;
+    g_scan.draw_signatures[g_scan.draw_count++] = signature;
+    print_draw(b);
+}
+
+void pc_gx_filesel_before_post() {
+    if (g_scan.armed) pc_gx_filesel_scan("present_before_post", 0);
+}
+
+// The occlusion texture is the post passes' own; until they hand it over
+// the check reports it as not built.
+void pc_gx_filesel_after_post(uint32_t produced, bool late_post) {
+    if (!g_scan.armed) return;
+    pc_gx_filesel_scan(late_post ? "present_after_post" : "present_no_late_post", produced);
+    std::printf("[PC Port] FILESEL AO: built=%d ssaoOn=%d latePost=%d produced=%u\n", 0,
+                pc_gx_post_settings().ssao ? 1 : 0, late_post ? 1 : 0, static_cast<unsigned>(produced));
+    flush_out();
+    g_scan.armed = false;
+}
 
 void pc_gx_filesel_fx_camera(float aspect, int32_t screen_width, int32_t screen_height) {
     if (!g_scan.armed) return;

@@ -16,12 +16,15 @@ struct PcTickSummary {
 
 // The store. A frame feeds the series in turn, each at the same ring
 // position, so the rings are interleaved: a frame's samples lie side by side
-// (a few cache lines) instead of 16 KiB apart in as many cache sets.
+// (a few cache lines) instead of 16 KiB apart in as many cache sets. A row
+// holds 32 places, so a sample's place is a shift and an add.
+constexpr uint32_t kPcTickRow = 32;
+static_assert(kPcTickSeries <= kPcTickRow);
 struct PcTickStore {
     // Samples ever added per series: the ring's write position is the total
     // modulo the ring, its count the total capped at the ring.
     uint64_t added[kPcTickSeries];
-    double samples[kPcTickRing][kPcTickSeries];
+    double samples[kPcTickRing][kPcTickRow];
 };
 extern PcTickStore g_pc_ticks;
 

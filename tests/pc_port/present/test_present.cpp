@@ -196,6 +196,9 @@ TEST_F(PresentFiles, WarmupBuildsStereoProgramsInTheProgramCache) {
     std::ofstream(list) << text;
     pc_gx_set_programs_list_path(list.string().c_str());
     pc_gx_reset_program_cache();
+    // A clock that stands still: the 6 ms a frame may spend never runs out,
+    // however slowly the driver links on a busy machine.
+    pc_gx_set_present_clock([] { return 1000.0; });
     zbtest::fake::gx::vr_render().link = [](uint32_t, const std::string&, const char*) {
         return static_cast<uint32_t>(pc_gl.glCreateProgram());
     };
@@ -221,6 +224,7 @@ TEST_F(PresentFiles, WarmupBuildsStereoProgramsInTheProgramCache) {
     const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, text) << "keys from the list are not appended again";
     pc_gx_reset_program_cache();
+    pc_gx_set_present_clock(nullptr);
 }
 
 TEST_F(PresentFiles, MissingListPrintsNothing) {

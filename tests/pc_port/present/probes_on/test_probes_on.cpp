@@ -9,6 +9,8 @@
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/present.h"
@@ -134,6 +136,55 @@ TEST_F(ProbesOn, FileselPostRecordOfThisFrameAndPcrLinesOncePerPeriod) {
     EXPECT_EQ(count(out, "[PC Port] FILESEL pcr: blendFactor=0x54 zMode=0x01 tevMode=2 scale=1.00 (src=4 dst=5)\n"), 1u)
         << out;
     EXPECT_EQ(count(out, "[PC Port] FILESEL pcr: "), 12u) << "at most 12 combinations per period";
+}
+
+// While tracing, each new draw signature prints its two lines once per
+// checkpoint period: the same draw again prints nothing, another C1 alpha
+// is another signature.
+TEST_F(ProbesOn, FileselDrawTraceOncePerSignature) {
+    makeScene(64, 64);
+    ImmediatePrimitive& p = g_gx_imm.prim;
+    p.vertices.resize(2);
+    p.vertices[0].pos[0] = -0.5f;
+    p.vertices[0].pos[1] = -0.5f;
+    p.vertices[1].pos[0] = 0.5f;
+    p.vertices[1].pos[1] = 0.25f;
+    testing::internal::CaptureStdout();
+    pc_gx_filesel_trace_draw(); // not tracing: nothing
+    pc_gx_filesel_checkpoint("before_slots");
+    pc_gx_filesel_trace_draws(true);
+    pc_gx_filesel_trace_draw();
+    pc_gx_filesel_trace_draw();
+    g_gx.tev_regs[2][3] = 1.0f;
+    pc_gx_filesel_trace_draw();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(out, "[PC Port] FILESEL draw: "), 2u) << out;
+    EXPECT_NE(out.find("[PC Port] FILESEL draw: blend=0 src=ONE dst=ZERO tevC=(15,15,15,10) tevA=(7,7,7,5) "
+                       "C0=(0,0,0,0) C1=(0,0,0,0) fog=0 prog="),
+              std::string::npos)
+        << out;
+    EXPECT_NE(
+        out.find(" verts=2\n[PC Port] FILESEL quad: ndc=(-0.50,-0.50)-(0.50,0.25) spanX=1.00 C1=(0,0,0) dst=ZERO\n"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("C1=(0,0,0,255)"), std::string::npos);
+    p.vertices.clear();
+}
+
+TEST_F(ProbesOn, FileselScansAroundTheLatePostAndDisarms) {
+    makeScene(64, 64);
+    testing::internal::CaptureStdout();
+    pc_gx_filesel_checkpoint("before_slots");
+    pc_gx_present();
+    EXPECT_FALSE(pc_gx_filesel_armed());
+    pc_gx_present(); // disarmed: no scan
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count(out, "[PC Port] FILESEL present_before_post: 64x64"), 1u) << out;
+    EXPECT_EQ(count(out, "[PC Port] FILESEL present_after_post: 64x64"), 1u) << out;
+    EXPECT_EQ(count(out, "[PC Port] FILESEL AO: built=0 ssaoOn=0 latePost=1 produced=" +
+                             std::to_string(scene_framebuffer_) + "\n"),
+              1u)
+        << out;
 }
 
 TEST_F(ProbesOn, FontGlyphTraceLooksTheTextureUp) {

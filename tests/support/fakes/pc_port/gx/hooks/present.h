@@ -41,6 +41,7 @@ struct Present {
     std::vector<void*> copies_to; // GXCopyTex destinations, in order
     bool tick_stats = false;
     bool perf_report = false;
+    int filesel_trace_draws = 0;
 };
 Present& present();
 
