@@ -6,11 +6,14 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_debug_logs.h"
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
+#include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/texture.h"
 
 namespace {
@@ -23,7 +26,6 @@ struct DrawState {
     uint64_t fast_path_draws = 0;
     uint64_t fast_path_by_code[4] = {};
     uint64_t fast_path_vertices[4] = {};
-    uint64_t draws_by_stage_count[17] = {};
     int texbind_logged = 0;
 };
 
@@ -196,14 +198,19 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
     }
     if (!pc_gx_backend_usable()) return;
     pc_gx_choose_program();
-    ++g_draw.draws_by_stage_count[g_gx.tev_stage_count < 16 ? g_gx.tev_stage_count : 16];
+    pc_gx_count_draw_stats();
+    pc_gx_filesel_trace_draw();
     pc_gx_record_alpha_test();
     pc_gx_upload_transform_uniforms();
     upload_pixel_uniforms();
     upload_stage_count_and_fast_path();
     upload_tev_uniforms();
     bind_textures();
+    pc_gx_indirect_debug();
     pc_gx_upload_lighting_and_texgen_uniforms();
 }
 
-void pc_gx_reset_draw() { g_draw = DrawState{}; }
+void pc_gx_reset_draw() {
+    g_draw = DrawState{};
+    pc_gx_clear_draw_stats();
+}

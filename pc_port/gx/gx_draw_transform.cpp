@@ -9,6 +9,8 @@
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_stereo.h"
+#include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "pc_port/gx/hooks/present.h"
 
@@ -194,6 +196,7 @@ void upload_texture_palette() {
 
 void pc_gx_upload_transform_uniforms() {
     pc_gx_uniform_mat4(loc()[kUProjMtx], pc_gx_projection().m);
+    if (bw_render_stereo_world_pass_on()) pc_gx_upload_stereo_uniforms(pc_gx_projection().m);
     const ImmediatePrimitive& p = g_gx_imm.prim;
     pc_gx_uniform_mat4(loc()[kUPosMtx], p.pretransformed ? kIdentity4 : g_gx.pos_mtx[matrix_id(g_gx.cur_mtx)].m);
     pc_gx_uniform1i(loc()[kUUsePalette], p.palette ? 1 : 0);

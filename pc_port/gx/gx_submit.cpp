@@ -6,6 +6,7 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_debug_logs.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
@@ -205,6 +206,7 @@ void GXEnd() {
         p.vertices.push_back(p.current);
         p.pending = false;
     }
+    pc_gx_fullscreen_debug();
     if (!pc_gx_is_fullscreen_primitive(true)) {
         pc_gx_submit();
         return;
@@ -227,4 +229,5 @@ void pc_gx_reset_submit() {
     g_submit.canvas_logged = false;
     g_submit.first_draw_logged = false;
     pc_gx_reset_batch();
+    pc_gx_reset_debug_logs();
 }

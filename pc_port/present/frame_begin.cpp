@@ -14,6 +14,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/hooks/vr_render.h"
@@ -154,7 +155,19 @@ void start_scene_query() {
 }
 
 // Counters the translator keeps elsewhere, folded in per frame.
+// The draw path's statistics join the report's counters (and start again).
+void fold_draw_stats() {
+    PcGxDrawStats& d = pc_gx_draw_stats();
+    for (int i = 0; i < 17; ++i) g_perf.draws_by_stages[i] += d.draws_by_stages[i];
+    for (const PcGxTevCount& e : d.single)
+        if (e.count) pc_gx_tev_table_add(g_perf.single, false, e.key, e.stages, e.count);
+    for (const PcGxTevCount& e : d.multi)
+        if (e.count) pc_gx_tev_table_add(g_perf.multi, true, e.key, e.stages, e.count);
+    pc_gx_clear_draw_stats();
+}
+
 void fold_translator_counters() {
+    fold_draw_stats();
     const uint64_t draws = pc_gx_batch_stats().draws;
     g_perf.draws += draws - g_frame.draws_last_fold;
     g_frame.draws_last_fold = draws;
@@ -293,6 +306,8 @@ void pc_gx_perf_report() {
     g_frame.accumulated_ms = 0.0;
     g_gpu.scene_ns = g_gpu.present_ns = g_gpu.samples = 0;
 }
+
+bool pc_gx_perf_report_on() { return kPerfStats.on(); }
 
 void pc_gx_frame_begin() {
     PcGxScreenState& s = pc_gx_screen();

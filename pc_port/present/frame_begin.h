@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pc_port/gx/gx_draw_stats.h"
+
 // The translator's performance counters, folded and reset by the report.
 struct PcGxPerfActor {
     const char* name = nullptr;
@@ -22,11 +24,8 @@ struct PcGxPerfCounters {
     PcGxPerfActor actors[8];
     uint64_t fast_path_draws[3] = {}, fast_path_vertices[3] = {};
     uint64_t prims[7] = {}; // triangles, strips, fans, lines, line strips, points, quads
-    struct TevKey {
-        uint64_t key = 0, count = 0;
-        uint32_t stages = 0;
-    };
-    TevKey single[128], multi[128];
+    using TevKey = PcGxTevCount;
+    TevKey single[kPcGxTevTableSlots], multi[kPcGxTevTableSlots];
 };
 PcGxPerfCounters& pc_gx_perf_counters();
 

@@ -227,12 +227,15 @@ void verbose_line() {
 }
 
 uint32_t produced_framebuffer() {
-    if (pc_gx_post_2d_began()) {
+    if (pc_gx_post_2d_began() || pc_gx_post_ran()) {
         pc_gx_clear_post_2d_began();
+        pc_gx_filesel_after_post(scene_fb(), false);
         return scene_fb();
     }
-    if (pc_gx_post_ran()) return scene_fb();
-    return pc_gx_post_run(0);
+    pc_gx_filesel_before_post();
+    const uint32_t produced = pc_gx_post_run(0);
+    pc_gx_filesel_after_post(produced, true);
+    return produced;
 }
 
 void invalidate(GLenum a, GLenum b, int count) {
@@ -364,7 +367,10 @@ void vr_path() {
         bw_render_coop_unbind();
     }
     if (bw_render_eye_pass_active()) bw_render_end_world_pass();
-    if (bw_render_section_profile_on()) bw_render_profile_mark(12);
+    if (bw_render_section_profile_on()) {
+        bw_render_profile_mark(12);
+        pc_gx_vr_section_report(g_present.clock());
+    }
     const bool stereo = bw_render_stereo_world_drawn();
     bool full = true;
     if (!stereo) {

@@ -16,13 +16,13 @@ PcGxPictureRect pc_gx_picture_rect(int32_t drawable_w, int32_t drawable_h, float
 
 // What the warm-up asks of the program cache: the key's hash, whether a cached
 // program has it, the build of a stereo program (false on failure) and
-// whether fog is allowed. Until the program cache exists none is set and the
-// warm-up builds nothing.
+// whether fog is allowed; the translator's program cache unless a test sets
+// others.
 struct PcGxWarmupOps {
-    uint64_t (*hash)(const PcProgramKey& key) = nullptr;
-    bool (*cached)(const PcProgramKey& key, uint64_t hash) = nullptr;
-    bool (*build)(const PcProgramKey& key, uint64_t hash) = nullptr;
-    bool (*fog_allowed)() = nullptr;
+    uint64_t (*hash)(const PcProgramKey& key) = pc_gx_program_key_hash;
+    bool (*cached)(const PcProgramKey& key, uint64_t hash) = pc_gx_program_key_cached;
+    bool (*build)(const PcProgramKey& key, uint64_t hash) = pc_gx_build_stereo_program;
+    bool (*fog_allowed)() = pc_gx_program_fog_allowed;
 };
 void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops);
 // The list path (tests point it elsewhere); "vr/programs.list" at start.

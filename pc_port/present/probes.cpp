@@ -9,8 +9,11 @@
 #include <cstring>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/present/frame_begin.h"
@@ -18,10 +21,12 @@
 #include "pc_port/present/present.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/present/tick_stats.h"
+#include "pc_port/texture/texture_registry.h"
 
 namespace {
 
 const PcEnvSwitch kGlCheck("ZIBBET_GL_CHECK", PcEnvRule::Present);
+const PcEnvSwitch kFontDebug("ZIBBET_FONT_DEBUG", PcEnvRule::Present);
 const PcEnvValue kQ3dTraceFrame("ZIBBET_Q3D_TRACE_FRAME");
 
 constexpr int kFlatEdge = 64;
@@ -136,6 +141,20 @@ int project_eye_point(const float eye[4], float* wx, float* wy) {
     return 1;
 }
 
+struct TextureGenerations {
+    uint64_t cpu = 0, gpu = 0;
+};
+
+// The registry record of a texture object (any thread may register one, so
+// under the registry's lock); zeros when there is none.
+TextureGenerations generations_of(const void* texture_object) {
+    PcTexRegistry& r = pc_tex_registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    const auto it = r.objects.find(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(texture_object)));
+    if (it == r.objects.end()) return {};
+    return {it->second.generation, it->second.uploaded_generation};
+}
+
 } // namespace
 
 void pc_gx_check_gl_error(const char* label) {
@@ -240,9 +259,45 @@ int pc_gx_project_plane_to_window(const float m[3][4], float x, float y, float* 
     return project_eye_point(eye, wx, wy);
 }
 
+void pc_gx_set_tev_specialisation(bool on) {
+    pc_gx_flush_batch();
+    g_gx_backend.tev_specialize = on;
+}
+
+bool pc_gx_tev_specialisation_active() {
+    return g_gx_backend.tev_specialize && !pc_gx_program_cache_stats().ubershader_fallback;
+}
+
+size_t pc_gx_program_cache_count() {
+    const PcGxProgramCacheStats s = pc_gx_program_cache_stats();
+    return s.flat_programs + s.stereo_programs;
+}
+
+void pc_gx_font_glyph_trace(const PcGxFontGlyph& g) {
+    if (!kFontDebug.on()) return;
+    const TextureGenerations gen = generations_of(g.texture_object);
+    GLint active = GL_TEXTURE0;
+    if (pc_gl.glGetIntegerv) pc_gl.glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    const char shown = g.char_code >= 0x20 && g.char_code <= 0x7e ? static_cast<char>(g.char_code) : '?';
+    const auto uv = [&](int i) { return static_cast<double>(g.uv[i]) / 32768.0; };
+    std::printf(
+        "[FONT DEBUG] '%c' charCode=0x%04x code=%04x page=%d r/c=%d/%d mTexPageIdx=%d texObj=%p pageData=%p "
+        "cpuGen=%u gpuGen=%u glActive=%u glBound=%u uv=(%.3f,%.3f)-(%.3f,%.3f) pos=(%.1f,%.1f)-(%.1f,%.1f) "
+        "batchOpen=%d mode=%d gen=%u\n",
+        shown, g.char_code, g.code, g.page, g.row, g.column, g.tex_page_index, g.texture_object, g.page_data,
+        static_cast<unsigned>(gen.cpu), static_cast<unsigned>(gen.gpu), static_cast<unsigned>(active - GL_TEXTURE0),
+        static_cast<unsigned>(g_gx_backend.bound_textures[0]), uv(0), uv(1), uv(2), uv(3),
+        static_cast<double>(g.pos[0]), static_cast<double>(g.pos[1]), static_cast<double>(g.pos[2]),
+        static_cast<double>(g.pos[3]), g_gx_imm.prim.open ? 1 : 0, static_cast<int>(g_gx.blend_type),
+        static_cast<unsigned>(g_gx.state_gen));
+    std::fflush(stdout);
+}
+
 void pc_gx_reset_probes() {
     FlatStats& f = g_probes.flat;
     if (f.file) std::fclose(f.file);
     std::free(f.buffer);
     g_probes = ProbeState{};
+    pc_gx_reset_scan_probes();
+    pc_gx_reset_vr_section_report();
 }

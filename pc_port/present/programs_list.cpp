@@ -2,7 +2,19 @@
 
 #include <cstring>
 
+#include "pc_port/gx/gx_program_cache.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_tev_key.h"
+
+static_assert(kPcProgramKeyBytes == kTevKeyBytes, "the list holds the translator's program keys");
+
 namespace {
+
+TevProgramKey tev_key(const PcProgramKey& key) {
+    TevProgramKey k;
+    std::memcpy(k.bytes, key.data(), kTevKeyBytes);
+    return k;
+}
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -113,3 +125,16 @@ void pc_gx_program_list_read(std::FILE* file, PcProgramList& out) {
     for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) lines.feed(chunk, n, out);
     if (lines.length || lines.overlong) lines.finish(out);
 }
+
+uint64_t pc_gx_program_key_hash(const PcProgramKey& key) { return pc_gx_tev_key_hash(tev_key(key)); }
+
+bool pc_gx_program_key_cached(const PcProgramKey& key, uint64_t hash) {
+    const TevProgram* p = pc_gx_find_multiview_tev_program(tev_key(key));
+    return p && p->key_hash == hash;
+}
+
+bool pc_gx_build_stereo_program(const PcProgramKey& key, uint64_t hash) {
+    return pc_gx_create_multiview_tev_program(tev_key(key), hash, false) != nullptr;
+}
+
+bool pc_gx_program_fog_allowed() { return g_gx.fog_allowed; }

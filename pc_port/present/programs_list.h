@@ -29,3 +29,12 @@ void pc_gx_program_list_line(const char* line, size_t length, PcProgramList& out
 // The lines of a text in memory, and of an open file (lines of any length).
 void pc_gx_program_list_parse(const uint8_t* data, size_t size, PcProgramList& out);
 void pc_gx_program_list_read(std::FILE* file, PcProgramList& out);
+
+// The warm-up's operations on the translator's program cache: the key's
+// hash, whether the stereo list holds a program of that hash and an equal
+// key, the build of a stereo program (not appended to the list again: it
+// came from there), and whether fog is allowed.
+uint64_t pc_gx_program_key_hash(const PcProgramKey& key);
+bool pc_gx_program_key_cached(const PcProgramKey& key, uint64_t hash);
+bool pc_gx_build_stereo_program(const PcProgramKey& key, uint64_t hash);
+bool pc_gx_program_fog_allowed();

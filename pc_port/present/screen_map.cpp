@@ -1,13 +1,15 @@
 // The logical screen mapping. Viewport and scissor calls come hundreds of
 // times a frame: each keeps what it last gave GL together with the mapping
-// generation, so a repeated call costs a mapping and a comparison, and only a
-// real change draws the open batch and reaches GL.
+// generation, and only a real change draws the open batch and reaches GL.
+// A call repeating the last request under the same generation and inputs
+// stops at one comparison, before any mapping arithmetic.
 #include "pc_port/present/screen_map.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
@@ -40,6 +42,51 @@ void record_applied(PcGxAppliedRect& a, const PcGxPixelRect& r) {
     a.v[1] = r.y;
     a.v[2] = r.w;
     a.v[3] = r.h;
+}
+
+template <typename T>
+PcGxRequestKey request_key(const T (&request)[4], bool eye) {
+    static_assert(sizeof(T) == sizeof(uint32_t));
+    const PcGxScreenState& s = g_screen;
+    PcGxRequestKey k;
+    k.generation = g_gx.gl_epoch;
+    k.render_w = s.render_w;
+    k.render_h = s.render_h;
+    k.drawable_w = s.drawable_w;
+    k.drawable_h = s.drawable_h;
+    k.display_aspect = s.display_aspect;
+    k.efb_w = s.efb_w;
+    k.efb_h = s.efb_h;
+    k.persp2d = s.persp2d;
+    k.full_scissor_hold = s.full_scissor_hold;
+    k.mapping_43 = s.mapping_43;
+    k.hud_wide = s.hud_wide;
+    k.scene = g_gx_backend.render_target_active;
+    k.eye = eye;
+    std::memcpy(k.request, request, sizeof k.request);
+    return k;
+}
+
+// True when `request` maps exactly as last time; otherwise the key is kept
+// for the next call. The request is compared by its bits; the generation and
+// the request first, as they are what usually changes, the eye pass last, as
+// it is a call.
+template <typename T>
+bool request_unchanged(PcGxRequestKey& last, const T (&request)[4]) {
+    const PcGxScreenState& s = g_screen;
+    uint32_t bits[4];
+    std::memcpy(bits, request, sizeof bits);
+    const bool same = last.generation == g_gx.gl_epoch && last.request[0] == bits[0] && last.request[1] == bits[1] &&
+                      last.request[2] == bits[2] && last.request[3] == bits[3] && last.render_w == s.render_w &&
+                      last.render_h == s.render_h && last.drawable_w == s.drawable_w &&
+                      last.drawable_h == s.drawable_h && last.display_aspect == s.display_aspect &&
+                      last.efb_w == s.efb_w && last.efb_h == s.efb_h && last.persp2d == s.persp2d &&
+                      last.full_scissor_hold == s.full_scissor_hold && last.mapping_43 == s.mapping_43 &&
+                      last.hud_wide == s.hud_wide && last.scene == g_gx_backend.render_target_active;
+    const bool eye = eye_pass();
+    if (same && last.eye == eye) return true;
+    last = request_key(request, eye);
+    return false;
 }
 
 PcGxPixelRect whole_render_target() { return {0, 0, g_screen.render_w, g_screen.render_h}; }
@@ -241,6 +288,7 @@ void pc_gx_set_viewport(float x, float y, float width, float height) {
     s.viewport_req[1] = y;
     s.viewport_req[2] = width;
     s.viewport_req[3] = height;
+    if (request_unchanged(s.viewport_key, s.viewport_req)) return;
     const PcGxPixelRect r = eye_pass() ? whole_render_target() : pc_gx_map_rect(x, y, width, height);
     s.gl_viewport = r;
     if (same_as_applied(s.applied_viewport, r)) return;
@@ -256,6 +304,7 @@ void pc_gx_set_scissor(int32_t x, int32_t y, int32_t width, int32_t height) {
     s.scissor_req[1] = y;
     s.scissor_req[2] = width;
     s.scissor_req[3] = height;
+    if (request_unchanged(s.scissor_key, s.scissor_req)) return;
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
     float fw = static_cast<float>(width), fh = static_cast<float>(height);
     if (fx < 0.0f) {

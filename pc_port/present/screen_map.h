@@ -23,6 +23,20 @@ struct PcGxAppliedRect {
     int32_t v[4] = {-1, -1, -1, -1};
 };
 
+// What a viewport or scissor request was last mapped from: the request's
+// bits, the mapping generation and the few inputs that change without
+// advancing it (the frame begin's sizes and flags, the efb size). A request
+// equal to the last one in all of these maps to the same rectangle, so it
+// stops before any arithmetic.
+struct PcGxRequestKey {
+    uint32_t generation = UINT32_MAX;
+    int32_t render_w = 0, render_h = 0, drawable_w = 0, drawable_h = 0;
+    float display_aspect = 0.0f, efb_w = 0.0f, efb_h = 0.0f, persp2d = 0.0f;
+    int32_t full_scissor_hold = 0;
+    uint8_t mapping_43 = 0, hud_wide = 0, scene = 0, eye = 0;
+    uint32_t request[4] = {0, 0, 0, 0};
+};
+
 // The frame projection post-processing reads: the most used perspective of
 // the frame.
 struct PcGxFrameProjection {
@@ -57,6 +71,7 @@ struct PcGxScreenState {
     int32_t scissor_req[4] = {0, 0, 640, 480};
     PcGxPixelRect gl_viewport, gl_scissor;
     PcGxAppliedRect applied_viewport, applied_scissor;
+    PcGxRequestKey viewport_key, scissor_key;
     float proj_offset[2] = {0.0f, 0.0f};
     float render_scale = 2.0f / 3.0f;
     int32_t requested_w = 0, requested_h = 0;

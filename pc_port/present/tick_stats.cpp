@@ -1,6 +1,6 @@
-// The tick statistics store. Adding is a store and two increments, so the
-// per-frame feed costs nothing measurable; summaries copy and sort and are
-// meant for occasional reports.
+// The tick statistics' summaries and report. Adding (inline, in the header)
+// is one store and one increment, so the per-frame feed costs nothing
+// measurable; summaries copy and sort and are meant for occasional reports.
 #include "pc_port/present/tick_stats.h"
 
 #include <algorithm>
@@ -47,17 +47,23 @@ const char* const kNames[kPcTickSeries] = {
     "gpu:blit",
 };
 
+} // namespace
+
+PcTickStore g_pc_ticks{};
+
+namespace {
+
 struct Series {
-    double samples[kPcTickRing];
+    uint32_t index;
     uint64_t count;
     uint64_t write;
+    double at(uint64_t position) const { return g_pc_ticks.samples[position][index]; }
 };
 
-struct TickStore {
-    Series series[kPcTickSeries];
-};
-
-TickStore g_ticks{};
+Series series_of(uint32_t i) {
+    const uint64_t added = g_pc_ticks.added[i];
+    return {i, std::min<uint64_t>(added, kPcTickRing), added & (kPcTickRing - 1)};
+}
 
 PcTickSummary summarise(const Series& s, double budget, uint64_t n) {
     PcTickSummary out;
@@ -67,7 +73,7 @@ PcTickSummary summarise(const Series& s, double budget, uint64_t n) {
     double sum = 0;
     uint64_t over = 0;
     for (uint64_t i = 0; i < n; ++i) {
-        const double x = s.samples[(s.write + kPcTickRing - 1 - i) & (kPcTickRing - 1)];
+        const double x = s.at((s.write + kPcTickRing - 1 - i) & (kPcTickRing - 1));
         v[i] = x;
         sum += x;
         if (x > budget) ++over;
@@ -93,25 +99,17 @@ PcTickSummary summarise(const Series& s, double budget, uint64_t n) {
 bool pc_tick_stats_enabled() { return kTickStats.on() || kPerfHud.on(); }
 bool pc_tick_stats_hud_enabled() { return kPerfHud.on(); }
 
-void pc_tick_stats_add(uint32_t series, double value) {
-    if (series >= kPcTickSeries || !(value >= 0.0)) return;
-    Series& s = g_ticks.series[series];
-    s.samples[s.write] = value;
-    s.write = (s.write + 1) & (kPcTickRing - 1);
-    if (s.count < kPcTickRing) ++s.count;
-}
-
-void pc_tick_stats_clear() { g_ticks = TickStore{}; }
+void pc_tick_stats_clear() { g_pc_ticks = PcTickStore{}; }
 
 PcTickSummary pc_tick_stats_summary(uint32_t series, double budget_ms) {
     if (series >= kPcTickSeries) return PcTickSummary{};
-    const Series& s = g_ticks.series[series];
+    const Series s = series_of(series);
     return summarise(s, budget_ms, s.count);
 }
 
 PcTickSummary pc_tick_stats_summary_recent(uint32_t series, double budget_ms, uint32_t n) {
     if (series >= kPcTickSeries) return PcTickSummary{};
-    const Series& s = g_ticks.series[series];
+    const Series s = series_of(series);
     const uint64_t take = (n == 0 || n >= s.count) ? s.count : n;
     return summarise(s, budget_ms, take);
 }

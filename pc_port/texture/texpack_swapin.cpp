@@ -2,11 +2,16 @@
 // immutable storage within a time budget, and the finished texture put in
 // place of the game's everywhere the translator refers to it. Only one
 // texture is ever partly uploaded per call: a partial result ends the walk.
+// The byte budget comes from an estimated rate, and a driver's first touch
+// of new storage can cost far more than the estimate: within a call the
+// bytes go in pieces of at most the budget floor, and the clock is read
+// between pieces, so a slow piece ends the call instead of the whole slice.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx.h"
@@ -85,9 +90,20 @@ void send_units(const PackImage& img, uint32_t index, uint32_t first, uint32_t n
                             img.internal_format, GLsizei(n * u.unit_bytes), data);
 }
 
+constexpr double kNoDeadline = std::numeric_limits<double>::infinity();
+
+// The units of one piece: what the budget holds, at most the floor's worth
+// (one unit at least), never past the level; a single unit once the deadline
+// has passed.
+uint32_t piece_units(const LevelUnits& u, uint32_t rows_done, uint64_t left, bool late) {
+    const uint64_t unit = u.unit_bytes ? u.unit_bytes : 1;
+    const uint64_t fit = late ? 1 : std::max<uint64_t>(1, std::min(left, kMinByteBudget) / unit);
+    return static_cast<uint32_t>(std::min<uint64_t>(fit, u.units - rows_done));
+}
+
 // The upload loop: at least one unit per call, then as many as the budget
-// holds.
-void upload_units(PcTexAsyncJob& job, uint64_t budget) {
+// holds, in pieces with a look at the clock between them.
+void upload_units(PcTexAsyncJob& job, uint64_t budget, double deadline) {
     const PackImage& img = job.image;
     uint64_t sent = 0;
     while (job.next_level < img.levels.size()) {
@@ -98,9 +114,10 @@ void upload_units(PcTexAsyncJob& job, uint64_t budget) {
             continue;
         }
         if (sent > 0 && sent + u.unit_bytes > budget) return;
+        const bool late = deadline != kNoDeadline && g_swapin.clock() >= deadline;
+        if (sent > 0 && late) return;
         const uint64_t left = budget > sent ? budget - sent : 0;
-        const uint32_t n = static_cast<uint32_t>(
-            std::min<uint64_t>(std::max<uint64_t>(1, u.unit_bytes ? left / u.unit_bytes : 1), u.units - job.rows_done));
+        const uint32_t n = piece_units(u, job.rows_done, left, late);
         send_units(img, job.next_level, job.rows_done, n, u);
         job.rows_done += n;
         sent += n * u.unit_bytes;
@@ -189,8 +206,11 @@ void log_stats_when_due(size_t waiting) {
 
 } // namespace
 
-int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* texture, uint32_t* levels,
-                            uint64_t* bytes) {
+namespace {
+
+// The slice upload, ending early once the swap-in clock reaches the deadline.
+int upload_slice_until(const char* name, uint64_t byte_budget, double deadline, uint32_t* texture, uint32_t* levels,
+                       uint64_t* bytes) {
     PcTexAsyncJob* job = name ? pc_texpack_job(name) : nullptr;
     if (!job || job->state.load() != 2) return -1;
     fetch_entry_points();
@@ -208,7 +228,7 @@ int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* te
     } else {
         pc_gl.glBindTexture(GL_TEXTURE_2D, job->gl_texture);
     }
-    if (job->next_level < img.levels.size()) upload_units(*job, byte_budget);
+    if (job->next_level < img.levels.size()) upload_units(*job, byte_budget, deadline);
     const GLenum error = pc_gl.glGetError ? pc_gl.glGetError() : GL_NO_ERROR;
     if (error != GL_NO_ERROR) {
         pc_texpack_log_once(job->name, "GL upload error (background); the game's texture stays");
@@ -229,6 +249,13 @@ int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* te
     pc_texpack_count(0);
     job->gl_texture = 0;
     return 1;
+}
+
+} // namespace
+
+int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* texture, uint32_t* levels,
+                            uint64_t* bytes) {
+    return upload_slice_until(name, byte_budget, kNoDeadline, texture, levels, bytes);
 }
 
 void pc_texpack_swap_in(double budget_ms) {
@@ -268,7 +295,8 @@ void pc_texpack_swap_in(double budget_ms) {
         uint32_t new_tex = 0, levels = 0;
         uint64_t bytes = 0;
         const double t0 = g_swapin.clock();
-        const int result = pc_texpack_upload_slice(e.name.c_str(), byte_budget, &new_tex, &levels, &bytes);
+        const int result =
+            upload_slice_until(e.name.c_str(), byte_budget, start + budget_ms, &new_tex, &levels, &bytes);
         const double took = g_swapin.clock() - t0;
         touched = true;
         if (result == -1) {

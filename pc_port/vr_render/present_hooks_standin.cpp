@@ -20,6 +20,7 @@ bool bw_render_shadow_test(int /*which*/) { return false; }
 void bw_render_present(const PcVrPresentRecord* /*record*/) {}
 void bw_render_profile_mark(int /*section*/) {}
 bool bw_render_section_profile_on() { return false; }
+void bw_render_section_frame(PcVrSectionFrame* out) { *out = PcVrSectionFrame{}; }
 bool bw_render_warmup_wanted() { return false; }
 void bw_render_player_shadow(PcVrPlayerShadow* out) {
     if (out) *out = PcVrPlayerShadow{};

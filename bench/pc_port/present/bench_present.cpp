@@ -13,6 +13,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -114,7 +115,13 @@ void BM_EmptyCallsThroughAPointer(benchmark::State& state) {
 
 void BM_TickStatsAdd(benchmark::State& state) {
     for (auto _ : state) {
-        for (int i = 0; i < kCalls; ++i) pc_tick_stats_add(static_cast<uint32_t>(i) % 27, 1.0);
+        // The series taken in turn, as the frame's feed does (a counter, not
+        // a division, so the loop measures the adds).
+        uint32_t series = 0;
+        for (int i = 0; i < kCalls; ++i) {
+            pc_tick_stats_add(series, 1.0);
+            series = series + 1 == kPcTickSeries ? 0 : series + 1;
+        }
         benchmark::ClobberMemory();
     }
 }
@@ -191,13 +198,25 @@ void BM_SwapInCall(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         pc_texpack_read_ahead(nullptr, &reading);
     }
+    std::vector<double> calls_ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         pc_texpack_swap_in(1.0);
         pc_gl.glFinish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(took);
+        calls_ms.push_back(took * 1e3);
     }
     state.counters["swapped"] = static_cast<double>(pc_texpack_swap_stats().swapped);
+    // The spread behind the mean: a call that makes a texture's storage
+    // waits for the driver's allocation, which no slicing divides.
+    std::sort(calls_ms.begin(), calls_ms.end());
+    if (!calls_ms.empty()) {
+        state.counters["median_ms"] = calls_ms[calls_ms.size() / 2];
+        state.counters["worst_ms"] = calls_ms.back();
+        state.counters["over_1.2ms"] =
+            static_cast<double>(calls_ms.end() - std::upper_bound(calls_ms.begin(), calls_ms.end(), 1.2));
+    }
 }
 
 void BM_TheBudget(benchmark::State& state) {

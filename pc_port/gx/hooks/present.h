@@ -102,3 +102,9 @@ bool pc_gx_projection_depth_values(float out[4]);
 // Whether the translator measures its GL work for the tick statistics
 // (ZIBBET_TICK_STATS or ZIBBET_PERF_HUD).
 bool pc_tick_stats_enabled();
+// The per-frame performance report (ZIBBET_PERF_STATS) is on: the draw path
+// then counts its statistics.
+bool pc_gx_perf_report_on();
+// The file-select probe's draw trace: every draw reports itself (inert while
+// the probe does not trace).
+void pc_gx_filesel_trace_draw();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_stereo.h"
 
 struct UniformLocations;
 
@@ -22,6 +23,8 @@ bool bw_render_stereo_world_pass_on();
 bool bw_render_has_multiview2();
 // The VR view's near limit, eye frustum tangents and eye matrices.
 void bw_render_eye_params(PcGxEyeParams* out);
+// The values the stereo pass's uniforms take from the renderer.
+void bw_render_stereo_values(PcGxStereoValues* out);
 // VR is active and the renderer made its eye targets: batches and resident
 // draws are then not recorded as shadow casters outside capture mode. (The
 // texture side asks the same; one definition serves both.)

@@ -63,6 +63,18 @@ void bw_render_present(const PcVrPresentRecord* record);
 // Marks the start of a timed section of the frame (12 = "2D and the rest").
 void bw_render_profile_mark(int section);
 bool bw_render_section_profile_on();
+// This frame's sections as the renderer's marks timed them (0 "begin" to 12
+// "2D and the rest"): whether each was marked, its processor time and draws,
+// and its GPU time (negative while the timestamp query of its frame has no
+// result yet).
+constexpr int kPcVrSections = 13;
+struct PcVrSectionFrame {
+    bool marked[kPcVrSections] = {};
+    double cpu_ms[kPcVrSections] = {};
+    double draws[kPcVrSections] = {};
+    double gpu_ms[kPcVrSections] = {};
+};
+void bw_render_section_frame(PcVrSectionFrame* out);
 // Whether spare frames should build the stereo programs of the list.
 bool bw_render_warmup_wanted();
 void bw_render_player_shadow(PcVrPlayerShadow* out);

@@ -6,6 +6,7 @@
 
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/pc_port/present/present_fixture.h"
@@ -89,6 +90,29 @@ TEST_F(FrameBegin, FrameCountersAndNoQueriesWithoutTiming) {
     gltest::uninstall();
     EXPECT_EQ(pc_gx_frame_begins(), 2u);
     EXPECT_FALSE(pc_gx_frame_traced());
+}
+
+// The draw path's statistics join the report's counters at the frame begin
+// and start again there; a key seen on both sides adds up.
+TEST_F(FrameBegin, DrawStatisticsFoldIntoTheReport) {
+    PcGxPerfCounters& c = pc_gx_perf_counters();
+    c.draws_by_stages[2] = 5;
+    pc_gx_tev_table_add(c.multi, true, 77, 2, 5);
+    PcGxDrawStats& d = pc_gx_draw_stats();
+    d.draws_by_stages[2] = 3;
+    d.draws_by_stages[1] = 1;
+    pc_gx_tev_table_add(d.multi, true, 77, 2, 3);
+    pc_gx_tev_table_add(d.single, false, 9, 1, 1);
+    pc_gx_frame_begin();
+    EXPECT_EQ(c.draws_by_stages[2], 8u);
+    EXPECT_EQ(c.draws_by_stages[1], 1u);
+    uint64_t multi = 0, single = 0;
+    for (const PcGxTevCount& e : c.multi) multi += e.key == 77 && e.stages == 2 ? e.count : 0;
+    for (const PcGxTevCount& e : c.single) single += e.key == 9 ? e.count : 0;
+    EXPECT_EQ(multi, 8u);
+    EXPECT_EQ(single, 1u);
+    EXPECT_EQ(pc_gx_draw_stats().draws_by_stages[2], 0u) << "cleared once folded";
+    pc_gx_clear_draw_stats();
 }
 
 TEST_F(FrameBegin, PerfReportLinesAndReset) {

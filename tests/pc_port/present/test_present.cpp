@@ -2,17 +2,23 @@
 // their limits, the VR hand-off and the warm-up list.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
+#include "pc_port/gx/gx_tev_key.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/probes.h"
 #include "pc_port/present/programs_list.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/pc_port/present/present_fixture.h"
+#include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
 #include "tests/support/gl_fixture.h"
@@ -176,6 +182,49 @@ TEST_F(PresentFiles, WarmupReadsTheListOnceAndBuildsThroughTheCache) {
     EXPECT_NE(out.find("[VR] stereo programs warmed up: 2 ready\n"), std::string::npos);
     EXPECT_EQ(built, 2);
     EXPECT_EQ(pc_gx_warmup_keys(), 2u);
+}
+
+// The warm-up on the translator's own program cache: each distinct key is
+// built once as a stereo program (a repeated key finds the first), the fog
+// byte is cleared while fog is not allowed, and nothing is appended to the
+// list it came from.
+TEST_F(PresentFiles, WarmupBuildsStereoProgramsInTheProgramCache) {
+    std::string fogged = key_line(3);
+    fogged[2 * 503 + 1] = '1';
+    const std::string text = key_line(2) + "\n" + key_line(2) + "\n" + fogged + "\n";
+    const std::filesystem::path list = tmp.path() / "programs.list";
+    std::ofstream(list) << text;
+    pc_gx_set_programs_list_path(list.string().c_str());
+    pc_gx_reset_program_cache();
+    // A clock that stands still: the 6 ms a frame may spend never runs out,
+    // however slowly the driver links on a busy machine.
+    pc_gx_set_present_clock([] { return 1000.0; });
+    zbtest::fake::gx::vr_render().link = [](uint32_t, const std::string&, const char*) {
+        return static_cast<uint32_t>(pc_gl.glCreateProgram());
+    };
+    makeScene(16, 16);
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    zbtest::fake::present::vr_render().warmup_wanted = true;
+    testing::internal::CaptureStdout();
+    pc_gx_present();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("[VR] stereo programs warmed up: 3 ready\n"), std::string::npos) << out;
+    EXPECT_EQ(pc_gx_warmup_built(), 2u) << "the repeated key found the program of the first";
+    EXPECT_EQ(pc_gx_program_cache_stats().stereo_programs, 2u);
+    EXPECT_EQ(pc_gx_program_cache_count(), 2u);
+    PcProgramList read;
+    pc_gx_program_list_parse(reinterpret_cast<const uint8_t*>(fogged.data()), fogged.size(), read);
+    ASSERT_EQ(read.keys.size(), 1u);
+    TevProgramKey unfogged;
+    std::memcpy(unfogged.bytes, read.keys[0].data(), kTevKeyBytes);
+    EXPECT_EQ(pc_gx_find_multiview_tev_program(unfogged), nullptr) << "built without fog";
+    unfogged.bytes[kKeyFog] = 0;
+    EXPECT_NE(pc_gx_find_multiview_tev_program(unfogged), nullptr);
+    std::ifstream in(list);
+    const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(after, text) << "keys from the list are not appended again";
+    pc_gx_reset_program_cache();
+    pc_gx_set_present_clock(nullptr);
 }
 
 TEST_F(PresentFiles, MissingListPrintsNothing) {

@@ -2,12 +2,16 @@
 // the letterboxed window.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/probes.h"
 #include "pc_port/present/screen_map.h"
 #include "tests/pc_port/present/present_fixture.h"
+#include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/gl_call_counter.h"
 
 namespace {
@@ -23,6 +27,48 @@ TEST_F(Probes, SwitchesUnsetReadNothing) {
     EXPECT_EQ(gltest::total(), 0u);
     gltest::uninstall();
     EXPECT_FALSE(pc_gx_q3d_trace_frame());
+}
+
+TEST_F(Probes, TevSpecialisationSwitch) {
+    pc_gx_reset_program_cache();
+    pc_gx_set_tev_specialisation(false);
+    EXPECT_FALSE(pc_gx_tev_specialisation_active());
+    pc_gx_set_tev_specialisation(true);
+    EXPECT_TRUE(pc_gx_tev_specialisation_active());
+    EXPECT_EQ(pc_gx_program_cache_count(), 0u);
+}
+
+// Means per frame every 2000 ms: a section without a GPU result, or with
+// one beyond 1000 ms, shows gpu -1; the sums start again after each line.
+TEST_F(Probes, VrSectionReportEveryTwoSeconds) {
+    PcVrSectionFrame& f = zbtest::fake::present::vr_render().section_frame;
+    f.marked[1] = true;
+    f.cpu_ms[1] = 3;
+    f.draws[1] = 30;
+    f.gpu_ms[1] = 2;
+    f.marked[5] = true;
+    f.cpu_ms[5] = 0.5;
+    f.gpu_ms[5] = 5000; // a query gone wrong
+    f.marked[12] = true;
+    f.cpu_ms[12] = 1;
+    f.draws[12] = 6;
+    f.gpu_ms[12] = -1; // no result yet
+    testing::internal::CaptureStdout();
+    pc_gx_vr_section_report(100.0);
+    pc_gx_vr_section_report(1100.0);
+    const std::string quiet = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(quiet, "");
+    testing::internal::CaptureStdout();
+    pc_gx_vr_section_report(2100.0);
+    pc_gx_vr_section_report(2600.0);
+    f.marked[5] = false;
+    pc_gx_vr_section_report(4100.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out,
+              "[VR section] 3 frames: | map cpu 3.00 gpu 2.00 draws 30 | see-through cpu 0.50 gpu -1.00 draws 0 | 2D "
+              "and the rest cpu 1.00 gpu -1.00 draws 6 || all cpu 4.50 gpu 2.00 draws 36\n"
+              "[VR section] 2 frames: | map cpu 3.00 gpu 2.00 draws 30 | see-through cpu 0.25 gpu -1.00 draws 0 | 2D "
+              "and the rest cpu 1.00 gpu -1.00 draws 6 || all cpu 4.25 gpu 2.00 draws 36\n");
 }
 
 TEST_F(Probes, ANinthActorNameSelectsNoSlot) {

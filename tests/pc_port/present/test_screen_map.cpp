@@ -239,6 +239,57 @@ TEST_F(ScreenMapGl, RepeatedViewportAndScissorMakeNoGlCall) {
     EXPECT_EQ(vp[3], want.h);
 }
 
+// A repeated request stops before the mapping only while nothing it maps
+// from changed: each of these inputs changes without a new generation, and
+// the same request must then reach GL with the rectangle the mapping now
+// gives.
+TEST_F(ScreenMapGl, RepeatedRequestsFollowInputsThatKeepTheGeneration) {
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"render size", [] { pc_gx_screen().render_w = 150; }},
+        {"efb size", [] { pc_gx_set_efb_size(640, 528); }},
+        {"4:3 flag set by the frame begin", [] { pc_gx_screen().mapping_43 = true; }},
+        {"HUD-wide flag set by the frame begin", [] { pc_gx_screen().hud_wide = true; }},
+        {"display aspect", [] { pc_gx_screen().display_aspect = 1.25f; }},
+        {"eye pass", [] { zbtest::fake::present::vr_render().eye_pass_active = true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zbtest::resetPresentState();
+        zbtest::fake::present::vr_render().eye_pass_active = false;
+        if (scene_framebuffer_) pc_gl.glDeleteFramebuffers(1, &scene_framebuffer_);
+        if (scene_colour_) pc_gl.glDeleteTextures(1, &scene_colour_);
+        if (scene_depth_) pc_gl.glDeleteRenderbuffers(1, &scene_depth_);
+        makeScene(200, 100);
+        pc_gx_set_viewport(100, 100, 300, 200);
+        pc_gx_set_scissor(100, 100, 300, 200);
+        const uint32_t gen = g_gx.gl_epoch;
+        c.change();
+        ASSERT_EQ(g_gx.gl_epoch, gen);
+        pc_gx_set_viewport(100, 100, 300, 200);
+        pc_gx_set_scissor(100, 100, 300, 200);
+        const bool eye = zbtest::fake::present::vr_render().eye_pass_active;
+        const PcGxScreenState& s = pc_gx_screen();
+        const PcGxPixelRect want =
+            eye ? PcGxPixelRect{0, 0, s.render_w, s.render_h} : pc_gx_map_rect(100, 100, 300, 200);
+        GLint vp[4] = {}, sc[4] = {};
+        pc_gl.glGetIntegerv(GL_VIEWPORT, vp);
+        pc_gl.glGetIntegerv(GL_SCISSOR_BOX, sc);
+        EXPECT_EQ(vp[0], want.x);
+        EXPECT_EQ(vp[1], want.y);
+        EXPECT_EQ(vp[2], want.w);
+        EXPECT_EQ(vp[3], want.h);
+        EXPECT_EQ(sc[0], want.x);
+        EXPECT_EQ(sc[1], want.y);
+        EXPECT_EQ(sc[2], want.w);
+        EXPECT_EQ(sc[3], want.h);
+    }
+    zbtest::fake::present::vr_render().eye_pass_active = false;
+}
+
 TEST_F(ScreenMapGl, EyePassCoversTheWholeTarget) {
     makeScene(200, 100);
     zbtest::fake::present::vr_render().eye_pass_active = true;

@@ -27,6 +27,26 @@ TEST_F(TickStats, RingOverwritesTheOldestAndRefusesBadSamples) {
     EXPECT_EQ(pc_tick_stats_summary_recent(27, 1.0, 0).count, 0u);
 }
 
+// The frame's feed adds the series in turn; each keeps its own samples and
+// count through the ring's wrap, whatever the others hold.
+TEST_F(TickStats, SeriesFedInTurnKeepTheirOwnSamples) {
+    for (int i = 0; i < 3000; ++i) {
+        pc_tick_stats_add(4, 2.0);
+        pc_tick_stats_add(5, i < 2900 ? 1000.0 : 3.0);
+        if (i % 2 == 0) pc_tick_stats_add(6, static_cast<double>(i));
+    }
+    const PcTickSummary four = pc_tick_stats_summary(4, 10.0);
+    EXPECT_EQ(four.count, 2048u);
+    EXPECT_DOUBLE_EQ(four.worst, 2.0);
+    const PcTickSummary five = pc_tick_stats_summary_recent(5, 10.0, 100);
+    EXPECT_DOUBLE_EQ(five.worst, 3.0) << "the newest 100 samples of series 5 only";
+    const PcTickSummary six = pc_tick_stats_summary(6, 1e9);
+    EXPECT_EQ(six.count, 1500u) << "half as many: below the ring";
+    EXPECT_DOUBLE_EQ(six.worst, 2998.0);
+    EXPECT_DOUBLE_EQ(six.p50, 1498.0);
+    EXPECT_EQ(pc_tick_stats_summary(3, 1.0).count, 0u) << "a series never fed stays empty";
+}
+
 TEST_F(TickStats, SmallSamplePercentiles) {
     pc_tick_stats_add(0, 7.0);
     PcTickSummary one = pc_tick_stats_summary(0, 5.0);

@@ -212,6 +212,10 @@ TEST(ChainCompletion, Bc7CompletesAndOtherCompressedFormatsStay) {
 
 double g_now_ms = 0.0;
 double test_clock() { return g_now_ms; }
+// A clock that moves on by a step at every read: the swap-in's reads of it
+// between pieces see the call's time pass.
+double g_step_ms = 0.0;
+double stepping_clock() { return g_now_ms += g_step_ms; }
 
 class SwapIn : public Async {
 protected:
@@ -256,6 +260,43 @@ TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
     EXPECT_EQ(job->next_level, 0u);
     EXPECT_EQ(job->rows_done, 64u) << "262,144 bytes of 4,096-byte rows";
     EXPECT_EQ(pc_texpack_swap_list()->size(), 1u) << "the entry waits for the next call";
+    testing::internal::GetCapturedStdout();
+}
+
+// The byte budget comes from the rate estimate; the clock between pieces
+// holds the time budget when the estimate is far too high. A step of 0.25 ms
+// per read: the call starts at t, the time left is read at t + 0.25 (a byte
+// budget of 0.75 ms at 20 MB/ms, the whole image), the slice is timed from
+// t + 0.5, the first piece goes at t + 0.75 and the check before the second
+// finds the 1 ms used up. With a step of 0.6 ms the first check already
+// finds it used up (as after a slow storage allocation): one row still goes.
+TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_big_6");
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    game_texture(7, "tex1_big_6");
+    const struct {
+        double step_ms;
+        uint32_t rows_after;
+    } cases[] = {{0.25, 64u}, {0.6, 65u}};
+    pc_texpack_set_swap_clock(stepping_clock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step_ms);
+        g_step_ms = c.step_ms;
+        pc_texpack_set_upload_rate(20000000.0);
+        pc_texpack_swap_in(1.0);
+        PcTexAsyncJob* job = pc_texpack_job("tex1_big_6");
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->next_level, 0u);
+        EXPECT_EQ(job->rows_done, c.rows_after);
+    }
+    EXPECT_EQ(pc_texpack_swap_list()->size(), 1u);
+    // Without the swap-in's clock the slice keeps to its byte budget alone.
+    uint32_t texture = 0;
+    EXPECT_EQ(pc_texpack_upload_slice("tex1_big_6", 2 * 262144, &texture, nullptr, nullptr), 0);
+    EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 65u + 128u);
     testing::internal::GetCapturedStdout();
 }
 

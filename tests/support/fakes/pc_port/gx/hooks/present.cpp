@@ -92,6 +92,8 @@ float pc_gx_get_render_scale() { return present().render_scale; }
 void pc_gx_set_render_scale(float scale) { present().render_scale = scale; }
 bool pc_gx_depth_with_stencil() { return present().depth_with_stencil; }
 bool pc_tick_stats_enabled() { return present().tick_stats; }
+bool pc_gx_perf_report_on() { return present().perf_report; }
+void pc_gx_filesel_trace_draw() { ++present().filesel_trace_draws; }
 
 void pc_gx_depth_storage(int width, int height) {
     if (!pc_gl.glTexImage2D) return;

@@ -40,6 +40,8 @@ struct Present {
     float projection_depth[4] = {1, 1, 1, 15000};
     std::vector<void*> copies_to; // GXCopyTex destinations, in order
     bool tick_stats = false;
+    bool perf_report = false;
+    int filesel_trace_draws = 0;
 };
 Present& present();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_stereo.h"
 #include "pc_port/gx/gx_uniforms.h"
 
 namespace zbtest::fake::gx {
@@ -18,6 +19,7 @@ struct VrRender {
     bool stereo_world_pass = false;
     bool multiview2 = false;
     PcGxEyeParams eye_params;
+    PcGxStereoValues stereo_values;
     // The multiview start-up's results (0 and no locations: none). The eye
     // targets' flag is the texture fake's (one definition serves both).
     uint32_t multiview_ubershader = 0;

@@ -18,6 +18,7 @@ struct VrRender {
     bool coop_target_bound = false;
     bool shadow_test = false;
     bool section_profile_on = false;
+    PcVrSectionFrame section_frame;
     bool warmup_wanted = false;
     PcVrPlayerShadow shadow;
     float present_value = 0.0f;
