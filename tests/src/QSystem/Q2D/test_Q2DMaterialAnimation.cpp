@@ -10,6 +10,7 @@
 #include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
+#include "QSystem/Q2D/Q2DMaterialFactory.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -372,6 +373,27 @@ TEST_F(Q2DMaterialAnimationTest, AFullHeapLeavesTheMaterialWithoutBlocks) {
         HCHECK(m.getTevBlock() == nullptr);
         m.load(); // skips the missing blocks
         m.animate();
+    });
+    EXPECT_CHILD_OK(result);
+}
+
+TEST_F(Q2DMaterialAnimationTest, TheFactoryLeavesAMaterialWithoutBlocksWhenTheHeapIsFull) {
+    zbtest::Mat1Writer w;
+    w.records.resize(1);
+    std::vector<uint8_t> block = w.build();
+    Q2DConvertMat1(block.data(), uint32_t(block.size()));
+    auto result = heaptest::inChild([&] {
+        Q2DMaterialFactory f(block.data(), uint32_t(block.size()));
+        Q2DMaterial m;
+        QKRHeap* root = heaptest::makeRoot(64u << 10);
+        root->becomeCurrentHeap();
+        for (uint32_t size = 4096; size >= 4; size /= 2)
+            while (::operator new(size, 4) != nullptr) {}
+        HCHECK(f.create(&m, 0, 0x40000, nullptr, nullptr, nullptr) == &m);
+        HCHECK(m.getTevBlock() == nullptr);
+        HCHECK(m.getIndBlock() == nullptr);
+        HCHECK(f.create(&m, 0, 0, nullptr, nullptr, nullptr) == &m); // the tail is full too
+        HCHECK(m.getTevBlock() == nullptr);
     });
     EXPECT_CHILD_OK(result);
 }
