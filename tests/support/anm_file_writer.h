@@ -257,12 +257,16 @@ struct TptBlock {
     std::vector<std::string> names;
     std::vector<AnmChannel> table;
     std::vector<uint16_t> numbers;
+    std::vector<uint8_t> slots; // texture slot of each track; 0xAB past the list
 
     Bytes bytes() const {
         AnmBlockWriter b("TPT1", 32);
         b.prefix(mode, frames).u16(12, uint16_t(names.size())).u16(14, uint16_t(numbers.size()));
         BeWriter t;
-        for (const AnmChannel& c : table) t.u16(c[0]).u16(c[1]).u8(0xAB).u8(0xCD).u16(0x1234);
+        for (size_t i = 0; i < table.size(); i++) {
+            const uint8_t slot = i < slots.size() ? slots[i] : 0xAB;
+            t.u16(table[i][0]).u16(table[i][1]).u8(slot).u8(0xCD).u16(0x1234);
+        }
         b.table(16, t.data()).table(20, beU16s(numbers));
         b.table(24, beU16s(std::vector<uint16_t>(names.size(), 0))).table(28, beNameTable(names));
         return b.bytes();

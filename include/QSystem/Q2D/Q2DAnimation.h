@@ -185,6 +185,8 @@ public:
     // The vertex colour indices entry `index` of a table drives: their count
     // and the first of them; false past the tables.
     bool getVtxColorIndices(uint8_t table, uint16_t index, const uint16_t** first, uint16_t* count) const;
+    // The first entry of a table whose index list holds `vertexIndex`, or -1.
+    int32_t findEntry(uint8_t table, uint16_t vertexIndex) const;
 
     uint16_t mEntryCounts[2] = {};
     Q2DAnmTable<const Q3DAnmVtxIndexList> mIndexRecords[2];

@@ -218,10 +218,13 @@ public:
 
     // Sets the graphics state; nothing when the material is disabled.
     void load();
+    // Applies the bound animations at their current frames; pattern and
+    // register animations need a TEV block.
     void animate();
 
     // The kind of block for a stage count. Blocks that only live while a
     // layout loads (not permanent) come from the tail of the current heap.
+    // Null when the heap has no room.
     static Q2DTevBlock* createTevBlock(int32_t stageCount, bool permanent);
     static Q2DIndBlock* createIndBlock(bool full, bool permanent);
 
@@ -259,6 +262,12 @@ public:
     void setIndBlock(Q2DIndBlock* block);
 
 private:
+    // The steps of animate, in the order they apply.
+    void animateColor();
+    void animateTexSRT();
+    void animateTexPattern();
+    void animateTevRegisters();
+
     Q2DPane* mPane = nullptr;
     uint32_t mFlag = 1;
     uint16_t mIndex = 0xFFFF;

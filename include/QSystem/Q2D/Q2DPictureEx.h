@@ -42,6 +42,9 @@ public:
     void setTexSRTAnimation(Q2DAnmTextureSRTKey* anm) override;
     void setTevRegAnimation(Q2DAnmTevRegKey* anm) override;
     void setVisibilityAnimation(Q2DAnmVisibilityFull* anm) override { mVisibilityAnm = anm; }
+    // Kept only when it drives at least one corner.
+    void setVertexColorAnimation(Q2DAnmVtxColor* anm) override;
+    void animationPane(const Q2DAnmTransform* anm) override;
 
     void initFromImage(const QUTImageHeader* image, const void* paletteResource) override;
     bool prepareTextures(uint8_t count) override;
@@ -86,6 +89,8 @@ public:
     uint16_t getMaterialIndex() const { return mMaterialIndex; }
     uint16_t getVisibilityIndex() const { return mVisibilityIndex; }
     uint16_t getVertexColorIndex(int corner) const { return mVertexColorIndex[corner & 3]; }
+    Q2DAnmVtxColor* getVertexColorAnimation() const { return mVertexColorAnm; }
+    uint8_t getAnimatedCorners() const { return mAnimatedCorners; }
     bool ownsMaterial() const { return mOwnsMaterial != 0; }
     // Whether the block runs a black-to-white mapping stage beyond the
     // standard count for its textures.

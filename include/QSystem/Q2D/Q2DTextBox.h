@@ -130,6 +130,7 @@ public:
     void setTexSRTAnimation(Q2DAnmTextureSRTKey* anm) override;
     void setTevRegAnimation(Q2DAnmTevRegKey* anm) override;
     void setVisibilityAnimation(Q2DAnmVisibilityFull* anm) override { mVisibilityAnm = anm; }
+    void animationPane(const Q2DAnmTransform* anm) override;
 
     void drawAt(float x, float y) override;
     void drawInColumn(float x, float y, float width, uint8_t horizontalBinding) override;

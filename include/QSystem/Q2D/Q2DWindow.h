@@ -132,6 +132,9 @@ public:
     void setTexSRTAnimation(Q2DAnmTextureSRTKey* anm) override;
     void setTevRegAnimation(Q2DAnmTevRegKey* anm) override;
     void setVisibilityAnimation(Q2DAnmVisibilityFull* anm) override { mVisibilityAnm = anm; }
+    // Kept only when it drives at least one contents corner.
+    void setVertexColorAnimation(Q2DAnmVtxColor* anm) override;
+    void animationPane(const Q2DAnmTransform* anm) override;
 
     void drawInRect(const Q2DBox& rect) override;
     void drawWithContents(const Q2DBox& rect, const Q2DBox& contents) override;
@@ -149,6 +152,10 @@ public:
 
     uint16_t getFrameMaterialIndex(uint8_t i) const { return mFrameIndex[i & 3]; }
     uint16_t getContentsMaterialIndex() const { return mContentsIndex; }
+    uint16_t getVisibilityIndex() const { return mVisibilityIndex; }
+    uint16_t getVertexColorIndex(int corner) const { return mVertexColorIndex[corner & 3]; }
+    Q2DAnmVtxColor* getVertexColorAnimation() const { return mVertexColorAnm; }
+    uint8_t getAnimatedCorners() const { return mAnimatedCorners; }
 
 private:
     bool hasAllFrameBlocks() const;

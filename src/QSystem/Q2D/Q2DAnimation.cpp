@@ -1,5 +1,6 @@
 #include "QSystem/Q2D/Q2DAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -87,6 +88,8 @@ void Q2DAnmMaterialList::bind(Q2DScreen* screen) {
 
 // ---- transforms ----
 
+void Q2DAnmTransform::getTransform(uint16_t, Q2DTransformInfo* out) const { *out = Q2DTransformInfo{}; }
+
 void Q2DAnmTransformFull::getTransform(uint16_t index, Q2DTransformInfo* out) const {
     *out = Q2DTransformInfo{};
     if (index >= mPaneCount || !mTracks.holds(uint32_t(index) * 9, 9)) return;
@@ -139,6 +142,16 @@ bool Q2DAnmVtxColor::getVtxColorIndices(uint8_t table, uint16_t index, const uin
     *first = mIndexTables[k].data + r->first;
     *count = r->count;
     return true;
+}
+
+int32_t Q2DAnmVtxColor::findEntry(uint8_t table, uint16_t vertexIndex) const {
+    for (uint16_t e = 0; e < getAnmTableNum(table); ++e) {
+        const uint16_t* first = nullptr;
+        uint16_t count = 0;
+        if (!getVtxColorIndices(table, e, &first, &count)) continue;
+        if (std::find(first, first + count, vertexIndex) != first + count) return e;
+    }
+    return -1;
 }
 
 void Q2DAnmVtxColorFull::getColor(uint8_t table, uint16_t index, GXColor* out) const {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <iterator>
 
+#include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTTexture.h"
 
 // ---- Colour block ----
 
@@ -167,15 +169,22 @@ void Q2DMaterial::setIndBlock(Q2DIndBlock* block) {
 namespace {
 
 // Blocks that only live while a layout loads come from the heap's tail, so
-// the head stays in one piece for what the screen keeps.
+// the head stays in one piece for what the screen keeps. The heap answers
+// null when it is full; the block is only constructed in memory it gave.
+template <class Block>
+Block* makeBlock(bool permanent) {
+    void* memory = permanent ? ::operator new(sizeof(Block)) : ::operator new(sizeof(Block), -4);
+    return memory ? new (memory) Block() : nullptr;
+}
+
 template <class Block>
 Q2DTevBlock* makeTevBlock(bool permanent) {
-    return permanent ? new Block() : new (-4) Block();
+    return makeBlock<Block>(permanent);
 }
 
 template <class Block>
 Q2DIndBlock* makeIndBlock(bool permanent) {
-    return permanent ? new Block() : new (-4) Block();
+    return makeBlock<Block>(permanent);
 }
 
 } // namespace
@@ -205,36 +214,171 @@ void Q2DMaterial::makeAnmRecord() {
     if (!mAnm) mAnm = new Q2DMaterialAnm();
 }
 
-// The animations do not yet hand out the tables that name their materials:
-// binding keeps the animation and leaves every entry unbound.
+// Animations name materials by their index in the screen's table; entries
+// whose name the screen lacks hold 0xFFFF, which no material answers to (a
+// material outside a table carries that index too).
+namespace {
+
+constexpr uint16_t kNoEntry = 0xFFFF;
+
+template <size_t N>
+void unbind(uint16_t (&entries)[N]) {
+    std::fill(std::begin(entries), std::end(entries), kNoEntry);
+}
+
+// Every position q of a material list that names `index` binds the entry the
+// slot of q picks (a later position overwrites an earlier one); slots past
+// the entries name nothing.
+template <size_t N, class IdOf, class SlotOf>
+void bindSlots(uint16_t (&entries)[N], uint16_t index, uint32_t count, IdOf idOf, SlotOf slotOf) {
+    if (index == kNoEntry) return;
+    for (uint32_t q = 0; q < count; ++q) {
+        if (idOf(uint16_t(q)) != index) continue;
+        const uint32_t slot = slotOf(uint16_t(q));
+        if (slot < N) entries[slot] = uint16_t(q);
+    }
+}
+
+// The texture-matrix description an SRT frame gives: the record's own one
+// (or the default when it has none) with the animated scale, rotation and
+// translation.
+Q2DTexMtxInfo animatedTexMtx(const Q2DTexGenBlock& gen, uint32_t i, const Q2DTexSRTInfo& srt) {
+    Q2DTexMtxInfo info;
+    gen.getTexMtx(i, info);
+    info.scale[0] = srt.scaleS;
+    info.scale[1] = srt.scaleT;
+    info.translation[0] = srt.translationS;
+    info.translation[1] = srt.translationT;
+    info.rotation = float(uint16_t(srt.rotation)) * 360.0f / 65535.0f;
+    return info;
+}
+
+// A colour-indexed image is drawn through the animation's palette in the
+// texture's own slot (a large palette in one of the four large slots);
+// others need none.
+void showPatternImage(QUTTexture* texture, uint32_t slot, const QUTImageHeader* image, QUTPalette* palette) {
+    if (image && image->paletteFlag) {
+        const bool large = palette && palette->getCount() > 256;
+        texture->storeImage(image, palette, large ? int(16 + slot % 4) : int(slot));
+    } else {
+        texture->storeImage(image, nullptr, 0);
+    }
+}
+
+uint32_t packRGBA(const GXColor& c) { return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a; }
+
+} // namespace
+
 void Q2DMaterial::setColorAnimation(Q2DAnmColor* anm) {
     if (!anm && !mAnm) return;
     makeAnmRecord();
     mAnm->color = anm;
-    mAnm->colorEntry = 0xFFFF;
+    mAnm->colorEntry = kNoEntry;
+    if (!anm || mIndex == kNoEntry) return;
+    for (uint16_t q = 0; q < anm->getUpdateMaterialNum(); ++q) {
+        if (anm->getUpdateMaterialID(q) != mIndex) continue;
+        mAnm->colorEntry = q;
+        return;
+    }
 }
 
 void Q2DMaterial::setTexSRTAnimation(Q2DAnmTextureSRTKey* anm) {
     if (!anm && !mAnm) return;
     makeAnmRecord();
+    unbind(mAnm->texMtxEntry);
     mAnm->texSRT = anm;
-    std::fill(std::begin(mAnm->texMtxEntry), std::end(mAnm->texMtxEntry), uint16_t(0xFFFF));
+    if (!anm) return;
+    bindSlots(
+        mAnm->texMtxEntry, mIndex, anm->getUpdateMaterialNum(),
+        [anm](uint16_t q) { return anm->getUpdateMaterialID(q); },
+        [anm](uint16_t q) { return anm->getUpdateTexMtxID(q); });
 }
 
 void Q2DMaterial::setTexPatternAnimation(Q2DAnmTexPattern* anm) {
     if (!anm && !mAnm) return;
     makeAnmRecord();
+    unbind(mAnm->textureEntry);
     mAnm->texPattern = anm;
-    std::fill(std::begin(mAnm->textureEntry), std::end(mAnm->textureEntry), uint16_t(0xFFFF));
+    if (!anm) return;
+    bindSlots(
+        mAnm->textureEntry, mIndex, anm->getUpdateMaterialNum(),
+        [anm](uint16_t q) { return anm->getUpdateMaterialID(q); }, [anm](uint16_t q) { return anm->getTexSlot(q); });
 }
 
 void Q2DMaterial::setTevRegAnimation(Q2DAnmTevRegKey* anm) {
     if (!anm && !mAnm) return;
     makeAnmRecord();
+    unbind(mAnm->colorRegEntry);
+    unbind(mAnm->konstRegEntry);
     mAnm->tevReg = anm;
-    std::fill(std::begin(mAnm->colorRegEntry), std::end(mAnm->colorRegEntry), uint16_t(0xFFFF));
-    std::fill(std::begin(mAnm->konstRegEntry), std::end(mAnm->konstRegEntry), uint16_t(0xFFFF));
+    if (!anm) return;
+    bindSlots(
+        mAnm->colorRegEntry, mIndex, anm->getCRegUpdateMaterialNum(),
+        [anm](uint16_t q) { return anm->getCRegUpdateMaterialID(q); },
+        [anm](uint16_t q) { return anm->getColorRegisterId(q); });
+    bindSlots(
+        mAnm->konstRegEntry, mIndex, anm->getKRegUpdateMaterialNum(),
+        [anm](uint16_t q) { return anm->getKRegUpdateMaterialID(q); },
+        [anm](uint16_t q) { return anm->getKonstRegisterId(q); });
 }
 
-// With every entry unbound there is nothing to apply yet.
-void Q2DMaterial::animate() {}
+void Q2DMaterial::animate() {
+    if (!mAnm) return;
+    animateColor();
+    animateTexSRT();
+    // Patterns and registers live in the TEV block.
+    if (!mTevBlock) return;
+    animateTexPattern();
+    animateTevRegisters();
+}
+
+void Q2DMaterial::animateColor() {
+    if (!mAnm->color || mAnm->colorEntry == kNoEntry) return;
+    GXColor c = *mColorBlock.getMatColor(0);
+    mAnm->color->getColor(mAnm->colorEntry, &c);
+    mColorBlock.setMatColor(0, c);
+}
+
+void Q2DMaterial::animateTexSRT() {
+    if (!mAnm->texSRT) return;
+    for (uint32_t i = 0; i < Q2DTexGenBlock::kMaxTexMtx; ++i) {
+        const uint16_t entry = mAnm->texMtxEntry[i];
+        if (entry == kNoEntry) continue;
+        Q2DTexSRTInfo srt;
+        mAnm->texSRT->getTransform(entry, &srt);
+        mTexGenBlock.setTexMtx(i, animatedTexMtx(mTexGenBlock, i, srt));
+        mTexGenBlock.getTexCoord(i)->mtx = uint8_t(30 + 3 * i);
+    }
+}
+
+void Q2DMaterial::animateTexPattern() {
+    Q2DAnmTexPattern* anm = mAnm->texPattern;
+    if (!anm) return;
+    for (uint32_t i = 0; i < 8; ++i) {
+        const uint16_t entry = mAnm->textureEntry[i];
+        QUTTexture* texture = entry == kNoEntry ? nullptr : mTevBlock->getTexture(i);
+        if (!texture) continue;
+        mTevBlock->setTexNumber(i, anm->getTexNumber(entry, nullptr));
+        // A frame that keeps its image leaves the texture (and its palette
+        // load) alone.
+        const QUTImageHeader* image = anm->getImage(entry);
+        if (image != texture->getHeader()) showPatternImage(texture, i, image, anm->getPalette(entry));
+    }
+}
+
+void Q2DMaterial::animateTevRegisters() {
+    Q2DAnmTevRegKey* anm = mAnm->tevReg;
+    if (!anm) return;
+    for (uint32_t c = 0; c < 4; ++c) {
+        if (mAnm->colorRegEntry[c] == kNoEntry) continue;
+        Q2DTevColor value{};
+        anm->getColorRegister(mAnm->colorRegEntry[c], &value);
+        mTevBlock->setTevColor(c, value);
+    }
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (mAnm->konstRegEntry[k] == kNoEntry) continue;
+        GXColor value{255, 255, 255, 255};
+        anm->getKonstRegister(mAnm->konstRegEntry[k], &value);
+        mTevBlock->setTevKonstColor(k, packRGBA(value));
+    }
+}

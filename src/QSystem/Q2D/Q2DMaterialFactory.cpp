@@ -370,6 +370,12 @@ Q2DMaterial* Q2DMaterialFactory::create(Q2DMaterial* material, int32_t index, ui
     material->setTevBlock(Q2DMaterial::createTevBlock(n, permanent));
     material->setIndBlock(Q2DMaterial::createIndBlock(permanent && (flags & Q2DMaterial::kFullIndirect), permanent));
     Q2DTevBlock* tev = material->getTevBlock();
+    // A full heap leaves the material with the defaults and without blocks.
+    if (!tev || !material->getIndBlock()) {
+        material->setTevBlock(nullptr);
+        material->setIndBlock(nullptr);
+        return material;
+    }
     fillScalars(*this, index, material, tev, getTextureCount(index));
     fillTextures(*this, index, tev, n, textures, archive);
     fillFont(*this, index, tev, fonts, archive);

@@ -580,8 +580,6 @@ void Q2DPane::updateTransform(const Q2DAnmTransform* anm) {
     calcMtx();
 }
 
-void Q2DAnmTransform::getTransform(uint16_t, Q2DTransformInfo* out) const { *out = Q2DTransformInfo{}; }
-
 // ---- layout records ----
 
 void Q2DPane::readPan1(Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {

@@ -163,6 +163,17 @@ void Q2DPictureEx::setTevRegAnimation(Q2DAnmTevRegKey* anm) {
     if (mMaterial) mMaterial->setTevRegAnimation(anm);
 }
 
+void Q2DPictureEx::setVertexColorAnimation(Q2DAnmVtxColor* anm) {
+    mAnimatedCorners = animated_corners(anm, mVertexColorIndex);
+    mVertexColorAnm = mAnimatedCorners ? anm : nullptr;
+}
+
+void Q2DPictureEx::animationPane(const Q2DAnmTransform* anm) {
+    animate_visibility(*this, mVisibilityAnm, mVisibilityIndex);
+    animate_corner_colors(mVertexColorAnm, mAnimatedCorners, mVertexColorIndex, mCornerColors);
+    Q2DPicture::animationPane(anm);
+}
+
 bool Q2DPictureEx::isUsingImage(const QUTImageHeader* image) const {
     if (const Q2DTevBlock* b = block())
         for (uint32_t i = 0; i < 8; ++i)

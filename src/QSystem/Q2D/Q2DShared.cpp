@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QSystem/Q2D/Q2DAnimation.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -60,4 +61,25 @@ void restore_passing_stage() {
 void vertex(float x, float y, GXColor c) {
     GXPosition3f(x, y, 0.0f);
     GXColor4u8(c.r, c.g, c.b, c.a);
+}
+
+void animate_visibility(Q2DPane& pane, const Q2DAnmVisibilityFull* anm, uint16_t index) {
+    if (!anm || index == Q2DPane::kNoAnimation) return;
+    uint8_t visible = pane.isVisible() ? 1 : 0;
+    pane.setVisible(anm->getVisibility(index, &visible) != 0);
+}
+
+uint8_t animated_corners(const Q2DAnmVtxColor* anm, const uint16_t indices[4]) {
+    uint8_t corners = 0;
+    for (int i = 0; anm && i < 4; ++i)
+        if (indices[i] != Q2DPane::kNoAnimation && anm->findEntry(0, indices[i]) >= 0) corners |= uint8_t(1u << i);
+    return corners;
+}
+
+void animate_corner_colors(const Q2DAnmVtxColor* anm, uint8_t corners, const uint16_t indices[4], GXColor colors[4]) {
+    for (int i = 0; anm && i < 4; ++i) {
+        if (!(corners & (1u << i))) continue;
+        const int32_t entry = anm->findEntry(0, indices[i]);
+        if (entry >= 0) anm->getColor(0, uint16_t(entry), &colors[i]);
+    }
 }

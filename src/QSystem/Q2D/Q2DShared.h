@@ -6,6 +6,8 @@
 
 #include "pc_port/gx/gx.h"
 
+class Q2DAnmVisibilityFull;
+class Q2DAnmVtxColor;
 class Q2DPane;
 class QSURandomInputStream;
 class QUTTexture;
@@ -35,3 +37,12 @@ void set_position_format(int32_t type);
 void restore_passing_stage();
 // A position (z 0) and its colour, sent directly.
 void vertex(float x, float y, GXColor c);
+
+// The pane-level animations of the material-driven panes. A visibility index
+// of 0xFFFF names no entry and leaves the pane as it is.
+void animate_visibility(Q2DPane& pane, const Q2DAnmVisibilityFull* anm, uint16_t index);
+// Bit i set when corner i's vertex colour index is listed by an entry of the
+// animation's colour table 0.
+uint8_t animated_corners(const Q2DAnmVtxColor* anm, const uint16_t indices[4]);
+// Each marked corner takes the colour of the first table-0 entry listing it.
+void animate_corner_colors(const Q2DAnmVtxColor* anm, uint8_t corners, const uint16_t indices[4], GXColor colors[4]);

@@ -398,6 +398,11 @@ void Q2DTextBoxEx::setTevRegAnimation(Q2DAnmTevRegKey* anm) {
     if (mMaterial) mMaterial->setTevRegAnimation(anm);
 }
 
+void Q2DTextBoxEx::animationPane(const Q2DAnmTransform* anm) {
+    animate_visibility(*this, mVisibilityAnm, mVisibilityIndex);
+    Q2DTextBox::animationPane(anm);
+}
+
 bool Q2DTextBoxEx::isUsingFont(const void* fontResource) const {
     const QUTFont* font = getFont();
     if (font && font->getResource() == fontResource) return true;

@@ -596,6 +596,17 @@ void Q2DWindowEx::setTevRegAnimation(Q2DAnmTevRegKey* anm) {
     handToMaterials(mFrame, mContentsMaterial, anm, &Q2DMaterial::setTevRegAnimation);
 }
 
+void Q2DWindowEx::setVertexColorAnimation(Q2DAnmVtxColor* anm) {
+    mAnimatedCorners = animated_corners(anm, mVertexColorIndex);
+    mVertexColorAnm = mAnimatedCorners ? anm : nullptr;
+}
+
+void Q2DWindowEx::animationPane(const Q2DAnmTransform* anm) {
+    animate_visibility(*this, mVisibilityAnm, mVisibilityIndex);
+    animate_corner_colors(mVertexColorAnm, mAnimatedCorners, mVertexColorIndex, mContentsColors);
+    Q2DWindow::animationPane(anm);
+}
+
 QUTTexture* Q2DWindowEx::getFrameTexture(uint8_t frame, uint8_t index) const {
     if (frame > 3 || !mFrame[frame] || !mFrame[frame]->getTevBlock()) return nullptr;
     return mFrame[frame]->getTevBlock()->getTexture(index);
