@@ -67,6 +67,8 @@ void Section::loadLogo() {
     if (!image) QUTException::panic(kSource, __LINE__, "Z2Assert");
     QUTTexture::convertHeader(image);
     logoTexture = new QUTTexture(image, 0);
+    // The picture lies in the archive: the texture keeps at most its palette.
+    logoTexture->keepOwnershipFlags(QUTTexture::kOwnsPalette);
     logo = new Q2DPicture(logoTexture);
 }
 

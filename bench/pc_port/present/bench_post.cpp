@@ -7,6 +7,9 @@
 //   GPU waited for outside it (target 2x), and against the same upload plus
 //   a plain draw of those vertices (reported: llvmpipe shades vertices inside
 //   glDrawArrays, on the calling thread);
+// - the same overlay draw and upload-plus-draw with glDrawArrays swapped for
+//   a no-op on both sides (target 2x): the overlay's own work against the
+//   upload, without the driver's vertex shading;
 // - the chain with FXAA, occlusion, depth of field, bloom and grading at
 //   1280 x 720, against one full-screen blit of that size, both ended by
 //   glFinish: the ratio is reported, with no target (llvmpipe rasterises on
@@ -125,12 +128,25 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// While it lives, glDrawArrays does nothing: what is left is the caller's
+// own work and the upload, without the driver's vertex shading.
+struct DrawLeftOut {
+    explicit DrawLeftOut(bool active) : saved(pc_gl.glDrawArrays) {
+        if (active) pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    }
+    ~DrawLeftOut() { pc_gl.glDrawArrays = saved; }
+    DrawLeftOut(const DrawLeftOut&) = delete;
+    DrawLeftOut& operator=(const DrawLeftOut&) = delete;
+    decltype(pc_gl.glDrawArrays) saved;
+};
+
 // Both sides time the call alone (what the processor spends handing the
 // vertices over); the GPU's work is waited for outside the timed part.
-void BM_UiOverlayDraw(benchmark::State& state) {
+void ui_overlay_draw(benchmark::State& state, bool leave_out_draw) {
     if (!scene().framebuffer) return state.SkipWithError("no GL context");
     const std::vector<PcGxUiVertex>& v = ui_vertices();
     static uint8_t mask[192 * 96] = {};
+    const DrawLeftOut no_draw(leave_out_draw);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         pc_gx_draw_ui_overlay(v.data(), kUiVertices, 1280, 720, mask, 192, 96);
@@ -138,6 +154,9 @@ void BM_UiOverlayDraw(benchmark::State& state) {
         pc_gl.glFinish();
     }
 }
+
+void BM_UiOverlayDraw(benchmark::State& state) { ui_overlay_draw(state, false); }
+void BM_UiOverlayDrawWithoutGlDraw(benchmark::State& state) { ui_overlay_draw(state, true); }
 
 void BM_BufferSubDataSameBytes(benchmark::State& state) {
     if (!scene().framebuffer) return state.SkipWithError("no GL context");
@@ -159,7 +178,7 @@ void BM_BufferSubDataSameBytes(benchmark::State& state) {
 // The driver's own share: the same upload and a draw of the same vertices
 // with a pass-through program (llvmpipe shades vertices in the calling
 // thread, inside glDrawArrays).
-void BM_BufferSubDataAndDraw(benchmark::State& state) {
+void buffer_sub_data_and_draw(benchmark::State& state, bool leave_out_draw) {
     if (!scene().framebuffer) return state.SkipWithError("no GL context");
     const std::vector<PcGxUiVertex>& v = ui_vertices();
     static const char* vs =
@@ -180,12 +199,15 @@ void BM_BufferSubDataAndDraw(benchmark::State& state) {
     pc_gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(PcGxUiVertex), nullptr);
     pc_gl.glUseProgram(program);
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene().framebuffer);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        pc_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
-        pc_gl.glDrawArrays(GL_TRIANGLES, 0, kUiVertices);
-        state.SetIterationTime(seconds_since(start));
-        pc_gl.glFinish();
+    {
+        const DrawLeftOut no_draw(leave_out_draw);
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            pc_gl.glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, v.data());
+            pc_gl.glDrawArrays(GL_TRIANGLES, 0, kUiVertices);
+            state.SetIterationTime(seconds_since(start));
+            pc_gl.glFinish();
+        }
     }
     pc_gl.glUseProgram(0);
     pc_gl.glBindVertexArray(0);
@@ -193,6 +215,9 @@ void BM_BufferSubDataAndDraw(benchmark::State& state) {
     pc_gl.glDeleteVertexArrays(1, &vao);
     pc_gl.glDeleteProgram(program);
 }
+
+void BM_BufferSubDataAndDraw(benchmark::State& state) { buffer_sub_data_and_draw(state, false); }
+void BM_BufferSubDataWithoutGlDraw(benchmark::State& state) { buffer_sub_data_and_draw(state, true); }
 
 void BM_PostChainEnabled(benchmark::State& state) {
     if (!scene().framebuffer) return state.SkipWithError("no GL context");
@@ -229,6 +254,8 @@ BENCHMARK(BM_EmptyCallsThroughAPointer)->Unit(benchmark::kMillisecond)->Repetiti
 BENCHMARK(BM_UiOverlayDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_BufferSubDataSameBytes)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_BufferSubDataAndDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_UiOverlayDrawWithoutGlDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
+BENCHMARK(BM_BufferSubDataWithoutGlDraw)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(5);
 BENCHMARK(BM_PostChainEnabled)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_FullScreenBlit)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
@@ -243,6 +270,8 @@ int main(int argc, char** argv) {
             // Reported beside the target: how much of the draw is the driver's.
             {"UI overlay against upload plus a plain draw (reported)", "BM_UiOverlayDraw/manual_time",
              "BM_BufferSubDataAndDraw/manual_time", 1e9},
+            {"UI overlay, 10,000 vertices, GL draw left out on both sides", "BM_UiOverlayDrawWithoutGlDraw/manual_time",
+             "BM_BufferSubDataWithoutGlDraw/manual_time", 2.0},
             {"post chain at 1280 x 720 (reported, no target)", "BM_PostChainEnabled/real_time",
              "BM_FullScreenBlit/real_time", 1e9},
         };

@@ -130,10 +130,15 @@ public:
     bool ownsImage() const { return (mFlags & kOwnsImage) != 0; }
     bool ownsPalette() const { return (mFlags & kOwnsPalette) != 0; }
 
-private:
+    // Ownership flags.
     static constexpr std::uint8_t kOwnsImage = 1;
     static constexpr std::uint8_t kOwnsPalette = 2;
+    // Keeps only the ownership flags in `keep`: what is dropped is no longer
+    // freed by the texture. Flags are only ever cleared here, so a texture
+    // never comes to free a block it was not the one to make.
+    void keepOwnershipFlags(std::uint8_t keep) { mFlags = std::uint8_t(mFlags & keep); }
 
+private:
     void takeHeader(const QUTImageHeader* header);
     void dropOwnPalette();
     void initTexObj();

@@ -166,6 +166,45 @@ TEST(QUTTexture, EmptyTextureOwnsItsImageForCapture) {
     EXPECT_TRUE(gxrec::calls().empty());
 }
 
+// Keeping only some ownership flags hands the rest to the caller: the
+// texture no longer frees them (freeing them here as well would be a double
+// free under the address checker), and flags are never added.
+TEST(QUTTexture, KeepingOwnershipFlagsHandsTheRestToTheCaller) {
+    TimgFields f;
+    f.format = GX_TF_INDEX8;
+    f.palette_flag = 1;
+    f.palette_format = GX_TLUT_RGB565;
+    f.palette_count = 16;
+    f.palette_offset = 64;
+    Image paletted(zbtest::write_timg(f, Bytes(16), std::vector<std::uint16_t>(16, 0x001F)));
+    struct Case {
+        bool empty; // an image of its own, else the paletted image over the fixture
+        std::uint8_t keep;
+        bool ownsImage, ownsPalette;
+    } cases[] = {
+        {true, QUTTexture::kOwnsPalette, false, false},
+        {true, QUTTexture::kOwnsImage, true, false},
+        {true, QUTTexture::kOwnsImage | QUTTexture::kOwnsPalette, true, false},
+        {false, QUTTexture::kOwnsPalette, false, true},
+        {false, QUTTexture::kOwnsImage, false, false},
+        {false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.empty ? "empty" : "paletted") + " keep " + std::to_string(c.keep));
+        auto* t = c.empty ? new QUTTexture(8, 8, GX_TF_RGBA8) : new QUTTexture(paletted.header(), 3);
+        void* image = const_cast<QUTImageHeader*>(t->getHeader());
+        QUTPalette* palette = t->getPalette();
+        t->keepOwnershipFlags(c.keep);
+        EXPECT_EQ(t->ownsImage(), c.ownsImage);
+        EXPECT_EQ(t->ownsPalette(), c.ownsPalette);
+        const bool freeImage = c.empty && !c.ownsImage;
+        const bool freePalette = palette && !c.ownsPalette;
+        delete t;
+        if (freeImage) ::operator delete(image);
+        if (freePalette) delete palette;
+    }
+}
+
 TEST(QUTTexture, SizedFormsRefuseImagesAndPalettesOutsideTheResource) {
     TimgFields f; // 4 x 4 RGBA8: 64 bytes of image
     const Bytes file = zbtest::write_timg(f, Bytes(64, 1));

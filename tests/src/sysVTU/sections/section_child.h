@@ -3,7 +3,9 @@
 // input through the automation fake.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "THPPlayer.h"
 #include "tests/support/fakes/fixed_log.h"
@@ -28,5 +30,12 @@ void holdButtons(std::uint16_t buttons);
 void readPads();
 // Waits until the loader thread has nothing pending.
 void waitForLoader();
+
+// How many times `line` occurs in `text`.
+inline int countOf(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) n++;
+    return n;
+}
 
 } // namespace sectiontest

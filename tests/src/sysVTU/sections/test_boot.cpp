@@ -23,14 +23,9 @@
 #include "tests/support/timg_writer.h"
 
 using heaptest::inChild;
+using sectiontest::countOf;
 
 namespace {
-
-int countOf(const std::string& text, const std::string& line) {
-    int n = 0;
-    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) n++;
-    return n;
-}
 
 // A boot section stepped frame by frame without its frame loop: the update,
 // then the fader's step, as the display does at the frame's end.

@@ -331,4 +331,54 @@ TEST(Demo, RunsToTheMovieEnd) {
     EXPECT_CHILD_OK(r);
 }
 
+// The logo's pixels lie in the mounted archive: its texture owns no image,
+// and keeps the palette it made for a colour-indexed logo (freed with it).
+TEST(Demo, LogoTextureOwnsOnlyItsPalette) {
+    for (bool paletted : {false, true}) {
+        zbtest::TimgFields f;
+        f.width = 8;
+        f.height = 4;
+        std::vector<uint16_t> palette;
+        if (paletted) {
+            f.format = GX_TF_INDEX8;
+            f.palette_flag = 1;
+            f.palette_count = 4;
+            f.palette_offset = 64;
+            palette.assign(4, 0x7FFF);
+        }
+        zbtest::RarcWriter w("data");
+        w.root()
+            .dir("timg", "TIMG")
+            .file("zibbet2_logo.bti", zbtest::write_timg(f, std::vector<uint8_t>(32, 1), palette));
+        zbtest::AssetsTree assets;
+        assets.write("user/corvale/arc/demoMovieLogo_us.szs", w.build());
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            QKRHeap* before = QKRHeap::getCurrentHeap();
+            auto* demo = new Demo::Section(before);
+            demo->loadLogo();
+            HCHECK(demo->logoTexture != nullptr);
+            if (!demo->logoTexture) return;
+            HCHECK(!demo->logoTexture->ownsImage());
+            HCHECK_EQ(demo->logoTexture->ownsPalette(), paletted);
+            HCHECK_EQ(demo->logoTexture->getPaletteInUse() != nullptr, paletted);
+            delete demo->logoTexture;
+            before->becomeCurrentHeap();
+        });
+        EXPECT_CHILD_OK(r) << (paletted ? "paletted" : "direct colour");
+    }
+}
+
+// A missing logo archive stops the program.
+TEST(Demo, MissingLogoArchiveStops) {
+    zbtest::AssetsTree assets;
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* demo = new Demo::Section(QKRHeap::getCurrentHeap());
+        demo->loadLogo();
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.out.find("Z2Assert"), std::string::npos) << r.out << r.err;
+}
+
 } // namespace

@@ -1,18 +1,25 @@
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "Game/GameConfig.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "System.h"
 #include "TitleSection.h"
 #include "gameFlow.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/sysVTU/sections/section_child.h"
 #include "tests/src/sysVTU/system_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/fakes/include/hooks/frontend.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/include/hooks/screen.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/rarc_writer.h"
 
 using heaptest::inChild;
+using sectiontest::countOf;
 using zbtest::fake::sysVTU::frontend;
 using zbtest::fake::sysVTU::runOptions;
 
@@ -195,6 +202,107 @@ TEST(Title, ExtrasMovieCancelledByB) {
         HCHECK(zbtest::fake::sysVTU::sound().log.has("seq_stop 3 0"));
     });
     EXPECT_CHILD_OK(r);
+}
+
+// An archive of the high-score pictures as the disc holds it: one picture
+// file whose bytes the test reads back through the mounted archive.
+std::vector<uint8_t> hiscoreArchive() {
+    zbtest::RarcWriter w("hiscore");
+    w.root().dir("timg", "TIMG").file("hs_rank.bti", std::string_view("RANK0123"));
+    return w.build();
+}
+
+constexpr const char* kHiscorePath = "new_screen/eng/res_hiscoreTexture.szs";
+
+// The loader thread's half of the title: the season handed to the title
+// scene (the next one after the last visit's, 1 while ROziVersion is set, the
+// kept season advancing all the same) and the high-score archive of the
+// language's folder mounted for the high-score screen.
+TEST(Title, ResourceLoadHandsTheSeasonAndMountsTheHighScores) {
+    zbtest::AssetsTree assets;
+    assets.write(kHiscorePath, hiscoreArchive());
+    struct Case {
+        int before;
+        int rozi;
+        int handed, kept;
+    } cases[] = {{3, 0, 0, 0}, {0, 0, 1, 1}, {2, 0, 3, 3}, {2, 1, 1, 3}};
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            Game::gameConfig.parms.ROziVersion.value = c.rozi;
+            Title::titleSeason = std::int8_t(c.before);
+            auto* title = new Title::Section(QKRHeap::getCurrentHeap());
+            title->init();
+            title->doLoadingStart();
+            sectiontest::waitForLoader();
+            HCHECK_EQ(frontend().season, c.handed);
+            HCHECK_EQ(int(Title::titleSeason), c.kept);
+            HCHECK(frontend().log.has("title_load"));
+            HCHECK(title->hiscoreArchive != nullptr);
+            if (title->hiscoreArchive) {
+                const void* rank = title->hiscoreArchive->getResource("timg/hs_rank.bti");
+                HCHECK(rank != nullptr);
+                if (rank) HCHECK(std::memcmp(rank, "RANK0123", 8) == 0);
+            }
+        });
+        EXPECT_CHILD_OK(r) << "season " << c.before << " ROziVersion " << c.rozi;
+        EXPECT_NE(r.out.find("[PC Port] Title: sound scene creation skipped (no sound system)\n"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("[PC Port] Title heap before titleMgr: free="), std::string::npos) << r.out;
+    }
+}
+
+// Without the high-score archive the program stops, naming it.
+TEST(Title, MissingHighScoreArchiveStops) {
+    zbtest::AssetsTree assets;
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* title = new Title::Section(QKRHeap::getCurrentHeap());
+        title->init();
+        title->loadResource();
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find(std::string("arcName = /") + kHiscorePath), std::string::npos) << r.out << r.err;
+}
+
+// The resident archives are mounted on the first title visit of a run only;
+// a later visit finds them in and reads nothing (the files are gone by then).
+TEST(Title, ResidentArchivesMountOncePerRun) {
+    zbtest::AssetsTree assets;
+    zbtest::RarcWriter zibbis("zibbis");
+    zibbis.root().file("zibbi.txt", std::string_view("z"));
+    zbtest::RarcWriter onyon("onyon");
+    onyon.root().file("onyon.txt", std::string_view("o"));
+    assets.write("user/Tervane/zibbi/zibbis.szs", zibbis.build());
+    assets.write("user/Tervane/onyon/arc.szs", onyon.build());
+    const std::filesystem::path dir = assets.assets() / "user";
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        HCHECK_EQ(sys->titleFlags & 1u, 0u);
+        auto* title = new Title::Section(QKRHeap::getCurrentHeap());
+        QKRHeap* before = QKRHeap::getCurrentHeap(); // the job's caller's, put back after the mounts
+        title->loadResident();
+        HCHECK_EQ(sys->titleFlags & 1u, 1u);
+        HCHECK(QKRHeap::getCurrentHeap() == before);
+        std::filesystem::remove_all(dir);
+        title->loadResident();
+        HCHECK(QKRHeap::getCurrentHeap() == before);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(countOf(r.out, "[PC Port] ARAM: resident preload deferred (enemy/2D/demo/item)\n"), 2) << r.out;
+}
+
+// A resident archive that is missing stops the program with its path.
+TEST(Title, MissingResidentArchiveStops) {
+    zbtest::AssetsTree assets;
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* title = new Title::Section(QKRHeap::getCurrentHeap());
+        title->loadResident();
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE((r.out + r.err).find("/user/Tervane/zibbi/zibbis.szs : mount failed !!"), std::string::npos)
+        << r.out << r.err;
 }
 
 } // namespace
