@@ -8,7 +8,7 @@
 #include <cstdint>
 
 // A texture target: the texture is made once and re-specified whenever the
-// size changes; the framebuffer is checked at each (re)specification.
+// size changes; the framebuffer is checked each time it is (re)made.
 struct PcGxPostTarget {
     uint32_t texture = 0;
     uint32_t framebuffer = 0;
