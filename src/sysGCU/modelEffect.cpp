@@ -17,12 +17,12 @@ namespace {
 
 const char* const kSource = "sysGCU/modelEffect";
 
-// The viewport of the running section's graphics object an effect is culled
-// for, or null when there is none (no section, or fewer viewports).
-Viewport* effectViewport(int index) {
-    Graphics* g = sys ? sys->currentGraphics : nullptr;
-    if (!g || index >= g->viewportCount) return nullptr;
-    return g->getViewport(index);
+// How many of the running section's viewports an effect is culled for (no
+// section, no viewports); the flags of viewports beyond them stay as they were.
+int effectViewportCount() {
+    const Graphics* g = sys ? sys->currentGraphics : nullptr;
+    if (!g) return 0;
+    return g->viewportCount < ModelEffect::kViewports ? g->viewportCount : ModelEffect::kViewports;
 }
 
 } // namespace
@@ -37,9 +37,9 @@ void ModelEffect::doAnimation() {
     // hidden from the first two for good.
     Sys::Sphere sphere;
     getBoundingSphere(sphere);
-    for (int i = 0; i < kViewports; i++) {
-        Viewport* v = effectViewport(i);
-        if (!v || !v->isVisible() || !v->camera) {
+    for (int i = 0; i < effectViewportCount(); i++) {
+        Viewport* v = sys->currentGraphics->getViewport(i);
+        if (!v->isVisible() || !v->camera) {
             visible[i] = false;
         } else if (useCylinderCulling()) {
             Sys::Cylinder cylinder;
