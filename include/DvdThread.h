@@ -72,4 +72,8 @@ private:
     // Both threads change `pending`: the sender appends, the loader removes.
     pc_os_mutex_record mPendingLock;
     QSUPtrList mPending;
+    // Commands the loader has taken off the list but not yet marked done:
+    // they still count as pending, so "nothing pending" means every command
+    // is done and back with its sender.
+    std::atomic<int> mFinishing{0};
 };

@@ -110,6 +110,7 @@ int DvdThread::syncAll(bool nonBlocking) {
         int count = 0;
         for (QSUPtrLink* l = mPending.getFirstLink(); l; l = l->getNext())
             if (static_cast<DvdThreadCommand*>(l->getObjectPtr())->getState() != DvdThreadCommand::Done) count++;
+        count += mFinishing.load(std::memory_order_acquire);
         pc_os_unlock_mutex(&mPendingLock);
         return count;
     }
@@ -122,6 +123,8 @@ int DvdThread::syncAll(bool nonBlocking) {
         pc_os_lock_mutex(&mPendingLock);
     }
     pc_os_unlock_mutex(&mPendingLock);
+    // The last command taken off the list may not be marked done yet.
+    while (mFinishing.load(std::memory_order_acquire) != 0) pc_os_yield_thread();
     return 0;
 }
 
@@ -157,9 +160,11 @@ void DvdThread::runCommand(DvdThreadCommand* command) {
     }
     pc_os_lock_mutex(&mPendingLock);
     mPending.remove(&command->link);
+    mFinishing.fetch_add(1, std::memory_order_relaxed);
     pc_os_unlock_mutex(&mPendingLock);
     pc_os_send_message(&command->doneQueue, doneMessage(), 0);
     pc_os_unlock_mutex(&command->mutex);
     // Last: from here on the sender owns the command again.
     command->state.store(DvdThreadCommand::Done, std::memory_order_release);
+    mFinishing.fetch_sub(1, std::memory_order_release);
 }

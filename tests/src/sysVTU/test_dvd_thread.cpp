@@ -85,6 +85,30 @@ TEST(DvdThread, CommandsRunInOrderAndSyncAllCountsDown) {
     EXPECT_CHILD_OK(r);
 }
 
+// Nothing pending means every command is done: the loader takes a command
+// off the list before it marks it done, and a query between the two must not
+// answer "nothing pending" while the command itself is not done yet.
+TEST(DvdThread, NothingPendingMeansEveryCommandIsDone) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        GatedJob job;
+        job.gate = true;
+        Delegate<GatedJob> d(&job, &GatedJob::work);
+        DvdThreadCommand c;
+        c.setDelegate(&d);
+        for (int i = 0; i < 3000; i++) {
+            thread->sendCommand(&c);
+            while (thread->syncAll(true) != 0) {}
+            HCHECK(thread->sync(&c, true));
+        }
+        thread->sendCommand(&c);
+        HCHECK_EQ(thread->syncAll(false), 0);
+        HCHECK(thread->sync(&c, true));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 // A blocking sync on a command already done leaves its reply queue alone; a
 // blocking syncAll waits for every command sent.
 TEST(DvdThread, BlockingWaits) {
