@@ -7,6 +7,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_draw_probes.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
@@ -147,8 +148,11 @@ void draw_batch() {
     pc_gx_check_gl_error("batch upload");
     const GLint first = static_cast<GLint>(r.write_offset / kVertexBytes);
     pc_gx_record_batch_caster(b.gl_mode);
+    const bool probing = pc_gx_draw_probes_on();
+    if (probing) pc_gx_probe_before_draw(b.vertices);
     pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
     pc_gx_check_gl_error("batch draw");
+    if (probing) pc_gx_probe_after_draw(b.vertices, b.gl_mode);
     ++g_batch.stats.draws;
     g_batch.stats.vertices += count;
     r.write_offset += bytes;

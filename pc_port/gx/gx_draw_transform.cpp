@@ -3,7 +3,9 @@
 // channels' lights, fog, and the texture-coordinate generators with their
 // texture and post-transform matrices.
 #include <algorithm>
+#include <cstdio>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
@@ -25,7 +27,11 @@ struct TransformState {
     uint64_t palette_hash = 0;
     int palette_count = 0;
     uint64_t palette_uploads = 0;
+    uint64_t phantom_draws = 0; // draws projecting generator 0 from positions
 };
+
+const PcEnvSwitch kPhantomDebug("ZIBBET_PHANTOM_DEBUG", PcEnvRule::Present);
+constexpr uint64_t kPhantomEvery = 600;
 
 TransformState g_transform;
 
@@ -146,6 +152,27 @@ int pc_gx_texgen_mode(const GXTexGen& g, bool baked) {
 
 namespace {
 
+// Sampled: generator 0 projecting positions runs for whole scenes, so only
+// every 600th such draw says which texture matrix it used.
+void phantom_debug(int proj) {
+    const GXTexGen& g = g_gx.texgens[0];
+    if (!(proj & 1) || g.src != 0) return;
+    if (++g_transform.phantom_draws % kPhantomEvery != 0) return;
+    const GXMatrix44& m = g_gx.tex_mtx[matrix_id(g.mtx)];
+    float r[3][4];
+    for (int i = 0; i < 3; ++i) row_of(m, i, r[i]);
+    std::fprintf(stderr,
+                 "[PHANTOM-GL] mtx=%u palette=%d baked=%X stages=%d | S %.3f %.3f %.3f %.3f | T %.3f %.3f %.3f %.3f "
+                 "| Q %.3f %.3f %.3f %.3f\n",
+                 static_cast<unsigned>(g.mtx), g_gx_imm.prim.palette ? 1 : 0,
+                 static_cast<unsigned>(g_gx_imm.prim.baked_texcoords), static_cast<int>(g_gx.tev_stage_count),
+                 static_cast<double>(r[0][0]), static_cast<double>(r[0][1]), static_cast<double>(r[0][2]),
+                 static_cast<double>(r[0][3]), static_cast<double>(r[1][0]), static_cast<double>(r[1][1]),
+                 static_cast<double>(r[1][2]), static_cast<double>(r[1][3]), static_cast<double>(r[2][0]),
+                 static_cast<double>(r[2][1]), static_cast<double>(r[2][2]), static_cast<double>(r[2][3]));
+    std::fflush(stderr);
+}
+
 void upload_texgens() {
     const GXState& s = g_gx;
     const uint32_t baked = g_gx_imm.prim.baked_texcoords;
@@ -159,6 +186,7 @@ void upload_texgens() {
         if (g.enabled && g.func == 0 && (g.src == 0 || g.src == 1)) proj |= 1 << i;
     }
     pc_gx_uniform1i(loc()[kUTcProj], proj);
+    if (kPhantomDebug.on()) phantom_debug(proj);
 }
 
 void upload_post_matrices() {
