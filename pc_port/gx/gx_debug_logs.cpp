@@ -38,16 +38,8 @@ bool covers_screen(const ImmediatePrimitive& p) {
     return pc_gx_is_fullscreen_primitive(false);
 }
 
-using GetTexLevelParameteriv = void(APIENTRY*)(GLenum, GLint, GLenum, GLint*);
-
-// Only this log reads texture sizes back: its entry point is fetched here.
-GetTexLevelParameteriv level_parameter() {
-    static const auto f = reinterpret_cast<GetTexLevelParameteriv>(SDL_GL_GetProcAddress("glGetTexLevelParameteriv"));
-    return f;
-}
-
 void print_units() {
-    const GetTexLevelParameteriv level = level_parameter();
+    const auto level = pc_gl.glGetTexLevelParameteriv;
     if (!pc_gl.glActiveTexture || !pc_gl.glGetIntegerv || !level) return;
     for (int u = 0; u < 4; ++u) {
         pc_gl.glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u));

@@ -18,9 +18,6 @@
 
 namespace {
 
-using GetTexLevelParameteriv = void(APIENTRY*)(GLenum, GLint, GLenum, GLint*);
-using GetTexImage = void(APIENTRY*)(GLenum, GLint, GLenum, GLenum, void*);
-
 const PcEnvSwitch kDiff("ZIBBET_PROBE_DIFF", PcEnvRule::Present);
 const PcEnvValue kDraws("ZIBBET_PROBE_DRAWS");
 const PcEnvValue kFrame("ZIBBET_PROBE_FRAME");
@@ -76,16 +73,6 @@ ProbeState g_probe;
 
 // ---- GL read-backs ----
 
-GetTexLevelParameteriv level_parameter() {
-    static const auto f = reinterpret_cast<GetTexLevelParameteriv>(SDL_GL_GetProcAddress("glGetTexLevelParameteriv"));
-    return f;
-}
-
-GetTexImage tex_image() {
-    static const auto f = reinterpret_cast<GetTexImage>(SDL_GL_GetProcAddress("glGetTexImage"));
-    return f;
-}
-
 GLint get_int(GLenum what) {
     GLint v = 0;
     if (pc_gl.glGetIntegerv) pc_gl.glGetIntegerv(what, &v);
@@ -121,7 +108,7 @@ void with_texture(GLuint texture, F f) {
 
 void texture_size(GLuint texture, int& w, int& h) {
     w = h = 0;
-    const GetTexLevelParameteriv level = level_parameter();
+    const auto level = pc_gl.glGetTexLevelParameteriv;
     if (!texture || !level) return;
     with_texture(texture, [&] {
         level(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -132,7 +119,7 @@ void texture_size(GLuint texture, int& w, int& h) {
 // Level 0 of `texture` as RGBA bytes; empty when it cannot be read.
 std::vector<unsigned char> texture_pixels(GLuint texture, int w, int h) {
     std::vector<unsigned char> px;
-    const GetTexImage get = tex_image();
+    const auto get = pc_gl.glGetTexImage;
     if (!texture || !get || w <= 0 || h <= 0) return px;
     px.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     with_texture(texture, [&] {

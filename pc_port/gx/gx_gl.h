@@ -143,7 +143,11 @@
     X(void, glDeleteVertexArrays, (GLsizei n, const GLuint* arrays), (n, arrays))                                      \
     X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))                          \
     X(void, glDeleteRenderbuffers, (GLsizei n, const GLuint* renderbuffers), (n, renderbuffers))                       \
-    X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))
+    X(void, glPolygonOffset, (GLfloat factor, GLfloat units), (factor, units))                                         \
+    X(void, glGetTexLevelParameteriv, (GLenum target, GLint level, GLenum pname, GLint * params),                      \
+      (target, level, pname, params))                                                                                  \
+    X(void, glGetTexImage, (GLenum target, GLint level, GLenum format, GLenum type, void* pixels),                     \
+      (target, level, format, type, pixels))
 
 struct PcGlEntryPoints {
 #define PC_GL_SLOT(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
