@@ -202,6 +202,35 @@ TEST_F(Registers, LightMemoryFillsItsLightSlot) {
     EXPECT_FALSE(g_gx.lights[0].loaded);
 }
 
+TEST_F(Registers, PartialLightLoadKeepsWhatTheApiLoaded) {
+    // The API loads light 2 whole; a list then writes only its colour word
+    // (XF 0x623), as a colour-only light write does.
+    GXLightObj light{};
+    GXInitLightPos(&light, 10.0f, -20.0f, 30.0f);
+    GXInitLightDir(&light, 0.0f, 0.0f, -1.0f);
+    GXInitLightAttn(&light, 1.0f, 0.5f, 0.25f, 2.0f, 0.0f, 0.125f);
+    GXInitLightColor(&light, GXColor{10, 20, 30, 255});
+    GXLoadLightObjImm(&light, 1u << 2);
+    const uint32_t colour = 0xFF800040;
+    pc_gx_load_xf(0x623, 1, &colour);
+    const GXLightSlot& s = g_gx.lights[2];
+    EXPECT_EQ(s.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.color[3], 64.0f / 255.0f);
+    EXPECT_EQ(s.pos[0], 10.0f);
+    EXPECT_EQ(s.pos[1], -20.0f);
+    EXPECT_EQ(s.pos[2], 30.0f);
+    EXPECT_EQ(s.dir[2], -1.0f);
+    EXPECT_EQ(s.a1, 0.5f);
+    EXPECT_EQ(s.k2, 0.125f);
+    // A later write of only the position keeps the list's colour.
+    const std::vector<uint32_t> pos = float_words({1.0f, 2.0f, 3.0f});
+    pc_gx_load_xf(0x62A, 3, pos.data());
+    EXPECT_EQ(s.pos[0], 1.0f);
+    EXPECT_EQ(s.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.color[1], 128.0f / 255.0f);
+    EXPECT_EQ(s.a0, 1.0f);
+}
+
 TEST_F(Registers, ClearedPositionArraySkipsIndexedPositions) {
     static float positions[2][3] = {{1, 2, 3}, {4, 5, 6}};
     pc_gx_load_cp_register(0xB0, 12);
