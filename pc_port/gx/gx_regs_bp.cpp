@@ -60,12 +60,30 @@ float signed11(uint32_t v) { return static_cast<float>(static_cast<int32_t>(v <<
 
 // ---- Texture environment ----
 
+// The register's cull field and the API's cull mode swap front and back;
+// the table is its own inverse.
+constexpr int32_t kCullOfField[4] = {0, 2, 1, 3};
+
 void set_gen_mode(uint32_t v) {
     g_gx.tev_stage_count = static_cast<uint8_t>(bits(v, 10, 4) + 1);
     const uint32_t ind = bits(v, 16, 3);
     g_gx.ind_stage_count = static_cast<uint8_t>(ind < 4 ? ind : 4);
-    static constexpr int32_t kCull[4] = {0, 2, 1, 3};
-    pc_gx_set_cull_mode(kCull[bits(v, 14, 2)]);
+    pc_gx_set_cull_mode(kCullOfField[bits(v, 14, 2)]);
+}
+
+// The general-mode word (BP 0x00) with the fields the API's setters also
+// change (TEV stage count, cull mode, indirect stage count) as the state
+// holds them. A list's write of only its stage counts leaves the cull
+// field to the old word, which no BP load may have touched since the API
+// set the cull mode: taken from the shadow it would switch culling off.
+uint32_t gen_mode_word_of_state(uint32_t shadow) {
+    constexpr uint32_t kApiFields = 0x0F << 10 | 3u << 14 | 7u << 16;
+    uint32_t v = shadow & ~kApiFields;
+    const uint32_t stages = g_gx.tev_stage_count > 0 ? g_gx.tev_stage_count - 1u : 0u;
+    v |= (stages & 0x0Fu) << 10;
+    v |= uint32_t(kCullOfField[uint32_t(g_gx.cull_mode) & 3u]) << 14;
+    v |= (uint32_t(g_gx.ind_stage_count) & 7u) << 16;
+    return v;
 }
 
 void set_indirect_matrix(uint32_t reg, uint32_t v) {
@@ -228,6 +246,15 @@ void set_blend_mode(uint32_t v) {
     std::fflush(stdout);
 }
 
+// What a masked write keeps outside its mask: the last word written, with
+// the fields the API's setters own taken from the live state.
+uint32_t word_kept_by_mask(uint32_t reg) {
+    const uint32_t shadow = g_bp.regs[reg];
+    if (reg == 0x00) return gen_mode_word_of_state(shadow);
+    if (reg == 0x41) return blend_word_of_state(shadow);
+    return shadow;
+}
+
 float float_of(uint32_t pattern) { return std::bit_cast<float>(pattern); }
 
 void set_fog_color(uint32_t v) {
@@ -384,8 +411,7 @@ void pc_gx_load_bp_register(uint32_t word) {
         return;
     }
     const uint32_t mask = g_bp.write_mask;
-    uint32_t kept = g_bp.regs[reg];
-    if (reg == 0x41 && mask != 0xFFFFFF) kept = blend_word_of_state(kept);
+    const uint32_t kept = mask == 0xFFFFFF ? 0 : word_kept_by_mask(reg);
     const uint32_t v = ((word & mask) | (kept & ~mask)) & 0xFFFFFF;
     g_bp.write_mask = 0xFFFFFF;
     g_bp.regs[reg] = v;

@@ -1,5 +1,7 @@
 // CP and XF register loads, and the report of registers not modelled that
 // the BP loads share.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -129,7 +131,27 @@ void load_post_matrices(uint32_t address, uint32_t n, const uint32_t* words) {
     ++g_gx.post_mtx_changes;
 }
 
+// A light's words as the live state holds them. The API's light loads fill
+// the state and not this shadow, so a list that writes only some words of a
+// light (its colour, say) must not take the others from a shadow no XF load
+// has touched (it would move the light to the origin, unlit).
+void refresh_light_shadow(uint32_t light) {
+    const GXLightSlot& s = g_gx.lights[light];
+    if (!s.loaded) return;
+    uint32_t* w = g_cpxf.xf_lights[light];
+    const float words[] = {s.a0, s.a1, s.a2, s.k0, s.k1, s.k2};
+    std::memcpy(&w[4], words, sizeof words);
+    std::memcpy(&w[10], s.pos, sizeof s.pos);
+    std::memcpy(&w[13], s.dir, sizeof s.dir);
+    uint8_t rgba[4];
+    for (int k = 0; k < 4; ++k) rgba[k] = static_cast<uint8_t>(std::lround(s.color[k] * 255.0f));
+    std::memcpy(&w[3], rgba, 4);
+}
+
 void load_light_memory(uint32_t address, uint32_t n, const uint32_t* words) {
+    const uint32_t end = std::min<uint32_t>(address + n, 0x680);
+    for (uint32_t light = address / 16 - 96; n > 0 && light <= (end - 1) / 16 - 96 && light < 8; ++light)
+        refresh_light_shadow(light);
     uint32_t last = 0;
     uint32_t at = address;
     for (uint32_t i = 0; i < n && at < 0x680; ++i, ++at) {

@@ -24,6 +24,7 @@
 #include "pc_port/present/post_shaders.h"
 #include "pc_port/present/post_shadow.h"
 #include "pc_port/present/present_2d.h"
+#include "pc_port/present/probes.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/hooks/vr_render.h"
 
@@ -443,20 +444,8 @@ void dof_probe() {
 // The frame's main projection: the perspective with the longest run of draws
 // (the open run counted too). False when no run had a draw.
 bool take_frame_projection() {
+    pc_gx_note_projection_run();
     PcGxFrameProjection& fp = pc_gx_screen().frame_proj;
-    const uint64_t now = pc_gx_batch_stats().draws;
-    if (fp.usable && pc_gx_projection().perspective) {
-        const uint64_t since = std::max(fp.draws_at_frame_begin, fp.draws_at_last_change);
-        const int64_t run = now > since ? static_cast<int64_t>(now - since) : 0;
-        if (run > 0 && run > fp.best_run) {
-            fp.best_run = run;
-            fp.best_near = fp.cand_near;
-            fp.best_far = fp.cand_far;
-            fp.best_inv_m00 = fp.cand_inv_m00;
-            fp.best_inv_m11 = fp.cand_inv_m11;
-        }
-    }
-    fp.draws_at_last_change = now;
     if (fp.best_run < 1) return false;
     fp.best_run = -1;
     g_post.proj[0] = fp.best_inv_m00;
@@ -685,8 +674,43 @@ PcGxPostObjects pc_gx_post_objects() {
             g_post.bloom[0].texture,
             g_post.dof[0].texture,
             {g_post.bloom[0].w, g_post.bloom[0].h},
-            {g_post.dof[0].w, g_post.dof[0].h}};
+            {g_post.dof[0].w, g_post.dof[0].h},
+            g_post.ao[0].framebuffer,
+            {g_post.ao[0].w, g_post.ao[0].h}};
 }
+
+namespace {
+
+// The file-select probe's record of this hook run: the viewport the passes
+// left, the frame projection, the draws of the frame and scene pixels at the
+// probe's points (scene framebuffer bound).
+void note_filesel_post() {
+    if (!pc_gx_filesel_on() || !pc_gl.glReadPixels) return;
+    int32_t w, h;
+    render_size(&w, &h);
+    PcGxFileselPostRecord r;
+    r.frame = pc_gx_frame_number();
+    const PcGxFrameProjection& fp = pc_gx_screen().frame_proj;
+    const uint64_t draws = pc_gx_batch_stats().draws;
+    r.draws = static_cast<int32_t>(draws > fp.draws_at_frame_begin ? draws - fp.draws_at_frame_begin : 0);
+    r.inv_p[0] = g_post.proj[0];
+    r.inv_p[1] = g_post.proj[1];
+    r.near_z = g_post.proj[2];
+    r.far_z = g_post.proj[3];
+    pc_gl.glGetIntegerv(GL_VIEWPORT, r.viewport);
+    auto rgb = [&](int32_t x, int32_t y, int32_t out[3]) {
+        const std::array<uint8_t, 4> px = read_pixel(scene_fb(), x, y);
+        for (int i = 0; i < 3; ++i) out[i] = px[static_cast<size_t>(i)];
+    };
+    const int32_t row = 3 * h / 10;
+    rgb(w / 20, row, r.left);
+    rgb(w / 2, h / 2, r.centre);
+    static constexpr int32_t kTwentieths[7] = {1, 3, 5, 10, 15, 17, 19};
+    for (int i = 0; i < 7; ++i) rgb(w * kTwentieths[i] / 20, row, r.scan[i]);
+    pc_gx_filesel_note_post(r);
+}
+
+} // namespace
 
 // ---- Hooks ----
 
@@ -715,6 +739,7 @@ void pc_gx_post_scene_end() {
     if (produced != scene_fb()) blit_back(produced);
     debug_after_blit(probe);
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, scene_fb());
+    note_filesel_post();
     restore_gl(saved);
     if (pc_gl.glActiveTexture) pc_gl.glActiveTexture(GL_TEXTURE0);
     pc_gx_post_invalidate_translator_state();

@@ -101,6 +101,8 @@ struct PcGxPostObjects {
     uint32_t output_texture, output_framebuffer;
     uint32_t occlusion_texture, bloom_texture, dof_texture;
     int32_t bloom_size[2], dof_size[2];
+    uint32_t occlusion_framebuffer;
+    int32_t occlusion_size[2];
 };
 PcGxPostObjects pc_gx_post_objects();
 

@@ -11,6 +11,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_program_cache.h"
@@ -42,6 +43,31 @@ struct FlatStats {
     uint32_t rows = 0;
 };
 
+// The translator's running totals the frame-end feed turns into per-frame
+// samples (this frame's share is the total less the last fed one).
+struct FedTotals {
+    uint64_t mesh_draws = 0, mesh_vertices = 0, meshes_built = 0;
+    double shader_ms = 0.0;
+    uint64_t desyncs = 0, bad_matrix_indices = 0, wild_vertices = 0;
+};
+
+FedTotals current_totals() {
+    const PcGxDlStats& dl = pc_gx_dl_stats();
+    FedTotals t;
+    t.mesh_draws = dl.cached_draws;
+    t.mesh_vertices = dl.cached_vertices;
+    t.meshes_built = dl.meshes_built;
+    t.shader_ms = pc_gx_program_cache_stats().create_ms;
+    t.desyncs = dl.desyncs;
+    t.bad_matrix_indices = dl.invalid_pnmtx;
+    t.wild_vertices = dl.wild_vertices;
+    return t;
+}
+
+// Totals only grow; one reset since the last feed (a test's reset) counts
+// from zero rather than wrapping.
+double share(uint64_t now, uint64_t fed) { return static_cast<double>(now >= fed ? now - fed : now); }
+
 struct ProbeState {
     FlatStats flat;
     int actor_slot = -1;
@@ -49,6 +75,7 @@ struct ProbeState {
     uint64_t end_stats_frames = 0;
     uint64_t batch_draws_at_last_feed = 0;
     uint64_t batch_vertices_at_last_feed = 0;
+    FedTotals fed; // the running totals at the last feed
 };
 
 ProbeState g_probes;
@@ -202,13 +229,33 @@ bool pc_gx_q3d_trace_frame() {
     return frame != 0 && static_cast<uint64_t>(frame) == pc_gx_frame_number();
 }
 
+namespace {
+
+// Series 12-15 and 22-24: mesh draws, mesh vertices, shader build time, mesh
+// builds, display-list desyncs, bad matrix indices and wild vertices.
+void feed_translator_totals() {
+    const FedTotals now = current_totals();
+    const FedTotals& fed = g_probes.fed;
+    pc_tick_stats_add(12, share(now.mesh_draws, fed.mesh_draws));
+    pc_tick_stats_add(13, share(now.mesh_vertices, fed.mesh_vertices));
+    pc_tick_stats_add(14, now.shader_ms >= fed.shader_ms ? now.shader_ms - fed.shader_ms : now.shader_ms);
+    pc_tick_stats_add(15, share(now.meshes_built, fed.meshes_built));
+    pc_tick_stats_add(22, share(now.desyncs, fed.desyncs));
+    pc_tick_stats_add(23, share(now.bad_matrix_indices, fed.bad_matrix_indices));
+    pc_tick_stats_add(24, share(now.wild_vertices, fed.wild_vertices));
+    g_probes.fed = now;
+}
+
+} // namespace
+
 void pc_gx_frame_end_stats() {
     pc_gx_flush_batch();
     ++g_probes.end_stats_frames;
     if (!pc_tick_stats_enabled()) return;
-    // The counters the translator keeps so far: draws and vertices of its
-    // batches (series 16 and 17); the rest follow as the translator counts
-    // them.
+    // Draws and vertices of the batches (series 16 and 17), then the
+    // translator's other totals. The GL step times (5-11), primitive counts,
+    // longest run and state breaks (18-21) follow as the translator
+    // measures them.
     const PcGxBatchStats& b = pc_gx_batch_stats();
     const uint64_t draws = b.draws - g_probes.batch_draws_at_last_feed;
     const uint64_t vertices = b.vertices - g_probes.batch_vertices_at_last_feed;
@@ -216,6 +263,7 @@ void pc_gx_frame_end_stats() {
     g_probes.batch_vertices_at_last_feed = b.vertices;
     pc_tick_stats_add(16, static_cast<double>(draws));
     pc_tick_stats_add(17, draws ? static_cast<double>(vertices) / static_cast<double>(draws) : 0.0);
+    feed_translator_totals();
 }
 
 void pc_gx_set_actor_slot(const char* name) {

@@ -45,13 +45,17 @@ void pc_gx_filesel_checkpoint(const char* label);
 // The scan lines of `framebuffer` (0: the scene target).
 void pc_gx_filesel_scan(const char* label, uint32_t framebuffer);
 void pc_gx_filesel_trace_draws(bool on);
+// The probe's switch (read once; its first reading announces the probe).
+bool pc_gx_filesel_on();
 // pc_gx_filesel_trace_draw (every draw) is the translator's hook
 // (pc_port/gx/hooks/present.h).
 bool pc_gx_filesel_armed();
 bool pc_gx_filesel_tracing_draws();
 // Around the present's late post step while armed: the scan before it, the
 // scan after it ("present_after_post", or "present_no_late_post" when post
-// had already run), the occlusion check line; then the probe disarms.
+// had already run), the occlusion check line (the red of the post passes'
+// occlusion texture at the probe's points when they built it); then the
+// probe disarms.
 void pc_gx_filesel_before_post();
 void pc_gx_filesel_after_post(uint32_t produced, bool late_post);
 void pc_gx_filesel_fx_camera(float aspect, int32_t screen_width, int32_t screen_height);

@@ -343,13 +343,27 @@ void pc_gx_filesel_before_post() {
     if (g_scan.armed) pc_gx_filesel_scan("present_before_post", 0);
 }
 
-// The occlusion texture is the post passes' own; until they hand it over
-// the check reports it as not built.
+// The red of the occlusion texture at the L, 15% and centre points, in the
+// occlusion pair's own size (255: no darkening).
+void print_occlusion_check(const PcGxPostObjects& o, bool late_post, uint32_t produced) {
+    const int32_t w = o.occlusion_size[0], h = o.occlusion_size[1];
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, o.occlusion_framebuffer);
+    const int row = 3 * h / 10;
+    const Rgba l = read_pixel(w / 20, row), p15 = read_pixel(w * 15 / 100, row), c = read_pixel(w / 2, h / 2);
+    bind_scene();
+    std::printf("[PC Port] FILESEL AO: built=%d latePost=%d L=%d 15%%=%d C=%d (255=none, 0=full darken) produced=%u\n",
+                1, late_post ? 1 : 0, l.r, p15.r, c.r, static_cast<unsigned>(produced));
+}
+
 void pc_gx_filesel_after_post(uint32_t produced, bool late_post) {
     if (!g_scan.armed) return;
     pc_gx_filesel_scan(late_post ? "present_after_post" : "present_no_late_post", produced);
-    std::printf("[PC Port] FILESEL AO: built=%d ssaoOn=%d latePost=%d produced=%u\n", 0,
-                pc_gx_post_settings().ssao ? 1 : 0, late_post ? 1 : 0, static_cast<unsigned>(produced));
+    const PcGxPostObjects o = pc_gx_post_objects();
+    if (pc_gx_post_built().occlusion && o.occlusion_framebuffer && can_read())
+        print_occlusion_check(o, late_post, produced);
+    else
+        std::printf("[PC Port] FILESEL AO: built=%d ssaoOn=%d latePost=%d produced=%u\n", 0,
+                    pc_gx_post_settings().ssao ? 1 : 0, late_post ? 1 : 0, static_cast<unsigned>(produced));
     flush_out();
     g_scan.armed = false;
 }
@@ -374,5 +388,7 @@ void pc_gx_filesel_trace_pcr(uint8_t blend_factor, uint8_t z_mode, uint32_t tev_
 }
 
 void pc_gx_filesel_note_post(const PcGxFileselPostRecord& record) { g_scan.post = record; }
+
+bool pc_gx_filesel_on() { return filesel_on(); }
 
 void pc_gx_reset_scan_probes() { g_scan = ScanProbes{}; }

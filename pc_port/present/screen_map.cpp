@@ -107,23 +107,6 @@ void reapply_scissor() {
     pc_gx_set_scissor(s[0], s[1], s[2], s[3]);
 }
 
-void note_projection_run() {
-    PcGxFrameProjection& fp = g_screen.frame_proj;
-    const uint64_t now = draw_count();
-    if (fp.usable) {
-        const uint64_t since = std::max(fp.draws_at_frame_begin, fp.draws_at_last_change);
-        const int64_t run = now > since ? static_cast<int64_t>(now - since) : 0;
-        if (run > 0 && run > fp.best_run) {
-            fp.best_run = run;
-            fp.best_near = fp.cand_near;
-            fp.best_far = fp.cand_far;
-            fp.best_inv_m00 = fp.cand_inv_m00;
-            fp.best_inv_m11 = fp.cand_inv_m11;
-        }
-    }
-    fp.draws_at_last_change = now;
-}
-
 int32_t draws_since_last_log() {
     PcGxFrameProjection& fp = g_screen.frame_proj;
     const uint64_t now = draw_count();
@@ -355,12 +338,29 @@ void pc_gx_set_projection(const float matrix[4][4], uint32_t type) {
         pc_gx_bump_mapping_generation();
         reapply_scissor();
     }
-    note_projection_run();
+    pc_gx_note_projection_run();
     if (type != 0)
         track_orthographic();
     else
         track_perspective(matrix);
     if (matrix) store_projection(matrix);
+}
+
+void pc_gx_note_projection_run() {
+    PcGxFrameProjection& fp = g_screen.frame_proj;
+    const uint64_t now = draw_count();
+    if (fp.usable) {
+        const uint64_t since = std::max(fp.draws_at_frame_begin, fp.draws_at_last_change);
+        const int64_t run = now > since ? static_cast<int64_t>(now - since) : 0;
+        if (run > 0 && run > fp.best_run) {
+            fp.best_run = run;
+            fp.best_near = fp.cand_near;
+            fp.best_far = fp.cand_far;
+            fp.best_inv_m00 = fp.cand_inv_m00;
+            fp.best_inv_m11 = fp.cand_inv_m11;
+        }
+    }
+    fp.draws_at_last_change = now;
 }
 
 const PcGxProjection& pc_gx_projection() { return g_screen.projection; }

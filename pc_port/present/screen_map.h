@@ -52,6 +52,11 @@ struct PcGxFrameProjection {
     bool log = false;               // this frame is traced (ZIBBET_PROJ_DEBUG)
 };
 
+// Closes the open run of draws under the current perspective: when it is the
+// longest of the frame so far, its projection becomes the frame's main one.
+// The run after it starts at the current draw count.
+void pc_gx_note_projection_run();
+
 struct PcGxScreenState {
     float efb_w = 640.0f, efb_h = 480.0f;
     int32_t drawable_w = 640, drawable_h = 480;

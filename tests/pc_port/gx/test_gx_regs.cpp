@@ -80,6 +80,40 @@ TEST_F(Registers, MaskedBlendWriteKeepsTheUpdatesTheApiSet) {
     EXPECT_FALSE(g_gx.alpha_update);
 }
 
+TEST_F(Registers, MaskedStageCountWriteKeepsTheCullModeTheApiSet) {
+    // The API picks each cull mode while no BP load has touched register
+    // 0x00; a list then writes only the stage counts (mask 0x073C0F, as the
+    // stage-count writer does): 2 TEV stages, 1 indirect stage.
+    struct Case {
+        uint32_t api_cull;
+    };
+    const Case cases[] = {{GX_CULL_NONE}, {GX_CULL_FRONT}, {GX_CULL_BACK}, {GX_CULL_ALL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.api_cull);
+        gxtest::reset_all();
+        GXSetCullMode(c.api_cull);
+        bp(0xFE, 0x073C0F);
+        bp(0x00, 1u << 10 | 3u << 14 | 1u << 16); // cull field outside the mask
+        EXPECT_EQ(g_gx.cull_mode, int32_t(c.api_cull));
+        EXPECT_EQ(g_gx.tev_stage_count, 2);
+        EXPECT_EQ(g_gx.ind_stage_count, 1);
+    }
+    // Stage counts outside the mask stay as the API left them.
+    gxtest::reset_all();
+    g_gx.tev_stage_count = 5;
+    g_gx.ind_stage_count = 2;
+    GXSetCullMode(GX_CULL_FRONT);
+    bp(0xFE, 0x00000F); // texture generators only
+    bp(0x00, 0x000003);
+    EXPECT_EQ(g_gx.tev_stage_count, 5);
+    EXPECT_EQ(g_gx.ind_stage_count, 2);
+    EXPECT_EQ(g_gx.cull_mode, int32_t(GX_CULL_FRONT));
+    // A whole-word write still decides everything.
+    bp(0x00, 0x000000);
+    EXPECT_EQ(g_gx.cull_mode, int32_t(GX_CULL_NONE));
+    EXPECT_EQ(g_gx.tev_stage_count, 1);
+}
+
 TEST_F(Registers, TevCombinerInCompareMode) {
     bp(0xC1, 3u << 16 | 1u << 18 | 2u << 20 | 1u << 19 | 2u << 22 | 0x1 << 13 | 0x5 << 4);
     const GXTevStage& s = g_gx.tev_stages[0];
@@ -166,6 +200,35 @@ TEST_F(Registers, LightMemoryFillsItsLightSlot) {
     EXPECT_EQ(s.pos[0], 1.5f);
     EXPECT_EQ(s.dir[2], -1.0f);
     EXPECT_FALSE(g_gx.lights[0].loaded);
+}
+
+TEST_F(Registers, PartialLightLoadKeepsWhatTheApiLoaded) {
+    // The API loads light 2 whole; a list then writes only its colour word
+    // (XF 0x623), as a colour-only light write does.
+    GXLightObj light{};
+    GXInitLightPos(&light, 10.0f, -20.0f, 30.0f);
+    GXInitLightDir(&light, 0.0f, 0.0f, -1.0f);
+    GXInitLightAttn(&light, 1.0f, 0.5f, 0.25f, 2.0f, 0.0f, 0.125f);
+    GXInitLightColor(&light, GXColor{10, 20, 30, 255});
+    GXLoadLightObjImm(&light, 1u << 2);
+    const uint32_t colour = 0xFF800040;
+    pc_gx_load_xf(0x623, 1, &colour);
+    const GXLightSlot& s = g_gx.lights[2];
+    EXPECT_EQ(s.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.color[3], 64.0f / 255.0f);
+    EXPECT_EQ(s.pos[0], 10.0f);
+    EXPECT_EQ(s.pos[1], -20.0f);
+    EXPECT_EQ(s.pos[2], 30.0f);
+    EXPECT_EQ(s.dir[2], -1.0f);
+    EXPECT_EQ(s.a1, 0.5f);
+    EXPECT_EQ(s.k2, 0.125f);
+    // A later write of only the position keeps the list's colour.
+    const std::vector<uint32_t> pos = float_words({1.0f, 2.0f, 3.0f});
+    pc_gx_load_xf(0x62A, 3, pos.data());
+    EXPECT_EQ(s.pos[0], 1.0f);
+    EXPECT_EQ(s.color[0], 1.0f);
+    EXPECT_FLOAT_EQ(s.color[1], 128.0f / 255.0f);
+    EXPECT_EQ(s.a0, 1.0f);
 }
 
 TEST_F(Registers, ClearedPositionArraySkipsIndexedPositions) {
