@@ -130,6 +130,24 @@ function(zb_program_includes target)
   target_include_directories(${target} PRIVATE ${own_root})
 endfunction()
 
+# _zb_test_pch(<target>)
+# Test programs parse the test framework and the standard library in nearly
+# every source; one precompiled header of them (tests/support/test_pch.h),
+# made once for the whole build, takes that parse off each test source. Its
+# flags are the build's own, so every test program can reuse it.
+option(ZB_TEST_PCH "Share one precompiled header among the test programs" ON)
+function(_zb_test_pch target)
+  if(NOT ZB_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET zb_test_pch)
+    add_library(zb_test_pch OBJECT ${ZB_ROOT}/tests/support/test_pch.cpp)
+    target_link_libraries(zb_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(zb_test_pch PRIVATE ${ZB_ROOT}/tests/support/test_pch.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zb_test_pch)
+endfunction()
+
 # zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>])
 # One test program per module; its cases are discovered when CTest runs.
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
@@ -152,6 +170,7 @@ function(zb_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
+  _zb_test_pch(${name})
   set(props "")
   if(T_ENV)
     set(props PROPERTIES ENVIRONMENT "${T_ENV}")
