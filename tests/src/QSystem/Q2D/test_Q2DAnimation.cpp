@@ -14,6 +14,7 @@
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "tests/src/QSystem/Q2D/q2d_anm_test.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anm_file_writer.h"
@@ -27,22 +28,6 @@ using namespace zbtest;
 namespace {
 
 class Q2DAnimationTest : public Q2DTest {};
-
-// A loaded animation with the buffer it points into.
-template <typename A>
-struct Loaded {
-    Bytes file;
-    std::unique_ptr<Q2DAnmBase> anm;
-    A* operator->() const { return static_cast<A*>(anm.get()); }
-    A* get() const { return static_cast<A*>(anm.get()); }
-};
-template <typename A>
-Loaded<A> loadAs(Bytes file) {
-    Loaded<A> l{std::move(file), nullptr};
-    l.anm.reset(Q2DAnmLoader::load(l.file.data(), uint32_t(l.file.size())));
-    EXPECT_NE(dynamic_cast<A*>(l.anm.get()), nullptr);
-    return l;
-}
 
 AnmTrack none() { return {0, 0, 0}; }
 

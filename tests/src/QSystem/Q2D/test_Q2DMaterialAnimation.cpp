@@ -15,6 +15,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "tests/src/QSystem/Q2D/q2d_anm_test.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anm_file_writer.h"
@@ -27,21 +28,6 @@ using namespace zbtest;
 namespace {
 
 class Q2DMaterialAnimationTest : public Q2DTest {};
-
-template <typename A>
-struct Loaded {
-    Bytes file;
-    std::unique_ptr<Q2DAnmBase> anm;
-    A* operator->() const { return static_cast<A*>(anm.get()); }
-    A* get() const { return static_cast<A*>(anm.get()); }
-};
-template <typename A>
-Loaded<A> loadAs(Bytes file) {
-    Loaded<A> l{std::move(file), nullptr};
-    l.anm.reset(Q2DAnmLoader::load(l.file.data(), uint32_t(l.file.size())));
-    EXPECT_NE(dynamic_cast<A*>(l.anm.get()), nullptr);
-    return l;
-}
 
 // The material indices a list names, as binding to a screen leaves them.
 void setIds(Q2DAnmTable<uint16_t>& ids, std::initializer_list<uint16_t> v) {

@@ -10,6 +10,7 @@
 #include "QSystem/Q2D/Q2DPictureEx.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/Q2D/Q2DWindow.h"
+#include "tests/src/QSystem/Q2D/q2d_anm_test.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/layout_record_writer.h"
@@ -20,20 +21,6 @@ using namespace zbtest;
 namespace {
 
 class Q2DPaneAnimationTest : public Q2DTest {};
-
-template <typename A>
-struct Loaded {
-    Bytes file;
-    std::unique_ptr<Q2DAnmBase> anm;
-    A* get() const { return static_cast<A*>(anm.get()); }
-};
-template <typename A>
-Loaded<A> loadAs(Bytes file) {
-    Loaded<A> l{std::move(file), nullptr};
-    l.anm.reset(Q2DAnmLoader::load(l.file.data(), uint32_t(l.file.size())));
-    EXPECT_NE(dynamic_cast<A*>(l.anm.get()), nullptr);
-    return l;
-}
 
 // Entry 0 is hidden at frame 0 and visible from frame 1; entry 1 always
 // hidden.
