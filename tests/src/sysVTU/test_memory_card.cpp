@@ -485,7 +485,15 @@ TEST(CardWorker, StatusAnswersBusyAtOnceWhileTheWorkerHoldsTheLock) {
             return 0;
         };
         std::thread([] { mgr.run(nullptr); }).detach();
-        if (!mgr.createSaveFile()) return 1;
+        // The request queues the card's preparation first, which the worker
+        // may be running, lock held, when the request asks for the lock: it
+        // then answers busy, and is asked again.
+        bool created = false;
+        for (int i = 0; i < 5000 && !created; i++) {
+            created = mgr.createSaveFile();
+            if (!created) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!created) return 1;
         for (int i = 0; i < 5000 && !inside.load(); i++) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!inside.load()) return 2;
         const auto start = std::chrono::steady_clock::now();
