@@ -107,6 +107,10 @@ protected:
     void writeKonst(uint8_t n);
     // Keeps the picture's first four ratios in step with the eight here.
     void syncRatios();
+    // The insertion both texture forms share: the limits, ratios, generators,
+    // matrix records and stage count; `put` hands the texture to the block.
+    template <typename Put>
+    bool insertWith(uint8_t pos, float ratio, Put put);
     // The corner colours for a material draw, and the channel colour it may
     // set for the draw alpha.
     void materialCornerColors(GXColor out[4]);

@@ -282,8 +282,8 @@ void removeRatio(float* list, uint8_t pos) {
 
 } // namespace
 
-bool Q2DPictureEx::insertTexture(const QUTImageHeader* image, QUTPalette* palette, uint8_t pos, float ratio) {
-    if (!image) return false;
+template <typename Put>
+bool Q2DPictureEx::insertWith(uint8_t pos, float ratio, Put put) {
     Q2DTevBlock* b = block();
     const uint8_t n = getTextureCount();
     if (!b || pos > 7 || n > 7 || pos > n) return false;
@@ -304,34 +304,19 @@ bool Q2DPictureEx::insertTexture(const QUTImageHeader* image, QUTPalette* palett
     }
     gen->setTexMtx(pos, Q2DTexMtxInfo{});
     b->setTevStageCount(n == 0 ? 1 : uint8_t(n + 2 + (mapping ? 1 : 0)));
-    b->insertTexture(pos, converted(image), palette);
+    put(b);
     writeProgramme(uint8_t(n + 1), n != 0 && mapping);
     return true;
 }
 
+bool Q2DPictureEx::insertTexture(const QUTImageHeader* image, QUTPalette* palette, uint8_t pos, float ratio) {
+    if (!image) return false;
+    return insertWith(pos, ratio, [&](Q2DTevBlock* b) { b->insertTexture(pos, converted(image), palette); });
+}
+
 bool Q2DPictureEx::insertTexture(QUTTexture* texture, uint8_t pos, float ratio) {
     if (!texture) return false;
-    Q2DTevBlock* b = block();
-    const uint8_t n = getTextureCount();
-    if (!b || pos > 7 || n > 7 || pos > n) return false;
-    if (n != 0 && (b->getMaxStageCount() <= 2 || b->getMaxStageCount() == b->getTevStageCount())) return false;
-    const bool mapping = hasMappingStage();
-    insertRatio(mColorRatio8, pos, ratio);
-    insertRatio(mAlphaRatio8, pos, ratio);
-    syncRatios();
-    Q2DTexGenBlock* gen = mMaterial->getTexGenBlock();
-    gen->setTexGenNum(n + 1u);
-    for (uint32_t i = pos; i <= n; ++i) *gen->getTexCoord(i) = Q2DTexCoord{1, 4, uint8_t(30 + 3 * i)};
-    for (uint32_t i = n; i > pos; --i) {
-        Q2DTexMtxInfo below;
-        gen->getTexMtx(i - 1, below);
-        gen->setTexMtx(i, below);
-    }
-    gen->setTexMtx(pos, Q2DTexMtxInfo{});
-    b->setTevStageCount(n == 0 ? 1 : uint8_t(n + 2 + (mapping ? 1 : 0)));
-    b->insertTexture(pos, texture);
-    writeProgramme(uint8_t(n + 1), n != 0 && mapping);
-    return true;
+    return insertWith(pos, ratio, [&](Q2DTevBlock* b) { b->insertTexture(pos, texture); });
 }
 
 bool Q2DPictureEx::removeTexture(uint8_t pos) {
