@@ -669,19 +669,8 @@ void Q2DPicture::draw(float x, float y, float width, float height, bool mirrorX,
     calcTexCoords(mTextures[0], kAllEdges, uint8_t((mirrorX ? 2 : 0) | (mirrorY ? 1 : 0)), rotate90, tc);
     GXColor c[4];
     beginDraw(x, y, width, height, c);
-    set_tex_coord_format(GX_COMP_S16, 8);
-    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
-    vertex(0.0f, 0.0f, c[0]);
-    GXTexCoord2Int(tc[0], tc[1]);
-    vertex(width, 0.0f, c[1]);
-    GXTexCoord2Int(tc[2], tc[3]);
-    vertex(width, height, c[3]);
-    GXTexCoord2Int(tc[6], tc[7]);
-    vertex(0.0f, height, c[2]);
-    GXTexCoord2Int(tc[4], tc[5]);
-    GXEnd();
+    textured_quad_s16(0.0f, 0.0f, width, height, c, tc);
     // Back to the resting 2D shape, positions included.
-    set_tex_coord_format(GX_COMP_U16, 15);
     set_position_format(GX_COMP_S16);
     restore_passing_stage();
     pc_mtx34 identity;
@@ -745,17 +734,7 @@ void Q2DPicture::drawTexCoord(float x, float y, float width, float height, int16
     GXLoadPositionMatrix(m, GX_PNMTX0);
     GXColor c[4];
     beginDraw(mGlobalMtx[0][3] + x, mGlobalMtx[1][3] + y, width, height, c);
-    set_tex_coord_format(GX_COMP_S16, 8);
-    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
-    vertex(x, y, c[0]);
-    GXTexCoord2Int(s0, t0);
-    vertex(x + width, y, c[1]);
-    GXTexCoord2Int(s1, t1);
-    vertex(x + width, y + height, c[3]);
-    GXTexCoord2Int(s3, t3);
-    vertex(x, y + height, c[2]);
-    GXTexCoord2Int(s2, t2);
-    GXEnd();
-    set_tex_coord_format(GX_COMP_U16, 15);
+    const int16_t st[8] = {s0, t0, s1, t1, s2, t2, s3, t3};
+    textured_quad_s16(x, y, width, height, c, st);
     set_position_format(GX_COMP_S16);
 }

@@ -505,18 +505,8 @@ void Q2DPictureEx::drawTexCoord(float x, float y, float width, float height, int
     GXColor c[4];
     materialCornerColors(c);
     set_position_format(GX_COMP_F32);
-    set_tex_coord_format(GX_COMP_S16, 8);
-    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
-    vertex(x, y, c[0]);
-    GXTexCoord2Int(s0, t0);
-    vertex(x + width, y, c[1]);
-    GXTexCoord2Int(s1, t1);
-    vertex(x + width, y + height, c[3]);
-    GXTexCoord2Int(s3, t3);
-    vertex(x, y + height, c[2]);
-    GXTexCoord2Int(s2, t2);
-    GXEnd();
-    set_tex_coord_format(GX_COMP_U16, 15);
+    const int16_t st[8] = {s0, t0, s1, t1, s2, t2, s3, t3};
+    textured_quad_s16(x, y, width, height, c, st);
     set_position_format(GX_COMP_S16);
 }
 

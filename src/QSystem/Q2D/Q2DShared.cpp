@@ -63,6 +63,21 @@ void vertex(float x, float y, GXColor c) {
     GXColor4u8(c.r, c.g, c.b, c.a);
 }
 
+void textured_quad_s16(float x, float y, float width, float height, const GXColor c[4], const int16_t st[8]) {
+    set_tex_coord_format(GX_COMP_S16, 8);
+    GXBegin(GX_PRIM_QUADS, GX_VTXFMT0, 4);
+    vertex(x, y, c[0]);
+    GXTexCoord2Int(st[0], st[1]);
+    vertex(x + width, y, c[1]);
+    GXTexCoord2Int(st[2], st[3]);
+    vertex(x + width, y + height, c[3]);
+    GXTexCoord2Int(st[6], st[7]);
+    vertex(x, y + height, c[2]);
+    GXTexCoord2Int(st[4], st[5]);
+    GXEnd();
+    set_tex_coord_format(GX_COMP_U16, 15);
+}
+
 void animate_visibility(Q2DPane& pane, const Q2DAnmVisibilityFull* anm, uint16_t index) {
     if (!anm || index == Q2DPane::kNoAnimation) return;
     uint8_t visible = pane.isVisible() ? 1 : 0;

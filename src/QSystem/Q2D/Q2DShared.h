@@ -37,6 +37,10 @@ void set_position_format(int32_t type);
 void restore_passing_stage();
 // A position (z 0) and its colour, sent directly.
 void vertex(float x, float y, GXColor c);
+// A textured quad: corners top-left, top-right, bottom-left, bottom-right,
+// each with its colour `c[i]` and its 8.8 texture coordinate (st[2i],
+// st[2i + 1]), sent clockwise; the coordinate format is left at rest after.
+void textured_quad_s16(float x, float y, float width, float height, const GXColor c[4], const int16_t st[8]);
 
 // The pane-level animations of the material-driven panes. A visibility index
 // of 0xFFFF names no entry and leaves the pane as it is.
