@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "pc_port/texture/texpack_codecs.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     static const uint32_t kFormats[] = {0x83F1, 0x8C4D, 0x83F2, 0x8C4E, 0x83F3, 0x8C4F, 0x8E8C, 0x8E8D, 0x8058};
     if (size < 3) return 0;
     const uint32_t format = kFormats[data[0] % 9];

@@ -15,6 +15,7 @@
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/support/font_fuzz.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -34,8 +35,7 @@ QKRHeap* heap() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     QKRHeap* root = heap();
     const uint32_t freeBefore = root->getTotalFreeSize();

@@ -12,11 +12,10 @@
 #include "QSystem/QUtility/QUTResFont.h"
 #include "tests/support/font_fuzz.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Refused inputs print a line each; keep them off the run's output.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);

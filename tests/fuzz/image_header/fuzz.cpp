@@ -9,6 +9,7 @@
 
 #include "QSystem/QUtility/QUTTexture.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ void readAll(const QUTTexture& t) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (1u << 22)) return 0;
     // malloc's alignment keeps the header's 32-bit fields aligned.
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "QSystem/QUtility/QUTMapFile.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ int readInput(void* context, void* buffer, std::uint32_t length, std::uint32_t o
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     Input in{data, size};
     const std::uint32_t addresses[] = {0x80000000, 0x80003100, 0x80005010, 0x82FFFFFF, 0};

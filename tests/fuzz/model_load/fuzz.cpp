@@ -19,6 +19,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/present/probes.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -99,8 +100,7 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { releas
 bool pc_gx_q3d_trace_frame() { return false; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (96u << 10)) return 0;
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);

@@ -16,6 +16,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/fuzz_quiet.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ void walk(QKRArchive* arc, const std::string& dir, int depth, int& budget) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Refused inputs log a line each; keep them off the run's output.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20) || size < 4) return 0;
     QKRHeap* root = heap();
     auto* image = static_cast<uint8_t*>(std::malloc(size));

@@ -10,6 +10,7 @@
 
 #include "launcher/update/json_reader.h"
 #include "launcher/update/release_check.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 
@@ -39,6 +40,7 @@ bool hexDigest(const std::string& s) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const std::string text(reinterpret_cast<const char*>(data), size);
     JsonValue tree;
     JsonParser parser(text);

@@ -12,6 +12,7 @@
 
 #include "launcher/update/update_package.h"
 #include "tests/support/fuzz_scratch.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
@@ -30,6 +31,7 @@ const fs::path& scratch() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::istringstream in(bytes);
     const std::string word = readShaFileDigest(in);

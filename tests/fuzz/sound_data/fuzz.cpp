@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "SysShape/AnimMgr.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     auto* bytes = static_cast<uint8_t*>(std::malloc(size ? size : 1));
     if (size) std::memcpy(bytes, data, size);

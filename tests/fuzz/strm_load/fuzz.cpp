@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/pc_ast.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     PcAstStream s;
     if (!pc_ast_parse(data, size, &s)) return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "QSystem/QKernel/QKRDecoder.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace QKRDecoder;
 
@@ -70,9 +71,7 @@ Result streamed(const std::vector<uint8_t>& src, uint32_t readSize, uint32_t ski
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Refused inputs log a line each; keep them off the run's output.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     const std::vector<uint8_t> src(data, data + size);
     const uint32_t expanded = size >= 8 ? expandedSize(src.data()) : 0;

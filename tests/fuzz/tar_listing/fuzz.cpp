@@ -7,10 +7,12 @@
 #include <string>
 
 #include "launcher/update/archive_summary.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     ArchiveSummary summary;
     std::string error;
     if (!listArchiveEntries(data, size, summary, error)) {

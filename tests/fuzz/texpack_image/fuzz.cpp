@@ -8,10 +8,10 @@
 
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texpack_codecs.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size < 1 || size > (1u << 22)) return 0;
     PackImage image;
     image.width = 77;

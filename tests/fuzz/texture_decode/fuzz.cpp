@@ -8,10 +8,10 @@
 
 #include "pc_port/texture/texture_format.h"
 #include "pc_port/texture/texture_hash.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    zbfuzz::quiet_stdout();
     if (size < 6) return 0;
     const uint32_t format = data[0] & 31;
     const uint16_t width = uint16_t(1 + (data[1] | (data[2] & 1) << 8));

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "pc_port/bramlow_stubs/pc_thp.h"
+#include "tests/support/fuzz_quiet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     std::vector<uint8_t> jpeg;
     if (pc_thp_rebuild_jpeg(data, size, jpeg)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "launcher/update/archive_summary.h"
+#include "tests/support/fuzz_quiet.h"
 
 using namespace zibbet::launcher;
 
@@ -20,6 +21,7 @@ void check(bool ok) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ArchiveSummary first, second;
     std::string reason, again;
