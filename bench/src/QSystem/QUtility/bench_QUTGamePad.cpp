@@ -9,6 +9,7 @@
 
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "pc_port/host/pc_pad.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 
 namespace {
@@ -51,5 +52,14 @@ void BM_PadLayerReadAlone(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GamePadReadFourPads)->Arg(1)->Arg(4);
-BENCHMARK(BM_PadLayerReadAlone);
+BENCHMARK(BM_GamePadReadFourPads)->Arg(1)->Arg(4)->Repetitions(9);
+BENCHMARK(BM_PadLayerReadAlone)->Repetitions(9);
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"four pads read, one port's sticks moving", "BM_GamePadReadFourPads/1", "BM_PadLayerReadAlone", 1.5},
+            {"four pads read, every stick moving", "BM_GamePadReadFourPads/4", "BM_PadLayerReadAlone", 1.5},
+        };
+    });
+}
