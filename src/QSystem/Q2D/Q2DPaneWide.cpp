@@ -45,6 +45,10 @@ bool wide_debug() {
     return g_log.enabled == 1;
 }
 
+// The grid-corner line alone follows the variable as it stands at each
+// occasion, so it can be switched while a stretched screen is showing.
+bool wide_debug_now() { return std::getenv("ZIBBET_WIDE_DEBUG") != nullptr; }
+
 // The tag's letters, most significant byte first, zero bytes left out.
 void tag_name(uint64_t tag, char out[9]) {
     size_t n = 0;
@@ -169,7 +173,7 @@ bool Q2DPane::wideStretch(float f, float W, const char* name, WideUndo* undo) {
     mGlobalMtx[0][2] *= f;
     mGlobalMtx[0][3] = (mGlobalMtx[0][3] - W / 2.0f) * f + W / 2.0f;
     const int16_t* tc = wideTexCoords();
-    if (std::strstr(name, "grid") && tc && wide_debug() && g_log.gridLines < 12) {
+    if (std::strstr(name, "grid") && tc && wide_debug_now() && g_log.gridLines < 12) {
         ++g_log.gridLines;
         const GXColor* corners = wideCornerColors();
         const unsigned a0 = corners ? corners[0].a : 255, a1 = corners ? corners[1].a : 255;

@@ -461,6 +461,82 @@ TEST_F(Q2DAnimationTest, BindingRewritesTheIndicesForEachScreen) {
     EXPECT_EQ(first.getMaterial(2)->getAnmRecord() != nullptr, true);
 }
 
+TEST_F(Q2DAnimationTest, ScreensHandSRTAndRegisterAnimationsToTheMaterialsTheyName) {
+    Q2DScreen s;
+    ASSERT_TRUE(loadScreen(s, namedScreen({"a", "b", "c", "d"}), 0x40000));
+    const AnmTrack one{1, 0, 0};
+
+    // One list entry per matrix; a name the screen lacks reaches nobody.
+    TtkBlock t;
+    t.first.names = {"c", "zz"};
+    t.first.table.assign(18, one);
+    t.first.scales = {1.0f};
+    t.first.rotations = {0};
+    t.first.translations = {0};
+    t.first.texMtxIds = {3, 1};
+    t.first.centres.assign(6, 0.5f);
+    auto srt = loadAs<Q2DAnmTextureSRTKey>(anmFile("btk1", {t.bytes()}));
+    s.setAnimation(srt.get());
+    ASSERT_NE(s.getMaterial(2)->getAnmRecord(), nullptr);
+    EXPECT_EQ(s.getMaterial(2)->getAnmRecord()->texSRT, srt.get());
+    EXPECT_EQ(s.getMaterial(2)->getAnmRecord()->texMtxEntry[3], 0);
+    for (uint16_t m : {0, 1, 3}) EXPECT_EQ(s.getMaterial(m)->getAnmRecord(), nullptr) << m;
+
+    // The colour-register list names a and b, the konst list b and c: b is
+    // handed the animation once per list and ends bound through both.
+    TrkBlock r;
+    r.color.names = {"a", "b"};
+    r.color.entries = {{{one, one, one, one}, 1}, {{one, one, one, one}, 2}};
+    r.konst.names = {"b", "c"};
+    r.konst.entries = {{{one, one, one, one}, 0}, {{one, one, one, one}, 3}};
+    for (int c = 0; c < 4; c++) r.color.values[size_t(c)] = r.konst.values[size_t(c)] = {7};
+    auto reg = loadAs<Q2DAnmTevRegKey>(anmFile("brk1", {r.bytes()}));
+    s.setAnimation(reg.get());
+    struct Case {
+        uint16_t material;
+        int colourRegister, colourEntry, konstRegister, konstEntry; // -1: none
+    } cases[] = {{0, 1, 0, -1, -1}, {1, 2, 1, 0, 0}, {2, -1, -1, 3, 1}};
+    for (const Case& c : cases) {
+        const Q2DMaterialAnm* a = s.getMaterial(c.material)->getAnmRecord();
+        ASSERT_NE(a, nullptr) << c.material;
+        EXPECT_EQ(a->tevReg, reg.get()) << c.material;
+        for (int i = 0; i < 4; i++) {
+            EXPECT_EQ(a->colorRegEntry[i], i == c.colourRegister ? c.colourEntry : 0xFFFF) << c.material << " " << i;
+            EXPECT_EQ(a->konstRegEntry[i], i == c.konstRegister ? c.konstEntry : 0xFFFF) << c.material << " " << i;
+        }
+    }
+    EXPECT_EQ(s.getMaterial(3)->getAnmRecord(), nullptr) << "named in neither list";
+}
+
+TEST_F(Q2DAnimationTest, AnimatingAScreenRunsItsTransformOverTheTreeThenEveryMaterial) {
+    Q2DScreen s;
+    ASSERT_TRUE(loadScreen(s, namedScreen({"a", "b"}), 0x40000));
+    auto* pane = new Q2DPane(&s, true, Q2DTagOf("p"), Q2DBox{0, 0, 10, 10});
+    pane->setTransformAnmIndex(0);
+    AnkBlock k;
+    k.table = onlyTrack(2, {1, 0, 0});
+    k.scales = {1.0f};
+    k.rotations = {0};
+    k.translations = {42.5f};
+    auto transform = loadAs<Q2DAnmTransformKey>(anmFile("bck1", {k.bytes()}));
+    PaBlock c;
+    c.names = {"b", "a"};
+    c.table = beChannels({{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
+    c.values = {{{10, 20}, {11, 21}, {12, 22}, {13, 23}}};
+    auto colour = loadAs<Q2DAnmColorFull>(anmFile("bpa1", {c.bytes()}));
+    s.setAnimation(transform.get());
+    s.setAnimation(colour.get());
+    EXPECT_EQ(pane->getTranslateX(), 0.0f) << "nothing moves before animate";
+    EXPECT_EQ(s.getMaterial(1)->getColorBlock()->getMatColor(0)->r, 255);
+    s.animate();
+    EXPECT_EQ(pane->getTranslateX(), 42.5f);
+    EXPECT_EQ(pane->getMtx()[0][3], 42.5f) << "its matrix made again";
+    const GXColor* first = s.getMaterial(0)->getColorBlock()->getMatColor(0);
+    const GXColor* second = s.getMaterial(1)->getColorBlock()->getMatColor(0);
+    EXPECT_EQ((std::vector<int>{first->r, first->a}), (std::vector<int>{20, 23})) << "a is the second entry";
+    EXPECT_EQ((std::vector<int>{second->r, second->a}), (std::vector<int>{10, 13}));
+}
+
 TEST_F(Q2DAnimationTest, TexturePatternsListTheScreensImagesWithNullForMissingOnes) {
     zbtest::TimgFields f;
     f.width = 8, f.height = 8;

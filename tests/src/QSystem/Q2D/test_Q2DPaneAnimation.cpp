@@ -1,6 +1,7 @@
 // The pane-level animations of the material-driven pictures, text boxes and
 // windows: visibility by index (0xFFFF none) and vertex colours of the
-// corners listed in colour table 0.
+// corners listed in colour table 0, and a screen handing both kinds down its
+// tree.
 #include <array>
 #include <memory>
 
@@ -8,6 +9,7 @@
 #include "QSystem/Q2D/Q2DAnmLoader.h"
 #include "QSystem/Q2D/Q2DMaterial.h"
 #include "QSystem/Q2D/Q2DPictureEx.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/Q2D/Q2DWindow.h"
 #include "tests/src/QSystem/Q2D/q2d_anm_test.h"
@@ -128,6 +130,32 @@ TEST_F(Q2DPaneAnimationTest, AnAnimationDrivingNoCornerIsDropped) {
     EXPECT_EQ(window->getVertexColorAnimation(), nullptr);
     picture->animationPane(nullptr);
     EXPECT_TRUE(same(picture->getCornerColors()[0], kWhite));
+}
+
+TEST_F(Q2DPaneAnimationTest, AScreenHandsVisibilityAndVertexColoursToEveryPaneOfItsTreeButItself) {
+    auto v = visibility();
+    auto vc = vertexColours();
+    Q2DMaterial materials[1];
+    Q2DScreen screen;
+    auto* group = new Q2DPane(&screen, true, Q2DTagOf("grp"), Q2DBox{0, 0, 100, 100});
+    Pic2Fields pic;
+    pic.material = 0, pic.visibilityAnm = 0, pic.vertexColorAnm = {4, 0xFFFF, 0xFFFF, 0xFFFF};
+    Q2DPictureEx* top = read<Q2DPictureEx>(write_pic2(pic), materials, 1).release();
+    Q2DPictureEx* nested = read<Q2DPictureEx>(write_pic2(pic), materials, 1).release();
+    screen.appendChild(top);
+    group->appendChild(nested);
+
+    screen.setAnimation(v.get());
+    screen.setAnimation(vc.get());
+    EXPECT_EQ(top->getVertexColorAnimation(), vc.get());
+    EXPECT_EQ(nested->getVertexColorAnimation(), vc.get()) << "a grandchild too";
+    v.get()->setFrame(0); // entry 0 hides
+    screen.animate();
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(nested->isVisible());
+    EXPECT_TRUE(screen.isVisible()) << "the screen takes neither kind itself";
+    EXPECT_TRUE(group->isVisible()) << "nor does a plain pane";
+    EXPECT_TRUE(same(nested->getCornerColors()[0], {10, 20, 30, 40}));
 }
 
 } // namespace

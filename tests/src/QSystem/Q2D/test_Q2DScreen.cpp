@@ -15,6 +15,7 @@
 #include "QSystem/Q2D/Q2DTextBox.h"
 #include "QSystem/Q2D/Q2DWindow.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -292,6 +293,45 @@ TEST_F(Q2DScreenTest, TheDrawLeavesTheResting2DShape) {
     EXPECT_EQ(last(Fn::GXSetCullMode)->i[0], 0);
     EXPECT_EQ(last(Fn::GXSetTexCoordGenCount)->i[0], 0);
     EXPECT_EQ(gxrec::count(Fn::GXSetTevSwapTable), 4u);
+    const auto args = [&last](Fn fn, size_t n) {
+        std::vector<int64_t> v;
+        if (const gxrec::Call* c = last(fn))
+            for (size_t k = 0; k < n; k++) v.push_back(c->i[k]);
+        return v;
+    };
+    EXPECT_EQ(args(Fn::GXSetTevPresetOp, 2), (std::vector<int64_t>{0, 4})) << "stage 0 passes the colour";
+    EXPECT_EQ(args(Fn::GXSetTevOrder, 4), (std::vector<int64_t>{0, 255, 255, 4}));
+    EXPECT_EQ(args(Fn::GXSetVertexDesc, 2), (std::vector<int64_t>{13, 0})) << "no texture coordinate sent";
+    EXPECT_EQ(args(Fn::GXSetChannelControl, 7), (std::vector<int64_t>{4, 0, 0, 1, 0, 0, 2}));
+}
+
+TEST_F(Q2DScreenTest, TheScissorFlagKeepsTheScissorAcrossTheDrawAndClipsThePanes) {
+    struct Case {
+        bool flag;
+        bool saved;       // the scissor asked for before the draw
+        int outsideDraws; // a child outside its parent: cut only under clipping
+    } cases[] = {{false, false, 1}, {true, true, 0}};
+    for (const Case& c : cases) {
+        gxrec::reset();
+        Q2DScreen s;
+        EXPECT_FALSE(s.getScissor()) << "clear after construction";
+        auto* window = new CountingPane(&s, true, 0, Q2DBox{100, 100, 200, 200});
+        auto* outside = new CountingPane(window, true, 0, Q2DBox{150, 0, 200, 50});
+        s.setScissor(c.flag);
+        GXSetScissor(10, 20, 300, 200); // the caller's own scissor
+        s.draw(0, 0, nullptr);
+        EXPECT_EQ(gxrec::count(Fn::GXGetScissor) != 0, c.saved) << c.flag;
+        EXPECT_EQ(window->draws, 1);
+        EXPECT_EQ(outside->draws, c.outsideDraws) << c.flag;
+        const gxrec::Call* last = gxrec::last(Fn::GXSetScissor);
+        ASSERT_NE(last, nullptr);
+        const std::vector<int64_t> box = {last->i[0], last->i[1], last->i[2], last->i[3]};
+        if (c.flag) {
+            EXPECT_EQ(box, (std::vector<int64_t>{10, 20, 300, 200})) << "put back after the tree";
+        } else {
+            EXPECT_NE(box, (std::vector<int64_t>{10, 20, 300, 200})) << "the port's scissor stays";
+        }
+    }
 }
 
 // ---- searches ----
@@ -549,6 +589,97 @@ TEST_F(Q2DScreenTest, AMaterialArrayTheHeapCannotHoldFailsWithBothLines) {
                               ")\n[PC Port] Q2DScreen::private_set: hierarchy failed (code 2)\n"),
               std::string::npos)
         << result.out;
+}
+
+// ---- heap ends ----
+
+// A screen kind that notes where the load's tables and materials lie while
+// its panes are made (a screen without material-driven panes drops them when
+// loading ends).
+class ProbingScreen : public Q2DScreen {
+public:
+    using Q2DScreen::createPaneFromBlock;
+    Q2DPane* createPaneFromBlock(const BlockHeader& h, QSURandomInputStream& in, Q2DPane* parent,
+                                 uint32_t flags) override {
+        seen = {getTextureTable(), getTextureTable()->data(), getFontTable(), getFontTable()->data(), getMaterial(0)};
+        return Q2DScreen::createPaneFromBlock(h, in, parent, flags);
+    }
+    std::vector<const void*> seen;
+};
+
+TEST_F(Q2DScreenTest, WhatTheScreenKeepsComesFromTheHeapHeadWhatLoadingDropsFromTheTail) {
+    zbtest::Mat1Writer m;
+    m.records.resize(2);
+    m.names = {"mat0", "mat1"};
+    ScrnWriter w = basic();
+    w.resources("TEX1", {{2, "x.bti"}}).resources("FNT1", {{2, "f.bfn"}}).block(m.build());
+    w.block(pan1("a")).mark("EXT1");
+    const std::vector<uint8_t> bytes = w.build();
+    auto result = heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(1u << 20);
+        root->becomeCurrentHeap();
+        const uintptr_t middle =
+            uintptr_t(root->getStartAddr()) + (uintptr_t(root->getEndAddr()) - uintptr_t(root->getStartAddr())) / 2;
+        const auto atHead = [middle](const void* p) { return p && uintptr_t(p) < middle; };
+        const auto atTail = [middle](const void* p) { return p && uintptr_t(p) > middle; };
+        for (uint32_t flags : {0u, 0x40000u}) {
+            const bool kept = flags != 0;
+            ProbingScreen s;
+            QSUMemoryInputStream in(bytes.data(), int32_t(bytes.size()));
+            HCHECK(s.private_set(in, flags));
+            // Texture table and its entries, font table and its entries, the
+            // material array.
+            HCHECK_EQ(s.seen.size(), 5u);
+            for (const void* p : s.seen) HCHECK(kept ? atHead(p) : atTail(p));
+            if (kept) {
+                HCHECK(s.getMaterialNameTable() != nullptr);
+                HCHECK(atHead(s.getMaterialNameTable()));
+                HCHECK(atHead(s.getMaterialNameTable()->getResource())); // the copied names
+            }
+        }
+    });
+    EXPECT_CHILD_OK(result);
+}
+
+// Every allocation the heap refused, with the end it was asked of.
+struct Refusal {
+    uint32_t size;
+    int alignment;
+};
+Refusal g_refusals[8];
+int g_refusalCount = 0;
+void noteRefusal(QKRHeap*, uint32_t size, int alignment) {
+    if (g_refusalCount < 8) g_refusals[g_refusalCount++] = {size, alignment};
+}
+
+TEST_F(Q2DScreenTest, TheMat1BlockIsReadIntoTheHeapTailWhateverTheFlags) {
+    // A block larger than the heap: the one allocation that must fail is
+    // the buffer the block is read into, and the heap reports its end.
+    zbtest::Mat1Writer m;
+    m.noIndices = true; // no materials: no array to make
+    std::vector<uint8_t> mat = m.build();
+    mat.resize(600u << 10);
+    const uint32_t size = uint32_t(mat.size());
+    mat[4] = uint8_t(size >> 24), mat[5] = uint8_t(size >> 16), mat[6] = uint8_t(size >> 8), mat[7] = uint8_t(size);
+    ScrnWriter w = basic();
+    w.block(mat).mark("EXT1");
+    const std::vector<uint8_t> bytes = w.build();
+    auto result = heaptest::inChild([&] {
+        QKRHeap* root = heaptest::makeRoot(512u << 10, true);
+        QKRHeap::setErrorHandler(noteRefusal);
+        root->becomeCurrentHeap();
+        for (uint32_t flags : {0u, 0x40000u}) {
+            g_refusalCount = 0;
+            Q2DScreen s;
+            QSUMemoryInputStream in(bytes.data(), int32_t(bytes.size()));
+            HCHECK(!s.private_set(in, flags));
+            HCHECK_EQ(g_refusalCount, 1);
+            HCHECK_EQ(g_refusals[0].size, size);
+            HCHECK(g_refusals[0].alignment < 0);
+        }
+    });
+    EXPECT_CHILD_OK(result);
+    EXPECT_NE(result.out.find("[PC Port] Q2D: MAT1 createMaterial failed"), std::string::npos) << result.out;
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 // The wide-screen layout of panes on a 16:9 target (factor 4/3, strips of
 // 106.67 on each side of a 640-wide port): roots shifted inside full-width
 // sections, edge pictures extended with more of their texture, full-screen
-// pictures stretched, and everything put back after the pane's own draw.
+// pictures stretched, and everything put back after the pane's own draw;
+// text boxes left alone; the debug log's lines and their limits.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "QSystem/Q2D/Q2DTextBox.h"
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 #include "tests/support/timg_writer.h"
 
@@ -35,6 +40,10 @@ protected:
         image_ = zbtest::write_timg(f, std::vector<uint8_t>(64 * 32 * 4));
         root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
     }
+    void TearDown() override {
+        unsetenv("ZIBBET_WIDE_DEBUG");
+        Q2DTest::TearDown();
+    }
     const QUTImageHeader* image() const { return reinterpret_cast<const QUTImageHeader*>(image_.data()); }
     Q2DPicture* picture(Q2DPane* parent, const Q2DBox& at, const char* name = "pict") {
         auto* p = new Q2DPicture(image());
@@ -44,6 +53,18 @@ protected:
         const int16_t coords[8] = {0, 0, 8192, 0, 0, 256, 8192, 256};
         p->setTexCoords(coords);
         return p;
+    }
+    Q2DTextBox* textBox(const Q2DBox& at, const char* name = "text") {
+        auto* t =
+            new Q2DTextBox(Q2DTagOf(name), at, nullptr, "", 0xFFFF, Q2DTextBox::kLeftOrTop, Q2DTextBox::kLeftOrTop);
+        root_->appendChild(t);
+        return t;
+    }
+    // The standard output of one draw.
+    std::string logOf(const Q2DGrafContext* context = nullptr) {
+        testing::internal::CaptureStdout();
+        draw(context);
+        return testing::internal::GetCapturedStdout();
     }
     void draw(const Q2DGrafContext* context = nullptr) {
         gxrec::clear();
@@ -179,6 +200,129 @@ TEST_F(Q2DWideTest, NothingChangesForRotatedPicturesOrthoPortsOrNarrowTargets) {
     v = vertices();
     EXPECT_EQ(v[0].x, 0.0f) << "a factor of 1";
     EXPECT_TRUE(present2drec::record().fullScissorHolds.empty());
+}
+
+TEST_F(Q2DWideTest, TextBoxesAreNeverAdjustedRotatedOrNot) {
+    struct Case {
+        bool stretch;
+        float rotation;
+    } cases[] = {{false, 0}, {true, 0}, {false, 10}, {true, 10}};
+    for (const Case& c : cases) {
+        root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+        Q2DPane::sFullScreenStretch = c.stretch;
+        Q2DTextBox* text = textBox(Q2DBox{0, 0, 640, 480});
+        text->setRotation(0, 0, c.rotation);
+        picture(root_.get(), Q2DBox{0, 0, 640, 480}); // the same place: adjusted
+        present2drec::reset();
+        draw();
+        // The text box draws first: its matrix is the one loaded first.
+        const gxrec::Call* loaded = gxrec::find(Fn::GXLoadPositionMatrix);
+        ASSERT_NE(loaded, nullptr);
+        for (int k = 0; k < 4; k++)
+            EXPECT_EQ(loaded->f[size_t(k)], text->getGlobalMtx()[0][k]) << c.stretch << " " << c.rotation << " " << k;
+        EXPECT_EQ(text->getBox().x0, 0.0f);
+        EXPECT_EQ(text->getBox().x1, 640.0f);
+        EXPECT_EQ(present2drec::record().fullScissorHolds, (std::vector<bool>{true, false}))
+            << "only the picture is adjusted: " << c.stretch << " " << c.rotation;
+    }
+}
+
+// ---- debug log ----
+
+TEST_F(Q2DWideTest, TheDebugLogReportsEachPaneOnceWithItsValues) {
+    setenv("ZIBBET_WIDE_DEBUG", "1", 1);
+    picture(root_.get(), Q2DBox{0, 0, 640, 480});
+    picture(root_.get(), Q2DBox{0, 0, 100, 480}, "tiny"); // below a fifth of the width: no line
+    textBox(Q2DBox{0, 0, 640, 480});
+    GXSetScissor(0, 0, 640, 480);
+    EXPECT_EQ(logOf(),
+              "[WIDE] tag=pict type=0x12 w=640.0 m00=1.0000 m01=0.0000 m03=0.0 kids=0 W=640\n"
+              "[WIDE]   ang=0.0,0.0,0.0 scale=1.000,1.000 b=(0.0,0.0)-(640.0,480.0) "
+              "r0=1.000,0.000,0.000,0.0 r1=0.000,1.000,0.000,0.0 r2=0.000,0.000,1.000,0.0\n"
+              "[WIDE] EXT tag=pict dl=106.7 dr=106.7 tc0=0,0 tc1=8192,0 scissor=0,0,640,480\n"
+              "[WIDE] tag=text type=0x13 w=640.0 m00=1.0000 m01=0.0000 m03=0.0 kids=0 W=640\n"
+              "[WIDE]   ang=0.0,0.0,0.0 scale=1.000,1.000 b=(0.0,0.0)-(640.0,480.0) "
+              "r0=1.000,0.000,0.000,0.0 r1=0.000,1.000,0.000,0.0 r2=0.000,0.000,1.000,0.0\n");
+    EXPECT_EQ(logOf(), "") << "once per tag";
+
+    // Under stretching: the name kept, the stretched pictures, the rotated
+    // one drawn unchanged; text boxes and plain panes get no such line.
+    root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+    Q2DPane::sFullScreenStretch = true;
+    picture(root_.get(), Q2DBox{0, 0, 640, 480}, "full");
+    picture(root_.get(), Q2DBox{0, 0, 640, 480}, "Popen_bg");
+    picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_a");
+    picture(root_.get(), Q2DBox{0, 0, 640, 480}, "rot")->setRotation(0, 0, 10);
+    textBox(Q2DBox{0, 0, 640, 480}, "text2");
+    new Q2DPane(root_.get(), true, Q2DTagOf("plain"), Q2DBox{0, 0, 640, 480});
+    const std::string out = logOf();
+    for (const char* line :
+         {"[WIDE] FS STRETCH tag=full type=0x12 scr=0.0..640.0 y=0.0..480.0 m01=0.000 kids=0 parent=1\n",
+          "[WIDE] FS keep43 tag=Popen_bg type=0x12 scr=0.0..640.0 y=0.0..480.0 m01=0.000 kids=0 parent=1\n",
+          "[WIDE] FS STRETCH tag=grid_a type=0x12 scr=100.0..400.0 y=100.0..400.0 m01=0.000 kids=0 parent=1\n",
+          "[WIDE] FS grid corners a=255,255,255,255 alpha=255 colorAlpha=255 tc0=0,0 tc1=8192,0 tc2=0,256\n",
+          "[WIDE] FS keep tag=rot type=0x12 scr=", "[WIDE] tag=text2 type=0x13", "[WIDE] tag=plain type=0x10"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "in:\n" << out;
+    EXPECT_EQ(out.find("FS keep tag=text2"), std::string::npos) << out;
+    EXPECT_EQ(out.find("FS keep tag=plain"), std::string::npos) << out;
+}
+
+size_t countOf(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) n++;
+    return n;
+}
+
+TEST_F(Q2DWideTest, EachKindOfLineStopsWhenItsTableIsFull) {
+    setenv("ZIBBET_WIDE_DEBUG", "1", 1);
+    char name[16];
+    for (int i = 0; i < 600; i++) {
+        std::snprintf(name, sizeof name, "p%03d", i);
+        picture(root_.get(), Q2DBox{0, 0, 640, 480}, name);
+    }
+    std::string out = logOf();
+    EXPECT_EQ(countOf(out, "[WIDE] tag="), 512u);
+    EXPECT_EQ(countOf(out, "[WIDE]   ang="), 512u);
+    EXPECT_EQ(countOf(out, "[WIDE] EXT "), 256u);
+
+    root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+    Q2DPane::sFullScreenStretch = true;
+    for (int i = 0; i < 300; i++) {
+        std::snprintf(name, sizeof name, "grid%03d", i);
+        picture(root_.get(), Q2DBox{100, 100, 400, 400}, name);
+    }
+    out = logOf();
+    EXPECT_EQ(countOf(out, "[WIDE] FS STRETCH "), 256u);
+    EXPECT_EQ(countOf(out, "[WIDE] FS grid corners "), 12u) << "twelve in all";
+    EXPECT_EQ(countOf(out, "[WIDE] tag="), 0u) << "that table stayed full";
+}
+
+TEST_F(Q2DWideTest, TheSwitchIsReadOnceButTheGridLineLooksAtEachOccasion) {
+    // Off at the first look: the later setting changes nothing but the grid
+    // line.
+    picture(root_.get(), Q2DBox{0, 0, 640, 480}, "first");
+    EXPECT_EQ(logOf(), "");
+    setenv("ZIBBET_WIDE_DEBUG", "1", 1);
+    Q2DPane::sFullScreenStretch = true;
+    root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+    picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_b");
+    EXPECT_EQ(logOf(),
+              "[WIDE] FS grid corners a=255,255,255,255 alpha=255 colorAlpha=255 tc0=0,0 tc1=8192,0 tc2=0,256\n");
+
+    // On at the first look: the lines go on after the variable is gone, but
+    // the grid line stops.
+    Q2DResetWideLog();
+    Q2DPane::sFullScreenStretch = false;
+    root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+    picture(root_.get(), Q2DBox{0, 0, 640, 480}, "second");
+    EXPECT_NE(logOf(), "");
+    unsetenv("ZIBBET_WIDE_DEBUG");
+    Q2DPane::sFullScreenStretch = true;
+    root_ = std::make_unique<Q2DPane>(0, Q2DBox{0, 0, 640, 480});
+    picture(root_.get(), Q2DBox{100, 100, 400, 400}, "grid_c");
+    const std::string out = logOf();
+    EXPECT_NE(out.find("[WIDE] FS STRETCH tag=grid_c"), std::string::npos) << out;
+    EXPECT_EQ(out.find("grid corners"), std::string::npos) << out;
 }
 
 } // namespace

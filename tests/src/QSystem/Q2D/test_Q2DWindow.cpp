@@ -2,6 +2,7 @@
 // indices past the table, images taken over from materials), the minimum
 // size, mirrored pieces, the reload mask, the contents, resizing with
 // connected text boxes and the material form's refusals.
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -293,6 +294,45 @@ TEST_F(Q2DWindowTest, MaterialWindowsRefuseWhatTheirBlocksCannotHold) {
     EXPECT_EQ(quads(), 1u);
     ASSERT_NE(gxrec::last(Fn::GXSetTevOrder), nullptr);
     EXPECT_EQ(gxrec::last(Fn::GXSetTevOrder)->i[3], 4);
+}
+
+TEST_F(Q2DWindowTest, MaterialIndicesAtOrPastTheCountReadAsNoMaterial) {
+    struct Case {
+        uint32_t count; // of the table of three the window is given
+        std::array<uint16_t, 4> frame;
+        uint16_t contents;
+        std::array<int, 4> frameMaterial; // -1: none
+        int contentsMaterial;
+    } cases[] = {
+        {3, {0, 3, 2, 0xFFFF}, 3, {0, -1, 2, -1}, -1},
+        {2, {2, 1, 0, 7}, 2, {-1, 1, 0, -1}, -1}, // the table holds three, the count says two
+        {0, {0, 0, 0, 0}, 0, {-1, -1, -1, -1}, -1},
+        {3, {0, 0, 0, 0}, 1, {0, 0, 0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        Q2DMaterial materials[3];
+        for (Q2DMaterial& m : materials) m.setAlpha(90);
+        zbtest::Win2Fields f;
+        f.frame = c.frame;
+        f.contentsMaterial = c.contents;
+        const auto bytes = zbtest::write_win2(f);
+        QSUMemoryInputStream in(bytes.data(), int32_t(bytes.size()));
+        Q2DWindowEx w(nullptr, in, 0, materials, c.count);
+        const auto material = [&materials](int i) { return i < 0 ? nullptr : &materials[i]; };
+        for (uint8_t k = 0; k < 4; k++) {
+            EXPECT_EQ(w.getFrameMaterial(k), material(c.frameMaterial[k])) << c.count << " frame " << int(k);
+            EXPECT_EQ(w.getFrameMaterialIndex(k), c.frameMaterial[k] < 0 ? 0xFFFF : c.frameMaterial[k]);
+        }
+        EXPECT_EQ(w.getContentsMaterial(), material(c.contentsMaterial)) << c.count;
+        EXPECT_EQ(w.getContentsMaterialIndex(), c.contentsMaterial < 0 ? 0xFFFF : c.contentsMaterial);
+        EXPECT_EQ(w.getAlpha(), c.contentsMaterial < 0 ? 255 : 90) << "the pane's own alpha without contents";
+        if (c.count == 2) {
+            EXPECT_EQ(materials[2].getPane(), nullptr) << "material 2 lies past the count";
+        }
+        // Without materials nothing draws but the closing reset, and nothing
+        // outside the table is touched.
+        w.drawSelf(0, 0);
+    }
 }
 
 TEST_F(Q2DWindowTest, MaterialWindowsLoadAMaterialOnlyWhenItChanges) {
