@@ -83,7 +83,7 @@ public:
     bool isMtxImmediate();
 
     bool materialAnimated = false;
-    bool visible; // the last sphere test's answer; unset before the first
+    bool visible = false; // the last sphere test's answer; no camera has seen it before the first
     Q3DModel* q3dModel = nullptr;
     int32_t jointCount = 0;
     Joint* joints = nullptr;

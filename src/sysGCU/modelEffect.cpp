@@ -51,8 +51,10 @@ void ModelEffect::doAnimation() {
     }
 }
 
+// The model is shown when the first or second viewport sees it; what a
+// third viewport sees picks only its own view pass's packets.
 void ModelEffect::doEntry() {
-    if (visible[0] || visible[1] || visible[2]) {
+    if (visible[0] || visible[1]) {
         model->show();
     } else {
         model->hide();

@@ -143,7 +143,8 @@ bool Model::isVisible(const Sys::Sphere& sphere) {
     Graphics* g = sys ? sys->currentGraphics : nullptr;
     for (int i = 0; g && i < g->viewportCount && !visible; ++i) {
         Viewport* v = g->getViewport(i);
-        visible = v->isVisible() && v->camera->isVisible(sphere.center, sphere.radius);
+        // A viewport without a camera sees nothing, as for the model effects.
+        visible = v->isVisible() && v->camera && v->camera->isVisible(sphere.center, sphere.radius);
     }
     return visible;
 }

@@ -167,14 +167,16 @@ System* standInSystem() {
     return std::launder(reinterpret_cast<System*>(storage));
 }
 
-// Two viewports where only the second's camera sees the sphere; then the
-// second switched off; then no graphics object at all.
+// Unseen before any test; two viewports where only the second's camera
+// sees the sphere; then the first without a camera; then the second
+// switched off; then no graphics object at all.
 TEST(Model, VisibleWhenSomeActiveViewportsCameraSeesTheSphere) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(4u << 20);
         Q3DModelData* data = load(rootWithTwoChildren());
         HCHECK(data != nullptr);
         Model model(data, 0, 1);
+        HCHECK(!model.isVisible());
         LookAtCamera away, towards;
         for (LookAtCamera* c : {&away, &towards}) {
             c->mPosition = {0.0f, 0.0f, 1000.0f};
@@ -197,6 +199,11 @@ TEST(Model, VisibleWhenSomeActiveViewportsCameraSeesTheSphere) {
         const Sys::Sphere sphere({0.0f, 0.0f, 0.0f}, 10.0f);
         HCHECK(model.isVisible(sphere));
         HCHECK(model.isVisible());
+
+        // A switched-on viewport without a camera sees nothing; the next
+        // one is still asked.
+        first.camera = nullptr;
+        HCHECK(model.isVisible(sphere));
 
         second.flags = Viewport::kOff;
         HCHECK(!model.isVisible(sphere));

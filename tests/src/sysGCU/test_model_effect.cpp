@@ -183,12 +183,18 @@ TEST(ModelEffect, AThirdViewportIsAskedEveryFrameLikeTheOthers) {
         setViews({{true, &cams.away}, {true, &cams.away}, {true, &cams.toOrigin}});
         e.doAnimation();
         HCHECK(!e.visible[0] && !e.visible[1] && e.visible[2]);
+        // The first two decide whether the model is shown; the third's flag
+        // picks only its own view pass's packets.
         e.doEntry();
-        HCHECK(!(shapeOf(e)->flags & Q3DShape::kHidden));
+        HCHECK(shapeOf(e)->flags & Q3DShape::kHidden);
+        e.doSetView(2);
+        HCHECK(packetsShown(e));
         // Once the third has seen it, the first is still asked.
         setViews({{true, &cams.toOrigin}, {true, &cams.away}, {true, &cams.away}});
         e.doAnimation();
         HCHECK(e.visible[0] && !e.visible[1] && !e.visible[2]);
+        e.doEntry();
+        HCHECK(!(shapeOf(e)->flags & Q3DShape::kHidden));
         // Fewer viewports leave the missing ones' flags as they were.
         e.visible[1] = true;
         setViews({{true, &cams.away}});

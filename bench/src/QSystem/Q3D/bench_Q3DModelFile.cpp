@@ -2,12 +2,14 @@
 // that byte-swaps every 32-bit word of a buffer of the same size. The file is
 // mostly float vertex data, as real models are, with joints, envelopes and a
 // shape list. The copy that gives each round an unconverted file is not timed.
+// The conversion is held to within 3x its peer.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "QSystem/Q3D/Q3DModelFile.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/model_file_writer.h"
 
 namespace {
@@ -43,7 +45,7 @@ void BM_ConvertModelFile(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
     state.counters["bytes"] = double(src.size());
 }
-BENCHMARK(BM_ConvertModelFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertModelFile)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 void BM_PlainWordSwap(benchmark::State& state) {
     const std::vector<uint8_t>& src = twoMiBModel();
@@ -63,6 +65,14 @@ void BM_PlainWordSwap(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(src.size()));
 }
-BENCHMARK(BM_PlainWordSwap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainWordSwap)->Unit(benchmark::kMicrosecond)->Repetitions(9);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"converting a 2 MiB model file in place", "BM_ConvertModelFile", "BM_PlainWordSwap", 3.0},
+        };
+    });
+}

@@ -2,16 +2,26 @@
 // objects free only themselves, and the heap takes the rest with it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <thread>
 #include <vector>
 
+#include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DShapeMtx.h"
+#include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DTexture.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fake_texture_table.h"
 #include "tests/support/model_file_writer.h"
 
 namespace {
@@ -45,6 +55,48 @@ ModelFileContents twoJointModel() {
     s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {0x10, 1}, {2, 0}};
     s.textures = {zbtest::ModelTexture{}};
     return s;
+}
+
+// The main thread's draw state while a model loads: a texture table of its
+// own (64x32 textures) and size records marked so that any write shows.
+struct MainDrawState {
+    static constexpr Q3DTexSizeRecord kMark{7, 5, 3, 2};
+    zbtest::FakeTextureTable table{{zbtest::FakeTexture{}}};
+    MainDrawState() {
+        q3dSys.textureTable = table.table();
+        for (Q3DTexSizeRecord& r : q3dSys.texSize) r = kMark;
+    }
+    bool untouched() {
+        bool same = q3dSys.textureTable == table.table();
+        for (const Q3DTexSizeRecord& r : q3dSys.texSize) {
+            same = same && r.width == kMark.width && r.height == kMark.height && r.sFlag == kMark.sFlag &&
+                   r.tFlag == kMark.tFlag;
+        }
+        return same;
+    }
+};
+
+// A model whose one material shows texture 0 of its own TEX1, a 16x4 image
+// unlike any of the main thread's.
+ModelFileContents texturedModel() {
+    ModelFileContents s = twoJointModel();
+    s.textures[0].width = 16;
+    s.textures[0].height = 4;
+    s.materials.texNos = {0};
+    s.materials.records[0].texNo[0] = 0;
+    return s;
+}
+
+// Whether `list` holds, at `offset`, the load of texture 0 of the model's own
+// table on map 0: its image address, then its 16x4 size and format.
+bool loadsTheModelsTexture(const Q3DModelData& d, const Q3DSwapDisplayList* list, uint32_t offset) {
+    const Q3DTexHeader* h = d.materialTable.texture ? d.materialTable.texture->getHeader(0) : nullptr;
+    if (!h || !list || !list->front || offset + 10 > list->size) return false;
+    const uint32_t address = pc_host_to_vt_phys(reinterpret_cast<const uint8_t*>(h) + h->imageOffset) >> 5;
+    const uint32_t attr = (16 - 1) | (4 - 1) << 10 | uint32_t(h->format & 15) << 20;
+    const uint8_t want[10] = {0x61, GD_TEX_IMAGE_ADDR, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address),
+                              0x61, GD_TEX_IMAGE_ATTR, uint8_t(attr >> 16),    uint8_t(attr >> 8),    uint8_t(attr)};
+    return std::memcmp(list->front + offset, want, sizeof want) == 0;
 }
 
 } // namespace
@@ -221,5 +273,77 @@ TEST(Q3DModelLoader, FilesThatDoNotFitAreRefused) {
         File unnamed(u);
         Q3DModelData* du = loadOf(unnamed);
         HCHECK(du && du->shapeTable.count == 2 && du->shapeTable.shapes[1] == nullptr);
+    });
+}
+
+// Display-list loads run on the loader thread while the main thread draws:
+// the stored texture numbers of the file's lists are resolved against the
+// model's own table, and the main thread's table and size records stay as
+// they are.
+TEST(Q3DModelLoader, DisplayListLoadsLeaveTheMainThreadsTexturesAlone) {
+    for (uint32_t flags : {0u, 0x2000u}) {
+        SCOPED_TRACE(flags);
+        inHeap([flags] {
+            MainDrawState main;
+            ModelFileContents s = texturedModel();
+            s.kind = "bdl4";
+            zbtest::DisplayListMaterial m;
+            m.list = {0x61, GD_TEX_IMAGE_ADDR, 0x00, 0x00, 0x00}; // texture 0, stored by number
+            m.list.resize(32, 0);
+            s.displayLists = {m};
+            s.order = {"INF1", "VTX1", "EVP1", "DRW1", "JNT1", "SHP1", "MAT3", "MDL3", "TEX1"};
+            File f(s);
+            Q3DModelData* d = nullptr;
+            std::thread loader([&] { d = Q3DModelLoader::loadDisplayList(f.bytes.data(), f.size(), flags); });
+            loader.join();
+            HCHECK(d != nullptr);
+            if (!d) return;
+            HCHECK(main.untouched());
+            const Q3DMaterial* mat = d->materialTable.materials[0];
+            HCHECK(loadsTheModelsTexture(*d, mat->sharedDisplayList, mat->tevBlock->getTextureOffset()));
+        });
+    }
+}
+
+// Shared lists written from a plain model's materials, double or single
+// buffered, bind the model's own textures too.
+TEST(Q3DModelLoader, SharedListsOfAModelLeaveTheMainThreadsTexturesAlone) {
+    for (uint32_t flags : {0u, 0x40000u}) {
+        SCOPED_TRACE(flags);
+        inHeap([flags] {
+            MainDrawState main;
+            File f(texturedModel());
+            Q3DModelData* d = loadOf(f);
+            HCHECK(d != nullptr);
+            if (!d) return;
+            d->createSharedDisplayLists(flags);
+            d->makeSharedDisplayLists();
+            HCHECK(main.untouched());
+            const Q3DMaterial* mat = d->materialTable.materials[0];
+            HCHECK(loadsTheModelsTexture(*d, mat->sharedDisplayList, mat->tevBlock->getTextureOffset()));
+        });
+    }
+}
+
+// The loader thread and the main thread take material id bases at once:
+// none is handed out twice.
+TEST(Q3DModelLoader, IdBasesTakenOnTwoThreadsAtOnceAreUnique) {
+    inHeap([] {
+        constexpr int kEach = 4000; // both together stay short of the wrap
+        Q3DModelLoader::setIdCounter(1);
+        std::vector<uint32_t> taken[2];
+        for (std::vector<uint32_t>& t : taken) t.reserve(kEach);
+        std::atomic<int> ready{0};
+        auto take = [&](std::vector<uint32_t>& out) {
+            ready.fetch_add(1);
+            while (ready.load() < 2) {}
+            for (int i = 0; i < kEach; i++) out.push_back(Q3DModelLoader::takeIdBase());
+        };
+        std::thread other(take, std::ref(taken[1]));
+        take(taken[0]);
+        other.join();
+        std::set<uint32_t> all(taken[0].begin(), taken[0].end());
+        all.insert(taken[1].begin(), taken[1].end());
+        HCHECK_EQ(all.size(), size_t(2 * kEach));
     });
 }
