@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/platform/bytes.h"
+
 namespace zibbet::launcher {
 namespace {
 
@@ -17,9 +19,6 @@ constexpr std::uint32_t kDirectoryHeaderSignature = 0x02014b50;
 constexpr std::size_t kEndRecordBytes = 22;
 constexpr std::size_t kDirectoryHeaderBytes = 46;
 constexpr std::size_t kWindowBytes = 64 * 1024;
-
-std::uint16_t le16(const unsigned char* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const unsigned char* p) { return std::uint32_t(le16(p)) | (std::uint32_t(le16(p + 2)) << 16); }
 
 // Reads pieces of a stream at any offset through one window, so that a walk
 // over thousands of small headers costs a handful of reads. The directory is
@@ -69,10 +68,10 @@ bool findEndRecord(std::istream& in, std::uint64_t size, EndRecord& end, std::st
         return false;
     }
     for (std::size_t at = tail.size() - kEndRecordBytes + 1; at-- > 0;) {
-        if (le32(&tail[at]) != kEndRecordSignature) continue;
-        end.entries = le16(&tail[at + 10]);
-        end.directorySize = le32(&tail[at + 12]);
-        end.directoryOffset = le32(&tail[at + 16]);
+        if (pcplat::read_le32(&tail[at]) != kEndRecordSignature) continue;
+        end.entries = pcplat::read_le16(&tail[at + 10]);
+        end.directorySize = pcplat::read_le32(&tail[at + 12]);
+        end.directoryOffset = pcplat::read_le32(&tail[at + 16]);
         return true;
     }
     reason = "not a zip (no central directory)";
@@ -90,18 +89,19 @@ bool walkDirectory(std::istream& in, const EndRecord& end, ArchiveSummary& summa
     std::uint64_t at = end.directoryOffset;
     for (;;) {
         const unsigned char* h = at + kDirectoryHeaderBytes <= stop ? reader.at(at, kDirectoryHeaderBytes) : nullptr;
-        if (!h || le32(h) != kDirectoryHeaderSignature) {
+        if (!h || pcplat::read_le32(h) != kDirectoryHeaderSignature) {
             reason = "a damaged zip";
             return false;
         }
-        const std::uint32_t unpacked = le32(h + 24);
+        const std::uint32_t unpacked = pcplat::read_le32(h + 24);
         if (unpacked == 0xFFFFFFFFu) {
             reason = "a ZIP64 zip";
             return false;
         }
         // A Unix symbolic link keeps its file type in the upper half.
-        if ((le32(h + 38) & 0xF0000000u) == 0xA0000000u) summary.hasLink = true;
-        const std::uint16_t nameBytes = le16(h + 28), extraBytes = le16(h + 30), commentBytes = le16(h + 32);
+        if ((pcplat::read_le32(h + 38) & 0xF0000000u) == 0xA0000000u) summary.hasLink = true;
+        const std::uint16_t nameBytes = pcplat::read_le16(h + 28), extraBytes = pcplat::read_le16(h + 30),
+                            commentBytes = pcplat::read_le16(h + 32);
         const std::uint64_t nameAt = at + kDirectoryHeaderBytes;
         std::string_view entryName;
         if (nameBytes > 0) {

@@ -15,14 +15,12 @@
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_audio_stats.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/platform/bytes.h"
 
 namespace {
 
 constexpr size_t kHeaderSize = 64;
 constexpr size_t kBlockHeader = 32;
-
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 struct Player {
     std::mutex mutex;
@@ -52,7 +50,7 @@ bool fail(std::string* why, const char* text) {
 // The block at `offset` when it is whole: its per-channel size, else false.
 bool block_at(const uint8_t* data, size_t size, size_t offset, uint32_t channels, uint32_t* per_channel) {
     if (size - offset < kBlockHeader || std::memcmp(data + offset, "BLCK", 4) != 0) return false;
-    const uint32_t s = be32(data + offset + 4);
+    const uint32_t s = pcplat::read_be32(data + offset + 4);
     // 64 bits: a huge per-channel size must not wrap past the end check.
     const uint64_t end = uint64_t(offset) + kBlockHeader + uint64_t(channels) * s;
     if (end > size) return false;
@@ -64,7 +62,7 @@ uint32_t block_frames(uint32_t format, uint32_t s) { return format == 1 ? s / 2 
 
 void decode_channel(const uint8_t* p, uint32_t s, uint32_t format, int16_t hist[2], std::vector<int16_t>& out) {
     if (format == 1) {
-        for (uint32_t i = 0; i < s / 2; ++i) out.push_back(int16_t(be16(p + 2 * size_t(i))));
+        for (uint32_t i = 0; i < s / 2; ++i) out.push_back(pcplat::read_be16s(p + 2 * size_t(i)));
         return;
     }
     int16_t decoded[16];
@@ -79,9 +77,9 @@ void decode_channel(const uint8_t* p, uint32_t s, uint32_t format, int16_t hist[
 bool pc_ast_parse(const uint8_t* data, size_t size, PcAstStream* out, std::string* why) {
     if (!data || size < kHeaderSize) return fail(why, "shorter than its header");
     if (std::memcmp(data, "STRM", 4) != 0) return fail(why, "no STRM magic");
-    const uint32_t format = be16(data + 0x08);
-    const uint32_t channels = be16(data + 0x0C);
-    const uint32_t rate = be32(data + 0x10);
+    const uint32_t format = pcplat::read_be16(data + 0x08);
+    const uint32_t channels = pcplat::read_be16(data + 0x0C);
+    const uint32_t rate = pcplat::read_be32(data + 0x10);
     if (channels < 1 || channels > 6) return fail(why, "channel count outside 1..6");
     if (format > 1) return fail(why, "unknown format");
     if (rate == 0) return fail(why, "sample rate 0");
@@ -103,15 +101,15 @@ bool pc_ast_parse(const uint8_t* data, size_t size, PcAstStream* out, std::strin
         if (channels >= 2) decode_channel(block + s, s, format, hist_right, right);
     }
     uint32_t frames = uint32_t(std::min<size_t>(left.size(), 0xFFFFFFFFu));
-    const uint32_t limit = be32(data + 0x14);
+    const uint32_t limit = pcplat::read_be32(data + 0x14);
     if (limit) frames = std::min(frames, limit);
 
     out->format = format;
     out->channels = channels;
     out->rate = rate;
-    out->loop_flag = be16(data + 0x0E) != 0;
-    out->loop_start = be32(data + 0x18);
-    out->loop_end = be32(data + 0x1C);
+    out->loop_flag = pcplat::read_be16(data + 0x0E) != 0;
+    out->loop_start = pcplat::read_be32(data + 0x18);
+    out->loop_end = pcplat::read_be32(data + 0x1C);
     out->frames = frames;
     out->samples.resize(size_t(frames) * 2);
     const std::vector<int16_t>& r = channels >= 2 ? right : left;

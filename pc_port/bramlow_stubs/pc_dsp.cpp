@@ -11,6 +11,7 @@
 #include "pc_port/bramlow_stubs/pc_aram.h"
 #include "pc_port/bramlow_stubs/pc_dsp_internal.h"
 #include "pc_port/bramlow_stubs/pc_dsp_voice.h"
+#include "pc_port/platform/bytes.h"
 
 namespace {
 constexpr uint32_t kNoFetch = 0xFFFFFFFFu;
@@ -129,7 +130,7 @@ int16_t pc_dsp_read_sample(const QASDsp::TChannel* ch, pc_dsp_voice* v, uint32_t
     switch (ch->format) {
     case kPcDspFormatPcm16: {
         const uint8_t* b = pc_aram_get_pointer(ch->base + 2 * s, 2);
-        return b ? int16_t(uint16_t(b[0] << 8 | b[1])) : 0;
+        return b ? pcplat::read_be16s(b) : 0;
     }
     case kPcDspFormatPcm8: {
         const uint8_t* b = pc_aram_get_pointer(ch->base + s, 1);
@@ -233,7 +234,7 @@ void read_run(const QASDsp::TChannel& ch, pc_dsp_voice& v, uint32_t s, uint32_t 
         return;
     }
     if (width == 2)
-        for (uint32_t k = 0; k < count; ++k) out[k] = int16_t(uint16_t(bytes[2 * k] << 8 | bytes[2 * k + 1]));
+        for (uint32_t k = 0; k < count; ++k) out[k] = pcplat::read_be16s(bytes + 2 * k);
     else
         for (uint32_t k = 0; k < count; ++k) out[k] = int16_t(int8_t(bytes[k]) * 256);
 }

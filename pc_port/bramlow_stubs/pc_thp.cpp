@@ -16,6 +16,7 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_audio_output.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/platform/bytes.h"
 
 namespace {
 
@@ -27,9 +28,6 @@ constexpr uint32_t kAudioHeader = 80;
 constexpr int kReadTriesPerFrame = 3;
 constexpr int kReportedDecodeFailures = 4;
 constexpr uint64_t kMaxPicturePixels = 4096 * 4096;
-
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-int16_t be16s(const uint8_t* p) { return int16_t(uint16_t(p[0] << 8 | p[1])); }
 
 enum State { kStopped = 0, kPlaying = 1, kPaused = 2, kFinished = 3 };
 
@@ -115,7 +113,7 @@ void decode_channel(const uint8_t* data, uint32_t n, const uint8_t* pairs, int16
         const uint8_t* f = data + (i / 14) * 8;
         const uint32_t k = i % 14;
         const int index = (f[0] >> 4) & 7, shift = f[0] & 15;
-        const int32_t c1 = be16s(pairs + 4 * index), c2 = be16s(pairs + 4 * index + 2);
+        const int32_t c1 = pcplat::read_be16s(pairs + 4 * index), c2 = pcplat::read_be16s(pairs + 4 * index + 2);
         const uint8_t byte = f[1 + k / 2];
         const int32_t code = int32_t(int8_t(uint8_t((k & 1) ? byte << 4 : byte & 0xF0))) >> 4;
         const int64_t s =
@@ -187,8 +185,8 @@ bool decode_frame(Movie& m, bool with_picture) {
         return frame_failed(m);
     }
     const uint32_t header = m.has_audio ? 16 : 12;
-    const uint32_t video = be32(&m.frame[8]);
-    const uint32_t audio = m.has_audio ? be32(&m.frame[12]) : 0;
+    const uint32_t video = pcplat::read_be32(&m.frame[8]);
+    const uint32_t audio = m.has_audio ? pcplat::read_be32(&m.frame[12]) : 0;
     // 64 bits: sizes from the file must not wrap past the check.
     if (uint64_t(header) + video + audio > size) {
         std::printf("[PC THP] frame %u: bad sizes (%u/%u/%u)\n", m.next_frame, header, video, audio);
@@ -200,7 +198,7 @@ bool decode_frame(Movie& m, bool with_picture) {
     ++m.next_frame;
     m.failed_tries = 0;
     m.cursor_offset += size;
-    m.cursor_size = be32(&m.frame[0]);
+    m.cursor_size = pcplat::read_be32(&m.frame[0]);
     return true;
 }
 
@@ -288,20 +286,20 @@ void reset_fields(Movie& m) {
 bool read_components(Movie& m, uint32_t version, uint32_t table) {
     uint8_t head[20];
     if (!read_at(m.file, table, head, sizeof head)) return true;
-    const uint32_t count = be32(head);
+    const uint32_t count = pcplat::read_be32(head);
     const bool long_records = version >= kVersionLongRecords;
     m.tracks = 1;
     for (uint32_t i = 0; i < count && i < 16; ++i) {
         uint8_t rec[16];
         if (head[4 + i] == 0) {
             if (std::fread(rec, 1, long_records ? 12 : 8, m.file) != (long_records ? 12u : 8u)) break;
-            m.width = be32(rec);
-            m.height = be32(rec + 4);
+            m.width = pcplat::read_be32(rec);
+            m.height = pcplat::read_be32(rec + 4);
         } else if (head[4 + i] == 1) {
             if (std::fread(rec, 1, long_records ? 16 : 12, m.file) != (long_records ? 16u : 12u)) break;
-            m.channels = be32(rec);
-            m.frequency = be32(rec + 4);
-            m.tracks = long_records ? be32(rec + 12) : 1;
+            m.channels = pcplat::read_be32(rec);
+            m.frequency = pcplat::read_be32(rec + 4);
+            m.tracks = long_records ? pcplat::read_be32(rec + 12) : 1;
             m.has_audio = true;
         }
     }
@@ -326,7 +324,7 @@ bool pc_thp_rebuild_jpeg(const uint8_t* v, size_t size, std::vector<uint8_t>& jp
                 continue;
             }
             if (size - at < 4) return false;
-            const size_t length = size_t(v[at + 2]) << 8 | v[at + 3];
+            const size_t length = pcplat::read_be16(v + at + 2);
             if (length + 2 > size - at) return false;
             jpeg.insert(jpeg.end(), v + at, v + at + length + 2);
             at += length + 2;
@@ -347,17 +345,18 @@ bool pc_thp_rebuild_jpeg(const uint8_t* v, size_t size, std::vector<uint8_t>& jp
 
 bool pc_thp_decode_audio(const uint8_t* block, size_t size, float volume, std::vector<int16_t>& stereo) {
     if (size < kAudioHeader) return false;
-    const uint32_t offset = be32(block);
-    const uint32_t n = be32(block + 4);
+    const uint32_t offset = pcplat::read_be32(block);
+    const uint32_t n = pcplat::read_be32(block + 4);
     if (n - 1 > 0xFFFF) return false;
     const uint64_t bytes = (uint64_t(n) + 13) / 14 * 8;
     // Each channel's frames must lie inside the block.
     if (kAudioHeader + bytes > size || kAudioHeader + uint64_t(offset) + bytes > size) return false;
     stereo.assign(size_t(n) * 2, 0);
     const uint8_t* data = block + kAudioHeader;
-    decode_channel(data, n, block + 8, be16s(block + 72), be16s(block + 74), stereo.data());
+    decode_channel(data, n, block + 8, pcplat::read_be16s(block + 72), pcplat::read_be16s(block + 74), stereo.data());
     if (offset)
-        decode_channel(data + offset, n, block + 40, be16s(block + 76), be16s(block + 78), stereo.data() + 1);
+        decode_channel(data + offset, n, block + 40, pcplat::read_be16s(block + 76), pcplat::read_be16s(block + 78),
+                       stereo.data() + 1);
     else
         for (uint32_t i = 0; i < n; ++i) stereo[2 * size_t(i) + 1] = stereo[2 * size_t(i)];
     if (volume < 0.999f)
@@ -403,13 +402,13 @@ int THPPlayerOpen(const char* path, int) {
         pc_thp_close();
         return 0;
     }
-    const uint32_t version = be32(h + 4);
-    const uint32_t rate_bits = be32(h + 0x10);
+    const uint32_t version = pcplat::read_be32(h + 4);
+    const uint32_t rate_bits = pcplat::read_be32(h + 0x10);
     std::memcpy(&m.frame_rate, &rate_bits, 4);
-    m.frame_count = be32(h + 0x14);
-    m.first_size = be32(h + 0x18);
-    m.first_offset = be32(h + 0x28);
-    read_components(m, version, be32(h + 0x20));
+    m.frame_count = pcplat::read_be32(h + 0x14);
+    m.first_size = pcplat::read_be32(h + 0x18);
+    m.first_offset = pcplat::read_be32(h + 0x28);
+    read_components(m, version, pcplat::read_be32(h + 0x20));
     if (!m.width || !m.height || !m.frame_count || !(m.frame_rate > 0)) {
         std::printf("[PC THP] %s: unsupported layout\n", m.path.c_str());
         pc_thp_close();

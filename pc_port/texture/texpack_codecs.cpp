@@ -6,17 +6,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "pc_port/platform/bytes.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texture_gl.h"
 
 namespace {
 
 // ---- BC1 to BC3 ----
-
-uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 uint8_t expand5(uint32_t v) { return uint8_t((v * 527 + 23) >> 6); }
 uint8_t expand6(uint32_t v) { return uint8_t((v * 1036 + 132) >> 8); }
@@ -190,7 +186,7 @@ const FormatEntry* find_format(uint32_t format) {
 } // namespace
 
 void pc_texpack_decode_bc_colour(const uint8_t* block, uint8_t* out, size_t pitch, bool force_four_colours) {
-    const uint16_t c0 = le16(block), c1 = le16(block + 2);
+    const uint16_t c0 = pcplat::read_le16(block), c1 = pcplat::read_le16(block + 2);
     const Fields f0 = fields(c0), f1 = fields(c1);
     uint8_t pal[4][4];
     set(pal[0], expand5(f0.r), expand6(f0.g), expand5(f0.b), 255);
@@ -206,7 +202,7 @@ void pc_texpack_decode_bc_colour(const uint8_t* block, uint8_t* out, size_t pitc
         set(pal[2], half5(f0.r + f1.r), half6(f0.g + f1.g), half5(f0.b + f1.b), 255);
         set(pal[3], 0, 0, 0, 0);
     }
-    const uint32_t indices = le32(block + 4);
+    const uint32_t indices = pcplat::read_le32(block + 4);
     for (int i = 0; i < 16; ++i) std::memcpy(out + (i / 4) * pitch + (i % 4) * 4, pal[(indices >> (2 * i)) & 3], 4);
 }
 
@@ -217,7 +213,7 @@ void pc_texpack_decode_bc1(const uint8_t* block, uint8_t* out, size_t pitch) {
 void pc_texpack_decode_bc2(const uint8_t* block, uint8_t* out, size_t pitch) {
     pc_texpack_decode_bc_colour(block + 8, out, pitch, true);
     for (int r = 0; r < 4; ++r) {
-        const uint16_t row = le16(block + 2 * r);
+        const uint16_t row = pcplat::read_le16(block + 2 * r);
         for (int c = 0; c < 4; ++c) out[r * pitch + c * 4 + 3] = uint8_t(((row >> (4 * c)) & 15) * 17);
     }
 }

@@ -13,6 +13,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/platform/bytes.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texpack_codecs.h"
 #include "pc_port/texture/texture_gl.h"
@@ -26,10 +27,6 @@ struct ReadState {
 ReadState g_read;
 
 constexpr uint32_t kRgba8 = 0x8058;
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool read_file(const std::string& path, std::vector<uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
@@ -56,7 +53,7 @@ struct DdsFormat {
 };
 
 bool dds_format(const uint8_t* data, size_t size, DdsFormat& f, size_t& data_start) {
-    const uint32_t fourcc = le32(data + 84);
+    const uint32_t fourcc = pcplat::read_le32(data + 84);
     auto is = [&](const char* cc) { return std::memcmp(data + 84, cc, 4) == 0; };
     data_start = 128;
     if (is("DXT1"))
@@ -68,7 +65,7 @@ bool dds_format(const uint8_t* data, size_t size, DdsFormat& f, size_t& data_sta
     else if (is("DX10")) {
         if (size < 148) return false;
         data_start = 148;
-        switch (le32(data + 128)) {
+        switch (pcplat::read_le32(data + 128)) {
         case 71: f = {0x83F1, 8, false}; break;
         case 72: f = {0x8C4D, 8, false}; break;
         case 74: f = {0x83F2, 16, false}; break;
@@ -100,13 +97,13 @@ bool read_dds(const uint8_t* data, size_t size, PackImage& image, int32_t limit,
     DdsFormat f;
     size_t at = 0;
     if (!dds_format(data, size, f, at)) return false;
-    const uint32_t height = le32(data + 12), width = le32(data + 16);
+    const uint32_t height = pcplat::read_le32(data + 12), width = pcplat::read_le32(data + 16);
     if (width == 0 || height == 0) return false;
     if (width > uint32_t(limit) || height > uint32_t(limit)) {
         error = PackReadError::too_large;
         return false;
     }
-    const uint32_t stored = std::max(1u, le32(data + 28));
+    const uint32_t stored = std::max(1u, pcplat::read_le32(data + 28));
     const uint32_t count = std::min(stored, full_chain_levels(width, height));
     PackImage fresh;
     fresh.internal_format = f.internal_format;
@@ -139,8 +136,7 @@ bool png_chunks_fit(const uint8_t* data, size_t size) {
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
     size_t at = 8;
     while (size - at >= 12) {
-        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 | uint32_t(data[at + 2]) << 8 |
-                                uint32_t(data[at + 3]);
+        const uint32_t length = pcplat::read_be32(data + at);
         if (length > size - at - 12) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
         at += 12 + size_t(length);

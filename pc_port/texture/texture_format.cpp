@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "pc_port/platform/bytes.h"
+
 namespace {
 
 struct FormatState {
@@ -52,8 +54,6 @@ inline void put(uint8_t* o, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     o[3] = a;
 }
 
-inline uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-
 // RGB565 as two tables of packed RGBA words, one by each byte: the green
 // field spans both, but its widened bits from each byte do not overlap.
 struct Rgb565Tables {
@@ -80,7 +80,7 @@ const Rgb565Tables& rgb565_tables() {
 void tiled_bc1_words(const uint8_t* sub, uint32_t words[4]) {
     const Rgb565Tables& t = rgb565_tables();
     const uint32_t wa = t.high[sub[0]] | t.low[sub[1]], wb = t.high[sub[2]] | t.low[sub[3]];
-    const bool four = be16(sub) > be16(sub + 2);
+    const bool four = pcplat::read_be16(sub) > pcplat::read_be16(sub + 2);
     uint32_t w2 = 0xFF000000u, w3 = four ? 0xFF000000u : 0u;
     for (int c = 0; c < 3; ++c) {
         const uint32_t a = (wa >> (8 * c)) & 255, b = (wb >> (8 * c)) & 255;
@@ -235,7 +235,7 @@ void pc_tex_decode_direct(const uint8_t* src, size_t src_size, uint32_t width, u
     case PC_TEX_RGB555_ARGB3444:
         for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
                              [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                                 pc_tex_rgb5a3(be16(blk + 2 * k), o);
+                                 pc_tex_rgb5a3(pcplat::read_be16(blk + 2 * k), o);
                              });
         return;
     case PC_TEX_RGBA8:
@@ -269,7 +269,7 @@ void pc_tex_decode_indexed(const uint8_t* src, size_t src_size, uint32_t width, 
     } else {
         for_each_texel<4, 4>(src, src_size, width, height, 32, out,
                              [&](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                                 pick(be16(blk + 2 * k) & 0x3FFF, o);
+                                 pick(pcplat::read_be16(blk + 2 * k) & 0x3FFF, o);
                              });
     }
 }
@@ -281,9 +281,9 @@ void pc_tex_decode_palette(const uint8_t* src, uint32_t count, uint32_t format, 
         if (format == PC_PAL_INT8A8) {
             put(o, e[0], e[0], e[0], e[1]);
         } else if (format == PC_PAL_RGB565) {
-            pc_tex_rgb565(be16(e), o);
+            pc_tex_rgb565(pcplat::read_be16(e), o);
         } else {
-            pc_tex_rgb5a3(be16(e), o);
+            pc_tex_rgb5a3(pcplat::read_be16(e), o);
         }
     }
 }

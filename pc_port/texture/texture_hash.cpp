@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/platform/bytes.h"
 #include "pc_port/texture/texture_format.h"
 
 namespace {
@@ -28,7 +29,7 @@ void index_range(const uint8_t* image, size_t n, uint32_t format, uint32_t& lo, 
     if (format == PC_TEX_INDEX14) {
         uint16_t l = 0x3FFF, h = 0;
         for (size_t i = 0; i + 1 < n; i += 2) {
-            const uint16_t v = uint16_t((image[i] << 8 | image[i + 1]) & 0x3FFF);
+            const uint16_t v = uint16_t(pcplat::read_be16(image + i) & 0x3FFF);
             l = std::min(l, v);
             h = std::max(h, v);
         }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Stream.h"
+#include "pc_port/platform/bytes.h"
 
 ID32::ID32() { setID(NONE_CODE); }
 
@@ -11,10 +12,7 @@ void ID32::setID(uint32_t value) {
     updateString();
 }
 
-void ID32::updateID() {
-    code = uint32_t(uint8_t(str[0])) << 24 | uint32_t(uint8_t(str[1])) << 16 | uint32_t(uint8_t(str[2])) << 8 |
-           uint32_t(uint8_t(str[3]));
-}
+void ID32::updateID() { code = pcplat::read_be32(str); }
 
 void ID32::updateString() {
     for (int i = 0; i < 4; ++i) str[i] = char(code >> (24 - 8 * i));

@@ -16,6 +16,7 @@
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/platform/bytes.h"
 
 namespace Game::MemoryCard {
 
@@ -24,33 +25,22 @@ namespace {
 constexpr const char* kSource = "sysVTU/memoryCardMgr";
 constexpr std::uint32_t kStatusOfCheck[4] = {2, 12, 13, 14};
 
-std::uint32_t get32(const std::uint8_t* b) {
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
-void put32(std::uint8_t* b, std::uint32_t v) {
-    for (int i = 0; i < 4; i++) b[i] = std::uint8_t(v >> (8 * i));
-}
-std::uint16_t get16(const std::uint8_t* b) { return std::uint16_t(b[0] | b[1] << 8); }
-void put16(std::uint8_t* b, std::uint16_t v) {
-    b[0] = std::uint8_t(v);
-    b[1] = std::uint8_t(v >> 8);
-}
 std::uint32_t swap32(std::uint32_t v) { return (v >> 24) | ((v >> 8) & 0xFF00) | ((v << 8) & 0xFF0000) | (v << 24); }
 
 bool checksumMatches(const std::uint8_t* block, std::uint32_t covered) {
-    return get32(block + covered) == MemoryCardMgr::calcCheckSum(block, covered);
+    return pcplat::read_le32(block + covered) == MemoryCardMgr::calcCheckSum(block, covered);
 }
 void fillChecksum(std::uint8_t* block, std::uint32_t covered) {
-    put32(block + covered, MemoryCardMgr::calcCheckSum(block, covered));
+    pcplat::write_le32(block + covered, MemoryCardMgr::calcCheckSum(block, covered));
 }
 
 bool optionsFullyValid(const std::uint8_t* copy) {
-    return checksumMatches(copy, kOptionsChecksumOffset) && get32(copy) == kOptionsValid &&
-           get32(copy + 4) == kOptionsVersion;
+    return checksumMatches(copy, kOptionsChecksumOffset) && pcplat::read_le32(copy) == kOptionsValid &&
+           pcplat::read_le32(copy + 4) == kOptionsVersion;
 }
 bool playerFullyValid(const std::uint8_t* block) {
-    return checksumMatches(block, kPlayerChecksumOffset) && get32(block) == kPlayerValid &&
-           get32(block + 4) == kPlayerVersion;
+    return checksumMatches(block, kPlayerChecksumOffset) && pcplat::read_le32(block) == kPlayerValid &&
+           pcplat::read_le32(block + 4) == kPlayerVersion;
 }
 std::uint8_t fileNoOf(const std::uint8_t* head) { return head[8]; }
 bool isFileNo(std::uint8_t n) { return n <= 2; }
@@ -96,29 +86,29 @@ private:
 void PlayerInfoHeader::readFrom(const std::uint8_t* b) {
     broken = b[12];
     flags = b[13];
-    carried = get16(b + 14);
-    saveCounter = get32(b + 16);
-    day = get32(b + 20);
-    for (int i = 0; i < 5; i++) creatures[i] = get32(b + 24 + 4 * i);
-    money = get32(b + 44);
-    treasures = get32(b + 48);
-    caveId = get32(b + 52);
-    floor = get32(b + 56);
-    playTime = get32(b + 60);
+    carried = pcplat::read_le16(b + 14);
+    saveCounter = pcplat::read_le32(b + 16);
+    day = pcplat::read_le32(b + 20);
+    for (int i = 0; i < 5; i++) creatures[i] = pcplat::read_le32(b + 24 + 4 * i);
+    money = pcplat::read_le32(b + 44);
+    treasures = pcplat::read_le32(b + 48);
+    caveId = pcplat::read_le32(b + 52);
+    floor = pcplat::read_le32(b + 56);
+    playTime = pcplat::read_le32(b + 60);
 }
 
 void PlayerInfoHeader::writeTo(std::uint8_t* b) const {
     b[12] = broken;
     b[13] = flags;
-    put16(b + 14, carried);
-    put32(b + 16, saveCounter);
-    put32(b + 20, day);
-    for (int i = 0; i < 5; i++) put32(b + 24 + 4 * i, creatures[i]);
-    put32(b + 44, money);
-    put32(b + 48, treasures);
-    put32(b + 52, caveId);
-    put32(b + 56, floor);
-    put32(b + 60, playTime);
+    pcplat::write_le16(b + 14, carried);
+    pcplat::write_le32(b + 16, saveCounter);
+    pcplat::write_le32(b + 20, day);
+    for (int i = 0; i < 5; i++) pcplat::write_le32(b + 24 + 4 * i, creatures[i]);
+    pcplat::write_le32(b + 44, money);
+    pcplat::write_le32(b + 48, treasures);
+    pcplat::write_le32(b + 52, caveId);
+    pcplat::write_le32(b + 56, floor);
+    pcplat::write_le32(b + 60, playTime);
 }
 
 Resource::~Resource() {
@@ -314,13 +304,14 @@ bool Mgr::contentLooksOwn(const std::uint8_t* image, std::uint32_t size) {
         const std::uint8_t* copy = image + offset;
         if (optionsFullyValid(copy))
             validOptions++;
-        else if (get32(copy) != kOptionsEmpty)
+        else if (pcplat::read_le32(copy) != kOptionsEmpty)
             return false;
     }
     if (validOptions == 0) return false;
     for (int k = 0; k < kPlayerBlocks; k++) {
         const std::uint8_t* block = image + blockOffset(k);
-        const bool empty = get32(block) == kPlayerEmpty && (isFileNo(fileNoOf(block)) || fileNoOf(block) == 0xFF);
+        const bool empty =
+            pcplat::read_le32(block) == kPlayerEmpty && (isFileNo(fileNoOf(block)) || fileNoOf(block) == 0xFF);
         if (!empty && !playerFullyValid(block)) return false;
     }
     return true;
@@ -428,10 +419,10 @@ int Mgr::readOptions(std::uint8_t* copies) {
     if (!getFileStatusOk()) return -1;
     const std::uint8_t* c1 = copies;
     const std::uint8_t* c2 = copies + kBlockSize;
-    const bool pass1 = checksumMatches(c1, kOptionsChecksumOffset) && get32(c1) == kOptionsValid;
-    const bool version1 = get32(c1 + 4) == kOptionsVersion;
+    const bool pass1 = checksumMatches(c1, kOptionsChecksumOffset) && pcplat::read_le32(c1) == kOptionsValid;
+    const bool version1 = pcplat::read_le32(c1 + 4) == kOptionsVersion;
     const bool full2 = optionsFullyValid(c2);
-    if (pass1 && full2) return !version1 || get32(c1 + 8) < get32(c2 + 8) ? 1 : 0;
+    if (pass1 && full2) return !version1 || pcplat::read_le32(c1 + 8) < pcplat::read_le32(c2 + 8) ? 1 : 0;
     if (pass1) return version1 ? 0 : -1;
     return full2 ? 1 : -1;
 }
@@ -453,9 +444,9 @@ bool Mgr::writeOptions(bool skipSerialCheck, bool forcedAlternate) {
     if (target < 0) target = (counter & 1) ? 1 : 0;
     data.optionsCounter = counter;
     std::memset(block.get(), 0, kBlockSize);
-    put32(block.get(), kOptionsValid);
-    put32(block.get() + 4, kOptionsVersion);
-    put32(block.get() + 8, counter);
+    pcplat::write_le32(block.get(), kOptionsValid);
+    pcplat::write_le32(block.get() + 4, kOptionsVersion);
+    pcplat::write_le32(block.get() + 8, counter);
     RamStream stream(block.get() + kOptionsStreamOffset, int(kOptionsStreamSize));
     data.write(stream);
     fillChecksum(block.get(), kOptionsChecksumOffset);
@@ -485,7 +476,7 @@ bool Mgr::cmdLoadOptions() {
             CommonSaveData& data = common();
             if (chosen >= 0) {
                 const std::uint8_t* copy = copies.get() + chosen * kBlockSize;
-                data.optionsCounter = get32(copy + 8);
+                data.optionsCounter = pcplat::read_le32(copy + 8);
                 RamStream stream(const_cast<std::uint8_t*>(copy) + kOptionsStreamOffset, int(kOptionsStreamSize));
                 data.read(stream);
             } else {
@@ -538,7 +529,7 @@ bool Mgr::initialiseFile() {
     if (!writeHeader(0, kFileName) || hasError()) return false;
     Buffer block(allocBuffer(kBlockSize), freeBuffer);
     std::memset(block.get(), 0, kBlockSize);
-    put32(block.get(), kOptionsEmpty);
+    pcplat::write_le32(block.get(), kOptionsEmpty);
     for (std::uint32_t offset : kOptionsOffset)
         if (!writeFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(offset)) || hasError())
             return false;
@@ -554,7 +545,7 @@ bool Mgr::initialiseFile() {
 bool Mgr::writeEmptyBlock(int k, std::uint8_t fileNo) {
     Buffer block(allocBuffer(kBlockSize), freeBuffer);
     std::memset(block.get(), 0xCD, kBlockSize);
-    put32(block.get(), kPlayerEmpty);
+    pcplat::write_le32(block.get(), kPlayerEmpty);
     block.get()[8] = fileNo;
     return writeFile(0, kFileName, block.get(), std::int32_t(kBlockSize), std::int32_t(blockOffset(k)));
 }
@@ -577,15 +568,15 @@ int Mgr::chooseWriteBlock(int n, std::uint32_t counter, bool checkCounters) {
     for (int k = 0; k < kPlayerBlocks; k++) {
         const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
         fileNo[k] = fileNoOf(h);
-        valid[k] = get32(h) == kPlayerValid;
-        empty[k] = get32(h) == kPlayerEmpty;
+        valid[k] = pcplat::read_le32(h) == kPlayerValid;
+        empty[k] = pcplat::read_le32(h) == kPlayerEmpty;
     }
     int target = -1;
     for (int k = 0; k < kPlayerBlocks; k++) {
         if (fileNo[k] != n) continue;
         if (!valid[k]) {
             if (target < 0) target = k;
-        } else if (checkCounters && get32(heads.get() + k * kPlayerHeadSize + 16) >= counter) {
+        } else if (checkCounters && pcplat::read_le32(heads.get() + k * kPlayerHeadSize + 16) >= counter) {
             // The counters only go up while one card stays in: a stored
             // counter this high means the card changed under the game.
             saveCheck = kOtherCard;
@@ -616,7 +607,7 @@ int Mgr::chooseWriteBlock(int n, std::uint32_t counter, bool checkCounters) {
 }
 
 bool Mgr::writePlayerBlock(int n, std::uint8_t* block, bool checkCounters) {
-    const int target = chooseWriteBlock(n, get32(block + 16), checkCounters);
+    const int target = chooseWriteBlock(n, pcplat::read_le32(block + 16), checkCounters);
     if (target < 0) return false;
     fillChecksum(block, kPlayerChecksumOffset);
     if (!writeFile(0, kFileName, block, std::int32_t(kPlayerSize), std::int32_t(blockOffset(target)))) return false;
@@ -626,7 +617,8 @@ bool Mgr::writePlayerBlock(int n, std::uint8_t* block, bool checkCounters) {
         if (k == target) continue;
         if (!readFile(0, kFileName, head.get(), std::int32_t(kPlayerHeadSize), std::int32_t(blockOffset(k))))
             return false;
-        if (fileNoOf(head.get()) == n && get32(head.get()) == kPlayerValid && !writeEmptyBlock(k, std::uint8_t(n)))
+        if (fileNoOf(head.get()) == n && pcplat::read_le32(head.get()) == kPlayerValid &&
+            !writeEmptyBlock(k, std::uint8_t(n)))
             return false;
     }
     return true;
@@ -643,8 +635,8 @@ bool Mgr::saveFile(int n) {
     data.playerSaveCounter++;
     GameSaveValues values;
     if (!game_save_values(&values)) QUTException::panic(kSource, __LINE__, "dameck\n");
-    put32(b, kPlayerValid);
-    put32(b + 4, kPlayerVersion);
+    pcplat::write_le32(b, kPlayerValid);
+    pcplat::write_le32(b + 4, kPlayerVersion);
     b[8] = std::uint8_t(n);
     PlayerInfoHeader h;
     h.flags = std::uint8_t(1 | rules_encode_flags());
@@ -698,10 +690,10 @@ bool Mgr::findBlock(int n, Found* found) {
             for (int k = 0; k < kPlayerBlocks; k++) {
                 const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
                 if (fileNoOf(h) != n) continue;
-                if (get32(h) == kPlayerValid) {
+                if (pcplat::read_le32(h) == kPlayerValid) {
                     if (validCount++ == 0) found->block = k;
-                } else if (shown < 0 ||
-                           (get32(h) == kPlayerEmpty && get32(heads.get() + shown * kPlayerHeadSize) != kPlayerEmpty)) {
+                } else if (shown < 0 || (pcplat::read_le32(h) == kPlayerEmpty &&
+                                         pcplat::read_le32(heads.get() + shown * kPlayerHeadSize) != kPlayerEmpty)) {
                     shown = k;
                 }
             }
@@ -714,7 +706,7 @@ bool Mgr::findBlock(int n, Found* found) {
             found->block = -1;
             if (shown >= 0) {
                 std::memcpy(found->head, heads.get() + shown * kPlayerHeadSize, 64);
-                found->isNew = get32(found->head) == kPlayerEmpty;
+                found->isNew = pcplat::read_le32(found->head) == kPlayerEmpty;
             }
             return true;
         }
@@ -761,14 +753,14 @@ bool Mgr::repairPass(int n) {
         const std::uint8_t f = fileNoOf(b);
         if (!isFileNo(f)) continue;
         if (getFileStatusOk() && playerFullyValid(b)) {
-            const std::uint32_t counter = get32(b + 16);
+            const std::uint32_t counter = pcplat::read_le32(b + 16);
             if (counter > highest[f]) {
                 if (bestValid[f] >= 0) good[bestValid[f]] = false;
                 highest[f] = counter;
                 bestValid[f] = k;
                 good[k] = true;
             }
-        } else if (get32(b) == kPlayerEmpty && firstEmpty[f] < 0) {
+        } else if (pcplat::read_le32(b) == kPlayerEmpty && firstEmpty[f] < 0) {
             firstEmpty[f] = k;
             good[k] = true;
         }
@@ -804,9 +796,9 @@ bool Mgr::cmdLoad(int n) {
             stream.mode = STREAM_MODE_BINARY;
             game_play_data_read(stream);
             data.currentFile = std::uint8_t(n);
-            data.playerSaveCounter = get32(b + 16);
-            data.playTime = get32(b + 60);
-            data.carriedValue = get16(b + 14);
+            data.playerSaveCounter = pcplat::read_le32(b + 16);
+            data.playTime = pcplat::read_le32(b + 60);
+            data.carriedValue = pcplat::read_le16(b + 14);
             rules_load_flags(b[13]);
             rnd_read_save_block(b + kModeRecordOffset, kModeRecordSize);
             rnd_apply_debt_target();
@@ -831,7 +823,7 @@ bool Mgr::cmdDelete(int n) {
             if (!readHeads(heads.get())) return false;
             for (int k = 0; k < kPlayerBlocks; k++) {
                 const std::uint8_t* h = heads.get() + k * kPlayerHeadSize;
-                if (fileNoOf(h) == n && get32(h) == kPlayerValid && validCount++ == 0) block = k;
+                if (fileNoOf(h) == n && pcplat::read_le32(h) == kPlayerValid && validCount++ == 0) block = k;
             }
         }
         if (validCount == 1) return writeEmptyBlock(block, std::uint8_t(n));

@@ -16,6 +16,7 @@
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_card_store.h"
+#include "pc_port/platform/bytes.h"
 
 namespace {
 
@@ -500,7 +501,7 @@ std::uint32_t MemoryCardMgr::calcCheckSum(const void* buffer, std::uint32_t leng
     const auto* b = static_cast<const std::uint8_t*>(buffer);
     std::uint32_t high = 0, low = 0;
     for (std::uint32_t i = 0; i + 1 < length; i += 2) {
-        const std::uint32_t w = std::uint32_t(b[i]) | (std::uint32_t(b[i + 1]) << 8);
+        const std::uint32_t w = pcplat::read_le16(b + i);
         high = (high + w) & 0xFFFF;
         low = (low + (~w & 0xFFFF)) & 0xFFFF;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "QSystem/Q3D/Q3DSys.h"
+#include "pc_port/platform/bytes.h"
 
 class Q3DTexture;
 
@@ -55,4 +56,4 @@ bool Q3DTexHasPalette(uint16_t texNo);
 inline bool Q3DIsTextureCommand(const uint8_t* pos) { return pos[1] >= 0x80 && pos[1] <= 0xBB; }
 // The texture number a stored image-address load holds: the low 16 bits of
 // its value.
-inline uint16_t Q3DReadTextureCommandNumber(const uint8_t* pos) { return uint16_t(pos[3] << 8 | pos[4]); }
+inline uint16_t Q3DReadTextureCommandNumber(const uint8_t* pos) { return pcplat::read_be16(pos + 3); }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc_port/platform/bytes.h"
+
 namespace {
 
 // The conversion walks the file twice: a checking pass that reads every
@@ -42,9 +44,6 @@ struct Conv {
 
 constexpr bool kSwap = std::endian::native == std::endian::little;
 
-uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 bool fail(Conv& c, const char* what, uint32_t at) {
     if (!c.fault) {
         c.fault = what;
@@ -63,8 +62,8 @@ bool need(Conv& c, uint64_t off, uint64_t bytes, const char* what) {
     return fail(c, what, uint32_t(off));
 }
 
-uint16_t rd16(const Conv& c, uint32_t off) { return fits(c, off, 2) ? be16(c.blk + off) : 0; }
-uint32_t rd32(const Conv& c, uint32_t off) { return fits(c, off, 4) ? be32(c.blk + off) : 0; }
+uint16_t rd16(const Conv& c, uint32_t off) { return fits(c, off, 2) ? pcplat::read_be16(c.blk + off) : 0; }
+uint32_t rd32(const Conv& c, uint32_t off) { return fits(c, off, 4) ? pcplat::read_be32(c.blk + off) : 0; }
 
 void swap16(Conv& c, uint64_t off, uint64_t count) {
     if (!c.write || !kSwap || !fits(c, off, 2 * count)) return;
@@ -369,14 +368,14 @@ void convertListValues(Conv& c, const VertexFormat (&f)[26], const Descriptor& d
             at += 6;
         } else if (op == 0x10) {
             if (at + 3 > end) return;
-            at += 5 + 4 * (uint32_t(be16(c.blk + at + 1)) + 1);
+            at += 5 + 4 * (uint32_t(pcplat::read_be16(c.blk + at + 1)) + 1);
         } else if ((op >= 0x20 && op < 0x40) || op == 0x61) {
             at += 5;
         } else if (op == 0x40) {
             at += 9;
         } else if (op >= 0x80 && op < 0xC0) {
             if (at + 3 > end) return;
-            uint32_t n = be16(c.blk + at + 1);
+            uint32_t n = pcplat::read_be16(c.blk + at + 1);
             at += 3;
             for (uint32_t v = 0; v < n; v++) {
                 for (uint32_t a : kOrder) {
@@ -619,9 +618,9 @@ void convertBlock(Conv& c) {
 void findVertexFormats(Conv& c, uint32_t blocks) {
     uint32_t at = kQ3DModelHeaderSize;
     for (uint32_t i = 0; i < blocks && uint64_t(at) + 8 <= c.length; i++) {
-        uint32_t size = be32(c.file + at + 4);
+        uint32_t size = pcplat::read_be32(c.file + at + 4);
         if (size < 8 || uint64_t(at) + size > c.length) return;
-        if (be32(c.file + at) == kQ3DTagVTX1) {
+        if (pcplat::read_be32(c.file + at) == kQ3DTagVTX1) {
             Conv v = c;
             v.blk = c.file + at;
             v.blkSize = size;
@@ -643,8 +642,8 @@ void walk(Conv& c, uint32_t blocks) {
             fail(c, "the file ends before its last block", at);
             return;
         }
-        uint32_t tag = be32(c.file + at);
-        uint32_t size = be32(c.file + at + 4);
+        uint32_t tag = pcplat::read_be32(c.file + at);
+        uint32_t size = pcplat::read_be32(c.file + at + 4);
         c.blkTag = tag;
         if (size < 8 || uint64_t(at) + size > c.length) {
             fail(c, "a block runs past the end of the file", at);
@@ -677,14 +676,14 @@ bool Q3DConvertModelFile(void* file, uint32_t length) {
     // A file converted earlier is taken as it is; the loaders bound what
     // they read by the length.
     if (Q3DRead32(p) == kQ3DModelMagic) return length >= kQ3DModelHeaderSize;
-    if (be32(p) != kQ3DModelMagic) return false;
+    if (pcplat::read_be32(p) != kQ3DModelMagic) return false;
     Conv c{p, length};
     if (length < kQ3DModelHeaderSize) {
         c.fault = "the file is shorter than its header";
         report(c);
         return false;
     }
-    uint32_t blocks = be32(p + 12);
+    uint32_t blocks = pcplat::read_be32(p + 12);
     findVertexFormats(c, blocks);
     walk(c, blocks);
     if (c.fault) {
@@ -693,7 +692,7 @@ bool Q3DConvertModelFile(void* file, uint32_t length) {
     }
     c.write = true;
     walk(c, blocks);
-    uint32_t kind = be32(p + 4);
+    uint32_t kind = pcplat::read_be32(p + 4);
     std::memcpy(p + 4, &kind, 4);
     std::memcpy(p + 12, &blocks, 4);
     uint32_t magic = kQ3DModelMagic;
@@ -701,7 +700,9 @@ bool Q3DConvertModelFile(void* file, uint32_t length) {
     return true;
 }
 
-uint32_t Q3DModelFileSize(const void* file) { return file ? be32(static_cast<const uint8_t*>(file) + 8) : 0; }
+uint32_t Q3DModelFileSize(const void* file) {
+    return file ? pcplat::read_be32(static_cast<const uint8_t*>(file) + 8) : 0;
+}
 
 Q3DModelBlockWalker::Q3DModelBlockWalker(const void* file, uint32_t length)
     : mFile(static_cast<const uint8_t*>(file)), mLength(length) {

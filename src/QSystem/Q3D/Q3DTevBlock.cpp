@@ -9,6 +9,7 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTexLoad.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
+#include "pc_port/platform/bytes.h"
 
 namespace {
 
@@ -143,13 +144,9 @@ int imageAddressMap(uint8_t reg) {
 
 // ---- stage records ----
 
-uint32_t Q3DTevStage::colorWord() const {
-    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
+uint32_t Q3DTevStage::colorWord() const { return pcplat::read_be32(bytes); }
 
-uint32_t Q3DTevStage::alphaWord() const {
-    return uint32_t(bytes[4]) << 24 | uint32_t(bytes[5]) << 16 | uint32_t(bytes[6]) << 8 | bytes[7];
-}
+uint32_t Q3DTevStage::alphaWord() const { return pcplat::read_be32(bytes + 4); }
 
 void Q3DTevStage::setValues(const Q3DTevStage& other) {
     for (int i : {1, 2, 3, 5, 6, 7}) bytes[i] = other.bytes[i];

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "pc_port/platform/bytes.h"
+
 namespace QADUtility {
 
 PrmBase::PrmBase(QSUList<PrmBase>* set, uint8_t pad) : padding(pad), mLink(this) {
@@ -41,7 +43,7 @@ void Prm<short>::write(QSUOutputStream& out) {
 
 void Prm<short>::read(QSUInputStream& in) {
     uint8_t be[2];
-    if (in.read(be, 2) == 2) value = short(uint16_t(be[0] << 8 | be[1]));
+    if (in.read(be, 2) == 2) value = pcplat::read_be16s(be);
     skipPadding(in);
 }
 

@@ -1,13 +1,8 @@
 #include "QSystem/QGadget/QGDBinary.h"
 
+#include "pc_port/platform/bytes.h"
+
 namespace QGadget::binary {
-
-namespace {
-
-std::uint32_t be16(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
-std::uint32_t be32(const std::uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
-
-} // namespace
 
 bool TParse_header_block::parse(const void** cursor, std::uint32_t flags) {
     if (!cursor || !*cursor) return false;
@@ -33,13 +28,13 @@ bool TParse_header_block::parse(const void** cursor, std::uint32_t flags) {
 const void* readBlockHeader(const void* data, std::uint32_t* type, std::uint32_t* size, std::uint32_t* widthBits) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     if (p[0] & 0x80) {
-        *type = be32(p) & 0x7FFFFFFFu;
-        *size = be32(p + 4);
+        *type = pcplat::read_be32(p) & 0x7FFFFFFFu;
+        *size = pcplat::read_be32(p + 4);
         if (widthBits) *widthBits = 32;
         return p + 8;
     }
-    *type = be16(p);
-    *size = be16(p + 2);
+    *type = pcplat::read_be16(p);
+    *size = pcplat::read_be16(p + 2);
     if (widthBits) *widthBits = 16;
     return p + 4;
 }

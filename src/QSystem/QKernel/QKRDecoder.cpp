@@ -210,7 +210,7 @@ Status szpCore(const uint8_t* src, uint32_t size, Out& out) {
                 if (mask & 0x80000000u) {
                     out.put(src[bytePos++]);
                 } else {
-                    const uint32_t link = uint32_t(src[linkPos]) << 8 | src[linkPos + 1];
+                    const uint32_t link = pcplat::read_be16(src + linkPos);
                     linkPos += 2;
                     const uint32_t dist = (link & 0x0FFF) + 1;
                     const uint32_t len = (link >> 12) ? (link >> 12) + 2 : uint32_t(src[bytePos++]) + 18;
@@ -224,7 +224,7 @@ Status szpCore(const uint8_t* src, uint32_t size, Out& out) {
                     out.put(src[bytePos++]);
                 } else {
                     if (linkPos + 2 > size) return kTruncated;
-                    const uint32_t link = uint32_t(src[linkPos]) << 8 | src[linkPos + 1];
+                    const uint32_t link = pcplat::read_be16(src + linkPos);
                     linkPos += 2;
                     const uint32_t dist = (link & 0x0FFF) + 1;
                     uint32_t len;

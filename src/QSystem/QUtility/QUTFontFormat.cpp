@@ -2,6 +2,7 @@
 
 #include "QSystem/QUtility/QUTResFont.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "pc_port/platform/bytes.h"
 
 namespace qutfont {
 
@@ -10,10 +11,8 @@ namespace {
 // Reads fields in either byte order.
 struct Reader {
     bool big;
-    std::uint16_t u16(const std::uint8_t* p) const { return big ? std::uint16_t(p[0] << 8 | p[1]) : rd16(p); }
-    std::uint32_t u32(const std::uint8_t* p) const {
-        return big ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3] : rd32(p);
-    }
+    std::uint16_t u16(const std::uint8_t* p) const { return big ? pcplat::read_be16(p) : rd16(p); }
+    std::uint32_t u32(const std::uint8_t* p) const { return big ? pcplat::read_be32(p) : rd32(p); }
 };
 
 std::uint32_t minimumSize(std::uint32_t magic) {

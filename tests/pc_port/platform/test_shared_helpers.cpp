@@ -21,6 +21,28 @@ TEST(SharedBytes, ReadEachOrderAtAnyAddressWithoutSignExtension) {
     EXPECT_EQ(pcplat::read_be32(p), 0xFEDCBA98u);
     EXPECT_EQ(pcplat::read_le32(p), 0x98BADCFEu);
     EXPECT_EQ(pcplat::read_be32(raw + 2), 0xDCBA9880u);
+    EXPECT_EQ(pcplat::read_le16(p), 0xDCFEu);
+}
+
+TEST(SharedBytes, SignedReadTakesTheTopBitAsTheSign) {
+    const struct {
+        std::uint8_t hi, lo;
+        std::int16_t value;
+    } cases[] = {{0x00, 0x00, 0}, {0x7F, 0xFF, 32767}, {0x80, 0x00, -32768}, {0xFF, 0xFF, -1}, {0xFE, 0x0C, -500}};
+    for (const auto& c : cases) {
+        const std::uint8_t raw[] = {0x55, c.hi, c.lo};
+        EXPECT_EQ(pcplat::read_be16s(raw + 1), c.value) << int(c.hi) << " " << int(c.lo);
+    }
+}
+
+TEST(SharedBytes, LittleEndianWritesTouchOnlyTheirBytesAndReadBack) {
+    std::uint8_t raw[8] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    pcplat::write_le16(raw + 1, 0xBEEF);
+    pcplat::write_le32(raw + 3, 0x01020304u);
+    const std::uint8_t expected[8] = {0xAA, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 0xAA};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(raw[i], expected[i]) << i;
+    EXPECT_EQ(pcplat::read_le16(raw + 1), 0xBEEFu);
+    EXPECT_EQ(pcplat::read_le32(raw + 3), 0x01020304u);
 }
 
 TEST(SharedText, FoldsOnlyAsciiLetters) {
