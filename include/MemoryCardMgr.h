@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/pc_card.h"
@@ -153,6 +154,8 @@ protected:
     bool transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset);
     void flushImage();
     void dropImage();
+    // The image's buffer, at least `size` bytes (its content is whatever was there).
+    std::uint8_t* keptImageBuffer(std::uint32_t size);
     void dropQueue();
     void lock() { pc_os_lock_mutex(&mMutex); }
     bool tryLock() { return pc_os_try_lock_mutex(&mMutex) != 0; }
@@ -172,10 +175,16 @@ protected:
         bool loaded = false;
         bool direct = false; // the file could not be read whole: plain transfers
         bool dirty = false;
-        std::uint8_t* data = nullptr;
+        std::uint8_t* data = nullptr; // into `kept` while loaded
         std::uint32_t size = 0;
         std::int32_t channel = 0;
         const char* name = nullptr;
+        // Host memory the image is read into, kept from one command to the
+        // next: every save needs the whole file again, and a fresh buffer of
+        // that size costs the system a new zeroed mapping each time. Outside
+        // the game's heaps, so the manager's heap holds nothing between
+        // commands.
+        std::vector<std::uint8_t> kept;
     };
     CommandImage mImage;
     // The channel and name of the file the current transfer works on.

@@ -453,7 +453,7 @@ bool MemoryCardMgr::transfer(CardFileHandle* info, bool write, void* buffer, std
     if (im.active && !im.direct && sameFile && getFileSize() != 0) {
         if (!im.loaded) {
             im.size = getFileSize();
-            im.data = static_cast<std::uint8_t*>(allocBuffer(im.size));
+            im.data = keptImageBuffer(im.size);
             if (calls.read(info, im.data, std::int32_t(im.size), 0) == 0) {
                 im.loaded = true;
                 im.channel = mTransferChannel;
@@ -486,14 +486,24 @@ void MemoryCardMgr::flushImage() {
         if (!ok) setStatus(kIoError);
     }
     dropImage();
-    im = CommandImage{};
+    im.active = false;
+    im.direct = false;
+    im.size = 0;
+    im.channel = 0;
+    im.name = nullptr;
 }
 
 void MemoryCardMgr::dropImage() {
-    if (mImage.data) freeBuffer(mImage.data);
     mImage.data = nullptr;
     mImage.loaded = false;
     mImage.dirty = false;
+}
+
+std::uint8_t* MemoryCardMgr::keptImageBuffer(std::uint32_t size) {
+    PcHostHeapScope host;
+    std::vector<std::uint8_t>& kept = mImage.kept;
+    if (kept.size() < size) kept.resize(size);
+    return kept.data();
 }
 
 std::uint32_t MemoryCardMgr::calcCheckSum(const void* buffer, std::uint32_t length) {
