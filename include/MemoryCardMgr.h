@@ -154,6 +154,13 @@ protected:
     bool transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset);
     void flushImage();
     void dropImage();
+    // The loaded image holds the range of the file, which this command has
+    // already opened (and, with `needsStatus`, whose status record it has
+    // checked since it last wrote one): the transfer needs no card call.
+    bool imageServes(std::int32_t channel, const char* name, std::int32_t length, std::int32_t offset,
+                     bool needsStatus) const;
+    // Writes a file's status record through the card.
+    bool setFileStatus(std::int32_t channel, std::int32_t fileNo, const CardStatusRecord* stat);
     // The image's buffer, at least `size` bytes (its content is whatever was there).
     std::uint8_t* keptImageBuffer(std::uint32_t size);
     void dropQueue();
@@ -179,6 +186,9 @@ protected:
         std::uint32_t size = 0;
         std::int32_t channel = 0;
         const char* name = nullptr;
+        // The file whose status record was last checked in this command.
+        std::int32_t statusChannel = 0;
+        const char* statusName = nullptr;
         // Host memory the image is read into, kept from one command to the
         // next: every save needs the whole file again, and a fresh buffer of
         // that size costs the system a new zeroed mapping each time. Outside

@@ -342,7 +342,7 @@ bool MemoryCardMgr::recoverStatus(std::int32_t channel, CardFileHandle* info, co
     if (!own) return false;
     CardStatusRecord fixed = stat;
     setCardStat(&fixed);
-    if (calls.setStatus(channel, info->fileNo, &fixed) != 0) return false;
+    if (!setFileStatus(channel, info->fileNo, &fixed)) return false;
     std::printf(
         "[PC Port] MemoryCard: the status record of the save file was missing; rewritten (its blocks are "
         "intact)\n");
@@ -359,11 +359,36 @@ bool MemoryCardMgr::checkFileStat(std::int32_t channel, CardFileHandle* info) {
     }
     setStatus(kReadyFileDone);
     mFileStatusOk = checkCardStat(stat) || recoverStatus(channel, info, stat) ? 1 : 0;
+    mImage.statusChannel = channel;
+    mImage.statusName = mTransferName; // the file `info` was opened on
     return true;
+}
+
+bool MemoryCardMgr::imageServes(std::int32_t channel, const char* name, std::int32_t length, std::int32_t offset,
+                                bool needsStatus) const {
+    const CommandImage& im = mImage;
+    const std::uint32_t state = getState();
+    if (state != kReadyFileDone && state != kReady) return false; // as openFile refuses
+    if (!im.loaded || im.channel != channel || im.name != name) return false;
+    if (needsStatus && (im.statusChannel != channel || im.statusName != name)) return false;
+    return length >= 0 && offset >= 0 && std::uint64_t(offset) + std::uint64_t(length) <= im.size;
+}
+
+bool MemoryCardMgr::setFileStatus(std::int32_t channel, std::int32_t fileNo, const CardStatusRecord* stat) {
+    mImage.statusName = nullptr; // the record changes: the next read checks it again
+    return calls.setStatus(channel, fileNo, stat) == 0;
 }
 
 bool MemoryCardMgr::readFile(std::int32_t channel, const char* name, void* buffer, std::int32_t length,
                              std::int32_t offset) {
+    if (imageServes(channel, name, length, offset, true)) {
+        // Opened and its status checked earlier in this command: the image
+        // answers, as the card would.
+        setStatus(kBusy);
+        std::memcpy(buffer, mImage.data + offset, std::size_t(length));
+        setStatus(kReadyFileDone);
+        return true;
+    }
     OpenFile file(*this, channel, name);
     if (!file.isOpen()) return false;
     if (!checkFileStat(channel, file.info())) return false;
@@ -378,6 +403,13 @@ bool MemoryCardMgr::readFile(std::int32_t channel, const char* name, void* buffe
 
 bool MemoryCardMgr::writeFile(std::int32_t channel, const char* name, const void* buffer, std::int32_t length,
                               std::int32_t offset) {
+    if (imageServes(channel, name, length, offset, false)) {
+        setStatus(kBusy);
+        std::memcpy(mImage.data + offset, buffer, std::size_t(length));
+        mImage.dirty = true;
+        setStatus(kReadyFileDone);
+        return true;
+    }
     OpenFile file(*this, channel, name);
     if (!file.isOpen()) return false;
     setStatus(kBusy);
@@ -416,7 +448,7 @@ bool MemoryCardMgr::writeCardStat(std::int32_t channel, const char* name) {
     if (checkCardStat(stat)) return true;
     setCardStat(&stat);
     setStatus(kBusy);
-    const bool ok = calls.setStatus(channel, file.info()->fileNo, &stat) == 0;
+    const bool ok = setFileStatus(channel, file.info()->fileNo, &stat);
     setStatus(ok ? kReadyFileDone : kIoError);
     return ok;
 }
@@ -497,6 +529,7 @@ void MemoryCardMgr::dropImage() {
     mImage.data = nullptr;
     mImage.loaded = false;
     mImage.dirty = false;
+    mImage.statusName = nullptr;
 }
 
 std::uint8_t* MemoryCardMgr::keptImageBuffer(std::uint32_t size) {
