@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "pc_port/bramlow_stubs/os_mutex.h"
 #include "pc_port/bramlow_stubs/pc_card.h"
@@ -153,6 +154,15 @@ protected:
     bool transfer(CardFileHandle* info, bool write, void* buffer, std::int32_t length, std::int32_t offset);
     void flushImage();
     void dropImage();
+    // The loaded image holds the range of the file, which this command has
+    // already opened (and, with `needsStatus`, whose status record it has
+    // checked since it last wrote one): the transfer needs no card call.
+    bool imageServes(std::int32_t channel, const char* name, std::int32_t length, std::int32_t offset,
+                     bool needsStatus) const;
+    // Writes a file's status record through the card.
+    bool setFileStatus(std::int32_t channel, std::int32_t fileNo, const CardStatusRecord* stat);
+    // The image's buffer, at least `size` bytes (its content is whatever was there).
+    std::uint8_t* keptImageBuffer(std::uint32_t size);
     void dropQueue();
     void lock() { pc_os_lock_mutex(&mMutex); }
     bool tryLock() { return pc_os_try_lock_mutex(&mMutex) != 0; }
@@ -172,10 +182,19 @@ protected:
         bool loaded = false;
         bool direct = false; // the file could not be read whole: plain transfers
         bool dirty = false;
-        std::uint8_t* data = nullptr;
+        std::uint8_t* data = nullptr; // into `kept` while loaded
         std::uint32_t size = 0;
         std::int32_t channel = 0;
         const char* name = nullptr;
+        // The file whose status record was last checked in this command.
+        std::int32_t statusChannel = 0;
+        const char* statusName = nullptr;
+        // Host memory the image is read into, kept from one command to the
+        // next: every save needs the whole file again, and a fresh buffer of
+        // that size costs the system a new zeroed mapping each time. Outside
+        // the game's heaps, so the manager's heap holds nothing between
+        // commands.
+        std::vector<std::uint8_t> kept;
     };
     CommandImage mImage;
     // The channel and name of the file the current transfer works on.

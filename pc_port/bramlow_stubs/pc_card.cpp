@@ -14,6 +14,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
+#include "pc_port/platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -455,7 +456,10 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     const std::int64_t end = std::int64_t(offset) + length;
     if (end > INT32_MAX) return finish(chan, CARD_RESULT_IOERROR); // no card file reaches that far
-    if (!pc_card_write_data(file->folder, file->name, buffer, std::size_t(length), std::size_t(offset)))
+    // The data file and then its sidecar are replaced, with one folder flush
+    // for the two renames.
+    if (!pc_card_write_data(file->folder, file->name, buffer, std::size_t(length), std::size_t(offset),
+                            PcCardFolderSync::Later))
         return finish(chan, CARD_RESULT_IOERROR);
     handle->offset = static_cast<std::int32_t>(end);
     handle->length = std::max(handle->length, static_cast<std::int32_t>(end));
@@ -464,7 +468,8 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     pc_card_read_status_in(&record, file->folder, file->name);
     record.length = static_cast<std::uint32_t>(handle->length);
     record.time = pc_card_now();
-    pc_card_write_status_in(file->folder, file->name, record);
+    pc_card_write_status_in(file->folder, file->name, record, PcCardFolderSync::Later);
+    pcplat::sync_folder(file->folder);
     return finish(chan, CARD_RESULT_READY);
 }
 

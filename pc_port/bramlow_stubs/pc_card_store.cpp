@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 #include "pc_port/bramlow_stubs/hooks/modes.h"
@@ -31,8 +32,11 @@ void set_name(CardStatusRecord* r, const std::string& name) {
 bool starts_with(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // Writes `size` bytes to `temp`, syncs it to the disk, and renames it over
-// `target`. On any failure `target` is untouched and `temp` is removed.
-bool replace_file(const fs::path& target, const fs::path& temp, const void* data, std::size_t size) {
+// `target`; the folder is synced then, or left to the caller when it replaces
+// more than one file in a row. On any failure `target` is untouched and `temp`
+// is removed.
+bool replace_file(const fs::path& target, const fs::path& temp, const void* data, std::size_t size,
+                  PcCardFolderSync folder_sync) {
     std::error_code ec;
     if (!pcplat::write_file_synced(temp, data, size)) {
         fs::remove(temp, ec);
@@ -44,7 +48,7 @@ bool replace_file(const fs::path& target, const fs::path& temp, const void* data
         fs::remove(temp, ec);
         return false;
     }
-    pcplat::sync_folder(target.parent_path());
+    if (folder_sync == PcCardFolderSync::Now) pcplat::sync_folder(target.parent_path());
     step(PcCardWriteStep::Replaced, target);
     return true;
 }
@@ -151,11 +155,12 @@ void pc_card_read_status_in(CardStatusRecord* r, const fs::path& folder, const s
     r->length = pc_card_file_length(folder / name);
 }
 
-bool pc_card_write_status_in(const fs::path& folder, const std::string& name, const CardStatusRecord& record) {
+bool pc_card_write_status_in(const fs::path& folder, const std::string& name, const CardStatusRecord& record,
+                             PcCardFolderSync folder_sync) {
     PcHostHeapScope heap;
     CardStatusRecord out = record;
     set_name(&out, name);
-    return replace_file(folder / (".meta_" + name), folder / (".tmp_.meta_" + name), &out, sizeof out);
+    return replace_file(folder / (".meta_" + name), folder / (".tmp_.meta_" + name), &out, sizeof out, folder_sync);
 }
 
 void pc_card_default_status(CardStatusRecord* r, int channel, const std::string& name) {
@@ -171,21 +176,28 @@ bool pc_card_write_status(int channel, const std::string& name, const CardStatus
 }
 
 bool pc_card_write_data(const fs::path& folder, const std::string& name, const void* data, std::size_t length,
-                        std::size_t offset) {
+                        std::size_t offset, PcCardFolderSync folder_sync) {
     PcHostHeapScope heap;
     try {
         const fs::path file = folder / name;
         std::ifstream in(file, std::ios::binary | std::ios::ate);
         if (!in) return false;
-        const std::streamoff size = in.tellg();
-        if (size < 0) return false;
-        std::vector<char> image(static_cast<std::size_t>(size));
+        const std::streamoff end = in.tellg();
+        if (end < 0) return false;
+        const std::size_t size = static_cast<std::size_t>(end);
+        const fs::path temp = folder / (".tmp_" + name);
+        // Nothing of the old content survives a write over the whole file:
+        // its bytes go out as they are, without reading the old file back.
+        if (offset == 0 && length >= size) return replace_file(file, temp, data, length, folder_sync);
+        const std::size_t total = std::max(size, offset + length);
+        // Filled by the read and the patch below; only a grown tail needs zeros.
+        std::unique_ptr<char[]> image(new char[total]);
         in.seekg(0);
-        if (!in.read(image.data(), size)) return false;
+        if (!in.read(image.get(), end)) return false;
         in.close();
-        if (offset + length > image.size()) image.resize(offset + length, 0);
-        if (length) std::memcpy(image.data() + offset, data, length);
-        return replace_file(file, folder / (".tmp_" + name), image.data(), image.size());
+        if (total > size) std::memset(image.get() + size, 0, total - size);
+        if (length) std::memcpy(image.get() + offset, data, length);
+        return replace_file(file, temp, image.get(), total, folder_sync);
     } catch (const std::exception&) { // an image too large to hold
         return false;
     }

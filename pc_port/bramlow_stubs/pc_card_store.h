@@ -62,6 +62,12 @@ std::filesystem::path pc_card_meta_path(int channel, const std::string& name);
 // than 0 and 1 or when the folder cannot be created.
 std::vector<std::string> pc_card_list_files(int channel);
 
+// Whether a replacing write syncs the card folder (its rename) itself, or
+// leaves that to the caller's one pcplat::sync_folder after the last of
+// several files it replaces in a row (a data file and its sidecar: one folder
+// flush for both renames).
+enum class PcCardFolderSync { Now, Later };
+
 // Fill the caller's record: the default record, or the one from the sidecar.
 void pc_card_default_status(CardStatusRecord* record, int channel, const std::string& name);
 void pc_card_read_status(CardStatusRecord* record, int channel, const std::string& name);
@@ -74,14 +80,15 @@ std::vector<std::string> pc_card_list_folder(const std::filesystem::path& folder
 void pc_card_default_status_in(CardStatusRecord* record, const std::filesystem::path& folder, const std::string& name);
 void pc_card_read_status_in(CardStatusRecord* record, const std::filesystem::path& folder, const std::string& name);
 bool pc_card_write_status_in(const std::filesystem::path& folder, const std::string& name,
-                             const CardStatusRecord& record);
+                             const CardStatusRecord& record, PcCardFolderSync folder_sync = PcCardFolderSync::Now);
 
-// Replaces `length` bytes at `offset` of a data file: the file is read whole,
-// grown with zeros when the range reaches past its end (never shortened),
-// patched, written to ".tmp_<name>", flushed and renamed over the data file.
-// On any failure the data file is unchanged and the temporary file removed.
+// Replaces `length` bytes at `offset` of a data file: the file is read whole
+// (unless the range covers all of it), grown with zeros when the range
+// reaches past its end (never shortened), patched, written to
+// ".tmp_<name>", flushed and renamed over the data file. On any failure the
+// data file is unchanged and the temporary file removed.
 bool pc_card_write_data(const std::filesystem::path& folder, const std::string& name, const void* data,
-                        std::size_t length, std::size_t offset);
+                        std::size_t length, std::size_t offset, PcCardFolderSync folder_sync = PcCardFolderSync::Now);
 
 // Free bytes and free file entries of the listed data files.
 void pc_card_free_space(int channel, std::uint32_t* freeBytes, std::int32_t* freeEntries);

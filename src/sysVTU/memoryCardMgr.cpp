@@ -343,7 +343,7 @@ bool MemoryCardMgr::recoverStatus(std::int32_t channel, CardFileHandle* info, co
     if (!own) return false;
     CardStatusRecord fixed = stat;
     setCardStat(&fixed);
-    if (calls.setStatus(channel, info->fileNo, &fixed) != 0) return false;
+    if (!setFileStatus(channel, info->fileNo, &fixed)) return false;
     std::printf(
         "[PC Port] MemoryCard: the status record of the save file was missing; rewritten (its blocks are "
         "intact)\n");
@@ -360,11 +360,36 @@ bool MemoryCardMgr::checkFileStat(std::int32_t channel, CardFileHandle* info) {
     }
     setStatus(kReadyFileDone);
     mFileStatusOk = checkCardStat(stat) || recoverStatus(channel, info, stat) ? 1 : 0;
+    mImage.statusChannel = channel;
+    mImage.statusName = mTransferName; // the file `info` was opened on
     return true;
+}
+
+bool MemoryCardMgr::imageServes(std::int32_t channel, const char* name, std::int32_t length, std::int32_t offset,
+                                bool needsStatus) const {
+    const CommandImage& im = mImage;
+    const std::uint32_t state = getState();
+    if (state != kReadyFileDone && state != kReady) return false; // as openFile refuses
+    if (!im.loaded || im.channel != channel || im.name != name) return false;
+    if (needsStatus && (im.statusChannel != channel || im.statusName != name)) return false;
+    return length >= 0 && offset >= 0 && std::uint64_t(offset) + std::uint64_t(length) <= im.size;
+}
+
+bool MemoryCardMgr::setFileStatus(std::int32_t channel, std::int32_t fileNo, const CardStatusRecord* stat) {
+    mImage.statusName = nullptr; // the record changes: the next read checks it again
+    return calls.setStatus(channel, fileNo, stat) == 0;
 }
 
 bool MemoryCardMgr::readFile(std::int32_t channel, const char* name, void* buffer, std::int32_t length,
                              std::int32_t offset) {
+    if (imageServes(channel, name, length, offset, true)) {
+        // Opened and its status checked earlier in this command: the image
+        // answers, as the card would.
+        setStatus(kBusy);
+        std::memcpy(buffer, mImage.data + offset, std::size_t(length));
+        setStatus(kReadyFileDone);
+        return true;
+    }
     OpenFile file(*this, channel, name);
     if (!file.isOpen()) return false;
     if (!checkFileStat(channel, file.info())) return false;
@@ -379,6 +404,13 @@ bool MemoryCardMgr::readFile(std::int32_t channel, const char* name, void* buffe
 
 bool MemoryCardMgr::writeFile(std::int32_t channel, const char* name, const void* buffer, std::int32_t length,
                               std::int32_t offset) {
+    if (imageServes(channel, name, length, offset, false)) {
+        setStatus(kBusy);
+        std::memcpy(mImage.data + offset, buffer, std::size_t(length));
+        mImage.dirty = true;
+        setStatus(kReadyFileDone);
+        return true;
+    }
     OpenFile file(*this, channel, name);
     if (!file.isOpen()) return false;
     setStatus(kBusy);
@@ -417,7 +449,7 @@ bool MemoryCardMgr::writeCardStat(std::int32_t channel, const char* name) {
     if (checkCardStat(stat)) return true;
     setCardStat(&stat);
     setStatus(kBusy);
-    const bool ok = calls.setStatus(channel, file.info()->fileNo, &stat) == 0;
+    const bool ok = setFileStatus(channel, file.info()->fileNo, &stat);
     setStatus(ok ? kReadyFileDone : kIoError);
     return ok;
 }
@@ -454,7 +486,7 @@ bool MemoryCardMgr::transfer(CardFileHandle* info, bool write, void* buffer, std
     if (im.active && !im.direct && sameFile && getFileSize() != 0) {
         if (!im.loaded) {
             im.size = getFileSize();
-            im.data = static_cast<std::uint8_t*>(allocBuffer(im.size));
+            im.data = keptImageBuffer(im.size);
             if (calls.read(info, im.data, std::int32_t(im.size), 0) == 0) {
                 im.loaded = true;
                 im.channel = mTransferChannel;
@@ -487,14 +519,25 @@ void MemoryCardMgr::flushImage() {
         if (!ok) setStatus(kIoError);
     }
     dropImage();
-    im = CommandImage{};
+    im.active = false;
+    im.direct = false;
+    im.size = 0;
+    im.channel = 0;
+    im.name = nullptr;
 }
 
 void MemoryCardMgr::dropImage() {
-    if (mImage.data) freeBuffer(mImage.data);
     mImage.data = nullptr;
     mImage.loaded = false;
     mImage.dirty = false;
+    mImage.statusName = nullptr;
+}
+
+std::uint8_t* MemoryCardMgr::keptImageBuffer(std::uint32_t size) {
+    PcHostHeapScope host;
+    std::vector<std::uint8_t>& kept = mImage.kept;
+    if (kept.size() < size) kept.resize(size);
+    return kept.data();
 }
 
 std::uint32_t MemoryCardMgr::calcCheckSum(const void* buffer, std::uint32_t length) {

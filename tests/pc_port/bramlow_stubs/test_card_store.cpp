@@ -180,6 +180,22 @@ TEST_F(CardStore, WritesGrowWithZerosAndReplaceTheFileWhole) {
     EXPECT_FALSE(fs::exists(card() / "missing"));
 }
 
+// A write from the start that reaches the end leaves nothing of the old
+// content: the file holds exactly the new bytes, at the old size or beyond.
+TEST_F(CardStore, WritesOverTheWholeFileHoldJustTheNewBytes) {
+    const struct {
+        const char* data;
+        std::size_t length;
+    } cases[] = {{"ABCDEFGH", 8}, {"ABCDEFGHIJKL", 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        put("f", "01234567");
+        ASSERT_TRUE(pc_card_write_data(card(), "f", c.data, c.length, 0));
+        EXPECT_EQ(read_bytes(card() / "f"), std::string(c.data, c.length));
+        EXPECT_FALSE(fs::exists(card() / ".tmp_f"));
+    }
+}
+
 TEST_F(CardStore, FailedWritesLeaveTheOldContent) {
     put("f", "old data");
     SidecarFields f{"f", 8, 1, "KRWP", "5Q", 5, 0, 5, 15, 6144, 0, 8};
