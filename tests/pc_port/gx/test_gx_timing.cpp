@@ -1,0 +1,97 @@
+// The translator's timing statistics (kept only with the tick statistics on,
+// read through a stepping clock so each timed span is a known number of
+// reads), the runs of equal draw state and the profiling sections' totals.
+#include <string>
+
+#include "pc_port/gx/gx_draw_timing.h"
+#include "pc_port/gx/gx_state.h"
+#include "tests/pc_port/gx/gx_draw_test.h"
+#include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
+
+using namespace gxtest;
+
+namespace {
+
+// Every read is one millisecond after the one before.
+int g_clock_reads = 0;
+double stepping_clock() { return static_cast<double>(++g_clock_reads); }
+
+class GxTiming : public GxDrawTest {
+protected:
+    void SetUp() override {
+        GxDrawTest::SetUp();
+        use_ubershader_only();
+        g_clock_reads = 0;
+        pc_gx_set_timing_clock(stepping_clock);
+    }
+    void TearDown() override {
+        pc_gx_set_timing_clock(nullptr);
+        GxDrawTest::TearDown();
+    }
+};
+
+// Quad, the same quad (merged), a TEV change and a quad, a GL state change
+// from outside the translator and the same quad again (merged: the key is
+// the same, but a new run), then the batch drawn.
+void draw_sequence() {
+    draw_quad({1, 2, 3, 255}, false);
+    draw_quad({1, 2, 3, 255}, false);
+    GXSetTevColorInputs(0, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_ZERO, GX_CIN_HALF);
+    draw_quad({1, 2, 3, 255}, false);
+    ++g_gx.gl_state_changes;
+    draw_quad({1, 2, 3, 255}, false);
+    pc_gx_flush_batch();
+}
+
+TEST_F(GxTiming, OffReadsNoClockAndTimesNothing) {
+    draw_sequence();
+    EXPECT_EQ(g_clock_reads, 0);
+    const PcGxTimingStats& t = pc_gx_timing_stats();
+    EXPECT_EQ(t.flushes, 0u);
+    EXPECT_EQ(t.timed_vertices, 0u);
+    EXPECT_EQ(t.runs, 0u);
+    EXPECT_EQ(t.flush_ms + t.submit_ms + t.prepare_ms + t.program_ms + t.texbind_ms + t.sync_wait_ms, 0.0);
+}
+
+// Each preparation reads the clock at its start, after the program choice,
+// around the texture binding and at its end: program 1 ms, binding 1 ms,
+// preparation 4 ms. A submission is 1 ms from read to read outside the
+// preparation and the flushes within it.
+TEST_F(GxTiming, OnCountsFlushesRunsAndTheSubmitTimeWithoutThePreparation) {
+    zbtest::fake::gx::present().tick_stats = true;
+    draw_sequence();
+    const PcGxTimingStats& t = pc_gx_timing_stats();
+    EXPECT_EQ(t.flushes, 2u) << "two batches drawn";
+    EXPECT_EQ(t.timed_vertices, 24u) << "two merged pairs of 6 + 6";
+    EXPECT_DOUBLE_EQ(t.flush_ms, 2.0);
+    EXPECT_DOUBLE_EQ(t.program_ms, 2.0);
+    EXPECT_DOUBLE_EQ(t.texbind_ms, 2.0);
+    EXPECT_DOUBLE_EQ(t.prepare_ms, 8.0);
+    EXPECT_DOUBLE_EQ(t.submit_ms, 2.0 + 1.0 + 4.0 + 1.0) << "the third drew the batch before its preparation";
+    EXPECT_EQ(t.sync_wait_ms, 0.0) << "sub-data writing waits for no fence";
+    EXPECT_EQ(t.runs, 3u);
+    EXPECT_EQ(t.runs_after_gl_state_change, 1u);
+    EXPECT_EQ(t.longest_run, 2u) << "the merged pair";
+    EXPECT_EQ(t.current_run, 1u);
+    pc_gx_clear_timing_stats();
+    EXPECT_EQ(pc_gx_timing_stats().flushes, 0u);
+    draw_quad({1, 2, 3, 255}, false);
+    EXPECT_EQ(pc_gx_timing_stats().current_run, 2u) << "the run goes on across the clear";
+    EXPECT_EQ(pc_gx_timing_stats().runs, 0u);
+}
+
+TEST_F(GxTiming, TheSelectedProfilingSectionGetsTheDrawsTimingOnOrOff) {
+    zbtest::fake::gx::vr_render().profile_section = 4;
+    draw_sequence();
+    zbtest::fake::gx::vr_render().profile_section = -1;
+    draw_quad({9, 9, 9, 255});
+    const PcGxSectionTotals* s = pc_gx_section_totals();
+    EXPECT_EQ(s[4].draws, 2u);
+    EXPECT_EQ(s[4].vertices, 24u);
+    uint64_t elsewhere = 0;
+    for (int i = 0; i < kPcGxProfileSections; ++i)
+        if (i != 4) elsewhere += s[i].draws;
+    EXPECT_EQ(elsewhere, 0u) << "no section selected: no section counts";
+}
+
+} // namespace
