@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_draw_probes.h"
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
@@ -228,6 +229,7 @@ void pc_gx_batch_primitive(const BatchVertex* vertices, size_t count, uint32_t p
     pc_gx_draw(timing, start);
     if (timing) pc_gx_timing_stats().prepare_ms += pc_gx_timing_now_ms() - start;
     g_gx.flushing = was_flushing;
+    pc_gx_count_primitive(primitive);
     pc_gx_check_gl_error("uniform upload");
     b.open = true;
     b.state_key = key;

@@ -24,9 +24,7 @@ const PcEnvValue kDebugFastPath("ZIBBET_DEBUG_FASTPATH");
 const PcEnvSwitch kVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
 
 struct DrawState {
-    uint64_t fast_path_draws = 0;
-    uint64_t fast_path_by_code[4] = {};
-    uint64_t fast_path_vertices[4] = {};
+    uint64_t fast_path_draws = 0; // forced codes outside 1..3 too
     int texbind_logged = 0;
 };
 
@@ -100,10 +98,7 @@ void upload_stage_count_and_fast_path() {
     pc_gx_uniform1i(loc()[kUFastPath], code);
     if (code == 0) return;
     ++g_draw.fast_path_draws;
-    if (code >= 1 && code <= 3) {
-        ++g_draw.fast_path_by_code[code];
-        g_draw.fast_path_vertices[code] += g_gx_imm.prim.vertices.size();
-    }
+    pc_gx_count_fast_path(code, g_gx_imm.prim.vertices.size());
 }
 
 void upload_indirect_matrices() {

@@ -1,5 +1,6 @@
 #include "pc_port/gx/gx_draw_stats.h"
 
+#include "pc_port/gx/gx.h"
 #include "pc_port/gx/hooks/present.h"
 
 namespace {
@@ -55,6 +56,25 @@ void pc_gx_count_draw_stats() {
         pc_gx_tev_table_add(g_stats.single, false, pc_gx_tev_signature(g_gx.tev_stages[0]), 1, 1);
     else
         pc_gx_tev_table_add(g_stats.multi, true, pc_gx_tev_signature(g_gx.tev_stages[stages - 1]), stages, 1);
+}
+
+void pc_gx_count_fast_path(int code, uint64_t vertices) {
+    if (code < 1 || code > 3) return;
+    ++g_stats.fast_path_draws[code - 1];
+    g_stats.fast_path_vertices[code - 1] += vertices;
+}
+
+void pc_gx_count_primitive(uint32_t primitive) {
+    switch (primitive) {
+    case GX_PRIM_TRIANGLES: ++g_stats.prims[kPcGxPrimTriangles]; break;
+    case GX_PRIM_TRIANGLE_STRIP: ++g_stats.prims[kPcGxPrimStrips]; break;
+    case GX_PRIM_TRIANGLE_FAN: ++g_stats.prims[kPcGxPrimFans]; break;
+    case GX_PRIM_LINES: ++g_stats.prims[kPcGxPrimLines]; break;
+    case GX_PRIM_LINE_STRIP: ++g_stats.prims[kPcGxPrimLineStrips]; break;
+    case GX_PRIM_POINTS: ++g_stats.prims[kPcGxPrimPoints]; break;
+    case GX_PRIM_QUADS: ++g_stats.prims[kPcGxPrimQuads]; break;
+    default: break;
+    }
 }
 
 PcGxDrawStats& pc_gx_draw_stats() { return g_stats; }

@@ -1,8 +1,10 @@
 // The translator's timing statistics (kept only with the tick statistics on,
 // read through a stepping clock so each timed span is a known number of
-// reads), the runs of equal draw state and the profiling sections' totals.
+// reads), the runs of equal draw state, the profiling sections' totals and
+// the per-kind and fast-path counts the report reads.
 #include <string>
 
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_state.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
@@ -92,6 +94,24 @@ TEST_F(GxTiming, TheSelectedProfilingSectionGetsTheDrawsTimingOnOrOff) {
     for (int i = 0; i < kPcGxProfileSections; ++i)
         if (i != 4) elsewhere += s[i].draws;
     EXPECT_EQ(elsewhere, 0u) << "no section selected: no section counts";
+}
+
+// The default stage is the rasterised colour alone (fast path 2). Merged
+// primitives are neither prepared nor counted by kind.
+TEST_F(GxTiming, PrimitiveKindsAndFastPathsCountPreparedSubmissions) {
+    draw_quad({1, 2, 3, 255}, false);
+    draw_quad({1, 2, 3, 255}, false);
+    line_strip();
+    pc_gx_flush_batch();
+    const PcGxDrawStats& d = pc_gx_draw_stats();
+    EXPECT_EQ(d.prims[kPcGxPrimQuads], 1u);
+    EXPECT_EQ(d.prims[kPcGxPrimLineStrips], 1u);
+    EXPECT_EQ(d.prims[kPcGxPrimTriangles] + d.prims[kPcGxPrimStrips] + d.prims[kPcGxPrimFans] +
+                  d.prims[kPcGxPrimLines] + d.prims[kPcGxPrimPoints],
+              0u);
+    EXPECT_EQ(d.fast_path_draws[1], 2u);
+    EXPECT_EQ(d.fast_path_vertices[1], 7u) << "the quad's 4 and the strip's 3, as the game sent them";
+    EXPECT_EQ(d.fast_path_draws[0] + d.fast_path_draws[2], 0u);
 }
 
 } // namespace
