@@ -223,6 +223,6 @@ void pc_gx_draw(bool timing, double start_ms) {
 
 void pc_gx_reset_draw() {
     g_draw = DrawState{};
-    pc_gx_clear_draw_stats();
+    pc_gx_reset_draw_stats();
     pc_gx_reset_timing_stats();
 }

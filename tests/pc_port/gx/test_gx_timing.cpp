@@ -114,4 +114,57 @@ TEST_F(GxTiming, PrimitiveKindsAndFastPathsCountPreparedSubmissions) {
     EXPECT_EQ(d.fast_path_draws[0] + d.fast_path_draws[2], 0u);
 }
 
+class GxTevPipe : public GxTest {
+protected:
+    void SetUp() override {
+        GxTest::SetUp();
+        zbtest::fake::gx::present().perf_report = true;
+        // Two vertices already in device space.
+        ImmediatePrimitive& p = g_gx_imm.prim;
+        p.pretransformed = true;
+        p.vertices.assign(2, BatchVertex{});
+        p.vertices[0].pos[0] = -0.5f;
+        p.vertices[0].pos[1] = 0.25f;
+        p.vertices[1].pos[0] = 0.5f;
+        p.vertices[1].pos[1] = 0.75f;
+        p.vertices[0].tex[1][0] = 0.125f;
+        p.vertices[1].tex[1][1] = 2.0f;
+        g_gx.tev_stages[0].tex_enabled = 1;
+        g_gx.tev_stages[0].tex_map = 0;
+        g_gx.tev_stages[0].tex_coord = 1;
+    }
+    std::string draws(int stages, int n) {
+        g_gx.tev_stage_count = static_cast<uint8_t>(stages);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < n; ++i) pc_gx_count_draw_stats();
+        return testing::internal::GetCapturedStderr();
+    }
+};
+
+TEST_F(GxTevPipe, NoTargetNoLines) { EXPECT_EQ(draws(5, 2), ""); }
+
+TEST_F(GxTevPipe, FirstFourDrawsOfFiveAndOfSevenStagesPerTarget) {
+    pc_gx_set_perf_tev_target(3, "Boss");
+    const std::string five = draws(5, 6);
+    EXPECT_EQ(occurrences(five, "[PERF TEVPIPE3 Boss] regs r0=(0.000,0.000,0.000,0.000)"), 4u);
+    EXPECT_EQ(occurrences(five, "[PERF TEVPIPE3 Boss] s"), 20u) << "five stage lines per draw";
+    EXPECT_NE(five.find("[PERF TEVPIPE3 Boss] s0 C=15,15,15,10->0 A=7,7,7,5->0 tex=0/1/1 ras=0 op=0/0 bias=0/0 "
+                        "scale=0/0 clamp=1/1\n"),
+              std::string::npos)
+        << five;
+    EXPECT_NE(five.find("[PERF TEVGEOM3 Boss #0] verts=2 ndc=(-0.500,0.250)-(0.500,0.750) "
+                        "uv1=(0.000,0.000)-(0.125,2.000)\n"),
+              std::string::npos)
+        << five;
+    EXPECT_NE(five.find("[PERF TEVGEOM3 Boss #3]"), std::string::npos);
+    EXPECT_EQ(five.find("#4]"), std::string::npos);
+    EXPECT_EQ(draws(6, 2), "") << "only five and seven stages";
+    EXPECT_EQ(occurrences(draws(7, 5), "[PERF TEVGEOM3 Boss #"), 4u) << "seven stages count apart";
+    pc_gx_set_perf_tev_target(4, "Pond");
+    EXPECT_EQ(occurrences(draws(5, 1), "[PERF TEVGEOM4 Pond #0]"), 1u) << "a new target starts again";
+    zbtest::fake::gx::present().perf_report = false;
+    pc_gx_set_perf_tev_target(5, "Ferry");
+    EXPECT_EQ(draws(5, 1), "") << "the report off: nothing";
+}
+
 } // namespace
