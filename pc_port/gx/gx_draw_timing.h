@@ -1,8 +1,9 @@
 // The translator's timing statistics: what the batch flush, the submission
 // and the draw preparation spend, and how long the runs of equal draw state
 // are. Kept only while the tick statistics are on (pc_tick_stats_enabled);
-// with them off nothing reads the clock. The frame's statistics step reads
-// the totals and clears them (the runs' state goes on across the clear).
+// with them off nothing reads the clock. The totals are there for the
+// frame's statistics step to read and clear (the runs' state goes on across
+// a clear).
 #pragma once
 
 #include <cstdint>
