@@ -7,7 +7,9 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw.h"
+#include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_draw_probes.h"
+#include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
@@ -44,15 +46,31 @@ void delete_fence(const RingFence& f) {
     if (pc_gl.glDeleteSync) pc_gl.glDeleteSync(f.sync);
 }
 
-// True once the fence has signalled; false after the whole bounded wait.
-bool wait_for(const RingFence& f) {
-    GLenum r = pc_gl.glClientWaitSync(f.sync, 0, 0);
+bool signalled(GLenum r) { return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED; }
+
+// Waits in slices after the first poll; true once signalled, false after the
+// whole bounded wait.
+bool wait_in_slices(const RingFence& f) {
+    GLenum r = GL_TIMEOUT_EXPIRED;
     for (int slice = 0; slice < kWaitSlices; ++slice) {
-        if (r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED) return true;
-        if (r == GL_WAIT_FAILED) return false;
         r = pc_gl.glClientWaitSync(f.sync, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitSliceNs);
+        if (signalled(r)) return true;
+        if (r == GL_WAIT_FAILED) return false;
     }
-    return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+    return false;
+}
+
+// True once the fence has signalled; false after the whole bounded wait. Only
+// a real wait (the first poll found it unsignalled) counts as sync-wait time.
+bool wait_for(const RingFence& f) {
+    const GLenum r = pc_gl.glClientWaitSync(f.sync, 0, 0);
+    if (signalled(r)) return true;
+    if (r == GL_WAIT_FAILED) return false;
+    const bool timing = pc_gx_timing_on();
+    const double start = timing ? pc_gx_timing_now_ms() : 0.0;
+    const bool done = wait_in_slices(f);
+    if (timing) pc_gx_timing_stats().sync_wait_ms += pc_gx_timing_now_ms() - start;
+    return done;
 }
 
 void new_store(size_t capacity) {
@@ -136,7 +154,23 @@ void upload_sub_data(const void* data, size_t bytes) {
     pc_gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(r.write_offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
+// The flush's statistics: the timed ones only while timing is on, the draw
+// and vertex totals (and the profiling section's) always.
+void count_flush(size_t count, bool timing, double start_ms) {
+    if (timing) {
+        PcGxTimingStats& t = pc_gx_timing_stats();
+        t.flush_ms += pc_gx_timing_now_ms() - start_ms;
+        ++t.flushes;
+        t.timed_vertices += count;
+    }
+    ++g_batch.stats.draws;
+    g_batch.stats.vertices += count;
+    pc_gx_add_section_draw(bw_render_profile_section(), count);
+}
+
 void draw_batch() {
+    const bool timing = pc_gx_timing_on();
+    const double start = timing ? pc_gx_timing_now_ms() : 0.0;
     DrawBatch& b = g_batch.batch;
     VertexRing& r = g_batch.ring;
     const size_t count = b.vertices.size();
@@ -153,8 +187,7 @@ void draw_batch() {
     pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
     pc_gx_check_gl_error("batch draw");
     if (probing) pc_gx_probe_after_draw(b.vertices, b.gl_mode);
-    ++g_batch.stats.draws;
-    g_batch.stats.vertices += count;
+    count_flush(count, timing, start);
     r.write_offset += bytes;
     r.in_flight += bytes;
 }
@@ -191,8 +224,12 @@ void pc_gx_batch_primitive(const BatchVertex* vertices, size_t count, uint32_t p
         b.vertices.clear();
     const bool was_flushing = g_gx.flushing;
     g_gx.flushing = true;
-    pc_gx_draw(false, 0.0);
+    const bool timing = pc_gx_timing_on();
+    const double start = timing ? pc_gx_timing_now_ms() : 0.0;
+    pc_gx_draw(timing, start);
+    if (timing) pc_gx_timing_stats().prepare_ms += pc_gx_timing_now_ms() - start;
     g_gx.flushing = was_flushing;
+    pc_gx_count_primitive(primitive);
     pc_gx_check_gl_error("uniform upload");
     b.open = true;
     b.state_key = key;

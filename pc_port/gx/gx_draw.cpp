@@ -8,6 +8,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_debug_logs.h"
 #include "pc_port/gx/gx_draw_stats.h"
+#include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_program_cache.h"
@@ -23,9 +24,7 @@ const PcEnvValue kDebugFastPath("ZIBBET_DEBUG_FASTPATH");
 const PcEnvSwitch kVerbose("ZIBBET_VERBOSE", PcEnvRule::Present);
 
 struct DrawState {
-    uint64_t fast_path_draws = 0;
-    uint64_t fast_path_by_code[4] = {};
-    uint64_t fast_path_vertices[4] = {};
+    uint64_t fast_path_draws = 0; // forced codes outside 1..3 too
     int texbind_logged = 0;
 };
 
@@ -99,10 +98,7 @@ void upload_stage_count_and_fast_path() {
     pc_gx_uniform1i(loc()[kUFastPath], code);
     if (code == 0) return;
     ++g_draw.fast_path_draws;
-    if (code >= 1 && code <= 3) {
-        ++g_draw.fast_path_by_code[code];
-        g_draw.fast_path_vertices[code] += g_gx_imm.prim.vertices.size();
-    }
+    pc_gx_count_fast_path(code, g_gx_imm.prim.vertices.size());
 }
 
 void upload_indirect_matrices() {
@@ -188,7 +184,21 @@ int pc_gx_fast_path_code() {
     return 0;
 }
 
-void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
+namespace {
+
+void bind_textures_timed(bool timing) {
+    if (!timing) {
+        bind_textures();
+        return;
+    }
+    const double start = pc_gx_timing_now_ms();
+    bind_textures();
+    pc_gx_timing_stats().texbind_ms += pc_gx_timing_now_ms() - start;
+}
+
+} // namespace
+
+void pc_gx_draw(bool timing, double start_ms) {
     ++g_gx.state_gen;
     const ImmediatePrimitive& p = g_gx_imm.prim;
     if (p.open && !g_gx.flushing && (p.pending || !p.vertices.empty())) {
@@ -198,6 +208,7 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
     }
     if (!pc_gx_backend_usable()) return;
     pc_gx_choose_program();
+    if (timing) pc_gx_timing_stats().program_ms += pc_gx_timing_now_ms() - start_ms;
     pc_gx_count_draw_stats();
     pc_gx_filesel_trace_draw();
     pc_gx_record_alpha_test();
@@ -205,12 +216,13 @@ void pc_gx_draw(bool /*timing*/, double /*start_ms*/) {
     upload_pixel_uniforms();
     upload_stage_count_and_fast_path();
     upload_tev_uniforms();
-    bind_textures();
+    bind_textures_timed(timing);
     pc_gx_indirect_debug();
     pc_gx_upload_lighting_and_texgen_uniforms();
 }
 
 void pc_gx_reset_draw() {
     g_draw = DrawState{};
-    pc_gx_clear_draw_stats();
+    pc_gx_reset_draw_stats();
+    pc_gx_reset_timing_stats();
 }

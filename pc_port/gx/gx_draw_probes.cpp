@@ -148,11 +148,6 @@ void read_pixel(int x, int y, int rgb[3]) {
 
 // ---- the pixel-difference probe ----
 
-// out = m * (x, y, z, 1), m column-major.
-void transform(const float m[16], const float in[4], float out[4]) {
-    for (int r = 0; r < 4; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
-}
-
 struct ChangedBox {
     size_t changed = 0;
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
@@ -200,8 +195,8 @@ void report_difference(const BatchVertexList& vertices) {
     const BatchVertex& v0 = vertices.front();
     const float pos[4] = {v0.pos[0], v0.pos[1], v0.pos[2], 1.0f};
     float view[4], clip[4];
-    transform(g_gx.pos_mtx[mtx < 64 ? mtx : 0].m, pos, view);
-    transform(pc_gx_projection().m, view, clip);
+    pc_gx_transform4(g_gx.pos_mtx[mtx < 64 ? mtx : 0].m, pos, view);
+    pc_gx_transform4(pc_gx_projection().m, view, clip);
     const float w = clip[3];
     const float inv = w != 0.0f ? 1.0f / w : 0.0f;
     std::printf(

@@ -132,6 +132,10 @@ void upload_alpha_channel() {
 }
 
 void upload_fog() {
+    if (bw_render_stereo_world_pass_on()) {
+        pc_gx_upload_stereo_fog();
+        return;
+    }
     const GXState& s = g_gx;
     pc_gx_uniform4f(loc()[kUFogParams], s.fog_start, s.fog_end, s.fog_near, s.fog_far);
     pc_gx_uniform4f(loc()[kUFogColour], s.fog_color[0], s.fog_color[1], s.fog_color[2], 1.0f);

@@ -35,12 +35,13 @@ bool descriptor_sends_raw_data(uint32_t format) {
     return false;
 }
 
-// Column-major 4x4 times (x, y, z, w).
-void transform(const float* m, const float in[4], float out[4]) {
+} // namespace
+
+void pc_gx_transform4(const float* m, const float in[4], float out[4]) {
     for (int r = 0; r < 4; ++r) out[r] = m[r] * in[0] + m[4 + r] * in[1] + m[8 + r] * in[2] + m[12 + r] * in[3];
 }
 
-bool is_copy_texture(uint32_t gl_name, const PcGxCopyTextures& copies) {
+bool pc_gx_is_copy_texture(uint32_t gl_name, const PcGxCopyTextures& copies) {
     if (gl_name == 0) return false;
     if (gl_name == copies.current) return true;
     const uint32_t n = copies.count < 8 ? copies.count : 8;
@@ -48,8 +49,6 @@ bool is_copy_texture(uint32_t gl_name, const PcGxCopyTextures& copies) {
         if (copies.list[k] == gl_name) return true;
     return false;
 }
-
-} // namespace
 
 void pc_gx_reset_raw_vertex() {
     BatchVertex& v = g_gx_imm.raw.vertex;
@@ -227,8 +226,8 @@ bool pc_gx_is_fullscreen_primitive(bool pillarbox_condition) {
     for (const BatchVertex& v : p.vertices) {
         const float in[4] = {v.pos[0], v.pos[1], v.pos[2], 1.0f};
         float eye[4], clip[4];
-        transform(model, in, eye);
-        transform(proj, eye, clip);
+        pc_gx_transform4(model, in, eye);
+        pc_gx_transform4(proj, eye, clip);
         if (std::fabs(clip[3]) < 1e-6f) return false;
         const float x = clip[0] / clip[3], y = clip[1] / clip[3];
         min_x = std::fmin(min_x, x);
@@ -249,7 +248,7 @@ uint32_t pc_gx_screen_texgen_mask() {
         const GXTevStage& s = g_gx.tev_stages[i];
         if (!s.tex_enabled || s.tex_map < 0 || s.tex_map > 7 || s.tex_coord < 0 || s.tex_coord > 7) continue;
         const uint32_t map = static_cast<uint32_t>(s.tex_map);
-        if (!pc_gx_texture_map_loaded(map) || !is_copy_texture(pc_gx_texture_map_gl_name(map), copies)) continue;
+        if (!pc_gx_texture_map_loaded(map) || !pc_gx_is_copy_texture(pc_gx_texture_map_gl_name(map), copies)) continue;
         const uint32_t c = static_cast<uint32_t>(s.tex_coord);
         const uint32_t bit = c < 3 ? c : 3;
         const GXTexGen& g = g_gx.texgens[c];

@@ -85,6 +85,12 @@ bool pc_gx_is_fullscreen_primitive(bool pillarbox_condition);
 // Texture coordinates (bit n, n up to 3) that sample a frame-buffer copy in
 // screen space.
 uint32_t pc_gx_screen_texgen_mask();
+// Whether a GL texture is the current frame-buffer copy or one of the
+// frame's copies (0 never is).
+struct PcGxCopyTextures;
+bool pc_gx_is_copy_texture(uint32_t gl_name, const PcGxCopyTextures& copies);
+// out = m (4x4 column-major) times (x, y, z, w).
+void pc_gx_transform4(const float* m, const float in[4], float out[4]);
 // Enables and points GL attributes 0..8 into the bound array buffer.
 void pc_gx_bind_batch_vertex_layout();
 

@@ -3,16 +3,32 @@
 // projections change with every head movement.
 #include "pc_port/gx/gx_stereo.h"
 
+#include <cstdio>
+
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_shaders.h"
+#include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
+#include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/hooks/texture.h"
 #include "pc_port/gx/hooks/vr_render.h"
 
 namespace {
 
 const PcEnvSwitch kNoFade("BRIMWATER_TEST_PTCL_NOFADE", PcEnvRule::Present);
+const PcEnvSwitch kDebugEfb("BRIMWATER_DEBUG_EFB", PcEnvRule::Present);
+// Screen texture generators run for whole scenes: only every 200th such
+// draw is logged.
+constexpr uint64_t kEfbLogEvery = 200;
+
+struct StereoState {
+    uint64_t efb_draws = 0;            // draws of programs with uVrScreenTc
+    uint64_t efb_draws_no_uniform = 0; // draws of programs without it
+};
+
+StereoState g_stereo;
 
 const int32_t* loc() { return g_gx_current_locations.loc; }
 
@@ -65,7 +81,72 @@ void send_detail(const PcGxStereoValues& v) {
     pc_gx_uniform1i(loc()[kUVrDetailTex], kPcGxDetailTextureUnit);
 }
 
+void log_screen_texgen_stages(uint32_t mask) {
+    const PcGxCopyTextures& copies = pc_gx_copy_textures();
+    const int stages = g_gx.tev_stage_count < 16 ? g_gx.tev_stage_count : 16;
+    std::printf("[EFB] screen texgens 0x%x (stages %d):", mask, stages);
+    for (int i = 0; i < stages; ++i) {
+        const GXTevStage& t = g_gx.tev_stages[i];
+        const bool mapped =
+            t.tex_map >= 0 && t.tex_map < 8 && pc_gx_texture_map_loaded(static_cast<uint32_t>(t.tex_map));
+        const uint32_t tex = mapped ? pc_gx_texture_map_gl_name(static_cast<uint32_t>(t.tex_map)) : 0;
+        const bool coord = t.tex_coord >= 0 && t.tex_coord <= 7;
+        std::printf(" s%d[map %d coord %d tex %u%s type %d src %d]", i, t.tex_map, t.tex_coord, tex,
+                    pc_gx_is_copy_texture(tex, copies) ? " pair" : "", coord ? g_gx.texgens[t.tex_coord].func : -1,
+                    coord ? g_gx.texgens[t.tex_coord].src : -1);
+    }
+    for (int i = 0; i < stages; ++i) {
+        const GXTevIndirect& d = g_gx.tev_ind[i];
+        if (d.matrix != 0)
+            std::printf(" ind[s%d st%d fmt %d bias %d mtx %d]", i, d.ind_stage, d.format, d.bias, d.matrix);
+    }
+    for (int m = 0; m < 3; ++m) {
+        const GXIndMatrix& x = g_gx.ind_matrices[m];
+        std::printf(" M%d[%.3f %.3f %.3f / %.3f %.3f %.3f]x2^%d", m, static_cast<double>(x.m[0][0]),
+                    static_cast<double>(x.m[0][1]), static_cast<double>(x.m[0][2]), static_cast<double>(x.m[1][0]),
+                    static_cast<double>(x.m[1][1]), static_cast<double>(x.m[1][2]), x.scale_exp);
+    }
+    for (int i = 0; i < g_gx.ind_stage_count && i < 4; ++i) {
+        const GXIndOrder& o = g_gx.ind_orders[i];
+        std::printf(" indtex%d[map %d coord %d scale %d,%d]", i, o.map, o.coord, o.scale_s, o.scale_t);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// Which draws sample a frame-buffer copy in screen space, and a program
+// that cannot be told to.
+void debug_screen_texgens(uint32_t mask) {
+    if (!kDebugEfb.on() || mask == 0) return;
+    if (loc()[kUVrScreenTc] >= 0) {
+        if (++g_stereo.efb_draws % kEfbLogEvery == 0) log_screen_texgen_stages(mask);
+        return;
+    }
+    const PcGxCopyTextures& copies = pc_gx_copy_textures();
+    if (copies.current == 0 && copies.count == 0) return;
+    if (++g_stereo.efb_draws_no_uniform % kEfbLogEvery != 0) return;
+    std::printf("[EFB] a screen texgen draw whose program has no uVrScreenTc\n");
+    std::fflush(stdout);
+}
+
 } // namespace
+
+void pc_gx_upload_stereo_fog() {
+    PcGxStereoValues v;
+    bw_render_stereo_values(&v);
+    const GXState& s = g_gx;
+    float range[2] = {s.fog_start, s.fog_end};
+    float colour[3] = {s.fog_color[0], s.fog_color[1], s.fog_color[2]};
+    pc_gx_stereo_fog(v, range, colour);
+    pc_gx_uniform4f(loc()[kUFogParams], range[0], range[1], s.fog_near, s.fog_far);
+    pc_gx_uniform4f(loc()[kUFogColour], colour[0], colour[1], colour[2], 1.0f);
+}
+
+void pc_gx_stereo_fog(const PcGxStereoValues& v, float range[2], float colour[3]) {
+    for (int i = 0; i < 2; ++i) range[i] = range[i] * v.fog_scale + v.fog_offset;
+    if (v.fog_color[0] < 0.0f) return;
+    for (int c = 0; c < 3; ++c) colour[c] = v.fog_color[c];
+}
 
 void pc_gx_effect_fade(const PcGxStereoValues& v, bool no_fade, float out[3]) {
     if (v.effect_fade_on && v.fade_distance > 0.0f && !no_fade) {
@@ -93,7 +174,9 @@ void pc_gx_upload_stereo_uniforms(const float projection[16]) {
     pc_gx_effect_fade(v, kNoFade.on(), fade);
     if (loc()[kUVrEffectFade] >= 0 && pc_gl.glUniform3f)
         pc_gl.glUniform3f(loc()[kUVrEffectFade], fade[0], fade[1], fade[2]);
-    pc_gx_uniform1i(loc()[kUVrScreenTc], static_cast<int32_t>(pc_gx_screen_texgen_mask()));
+    const uint32_t screen_tc = pc_gx_screen_texgen_mask();
+    pc_gx_uniform1i(loc()[kUVrScreenTc], static_cast<int32_t>(screen_tc));
+    debug_screen_texgens(screen_tc);
     send_clip(v, perspective);
     if (v.clip_circle && perspective) send_view_to_world(v);
     send_detail(v);

@@ -1,7 +1,7 @@
 // The stereo pass's uniforms: while the world is drawn in one multiview pass
 // each draw sends both eye projections and the values the VR renderer keeps
-// (near fade, effect fade, screen texture generators, the play-area clip and
-// the close-up detail).
+// (near fade, effect fade, screen texture generators, the play-area clip,
+// the close-up detail and the headset's fog).
 #pragma once
 
 #include <cstdint>
@@ -24,11 +24,21 @@ struct PcGxStereoValues {
     bool detail_on = false, detail_texture = false;
     float detail[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float view_to_world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Fog in the headset: start and end become x * fog_scale + fog_offset;
+    // the fog colour replaces the game's when its first component is 0 or
+    // more (-1: none).
+    float fog_scale = 1.0f, fog_offset = 0.0f;
+    float fog_color[3] = {-1.0f, 0.0f, 0.0f};
 };
 
 // The effect fade's three values (x, y, on) from the renderer's state;
 // `no_fade` is the test switch that keeps the distance fade off.
 void pc_gx_effect_fade(const PcGxStereoValues& v, bool no_fade, float out[3]);
+// The fog the stereo pass sends: `range` (start, end) mapped by the fog
+// scale and offset, `colour` replaced by the renderer's when it has one.
+void pc_gx_stereo_fog(const PcGxStereoValues& v, float range[2], float colour[3]);
+// Sends the fog uniforms of a stereo-pass draw (in place of the flat ones).
+void pc_gx_upload_stereo_fog();
 // Sends the stereo uniforms of the current draw (projection perspective when
 // its column 2, row 3 element is not 0). Only the stereo pass calls it.
 void pc_gx_upload_stereo_uniforms(const float projection[16]);

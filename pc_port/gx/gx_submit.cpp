@@ -7,6 +7,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_debug_logs.h"
+#include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
@@ -191,13 +192,20 @@ void pc_gx_submit() {
         return;
     }
     note_canvas_alpha_only_draw();
+    // The submit time leaves out the draw preparation, which is timed apart.
+    const bool timing = pc_gx_timing_on();
+    PcGxTimingStats& t = pc_gx_timing_stats();
+    const double start = timing ? pc_gx_timing_now_ms() : 0.0;
+    const double prepared_before = t.prepare_ms;
     const uint64_t key = state_key_for(p);
     ++g_submit.submissions;
+    if (timing) pc_gx_note_submission_run(key, g_gx.gl_state_changes);
     notify_observer(p);
     pc_gx_batch_primitive(p.vertices.data(), p.vertices.size(), p.primitive, key);
     log_first_draw(p);
     if (!pc_gx_batching_on()) pc_gx_flush_batch();
     close_primitive();
+    if (timing) t.submit_ms += pc_gx_timing_now_ms() - start - (t.prepare_ms - prepared_before);
 }
 
 void GXEnd() {

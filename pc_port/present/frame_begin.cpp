@@ -163,6 +163,11 @@ void fold_draw_stats() {
         if (e.count) pc_gx_tev_table_add(g_perf.single, false, e.key, e.stages, e.count);
     for (const PcGxTevCount& e : d.multi)
         if (e.count) pc_gx_tev_table_add(g_perf.multi, true, e.key, e.stages, e.count);
+    for (int i = 0; i < 3; ++i) {
+        g_perf.fast_path_draws[i] += d.fast_path_draws[i];
+        g_perf.fast_path_vertices[i] += d.fast_path_vertices[i];
+    }
+    for (int i = 0; i < kPcGxPrimKinds; ++i) g_perf.prims[i] += d.prims[i];
     pc_gx_clear_draw_stats();
 }
 

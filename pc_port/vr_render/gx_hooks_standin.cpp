@@ -1,7 +1,7 @@
 // What the graphics translator asks of the VR renderer until the headset
 // passes exist: never a HUD canvas, capture mode or stereo world pass, no
-// multiview (so no stereo ubershader, vertex shader or stereo program), and
-// the eye parameters' and stereo values' defaults.
+// multiview (so no stereo ubershader, vertex shader or stereo program), no
+// profiling section, and the eye parameters' and stereo values' defaults.
 #include "pc_port/gx/hooks/vr_render.h"
 
 #include "pc_port/gx/gx_uniforms.h"
@@ -22,6 +22,7 @@ bool bw_render_stereo_world_pass_on() { return false; }
 bool bw_render_has_multiview2() { return false; }
 void bw_render_eye_params(PcGxEyeParams* out) { *out = PcGxEyeParams{}; }
 void bw_render_stereo_values(PcGxStereoValues* out) { *out = PcGxStereoValues{}; }
+int32_t bw_render_profile_section() { return -1; }
 // bw_render_eye_targets_ready, asked by the texture side too, is defined
 // once, in texture_hooks_standin.cpp.
 uint32_t bw_render_multiview_ubershader_program() { return 0; }

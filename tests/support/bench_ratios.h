@@ -53,7 +53,9 @@ private:
     std::map<std::string, double> medians_;
 };
 
-// One figure: the benchmark `ours` over its peer `peer`, at most `target`.
+// One figure: the benchmark `ours` over its peer `peer`, at most `target`
+// (0: no target, the ratio is printed for reading the figure against its
+// peer).
 struct Ratio {
     std::string what;
     std::string ours;
@@ -76,13 +78,19 @@ inline std::string human_time(double seconds) {
 }
 
 // Prints "<what>: ratio R (target at most T): met|NOT met" for every ratio
-// whose two benchmarks ran; returns how many were not met.
+// whose two benchmarks ran (without a target, "(no target)"); returns how
+// many were not met.
 inline int print_ratios(const MedianRecorder& medians, const std::vector<Ratio>& ratios) {
     int missed = 0;
     for (const Ratio& r : ratios) {
         const double ours = medians.seconds(r.ours), peer = medians.seconds(r.peer);
         if (ours < 0 || peer <= 0) continue;
         const double ratio = ours / peer;
+        if (r.target <= 0) {
+            std::printf("%s: %s against %s, ratio %.2f (no target)\n", r.what.c_str(), human_time(ours).c_str(),
+                        human_time(peer).c_str(), ratio);
+            continue;
+        }
         const bool met = ratio <= r.target;
         missed += met ? 0 : 1;
         std::printf("%s: %s against %s, ratio %.2f (target at most %.2f): %s\n", r.what.c_str(),

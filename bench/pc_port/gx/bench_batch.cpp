@@ -1,10 +1,13 @@
-// The draw path against its peers, in one run (Release, with
+// The draw path against its peers and bounds, in one run (Release, with
 // MESA_SHADER_CACHE_DISABLE=true so the compile is measured, under Xvfb):
-// - a quad that merges into the open batch, against its expansion and a
-//   memcpy of its 480 bytes;
-// - a draw set-up whose every uniform is already in place;
-// - the flush of a 4.8 MB batch, against a bare glBufferSubData of the bytes;
-// - the ubershader's compile and link.
+// - a quad that merges into the open batch: at most 0.5 us of processor
+//   time, printed beside its peer, its expansion and a memcpy of its 480
+//   bytes (the floor a merge cannot go below);
+// - a draw set-up whose every uniform is already in place: at most 5 us;
+// - the flush upload of a 4.8 MB batch: within 1.5x of a bare
+//   glBufferSubData of the bytes (wall time: the driver works on threads of
+//   its own);
+// - the ubershader's compile and link, for information.
 #include <benchmark/benchmark.h>
 
 #include <SDL_opengl.h>
@@ -20,6 +23,7 @@
 #include "pc_port/gx/gx_shaders.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {
@@ -154,12 +158,32 @@ void BM_UbershaderCompileAndLink(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_MergedQuad);
-BENCHMARK(BM_MergedQuadPeer_ExpandAndCopy);
-BENCHMARK(BM_CachedDrawSetup);
-BENCHMARK(BM_FlushBigBatchUpload)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlushBigBatchWithDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FlushBigBatchPeer_BufferSubData)->Unit(benchmark::kMicrosecond);
+constexpr int kRepetitions = 9;
+
+BENCHMARK(BM_MergedQuad)->Repetitions(kRepetitions);
+BENCHMARK(BM_MergedQuadPeer_ExpandAndCopy)->Repetitions(kRepetitions);
+BENCHMARK(BM_CachedDrawSetup)->Repetitions(kRepetitions);
+BENCHMARK(BM_FlushBigBatchUpload)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_FlushBigBatchWithDraw)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_FlushBigBatchPeer_BufferSubData)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_UbershaderCompileAndLink)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"merged quad over its expansion and copy", "BM_MergedQuad", "BM_MergedQuadPeer_ExpandAndCopy", 0},
+                {"flush upload of a 4.8 MB batch", "BM_FlushBigBatchUpload/real_time",
+                 "BM_FlushBigBatchPeer_BufferSubData/real_time", 1.5},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"merged quad", "BM_MergedQuad", 0.5e-6},
+                {"fully cached draw set-up", "BM_CachedDrawSetup", 5e-6},
+            };
+        });
+}

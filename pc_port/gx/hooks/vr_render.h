@@ -25,6 +25,9 @@ bool bw_render_has_multiview2();
 void bw_render_eye_params(PcGxEyeParams* out);
 // The values the stereo pass's uniforms take from the renderer.
 void bw_render_stereo_values(PcGxStereoValues* out);
+// The profiling section the renderer's section profile marks selected (-1
+// none): the batch flush adds its draws and vertices to that section.
+int32_t bw_render_profile_section();
 // VR is active and the renderer made its eye targets: batches and resident
 // draws are then not recorded as shadow casters outside capture mode. (The
 // texture side asks the same; one definition serves both.)

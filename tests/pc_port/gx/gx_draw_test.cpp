@@ -61,6 +61,16 @@ void draw_quad(GXColor c, bool flush) {
     if (flush) pc_gx_flush_batch();
 }
 
+void line_strip() {
+    use_positions_and_colors();
+    GXBegin(GX_PRIM_LINE_STRIP, 0, 3);
+    for (float x : {-1.0f, 0.0f, 1.0f}) {
+        GXPosition3f(x, 0.0f, 0.0f);
+        GXColor4u8(255, 255, 255, 255);
+    }
+    GXEnd();
+}
+
 std::array<uint8_t, 4> centre_pixel() {
     pc_gl.glFinish();
     return zbtest::gl_read_pixel(zbtest::gl_width() / 2, zbtest::gl_height() / 2);

@@ -30,6 +30,9 @@ void use_ubershader_only();
 void use_positions_and_colors();
 // A quad over the whole target in one colour, then the batch drawn.
 void draw_quad(GXColor color, bool flush = true);
+// A white line strip of three vertices across the middle (drawn as two
+// lines), left in the open batch.
+void line_strip();
 // The pixel in the middle of what the quad covers.
 std::array<uint8_t, 4> centre_pixel();
 

@@ -49,4 +49,10 @@ void use_float_positions() {
 
 void vertex(float x, float y, float z) { GXPosition3f(x, y, z); }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 } // namespace gxtest

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "pc_port/gx/gx.h"
@@ -40,5 +41,8 @@ protected:
 // Position only, float, direct, in format 0.
 void use_float_positions();
 void vertex(float x, float y, float z = 0.0f);
+
+// How often `what` stands in `text` (overlapping counts too).
+size_t occurrences(const std::string& text, const std::string& what);
 
 } // namespace gxtest

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_draw_timing.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_draw_test.h"
@@ -30,16 +31,6 @@ protected:
 int64_t draw_arg(size_t nth, size_t index) {
     const gltest::GlCall* c = gltest::find("glDrawArrays", nth);
     return c && index < c->ints.size() ? c->ints[index] : -1;
-}
-
-void line_strip() {
-    use_positions_and_colors();
-    GXBegin(GX_PRIM_LINE_STRIP, 0, 3);
-    for (float x : {-1.0f, 0.0f, 1.0f}) {
-        GXPosition3f(x, 0.0f, 0.0f);
-        GXColor4u8(255, 255, 255, 255);
-    }
-    GXEnd();
 }
 
 TEST_F(GxBatch, EqualQuadsAreOneDraw) {
@@ -269,10 +260,17 @@ TEST(GxRingChild, Run) {
         GXInvalidateVertexCache(); // fences the last batch: it never signals now
         r.write_offset = 0;
         fill_batch(6);
+        // With timing on, the wait is the sync-wait statistic: one step of a
+        // clock that moves 1 ms per read.
+        zbtest::fake::gx::present().tick_stats = true;
+        pc_gx_set_timing_clock([] {
+            static double ms = 0;
+            return ms += 1;
+        });
         pc_gx_flush_batch();
-        std::printf("[test] stuck orphans=%llu fences=%zu offset=%zu\n",
+        std::printf("[test] stuck orphans=%llu fences=%zu offset=%zu sync wait=%.0f ms\n",
                     static_cast<unsigned long long>(pc_gx_batch_stats().orphaned_for_stuck_fence), r.fences.size(),
-                    r.write_offset);
+                    r.write_offset, pc_gx_timing_stats().sync_wait_ms);
     }
     std::fflush(stdout);
     gltest::uninstall();
@@ -297,7 +295,8 @@ TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
             std::string::npos)
             << r.out;
         if (mapped) {
-            EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480"), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find("[test] stuck orphans=1 fences=0 offset=480 sync wait=1 ms"), std::string::npos)
+                << r.out;
             EXPECT_NE(r.out.find("[PC GX] a vertex-ring fence did not signal within a second"), std::string::npos)
                 << r.out;
         }

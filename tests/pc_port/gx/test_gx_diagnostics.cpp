@@ -105,10 +105,7 @@ TEST(GxDebugLogs, FullscreenColouredPrimitives) {
     ASSERT_TRUE(r.exited_with(0)) << r.err;
     const std::string line =
         "[FULLSCREEN] persp=0 verts=4 col0=(1.00 0.00 0.00 1.00) colN=(1.00 0.00 0.00) tex0=0 hasTex=0 posMtx=0\n";
-    size_t lines = 0;
-    for (size_t at = r.err.find("[FULLSCREEN]"); at != std::string::npos; at = r.err.find("[FULLSCREEN]", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 40u) << "at most 40 lines";
+    EXPECT_EQ(gxtest::occurrences(r.err, "[FULLSCREEN]"), 40u) << "at most 40 lines";
     EXPECT_EQ(r.err.find("[FULLSCREEN]"), r.err.find(line)) << r.err;
 }
 
@@ -132,9 +129,7 @@ TEST(GxDebugLogs, IndirectStages) {
         "M1=[0.000 0.000 0.000 / 0.000 0.000 0.000] e0 | M2=[0.000 0.000 0.000 / 0.000 0.000 "
         "0.000] e0\n";
     EXPECT_EQ(r.out.find("[IND]"), r.out.find(want)) << r.out;
-    size_t lines = 0;
-    for (size_t at = r.out.find("[IND]"); at != std::string::npos; at = r.out.find("[IND]", at + 1)) ++lines;
-    EXPECT_EQ(lines, 400u);
+    EXPECT_EQ(gxtest::occurrences(r.out, "[IND]"), 400u);
 }
 
 } // namespace

@@ -92,12 +92,6 @@ std::string child_stderr(const std::function<void()>& body) {
     return r.err;
 }
 
-size_t occurrences(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 } // namespace
 
 TEST_F(DisplayList, DepthModeLoadSetsStateAndIsNeverCached) {
@@ -229,7 +223,7 @@ TEST_F(DisplayList, PositionMatrixIndexPast63IsReportedOnceAndUsesSlotZero) {
         if (submissions().size() != 1 || submissions()[0].vertices[0].pos[0] != 4.0f) std::exit(3);
         if (pc_gx_dl_stats().invalid_pnmtx != 2 || pc_gx_dl_stats().max_pnmtx != 64) std::exit(4);
     });
-    EXPECT_EQ(occurrences(err, "[PC GX] Invalid PNMTXIDX 64 in display list\n"), 1u) << err;
+    EXPECT_EQ(gxtest::occurrences(err, "[PC GX] Invalid PNMTXIDX 64 in display list\n"), 1u) << err;
 }
 
 TEST_F(DisplayList, UnsupportedOpcodeEndsTheListWithItsReport) {
@@ -241,7 +235,7 @@ TEST_F(DisplayList, UnsupportedOpcodeEndsTheListWithItsReport) {
         if (submissions().size() != 1 || g_gx.z_enable != 0 || pc_gx_dl_stats().desyncs != 1) std::exit(3);
         run(w); // the line once per run of the program, the dump again
     });
-    EXPECT_EQ(occurrences(err, "[PC GX] Unsupported display-list command 0x70 at byte 39/45\n"), 1u) << err;
+    EXPECT_EQ(gxtest::occurrences(err, "[PC GX] Unsupported display-list command 0x70 at byte 39/45\n"), 1u) << err;
     EXPECT_NE(err.find("[PC GX] DESYNC #1 unsupported opcode at byte 39/45  head: 98 00 03"), std::string::npos) << err;
     EXPECT_NE(err.find(" >70 61 40 00 00 17\n"), std::string::npos) << err;
     EXPECT_NE(err.find("[PC GX] DESYNC #1 walk: ?98@0\n"), std::string::npos) << err;
@@ -273,7 +267,8 @@ TEST_F(DisplayList, ListCallingItselfStopsAtTheDepthCap) {
         const PcGxDlStats& s = pc_gx_dl_stats();
         if (s.lists != 2 * kPcGxDlMaxDepth || s.nesting_refused != 2) std::exit(3);
     });
-    EXPECT_EQ(occurrences(err, "[PC GX] Display lists nested deeper than 4 at byte 0/32; call skipped\n"), 1u) << err;
+    EXPECT_EQ(gxtest::occurrences(err, "[PC GX] Display lists nested deeper than 4 at byte 0/32; call skipped\n"), 1u)
+        << err;
 }
 
 TEST_F(DisplayList, CallPastItsBlockReadsOnlyTheBlock) {
@@ -313,7 +308,7 @@ TEST_F(DisplayList, ListOfManyCallsStopsAtTheCallBudget) {
         GXCallDisplayList(block, sizeof block); // a new outermost list has its own budget
         if (pc_gx_dl_stats().lists != 2 + 2 * kPcGxDlMaxCalls) std::exit(4);
     });
-    EXPECT_EQ(occurrences(err, "runs more than 256 lists; the calls after byte"), 1u) << err;
+    EXPECT_EQ(gxtest::occurrences(err, "runs more than 256 lists; the calls after byte"), 1u) << err;
 }
 
 TEST_F(DisplayList, VertexWithoutAnyAttributeIsMalformed) {

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_stereo.h"
 #include "pc_port/gx/gx_uniforms.h"
 #include "tests/pc_port/gx/gx_test.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fakes/pc_port/gx/hooks/texture.h"
 #include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
 #include "tests/support/gl_fixture.h"
 
@@ -57,6 +62,39 @@ TEST(GxStereo, EffectFadeChoice) {
     }
 }
 
+// The headset's fog: the range mapped by its scale and offset, the colour
+// replaced only by one whose first component is 0 or more.
+TEST(GxStereo, FogOfTheStereoPass) {
+    struct Case {
+        const char* what;
+        float scale, offset, colour0;
+        float want_range[2];
+        float want_red;
+    };
+    // The game's fog: 100..400, red 0.5.
+    const Case cases[] = {
+        {"neutral values: the game's fog", 1, 0, -1, {100, 400}, 0.5f},
+        {"scaled and moved", 2, -50, -1, {150, 750}, 0.5f},
+        {"a colour of the renderer's", 1, 0, 0.25f, {100, 400}, 0.25f},
+        {"first component 0 still counts", 1, 0, 0.0f, {100, 400}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PcGxStereoValues v;
+        v.fog_scale = c.scale;
+        v.fog_offset = c.offset;
+        v.fog_color[0] = c.colour0;
+        v.fog_color[1] = 0.75f;
+        float range[2] = {100, 400};
+        float colour[3] = {0.5f, 0.5f, 0.5f};
+        pc_gx_stereo_fog(v, range, colour);
+        EXPECT_FLOAT_EQ(range[0], c.want_range[0]);
+        EXPECT_FLOAT_EQ(range[1], c.want_range[1]);
+        EXPECT_FLOAT_EQ(colour[0], c.want_red);
+        EXPECT_FLOAT_EQ(colour[1], c.colour0 >= 0 ? 0.75f : 0.5f);
+    }
+}
+
 const char* const kVertex = R"(#version 330
 uniform mat4 uEyeProj[2];
 uniform vec2 uVrNearFade;
@@ -66,11 +104,13 @@ uniform vec4 uVrClip;
 uniform float uVrClipTop;
 uniform vec4 uVrDetail;
 uniform mat4 uVrViewToWorld;
+uniform vec4 uFogParams;
+uniform vec4 uFogColour;
 out vec4 vSum;
 void main() {
     vec4 p = uEyeProj[0] * uEyeProj[1] * uVrViewToWorld * vec4(1.0);
     vSum = p + vec4(uVrNearFade, uVrEffectFade.xy) + uVrClip + uVrDetail + vec4(uVrEffectFade.z, uVrClipTop,
-           float(uVrScreenTc), 0.0);
+           float(uVrScreenTc), 0.0) + uFogParams + uFogColour;
     gl_Position = p;
 }
 )";
@@ -171,6 +211,69 @@ TEST_F(GxStereoGl, OneUploadFillsTheStereoUniforms) {
     EXPECT_EQ(both0, std::vector<float>(ortho, ortho + 16));
     EXPECT_EQ(both1, both0);
     EXPECT_EQ(floats("uVrClip", 4), (std::vector<float>{0, 0, 0, 0})) << "no clip circle under an orthographic one";
+}
+
+// The fog uniforms of a draw: the headset's in the stereo pass, the game's
+// otherwise.
+TEST_F(GxStereoGl, FogUniformsInTheStereoPassAndOutsideIt) {
+    g_gx.fog_start = 100;
+    g_gx.fog_end = 400;
+    g_gx.fog_near = 1;
+    g_gx.fog_far = 1000;
+    g_gx.fog_color[0] = 0.5f;
+    zbtest::fake::gx::VrRender& vr = zbtest::fake::gx::vr_render();
+    vr.stereo_values.fog_scale = 2;
+    vr.stereo_values.fog_offset = -50;
+    vr.stereo_values.fog_color[0] = 0.25f;
+    vr.stereo_world_pass = true;
+    pc_gx_upload_lighting_and_texgen_uniforms();
+    EXPECT_EQ(floats("uFogParams", 4), (std::vector<float>{150, 750, 1, 1000}));
+    EXPECT_EQ(floats("uFogColour", 4), (std::vector<float>{0.25f, 0, 0, 1}));
+    vr.stereo_world_pass = false;
+    pc_gx_upload_lighting_and_texgen_uniforms();
+    EXPECT_EQ(floats("uFogParams", 4), (std::vector<float>{100, 400, 1, 1000}));
+    EXPECT_EQ(floats("uFogColour", 4), (std::vector<float>{0.5f, 0, 0, 1}));
+}
+
+// Runs only as a child with BRIMWATER_DEBUG_EFB set (read once): stage 0
+// samples the frame-buffer copy through a position generator under a
+// perspective projection, so coordinate 0 is a screen texgen.
+TEST_F(GxStereoGl, ScreenTexgenLogChild) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs as a child of GxStereoGl.ScreenTexgenLog";
+    zbtest::fake::gx::present().copies.current = 77;
+    zbtest::fake::gx::present().projection.m[11] = -1;
+    zbtest::fake::gx::texture().map_loaded[0] = true;
+    zbtest::fake::gx::texture().map_gl_name[0] = 77;
+    GXTevStage& s = g_gx.tev_stages[0];
+    s.tex_enabled = 1;
+    s.tex_map = 0;
+    s.tex_coord = 0;
+    g_gx.texgens[0] = GXTexGen{1, static_cast<int32_t>(GX_TG_MTX3x4), static_cast<int32_t>(GX_TG_SRC_POS), 0, 125, 0};
+    g_gx.tev_ind[0].matrix = 2;
+    g_gx.ind_matrices[1].m[0][0] = 0.5f;
+    g_gx.ind_matrices[1].scale_exp = -3;
+    g_gx.ind_stage_count = 1;
+    g_gx.ind_orders[0] = GXIndOrder{1, 2, 3, 4};
+    const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, -1, 0, 0, -2, 0};
+    for (int i = 0; i < 400; ++i) pc_gx_upload_stereo_uniforms(perspective);
+    g_gx_current_locations.loc[kUVrScreenTc] = -1;
+    for (int i = 0; i < 200; ++i) pc_gx_upload_stereo_uniforms(perspective);
+    std::fflush(stdout);
+}
+
+TEST(GxStereoEfb, ScreenTexgenLog) {
+    zbtest::ChildOptions o;
+    o.env["BRIMWATER_DEBUG_EFB"] = "1";
+    const zbtest::ChildResult r = zbtest::run_self("GxStereoGl.ScreenTexgenLogChild", o);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const std::string line =
+        "[EFB] screen texgens 0x1 (stages 1): s0[map 0 coord 0 tex 77 pair type 0 src 0] ind[s0 st0 fmt 0 bias 0 "
+        "mtx 2] M0[0.000 0.000 0.000 / 0.000 0.000 0.000]x2^0 M1[0.500 0.000 0.000 / 0.000 0.000 0.000]x2^-3 "
+        "M2[0.000 0.000 0.000 / 0.000 0.000 0.000]x2^0 indtex0[map 2 coord 1 scale 3,4]\n";
+    EXPECT_EQ(gxtest::occurrences(r.out, line), 2u) << "every 200th of 400 draws\n" << r.out;
+    const std::string missing = "[EFB] a screen texgen draw whose program has no uVrScreenTc\n";
+    EXPECT_NE(r.out.find(missing), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(missing), r.out.rfind(missing)) << "once in 200 draws";
 }
 
 } // namespace

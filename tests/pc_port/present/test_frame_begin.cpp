@@ -103,7 +103,13 @@ TEST_F(FrameBegin, DrawStatisticsFoldIntoTheReport) {
     d.draws_by_stages[1] = 1;
     pc_gx_tev_table_add(d.multi, true, 77, 2, 3);
     pc_gx_tev_table_add(d.single, false, 9, 1, 1);
+    d.fast_path_draws[2] = 4;
+    d.fast_path_vertices[2] = 24;
+    d.prims[kPcGxPrimFans] = 2;
     pc_gx_frame_begin();
+    EXPECT_EQ(c.fast_path_draws[2], 4u);
+    EXPECT_EQ(c.fast_path_vertices[2], 24u);
+    EXPECT_EQ(c.prims[2], 2u) << "the report's third kind: fans";
     EXPECT_EQ(c.draws_by_stages[2], 8u);
     EXPECT_EQ(c.draws_by_stages[1], 1u);
     uint64_t multi = 0, single = 0;

@@ -20,6 +20,7 @@ struct VrRender {
     bool multiview2 = false;
     PcGxEyeParams eye_params;
     PcGxStereoValues stereo_values;
+    int32_t profile_section = -1;
     // The multiview start-up's results (0 and no locations: none). The eye
     // targets' flag is the texture fake's (one definition serves both).
     uint32_t multiview_ubershader = 0;
