@@ -60,7 +60,11 @@ void quad(float x) {
 void BM_MergedQuad(benchmark::State& state) {
     if (!started()) return state.SkipWithError("no GL context");
     sprite_layout();
-    quad(0); // opens the batch
+    // The first draw of a run settles state the batch key reads, so its
+    // batch is closed by the next quad: the second opens the one the loop
+    // merges into.
+    quad(0);
+    quad(0);
     DrawBatch& b = pc_gx_batch();
     int n = 0;
     for (auto _ : state) {
