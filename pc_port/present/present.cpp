@@ -21,6 +21,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/efb_copy.h"
@@ -112,8 +113,11 @@ void end_scene_query() {
     t.scene_running = false;
 }
 
+// The views, casters and light belong to the frame just shown: a frame that
+// records nothing must not shade with them.
 void frame_reset() {
     pc_gx_clear_post_ran();
+    pc_gx_clear_shadow_casters();
     PcGxFrameProjection& fp = pc_gx_screen().frame_proj;
     fp.best_run = -1;
     fp.draws_at_frame_begin = pc_gx_batch_stats().draws;

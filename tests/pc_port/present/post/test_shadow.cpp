@@ -9,9 +9,12 @@
 
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shadow.h"
+#include "pc_port/host/hooks/present.h"
 #include "pc_port/present/post.h"
 #include "pc_port/present/post_shadow.h"
 #include "tests/pc_port/present/post/post_fixture.h"
+#include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -168,6 +171,44 @@ TEST_F(Shadow, NoCastersOrNoLightLeavesThePictureAlone) {
     c.light_known = false;
     pc_gx_post_run(1);
     EXPECT_FALSE(pc_gx_post_built().shadow_mask) << "no light recorded this frame";
+}
+
+// The present's late post shades the frame that recorded the casters; the next
+// frame records none and must not be shaded with them, on the monitor or in
+// the headset.
+TEST_F(Shadow, ThePresentEmptiesTheFramesRecords) {
+    makeDepthScene(64, 64);
+    writeDepth(rawDepthFor(100, 1, 1000));
+    usePost(shadows_on());
+    PcGxShadowCasters& c = casters();
+    const auto record_frame = [&] {
+        c.views.push_back(view(0, 64, 64, 1000, kBehindCamera));
+        c.light_known = true;
+        add_caster(c, 0, 40, 50);
+    };
+    const auto expect_emptied = [&](const char* what) {
+        EXPECT_TRUE(c.views.empty()) << what;
+        EXPECT_TRUE(c.draws.empty()) << what;
+        EXPECT_TRUE(c.vertices.empty()) << what;
+        EXPECT_FALSE(c.light_known) << what;
+    };
+    const int cx = zbtest::gl_width() / 2, cy = zbtest::gl_height() / 2;
+    record_frame();
+    fillScene(1, 1, 1);
+    pc_gx_present();
+    EXPECT_TRUE(pc_gx_post_built().shadow_mask);
+    EXPECT_NEAR(windowPixel(cx, cy)[0], 128, 3) << "the frame with casters is shadowed";
+    expect_emptied("after the monitor present");
+
+    fillScene(1, 1, 1);
+    pc_gx_present();
+    EXPECT_FALSE(pc_gx_post_built().shadow_mask) << "nothing recorded: no shadow step";
+    EXPECT_EQ(windowPixel(cx, cy)[0], 255) << "the frame without casters is lit";
+
+    record_frame();
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    pc_gx_present();
+    expect_emptied("after the headset present");
 }
 
 TEST_F(Shadow, LinkFailuresSkipTheStepAndAreTriedAgain) {
