@@ -20,6 +20,7 @@
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/hooks/system.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/present_2d.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/present/tick_stats.h"
 #include "pc_port/texture/texture_registry.h"
