@@ -7,6 +7,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_debug_logs.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
@@ -35,6 +36,7 @@ struct SubmitState {
     BatchVertexList expanded; // for the observer only
     KeyCache key;
     uint64_t submissions = 0;
+    uint64_t by_kind[7] = {};
     int mismatches_logged = 0;
     int key_misses_logged = 0;
     bool canvas_logged = false;
@@ -104,6 +106,16 @@ uint64_t state_key_for(const ImmediatePrimitive& p) {
     }
     c = KeyCache{true, g_gx.state_gen, p.pretransformed, p.palette, matrix, p.primitive, pc_gx_state_key()};
     return c.key;
+}
+
+// The report's order of the primitive codes 0x80 (quads) to 0xB8 (points);
+// -1 for the reserved code.
+constexpr int kKindOfCode[8] = {6, -1, 0, 1, 2, 3, 4, 5};
+
+void count_kind(uint32_t primitive) {
+    const uint32_t slot = (primitive - GX_PRIM_QUADS) >> 3;
+    if (primitive < GX_PRIM_QUADS || slot >= 8 || kKindOfCode[slot] < 0) return;
+    ++g_submit.by_kind[kKindOfCode[slot]];
 }
 
 void notify_observer(const ImmediatePrimitive& p) {
@@ -191,10 +203,16 @@ void pc_gx_submit() {
         return;
     }
     note_canvas_alpha_only_draw();
-    const uint64_t key = state_key_for(p);
+    uint64_t key;
+    {
+        const PcGxStepTimer timed(PcGxStep::StateKey);
+        key = state_key_for(p);
+    }
     ++g_submit.submissions;
+    pc_gx_note_submission_run(key);
     notify_observer(p);
     pc_gx_batch_primitive(p.vertices.data(), p.vertices.size(), p.primitive, key);
+    count_kind(p.primitive);
     log_first_draw(p);
     if (!pc_gx_batching_on()) pc_gx_flush_batch();
     close_primitive();
@@ -218,16 +236,19 @@ void GXEnd() {
 
 uint64_t pc_gx_flush_batch_count() { return pc_gx_batch_stats().flush_calls; }
 uint64_t pc_gx_submission_count() { return g_submit.submissions; }
+const uint64_t* pc_gx_submissions_by_kind() { return g_submit.by_kind; }
 
 void pc_gx_reset_submit() {
     g_submit.hook = nullptr;
     g_submit.expanded.clear();
     g_submit.key = KeyCache{};
     g_submit.submissions = 0;
+    for (uint64_t& n : g_submit.by_kind) n = 0;
     g_submit.mismatches_logged = 0;
     g_submit.key_misses_logged = 0;
     g_submit.canvas_logged = false;
     g_submit.first_draw_logged = false;
     pc_gx_reset_batch();
     pc_gx_reset_debug_logs();
+    pc_gx_reset_frame_work();
 }

@@ -434,6 +434,7 @@ void pc_gx_present() {
 }
 
 uint64_t pc_gx_frame_number() { return g_present.frames; }
+void pc_gx_count_frame() { ++g_present.frames; }
 
 void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops) { g_present.warmup.ops = ops; }
 void pc_gx_set_programs_list_path(const char* path) {
