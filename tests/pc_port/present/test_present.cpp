@@ -148,6 +148,40 @@ TEST_F(Present, DimmedFrameDarkensTheWindowBars) {
     }
 }
 
+// Without the framebuffer entry points the present shows nothing and says
+// which one is missing (the skip line's pointers); once they are back the
+// next frame is presented.
+TEST_F(Present, MissingFramebufferEntryPointsSkipWithTheirLine) {
+    struct Row {
+        const char* what;
+        void (**entry)();
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"glBlitFramebuffer", reinterpret_cast<void (**)()>(&pc_gl.glBlitFramebuffer), " blit=(nil)\n"},
+        {"glBindFramebuffer", reinterpret_cast<void (**)()>(&pc_gl.glBindFramebuffer), " bind=(nil) "},
+    };
+    makeScene(64, 64);
+    for (const Row& r : rows) {
+        pc_gx_reset_present();
+        fillScene(0, 1, 0);
+        pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pc_gl.glClearColor(0, 0, 1, 1);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+        void (*const saved)() = *r.entry;
+        *r.entry = nullptr;
+        testing::internal::CaptureStdout();
+        pc_gx_present();
+        const std::string out = testing::internal::GetCapturedStdout();
+        *r.entry = saved;
+        EXPECT_NE(out.find("[PC Port] present skipped #0: fbReady=1 "), std::string::npos) << r.what << out;
+        EXPECT_NE(out.find(r.shown), std::string::npos) << r.what << out;
+        EXPECT_EQ(windowPixel(32, 32)[2], 255) << r.what << ": nothing shown";
+        pc_gx_present();
+        EXPECT_EQ(windowPixel(32, 32)[1], 255) << r.what << ": the next frame is shown";
+    }
+}
+
 TEST_F(Present, SkippedFrameLines) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 241; ++i) pc_gx_present(); // no scene target
