@@ -60,16 +60,12 @@ TEST_F(GxFrameWork, NestedScopesOfOneStepCountOnce) {
     zbtest::fake::gx::present().tick_stats = true;
     {
         const PcGxStepTimer outer(PcGxStep::DisplayList);
-        {
-            const PcGxStepTimer inner(PcGxStep::DisplayList);
-        }
+        { const PcGxStepTimer inner(PcGxStep::DisplayList); }
         EXPECT_EQ(step_ms(PcGxStep::DisplayList), 0.0) << "the inner scope added nothing";
     }
     const double once = step_ms(PcGxStep::DisplayList);
     EXPECT_GT(once, 0.0);
-    {
-        const PcGxStepTimer again(PcGxStep::DisplayList);
-    }
+    { const PcGxStepTimer again(PcGxStep::DisplayList); }
     EXPECT_GT(step_ms(PcGxStep::DisplayList), once) << "the step is timed again afterwards";
 }
 

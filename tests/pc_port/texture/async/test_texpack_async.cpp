@@ -300,6 +300,26 @@ TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
     testing::internal::GetCapturedStdout();
 }
 
+// A call the deadline cuts short credits the estimate with what it sent, not
+// with its byte budget. With the clock of the test above (0.25 ms a read) the
+// budget is 15,000,000 bytes, one piece of 262,144 bytes goes in 0.75 ms:
+// 0.2 x 262,144 / 0.75 + 0.8 x 20,000,000.
+TEST_F(SwapIn, ACallCutAtItsDeadlineCreditsTheBytesItSent) {
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_big_6");
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    game_texture(7, "tex1_big_6");
+    pc_texpack_set_swap_clock(stepping_clock);
+    g_step_ms = 0.25;
+    pc_texpack_set_upload_rate(20000000.0);
+    pc_texpack_swap_in(1.0);
+    EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 64u);
+    EXPECT_NEAR(pc_texpack_upload_rate(), 0.2 * 262144.0 / 0.75 + 0.8 * 20000000.0, 1.0);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(SwapIn, SwapReplacesTheGameTextureAndLeavesUnitZeroEmpty) {
     put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
     put("Load/Textures/all/tex1_b_6.dds", rgba_dds(8, 8));
