@@ -270,6 +270,8 @@ TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
 // t + 0.5, the first piece goes at t + 0.75 and the check before the second
 // finds the 1 ms used up. With a step of 0.6 ms the first check already
 // finds it used up (as after a slow storage allocation): one row still goes.
+// The estimate learns from what was sent in the time the slice took (read
+// again after the last check), not from the byte budget.
 TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
     put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
     start();
@@ -280,7 +282,8 @@ TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
     const struct {
         double step_ms;
         uint32_t rows_after;
-    } cases[] = {{0.25, 64u}, {0.6, 65u}};
+        double sent, took_ms;
+    } cases[] = {{0.25, 64u, 262144.0, 0.75}, {0.6, 65u, 4096.0, 1.8}};
     pc_texpack_set_swap_clock(stepping_clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step_ms);
@@ -291,32 +294,13 @@ TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(job->next_level, 0u);
         EXPECT_EQ(job->rows_done, c.rows_after);
+        EXPECT_NEAR(pc_texpack_upload_rate(), 0.2 * c.sent / c.took_ms + 0.8 * 20000000.0, 1.0);
     }
     EXPECT_EQ(pc_texpack_swap_list()->size(), 1u);
     // Without the swap-in's clock the slice keeps to its byte budget alone.
     uint32_t texture = 0;
     EXPECT_EQ(pc_texpack_upload_slice("tex1_big_6", 2 * 262144, &texture, nullptr, nullptr), 0);
     EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 65u + 128u);
-    testing::internal::GetCapturedStdout();
-}
-
-// A call the deadline cuts short credits the estimate with what it sent, not
-// with its byte budget. With the clock of the test above (0.25 ms a read) the
-// budget is 15,000,000 bytes, one piece of 262,144 bytes goes in 0.75 ms:
-// 0.2 x 262,144 / 0.75 + 0.8 x 20,000,000.
-TEST_F(SwapIn, ACallCutAtItsDeadlineCreditsTheBytesItSent) {
-    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
-    start();
-    testing::internal::CaptureStdout();
-    pc_texpack_request("tex1_big_6");
-    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
-    game_texture(7, "tex1_big_6");
-    pc_texpack_set_swap_clock(stepping_clock);
-    g_step_ms = 0.25;
-    pc_texpack_set_upload_rate(20000000.0);
-    pc_texpack_swap_in(1.0);
-    EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 64u);
-    EXPECT_NEAR(pc_texpack_upload_rate(), 0.2 * 262144.0 / 0.75 + 0.8 * 20000000.0, 1.0);
     testing::internal::GetCapturedStdout();
 }
 
