@@ -19,6 +19,7 @@
 #include "pc_port/present/probes.h"
 #include "pc_port/present/programs_list.h"
 #include "pc_port/present/screen_map.h"
+#include "pc_port/texture/texture_upload.h"
 #include "tests/pc_port/present/present_fixture.h"
 #include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
@@ -179,6 +180,37 @@ TEST_F(Present, MissingFramebufferEntryPointsSkipWithTheirLine) {
         EXPECT_EQ(windowPixel(32, 32)[2], 255) << r.what << ": nothing shown";
         pc_gx_present();
         EXPECT_EQ(windowPixel(32, 32)[1], 255) << r.what << ": the next frame is shown";
+    }
+}
+
+// In the headset a frame whose first-sight decodes took over 40 ms says how
+// many and how long; each frame counts afresh.
+TEST_F(Present, VrFrameTellsOfSlowFirstSightDecodes) {
+    makeScene(16, 16);
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    struct Row {
+        uint64_t decodes;
+        double ms;
+        const char* line; // null: none
+    };
+    const Row rows[] = {
+        {3, 52.4, "[VR] a frame decoded 3 game textures at their first sight in 52 ms\n"},
+        {5, 40.0, nullptr},
+        {0, 0.0, nullptr},
+    };
+    for (const Row& r : rows) {
+        PcTexLoadStats& s = pc_tex_load_stats();
+        s.decodes += r.decodes;
+        s.decode_ms += r.ms;
+        testing::internal::CaptureStdout();
+        pc_gx_present();
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (r.line)
+            EXPECT_NE(out.find(r.line), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("at their first sight"), std::string::npos) << r.ms << ": " << out;
+        EXPECT_EQ(s.decodes, 0u) << "reset by the present";
+        EXPECT_EQ(s.decode_ms, 0.0);
     }
 }
 
