@@ -8,6 +8,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_draw_timing.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_draw_probes.h"
 #include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
@@ -175,16 +176,22 @@ void draw_batch() {
     VertexRing& r = g_batch.ring;
     const size_t count = b.vertices.size();
     const size_t bytes = count * kVertexBytes;
-    if (pc_gx_ring_mapped())
-        upload_mapped(b.vertices.data(), bytes);
-    else
-        upload_sub_data(b.vertices.data(), bytes);
+    {
+        const PcGxStepTimer timed(PcGxStep::Vbo);
+        if (pc_gx_ring_mapped())
+            upload_mapped(b.vertices.data(), bytes);
+        else
+            upload_sub_data(b.vertices.data(), bytes);
+    }
     pc_gx_check_gl_error("batch upload");
     const GLint first = static_cast<GLint>(r.write_offset / kVertexBytes);
     pc_gx_record_batch_caster(b.gl_mode);
     const bool probing = pc_gx_draw_probes_on();
     if (probing) pc_gx_probe_before_draw(b.vertices);
-    pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
+    {
+        const PcGxStepTimer timed(PcGxStep::Draw);
+        pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
+    }
     pc_gx_check_gl_error("batch draw");
     if (probing) pc_gx_probe_after_draw(b.vertices, b.gl_mode);
     count_flush(count, timing, start);

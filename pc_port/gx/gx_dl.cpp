@@ -7,6 +7,7 @@
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 #include "pc_port/gx/gx_regs.h"
@@ -720,6 +721,7 @@ void pc_gx_run_display_list(const void* list, uint32_t size) {
 }
 
 void pc_gx_call_display_list(const void* list, uint32_t size) {
+    const PcGxStepTimer timed(PcGxStep::DisplayList);
     if (g_gx_imm.prim.open) GXEnd();
     g_gx_imm.frame_drew = true;
     g_gx_imm.prim.baked_texcoords = 0;

@@ -9,6 +9,7 @@
 #include "pc_port/gx/gx_debug_logs.h"
 #include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_draw_timing.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_program_cache.h"
@@ -212,12 +213,16 @@ void pc_gx_draw(bool timing, double start_ms) {
     pc_gx_count_draw_stats();
     pc_gx_filesel_trace_draw();
     pc_gx_record_alpha_test();
-    pc_gx_upload_transform_uniforms();
-    upload_pixel_uniforms();
-    upload_stage_count_and_fast_path();
-    upload_tev_uniforms();
+    {
+        const PcGxStepTimer timed(PcGxStep::Uniforms);
+        pc_gx_upload_transform_uniforms();
+        upload_pixel_uniforms();
+        upload_stage_count_and_fast_path();
+        upload_tev_uniforms();
+    }
     bind_textures_timed(timing);
     pc_gx_indirect_debug();
+    const PcGxStepTimer timed(PcGxStep::Uniforms);
     pc_gx_upload_lighting_and_texgen_uniforms();
 }
 

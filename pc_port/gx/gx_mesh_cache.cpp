@@ -14,6 +14,7 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_dl.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_draw.h"
 #include "pc_port/gx/gx_gl.h"
@@ -92,7 +93,10 @@ void draw_cached(const ResidentMesh& e) {
     if (pc_gx_backend_usable()) {
         pc_gl.glBindVertexArray(g_gx_backend.arena_vertex_array);
         pc_gx_record_resident_caster(e.first_vertex, e.vertex_count);
-        pc_gl.glDrawArrays(GL_TRIANGLES, e.first_vertex, e.vertex_count);
+        {
+            const PcGxStepTimer timed(PcGxStep::Draw);
+            pc_gl.glDrawArrays(GL_TRIANGLES, e.first_vertex, e.vertex_count);
+        }
         pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
     }
     back_to_immediate_matrices();

@@ -8,6 +8,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_debug_logs.h"
 #include "pc_port/gx/gx_draw_timing.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_uniforms.h"
@@ -36,6 +37,7 @@ struct SubmitState {
     BatchVertexList expanded; // for the observer only
     KeyCache key;
     uint64_t submissions = 0;
+    uint64_t by_kind[7] = {};
     int mismatches_logged = 0;
     int key_misses_logged = 0;
     bool canvas_logged = false;
@@ -105,6 +107,16 @@ uint64_t state_key_for(const ImmediatePrimitive& p) {
     }
     c = KeyCache{true, g_gx.state_gen, p.pretransformed, p.palette, matrix, p.primitive, pc_gx_state_key()};
     return c.key;
+}
+
+// The report's order of the primitive codes 0x80 (quads) to 0xB8 (points);
+// -1 for the reserved code.
+constexpr int kKindOfCode[8] = {6, -1, 0, 1, 2, 3, 4, 5};
+
+void count_kind(uint32_t primitive) {
+    const uint32_t slot = (primitive - GX_PRIM_QUADS) >> 3;
+    if (primitive < GX_PRIM_QUADS || slot >= 8 || kKindOfCode[slot] < 0) return;
+    ++g_submit.by_kind[kKindOfCode[slot]];
 }
 
 void notify_observer(const ImmediatePrimitive& p) {
@@ -197,11 +209,16 @@ void pc_gx_submit() {
     PcGxTimingStats& t = pc_gx_timing_stats();
     const double start = timing ? pc_gx_timing_now_ms() : 0.0;
     const double prepared_before = t.prepare_ms;
-    const uint64_t key = state_key_for(p);
+    uint64_t key;
+    {
+        const PcGxStepTimer timed(PcGxStep::StateKey);
+        key = state_key_for(p);
+    }
     ++g_submit.submissions;
     if (timing) pc_gx_note_submission_run(key, g_gx.gl_state_changes);
     notify_observer(p);
     pc_gx_batch_primitive(p.vertices.data(), p.vertices.size(), p.primitive, key);
+    count_kind(p.primitive);
     log_first_draw(p);
     if (!pc_gx_batching_on()) pc_gx_flush_batch();
     close_primitive();
@@ -226,16 +243,19 @@ void GXEnd() {
 
 uint64_t pc_gx_flush_batch_count() { return pc_gx_batch_stats().flush_calls; }
 uint64_t pc_gx_submission_count() { return g_submit.submissions; }
+const uint64_t* pc_gx_submissions_by_kind() { return g_submit.by_kind; }
 
 void pc_gx_reset_submit() {
     g_submit.hook = nullptr;
     g_submit.expanded.clear();
     g_submit.key = KeyCache{};
     g_submit.submissions = 0;
+    for (uint64_t& n : g_submit.by_kind) n = 0;
     g_submit.mismatches_logged = 0;
     g_submit.key_misses_logged = 0;
     g_submit.canvas_logged = false;
     g_submit.first_draw_logged = false;
     pc_gx_reset_batch();
     pc_gx_reset_debug_logs();
+    pc_gx_reset_frame_work();
 }

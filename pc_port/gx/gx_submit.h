@@ -32,6 +32,9 @@ void pc_gx_submit();
 uint64_t pc_gx_flush_batch_count();
 // Primitives submitted so far.
 uint64_t pc_gx_submission_count();
+// Submissions by primitive kind over the run, in the order triangles, strips,
+// fans, lines, line strips, points, quads.
+const uint64_t* pc_gx_submissions_by_kind();
 
 // Back to program start (tests).
 void pc_gx_reset_submit();

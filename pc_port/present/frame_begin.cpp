@@ -10,16 +10,22 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/gx/gx_gl.h"
+#include "pc_port/gx/gx_mesh_cache.h"
+#include "pc_port/gx/gx_program_cache.h"
+#include "pc_port/gx/gx_submit.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/present/tick_stats.h"
+#include "pc_port/texture/texture_registry.h"
 #include "pc_port/texture/hooks/vr_render.h"
 
 namespace {
@@ -35,6 +41,12 @@ uint64_t steady_ns() {
             .count());
 }
 
+// Running totals of the translator the report takes per frame.
+struct FoldedTotals {
+    uint64_t draws = 0, vertices = 0, display_lists = 0, display_list_bytes = 0, texture_uploads = 0;
+    uint64_t prims[7] = {};
+};
+
 struct FrameBegin {
     uint32_t frames = 0;
     double accumulated_ms = 0.0;
@@ -42,7 +54,7 @@ struct FrameBegin {
     bool has_previous = false;
     uint64_t begins = 0;
     uint64_t draws_at_begin = 0;
-    uint64_t draws_last_fold = 0;
+    FoldedTotals folded; // the translator's running totals at the last fold
     uint32_t proj_frames = 0;
     bool traced = false;
     uint64_t (*clock)() = steady_ns;
@@ -171,11 +183,51 @@ void fold_draw_stats() {
     pc_gx_clear_draw_stats();
 }
 
+// Totals only grow; after a reset (a test's) they count from zero again.
+uint64_t grown(uint64_t now, uint64_t last) { return now >= last ? now - last : now; }
+
+uint64_t texture_uploads() {
+    PcTexRegistry& r = pc_tex_registry();
+    std::lock_guard<std::mutex> hold(r.lock);
+    return r.uploads;
+}
+
+FoldedTotals current_totals() {
+    FoldedTotals t;
+    const PcGxBatchStats& b = pc_gx_batch_stats();
+    const PcGxDlStats& dl = pc_gx_dl_stats();
+    t.draws = b.draws;
+    t.vertices = b.vertices;
+    t.display_lists = dl.lists;
+    t.display_list_bytes = dl.list_bytes;
+    t.texture_uploads = texture_uploads();
+    for (int i = 0; i < 7; ++i) t.prims[i] = pc_gx_submissions_by_kind()[i];
+    return t;
+}
+
+// The display lists' matrix slots join the report's and start again.
+void fold_matrix_slots() {
+    PcGxDlStats& dl = pc_gx_dl_stats();
+    g_perf.dl_matrix_mask |= dl.pnmtx_mask;
+    g_perf.dl_matrix_max = std::max(g_perf.dl_matrix_max, dl.max_pnmtx);
+    dl.pnmtx_mask = 0;
+    dl.max_pnmtx = 0;
+}
+
 void fold_translator_counters() {
     fold_draw_stats();
-    const uint64_t draws = pc_gx_batch_stats().draws;
-    g_perf.draws += draws - g_frame.draws_last_fold;
-    g_frame.draws_last_fold = draws;
+    fold_matrix_slots();
+    const FoldedTotals now = current_totals();
+    const FoldedTotals& last = g_frame.folded;
+    g_perf.draws += grown(now.draws, last.draws);
+    g_perf.vertices += grown(now.vertices, last.vertices);
+    g_perf.display_lists += grown(now.display_lists, last.display_lists);
+    g_perf.display_list_bytes += grown(now.display_list_bytes, last.display_list_bytes);
+    g_perf.texture_uploads += grown(now.texture_uploads, last.texture_uploads);
+    for (int i = 0; i < 7; ++i) g_perf.prims[i] += grown(now.prims[i], last.prims[i]);
+    g_frame.folded = now;
+    g_perf.resident_meshes = pc_gx_mesh_cache_entries();
+    g_perf.programs_compiled = pc_gx_program_cache_stats().compiled;
     const VertexRing& ring = pc_gx_vertex_ring();
     g_perf.ring_bytes_frame = ring.in_flight;
     g_perf.ring_bytes_peak = std::max(g_perf.ring_bytes_peak, ring.in_flight);

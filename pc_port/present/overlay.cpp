@@ -577,7 +577,7 @@ void pc_gx_keep_persp2d_sides(bool restore) {
     const int32_t rw = s.render_w, rh = s.render_h;
     if (g_ov.keep.w != rw || g_ov.keep.h != rh) g_ov.kept = false;
     constexpr PcGxTextureFormat kNearest{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, GL_COLOR_ATTACHMENT0};
-    if (!pc_gx_post_ensure_target(g_ov.keep, rw, rh, kNearest)) return;
+    if (!pc_gx_post_ensure_target(g_ov.keep, rw, rh, kNearest, "kept sides")) return;
     const uint32_t scene = g_gx_backend.render_target_framebuffer;
     pc_gx_draw_pending();
     pc_gl.glDisable(GL_SCISSOR_TEST);

@@ -201,9 +201,9 @@ void render_size(int32_t* w, int32_t* h) {
     *h = s.render_h;
 }
 
-bool ensure_pair(PcGxPostTarget pair[2], int32_t w, int32_t h) {
-    const bool a = pc_gx_post_ensure_target(pair[0], w, h, kPcGxRgba8Linear);
-    const bool b = pc_gx_post_ensure_target(pair[1], w, h, kPcGxRgba8Linear);
+bool ensure_pair(PcGxPostTarget pair[2], int32_t w, int32_t h, const char* label) {
+    const bool a = pc_gx_post_ensure_target(pair[0], w, h, kPcGxRgba8Linear, label);
+    const bool b = pc_gx_post_ensure_target(pair[1], w, h, kPcGxRgba8Linear, label);
     return a && b;
 }
 
@@ -253,7 +253,7 @@ void blur_pair(const PostProgram& p, PcGxPostTarget pair[2]) {
 // ---- Passes ----
 
 void run_occlusion(int32_t rw, int32_t rh) {
-    if (!ensure_pair(g_post.ao, std::max(1, rw), std::max(1, rh))) return;
+    if (!ensure_pair(g_post.ao, std::max(1, rw), std::max(1, rh), "occlusion")) return;
     PcGxPostTarget* ao = g_post.ao;
     const PostProgram& p = g_post.ssao;
     const PcGxPostSettings& s = g_post.settings;
@@ -276,7 +276,7 @@ void run_occlusion(int32_t rw, int32_t rh) {
 }
 
 void run_bloom(int32_t rw, int32_t rh) {
-    if (!ensure_pair(g_post.bloom, half(rw), half(rh))) return;
+    if (!ensure_pair(g_post.bloom, half(rw), half(rh), "bloom")) return;
     PcGxPostTarget* bl = g_post.bloom;
     const PostProgram& p = g_post.bright;
     bind_target(bl[0]);
@@ -519,7 +519,7 @@ bool run_allowed() {
 
 bool ensure_output(int32_t w, int32_t h) {
     if (w < 1 || h < 1) return false;
-    return pc_gx_post_ensure_target(g_post.output, w, h, kPcGxRgba8Linear);
+    return pc_gx_post_ensure_target(g_post.output, w, h, kPcGxRgba8Linear, "output");
 }
 
 void plain_pass_state() {
@@ -535,7 +535,10 @@ void run_passes(int32_t rw, int32_t rh, bool with_dof) {
     g_post.built = PcGxPostBuilt{};
     const bool mask = pc_gx_post_shadows_on(s) && pc_gx_shadow_run(s, g_post.empty_vao);
     g_post.built.shadow_mask = mask;
-    if (pc_gx_post_ssao_on(s) && g_post.ssao.id && pc_gx_post_scene_depth_texture()) run_occlusion(rw, rh);
+    // The occlusion and depth-of-field passes hand their texel steps over as
+    // vec2 uniforms: without glUniform2f they stay off.
+    if (pc_gx_post_ssao_on(s) && g_post.ssao.id && pc_gx_post_scene_depth_texture() && pc_gl.glUniform2f)
+        run_occlusion(rw, rh);
     dof_probe();
     if (with_dof && pc_gx_post_dof_on(s) && g_post.focus > 0.0f) g_post.built.depth_of_field = pc_gx_post_run_dof();
     if (pc_gx_post_bloom_on(s) && g_post.bright.id && g_post.blur.id) run_bloom(rw, rh);
@@ -783,10 +786,10 @@ bool pc_gx_post_build_programs() {
 }
 
 bool pc_gx_post_run_dof() {
-    if (!g_post.dof_coverage.id || !g_post.dof_blur.id) return false;
+    if (!g_post.dof_coverage.id || !g_post.dof_blur.id || !pc_gl.glUniform2f) return false;
     int32_t rw, rh;
     render_size(&rw, &rh);
-    if (!ensure_pair(g_post.dof, half(rw), half(rh))) return false;
+    if (!ensure_pair(g_post.dof, half(rw), half(rh), "depth of field")) return false;
     PcGxPostTarget* d = g_post.dof;
     const PostProgram& c = g_post.dof_coverage;
     bind_target(d[0]);

@@ -1,6 +1,7 @@
 #include "pc_port/present/post_gl.h"
 
 #include <cstdio>
+#include <string>
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
@@ -12,6 +13,17 @@
 #include "pc_port/present/screen_map.h"
 
 namespace {
+
+// The test seam: the label whose framebuffers report themselves incomplete.
+struct PostGlSeam {
+    std::string broken_target;
+};
+
+PostGlSeam g_seam;
+
+bool target_broken(const char* label) {
+    return label && !g_seam.broken_target.empty() && g_seam.broken_target == label;
+}
 
 void specify(const PcGxPostTarget& t, const PcGxTextureFormat& f) {
     pc_gl.glBindTexture(GL_TEXTURE_2D, t.texture);
@@ -34,8 +46,9 @@ bool pc_gx_post_scene_depth_texture() {
     return g_gx_backend.render_target_depth_readable && g_gx_backend.render_target_depth != 0;
 }
 
-bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcGxTextureFormat& f) {
-    if (t.texture && t.w == w && t.h == h) return t.complete;
+bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcGxTextureFormat& f, const char* label) {
+    const bool broken = target_broken(label);
+    if (t.texture && t.w == w && t.h == h && !broken) return t.complete;
     if (!t.texture) {
         pc_gl.glGenTextures(1, &t.texture);
         pc_gl.glGenFramebuffers(1, &t.framebuffer);
@@ -49,7 +62,7 @@ bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcG
         const GLenum none = GL_NONE;
         pc_gl.glDrawBuffers(1, &none);
     }
-    t.complete = pc_gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    t.complete = pc_gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && !broken;
     // An incomplete target is specified again on the next try.
     if (!t.complete) t.w = t.h = 0;
     return t.complete;
@@ -120,3 +133,5 @@ uint32_t pc_gx_post_link(const char* vs, const char* fs, const char* vs_label, c
     pc_gl.glDeleteShader(f);
     return program;
 }
+
+void pc_gx_post_break_target(const char* label) { g_seam.broken_target = label ? label : ""; }

@@ -25,8 +25,14 @@ struct PcGxTextureFormat {
 };
 constexpr PcGxTextureFormat kPcGxRgba8Linear{GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, GL_COLOR_ATTACHMENT0};
 
-// Makes or resizes the target; true when its framebuffer is complete.
-bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcGxTextureFormat& f);
+// Makes or resizes the target; true when its framebuffer is complete. The
+// label names the target for the test seam below.
+bool pc_gx_post_ensure_target(PcGxPostTarget& t, int32_t w, int32_t h, const PcGxTextureFormat& f, const char* label);
+// Test seam: every framebuffer made under `label` ("output", "occlusion",
+// "bloom", "depth of field", "shadow map", "shadow mask", "kept sides")
+// reports itself incomplete, as a driver refusing the attachment would. Null
+// clears it.
+void pc_gx_post_break_target(const char* label);
 
 // Framebuffer objects exist (generate, bind, attach, check, blit).
 bool pc_gx_post_fbo_entry_points();

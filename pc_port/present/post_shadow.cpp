@@ -125,7 +125,7 @@ void make_vertex_arrays() {
 
 bool make_targets(const PcGxPostSettings& s) {
     const int32_t edge = std::max(256, s.shadowMapSize);
-    if (!pc_gx_post_ensure_target(g_pass.map, edge, edge, kDepthFormat)) return false;
+    if (!pc_gx_post_ensure_target(g_pass.map, edge, edge, kDepthFormat, "shadow map")) return false;
     if (g_pass.compare_set_for != edge) {
         pc_gl.glBindTexture(GL_TEXTURE_2D, g_pass.map.texture);
         pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -134,7 +134,7 @@ bool make_targets(const PcGxPostSettings& s) {
         g_pass.compare_set_for = edge;
     }
     const PcGxScreenState& sc = pc_gx_screen();
-    return pc_gx_post_ensure_target(g_pass.mask, sc.render_w, sc.render_h, kMaskFormat);
+    return pc_gx_post_ensure_target(g_pass.mask, sc.render_w, sc.render_h, kMaskFormat, "shadow mask");
 }
 
 void clear_mask_white() {

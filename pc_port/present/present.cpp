@@ -21,6 +21,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
+#include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/efb_copy.h"
@@ -33,6 +34,7 @@
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/hooks/vr_render.h"
 #include "pc_port/texture/texpack.h"
+#include "pc_port/texture/texture_upload.h"
 
 namespace {
 
@@ -112,8 +114,11 @@ void end_scene_query() {
     t.scene_running = false;
 }
 
+// The views, casters and light belong to the frame just shown: a frame that
+// records nothing must not shade with them.
 void frame_reset() {
     pc_gx_clear_post_ran();
+    pc_gx_clear_shadow_casters();
     PcGxFrameProjection& fp = pc_gx_screen().frame_proj;
     fp.best_run = -1;
     fp.draws_at_frame_begin = pc_gx_batch_stats().draws;
@@ -358,6 +363,20 @@ PcVrPresentRecord fill_record(bool full) {
     return r;
 }
 
+// Textures the game decoded at their first sight stall a headset frame: a
+// frame that spent over 40 ms on them says so. The count starts again each
+// frame.
+void report_first_sight_decodes() {
+    PcTexLoadStats& s = pc_tex_load_stats();
+    if (s.decode_ms > 40.0) {
+        std::printf("[VR] a frame decoded %d game textures at their first sight in %.0f ms\n",
+                    static_cast<int>(s.decodes), s.decode_ms);
+        std::fflush(stdout);
+    }
+    s.decodes = 0;
+    s.decode_ms = 0.0;
+}
+
 void vr_path() {
     if (bw_render_coop_target_bound()) {
         if (g_present.coop_still_bound++ < 3) {
@@ -395,6 +414,7 @@ void vr_path() {
     if (pc_gl.glBindVertexArray) pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
     if (pc_gl.glBindBuffer) pc_gl.glBindBuffer(GL_ARRAY_BUFFER, g_gx_backend.stream_vertex_buffer);
     if (pc_texpack_async_active() && bw_render_eye_targets_ready()) pc_texpack_swap_in(1.0);
+    report_first_sight_decodes();
 }
 
 } // namespace
@@ -430,6 +450,7 @@ void pc_gx_present() {
 }
 
 uint64_t pc_gx_frame_number() { return g_present.frames; }
+void pc_gx_count_frame() { ++g_present.frames; }
 
 void pc_gx_set_warmup_ops(const PcGxWarmupOps& ops) { g_present.warmup.ops = ops; }
 void pc_gx_set_programs_list_path(const char* path) {

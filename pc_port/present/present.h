@@ -31,6 +31,10 @@ void pc_gx_set_programs_list_path(const char* path);
 size_t pc_gx_warmup_keys();
 size_t pc_gx_warmup_built();
 
+// Moves the frame counter on without presenting: the frame-end statistics
+// feed ends a frame this way for callers that present on their own.
+void pc_gx_count_frame();
+
 // The clock of the warm-up's per-frame limit (ms); null: the steady clock.
 void pc_gx_set_present_clock(double (*now_ms)());
 

@@ -1,8 +1,10 @@
 // What the presentation and post-processing offer the 2D library: the
 // target's aspect, the wide-screen holds around one draw, the perspective
-// widening and the start of the post passes before the first 2D layer of a
-// frame.
+// widening, the start of the post passes before the first 2D layer of a
+// frame, and the fonts' glyph trace.
 #pragma once
+
+#include <cstdint>
 
 // The effective aspect ratio of the render target: the override when one is
 // set, else the display's.
@@ -20,3 +22,16 @@ void pc_gx_post_on_2d_begin();
 // The perspective widening of 2D ports; scissors are narrowed through it while
 // it is above 1 (every projection ends it).
 void pc_gx_set_persp2d_factor(float factor);
+
+// Each glyph a font draws, while its quad is still open: with
+// ZIBBET_FONT_DEBUG set (read once) one "[FONT DEBUG]" line per glyph, else
+// nothing.
+struct PcGxFontGlyph {
+    uint16_t char_code = 0, code = 0; // the character and its glyph
+    int32_t page = 0, row = 0, column = 0, tex_page_index = 0;
+    const void* texture_object = nullptr; // the page's texture object (its texture key)
+    const void* page_data = nullptr;
+    uint16_t uv[4] = {0, 0, 0, 0}; // s0, t0, s1, t1 (1.15 fixed point)
+    float pos[4] = {0, 0, 0, 0};   // x0, y0, x1, y1
+};
+void pc_gx_font_glyph_trace(const PcGxFontGlyph& glyph);

@@ -2,6 +2,7 @@
 // GPU; they stay off unless their variable is set.
 #include "pc_port/present/probes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,14 +13,18 @@
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_dl.h"
+#include "pc_port/gx/gx_draw_timing.h"
+#include "pc_port/gx/gx_frame_work.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/hooks/system.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/present_2d.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/present/tick_stats.h"
 #include "pc_port/texture/texture_registry.h"
@@ -46,9 +51,10 @@ struct FlatStats {
 // The translator's running totals the frame-end feed turns into per-frame
 // samples (this frame's share is the total less the last fed one).
 struct FedTotals {
-    uint64_t mesh_draws = 0, mesh_vertices = 0, meshes_built = 0;
-    double shader_ms = 0.0;
+    uint64_t mesh_draws = 0, mesh_vertices = 0, meshes_built = 0, mesh_bytes_built = 0;
+    double shader_ms = 0.0, mesh_build_ms = 0.0;
     uint64_t desyncs = 0, bad_matrix_indices = 0, wild_vertices = 0;
+    uint64_t batch_draws = 0, batch_vertices = 0, submissions = 0;
 };
 
 FedTotals current_totals() {
@@ -57,24 +63,29 @@ FedTotals current_totals() {
     t.mesh_draws = dl.cached_draws;
     t.mesh_vertices = dl.cached_vertices;
     t.meshes_built = dl.meshes_built;
+    t.mesh_bytes_built = dl.bytes_built;
     t.shader_ms = pc_gx_program_cache_stats().create_ms;
+    t.mesh_build_ms = dl.build_ms;
     t.desyncs = dl.desyncs;
     t.bad_matrix_indices = dl.invalid_pnmtx;
     t.wild_vertices = dl.wild_vertices;
+    const PcGxBatchStats& b = pc_gx_batch_stats();
+    t.batch_draws = b.draws;
+    t.batch_vertices = b.vertices;
+    t.submissions = pc_gx_submission_count();
     return t;
 }
 
 // Totals only grow; one reset since the last feed (a test's reset) counts
 // from zero rather than wrapping.
 double share(uint64_t now, uint64_t fed) { return static_cast<double>(now >= fed ? now - fed : now); }
+double share(double now, double fed) { return now >= fed ? now - fed : now; }
+double ratio(double part, double whole) { return whole > 0.0 ? part / whole : 0.0; }
 
 struct ProbeState {
     FlatStats flat;
     int actor_slot = -1;
     bool shadow_capture_off = false;
-    uint64_t end_stats_frames = 0;
-    uint64_t batch_draws_at_last_feed = 0;
-    uint64_t batch_vertices_at_last_feed = 0;
     FedTotals fed; // the running totals at the last feed
 };
 
@@ -231,39 +242,58 @@ bool pc_gx_q3d_trace_frame() {
 
 namespace {
 
-// Series 12-15 and 22-24: mesh draws, mesh vertices, shader build time, mesh
-// builds, display-list desyncs, bad matrix indices and wild vertices.
-void feed_translator_totals() {
-    const FedTotals now = current_totals();
-    const FedTotals& fed = g_probes.fed;
+// One sample per series from this frame's share of the translator's totals:
+// the GL step times (5-9) with program choice and texture binding (10, 11)
+// from the timing statistics, mesh draws, vertices, shader and mesh builds
+// (12-15), batch draws and vertices per draw (16, 17), submissions, their
+// share per batch, the longest run of equal submissions and the share of runs
+// a GL state change ended (18-21), and the display lists' faults (22-24).
+void feed_series(const FedTotals& now, const FedTotals& fed, const PcGxFrameWork& work, const PcGxTimingStats& t) {
+    for (int i = 0; i < kPcGxSteps; ++i) pc_tick_stats_add(5 + static_cast<uint32_t>(i), work.ms[i]);
+    pc_tick_stats_add(10, t.program_ms);
+    pc_tick_stats_add(11, t.texbind_ms);
     pc_tick_stats_add(12, share(now.mesh_draws, fed.mesh_draws));
     pc_tick_stats_add(13, share(now.mesh_vertices, fed.mesh_vertices));
-    pc_tick_stats_add(14, now.shader_ms >= fed.shader_ms ? now.shader_ms - fed.shader_ms : now.shader_ms);
+    pc_tick_stats_add(14, share(now.shader_ms, fed.shader_ms));
     pc_tick_stats_add(15, share(now.meshes_built, fed.meshes_built));
+    const double draws = share(now.batch_draws, fed.batch_draws);
+    const double prims = share(now.submissions, fed.submissions);
+    pc_tick_stats_add(16, draws);
+    pc_tick_stats_add(17, ratio(share(now.batch_vertices, fed.batch_vertices), draws));
+    pc_tick_stats_add(18, prims);
+    pc_tick_stats_add(19, ratio(prims, draws));
+    pc_tick_stats_add(20, static_cast<double>(std::max(t.longest_run, t.current_run)));
+    pc_tick_stats_add(21,
+                      100.0 * ratio(static_cast<double>(t.runs_after_gl_state_change), static_cast<double>(t.runs)));
     pc_tick_stats_add(22, share(now.desyncs, fed.desyncs));
     pc_tick_stats_add(23, share(now.bad_matrix_indices, fed.bad_matrix_indices));
     pc_tick_stats_add(24, share(now.wild_vertices, fed.wild_vertices));
-    g_probes.fed = now;
+}
+
+// A frame whose display lists took long while meshes were built.
+void mesh_line(const FedTotals& now, const FedTotals& fed, const PcGxFrameWork& work) {
+    const double lists_ms = work.ms[static_cast<int>(PcGxStep::DisplayList)];
+    const double built = share(now.meshes_built, fed.meshes_built);
+    if (!(lists_ms > 8.0) || built <= 0.0) return;
+    std::fprintf(stderr, "[PC MESH] frame %llu: %u meshes built (%u KB, upload %.1f ms), display lists %.1f ms\n",
+                 static_cast<unsigned long long>(pc_gx_frame_number()), static_cast<unsigned>(built),
+                 static_cast<unsigned>(static_cast<uint64_t>(share(now.mesh_bytes_built, fed.mesh_bytes_built)) >> 10),
+                 share(now.mesh_build_ms, fed.mesh_build_ms), lists_ms);
 }
 
 } // namespace
 
 void pc_gx_frame_end_stats() {
     pc_gx_flush_batch();
-    ++g_probes.end_stats_frames;
+    pc_gx_count_frame();
     if (!pc_tick_stats_enabled()) return;
-    // Draws and vertices of the batches (series 16 and 17), then the
-    // translator's other totals. The GL step times (5-11), primitive counts,
-    // longest run and state breaks (18-21) follow as the translator
-    // measures them.
-    const PcGxBatchStats& b = pc_gx_batch_stats();
-    const uint64_t draws = b.draws - g_probes.batch_draws_at_last_feed;
-    const uint64_t vertices = b.vertices - g_probes.batch_vertices_at_last_feed;
-    g_probes.batch_draws_at_last_feed = b.draws;
-    g_probes.batch_vertices_at_last_feed = b.vertices;
-    pc_tick_stats_add(16, static_cast<double>(draws));
-    pc_tick_stats_add(17, draws ? static_cast<double>(vertices) / static_cast<double>(draws) : 0.0);
-    feed_translator_totals();
+    const FedTotals now = current_totals();
+    const PcGxFrameWork& work = pc_gx_frame_work();
+    feed_series(now, g_probes.fed, work, pc_gx_timing_stats());
+    mesh_line(now, g_probes.fed, work);
+    g_probes.fed = now;
+    pc_gx_clear_frame_work();
+    pc_gx_clear_timing_stats();
 }
 
 void pc_gx_set_actor_slot(const char* name) {

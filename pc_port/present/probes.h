@@ -73,17 +73,6 @@ struct PcGxFileselPostRecord {
 };
 void pc_gx_filesel_note_post(const PcGxFileselPostRecord& record);
 
-// ZIBBET_FONT_DEBUG: one line per glyph drawn.
-struct PcGxFontGlyph {
-    uint16_t char_code = 0, code = 0;
-    int32_t page = 0, row = 0, column = 0, tex_page_index = 0;
-    const void* texture_object = nullptr; // the page's texture object (its texture key)
-    const void* page_data = nullptr;
-    uint16_t uv[4] = {0, 0, 0, 0}; // s0, t0, s1, t1 (1.15 fixed point)
-    float pos[4] = {0, 0, 0, 0};   // x0, y0, x1, y1
-};
-void pc_gx_font_glyph_trace(const PcGxFontGlyph& glyph);
-
 // The VR section profile: this frame's sections added up, and every 2000 ms
 // (by `now_ms`, the present's clock) one "[VR section]" line of means per
 // frame, after which the sums start again.

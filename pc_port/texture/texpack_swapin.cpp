@@ -102,8 +102,9 @@ uint32_t piece_units(const LevelUnits& u, uint32_t rows_done, uint64_t left, boo
 }
 
 // The upload loop: at least one unit per call, then as many as the budget
-// holds, in pieces with a look at the clock between them.
-void upload_units(PcTexAsyncJob& job, uint64_t budget, double deadline) {
+// holds, in pieces with a look at the clock between them. Answers the bytes
+// sent.
+uint64_t upload_units(PcTexAsyncJob& job, uint64_t budget, double deadline) {
     const PackImage& img = job.image;
     uint64_t sent = 0;
     while (job.next_level < img.levels.size()) {
@@ -113,16 +114,17 @@ void upload_units(PcTexAsyncJob& job, uint64_t budget, double deadline) {
             job.rows_done = 0;
             continue;
         }
-        if (sent > 0 && sent + u.unit_bytes > budget) return;
+        if (sent > 0 && sent + u.unit_bytes > budget) return sent;
         const bool late = deadline != kNoDeadline && g_swapin.clock() >= deadline;
-        if (sent > 0 && late) return;
+        if (sent > 0 && late) return sent;
         const uint64_t left = budget > sent ? budget - sent : 0;
         const uint32_t n = piece_units(u, job.rows_done, left, late);
         send_units(img, job.next_level, job.rows_done, n, u);
         job.rows_done += n;
         sent += n * u.unit_bytes;
-        if (sent >= budget) return;
+        if (sent >= budget) return sent;
     }
+    return sent;
 }
 
 GLint gl_wrap(uint32_t wrap) { return wrap == 1 ? GL_REPEAT : wrap == 2 ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE; }
@@ -167,9 +169,14 @@ void swap_texture(const PcTexSwapRequest& e, uint32_t new_tex, uint32_t levels, 
     if (saved == e.texture) saved = 0;
 }
 
-void update_rate(uint64_t byte_budget, uint64_t bytes, double took_ms) {
+// The estimate learns from what the call really sent: a slice the deadline
+// cut short, or the last slice of a texture, sent less than its byte budget
+// (and less than the texture's size), and crediting the budget would drive
+// the estimate up towards its ceiling.
+void update_rate(uint64_t byte_budget, uint64_t bytes, uint64_t sent_now, double took_ms) {
     if (took_ms <= 0.05) return;
-    const double sent = static_cast<double>(bytes != 0 && bytes < byte_budget ? bytes : byte_budget);
+    const uint64_t claimed = bytes != 0 && bytes < byte_budget ? bytes : byte_budget;
+    const double sent = static_cast<double>(std::min(claimed, sent_now));
     g_swapin.rate = std::clamp(0.2 * (sent / took_ms) + 0.8 * g_swapin.rate, kMinRate, kMaxRate);
 }
 
@@ -208,9 +215,10 @@ void log_stats_when_due(size_t waiting) {
 
 namespace {
 
-// The slice upload, ending early once the swap-in clock reaches the deadline.
+// The slice upload, ending early once the swap-in clock reaches the deadline;
+// `sent_now` gets the bytes this call sent.
 int upload_slice_until(const char* name, uint64_t byte_budget, double deadline, uint32_t* texture, uint32_t* levels,
-                       uint64_t* bytes) {
+                       uint64_t* bytes, uint64_t* sent_now) {
     PcTexAsyncJob* job = name ? pc_texpack_job(name) : nullptr;
     if (!job || job->state.load() != 2) return -1;
     fetch_entry_points();
@@ -228,7 +236,7 @@ int upload_slice_until(const char* name, uint64_t byte_budget, double deadline, 
     } else {
         pc_gl.glBindTexture(GL_TEXTURE_2D, job->gl_texture);
     }
-    if (job->next_level < img.levels.size()) upload_units(*job, byte_budget, deadline);
+    if (job->next_level < img.levels.size()) *sent_now = upload_units(*job, byte_budget, deadline);
     const GLenum error = pc_gl.glGetError ? pc_gl.glGetError() : GL_NO_ERROR;
     if (error != GL_NO_ERROR) {
         pc_texpack_log_once(job->name, "GL upload error (background); the game's texture stays");
@@ -255,7 +263,8 @@ int upload_slice_until(const char* name, uint64_t byte_budget, double deadline, 
 
 int pc_texpack_upload_slice(const char* name, uint64_t byte_budget, uint32_t* texture, uint32_t* levels,
                             uint64_t* bytes) {
-    return upload_slice_until(name, byte_budget, kNoDeadline, texture, levels, bytes);
+    uint64_t sent_now = 0;
+    return upload_slice_until(name, byte_budget, kNoDeadline, texture, levels, bytes, &sent_now);
 }
 
 void pc_texpack_swap_in(double budget_ms) {
@@ -293,10 +302,10 @@ void pc_texpack_swap_in(double budget_ms) {
         if (left <= 0.0) break;
         const uint64_t byte_budget = std::max<uint64_t>(kMinByteBudget, static_cast<uint64_t>(left * g_swapin.rate));
         uint32_t new_tex = 0, levels = 0;
-        uint64_t bytes = 0;
+        uint64_t bytes = 0, sent_now = 0;
         const double t0 = g_swapin.clock();
         const int result =
-            upload_slice_until(e.name.c_str(), byte_budget, start + budget_ms, &new_tex, &levels, &bytes);
+            upload_slice_until(e.name.c_str(), byte_budget, start + budget_ms, &new_tex, &levels, &bytes, &sent_now);
         const double took = g_swapin.clock() - t0;
         touched = true;
         if (result == -1) {
@@ -304,7 +313,7 @@ void pc_texpack_swap_in(double budget_ms) {
             erase();
             continue;
         }
-        update_rate(byte_budget, bytes, took);
+        update_rate(byte_budget, bytes, sent_now, took);
         if (result == 0) break;
         swap_texture(e, new_tex, levels, bytes, budget_ms, saved);
         pc_texpack_drop(e.name.c_str());

@@ -21,10 +21,10 @@ zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
 zb_fuzz_target(tag_params LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 # The utility library's readers: fonts (both byte orders, and the cache font's
-# load into auxiliary RAM), image headers and name tables. Graphics calls go
-# to the recording fake.
-zb_fuzz_target(font_parse LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(font_cache LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 8)
+# load into auxiliary RAM), image headers and name tables. Graphics calls and
+# the fonts' glyph trace go to the recording fakes.
+zb_fuzz_target(font_parse LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(font_cache LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
 zb_fuzz_target(image_header LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
 zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,

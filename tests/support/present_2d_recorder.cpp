@@ -56,3 +56,8 @@ void pc_gx_get_projection_offset(float* x, float* y) {
     if (x) *x = last.first;
     if (y) *y = last.second;
 }
+
+void pc_gx_font_glyph_trace(const PcGxFontGlyph& glyph) {
+    PcHostHeapScope host;
+    present2drec::record().glyphs.push_back(glyph);
+}

@@ -1,12 +1,15 @@
 // A recording fake of the presentation's 2D services (pc_port/present/
 // present_2d.h) for the tests of the 2D library: the aspect the test sets and
 // every hold, widening and post start asked for, in order, and the split
-// views' projection offsets (pc_port/present/projection_offset.h). Link
+// views' projection offsets (pc_port/present/projection_offset.h) and the
+// glyphs the fonts traced. Link
 // `present_2d_recorder` instead of `present`.
 #pragma once
 
 #include <utility>
 #include <vector>
+
+#include "pc_port/present/present_2d.h"
 
 namespace present2drec {
 
@@ -18,6 +21,7 @@ struct Record {
     std::vector<float> persp2dFactors;
     // Every projection offset set (x, y), the last one in force.
     std::vector<std::pair<float, float>> projectionOffsets;
+    std::vector<PcGxFontGlyph> glyphs;
 };
 Record& record();
 // Back to a 4:3 target with nothing asked.

@@ -3,7 +3,7 @@
 
 #include "QUTFontDraw.h"
 #include "QUTFontFormat.h"
-#include "pc_port/texture/font_debug.h"
+#include "pc_port/present/present_2d.h"
 
 using namespace qutfont;
 
@@ -141,9 +141,18 @@ float QUTResFont::drawGlyph(float x, float y, float width, float height, int cod
     }
     if (mCurrentSheet >= 0 && mCurrentGly1 < mGly1Count) {
         const GlyphBlock g(mGly1[mCurrentGly1]);
-        pc_font_debug_glyph(code, getGlyphIndex(code), mCurrentSheet, g.cellHeight ? mCellY / g.cellHeight : 0,
-                            g.cellWidth ? mCellX / g.cellWidth : 0, mCurrentSheet, &mTexObj, mSheetImage, st[0], st[1],
-                            st[2], st[3], x, top, x + width, bottom);
+        PcGxFontGlyph glyph;
+        glyph.char_code = std::uint16_t(code);
+        glyph.code = std::uint16_t(getGlyphIndex(code));
+        glyph.page = glyph.tex_page_index = mCurrentSheet;
+        glyph.row = g.cellHeight ? mCellY / g.cellHeight : 0;
+        glyph.column = g.cellWidth ? mCellX / g.cellWidth : 0;
+        glyph.texture_object = &mTexObj;
+        glyph.page_data = mSheetImage;
+        for (int i = 0; i < 4; ++i) glyph.uv[i] = st[i];
+        const float corners[4] = {x, top, x + width, bottom};
+        for (int i = 0; i < 4; ++i) glyph.pos[i] = corners[i];
+        pc_gx_font_glyph_trace(glyph);
     }
     GXEnd();
     GXSetVertexAttrFormat(GX_VTXFMT0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_S16, 0);

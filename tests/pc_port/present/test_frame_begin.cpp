@@ -6,9 +6,11 @@
 
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/gx/gx_dl.h"
 #include "pc_port/gx/gx_draw_stats.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/screen_map.h"
+#include "pc_port/texture/texture_registry.h"
 #include "tests/pc_port/present/present_fixture.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
@@ -119,6 +121,32 @@ TEST_F(FrameBegin, DrawStatisticsFoldIntoTheReport) {
     EXPECT_EQ(single, 1u);
     EXPECT_EQ(pc_gx_draw_stats().draws_by_stages[2], 0u) << "cleared once folded";
     pc_gx_clear_draw_stats();
+}
+
+// Each frame begin adds the translator's display lists, their bytes and the
+// texture uploads since the last one, and takes the matrix slots the lists
+// used (which then start again); a begin with nothing new adds nothing.
+TEST_F(FrameBegin, TranslatorTotalsFoldIntoTheReport) {
+    PcGxDlStats& dl = pc_gx_dl_stats();
+    pc_gx_frame_begin();
+    const PcGxPerfCounters& c = pc_gx_perf_counters();
+    const uint64_t lists = c.display_lists, bytes = c.display_list_bytes, uploads = c.texture_uploads;
+    dl.lists += 3;
+    dl.list_bytes += 96;
+    dl.pnmtx_mask |= 0x5;
+    dl.max_pnmtx = 2;
+    pc_tex_registry().uploads += 4;
+    pc_gx_frame_begin();
+    EXPECT_EQ(c.display_lists - lists, 3u);
+    EXPECT_EQ(c.display_list_bytes - bytes, 96u);
+    EXPECT_EQ(c.texture_uploads - uploads, 4u);
+    EXPECT_EQ(c.dl_matrix_mask, 0x5u);
+    EXPECT_EQ(c.dl_matrix_max, 2u);
+    EXPECT_EQ(dl.pnmtx_mask, 0u) << "taken once";
+    pc_gx_frame_begin();
+    EXPECT_EQ(c.display_lists - lists, 3u) << "nothing new";
+    EXPECT_EQ(c.texture_uploads - uploads, 4u);
+    EXPECT_EQ(c.dl_matrix_mask, 0x5u) << "kept until the report";
 }
 
 TEST_F(FrameBegin, PerfReportLinesAndReset) {

@@ -2,6 +2,7 @@
 // their limits, the VR hand-off and the warm-up list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +14,12 @@
 #include "pc_port/gx/gx_program_cache.h"
 #include "pc_port/gx/gx_tev_key.h"
 #include "pc_port/host/hooks/present.h"
+#include "pc_port/present/overlay.h"
 #include "pc_port/present/present.h"
 #include "pc_port/present/probes.h"
 #include "pc_port/present/programs_list.h"
 #include "pc_port/present/screen_map.h"
+#include "pc_port/texture/texture_upload.h"
 #include "tests/pc_port/present/present_fixture.h"
 #include "tests/support/fakes/pc_port/gx/hooks/vr_render.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
@@ -95,6 +98,120 @@ TEST_F(Present, BlitsTheSceneIntoTheWindowWithBars) {
     EXPECT_EQ(windowPixel(32, 2)[0], 0);
     EXPECT_FLOAT_EQ(pc_gx_screen().display_aspect, 1.3333334f);
     EXPECT_EQ(pc_gx_frame_number(), 1u);
+}
+
+// The letterbox clear would hide the bars' darkening under black, so it is
+// left out here: the window starts grey and keeps what the present draws.
+decltype(pc_gl.glClear) g_real_clear = nullptr;
+void APIENTRY clear_all_but_the_window(GLbitfield mask) {
+    GLint draw = 0;
+    pc_gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    if (draw != 0) g_real_clear(mask);
+}
+
+// A dimmed frame darkens the bars beside and around the picture as much as
+// the picture; the next frame, without a dim, leaves them alone.
+TEST_F(Present, DimmedFrameDarkensTheWindowBars) {
+    struct Row {
+        int drawable_w, drawable_h, mode;
+        int bar_x, bar_y, picture_x, picture_y;
+        const char* what;
+    };
+    const Row rows[] = {
+        {64, 64, 3, 32, 4, 32, 32, "16:9 in 64 x 64: bars below and above"},
+        {64, 64, 3, 32, 60, 32, 32, "the bar above"},
+        {64, 32, 1, 4, 16, 32, 16, "4:3 in 64 x 32: bars left and right"},
+        {64, 32, 1, 60, 16, 32, 16, "the bar on the right"},
+    };
+    makeScene(64, 48);
+    g_real_clear = pc_gl.glClear;
+    const int darkened_grey = static_cast<int>(std::lround(128.0 * (255 - 160) / 255.0));
+    const int darkened_white = 255 - 160;
+    for (const Row& r : rows) {
+        pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pc_gl.glDisable(GL_SCISSOR_TEST);
+        pc_gl.glClearColor(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+        fillScene(1, 1, 1);
+        pc_gx_screen().drawable_w = r.drawable_w;
+        pc_gx_screen().drawable_h = r.drawable_h;
+        pc_gx_set_aspect_mode(r.mode);
+        pc_gx_dim_frame(160);
+        pc_gl.glClear = clear_all_but_the_window;
+        pc_gx_present();
+        EXPECT_NEAR(windowPixel(r.bar_x, r.bar_y)[0], darkened_grey, 2) << r.what;
+        EXPECT_NEAR(windowPixel(r.picture_x, r.picture_y)[0], darkened_white, 2) << r.what << ": the picture";
+        fillScene(1, 1, 1);
+        pc_gx_present();
+        pc_gl.glClear = g_real_clear;
+        EXPECT_NEAR(windowPixel(r.bar_x, r.bar_y)[0], darkened_grey, 2) << r.what << ": not darkened twice";
+        EXPECT_EQ(windowPixel(r.picture_x, r.picture_y)[0], 255) << r.what << ": the next frame's picture";
+    }
+}
+
+// Without the framebuffer entry points the present shows nothing and says
+// which one is missing (the skip line's pointers); once they are back the
+// next frame is presented.
+TEST_F(Present, MissingFramebufferEntryPointsSkipWithTheirLine) {
+    struct Row {
+        const char* what;
+        void (**entry)();
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"glBlitFramebuffer", reinterpret_cast<void (**)()>(&pc_gl.glBlitFramebuffer), " blit=(nil)\n"},
+        {"glBindFramebuffer", reinterpret_cast<void (**)()>(&pc_gl.glBindFramebuffer), " bind=(nil) "},
+    };
+    makeScene(64, 64);
+    for (const Row& r : rows) {
+        pc_gx_reset_present();
+        fillScene(0, 1, 0);
+        pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pc_gl.glClearColor(0, 0, 1, 1);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT);
+        void (*const saved)() = *r.entry;
+        *r.entry = nullptr;
+        testing::internal::CaptureStdout();
+        pc_gx_present();
+        const std::string out = testing::internal::GetCapturedStdout();
+        *r.entry = saved;
+        EXPECT_NE(out.find("[PC Port] present skipped #0: fbReady=1 "), std::string::npos) << r.what << out;
+        EXPECT_NE(out.find(r.shown), std::string::npos) << r.what << out;
+        EXPECT_EQ(windowPixel(32, 32)[2], 255) << r.what << ": nothing shown";
+        pc_gx_present();
+        EXPECT_EQ(windowPixel(32, 32)[1], 255) << r.what << ": the next frame is shown";
+    }
+}
+
+// In the headset a frame whose first-sight decodes took over 40 ms says how
+// many and how long; each frame counts afresh.
+TEST_F(Present, VrFrameTellsOfSlowFirstSightDecodes) {
+    makeScene(16, 16);
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    struct Row {
+        uint64_t decodes;
+        double ms;
+        const char* line; // null: none
+    };
+    const Row rows[] = {
+        {3, 52.4, "[VR] a frame decoded 3 game textures at their first sight in 52 ms\n"},
+        {5, 40.0, nullptr},
+        {0, 0.0, nullptr},
+    };
+    for (const Row& r : rows) {
+        PcTexLoadStats& s = pc_tex_load_stats();
+        s.decodes += r.decodes;
+        s.decode_ms += r.ms;
+        testing::internal::CaptureStdout();
+        pc_gx_present();
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (r.line)
+            EXPECT_NE(out.find(r.line), std::string::npos) << out;
+        else
+            EXPECT_EQ(out.find("at their first sight"), std::string::npos) << r.ms << ": " << out;
+        EXPECT_EQ(s.decodes, 0u) << "reset by the present";
+        EXPECT_EQ(s.decode_ms, 0.0);
+    }
 }
 
 TEST_F(Present, SkippedFrameLines) {

@@ -41,6 +41,10 @@ const bool g_env = [] {
 
 class Dumps : public zbtest::PresentGl {
 protected:
+    void SetUp() override {
+        zbtest::PresentGl::SetUp();
+        fs::create_directories(dump_dir()); // an earlier test of this program removed it
+    }
     void TearDown() override {
         zbtest::PresentGl::TearDown();
         fs::remove_all(dump_dir());
@@ -70,6 +74,24 @@ TEST_F(Dumps, FramesFromToAndQuarterMovieFrames) {
     const std::string csv = zbtest::TempDir::read(dump_dir() / "flat.csv");
     EXPECT_EQ(csv.rfind("frame,t,dt_ms,movie,luma,luma_c,hash\n1,", 0), 0u) << csv;
     EXPECT_NE(csv.find(",1,255.0,255.0,"), std::string::npos) << "a white frame, a movie playing: " << csv;
+}
+
+// While a movie plays every present writes a movie frame, 1200 at most; the
+// movie-frame counter goes on past them.
+TEST_F(Dumps, MovieDumpsStopAfterTwelveHundred) {
+    makeScene(4, 4);
+    fillScene(1, 1, 1);
+    zbtest::fake::present::system().cutscene_playing = true;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 1203; ++i) pc_gx_present();
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(dump_dir() / "movie_001200.ppm"));
+    EXPECT_FALSE(fs::exists(dump_dir() / "movie_001201.ppm"));
+    size_t movies = 0;
+    for (const auto& e : fs::directory_iterator(dump_dir()))
+        movies += e.path().filename().string().rfind("movie_", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(movies, 1200u);
+    zbtest::fake::present::system().cutscene_playing = false;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/pc_port/present/post/post_fixture.h"
 
+#include "pc_port/present/post_gl.h"
+
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_uniforms.h"
@@ -27,6 +29,7 @@ void PostGl::SetUp() {
 void PostGl::TearDown() {
     if (capturing_) ::testing::internal::GetCapturedStdout();
     pc_gx_post_break_shader(nullptr, PcGxShaderBreak::None);
+    pc_gx_post_break_target(nullptr);
     pc_gx_reset_post();
     pc_gx_reset_overlays();
     pc_gx_reset_shadow_casters();

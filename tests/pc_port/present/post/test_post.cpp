@@ -16,6 +16,7 @@
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/overlay.h"
 #include "pc_port/present/post.h"
+#include "pc_port/present/post_gl.h"
 #include "pc_port/present/post_shaders.h"
 #include "pc_port/present/present_2d.h"
 #include "tests/pc_port/present/post/post_fixture.h"
@@ -264,6 +265,73 @@ TEST_F(Post, OcclusionWithoutItsBlurIsAppliedUnblurred) {
     EXPECT_LT(term[0], 250) << "beside the step";
     expect_pixel(scenePixel(30, 32), term[0], term[0], term[0], "the picture is multiplied by the raw term");
     expect_pixel(texturePixel(ao, 2, 32), 255, 255, 255, "far from the step");
+}
+
+// Faults the driver can hand the chain besides failing programs: a missing
+// entry point or an incomplete framebuffer switches its own pass off, the
+// output's framebuffer or a needed depth texture the whole chain; none of them
+// prints a line, and the frame is still presented.
+TEST_F(Post, MissingEntryPointsIncompleteTargetsAndNoDepthSwitchTheirPassOff) {
+    using Settings = std::function<void(PcGxPostSettings&)>;
+    struct Row {
+        const char* what;
+        Settings on;
+        std::function<void()> fault;
+        bool chain_off;
+        std::function<void()> expect;
+    };
+    const auto no_uniform2f = [] { pc_gl.glUniform2f = nullptr; };
+    const auto no_depth_texture = [] { g_gx_backend.render_target_depth_readable = false; };
+    const auto broken = [](const char* label) { return [label] { pc_gx_post_break_target(label); }; };
+    const Settings bloom = [](PcGxPostSettings& s) { s.bloom = 1, s.bloomIntensity = 1; };
+    const Settings ssao = [](PcGxPostSettings& s) { s.ssao = 1, s.aoIntensity = 1; };
+    const Settings dof = [](PcGxPostSettings& s) { s.dof = 1, s.dofStrength = 1; };
+    const Row rows[] = {
+        {"no glUniform2f: bloom", bloom, no_uniform2f, false,
+         [] {
+             EXPECT_FALSE(pc_gx_post_built().bloom);
+             EXPECT_EQ(pc_gx_post_objects().bright, 0u);
+         }},
+        {"no glUniform2f: occlusion", ssao, no_uniform2f, false,
+         [] {
+             EXPECT_FALSE(pc_gx_post_built().occlusion);
+             EXPECT_EQ(pc_gx_post_objects().ao_blur, 0u);
+         }},
+        {"no glUniform2f: depth of field", dof, no_uniform2f, false,
+         [] { EXPECT_FALSE(pc_gx_post_built().depth_of_field); }},
+        {"output incomplete", [](PcGxPostSettings& s) { s.antialias = 1; }, broken("output"), true, [] {}},
+        {"occlusion pair incomplete", ssao, broken("occlusion"), false,
+         [] { EXPECT_FALSE(pc_gx_post_built().occlusion); }},
+        {"bloom pair incomplete", bloom, broken("bloom"), false, [] { EXPECT_FALSE(pc_gx_post_built().bloom); }},
+        {"depth-of-field pair incomplete", dof, broken("depth of field"), false,
+         [] { EXPECT_FALSE(pc_gx_post_built().depth_of_field); }},
+        {"no scene depth texture for occlusion", ssao, no_depth_texture, true, [] {}},
+    };
+    makeDepthScene(16, 16);
+    const auto saved_uniform2f = pc_gl.glUniform2f;
+    for (const Row& r : rows) {
+        pc_gx_reset_post();
+        fillScene(0.4f, 0.4f, 0.4f);
+        writeDepth(rawDepthFor(200, 1, 1000));
+        usePost(with(r.on));
+        primeProjection(1, 1, 1, 1000);
+        pc_gx_set_dof_focus(100.0f);
+        r.fault();
+        capture();
+        const uint32_t out = pc_gx_post_run(1);
+        if (r.chain_off) {
+            EXPECT_EQ(out, scene_framebuffer_) << r.what << ": the whole chain is off";
+        } else {
+            EXPECT_NE(out, scene_framebuffer_) << r.what << ": the other passes still run";
+        }
+        r.expect();
+        pc_gx_present(); // the late post meets the same fault
+        EXPECT_EQ(captured().find("failed"), std::string::npos) << r.what << ": silently";
+        expect_pixel(windowPixel(zbtest::gl_width() / 2, zbtest::gl_height() / 2), 102, 102, 102, r.what);
+        pc_gl.glUniform2f = saved_uniform2f;
+        pc_gx_post_break_target(nullptr);
+        g_gx_backend.render_target_depth_readable = true;
+    }
 }
 
 TEST_F(Post, SettingsChangeRebuildsOnlyTheComposite) {

@@ -5,13 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shadow.h"
+#include "pc_port/host/hooks/present.h"
 #include "pc_port/present/post.h"
+#include "pc_port/present/post_gl.h"
+#include "pc_port/present/post_shaders.h"
 #include "pc_port/present/post_shadow.h"
 #include "tests/pc_port/present/post/post_fixture.h"
+#include "tests/support/fakes/pc_port/texture/hooks/vr_render.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -168,6 +176,162 @@ TEST_F(Shadow, NoCastersOrNoLightLeavesThePictureAlone) {
     c.light_known = false;
     pc_gx_post_run(1);
     EXPECT_FALSE(pc_gx_post_built().shadow_mask) << "no light recorded this frame";
+}
+
+// The present's late post shades the frame that recorded the casters; the next
+// frame records none and must not be shaded with them, on the monitor or in
+// the headset.
+TEST_F(Shadow, ThePresentEmptiesTheFramesRecords) {
+    makeDepthScene(64, 64);
+    writeDepth(rawDepthFor(100, 1, 1000));
+    usePost(shadows_on());
+    PcGxShadowCasters& c = casters();
+    const auto record_frame = [&] {
+        c.views.push_back(view(0, 64, 64, 1000, kBehindCamera));
+        c.light_known = true;
+        add_caster(c, 0, 40, 50);
+    };
+    const auto expect_emptied = [&](const char* what) {
+        EXPECT_TRUE(c.views.empty()) << what;
+        EXPECT_TRUE(c.draws.empty()) << what;
+        EXPECT_TRUE(c.vertices.empty()) << what;
+        EXPECT_FALSE(c.light_known) << what;
+    };
+    const int cx = zbtest::gl_width() / 2, cy = zbtest::gl_height() / 2;
+    record_frame();
+    fillScene(1, 1, 1);
+    pc_gx_present();
+    EXPECT_TRUE(pc_gx_post_built().shadow_mask);
+    EXPECT_NEAR(windowPixel(cx, cy)[0], 128, 3) << "the frame with casters is shadowed";
+    expect_emptied("after the monitor present");
+
+    fillScene(1, 1, 1);
+    pc_gx_present();
+    EXPECT_FALSE(pc_gx_post_built().shadow_mask) << "nothing recorded: no shadow step";
+    EXPECT_EQ(windowPixel(cx, cy)[0], 255) << "the frame without casters is lit";
+
+    record_frame();
+    zbtest::fake::texture::vr_render().eye_targets_ready = true;
+    pc_gx_present();
+    expect_emptied("after the headset present");
+}
+
+// The fitted light box always holds the view's visible slice, so only a light
+// matrix made by hand puts pixels outside the map or past the box's far end.
+// The map says "shadowed" everywhere (depth 0), so each pixel the mask leaves
+// white was lit by the bounds, not by the map.
+TEST_F(Shadow, OutsideTheMapAndBeyondTheLightBoxIsLit) {
+    struct Row {
+        float scale_x, scale_y; // light clip units per view unit
+        float clip_z;           // the light depth every pixel gets
+        int x, y;
+        int expected;
+        const char* what;
+    };
+    // The wall is 100 units away and fills the view: view x and y run from
+    // -100 to 100, so a scale of 1/50 maps the outer quarters outside 0..1.
+    const Row rows[] = {
+        {1 / 200.0f, 1 / 200.0f, 0.0f, 32, 32, 128, "inside the map: shadowed"},
+        {1 / 50.0f, 1 / 200.0f, 0.0f, 4, 32, 255, "left of the map"},
+        {1 / 50.0f, 1 / 200.0f, 0.0f, 60, 32, 255, "right of the map"},
+        {1 / 200.0f, 1 / 50.0f, 0.0f, 32, 4, 255, "below the map"},
+        {1 / 200.0f, 1 / 50.0f, 0.0f, 32, 60, 255, "above the map"},
+        {1 / 50.0f, 1 / 200.0f, 0.0f, 32, 32, 128, "the middle stays inside"},
+        {1 / 200.0f, 1 / 200.0f, 1.2f, 32, 32, 255, "beyond the light box's far end"},
+    };
+    makeDepthScene(64, 64);
+    writeDepth(rawDepthFor(100, 1, 1000));
+    const std::string fs = pc_gx_shadow_mask_fs_source();
+    const uint32_t program = pc_gx_shadow_link_program(pc_gx_post_fullscreen_vs_source(), fs.c_str(), "shadow mask");
+    ASSERT_NE(program, 0u);
+    uint32_t map = 0, mask = 0, fb = 0, vao = 0;
+    const std::vector<float> zeros(16 * 16, 0.0f);
+    pc_gl.glGenTextures(1, &map);
+    pc_gl.glBindTexture(GL_TEXTURE_2D, map);
+    pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 16, 16, 0, GL_DEPTH_COMPONENT, GL_FLOAT, zeros.data());
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    pc_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    pc_gl.glGenTextures(1, &mask);
+    pc_gl.glBindTexture(GL_TEXTURE_2D, mask);
+    pc_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    pc_gl.glGenFramebuffers(1, &fb);
+    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    pc_gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mask, 0);
+    ASSERT_EQ(pc_gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    pc_gl.glGenVertexArrays(1, &vao);
+    pc_gl.glUseProgram(program);
+    pc_gl.glActiveTexture(GL_TEXTURE0);
+    pc_gl.glBindTexture(GL_TEXTURE_2D, depth_texture_);
+    pc_gl.glActiveTexture(GL_TEXTURE1);
+    pc_gl.glBindTexture(GL_TEXTURE_2D, map);
+    pc_gl.glActiveTexture(GL_TEXTURE0);
+    const auto at = [&](const char* name) { return pc_gl.glGetUniformLocation(program, name); };
+    pc_gl.glUniform1i(at("uDepth"), 0);
+    pc_gl.glUniform1i(at("uShadowMap"), 1);
+    pc_gl.glUniform4f(at("uProjInfo"), 1, 1, 1, 1000);
+    pc_gl.glUniform4f(at("uShadowParams"), 0.5f, 1 / 16.0f, 0.0015f, 1400);
+    pc_gl.glUniform4f(at("uViewRect"), 0, 0, 1, 1);
+    pc_gl.glUniform2f(at("uProjOff"), 0, 0);
+    pc_gl.glUniform1f(at("uMapScale"), 1);
+    pc_gl.glViewport(0, 0, 64, 64);
+    pc_gl.glDisable(GL_SCISSOR_TEST);
+    pc_gl.glDisable(GL_DEPTH_TEST);
+    pc_gl.glDisable(GL_BLEND);
+    for (const Row& r : rows) {
+        // Column-major: x and y scaled, every pixel at the row's light depth.
+        const float m[16] = {r.scale_x, 0, 0, 0, 0, r.scale_y, 0, 0, 0, 0, 0, 0, 0, 0, r.clip_z, 1};
+        pc_gl.glUniformMatrix4fv(at("uLightVP"), 1, GL_FALSE, m);
+        pc_gl.glBindVertexArray(vao);
+        pc_gl.glDrawArrays(GL_TRIANGLES, 0, 3);
+        EXPECT_NEAR(texturePixel(mask, r.x, r.y)[0], r.expected, 3) << r.what;
+    }
+    pc_gl.glBindVertexArray(0);
+    pc_gl.glUseProgram(0);
+    pc_gl.glDeleteVertexArrays(1, &vao);
+    pc_gl.glDeleteFramebuffers(1, &fb);
+    pc_gl.glDeleteTextures(1, &mask);
+    pc_gl.glDeleteTextures(1, &map);
+    pc_gl.glDeleteProgram(program);
+}
+
+// A shadow map or mask the driver will not complete skips the step (the
+// composite still runs, lit); a scene without a depth texture turns the whole
+// chain off. No line either way, and the frame is still presented.
+TEST_F(Shadow, IncompleteTargetsAndNoDepthTextureLeaveTheFrameLit) {
+    struct Row {
+        const char* what;
+        std::function<void()> fault;
+        bool chain_off;
+    };
+    const Row rows[] = {
+        {"shadow map incomplete", [] { pc_gx_post_break_target("shadow map"); }, false},
+        {"shadow mask incomplete", [] { pc_gx_post_break_target("shadow mask"); }, false},
+        {"no scene depth texture", [] { g_gx_backend.render_target_depth_readable = false; }, true},
+    };
+    makeDepthScene(64, 64);
+    writeDepth(rawDepthFor(100, 1, 1000));
+    usePost(shadows_on());
+    PcGxShadowCasters& c = casters();
+    for (const Row& r : rows) {
+        c.views.push_back(view(0, 64, 64, 1000, kBehindCamera));
+        c.light_known = true;
+        add_caster(c, 0, 40, 50);
+        fillScene(1, 1, 1);
+        r.fault();
+        capture();
+        const uint32_t out = pc_gx_post_run(1);
+        EXPECT_FALSE(pc_gx_post_built().shadow_mask) << r.what;
+        EXPECT_EQ(out == scene_framebuffer_, r.chain_off) << r.what;
+        pc_gx_present();
+        EXPECT_EQ(captured().find("failed"), std::string::npos) << r.what;
+        EXPECT_EQ(windowPixel(zbtest::gl_width() / 2, zbtest::gl_height() / 2)[0], 255) << r.what << ": lit, shown";
+        pc_gx_post_break_target(nullptr);
+        g_gx_backend.render_target_depth_readable = true;
+    }
 }
 
 TEST_F(Shadow, LinkFailuresSkipTheStepAndAreTriedAgain) {

@@ -14,6 +14,7 @@
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/host/hooks/present.h"
 #include "pc_port/present/present.h"
+#include "pc_port/present/present_2d.h"
 #include "pc_port/present/probes.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/texture_registry.h"

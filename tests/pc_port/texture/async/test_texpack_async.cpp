@@ -270,6 +270,8 @@ TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
 // t + 0.5, the first piece goes at t + 0.75 and the check before the second
 // finds the 1 ms used up. With a step of 0.6 ms the first check already
 // finds it used up (as after a slow storage allocation): one row still goes.
+// The estimate learns from what was sent in the time the slice took (read
+// again after the last check), not from the byte budget.
 TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
     put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
     start();
@@ -280,7 +282,8 @@ TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
     const struct {
         double step_ms;
         uint32_t rows_after;
-    } cases[] = {{0.25, 64u}, {0.6, 65u}};
+        double sent, took_ms;
+    } cases[] = {{0.25, 64u, 262144.0, 0.75}, {0.6, 65u, 4096.0, 1.8}};
     pc_texpack_set_swap_clock(stepping_clock);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step_ms);
@@ -291,6 +294,7 @@ TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
         ASSERT_NE(job, nullptr);
         EXPECT_EQ(job->next_level, 0u);
         EXPECT_EQ(job->rows_done, c.rows_after);
+        EXPECT_NEAR(pc_texpack_upload_rate(), 0.2 * c.sent / c.took_ms + 0.8 * 20000000.0, 1.0);
     }
     EXPECT_EQ(pc_texpack_swap_list()->size(), 1u);
     // Without the swap-in's clock the slice keeps to its byte budget alone.
@@ -355,6 +359,111 @@ TEST_F(SwapIn, EntriesBehindAPartialUploadWaitAndDroppedOnesAreCounted) {
     pc_texpack_swap_in(0.0); // no time at all: nothing is uploaded
     EXPECT_EQ(pc_texpack_job("tex1_big_6")->rows_done, 64u);
     testing::internal::GetCapturedStdout();
+}
+
+// Without a pixel limit from the rate, a 1 ms call at the starting estimate
+// of 3,000,000 bytes per ms sends about 3 MB: 732 rows of a 4 MB level, and
+// the second call finishes the level and its smaller ones.
+TEST_F(SwapIn, TheFirstBudgetIsAboutThreeMegabytesAndAFourMegabyteLevelTakesTwoCalls) {
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_big_6");
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    game_texture(7, "tex1_big_6");
+    ASSERT_DOUBLE_EQ(pc_texpack_upload_rate(), 3000000.0);
+    pc_texpack_swap_in(1.0);
+    const PcTexAsyncJob* job = pc_texpack_job("tex1_big_6");
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->next_level, 0u);
+    EXPECT_EQ(job->rows_done, 3000000u / 4096u);
+    EXPECT_EQ(pc_texpack_swap_stats().swapped, 0u);
+    pc_texpack_swap_in(1.0);
+    EXPECT_EQ(pc_texpack_swap_stats().swapped, 1u) << "done in the second call";
+    testing::internal::GetCapturedStdout();
+}
+
+// A compressed level is sent in rows of 4 x 4 blocks: a 1024 x 1024 DXT1
+// level has rows of 256 blocks of 8 bytes, so the 262,144-byte floor sends
+// 128 of them.
+TEST_F(SwapIn, Dxt1SlicesSendRowsOfBlocks) {
+    put("Load/Textures/all/tex1_dxt_6.dds",
+        zbtest::dds::file("DXT1", 1024, 1024, 1, 8, 0, [](uint32_t, uint64_t i) { return uint8_t(i); }));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_dxt_6");
+    ASSERT_EQ(wait_state("tex1_dxt_6", 2), 2);
+    const PcTexAsyncJob* job = pc_texpack_job("tex1_dxt_6");
+    ASSERT_NE(job, nullptr);
+    if (!job->image.compressed) GTEST_SKIP() << "this driver has no S3TC: the image was decoded";
+    game_texture(7, "tex1_dxt_6");
+    pc_texpack_set_upload_rate(1.0);
+    pc_texpack_swap_in(1.0);
+    EXPECT_EQ(job->next_level, 0u);
+    EXPECT_EQ(job->rows_done, 128u) << "262,144 bytes of 2,048-byte block rows";
+    testing::internal::GetCapturedStdout();
+}
+
+// The statistics line: after a swap, once more than 3 s have passed since
+// the last line when nothing waits, 10 s while entries wait; never without a
+// swap since the last line.
+TEST_F(SwapIn, StatisticsLineEveryThreeSecondsOrTenWhileEntriesWait) {
+    const char* names[] = {"tex1_s0_6", "tex1_s1_6", "tex1_s2_6", "tex1_s3_6"};
+    for (const char* n : names) put(std::string("Load/Textures/all/") + n + ".dds", rgba_dds(8, 8));
+    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+    start();
+    testing::internal::CaptureStdout();
+    for (const char* n : names) pc_texpack_request(n);
+    pc_texpack_request("tex1_big_6");
+    for (const char* n : names) ASSERT_EQ(wait_state(n, 2), 2);
+    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+    testing::internal::GetCapturedStdout();
+    struct Call {
+        double at_ms;
+        const char* name; // swapped in this call (null: none)
+        bool big_waits;   // the big texture is queued behind it and stays partial
+        bool line;
+    };
+    const Call calls[] = {
+        {1000.0, names[0], false, false}, // 1 s after the start
+        {3001.5, names[1], false, true},  // over 3 s: the first line
+        {6000.0, names[2], false, false}, // 2.9985 s after it
+        {6002.0, names[3], true, false},  // over 3 s, but entries wait: 10 s apply
+        {13001.0, nullptr, true, false},  // 9.9995 s
+        {13002.0, nullptr, true, true},   // 10.0005 s: the swap at 6002 is told
+        {30000.0, nullptr, true, false},  // no swap since the last line
+    };
+    uint64_t key = 10;
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.at_ms);
+        g_now_ms = c.at_ms;
+        if (c.name) game_texture(key++, c.name);
+        if (c.big_waits && !pc_texpack_job("tex1_big_6")->storage_made) game_texture(99, "tex1_big_6");
+        pc_texpack_set_upload_rate(1.0);
+        testing::internal::CaptureStdout();
+        pc_texpack_swap_in(1.0);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const size_t at = out.find("[PC TexPack] background: ");
+        EXPECT_EQ(at != std::string::npos, c.line) << out;
+        if (at == std::string::npos) continue;
+        const uint64_t swapped = pc_texpack_swap_stats().swapped;
+        const std::string want =
+            "[PC TexPack] background: " + std::to_string(swapped) + " HD textures swapped in (0 during loads), 0 MB";
+        EXPECT_EQ(out.compare(at, want.size(), want), 0) << out;
+        EXPECT_NE(out.find(c.big_waits ? "; 1 waiting," : "; 0 waiting,"), std::string::npos) << out;
+    }
+}
+
+// The readers complete a chain without mip images down to 1 x 1 (the switch
+// that keeps only the file's levels has its own program).
+TEST_F(Async, ReadersCompleteTheChain) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(64, 64));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    ASSERT_EQ(wait_state("tex1_a_6", 2), 2);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc_texpack_job("tex1_a_6")->image.levels.size(), 7u);
 }
 
 TEST_F(SwapIn, BudgetAndRateAtTheStart) {
