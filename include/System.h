@@ -12,12 +12,14 @@
 class DvdStatus;
 class GameFlow;
 class Graphics;
+class HeapInfo;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
 class QKRTask;
 class QUTRomFont;
 class ResetManager;
+class SysTimers;
 namespace Game {
 class CommonSaveData;
 namespace MemoryCard {
@@ -109,12 +111,18 @@ public:
     // Whole milliseconds of the OS tick.
     static float getTimeMs();
 
+    // The game code's heap-usage probes; nothing on this host keeps them.
+    void* heapStatusStart(const char*, QKRHeap*) { return nullptr; }
+    void heapStatusEnd(const char*) {}
+    void heapStatusDump(bool) {}
+
     pc_os_mutex_record mutex{};
     QKRHeap* savedHeap = nullptr;
     // Written by the retrace path and the main thread at once.
     std::atomic<std::uint32_t> retraceCount{0};
     std::atomic<std::int32_t> cpuLockCount{0};
     Graphics* currentGraphics = nullptr;
+    SysTimers* timers = nullptr;
     QKRExpHeap* systemHeap = nullptr;
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;
@@ -122,7 +130,8 @@ public:
     DvdStatus* dvdStatus = nullptr;
     QUTRomFont* romFont = nullptr;
     QFWDisplay* display = nullptr;
-    float deltaTime; // seconds per game frame
+    HeapInfo* heapInfo = nullptr; // made once, never destroyed
+    float deltaTime;              // seconds per game frame
     QKRTask* cardTask = nullptr;
     Game::MemoryCard::Mgr* cardMgr = nullptr;
     Game::CommonSaveData* commonSaveData = nullptr;
