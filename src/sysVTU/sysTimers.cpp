@@ -17,9 +17,7 @@ heap_check::Record gLastRecord;
 
 SysTimers::SysTimers() { name = "sysTimers"; }
 
-SysTimers::~SysTimers() {
-    QUTException::panic(kSource, __LINE__, "有りえないー　有りえない― ザマシメック！！\n");
-}
+SysTimers::~SysTimers() { QUTException::panic(kSource, __LINE__, "有りえないー　有りえない― ザマシメック！！\n"); }
 
 void SysTimers::startTimer(const char*, bool) {}
 void SysTimers::stopTimer(const char*) {}

@@ -4,6 +4,7 @@
 
 #include "Delegate.h"
 #include "DvdThread.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
 using heaptest::inChild;
@@ -157,6 +158,62 @@ TEST(DvdThread, DelegateCommandWithoutDelegateStops) {
     });
     EXPECT_TRUE(r.aborted()) << r.out << r.err;
     EXPECT_NE(r.err.find("loader command without a delegate"), std::string::npos) << r.err;
+}
+
+// A loader job that switches to a scratch heap and holds there until the
+// test has allocated on the main thread.
+struct HeapSwitchingJob {
+    QKRHeap* scratch = nullptr;
+    QKRHeap* startedOn = nullptr;
+    bool ownBlockInScratch = false;
+    std::atomic<bool> switched{false};
+    std::atomic<bool> mainDone{false};
+
+    void work() {
+        startedOn = QKRHeap::getCurrentHeap();
+        QKRHeap* before = scratch->becomeCurrentHeap();
+        switched = true;
+        while (!mainDone.load()) usleep(200);
+        int* mine = new int(3);
+        ownBlockInScratch = QKRHeap::findFromRoot(mine) == scratch;
+        delete mine;
+        before->becomeCurrentHeap();
+    }
+};
+
+// The job's heap switch is the loader thread's alone: the main thread's
+// blocks stay in its own heap while the job works on another, and the job
+// starts on the heap its sender had current.
+TEST(DvdThread, AJobsHeapSwitchLeavesTheMainThreadsHeapAlone) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(4u << 20);
+        QKRExpHeap* mainHeap = QKRExpHeap::create(0x40000, root, false);
+        QKRExpHeap* scratch = QKRExpHeap::create(0x40000, root, false);
+        mainHeap->becomeCurrentHeap();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        HeapSwitchingJob job;
+        job.scratch = scratch;
+        Delegate<HeapSwitchingJob> d(&job, &HeapSwitchingJob::work);
+        DvdThreadCommand c;
+        c.setDelegate(&d);
+        thread->sendCommand(&c);
+        HCHECK(waitFor([&] { return job.switched.load(); }));
+        int stray = 0;
+        for (int i = 0; i < 200; i++) {
+            int* p = new int(i);
+            if (QKRHeap::findFromRoot(p) != mainHeap) stray++;
+            delete p;
+        }
+        HCHECK_EQ(stray, 0);
+        HCHECK(QKRHeap::getCurrentHeap() == mainHeap);
+        job.mainDone = true;
+        HCHECK(thread->sync(&c, false));
+        HCHECK(job.startedOn == mainHeap);
+        HCHECK(job.ownBlockInScratch);
+        HCHECK(QKRHeap::getCurrentHeap() == mainHeap);
+        delete thread;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 } // namespace
