@@ -50,6 +50,22 @@ public:
     // request and stops the program. Never returns.
     [[noreturn]] static void heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment);
 
+    // The halt screen's debug console opens only after ten single presses
+    // in order (up, up, down, down, left, right, left, right, B, A); a wrong
+    // press starts the count again. The halt routine, installed by
+    // initialize, feeds it the presses it polls every 100 ms.
+    struct HaltUnlock {
+        // True once the sequence is complete.
+        bool press(std::uint32_t pressed);
+        bool done() const { return step == 10; }
+        int step = 0;
+    };
+    // The halt routine's end: the console shown with the debug information
+    // (visible, printing into its lines and to the report).
+    static void openDebugConsole();
+    // Where the halt routine reads its presses (null: the halt screen's pads).
+    static void setHaltPadPoll(bool (*poll)(std::uint32_t* pressed));
+
     // Frame timing (frameTiming.cpp).
     static void setFrameRate(int retraces);
     static void reapplyFrameRate();
