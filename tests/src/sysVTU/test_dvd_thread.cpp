@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <unistd.h>
 
 #include "Delegate.h"
@@ -143,6 +144,44 @@ TEST(DvdThread, BlockingWaits) {
         for (auto& s : slow) HCHECK_EQ(s.started.load(), 1);
         HCHECK_EQ(int(c.getState()), 2);
         HCHECK_EQ(a.started.load(), 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A full queue holds the sender back until the loader takes a command off
+// it; then every command still runs, in the order sent.
+TEST(DvdThread, AFullQueueHoldsTheSenderUntilTheLoaderMakesRoom) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 2, 29); // room for two waiting commands
+        std::atomic<int> order{0};
+        GatedJob jobs[4];
+        for (GatedJob& j : jobs) j.order = &order;
+        for (int i = 1; i < 4; i++) jobs[i].gate = true;
+        Delegate<GatedJob> ds[4] = {{&jobs[0], &GatedJob::work},
+                                    {&jobs[1], &GatedJob::work},
+                                    {&jobs[2], &GatedJob::work},
+                                    {&jobs[3], &GatedJob::work}};
+        DvdThreadCommand cs[4];
+        for (int i = 0; i < 4; i++) cs[i].setDelegate(&ds[i]);
+        thread->sendCommand(&cs[0]);
+        HCHECK(waitFor([&] { return jobs[0].started.load() == 1; })); // the loader holds it, the queue is empty
+        std::atomic<int> sent{0};
+        std::thread sender([&] {
+            for (int i = 1; i < 4; i++) {
+                thread->sendCommand(&cs[i]);
+                sent++;
+            }
+        });
+        HCHECK(waitFor([&] { return sent.load() == 2; }));
+        usleep(20000);
+        HCHECK_EQ(sent.load(), 2); // the third waits for room
+        HCHECK_EQ(thread->syncAll(true), 4);
+        jobs[0].gate = true;
+        sender.join();
+        HCHECK_EQ(thread->syncAll(false), 0);
+        for (int i = 0; i < 4; i++) HCHECK_EQ(jobs[i].seenAt, i);
+        delete thread;
     });
     EXPECT_CHILD_OK(r);
 }
