@@ -49,6 +49,10 @@ struct DvdThreadCommand {
     pc_os_message_queue_record doneQueue;
     pc_os_message doneSlot[1];
     QSUPtrLink link;
+    // The sender's current heap when it sent the command: a delegate runs
+    // on it, as though it ran on the sender's thread, while the sender goes
+    // on allocating from its own heap undisturbed.
+    QKRHeap* senderHeap = nullptr;
 };
 
 class DvdThread : public AppThread {

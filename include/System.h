@@ -12,12 +12,14 @@
 class DvdStatus;
 class GameFlow;
 class Graphics;
+class HeapInfo;
 class QFWDisplay;
 class QKRExpHeap;
 class QKRHeap;
 class QKRTask;
 class QUTRomFont;
 class ResetManager;
+class SysTimers;
 namespace Game {
 class CommonSaveData;
 namespace MemoryCard {
@@ -47,6 +49,22 @@ public:
     // Installed as the heaps' allocation-failure handler: reports the failed
     // request and stops the program. Never returns.
     [[noreturn]] static void heapErrorCallback(QKRHeap* heap, std::uint32_t size, int alignment);
+
+    // The halt screen's debug console opens only after ten single presses
+    // in order (up, up, down, down, left, right, left, right, B, A); a wrong
+    // press starts the count again. The halt routine, installed by
+    // initialize, feeds it the presses it polls every 100 ms.
+    struct HaltUnlock {
+        // True once the sequence is complete.
+        bool press(std::uint32_t pressed);
+        bool done() const { return step == 10; }
+        int step = 0;
+    };
+    // The halt routine's end: the console shown with the debug information
+    // (visible, printing into its lines and to the report).
+    static void openDebugConsole();
+    // Where the halt routine reads its presses (null: the halt screen's pads).
+    static void setHaltPadPoll(bool (*poll)(std::uint32_t* pressed));
 
     // Frame timing (frameTiming.cpp).
     static void setFrameRate(int retraces);
@@ -109,12 +127,18 @@ public:
     // Whole milliseconds of the OS tick.
     static float getTimeMs();
 
+    // The game code's heap-usage probes; nothing on this host keeps them.
+    void* heapStatusStart(const char*, QKRHeap*) { return nullptr; }
+    void heapStatusEnd(const char*) {}
+    void heapStatusDump(bool) {}
+
     pc_os_mutex_record mutex{};
     QKRHeap* savedHeap = nullptr;
     // Written by the retrace path and the main thread at once.
     std::atomic<std::uint32_t> retraceCount{0};
     std::atomic<std::int32_t> cpuLockCount{0};
     Graphics* currentGraphics = nullptr;
+    SysTimers* timers = nullptr;
     QKRExpHeap* systemHeap = nullptr;
     GameFlow* gameFlow = nullptr;
     DvdThread* dvdThread = nullptr;
@@ -122,7 +146,8 @@ public:
     DvdStatus* dvdStatus = nullptr;
     QUTRomFont* romFont = nullptr;
     QFWDisplay* display = nullptr;
-    float deltaTime; // seconds per game frame
+    HeapInfo* heapInfo = nullptr; // made once, never destroyed
+    float deltaTime;              // seconds per game frame
     QKRTask* cardTask = nullptr;
     Game::MemoryCard::Mgr* cardMgr = nullptr;
     Game::CommonSaveData* commonSaveData = nullptr;

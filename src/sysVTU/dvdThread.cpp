@@ -78,6 +78,7 @@ DvdThread::~DvdThread() {
 
 void DvdThread::sendCommand(DvdThreadCommand* command) {
     command->state.store(DvdThreadCommand::Queued, std::memory_order_relaxed);
+    command->senderHeap = QKRHeap::getCurrentHeap();
     // A completion nobody waited for must not wake the next wait early.
     pc_os_message stale = nullptr;
     pc_os_receive_message(&command->doneQueue, &stale, 0);
@@ -139,21 +140,22 @@ void DvdThread::runCommand(DvdThreadCommand* command) {
     pc_os_lock_mutex(&command->mutex);
     command->state.store(DvdThreadCommand::Running, std::memory_order_relaxed);
     switch (command->mode) {
+    // Each heap switch here is the loader thread's own.
     case DvdThreadCommand::MountArchive: {
-        QKRHeap* previous = command->heap->becomeCurrentHeap();
+        QKRThreadHeapScope onTarget(command->heap);
         command->result = QKRArchive::mount(command->path, 1, command->heap, command->direction);
         if (!command->result) QUTException::panic(kSource, __LINE__, "archive mount failed: %s\n", command->path);
-        previous->becomeCurrentHeap();
         break;
     }
-    case DvdThreadCommand::RunDelegate:
+    case DvdThreadCommand::RunDelegate: {
         if (!command->delegate) QUTException::panic(kSource, __LINE__, "loader command without a delegate\n");
+        QKRThreadHeapScope onSenderHeap(command->senderHeap);
         command->delegate->invoke();
         break;
+    }
     case DvdThreadCommand::LoadFile: {
-        QKRHeap* previous = command->heap->becomeCurrentHeap();
+        QKRThreadHeapScope onTarget(command->heap);
         command->result = loadWholeFile(command->path, alignedFor(command->direction));
-        previous->becomeCurrentHeap();
         break;
     }
     default: break;

@@ -18,6 +18,7 @@
 #include "QSystem/QUtility/QUTFader.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
 #include "DemoSection.h"
+#include "SysTimers.h"
 #include "System.h"
 #include "TitleSection.h"
 #include "frameTimingState.h"
@@ -51,6 +52,14 @@ struct WipeHold {
 WipeHold gHold;
 
 std::uint16_t fadeFrames(float seconds) { return std::uint16_t(std::lround(seconds / kFrame)); }
+
+// The main loop brackets its drawing and its update with the named timers.
+void startTimer(const char* name) {
+    if (sys->timers) sys->timers->startTimer(name, true);
+}
+void stopTimer(const char* name) {
+    if (sys->timers) sys->timers->stopTimer(name);
+}
 
 // ---------------------------------------------------------------- services
 
@@ -263,6 +272,7 @@ struct Section::FrameKind {
 };
 
 void Section::mainFrame() {
+    if (sys->timers) sys->timers->newFrame();
     ++gameFrameCounter;
     const FrameLoopServices& s = *gServices;
     FrameKind kind{};
@@ -276,7 +286,9 @@ void Section::mainFrame() {
     sys->beginFrame();
     sys->beginRender();
     const Drawn drawn = drawMainFrame(kind);
+    startTimer("update");
     updateMainFrame(kind, drawn);
+    stopTimer("update");
     sys->endFrame();
 }
 
@@ -313,7 +325,9 @@ Section::Drawn Section::drawMainFrame(const FrameKind& kind) {
 }
 
 Section::Drawn Section::drawPlain(const FrameKind& kind) {
+    startTimer("draw");
     draw(*graphics);
+    stopTimer("draw");
     drawWipe();
     haveFrameCopy = (kind.movie || kind.vr) && gServices->keepFrame();
     return Drawn::Plain;
@@ -334,7 +348,9 @@ Section::Drawn Section::drawInterpolated(const FrameKind& kind, float fraction) 
         if (!frameHeld && !skipUpdate) return drawPlain(kind);
         return showCopy(kind);
     }
+    startTimer("draw");
     draw(*graphics);
+    stopTimer("draw");
     if (frameHeld) {
         s.interpolationHeldDraw();
         drawWipe();

@@ -15,6 +15,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Game/MemoryCard.h"
+#include "HeapInfo.h"
 #include "LoadResource.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
@@ -28,6 +29,7 @@
 #include "ResetManager.h"
 #include "ResourceMgr.h"
 #include "Section.h"
+#include "SysTimers.h"
 #include "gameFlow.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
@@ -76,6 +78,7 @@ System::System() : deltaTime(1.0f / 60.0f), frameScale(1.0f) {
     QKRHeap* previous = QKRHeap::getCurrentHeap();
     systemHeap = QKRExpHeap::create(0x10A0000, nullptr, true);
     if (systemHeap) systemHeap->becomeCurrentHeap();
+    heapInfo = new HeapInfo();
     createSubsystems();
     if (previous) previous->becomeCurrentHeap();
     currentGraphics = nullptr;
@@ -86,6 +89,7 @@ System::System() : deltaTime(1.0f / 60.0f), frameScale(1.0f) {
 void System::createSubsystems() {
     pc_srand(pc_os_get_tick());
     dvdThread = new DvdThread(0x8000, 16, 29);
+    timers = new SysTimers();
     resetManager = new ResetManager(0.5f);
     dvdStatus = new DvdStatus();
     cardMgr = new Game::MemoryCard::Mgr();

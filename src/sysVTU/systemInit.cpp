@@ -7,6 +7,7 @@
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QFramework/QFWSystem.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTConsole.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "System.h"
@@ -60,24 +61,57 @@ constexpr std::uint32_t kUnlockSequence[10] = {0x0008, 0x0008, 0x0004, 0x0004, 0
 
 } // namespace
 
+namespace {
+
+bool pollHaltPads(std::uint32_t* pressed) {
+    QUTException* halt = QUTException::getManager();
+    std::uint32_t held = 0;
+    return halt && halt->pollPads(pressed, &held);
+}
+
+// Where the halt routine reads its presses; tests give it scripted ones.
+struct HaltPads {
+    bool (*poll)(std::uint32_t* pressed) = pollHaltPads;
+};
+HaltPads gHaltPads;
+
 // The halt-screen routine: waits for the button sequence, then shows the
 // console with the game's debug information.
-static void debugConsoleCallback(std::uint16_t, QUTException::Context*, std::uint32_t, std::uint32_t) {
-    QUTException* halt = QUTException::getManager();
-    if (!halt) return;
-    int step = 0;
-    while (step < 10) {
-        std::uint32_t pressed = 0, held = 0;
-        halt->pollPads(&pressed, &held);
-        if (pressed) step = pressed == kUnlockSequence[step] ? step + 1 : (pressed == kUnlockSequence[0] ? 1 : 0);
+void debugConsoleCallback(std::uint16_t, QUTException::Context*, std::uint32_t, std::uint32_t) {
+    System::HaltUnlock unlock;
+    for (;;) {
+        std::uint32_t pressed = 0;
+        gHaltPads.poll(&pressed);
+        if (unlock.press(pressed)) break;
         QUTException::busyWaitMs(100);
     }
-    if (!QUTException::getConsole()) {
+    System::openDebugConsole();
+}
+
+} // namespace
+
+bool System::HaltUnlock::press(std::uint32_t pressed) {
+    if (pressed == 0 || done()) return done();
+    if (pressed == kUnlockSequence[step])
+        step++;
+    else
+        step = pressed == kUnlockSequence[0] ? 1 : 0; // a wrong press may begin the sequence anew
+    return done();
+}
+
+void System::openDebugConsole() {
+    QUTConsole* console = QUTException::getConsole();
+    if (!console) {
         pc_os_report("コンソールがありません\n");
         return;
     }
-    pc_os_report("--- Game debug information ---\n");
+    console->setVisible(true);
+    console->setOutput(QUTConsole::kOutputBuffer | QUTConsole::kOutputReport);
+    console->print("--- Game debug information ---\n");
+    if (QUTConsoleRegistry* registry = QUTConsoleRegistry::getManager()) registry->drawDirect(true);
 }
+
+void System::setHaltPadPoll(bool (*poll)(std::uint32_t* pressed)) { gHaltPads.poll = poll ? poll : pollHaltPads; }
 
 void System::initialize() {
     if (gMode.savedMagic == kSavedVideoModeMagic && gMode.savedIndex < 4)

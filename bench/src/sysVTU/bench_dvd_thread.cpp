@@ -1,17 +1,20 @@
 // The loader thread's round trip for a command that does nothing (send, then
 // a blocking sync) against its peer, a plain thread woken through a condition
-// variable that hands the same empty job back.
+// variable that hands the same empty job back. The round trip is held at
+// most twice the peer's.
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "Delegate.h"
 #include "DvdThread.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ void BM_LoaderRoundTrip(benchmark::State& state) {
         thread->sync(&command, false);
     }
 }
-BENCHMARK(BM_LoaderRoundTrip)->UseRealTime();
+BENCHMARK(BM_LoaderRoundTrip)->UseRealTime()->Repetitions(5);
 
 // The peer: one worker, one job slot, one condition variable each way.
 void BM_ThreadConditionHandOff(benchmark::State& state) {
@@ -76,6 +79,15 @@ void BM_ThreadConditionHandOff(benchmark::State& state) {
     toWorker.notify_one();
     worker.join();
 }
-BENCHMARK(BM_ThreadConditionHandOff)->UseRealTime();
+BENCHMARK(BM_ThreadConditionHandOff)->UseRealTime()->Repetitions(5);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"loader round trip against a thread and condition-variable hand-off", "BM_LoaderRoundTrip/real_time",
+             "BM_ThreadConditionHandOff/real_time", 2.0},
+        };
+    });
+}

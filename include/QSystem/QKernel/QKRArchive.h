@@ -43,6 +43,10 @@ public:
     [[noreturn]] static QKRArchive* check_mount_already(int32_t entry);
 
     QKRArchive(int32_t entry, uint8_t mountMode);
+    // An archive not mounted yet: mount count 0, mount mode 0 (what the
+    // mount operation discards), no heap, no disc entry, and the current
+    // volume left alone.
+    QKRArchive();
     ~QKRArchive() override;
 
     bool becomeCurrent(const char* path) override;

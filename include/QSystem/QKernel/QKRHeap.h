@@ -3,6 +3,7 @@
 // replaced global allocation operators.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -11,7 +12,21 @@
 #include "QSystem/QSupport/QSUPtrList.h"
 #include "pc_port/bramlow_stubs/os_mutex.h"
 
+class QKRHeap;
 class QKRHeapState;
+
+// One thread's current heap. Each thread keeps its own, so that work on a
+// worker thread that switches heaps never moves the heap the main thread
+// allocates from. A thread that has chosen none works on the system heap.
+// The heap pointer is atomic because destroying a heap hands the role of
+// every thread that had it current over to the heap's heir.
+struct QKRThreadHeapSlot {
+    std::atomic<QKRHeap*> heap{nullptr};
+    bool chosen = false;     // written by its own thread only
+    bool registered = false; // in the list of chosen slots
+    QKRThreadHeapSlot* next = nullptr;
+    QKRThreadHeapSlot* prev = nullptr;
+};
 
 class QKRHeap : public QKRDisposer {
 public:
@@ -49,9 +64,14 @@ public:
     QKRHeap* becomeCurrentHeap();
     static QKRHeap* getRootHeap() { return sRootHeap; }
     static QKRHeap* getSystemHeap() { return sSystemHeap; }
-    // The calling thread's heap while a QKRThreadHeapScope holds one, else
-    // the process-wide current heap.
-    static QKRHeap* getCurrentHeap() { return sThreadHeapSet ? sThreadHeap : sCurrentHeap; }
+    // The calling thread's current heap; a thread that has not chosen one
+    // (a new thread) works on the system heap, or the root heap before the
+    // system heap exists.
+    static QKRHeap* getCurrentHeap() {
+        const QKRThreadHeapSlot& slot = sThreadSlot;
+        return slot.chosen ? slot.heap.load(std::memory_order_acquire) : startingHeap();
+    }
+    static QKRHeap* startingHeap();
 
     void destroy() { doDestroy(); }
 
@@ -117,11 +137,9 @@ protected:
 
     static QKRHeap* sRootHeap;
     static QKRHeap* sSystemHeap;
-    static QKRHeap* sCurrentHeap;
     static ErrorHandler sErrorHandler;
     static std::uint32_t sFreeAllCount;
-    static thread_local bool sThreadHeapSet;
-    static thread_local QKRHeap* sThreadHeap;
+    static thread_local QKRThreadHeapSlot sThreadSlot;
 
 private:
     friend class QKRDisposer;
@@ -129,12 +147,11 @@ private:
     void handOverRoles();
 };
 
-// Makes a heap current for the calling thread alone while the scope lives:
-// work on a worker thread (a card command, a resource's callback on the
-// loader thread) allocates from its own heap while the main thread keeps the
-// process-wide current heap. becomeCurrentHeap inside the scope switches only
-// the thread's heap. The heap must outlive the scope; a null heap pins the
-// thread to "no heap" (the C heap).
+// Makes a heap the calling thread's current heap while the scope lives, and
+// gives the thread back the heap it had (or none chosen) afterwards: work on
+// a worker thread (a card command, a resource's callback, a loader job) runs
+// on the heap it was given. A null heap pins the thread to "no heap" (the C
+// heap).
 class QKRThreadHeapScope {
 public:
     explicit QKRThreadHeapScope(QKRHeap* heap);

@@ -100,6 +100,9 @@ class QSUOutputStream : public QSUIosBase {
 public:
     ~QSUOutputStream() override = default;
 
+    // The place of a position operation, which no output stream here has:
+    // it does nothing.
+    virtual void positionOperation() {}
     virtual int32_t writeData(const void* buffer, int32_t count) = 0;
 
     // writeData; the short bit when fewer bytes were taken.

@@ -100,6 +100,11 @@ QKRArchive::QKRArchive(int32_t entry, uint8_t mountMode) : mMountMode(mountMode)
     }
 }
 
+QKRArchive::QKRArchive() : mHeap(nullptr), mMountMode(0), mEntryNum(-1) {
+    mIsMounted = false;
+    mMountCount = 0;
+}
+
 QKRArchive::~QKRArchive() = default;
 
 void QKRArchive::setUp(uint8_t* image) {

@@ -1,8 +1,10 @@
 #include "QSystem/QKernel/QKRHeap.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "QSystem/QKernel/hooks/sound.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
@@ -11,9 +13,7 @@
 
 QKRHeap* QKRHeap::sRootHeap = nullptr;
 QKRHeap* QKRHeap::sSystemHeap = nullptr;
-QKRHeap* QKRHeap::sCurrentHeap = nullptr;
-thread_local bool QKRHeap::sThreadHeapSet = false;
-thread_local QKRHeap* QKRHeap::sThreadHeap = nullptr;
+thread_local QKRThreadHeapSlot QKRHeap::sThreadSlot;
 QKRHeap::ErrorHandler QKRHeap::sErrorHandler = nullptr;
 std::uint32_t QKRHeap::sFreeAllCount = 0;
 
@@ -27,6 +27,74 @@ bool envSwitchOn(const char* name) {
 bool inRange(const void* p, const void* start, const void* end) {
     auto a = reinterpret_cast<std::uintptr_t>(p);
     return a >= reinterpret_cast<std::uintptr_t>(start) && a < reinterpret_cast<std::uintptr_t>(end);
+}
+
+// The root and system roles are read by every thread that has chosen no
+// heap, while the thread that builds the heaps sets them.
+QKRHeap* loadRole(QKRHeap*& role) { return std::atomic_ref<QKRHeap*>(role).load(std::memory_order_acquire); }
+void storeRole(QKRHeap*& role, QKRHeap* heap) {
+    std::atomic_ref<QKRHeap*>(role).store(heap, std::memory_order_release);
+}
+
+// The slots of the threads that have chosen a heap, so that a heap being
+// destroyed can hand each of them over to its heir.
+struct ChosenSlots {
+    std::mutex lock;
+    QKRThreadHeapSlot* head = nullptr;
+};
+ChosenSlots gChosen;
+
+void enlist(QKRThreadHeapSlot& slot) {
+    std::lock_guard<std::mutex> hold(gChosen.lock);
+    if (slot.registered) return;
+    slot.prev = nullptr;
+    slot.next = gChosen.head;
+    if (gChosen.head) gChosen.head->prev = &slot;
+    gChosen.head = &slot;
+    slot.registered = true;
+}
+
+void delist(QKRThreadHeapSlot& slot) {
+    std::lock_guard<std::mutex> hold(gChosen.lock);
+    if (!slot.registered) return;
+    if (slot.prev)
+        slot.prev->next = slot.next;
+    else
+        gChosen.head = slot.next;
+    if (slot.next) slot.next->prev = slot.prev;
+    slot.next = slot.prev = nullptr;
+    slot.registered = false;
+}
+
+// Takes the thread's slot off the list when the thread ends; the slot
+// itself stays readable (it has no destructor) for whatever still allocates
+// while the thread winds down.
+struct SlotRelease {
+    QKRThreadHeapSlot* slot = nullptr;
+    ~SlotRelease() {
+        if (slot) delist(*slot);
+    }
+};
+thread_local SlotRelease tSlotRelease;
+
+void choose(QKRThreadHeapSlot& slot, QKRHeap* heap) {
+    slot.heap.store(heap, std::memory_order_release);
+    if (slot.chosen) return;
+    slot.chosen = true;
+    enlist(slot);
+    tSlotRelease.slot = &slot;
+}
+
+// A heap that goes away leaves each thread that had it current on `heir`.
+void handOverCurrent(QKRThreadHeapSlot& own, QKRHeap* gone, QKRHeap* heir) {
+    std::lock_guard<std::mutex> hold(gChosen.lock);
+    for (QKRThreadHeapSlot* slot = gChosen.head; slot; slot = slot->next) {
+        QKRHeap* expected = gone;
+        slot->heap.compare_exchange_strong(expected, heir, std::memory_order_acq_rel);
+    }
+    // A thread past its end (its slot off the list) may still destroy heaps.
+    QKRHeap* expected = gone;
+    if (own.chosen) own.heap.compare_exchange_strong(expected, heir, std::memory_order_acq_rel);
 }
 
 } // namespace
@@ -52,7 +120,7 @@ QKRHeap::QKRHeap(void* data, std::uint32_t size, QKRHeap* parent, bool errorFlag
     if (parent) {
         parent->mTree.appendChild(&mTree);
         if (sSystemHeap == sRootHeap) becomeSystemHeap();
-        if (sCurrentHeap == sRootHeap) becomeCurrentHeap();
+        if (getCurrentHeap() == sRootHeap) becomeCurrentHeap();
     } else {
         becomeSystemHeap();
         becomeCurrentHeap();
@@ -70,49 +138,51 @@ QKRHeap::~QKRHeap() {
 }
 
 void QKRHeap::handOverRoles() {
-    if (sThreadHeapSet && sThreadHeap == this) sThreadHeap = nullptr;
     if (this == sRootHeap) {
         // Nothing is left to hold the roles once the root itself is gone.
-        sRootHeap = nullptr;
-        if (sSystemHeap == this) sSystemHeap = nullptr;
-        if (sCurrentHeap == this) sCurrentHeap = nullptr;
+        storeRole(sRootHeap, nullptr);
+        if (sSystemHeap == this) storeRole(sSystemHeap, nullptr);
+        handOverCurrent(sThreadSlot, this, nullptr);
         return;
     }
     QSUTree<QKRHeap>* first = sRootHeap ? sRootHeap->mTree.getFirstChild() : nullptr;
     QKRHeap* heir = first ? first->getObject() : sRootHeap;
-    if (sCurrentHeap == this) {
-        sCurrentHeap = heir;
-        if (sSystemHeap == this) sSystemHeap = heir;
-    } else if (sSystemHeap == this) {
-        sSystemHeap = heir;
-    }
+    if (sSystemHeap == this) storeRole(sSystemHeap, heir);
+    handOverCurrent(sThreadSlot, this, heir);
+}
+
+QKRHeap* QKRHeap::startingHeap() {
+    QKRHeap* system = loadRole(sSystemHeap);
+    return system ? system : loadRole(sRootHeap);
 }
 
 QKRHeap* QKRHeap::becomeSystemHeap() {
     QKRHeap* prev = sSystemHeap;
-    sSystemHeap = this;
+    storeRole(sSystemHeap, this);
     return prev;
 }
 
 QKRHeap* QKRHeap::becomeCurrentHeap() {
-    if (sThreadHeapSet) {
-        QKRHeap* prev = sThreadHeap;
-        sThreadHeap = this;
-        return prev;
-    }
-    QKRHeap* prev = sCurrentHeap;
-    sCurrentHeap = this;
+    QKRHeap* prev = getCurrentHeap();
+    choose(sThreadSlot, this);
     return prev;
 }
 
-QKRThreadHeapScope::QKRThreadHeapScope(QKRHeap* heap) : mPrevSet(QKRHeap::sThreadHeapSet), mPrev(QKRHeap::sThreadHeap) {
-    QKRHeap::sThreadHeap = heap;
-    QKRHeap::sThreadHeapSet = true;
+QKRThreadHeapScope::QKRThreadHeapScope(QKRHeap* heap)
+    : mPrevSet(QKRHeap::sThreadSlot.chosen), mPrev(QKRHeap::sThreadSlot.heap.load(std::memory_order_acquire)) {
+    choose(QKRHeap::sThreadSlot, heap);
 }
 
 QKRThreadHeapScope::~QKRThreadHeapScope() {
-    QKRHeap::sThreadHeap = mPrev;
-    QKRHeap::sThreadHeapSet = mPrevSet;
+    QKRThreadHeapSlot& slot = QKRHeap::sThreadSlot;
+    if (mPrevSet) {
+        slot.heap.store(mPrev, std::memory_order_release);
+        return;
+    }
+    // Back to no heap of its own: the thread follows the system heap again.
+    delist(slot);
+    slot.chosen = false;
+    slot.heap.store(nullptr, std::memory_order_release);
 }
 
 QKRHeap* QKRHeap::getParent() const {

@@ -8,6 +8,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/child_process.h"
 
 namespace systest {
 
@@ -17,6 +18,14 @@ inline System* startSystem(bool withDisplay = true) {
     if (withDisplay)
         s->display = QFWDisplay::createManager(System::getRenderMode(), QKRHeap::getCurrentHeap(), 2, false);
     return s;
+}
+
+// Runs one case of this program in a fresh process with the report switch
+// on: the switch is read once per process, and other cases have read it.
+inline zbtest::ChildResult runReporting(const char* testName) {
+    zbtest::ChildOptions verbose;
+    verbose.env["ZIBBET_VERBOSE"] = "1";
+    return zbtest::run_self(testName, verbose);
 }
 
 } // namespace systest

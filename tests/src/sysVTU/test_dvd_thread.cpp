@@ -1,9 +1,11 @@
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <unistd.h>
 
 #include "Delegate.h"
 #include "DvdThread.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 
 using heaptest::inChild;
@@ -146,6 +148,44 @@ TEST(DvdThread, BlockingWaits) {
     EXPECT_CHILD_OK(r);
 }
 
+// A full queue holds the sender back until the loader takes a command off
+// it; then every command still runs, in the order sent.
+TEST(DvdThread, AFullQueueHoldsTheSenderUntilTheLoaderMakesRoom) {
+    auto r = inChild([] {
+        makeRoot();
+        DvdThread* thread = new DvdThread(0x8000, 2, 29); // room for two waiting commands
+        std::atomic<int> order{0};
+        GatedJob jobs[4];
+        for (GatedJob& j : jobs) j.order = &order;
+        for (int i = 1; i < 4; i++) jobs[i].gate = true;
+        Delegate<GatedJob> ds[4] = {{&jobs[0], &GatedJob::work},
+                                    {&jobs[1], &GatedJob::work},
+                                    {&jobs[2], &GatedJob::work},
+                                    {&jobs[3], &GatedJob::work}};
+        DvdThreadCommand cs[4];
+        for (int i = 0; i < 4; i++) cs[i].setDelegate(&ds[i]);
+        thread->sendCommand(&cs[0]);
+        HCHECK(waitFor([&] { return jobs[0].started.load() == 1; })); // the loader holds it, the queue is empty
+        std::atomic<int> sent{0};
+        std::thread sender([&] {
+            for (int i = 1; i < 4; i++) {
+                thread->sendCommand(&cs[i]);
+                sent++;
+            }
+        });
+        HCHECK(waitFor([&] { return sent.load() == 2; }));
+        usleep(20000);
+        HCHECK_EQ(sent.load(), 2); // the third waits for room
+        HCHECK_EQ(thread->syncAll(true), 4);
+        jobs[0].gate = true;
+        sender.join();
+        HCHECK_EQ(thread->syncAll(false), 0);
+        for (int i = 0; i < 4; i++) HCHECK_EQ(jobs[i].seenAt, i);
+        delete thread;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 TEST(DvdThread, DelegateCommandWithoutDelegateStops) {
     auto r = inChild([] {
         makeRoot();
@@ -157,6 +197,62 @@ TEST(DvdThread, DelegateCommandWithoutDelegateStops) {
     });
     EXPECT_TRUE(r.aborted()) << r.out << r.err;
     EXPECT_NE(r.err.find("loader command without a delegate"), std::string::npos) << r.err;
+}
+
+// A loader job that switches to a scratch heap and holds there until the
+// test has allocated on the main thread.
+struct HeapSwitchingJob {
+    QKRHeap* scratch = nullptr;
+    QKRHeap* startedOn = nullptr;
+    bool ownBlockInScratch = false;
+    std::atomic<bool> switched{false};
+    std::atomic<bool> mainDone{false};
+
+    void work() {
+        startedOn = QKRHeap::getCurrentHeap();
+        QKRHeap* before = scratch->becomeCurrentHeap();
+        switched = true;
+        while (!mainDone.load()) usleep(200);
+        int* mine = new int(3);
+        ownBlockInScratch = QKRHeap::findFromRoot(mine) == scratch;
+        delete mine;
+        before->becomeCurrentHeap();
+    }
+};
+
+// The job's heap switch is the loader thread's alone: the main thread's
+// blocks stay in its own heap while the job works on another, and the job
+// starts on the heap its sender had current.
+TEST(DvdThread, AJobsHeapSwitchLeavesTheMainThreadsHeapAlone) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(4u << 20);
+        QKRExpHeap* mainHeap = QKRExpHeap::create(0x40000, root, false);
+        QKRExpHeap* scratch = QKRExpHeap::create(0x40000, root, false);
+        mainHeap->becomeCurrentHeap();
+        DvdThread* thread = new DvdThread(0x8000, 16, 29);
+        HeapSwitchingJob job;
+        job.scratch = scratch;
+        Delegate<HeapSwitchingJob> d(&job, &HeapSwitchingJob::work);
+        DvdThreadCommand c;
+        c.setDelegate(&d);
+        thread->sendCommand(&c);
+        HCHECK(waitFor([&] { return job.switched.load(); }));
+        int stray = 0;
+        for (int i = 0; i < 200; i++) {
+            int* p = new int(i);
+            if (QKRHeap::findFromRoot(p) != mainHeap) stray++;
+            delete p;
+        }
+        HCHECK_EQ(stray, 0);
+        HCHECK(QKRHeap::getCurrentHeap() == mainHeap);
+        job.mainDone = true;
+        HCHECK(thread->sync(&c, false));
+        HCHECK(job.startedOn == mainHeap);
+        HCHECK(job.ownBlockInScratch);
+        HCHECK(QKRHeap::getCurrentHeap() == mainHeap);
+        delete thread;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "BootSection.h"
 #include "Section.h"
+#include "SysTimers.h"
 #include "TitleSection.h"
 #include "gameFlow.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -42,6 +43,7 @@ public:
 TEST(Section, FrameLoopPhases) {
     auto r = inChild([] {
         systest::startSystem(false);
+        HCHECK_EQ(sys->timers->frameCount, -1);
         {
             auto* s = new ScriptedSection(0.5f, 3);
             s->run();
@@ -49,6 +51,8 @@ TEST(Section, FrameLoopPhases) {
             char kept[sizeof s->log];
             std::memcpy(kept, s->log, sizeof kept);
             delete s; // its heap took all the root had free
+            // Only the main loop's three frames count, not loading or fades.
+            HCHECK_EQ(sys->timers->frameCount, 2);
             const std::string log = kept;
             // One loading frame, 30 fade-in draws, the main loop's draw then
             // update three times, 30 fade-out frames that draw and update.
@@ -61,6 +65,7 @@ TEST(Section, FrameLoopPhases) {
             auto* s = new ScriptedSection(0.0f, 2);
             s->run();
             HCHECK(std::strcmp(s->log, "LDUDU") == 0); // no fade frames
+            HCHECK_EQ(sys->timers->frameCount, 4);
             s->exit();
             delete s;
         }

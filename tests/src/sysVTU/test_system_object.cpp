@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "Game/MemoryCard.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "ResetManager.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/child_process.h"
 
 using heaptest::inChild;
 using heaptest::makeRoot;
@@ -84,11 +86,8 @@ TEST(SystemObject, RetraceWatchdog) {
     });
     EXPECT_CHILD_OK(off);
 
-    // The verbose switch is read once per process, and other cases of this
-    // program have already asked it: the firing case runs in a fresh one.
-    zbtest::ChildOptions verbose;
-    verbose.env["ZIBBET_VERBOSE"] = "1";
-    auto fired = zbtest::run_self("SystemObject.WatchdogFiresAfterItsLimit", verbose);
+    // The firing case runs in a fresh process with the report switch on.
+    auto fired = systest::runReporting("SystemObject.WatchdogFiresAfterItsLimit");
     EXPECT_TRUE(fired.aborted()) << fired.out << fired.err;
     EXPECT_NE(fired.out.find("five retraces passed\ncpuLockCount 5 retraceCount 6\n"), std::string::npos) << fired.out;
     EXPECT_NE(fired.err.find("OSPanic system/retrace:0: CPU LOCKED!"), std::string::npos) << fired.err;
@@ -168,6 +167,46 @@ TEST(SystemObject, ResetFadesThenExits) {
     EXPECT_EQ(reset.out.find("still running"), std::string::npos);
     EXPECT_NE(reset.out.find("fade frame 15 alpha 238\nfade frame 16 alpha 255\n"), std::string::npos) << reset.out;
     EXPECT_EQ(reset.out.find("fade frame 17 "), std::string::npos) << reset.out;
+}
+
+// While the card is being written the fade does not start and the card
+// message comes every frame; once the write ends the fade runs its quarter
+// second. The messages are reports: the frames run in a fresh process with
+// the report switch on.
+TEST(SystemObject, ResetWaitsForTheCardWrite) {
+    auto r = systest::runReporting("SystemObject.ResetFramesDuringACardWrite");
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const std::string wait = "\tメモリーカード書き込み終了待ち\n";
+    std::string expected;
+    for (int frame = 1; frame <= 4; frame++) expected += "writing frame " + std::to_string(frame) + " alpha 0\n" + wait;
+    expected += "written\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fade frame 15 alpha 238\nfade frame 16 alpha 255\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("still running"), std::string::npos) << r.out;
+    // No card message once the write is over.
+    EXPECT_EQ(r.out.find(wait, r.out.find("written\n")), std::string::npos) << r.out;
+}
+
+TEST(SystemObject, ResetFramesDuringACardWrite) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "run by SystemObject.ResetWaitsForTheCardWrite";
+    System* s = bareSystem();
+    s->enableReset();
+    s->cardMgr->flags |= Game::MemoryCard::Mgr::kFlagWriting;
+    s->requestReset(false);
+    s->resetManager->update(); // the request is taken
+    for (int frame = 1; frame <= 4; frame++) {
+        std::printf("writing frame %d alpha %d\n", frame, s->resetManager->coverAlpha());
+        std::fflush(stdout);
+        s->resetManager->update();
+    }
+    s->cardMgr->flags &= std::uint8_t(~Game::MemoryCard::Mgr::kFlagWriting);
+    std::printf("written\n");
+    for (int frame = 1; frame < 40; frame++) {
+        std::printf("fade frame %d alpha %d\n", frame, s->resetManager->coverAlpha());
+        std::fflush(stdout);
+        s->resetManager->update();
+    }
+    std::printf("still running\n");
 }
 
 // Load job 1 says whether the game has sound: no sound archive, or the

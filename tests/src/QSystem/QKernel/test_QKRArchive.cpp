@@ -47,6 +47,42 @@ uint8_t* inHeap(const Bytes& b) {
 
 bool same(const void* p, const std::string& s) { return p && std::memcmp(p, s.data(), s.size()) == 0; }
 
+// An archive kind with nothing to fetch, for the constructors alone.
+struct BareArchive : QKRArchive {
+    BareArchive() = default;
+    BareArchive(int32_t entry, uint8_t mode) : QKRArchive(entry, mode) {}
+    void* fetchResource(SDIFileEntry*, uint32_t*) override { return nullptr; }
+    void* fetchResource(void*, uint32_t, SDIFileEntry*, uint32_t*) override { return nullptr; }
+};
+
+// The two constructors side by side: the one without arguments makes an
+// archive not mounted yet (count 0, mode 0) and leaves the current volume
+// alone; the kernel's own counts one mount, keeps its mode and becomes the
+// current volume when there is none.
+TEST(QKRArchive, ConstructorsWithAndWithoutAnEntry) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot();
+        QKRFileLoader::currentVolume = nullptr;
+        auto* bare = new BareArchive();
+        HCHECK(!bare->isMounted());
+        HCHECK_EQ(bare->getMountCount(), 0);
+        HCHECK_EQ(bare->getMountMode(), 0);
+        HCHECK(bare->getHeap() == nullptr);
+        HCHECK(QKRFileLoader::currentVolume == nullptr);
+        auto* kernel = new BareArchive(7, 1);
+        HCHECK(!kernel->isMounted());
+        HCHECK_EQ(kernel->getMountCount(), 1);
+        HCHECK_EQ(kernel->getMountMode(), 1);
+        HCHECK_EQ(kernel->getEntryNum(), 7);
+        HCHECK(kernel->getHeap() == root);
+        HCHECK(QKRFileLoader::currentVolume == kernel);
+        delete kernel;
+        delete bare;
+        HCHECK(QKRFileLoader::currentVolume == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 TEST(QKRArchive, MemoryImageLookups) {
     const Bytes image = sampleArchive();
     auto r = inChild([&] {

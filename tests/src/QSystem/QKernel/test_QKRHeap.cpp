@@ -1,8 +1,11 @@
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
@@ -262,6 +265,98 @@ TEST(QKRHeap, GlobalOperatorsUseTheCurrentHeap) {
         HCHECK(!Flagged::constructed);
         heap->becomeCurrentHeap();
         HCHECK_EQ(freeBlocks(heap), 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// What a second thread saw of the heaps, step by step.
+struct ThreadView {
+    QKRHeap* atStart = nullptr;
+    QKRHeap* blockIn = nullptr;
+    QKRHeap* afterSwitch = nullptr;
+    QKRHeap* afterHandOver = nullptr;
+    std::atomic<int> step{0};
+};
+
+void waitStep(const std::atomic<int>& step, int wanted) {
+    for (int i = 0; i < 20000 && step.load() < wanted; i++) usleep(100);
+}
+
+// Every thread has its own current heap: a new thread starts on the system
+// heap whatever the creator has current, its switches never move the
+// creator's heap, and a heap destroyed by another thread hands the role over.
+TEST(QKRHeap, EachThreadHasItsOwnCurrentHeap) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(1u << 20);
+        QKRHeap* early = nullptr;
+        std::thread([&] { early = QKRHeap::getCurrentHeap(); }).join();
+        HCHECK_EQ(early, root); // only the root so far: it is the system heap
+
+        QKRExpHeap* system = QKRExpHeap::create(0x10000, nullptr, false); // takes both roles
+        QKRExpHeap* mine = QKRExpHeap::create(0x10000, nullptr, false);
+        QKRExpHeap* theirs = QKRExpHeap::create(0x10000, nullptr, false);
+        HCHECK_EQ(QKRHeap::getSystemHeap(), system);
+        mine->becomeCurrentHeap();
+        ThreadView view;
+        std::thread worker([&] {
+            view.atStart = QKRHeap::getCurrentHeap();
+            int* p = new int(1);
+            view.blockIn = QKRHeap::findFromRoot(p);
+            delete p;
+            theirs->becomeCurrentHeap();
+            view.afterSwitch = QKRHeap::getCurrentHeap();
+            view.step = 1;
+            waitStep(view.step, 2); // the main thread destroys `theirs`
+            view.afterHandOver = QKRHeap::getCurrentHeap();
+        });
+        waitStep(view.step, 1);
+        HCHECK_EQ(view.atStart, system);
+        HCHECK_EQ(view.blockIn, system);
+        HCHECK_EQ(view.afterSwitch, theirs);
+        HCHECK_EQ(QKRHeap::getCurrentHeap(), mine);
+        int* q = new int(2);
+        HCHECK_EQ(QKRHeap::findFromRoot(q), mine);
+        delete q;
+        theirs->destroy();
+        view.step = 2;
+        worker.join();
+        HCHECK_EQ(view.afterHandOver, system); // the root's first child
+        HCHECK_EQ(QKRHeap::getCurrentHeap(), mine);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A scope gives a thread a heap for its length, nested scopes unwind in
+// order, and a thread that had chosen none follows the system heap again.
+TEST(QKRHeap, ThreadHeapScopeRestoresWhatTheThreadHad) {
+    auto r = inChild([] {
+        QKRExpHeap* root = makeRoot(1u << 20);
+        QKRExpHeap* a = QKRExpHeap::create(0x10000, nullptr, false);
+        QKRExpHeap* b = QKRExpHeap::create(0x10000, nullptr, false);
+        bool ok = false;
+        std::thread([&] {
+            bool good = QKRHeap::getCurrentHeap() == a;
+            {
+                QKRThreadHeapScope outer(b);
+                good = good && QKRHeap::getCurrentHeap() == b;
+                {
+                    QKRThreadHeapScope none(nullptr); // the C heap
+                    int* p = new int(4);
+                    good = good && QKRHeap::getCurrentHeap() == nullptr && QKRHeap::findFromRoot(p) == nullptr;
+                    delete p;
+                }
+                good = good && QKRHeap::getCurrentHeap() == b;
+                // A switch inside the scope ends with it.
+                root->becomeCurrentHeap();
+                good = good && QKRHeap::getCurrentHeap() == root;
+            }
+            good = good && QKRHeap::getCurrentHeap() == a;
+            b->becomeSystemHeap();
+            good = good && QKRHeap::getCurrentHeap() == b; // follows the role
+            ok = good;
+        }).join();
+        HCHECK(ok);
+        HCHECK_EQ(QKRHeap::getCurrentHeap(), a); // the main thread chose `a` when it was made
     });
     EXPECT_CHILD_OK(r);
 }

@@ -140,4 +140,20 @@ TEST(OutputStream, WriteAndWriteString) {
     EXPECT_EQ(tight.write("x", 1), 0);
 }
 
+// The operation in the place of a position operation does nothing: no byte
+// is written and the state stays as it was.
+TEST(OutputStream, ThePositionOperationDoesNothing) {
+    VecOut out;
+    out.write("ab", 2);
+    QSUOutputStream& stream = out;
+    stream.positionOperation();
+    EXPECT_EQ(out.bytes, (std::vector<uint8_t>{'a', 'b'}));
+    EXPECT_TRUE(out.isGood());
+    out.setState(kQSUStateShort);
+    stream.positionOperation();
+    EXPECT_EQ(out.getState(), kQSUStateShort);
+    EXPECT_EQ(out.write("c", 1), 1); // the stream goes on writing after it
+    EXPECT_EQ(out.bytes.size(), 3u);
+}
+
 } // namespace
