@@ -1,18 +1,24 @@
 #include "pc_port/gx/gx_frame_work.h"
 
-#include "pc_port/gx/gx_draw_timing.h"
+#include <chrono>
+
 #include "pc_port/gx/hooks/present.h"
 
 namespace {
 
-// The steps read the timing statistics' clock, so tests that stand it still
-// or step it see both the same.
+// The steps read the steady clock of their own: a test that steps the timing
+// statistics' clock counts its reads exactly.
 struct FrameWorkState {
     PcGxFrameWork work;
     bool timing[kPcGxSteps] = {};
 };
 
 FrameWorkState g_work;
+
+double now_ms() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
 
 } // namespace
 
@@ -27,11 +33,11 @@ void pc_gx_reset_frame_work() { g_work = FrameWorkState{}; }
 PcGxStepTimer::PcGxStepTimer(PcGxStep step) : step_(static_cast<int>(step)) {
     if (g_work.timing[step_] || !pc_tick_stats_enabled()) return;
     g_work.timing[step_] = true;
-    start_ms_ = pc_gx_timing_now_ms();
+    start_ms_ = now_ms();
 }
 
 PcGxStepTimer::~PcGxStepTimer() {
     if (start_ms_ < 0.0) return;
-    g_work.work.ms[step_] += pc_gx_timing_now_ms() - start_ms_;
+    g_work.work.ms[step_] += now_ms() - start_ms_;
     g_work.timing[step_] = false;
 }
