@@ -62,6 +62,8 @@ public:
         void clear();
         // Answers the emulated direction bits (left 1, right 2, down 4, up 8).
         std::uint32_t update(std::int8_t rawX, std::int8_t rawY, std::uint32_t previousBits, bool second);
+        // The position, length and angle of new raw values.
+        void settle(std::int8_t rawX, std::int8_t rawY, bool second);
     };
 
     struct RumbleState {

@@ -204,6 +204,15 @@ const std::int16_t* angleTable(bool second) {
 } // namespace
 
 std::uint32_t QUTGamePad::StickState::update(std::int8_t rx, std::int8_t ry, std::uint32_t previousBits, bool second) {
+    // A stick held where it was reads as it did: the position, its length and
+    // angle come from the raw values alone (the divisors and the clamp are
+    // fixed), so only the direction bits, which follow the previous ones, are
+    // worked out again. A cleared stick is the one at rest.
+    if (rx != rawX || ry != rawY) settle(rx, ry, second);
+    return axisBits(x, previousBits, 0x1, 0x2) | axisBits(y, previousBits, 0x4, 0x8);
+}
+
+void QUTGamePad::StickState::settle(std::int8_t rx, std::int8_t ry, bool second) {
     rawX = rx;
     rawY = ry;
     const float divisor = stickDivisor(g_pads.stickMode, second);
@@ -218,7 +227,6 @@ std::uint32_t QUTGamePad::StickState::update(std::int8_t rx, std::int8_t ry, std
         value = 1.0f;
     }
     if (value > 0.0f) angle = angleTable(second)[std::uint8_t(rx) << 8 | std::uint8_t(ry)];
-    return axisBits(x, previousBits, 0x1, 0x2) | axisBits(y, previousBits, 0x4, 0x8);
 }
 
 // ---------------------------------------------------------------- class-wide

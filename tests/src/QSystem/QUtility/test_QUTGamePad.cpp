@@ -71,11 +71,13 @@ TEST_F(GamePad, StickAnglesAroundTheTurn) {
     EXPECT_EQ(std::uint16_t(pad.getMainStick().angle), 0x4000u); // centred keeps the last angle
 }
 
+// Each position is read twice: a stick held where it was keeps its reading,
+// whichever side of the in-between band it came from.
 TEST_F(GamePad, StickDirectionHysteresis) {
     QUTGamePad pad(0);
-    const float xs[] = {0.3f, 0.6f, 0.4f, 0.2f};
-    const bool right[] = {false, true, true, false};
-    for (int i = 0; i < 4; ++i) {
+    const float xs[] = {0.3f, 0.3f, 0.6f, 0.6f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.4f};
+    const bool right[] = {false, false, true, true, true, true, false, false, false, false};
+    for (int i = 0; i < 10; ++i) {
         g_next[0].stick_x = std::int8_t(std::lround(xs[i] * 54.0f));
         QUTGamePad::read();
         EXPECT_EQ((pad.getButton() & QUTGamePad::kMainRight) != 0, right[i]) << "step " << i;
