@@ -98,6 +98,41 @@ void raiseReset(int port) {
     if (g_pads.resetCallback) g_pads.resetCallback(port, g_pads.resetArgument);
 }
 
+float stickDivisor(int mode, bool second) {
+    if (mode == 1) return second ? 42.0f : 54.0f;
+    if (mode == 2) return second ? 29.0f : 38.0f;
+    return second ? 57.0f : 69.0f;
+}
+
+// Every quotient a read divides out, worked out once with the same division:
+// a raw trigger over 150 and a raw stick axis over each mode's divisor. A
+// look-up gives the very value the division would, without its latency on
+// every stick and trigger of every frame.
+struct Quotients {
+    float trigger[256];
+    float stick[3][2][256]; // stick mode (0, 1, 2), main or second stick, raw byte
+};
+
+const Quotients& quotients() {
+    static const Quotients table = [] {
+        Quotients q{};
+        for (int raw = 0; raw < 256; ++raw) q.trigger[raw] = float(raw) / 150.0f;
+        for (int mode = 0; mode < 3; ++mode)
+            for (int second = 0; second < 2; ++second)
+                for (int raw = 0; raw < 256; ++raw)
+                    q.stick[mode][second][raw] = float(std::int8_t(raw)) / stickDivisor(mode, second != 0);
+        return q;
+    }();
+    return table;
+}
+
+float triggerValue(std::uint8_t raw) { return quotients().trigger[raw]; }
+
+// The stick modes are 1 and 2; any other reads as 0, as the divisors do.
+const float* stickQuotients(int mode, bool second) {
+    return quotients().stick[mode == 1 || mode == 2 ? mode : 0][second ? 1 : 0];
+}
+
 } // namespace
 
 // ------------------------------------------------------------- button state
@@ -137,8 +172,8 @@ void QUTGamePad::ButtonState::update(const pc_pad_status* status, std::uint32_t 
     analogB = status->analog_b;
     triggerLeft = status->trigger_left;
     triggerRight = status->trigger_right;
-    triggerLeftValue = float(triggerLeft) / 150.0f;
-    triggerRightValue = float(triggerRight) / 150.0f;
+    triggerLeftValue = triggerValue(triggerLeft);
+    triggerRightValue = triggerValue(triggerRight);
 }
 
 // -------------------------------------------------------------- stick state
@@ -146,12 +181,6 @@ void QUTGamePad::ButtonState::update(const pc_pad_status* status, std::uint32_t 
 void QUTGamePad::StickState::clear() { *this = StickState{}; }
 
 namespace {
-
-float stickDivisor(int mode, bool second) {
-    if (mode == 1) return second ? 42.0f : 54.0f;
-    if (mode == 2) return second ? 29.0f : 38.0f;
-    return second ? 57.0f : 69.0f;
-}
 
 // Hysteresis: inside a quarter the axis reads centred, from a half it reads
 // pressed, in between it keeps what it read before.
@@ -215,9 +244,9 @@ std::uint32_t QUTGamePad::StickState::update(std::int8_t rx, std::int8_t ry, std
 void QUTGamePad::StickState::settle(std::int8_t rx, std::int8_t ry, bool second) {
     rawX = rx;
     rawY = ry;
-    const float divisor = stickDivisor(g_pads.stickMode, second);
-    x = float(rx) / divisor;
-    y = float(ry) / divisor;
+    const float* quotient = stickQuotients(g_pads.stickMode, second);
+    x = quotient[std::uint8_t(rx)];
+    y = quotient[std::uint8_t(ry)];
     value = std::sqrt(x * x + y * y);
     if (value > 1.0f) {
         if (g_pads.clampMode == 1) {
