@@ -208,9 +208,9 @@ struct AngleTables {
 AngleTables g_angles;
 
 std::int16_t positionAngle(int rawX, int rawY, bool second) {
-    const float divisor = stickDivisor(g_pads.stickMode, second);
-    float x = float(rawX) / divisor;
-    float y = float(rawY) / divisor;
+    const float* quotient = stickQuotients(g_pads.stickMode, second);
+    float x = quotient[std::uint8_t(rawX)];
+    float y = quotient[std::uint8_t(rawY)];
     const float value = std::sqrt(x * x + y * y);
     if (value > 1.0f && g_pads.clampMode == 1) {
         x /= value;
