@@ -244,15 +244,20 @@ protected:
         pc_texpack_queue_swap(key, t, name, 0, 1, 0);
         return t;
     }
+    // The 4 MB big texture loaded and waiting to be swapped in for game
+    // texture 7, with stdout captured for the swap-in's lines.
+    void ready_big_texture() {
+        put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
+        start();
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(pc_texpack_request("tex1_big_6"), 1);
+        ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
+        game_texture(7, "tex1_big_6");
+    }
 };
 
 TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
-    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
-    start();
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(pc_texpack_request("tex1_big_6"), 1);
-    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
-    game_texture(7, "tex1_big_6");
+    ASSERT_NO_FATAL_FAILURE(ready_big_texture());
     pc_texpack_set_upload_rate(1.0); // any time left gives the floor of 262,144 bytes
     pc_texpack_swap_in(1.0);
     PcTexAsyncJob* job = pc_texpack_job("tex1_big_6");
@@ -273,12 +278,7 @@ TEST_F(SwapIn, SlicesRowsWithinTheBudgetFloor) {
 // The estimate learns from what was sent in the time the slice took (read
 // again after the last check), not from the byte budget.
 TEST_F(SwapIn, TheClockBetweenPiecesEndsTheCall) {
-    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
-    start();
-    testing::internal::CaptureStdout();
-    pc_texpack_request("tex1_big_6");
-    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
-    game_texture(7, "tex1_big_6");
+    ASSERT_NO_FATAL_FAILURE(ready_big_texture());
     const struct {
         double step_ms;
         uint32_t rows_after;
@@ -365,12 +365,7 @@ TEST_F(SwapIn, EntriesBehindAPartialUploadWaitAndDroppedOnesAreCounted) {
 // of 3,000,000 bytes per ms sends about 3 MB: 732 rows of a 4 MB level, and
 // the second call finishes the level and its smaller ones.
 TEST_F(SwapIn, TheFirstBudgetIsAboutThreeMegabytesAndAFourMegabyteLevelTakesTwoCalls) {
-    put("Load/Textures/all/tex1_big_6.dds", rgba_dds(1024, 1024));
-    start();
-    testing::internal::CaptureStdout();
-    pc_texpack_request("tex1_big_6");
-    ASSERT_EQ(wait_state("tex1_big_6", 2), 2);
-    game_texture(7, "tex1_big_6");
+    ASSERT_NO_FATAL_FAILURE(ready_big_texture());
     ASSERT_DOUBLE_EQ(pc_texpack_upload_rate(), 3000000.0);
     pc_texpack_swap_in(1.0);
     const PcTexAsyncJob* job = pc_texpack_job("tex1_big_6");
