@@ -1,5 +1,10 @@
 #include "tests/src/QSystem/Q2D/q2d_test.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "QSystem/QKernel/QKRArchive.h"
+
 namespace q2dtest {
 
 std::vector<Vertex> vertices(size_t nth) {
@@ -24,6 +29,12 @@ std::vector<Vertex> vertices(size_t nth) {
         }
     }
     return out;
+}
+
+QKRArchive* mountCopy(const std::vector<uint8_t>& image, QKRHeap* heap) {
+    void* copy = std::malloc(image.size());
+    std::memcpy(copy, image.data(), image.size());
+    return QKRArchive::mount(copy, uint32_t(image.size()), heap, 1);
 }
 
 } // namespace q2dtest

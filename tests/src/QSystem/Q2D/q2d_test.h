@@ -19,6 +19,9 @@
 #include "tests/support/present_2d_recorder.h"
 #include "tests/support/timg_writer.h"
 
+class QKRArchive;
+class QKRHeap;
+
 namespace q2dtest {
 
 class Q2DTest : public ::testing::Test {
@@ -68,6 +71,10 @@ struct Vertex {
 std::vector<Vertex> vertices(size_t nth = 0);
 
 inline constexpr GXColor kWhite = {255, 255, 255, 255};
+
+// Mounts a copy of an archive image in `heap`, as the game mounts one read
+// from the disc (the archive keeps the copy; null when it does not mount).
+QKRArchive* mountCopy(const std::vector<uint8_t>& image, QKRHeap* heap);
 
 // A texture image in memory, 4-byte aligned as archives keep them.
 struct Image {

@@ -321,9 +321,7 @@ TEST_F(Q2DMaterialFactoryTest, TextureSlotsTakeTheImagesTheirNumbersName) {
     const std::vector<uint8_t> bytes = layout.build();
     auto result = heaptest::inChild([&] {
         QKRHeap* root = heaptest::makeRoot(2u << 20);
-        void* arcImage = std::malloc(archive.size());
-        std::memcpy(arcImage, archive.data(), archive.size());
-        QKRArchive* arc = QKRArchive::mount(arcImage, uint32_t(archive.size()), root, 1);
+        QKRArchive* arc = mountCopy(archive, root);
         HCHECK(arc != nullptr);
         if (!arc) return;
         {
