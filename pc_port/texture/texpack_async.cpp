@@ -2,7 +2,10 @@
 // with the main thread under one lock and two condition variables (work: a
 // job was queued; room: read-ahead memory was released). Readers touch a
 // job's image, bytes and error only under the lock at hand-off; the main
-// thread reads the image only after it has seen state 2.
+// thread reads the image only after it has seen state 2. A dropped image is
+// handed back to the readers to free: giving a large block back to the
+// system can take milliseconds, which the main thread's frame budget has not
+// got.
 #include <SDL.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@ bool begins_with_zero(const PcEnvValue& v) {
 struct AsyncShared {
     std::unordered_map<std::string, std::shared_ptr<PcTexAsyncJob>> jobs; // main thread only
     std::deque<std::shared_ptr<PcTexAsyncJob>> queue;
+    std::vector<PackImage> to_release; // dropped images, freed by a reader
     std::vector<std::thread> readers;
     std::mutex lock;
     std::condition_variable work;
@@ -138,14 +142,33 @@ void test_delay() {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Takes the next job once there is work and room; null when stopping.
+// Frees the dropped images outside the lock.
+void release_dropped(AsyncShared& s, std::unique_lock<std::mutex>& hold) {
+    std::vector<PackImage> images;
+    images.swap(s.to_release);
+    hold.unlock();
+    images.clear();
+    hold.lock();
+}
+
+// Takes the next job once there is work and room, freeing dropped images on
+// the way; null when stopping.
 std::shared_ptr<PcTexAsyncJob> take_job(AsyncShared& s) {
     std::unique_lock<std::mutex> hold(s.lock);
     for (;;) {
-        s.work.wait(hold, [&] { return s.stop.load() || !s.queue.empty(); });
+        s.work.wait(hold, [&] { return s.stop.load() || !s.queue.empty() || !s.to_release.empty(); });
         if (s.stop) return nullptr;
-        s.room.wait(hold, [&] { return s.stop.load() || s.read_ahead.load() < g_async.limit; });
+        if (!s.to_release.empty()) {
+            release_dropped(s, hold);
+            continue;
+        }
+        s.room.wait(hold,
+                    [&] { return s.stop.load() || s.read_ahead.load() < g_async.limit || !s.to_release.empty(); });
         if (s.stop) return nullptr;
+        if (!s.to_release.empty()) {
+            release_dropped(s, hold);
+            continue;
+        }
         if (s.queue.empty()) continue; // the other reader took it meanwhile
         std::shared_ptr<PcTexAsyncJob> job = std::move(s.queue.front());
         s.queue.pop_front();
@@ -275,11 +298,13 @@ void pc_texpack_drop(const char* name) {
         job->cancelled = true;
         if (job->state.load() == 2) {
             s.read_ahead.fetch_sub(job->bytes);
+            s.to_release.push_back(std::move(job->image));
             job->image = PackImage{};
         }
         s.queue.erase(std::remove(s.queue.begin(), s.queue.end(), job), s.queue.end());
     }
     s.room.notify_all();
+    s.work.notify_one();
     s.jobs.erase(it);
 }
 
@@ -310,6 +335,12 @@ void pc_texpack_set_read_ahead_limit(uint64_t bytes) {
         g_async.limit = bytes;
     }
     if (g_async.shared) g_async.shared->room.notify_all();
+}
+
+size_t pc_texpack_images_to_release() {
+    if (!g_async.shared) return 0;
+    std::lock_guard<std::mutex> hold(g_async.shared->lock);
+    return g_async.shared->to_release.size();
 }
 
 PcTexAsyncJob* pc_texpack_job(const std::string& name) {

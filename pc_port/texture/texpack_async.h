@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,5 +29,7 @@ struct PcTexAsyncJob {
 // The job of a name, or null (main thread).
 PcTexAsyncJob* pc_texpack_job(const std::string& name);
 bool pc_texpack_jobs_exist();
+// Dropped images the readers have not freed yet.
+size_t pc_texpack_images_to_release();
 // Stops the readers and forgets every job (tests; pc_texpack_reset).
 void pc_texpack_reset_async();

@@ -122,6 +122,8 @@ TEST_F(Async, ReadAheadLimitHoldsReadersUntilADrop) {
     EXPECT_EQ(reading, 0u);
     pc_texpack_drop("tex1_a_6"); // wakes the readers, which check the limit again
     EXPECT_EQ(wait_state("tex1_b_6", 2), 2);
+    EXPECT_TRUE(eventually([] { return pc_texpack_images_to_release() == 0; }))
+        << "a reader waiting for room freed the dropped chain";
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(pc_texpack_request("tex1_a_6"), 1) << "a dropped name gets a new job";
 }
@@ -146,6 +148,22 @@ TEST_F(Async, DropDuringAReadFreesTheResult) {
     pc_texpack_read_ahead(&ahead, nullptr);
     EXPECT_EQ(ahead, 0u) << "the cancelled chain is not counted";
     testing::internal::GetCapturedStdout();
+}
+
+TEST_F(Async, AnIdleReaderFreesADroppedChain) {
+    put("Load/Textures/all/tex1_a_6.dds", rgba_dds(8, 8));
+    start();
+    testing::internal::CaptureStdout();
+    pc_texpack_request("tex1_a_6");
+    EXPECT_EQ(wait_state("tex1_a_6", 2), 2);
+    pc_texpack_drop("tex1_a_6");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc_texpack_job("tex1_a_6"), nullptr);
+    uint64_t ahead = 1;
+    pc_texpack_read_ahead(&ahead, nullptr);
+    EXPECT_EQ(ahead, 0u) << "the drop gives the room back at once";
+    EXPECT_TRUE(eventually([] { return pc_texpack_images_to_release() == 0; }))
+        << "the readers, waiting for work, free the chain";
 }
 
 TEST_F(Async, StopWithQueuedJobsReadsNone) {
