@@ -4,14 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <future>
+#include <memory>
 #include <system_error>
 #include <unordered_set>
 #include <vector>
 
 #include "launcher/disc/disc_image.h"
 #include "launcher/disc/disc_names.h"
-#include "launcher/disc/sha256.h"
 #include "launcher/platform/interrupt.h"
 #include "pc_port/platform/bytes.h"
 #include "pc_port/platform/paths.h"
@@ -21,12 +20,12 @@ namespace {
 
 constexpr uint64_t kFstHeaderOffset = 1060;
 constexpr uint64_t kMaxFstSize = 268435456;
-constexpr size_t kCopyPiece = 4 * 1048576;
-// Files up to this size are read from the image in one piece and kept while
-// they are written, so that their read-back is compared with those very
-// bytes, with no digest on either side. Larger ones go through the copy
-// buffer piece by piece and are compared by SHA-256.
-constexpr uint64_t kWholeFile = 32 * 1048576;
+// The piece a file is copied in. Small enough that a piece just written is
+// still in the processor's cache when it is read back and compared.
+constexpr size_t kCopyPiece = 1048576;
+// Files larger than this are reported after each piece as they are written;
+// a smaller one takes a moment, and is reported once, before it.
+constexpr uint64_t kReportedByPiece = 32 * 1048576;
 constexpr size_t kEntrySize = 12;
 
 // One 12-byte entry of the table, read from its bytes when it is needed.
@@ -87,56 +86,42 @@ bool readFully(std::istream& in, uint8_t* dest, size_t size) {
     return in.gcount() == std::streamsize(size);
 }
 
-// Hashes a file's pieces on a second thread, one piece behind: while piece k
-// is hashed, piece k is written and piece k + 1 read, so the digest of a
-// large file adds little to its copy. A piece stays untouched until its hash
-// is done: the buffer holds two, and handing over a piece first waits for the
-// one before. Without a second thread the hash runs in place.
-class HashBehind {
-public:
-    explicit HashBehind(Sha256* sha) : sha_(sha) {}
-    ~HashBehind() { finish(); }
-    HashBehind(const HashBehind&) = delete;
-    HashBehind& operator=(const HashBehind&) = delete;
+enum class Copied { All, ShortRead, WriteFailed, Cancelled };
 
-    void add(const uint8_t* data, size_t size) {
-        if (!sha_) return;
-        finish();
-        try {
-            pending_ = std::async(std::launch::async, [sha = sha_, data, size] { sha->update(data, size); });
-        } catch (const std::system_error&) {
-            sha_->update(data, size);
+// What reading a file back has found so far. A file is read back piece by
+// piece in order, each piece right after it was written (the last one once
+// the file is closed), and the verdict is the one a single read-back of the
+// closed file would reach: a file that cannot be opened, else the first short
+// piece, else a piece that differs from the bytes taken from the image.
+enum class ReadBack { Same, CannotOpen, Short, Differs };
+
+class ReadBackCheck {
+public:
+    explicit ReadBackCheck(const std::filesystem::path& path) : path_(path) {}
+
+    // Reads the file's next `size` bytes into `scratch` and compares them
+    // with `expected`.
+    void next(const uint8_t* expected, size_t size, uint8_t* scratch) {
+        if (verdict_ == ReadBack::CannotOpen || verdict_ == ReadBack::Short) return;
+        if (!back_.is_open()) {
+            back_.open(path_, std::ios::binary);
+            if (!back_) {
+                verdict_ = ReadBack::CannotOpen;
+                return;
+            }
         }
+        if (!readFully(back_, scratch, size))
+            verdict_ = ReadBack::Short;
+        else if (verdict_ == ReadBack::Same && std::memcmp(scratch, expected, size) != 0)
+            verdict_ = ReadBack::Differs;
     }
-    void finish() {
-        if (pending_.valid()) pending_.get();
-    }
+    ReadBack verdict() const { return verdict_; }
 
 private:
-    Sha256* sha_;
-    std::future<void> pending_;
+    const std::filesystem::path& path_;
+    std::ifstream back_;
+    ReadBack verdict_ = ReadBack::Same;
 };
-
-// Moves `length` bytes from `in` (at its position) through the two halves of
-// `buffer` in turn, hashing them into `hash` when it is given and handing each
-// piece to `sink`; the sink stops the copy by returning false. The hash is
-// complete when this returns.
-enum class Copied { All, ShortRead, SinkStopped, Cancelled };
-template <class Sink>
-Copied copyInChunks(std::istream& in, uint64_t length, std::vector<uint8_t>& buffer, Sha256* hash, Sink sink) {
-    const size_t pieceSize = buffer.size() / 2;
-    HashBehind behind(hash);
-    for (uint64_t left = length, k = 0; left > 0; ++k) {
-        uint8_t* piece = buffer.data() + (k % 2) * pieceSize;
-        const size_t n = size_t(std::min<uint64_t>(left, pieceSize));
-        if (interruptRequested()) return Copied::Cancelled;
-        if (!readFully(in, piece, n)) return Copied::ShortRead;
-        behind.add(piece, n);
-        if (!sink(piece, n)) return Copied::SinkStopped;
-        left -= n;
-    }
-    return Copied::All;
-}
 
 // One run of the extraction: the table, the folder walk and the copy buffer.
 class Extraction {
@@ -268,8 +253,7 @@ private:
         report(doneBytes_, relative);
         lastRelative_ = relative;
         if (entry.directory) return makeFolder(entry, path, relative);
-        if (!copyFile(entry, name, path, relative) || (verify_ && !verifyFile(entry.lengthOrNext, name, path)))
-            return false;
+        if (!copyFile(entry, name, path, relative)) return false;
         doneBytes_ += entry.lengthOrNext;
         return true;
     }
@@ -282,7 +266,8 @@ private:
         return true;
     }
 
-    // Writes the file's bytes from the image, hashing them on the way.
+    // Writes the file's bytes from the image and, when verifying, reads them
+    // back from the file and compares them with the bytes from the image.
     bool copyFile(const FstEntry& entry, const std::string& name, const std::filesystem::path& path,
                   const std::string& relative) {
         const uint64_t dataOffset = entry.offsetOrParent;
@@ -298,70 +283,65 @@ private:
         if (!out) return fail("Could not write " + pcplat::utf8_of(path) + systemReason(errno) + ".");
         image_.clear();
         image_.seekg(std::streamoff(dataOffset));
+        if (!buffer_) buffer_ = std::make_unique_for_overwrite<uint8_t[]>(2 * kCopyPiece);
+        ReadBackCheck check(path);
         errno = 0;
-        const Copied copied = length <= kWholeFile ? copyWhole(out, length) : copyInPieces(out, length, relative);
+        size_t lastPiece = 0;
+        const Copied copied = copyPieces(out, length, relative, check, lastPiece);
         if (copied == Copied::Cancelled) return fail(kExtractionCancelled);
         if (copied == Copied::ShortRead) return fail("Lectura incompleta al extraer " + name + ".");
-        if (copied == Copied::SinkStopped)
+        if (copied == Copied::WriteFailed)
             return fail("Escritura incompleta al extraer " + name + systemReason(errno) + ".");
         errno = 0;
         out.close();
         if (out.fail())
             return fail("Could not finish writing " + name + systemReason(errno) +
                         ": comprueba el espacio libre en el destino.");
-        return true;
+        if (!verify_) return true;
+        // The last piece may still have been in the stream's buffer: it is
+        // read back from the closed file.
+        check.next(buffer_.get(), lastPiece, buffer_.get() + kCopyPiece);
+        return verdictOf(check, name);
     }
 
-    // The whole file from the image into the file buffer, then out.
-    Copied copyWhole(std::ofstream& out, uint64_t length) {
-        if (fileBytes_.size() < length) fileBytes_.resize(size_t(length));
-        if (!readFully(image_, fileBytes_.data(), size_t(length))) return Copied::ShortRead;
-        out.write(reinterpret_cast<const char*>(fileBytes_.data()), std::streamsize(length));
-        return out.fail() ? Copied::SinkStopped : Copied::All;
+    // Copies the file piece by piece through the first half of the buffer.
+    // When verifying, every piece but the last is read back into the second
+    // half as soon as it is written, while it is still in the cache. The
+    // size of the last piece, which stays in the first half, is left in
+    // `lastPiece`.
+    Copied copyPieces(std::ofstream& out, uint64_t length, const std::string& relative, ReadBackCheck& check,
+                      size_t& lastPiece) {
+        uint8_t* piece = buffer_.get();
+        uint8_t* scratch = buffer_.get() + kCopyPiece;
+        for (uint64_t written = 0; written < length;) {
+            const size_t n = size_t(std::min<uint64_t>(length - written, kCopyPiece));
+            if (interruptRequested()) return Copied::Cancelled;
+            if (!readFully(image_, piece, n)) return Copied::ShortRead;
+            out.write(reinterpret_cast<const char*>(piece), std::streamsize(n));
+            if (out.fail()) return Copied::WriteFailed;
+            written += n;
+            lastPiece = n;
+            if (written == length) break;
+            if (length > kReportedByPiece) report(doneBytes_ + written, relative);
+            if (!verify_) continue;
+            // What is read back must be in the file, not in the stream.
+            if (!out.flush()) return Copied::WriteFailed;
+            check.next(piece, n, scratch);
+        }
+        return Copied::All;
     }
 
-    // A larger file through the copy buffer, hashed on the way when it is to
-    // be verified.
-    Copied copyInPieces(std::ofstream& out, uint64_t length, const std::string& relative) {
-        if (buffer_.empty()) buffer_.resize(2 * kCopyPiece);
-        fromImage_.reset();
-        uint64_t written = 0;
-        return copyInChunks(image_, length, buffer_, verify_ ? &fromImage_ : nullptr,
-                            [&](const uint8_t* data, size_t size) {
-                                out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-                                written += size;
-                                if (written < length) report(doneBytes_ + written, relative);
-                                return !out.fail();
-                            });
-    }
-
-    bool writtenIncorrectly(const std::string& name) {
+    bool verdictOf(const ReadBackCheck& check, const std::string& name) {
+        switch (check.verdict()) {
+        case ReadBack::Same: return true;
+        case ReadBack::CannotOpen: return fail("No se pudo releer " + name + " para verificarlo.");
+        case ReadBack::Short: return fail("No se pudo releer " + name + " completo para verificarlo.");
+        case ReadBack::Differs: break;
+        }
         return fail(name +
                     " was written incorrectly.\n\nWhat was read back from the destination does not match the "
                     "image. That usually means a problem with the storage -- a failing USB stick, a drive with "
                     "errors -- or that it ran out of room. Try installing to another drive.");
-    }
-
-    // Reads the written file back and compares it with what came from the
-    // image: byte for byte when the file is still in the file buffer, else
-    // by digest.
-    bool verifyFile(uint64_t length, const std::string& name, const std::filesystem::path& path) {
-        std::ifstream back(path, std::ios::binary);
-        if (!back) return fail("No se pudo releer " + name + " para verificarlo.");
-        if (length <= kWholeFile) {
-            if (readBack_.size() < length) readBack_.resize(size_t(length));
-            if (!readFully(back, readBack_.data(), size_t(length)))
-                return fail("No se pudo releer " + name + " completo para verificarlo.");
-            if (std::memcmp(readBack_.data(), fileBytes_.data(), size_t(length)) != 0) return writtenIncorrectly(name);
-            return true;
-        }
-        Sha256 fromDisk;
-        const Copied copied =
-            copyInChunks(back, length, buffer_, &fromDisk, [](const uint8_t*, size_t) { return true; });
-        if (copied == Copied::Cancelled) return fail(kExtractionCancelled);
-        if (copied != Copied::All) return fail("No se pudo releer " + name + " completo para verificarlo.");
-        if (fromImage_.finish() != fromDisk.finish()) return writtenIncorrectly(name);
-        return true;
     }
 
     std::istream& image_;
@@ -374,14 +354,11 @@ private:
     std::vector<uint8_t> fst_;
     uint32_t count_ = 0;
     std::vector<OpenDirectory> stack_;
-    uint64_t totalBytes_ = 0;        // file bytes of the whole table
-    uint64_t doneBytes_ = 0;         // file bytes of the entries finished
-    std::string lastRelative_;       // the entry the last report named
-    std::vector<uint8_t> buffer_;    // the copy buffer of the run, for files larger than kWholeFile
-    std::vector<uint8_t> fileBytes_; // a file up to kWholeFile, whole, as the image holds it
-    std::vector<uint8_t> readBack_;  // the same file as read back
+    uint64_t totalBytes_ = 0;           // file bytes of the whole table
+    uint64_t doneBytes_ = 0;            // file bytes of the entries finished
+    std::string lastRelative_;          // the entry the last report named
+    std::unique_ptr<uint8_t[]> buffer_; // the run's copy buffer: a piece from the image, a piece read back
     DiscNameDecoder decoder_;
-    Sha256 fromImage_;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 // Writing the disc's file system (its file table, the FST) below a folder,
-// optionally reading every written file back to compare its SHA-256 with that
-// of the bytes taken from the image.
+// optionally reading every written file back to compare it with the bytes
+// taken from the image.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // folder walk, verification and what failures leave behind.
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -371,7 +372,7 @@ TEST_F(ExtractTest, VerificationReadsEveryFileBack) {
 }
 
 TEST_F(ExtractTest, FilesLargerThanTheWholeFileBufferAreVerifiedToo) {
-    // Past 32 MiB a file is copied in pieces and compared by digest.
+    // Past 32 MiB a file is reported piece by piece as it is copied.
     const size_t big = (32u << 20) + 4097;
     DiscBuilder disc;
     disc.file("small.bin", pattern(3000, 1)).file("huge.bin", pattern(big, 2));
@@ -406,6 +407,47 @@ TEST_F(ExtractTest, FilesLargerThanTheWholeFileBufferAreVerifiedToo) {
                              "match the image. That usually means a problem with the storage -- a failing USB stick, a "
                              "drive with errors -- or that it ran out of room. Try installing to another drive.")
             << target;
+    }
+}
+
+// A large file is read back piece by piece while it is written: a byte
+// changed in the file, or the file cut short, once a piece is written is
+// found in the file rather than trusted from the bytes still in memory.
+TEST_F(ExtractTest, ALargeFileChangedWhileItIsWrittenIsCaught) {
+    const size_t big = (32u << 20) + 4097;
+    const std::string bytes = pattern(big, 2);
+    DiscBuilder disc;
+    disc.file("first.bin", "f").file("huge.bin", bytes);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&, uint64_t written)> change;
+        std::string sentence;
+    };
+    const std::vector<Case> cases = {
+        {"a byte changed",
+         [&](const fs::path& file, uint64_t written) {
+             std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(std::streamoff(written - 2));
+             f.put(char(bytes[written - 2] ^ 0x40));
+         },
+         "huge.bin was written incorrectly.\n\nWhat was read back from the destination does not match the image. "
+         "That usually means a problem with the storage -- a failing USB stick, a drive with errors -- or that it "
+         "ran out of room. Try installing to another drive."},
+        {"cut short", [](const fs::path& file, uint64_t written) { fs::resize_file(file, written - 2); },
+         "No se pudo releer huge.bin completo para verificarlo."},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(tmp / "work");
+        bool changed = false;
+        EXPECT_FALSE(run(disc.image(), true, [&](uint64_t done, uint64_t, const std::string& rel) {
+            // Once the second piece of the large file is written (one byte
+            // of the first file before it).
+            if (rel != "huge.bin" || done < 1 + 2 * 1048576 || changed) return;
+            changed = true;
+            c.change(out() / "huge.bin", done - 1);
+        })) << c.name;
+        EXPECT_TRUE(changed) << c.name;
+        EXPECT_EQ(err, c.sentence) << c.name;
     }
 }
 
