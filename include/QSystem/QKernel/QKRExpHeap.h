@@ -96,13 +96,18 @@ protected:
 
 private:
     void resetToOneFreeBlock();
+    void replaceFreeBlock(MemBlock* old, MemBlock* fresh);
     void recycleFreeBlock(MemBlock* block, MemBlock* freeBefore);
+    bool absorbs(MemBlock* freeBlock, MemBlock* block);
     void setFreeSize(MemBlock* block, std::uint32_t size);
     void indexAdd(MemBlock* block);
     void indexRemove(MemBlock* block);
     void dropBrokenIndex();
     void* takeFromStart(MemBlock* block, std::uint32_t need);
+    bool inRange(const void* p) const;
     bool validUsedPointer(void* p);
+    MemBlock* fetchFreeBefore(const void* at);
+    void fetchFreeAfter(MemBlock* freeBefore);
     template <class Pred>
     std::uint32_t freeUsedBlocks(Pred pred);
     bool dumpBlocks(bool sorted);

@@ -52,11 +52,13 @@ public:
     void unlink(Block* block);
     // Call before a free block's size changes.
     void resizing(Block* block);
+    // `fresh` takes the place of `old` in the free list (a block cut from
+    // old's front); both headers hold their sizes. Same as link(fresh), then
+    // unlink(old).
+    void replace(Block* old, Block* fresh);
 
-    // The free block with the highest header address below `at`, or null;
-    // the one with the lowest header address above it, or null.
+    // The free block with the highest header address below `at`, or null.
     Block* prevFree(const void* at) const;
-    Block* nextFree(const void* at) const;
     // The smallest free block of at least `need` bytes, the lowest address
     // among equals; null when none. The unsized blocks enter by size first
     // (check ok() afterwards: that may run out of memory).
@@ -78,14 +80,10 @@ private:
         void setBits(std::uint64_t w, std::uint64_t mask);
         void clearBits(std::uint64_t w, std::uint64_t mask);
         bool any() const { return mLevels > 0 && mBits[mLevels - 1][0] != 0; }
-        // The highest bit below `below`, and the lowest one above `above`,
-        // among the bits of `only` in each word of level 0. A word holding
-        // any set bit must hold one of those.
+        // The highest bit below `below` among the bits of `only` in each
+        // word of level 0. A word holding any set bit must hold one of those.
         bool highestBelow(std::uint64_t below, std::uint64_t only, std::uint64_t* found) const {
             return prevAt(0, below, only, found);
-        }
-        bool lowestAbove(std::uint64_t above, std::uint64_t only, std::uint64_t* found) const {
-            return nextAt(0, above, only, found);
         }
         // Calls f(bit) for every set bit, in ascending order; f may clear it.
         template <class F>
@@ -95,7 +93,6 @@ private:
 
     private:
         bool prevAt(int level, std::uint64_t below, std::uint64_t only, std::uint64_t* found) const;
-        bool nextAt(int level, std::uint64_t above, std::uint64_t only, std::uint64_t* found) const;
         template <class F>
         void visitWord(int level, std::uint64_t w, F& f) {
             std::uint64_t word = mBits[level][w];
@@ -143,6 +140,12 @@ private:
     void removeSize(Block* block);
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
     std::uint32_t largeLowerBound(std::uint32_t size, const Block* block) const;
+    // Whether the entry lies below (size, block) in the large array's order.
+    static bool largeBefore(const Large& e, std::uint32_t size, const Block* block) {
+        return e.size < size ||
+               (e.size == size && reinterpret_cast<std::uintptr_t>(e.block) < reinterpret_cast<std::uintptr_t>(block));
+    }
+    bool keepLargePlace(Block* old, Block* fresh);
     void fail();
 
     std::uintptr_t mBase;

@@ -220,6 +220,24 @@ void QKRExpHeap::removeFreeBlock(MemBlock* block) {
         mFreeTail = block->prev;
 }
 
+// `fresh` (a block cut from old's front) takes old's place in the free list.
+void QKRExpHeap::replaceFreeBlock(MemBlock* old, MemBlock* fresh) {
+    fresh->prev = old->prev;
+    fresh->next = old->next;
+    if (old->prev)
+        old->prev->next = fresh;
+    else
+        mFreeHead = fresh;
+    if (old->next)
+        old->next->prev = fresh;
+    else
+        mFreeTail = fresh;
+    if (mIndex) {
+        mIndex->replace(old, fresh);
+        dropBrokenIndex();
+    }
+}
+
 void QKRExpHeap::removeUsedBlock(MemBlock* block) {
     if (block->prev)
         block->prev->next = block->next;
@@ -273,16 +291,15 @@ void* QKRExpHeap::takeFromStart(MemBlock* best, std::uint32_t need) {
     // The rest's header goes there: start fetching it while the block's own
     // header and neighbours are read.
     __builtin_prefetch(best->data() + need, 1);
-    MemBlock* prev = best->prev;
-    MemBlock* next = best->next;
-    removeFreeBlock(best);
-    best->flags = 0;
-    best->groupId = mCurrentGroupId;
     if (best->size >= need + kHeader) {
         MemBlock* rest = placeHeader(best->data() + need, 0, 0, best->size - need - kHeader);
-        setFreeBlock(rest, prev, next);
+        replaceFreeBlock(best, rest);
         best->size = need;
+    } else {
+        removeFreeBlock(best);
     }
+    best->flags = 0;
+    best->groupId = mCurrentGroupId;
     appendUsedList(best);
     qkr::unpoison(best->data(), best->size);
     return best->data();
@@ -317,17 +334,18 @@ void* QKRExpHeap::allocFromHead(std::uint32_t size, int alignment) {
     if (bestOffset == 0) return takeFromStart(best, need);
     MemBlock* n;
     if (bestOffset < kHeader) {
-        MemBlock* prev = best->prev;
-        MemBlock* next = best->next;
-        removeFreeBlock(best);
-        std::uint32_t size2 = best->size - std::uint32_t(bestOffset);
-        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset), mCurrentGroupId,
-                        size2);
-        if (n->size >= need + kHeader) {
-            MemBlock* rest = placeHeader(n->data() + need, 0, 0, n->size - need - kHeader);
-            setFreeBlock(rest, prev, next);
-            n->size = need;
+        // The new header overwrites the front of best's: the rest (when there
+        // is one) takes best's place first, while best's header holds.
+        const std::uint32_t size2 = best->size - std::uint32_t(bestOffset);
+        MemBlock* rest = nullptr;
+        if (size2 >= need + kHeader) {
+            rest = placeHeader(best->data() + bestOffset + need, 0, 0, size2 - need - kHeader);
+            replaceFreeBlock(best, rest);
+        } else {
+            removeFreeBlock(best);
         }
+        n = placeHeader(reinterpret_cast<std::uint8_t*>(best) + bestOffset, std::uint8_t(bestOffset), mCurrentGroupId,
+                        rest ? need : size2);
     } else {
         std::uint32_t total = best->size;
         setFreeSize(best, std::uint32_t(bestOffset) - kHeader);
@@ -395,21 +413,45 @@ void* QKRExpHeap::allocFromTail(std::uint32_t size, int alignment) {
 
 // ---------------------------------------------------------------- releasing
 
+bool QKRExpHeap::inRange(const void* p) const { return p && addr(p) >= addr(mStart) && addr(p) <= addr(mEnd); }
+
 bool QKRExpHeap::validUsedPointer(void* p) {
-    if (!p || addr(p) < addr(mStart) || addr(p) > addr(mEnd)) return false;
+    if (!inRange(p)) return false;
     MemBlock* b = MemBlock::fromData(p);
     // A stale pointer's header may lie in freed memory; the heap may look.
     qkr::unpoison(b, kHeader);
     return b->magic == kUsedMagic;
 }
 
+// The free block in front of `at` is found from its address alone, so its
+// header (most likely a miss, like the block's own) can be fetched before
+// that one arrives. Null without an index.
+QKRExpHeap::MemBlock* QKRExpHeap::fetchFreeBefore(const void* at) {
+    if (!mIndex) return nullptr;
+    MemBlock* before = mIndex->prevFree(at);
+    __builtin_prefetch(before, 1);
+    return before;
+}
+
+// The free block behind is the one in front's successor: by the time that
+// header has come, asking for the next one costs less than a second search.
+void QKRExpHeap::fetchFreeAfter(MemBlock* freeBefore) {
+    if (mIndex) __builtin_prefetch(freeBefore ? freeBefore->next : mFreeHead, 1);
+}
+
 void QKRExpHeap::doFree(void* p) {
+    // The block's header is the first miss of a free: start it before the
+    // lock, and the free block's in front with it.
+    const bool inside = inRange(p);
+    if (inside) __builtin_prefetch(MemBlock::fromData(p), 1);
     lock();
+    MemBlock* freeBefore = inside ? fetchFreeBefore(MemBlock::fromData(p)) : nullptr;
     if (!validUsedPointer(p)) {
         unlock();
         return;
     }
     MemBlock* b = MemBlock::fromData(p);
+    fetchFreeAfter(freeBefore);
     const SettledSwitches switches = settledSwitches();
     if (switches.checkFree) {
         MemBlock* u = mUsedHead;
@@ -422,6 +464,10 @@ void QKRExpHeap::doFree(void* p) {
             return;
         }
     }
+    // The block's used-list neighbours are read and written next: start
+    // fetching them now.
+    __builtin_prefetch(b->prev, 1);
+    __builtin_prefetch(b->next, 1);
     // A mutex or queue record freed with the block must not keep its host
     // registration: the registries would fill up, and a record made later at
     // the same address would find the old one. Almost every block holds none,
@@ -431,30 +477,14 @@ void QKRExpHeap::doFree(void* p) {
         qkr::unpoison(b->data(), b->size);
         std::memset(b->data(), 0xDD, b->size);
     }
-    // The block's list neighbours and its free neighbours are read and
-    // written next, each most likely a miss: start fetching them together.
-    __builtin_prefetch(b->prev, 1);
-    __builtin_prefetch(b->next, 1);
-    MemBlock* freeBefore = nullptr;
-    if (mIndex) {
-        freeBefore = mIndex->prevFree(b);
-        __builtin_prefetch(freeBefore, 1);
-        __builtin_prefetch(mIndex->nextFree(b), 1);
-    }
     removeUsedBlock(b);
     recycleFreeBlock(b, freeBefore);
     unlock();
 }
 
 void QKRExpHeap::recycleFreeBlock(MemBlock* h) {
-    MemBlock* freeBefore = nullptr;
-    if (mIndex) {
-        // Both neighbours' headers are read and written below; fetching them
-        // together halves the wait when they lie far apart.
-        freeBefore = mIndex->prevFree(h);
-        __builtin_prefetch(freeBefore, 1);
-        __builtin_prefetch(mIndex->nextFree(h), 1);
-    }
+    MemBlock* freeBefore = fetchFreeBefore(h);
+    fetchFreeAfter(freeBefore);
     recycleFreeBlock(h, freeBefore);
 }
 
@@ -477,6 +507,7 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h, MemBlock* freeBefore) {
         joinTwoBlocks(h);
     } else if (addr(h) >= addr(mFreeTail)) {
         MemBlock* last = mFreeTail;
+        if (absorbs(last, h)) return;
         setFreeBlock(h, last, nullptr);
         joinTwoBlocks(last);
     } else {
@@ -485,10 +516,26 @@ void QKRExpHeap::recycleFreeBlock(MemBlock* h, MemBlock* freeBefore) {
             p = mFreeHead;
             while (p->next && !(addr(p) < addr(h) && addr(h) < addr(p->next))) p = p->next;
         }
+        if (absorbs(p, h)) {
+            joinTwoBlocks(p);
+            return;
+        }
         setFreeBlock(h, p, p->next);
         joinTwoBlocks(h);
         joinTwoBlocks(p);
     }
+}
+
+// Linking h behind p and joining the two gives p grown by h: when p ends
+// where h begins, p grows at once, and h never enters the list (nor the
+// index) only to leave it again. Not when h overlaps the free block behind
+// it: that goes the long way, so that the broken heap is reported as ever.
+bool QKRExpHeap::absorbs(MemBlock* p, MemBlock* h) {
+    if (addr(p->end()) != addr(h)) return false;
+    if (MemBlock* n = p->next; n && addr(n) - n->loss() < addr(h->end())) return false;
+    setFreeSize(p, p->size + h->size + kHeader);
+    qkr::poison(h, kHeader);
+    return true;
 }
 
 void QKRExpHeap::joinTwoBlocks(MemBlock* b) {

@@ -77,23 +77,6 @@ bool FreeIndex::LevelBitmap::prevAt(int level, std::uint64_t below, std::uint64_
     return true;
 }
 
-// The lowest counted bit above `above` at this level.
-bool FreeIndex::LevelBitmap::nextAt(int level, std::uint64_t above, std::uint64_t only, std::uint64_t* found) const {
-    const std::uint64_t first = above + 1;
-    const std::uint64_t w = first / 64;
-    if (w >= mWords[level]) return false;
-    const std::uint64_t masked = mBits[level][w] & (~std::uint64_t(0) << (first % 64)) & only;
-    if (masked) {
-        *found = w * 64 + std::uint64_t(lowestBit(masked));
-        return true;
-    }
-    if (level + 1 >= mLevels) return false;
-    std::uint64_t wordIndex;
-    if (!nextAt(level + 1, w, ~std::uint64_t(0), &wordIndex)) return false;
-    *found = wordIndex * 64 + std::uint64_t(lowestBit(mBits[level][wordIndex] & only));
-    return true;
-}
-
 // ---------------------------------------------------------------- lifetime
 
 FreeIndex* FreeIndex::create(void* start, std::uint32_t size) {
@@ -171,6 +154,34 @@ void FreeIndex::unlink(Block* block) {
     if (!unsized) removeSize(block);
 }
 
+void FreeIndex::replace(Block* old, Block* fresh) {
+    if (!mOk) return;
+    const GranuleBits o = bitsOf(granuleOf(old));
+    const GranuleBits f = bitsOf(granuleOf(fresh));
+    if (!(mBlocks.word(o.word) & o.unsized) && keepLargePlace(old, fresh)) {
+        mBlocks.setBits(f.word, f.free);
+        mBlocks.clearBits(o.word, o.free);
+        return;
+    }
+    // The new bits first: the two most often share a word, which then never
+    // runs empty and leaves the upper levels as they are.
+    link(fresh);
+    unlink(old);
+}
+
+// A large block cut from its front mostly stays where it was in the large
+// array (the largest block of the heap, as a rule): then the rest takes its
+// entry over and needs no sizing later.
+bool FreeIndex::keepLargePlace(Block* old, Block* fresh) {
+    if (old->size <= kLargeFrom || fresh->size <= kLargeFrom) return false;
+    const std::uint32_t at = largeLowerBound(old->size, old);
+    if (at >= mLargeCount || mLarge[at].block != old) return false;
+    if (at > 0 && !largeBefore(mLarge[at - 1], fresh->size, fresh)) return false;
+    if (at + 1 < mLargeCount && largeBefore(mLarge[at + 1], fresh->size, fresh)) return false;
+    mLarge[at] = {fresh->size, fresh};
+    return true;
+}
+
 void FreeIndex::resizing(Block* block) {
     if (!mOk) return;
     const std::uint64_t g = granuleOf(block);
@@ -187,12 +198,6 @@ FreeIndex::Block* FreeIndex::prevFree(const void* at) const {
     if (below > mGranules) below = mGranules;
     std::uint64_t found;
     return mBlocks.highestBelow(2 * below, kFreeBits, &found) ? blockAt(found / 2) : nullptr;
-}
-
-FreeIndex::Block* FreeIndex::nextFree(const void* at) const {
-    if (addr(at) < mBase) return nullptr;
-    std::uint64_t found;
-    return mBlocks.lowestAbove(2 * granuleOf(at), kFreeBits, &found) ? blockAt(found / 2) : nullptr;
 }
 
 void FreeIndex::enterUnsized() {
@@ -271,9 +276,7 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
     std::uint32_t lo = 0, hi = mLargeCount;
     while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
-        const Large& e = mLarge[mid];
-        bool below = e.size < size || (e.size == size && addr(e.block) < addr(block));
-        if (below)
+        if (largeBefore(mLarge[mid], size, block))
             lo = mid + 1;
         else
             hi = mid;
