@@ -141,6 +141,8 @@ private:
     void construct();
     void setUpPort(int port);
     void updateFromStatus(const pc_pad_status& status);
+    // update() of an assigned pad; the class-wide read's own, inlined there.
+    inline void refresh(int port);
     void runResetCheck();
     void rumbleStep();
 
