@@ -322,11 +322,8 @@ inline std::uint32_t readSticks(int port, const pc_pad_status* s, const ReadCont
     return stickBits;
 }
 
-// The buttons of one port with its sticks' directions; without a controller
-// only the directions are held and the analogue values are 0.
-inline void readButtons(int port, const pc_pad_status* s, std::uint32_t stickBits, const ReadContext& c) {
-    QUTGamePad::ButtonState& b = g_pads.buttons[port];
-    updateButtons(b, (s ? s->buttons : 0u) | stickBits, c.frameStep);
+// The analogue buttons and triggers of a status; all 0 without a controller.
+inline void takeAnalogue(QUTGamePad::ButtonState& b, const pc_pad_status* s) {
     if (!s) {
         b.analogA = b.analogB = b.triggerLeft = b.triggerRight = 0;
         b.triggerLeftValue = b.triggerRightValue = 0.0f;
@@ -338,6 +335,14 @@ inline void readButtons(int port, const pc_pad_status* s, std::uint32_t stickBit
     b.triggerRight = s->trigger_right;
     b.triggerLeftValue = kQuotients.trigger[s->trigger_left];
     b.triggerRightValue = kQuotients.trigger[s->trigger_right];
+}
+
+// The buttons of one port with its sticks' directions; without a controller
+// only the directions are held and the analogue values are 0.
+inline void readButtons(int port, const pc_pad_status* s, std::uint32_t stickBits, const ReadContext& c) {
+    QUTGamePad::ButtonState& b = g_pads.buttons[port];
+    updateButtons(b, (s ? s->buttons : 0u) | stickBits, c.frameStep);
+    takeAnalogue(b, s);
 }
 
 // Every port's sticks, then every port's buttons: the ports share nothing, so
@@ -376,17 +381,7 @@ void QUTGamePad::ButtonState::clear() { *this = ButtonState{}; }
 
 void QUTGamePad::ButtonState::update(const pc_pad_status* status, std::uint32_t stickBits) {
     updateButtons(*this, (status ? status->buttons : 0u) | stickBits, sysGetFrameStep() != 0 ? 1u : 0u);
-    if (!status) {
-        analogA = analogB = triggerLeft = triggerRight = 0;
-        triggerLeftValue = triggerRightValue = 0.0f;
-        return;
-    }
-    analogA = status->analog_a;
-    analogB = status->analog_b;
-    triggerLeft = status->trigger_left;
-    triggerRight = status->trigger_right;
-    triggerLeftValue = kQuotients.trigger[triggerLeft];
-    triggerRightValue = kQuotients.trigger[triggerRight];
+    takeAnalogue(*this, status);
 }
 
 // -------------------------------------------------------------- stick state
