@@ -5,6 +5,7 @@
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_vi.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
 
 namespace quttest {
 
@@ -24,5 +25,18 @@ void useFakeRetraces() {
     s.gl_window_current = [] { return false; };
     pc_host_set_seams(&s);
 }
+
+pc_pad_status g_nextPads[PC_PAD_CHANNELS];
+
+void InjectedPads::SetUp() {
+    zbtest::fake::reset_all();
+    QUTGamePad::resetClassState();
+    for (auto& s : g_nextPads) s = pc_pad_status{};
+    zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) {
+        for (int i = 0; i < PC_PAD_CHANNELS; ++i) status[i] = g_nextPads[i];
+    };
+}
+
+void InjectedPads::TearDown() { zbtest::fake::reset_all(); }
 
 } // namespace quttest

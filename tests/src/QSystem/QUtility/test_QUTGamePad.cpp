@@ -10,35 +10,23 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/QSystem/QUtility/hooks/sysVTU.h"
-#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/src/QSystem/QUtility/qut_test.h"
 
 namespace {
 
-// What the next pc_pad_read hands out, per port.
-pc_pad_status g_next[PC_PAD_CHANNELS];
+using quttest::g_nextPads;
 
-class GamePad : public ::testing::Test {
-protected:
-    void SetUp() override {
-        zbtest::fake::reset_all();
-        QUTGamePad::resetClassState();
-        for (auto& s : g_next) s = pc_pad_status{};
-        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) {
-            for (int i = 0; i < PC_PAD_CHANNELS; ++i) status[i] = g_next[i];
-        };
-    }
-    void TearDown() override { zbtest::fake::reset_all(); }
-};
+class GamePad : public quttest::InjectedPads {};
 
 TEST_F(GamePad, SticksNormaliseAndClamp) {
     QUTGamePad pad(0);
-    g_next[0].stick_x = 54;
+    g_nextPads[0].stick_x = 54;
     QUTGamePad::read();
     EXPECT_FLOAT_EQ(pad.getMainStick().x, 1.0f);
     EXPECT_EQ(pad.getMainStick().angle, 0x4000); // y = 0: straight right
 
-    g_next[0].stick_x = 127;
-    g_next[0].stick_y = 127;
+    g_nextPads[0].stick_x = 127;
+    g_nextPads[0].stick_y = 127;
     QUTGamePad::read();
     EXPECT_NEAR(pad.getMainStick().x, 0.707f, 0.001f);
     EXPECT_NEAR(pad.getMainStick().y, 0.707f, 0.001f);
@@ -46,7 +34,7 @@ TEST_F(GamePad, SticksNormaliseAndClamp) {
     EXPECT_EQ(pad.getButton() & (QUTGamePad::kMainRight | QUTGamePad::kMainUp),
               QUTGamePad::kMainRight | QUTGamePad::kMainUp);
 
-    g_next[0].substick_x = 21; // second stick divides by 42
+    g_nextPads[0].substick_x = 21; // second stick divides by 42
     QUTGamePad::read();
     EXPECT_FLOAT_EQ(pad.getSubStick().x, 0.5f);
     EXPECT_TRUE(pad.getButton() & QUTGamePad::kSubRight);
@@ -61,12 +49,12 @@ TEST_F(GamePad, StickAnglesAroundTheTurn) {
     // Straight up is 32768.0 before the conversion: it must read 0x8000.
     const Case cases[] = {{0, -100, 0x0000}, {0, 100, 0x8000}, {-100, 0, 0xC000}, {100, 0, 0x4000}};
     for (const Case& c : cases) {
-        g_next[0].stick_x = c.x;
-        g_next[0].stick_y = c.y;
+        g_nextPads[0].stick_x = c.x;
+        g_nextPads[0].stick_y = c.y;
         QUTGamePad::read();
         EXPECT_EQ(std::uint16_t(pad.getMainStick().angle), c.angle) << int(c.x) << "," << int(c.y);
     }
-    g_next[0].stick_x = g_next[0].stick_y = 0;
+    g_nextPads[0].stick_x = g_nextPads[0].stick_y = 0;
     QUTGamePad::read();
     EXPECT_EQ(std::uint16_t(pad.getMainStick().angle), 0x4000u); // centred keeps the last angle
 }
@@ -78,7 +66,7 @@ TEST_F(GamePad, StickDirectionHysteresis) {
     const float xs[] = {0.3f, 0.3f, 0.6f, 0.6f, 0.4f, 0.4f, 0.2f, 0.2f, 0.4f, 0.4f};
     const bool right[] = {false, false, true, true, true, true, false, false, false, false};
     for (int i = 0; i < 10; ++i) {
-        g_next[0].stick_x = std::int8_t(std::lround(xs[i] * 54.0f));
+        g_nextPads[0].stick_x = std::int8_t(std::lround(xs[i] * 54.0f));
         QUTGamePad::read();
         EXPECT_EQ((pad.getButton() & QUTGamePad::kMainRight) != 0, right[i]) << "step " << i;
     }
@@ -87,7 +75,7 @@ TEST_F(GamePad, StickDirectionHysteresis) {
 TEST_F(GamePad, RepeatAfterDelayAtRate) {
     QUTGamePad pad(0);
     pad.setButtonRepeat(PC_PAD_A, 20, 5);
-    g_next[0].buttons = PC_PAD_A | PC_PAD_B; // B is outside the mask
+    g_nextPads[0].buttons = PC_PAD_A | PC_PAD_B; // B is outside the mask
     std::vector<int> aFrames, bFrames;
     for (int frame = 0; frame <= 31; ++frame) {
         QUTGamePad::read();
@@ -101,7 +89,7 @@ TEST_F(GamePad, RepeatAfterDelayAtRate) {
 TEST_F(GamePad, RepeatCountsOnlyStepFrames) {
     QUTGamePad pad(0);
     pad.setButtonRepeat(PC_PAD_A, 2, 1);
-    g_next[0].buttons = PC_PAD_A;
+    g_nextPads[0].buttons = PC_PAD_A;
     QUTGamePad::read(); // press
     zbtest::fake::QUtility::system().frame_step = 0;
     for (int i = 0; i < 5; ++i) {
@@ -117,12 +105,12 @@ TEST_F(GamePad, RepeatCountsOnlyStepFrames) {
 
 TEST_F(GamePad, PressedAndReleasedSets) {
     QUTGamePad pad(0);
-    g_next[0].buttons = PC_PAD_A;
-    g_next[0].trigger_left = 150;
+    g_nextPads[0].buttons = PC_PAD_A;
+    g_nextPads[0].trigger_left = 150;
     QUTGamePad::read();
     EXPECT_EQ(pad.getTrigger(), PC_PAD_A);
     EXPECT_FLOAT_EQ(pad.getButtonState().triggerLeftValue, 1.0f);
-    g_next[0].buttons = PC_PAD_B;
+    g_nextPads[0].buttons = PC_PAD_B;
     QUTGamePad::read();
     EXPECT_EQ(pad.getTrigger(), PC_PAD_B);
     EXPECT_EQ(pad.getRelease(), PC_PAD_A);
@@ -144,7 +132,7 @@ int holdFor(std::uint16_t buttons) {
     QUTGamePad::clearResetOccurred();
     QUTGamePad::setResetCallback(onReset, &g_resets);
     QUTGamePad pad(1);
-    g_next[1].buttons = buttons;
+    g_nextPads[1].buttons = buttons;
     const std::uint64_t start = pc_os_get_time();
     while (pc_os_get_time() - start < QUTGamePad::kDefaultResetHoldTicks + 4050000) {
         QUTGamePad::read();
@@ -179,13 +167,13 @@ TEST_F(GamePad, CheckResetByHeldTime) {
 
 TEST_F(GamePad, MissingControllerClearsThePortAndAsksForItsReset) {
     QUTGamePad pad(1);
-    g_next[1].buttons = PC_PAD_A;
-    g_next[1].stick_x = 100;
+    g_nextPads[1].buttons = PC_PAD_A;
+    g_nextPads[1].stick_x = 100;
     QUTGamePad::read();
     EXPECT_EQ(pad.getButton() & PC_PAD_A, PC_PAD_A);
-    g_next[1] = pc_pad_status{};
-    g_next[1].error = PC_PAD_ERR_NO_CONTROLLER;
-    g_next[1].buttons = PC_PAD_A; // ignored without a controller
+    g_nextPads[1] = pc_pad_status{};
+    g_nextPads[1].error = PC_PAD_ERR_NO_CONTROLLER;
+    g_nextPads[1].buttons = PC_PAD_A; // ignored without a controller
     QUTGamePad::read();
     EXPECT_EQ(pad.getButton(), 0u);
     EXPECT_EQ(pad.getRelease() & PC_PAD_A, PC_PAD_A);
@@ -196,10 +184,10 @@ TEST_F(GamePad, MissingControllerClearsThePortAndAsksForItsReset) {
 
 TEST_F(GamePad, OtherErrorsKeepHeldButtons) {
     QUTGamePad pad(0);
-    g_next[0].buttons = PC_PAD_X;
+    g_nextPads[0].buttons = PC_PAD_X;
     QUTGamePad::read();
-    g_next[0].error = -2;
-    g_next[0].buttons = 0;
+    g_nextPads[0].error = -2;
+    g_nextPads[0].buttons = 0;
     QUTGamePad::read();
     EXPECT_EQ(pad.getButton(), PC_PAD_X);
     EXPECT_EQ(pad.getTrigger(), 0u);
@@ -207,14 +195,14 @@ TEST_F(GamePad, OtherErrorsKeepHeldButtons) {
 }
 
 TEST_F(GamePad, UnassignedPadsTakeFreePortsWithoutErrors) {
-    g_next[1].error = PC_PAD_ERR_NO_CONTROLLER;
+    g_nextPads[1].error = PC_PAD_ERR_NO_CONTROLLER;
     QUTGamePad first(0);
     QUTGamePad a, b, c;
     QUTGamePad::read();
     EXPECT_EQ(a.getPort(), 2); // 0 taken, 1 without a controller
     EXPECT_EQ(b.getPort(), 3);
     EXPECT_EQ(c.getPort(), -1);
-    g_next[1].error = 0;
+    g_nextPads[1].error = 0;
     QUTGamePad::read();
     EXPECT_EQ(c.getPort(), 1);
     QUTGamePad d;

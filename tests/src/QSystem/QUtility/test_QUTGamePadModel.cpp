@@ -17,11 +17,11 @@
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/QSystem/QUtility/hooks/sysVTU.h"
-#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/src/QSystem/QUtility/qut_test.h"
 
 namespace {
 
-pc_pad_status g_next[PC_PAD_CHANNELS];
+using quttest::g_nextPads;
 
 namespace model {
 
@@ -188,18 +188,8 @@ std::string describe(const QUTGamePad::ButtonState& b) {
     return ::testing::AssertionSuccess();
 }
 
-class GamePadModel : public ::testing::Test {
+class GamePadModel : public quttest::InjectedPads {
 protected:
-    void SetUp() override {
-        zbtest::fake::reset_all();
-        QUTGamePad::resetClassState();
-        for (auto& s : g_next) s = pc_pad_status{};
-        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) {
-            for (int i = 0; i < PC_PAD_CHANNELS; ++i) status[i] = g_next[i];
-        };
-    }
-    void TearDown() override { zbtest::fake::reset_all(); }
-
     // One read of the pads and of the model; false (with a failure) when a pad
     // differs from its model port.
     bool readBoth(QUTGamePad pads[PC_PAD_CHANNELS], const char* what, long step) {
@@ -232,7 +222,7 @@ TEST_F(GamePadModel, EveryStickPositionFromEveryDirectionState) {
             for (int phase = 0; phase < 3; ++phase) {
                 for (int port = 0; port < PC_PAD_CHANNELS; ++port) {
                     const int state = (4 * round + port) % 9;
-                    pc_pad_status& s = g_next[port];
+                    pc_pad_status& s = g_nextPads[port];
                     if (phase == 0) {
                         s.stick_x = s.substick_x = edge[state % 3];
                         s.stick_y = s.substick_y = edge[state / 3];
@@ -305,7 +295,7 @@ TEST_F(GamePadModel, RandomFrames) {
     for (long frame = 0; frame < 200000; ++frame) {
         zbtest::fake::QUtility::system().frame_step = pick(5) == 0 ? 0 : 1;
         for (int port = 0; port < PC_PAD_CHANNELS; ++port) {
-            pc_pad_status& s = g_next[port];
+            pc_pad_status& s = g_nextPads[port];
             const int e = pick(100);
             s.error = e < 90 ? PC_PAD_ERR_NONE : e < 95 ? PC_PAD_ERR_NO_CONTROLLER : std::int8_t(-2 - pick(2));
             if (pick(6) == 0) s.buttons = combos[pick(8)];
