@@ -142,13 +142,15 @@ void test_delay() {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Frees the dropped images outside the lock.
-void release_dropped(AsyncShared& s, std::unique_lock<std::mutex>& hold) {
+// Frees the dropped images outside the lock; false when there were none.
+bool release_dropped(AsyncShared& s, std::unique_lock<std::mutex>& hold) {
+    if (s.to_release.empty()) return false;
     std::vector<PackImage> images;
     images.swap(s.to_release);
     hold.unlock();
     images.clear();
     hold.lock();
+    return true;
 }
 
 // Takes the next job once there is work and room, freeing dropped images on
@@ -158,17 +160,11 @@ std::shared_ptr<PcTexAsyncJob> take_job(AsyncShared& s) {
     for (;;) {
         s.work.wait(hold, [&] { return s.stop.load() || !s.queue.empty() || !s.to_release.empty(); });
         if (s.stop) return nullptr;
-        if (!s.to_release.empty()) {
-            release_dropped(s, hold);
-            continue;
-        }
+        if (release_dropped(s, hold)) continue;
         s.room.wait(hold,
                     [&] { return s.stop.load() || s.read_ahead.load() < g_async.limit || !s.to_release.empty(); });
         if (s.stop) return nullptr;
-        if (!s.to_release.empty()) {
-            release_dropped(s, hold);
-            continue;
-        }
+        if (release_dropped(s, hold)) continue;
         if (s.queue.empty()) continue; // the other reader took it meanwhile
         std::shared_ptr<PcTexAsyncJob> job = std::move(s.queue.front());
         s.queue.pop_front();
