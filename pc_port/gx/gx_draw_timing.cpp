@@ -1,17 +1,11 @@
 #include "pc_port/gx/gx_draw_timing.h"
 
-#include <chrono>
-
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/platform/clock.h"
 
 namespace {
 
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
-
-double steady_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 struct TimingState {
     PcGxTimingStats stats;
@@ -19,7 +13,7 @@ struct TimingState {
     bool has_previous = false;
     uint64_t previous_hash = 0;
     uint64_t previous_gl_state_changes = 0;
-    double (*clock)() = steady_ms;
+    double (*clock)() = pcplat::steady_ms;
 };
 
 TimingState g_timing;
@@ -28,7 +22,7 @@ TimingState g_timing;
 
 bool pc_gx_timing_on() { return pc_tick_stats_enabled(); }
 double pc_gx_timing_now_ms() { return g_timing.clock(); }
-void pc_gx_set_timing_clock(double (*now_ms)()) { g_timing.clock = now_ms ? now_ms : steady_ms; }
+void pc_gx_set_timing_clock(double (*now_ms)()) { g_timing.clock = now_ms ? now_ms : pcplat::steady_ms; }
 
 PcGxTimingStats& pc_gx_timing_stats() { return g_timing.stats; }
 const PcGxSectionTotals* pc_gx_section_totals() { return g_timing.sections; }

@@ -1,8 +1,7 @@
 #include "pc_port/gx/gx_frame_work.h"
 
-#include <chrono>
-
 #include "pc_port/gx/hooks/present.h"
+#include "pc_port/platform/clock.h"
 
 namespace {
 
@@ -14,11 +13,6 @@ struct FrameWorkState {
 };
 
 FrameWorkState g_work;
-
-double now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 } // namespace
 
@@ -33,11 +27,11 @@ void pc_gx_reset_frame_work() { g_work = FrameWorkState{}; }
 PcGxStepTimer::PcGxStepTimer(PcGxStep step) : step_(static_cast<int>(step)) {
     if (g_work.timing[step_] || !pc_tick_stats_enabled()) return;
     g_work.timing[step_] = true;
-    start_ms_ = now_ms();
+    start_ms_ = pcplat::steady_ms();
 }
 
 PcGxStepTimer::~PcGxStepTimer() {
     if (start_ms_ < 0.0) return;
-    g_work.work.ms[step_] += now_ms() - start_ms_;
+    g_work.work.ms[step_] += pcplat::steady_ms() - start_ms_;
     g_work.timing[step_] = false;
 }

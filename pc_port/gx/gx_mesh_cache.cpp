@@ -6,7 +6,6 @@
 // vertex data is compared.
 #include <SDL_opengl.h>
 
-#include <chrono>
 #include <cstring>
 #include <unordered_map>
 
@@ -23,6 +22,7 @@
 #include "pc_port/gx/gx_regs.h"
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/platform/clock.h"
 
 namespace {
 
@@ -130,11 +130,6 @@ void write_arena(uint32_t offset, const BatchVertexList& triangles, uint32_t byt
     pc_gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
 }
 
-double now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
 } // namespace
 
 PcGxMeshQuery pc_gx_mesh_cache_lookup(const void* list, uint32_t size) {
@@ -153,7 +148,7 @@ PcGxMeshQuery pc_gx_mesh_cache_lookup(const void* list, uint32_t size) {
 
 void pc_gx_mesh_cache_upload(ResidentMesh& mesh, const BatchVertexList& triangles) {
     if (triangles.empty() || !g_gx_backend.arena_ready) return;
-    const double start = now_ms();
+    const double start = pcplat::steady_ms();
     const uint64_t bytes = static_cast<uint64_t>(triangles.size()) * kVertexBytes;
     const uint32_t offset = g_gx_backend.arena_write_offset;
     // A list that does not fit is interpreted on every run, as now.
@@ -166,7 +161,7 @@ void pc_gx_mesh_cache_upload(ResidentMesh& mesh, const BatchVertexList& triangle
     PcGxDlStats& stats = pc_gx_dl_stats();
     ++stats.meshes_built;
     stats.bytes_built += bytes;
-    stats.build_ms += now_ms() - start;
+    stats.build_ms += pcplat::steady_ms() - start;
 }
 
 void pc_gx_mesh_cache_forget(const void* list) {

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/platform/clock.h"
 
 namespace {
 
@@ -41,11 +41,6 @@ struct ProgramCache {
 };
 
 ProgramCache g_cache;
-
-double now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
 
 // The ubershader of one rule: the flat one, or the headset's stereo one.
 struct Ubershader {
@@ -121,12 +116,13 @@ void print_dump_line(const TevProgram& record) {
 
 // Step 4 of the flat rule: a new program, or the fall-back for good.
 void create_flat(const TevProgramKey& key, uint64_t hash) {
-    const double start = now_ms();
+    const double start = pcplat::steady_ms();
     const uint32_t program = pc_gx_create_tev_program(key);
     const bool failed = program == 0;
     if (kVerbose.on() || failed) {
         std::printf("[PC GX] specialised TEV program #%zu: %u stages, %.1f ms%s\n", g_cache.flat.size() + 1,
-                    static_cast<unsigned>(g_gx.tev_stage_count), now_ms() - start, failed ? " (FAILED)" : "");
+                    static_cast<unsigned>(g_gx.tev_stage_count), pcplat::steady_ms() - start,
+                    failed ? " (FAILED)" : "");
         std::fflush(stdout);
     }
     if (failed) {
@@ -254,11 +250,11 @@ void pc_gx_choose_program() { choose(bw_render_stereo_world_pass_on()); }
 uint32_t pc_gx_create_tev_program(const TevProgramKey& key) {
     if (!pc_gl.glCreateShader || !g_gx_backend.ubershader_vertex_shader) return 0;
     PcHostHeapScope host_heap;
-    const double start = now_ms();
+    const double start = pcplat::steady_ms();
     const std::string text = pc_gx_tev_fragment_source(key);
     const uint64_t hash = pc_gx_shader_hash(pc_gx_ubershader_vertex_source().c_str(), text.c_str());
     if (const GLuint cached = load_cached(hash)) {
-        g_cache.create_ms += now_ms() - start;
+        g_cache.create_ms += pcplat::steady_ms() - start;
         return cached;
     }
     const GLuint fragment = compile_fragment(text);
@@ -266,7 +262,7 @@ uint32_t pc_gx_create_tev_program(const TevProgramKey& key) {
     const GLuint program = link_program(fragment);
     if (!program) return 0;
     pc_gx_binary_cache_store(program, hash);
-    g_cache.create_ms += now_ms() - start;
+    g_cache.create_ms += pcplat::steady_ms() - start;
     ++g_cache.compiled;
     pc_gx_check_gl_error("specialised program creation");
     if (kDumpShaders.set()) dump_fragment(text);

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/host/hooks/present.h"
+#include "pc_port/platform/clock.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/frame_begin.h"
 #include "pc_port/present/hooks/system.h"
@@ -48,10 +48,6 @@ const PcEnvValue kDumpTo("ZIBBET_FRAME_DUMP_TO");
 
 constexpr uint32_t kMaxMovieDumps = 1200;
 constexpr double kWarmupBudgetMs = 6.0;
-
-double steady_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 struct DumpState {
     uint32_t counter = 0;
@@ -80,7 +76,7 @@ struct PresentState {
     uint32_t stereo_frames = 0;
     DumpState dumps;
     Warmup warmup;
-    double (*clock)() = steady_ms;
+    double (*clock)() = pcplat::steady_ms;
 };
 
 PresentState g_present;
@@ -459,7 +455,7 @@ void pc_gx_set_programs_list_path(const char* path) {
 }
 size_t pc_gx_warmup_keys() { return g_present.warmup.list.keys.size(); }
 size_t pc_gx_warmup_built() { return g_present.warmup.built; }
-void pc_gx_set_present_clock(double (*now_ms)()) { g_present.clock = now_ms ? now_ms : steady_ms; }
+void pc_gx_set_present_clock(double (*now_ms)()) { g_present.clock = now_ms ? now_ms : pcplat::steady_ms; }
 
 void pc_gx_reset_present() {
     PcHostHeapScope host_heap;

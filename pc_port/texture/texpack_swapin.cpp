@@ -9,7 +9,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -17,10 +16,10 @@
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_state.h"
+#include "pc_port/platform/clock.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texpack_async.h"
 #include "pc_port/texture/texture_filter.h"
@@ -37,10 +36,6 @@ constexpr double kMinRate = 500000.0, kMaxRate = 20000000.0;
 constexpr uint64_t kMinByteBudget = 262144;
 constexpr uint32_t kDxt1 = 0x83F1, kDxt1SrgbAlpha = 0x8C4D;
 
-double steady_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct SwapInState {
     bool fetched = false;
     TexStorage2D tex_storage = nullptr;
@@ -49,7 +44,7 @@ struct SwapInState {
     PcTexSwapStats stats;
     bool stats_due = false;
     double last_stats_ms = 0.0;
-    double (*clock)() = steady_ms;
+    double (*clock)() = pcplat::steady_ms;
 };
 
 SwapInState g_swapin;
@@ -334,7 +329,7 @@ void pc_texpack_swap_in(double budget_ms) {
     log_stats_when_due(list->size());
 }
 
-void pc_texpack_set_swap_clock(double (*now_ms)()) { g_swapin.clock = now_ms ? now_ms : steady_ms; }
+void pc_texpack_set_swap_clock(double (*now_ms)()) { g_swapin.clock = now_ms ? now_ms : pcplat::steady_ms; }
 double pc_texpack_upload_rate() { return g_swapin.rate; }
 void pc_texpack_set_upload_rate(double bytes_per_ms) { g_swapin.rate = bytes_per_ms; }
 const PcTexSwapStats& pc_texpack_swap_stats() { return g_swapin.stats; }

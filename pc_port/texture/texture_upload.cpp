@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <xxhash.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/texture.h"
+#include "pc_port/platform/clock.h"
 #include "pc_port/texture/hooks/vr_render.h"
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texture_coverage.h"
@@ -66,11 +66,6 @@ const Switches& switches() {
         g_up.sw.dump_id = id ? std::strtol(id, nullptr, 10) : 0;
     }
     return g_up.sw;
-}
-
-double now_ms() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
 void bind_unit0(uint32_t texture) {
@@ -503,7 +498,7 @@ void pc_gx_load_tex_obj_key(uint64_t key, uint32_t map) {
     }
     bool reuploaded_now = false;
     if (have && rec.generation != 0) {
-        const double start = now_ms();
+        const double start = pcplat::steady_ms();
         bool uploaded = false, new_variant = false, matched = false;
         uint64_t hash = 0;
         if (rec.indexed) {
@@ -516,18 +511,18 @@ void pc_gx_load_tex_obj_key(uint64_t key, uint32_t map) {
         }
         if (!matched) {
             g_up.stats.decodes += 1;
-            g_up.stats.decode_ms += now_ms() - start;
+            g_up.stats.decode_ms += pcplat::steady_ms() - start;
             if (uploaded) mark_uploaded(key, rec.generation);
             if (new_variant) add_variant(key, hash);
         }
     }
     if (have) {
         PcTexRecord again;
-        const double start = now_ms();
+        const double start = pcplat::steady_ms();
         reuploaded_now = coverage_reupload(key, again);
         if (reuploaded_now) {
             g_up.stats.decodes += 1;
-            g_up.stats.decode_ms += now_ms() - start;
+            g_up.stats.decode_ms += pcplat::steady_ms() - start;
             mark_uploaded(key, again.generation);
         }
     }
