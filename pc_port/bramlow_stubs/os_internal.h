@@ -46,38 +46,60 @@ void pc_os_forget_message_queues_in_range(uintptr_t start, uintptr_t end);
 // it on every free, and the answer is almost always no. A yes may be wrong, a
 // no never is. Records registered before the caller last synchronised with
 // their registrar are seen.
+//
+// The page table is as large as a core's first-level cache, and a free of a
+// random block finds its pages there only now and then. So the 64 KiB regions
+// are counted too, in a table a sixteenth of the size that stays cached: most
+// frees end at one look at their region, and only a region that holds a
+// record asks its pages.
 class PcRecordPages {
 public:
     constexpr PcRecordPages() = default;
 
     void count(uintptr_t key, int delta) {
-        std::atomic<int32_t>& c = pages_[slot(key >> kShift)];
-        c.fetch_add(delta, std::memory_order_relaxed);
+        pages_[page_slot(key >> kPageShift)].fetch_add(delta, std::memory_order_relaxed);
+        regions_[region_slot(key >> kRegionShift)].fetch_add(delta, std::memory_order_relaxed);
         live_.fetch_add(delta, std::memory_order_relaxed);
     }
 
-    // Whether a record may lie in [start, end); a range over many pages
+    // Whether a record may lie in [start, end); a range over many regions
     // answers yes.
     bool may_hold(uintptr_t start, uintptr_t end) const {
         if (start >= end || live_.load(std::memory_order_relaxed) == 0) return false;
-        const uintptr_t first = start >> kShift, last = (end - 1) >> kShift;
+        if (!any_region(start, end)) return false;
+        const uintptr_t first = start >> kPageShift, last = (end - 1) >> kPageShift;
         if (last - first >= kPagesChecked) return true;
         for (uintptr_t p = first; p <= last; ++p)
-            if (pages_[slot(p)].load(std::memory_order_relaxed) != 0) return true;
+            if (pages_[page_slot(p)].load(std::memory_order_relaxed) != 0) return true;
         return false;
     }
 
 private:
-    static constexpr unsigned kShift = 10;
+    static constexpr unsigned kPageShift = 10;
+    static constexpr unsigned kRegionShift = 16;
     static constexpr uintptr_t kPagesChecked = 16;
-    static constexpr std::size_t kCounters = 8192;
+    static constexpr uintptr_t kRegionsChecked = 16;
+    static constexpr std::size_t kPageCounters = 8192;
+    static constexpr std::size_t kRegionCounters = 512;
 
-    static std::size_t slot(uintptr_t page) {
-        return std::size_t((uint64_t(page) * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(kCounters)));
+    bool any_region(uintptr_t start, uintptr_t end) const {
+        const uintptr_t first = start >> kRegionShift, last = (end - 1) >> kRegionShift;
+        if (last - first >= kRegionsChecked) return true;
+        for (uintptr_t r = first; r <= last; ++r)
+            if (regions_[region_slot(r)].load(std::memory_order_relaxed) != 0) return true;
+        return false;
     }
 
+    template <std::size_t N>
+    static std::size_t hashed(uintptr_t unit) {
+        return std::size_t((uint64_t(unit) * 0x9e3779b97f4a7c15ull) >> (64 - std::countr_zero(N)));
+    }
+    static std::size_t page_slot(uintptr_t page) { return hashed<kPageCounters>(page); }
+    static std::size_t region_slot(uintptr_t region) { return hashed<kRegionCounters>(region); }
+
     std::atomic<int32_t> live_{0};
-    std::atomic<int32_t> pages_[kCounters] = {};
+    std::atomic<int32_t> regions_[kRegionCounters] = {};
+    std::atomic<int32_t> pages_[kPageCounters] = {};
 };
 inline constinit PcRecordPages pc_os_record_pages;
 
