@@ -14,15 +14,44 @@
 
 namespace {
 
-// A guest mutex's host side: a recursive lock made of a plain host mutex, the
-// host thread that holds it and how deep. The guest count equals the depth
-// (apart from the single level kept during a condition wait). The holder is
-// kept apart from the guest owner because threads without a guest record of
-// their own share the main record, so the guest owner cannot tell them apart,
-// and a host mutex may only be unlocked by the thread that holds it.
+// A lock of one atomic word: free, locked, or locked while another thread may
+// sleep on it. An uncontended lock is one compare-exchange and an unlock one
+// exchange; only an unlock that finds the word marked makes the wake-up call.
+class WordLock {
+public:
+    bool try_lock() {
+        uint32_t expected = kFree;
+        return word_.compare_exchange_strong(expected, kLocked, std::memory_order_acquire, std::memory_order_relaxed);
+    }
+    void lock() {
+        if (!try_lock()) lock_contended();
+    }
+    void unlock() {
+        if (word_.exchange(kFree, std::memory_order_release) == kWaitedOn) wake_one();
+    }
+
+private:
+    static constexpr uint32_t kFree = 0, kLocked = 1, kWaitedOn = 2;
+
+    // The word cannot count its sleepers, so a thread that gets the lock here
+    // leaves it marked: its own unlock then wakes the next sleeper, if any.
+    [[gnu::noinline]] void lock_contended() {
+        while (word_.exchange(kWaitedOn, std::memory_order_acquire) != kFree)
+            word_.wait(kWaitedOn, std::memory_order_relaxed);
+    }
+    [[gnu::noinline]] void wake_one() { word_.notify_one(); }
+
+    std::atomic<uint32_t> word_{kFree};
+};
+
+// A guest mutex's host side: a recursive lock made of a word lock, the host
+// thread that holds it and how deep. The guest count equals the depth (apart
+// from the single level kept during a condition wait). The holder is kept
+// apart from the guest owner because threads without a guest record of their
+// own share the main record, so the guest owner cannot tell them apart.
 struct MutexSlot {
     std::atomic<uintptr_t> key{0};
-    std::mutex host;
+    WordLock host;
     std::atomic<uint32_t> holder{0}; // pc_os_host_thread_id of the holder, 0 when free
     uint32_t depth = 0;              // changed only by the holder
 
@@ -49,7 +78,7 @@ struct MutexSlot {
         holder.store(0, std::memory_order_relaxed);
         host.unlock();
     }
-    // The caller holds the host mutex: lets go of every level.
+    // The caller holds the host lock: lets go of every level.
     void release_all() {
         depth = 1;
         unlock_host();
@@ -115,19 +144,23 @@ MutexSlot* cached_mutex(uintptr_t key) {
     return s;
 }
 
-inline MutexSlot* look_up_mutex(uintptr_t key, bool add, bool panic_when_full) {
-    MutexSlot* s = cached_mutex(key);
-    if (s) return s;
-    s = g_mutexes.find(key);
+// Past the last-slot cache: kept out of line so that the lock and unlock
+// fast paths stay small.
+[[gnu::noinline]] MutexSlot* look_up_uncached(uintptr_t key, bool add, bool panic_when_full) {
+    MutexSlot* s = g_mutexes.find(key);
     if (!s) s = look_up_mutex_locked(key, add, panic_when_full);
     if (s) t_last = {key, s};
     return s;
 }
 
-inline MutexSlot* find_mutex(uintptr_t key) { return look_up_mutex(key, false, false); }
+inline MutexSlot* find_mutex(uintptr_t key) {
+    MutexSlot* s = cached_mutex(key);
+    return s ? s : look_up_uncached(key, false, false);
+}
 
 inline MutexSlot* find_or_add_mutex(uintptr_t key, bool panic_when_full) {
-    return look_up_mutex(key, true, panic_when_full);
+    MutexSlot* s = cached_mutex(key);
+    return s ? s : look_up_uncached(key, true, panic_when_full);
 }
 
 CondSlot* find_cond(uintptr_t key) {
@@ -169,9 +202,11 @@ void pc_os_init_mutex(pc_os_mutex_record* mutex) {
     }
 }
 
-void pc_os_lock_mutex(pc_os_mutex_record* mutex) {
-    if (!mutex) return;
-    const void* site = PC_OS_CALL_SITE();
+namespace {
+
+// Everything past the uncontended case: a record this thread did not find
+// last, or a lock that someone else holds.
+[[gnu::noinline]] void lock_mutex_slow(pc_os_mutex_record* mutex, const void* site) {
     MutexSlot* s = find_or_add_mutex(key_of(mutex), true);
     const uint32_t me = pc_os_host_thread_id();
     if (!pc_os_holds_interrupt_lock()) {
@@ -185,16 +220,48 @@ void pc_os_lock_mutex(pc_os_mutex_record* mutex) {
     set_locked_by_me(mutex);
 }
 
-void pc_os_unlock_mutex(pc_os_mutex_record* mutex) {
+} // namespace
+
+void pc_os_lock_mutex(pc_os_mutex_record* mutex) {
     if (!mutex) return;
-    MutexSlot* s = find_mutex(key_of(mutex));
-    if (!s) return;
+    // The fast path makes no calls: a thread without a host id yet, like a
+    // lock that must wait, takes the slow one (and only a lock that waits
+    // needs the call site, for the interrupt lock).
+    MutexSlot* s = cached_mutex(key_of(mutex));
+    const uint32_t me = pc_os_tls_host_id;
+    if (s && me != 0 && s->try_lock_host(me)) {
+        set_locked_by_me(mutex);
+        return;
+    }
+    lock_mutex_slow(mutex, PC_OS_CALL_SITE());
+}
+
+namespace {
+
+void unlock_found(pc_os_mutex_record* mutex, MutexSlot* s, uint32_t me) {
     if (owner_of(mutex).load(std::memory_order_relaxed) != pc_os_current_thread_fast()) return;
     int32_t n = count_of(mutex).load(std::memory_order_relaxed);
-    if (n <= 0 || !s->held_by(pc_os_host_thread_id())) return;
+    if (n <= 0 || !s->held_by(me)) return;
     count_of(mutex).store(n - 1, std::memory_order_relaxed);
     if (n == 1) owner_of(mutex).store(nullptr, std::memory_order_relaxed);
     s->unlock_host();
+}
+
+[[gnu::noinline]] void unlock_mutex_slow(pc_os_mutex_record* mutex) {
+    if (MutexSlot* s = find_mutex(key_of(mutex))) unlock_found(mutex, s, pc_os_host_thread_id());
+}
+
+} // namespace
+
+void pc_os_unlock_mutex(pc_os_mutex_record* mutex) {
+    if (!mutex) return;
+    MutexSlot* s = cached_mutex(key_of(mutex));
+    const uint32_t me = pc_os_tls_host_id;
+    if (s && me != 0) {
+        unlock_found(mutex, s, me);
+        return;
+    }
+    unlock_mutex_slow(mutex);
 }
 
 int pc_os_try_lock_mutex(pc_os_mutex_record* mutex) {

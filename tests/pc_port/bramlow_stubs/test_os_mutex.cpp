@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <random>
 #include <string>
@@ -144,6 +145,89 @@ TEST(GuestMutex, InitAgainKeepsAHeldMutexAndRenewsAFreeOne) {
         EXPECT_EQ(pc_os_try_lock_mutex(&m), 1);
         pc_os_unlock_mutex(&m);
     });
+}
+
+// Guest threads have records of their own; plain host threads share the main
+// record, so only the host holder keeps those apart. Every round nests a
+// second level on a lock that may have had to wait.
+TEST(GuestMutex, ContendedLocksKeepThreadsApart) {
+    struct Case {
+        const char* name;
+        bool interrupts_off; // lock with the interrupt lock held: waits give it up
+    };
+    static constexpr Case kCases[] = {{"plain", false}, {"interrupts off", true}};
+    constexpr int kEach = 4, kRounds = 2000;
+    struct Shared {
+        pc_os_mutex_record m;
+        bool interrupts_off;
+        int inside = 0; // the mutex alone guards both counters
+        long total = 0;
+        std::atomic<int> overlaps{0};
+    };
+    // Static: a thread left running by a failed assertion finds it still there.
+    static Shared states[std::size(kCases)];
+    static Shared* shared = nullptr;
+    for (std::size_t n = 0; n < std::size(kCases); ++n) {
+        SCOPED_TRACE(kCases[n].name);
+        Shared& sh = states[n];
+        sh.interrupts_off = kCases[n].interrupts_off;
+        shared = &sh;
+        pc_os_init_mutex(&sh.m);
+        pc_os_thread_func rounds = [](void*) -> void* {
+            for (int i = 0; i < kRounds; ++i) {
+                if (shared->interrupts_off) pc_os_disable_interrupts();
+                pc_os_lock_mutex(&shared->m);
+                pc_os_lock_mutex(&shared->m);
+                if (shared->inside++ != 0) shared->overlaps++;
+                ++shared->total;
+                --shared->inside;
+                pc_os_unlock_mutex(&shared->m);
+                pc_os_unlock_mutex(&shared->m);
+                if (shared->interrupts_off) pc_os_enable_interrupts();
+            }
+            return nullptr;
+        };
+        pc_os_thread_record guests[kEach];
+        for (pc_os_thread_record& t : guests) ASSERT_TRUE(ostest::start(t, rounds));
+        std::vector<std::thread> hosts;
+        for (int i = 0; i < kEach; ++i) hosts.emplace_back(rounds, nullptr);
+        for (std::thread& t : hosts) t.join();
+        for (pc_os_thread_record& t : guests) ASSERT_TRUE(ostest::ends(t));
+        EXPECT_EQ(sh.overlaps.load(), 0);
+        EXPECT_EQ(sh.total, 2L * kEach * kRounds);
+        EXPECT_EQ(sh.m.count, 0);
+        EXPECT_EQ(sh.m.owner, nullptr);
+        EXPECT_EQ(pc_os_try_lock_mutex(&sh.m), 1); // left free
+        pc_os_unlock_mutex(&sh.m);
+    }
+}
+
+// Waiters that have all gone to sleep behind one holder: each unlock must
+// wake the next, also after the first woken has taken the lock.
+TEST(GuestMutex, EveryWaiterBehindAHolderGetsTheLockInTurn) {
+    constexpr int kWaiters = 6;
+    static pc_os_mutex_record m;
+    static std::atomic<int> waiting{0}, done{0};
+    pc_os_init_mutex(&m);
+    pc_os_lock_mutex(&m);
+    pc_os_thread_record waiters[kWaiters];
+    for (pc_os_thread_record& t : waiters)
+        ASSERT_TRUE(ostest::start(t, [](void*) -> void* {
+            waiting++;
+            pc_os_lock_mutex(&m);
+            pc_os_lock_mutex(&m);
+            done++;
+            pc_os_unlock_mutex(&m);
+            pc_os_unlock_mutex(&m);
+            return nullptr;
+        }));
+    ASSERT_TRUE(eventually([] { return waiting.load() == kWaiters; }));
+    std::this_thread::sleep_for(50ms); // long enough for them to be asleep
+    EXPECT_EQ(done.load(), 0);
+    pc_os_unlock_mutex(&m);
+    for (pc_os_thread_record& t : waiters) ASSERT_TRUE(ostest::ends(t));
+    EXPECT_EQ(done.load(), kWaiters);
+    EXPECT_EQ(m.count, 0);
 }
 
 TEST(GuestCond, WaitAtDepthThreeReleasesAllLevelsAndReturnsAtDepthThree) {
