@@ -477,7 +477,7 @@ TEST(KeyRegistry, RangeAnswerNeverMissesAKey) {
 }
 
 // The page counts behind that answer, on a table of their own.
-TEST(KeyRegistry, RecordPagesAnswerByPage) {
+TEST(KeyRegistry, RecordPagesAnswerByRegionAndPage) {
     static PcRecordPages pages;
     EXPECT_FALSE(pages.may_hold(0x800000, 0x900000)); // nothing counted
     pages.count(0x800010, 1);
@@ -486,14 +486,16 @@ TEST(KeyRegistry, RecordPagesAnswerByPage) {
         bool want;
     };
     const Case cases[] = {
-        {0x800010, 0x800018, true},                                // the record itself
-        {0x800000, 0x800400, true},                                // its page
-        {0x800018, 0x800010, false},                               // an empty range
-        {0x800010, 0x800010, false},  {0x100000, 0x900000, true},  // too many regions to look at: yes
-        {0x200000, 0x200040, false},                               // far away
-        {0xA00000, 0xA01000, false},  {0x80C000, 0x80C100, false}, // the record's region, another page
-        {0x300000, 0x340000, false},                               // many pages, but regions without a record
-        {0x4000000, 0x6000000, true},                              // too many regions: yes
+        {0x800010, 0x800018, true},   // the record itself
+        {0x800000, 0x800400, true},   // its page
+        {0x800018, 0x800010, false},  // an empty range
+        {0x800010, 0x800010, false},  // an empty range at the record
+        {0x100000, 0x900000, true},   // too many regions to look at: yes
+        {0x200000, 0x200040, false},  // far away
+        {0xA00000, 0xA01000, false},  // far away, above
+        {0x80C000, 0x80C100, false},  // the record's region, another page
+        {0x300000, 0x340000, false},  // many pages, but regions without a record
+        {0x4000000, 0x6000000, true}, // too many regions: yes
     };
     for (const Case& c : cases)
         EXPECT_EQ(pages.may_hold(c.start, c.end), c.want) << std::hex << c.start << ".." << c.end;
