@@ -140,6 +140,8 @@ private:
     void removeSize(Block* block);
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
     std::uint32_t largeLowerBound(std::uint32_t size, const Block* block) const;
+    // The block's place in the large array, mLargeCount when it has none.
+    std::uint32_t largePlaceOf(const Block* block);
     // Whether the entry lies below (size, block) in the large array's order.
     static bool largeBefore(const Large& e, std::uint32_t size, const Block* block) {
         return e.size < size ||
@@ -167,6 +169,7 @@ private:
     Large* mLarge;
     std::uint32_t mLargeCount;
     std::uint32_t mLargeCapacity;
+    std::uint32_t mLargeHint; // the place largePlaceOf found last
     bool mOk;
 };
 

@@ -174,8 +174,8 @@ void FreeIndex::replace(Block* old, Block* fresh) {
 // entry over and needs no sizing later.
 bool FreeIndex::keepLargePlace(Block* old, Block* fresh) {
     if (old->size <= kLargeFrom || fresh->size <= kLargeFrom) return false;
-    const std::uint32_t at = largeLowerBound(old->size, old);
-    if (at >= mLargeCount || mLarge[at].block != old) return false;
+    const std::uint32_t at = largePlaceOf(old);
+    if (at == mLargeCount) return false;
     if (at > 0 && !largeBefore(mLarge[at - 1], fresh->size, fresh)) return false;
     if (at + 1 < mLargeCount && largeBefore(mLarge[at + 1], fresh->size, fresh)) return false;
     mLarge[at] = {fresh->size, fresh};
@@ -284,6 +284,17 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
     return lo;
 }
 
+// Carving goes on at one large block for long runs (its rest keeps the entry),
+// so the entry found last is tried before a search. A block has one entry at
+// the most, so a match is its entry wherever the others have moved since.
+std::uint32_t FreeIndex::largePlaceOf(const Block* block) {
+    if (mLargeHint < mLargeCount && mLarge[mLargeHint].block == block) return mLargeHint;
+    const std::uint32_t at = largeLowerBound(block->size, block);
+    if (at >= mLargeCount || mLarge[at].block != block) return mLargeCount;
+    mLargeHint = at;
+    return at;
+}
+
 void FreeIndex::addSize(Block* block) {
     // A block without data bytes fits no request: it is never searched for.
     if (!mOk || block->size == 0) return;
@@ -310,8 +321,8 @@ void FreeIndex::addSize(Block* block) {
 void FreeIndex::removeSize(Block* block) {
     if (!mOk || block->size == 0) return;
     if (block->size > kLargeFrom) {
-        std::uint32_t at = largeLowerBound(block->size, block);
-        if (at >= mLargeCount || mLarge[at].block != block) return fail();
+        std::uint32_t at = largePlaceOf(block);
+        if (at == mLargeCount) return fail();
         std::memmove(&mLarge[at], &mLarge[at + 1], (mLargeCount - at - 1) * sizeof(Large));
         mLargeCount--;
         return;
