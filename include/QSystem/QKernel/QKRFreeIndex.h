@@ -134,8 +134,12 @@ private:
     static constexpr std::uint64_t kFreeBits = 0x5555555555555555ull;
     static constexpr std::uint64_t kUnsizedBits = ~kFreeBits;
     void noteUnsized(std::uint64_t granule);
-    // The unsized blocks enter the size lists.
-    void enterUnsized();
+    // The unsized blocks enter the size lists. Every one of them is counted
+    // in mNotedCount, so a search after none became unsized makes no call.
+    void enterUnsized() {
+        if (mNotedCount != 0) enterNoted();
+    }
+    void enterNoted();
     void addSize(Block* block);
     void removeSize(Block* block);
     std::uint32_t firstClassFrom(std::uint32_t cls) const; // kClasses when none
@@ -177,7 +181,7 @@ template <class Fits>
 FreeIndex::Block* FreeIndex::bestFitWhere(std::uint32_t need, Fits fits) {
     enterUnsized();
     if (!mOk) return nullptr;
-    if (need <= kLargeFrom) {
+    if (need <= kLargeFrom && mClassSummary != 0) {
         for (std::uint32_t c = firstClassFrom(need / kGranule); c < kClasses; c = firstClassFrom(c + 1)) {
             const List& list = mClass[c];
             for (std::uint32_t i = list.count; i-- > 0;)

@@ -200,7 +200,7 @@ FreeIndex::Block* FreeIndex::prevFree(const void* at) const {
     return mBlocks.highestBelow(2 * below, kFreeBits, &found) ? blockAt(found / 2) : nullptr;
 }
 
-void FreeIndex::enterUnsized() {
+void FreeIndex::enterNoted() {
     if (!mOk) return;
     auto enter = [this](std::uint64_t granule) {
         const GranuleBits b = bitsOf(granule);
@@ -360,7 +360,7 @@ void FreeIndex::clear(Block* firstFree) {
 FreeIndex::Block* FreeIndex::bestFit(std::uint32_t need) {
     enterUnsized();
     if (!mOk) return nullptr;
-    if (need <= kLargeFrom) {
+    if (need <= kLargeFrom && mClassSummary != 0) {
         std::uint32_t c = firstClassFrom(need / kGranule);
         if (c < kClasses) {
             const List& list = mClass[c];
