@@ -234,7 +234,10 @@ bool parseReleaseDescription(const std::string& text, ReleaseInfo& info, std::st
 
 bool checkForRelease(ReleaseInfo& info, std::string& error) {
     info = ReleaseInfo{};
-    const fs::path path = cacheFolder() / "latest.json";
+    // Named for this process: two launchers asking at once (or tests run side
+    // by side) share the cache folder, and one's download must not vanish
+    // under the other's feet.
+    const fs::path path = cacheFolder() / ("latest." + std::to_string(currentProcessId()) + ".json");
     std::error_code ec;
     fs::remove(path, ec);
     if (!downloadWithCurl(releaseDescriptionUrl(), path, error)) return false;

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "launcher/platform/platform.h"
 #include "launcher/update/release_check.h"
@@ -327,8 +329,35 @@ TEST_F(RealCurl, ReadsADescriptionAndReportsCurlsCodes) {
     ASSERT_TRUE(checkForRelease(info, error)) << error;
     EXPECT_EQ(info.version, "0.2.0");
     EXPECT_EQ(info.notes, "- Faster\n");
-    EXPECT_FALSE(fs::exists(tmp / "data/cache/latest.json")); // nothing is left behind
-    EXPECT_FALSE(fs::exists(tmp / "data/cache/latest.json.part"));
+    EXPECT_TRUE(fs::is_empty(tmp / "data/cache")); // nothing is left behind
+}
+
+// Two launchers that ask at the same time share the cache folder: neither
+// may take away the other's download.
+TEST_F(RealCurl, TwoLaunchersAskingAtOnceBothGetTheAnswer) {
+    tmp.write("site/brimwater2/latest.json", description(""));
+    LocalServer server(tmp / "site");
+    ASSERT_TRUE(server.started());
+    ScopedEnv url("SAPPHEL_LAUNCHER_TEST_UPDATE_URL", server.url("brimwater2/latest.json"));
+    ScopedEnv data("SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string());
+    constexpr int kRounds = 15;
+    auto failedRounds = [] {
+        int failed = 0;
+        for (int i = 0; i < kRounds; ++i) {
+            ReleaseInfo info;
+            std::string error;
+            failed += !checkForRelease(info, error) || info.version != "0.2.0";
+        }
+        return failed;
+    };
+    const pid_t other = fork();
+    ASSERT_NE(other, -1);
+    if (other == 0) _exit(failedRounds());
+    EXPECT_EQ(failedRounds(), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(RealCurl, AServerThatNeverAnswersMeetsCurlsOwnTimeLimit) {
@@ -351,12 +380,14 @@ TEST_F(RealCurl, AServerThatNeverAnswersMeetsCurlsOwnTimeLimit) {
 TEST_F(RealCurl, TheCheckWithoutAnAnswerSaysWhy) {
     ScopedEnv url("SAPPHEL_LAUNCHER_TEST_UPDATE_URL", "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + "/");
     ScopedEnv data("SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string());
-    tmp.write("data/cache/latest.json", "old");
+    // An answer left by an earlier run with this process number.
+    const std::string mine = "data/cache/latest." + std::to_string(currentProcessId()) + ".json";
+    tmp.write(mine, "old");
     ReleaseInfo info;
     info.version = "stale";
     std::string error;
     EXPECT_FALSE(checkForRelease(info, error));
     EXPECT_EQ(error, "curl exit 7"); // nothing listens
     EXPECT_EQ(info.version, "");
-    EXPECT_FALSE(fs::exists(tmp / "data/cache/latest.json")); // the old answer went first
+    EXPECT_FALSE(fs::exists(tmp / mine)); // the old answer went first
 }
