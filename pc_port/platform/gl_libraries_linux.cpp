@@ -1,15 +1,17 @@
 // Under the address sanitizer the GL driver stack that SDL and Mesa unload at
 // exit leaves blocks the leak checker can no longer name, and the desktop bus
-// library keeps one block for the life of the process. Keeping every loaded
-// library mapped, and naming that one block, keeps the leak report to real
-// leaks.
+// library keeps one block for the life of the process. The software
+// rasteriser, under load, now and then leaves a block of its own at exit too
+// (allocated by the driver itself, never by this program). Keeping every
+// loaded library mapped, and naming those two libraries, keeps the leak report
+// to real leaks.
 #include "pc_port/platform/platform.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:swrast_dri.so\n"; }
 #endif
 
 namespace pcplat {
