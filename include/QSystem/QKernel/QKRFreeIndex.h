@@ -108,7 +108,6 @@ private:
 
         int mLevels = 0;
         std::uint64_t* mBits[kMaxLevels] = {};
-        std::uint64_t mWords[kMaxLevels] = {};
     };
 
     // Most classes hold a block or two: those stay inside the list itself.

@@ -22,7 +22,6 @@ bool FreeIndex::LevelBitmap::init(std::uint64_t bits) {
         const std::uint64_t words = (bits + 63) / 64;
         mBits[level] = static_cast<std::uint64_t*>(std::calloc(words, sizeof(std::uint64_t)));
         if (!mBits[level]) return false;
-        mWords[level] = words;
         mLevels = level + 1;
         if (words == 1) return true;
         bits = words;
@@ -286,9 +285,11 @@ std::uint32_t FreeIndex::largeLowerBound(std::uint32_t size, const Block* block)
 
 // Carving goes on at one large block for long runs (its rest keeps the entry),
 // so the entry found last is tried before a search. A block has one entry at
-// the most, so a match is its entry wherever the others have moved since.
+// the most, so a match is its entry wherever the others have moved since; its
+// size is checked as the search would, so a stale size still shows.
 std::uint32_t FreeIndex::largePlaceOf(const Block* block) {
-    if (mLargeHint < mLargeCount && mLarge[mLargeHint].block == block) return mLargeHint;
+    if (mLargeHint < mLargeCount && mLarge[mLargeHint].block == block && mLarge[mLargeHint].size == block->size)
+        return mLargeHint;
     const std::uint32_t at = largeLowerBound(block->size, block);
     if (at >= mLargeCount || mLarge[at].block != block) return mLargeCount;
     mLargeHint = at;
