@@ -1,4 +1,5 @@
 # Helpers shared by every module, test and benchmark folder.
+include(${CMAKE_CURRENT_LIST_DIR}/gtest_groups.cmake)
 #
 # ZB_ROOT is the project's root folder. The fuzz build, which is a project of
 # its own below tests/fuzz, sets it before including this file.
@@ -94,6 +95,8 @@ function(zb_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
+    # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
+    target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
     target_include_directories(${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()
@@ -148,13 +151,16 @@ function(_zb_test_pch target)
   target_precompile_headers(${target} REUSE_FROM zb_test_pch)
 endfunction()
 
-# zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>])
-# One test program per module; its cases are discovered when CTest runs.
+# zb_test(<name> LIBS <targets...> [SOURCES <files...>] [ENV <VAR=value...>]
+#         [PER_CASE])
+# One test program per module; its cases are listed when CTest runs, and each
+# suite runs in a process of its own (PER_CASE: each case; see
+# cmake/gtest_groups.cmake).
 # Without SOURCES every .cpp in the folder is taken. LIBS name the module
 # under test and one hook group (hook_fakes or hook_providers) when anything
 # it links has hooks.
 function(zb_test name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES;ENV" ${ARGN})
+  cmake_parse_arguments(T "PER_CASE" "" "LIBS;SOURCES;ENV" ${ARGN})
   if(NOT T_SOURCES)
     file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -169,13 +175,18 @@ function(zb_test name)
     return() # a partial build (ZB_TESTS_ONLY in the root CMakeLists.txt)
   endif()
   add_executable(${name} ${T_SOURCES})
+  # Every test program of the tree, for a build of the tests alone.
+  if(NOT TARGET zb_tests)
+    add_custom_target(zb_tests)
+  endif()
+  add_dependencies(zb_tests ${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gtest_main)
   _zb_test_pch(${name})
-  set(props "")
-  if(T_ENV)
-    set(props PROPERTIES ENVIRONMENT "${T_ENV}")
+  set(per_case "")
+  if(T_PER_CASE)
+    set(per_case PER_CASE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${props})
+  zb_add_gtest_groups(${name} ${per_case} ENV ${T_ENV})
 endfunction()
 
 # zb_bench(<name> LIBS <targets...> SOURCES <files...>)

@@ -7,7 +7,7 @@
 // to real leaks.
 #include "pc_port/platform/platform.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZB_ASAN)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -17,7 +17,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so
 namespace pcplat {
 
 void keep_gl_libraries_mapped() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZB_ASAN)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int {
             if (info->dlpi_name && *info->dlpi_name == '/')

@@ -1,6 +1,6 @@
 # One line per fuzz target: its folder and the libraries it links. SOURCES may
-# add files of the harness's own; the modules under test are linked, never
-# compiled again.
+# add files of the harness's own; the modules under test and the fixtures of
+# tests/support are linked, never compiled again.
 zb_fuzz_target(disc_image LIBS launcher_disc)
 # The kernel's loaders; their log lines go nowhere while fuzzing (fuzz.cpp).
 zb_fuzz_target(szs_decode LIBS QKernel hook_fakes RUN_SECONDS 8)
@@ -23,9 +23,9 @@ zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 # The utility library's readers: fonts (both byte orders, and the cache font's
 # load into auxiliary RAM), image headers and name tables. Graphics calls and
 # the fonts' glyph trace go to the recording fakes.
-zb_fuzz_target(font_parse LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(font_cache LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(image_header LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
+zb_fuzz_target(font_parse LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+zb_fuzz_target(font_cache LIBS QUtility hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+zb_fuzz_target(image_header LIBS QUtility hook_fakes gx_recorder RUN_SECONDS 5)
 zb_fuzz_target(name_table LIBS QUtility hook_fakes RUN_SECONDS 5)
 # The material factories of the 3D library over MAT3, MAT2 and MDL3 blocks,
 # writing into bounded display lists.
@@ -40,7 +40,7 @@ zb_fuzz_target(anm_load LIBS Q3D QUtility texture present gx hook_fakes RUN_SECO
 zb_fuzz_target(anim_list LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(sound_data LIBS sysGCU sysVTU Q2D texture QUtility present gx hook_fakes RUN_SECONDS 3)
 # The halt screen's map-file search over text read in 32-byte blocks.
-zb_fuzz_target(map_file LIBS QUtility hook_fakes SOURCES tests/support/gx_recorder.cpp RUN_SECONDS 5)
+zb_fuzz_target(map_file LIBS QUtility hook_fakes gx_recorder RUN_SECONDS 5)
 # The texture side's readers of outside data: console images with their hash
 # names, pack images (DDS and PNG) and the block decoders.
 zb_fuzz_target(texture_decode LIBS texture gx hook_fakes RUN_SECONDS 5)
@@ -88,18 +88,18 @@ zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.
-zb_fuzz_target(pane_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(print_layout LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 5)
+zb_fuzz_target(pane_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+zb_fuzz_target(print_layout LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
 # The movie captions as the movie player hands them over: a text stream
 # bounded by the loaded size (the entry arrays freed per input).
 zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3)
 # Screen layouts loaded by name from an archive in memory (a heap of their own),
 # animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
 # animation files with their length, every entry asked at a few frames.
-zb_fuzz_target(scrn_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(mat1_factory LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
-zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(scrn_load LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+zb_fuzz_target(mat1_factory LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
 # The 2D library's text box and window records (TBX1, TBX2, WIN1, WIN2) read
 # block after block over a memory stream, with materials named by index, and
 # drawn into the recording fake.
-zb_fuzz_target(text_window_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+zb_fuzz_target(text_window_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)

@@ -16,7 +16,7 @@ namespace zbtest {
 
 class ListCapture {
 public:
-    explicit ListCapture(uint32_t capacity = 4096) : capacity_(capacity) {
+    explicit ListCapture(uint32_t capacity = 4096) {
         // Whole 32-byte units, so that padding stays inside the buffer; the
         // bytes past the capacity are never written.
         buffer_ = static_cast<uint8_t*>(std::aligned_alloc(32, (capacity + 31) / 32 * 32 + 32));
@@ -52,7 +52,6 @@ public:
     }
 
 private:
-    uint32_t capacity_;
     uint8_t* buffer_;
     GDList list_{};
     GDList* previous_;

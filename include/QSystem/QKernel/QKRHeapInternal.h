@@ -11,14 +11,14 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(ZB_SANITIZE)
+#if defined(ZB_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
 namespace qkr {
 
 inline void poison(const void* p, std::size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZB_ASAN)
     if (n) __asan_poison_memory_region(p, n);
 #else
     (void)p;
@@ -27,7 +27,7 @@ inline void poison(const void* p, std::size_t n) {
 }
 
 inline void unpoison(const void* p, std::size_t n) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(ZB_ASAN)
     if (n) __asan_unpoison_memory_region(p, n);
 #else
     (void)p;

@@ -67,8 +67,10 @@ void QKRThread::setUp(std::uint32_t stackSize, int messageCount, int priority) {
     mStackSize = stackSize & ~31u;
     mStack = QKRHeap::alloc(mStackSize, 32, mHeap);
     mThreadRecord = static_cast<pc_os_thread_record*>(QKRHeap::alloc(sizeof(pc_os_thread_record), 32, mHeap));
-    pc_os_create_thread(mThreadRecord, start, this, static_cast<std::uint8_t*>(mStack) + mStackSize, mStackSize,
-                        priority, 1);
+    // The stack's top; a stack the heap could not give has none (the host's
+    // threads run on stacks of their own either way).
+    void* stackTop = mStack ? static_cast<std::uint8_t*>(mStack) + mStackSize : nullptr;
+    pc_os_create_thread(mThreadRecord, start, this, stackTop, mStackSize, priority, 1);
     setUpQueue(mHeap, messageCount);
     sThreadList.append(&mThreadLink);
 }

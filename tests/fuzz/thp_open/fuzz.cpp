@@ -16,15 +16,8 @@
 
 namespace fs = std::filesystem;
 
-// SDL keeps one desktop-bus block under X for the life of the process. The
-// platform layer names it for the leak checker when the compiler says it
-// sanitises addresses; a compiler that only answers __has_feature gets the
-// same line here.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
-#endif
+// SDL keeps one desktop-bus block under X for the life of the process; the
+// platform layer names it for the leak checker (keep_gl_libraries_mapped).
 
 namespace {
 struct Scratch {

@@ -235,12 +235,20 @@ TEST(GxRingChild, Run) {
     const bool mapped = pc_gx_ring_mapped();
     VertexRing& r = pc_gx_vertex_ring();
     GXInvalidateVertexCache();
+    // The software rasteriser may finish a small draw before the pass start
+    // polls its fence; a poll here always finds the draw still running, as a
+    // real graphics card would, and a wait with a time waits for real.
+    static decltype(pc_gl.glClientWaitSync) realWait = pc_gl.glClientWaitSync;
+    pc_gl.glClientWaitSync = [](GLsync sync, GLbitfield flags, GLuint64 timeout) -> GLenum {
+        return timeout == 0 ? GL_TIMEOUT_EXPIRED : realWait(sync, flags, timeout);
+    };
     // A small batch, then a pass start: with mapped writing a fence now
     // guards it.
     fill_batch(6);
     pc_gx_flush_batch();
     GXInvalidateVertexCache();
     std::printf("[test] mapped=%d fences=%zu\n", mapped, r.fences.size());
+    pc_gl.glClientWaitSync = realWait;
     // 17 MiB: the ring doubles to 32 MiB.
     gltest::install();
     fill_batch((17u << 20) / 80 + 1);
@@ -286,10 +294,14 @@ TEST(GxRing, GrowsWrapsAndOrphansInBothModes) {
         const bool mapped = mode[0] == '1';
         EXPECT_NE(r.out.find(mapped ? "[test] mapped=1 fences=1" : "[test] mapped=0 fences=0"), std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find(mapped ? "[test] capacity=33554432 fences=0 waits=1"
-                                    : "[test] capacity=33554432 fences=0 waits=0"),
-                  std::string::npos)
-            << r.out;
+        // Growing waits for the fence (mapped): one poll when the draw is done
+        // by then, a poll and a wait when it is not.
+        if (mapped)
+            EXPECT_TRUE(r.out.find("[test] capacity=33554432 fences=0 waits=1") != std::string::npos ||
+                        r.out.find("[test] capacity=33554432 fences=0 waits=2") != std::string::npos)
+                << r.out;
+        else
+            EXPECT_NE(r.out.find("[test] capacity=33554432 fences=0 waits=0"), std::string::npos) << r.out;
         EXPECT_NE(
             r.out.find(mapped ? "[test] after wrap offset=480 stores=0" : "[test] after wrap offset=480 stores=1"),
             std::string::npos)

@@ -48,7 +48,7 @@ TEST(Matrix34f, EulerRotationIsRzRyRx) {
     Matrix34f m;
     m.makeTR({0, 0, 0}, r);
     // The same product built from single-axis rotations.
-    Matrix34f rx, ry, rz, t, rzy, want;
+    Matrix34f rx, ry, rz, rzy, want;
     rx.makeTR({}, {r.x, 0, 0});
     ry.makeTR({}, {0, r.y, 0});
     rz.makeTR({}, {0, 0, r.z});

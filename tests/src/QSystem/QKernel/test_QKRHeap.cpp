@@ -257,12 +257,17 @@ TEST(QKRHeap, GlobalOperatorsUseTheCurrentHeap) {
         delete w;
 
         operator delete(nullptr);
-        // A failing allocation returns null and constructs nothing.
+        // A failing allocation returns null; a new-expression then constructs
+        // nothing where the compiler checks its result (gcc's -fcheck-new,
+        // which the game is built with; clang has no such switch).
         QKRExpHeap* tiny = QKRExpHeap::create(0x1000, nullptr, false);
         tiny->becomeCurrentHeap();
+        HCHECK(operator new(sizeof(Flagged), std::nothrow) == nullptr);
+#if defined(ZB_CHECK_NEW)
         Flagged* f = new Flagged;
         HCHECK(f == nullptr);
         HCHECK(!Flagged::constructed);
+#endif
         heap->becomeCurrentHeap();
         HCHECK_EQ(freeBlocks(heap), 1);
     });

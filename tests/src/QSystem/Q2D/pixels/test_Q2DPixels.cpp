@@ -206,7 +206,7 @@ TEST_F(Q2DPixels, WindowFrameAtItsMinimumSizeShowsItsFourCorners) {
     ortho.setOrthoBox(Q2DBox{0, 0, 8, 8}, -1, 1);
     ortho.setPort();
     window.drawAt(0, 0, 8, 8);
-    const auto at = [this](float fx, float fy) { return pixel(fx, fy); };
+    const auto at = [](float fx, float fy) { return pixel(fx, fy); };
     EXPECT_EQ(at(0.2f, 0.2f)[0], 255);
     EXPECT_EQ(at(0.2f, 0.2f)[1], 0);
     EXPECT_EQ(at(0.8f, 0.2f)[1], 255);

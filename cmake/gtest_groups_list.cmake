@@ -1,0 +1,47 @@
+# Run by CTest through zb_add_gtest_groups (cmake/gtest_groups.cmake): lists a
+# test program's cases and writes one add_test() per suite (MODE=suite) or per
+# case (MODE=case) into OUT.
+#   -DEXE=<program> -DOUT=<file> -DPROGRAM=<name> -DMODE=suite|case
+#   -DWORKDIR=<folder> -DENV=<VAR=value|...>
+cmake_policy(VERSION 3.25)
+execute_process(COMMAND ${EXE} --gtest_list_tests
+                WORKING_DIRECTORY ${WORKDIR}
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc
+                TIMEOUT 60)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM}: --gtest_list_tests failed (${rc}):\n${errors}")
+endif()
+
+# Lines are "Suite." (a suite, "Prefix/Suite." when instantiated) and
+# "  Case" (a case, "  Case/0  # GetParam() = ..." when parameterised).
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+set(out "")
+set(props "")
+if(ENV)
+  string(REPLACE "|" ";" env_list "${ENV}")
+  set(props "set_tests_properties([==[@NAME@]==] PROPERTIES ENVIRONMENT [==[${env_list}]==])\n")
+endif()
+macro(_zb_emit name filter)
+  string(APPEND out "add_test([==[${name}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n")
+  string(APPEND out "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+  if(props)
+    string(REPLACE "@NAME@" "${name}" p "${props}")
+    string(APPEND out "${p}")
+  endif()
+endmacro()
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.[ ]*(#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    if(MODE STREQUAL "suite" AND NOT suite MATCHES "(^|/)DISABLED_")
+      _zb_emit("${PROGRAM}:${suite}" "${suite}.*")
+    endif()
+  elseif(MODE STREQUAL "case" AND line MATCHES "^  ([^ #]+)")
+    set(test_case "${CMAKE_MATCH_1}")
+    if(NOT suite MATCHES "(^|/)DISABLED_" AND NOT test_case MATCHES "^DISABLED_")
+      _zb_emit("${PROGRAM}:${suite}.${test_case}" "${suite}.${test_case}")
+    endif()
+  endif()
+endforeach()
+file(WRITE ${OUT} "${out}")
