@@ -74,6 +74,34 @@ const Rgb565Tables& rgb565_tables() {
     return tables;
 }
 
+// RGB555/ARGB3444 the same way, with no branch on the mode bit (bit 15, the
+// high byte's top bit), which mispredicts on mixed data: the high byte's
+// table holds the fields of that byte in its own mode, and the low byte's
+// table is chosen by the mode bit. RGB555 green spans both bytes as RGB565
+// green does, and its widened bits from each byte do not overlap either.
+struct Rgb5a3Tables {
+    uint32_t high[256];
+    uint32_t low[512]; // by mode bit << 8 | low byte
+    Rgb5a3Tables() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t green_hi = b & 3, green_lo = b >> 5;
+            const uint8_t opaque_hi[4] = {pc_widen5((b >> 2) & 31), uint8_t(green_hi << 6 | green_hi << 1), 0, 255};
+            const uint8_t alpha_hi[4] = {pc_widen4(b & 15), 0, 0, pc_widen3((b >> 4) & 7)};
+            const uint8_t opaque_lo[4] = {0, uint8_t(green_lo << 3 | green_lo >> 2), pc_widen5(b & 31), 0};
+            const uint8_t alpha_lo[4] = {0, pc_widen4(b >> 4), pc_widen4(b & 15), 0};
+            std::memcpy(&high[b], b & 0x80 ? opaque_hi : alpha_hi, 4);
+            std::memcpy(&low[b], alpha_lo, 4);
+            std::memcpy(&low[256 + b], opaque_lo, 4);
+        }
+    }
+    uint32_t word(uint8_t hi, uint8_t lo) const { return high[hi] | low[(hi & 0x80u) << 1 | lo]; }
+};
+
+const Rgb5a3Tables& rgb5a3_tables() {
+    static const Rgb5a3Tables tables;
+    return tables;
+}
+
 // The four colours of one BC1_TILED sub-block as packed RGBA words,
 // interpolated on the widened 8-bit values and truncated; without branches,
 // as the endpoint order of real blocks is not predictable.
@@ -179,11 +207,8 @@ void pc_tex_rgb565(uint16_t v, uint8_t out[4]) {
 }
 
 void pc_tex_rgb5a3(uint16_t v, uint8_t out[4]) {
-    if (v & 0x8000) {
-        put(out, pc_widen5((v >> 10) & 31), pc_widen5((v >> 5) & 31), pc_widen5(v & 31), 255);
-    } else {
-        put(out, pc_widen4((v >> 8) & 15), pc_widen4((v >> 4) & 15), pc_widen4(v & 15), pc_widen3((v >> 12) & 7));
-    }
+    const uint32_t px = rgb5a3_tables().word(uint8_t(v >> 8), uint8_t(v));
+    std::memcpy(out, &px, 4);
 }
 
 void pc_tex_decode_direct(const uint8_t* src, size_t src_size, uint32_t width, uint32_t height, uint32_t format,
@@ -232,12 +257,15 @@ void pc_tex_decode_direct(const uint8_t* src, size_t src_size, uint32_t width, u
                              });
         return;
     }
-    case PC_TEX_RGB555_ARGB3444:
+    case PC_TEX_RGB555_ARGB3444: {
+        const Rgb5a3Tables& t = rgb5a3_tables();
         for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
-                             [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
-                                 pc_tex_rgb5a3(pcplat::read_be16(blk + 2 * k), o);
+                             [&t](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {
+                                 const uint32_t px = t.word(blk[2 * k], blk[2 * k + 1]);
+                                 std::memcpy(o, &px, 4);
                              });
         return;
+    }
     case PC_TEX_RGBA8:
         for_each_texel<4, 4>(src, src_size, width, height, b.bytes, out,
                              [](const uint8_t* blk, uint32_t k, uint32_t, uint32_t, uint8_t* o) {

@@ -1,10 +1,16 @@
 // Guest mutex lock and unlock with a well-filled registry, against a plain
-// uncontended recursive host mutex.
+// uncontended recursive host mutex. A second thread stays alive, idle, for
+// the whole run, as in the game: in a process of one thread the C library's
+// mutex leaves out its atomic instructions, and the game never runs as one.
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "pc_port/bramlow_stubs/os_mutex.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -25,7 +31,7 @@ void BM_RecursiveMutexLockUnlock(benchmark::State& state) {
         m.unlock();
     }
 }
-BENCHMARK(BM_RecursiveMutexLockUnlock);
+BENCHMARK(BM_RecursiveMutexLockUnlock)->Repetitions(9);
 
 // The last of 4000 registered records, locked and unlocked again and again
 // (a heap's mutex around its allocations).
@@ -37,7 +43,7 @@ void BM_GuestMutexLockUnlock(benchmark::State& state) {
         pc_os_unlock_mutex(m);
     }
 }
-BENCHMARK(BM_GuestMutexLockUnlock);
+BENCHMARK(BM_GuestMutexLockUnlock)->Repetitions(9);
 
 // Every one of the 4000 records in turn.
 void BM_GuestMutexLockUnlockAcrossRecords(benchmark::State& state) {
@@ -49,7 +55,7 @@ void BM_GuestMutexLockUnlockAcrossRecords(benchmark::State& state) {
         if (++i == kRecords) i = 0;
     }
 }
-BENCHMARK(BM_GuestMutexLockUnlockAcrossRecords);
+BENCHMARK(BM_GuestMutexLockUnlockAcrossRecords)->Repetitions(9);
 
 void BM_RecursiveMutexLockUnlockAcross4000(benchmark::State& state) {
     static std::recursive_mutex m[kRecords];
@@ -60,6 +66,42 @@ void BM_RecursiveMutexLockUnlockAcross4000(benchmark::State& state) {
         if (++i == kRecords) i = 0;
     }
 }
-BENCHMARK(BM_RecursiveMutexLockUnlockAcross4000);
+BENCHMARK(BM_RecursiveMutexLockUnlockAcross4000)->Repetitions(9);
+
+// The idle thread: parked on a condition variable until the run is over.
+class IdleThread {
+public:
+    IdleThread()
+        : thread_([this] {
+              std::unique_lock lock(m_);
+              woken_.wait(lock, [this] { return done_; });
+          }) {}
+    ~IdleThread() {
+        {
+            std::lock_guard lock(m_);
+            done_ = true;
+        }
+        woken_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable woken_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 } // namespace
+
+int main(int argc, char** argv) {
+    IdleThread idle;
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"guest mutex, one record, against a recursive host mutex", "BM_GuestMutexLockUnlock",
+             "BM_RecursiveMutexLockUnlock", 0},
+            {"guest mutex, across 4000 records, against 4000 recursive host mutexes",
+             "BM_GuestMutexLockUnlockAcrossRecords", "BM_RecursiveMutexLockUnlockAcross4000", 0},
+        };
+    });
+}

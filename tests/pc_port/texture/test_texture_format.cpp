@@ -75,6 +75,37 @@ TEST(TextureFormat, Rgb565ImageAgreesWithTheWidenedFieldsForEveryWord) {
         }
 }
 
+// RGB555/ARGB3444 straight from the format: bit 15 picks the mode; 5-bit
+// fields widen as v << 3 | v >> 2, 4-bit ones as v * 17, the 3-bit alpha as
+// floor(v * 255 / 7).
+Rgba plain_rgb5a3(uint32_t v) {
+    auto five = [](uint32_t f) { return uint8_t(f << 3 | f >> 2); };
+    auto four = [](uint32_t f) { return uint8_t(f * 17); };
+    if (v & 0x8000) return {five((v >> 10) & 31), five((v >> 5) & 31), five(v & 31), 255};
+    return {four((v >> 8) & 15), four((v >> 4) & 15), four(v & 15), uint8_t(((v >> 12) & 7) * 255 / 7)};
+}
+
+TEST(TextureFormat, Rgb5a3AgreesWithThePlainDecodingForEveryWord) {
+    // Texel (x, y) of a 256 x 256 image holds the word y * 256 + x; the same
+    // words in order make a palette of 65536 entries, and go one by one.
+    const auto image = zbtest::tex::tile(256, 256, 16, [](uint32_t x, uint32_t y) { return y * 256 + x; });
+    std::vector<uint8_t> out(256 * 256 * 4);
+    pc_tex_decode_direct(image.data(), image.size(), 256, 256, PC_TEX_RGB555_ARGB3444, out.data());
+    std::vector<uint16_t> words(65536);
+    for (uint32_t v = 0; v < 65536; ++v) words[v] = uint16_t(v);
+    const auto entries = zbtest::tex::palette(words);
+    std::vector<uint8_t> pal(65536 * 4);
+    pc_tex_decode_palette(entries.data(), 65536, PC_PAL_RGB555_ARGB3444, pal.data());
+    for (uint32_t v = 0; v < 65536; ++v) {
+        const Rgba want = plain_rgb5a3(v);
+        ASSERT_EQ(texel(out, 256, v % 256, v / 256), want) << "image word " << v;
+        ASSERT_EQ(texel(pal, 65536, v, 0), want) << "palette entry " << v;
+        Rgba one;
+        pc_tex_rgb5a3(uint16_t(v), one.data());
+        ASSERT_EQ(one, want) << "single word " << v;
+    }
+}
+
 TEST(TextureFormat, IntensityTexels) {
     EXPECT_EQ(decode_one(PC_TEX_INT4A4, 0xF0), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(decode_one(PC_TEX_INT4A4, 0x0F), (Rgba{255, 255, 255, 0}));
