@@ -1,5 +1,7 @@
 #include "pc_port/gx/gx_immediate.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "pc_port/gx/gx.h"
@@ -33,6 +35,15 @@ bool descriptor_sends_raw_data(uint32_t format) {
         if (mode == GX_SEND_DIRECT && fmt[a].type != GX_COMP_F32) return true;
     }
     return false;
+}
+
+// Room for `extra` more vertices. The open batch is the usual `out`, and it
+// grows by whole primitives: reserving the exact size would copy all of it on
+// every merge, so the room at least doubles, in powers of two as a vector's
+// own growth goes.
+void reserve_more(BatchVertexList& out, size_t extra) {
+    const size_t need = out.size() + extra;
+    if (need > out.capacity()) out.reserve(std::bit_ceil(std::max(need, out.capacity() * 2)));
 }
 
 } // namespace
@@ -185,7 +196,7 @@ void pc_gx_expand_primitive(const BatchVertex* v, size_t n, uint32_t primitive, 
     case GX_PRIM_POINTS: out.insert(out.end(), v, v + n); return;
     case GX_PRIM_TRIANGLE_STRIP:
         if (n <= 2) return;
-        out.reserve(out.size() + (n - 2) * 3);
+        reserve_more(out, (n - 2) * 3);
         for (size_t i = 2; i < n; ++i) {
             // Odd triangles swap their first two corners, so every triangle
             // keeps the winding of the strip's first one.
@@ -197,7 +208,7 @@ void pc_gx_expand_primitive(const BatchVertex* v, size_t n, uint32_t primitive, 
         return;
     case GX_PRIM_TRIANGLE_FAN:
         if (n <= 2) return;
-        out.reserve(out.size() + (n - 2) * 3);
+        reserve_more(out, (n - 2) * 3);
         for (size_t i = 2; i < n; ++i) {
             out.push_back(v[0]);
             out.push_back(v[i - 1]);
@@ -206,7 +217,7 @@ void pc_gx_expand_primitive(const BatchVertex* v, size_t n, uint32_t primitive, 
         return;
     case GX_PRIM_LINE_STRIP:
         if (n <= 1) return;
-        out.reserve(out.size() + (n - 1) * 2);
+        reserve_more(out, (n - 1) * 2);
         for (size_t i = 1; i < n; ++i) {
             out.push_back(v[i - 1]);
             out.push_back(v[i]);

@@ -15,6 +15,7 @@
 #include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRDvdFile.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileLoader.h"
@@ -29,6 +30,7 @@
 #include "hooks/sound.h"
 #include "pc_port/bramlow_stubs/os_stubs.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_video_modes.h"
 #include "pc_port/host/pc_vi.h"
 #include "sysDraw.h"
@@ -76,12 +78,28 @@ QUTTexture* makeTexture(void* resource, std::uint32_t size) {
     return texture;
 }
 
+// A boot picture as found: its texture, or why there is none. Without a
+// texture and a refusal the picture is missing from the archive and the disc.
+struct FoundPicture {
+    QUTTexture* texture = nullptr;
+    const char* name = nullptr;    // where it was found
+    const char* refusal = nullptr; // why it is not used
+};
+
+FoundPicture pictureOf(void* resource, std::uint32_t size, const char* name) {
+    QUTTexture* texture = makeTexture(resource, size);
+    return {texture, name, texture ? nullptr : "its image does not fit the file"};
+}
+
 // A picture from the archive, else from the disc file.
-QUTTexture* loadPicture(QKRArchive* archive, const char* archiveName, const char* discPath) {
-    if (void* r = archive->getResource(archiveName)) return makeTexture(r, std::uint32_t(archive->getResSize(r)));
+FoundPicture loadPicture(QKRArchive* archive, const char* archiveName, const char* discPath) {
+    if (void* r = archive->getResource(archiveName))
+        return pictureOf(r, std::uint32_t(archive->getResSize(r)), archiveName);
+    if (pc_dvd_path_to_entry(discPath) < 0) return {};
     std::uint32_t size = 0;
     void* r = QKRDvdRipper::loadToMainRAM(discPath, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-    return r ? makeTexture(r, size) : nullptr;
+    if (!r) return {nullptr, discPath, "it could not be read"};
+    return pictureOf(r, size, discPath);
 }
 
 QUTTexture* loadDiscPicture(const char* path) {
@@ -94,6 +112,32 @@ QUTTexture* loadDiscPicture(const char* path) {
 
 void say(const char* line) {
     std::printf("%s", line);
+    std::fflush(stdout);
+}
+
+// The line for a boot picture that is not used: missing, or refused and why.
+void sayPictureUnused(const char* what, const FoundPicture& p) {
+    if (p.refusal)
+        std::printf("[PC Port] Boot: %s BTI %s refused: %s — continuing silent\n", what, p.name, p.refusal);
+    else
+        std::printf("[PC Port] Boot: %s BTI missing — continuing silent\n", what);
+    std::fflush(stdout);
+}
+
+// The line for a boot archive that did not mount: missing, or refused (the
+// archive layer's line before it says why).
+void sayArchiveUnused(const char* path) {
+    int32_t length = -1;
+    {
+        QKRDvdFile file;
+        if (file.open(path)) length = file.getFileSize();
+    }
+    if (length < 0)
+        say("[PC Port] Boot: boot archive missing — skipping logo assets (extract DVD to assets/)\n");
+    else if (length == 0)
+        std::printf("[PC Port] Boot: boot archive %s refused: the file is empty — skipping logo assets\n", path);
+    else
+        std::printf("[PC Port] Boot: boot archive %s refused: not a usable archive — skipping logo assets\n", path);
     std::fflush(stdout);
 }
 
@@ -301,21 +345,24 @@ void BootSection::run() {
 }
 
 void BootSection::loadBootResources() {
-    QKRArchive* archive = QKRArchive::mount("/user/corvale/arc/boot_us.szs", 1, nullptr, QKRArchive::kMountHead);
+    const char* const archivePath = "/user/corvale/arc/boot_us.szs";
+    QKRArchive* archive = QKRArchive::mount(archivePath, 1, nullptr, QKRArchive::kMountHead);
     if (!archive) {
-        say("[PC Port] Boot: boot archive missing — skipping logo assets (extract DVD to assets/)\n");
+        sayArchiveUnused(archivePath);
         return;
     }
     archive->becomeCurrent("/");
-    logoPicture = loadPicture(archive, "timg/velmora_376x104.bti", "/data/timg/velmora_376x104.bti");
+    const FoundPicture logo = loadPicture(archive, "timg/velmora_376x104.bti", "/data/timg/velmora_376x104.bti");
+    logoPicture = logo.texture;
     if (!logoPicture) {
-        say("[PC Port] Boot: velmora logo BTI missing — continuing silent\n");
+        sayPictureUnused("velmora logo", logo);
         return;
     }
     mLogo = new Q2DPicture(logoPicture);
-    dolbyPicture = loadPicture(archive, "timg/dolby_mark.bti", "/data/timg/dolby_mark.bti");
+    const FoundPicture dolby = loadPicture(archive, "timg/dolby_mark.bti", "/data/timg/dolby_mark.bti");
+    dolbyPicture = dolby.texture;
     if (!dolbyPicture) {
-        say("[PC Port] Boot: dolby mark BTI missing — continuing silent\n");
+        sayPictureUnused("dolby mark", dolby);
         return;
     }
     mDolby = new Q2DPicture(dolbyPicture);

@@ -18,6 +18,7 @@
 #include "HeapInfo.h"
 #include "LoadResource.h"
 #include "QSystem/QFramework/QFWDisplay.h"
+#include "QSystem/QKernel/QKRDvdFile.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileCache.h"
 #include "QSystem/QKernel/QKRHeap.h"
@@ -160,6 +161,28 @@ void System::startLoadJob2() {
     queueDvdThreadCommand(&loadCommand, new (systemHeap, 0) Delegate<System>(this, &System::loadJob2));
 }
 
+// Whether the sound archive can be used; when not, prints why: absent, or
+// present but empty or not readable into the cache.
+static bool soundArchiveUsable(QKRFileCache* cache) {
+    int32_t length = -1;
+    {
+        QKRDvdFile file;
+        if (file.open("/AudioRes/ZSound.aaf")) length = file.getFileSize();
+    }
+    if (length < 0) {
+        std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
+        return false;
+    }
+    const char* why = nullptr;
+    if (length == 0)
+        why = "the file is empty";
+    else if (!cache || !cache->getResource("ZSound.aaf"))
+        why = "it could not be read into memory";
+    if (!why) return true;
+    std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: %s — sound system deferred (silent)\n", why);
+    return false;
+}
+
 // The sound archive decides whether the game has sound: without it, or with
 // ZIBBET_NO_AUDIO set, the game runs silent.
 static void createSoundSystem() {
@@ -170,16 +193,13 @@ static void createSoundSystem() {
         ~RestoreRemaining() { Resource::mgr2D->remaining = Resource::mgr2D->heapSize; }
     } restore;
     QKRFileCache* cache = QKRFileCache::mount("/AudioRes", QKRHeap::getCurrentHeap(), nullptr);
-    if (!cache || !cache->getResource("ZSound.aaf")) {
-        std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
-        return;
-    }
+    if (!soundArchiveUsable(cache)) return;
     if (std::getenv("ZIBBET_NO_AUDIO")) {
         std::printf("[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n");
         return;
     }
     // The sound system itself is not built yet: silent, as without the file.
-    std::printf("[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n");
+    std::printf("[PC Port] Audio: sound system not built yet — silent\n");
 }
 
 void System::loadJob1() {

@@ -1,6 +1,10 @@
 // Immediate vertices: 1 M quad vertices sent as sprites (GXBegin, four
 // GXPosition3f / GXColor4u8 / GXTexCoord2f, GXEnd), with an empty submission,
 // against a memcpy of the same number of 80-byte batch vertices.
+//
+// Merging: 10,000 four-vertex strips expanded one by one into one fresh
+// batch list, as each merge into the open batch does, within 2x of
+// appending the same 60,000 vertices to a plain std::vector in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +14,7 @@
 #include "pc_port/gx/gx_immediate.h"
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/gx/gx_submit.h"
+#include "tests/support/bench_ratios.h"
 
 namespace {
 
@@ -64,4 +69,54 @@ void BM_MemcpyBatchVertices(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyBatchVertices)->Unit(benchmark::kMillisecond);
 
+constexpr int kMergedStrips = 10000;
+
+// Four strip corners that differ per strip.
+void strip_corners(BatchVertex (&v)[4], int strip) {
+    for (int i = 0; i < 4; ++i) {
+        v[i].pos[0] = static_cast<float>(strip + (i >> 1));
+        v[i].pos[1] = static_cast<float>(i & 1);
+    }
+}
+
+void BM_MergeSmallStrips(benchmark::State& state) {
+    BatchVertex v[4] = {};
+    for (auto _ : state) {
+        BatchVertexList batch; // a batch that grows from empty, as after a bigger one never came
+        for (int s = 0; s < kMergedStrips; ++s) {
+            strip_corners(v, s);
+            pc_gx_expand_primitive(v, 4, GX_PRIM_TRIANGLE_STRIP, batch);
+        }
+        benchmark::DoNotOptimize(batch.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kMergedStrips);
+}
+
+void BM_MergeSmallStripsPeer_VectorAppend(benchmark::State& state) {
+    BatchVertex v[4] = {};
+    for (auto _ : state) {
+        std::vector<BatchVertex> out;
+        for (int s = 0; s < kMergedStrips; ++s) {
+            strip_corners(v, s);
+            // The strip's two triangles, the second with its first corners swapped.
+            for (int i : {0, 1, 2, 2, 1, 3}) out.push_back(v[i]);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kMergedStrips);
+}
+
+constexpr int kRepetitions = 9;
+BENCHMARK(BM_MergeSmallStrips)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_MergeSmallStripsPeer_VectorAppend)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions);
+
 } // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"10,000 strips merged into one batch over appending them to a vector", "BM_MergeSmallStrips",
+             "BM_MergeSmallStripsPeer_VectorAppend", 2.0},
+        };
+    });
+}

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "QSystem/Q3D/GDBase.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTFont.h"
 
@@ -35,6 +36,14 @@ float cut_to_four_decimals(float x) {
     const float scaled = x * 10000.0f;
     if (!(std::fabs(scaled) < 2.0e9f)) return x;
     return float(int32_t(scaled)) / 10000.0f;
+}
+
+// A line width as the line table keeps it: rounded, and held below the end
+// mark, since cursor escapes can stretch a line past 16 bits (or any integer)
+// and a wider line must not read as the end of the table.
+uint16_t lineTableWidth(float width) {
+    const int32_t rounded = GDTruncToS32(width + 0.5f);
+    return uint16_t(std::clamp<int32_t>(rounded, 0, Q2DPrint::kEndOfTable - 1));
 }
 
 } // namespace
@@ -224,7 +233,7 @@ void Q2DPrint::printInBox(const char* text, float boxWidth, float boxHeight, int
     mOriginY = mCursorY;
     int32_t limit = int32_t(std::strlen(text));
     if (sTextBufferSize > 0 && uint32_t(limit) >= sTextBufferSize) limit = int32_t(sTextBufferSize - 1);
-    const int32_t wrap = int32_t(std::clamp(boxWidth, -2147483648.0f, 2147483520.0f));
+    const int32_t wrap = GDTruncToS32(boxWidth);
 
     uint16_t table[kMaxLines + 1];
     float size[2];
@@ -233,7 +242,8 @@ void Q2DPrint::printInBox(const char* text, float boxWidth, float boxHeight, int
     const float ascentShare = cellHeight != 0 ? mDefGlyphHeight / float(cellHeight) * float(mFont->getAscent()) : 0.0f;
     const float textHeight = r + ascentShare;
 
-    const int d = int(boxHeight - textHeight - 0.5f);
+    // Saturated: escapes may have moved the text's bottom far off.
+    const int d = GDTruncToS32(boxHeight - textHeight - 0.5f);
     if (verticalBinding == 0)
         yOffset += float(d / 2);
     else if (verticalBinding == 1)
@@ -244,8 +254,8 @@ void Q2DPrint::printInBox(const char* text, float boxWidth, float boxHeight, int
             const float w = float(table[i]);
             int offset;
             switch (horizontalBinding) {
-            case 0: offset = int((boxWidth - w) * 0.5f); break;
-            case 1: offset = int(boxWidth - w); break;
+            case 0: offset = GDTruncToS32((boxWidth - w) * 0.5f); break;
+            case 1: offset = GDTruncToS32(boxWidth - w); break;
             case 2: offset = 0; break;
             default: continue;
             }
@@ -269,7 +279,9 @@ void Q2DPrint::applyControlChar(int code) {
         break;
     case 9:
         if (mTabWidth > 0) {
-            const float x = float(mTabWidth * (int32_t(mCursorX) / mTabWidth + 1));
+            // The cursor's integer part saturates: a cursor escape may have
+            // moved it beyond 32 bits; the next stop is reckoned in 64.
+            const float x = float(int64_t(mTabWidth) * (GDTruncToS32(mCursorX) / mTabWidth + 1));
             mLastAdvance = x - mCursorX;
             mCursorX = x;
         }
@@ -424,7 +436,7 @@ void Q2DPrint::trackGlyph(Pass* pass, float xBefore) const {
 }
 
 bool Q2DPrint::endLine(Pass* pass) const {
-    if (pass->recording) pass->table[pass->line] = uint16_t(int32_t(pass->lineWidth + 0.5f));
+    if (pass->recording) pass->table[pass->line] = lineTableWidth(pass->lineWidth);
     pass->lineWidth = 0.0f;
     return ++pass->line < kMaxLines;
 }
@@ -497,8 +509,8 @@ float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidt
         pass.pos = at;
         if (draw) {
             const float offset = lineTable ? float(int16_t(lineTable[pass.line])) : 0.0f;
-            mFont->drawGlyph(mCursorX + offset, mCursorY, float(int32_t(mGlyphWidth)), float(int32_t(mGlyphHeight)),
-                             code, true);
+            mFont->drawGlyph(mCursorX + offset, mCursorY, float(GDTruncToS32(mGlyphWidth)),
+                             float(GDTruncToS32(mGlyphHeight)), code, true);
         }
         const float before = mCursorX;
         pass.lineWidth = std::max(pass.lineWidth, mCursorX + scaled - pass.startX);
@@ -508,7 +520,7 @@ float Q2DPrint::layoutText(const char* text, int32_t byteLimit, int32_t wrapWidt
     }
 
     if (lineTable) {
-        if (more && pass.recording) lineTable[pass.line] = uint16_t(int32_t(pass.lineWidth + 0.5f));
+        if (more && pass.recording) lineTable[pass.line] = lineTableWidth(pass.lineWidth);
         lineTable[more ? pass.line + 1 : kMaxLines] = kEndOfTable;
     }
     size[0] = pass.maxX - pass.minX;

@@ -1,6 +1,7 @@
 #include "QSystem/Q3D/Q3DModelLoader.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -51,6 +52,16 @@ bool endsWithin(const uint8_t* at, const uint8_t* end, uint32_t stride) {
 }
 
 uint16_t* newU16(uint32_t n) { return new uint16_t[n ? n : 1](); }
+
+// Why the hierarchy at `hier` of an INF1 block cannot be used, or null. The
+// entries are read in place as records, so they must start on a record's
+// alignment as well as inside the block.
+const char* hierarchyFault(const uint8_t* b, uint32_t size, uint32_t hier) {
+    if (!hier || hier >= size) return "INF1's hierarchy lies outside it";
+    if (reinterpret_cast<uintptr_t>(b + hier) % alignof(Q3DHierarchyEntry) != 0)
+        return "INF1's hierarchy does not start on a 2-byte boundary";
+    return nullptr;
+}
 
 } // namespace
 
@@ -193,7 +204,7 @@ bool Q3DModelLoader::readINF1(const uint8_t* b, uint32_t size, uint32_t flags) {
     d.vertexData.groupCount = Q3DRead32(b + 12);
     d.vertexData.vertexCount = Q3DRead32(b + 16);
     uint32_t hier = Q3DRead32(b + 20);
-    if (!hier || hier >= size) return fail("INF1's hierarchy lies outside it");
+    if (const char* fault = hierarchyFault(b, size, hier)) return fail(fault);
     d.jointTree.hierarchy = reinterpret_cast<const Q3DHierarchyEntry*>(b + hier);
     mHierarchyEnd = b + hier + (size - hier) / 4 * 4;
     return true;
@@ -583,7 +594,7 @@ uint64_t Q3DModelLoader::measureBlock(const uint8_t* b, uint32_t n, uint32_t tag
 uint64_t Q3DModelLoader::measureINF1(const uint8_t* b, uint32_t size, uint32_t flags) {
     if (size < 24) return fail("INF1 is shorter than its header");
     const uint32_t hier = Q3DRead32(b + 20);
-    if (!hier || hier >= size) return fail("INF1's hierarchy lies outside it");
+    if (const char* fault = hierarchyFault(b, size, hier)) return fail(fault);
     mHierarchy = b + hier;
     mHierarchyEnd = b + hier + (size - hier) / 4 * 4;
     return noAnmCalcSize((flags | Q3DRead16(b + 8)) & Q3DModelData::kConventionMask);

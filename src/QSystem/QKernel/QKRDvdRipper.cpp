@@ -1,6 +1,7 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "QSystem/QKernel/QKRBytes.h"
@@ -35,6 +36,41 @@ struct OwnedDestination {
         block = nullptr;
     }
 };
+
+// The most bytes `packed` bytes of Yaz0 or Yay0 data can expand to. Past the
+// 16-byte header the longest item, a back-reference of 273 bytes, takes three
+// input bytes (Yaz0: two bytes and a length byte; Yay0: a 16-bit link and a
+// byte of the byte table); literals, shorter references and the flag bits
+// give less, so no input byte yields more than 273 / 3 = 91 output bytes.
+uint64_t maxExpandedSize(uint32_t packed) {
+    constexpr uint32_t kHeader = 16, kLongestRun = 273, kRunBytes = 3;
+    return packed > kHeader ? uint64_t(packed - kHeader) * (kLongestRun / kRunBytes) : 0;
+}
+
+// The disc path of the load in progress on this thread when it was asked by
+// path, so that a refusal can name the file; else the file's entry number
+// names it.
+thread_local const char* tLoadPath = nullptr;
+
+struct LoadPathScope {
+    explicit LoadPathScope(const char* path) { tLoadPath = path; }
+    ~LoadPathScope() { tLoadPath = nullptr; }
+};
+
+// A compressed file whose header claims more than its bytes can expand to is
+// refused before anything is allocated for it.
+bool claimReachable(QKRDvdFile* file, uint32_t claimed, uint32_t packed) {
+    if (claimed <= maxExpandedSize(packed)) return true;
+    char entry[32];
+    const char* name = tLoadPath;
+    if (!name) {
+        std::snprintf(entry, sizeof entry, "disc entry %d", int(file->getFileRecord()->start_addr >> 15) - 1);
+        name = entry;
+    }
+    QKRLogf("[QKRDvdRipper] %s refused: its header claims %u expanded bytes, more than its %u bytes can hold", name,
+            claimed, packed);
+    return false;
+}
 
 class FileReader final : public QKRDecoder::Reader {
 public:
@@ -74,6 +110,7 @@ void* QKRDvdRipper::loadToMainRAM(const char* path, void* destination, int expan
                                   QKRHeap* heap, int direction, uint32_t offset, int* compression, uint32_t* size) {
     QKRDvdFile file;
     if (!file.open(path)) return nullptr;
+    const LoadPathScope naming(path);
     return loadToMainRAM(&file, destination, expand, destinationLength, heap, direction, offset, compression, size);
 }
 
@@ -98,6 +135,7 @@ void* QKRDvdRipper::loadToMainRAM(QKRDvdFile* file, void* destination, int expan
         if (compression) *compression = C;
         if (C != QKRDecoder::kNone) {
             const uint32_t E = pcplat::read_be32(head + 4);
+            if (!claimReachable(file, E, S)) return nullptr;
             const uint32_t L = (destinationLength != 0 && destinationLength < E) ? destinationLength : E;
             if (!destination) {
                 destination = owned.block = allocate(L, heap, direction);

@@ -267,7 +267,7 @@ QUTCacheFont::Page* QUTCacheFont::pageFor(int glyph) {
     if (!page) return nullptr;
 
     const GlyphBlock g(mGly1[block]);
-    const int perSheet = g.perSheet();
+    const int perSheet = int(g.perSheet()); // at most kMaxCellsPerSheet in a checked resource
     const int sheet = (glyph - g.first) / perSheet;
     const std::uint32_t source = aramAddressOf(mGly1[block]) + std::uint32_t(sheet) * g.sheetSize;
     if (!QKRAramPiece::aramToMain(source, imageOf(page), g.sheetSize, mAramBlock)) {

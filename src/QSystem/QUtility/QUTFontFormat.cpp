@@ -37,6 +37,11 @@ bool checkGlyphs(const Reader& r, const std::uint8_t* b, std::uint32_t size) {
     const std::uint32_t format = r.u16(b + 20), columns = r.u16(b + 22), rows = r.u16(b + 24);
     const std::uint32_t width = r.u16(b + 26), height = r.u16(b + 28);
     if (columns == 0 || rows == 0 || width == 0 || height == 0) return false;
+    // The fonts compute cell numbers and positions in int: a layout past these
+    // bounds could not be drawn from anyway.
+    if (columns * rows > kMaxCellsPerSheet) return false;
+    const std::uint32_t cellWidth = r.u16(b + 12), cellHeight = r.u16(b + 14);
+    if (columns * cellWidth > kMaxCellGridPixels || rows * cellHeight > kMaxCellGridPixels) return false;
     if (last < first) return true;
     // Every sheet a glyph can select lies inside the block, and each holds a
     // whole image of the sheet's size and format.

@@ -57,8 +57,17 @@ struct GlyphBlock {
           sheetWidth(rd16(b + 26)),
           sheetHeight(rd16(b + 28)) {}
     bool holds(int glyph) const { return first <= glyph && glyph <= last; }
-    int perSheet() const { return int(columns) * int(rows); }
+    // Cells per sheet: both fields may be 65535, so the product is taken in
+    // 32 unsigned bits. A checked resource holds at most kMaxCellsPerSheet.
+    std::uint32_t perSheet() const { return std::uint32_t(columns) * rows; }
 };
+
+// Glyph indices are 16-bit, so no block's range fills more cells than this;
+// a sheet laid out with more is refused.
+inline constexpr std::uint32_t kMaxCellsPerSheet = 0x10000;
+// A cell's pixel position is columns x cell width at most (rows x cell height
+// down): refused past this, the largest sheet a 16-bit size describes.
+inline constexpr std::uint32_t kMaxCellGridPixels = 0x10000;
 
 // True when the resource lies in the file's big-endian form.
 bool isBigEndianForm(const std::uint8_t* resource);
@@ -66,7 +75,9 @@ bool isBigEndianForm(const std::uint8_t* resource);
 // Checks every rule of a resource of at most `size` bytes (0xFFFFFFFF: trust
 // its header) in its present byte order: the header, each block inside the
 // resource and at least its kind's size, indices and sheets inside their
-// blocks, no sheet layout of zero columns, rows or pixels, and an INF1 block.
+// blocks, no sheet layout of zero columns, rows or pixels, none of more cells
+// than kMaxCellsPerSheet or a cell grid past kMaxCellGridPixels, and an INF1
+// block.
 // A big-endian resource must hold only the four known kinds.
 bool checkResource(const std::uint8_t* resource, std::uint32_t size, bool bigEndian);
 

@@ -78,7 +78,7 @@ void QUTResFont::loadGlyphSheet(int glyph, int textureMap) {
     for (std::uint16_t i = 0; i < mGly1Count; ++i) {
         const GlyphBlock g(mGly1[i]);
         if (!g.holds(glyph)) continue;
-        const int local = glyph - g.first, perSheet = g.perSheet();
+        const int local = glyph - g.first, perSheet = int(g.perSheet()); // bounded by the resource check
         const int inSheet = local % perSheet;
         mCellX = inSheet % g.columns * g.cellWidth;
         mCellY = inSheet / g.columns * g.cellHeight;

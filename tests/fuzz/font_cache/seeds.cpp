@@ -6,6 +6,8 @@
 #include "tests/support/font_fuzz.h"
 #include "tests/support/seed_folder.h"
 
+using zbtest::FontWriter;
+
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
@@ -18,6 +20,17 @@ int main(int argc, char** argv) {
             bad[bad.size() - 40] ^= 0x80;
             folder.put((name + "-bad.bfn").c_str(), bad);
         }
+    }
+    // Kept: a sheet of 65535 x 65535 cells, whose cell count overflowed int.
+    FontWriter::Sheets huge;
+    huge.last = 5;
+    huge.sheet_size = 32;
+    huge.columns = huge.rows = 0xFFFF;
+    huge.images = {std::vector<uint8_t>(32, 0x44)};
+    for (bool host : {false, true}) {
+        const auto font =
+            FontWriter(host).block_align(32).inf1(0, 4, 0, 8, 4, 0).gly1(huge).map1(0, 'A', 'F', {}).build();
+        folder.put(host ? "host-huge-sheet.bfn" : "big-huge-sheet.bfn", font);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Writes the seed corpus of the font parser harness: small fonts in both byte
 // orders with every map kind, and damaged copies.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ int main(int argc, char** argv) {
             bad[44] ^= 0x40; // inside the first block's fields
             folder.put((name + "-bad.bfn").c_str(), bad);
         }
+    }
+    // Kept: the first font with 65535 x 65535 cells on its sheet (GLY1 at
+    // 84; its columns and rows read the same in either byte order), whose
+    // cell count overflowed int.
+    for (bool host : {false, true}) {
+        std::vector<uint8_t> huge = zbtest::seedFonts(host)[0];
+        std::fill(huge.begin() + 84 + 22, huge.begin() + 84 + 26, uint8_t(0xFF));
+        folder.put(host ? "host-huge-sheet.bfn" : "big-huge-sheet.bfn", huge);
     }
     return 0;
 }

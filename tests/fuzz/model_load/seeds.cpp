@@ -1,6 +1,7 @@
 // Writes the seed corpus of the model-file harness: a one-triangle model of
 // every kind, one with envelopes, textures and a directly sent shape list,
 // and damaged copies.
+#include <cstring>
 #include <vector>
 
 #include "tests/support/model_file_writer.h"
@@ -46,5 +47,11 @@ int main(int argc, char** argv) {
     auto big = plain;
     big[32 + 4] = 0x7F; // the first block's size
     folder.put("big-block.bmd", big);
+    // Kept: the hierarchy one byte on (entries and offset), off its alignment.
+    auto odd = plain;
+    const uint32_t inf1 = zbtest::buildModelFile(zbtest::oneTriangleModel()).blockAt.at("INF1");
+    std::memmove(&odd[inf1 + 25], &odd[inf1 + 24], 32);
+    odd[inf1 + 23] = 25;
+    folder.put("odd-hierarchy.bmd", odd);
     return 0;
 }

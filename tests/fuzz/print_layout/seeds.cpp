@@ -29,5 +29,8 @@ int main(int argc, char** argv) {
     folder.put("sjis.txt", seed(21, 30, 0, 9,
                                 "a\x82\xa0\x82\xa2"
                                 "b\x82"));
+    // Kept: a cursor moved right by 22221222122, then a tab, whose stop was
+    // taken from the cursor's integer part out of range.
+    folder.put("far-tab.txt", seed(20, 60, 5, char(0xFF), esc + "CR[22221222122]\t"));
     return 0;
 }

@@ -209,8 +209,9 @@ TEST(SystemObject, ResetFramesDuringACardWrite) {
     std::printf("still running\n");
 }
 
-// Load job 1 says whether the game has sound: no sound archive, or the
-// archive with ZIBBET_NO_AUDIO set.
+// Load job 1 says whether the game has sound, and why not: no sound archive,
+// an archive that is there but empty, the archive with ZIBBET_NO_AUDIO set,
+// or the archive without a sound system to take it.
 TEST(SystemObject, LoadJobAudioLines) {
     const std::string missing =
         "[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n";
@@ -240,6 +241,23 @@ TEST(SystemObject, LoadJobAudioLines) {
         EXPECT_CHILD_OK(r);
         EXPECT_NE(r.out.find(skipped), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find(missing), std::string::npos) << r.out;
+    }
+    const struct {
+        size_t bytes;
+        const char* line;
+    } present[] = {
+        {0,
+         "[PC Port] Audio: assets/AudioRes/ZSound.aaf refused: the file is empty — sound system deferred (silent)\n"},
+        {64, "[PC Port] Audio: sound system not built yet — silent\n"},
+    };
+    for (const auto& c : present) {
+        zbtest::AssetsTree tree;
+        tree.write("AudioRes/ZSound.aaf", std::string(c.bytes, '\0'));
+        auto r = inChild(runJobs);
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("missing"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("[PC Port] Audio: loadSoundResource skipped (no sound system)\n"), std::string::npos);
     }
 }
 

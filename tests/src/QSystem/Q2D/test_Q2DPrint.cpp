@@ -2,6 +2,7 @@
 // escape sequences and their arguments well and badly formed, wrapping,
 // measuring, the line table, byte limits and two-byte codes, and the box
 // printer's alignment.
+#include <cstdint>
 #include <string>
 
 #include "QSystem/Q2D/Q2DPrint.h"
@@ -320,6 +321,60 @@ TEST_F(Q2DPrintTest, BoxPrinterAlignsLinesAndTheBlock) {
     EXPECT_EQ(font.glyphs[2].x, 100.0f + 46.0f);
     const int d = int(100.0f - (32.0f + 8.0f + 24.0f) - 0.5f);
     EXPECT_EQ(font.glyphs[0].y, 200.0f + float(d / 2) + 24.0f);
+}
+
+// Escapes may move the cursor, or size the glyphs, beyond any 32-bit integer
+// (strtol takes 64-bit arguments). Where the pass takes an integer part it
+// saturates: the tab stop, the drawn glyph size, the line table and the box's
+// offsets stay at the far end rather than wrapping round to the other side.
+TEST_F(Q2DPrintTest, FarEscapesSaturateWhereTheLayoutTakesIntegers) {
+    Q2DPrint p(&font, 0.0f);
+    const float farStop = float(int64_t(40) * (INT32_MAX / 40 + 1));
+    const float nearStop = float(int64_t(40) * (INT32_MIN / 40 + 1));
+    const struct {
+        const char* text;
+        float x, width;
+    } cases[] = {
+        {"\x1b"
+         "CR[22221222122]\tx",
+         farStop, 16},
+        {"\x1b"
+         "CL[22221222122]\tx",
+         nearStop, 16},
+        {"\x1b"
+         "FX[99999999999]x",
+         0, float(INT32_MAX)},
+    };
+    for (const auto& c : cases) {
+        font.glyphs.clear();
+        p.print(0, 0, "%s", c.text);
+        ASSERT_EQ(font.glyphs.size(), 1u) << c.text;
+        EXPECT_EQ(font.glyphs[0].x, c.x) << c.text;
+        EXPECT_EQ(font.glyphs[0].width, c.width) << c.text;
+    }
+    // A line measured wider than the table can say keeps the widest entry
+    // short of the end mark; the table still ends after the last line.
+    uint16_t table[Q2DPrint::kMaxLines + 1];
+    float size[2];
+    const std::string wide = esc("FX[99999999999]") + "x\n" + esc("FX") + "y" + esc("CR[65530]") + "z";
+    p.resetToDefaults();
+    p.moveTo(0, 0);
+    p.layoutText(wide.c_str(), int32_t(wide.size()), 2147483647, table, size, 255, false);
+    EXPECT_EQ(table[0], Q2DPrint::kEndOfTable - 1) << "a glyph 6.25e10 wide";
+    EXPECT_EQ(table[1], Q2DPrint::kEndOfTable - 1) << "10 + 65530 + 10";
+    EXPECT_EQ(table[2], Q2DPrint::kEndOfTable);
+    // A box far taller than its text: the bottom binding's offset saturates
+    // instead of lifting the text above the box.
+    font.glyphs.clear();
+    p.moveTo(0, 0);
+    p.printInBox("a", 100, 1e20f, 2, 1, 0, 0, 255);
+    ASSERT_EQ(font.glyphs.size(), 1u);
+    EXPECT_GT(font.glyphs[0].y, 2.0e9f);
+    // A line moved far left: the right binding's offset saturates too.
+    font.glyphs.clear();
+    p.moveTo(0, 0);
+    p.printInBox("a", 1e20f, 100, 1, 2, 0, 0, 255);
+    ASSERT_EQ(font.glyphs.size(), 1u);
 }
 
 } // namespace

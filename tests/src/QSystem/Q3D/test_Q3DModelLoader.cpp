@@ -276,6 +276,29 @@ TEST(Q3DModelLoader, FilesThatDoNotFitAreRefused) {
     });
 }
 
+// The hierarchy moved one byte on inside INF1 (its entries and the offset
+// that names them): in place its entries would be read off their alignment.
+// Loading and measuring refuse it, with the loader's line.
+TEST(Q3DModelLoader, AHierarchyOffItsAlignmentIsRefused) {
+    const ModelFileContents s = twoJointModel();
+    const zbtest::ModelFile file = zbtest::buildModelFile(s);
+    std::vector<uint8_t> odd = file.bytes;
+    const uint32_t inf1 = file.blockAt.at("INF1");
+    const size_t entries = (s.hierarchy.size() + 1) * 4;
+    std::memmove(&odd[inf1 + 25], &odd[inf1 + 24], entries);
+    odd[inf1 + 24] = 0;
+    odd[inf1 + 23] = 25; // the big-endian offset's low byte
+    auto r = heaptest::inChild([&] {
+        heaptest::makeRoot(1 << 23)->becomeCurrentHeap();
+        std::vector<uint8_t> measured = odd;
+        HCHECK_EQ(Q3DModelLoader_v26().measureModel(measured.data(), uint32_t(measured.size()), 0), 0u);
+        HCHECK(Q3DModelLoader::load(odd.data(), uint32_t(odd.size()), 0) == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("INF1's hierarchy does not start on a 2-byte boundary; not loaded"), std::string::npos)
+        << r.out;
+}
+
 // Display-list loads run on the loader thread while the main thread draws:
 // the stored texture numbers of the file's lists are resolved against the
 // model's own table, and the main thread's table and size records stay as

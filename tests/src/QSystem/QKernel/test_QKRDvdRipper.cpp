@@ -1,5 +1,6 @@
 // Whole-file loads with expansion, the decompression thread, disc files and
 // their bounded read retries, file input streams.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QKernel/QSUFileInputStream.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/yaz_writer.h"
@@ -120,6 +122,68 @@ TEST_F(QKRDvdRipperTest, CompressedLoads) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("[QKRDecomp] Yay0 expansion failed: a back-reference"), std::string::npos) << r.out;
+}
+
+// A header alone: magic and the expanded size it claims, no data.
+Bytes claimOnly(const char* magic, uint32_t claimed) {
+    Bytes b(16, 0);
+    std::memcpy(b.data(), magic, 4);
+    for (int i = 0; i < 4; ++i) b[4 + i] = uint8_t(claimed >> (24 - 8 * i));
+    return b;
+}
+
+void countAllocError(QKRHeap*, uint32_t size, int) { std::printf("allocation error of %u bytes\n", size); }
+
+// The longest references take three bytes for 273, so past its 16-byte
+// header a stream expands at most 91-fold: a header claiming more (of its
+// length rounded up to 32) is refused before the destination is allocated.
+// A stream near that ratio still loads.
+TEST_F(QKRDvdRipperTest, ClaimsNoStreamCanReachAreRefusedBeforeAllocating) {
+    tree.write("huge.szs", claimOnly("Yaz0", 0x7FFFFFF0));
+    tree.write("huge.szp", claimOnly("Yay0", 0x7FFFFFF0));
+    tree.write("over.szs", claimOnly("Yaz0", 16 * 91 + 1));
+    tree.write("at.szs", claimOnly("Yaz0", 16 * 91));
+    zbtest::Yaz0Writer dense;
+    dense.literal('a');
+    for (int i = 0; i < 800; ++i) dense.ref(1, 273);
+    tree.write("dense.szs", dense.finish());
+    zbtest::Yay0Writer denseSzp;
+    denseSzp.literal('b');
+    for (int i = 0; i < 800; ++i) denseSzp.ref(1, 273);
+    tree.write("dense.szp", denseSzp.finish());
+    const int entry = pc_dvd_path_to_entry("/huge.szs");
+    auto r = inChild([&] {
+        QKRExpHeap* root = makeRoot(2u << 20, true);
+        QKRHeap::setErrorHandler(countAllocError);
+        const uint32_t freeBefore = root->getTotalFreeSize();
+        for (const char* path : {"/huge.szs", "/huge.szp", "/over.szs", "/at.szs"}) {
+            int compression = 0;
+            HCHECK(QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, &compression, nullptr) == nullptr);
+            HCHECK(compression != 0);
+        }
+        HCHECK(QKRDvdRipper::loadToMainRAM(entry, nullptr, 1, 0, nullptr, 1, 0, nullptr, nullptr) == nullptr);
+        HCHECK_EQ(root->getTotalFreeSize(), freeBefore);
+        for (const auto* w : {&dense.plain(), &denseSzp.plain()}) {
+            uint32_t size = 0;
+            const char* path = w == &dense.plain() ? "/dense.szs" : "/dense.szp";
+            auto* p =
+                static_cast<uint8_t*>(QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size));
+            HCHECK_EQ(size, uint32_t(w->size()));
+            HCHECK(p && std::memcmp(p, w->data(), w->size()) == 0);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("allocation error"), std::string::npos) << r.out;
+    for (const std::string& line : std::vector<std::string>{
+             "[QKRDvdRipper] /huge.szs refused: its header claims 2147483632 expanded bytes, more than its 32 bytes "
+             "can hold",
+             "[QKRDvdRipper] /huge.szp refused: its header claims 2147483632 expanded bytes, more than its 32 bytes "
+             "can hold",
+             "[QKRDvdRipper] /over.szs refused: its header claims 1457 expanded bytes",
+             "[QKRDvdRipper] disc entry " + std::to_string(entry) + " refused: its header claims 2147483632",
+         })
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("/at.szs refused"), std::string::npos) << "a claim the stream could reach is tried" << r.out;
 }
 
 TEST(QKRDecomp, ThreadExpandsInQueueOrderAndLeavesOtherDataAlone) {

@@ -228,6 +228,20 @@ TEST(QUTResFont, GlyphSheetsFollowTheGlyph) {
     EXPECT_EQ(font.getCurrentSheet(), 1);
 }
 
+TEST(QUTResFont, TheLargestSheetLayoutPlacesItsLastCell) {
+    // 256 x 256 cells of 256 x 256 pixels: the most cells and the widest grid
+    // a sheet may have; glyph 0xFFFF is its last cell.
+    FontWriter::Sheets s = sheets(0, 0xFFFF, 256, 256, 1);
+    s.cell_width = s.cell_height = 256;
+    Bytes bytes = FontWriter(true).inf1(0, 6, 2, 5, 9, 0).gly1(s).build();
+    QUTResFont font;
+    ASSERT_TRUE(font.load(bytes.data(), std::uint32_t(bytes.size()), nullptr));
+    font.loadGlyphSheet(0xFFFF, 0);
+    EXPECT_EQ(font.getCurrentSheet(), 0);
+    EXPECT_EQ(font.getCellX(), 255 * 256);
+    EXPECT_EQ(font.getCellY(), 255 * 256);
+}
+
 TEST(QUTResFont, ShiftJisMapsHalfWidthLettersToFullWidthWhenAllMapsAreHigh) {
     FontWriter w;
     w.inf1(QUTFont::kShiftJIS, 10, 2, 12, 12, 99).map1(QUTResFont::kMapLinear, 0x8260, 0x8279, {});
@@ -381,6 +395,33 @@ const Corruption kCorruptions[] = {
      },
      kBig},
     {"glyphs on a sheet past the block", [](Bytes& b) { put16(b, kGly + 10, 8); }, kBig},
+    // Cell numbers and positions must stay within the fonts' int arithmetic.
+    {"more cells on a sheet than glyph indices",
+     [](Bytes& b) {
+         put16(b, kGly + 12, 1);      // cell width: the grid is 65535 pixels wide
+         put16(b, kGly + 22, 0xFFFF); // x 2 rows: 131070 cells
+     },
+     kBig},
+    {"every cell count at its largest",
+     [](Bytes& b) {
+         put16(b, kGly + 12, 0);
+         put16(b, kGly + 14, 0);
+         put16(b, kGly + 22, 0xFFFF);
+         put16(b, kGly + 24, 0xFFFF);
+     },
+     kBig},
+    {"a cell grid wider than any sheet",
+     [](Bytes& b) {
+         put16(b, kGly + 12, 8);
+         put16(b, kGly + 22, 0x2001);
+     },
+     kBig},
+    {"a cell grid taller than any sheet",
+     [](Bytes& b) {
+         put16(b, kGly + 14, 0xFFFF);
+         put16(b, kGly + 24, 2);
+     },
+     kBig},
     {"widths past the block", [](Bytes& b) { put16(b, kWid + 10, 9); }, kBig},
     {"table map shorter than its codes", [](Bytes& b) { put16(b, kMap + 8, 2); }, kBig},
     {"pairs past the block",

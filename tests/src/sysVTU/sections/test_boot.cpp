@@ -336,8 +336,8 @@ std::vector<uint8_t> bootArchive(bool cutLogo) {
 }
 
 // The boot's pictures from the archive and the disc: all of them draw
-// through the boot; a logo cut short is taken as missing; a missing warning
-// stops the program with its path.
+// through the boot; a logo cut short is refused (and said so, not taken as
+// missing); a missing warning stops the program with its path.
 TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
     struct Case {
         bool cutLogo;
@@ -346,7 +346,10 @@ TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
         bool stops;
     } cases[] = {
         {false, true, nullptr, false},
-        {true, true, "[PC Port] Boot: velmora logo BTI missing — continuing silent\n", false},
+        {true, true,
+         "[PC Port] Boot: velmora logo BTI timg/velmora_376x104.bti refused: its image does not fit the file — "
+         "continuing silent\n",
+         false},
         {false, false, "/data/timg/warning.bti", true},
     };
     for (const Case& c : cases) {
@@ -375,6 +378,39 @@ TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
         if (c.line) {
             EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
         }
+        EXPECT_EQ(r.out.find("boot archive missing"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("BTI missing"), std::string::npos) << r.out;
+    }
+}
+
+// A boot archive that is there but does not mount is refused, not missing:
+// empty, or not an archive.
+TEST(Boot, ABootArchiveThatIsThereIsNeverMissing) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        const char* line;
+    } cases[] = {
+        {{},
+         "[PC Port] Boot: boot archive /user/corvale/arc/boot_us.szs refused: the file is empty — skipping logo "
+         "assets\n"},
+        {std::vector<uint8_t>(64, 0x5A),
+         "[PC Port] Boot: boot archive /user/corvale/arc/boot_us.szs refused: not a usable archive — skipping logo "
+         "assets\n"},
+    };
+    for (const auto& c : cases) {
+        zbtest::AssetsTree assets;
+        assets.write("user/corvale/arc/boot_us.szs", c.bytes);
+        auto r = inChild([] {
+            systest::startSystem(false);
+            zbtest::fake::sysVTU::automation().testBootArea = 0;
+            auto* boot = new BootSection(QKRHeap::getCurrentHeap());
+            boot->run();
+            HCHECK(boot->logoPicture == nullptr);
+            boot->exit();
+            delete boot;
+        });
+        EXPECT_CHILD_OK(r);
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("boot archive missing"), std::string::npos) << r.out;
     }
 }
