@@ -38,6 +38,15 @@ namespace {
 constexpr size_t kPayload = 4u << 20;
 constexpr size_t kPlain = 16u << 20;
 
+void appendNoise(Bytes& b, std::mt19937& rng, int count) {
+    for (int i = 0; i < count; ++i) b.push_back(uint8_t(rng()));
+}
+
+// `len` bytes copied from `dist` back, one at a time as an expansion makes them.
+void appendRepeat(Bytes& b, size_t dist, int len) {
+    for (int i = 0; i < len; ++i) b.push_back(b[b.size() - dist]);
+}
+
 Bytes makePayload(size_t n) {
     std::mt19937 rng(12345);
     Bytes b;
@@ -76,9 +85,20 @@ Bytes makePayload(size_t n) {
             break;
         }
         default: // noise
-            for (int i = 0, count = 8 + int(rng() % 56); i < count; ++i) b.push_back(uint8_t(rng()));
+            appendNoise(b, rng, 8 + int(rng() % 56));
         }
     }
+    b.resize(n);
+    return b;
+}
+
+// `n` bytes made by repeated steps of `step` with the generator seeded by `seed`.
+template <class Step>
+Bytes generated(size_t n, uint32_t seed, Step step) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    b.reserve(n + 2048);
+    while (b.size() < n) step(b, rng);
     b.resize(n);
     return b;
 }
@@ -86,32 +106,23 @@ Bytes makePayload(size_t n) {
 // Mostly noise: repeats of 4 to 12 bytes from up to 2 KiB back between runs
 // of 40 to 120 random bytes, so that most output comes from literals.
 Bytes makeLiteralHeavy(size_t n) {
-    std::mt19937 rng(777);
-    Bytes b;
-    b.reserve(n + 256);
-    while (b.size() < n) {
-        for (int i = 0, count = 40 + int(rng() % 81); i < count; ++i) b.push_back(uint8_t(rng()));
+    return generated(n, 777, [](Bytes& b, std::mt19937& rng) {
+        appendNoise(b, rng, 40 + int(rng() % 81));
         const size_t dist = 1 + rng() % std::min<size_t>(2048, b.size());
-        for (int i = 0, len = 4 + int(rng() % 9); i < len; ++i) b.push_back(b[b.size() - dist]);
-    }
-    b.resize(n);
-    return b;
+        appendRepeat(b, dist, 4 + int(rng() % 9));
+    });
 }
 
-// Long repeats: 64 to 1024 bytes from 16 to 4096 back (one in eight a run
-// from 1 to 15 back), each followed by one to three random bytes.
+// After 4 KiB of noise, long repeats: 64 to 1024 bytes from 16 to 4096 back
+// (one in eight a run from 1 to 15 back), each followed by one to three
+// random bytes.
 Bytes makeLongMatches(size_t n) {
-    std::mt19937 rng(4242);
-    Bytes b;
-    b.reserve(n + 2048);
-    for (int i = 0; i < 4096; ++i) b.push_back(uint8_t(rng()));
-    while (b.size() < n) {
+    return generated(n, 4242, [](Bytes& b, std::mt19937& rng) {
+        if (b.empty()) appendNoise(b, rng, 4096);
         const size_t dist = rng() % 8 == 0 ? 1 + rng() % 15 : 16 + rng() % (4096 - 15);
-        for (int i = 0, len = 64 + int(rng() % 961); i < len; ++i) b.push_back(b[b.size() - dist]);
-        for (int i = 0, count = 1 + int(rng() % 3); i < count; ++i) b.push_back(uint8_t(rng()));
-    }
-    b.resize(n);
-    return b;
+        appendRepeat(b, dist, 64 + int(rng() % 961));
+        appendNoise(b, rng, 1 + int(rng() % 3));
+    });
 }
 
 enum CorpusKind { kMixed, kLiterals, kLongMatches };
