@@ -1,6 +1,7 @@
 #include "QSystem/QKernel/QKRDecoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 
@@ -13,6 +14,45 @@ namespace {
 
 constexpr uint32_t kMaxRun = 273; // longest Yaz0 / Yay0 back-reference
 constexpr uint32_t kHeaderSize = 0x10;
+// A Yaz0 group decoded with whole-word moves reads at most this many bytes
+// from its header on: the header, seven three-byte references, and an
+// eight-byte load for a last literal.
+constexpr uint32_t kWideGroupIn = 32;
+// How far such moves may store past the end of an item: a 16-byte store
+// that starts before it.
+constexpr uint32_t kWideSlack = 16;
+static_assert(kWideGroupIn > kGroupMax, "wide groups must not pass the streamed input's refill threshold");
+
+// ---- word moves ----
+
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
+// byte-by-byte back-reference copy would produce them, in 16-byte stores that
+// may pass the end by up to 15 bytes. The 16 bytes before `at` are read.
+void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
+    if constexpr (std::endian::native == std::endian::little) {
+        unsigned __int128 pattern = static_cast<unsigned __int128>(load64(at - 8)) << 64 | load64(at - 16);
+        pattern >>= 8 * (16 - dist); // the last `dist` bytes, first in memory order
+        for (uint32_t shift = 8 * dist; shift < 128; shift *= 2) pattern |= pattern << shift;
+        const uint64_t lo = uint64_t(pattern), hi = uint64_t(pattern >> 64);
+        // A whole number of periods per store, so that each store starts in phase.
+        const uint32_t step = 16 - 16 % dist;
+        for (uint32_t i = 0; i < len; i += step) {
+            store64(at + i, lo);
+            store64(at + i + 8, hi);
+        }
+    } else {
+        const uint8_t* from = at - dist;
+        for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
+    }
+}
 
 // ---- outputs ----
 
@@ -24,23 +64,47 @@ struct DirectOut {
 
     bool done() const { return cur >= end; }
     uint32_t room() const { return uint32_t(end - cur); }
+    uint32_t written() const { return uint32_t(cur - base); }
+    // Whether a whole group fits with room for the wide moves' overshoot;
+    // bytes stored past an item's end are rewritten by the items after it.
+    bool roomForGroup() const { return room() >= 8 * kMaxRun + kWideSlack; }
     void put(uint8_t b) { *cur++ = b; }
+    // `n` (at most 8) literals; eight bytes are moved.
+    void literalsWide(const uint8_t* p, uint32_t n) {
+        std::memcpy(cur, p, 8);
+        cur += n;
+    }
     // `len` never exceeds room().
     bool copy(uint32_t dist, uint32_t len) {
-        if (dist > uint32_t(cur - base)) return false;
+        if (dist > written()) return false;
         const uint8_t* from = cur - dist;
-        if (dist == 1) {
+        if (dist >= len) {
+            std::memcpy(cur, from, len);
+        } else if (dist == 1) {
             std::memset(cur, *from, len);
-        } else if (dist >= 8 && room() >= len + 8) {
-            // Eight bytes at a time: each chunk reads only bytes already written.
-            for (uint32_t i = 0; i < len; i += 8) std::memcpy(cur + i, from + i, 8);
         } else {
             for (uint32_t i = 0; i < len; ++i) cur[i] = from[i];
         }
         cur += len;
         return true;
     }
-    uint32_t written() const { return uint32_t(cur - base); }
+    // The same with stores up to kWideSlack past the end.
+    bool copyWide(uint32_t dist, uint32_t len) {
+        const uint32_t have = written();
+        if (dist > have) return false;
+        if (dist >= 16) {
+            // Each 16-byte step reads only bytes written before it.
+            const uint8_t* from = cur - dist;
+            std::memcpy(cur, from, 16);
+            for (uint32_t i = 16; i < len; i += 16) std::memcpy(cur + i, from + i, 16);
+            cur += len;
+            return true;
+        }
+        if (have < 16) return copy(dist, len);
+        fillPattern(cur, dist, len);
+        cur += len;
+        return true;
+    }
     bool finish() { return true; }
 };
 
@@ -72,6 +136,7 @@ struct RingOut {
 
     bool done() const { return produced >= total || failed; }
     uint32_t room() const { return uint32_t(std::min<uint64_t>(total - produced, 0xFFFFFFFFu)); }
+    bool roomForGroup() const { return room() >= 8 * kMaxRun + 8; }
     void put(uint8_t b) {
         ring[rpos] = b;
         if (++rpos == kRingSize) rpos = 0;
@@ -93,6 +158,10 @@ struct RingOut {
         }
         return true;
     }
+    void literalsWide(const uint8_t* p, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) put(p[i]);
+    }
+    bool copyWide(uint32_t dist, uint32_t len) { return copy(dist, len); }
     void flush() {
         if (bufFill && !failed) {
             if (writer->write(buf, bufFill))
@@ -148,50 +217,98 @@ struct StreamIn {
     }
 };
 
+// One Yaz0 group with wide moves, from its header byte at `p`: a run of
+// literal flags is one move, references go through copyWide. The input holds
+// kWideGroupIn bytes at `p` and the output roomForGroup(). False on a
+// reference before the start of the output.
+template <class Out>
+[[gnu::always_inline]] inline bool wideGroup(const uint8_t*& p, Out& out) {
+    const uint32_t header = *p++;
+    if (header == 0xFF) {
+        // Eight literals: the next header's place does not wait for this one's bits.
+        out.literalsWide(p, 8);
+        p += 8;
+        return true;
+    }
+    uint32_t flags = header << 24; // shifting in zeros keeps each run within the group
+    for (int left = 8;;) {
+        const int run = std::countl_one(flags);
+        out.literalsWide(p, uint32_t(run));
+        p += run;
+        left -= run;
+        if (left == 0) return true;
+        flags <<= run + 1;
+        const uint32_t b0 = p[0], b1 = p[1];
+        p += 2;
+        const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
+        const uint32_t len = (b0 >> 4) ? (b0 >> 4) + 2 : uint32_t(*p++) + 18;
+        if (!out.copyWide(dist, len)) return false;
+        if (--left == 0) return true;
+    }
+}
+
+// Wide groups while the input holds kWideGroupIn bytes and the output room
+// for a group: kOk, or kBadReference with `pos` after the failed item's bytes.
+template <class Out>
+Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
+    Out local = out; // the moves store through byte pointers, which could alias `out` but not a local
+    const uint8_t* p = pos;
+    Status status = kOk;
+    while (uint32_t(end - p) >= kWideGroupIn && local.roomForGroup()) {
+        if (!wideGroup(p, local)) {
+            status = kBadReference;
+            break;
+        }
+    }
+    out = local;
+    pos = p;
+    return status;
+}
+
+// One group item by item, checking every read against `end` and stopping
+// when the output is complete.
+template <class Out>
+Status exactGroup(const uint8_t*& p, const uint8_t* end, Out& out) {
+    uint32_t code = *p++;
+    for (int i = 0; i < 8 && !out.done(); ++i, code <<= 1) {
+        if (code & 0x80) {
+            if (p == end) return kTruncated;
+            out.put(*p++);
+        } else {
+            if (end - p < 2) return kTruncated;
+            const uint32_t b0 = p[0], b1 = p[1];
+            p += 2;
+            const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
+            uint32_t len;
+            if (b0 >> 4) {
+                len = (b0 >> 4) + 2;
+            } else {
+                if (p == end) return kTruncated;
+                len = uint32_t(*p++) + 18;
+            }
+            if (!out.copy(dist, std::min(len, out.room()))) return kBadReference;
+        }
+    }
+    return kOk;
+}
+
 template <class In, class Out>
 Status szsCore(In& in, Out& out) {
     while (!out.done()) {
         if (!in.refill()) return kReadError;
         const uint8_t* p = in.p;
         const uint8_t* end = in.p < in.end ? in.end : in.p;
-        if (p == end) return kTruncated;
-        uint32_t code = *p++;
-        if (uint32_t(end - p) >= 24 && out.room() >= 8 * kMaxRun + 8) {
-            for (int i = 0; i < 8; ++i, code <<= 1) {
-                if (code & 0x80) {
-                    out.put(*p++);
-                } else {
-                    const uint32_t b0 = p[0], b1 = p[1];
-                    p += 2;
-                    const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
-                    const uint32_t len = (b0 >> 4) ? (b0 >> 4) + 2 : uint32_t(*p++) + 18;
-                    if (!out.copy(dist, len)) {
-                        in.p = p;
-                        return kBadReference;
-                    }
-                }
-            }
-        } else {
-            for (int i = 0; i < 8 && !out.done(); ++i, code <<= 1) {
-                if (code & 0x80) {
-                    if (p == end) return kTruncated;
-                    out.put(*p++);
-                } else {
-                    if (end - p < 2) return kTruncated;
-                    const uint32_t b0 = p[0], b1 = p[1];
-                    p += 2;
-                    const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
-                    uint32_t len;
-                    if (b0 >> 4) {
-                        len = (b0 >> 4) + 2;
-                    } else {
-                        if (p == end) return kTruncated;
-                        len = uint32_t(*p++) + 18;
-                    }
-                    if (!out.copy(dist, std::min(len, out.room()))) return kBadReference;
-                }
-            }
+        // Groups away from both ends go wide, without per-item checks. A
+        // streamed input needs no refill among them: a read position
+        // kWideGroupIn before the end of the data lies before the threshold.
+        if (uint32_t(end - p) >= kWideGroupIn && out.roomForGroup()) {
+            if (wideGroups(p, end, out) != kOk) return kBadReference;
+            in.p = p;
+            continue;
         }
+        if (p == end) return kTruncated;
+        const Status status = exactGroup(p, end, out);
+        if (status != kOk) return status;
         in.p = p;
     }
     return kOk;
@@ -205,7 +322,7 @@ Status szpCore(const uint8_t* src, uint32_t size, Out& out) {
         if (maskPos + 4 > size) return kTruncated;
         uint32_t mask = pcplat::read_be32(src + maskPos);
         maskPos += 4;
-        if (linkPos + 64 <= size && bytePos + 32 <= size && out.room() >= 32 * kMaxRun + 8) {
+        if (linkPos + 64 <= size && bytePos + 32 <= size && out.room() >= 32 * kMaxRun + kWideSlack) {
             for (int bit = 0; bit < 32; ++bit, mask <<= 1) {
                 if (mask & 0x80000000u) {
                     out.put(src[bytePos++]);
@@ -214,7 +331,7 @@ Status szpCore(const uint8_t* src, uint32_t size, Out& out) {
                     linkPos += 2;
                     const uint32_t dist = (link & 0x0FFF) + 1;
                     const uint32_t len = (link >> 12) ? (link >> 12) + 2 : uint32_t(src[bytePos++]) + 18;
-                    if (!out.copy(dist, len)) return kBadReference;
+                    if (!out.copyWide(dist, len)) return kBadReference;
                 }
             }
         } else {

@@ -1,9 +1,12 @@
-// Loading speed: Yaz0 expansion of a 4 MiB payload against zlib's inflate of
-// the same payload (output bytes per second), the streamed expansion from a
-// disc file against the in-memory one, and a 16 MiB plain load against fread.
+// Loading speed: Yaz0 expansion against LZ4's fast decoder and zlib's inflate
+// of the same bytes (output bytes per second) on three corpora: game-like
+// mixed data, a literal-heavy stream and one of long matches; the streamed
+// expansion from a disc file against the in-memory one; and a 16 MiB plain
+// load against fread.
 //
-// The payload imitates game data: vertex-like float records, index runs,
-// strings and zero padding, with some noise.
+// The mixed payload imitates game data: vertex-like float records, index
+// runs, strings and zero padding, with some noise.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -22,6 +26,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "tests/support/bench_ratios.h"
 #include "tests/support/files.h"
 #include "tests/support/yaz_writer.h"
 
@@ -32,6 +37,15 @@ namespace {
 
 constexpr size_t kPayload = 4u << 20;
 constexpr size_t kPlain = 16u << 20;
+
+void appendNoise(Bytes& b, std::mt19937& rng, int count) {
+    for (int i = 0; i < count; ++i) b.push_back(uint8_t(rng()));
+}
+
+// `len` bytes copied from `dist` back, one at a time as an expansion makes them.
+void appendRepeat(Bytes& b, size_t dist, int len) {
+    for (int i = 0; i < len; ++i) b.push_back(b[b.size() - dist]);
+}
 
 Bytes makePayload(size_t n) {
     std::mt19937 rng(12345);
@@ -71,33 +85,88 @@ Bytes makePayload(size_t n) {
             break;
         }
         default: // noise
-            for (int i = 0, count = 8 + int(rng() % 56); i < count; ++i) b.push_back(uint8_t(rng()));
+            appendNoise(b, rng, 8 + int(rng() % 56));
         }
     }
     b.resize(n);
     return b;
 }
 
-const Bytes& payload() {
-    static const Bytes p = makePayload(kPayload);
-    return p;
+// `n` bytes made by repeated steps of `step` with the generator seeded by `seed`.
+template <class Step>
+Bytes generated(size_t n, uint32_t seed, Step step) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    b.reserve(n + 2048);
+    while (b.size() < n) step(b, rng);
+    b.resize(n);
+    return b;
 }
 
-const Bytes& payloadSzs() {
-    static const Bytes c = zbtest::yaz0_compress(payload());
+// Mostly noise: repeats of 4 to 12 bytes from up to 2 KiB back between runs
+// of 40 to 120 random bytes, so that most output comes from literals.
+Bytes makeLiteralHeavy(size_t n) {
+    return generated(n, 777, [](Bytes& b, std::mt19937& rng) {
+        appendNoise(b, rng, 40 + int(rng() % 81));
+        const size_t dist = 1 + rng() % std::min<size_t>(2048, b.size());
+        appendRepeat(b, dist, 4 + int(rng() % 9));
+    });
+}
+
+// After 4 KiB of noise, long repeats: 64 to 1024 bytes from 16 to 4096 back
+// (one in eight a run from 1 to 15 back), each followed by one to three
+// random bytes.
+Bytes makeLongMatches(size_t n) {
+    return generated(n, 4242, [](Bytes& b, std::mt19937& rng) {
+        if (b.empty()) appendNoise(b, rng, 4096);
+        const size_t dist = rng() % 8 == 0 ? 1 + rng() % 15 : 16 + rng() % (4096 - 15);
+        appendRepeat(b, dist, 64 + int(rng() % 961));
+        appendNoise(b, rng, 1 + int(rng() % 3));
+    });
+}
+
+enum CorpusKind { kMixed, kLiterals, kLongMatches };
+
+// One corpus and its three compressed forms.
+struct Corpus {
+    Bytes plain, szs, zlib, lz4;
+};
+
+Bytes zlibCompress(const Bytes& plain) {
+    uLongf len = compressBound(uLong(plain.size()));
+    Bytes out(len);
+    compress2(out.data(), &len, plain.data(), uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    out.resize(len);
+    return out;
+}
+
+Bytes lz4Compress(const Bytes& plain) {
+    Bytes out(size_t(LZ4_compressBound(int(plain.size()))));
+    const int len = LZ4_compress_default(reinterpret_cast<const char*>(plain.data()),
+                                         reinterpret_cast<char*>(out.data()), int(plain.size()), int(out.size()));
+    out.resize(size_t(std::max(len, 0)));
+    return out;
+}
+
+Corpus makeCorpus(Bytes plain) {
+    Corpus c;
+    c.szs = zbtest::yaz0_compress(plain);
+    c.zlib = zlibCompress(plain);
+    c.lz4 = lz4Compress(plain);
+    c.plain = std::move(plain);
     return c;
 }
 
-const Bytes& payloadZlib() {
-    static const Bytes c = [] {
-        uLongf len = compressBound(uLong(payload().size()));
-        Bytes out(len);
-        compress2(out.data(), &len, payload().data(), uLong(payload().size()), Z_DEFAULT_COMPRESSION);
-        out.resize(len);
-        return out;
-    }();
-    return c;
+// Made on first use.
+const Corpus& corpus(CorpusKind kind) {
+    static const Corpus mixed = makeCorpus(makePayload(kPayload));
+    static const Corpus literals = makeCorpus(makeLiteralHeavy(kPayload));
+    static const Corpus longMatches = makeCorpus(makeLongMatches(kPayload));
+    return kind == kMixed ? mixed : kind == kLiterals ? literals : longMatches;
 }
+
+const Bytes& payload() { return corpus(kMixed).plain; }
+const Bytes& payloadSzs() { return corpus(kMixed).szs; }
 
 // A temporary install folder with the benchmark files, made the working folder.
 class BenchTree {
@@ -127,35 +196,78 @@ BenchTree& tree() {
     return t;
 }
 
-void BM_Yaz0Expand_4MiB(benchmark::State& state) {
-    const Bytes& src = payloadSzs();
-    Bytes out(kPayload);
+constexpr int kRepetitions = 9;
+
+// Output bytes per second, and the corpus's compression ratio in the format.
+void finishRun(benchmark::State& state, const Bytes& out, const Corpus& c, size_t compressed) {
+    if (out != c.plain) state.SkipWithError("wrong output");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(c.plain.size()));
+    state.counters["ratio"] = double(c.plain.size()) / double(compressed);
+}
+
+void BM_Yaz0Expand_4MiB(benchmark::State& state, CorpusKind kind) {
+    const Corpus& c = corpus(kind);
+    Bytes out(c.plain.size());
     for (auto _ : state) {
         const QKRDecoder::Result r =
-            QKRDecoder::decodeSZS(src.data(), uint32_t(src.size()), out.data(), uint32_t(out.size()), 0);
-        if (!r.ok() || r.written != kPayload) state.SkipWithError("expansion failed");
+            QKRDecoder::decodeSZS(c.szs.data(), uint32_t(c.szs.size()), out.data(), uint32_t(out.size()), 0);
+        if (!r.ok() || r.written != out.size()) state.SkipWithError("expansion failed");
         benchmark::ClobberMemory();
     }
-    if (out != payload()) state.SkipWithError("wrong output");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayload));
-    state.counters["ratio"] = double(kPayload) / double(src.size());
+    finishRun(state, out, c, c.szs.size());
 }
-BENCHMARK(BM_Yaz0Expand_4MiB)->Unit(benchmark::kMillisecond);
 
-void BM_ZlibInflate_4MiB(benchmark::State& state) {
-    const Bytes& src = payloadZlib();
-    Bytes out(kPayload);
+void BM_Lz4Decode_4MiB(benchmark::State& state, CorpusKind kind) {
+    const Corpus& c = corpus(kind);
+    Bytes out(c.plain.size());
+    for (auto _ : state) {
+        const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(c.lz4.data()),
+                                          reinterpret_cast<char*>(out.data()), int(c.lz4.size()), int(out.size()));
+        if (n != int(out.size())) state.SkipWithError("LZ4 decoding failed");
+        benchmark::ClobberMemory();
+    }
+    finishRun(state, out, c, c.lz4.size());
+}
+
+void BM_ZlibInflate_4MiB(benchmark::State& state, CorpusKind kind) {
+    const Corpus& c = corpus(kind);
+    Bytes out(c.plain.size());
     for (auto _ : state) {
         uLongf len = uLongf(out.size());
-        if (uncompress(out.data(), &len, src.data(), uLong(src.size())) != Z_OK || len != kPayload)
+        if (uncompress(out.data(), &len, c.zlib.data(), uLong(c.zlib.size())) != Z_OK || len != out.size())
             state.SkipWithError("inflate failed");
         benchmark::ClobberMemory();
     }
-    if (out != payload()) state.SkipWithError("wrong output");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayload));
-    state.counters["ratio"] = double(kPayload) / double(src.size());
+    finishRun(state, out, c, c.zlib.size());
 }
-BENCHMARK(BM_ZlibInflate_4MiB)->Unit(benchmark::kMillisecond);
+
+// The floor: copying the expanded bytes.
+void BM_Memcpy_4MiB(benchmark::State& state) {
+    const Bytes& plain = payload();
+    Bytes out(plain.size());
+    for (auto _ : state) {
+        std::memcpy(out.data(), plain.data(), plain.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(plain.size()));
+}
+
+#define ZB_CODEC_BENCH(fn, name, kind)  \
+    BENCHMARK_CAPTURE(fn, name, kind)   \
+        ->Unit(benchmark::kMillisecond) \
+        ->Repetitions(kRepetitions)     \
+        ->ReportAggregatesOnly(true)
+ZB_CODEC_BENCH(BM_Yaz0Expand_4MiB, mixed, kMixed);
+ZB_CODEC_BENCH(BM_Yaz0Expand_4MiB, literals, kLiterals);
+ZB_CODEC_BENCH(BM_Yaz0Expand_4MiB, long_matches, kLongMatches);
+ZB_CODEC_BENCH(BM_Lz4Decode_4MiB, mixed, kMixed);
+ZB_CODEC_BENCH(BM_Lz4Decode_4MiB, literals, kLiterals);
+ZB_CODEC_BENCH(BM_Lz4Decode_4MiB, long_matches, kLongMatches);
+ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, mixed, kMixed);
+ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, literals, kLiterals);
+ZB_CODEC_BENCH(BM_ZlibInflate_4MiB, long_matches, kLongMatches);
+#undef ZB_CODEC_BENCH
+BENCHMARK(BM_Memcpy_4MiB)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // The game's heaps over a 96 MiB arena, made once; loads land in them.
 QKRHeap* gameHeap() {
@@ -196,7 +308,7 @@ void BM_Yaz0Streamed_4MiB(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayload));
 }
-BENCHMARK(BM_Yaz0Streamed_4MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Yaz0Streamed_4MiB)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 // A plain 16 MiB file loaded whole into a heap.
 void BM_PlainLoad_16MiB(benchmark::State& state) {
@@ -229,4 +341,22 @@ void BM_Fread_16MiB(benchmark::State& state) {
 }
 BENCHMARK(BM_Fread_16MiB)->Unit(benchmark::kMillisecond);
 
+std::vector<zbbench::Ratio> ratios() {
+    std::vector<zbbench::Ratio> r;
+    for (const std::string name : {"mixed", "literals", "long_matches"}) {
+        const std::string yaz = "BM_Yaz0Expand_4MiB/" + name;
+        r.push_back({"Yaz0 expansion, " + name + ", against LZ4_decompress_safe (at most 2x its time)", yaz,
+                     "BM_Lz4Decode_4MiB/" + name, 2.0});
+        r.push_back({"Yaz0 expansion, " + name + ", against zlib's inflate (at most 1/4 of its time)", yaz,
+                     "BM_ZlibInflate_4MiB/" + name, 0.25});
+    }
+    r.push_back({"Yaz0 expansion, mixed, against memcpy of the expanded bytes", "BM_Yaz0Expand_4MiB/mixed",
+                 "BM_Memcpy_4MiB", 0});
+    r.push_back({"streamed Yaz0 load of the mixed corpus from a disc file against the in-memory expansion",
+                 "BM_Yaz0Streamed_4MiB", "BM_Yaz0Expand_4MiB/mixed", 0});
+    return r;
+}
+
 } // namespace
+
+int main(int argc, char** argv) { return zbbench::run_and_print_ratios(argc, argv, ratios); }

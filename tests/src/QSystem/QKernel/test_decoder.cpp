@@ -1,5 +1,6 @@
 // Yay0 and Yaz0 expansion: pinned vectors, writer-built streams, limits,
 // skips, the streamed decoder's refills and corrupt input.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -283,6 +284,99 @@ TEST(Decoder, StreamedReadFailures) {
     EXPECT_EQ(stream(szs, 50000, 0, false, uint32_t(szs.size()) + 1).result.status, kReadError);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("could not be read"), std::string::npos) << log;
+}
+
+// One back-reference form after a lead of literals, with a long middle so
+// that the form is decoded both far from the output's end and at it.
+Bytes distanceCase(zbtest::Yaz0Writer& w, uint32_t lead, uint32_t dist, uint32_t len) {
+    for (uint32_t i = 0; i < lead; ++i) w.literal(uint8_t(i * 37 + dist));
+    auto form = [&] {
+        for (int k = 0; k < 6; ++k) w.ref(dist, len).literal(uint8_t(k + len));
+    };
+    form();
+    for (int k = 0; k < 10; ++k) w.ref(std::min<uint32_t>(64, uint32_t(w.plain().size())), 273);
+    form();
+    return w.finish();
+}
+
+TEST(Decoder, ShortDistancesLengthsAndOutputEnds) {
+    const uint32_t lens[] = {3, 4, 7, 8, 9, 15, 16, 17, 18, 31, 32, 33, 100, 273};
+    for (uint32_t dist = 1; dist <= 17; ++dist) {
+        for (uint32_t len : lens) {
+            // A lead of `dist` bytes puts the first reference at the start of
+            // the output; one of 64 leaves history behind it.
+            for (uint32_t lead : {dist, 64u}) {
+                zbtest::Yaz0Writer w;
+                const Bytes src = distanceCase(w, lead, dist, len);
+                const Bytes& plain = w.plain();
+                const uint32_t n = uint32_t(plain.size());
+                SCOPED_TRACE(testing::Message() << "distance " << dist << " length " << len << " lead " << lead);
+                // Limits that end the output inside the last references.
+                for (uint32_t cut : {0u, 1u, 5u, 16u, len, len + 1}) {
+                    Bytes out;
+                    const Result r = expand(kSZS, src, out, n - cut);
+                    ASSERT_TRUE(r.ok());
+                    ASSERT_EQ(r.written, n - cut);
+                    ASSERT_EQ(out, Bytes(plain.begin(), plain.end() - cut));
+                }
+                Streamed s = stream(src, n);
+                ASSERT_TRUE(s.result.ok());
+                ASSERT_EQ(s.out, plain);
+                s = stream(src, n - 7, 7);
+                ASSERT_TRUE(s.result.ok());
+                ASSERT_EQ(s.out, Bytes(plain.begin() + 7, plain.end()));
+            }
+        }
+    }
+}
+
+TEST(Decoder, RandomItemsExpandAsWritten) {
+    for (uint32_t seed = 1; seed <= 24; ++seed) {
+        std::mt19937 rng(seed);
+        zbtest::Yaz0Writer w;
+        while (w.plain().size() < 30000) {
+            const uint32_t kind = rng() % 10, produced = uint32_t(w.plain().size());
+            if (kind < 4 || produced == 0) {
+                for (uint32_t i = 0, run = 1 + rng() % 12; i < run; ++i) w.literal(uint8_t(rng()));
+                continue;
+            }
+            const uint32_t reach = std::min<uint32_t>(produced, 4096);
+            const uint32_t dist = kind < 7 ? 1 + rng() % std::min<uint32_t>(reach, 17) : 1 + rng() % reach;
+            const uint32_t len = rng() % 4 ? 3 + rng() % 15 : 3 + rng() % 271;
+            w.ref(dist, len);
+        }
+        const Bytes src = w.finish();
+        const Bytes& plain = w.plain();
+        const uint32_t n = uint32_t(plain.size());
+        SCOPED_TRACE(seed);
+        Bytes out;
+        ASSERT_TRUE(expand(kSZS, src, out, n).ok());
+        ASSERT_EQ(out, plain);
+        ASSERT_TRUE(expand(kSZS, src, out, n - 3000, 3000).ok());
+        ASSERT_EQ(out, Bytes(plain.begin() + 3000, plain.end()));
+        ASSERT_EQ(stream(src, n).out, plain);
+        ASSERT_EQ(stream(src, 0xFFFFFFFF, 0, true).out, plain);
+    }
+}
+
+TEST(Decoder, TruncatedLongStreamKeepsWhatItDecoded) {
+    const Bytes plain = sample(6000, 11);
+    const Bytes szs = zbtest::yaz0_compress(plain);
+    const uint32_t n = uint32_t(plain.size());
+    testing::internal::CaptureStdout();
+    for (size_t cut = 16; cut < szs.size(); cut += 7) {
+        const Bytes part(szs.begin(), szs.begin() + long(cut));
+        Bytes out;
+        const Result r = expand(kSZS, part, out, n);
+        ASSERT_EQ(r.status, kTruncated) << cut;
+        ASSERT_LT(r.written, n);
+        ASSERT_TRUE(std::equal(out.begin(), out.begin() + r.written, plain.begin())) << cut;
+        const Streamed s = stream(part, n);
+        ASSERT_EQ(s.result.status, kTruncated) << cut;
+        ASSERT_EQ(s.result.written, r.written) << cut;
+        ASSERT_EQ(s.out, Bytes(out.begin(), out.begin() + r.written)) << cut;
+    }
+    testing::internal::GetCapturedStdout();
 }
 
 } // namespace
