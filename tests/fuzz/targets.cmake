@@ -103,3 +103,14 @@ zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.
 # block after block over a memory stream, with materials named by index, and
 # drawn into the recording fake.
 zb_fuzz_target(text_window_records LIBS Q2D hook_fakes SOURCES tests/support/gx_recorder.cpp tests/support/present_2d_recorder.cpp RUN_SECONDS 8)
+# Readers of outside data that had no harness of their own. The host side:
+# card folders with their status records on disk (a scratch save folder),
+# the DSP's ADPCM and PCM voices over fuzzed sample data, the input script
+# and the key file, the pack file names, and whole-file loads from the disc
+# with their header checks (the ripper and the file cache).
+zb_fuzz_target(card_folder LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(dsp_voices LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pad_script LIBS host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(key_file LIBS host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(texpack_names LIBS texture gx hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(dvd_load LIBS QKernel hook_fakes RUN_SECONDS 5)
