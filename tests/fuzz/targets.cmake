@@ -114,3 +114,18 @@ zb_fuzz_target(pad_script LIBS host hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(key_file LIBS host hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(texpack_names LIBS texture gx hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(dvd_load LIBS QKernel hook_fakes RUN_SECONDS 5)
+# The launcher's readers: the remembered installation, the desktop's
+# user-folders file, Steam's login users and game lists as the add to Steam
+# reads them, the VR runtime's app configuration, the programs list merged
+# into an installation, the disc search's header peek and an update package
+# unpacked after its checks. Each works in a scratch folder of its own.
+zb_fuzz_target(installation_record LIBS launcher_install RUN_SECONDS 5)
+zb_fuzz_target(user_dirs LIBS launcher_platform RUN_SECONDS 5)
+zb_fuzz_target(steam_accounts LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(vr_appconfig LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(programs_merge LIBS launcher_ui RUN_SECONDS 5)
+zb_fuzz_target(disc_peek LIBS launcher_disc RUN_SECONDS 5)
+zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
+if(TARGET fuzz_seeds_update_unpack)
+  target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
+endif()

@@ -1,0 +1,90 @@
+// Fuzz harness for the programs list (vr/programs.list) as a download's
+// programs are copied into an installation: the input holds the download's
+// list and the installation's old one. After the copy the list must start
+// with the download's lines, in order, and still hold every line only the
+// installation had (nothing lost), each at most once more than before; with
+// no list in the download the old file is left as it was.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "launcher/platform/platform.h"
+#include "launcher/ui/download_programs.h"
+#include "launcher/ui/install_flow.h"
+#include "tests/support/files.h"
+#include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_quiet.h"
+#include "tests/support/fuzz_scratch.h"
+
+using namespace zibbet::launcher;
+namespace fs = std::filesystem;
+
+namespace {
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+const fs::path& scratch() {
+    static const zbfuzz::ScratchFolder folder("programs");
+    return folder.root();
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A line as it reads back once written with a line end: trailing CRs go.
+std::string settled(std::string line) {
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+void layOutDownload(const fs::path& download) {
+    for (const std::string& name : {gameProgramFileName(), launcherProgramFileName(), openVrLibraryFileName()})
+        zbtest::writeFile(download / name, name);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    zbfuzz::quiet_stdout();
+    if (size > (1u << 17)) return 0;
+    zbfuzz::PartsReader in(data, size);
+    const uint8_t flags = in.byte();
+    const std::string downloadList = in.part(), oldList = in.rest();
+    const fs::path download = scratch() / "download", install = scratch() / "install";
+    const fs::path list = install / "vr" / "programs.list";
+    layOutDownload(download);
+    if (!(flags & 1)) zbtest::writeFile(download / "vr" / "programs.list", downloadList);
+    if (!(flags & 2)) zbtest::writeFile(list, oldList);
+    const std::vector<std::string> before = readTextLines(list);
+    const std::vector<std::string> fresh = readTextLines(download / "vr" / "programs.list");
+
+    std::string error;
+    check(installDownloadPrograms(download, install, error));
+    const std::vector<std::string> after = readTextLines(list);
+    if (flags & 1) {
+        check(!(flags & 2) ? readAll(list) == oldList : !fs::exists(list));
+    } else {
+        check(after.size() >= fresh.size() && std::equal(fresh.begin(), fresh.end(), after.begin()));
+        std::set<std::string> added;
+        for (const std::string& line : before)
+            if (!settled(line).empty()) {
+                check(std::find(after.begin(), after.end(), settled(line)) != after.end());
+                added.insert(line);
+            }
+        check(after.size() <= fresh.size() + added.size());
+    }
+    std::error_code ec;
+    fs::remove_all(download, ec);
+    fs::remove_all(install, ec);
+    return 0;
+}
