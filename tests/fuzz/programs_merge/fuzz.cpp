@@ -41,9 +41,10 @@ std::string readAll(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A line as it reads back once written with a line end: trailing CRs go.
+// A line as it reads back once appended with a line end: the reader drops
+// one trailing CR again (a line of a lone CR reads as no line at all).
 std::string settled(std::string line) {
-    while (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }
 
