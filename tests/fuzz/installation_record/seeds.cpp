@@ -7,8 +7,9 @@
 int main(int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
-    seeds.put("written", "# Project Brimwater 2: the folder the launcher last installed, updated or opened the game in.\n"
-                         "# comment two\n# comment three\n/home/user/Games/Project Brimwater 2\n");
+    seeds.put("written",
+              "# Project Brimwater 2: the folder the launcher last installed, updated or opened the game in.\n"
+              "# comment two\n# comment three\n/home/user/Games/Project Brimwater 2\n");
     seeds.put("bom-crlf", "\xEF\xBB\xBF  \r\n# note\r\n \t/srv/games/brim/ \r\nsecond line\r\n");
     seeds.put("relative", "games/brim\n/absolute/after\n");
     seeds.put("not-utf8", "/home/\xff\xfe/brim\n");

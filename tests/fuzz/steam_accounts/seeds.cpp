@@ -14,9 +14,10 @@ namespace {
 
 // Steam's account numbers: the personal base plus the folder's number.
 std::string loginUsers(const char* recentId) {
-    return std::string("\"users\"\n{\n\t\"76561197960265729\"\n\t{\n\t\t\"AccountName\"\t\"one\"\n\t\t\"MostRecent\"\t\"") +
-           (recentId[0] == '1' ? "1" : "0") +
-           "\"\n\t}\n\t\"76561197960265750\"\n\t{\n\t\t\"MostRecent\"\t\"" + (recentId[0] == '2' ? "1" : "0") +
+    return std::string(
+               "\"users\"\n{\n\t\"76561197960265729\"\n\t{\n\t\t\"AccountName\"\t\"one\"\n\t\t\"MostRecent\"\t\"") +
+           (recentId[0] == '1' ? "1" : "0") + "\"\n\t}\n\t\"76561197960265750\"\n\t{\n\t\t\"MostRecent\"\t\"" +
+           (recentId[0] == '2' ? "1" : "0") +
            "\"\n\t}\n\t\"99999999999999999999999\"\n\t{\n\t\t\"MostRecent\"\t\"1\"\n\t}\n}\n";
 }
 
@@ -39,15 +40,13 @@ int main(int argc, char** argv) {
     seeds.put("recent-first", PartsWriter().byte(0).byte(0x03).part(loginUsers("1")).part(other).part(mine).str());
     seeds.put("recent-second", PartsWriter().byte(0).byte(0x03).part(loginUsers("2")).part(other).part(mine).str());
     seeds.put("running", PartsWriter().byte(1).byte(0x01).part(loginUsers("1")).part(other).str());
-    seeds.put("no-login-users", PartsWriter().byte(0).byte(0x1F).part("").part(other).part("").part(other).part("x").str());
+    seeds.put("no-login-users",
+              PartsWriter().byte(0).byte(0x1F).part("").part(other).part("").part(other).part("x").str());
     seeds.put("no-lists", PartsWriter().byte(0).byte(0x23).part(loginUsers("2")).part("").part("").str());
     seeds.put("damaged", PartsWriter().byte(0).byte(0x01).part("\"users\" {").part(other.substr(0, 20)).str());
-    seeds.put("huge-index", PartsWriter()
-                                .byte(0)
-                                .byte(0x01)
-                                .part(loginUsers("1"))
-                                .part(gamesList("\"/a\"", "99999999999999999999"))
-                                .str());
+    seeds.put(
+        "huge-index",
+        PartsWriter().byte(0).byte(0x01).part(loginUsers("1")).part(gamesList("\"/a\"", "99999999999999999999")).str());
     seeds.put("no-account", PartsWriter().byte(0).byte(0x0C).part(loginUsers("1")).part("").part("").str());
     return 0;
 }

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkTree(package, update);
     if (ok) {
         check(inside(folder, update) || folder == update);
-        check(fs::is_regular_file(folder / "ProjectBrimwater2") || fs::is_regular_file(folder / "ProjectBrimwater2.real"));
+        check(fs::is_regular_file(folder / "ProjectBrimwater2") ||
+              fs::is_regular_file(folder / "ProjectBrimwater2.real"));
     } else {
         check(!error.empty() && folder.empty() && !fs::exists(update));
     }

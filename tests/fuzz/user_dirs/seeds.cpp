@@ -12,8 +12,9 @@ int main(int argc, char** argv) {
     auto put = [&](const char* name, char choice, const std::string& file) {
         seeds.put(name, std::string(1, choice) + file);
     };
-    const std::string usual = "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                              "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
+    const std::string usual =
+        "# written by the desktop\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+        "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
     put("usual", 0, usual);
     put("usual-no-home", 4, usual);
     put("later-wins", 2, "XDG_DOWNLOAD_DIR=\"/mnt/a\"\n  XDG_DOWNLOAD_DIR=\"/mnt/b///\"  \r\n");

@@ -6,8 +6,9 @@
 int main(int argc, char** argv) {
     zbtest::SeedFolder seeds;
     if (!seeds.open(argc, argv)) return 2;
-    seeds.put("registered", "{\n\t\"manifest_paths\" : [\n\t\t\"/opt/other/app.vrmanifest\",\n"
-                            "\t\t\"/opt/brim/vr/brimwater2.vrmanifest\"\n\t]\n}\n");
+    seeds.put("registered",
+              "{\n\t\"manifest_paths\" : [\n\t\t\"/opt/other/app.vrmanifest\",\n"
+              "\t\t\"/opt/brim/vr/brimwater2.vrmanifest\"\n\t]\n}\n");
     seeds.put("upper-case", "{\"manifest_paths\":[\"C:\\\\Games\\\\VR\\\\BRIMWATER2.VRMANIFEST\"]}");
     seeds.put("split", "{\"manifest_paths\":[\"/opt/brimwater2\\u002evrmanifest\"]}");
     seeds.put("none", "{\"manifest_paths\":[]}");
