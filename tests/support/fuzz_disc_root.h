@@ -4,8 +4,8 @@
 // reads and writes its corpus folders and artifacts by the paths it was
 // given, which may be relative to the folder it was started in. A crash or
 // time-out inside an input is written while the working folder is the
-// scratch one, so absolute_artifact_paths (called from LLVMFuzzerInitialize)
-// makes the artifact paths absolute first.
+// scratch one, so this header's LLVMFuzzerInitialize makes the artifact paths
+// absolute first: include it in the harness's one source file only.
 #pragma once
 
 #include <cstdlib>
@@ -76,3 +76,8 @@ inline void absolute_artifact_paths(int* argc, char*** argv) {
 }
 
 } // namespace zbfuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    zbfuzz::absolute_artifact_paths(argc, argv);
+    return 0;
+}

@@ -20,22 +20,18 @@
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
 const fs::path& saveRoot() {
-    static const zbfuzz::ScratchFolder folder("card");
-    static const bool set = setenv("SAPPHEL_SAVE_DIR", folder.root().c_str(), 1) == 0;
-    check(set);
-    return folder.root();
+    const fs::path& root = zbfuzz::scratch("card");
+    static const bool set = setenv("SAPPHEL_SAVE_DIR", root.c_str(), 1) == 0;
+    zbfuzz::check(set);
+    return root;
 }
 
 fs::path cardFolder() { return saveRoot() / "card0"; }
@@ -64,19 +60,19 @@ void layOut(zbfuzz::PartsReader& in) {
 }
 
 void checkRecord(const CardStatusRecord& r, const std::string& name) {
-    check(r.fileName[31] == '\0');
-    check(std::string(r.fileName) == name.substr(0, 31));
+    zbfuzz::check(r.fileName[31] == '\0');
+    zbfuzz::check(std::string(r.fileName) == name.substr(0, 31));
     std::error_code ec;
     const auto size = fs::file_size(cardFolder() / name, ec);
-    check(!ec && r.length == uint32_t(size));
+    zbfuzz::check(!ec && r.length == uint32_t(size));
 }
 
 void checkListing() {
     const std::vector<std::string> names = pc_card_list_files(0);
-    check(std::is_sorted(names.begin(), names.end()) && names.size() <= size_t(kCardMaxFiles));
+    zbfuzz::check(std::is_sorted(names.begin(), names.end()) && names.size() <= size_t(kCardMaxFiles));
     for (const std::string& n : names) {
-        check(n.rfind(".meta_", 0) != 0 && n.rfind(".tmp_", 0) != 0);
-        check(fs::is_regular_file(cardFolder() / n));
+        zbfuzz::check(n.rfind(".meta_", 0) != 0 && n.rfind(".tmp_", 0) != 0);
+        zbfuzz::check(fs::is_regular_file(cardFolder() / n));
     }
 }
 
@@ -91,7 +87,7 @@ void getStatus(zbfuzz::PartsReader& in) {
     const std::string name = nameAt(fileNo);
     CardStatusRecord r;
     const int32_t result = CARDGetStatus(0, fileNo, &r);
-    check((result == CARD_RESULT_READY) == !name.empty());
+    zbfuzz::check((result == CARD_RESULT_READY) == !name.empty());
     if (result == CARD_RESULT_READY) checkRecord(r, name);
 }
 
@@ -101,14 +97,14 @@ void readBack(zbfuzz::PartsReader& in) {
     CardFileHandle h{};
     if (CARDFastOpen(0, fileNo, &h) != CARD_RESULT_READY) return;
     const std::string bytes = readAll(cardFolder() / nameAt(fileNo));
-    check(h.length == int32_t(bytes.size()));
+    zbfuzz::check(h.length == int32_t(bytes.size()));
     std::vector<char> buffer(size_t(length) + 1, '\x5a');
     const int32_t result = CARDRead(&h, buffer.data(), length, offset);
     const bool inside = size_t(offset) + size_t(length) <= bytes.size();
     // A read of nothing past the end may pass: no byte is asked for.
-    if (length > 0) check((result == CARD_RESULT_READY) == inside);
-    if (inside) check(std::memcmp(buffer.data(), bytes.data() + offset, size_t(length)) == 0);
-    check(buffer[size_t(length)] == '\x5a');
+    if (length > 0) zbfuzz::check((result == CARD_RESULT_READY) == inside);
+    if (inside) zbfuzz::check(std::memcmp(buffer.data(), bytes.data() + offset, size_t(length)) == 0);
+    zbfuzz::check(buffer[size_t(length)] == '\x5a');
     pc_card_close(&h);
 }
 
@@ -117,7 +113,7 @@ void openByName(zbfuzz::PartsReader& in) {
     CardFileHandle h{};
     const int32_t result = CARDOpen(0, asked.c_str(), &h);
     if (result != CARD_RESULT_READY) return;
-    check(nameAt(h.fileNo) == pc_card_host_file_name(asked.c_str()));
+    zbfuzz::check(nameAt(h.fileNo) == pc_card_host_file_name(asked.c_str()));
     pc_card_close(&h);
 }
 
@@ -131,13 +127,13 @@ void writeSome(zbfuzz::PartsReader& in) {
     std::string expected = readAll(cardFolder() / name);
     const int32_t result = CARDWrite(&h, bytes.data(), int32_t(bytes.size()), offset);
     pc_card_close(&h);
-    check(!fs::exists(cardFolder() / (".tmp_" + name)));
+    zbfuzz::check(!fs::exists(cardFolder() / (".tmp_" + name)));
     if (result != CARD_RESULT_READY) return;
     if (expected.size() < size_t(offset) + bytes.size()) expected.resize(size_t(offset) + bytes.size(), '\0');
     expected.replace(size_t(offset), bytes.size(), bytes);
-    check(readAll(cardFolder() / name) == expected);
+    zbfuzz::check(readAll(cardFolder() / name) == expected);
     CardStatusRecord r;
-    check(CARDGetStatus(0, fileNo, &r) == CARD_RESULT_READY);
+    zbfuzz::check(CARDGetStatus(0, fileNo, &r) == CARD_RESULT_READY);
     checkRecord(r, name);
 }
 
@@ -150,9 +146,10 @@ void setStatus(zbfuzz::PartsReader& in) {
     const std::string name = nameAt(fileNo);
     if (CARDSetStatus(0, fileNo, &given) != CARD_RESULT_READY) return;
     CardStatusRecord r;
-    check(CARDGetStatus(0, fileNo, &r) == CARD_RESULT_READY);
+    zbfuzz::check(CARDGetStatus(0, fileNo, &r) == CARD_RESULT_READY);
     checkRecord(r, name);
-    check(r.iconAddr == given.iconAddr && r.commentAddr == given.commentAddr && r.bannerFormat == given.bannerFormat);
+    zbfuzz::check(r.iconAddr == given.iconAddr && r.commentAddr == given.commentAddr &&
+                  r.bannerFormat == given.bannerFormat);
 }
 
 void renameOne(zbfuzz::PartsReader& in) {
@@ -161,14 +158,14 @@ void renameOne(zbfuzz::PartsReader& in) {
     const int32_t result = CARDRename(0, from.c_str(), to.c_str());
     if (result != CARD_RESULT_READY) return;
     const std::string host = pc_card_host_file_name(to.c_str());
-    check(fs::is_regular_file(cardFolder() / host));
+    zbfuzz::check(fs::is_regular_file(cardFolder() / host));
 }
 
 void deleteOne(zbfuzz::PartsReader& in) {
     const int32_t fileNo = in.byte() % 6;
     const std::string name = nameAt(fileNo);
     if (CARDFastDelete(0, fileNo) != CARD_RESULT_READY) return;
-    check(!name.empty() && !fs::exists(cardFolder() / name) && !fs::exists(cardFolder() / (".meta_" + name)));
+    zbfuzz::check(!name.empty() && !fs::exists(cardFolder() / name) && !fs::exists(cardFolder() / (".meta_" + name)));
 }
 
 void createOne(zbfuzz::PartsReader& in) {
@@ -176,17 +173,17 @@ void createOne(zbfuzz::PartsReader& in) {
     const uint32_t size = in.u16();
     CardFileHandle h{};
     if (CARDCreate(0, name.c_str(), size, &h) != CARD_RESULT_READY) return;
-    check(h.length == int32_t(size));
+    zbfuzz::check(h.length == int32_t(size));
     CardStatusRecord r;
-    check(CARDGetStatus(0, h.fileNo, &r) == CARD_RESULT_READY);
+    zbfuzz::check(CARDGetStatus(0, h.fileNo, &r) == CARD_RESULT_READY);
     checkRecord(r, nameAt(h.fileNo));
     pc_card_close(&h);
 }
 
 void freeSpace() {
     int32_t bytes = -1, entries = -1;
-    check(pc_card_free_blocks(0, &bytes, &entries) == CARD_RESULT_READY);
-    check(bytes >= 0 && uint32_t(bytes) <= kCardCapacityBytes && entries >= 0 && entries <= kCardMaxFiles);
+    zbfuzz::check(pc_card_free_blocks(0, &bytes, &entries) == CARD_RESULT_READY);
+    zbfuzz::check(bytes >= 0 && uint32_t(bytes) <= kCardCapacityBytes && entries >= 0 && entries <= kCardMaxFiles);
 }
 
 void runScript(zbfuzz::PartsReader& in) {
@@ -211,7 +208,7 @@ void runScript(zbfuzz::PartsReader& in) {
 void checkNothingOutside() {
     for (const auto& e : fs::directory_iterator(saveRoot())) {
         const std::string n = e.path().filename().string();
-        check(n == "card0" || n == "card1");
+        zbfuzz::check(n == "card0" || n == "card1");
     }
 }
 
@@ -221,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
     if (size > (1u << 16)) return 0;
     const fs::path& root = saveRoot();
-    check(pc_card_get_save_folder() == root);
+    zbfuzz::check(pc_card_get_save_folder() == root);
     zbfuzz::PartsReader in(data, size);
     layOut(in);
     runScript(in);

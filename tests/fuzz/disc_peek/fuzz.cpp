@@ -11,22 +11,15 @@
 
 #include "launcher/disc/disc_search.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("peek");
-    return folder.root();
-}
+const fs::path& scratch() { return zbfuzz::scratch("peek"); }
 
 size_t idOffset(const std::string& file) {
     if (file.size() < 4) return std::string::npos;
@@ -47,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string id = peekGameId(image);
     const size_t at = idOffset(file);
     if (at == std::string::npos || at + 6 > file.size()) {
-        check(id.empty());
+        zbfuzz::check(id.empty());
     } else {
         const std::string there = file.substr(at, 6);
         bool alnum = true;
         for (char c : there) alnum = alnum && std::isalnum(static_cast<unsigned char>(c));
-        check(id == (alnum ? there : std::string()));
+        zbfuzz::check(id == (alnum ? there : std::string()));
     }
     std::error_code ec;
     fs::remove(image, ec);
-    check(peekGameId(image).empty() && peekGameId(scratch()).empty());
+    zbfuzz::check(peekGameId(image).empty() && peekGameId(scratch()).empty());
     return 0;
 }

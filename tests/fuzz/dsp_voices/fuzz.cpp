@@ -18,16 +18,13 @@
 #include "pc_port/bramlow_stubs/pc_dsp_internal.h"
 #include "pc_port/bramlow_stubs/pc_dsp_level.h"
 #include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
 constexpr uint32_t kAramSize = 0x1000000;
 constexpr uint32_t kDataAt = 0x10000;
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // The bytes at `offset` of auxiliary RAM (clipped to its end).
 void place(uint32_t offset, const std::string& bytes) {
@@ -101,8 +98,8 @@ void compareDecoders(const std::string& bytes, const std::string& coefficients) 
     }
     pc_adpcm_decode_lanes(jobs, uint32_t(frames), table);
     for (size_t i = 0; i < frames; ++i) {
-        check(std::memcmp(single[i], lanes[i], sizeof single[i]) == 0);
-        check(jobs[i].newest == newest[i] && jobs[i].older == older[i]);
+        zbfuzz::check(std::memcmp(single[i], lanes[i], sizeof single[i]) == 0);
+        zbfuzz::check(jobs[i].newest == newest[i] && jobs[i].older == older[i]);
     }
 }
 
@@ -128,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     place(kAramSize - uint32_t(std::min<size_t>(samples.size(), 0x8000)), samples);
     const std::vector<int16_t> plain = mixAll(channels, false, frames);
     const std::vector<int16_t> ahead = mixAll(channels, true, frames);
-    check(plain == ahead);
+    zbfuzz::check(plain == ahead);
     compareDecoders(samples, coefficients);
 
     clear(kDataAt, samples.size());

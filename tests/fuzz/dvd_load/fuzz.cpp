@@ -19,13 +19,10 @@
 #include "tests/support/files.h"
 #include "tests/support/fuzz_disc_root.h"
 #include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 QKRHeap* heap() {
     static QKRHeap* root = [] {
@@ -61,45 +58,40 @@ void ripperLoads(const std::string& file, int expand, uint32_t offset, uint32_t 
     const uint32_t whole = roundUp32(file.size());
     if (p && !(expand == 1 && compressed(file))) {
         const uint32_t room = whole - offset;
-        check(offset <= whole && size == (limit && limit < room ? limit : room));
-        check(sameAsFile(static_cast<uint8_t*>(p), size, file, offset));
+        zbfuzz::check(offset <= whole && size == (limit && limit < room ? limit : room));
+        zbfuzz::check(sameAsFile(static_cast<uint8_t*>(p), size, file, offset));
     }
     if (p && expand == 1 && compressed(file)) {
         const uint32_t expanded = uint32_t(uint8_t(file[4])) << 24 | uint32_t(uint8_t(file[5])) << 16 |
                                   uint32_t(uint8_t(file[6])) << 8 | uint8_t(file[7]);
-        check(size <= expanded && (!limit || size <= limit));
+        zbfuzz::check(size <= expanded && (!limit || size <= limit));
     }
     if (p) QKRHeap::free(p, heap());
 }
 
 void cacheLoads(const std::string& file, uint32_t bufferSize) {
     QKRFileCache* cache = QKRFileCache::mount("/", heap(), nullptr);
-    check(cache != nullptr);
+    zbfuzz::check(cache != nullptr);
     void* byPath = cache->getResource("/f.bin");
     // An empty file may have no block at all.
-    check(byPath != nullptr || file.empty());
+    zbfuzz::check(byPath != nullptr || file.empty());
     if (!byPath) {
         delete cache;
         return;
     }
-    check(cache->getResSize(byPath) == int32_t(file.size()));
-    check(sameAsFile(static_cast<uint8_t*>(byPath), roundUp32(file.size()), file, 0));
-    check(cache->getResource(0, "f.bin") == byPath && cache->getRefCount(byPath) == 2);
+    zbfuzz::check(cache->getResSize(byPath) == int32_t(file.size()));
+    zbfuzz::check(sameAsFile(static_cast<uint8_t*>(byPath), roundUp32(file.size()), file, 0));
+    zbfuzz::check(cache->getResource(0, "f.bin") == byPath && cache->getRefCount(byPath) == 2);
     auto* buffer = static_cast<uint8_t*>(QKRHeap::alloc(bufferSize + 32, 32, heap()));
-    check(buffer != nullptr);
+    zbfuzz::check(buffer != nullptr);
     const uint32_t n = cache->readResource(buffer, bufferSize, 0, "f.bin");
-    check(n == std::min(bufferSize & ~31u, roundUp32(file.size())) && sameAsFile(buffer, n, file, 0));
+    zbfuzz::check(n == std::min(bufferSize & ~31u, roundUp32(file.size())) && sameAsFile(buffer, n, file, 0));
     QKRHeap::free(buffer, heap());
-    check(cache->removeResource(byPath) && cache->removeResource(byPath) && cache->countBlocks() == 0);
+    zbfuzz::check(cache->removeResource(byPath) && cache->removeResource(byPath) && cache->countBlocks() == 0);
     delete cache;
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    zbfuzz::absolute_artifact_paths(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
@@ -120,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t freeBefore = root->getTotalFreeSize();
         ripperLoads(file, expand, offset, limit);
         cacheLoads(file, limit);
-        check(root->getTotalFreeSize() == freeBefore);
+        zbfuzz::check(root->getTotalFreeSize() == freeBefore);
     }
     return 0;
 }

@@ -11,28 +11,21 @@
 #include "launcher/install/installation_record.h"
 #include "launcher/platform/platform.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("installation");
-    return folder.root();
-}
+const fs::path& scratch() { return zbfuzz::scratch("installation"); }
 
 void checkVersion(const std::string& text) {
     const std::string v = parseLauncherVersion(text);
     if (v.empty()) return;
-    check(v.find('.') != std::string::npos && v.front() != '.' && v.back() != '.');
-    check(v.find_first_not_of("0123456789.") == std::string::npos);
+    zbfuzz::check(v.find('.') != std::string::npos && v.front() != '.' && v.back() != '.');
+    zbfuzz::check(v.find_first_not_of("0123456789.") == std::string::npos);
 }
 
 } // namespace
@@ -44,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path file = scratch() / std::string(kInstallationFileName);
     zbtest::writeFile(file, bytes);
     const fs::path remembered = readInstallationFile(scratch());
-    check(remembered.empty() || remembered.is_absolute());
+    zbfuzz::check(remembered.empty() || remembered.is_absolute());
     if (!remembered.empty() && writeInstallationFile(scratch(), remembered)) {
         const fs::path again = readInstallationFile(scratch());
-        check(!again.empty() && pathKey(again) == pathKey(remembered));
-        for (const auto& e : fs::directory_iterator(scratch())) check(e.path() == file);
+        zbfuzz::check(!again.empty() && pathKey(again) == pathKey(remembered));
+        for (const auto& e : fs::directory_iterator(scratch())) zbfuzz::check(e.path() == file);
     }
     checkVersion(bytes);
     std::error_code ec;

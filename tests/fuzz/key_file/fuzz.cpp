@@ -9,21 +9,14 @@
 
 #include "pc_port/host/pc_input.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("keys");
-    return folder.root();
-}
+const fs::path& scratch() { return zbfuzz::scratch("keys"); }
 
 std::vector<int> bindings() {
     std::vector<int> keys;
@@ -38,15 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 16)) return 0;
     const fs::path file = scratch() / "keys.txt", saved = scratch() / "saved.txt";
     zbtest::writeFile(file, data, size);
-    check(pc_input_load_key2_file(file.c_str()));
+    zbfuzz::check(pc_input_load_key2_file(file.c_str()));
     const std::vector<int> loaded = bindings();
-    for (int code : loaded) check(code >= 0 && code <= PC_KEY_CODE_MAX);
+    for (int code : loaded) zbfuzz::check(code >= 0 && code <= PC_KEY_CODE_MAX);
 
-    check(pc_input_save_key2_file(saved.c_str()));
-    check(!fs::exists(scratch() / "saved.txt.tmp"));
+    zbfuzz::check(pc_input_save_key2_file(saved.c_str()));
+    zbfuzz::check(!fs::exists(scratch() / "saved.txt.tmp"));
     pc_input_reset_key_bindings();
-    check(pc_input_load_key2_file(saved.c_str()));
-    check(bindings() == loaded);
+    zbfuzz::check(pc_input_load_key2_file(saved.c_str()));
+    zbfuzz::check(bindings() == loaded);
 
     pc_input_reset_key_bindings();
     std::error_code ec;

@@ -9,27 +9,24 @@
 #include <vector>
 
 #include "pc_port/host/pc_pad.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 // The entries rebuilt from the text: each lies between commas in order, its
 // letters running to the next comma.
 void checkAgainstText(std::string_view text, const std::vector<pc_pad_script_entry>& script) {
     size_t pos = 0;
     for (const pc_pad_script_entry& e : script) {
-        check(pos <= text.size());
+        zbfuzz::check(pos <= text.size());
         size_t end = text.find(',', pos);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view piece = text.substr(pos, end - pos);
         const size_t colon = piece.find(':');
-        check(colon != std::string_view::npos && colon > 0);
-        check(piece.substr(colon + 1) == e.keys);
-        check(piece.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos);
+        zbfuzz::check(colon != std::string_view::npos && colon > 0);
+        zbfuzz::check(piece.substr(colon + 1) == e.keys);
+        zbfuzz::check(piece.substr(0, colon).find_first_not_of("0123456789") == std::string_view::npos);
         pos = end + 1;
     }
 }
@@ -41,8 +38,8 @@ void apply(const std::vector<pc_pad_script_entry>& script) {
     for (uint32_t r : retraces) {
         pc_pad_status s{};
         pc_pad_apply_script(script, r, &s);
-        check(s.stick_x >= -127 && s.stick_y >= -127 && s.error == 0);
-        check((s.buttons & ~uint16_t(0x1F7F)) == 0);
+        zbfuzz::check(s.stick_x >= -127 && s.stick_y >= -127 && s.error == 0);
+        zbfuzz::check((s.buttons & ~uint16_t(0x1F7F)) == 0);
     }
 }
 

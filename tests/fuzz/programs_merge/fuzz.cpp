@@ -19,22 +19,15 @@
 #include "launcher/ui/install_flow.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("programs");
-    return folder.root();
-}
+const fs::path& scratch() { return zbfuzz::scratch("programs"); }
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -70,19 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fresh = readTextLines(download / "vr" / "programs.list");
 
     std::string error;
-    check(installDownloadPrograms(download, install, error));
+    zbfuzz::check(installDownloadPrograms(download, install, error));
     const std::vector<std::string> after = readTextLines(list);
     if (flags & 1) {
-        check(!(flags & 2) ? readAll(list) == oldList : !fs::exists(list));
+        zbfuzz::check(!(flags & 2) ? readAll(list) == oldList : !fs::exists(list));
     } else {
-        check(after.size() >= fresh.size() && std::equal(fresh.begin(), fresh.end(), after.begin()));
+        zbfuzz::check(after.size() >= fresh.size() && std::equal(fresh.begin(), fresh.end(), after.begin()));
+        // A line the download has stays as the download has it; any other is
+        // appended once.
+        const std::set<std::string> downloaded(fresh.begin(), fresh.end());
         std::set<std::string> added;
-        for (const std::string& line : before)
-            if (!settled(line).empty()) {
-                check(std::find(after.begin(), after.end(), settled(line)) != after.end());
-                added.insert(line);
-            }
-        check(after.size() <= fresh.size() + added.size());
+        for (const std::string& line : before) {
+            if (downloaded.count(line)) continue;
+            if (settled(line).empty()) continue;
+            zbfuzz::check(std::find(after.begin(), after.end(), settled(line)) != after.end());
+            added.insert(line);
+        }
+        zbfuzz::check(after.size() <= fresh.size() + added.size());
     }
     std::error_code ec;
     fs::remove_all(download, ec);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     seeds.put("no-final-lf", PartsWriter().byte(0).part("blur\nbloom").rest("extra").str());
     seeds.put("crlf", PartsWriter().byte(0).part("a\r\nb\r\n").rest("b\r\nc\r\r\n\r\n\r\r\n").str());
     seeds.put("cr-runs", PartsWriter().byte(0).part("a\r\nb\r\x02").rest("x\r\r\r\n\r\r\nx\r\n").str());
+    seeds.put("cr-shared", PartsWriter().byte(0).part("a\r\n\xd4\r\r").rest("a\r\n\xd4\r\r\n\r\r\nb\n").str());
     seeds.put("blank-lines", PartsWriter().byte(0).part("\n\n").rest("\n x \n").str());
     seeds.put("no-download-list", PartsWriter().byte(1).part("").rest("kept\nas is").str());
     seeds.put("no-old-list", PartsWriter().byte(2).part("new\n").rest("").str());

@@ -17,22 +17,15 @@
 #include "launcher/steam/vdf_binary.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_parts.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& steam() {
-    static const zbfuzz::ScratchFolder folder("steam");
-    return folder.root();
-}
+const fs::path& steam() { return zbfuzz::scratch("steam"); }
 
 std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -85,16 +78,16 @@ bool listsGame(const std::string& bytes, const std::string& exe) {
 
 void checkOutcome(const SteamAddResult& r, const std::vector<Account>& accounts, const SteamShortcut& s) {
     for (const Account& a : accounts) {
-        check(!fs::exists(a.list.string() + std::string(kSteamNewSuffix)));
+        zbfuzz::check(!fs::exists(a.list.string() + std::string(kSteamNewSuffix)));
         const bool chosen = r.status == SteamAddStatus::Added && a.list == r.shortcutsFile;
         if (!chosen) {
-            check(fs::exists(a.list) == a.hadList && readAll(a.list) == a.before);
+            zbfuzz::check(fs::exists(a.list) == a.hadList && readAll(a.list) == a.before);
             continue;
         }
-        check(listsGame(readAll(a.list), steamExeText(s.exePath)));
-        if (a.hadList) check(readAll(a.list.string() + std::string(kSteamBackupSuffix)) == a.before);
+        zbfuzz::check(listsGame(readAll(a.list), steamExeText(s.exePath)));
+        if (a.hadList) zbfuzz::check(readAll(a.list.string() + std::string(kSteamBackupSuffix)) == a.before);
     }
-    if (r.status == SteamAddStatus::Failed) check(!r.error.empty());
+    if (r.status == SteamAddStatus::Failed) zbfuzz::check(!r.error.empty());
 }
 
 } // namespace

@@ -12,13 +12,10 @@
 
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texpack_codecs.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) std::abort();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -40,23 +37,23 @@ bool isPackImage(const std::string& path) {
 void checkName(const std::string& path) {
     const std::string file = std::filesystem::path(path).filename().string();
     const std::string key = pc_texpack_base_name(file);
-    if (!key.empty()) check(key.rfind("tex1_", 0) == 0 && key.size() <= file.size());
+    if (!key.empty()) zbfuzz::check(key.rfind("tex1_", 0) == 0 && key.size() <= file.size());
     const std::string ext = pc_texpack_lower_extension(path);
-    check(ext.empty() || ext[0] == '.');
-    for (char c : ext) check(!(c >= 'A' && c <= 'Z'));
+    zbfuzz::check(ext.empty() || ext[0] == '.');
+    for (char c : ext) zbfuzz::check(!(c >= 'A' && c <= 'Z'));
     (void)pc_texpack_mip_level_of(std::filesystem::path(path).stem().string());
 }
 
 void checkChoice(const std::vector<std::string>& paths) {
     const PackChoice c = pc_texpack_choose_images(paths);
     if (!c.base.empty()) {
-        check(std::find(paths.begin(), paths.end(), c.base) != paths.end() && isPackImage(c.base));
-        check(pc_texpack_mip_level_of(std::filesystem::path(c.base).stem().string()) == 0);
+        zbfuzz::check(std::find(paths.begin(), paths.end(), c.base) != paths.end() && isPackImage(c.base));
+        zbfuzz::check(pc_texpack_mip_level_of(std::filesystem::path(c.base).stem().string()) == 0);
     }
-    check(std::is_sorted(c.mips.begin(), c.mips.end()));
+    zbfuzz::check(std::is_sorted(c.mips.begin(), c.mips.end()));
     for (const auto& [level, path] : c.mips) {
-        check(level >= 1 && isPackImage(path));
-        check(std::find(paths.begin(), paths.end(), path) != paths.end());
+        zbfuzz::check(level >= 1 && isPackImage(path));
+        zbfuzz::check(std::find(paths.begin(), paths.end(), path) != paths.end());
     }
 }
 

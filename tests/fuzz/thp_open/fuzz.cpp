@@ -36,11 +36,6 @@ void setUpOnce() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    zbfuzz::absolute_artifact_paths(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
     setUpOnce();

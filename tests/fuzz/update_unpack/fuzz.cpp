@@ -11,23 +11,19 @@
 
 #include "launcher/update/update_package.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
 const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("update");
-    static const bool set = setenv("SAPPHEL_LAUNCHER_TEST_DATA_DIR", (folder.root() / "data").c_str(), 1) == 0;
-    check(set);
-    return folder.root();
+    const fs::path& root = zbfuzz::scratch("update");
+    static const bool set = setenv("SAPPHEL_LAUNCHER_TEST_DATA_DIR", (root / "data").c_str(), 1) == 0;
+    zbfuzz::check(set);
+    return root;
 }
 
 bool inside(const fs::path& p, const fs::path& folder) {
@@ -42,13 +38,13 @@ void checkTree(const fs::path& package, const fs::path& update) {
     for (fs::recursive_directory_iterator it(scratch(), ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (inside(p, update)) {
-            check(!fs::is_symlink(it->symlink_status()));
+            zbfuzz::check(!fs::is_symlink(it->symlink_status()));
             continue;
         }
-        check(p == package || p == package.parent_path() || p == scratch() / "data" ||
-              p == scratch() / "data" / "cache" || p == update);
+        zbfuzz::check(p == package || p == package.parent_path() || p == scratch() / "data" ||
+                      p == scratch() / "data" / "cache" || p == update);
     }
-    check(!ec);
+    zbfuzz::check(!ec);
 }
 
 } // namespace
@@ -64,11 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = unpackUpdatePackage(package, "ProjectBrimwater2", folder, error);
     checkTree(package, update);
     if (ok) {
-        check(inside(folder, update) || folder == update);
-        check(fs::is_regular_file(folder / "ProjectBrimwater2") ||
-              fs::is_regular_file(folder / "ProjectBrimwater2.real"));
+        zbfuzz::check(inside(folder, update) || folder == update);
+        zbfuzz::check(fs::is_regular_file(folder / "ProjectBrimwater2") ||
+                      fs::is_regular_file(folder / "ProjectBrimwater2.real"));
     } else {
-        check(!error.empty() && folder.empty() && !fs::exists(update));
+        zbfuzz::check(!error.empty() && folder.empty() && !fs::exists(update));
     }
     removeUpdateFolder();
     std::error_code ec;

@@ -10,22 +10,15 @@
 
 #include "launcher/platform/desktop.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& scratch() {
-    static const zbfuzz::ScratchFolder folder("userdirs");
-    return folder.root();
-}
+const fs::path& scratch() { return zbfuzz::scratch("userdirs"); }
 
 } // namespace
 
@@ -40,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path found = xdgUserDir(file, home, key);
     if (!found.empty()) {
         const std::string text = found.native();
-        check(text.front() == '/');
-        check(text.size() == 1 || text.back() != '/');
+        zbfuzz::check(text.front() == '/');
+        zbfuzz::check(text.size() == 1 || text.back() != '/');
     }
     std::error_code ec;
     fs::remove(file, ec);

@@ -11,22 +11,15 @@
 
 #include "launcher/steam/vr_manifest.h"
 #include "tests/support/files.h"
+#include "tests/support/fuzz_check.h"
 #include "tests/support/fuzz_quiet.h"
-#include "tests/support/fuzz_scratch.h"
 
 using namespace zibbet::launcher;
 namespace fs = std::filesystem;
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) std::abort();
-}
-
-const fs::path& steam() {
-    static const zbfuzz::ScratchFolder folder("vrconfig");
-    return folder.root();
-}
+const fs::path& steam() { return zbfuzz::scratch("vrconfig"); }
 
 } // namespace
 
@@ -38,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbtest::writeFile(file, text);
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
-    check(isVrManifestRegistered(steam()) == (text.find("brimwater2.vrmanifest") != std::string::npos));
+    zbfuzz::check(isVrManifestRegistered(steam()) == (text.find("brimwater2.vrmanifest") != std::string::npos));
     std::error_code ec;
     fs::remove(file, ec);
-    check(!isVrManifestRegistered(steam()));
+    zbfuzz::check(!isVrManifestRegistered(steam()));
     return 0;
 }
