@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     seeds.put("bom-crlf", "\xEF\xBB\xBF  \r\n# note\r\n \t/srv/games/brim/ \r\nsecond line\r\n");
     seeds.put("relative", "games/brim\n/absolute/after\n");
     seeds.put("not-utf8", "/home/\xff\xfe/brim\n");
+    seeds.put("blank-before-separator", "\xEF\xBB\xBF/srv/games/brim /\r\nsecond line\r\n");
     seeds.put("dots", "/a/./b/../c//\n");
     seeds.put("version", "Project Brimwater 2 1.4.2.\n");
     seeds.put("version-odd", "Project Brimwater 2 .5\nProject Brimwater 2 12..3x");
