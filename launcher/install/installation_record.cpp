@@ -37,6 +37,9 @@ bool writeInstallationFile(const fs::path& dataFolder, const fs::path& folder) {
     std::string line = toUtf8(remembered);
     // The file is UTF-8 text: a folder whose name is not cannot be kept in it.
     if (!isValidUtf8(line)) return false;
+    // Nor can one with a line end in its name or blanks at either end of it:
+    // the line is cut and trimmed when read, which would name another folder.
+    if (line.find('\n') != std::string::npos || trimLine(line) != line) return false;
     std::error_code ec;
     fs::create_directories(dataFolder, ec);
     return replaceFileContents(dataFolder / kInstallationFileName,

@@ -13,7 +13,9 @@ inline constexpr std::string_view kInstallationFileName = "installation.txt";
 
 // Remembers `folder` (made absolute and normalised) in the data folder; the
 // file is written under a temporary name and moved over the old one. False,
-// with the old file untouched, when anything fails.
+// with the old file untouched, when anything fails or the folder's name
+// cannot be kept in a line of the file (not UTF-8, a line end in it, blanks
+// at either end).
 bool writeInstallationFile(const std::filesystem::path& dataFolder, const std::filesystem::path& folder);
 // The remembered folder, or empty: no data folder, no file, no usable line.
 // Comments ("#"), blank lines, a byte-order mark, CR line ends and blanks

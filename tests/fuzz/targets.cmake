@@ -103,3 +103,29 @@ zb_fuzz_target(anm2d_load LIBS Q2D hook_fakes gx_recorder present_2d_recorder RU
 # block after block over a memory stream, with materials named by index, and
 # drawn into the recording fake.
 zb_fuzz_target(text_window_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 8)
+# Readers of outside data that had no harness of their own. The host side:
+# card folders with their status records on disk (a scratch save folder),
+# the DSP's ADPCM and PCM voices over fuzzed sample data, the input script
+# and the key file, the pack file names, and whole-file loads from the disc
+# with their header checks (the ripper and the file cache).
+zb_fuzz_target(card_folder LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(dsp_voices LIBS bramlow_stubs platform hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pad_script LIBS host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(key_file LIBS host hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(texpack_names LIBS texture gx hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(dvd_load LIBS QKernel hook_fakes RUN_SECONDS 5)
+# The launcher's readers: the remembered installation, the desktop's
+# user-folders file, Steam's login users and game lists as the add to Steam
+# reads them, the VR runtime's app configuration, the programs list merged
+# into an installation, the disc search's header peek and an update package
+# unpacked after its checks. Each works in a scratch folder of its own.
+zb_fuzz_target(installation_record LIBS launcher_install RUN_SECONDS 5)
+zb_fuzz_target(user_dirs LIBS launcher_platform RUN_SECONDS 5)
+zb_fuzz_target(steam_accounts LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(vr_appconfig LIBS launcher_steam RUN_SECONDS 5)
+zb_fuzz_target(programs_merge LIBS launcher_ui RUN_SECONDS 5)
+zb_fuzz_target(disc_peek LIBS launcher_disc RUN_SECONDS 5)
+zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
+if(TARGET fuzz_seeds_update_unpack)
+  target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
+endif()
