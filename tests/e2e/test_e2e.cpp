@@ -177,6 +177,9 @@ void keep_png(const Shot& shot, const std::string& name) {
 // A pixel at (fx, fy) of the picture's size, as fractions.
 Px at(const Picture& p, double fx, double fy) { return p.at(int(fx * p.width), int(fy * p.height)); }
 
+class SampleDiscFolder : public TempDirTest {};
+class SampleDiscGame : public TempDirTest {};
+
 } // namespace
 
 // ---- The sample disc itself ----
@@ -198,7 +201,7 @@ TEST(SampleDisc, IsTheSameBytesEveryTimeAndHoldsEveryFileInItsImage) {
     }
 }
 
-TEST_F(TempDirTest, SampleDiscWritesTheInstalledTreeAndTheImage) {
+TEST_F(SampleDiscFolder, HoldsTheInstalledTreeAndTheImage) {
     write_sample_disc(tmp.path());
     std::vector<std::string> want;
     for (const SampleDiscFile& f : sample_disc_files()) {
@@ -216,7 +219,7 @@ TEST_F(TempDirTest, SampleDiscWritesTheInstalledTreeAndTheImage) {
 
 // ---- The game on it ----
 
-TEST_F(TempDirTest, BootAndTitleRunOnTheSampleDiscFromTheInstallation) {
+TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
@@ -277,7 +280,7 @@ TEST_F(TempDirTest, BootAndTitleRunOnTheSampleDiscFromTheInstallation) {
     EXPECT_GT(share(title.picture, black), 0.99);
 }
 
-TEST_F(TempDirTest, AMissingArchiveIsToldToThePlayer) {
+TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
     if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
     const fs::path inst = tmp / "games/Project Brimwater 2";
     const ChildResult installed = install_sample_disc(tmp, inst);
