@@ -283,7 +283,7 @@ bool DVDOpen(const char* disc_path, pc_dvd_file_record* file) {
     const std::string host = pc_dvd_host_path(disc_path);
     uint32_t size = 0;
     HostFile fb = file ? open_host_file(host, size) : nullptr;
-    report_ask(PcDvdAsk::File, disc_path, fb != nullptr);
+    if (file) report_ask(PcDvdAsk::File, disc_path, fb != nullptr); // no record to open into is no ask
     if (!fb) {
         std::printf("[PC Port] DVDOpen(\"%s\") failed (%s)\n", disc_path ? disc_path : "", host.c_str());
         std::fflush(stdout);
