@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/platform/paths.h"
@@ -183,7 +184,52 @@ void register_file(pc_dvd_file_record* file, HostFile fb, uint32_t size, int ent
     }
 }
 
+// The open report's receiver, and the log file of ZIBBET_TEST_DISC_LOG. A
+// leaf lock, never held with g_mutex.
+struct OpenReport {
+    std::mutex m;
+    pc_dvd_open_observer observer = nullptr;
+    void* user = nullptr;
+    std::FILE* log = nullptr;
+    bool log_tried = false;
+};
+OpenReport& open_report() {
+    static OpenReport report;
+    return report;
+}
+constinit PcEnvValue g_disc_log("ZIBBET_TEST_DISC_LOG");
+
+void log_ask_locked(OpenReport& r, const char* disc_path, bool found) {
+    if (!r.log_tried) {
+        r.log_tried = true;
+        if (const char* file = g_disc_log.text(); file && *file) r.log = std::fopen(file, "w");
+    }
+    if (!r.log) return;
+    std::fprintf(r.log, "%s %s\n", found ? "found" : "missing", disc_path);
+    std::fflush(r.log);
+}
+
+void report_ask(PcDvdAsk kind, const char* disc_path, bool found) {
+    OpenReport& r = open_report();
+    pc_dvd_open_observer observer;
+    void* user;
+    {
+        std::lock_guard lock(r.m);
+        observer = r.observer;
+        user = r.user;
+        if (!observer) log_ask_locked(r, disc_path ? disc_path : "", found);
+    }
+    if (observer) observer(user, kind, disc_path ? disc_path : "", found);
+}
+
 } // namespace
+
+void pc_dvd_set_open_observer(pc_dvd_open_observer observer, void* user) {
+    OpenReport& r = open_report();
+    std::lock_guard lock(r.m);
+    r.observer = observer;
+    r.user = user;
+}
 
 void DVDInit() {
     std::printf("[PC Port] DVDInit()\n");
@@ -224,7 +270,9 @@ uint64_t pc_dvd_folder_listing_count() { return g_listings_made.load(std::memory
 int pc_dvd_path_to_entry(const char* disc_path) {
     PcHostHeapScope heap;
     const std::string host = pc_dvd_host_path(disc_path);
-    if (!pcplat::is_regular_file(path_from_utf8(host))) return -1;
+    const bool found = pcplat::is_regular_file(path_from_utf8(host));
+    report_ask(PcDvdAsk::Entry, disc_path, found);
+    if (!found) return -1;
     std::lock_guard lock(g_mutex);
     return entry_of_locked(host);
 }
@@ -235,6 +283,7 @@ bool DVDOpen(const char* disc_path, pc_dvd_file_record* file) {
     const std::string host = pc_dvd_host_path(disc_path);
     uint32_t size = 0;
     HostFile fb = file ? open_host_file(host, size) : nullptr;
+    if (file) report_ask(PcDvdAsk::File, disc_path, fb != nullptr); // no record to open into is no ask
     if (!fb) {
         std::printf("[PC Port] DVDOpen(\"%s\") failed (%s)\n", disc_path ? disc_path : "", host.c_str());
         std::fflush(stdout);
@@ -312,7 +361,9 @@ int pc_dvd_open_dir(const char* disc_path, pc_dvd_dir_record* dir) {
     const std::string host = pc_dvd_host_path(disc_path);
     const fs::path p = path_from_utf8(host);
     std::error_code ec;
-    if (!fs::is_directory(p, ec)) return 0;
+    const bool found = fs::is_directory(p, ec);
+    report_ask(PcDvdAsk::Folder, disc_path, found);
+    if (!found) return 0;
 
     std::vector<std::pair<std::string, ListedEntry>> keyed; // lower-cased name first
     for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {

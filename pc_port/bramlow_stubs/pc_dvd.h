@@ -90,3 +90,17 @@ int pc_dvd_read_dir(pc_dvd_dir_record* dir, pc_dvd_dir_entry* entry);
 int pc_dvd_close_dir(pc_dvd_dir_record* dir);
 
 const pc_dvd_disc_id* pc_dvd_get_disc_id();
+
+// The open report: every disc path the game asks for by name (a file opened
+// or its entry number looked up, a folder listed) is told, with whether the
+// install folder answered it, so that a run can show which disc files it
+// needed and which were missing. The observer is called on the asking thread,
+// outside the table lock; null removes it. Set it before the asks it is to
+// see begin and remove it once they are over (a call under way keeps the old
+// one). With `ZIBBET_TEST_DISC_LOG` naming a file, and no observer set, each
+// ask is also written there as one line, "found <disc path>" or "missing
+// <disc path>" (the file is made anew by the first ask of the run and flushed
+// after every line).
+enum class PcDvdAsk { File, Entry, Folder };
+using pc_dvd_open_observer = void (*)(void* user, PcDvdAsk kind, const char* disc_path, bool found);
+void pc_dvd_set_open_observer(pc_dvd_open_observer observer, void* user);

@@ -1,5 +1,6 @@
 #include "pc_port/host/pc_vi.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -73,12 +74,13 @@ struct Switches {
     bool fps_set;
     double fps;
     long force_vsync;
+    long quit_after; // ZIBBET_TEST_FRAMES: retraces shown before a clean quit; 0 for no limit
 };
 
 const Switches& switches() {
     static const Switches s = [] {
         static constinit PcEnvValue heap("ZIBBET_HEAP_DEBUG"), f1("ZIBBET_F1_AT"), fps("ZIBBET_FPS"),
-            force("BRIMWATER_TEST_FORCE_VSYNC");
+            force("BRIMWATER_TEST_FORCE_VSYNC"), frames("ZIBBET_TEST_FRAMES");
         static constinit PcEnvSwitch show("ZIBBET_SHOW_FPS", PcEnvRule::Present);
         Switches r{};
         r.heap_debug = heap.integer(0);
@@ -87,6 +89,7 @@ const Switches& switches() {
         r.fps_set = fps.set();
         r.fps = fps.number(0.0);
         r.force_vsync = force.integer(0);
+        r.quit_after = std::max(0L, frames.integer(0));
         return r;
     }();
     return s;
@@ -261,6 +264,15 @@ void flat_pacing(const pc_host_seams& seams, uint32_t n) {
     }
 }
 
+// A scripted test run ends by itself once it has shown its frames, as a
+// player's quit would (exit status 0).
+void quit_at_frame_limit(uint32_t n) {
+    const long limit = switches().quit_after;
+    if (limit <= 0 || long(n) < limit) return;
+    std::printf("[PC Port] ZIBBET_TEST_FRAMES: %ld frames shown; quitting\n", limit);
+    pc_os_quit_now();
+}
+
 } // namespace
 
 void pc_vi_wait_retrace() {
@@ -290,6 +302,7 @@ void pc_vi_wait_retrace() {
 
     pc_input_pump(nullptr);
     if (pc_video_quit_requested()) pc_os_quit_now();
+    quit_at_frame_limit(n);
 }
 
 uint32_t pc_vi_get_retrace_count() { return g_retrace.load(std::memory_order_relaxed); }

@@ -106,7 +106,7 @@ QUTTexture* loadDiscPicture(const char* path) {
     std::uint32_t size = 0;
     void* r = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
     QUTTexture* texture = r ? makeTexture(r, size) : nullptr;
-    if (!texture) QUTException::panic(kSource, __LINE__, "%s", path);
+    if (!texture) QUTException::panicMissingFile(kSource, __LINE__, path, "%s", path);
     return texture;
 }
 

@@ -68,7 +68,7 @@ int seasonOfMonth(int m) {
 
 void mountResident(const char* path) {
     if (!QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panic(kSource, __LINE__, "%s : mount failed !!\n", path);
+        QUTException::panicMissingFile(kSource, __LINE__, path, "%s : mount failed !!\n", path);
 }
 
 } // namespace
@@ -146,7 +146,7 @@ void Section::loadResource() {
     char arcName[128];
     dr_make_language_res_name(arcName, sizeof arcName, "res_hiscoreTexture.szs");
     hiscoreArchive = QKRArchive::mount(arcName, 1, nullptr, QKRArchive::kMountHead);
-    if (!hiscoreArchive) QUTException::panic(kSource, __LINE__, "arcName = %s\n", arcName);
+    if (!hiscoreArchive) QUTException::panicMissingFile(kSource, __LINE__, arcName, "arcName = %s\n", arcName);
 
     fe_omake_init_card();
     fe_omake_load_resource();

@@ -62,6 +62,12 @@ public:
     // characters.
     [[noreturn]] static void panic(const char* file, int line, const char* format, ...) QUT_PRINTF(3, 4);
     [[noreturn]] static void panicVa(const char* file, int line, const char* format, va_list args);
+    // The same stop for a game file that is missing from the installation or
+    // cannot be used there (`discPath`, as the game asked for it): after the
+    // panic lines the player is told which file it is and that installing
+    // again from the disc repairs it (a message box, and the log).
+    [[noreturn]] static void panicMissingFile(const char* file, int line, const char* discPath, const char* format, ...)
+        QUT_PRINTF(4, 5);
 
     // The one halt screen on the current heap, its thread started; once.
     static QUTException* create(QUTFrameBufferPrinter* printer);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "QSystem/QKernel/hooks/QUtility.h"
+#include "pc_port/bramlow_stubs/missing_game_file.h"
 
 // The panic sink stays apart from the halt screen, so that a program that
 // only stops on assertions does not link the screen's consoles and pads.
@@ -14,7 +15,9 @@ void QUTException::panic(const char* file, int line, const char* format, ...) {
     panicVa(file, line, format, args);
 }
 
-void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
+namespace {
+
+void printPanic(const char* file, int line, const char* format, va_list args) {
     char message[255];
     message[0] = '\0';
     if (format) std::vsnprintf(message, sizeof message, format, args);
@@ -23,6 +26,21 @@ void QUTException::panicVa(const char* file, int line, const char* format, va_li
     std::fflush(stderr);
     std::fprintf(stdout, "[PC Port] PANIC: %s in \"%s\" on line %d\n", message, file, line);
     std::fflush(stdout);
+}
+
+} // namespace
+
+void QUTException::panicVa(const char* file, int line, const char* format, va_list args) {
+    printPanic(file, line, format, args);
+    std::abort();
+}
+
+void QUTException::panicMissingFile(const char* file, int line, const char* discPath, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    printPanic(file, line, format, args);
+    va_end(args);
+    pc_tell_missing_game_file(discPath);
     std::abort();
 }
 

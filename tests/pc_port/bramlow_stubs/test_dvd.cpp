@@ -11,6 +11,8 @@
 
 #include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 using namespace zbtest;
 
@@ -402,4 +404,87 @@ TEST_F(DvdTest, FolderChangedMomentsBeforeItsListingIsListedAgain) {
     EXPECT_EQ(pc_dvd_host_path("FRESH/B.bin"), "assets/fresh/b.bin");
     std::filesystem::remove(tree.assets() / "fresh/b.bin");
     EXPECT_EQ(pc_dvd_host_path("FRESH/B.bin"), "assets/fresh/B.bin");
+}
+
+// ---- The open report ----
+
+namespace {
+
+struct Ask {
+    PcDvdAsk kind;
+    std::string path;
+    bool found;
+    bool operator==(const Ask&) const = default;
+};
+
+class DvdReportTest : public DvdTest {
+protected:
+    void SetUp() override { pc_dvd_set_open_observer(&DvdReportTest::record, &asks); }
+    void TearDown() override {
+        pc_dvd_set_open_observer(nullptr, nullptr);
+        DvdTest::TearDown();
+    }
+    static void record(void* user, PcDvdAsk kind, const char* path, bool found) {
+        static_cast<std::vector<Ask>*>(user)->push_back({kind, path, found});
+    }
+    std::vector<Ask> asks;
+};
+
+} // namespace
+
+TEST_F(DvdReportTest, EveryAskByNameIsToldWithWhetherTheInstallationAnsweredIt) {
+    tree.write("User/Arc/boot.szs", "x");
+    tree.mkdir("data");
+    pc_dvd_dir_record dir{};
+    EXPECT_TRUE(DVDOpen("/user/arc/BOOT.szs", &a));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(DVDOpen("/user/arc/gone.szs", &b));
+    testing::internal::GetCapturedStdout();
+    const int entry = pc_dvd_path_to_entry("user/Arc/boot.szs");
+    EXPECT_GE(entry, 0);
+    EXPECT_EQ(pc_dvd_path_to_entry("/new_screen/eng/res.szs"), -1);
+    EXPECT_EQ(pc_dvd_path_to_entry("/data"), -1); // a folder is no file
+    EXPECT_EQ(pc_dvd_open_dir("DATA", &dir), 1);
+    EXPECT_EQ(pc_dvd_open_dir("/nowhere", &dir), 0);
+    // An entry number is no name: reopening by it is not an ask.
+    EXPECT_EQ(pc_dvd_open_entry(entry, &b), 1);
+    pc_dvd_close_dir(&dir);
+    EXPECT_EQ(asks, (std::vector<Ask>{{PcDvdAsk::File, "/user/arc/BOOT.szs", true},
+                                      {PcDvdAsk::File, "/user/arc/gone.szs", false},
+                                      {PcDvdAsk::Entry, "user/Arc/boot.szs", true},
+                                      {PcDvdAsk::Entry, "/new_screen/eng/res.szs", false},
+                                      {PcDvdAsk::Entry, "/data", false},
+                                      {PcDvdAsk::Folder, "DATA", true},
+                                      {PcDvdAsk::Folder, "/nowhere", false}}));
+    // Without an observer nothing is told any more.
+    pc_dvd_set_open_observer(nullptr, nullptr);
+    pc_dvd_path_to_entry("/new_screen/eng/res.szs");
+    EXPECT_EQ(asks.size(), 7u);
+}
+
+// The log switch is read once per run: the asks run in a fresh process.
+TEST(DvdDiscLog, EachAskIsOneLineOfTheLogFile) {
+    if (!is_child()) {
+        TempDir tmp;
+        ChildOptions o;
+        o.env = {{"ZIBBET_TEST_DISC_LOG", (tmp / "disc.log").string()}};
+        tmp.write("disc.log", "left from an older run\n");
+        ChildResult r = run_self("DvdDiscLog.EachAskIsOneLineOfTheLogFile", o);
+        ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+        EXPECT_EQ(TempDir::read(tmp / "disc.log"),
+                  "found /there.bin\n"
+                  "missing /user/gone.szs\n"
+                  "found folder\n");
+        return;
+    }
+    AssetsTree tree;
+    tree.write("there.bin", "x");
+    tree.mkdir("folder");
+    pc_dvd_file_record f;
+    pc_dvd_dir_record dir{};
+    EXPECT_TRUE(DVDOpen("/there.bin", &f));
+    pc_dvd_close(&f);
+    EXPECT_EQ(pc_dvd_path_to_entry("/user/gone.szs"), -1);
+    EXPECT_EQ(pc_dvd_open_dir("folder", &dir), 1);
+    pc_dvd_close_dir(&dir);
 }

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -252,10 +253,12 @@ TEST(Title, ResourceLoadHandsTheSeasonAndMountsTheHighScores) {
     }
 }
 
-// Without the high-score archive the program stops, naming it.
+// Without the high-score archive the program stops, naming it, and tells the
+// player that the installation lacks it and how to repair that.
 TEST(Title, MissingHighScoreArchiveStops) {
     zbtest::AssetsTree assets;
     auto r = inChild([] {
+        setenv("ZIBBET_TEST_HIDDEN", "1", 1); // no message box
         systest::startSystem(false);
         auto* title = new Title::Section(QKRHeap::getCurrentHeap());
         title->init();
@@ -263,6 +266,12 @@ TEST(Title, MissingHighScoreArchiveStops) {
     });
     EXPECT_FALSE(r.exited_with(0));
     EXPECT_NE((r.out + r.err).find(std::string("arcName = /") + kHiscorePath), std::string::npos) << r.out << r.err;
+    const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " +
+                             (std::filesystem::canonical(assets.root()) / "assets").string() + "/" + kHiscorePath +
+                             " is missing.\n[PC Port] The installation lacks game files. Installing the game again "
+                             "from your disc repairs it.\n";
+    EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
 }
 
 // The resident archives are mounted on the first title visit of a run only;
@@ -292,17 +301,29 @@ TEST(Title, ResidentArchivesMountOncePerRun) {
     EXPECT_EQ(countOf(r.out, "[PC Port] ARAM: resident preload deferred (enemy/2D/demo/item)\n"), 2) << r.out;
 }
 
-// A resident archive that is missing stops the program with its path.
+// A resident archive that is missing, or is no archive, stops the program
+// with its path; the player is told which file the installation lacks or
+// holds damaged.
 TEST(Title, MissingResidentArchiveStops) {
-    zbtest::AssetsTree assets;
-    auto r = inChild([] {
-        systest::startSystem(false);
-        auto* title = new Title::Section(QKRHeap::getCurrentHeap());
-        title->loadResident();
-    });
-    EXPECT_FALSE(r.exited_with(0));
-    EXPECT_NE((r.out + r.err).find("/user/Tervane/zibbi/zibbis.szs : mount failed !!"), std::string::npos)
-        << r.out << r.err;
+    for (const bool damaged : {false, true}) {
+        zbtest::AssetsTree assets;
+        if (damaged) assets.write("user/Tervane/zibbi/zibbis.szs", "not an archive");
+        auto r = inChild([] {
+            setenv("ZIBBET_TEST_HIDDEN", "1", 1); // no message box
+            systest::startSystem(false);
+            auto* title = new Title::Section(QKRHeap::getCurrentHeap());
+            title->loadResident();
+        });
+        EXPECT_FALSE(r.exited_with(0));
+        EXPECT_NE((r.out + r.err).find("/user/Tervane/zibbi/zibbis.szs : mount failed !!"), std::string::npos)
+            << r.out << r.err;
+        const std::string file =
+            (std::filesystem::canonical(assets.root()) / "assets/user/Tervane/zibbi/zibbis.szs").string();
+        const std::string told =
+            damaged ? "the game file " + file + " is damaged.\n[PC Port] The installation holds a damaged game file."
+                    : "the game file " + file + " is missing.\n[PC Port] The installation lacks game files.";
+        EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+    }
 }
 
 } // namespace

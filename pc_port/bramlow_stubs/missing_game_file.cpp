@@ -1,0 +1,65 @@
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <SDL.h>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
+#include "pc_port/platform/paths.h"
+#include "pc_port/platform/text.h"
+
+PcMissingGameFile pc_missing_game_file(const char* disc_path) {
+    PcHostHeapScope heap;
+    PcMissingGameFile f;
+    f.host_path = pc_dvd_host_path(disc_path);
+    f.present = pcplat::is_regular_file(pcplat::path_from_utf8(f.host_path));
+    return f;
+}
+
+std::string pc_missing_game_file_text(const PcMissingGameFile& file, const std::string& install_folder) {
+    PcHostHeapScope heap;
+    const std::string where = install_folder.empty() ? file.host_path : install_folder + "/" + file.host_path;
+    if (file.present)
+        return "Zibbet 2 had to stop: the game file " + where +
+               " is damaged.\n"
+               "The installation holds a damaged game file. Installing the game again from your disc repairs it.";
+    return "Zibbet 2 had to stop: the game file " + where +
+           " is missing.\n"
+           "The installation lacks game files. Installing the game again from your disc repairs it.";
+}
+
+namespace {
+
+std::string install_folder() {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string() : pcplat::utf8_of(cwd);
+}
+
+void write_lines(std::FILE* stream, const std::string& text) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::fprintf(stream, "[PC Port] %.*s\n", int(end - start), text.c_str() + start);
+        start = end + 1;
+    }
+    std::fflush(stream);
+}
+
+} // namespace
+
+void pc_tell_missing_game_file(const char* disc_path) {
+    PcHostHeapScope heap;
+    const std::string text = pc_missing_game_file_text(pc_missing_game_file(disc_path), install_folder());
+    write_lines(stderr, text);
+    write_lines(stdout, text);
+    if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
+    std::string box = text;
+    for (size_t at = box.find('\n'); at != std::string::npos; at = box.find('\n', at + 2)) box.insert(at, "\n");
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", box.c_str(), nullptr);
+}

@@ -1,0 +1,24 @@
+// What the player is told when the game stops because a file it must have is
+// missing from the installation's copy of the disc (assets/) or cannot be
+// read there: which file, that the installation lacks game files (or holds a
+// damaged one), and that installing again from the disc repairs it.
+#pragma once
+
+#include <string>
+
+struct PcMissingGameFile {
+    std::string host_path; // where the installation keeps it: "assets/..." below the install folder
+    bool present;          // the file is there but could not be used (damaged), rather than missing
+};
+
+// The file behind a disc path, as the disc layer resolves it.
+PcMissingGameFile pc_missing_game_file(const char* disc_path);
+
+// The message box's text for that file; `install_folder` is the folder the
+// game runs in (its assets/ copy of the disc).
+std::string pc_missing_game_file_text(const PcMissingGameFile& file, const std::string& install_folder);
+
+// Writes the text to standard error and standard output (each line after
+// "[PC Port] ") and shows it in an error message box unless ZIBBET_TEST_HIDDEN
+// begins with "1". Returns when the box is closed; the caller stops the game.
+void pc_tell_missing_game_file(const char* disc_path);

@@ -1,0 +1,304 @@
+// The built game run as one program, as a player runs it: the sample disc's
+// image is installed with the download's launcher (its command line), and
+// the installation's launcher plays it with a scripted pad that presses
+// through the warning, for a fixed number of frames, after which the game
+// quits by itself. The frames it drew are kept in the build tree (e2e/) as
+// PNG pictures for a person to look at, and checked against what the sample
+// disc holds.
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/ppm.h"
+#include "tests/support/sample_disc.h"
+#include "tests/support/temp_dir.h"
+
+using namespace zbtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDownload = ZB_DOWNLOAD_FOLDER;
+const fs::path kOutput = ZB_E2E_OUTPUT;
+
+// Boot (warning, logo, sound mark: about 440 frames of game time) and the
+// first frames of the title section.
+constexpr int kFrames = 540;
+constexpr int kDumpEvery = 10;
+// A over the warning screen from the moment it may leave (1.5 s after its
+// fade-in) until well after it did; the later presses land on screens that
+// take no input.
+constexpr const char* kPadScript = "100:A,130:A,160:A,190:A,220:A";
+
+bool has_display() {
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+
+std::string lines_with(const std::string& text, const std::string& word) {
+    std::istringstream in(text);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.find(word) != std::string::npos) out += line + "\n";
+    return out;
+}
+
+// The sample disc's image, installed by the download's launcher into `inst`.
+ChildResult install_sample_disc(const TempDir& tmp, const fs::path& inst) {
+    const fs::path copy = tmp / "discs/Sample Disc.iso";
+    writeFile(copy, sample_disc_image());
+    ChildOptions o;
+    o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
+             {"SAPPHEL_OFFLINE", "1"},
+             {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
+             {"HOME", (tmp / "home").string()}};
+    o.cwd = tmp.path().string();
+    o.timeout_ms = 120000;
+    return run_program({(kDownload / "ProjectBrimwater2").string(), "--game", copy.string(), "--install-dir",
+                        inst.string(), "--extract-only"},
+                       o);
+}
+
+struct GameRun {
+    ChildResult result;
+    std::string disc_log; // the disc layer's report of every ask
+    fs::path dumps;       // frame_NNNNN.ppm every kDumpEvery frames
+};
+
+// The installation's launcher plays the game; the game quits after kFrames.
+GameRun play(const TempDir& tmp, const fs::path& inst, const std::string& name) {
+    GameRun run;
+    run.dumps = tmp / (name + "-frames");
+    fs::create_directories(run.dumps);
+    const fs::path log = tmp / (name + "-disc.log");
+    ChildOptions o;
+    o.unset_env = {"SAPPHEL_EXECUTABLE_PATH", "ZIBBET_EXECUTABLE_PATH"};
+    o.env = {{"ZIBBET_TEST_HIDDEN", "1"},
+             {"SDL_AUDIODRIVER", "dummy"},
+             {"SAPPHEL_OFFLINE", "1"},
+             {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()},
+             {"SAPPHEL_SAVE_DIR", (tmp / (name + "-save")).string()},
+             {"HOME", (tmp / "home").string()},
+             {"ZIBBET_FPS", "0"}, // unpaced: game time goes by frames, not by the clock
+             {"ZIBBET_TEST_FRAMES", std::to_string(kFrames)},
+             {"ZIBBET_INPUT_SCRIPT", kPadScript},
+             {"ZIBBET_FRAME_DUMP", run.dumps.string()},
+             {"ZIBBET_FRAME_DUMP_EVERY", std::to_string(kDumpEvery)},
+             {"ZIBBET_TEST_DISC_LOG", log.string()}};
+    o.cwd = tmp.path().string();
+    o.timeout_ms = 240000;
+    run.result = run_program({(inst / "ProjectBrimwater2").string(), "--play"}, o);
+    run.disc_log = TempDir::read(log);
+    return run;
+}
+
+// ---- Pictures ----
+
+struct Shot {
+    int frame = -1;
+    Picture picture;
+};
+
+// The share of the picture's pixels that `test` accepts.
+template <class Test>
+double share(const Picture& p, Test test) {
+    size_t hits = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            if (test(p.at(x, y))) ++hits;
+    return double(hits) / double(size_t(p.width) * size_t(p.height));
+}
+
+using Px = std::array<int, 3>;
+bool near(const Px& c, const sample_colours::Rgb& want, int tolerance) {
+    for (size_t i = 0; i < 3; ++i)
+        if (std::abs(c[i] - int(want[i])) > tolerance) return false;
+    return true;
+}
+// The warning screen's blue (5 bits a channel on the disc).
+bool warning_blue(const Px& c) { return near(c, sample_colours::kWarning, 12); }
+// The logo plate: white tinted red by the boot section.
+bool logo_red(const Px& c) { return c[0] > 150 && c[1] < 40 && c[2] < 40; }
+bool sound_green(const Px& c) { return near(c, sample_colours::kSoundMark, 16); }
+bool black(const Px& c) { return c[0] < 8 && c[1] < 8 && c[2] < 8; }
+
+// Every dumped frame, in order.
+std::vector<Shot> read_shots(const fs::path& dumps) {
+    std::vector<Shot> shots;
+    for (int frame = kDumpEvery; frame <= kFrames; frame += kDumpEvery) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05d.ppm", frame);
+        Shot s;
+        s.frame = frame;
+        if (readPpm(dumps / name, s.picture)) shots.push_back(std::move(s));
+    }
+    return shots;
+}
+
+// The frame (after `after`) in which the test holds for the largest share of
+// the pixels, when that share passes `least`.
+template <class Test>
+const Shot* best_shot(const std::vector<Shot>& shots, int after, Test test, double least) {
+    const Shot* best = nullptr;
+    double best_share = least;
+    for (const Shot& s : shots) {
+        if (s.frame <= after) continue;
+        const double v = share(s.picture, test);
+        if (v > best_share) {
+            best_share = v;
+            best = &s;
+        }
+    }
+    return best;
+}
+
+void keep_png(const Shot& shot, const std::string& name) {
+    fs::create_directories(kOutput);
+    const fs::path file = kOutput / (name + ".png");
+    const fs::path temp = kOutput / (name + ".png.partial");
+    const Picture& p = shot.picture;
+    ASSERT_NE(stbi_write_png(temp.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3), 0) << file;
+    fs::rename(temp, file);
+    std::printf("kept frame %d as %s\n", shot.frame, file.c_str());
+}
+
+// A pixel at (fx, fy) of the picture's size, as fractions.
+Px at(const Picture& p, double fx, double fy) { return p.at(int(fx * p.width), int(fy * p.height)); }
+
+class SampleDiscFolder : public TempDirTest {};
+class SampleDiscGame : public TempDirTest {};
+
+} // namespace
+
+// ---- The sample disc itself ----
+
+TEST(SampleDisc, IsTheSameBytesEveryTimeAndHoldsEveryFileInItsImage) {
+    const std::vector<SampleDiscFile> files = sample_disc_files();
+    const std::vector<SampleDiscFile> again = sample_disc_files();
+    ASSERT_EQ(files.size(), again.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(files[i].path, again[i].path);
+        EXPECT_EQ(files[i].bytes, again[i].bytes) << files[i].path;
+    }
+    const std::vector<uint8_t> image = sample_disc_image();
+    EXPECT_EQ(image, sample_disc_image());
+    EXPECT_EQ(std::string(image.begin(), image.begin() + 6), "KRWE5Q");
+    for (const SampleDiscFile& f : files) {
+        EXPECT_FALSE(f.bytes.empty()) << f.path;
+        EXPECT_NE(std::search(image.begin(), image.end(), f.bytes.begin(), f.bytes.end()), image.end()) << f.path;
+    }
+}
+
+TEST_F(SampleDiscFolder, HoldsTheInstalledTreeAndTheImage) {
+    write_sample_disc(tmp.path());
+    std::vector<std::string> want;
+    for (const SampleDiscFile& f : sample_disc_files()) {
+        EXPECT_EQ(TempDir::read(tmp / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
+        want.push_back(f.path);
+    }
+    const std::vector<uint8_t> image = sample_disc_image();
+    EXPECT_EQ(TempDir::read(tmp / "sample.iso"), std::string(image.begin(), image.end()));
+    std::vector<std::string> files;
+    for (const std::string& p : listTree(tmp / "assets"))
+        if (!p.ends_with("/")) files.push_back(p);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(files, want); // nothing else, no temporary names left
+}
+
+// ---- The game on it ----
+
+TEST_F(SampleDiscGame, BootAndTitleRunFromTheInstallation) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    for (const SampleDiscFile& f : sample_disc_files())
+        EXPECT_EQ(TempDir::read(inst / "assets" / f.path), std::string(f.bytes.begin(), f.bytes.end())) << f.path;
+
+    const GameRun run = play(tmp, inst, "sample");
+    const std::string& out = run.result.out;
+    ASSERT_TRUE(run.result.exited_with(0))
+        << "signal " << run.result.signal << (run.result.timed_out ? " (timed out)" : "") << "\n"
+        << out << run.result.err;
+    EXPECT_NE(out.find("ZIBBET_TEST_FRAMES: " + std::to_string(kFrames) + " frames shown; quitting"), std::string::npos)
+        << out;
+    // Boot found its pictures, and the title section loaded its archives.
+    EXPECT_EQ(lines_with(out, "Boot: "),
+              "[PC Port] Boot: memory-card wait without stream (no sound system)\n"
+              "[PC Port] Boot: memory-card ready — continuing past stream gate\n"
+              "[PC Port] Boot: logo greeting stream skipped (no sound system)\n");
+    EXPECT_NE(out.find("GameFlow::createSection flag=22"), std::string::npos) << out;
+    EXPECT_NE(out.find("[PC Port] Title heap before titleMgr"), std::string::npos) << out;
+    EXPECT_EQ(lines_with(out, "PANIC"), "");
+
+    // Every file the game asked the disc for was there.
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "") << "the sample disc lacks these files";
+    for (const char* asked : {"found /user/corvale/arc/boot_us.szs\n", "found /data/timg/warning.bti\n",
+                              "found /new_screen/eng/res_hiscoreTexture.szs\n",
+                              "found /user/Tervane/zibbi/zibbis.szs\n", "found user/Tervane/onyon/arc.szs\n"})
+        EXPECT_NE(run.disc_log.find(asked), std::string::npos) << asked << run.disc_log;
+
+    // The screens, in their order: warning, logo, sound mark, then the title
+    // (whose front end draws nothing yet: a cleared screen).
+    const std::vector<Shot> shots = read_shots(run.dumps);
+    // (The dumps count the frames presented, which begin a frame or two
+    // after the first retrace.)
+    ASSERT_GE(shots.size(), size_t(kFrames / kDumpEvery - 2));
+    const Shot* warning = best_shot(shots, 0, warning_blue, 0.5);
+    ASSERT_TRUE(warning) << "no frame shows the warning screen's blue";
+    const Shot* logo = best_shot(shots, warning->frame, logo_red, 0.04);
+    ASSERT_TRUE(logo) << "no frame after the warning shows the red logo";
+    const Shot* mark = best_shot(shots, logo->frame, sound_green, 0.03);
+    ASSERT_TRUE(mark) << "no frame after the logo shows the green sound mark";
+    const Shot& title = shots.back();
+    EXPECT_GT(title.frame, mark->frame);
+    keep_png(*warning, "boot_warning");
+    keep_png(*logo, "boot_logo");
+    keep_png(*mark, "boot_sound_mark");
+    keep_png(title, "title");
+
+    // The warning's letters are white on the blue (softened at their edges by
+    // the picture's scaling).
+    EXPECT_GT(share(warning->picture, [](const Px& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }), 0.01);
+    EXPECT_TRUE(warning_blue(at(warning->picture, 0.5, 0.2)));
+    // The logo plate lies across the middle, the letters cut out of it dark.
+    EXPECT_TRUE(logo_red(at(logo->picture, 0.5, 0.56)));
+    EXPECT_GT(share(logo->picture, black), 0.5);
+    EXPECT_TRUE(sound_green(at(mark->picture, 0.5, 0.38)));
+    EXPECT_GT(share(title.picture, black), 0.99);
+}
+
+TEST_F(SampleDiscGame, AMissingArchiveIsToldToThePlayer) {
+    if (!has_display()) GTEST_SKIP() << "needs an X display (the tests run under Xvfb)";
+    const fs::path inst = tmp / "games/Project Brimwater 2";
+    const ChildResult installed = install_sample_disc(tmp, inst);
+    ASSERT_TRUE(installed.exited_with(0)) << installed.out << installed.err;
+    const fs::path gone = inst / "assets/new_screen/eng/res_hiscoreTexture.szs";
+    ASSERT_TRUE(fs::remove(gone));
+
+    const GameRun run = play(tmp, inst, "missing");
+    // The game stops as an assertion does; the launcher hands on its status.
+    EXPECT_TRUE(run.result.exited_with(134)) << "signal " << run.result.signal << "\n" << run.result.out;
+    const std::string told = "[PC Port] Zibbet 2 had to stop: the game file " + gone.string() +
+                             " is missing.\n"
+                             "[PC Port] The installation lacks game files. Installing the game again from your "
+                             "disc repairs it.\n";
+    const size_t panic = run.result.out.find(
+        "[PC Port] PANIC: arcName = /new_screen/eng/res_hiscoreTexture.szs\n in \"sysVTU/titleSection\" on line ");
+    ASSERT_NE(panic, std::string::npos) << run.result.out;
+    EXPECT_NE(run.result.out.find("\n" + told, panic), std::string::npos) << run.result.out;
+    EXPECT_NE(run.result.err.find(told), std::string::npos) << run.result.err;
+    EXPECT_EQ(lines_with(run.disc_log, "missing "), "missing /new_screen/eng/res_hiscoreTexture.szs\n");
+}

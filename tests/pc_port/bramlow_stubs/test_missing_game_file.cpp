@@ -1,0 +1,51 @@
+// What the player is told when a game file is missing from the installation.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pc_port/bramlow_stubs/missing_game_file.h"
+#include "tests/support/assets_tree.h"
+
+using namespace zbtest;
+
+TEST_F(AssetsTreeTest, AMissingOrDamagedGameFileIsNamedWithTheWayToRepairIt) {
+    tree.write("user/Tervane/zibbi/zibbis.szs", "not an archive");
+    struct Case {
+        const char* disc_path;
+        const char* host_path;
+        bool present;
+        const char* text;
+    } cases[] = {
+        {"/new_screen/eng/res_hiscoreTexture.szs", "assets/new_screen/eng/res_hiscoreTexture.szs", false,
+         "Zibbet 2 had to stop: the game file /games/PB2/assets/new_screen/eng/res_hiscoreTexture.szs is missing.\n"
+         "The installation lacks game files. Installing the game again from your disc repairs it."},
+        // Found in another case on the disc's own spelling, but unusable.
+        {"/USER/tervane/zibbi/ZIBBIS.szs", "assets/user/Tervane/zibbi/zibbis.szs", true,
+         "Zibbet 2 had to stop: the game file /games/PB2/assets/user/Tervane/zibbi/zibbis.szs is damaged.\n"
+         "The installation holds a damaged game file. Installing the game again from your disc repairs it."},
+    };
+    for (const Case& c : cases) {
+        const PcMissingGameFile f = pc_missing_game_file(c.disc_path);
+        EXPECT_EQ(f.host_path, c.host_path);
+        EXPECT_EQ(f.present, c.present) << c.disc_path;
+        EXPECT_EQ(pc_missing_game_file_text(f, "/games/PB2"), c.text);
+    }
+}
+
+TEST_F(AssetsTreeTest, TheTellingGoesToBothStreamsLineByLine) {
+    setenv("ZIBBET_TEST_HIDDEN", "1", 1); // no message box; the switch is read at each telling
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    pc_tell_missing_game_file("/data/timg/warning.bti");
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string want = "[PC Port] Zibbet 2 had to stop: the game file " +
+                             (std::filesystem::current_path() / "assets/data/timg/warning.bti").string() +
+                             " is missing.\n"
+                             "[PC Port] The installation lacks game files. Installing the game again from your disc "
+                             "repairs it.\n";
+    EXPECT_EQ(out, want);
+    EXPECT_EQ(err, want);
+}

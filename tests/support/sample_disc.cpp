@@ -1,0 +1,265 @@
+#include "tests/support/sample_disc.h"
+
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <string_view>
+
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/console_texture_writer.h"
+#include "tests/support/disc_writer.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+namespace {
+
+namespace fs = std::filesystem;
+using sample_colours::Rgb;
+
+// ---- Pictures ----
+
+// The letters the pictures spell, 5 x 7 each ('#' set).
+struct Glyph {
+    char letter;
+    const char* rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+};
+
+const Glyph* glyph_of(char c) {
+    for (const Glyph& g : kGlyphs)
+        if (g.letter == c) return &g;
+    return nullptr; // a space
+}
+
+// A picture being drawn: one colour per texel, alpha 0 or 255.
+struct Canvas {
+    uint32_t width, height;
+    std::vector<tex::Rgba> texels;
+
+    Canvas(uint32_t w, uint32_t h, tex::Rgba fill) : width(w), height(h), texels(size_t(w) * h, fill) {}
+    void put(uint32_t x, uint32_t y, tex::Rgba c) {
+        if (x < width && y < height) texels[size_t(y) * width + x] = c;
+    }
+    // `text` centred, each glyph pixel a square of `scale` texels, one blank
+    // glyph column between letters.
+    void text(std::string_view line, uint32_t scale, uint32_t top, tex::Rgba c) {
+        const uint32_t advance = 6 * scale;
+        const uint32_t wide = uint32_t(line.size()) * advance - scale;
+        const uint32_t left = wide < width ? (width - wide) / 2 : 0;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const Glyph* g = glyph_of(line[i]);
+            if (!g) continue;
+            for (uint32_t row = 0; row < 7; ++row)
+                for (uint32_t col = 0; col < 5; ++col)
+                    if (g->rows[row][col] == '#')
+                        for (uint32_t dy = 0; dy < scale; ++dy)
+                            for (uint32_t dx = 0; dx < scale; ++dx)
+                                put(left + uint32_t(i) * advance + col * scale + dx, top + row * scale + dy, c);
+        }
+    }
+    void disc(tex::Rgba c) {
+        const float r = float(width) / 2.0f;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - float(height) / 2.0f;
+                if (dx * dx + dy * dy <= r * r) put(x, y, c);
+            }
+    }
+};
+
+constexpr tex::Rgba opaque(Rgb c) { return {c[0], c[1], c[2], 255}; }
+constexpr tex::Rgba kClear = {0, 0, 0, 0};
+
+// RGB5A3: opaque texels as 1rrrrrgggggbbbbb, clear ones as alpha 0.
+uint16_t rgb5a3(const tex::Rgba& c) {
+    if (c[3] < 128) return 0;
+    return uint16_t(0x8000 | (c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+}
+
+std::vector<uint8_t> picture_file(const Canvas& canvas) {
+    TimgFields f;
+    f.format = 5; // RGB5A3
+    f.transparency = 1;
+    f.width = uint16_t(canvas.width);
+    f.height = uint16_t(canvas.height);
+    const auto image = tex::tile(canvas.width, canvas.height, 16, [&](uint32_t x, uint32_t y) {
+        return uint32_t(rgb5a3(canvas.texels[size_t(y) * canvas.width + x]));
+    });
+    return write_timg(f, image);
+}
+
+std::vector<uint8_t> warning_picture() {
+    Canvas c(152, 112, opaque(sample_colours::kWarning));
+    c.text("SAMPLE DISC", 2, 42, opaque(sample_colours::kWarningText));
+    return picture_file(c);
+}
+
+std::vector<uint8_t> press_start_picture() {
+    Canvas c(152, 12, kClear);
+    c.text("PRESS START", 1, 2, opaque(sample_colours::kPressStart));
+    return picture_file(c);
+}
+
+std::vector<uint8_t> logo_picture() {
+    Canvas c(376, 104, opaque(sample_colours::kLogoPlate));
+    c.text("SAMPLE DISC", 5, 35, kClear);
+    return picture_file(c);
+}
+
+std::vector<uint8_t> sound_mark_picture() {
+    Canvas c(232, 112, opaque(sample_colours::kSoundMark));
+    c.text("SAMPLE", 4, 42, opaque({255, 255, 255}));
+    return picture_file(c);
+}
+
+std::vector<uint8_t> creature_picture(Rgb colour) {
+    Canvas c(16, 16, kClear);
+    c.disc(opaque(colour));
+    return picture_file(c);
+}
+
+// ---- Models, animations, sound ----
+
+std::vector<uint8_t> triangle_model() { return buildModelFile(oneTriangleModel()).bytes; }
+
+// One joint standing still for two frames.
+std::vector<uint8_t> still_animation() {
+    AnfBlock anf;
+    anf.frames = 2;
+    anf.scales = {1};
+    anf.rotations = {0};
+    anf.translations = {0};
+    anf.table = {{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}};
+    return anmFile("bca1", {anf.bytes()});
+}
+
+// The audio init data: an empty bank list, an empty wave-system list, the end.
+std::vector<uint8_t> sound_init_data() {
+    BeWriter w;
+    w.u32(2).u32(0).u32(3).u32(0).u32(0);
+    return w.data();
+}
+
+std::vector<uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
+
+// ---- Archives ----
+
+std::vector<uint8_t> compressed_archive(RarcWriter& w) { return yaz0_compress(w.build()); }
+
+std::vector<uint8_t> boot_archive() {
+    RarcWriter w("boot_us");
+    RarcWriter::Dir& timg = w.root().dir("timg", "TIMG");
+    timg.file("velmora_376x104.bti", logo_picture());
+    timg.file("dolby_mark.bti", sound_mark_picture());
+    const std::pair<const char*, Rgb> creatures[] = {{"title_red_5a3.bti", {230, 30, 30}},
+                                                     {"title_yellow_5a3.bti", {250, 220, 20}},
+                                                     {"title_blue_5a3.bti", {30, 90, 240}},
+                                                     {"title_white_5a3.bti", {250, 250, 250}},
+                                                     {"title_violet_5a3.bti", {160, 60, 220}}};
+    for (const auto& [name, colour] : creatures) timg.file(name, creature_picture(colour));
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> hiscore_archive() {
+    RarcWriter w("res_hiscoreTexture");
+    Canvas back(32, 32, opaque({255, 140, 0}));
+    back.text("S", 3, 5, opaque({255, 255, 255}));
+    w.root().dir("timg", "TIMG").file("hiscore_back.bti", picture_file(back));
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> creature_archive() {
+    RarcWriter w("zibbis");
+    w.root().dir("happa_model", "HAPP").file("leaf.bmd", triangle_model());
+    w.root().dir("motion", "MOTI").file("wait.bca", still_animation());
+    return compressed_archive(w);
+}
+
+std::vector<uint8_t> onion_archive() {
+    RarcWriter w("arc");
+    w.root().file("goal.bmd", triangle_model());
+    return compressed_archive(w);
+}
+
+constexpr std::string_view kGameConfig =
+    "# The sample disc's game configuration: every switch at its default.\n"
+    "language eng\n";
+
+// ---- Writing ----
+
+void write_replacing(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    const fs::path temp = path.parent_path() / (path.filename().string() + ".partial");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) throw std::runtime_error("could not write " + temp.string());
+    }
+    fs::rename(temp, path);
+}
+
+} // namespace
+
+std::vector<SampleDiscFile> sample_disc_files() {
+    return {
+        {"AudioRes/ZSound.aaf", sound_init_data()},
+        {"data/timg/warning.bti", warning_picture()},
+        {"data/timg/warning_pstart.bti", press_start_picture()},
+        {"gameConfig.ini", bytes_of(kGameConfig)},
+        {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
+        {"user/Tervane/onyon/arc.szs", onion_archive()},
+        {"user/Tervane/zibbi/zibbis.szs", creature_archive()},
+        {"user/corvale/arc/boot_us.szs", boot_archive()},
+    };
+}
+
+namespace {
+
+// The files in the file table's depth-first order: each path's folders are
+// entered as it needs them and left when a path no longer lies inside them
+// (the list keeps every folder's files together).
+std::vector<uint8_t> image_of(const std::vector<SampleDiscFile>& files) {
+    DiscBuilder disc;
+    disc.gameId("KRWE5Q");
+    std::vector<std::string> open; // the folders entered so far
+    for (const SampleDiscFile& f : files) {
+        std::vector<std::string> parts;
+        for (size_t at = 0, slash; (slash = f.path.find('/', at)) != std::string::npos; at = slash + 1)
+            parts.push_back(f.path.substr(at, slash - at));
+        size_t common = 0;
+        while (common < open.size() && common < parts.size() && open[common] == parts[common]) ++common;
+        for (; open.size() > common; open.pop_back()) disc.leave();
+        for (; open.size() < parts.size(); open.push_back(parts[open.size()])) disc.enter(parts[open.size()]);
+        disc.file(f.path.substr(f.path.rfind('/') + 1), std::string(f.bytes.begin(), f.bytes.end()));
+    }
+    return disc.image();
+}
+
+} // namespace
+
+std::vector<uint8_t> sample_disc_image() { return image_of(sample_disc_files()); }
+
+void write_sample_disc(const fs::path& folder) {
+    const std::vector<SampleDiscFile> files = sample_disc_files();
+    for (const SampleDiscFile& f : files) write_replacing(folder / "assets" / f.path, f.bytes);
+    write_replacing(folder / "sample.iso", image_of(files));
+}
+
+} // namespace zbtest

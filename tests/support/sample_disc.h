@@ -1,0 +1,49 @@
+// The sample disc: a small copy of the game's disc written from the console
+// formats by the fixture writers, holding every file the boot and title
+// sections open, each small but valid in its format and drawn so that a person
+// (and a test) can tell it in a screenshot. The same bytes every run.
+//
+// What the pictures show, on the 608 x 448 layout of the boot section:
+//  - the warning screen: dark blue, "SAMPLE DISC" in white letters, and the
+//    press-start line "PRESS START" in yellow below it;
+//  - the maker's logo: a white plate with "SAMPLE DISC" cut out of it, which
+//    the boot section tints red, with five round creature pictures (red,
+//    yellow, blue, white, violet) hopping on it;
+//  - the sound mark: a green plate with "SAMPLE" in white.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zbtest {
+
+struct SampleDiscFile {
+    std::string path; // below the disc root, '/' separators, the disc's own spelling
+    std::vector<uint8_t> bytes;
+};
+
+// Every file of the disc, in the order of its file table.
+std::vector<SampleDiscFile> sample_disc_files();
+
+// The plain disc image of those files (game id KRWE5Q, revision 0).
+std::vector<uint8_t> sample_disc_image();
+
+// Writes `folder`/assets (the files as an installation holds them) and
+// `folder`/sample.iso, making the folder; each file is written under a
+// temporary name and moved over its place. Throws when a file cannot be written.
+void write_sample_disc(const std::filesystem::path& folder);
+
+// The colours the pictures are drawn with (red, green, blue).
+namespace sample_colours {
+using Rgb = std::array<uint8_t, 3>;
+inline constexpr Rgb kWarning = {16, 40, 120};
+inline constexpr Rgb kWarningText = {255, 255, 255};
+inline constexpr Rgb kPressStart = {255, 224, 0};
+inline constexpr Rgb kLogoPlate = {255, 255, 255}; // tinted by the boot section
+inline constexpr Rgb kSoundMark = {0, 160, 64};
+} // namespace sample_colours
+
+} // namespace zbtest
