@@ -30,8 +30,8 @@ const std::string kUsage =
     "--extract-only installs and stops there (the game doesn't start).\n"
     "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n"
     "--version prints the version.\n"
-    "VR needs SteamVR and a headset; without them the game plays on the monitor.\n"
-    "In game, F1 opens the settings.\n";
+    "The game plays on the monitor (its VR layer and its settings menu are not built yet). It\n"
+    "  runs its start-up screens, the title and the demo movies: there is no game to play yet.\n";
 
 // Runs the launcher as if its program file were `folder`/ProjectBrimwater2.
 class Launcher : public TempDirTest {
