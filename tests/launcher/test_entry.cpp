@@ -142,6 +142,27 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     EXPECT_EQ(r.out, "");
 }
 
+// ./play builds in the repository but starts the download's launcher in the
+// folder it was started from, so that relative paths are the player's. A copy
+// of the script runs in a repository of stand-ins: no build, a launcher that
+// prints where it runs and what it was given.
+TEST(Play, StartsTheDownloadsLauncherInTheCallersFolder) {
+    TempDir tmp;
+    fs::create_directories(tmp / "repo/tools");
+    fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "play", tmp / "repo/play");
+    tmp.write("repo/tools/deps.sh", "zb_install_deps() { :; }\n");
+    writeScript(tmp, "bin/cmake", "exit 0\n");
+    writeScript(tmp, "repo/build/release/download/ProjectBrimwater2", "echo \"launcher in $(pwd):\" \"$@\"\n");
+    fs::create_directories(tmp / "caller");
+    ChildOptions o;
+    o.env["PATH"] = (tmp / "bin").string() + ":/usr/bin:/bin";
+    o.cwd = (tmp / "caller").string();
+    auto r =
+        run_program({"/bin/bash", (tmp / "repo/play").string(), "--game", "disc.iso", "--install-dir", "games/b2"}, o);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out, "launcher in " + (tmp / "caller").string() + ": --game disc.iso --install-dir games/b2\n");
+}
+
 TEST_F(Launcher, LeftoversOfEarlierUpdatesAreRemovedOnlyBesideTheirReplacement) {
     fs::path inst = installation("inst", 0);
     tmp.write("inst/ProjectBrimwater2", "launcher");
