@@ -34,8 +34,8 @@ void printUsage() {
         "--extract-only installs and stops there (the game doesn't start).\n",
         "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n",
         "--version prints the version.\n",
-        "VR needs SteamVR and a headset; without them the game plays on the monitor.\n",
-        "In game, F1 opens the settings.\n",
+        "The game plays on the monitor (its VR layer and its settings menu are not built yet). It\n",
+        "  runs its start-up screens, the title and the demo movies: there is no game to play yet.\n",
     };
     for (const auto& piece : pieces) std::fputs(piece.c_str(), stdout);
     std::fflush(stdout);

@@ -38,6 +38,29 @@ void mergeProgramsList(const fs::path& list, const std::vector<std::string>& old
     }
 }
 
+// Copies the file unless the target holds it already.
+bool copyIfChanged(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    if (sameInstalledFile(from, to)) return true;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+}
+
+// The download's folder over the installation's: new and changed files are
+// copied, unchanged ones are left alone, files only the installation has stay.
+bool copyFolderChanges(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::create_directories(to, ec);
+    if (ec) return false;
+    for (auto it = fs::recursive_directory_iterator(from, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path target = to / it->path().lexically_relative(from);
+        if (it->is_directory(ec))
+            fs::create_directories(target, ec);
+        else if (!ec)
+            copyIfChanged(it->path(), target, ec);
+        if (ec) return false;
+    }
+    return !ec;
+}
+
 } // namespace
 
 bool installDownloadPrograms(const fs::path& download, const fs::path& install, std::string& error) {
@@ -79,9 +102,7 @@ bool installDownloadPrograms(const fs::path& download, const fs::path& install, 
     const std::vector<std::string> oldList = readTextLines(programsList);
     for (const char* name : {"vr", "licenses"}) {
         if (!fs::is_directory(download / name, ec)) continue;
-        fs::copy(download / name, install / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-                 ec);
-        if (ec) {
+        if (!copyFolderChanges(download / name, install / name, ec)) {
             error = std::string("Could not copy the ") + name + " folder: " + ec.message();
             return false;
         }
@@ -90,8 +111,7 @@ bool installDownloadPrograms(const fs::path& download, const fs::path& install, 
 
     for (const char* name : kDocumentationFiles) {
         if (!pcplat::is_regular_file(download / name)) continue;
-        fs::copy_file(download / name, install / name, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
+        if (!copyIfChanged(download / name, install / name, ec)) {
             error = std::string("Could not copy ") + name + ": " + ec.message();
             return false;
         }

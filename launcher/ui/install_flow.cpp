@@ -4,6 +4,7 @@
 #include "launcher/disc/disc_convert.h"
 #include "launcher/disc/disc_extract.h"
 #include "launcher/install/install_folder.h"
+#include "launcher/install/installation_record.h"
 #include "launcher/platform/desktop.h"
 #include "launcher/platform/interrupt.h"
 #include "launcher/platform/platform.h"
@@ -92,9 +93,19 @@ std::string missingGameProgramMessage(std::string_view programName) {
     return kEuropeanCopyMessage;
 }
 
+bool sameInstalledFile(const fs::path& source, const fs::path& target) {
+    if (!sameFileContents(source, target)) return false;
+    std::error_code a, b;
+    const fs::perms from = fs::status(source, a).permissions(), to = fs::status(target, b).permissions();
+    return !a && !b && from == to;
+}
+
 bool installProgramFile(const fs::path& source, const fs::path& target, std::string& error) {
     std::error_code ec;
     if (fs::equivalent(source, target, ec) && !ec) return true;
+    // An unchanged program stays as it is: copying it again would put a
+    // second copy of it in ".old", in place of the program it last replaced.
+    if (sameInstalledFile(source, target)) return true;
     fs::path old = target;
     old += ".old";
     const bool hadTarget = pathExists(target);

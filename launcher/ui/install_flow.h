@@ -34,8 +34,12 @@ std::string missingGameProgramMessage(std::string_view programName);
 // "This download is incomplete: <file> is missing. Download ... again from <site>."
 std::string incompleteDownloadMessage(std::string_view fileName);
 
+// The target holds the source's bytes and permissions already.
+bool sameInstalledFile(const std::filesystem::path& source, const std::filesystem::path& target);
 // Puts `source` in place of `target`, keeping the former target as
-// target + ".old". When the copy fails the former target is put back.
+// target + ".old". A target that holds the source's bytes and permissions
+// already is left as it is, and no ".old" is made. When the copy fails the
+// former target is put back.
 bool installProgramFile(const std::filesystem::path& source, const std::filesystem::path& target, std::string& error);
 // The file's lines split at LF, one trailing CR removed, empty lines left
 // out; empty when the file cannot be opened.

@@ -22,6 +22,7 @@ constexpr std::size_t kMaxDateBytes = 20;
 constexpr std::size_t kMaxPackageFileBytes = 120;
 constexpr std::size_t kMaxNoteBytes = 400;
 constexpr int kMaxNotes = 40;
+constexpr std::size_t kMaxCurlMessageBytes = 200;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -84,10 +85,13 @@ std::string readWholeFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> curlArguments(const std::string& address, const fs::path& partFile) {
+std::vector<std::string> curlArguments(const std::string& address, const fs::path& partFile,
+                                       const fs::path& messageFile) {
     const bool loopback = std::string_view(address).starts_with(kLoopbackPrefix);
     return {"-q",
             "-fsS",
+            "--stderr",
+            toUtf8(messageFile),
             "--max-time",
             "5",
             "--connect-timeout",
@@ -108,6 +112,20 @@ std::vector<std::string> curlArguments(const std::string& address, const fs::pat
             "-o",
             toUtf8(partFile),
             address};
+}
+
+// curl's own sentence about a failure ("curl: (6) Could not resolve host:
+// x"), without its prefix, on one line; empty when it wrote none.
+std::string curlMessage(const fs::path& messageFile) {
+    std::string text = readWholeFile(messageFile);
+    const std::size_t end = text.find_first_of("\r\n");
+    std::string_view line = std::string_view(text).substr(0, end);
+    if (line.starts_with("curl: ")) line.remove_prefix(6);
+    if (line.starts_with("(")) {
+        const std::size_t close = line.find(") ");
+        if (close != line.npos) line.remove_prefix(close + 2);
+    }
+    return sanitizeText(line, kMaxCurlMessageBytes);
 }
 
 } // namespace
@@ -180,16 +198,22 @@ bool downloadWithCurl(const std::string& address, const fs::path& destination, s
     }
     fs::path part = destination;
     part += ".part";
+    // What curl says goes into the launcher's own log line, not beside it on
+    // the terminal.
+    fs::path messages = destination;
+    messages += ".curl-messages";
     std::uint32_t code = 1;
     int startError = 0;
-    if (!runWithTimeLimit(curl, curlArguments(address, part), kCurlTimeLimitMs, code, startError)) {
+    std::error_code ec;
+    if (!runWithTimeLimit(curl, curlArguments(address, part, messages), kCurlTimeLimitMs, code, startError)) {
         error = programFileName("curl") + " is not available";
         return false;
     }
-    std::error_code ec;
+    const std::string said = curlMessage(messages);
+    fs::remove(messages, ec);
     if (code != 0) {
         fs::remove(part, ec);
-        error = "curl exit " + std::to_string(code);
+        error = "curl exit " + std::to_string(code) + (said.empty() ? "" : ": " + said);
         return false;
     }
     std::uintmax_t size = fs::file_size(part, ec);

@@ -48,7 +48,9 @@ bool compareVersions(const std::string& a, const std::string& b);
 std::string sanitizeText(std::string_view text, std::size_t maxBytes);
 
 // Downloads `address` with the system folder's curl under tight limits into
-// `destination` (through destination + ".part"). False with a short reason.
+// `destination` (through destination + ".part"). False with a short reason:
+// "curl exit <n>", followed by ": " and curl's own message when it gave one
+// (curl writes it to destination + ".curl-messages", never to the terminal).
 bool downloadWithCurl(const std::string& address, const std::filesystem::path& destination, std::string& error);
 // Reads and validates a release description. False with a short reason; the
 // info is then empty.

@@ -30,8 +30,8 @@ const std::string kUsage =
     "--extract-only installs and stops there (the game doesn't start).\n"
     "--skip-verify skips comparing your copy with the one the project knows (a warning only).\n"
     "--version prints the version.\n"
-    "VR needs SteamVR and a headset; without them the game plays on the monitor.\n"
-    "In game, F1 opens the settings.\n";
+    "The game plays on the monitor (its VR layer and its settings menu are not built yet). It\n"
+    "  runs its start-up screens, the title and the demo movies: there is no game to play yet.\n";
 
 // Runs the launcher as if its program file were `folder`/ProjectBrimwater2.
 class Launcher : public TempDirTest {
@@ -140,6 +140,27 @@ TEST_F(Launcher, InsideAnInstallationItPlaysWhateverTheArgumentsSaid) {
     auto r = run({"--extract-only"}, inst);
     EXPECT_TRUE(r.exited_with(0)) << r.err;
     EXPECT_EQ(r.out, "");
+}
+
+// ./play builds in the repository but starts the download's launcher in the
+// folder it was started from, so that relative paths are the player's. A copy
+// of the script runs in a repository of stand-ins: no build, a launcher that
+// prints where it runs and what it was given.
+TEST(Play, StartsTheDownloadsLauncherInTheCallersFolder) {
+    TempDir tmp;
+    fs::create_directories(tmp / "repo/tools");
+    fs::copy_file(fs::path(ZB_SOURCE_FOLDER) / "play", tmp / "repo/play");
+    tmp.write("repo/tools/deps.sh", "zb_install_deps() { :; }\n");
+    writeScript(tmp, "bin/cmake", "exit 0\n");
+    writeScript(tmp, "repo/build/release/download/ProjectBrimwater2", "echo \"launcher in $(pwd):\" \"$@\"\n");
+    fs::create_directories(tmp / "caller");
+    ChildOptions o;
+    o.env["PATH"] = (tmp / "bin").string() + ":/usr/bin:/bin";
+    o.cwd = (tmp / "caller").string();
+    auto r =
+        run_program({"/bin/bash", (tmp / "repo/play").string(), "--game", "disc.iso", "--install-dir", "games/b2"}, o);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out, "launcher in " + (tmp / "caller").string() + ": --game disc.iso --install-dir games/b2\n");
 }
 
 TEST_F(Launcher, LeftoversOfEarlierUpdatesAreRemovedOnlyBesideTheirReplacement) {

@@ -339,7 +339,10 @@ TEST_F(HubRelease, WhatsNewShowsTheNotes) {
 TEST_F(HubRelease, NoAnswerSaysWhy) {
     auto r = runWith("", (tmp / "none.ppm").string()); // the server has no latest.json
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_TRUE(r.out.starts_with("update check: no answer (curl exit 22)\n")) << r.out;
+    // curl's own sentence is in the launcher's line, and not on the terminal beside it.
+    EXPECT_TRUE(r.out.starts_with("update check: no answer (curl exit 22: The requested URL returned error: 404)\n"))
+        << r.out;
+    EXPECT_EQ(r.err.find("curl:"), std::string::npos) << r.err;
     r = runWith("{\"version\": \"0.2.0\"}", (tmp / "none.ppm").string());
     EXPECT_TRUE(
         r.out.starts_with("update check: no answer (the download page is not on https://projectbrimwater.example/)\n"))

@@ -1,6 +1,8 @@
 // Copying a download's programs into an installation.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "launcher/ui/download_programs.h"
 #include "pc_port/platform/process.h"
 #include "tests/launcher/launcher_env.h"
@@ -49,10 +51,39 @@ TEST_F(ProgramsTest, AnUpdateKeepsOneOldCopyAndWhatOnlyTheInstallationHas) {
     ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
     EXPECT_EQ(TempDir::read(inst / "ProjectBrimwater2"), "launcher 3");
     EXPECT_EQ(TempDir::read(inst / "ProjectBrimwater2.old"), "launcher 2");
-    EXPECT_TRUE(fs::exists(inst / "zibbet2_pc.old"));
-    EXPECT_TRUE(fs::exists(inst / "libopenvr_api.so.old"));
+    // The game and the library did not change: no old copy of either.
+    EXPECT_FALSE(fs::exists(inst / "zibbet2_pc.old"));
+    EXPECT_FALSE(fs::exists(inst / "libopenvr_api.so.old"));
     EXPECT_EQ(TempDir::read(inst / "vr/local-only.json"), "mine");
     EXPECT_EQ(TempDir::read(inst / "assets/user/save.dat"), "save");
+}
+
+// Installing the same download again writes nothing: every file keeps its
+// time, and no ".old" copy appears. A program whose bytes or permissions
+// differ is copied again (and only that one gets an old copy).
+TEST_F(ProgramsTest, TheSameDownloadAgainChangesNothing) {
+    markInstalled("KRWE5Q");
+    tmp.write("dl/vr/programs.list", "a\n");
+    ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
+    const std::vector<std::string> before = listTree(inst);
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    for (const auto& entry : fs::recursive_directory_iterator(inst))
+        if (entry.is_regular_file()) fs::last_write_time(entry.path(), longAgo);
+    ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
+    EXPECT_EQ(listTree(inst), before);
+    for (const auto& entry : fs::recursive_directory_iterator(inst)) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(fs::last_write_time(entry.path()), longAgo) << entry.path();
+        }
+    }
+
+    const fs::perms perms = fs::status(inst / "libopenvr_api.so").permissions();
+    fs::permissions(inst / "libopenvr_api.so", perms ^ fs::perms::owner_exec, fs::perm_options::replace);
+    ASSERT_TRUE(installDownloadPrograms(dl, inst, error)) << error;
+    EXPECT_EQ(fs::status(inst / "libopenvr_api.so").permissions(), fs::status(dl / "libopenvr_api.so").permissions());
+    EXPECT_TRUE(fs::exists(inst / "libopenvr_api.so.old"));
+    EXPECT_FALSE(fs::exists(inst / "zibbet2_pc.old"));
+    EXPECT_FALSE(fs::exists(inst / "ProjectBrimwater2.old"));
 }
 
 TEST_F(ProgramsTest, TheEuropeanDiscTakesItsOwnProgram) {

@@ -361,6 +361,11 @@ TEST_F(InstallTest, AProgramFileIsReplacedWithItsOldCopyBeside) {
     ASSERT_TRUE(installProgramFile(source, target, error));
     EXPECT_EQ(TempDir::read(target), "newest");
     EXPECT_EQ(TempDir::read(tmp / "inst/prog.old"), "newer"); // only the latest old copy
+    // The same program again: nothing is copied, the old copy stays the one
+    // it replaced.
+    ASSERT_TRUE(installProgramFile(source, target, error));
+    EXPECT_EQ(TempDir::read(target), "newest");
+    EXPECT_EQ(TempDir::read(tmp / "inst/prog.old"), "newer");
 
     EXPECT_TRUE(installProgramFile(target, target, error)); // one file: nothing to do
     EXPECT_EQ(TempDir::read(target), "newest");

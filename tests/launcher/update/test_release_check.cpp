@@ -224,6 +224,8 @@ TEST_F(CurlStandIn, CurlGetsThePartsListInOrder) {
     EXPECT_FALSE(fs::exists(tmp / "latest.json.part"));
     const std::vector<std::string> expected = {"-q",
                                                "-fsS",
+                                               "--stderr",
+                                               (tmp / "latest.json.curl-messages").string(),
                                                "--max-time",
                                                "5",
                                                "--connect-timeout",
@@ -247,7 +249,7 @@ TEST_F(CurlStandIn, CurlGetsThePartsListInOrder) {
     EXPECT_EQ(arguments(), expected);
     fs::remove(tmp / "args");
     ASSERT_TRUE(downloadWithCurl("https://projectbrimwater.example/x.json", dest, error)) << error;
-    EXPECT_EQ(arguments()[9], "=https");
+    EXPECT_EQ(arguments()[11], "=https");
 }
 
 TEST_F(CurlStandIn, RefusalsAndFailures) {
@@ -272,6 +274,27 @@ TEST_F(CurlStandIn, RefusalsAndFailures) {
     EXPECT_FALSE(downloadWithCurl("https://x.example/", dest, error));
     EXPECT_EQ(error, "curl exit 22");
     EXPECT_FALSE(fs::exists(tmp / "latest.json.part"));
+
+    // curl's own sentence joins the reason (its first line, without the
+    // "curl: (n)" prefix, control bytes dropped); its file is gone after.
+    const std::string toMessages =
+        "msg=; prev=; for a in \"$@\"; do [ \"$prev\" = --stderr ] && msg=$a; prev=$a; done\n";
+    const struct {
+        std::string written, reason;
+    } said[] = {
+        {"curl: (6) Could not resolve host: x.example\n", "curl exit 6: Could not resolve host: x.example"},
+        {"curl: (22) The requested URL returned error: 404\r\nmore\n",
+         "curl exit 6: The requested URL returned error: 404"},
+        {"no prefix\tat all", "curl exit 6: no prefixat all"},
+        {"", "curl exit 6"},
+    };
+    for (const auto& c : said) {
+        tmp.write("message", c.written);
+        writeCurl("", 6, toMessages + "cat '" + (tmp / "message").string() + "' > \"$msg\"\n");
+        EXPECT_FALSE(downloadWithCurl("https://x.example/", dest, error));
+        EXPECT_EQ(error, c.reason) << c.written;
+        EXPECT_FALSE(fs::exists(tmp / "latest.json.curl-messages"));
+    }
 
     writeCurl(std::string(65537, 'x'), 0);
     EXPECT_FALSE(downloadWithCurl("https://x.example/", dest, error));
@@ -316,10 +339,13 @@ TEST_F(RealCurl, ReadsADescriptionAndReportsCurlsCodes) {
     ASSERT_TRUE(downloadWithCurl(server.url("brimwater2/latest.json"), dest, error)) << error;
     EXPECT_EQ(TempDir::read(dest), text);
 
+    // curl's messages reach the reason, and nothing reaches the terminal.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(downloadWithCurl(server.url("missing.json"), dest, error));
-    EXPECT_EQ(error, "curl exit 22");
+    EXPECT_EQ(error, "curl exit 22: The requested URL returned error: 404");
     EXPECT_FALSE(downloadWithCurl(server.url("big.json"), dest, error));
-    EXPECT_EQ(error, "curl exit 63");     // curl's own size limit
+    EXPECT_TRUE(error.starts_with("curl exit 63: ")) << error; // curl's own size limit
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(TempDir::read(dest), text); // the old file stays
 
     // The whole check, through the test address and the cache folder.
@@ -374,7 +400,7 @@ TEST_F(RealCurl, AServerThatNeverAnswersMeetsCurlsOwnTimeLimit) {
     const std::string address = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
     EXPECT_FALSE(downloadWithCurl(address, tmp / "got.json", error));
     ::close(fd);
-    EXPECT_EQ(error, "curl exit 28");
+    EXPECT_TRUE(error.starts_with("curl exit 28: ")) << error;
 }
 
 TEST_F(RealCurl, TheCheckWithoutAnAnswerSaysWhy) {
@@ -387,7 +413,7 @@ TEST_F(RealCurl, TheCheckWithoutAnAnswerSaysWhy) {
     info.version = "stale";
     std::string error;
     EXPECT_FALSE(checkForRelease(info, error));
-    EXPECT_EQ(error, "curl exit 7"); // nothing listens
+    EXPECT_TRUE(error.starts_with("curl exit 7: Failed to connect to 127.0.0.1 port ")) << error; // nothing listens
     EXPECT_EQ(info.version, "");
     EXPECT_FALSE(fs::exists(tmp / mine)); // the old answer went first
 }
