@@ -1,0 +1,15 @@
+# The sample disc: its files and disc image written by the fixture writers
+# (sample_disc_files), and the program `sample_disc <out-folder>` that writes
+# them for a player who wants to try the installer and the game without a disc.
+# Made in every tree, the Release tree of ./play included, whether or not the
+# tests are (the root CMakeLists.txt includes this file when tests/support is
+# not read).
+if(TARGET sample_disc)
+  return()
+endif()
+set(sample_dir ${CMAKE_CURRENT_LIST_DIR})
+add_library(sample_disc_files STATIC ${sample_dir}/sample_disc.cpp)
+target_include_directories(sample_disc_files PUBLIC ${ZB_ROOT} ${ZB_ROOT}/include)
+add_executable(sample_disc ${sample_dir}/sample_disc_main.cpp)
+target_link_libraries(sample_disc PRIVATE sample_disc_files)
+set_target_properties(sample_disc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/support)
