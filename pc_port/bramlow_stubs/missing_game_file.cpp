@@ -59,7 +59,12 @@ void pc_tell_missing_game_file(const char* disc_path) {
     write_lines(stderr, text);
     write_lines(stdout, text);
     if (pc_env_switch_now("ZIBBET_TEST_HIDDEN", PcEnvRule::FirstIsOne)) return;
-    std::string box = text;
-    for (size_t at = box.find('\n'); at != std::string::npos; at = box.find('\n', at + 2)) box.insert(at, "\n");
+    // The box shows each line as a paragraph of its own.
+    std::string box;
+    box.reserve(text.size() * 2);
+    for (char c : text) {
+        if (c == '\n') box += '\n';
+        box += c;
+    }
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Project Brimwater 2", box.c_str(), nullptr);
 }

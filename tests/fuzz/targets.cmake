@@ -18,8 +18,8 @@ zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
 # The tag-parameter reader and the counted-array reader, with a throwing
 # assertion sink (fuzz.cpp) and array allocations freed per input
 # (tests/support/fuzz_arena.h).
-zb_fuzz_target(tag_params LIBS sysCommonU hook_fakes RUN_SECONDS 5)
-zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(tag_params LIBS sysCommonU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
+zb_fuzz_target(array_read LIBS sysCommonU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
 # The utility library's readers: fonts (both byte orders, and the cache font's
 # load into auxiliary RAM), image headers and name tables. Graphics calls and
 # the fonts' glyph trace go to the recording fakes.
@@ -92,7 +92,7 @@ zb_fuzz_target(pane_records LIBS Q2D hook_fakes gx_recorder present_2d_recorder 
 zb_fuzz_target(print_layout LIBS Q2D hook_fakes gx_recorder present_2d_recorder RUN_SECONDS 5)
 # The movie captions as the movie player hands them over: a text stream
 # bounded by the loaded size (the entry arrays freed per input).
-zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3)
+zb_fuzz_target(captions LIBS sysVTU sysCommonU hook_fakes RUN_SECONDS 3 OWN_ARRAY_OPERATORS)
 # Screen layouts loaded by name from an archive in memory (a heap of their own),
 # animated and drawn; the layout materials' factory over a bare MAT1 block; 2D
 # animation files with their length, every entry asked at a few frames.
