@@ -36,7 +36,8 @@ namespace {
 constexpr const char* kName = "Zibbet2_SaveData";
 constexpr std::uint32_t kFileSize = 0x36000;
 constexpr int kRepetitions = 21;
-constexpr double kSecondsPerRepetition = 0.1; // short, so that the interleaving mixes them finely
+// Short, so that the interleaving mixes them finely; named() spells it.
+constexpr double kSecondsPerRepetition = 0.1;
 
 // The save folder of this run, set before the first card call resolves it.
 const fs::path& save_root() {
@@ -202,14 +203,17 @@ BENCHMARK(BM_DurableWrite)
 
 } // namespace
 
+// A benchmark's name as the table shows it, without its repetitions.
+std::string named(const char* benchmark) { return std::string(benchmark) + "/min_time:0.100/real_time"; }
+
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"game's card save against one durable write", "BM_GameSave/real_time", "BM_DurableWrite/real_time", 3.0},
-            {"card save that sets the status record against one durable write", "BM_GameSaveSettingStatus/real_time",
-             "BM_DurableWrite/real_time", 0},
-            {"save in six pieces through one handle against one durable write", "BM_PieceSave/real_time",
-             "BM_DurableWrite/real_time", 0},
+            {"game's card save against one durable write", named("BM_GameSave"), named("BM_DurableWrite"), 3.0},
+            {"card save that sets the status record against one durable write", named("BM_GameSaveSettingStatus"),
+             named("BM_DurableWrite"), 0},
+            {"save in six pieces through one handle against one durable write", named("BM_PieceSave"),
+             named("BM_DurableWrite"), 0},
         };
     });
 }
