@@ -39,7 +39,16 @@ constexpr int kRepetitions = 21;
 // Short, so that the interleaving mixes them finely; named() spells it.
 constexpr double kSecondsPerRepetition = 0.1;
 
-// The save folder of this run, set before the first card call resolves it.
+struct RemoveAtExit {
+    std::filesystem::path folder;
+    ~RemoveAtExit() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+// The save folder of this run, set before the first card call resolves it,
+// and removed when the run ends.
 const fs::path& save_root() {
     static const fs::path root = [] {
         fs::path p = fs::temp_directory_path() / ("zb-bench-card-" + std::to_string(getpid()));
@@ -49,20 +58,13 @@ const fs::path& save_root() {
         setenv("SAPPHEL_SAVE_DIR", p.c_str(), 1);
         return p;
     }();
+    static const RemoveAtExit cleanup{root};
     return root;
 }
-
-struct RemoveRootAtExit {
-    ~RemoveRootAtExit() {
-        std::error_code ec;
-        fs::remove_all(save_root(), ec);
-    }
-};
 
 // A card holding the save file; the benchmark is skipped without it.
 bool card_ready(benchmark::State& state) {
     save_root();
-    static RemoveRootAtExit cleanup;
     static const bool made = [] {
         CardFileHandle h{};
         const bool ok =
