@@ -14,7 +14,6 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/pc_save_folder.h"
-#include "pc_port/platform/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -76,9 +75,17 @@ struct OpenFile {
     std::string name;
 };
 
+// The open handles, and the card folders whose latest renames wait for the
+// close of the handle they were written through: the writes of one save
+// flush their folder once, when the save's file is closed (or sooner, when
+// the status record set at the end of the save flushes it), rather than after
+// every file they replace. Each replaced file itself is on the disk before its
+// rename, so a save cut off anywhere leaves the old or the new content; the
+// folder flush makes the new one last.
 struct OpenFiles {
     std::mutex mutex;
     std::unordered_map<const CardFileHandle*, OpenFile> by_handle;
+    std::vector<fs::path> unsynced_folders;
 };
 
 OpenFiles& open_files() {
@@ -92,10 +99,54 @@ void remember(const CardFileHandle* handle, const fs::path& folder, const std::s
     files.by_handle[handle] = OpenFile{handle->chan, handle->fileNo, folder, name};
 }
 
-void forget(const CardFileHandle* handle) {
+// Takes a folder off the unsynced list; true when it was on it. Caller holds
+// the mutex.
+bool take_unsynced_locked(OpenFiles& files, const fs::path& folder) {
+    auto& unsynced = files.unsynced_folders;
+    auto it = std::find(unsynced.begin(), unsynced.end(), folder);
+    if (it == unsynced.end()) return false;
+    unsynced.erase(it);
+    return true;
+}
+
+// Forgets a handle; the folder it was opened on, when its renames were left
+// for this close.
+std::optional<fs::path> forget(const CardFileHandle* handle) {
     OpenFiles& files = open_files();
     std::lock_guard lock(files.mutex);
-    files.by_handle.erase(handle);
+    auto it = files.by_handle.find(handle);
+    if (it == files.by_handle.end()) return std::nullopt;
+    fs::path folder = std::move(it->second.folder);
+    files.by_handle.erase(it);
+    if (!take_unsynced_locked(files, folder)) return std::nullopt;
+    return folder;
+}
+
+// Flushes a card folder now, renames left for a later close included.
+void sync_folder_now(const fs::path& folder) {
+    {
+        OpenFiles& files = open_files();
+        std::lock_guard lock(files.mutex);
+        take_unsynced_locked(files, folder);
+    }
+    pc_card_sync_folder(folder);
+}
+
+// After a write through `handle` replaced files of `folder`: a handle the
+// card layer opened on that folder flushes it at its close; any other
+// handle's write is flushed now.
+void written_through(const CardFileHandle* handle, const fs::path& folder) {
+    {
+        OpenFiles& files = open_files();
+        std::lock_guard lock(files.mutex);
+        auto it = files.by_handle.find(handle);
+        if (it != files.by_handle.end() && it->second.folder == folder) {
+            auto& unsynced = files.unsynced_folders;
+            if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end()) unsynced.push_back(folder);
+            return;
+        }
+    }
+    pc_card_sync_folder(folder);
 }
 
 struct Target {
@@ -238,6 +289,7 @@ std::int32_t pc_card_format(std::int32_t chan) {
     if (!valid_channel(chan)) return finish(chan, CARD_RESULT_NOCARD);
     const fs::path folder = pc_card_folder_path(chan);
     std::error_code ec;
+    pc_card_forget_listing(folder);
     fs::remove_all(folder, ec);
     const bool removed = !ec;
     make_folder(folder);
@@ -309,6 +361,7 @@ std::int32_t CARDCreate(std::int32_t chan, const char* fileName, std::uint32_t s
     std::int32_t freeBytes = 0;
     pc_card_free_blocks(chan, &freeBytes, nullptr); // ends through the result step with 0
     if (static_cast<std::uint32_t>(freeBytes) < size) return finish(chan, CARD_RESULT_INSSPACE);
+    pc_card_forget_listing(folder);
     {
         std::ofstream out(data, std::ios::binary | std::ios::trunc);
         if (!out) return finish(chan, CARD_RESULT_IOERROR);
@@ -344,6 +397,7 @@ std::int32_t CARDRename(std::int32_t chan, const char* oldName, const char* newN
     case Presence::Absent: break;
     }
     std::error_code ec;
+    pc_card_forget_listing(folder);
     fs::rename(folder / from, folder / to, ec);
     if (ec) return finish(chan, CARD_RESULT_IOERROR);
     bool sidecar_ok = true;
@@ -407,7 +461,8 @@ std::int32_t CARDSetStatus(std::int32_t chan, std::int32_t fileNo, const CardSta
     record.iconSpeed = stat->iconSpeed;
     record.commentAddr = stat->commentAddr;
     record.time = pc_card_now();
-    const bool ok = pc_card_write_status_in(file->folder, file->name, record);
+    const bool ok = pc_card_write_status_in(file->folder, file->name, record, PcCardFolderSync::Later);
+    if (ok) sync_folder_now(file->folder);
     return finish(chan, ok ? CARD_RESULT_READY : CARD_RESULT_IOERROR);
 }
 
@@ -417,6 +472,7 @@ std::int32_t CARDFastDelete(std::int32_t chan, std::int32_t fileNo) {
     const auto file = numbered(chan, fileNo);
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     std::error_code ec;
+    pc_card_forget_listing(file->folder);
     fs::remove(file->folder / file->name, ec); // a missing file is no error
     if (ec) return finish(chan, CARD_RESULT_IOERROR);
     fs::remove(file->folder / (".meta_" + file->name), ec);
@@ -456,8 +512,8 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     const std::int64_t end = std::int64_t(offset) + length;
     if (end > INT32_MAX) return finish(chan, CARD_RESULT_IOERROR); // no card file reaches that far
-    // The data file and then its sidecar are replaced, with one folder flush
-    // for the two renames.
+    // The data file and then its sidecar are replaced; the folder is flushed
+    // once for both renames, at the close of the file.
     if (!pc_card_write_data(file->folder, file->name, buffer, std::size_t(length), std::size_t(offset),
                             PcCardFolderSync::Later))
         return finish(chan, CARD_RESULT_IOERROR);
@@ -469,13 +525,15 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     record.length = static_cast<std::uint32_t>(handle->length);
     record.time = pc_card_now();
     pc_card_write_status_in(file->folder, file->name, record, PcCardFolderSync::Later);
-    pcplat::sync_folder(file->folder);
+    written_through(handle, file->folder);
     return finish(chan, CARD_RESULT_READY);
 }
 
 std::int32_t pc_card_close(CardFileHandle* handle) {
     PcHostHeapScope heap;
-    if (handle) forget(handle);
+    if (handle) {
+        if (const std::optional<fs::path> unsynced = forget(handle)) pc_card_sync_folder(*unsynced);
+    }
     return finish(handle_channel(handle), CARD_RESULT_READY);
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "pc_port/bramlow_stubs/hooks/modes.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
@@ -18,10 +20,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<PcCardWriteStepHook> g_step_hook{nullptr};
+// A card folder's listing as it was made, with the folder's stamp then. It
+// answers again for as long as the stamp holds, but only when the listing
+// was made well after the folder's last change: within one tick of the file
+// system's clock a change need not move the folder's times, so a listing of a
+// folder that had just changed is made again on every call.
+struct KeptListing {
+    pcplat::FileStamp stamp;
+    bool trusted = false;
+    std::vector<std::string> names;
+};
+
+struct CardStore {
+    std::atomic<PcCardWriteStepHook> step_hook{nullptr};
+    std::atomic<std::int64_t> trust_after_ns{kCardListingTrustNs};
+    std::atomic<std::uint64_t> listings_made{0};
+    std::atomic<std::uint64_t> folder_syncs{0};
+    std::mutex listings_mutex;                             // a leaf lock, held only to find or replace a listing
+    std::unordered_map<std::string, KeptListing> listings; // by folder path
+};
+
+CardStore& store() {
+    static CardStore s;
+    return s;
+}
 
 void step(PcCardWriteStep s, const fs::path& file) {
-    if (PcCardWriteStepHook hook = g_step_hook.load()) hook(s, file);
+    if (PcCardWriteStepHook hook = store().step_hook.load()) hook(s, file);
 }
 
 void set_name(CardStatusRecord* r, const std::string& name) {
@@ -48,14 +73,67 @@ bool replace_file(const fs::path& target, const fs::path& temp, const void* data
         fs::remove(temp, ec);
         return false;
     }
-    if (folder_sync == PcCardFolderSync::Now) pcplat::sync_folder(target.parent_path());
+    if (folder_sync == PcCardFolderSync::Now) pc_card_sync_folder(target.parent_path());
     step(PcCardWriteStep::Replaced, target);
     return true;
 }
 
+bool same_folder(const pcplat::FileStamp& a, const pcplat::FileStamp& b) {
+    return a.exists && b.exists && a.device == b.device && a.file == b.file && a.modified_ns == b.modified_ns &&
+           a.changed_ns == b.changed_ns;
+}
+
+// The stamp of a card folder, which is created first when it is missing.
+// False when there is no folder to list.
+bool stamp_card_folder(const fs::path& folder, pcplat::FileStamp& stamp) {
+    if (pcplat::file_stamp(folder, stamp) && stamp.is_directory) return true;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    return !ec && pcplat::file_stamp(folder, stamp) && stamp.is_directory;
+}
+
+// The data files of a folder whose stamp is `stamp`, read from the folder.
+KeptListing read_listing(const fs::path& folder, const pcplat::FileStamp& stamp) {
+    KeptListing listing;
+    listing.stamp = stamp;
+    const std::int64_t last_change = std::max(stamp.modified_ns, stamp.changed_ns);
+    listing.trusted = pcplat::wall_clock_ns() - last_change >= store().trust_after_ns.load(std::memory_order_relaxed);
+    store().listings_made.fetch_add(1, std::memory_order_relaxed);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) || kind_ec) continue; // follows links
+        std::string name = pc_card_path_to_utf8(it->path().filename());
+        if (starts_with(name, ".meta_") || starts_with(name, ".tmp_")) continue;
+        listing.names.push_back(std::move(name));
+    }
+    if (ec) listing.trusted = false;                       // a listing cut short says nothing of what is missing
+    std::sort(listing.names.begin(), listing.names.end()); // byte order: char_traits<char> compares unsigned
+    if (listing.names.size() > static_cast<std::size_t>(kCardMaxFiles)) listing.names.resize(kCardMaxFiles);
+    return listing;
+}
+
 } // namespace
 
-void pc_card_set_write_step_hook(PcCardWriteStepHook hook) { g_step_hook.store(hook); }
+void pc_card_set_write_step_hook(PcCardWriteStepHook hook) { store().step_hook.store(hook); }
+
+void pc_card_set_listing_trust_ns(std::int64_t ns) { store().trust_after_ns.store(ns, std::memory_order_relaxed); }
+
+std::uint64_t pc_card_folder_listing_count() { return store().listings_made.load(std::memory_order_relaxed); }
+
+std::uint64_t pc_card_folder_sync_count() { return store().folder_syncs.load(std::memory_order_relaxed); }
+
+bool pc_card_sync_folder(const fs::path& folder) {
+    store().folder_syncs.fetch_add(1, std::memory_order_relaxed);
+    return pcplat::sync_folder(folder);
+}
+
+void pc_card_forget_listing(const fs::path& folder) {
+    PcHostHeapScope heap;
+    CardStore& s = store();
+    std::lock_guard lock(s.listings_mutex);
+    s.listings.erase(folder.string());
+}
 
 std::uint32_t pc_card_now() {
     using namespace std::chrono;
@@ -100,19 +178,20 @@ std::uint32_t pc_card_file_length(const fs::path& file) {
 
 std::vector<std::string> pc_card_list_folder(const fs::path& folder) {
     PcHostHeapScope heap;
-    std::vector<std::string> names;
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return names;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code kind_ec;
-        if (!it->is_regular_file(kind_ec) || kind_ec) continue; // follows links
-        std::string name = pc_card_path_to_utf8(it->path().filename());
-        if (starts_with(name, ".meta_") || starts_with(name, ".tmp_")) continue;
-        names.push_back(std::move(name));
+    pcplat::FileStamp stamp;
+    if (!stamp_card_folder(folder, stamp)) return {};
+    CardStore& s = store();
+    const std::string key = folder.string();
+    {
+        std::lock_guard lock(s.listings_mutex);
+        auto it = s.listings.find(key);
+        if (it != s.listings.end() && it->second.trusted && same_folder(it->second.stamp, stamp))
+            return it->second.names;
     }
-    std::sort(names.begin(), names.end()); // byte order: char_traits<char> compares unsigned
-    if (names.size() > static_cast<std::size_t>(kCardMaxFiles)) names.resize(kCardMaxFiles);
+    KeptListing fresh = read_listing(folder, stamp);
+    std::vector<std::string> names = fresh.names;
+    std::lock_guard lock(s.listings_mutex);
+    s.listings[key] = std::move(fresh);
     return names;
 }
 

@@ -60,13 +60,31 @@ std::filesystem::path pc_card_meta_path(int channel, const std::string& name);
 
 // Host file names of a card in file-number order; empty for channels other
 // than 0 and 1 or when the folder cannot be created.
+//
+// The calls of one save list their card folder many times over; a listing is
+// kept and answers again for as long as the folder's stamp (identity and
+// change times) stays as it was, which any change of its entries moves, by
+// this process or another. A listing made less than the trust time after the
+// folder's last change is not kept: within one tick of the file system's
+// clock a second change need not move the stamp.
 std::vector<std::string> pc_card_list_files(int channel);
+inline constexpr std::int64_t kCardListingTrustNs = 2'000'000'000;
+// For tests: the trust time (kCardListingTrustNs unless set), and the number
+// of listings read from a folder so far.
+void pc_card_set_listing_trust_ns(std::int64_t ns);
+std::uint64_t pc_card_folder_listing_count();
+// Drops the kept listing of a folder whose entries this process changed.
+void pc_card_forget_listing(const std::filesystem::path& folder);
 
 // Whether a replacing write syncs the card folder (its rename) itself, or
 // leaves that to the caller's one pcplat::sync_folder after the last of
 // several files it replaces in a row (a data file and its sidecar: one folder
 // flush for both renames).
 enum class PcCardFolderSync { Now, Later };
+// Flushes a card folder's entries (its renames) to the disk; the number of
+// such flushes so far is kept for tests.
+bool pc_card_sync_folder(const std::filesystem::path& folder);
+std::uint64_t pc_card_folder_sync_count();
 
 // Fill the caller's record: the default record, or the one from the sidecar.
 void pc_card_default_status(CardStatusRecord* record, int channel, const std::string& name);
