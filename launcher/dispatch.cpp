@@ -29,6 +29,15 @@ void printError(const std::string& text) {
     std::fflush(stderr);
 }
 
+// A folder as the player gave it is read against the folder the launcher was
+// started in; from here on it is used whole (the game starts in it, and a
+// relative path would then name a folder inside itself).
+fs::path absoluteFolder(const fs::path& folder) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(folder, ec);
+    return ec ? folder : abs.lexically_normal();
+}
+
 // How a pass's set-up ended.
 enum class Setup { Go, Exit0, Exit1, HubLeft };
 
@@ -115,6 +124,7 @@ int installLoop(LauncherOptions& options, const StartupFacts& facts, ActiveUi& u
         case Setup::Exit1: return 1;
         case Setup::HubLeft: return hubSetupLeft(facts, ui);
         }
+        installDir = absoluteFolder(installDir);
 
         InstallAttempt attempt;
         attempt.copy = options.gameFile;

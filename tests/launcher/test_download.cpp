@@ -108,3 +108,15 @@ TEST_F(TempDirTest, TheDownloadInstallsADiscImageAndPlaysItFromTheInstallation) 
     EXPECT_NE(r.out.find(kFrameLoop), std::string::npos) << r.out;
     EXPECT_EQ(games, std::vector<std::string>{(inst / "zibbet2_pc").string()}) << r.out;
 }
+
+TEST_F(TempDirTest, RelativePathsAreReadAgainstTheFolderTheLauncherStartedIn) {
+    writeFile(tmp / "discs/copy.iso", gameDiscBuilder().image());
+    std::vector<std::string> games;
+    const ChildResult r = playAndClose(kDownload / "ProjectBrimwater2",
+                                       {"--game", "discs/copy.iso", "--install-dir", "games/rel"}, tmp, games);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    // The game is started from the installation by its whole path, in the
+    // folder beside the launcher's working folder, not inside it.
+    EXPECT_EQ(games, std::vector<std::string>{(tmp / "games/rel/zibbet2_pc").string()}) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(tmp / "games/rel/assets/data.bin"));
+}
