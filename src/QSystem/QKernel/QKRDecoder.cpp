@@ -34,23 +34,55 @@ uint64_t load64(const uint8_t* p) {
 
 void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// The first eight bytes of the output of a copy from `dist` (1 to 15) bytes
+// before `at`, and the eight after them, as words in memory order. Up to
+// eight bytes from `at` on may be read as well, but do not count.
+struct Pattern {
+    uint64_t lo, hi;
+};
+
+Pattern patternOf(const uint8_t* at, uint32_t dist) {
+    if (dist >= 8) {
+        // The period's first eight bytes, then its rest followed by its start.
+        const uint64_t lo = load64(at - dist);
+        const uint32_t rest = 8 * (dist - 8);
+        const uint64_t head = rest ? load64(at - dist + 8) & ((uint64_t(1) << rest) - 1) : 0;
+        return {lo, head | lo << rest};
+    }
+    // The period repeated over a word (the multiplier places its copies side
+    // by side; what passes the word is cut off), then the same from the phase
+    // of byte eight: shifting by whole periods changes nothing where the two
+    // halves overlap.
+    static constexpr uint64_t kRepeat[8] = {0,
+                                            0x0101010101010101ull,
+                                            0x0001000100010001ull,
+                                            0x0001000001000001ull,
+                                            0x0000000100000001ull,
+                                            0x0000010000000001ull,
+                                            0x0001000000000001ull,
+                                            0x0100000000000001ull};
+    const uint64_t period = load64(at - 8) >> 8 * (8 - dist);
+    const uint64_t lo = period * kRepeat[dist];
+    const uint32_t phase = 8 % dist;
+    return {lo, lo >> 8 * phase | lo << 8 * (dist - phase)};
+}
+
+void move16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
+
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
 // may pass the end by up to 15 bytes. The 16 bytes before `at` are read.
 void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
-        unsigned __int128 pattern = static_cast<unsigned __int128>(load64(at - 8)) << 64 | load64(at - 16);
-        pattern >>= 8 * (16 - dist); // the last `dist` bytes, first in memory order
-        for (uint32_t shift = 8 * dist; shift < 128; shift *= 2) pattern |= pattern << shift;
-        const uint64_t lo = uint64_t(pattern), hi = uint64_t(pattern >> 64);
+        const Pattern pattern = patternOf(at, dist);
+        uint8_t bytes[16];
+        store64(bytes, pattern.lo);
+        store64(bytes + 8, pattern.hi);
         // A whole number of periods per store, so that each store starts in
         // phase (from a table: a division costs more than the stores).
         static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
         const uint32_t step = kSteps[dist];
-        for (uint32_t i = 0; i < len; i += step) {
-            store64(at + i, lo);
-            store64(at + i + 8, hi);
-        }
+        for (uint32_t i = 0; i < len; i += step) std::memcpy(at + i, bytes, 16);
     } else {
         const uint8_t* from = at - dist;
         for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
@@ -270,31 +302,34 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
 
 // ---- wide groups straight into one block ----
 
-void move16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
-
 // `len` bytes from `dist` (16 or more) back, as a byte-by-byte copy would
-// make them, with stores up to kWideSlack past the end. Where the copy
-// overlaps itself, the first period is kept in registers and stored once per
-// period, so that no load waits on a store of the same copy.
+// make them, with stores up to kWideSlack past the end. From 32 bytes back
+// on, 32-byte steps read only what earlier steps wrote; nearer, the first
+// period is kept in registers and stored once per period, so that no load
+// waits on a store of the same copy.
 [[gnu::always_inline]] inline void copyFar(uint8_t* o, uint32_t dist, uint32_t len) {
     const uint8_t* from = o - dist;
     move16(o, from);
     if (len <= 16) return;
-    if (dist >= len) {
-        for (uint32_t i = 16; i < len; i += 16) move16(o + i, from + i);
-        return;
-    }
-    if (dist < 32) {
-        uint8_t head[16], tail[16];
-        std::memcpy(head, from, 16);
-        std::memcpy(tail, from + dist - 16, 16);
-        for (uint32_t i = 0; i < len; i += dist) {
-            std::memcpy(o + i, head, 16);
-            std::memcpy(o + i + dist - 16, tail, 16);
+    if (dist >= 32) {
+        // Each 32-byte step reads only bytes written before it.
+        for (uint32_t i = 16; i < len; i += 32) {
+            move16(o + i, from + i);
+            move16(o + i + 16, from + i + 16);
         }
         return;
     }
-    for (uint32_t i = 16; i < len; i += 16) move16(o + i, from + i);
+    if (dist >= len) {
+        move16(o + 16, from + 16);
+        return;
+    }
+    uint8_t head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + dist - 16, 16);
+    for (uint32_t i = 0; i < len; i += dist) {
+        std::memcpy(o + i, head, 16);
+        std::memcpy(o + i + dist - 16, tail, 16);
+    }
 }
 
 // Read and write positions after one reference decoded out of line; a null
