@@ -67,7 +67,13 @@ Pattern patternOf(const uint8_t* at, uint32_t dist) {
     return {lo, lo >> 8 * phase | lo << 8 * (dist - phase)};
 }
 
-void move16(uint8_t* to, const uint8_t* from) { std::memcpy(to, from, 16); }
+// Through a copy: the two ranges may overlap (a short reference's move takes
+// along bytes past its own end).
+void move16(uint8_t* to, const uint8_t* from) {
+    uint8_t bytes[16];
+    std::memcpy(bytes, from, 16);
+    std::memcpy(to, bytes, 16);
+}
 
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
@@ -366,9 +372,9 @@ struct Positions {
 // rewritten later), others go through wideReference. False, with p after
 // its bytes, on one before `base`.
 [[gnu::always_inline]] inline bool reference(const uint8_t*& p, uint8_t*& o, const uint8_t* base) {
-    const uint32_t b0 = p[0], b1 = p[1];
-    const uint32_t n = b0 >> 4;
-    const uint64_t dist = ((b0 & 0x0F) << 8 | b1) + 1, len = n + 2;
+    const uint32_t code = pcplat::read_be16(p);
+    const uint32_t n = code >> 12;
+    const uint64_t dist = (code & 0x0FFF) + 1, len = n + 2;
     const uint64_t have = uint64_t(o - base);
     // Long forms, 17 bytes, and copies that overlap themselves or reach
     // before the output, tested at once.
@@ -462,10 +468,12 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
     uint8_t* o = out.cur;
     Status status = kOk;
     while (p <= lastIn && o <= lastOut) {
-        const uint32_t header = *p;
+        uint32_t header = *p;
         if (header == 0xFF) {
+            // The run stops at a group that is not all literals, or at a limit.
             literalRun(p, o, lastIn, lastOut);
-            continue;
+            if (p > lastIn || o > lastOut) break;
+            header = *p;
         }
         ++p;
         if (!mixedGroup(p, o, header, base)) [[unlikely]] {
