@@ -19,8 +19,9 @@ constexpr uint32_t kHeaderSize = 0x10;
 // eight-byte load for a last literal.
 constexpr uint32_t kWideGroupIn = 32;
 // How far such moves may store past the end of an item: a 16-byte store
-// that starts before it.
-constexpr uint32_t kWideSlack = 16;
+// that starts before it, or one period (under 32 bytes) of a copy that
+// overlaps itself.
+constexpr uint32_t kWideSlack = 32;
 static_assert(kWideGroupIn > kGroupMax, "wide groups must not pass the streamed input's refill threshold");
 
 // ---- word moves ----
@@ -33,21 +34,61 @@ uint64_t load64(const uint8_t* p) {
 
 void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// The first eight bytes of the output of a copy from `dist` (1 to 15) bytes
+// before `at`, and the eight after them, as words in memory order. Up to
+// eight bytes from `at` on may be read as well, but do not count.
+struct Pattern {
+    uint64_t lo, hi;
+};
+
+Pattern patternOf(const uint8_t* at, uint32_t dist) {
+    if (dist >= 8) {
+        // The period's first eight bytes, then its rest followed by its start.
+        const uint64_t lo = load64(at - dist);
+        const uint32_t rest = 8 * (dist - 8);
+        const uint64_t head = rest ? load64(at - dist + 8) & ((uint64_t(1) << rest) - 1) : 0;
+        return {lo, head | lo << rest};
+    }
+    // The period repeated over a word (the multiplier places its copies side
+    // by side; what passes the word is cut off), then the same from the phase
+    // of byte eight: shifting by whole periods changes nothing where the two
+    // halves overlap.
+    static constexpr uint64_t kRepeat[8] = {0,
+                                            0x0101010101010101ull,
+                                            0x0001000100010001ull,
+                                            0x0001000001000001ull,
+                                            0x0000000100000001ull,
+                                            0x0000010000000001ull,
+                                            0x0001000000000001ull,
+                                            0x0100000000000001ull};
+    const uint64_t period = load64(at - 8) >> 8 * (8 - dist);
+    const uint64_t lo = period * kRepeat[dist];
+    const uint32_t phase = 8 % dist;
+    return {lo, lo >> 8 * phase | lo << 8 * (dist - phase)};
+}
+
+// Through a copy: the two ranges may overlap (a short reference's move takes
+// along bytes past its own end).
+void move16(uint8_t* to, const uint8_t* from) {
+    uint8_t bytes[16];
+    std::memcpy(bytes, from, 16);
+    std::memcpy(to, bytes, 16);
+}
+
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
 // may pass the end by up to 15 bytes. The 16 bytes before `at` are read.
 void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
-        unsigned __int128 pattern = static_cast<unsigned __int128>(load64(at - 8)) << 64 | load64(at - 16);
-        pattern >>= 8 * (16 - dist); // the last `dist` bytes, first in memory order
-        for (uint32_t shift = 8 * dist; shift < 128; shift *= 2) pattern |= pattern << shift;
-        const uint64_t lo = uint64_t(pattern), hi = uint64_t(pattern >> 64);
-        // A whole number of periods per store, so that each store starts in phase.
-        const uint32_t step = 16 - 16 % dist;
-        for (uint32_t i = 0; i < len; i += step) {
-            store64(at + i, lo);
-            store64(at + i + 8, hi);
-        }
+        const Pattern pattern = patternOf(at, dist);
+        uint8_t bytes[16];
+        store64(bytes, pattern.lo);
+        store64(bytes + 8, pattern.hi);
+        // A whole number of periods per store, so that each store starts in
+        // phase (from a table: a division costs more than the stores).
+        static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
+        const uint32_t step = kSteps[dist];
+        for (uint32_t i = 0; i < len; i += step) std::memcpy(at + i, bytes, 16);
     } else {
         const uint8_t* from = at - dist;
         for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
@@ -262,6 +303,186 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
     }
     out = local;
     pos = p;
+    return status;
+}
+
+// ---- wide groups straight into one block ----
+
+// `len` bytes from `dist` (16 or more) back, as a byte-by-byte copy would
+// make them, with stores up to kWideSlack past the end. From 32 bytes back
+// on, 32-byte steps read only what earlier steps wrote; nearer, the first
+// period is kept in registers and stored once per period, so that no load
+// waits on a store of the same copy.
+[[gnu::always_inline]] inline void copyFar(uint8_t* o, uint32_t dist, uint32_t len) {
+    const uint8_t* from = o - dist;
+    move16(o, from);
+    if (len <= 16) return;
+    if (dist >= 32) {
+        // Each 32-byte step reads only bytes written before it.
+        for (uint32_t i = 16; i < len; i += 32) {
+            move16(o + i, from + i);
+            move16(o + i + 16, from + i + 16);
+        }
+        return;
+    }
+    if (dist >= len) {
+        move16(o + 16, from + 16);
+        return;
+    }
+    uint8_t head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + dist - 16, 16);
+    for (uint32_t i = 0; i < len; i += dist) {
+        std::memcpy(o + i, head, 16);
+        std::memcpy(o + i + dist - 16, tail, 16);
+    }
+}
+
+// Read and write positions after one reference decoded out of line; a null
+// write position means the reference reached before the output.
+struct Positions {
+    const uint8_t* p;
+    uint8_t* o;
+};
+
+// One reference of a wide group in full, from its bytes at p: any length
+// and distance.
+[[gnu::noinline]] Positions wideReference(const uint8_t* p, uint8_t* o, const uint8_t* base) {
+    const uint32_t b0 = p[0], b1 = p[1];
+    p += 2;
+    const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
+    const uint32_t len = (b0 >> 4) ? (b0 >> 4) + 2 : uint32_t(*p++) + 18;
+    const uint32_t have = uint32_t(o - base);
+    if (dist > have) return {p, nullptr};
+    if (len <= 16 && dist >= len) {
+        move16(o, o - dist);
+    } else if (dist >= 16) {
+        copyFar(o, dist, len);
+    } else if (have >= 16) {
+        fillPattern(o, dist, len);
+    } else {
+        const uint8_t* from = o - dist;
+        for (uint32_t i = 0; i < len; ++i) o[i] = from[i];
+    }
+    return {p, o + len};
+}
+
+// One reference at p: the common short one that does not overlap itself is
+// a single 16-byte move (the bytes it takes along past the copy's end are
+// rewritten later), others go through wideReference. False, with p after
+// its bytes, on one before `base`.
+[[gnu::always_inline]] inline bool reference(const uint8_t*& p, uint8_t*& o, const uint8_t* base) {
+    const uint32_t code = pcplat::read_be16(p);
+    const uint32_t n = code >> 12;
+    const uint64_t dist = (code & 0x0FFF) + 1, len = n + 2;
+    const uint64_t have = uint64_t(o - base);
+    // Long forms, 17 bytes, and copies that overlap themselves or reach
+    // before the output, tested at once.
+    const uint64_t odd = (0x8001u >> n & 1) | (dist - len) >> 63 | (have - dist) >> 63;
+    if (odd) [[unlikely]] {
+        const Positions next = wideReference(p, o, base);
+        p = next.p;
+        if (!next.o) return false;
+        o = next.o;
+        return true;
+    }
+    move16(o, o - dist);
+    o += len;
+    p += 2;
+    return true;
+}
+
+// The items of a group that is not all literals, from its header byte and
+// the item bytes at p. False, with p after the failed reference's bytes, on
+// a reference before `base`.
+[[gnu::always_inline]] inline bool mixedGroup(const uint8_t*& p, uint8_t*& o, uint32_t header, const uint8_t* base) {
+    if (header == 0) {
+        // Eight references, the commonest group of well-compressed data.
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            if (!reference(p, o, base)) [[unlikely]]
+                return false;
+        return true;
+    }
+    // Reference flags at the top of the word; each pass takes the literals
+    // before one reference in a single move, then the reference.
+    uint32_t refs = (~header & 0xFFu) << 24;
+    uint32_t items = 0;
+    while (refs != 0) {
+        const uint32_t lits = uint32_t(std::countl_zero(refs));
+        store64(o, load64(p));
+        o += lits;
+        p += lits;
+        refs <<= lits + 1;
+        items += lits + 1;
+        if (!reference(p, o, base)) [[unlikely]]
+            return false;
+    }
+    // The literals after the last reference.
+    store64(o, load64(p));
+    o += 8 - items;
+    p += 8 - items;
+    return true;
+}
+
+// A run of all-literal groups from p, four at a time while the input and
+// output limits leave room, up to the first other group.
+constexpr uint32_t kQuadIn = 27; // from the first group's header to the fourth's
+
+[[gnu::always_inline]] inline void literalRun(const uint8_t*& p, uint8_t*& o, const uint8_t* lastIn, uint8_t* lastOut) {
+    while (lastIn - p >= std::ptrdiff_t(kQuadIn) && o + 32 <= lastOut) {
+        const uint32_t h0 = p[0], h1 = p[9], h2 = p[18], h3 = p[27];
+        store64(o, load64(p + 1));
+        store64(o + 8, load64(p + 10));
+        store64(o + 16, load64(p + 19));
+        store64(o + 24, load64(p + 28));
+        if ((h0 & h1 & h2 & h3) == 0xFF) {
+            p += 36;
+            o += 32;
+            continue;
+        }
+        // The run ends among the four: keep its groups (the items after it
+        // rewrite the bytes stored past them).
+        uint32_t n = h0 == 0xFF;
+        n += n & (h1 == 0xFF);
+        n += (n >> 1) & (h2 == 0xFF);
+        p += 9 * n;
+        o += 8 * n;
+        return;
+    }
+    while (p <= lastIn && o <= lastOut && *p == 0xFF) {
+        store64(o, load64(p + 1));
+        p += 9;
+        o += 8;
+    }
+}
+
+// The same as the generic wideGroups for a block, with the positions in
+// registers and the bounds as fixed limits.
+Status wideGroups(const uint8_t*& pos, const uint8_t* end, DirectOut& out) {
+    if (uint32_t(end - pos) < kWideGroupIn || !out.roomForGroup()) return kOk;
+    const uint8_t* const lastIn = end - kWideGroupIn;
+    uint8_t* const lastOut = out.end - (8 * kMaxRun + kWideSlack);
+    const uint8_t* const base = out.base;
+    const uint8_t* p = pos;
+    uint8_t* o = out.cur;
+    Status status = kOk;
+    while (p <= lastIn && o <= lastOut) {
+        uint32_t header = *p;
+        if (header == 0xFF) {
+            // The run stops at a group that is not all literals, or at a limit.
+            literalRun(p, o, lastIn, lastOut);
+            if (p > lastIn || o > lastOut) break;
+            header = *p;
+        }
+        ++p;
+        if (!mixedGroup(p, o, header, base)) [[unlikely]] {
+            status = kBadReference;
+            break;
+        }
+    }
+    pos = p;
+    out.cur = o;
     return status;
 }
 
