@@ -5,6 +5,7 @@
 #include "launcher/platform/version.h"
 #include "launcher/update/json_reader.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,9 @@ constexpr std::size_t kMaxPackageFileBytes = 120;
 constexpr std::size_t kMaxNoteBytes = 400;
 constexpr int kMaxNotes = 40;
 constexpr std::size_t kMaxCurlMessageBytes = 200;
+
+// curl's time limit in force: kCurlTimeLimitMs unless a test set another.
+std::atomic<int> g_curlTimeLimitMs{kCurlTimeLimitMs};
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -185,6 +189,8 @@ std::string sanitizeText(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
+int setCurlTimeLimitForTest(int ms) { return g_curlTimeLimitMs.exchange(ms > 0 ? ms : kCurlTimeLimitMs); }
+
 bool downloadWithCurl(const std::string& address, const fs::path& destination, std::string& error) {
     std::string_view a(address);
     if (!(a.starts_with(kLoopbackPrefix) || a.starts_with("https://")) || holdsAny(a, " \"")) {
@@ -205,7 +211,7 @@ bool downloadWithCurl(const std::string& address, const fs::path& destination, s
     std::uint32_t code = 1;
     int startError = 0;
     std::error_code ec;
-    if (!runWithTimeLimit(curl, curlArguments(address, part, messages), kCurlTimeLimitMs, code, startError)) {
+    if (!runWithTimeLimit(curl, curlArguments(address, part, messages), g_curlTimeLimitMs.load(), code, startError)) {
         error = programFileName("curl") + " is not available";
         return false;
     }

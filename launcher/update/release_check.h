@@ -52,6 +52,9 @@ std::string sanitizeText(std::string_view text, std::size_t maxBytes);
 // "curl exit <n>", followed by ": " and curl's own message when it gave one
 // (curl writes it to destination + ".curl-messages", never to the terminal).
 bool downloadWithCurl(const std::string& address, const std::filesystem::path& destination, std::string& error);
+// Tests end a stalled curl sooner through this: curl's time limit from now
+// on (0 or less: kCurlTimeLimitMs again). Returns the limit that was in force.
+int setCurlTimeLimitForTest(int ms);
 // Reads and validates a release description. False with a short reason; the
 // info is then empty.
 bool parseReleaseDescription(const std::string& text, ReleaseInfo& info, std::string& error);

@@ -307,15 +307,18 @@ TEST_F(CurlStandIn, RefusalsAndFailures) {
     EXPECT_EQ(fs::file_size(dest), 65536u);
 }
 
-TEST_F(CurlStandIn, ASleepingCurlIsEndedAfterEightSeconds) {
+// The limit is eight seconds; the test ends its curl at a limit of 0.3 s.
+TEST_F(CurlStandIn, ASleepingCurlIsEndedAtTheTimeLimit) {
+    EXPECT_EQ(setCurlTimeLimitForTest(300), 8000);
     writeCurl("{}", 0, "sleep 30\n");
     std::string error;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(downloadWithCurl("https://x.example/", tmp / "latest.json", error));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(setCurlTimeLimitForTest(0), 300);
     EXPECT_EQ(error, "curl exit 1");
-    EXPECT_GE(ms, 7900);
-    EXPECT_LT(ms, 12000);
+    EXPECT_GE(ms, 290);
+    EXPECT_LT(ms, 4300);
     EXPECT_FALSE(fs::exists(tmp / "args")); // it was ended before writing anything
 }
 
