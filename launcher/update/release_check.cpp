@@ -5,7 +5,9 @@
 #include "launcher/platform/version.h"
 #include "launcher/update/json_reader.h"
 
+#include <atomic>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -23,6 +25,22 @@ constexpr std::size_t kMaxPackageFileBytes = 120;
 constexpr std::size_t kMaxNoteBytes = 400;
 constexpr int kMaxNotes = 40;
 constexpr std::size_t kMaxCurlMessageBytes = 200;
+
+// The time limits in force: the constants unless a test set others.
+struct TimeLimits {
+    std::atomic<int> curlMs{kCurlMaxTimeMs};
+    std::atomic<int> runMs{kCurlTimeLimitMs};
+};
+TimeLimits g_limits;
+
+// Whole seconds as curl's own limit is written; a test's shorter one with
+// its milliseconds.
+std::string curlSeconds(int ms) {
+    if (ms % 1000 == 0) return std::to_string(ms / 1000);
+    char text[24];
+    std::snprintf(text, sizeof text, "%d.%03d", ms / 1000, ms % 1000);
+    return text;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -93,7 +111,7 @@ std::vector<std::string> curlArguments(const std::string& address, const fs::pat
             "--stderr",
             toUtf8(messageFile),
             "--max-time",
-            "5",
+            curlSeconds(g_limits.curlMs.load()),
             "--connect-timeout",
             "4",
             "--max-filesize",
@@ -185,6 +203,13 @@ std::string sanitizeText(std::string_view text, std::size_t maxBytes) {
     return out;
 }
 
+CurlTimeLimits setCurlTimeLimitsForTest(CurlTimeLimits limits) {
+    CurlTimeLimits before;
+    before.curlMs = g_limits.curlMs.exchange(limits.curlMs > 0 ? limits.curlMs : kCurlMaxTimeMs);
+    before.runMs = g_limits.runMs.exchange(limits.runMs > 0 ? limits.runMs : kCurlTimeLimitMs);
+    return before;
+}
+
 bool downloadWithCurl(const std::string& address, const fs::path& destination, std::string& error) {
     std::string_view a(address);
     if (!(a.starts_with(kLoopbackPrefix) || a.starts_with("https://")) || holdsAny(a, " \"")) {
@@ -205,7 +230,7 @@ bool downloadWithCurl(const std::string& address, const fs::path& destination, s
     std::uint32_t code = 1;
     int startError = 0;
     std::error_code ec;
-    if (!runWithTimeLimit(curl, curlArguments(address, part, messages), kCurlTimeLimitMs, code, startError)) {
+    if (!runWithTimeLimit(curl, curlArguments(address, part, messages), g_limits.runMs.load(), code, startError)) {
         error = programFileName("curl") + " is not available";
         return false;
     }

@@ -24,6 +24,8 @@ struct ReleaseInfo {
 // The key of this build's package under "packages" (the Windows build's is
 // "win64").
 inline constexpr std::string_view kReleasePlatformKey = "linux64";
+// The time curl itself allows the transfer (its --max-time).
+inline constexpr int kCurlMaxTimeMs = 5000;
 // curl's whole run, before the launcher ends it.
 inline constexpr int kCurlTimeLimitMs = 8000;
 // The largest release description taken.
@@ -52,6 +54,14 @@ std::string sanitizeText(std::string_view text, std::size_t maxBytes);
 // "curl exit <n>", followed by ": " and curl's own message when it gave one
 // (curl writes it to destination + ".curl-messages", never to the terminal).
 bool downloadWithCurl(const std::string& address, const std::filesystem::path& destination, std::string& error);
+// Tests meet the time limits sooner through this: curl's own and the
+// launcher's on curl's whole run, from now on (0 or less: the constant
+// again). Returns the limits that were in force.
+struct CurlTimeLimits {
+    int curlMs = kCurlMaxTimeMs;
+    int runMs = kCurlTimeLimitMs;
+};
+CurlTimeLimits setCurlTimeLimitsForTest(CurlTimeLimits limits);
 // Reads and validates a release description. False with a short reason; the
 // info is then empty.
 bool parseReleaseDescription(const std::string& text, ReleaseInfo& info, std::string& error);

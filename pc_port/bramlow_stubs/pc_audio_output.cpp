@@ -40,6 +40,7 @@ struct Output {
     bool enabled = false;
     uint32_t next_attempt = 0;
     uint32_t attempts = 0;
+    pc_audio_ticks_source ticks = SDL_GetTicks;
     bool sdl_audio_ours = false;
     int16_t* scratch = nullptr;
     size_t scratch_frames = 0;
@@ -133,7 +134,7 @@ void pc_audio_ensure_started() {
     Output& o = output();
     std::lock_guard<std::recursive_mutex> lock(o.mutex);
     if (o.enabled) return;
-    const uint32_t now = SDL_GetTicks();
+    const uint32_t now = o.ticks();
     // Signed difference: the tick counter may wrap.
     if (o.next_attempt != 0 && int32_t(o.next_attempt - now) > 0) return;
     o.next_attempt = now + kRetryMs;
@@ -144,6 +145,12 @@ void pc_audio_ensure_started() {
     SDL_PauseAudioDevice(o.device, 0);
     std::printf("[PC Port] QAS software DSP output enabled\n");
     std::fflush(stdout);
+}
+
+void pc_audio_set_ticks_source(pc_audio_ticks_source ticks) {
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    o.ticks = ticks ? ticks : SDL_GetTicks;
 }
 
 uint32_t pc_audio_open_attempts() {

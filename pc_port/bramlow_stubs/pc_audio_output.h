@@ -13,6 +13,10 @@ inline constexpr int kPcAudioRate = 32000;
 void pc_audio_ensure_started();
 // How often the lazy start has tried to open the device.
 uint32_t pc_audio_open_attempts();
+// The millisecond clock the retry counts on; null restores SDL's ticks. For
+// tests.
+using pc_audio_ticks_source = uint32_t (*)();
+void pc_audio_set_ticks_source(pc_audio_ticks_source ticks);
 int pc_audio_open(int rate);
 // The DMA transfer: queues the buffer when output is enabled, then the traces
 // and the WAV dump (ZIBBET_AUDIO_WAV).

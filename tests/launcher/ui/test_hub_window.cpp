@@ -452,10 +452,11 @@ TEST(HubScreens, TheBannerIsHalvedToAtMostTwiceItsWidth) {
     EXPECT_EQ(w, 16);
 }
 
-TEST(HubTasks, WaitingForARunningCheckGivesUpAfterSixSeconds) {
+// The update flow waits six seconds; the wait given is what counts.
+TEST(HubTasks, WaitingForARunningCheckGivesUpAtItsTimeLimit) {
     TempDir tmp;
     // A curl that answers nothing for longer than the wait.
-    writeScript(tmp, "system/curl", "exec >/dev/null 2>&1\nsleep 20\n");
+    writeScript(tmp, "system/curl", "exec >/dev/null 2>&1\nsleep 10\n");
     auto r = inHubChild({{"SAPPHEL_LAUNCHER_TEST_UPDATE_URL", "http://127.0.0.1:9/latest.json"},
                          {"SAPPHEL_LAUNCHER_TEST_DATA_DIR", (tmp / "data").string()}},
                         [&] {
@@ -469,10 +470,10 @@ TEST(HubTasks, WaitingForARunningCheckGivesUpAfterSixSeconds) {
                             CHILD_CHECK(w.open(info, error));
                             ReleaseInfo release;
                             Uint32 t0 = SDL_GetTicks();
-                            CHILD_CHECK(!w.waitForReleaseInfo(release, 6.0f));
+                            CHILD_CHECK(!w.waitForReleaseInfo(release, 0.3f));
                             Uint32 waited = SDL_GetTicks() - t0;
                             std::printf("waited %u ms\n", unsigned(waited));
-                            CHILD_CHECK(waited >= 5900 && waited < 7900);
+                            CHILD_CHECK(waited >= 290 && waited < 2300);
                             CHILD_CHECK(release.version.empty());
                             return 0;
                         });

@@ -307,15 +307,20 @@ TEST_F(CurlStandIn, RefusalsAndFailures) {
     EXPECT_EQ(fs::file_size(dest), 65536u);
 }
 
-TEST_F(CurlStandIn, ASleepingCurlIsEndedAfterEightSeconds) {
+// The launcher's limit is eight seconds; the test ends its curl at 0.3 s.
+TEST_F(CurlStandIn, ASleepingCurlIsEndedAtTheTimeLimit) {
+    const CurlTimeLimits before = setCurlTimeLimitsForTest({0, 300});
+    EXPECT_EQ(before.curlMs, 5000);
+    EXPECT_EQ(before.runMs, 8000);
     writeCurl("{}", 0, "sleep 30\n");
     std::string error;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(downloadWithCurl("https://x.example/", tmp / "latest.json", error));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_EQ(setCurlTimeLimitsForTest({}).runMs, 300);
     EXPECT_EQ(error, "curl exit 1");
-    EXPECT_GE(ms, 7900);
-    EXPECT_LT(ms, 12000);
+    EXPECT_GE(ms, 290);
+    EXPECT_LT(ms, 4300);
     EXPECT_FALSE(fs::exists(tmp / "args")); // it was ended before writing anything
 }
 
@@ -386,6 +391,7 @@ TEST_F(RealCurl, TwoLaunchersAskingAtOnceBothGetTheAnswer) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// curl's own limit is five seconds (the parts list above); here it is 0.3 s.
 TEST_F(RealCurl, AServerThatNeverAnswersMeetsCurlsOwnTimeLimit) {
     // A socket that listens but never accepts: curl connects and waits.
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -398,9 +404,15 @@ TEST_F(RealCurl, AServerThatNeverAnswersMeetsCurlsOwnTimeLimit) {
     ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
     std::string error;
     const std::string address = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/latest.json";
+    setCurlTimeLimitsForTest({300, 0});
+    auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(downloadWithCurl(address, tmp / "got.json", error));
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    setCurlTimeLimitsForTest({});
     ::close(fd);
     EXPECT_TRUE(error.starts_with("curl exit 28: ")) << error;
+    EXPECT_GE(ms, 290);
+    EXPECT_LT(ms, 4300) << "curl's own limit, not the launcher's";
 }
 
 TEST_F(RealCurl, TheCheckWithoutAnAnswerSaysWhy) {

@@ -116,16 +116,23 @@ TEST(AudioPump, DeviceQueueChild) {
 }
 TEST(AudioPump, DeviceQueue) { run_child("AudioPump.DeviceQueueChild", {{"SDL_AUDIODRIVER", "dummy"}}); }
 
+// The retry's clock, started 1 s before the 32-bit counter wraps.
+uint32_t g_ticks = 0;
+uint32_t fake_ticks() { return g_ticks; }
+
 TEST(AudioOutput, RetryEveryTwoSecondsChild) {
     CHILD_ONLY();
     EXPECT_EQ(pc_audio_frames_queued(), 0u);
-    const auto start = Clock::now();
-    while (Clock::now() - start < std::chrono::milliseconds(2600)) {
+    const uint32_t start = 0xFFFFFFFFu - 999u;
+    g_ticks = start;
+    pc_audio_set_ticks_source(fake_ticks);
+    for (uint32_t waited = 0; waited <= 4600; waited += 10) {
+        g_ticks = start + waited;
         pc_audio_ensure_started();
-        sleep_ms(10);
+        ASSERT_EQ(pc_audio_open_attempts(), 1 + waited / 2000) << "at once, then every 2000 ms; " << waited << " ms";
     }
+    pc_audio_set_ticks_source(nullptr);
     EXPECT_FALSE(pc_audio_is_open());
-    EXPECT_EQ(pc_audio_open_attempts(), 2u) << "at once, then 2000 ms later";
     std::vector<int16_t> buf(2 * 560, 100);
     pc_audio_submit(buf.data(), 560); // discarded, no crash
     EXPECT_EQ(pc_audio_frames_submitted(), 0u);

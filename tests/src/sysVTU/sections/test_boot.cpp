@@ -83,6 +83,7 @@ struct HeldCard {
 // skip and card line once, and the flow goes on to the root menu.
 TEST(Boot, WithoutAssetsOrSoundReachesTheTitle) {
     auto r = inChild([] {
+        sectiontest::useFakeFrameClocks();
         systest::startSystem(false);
         zbtest::fake::sysVTU::automation().testBootArea = 0; // the warning leaves after 0.5 s
         GameFlow::sectionFlag = GameFlow::Boot;
@@ -358,6 +359,7 @@ TEST(Boot, PicturesFromTheArchiveAndTheDisc) {
         if (c.warning) assets.write("data/timg/warning.bti", picture(8, 8));
         assets.write("data/timg/warning_pstart.bti", picture(8, 4));
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             zbtest::fake::sysVTU::automation().testBootArea = 0;
             auto* boot = new BootSection(QKRHeap::getCurrentHeap());
@@ -401,6 +403,7 @@ TEST(Boot, ABootArchiveThatIsThereIsNeverMissing) {
         zbtest::AssetsTree assets;
         assets.write("user/corvale/arc/boot_us.szs", c.bytes);
         auto r = inChild([] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             zbtest::fake::sysVTU::automation().testBootArea = 0;
             auto* boot = new BootSection(QKRHeap::getCurrentHeap());
