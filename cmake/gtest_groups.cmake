@@ -7,8 +7,8 @@
 # leave process-wide state behind them (a program linked whole, as the game is).
 #
 # The cases are listed when CTest starts (the list is made again only when the
-# program is newer than it), so a build of a partial tree never runs the
-# programs it did not make.
+# program, or this registration, is newer than it), so a build of a partial
+# tree never runs the programs it did not make.
 function(zb_add_gtest_groups target)
   cmake_parse_arguments(G "PER_CASE" "" "ENV" ${ARGN})
   set(mode suite)
@@ -23,7 +23,8 @@ function(zb_add_gtest_groups target)
 "set(exe [==[$<TARGET_FILE:${target}>]==])
 set(list_file [==[${list_file}]==])
 if(EXISTS \"\${exe}\")
-  if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\")
+  if(NOT EXISTS \"\${list_file}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list_file}\"
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
     execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -DEXE=\${exe} -DOUT=\${list_file}
                             [==[-DPROGRAM=${target}]==] [==[-DMODE=${mode}]==]
                             [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==] [==[-DENV=${env}]==]
