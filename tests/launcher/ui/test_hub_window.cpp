@@ -374,6 +374,9 @@ TEST(HubScreens, ANewerReleaseShowsItsBannerAmberUpdateCardAndWhatsNew) {
     TempDir tmp;
     const fs::path home = fs::path(ZB_TEST_SNAPSHOT_DIR) / "hub-newer-release.ppm";
     const fs::path whatsNew = fs::path(ZB_TEST_SNAPSHOT_DIR) / "hub-whatsnew.ppm";
+    // The hub writes its snapshot into a folder that must be there; no other
+    // test of this program is to have made it first.
+    fs::create_directories(ZB_TEST_SNAPSHOT_DIR);
     auto inject = [&](const fs::path& snapshot, bool openWhatsNew) {
         return inHubChild({{"SAPPHEL_LAUNCHER_SNAPSHOT", snapshot.string()}}, [&] {
             HubStartInfo info;
