@@ -59,6 +59,24 @@ function(_zb_make_api name)
   endforeach()
 endfunction()
 
+# _zb_module_pch(<target>)
+# ZB_MODULE_PCH: the module libraries share one precompiled header of the
+# standard headers most of their sources include (tests/support/module_pch.h).
+# ./check's sanitizer trees turn it on; the Release tree leaves it off, so that
+# every source keeps compiling with its own includes alone.
+option(ZB_MODULE_PCH "Share one precompiled header of standard headers among the module libraries" OFF)
+function(_zb_module_pch target)
+  if(NOT ZB_MODULE_PCH)
+    return()
+  endif()
+  if(NOT TARGET zb_module_pch)
+    add_library(zb_module_pch OBJECT ${ZB_ROOT}/tests/support/module_pch.cpp)
+    target_compile_options(zb_module_pch PRIVATE ${ZB_FUZZ_COVERAGE})
+    target_precompile_headers(zb_module_pch PRIVATE ${ZB_ROOT}/tests/support/module_pch.h)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM zb_module_pch)
+endfunction()
+
 # zb_module(<name> [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
 #           [PROVIDES <hooks headers...>])
 # One folder is one library: every .cpp beside the CMakeLists.txt is a source.
@@ -97,6 +115,7 @@ function(zb_module name)
     add_library(${name} STATIC ${sources})
     # The fuzzers link the same archives as the tests (ZB_FUZZ, root CMakeLists.txt).
     target_compile_options(${name} PRIVATE ${ZB_FUZZ_COVERAGE})
+    _zb_module_pch(${name})
     target_include_directories(${name} PUBLIC ${public_includes} PRIVATE ${private_includes})
     target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   else()

@@ -93,7 +93,9 @@ public:
 
 private:
     const uint8_t* mBlock;
-    uint32_t mSize;
+    // The block's length, kept with it; the tables' bounds are read from it
+    // once, into mStart and mEnd.
+    [[maybe_unused]] uint32_t mSize;
     uint16_t mCount = 0;
     // Start and end of every table in the block; 0, 0 for an absent one.
     uint32_t mStart[kTableCount] = {};

@@ -1,0 +1,1 @@
+// The object of the module libraries' shared precompiled header.
