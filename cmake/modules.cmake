@@ -61,7 +61,7 @@ endfunction()
 
 # _zb_module_pch(<target>)
 # ZB_MODULE_PCH: the module libraries share one precompiled header of the
-# standard headers most of their sources include (tests/support/module_pch.h).
+# standard headers most of their sources include (cmake/module_pch.h).
 # ./check's sanitizer trees turn it on; the Release tree leaves it off, so that
 # every source keeps compiling with its own includes alone.
 option(ZB_MODULE_PCH "Share one precompiled header of standard headers among the module libraries" OFF)
@@ -70,9 +70,9 @@ function(_zb_module_pch target)
     return()
   endif()
   if(NOT TARGET zb_module_pch)
-    add_library(zb_module_pch OBJECT ${ZB_ROOT}/tests/support/module_pch.cpp)
+    add_library(zb_module_pch OBJECT ${ZB_ROOT}/cmake/module_pch.cpp)
     target_compile_options(zb_module_pch PRIVATE ${ZB_FUZZ_COVERAGE})
-    target_precompile_headers(zb_module_pch PRIVATE ${ZB_ROOT}/tests/support/module_pch.h)
+    target_precompile_headers(zb_module_pch PRIVATE ${ZB_ROOT}/cmake/module_pch.h)
   endif()
   target_precompile_headers(${target} REUSE_FROM zb_module_pch)
 endfunction()
