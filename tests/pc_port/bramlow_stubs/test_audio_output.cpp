@@ -249,7 +249,11 @@ TEST(AudioOutput, VoiceSoundsThroughTheDeviceChild) {
             zbtest::steady_entry(ch[3], 0, kPcBusLeft, 0x7FFF);
             zbtest::steady_entry(ch[3], 1, kPcBusRight, 0x4000);
         });
-        retraces(2.3, [](int) {});
+        // The device drains at its own pace, slower on a loaded machine; pump
+        // until the voice and a tenth of a second after it went to the device.
+        const uint64_t enough = kSamples + 3200;
+        for (int i = 0; i < 80 && pc_audio_frames_submitted() < enough; ++i) retraces(0.1, [](int) {});
+        EXPECT_GE(pc_audio_frames_submitted(), enough) << "the device took the voice within 8 s";
         for (int i = 0; i < 100 && pc_audio_frames_queued() > 0; ++i) sleep_ms(10);
         sleep_ms(100);
     }
