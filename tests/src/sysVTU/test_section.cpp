@@ -42,6 +42,7 @@ public:
 
 TEST(Section, FrameLoopPhases) {
     auto r = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         HCHECK_EQ(sys->timers->frameCount, -1);
         {
@@ -89,6 +90,7 @@ struct ScriptedWipe : WipeBase {
 // wipe-in does not.
 TEST(Section, BlackHoldAfterAWipeOut) {
     auto r = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         sectionSetHoldClock(fakeNs);
         auto* s = new ScriptedSection(0.0f, 1);
@@ -120,6 +122,7 @@ TEST(Section, BlackHoldAfterAWipeOut) {
 // menu's child; every flag a child is made for leads to the title.
 TEST(GameFlow, SectionFlags) {
     auto r = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         // As a pass of the flow: the top-level section inside a heap of its own.
         QKRExpHeap::create(0xFFFFFFFF, nullptr, true)->becomeCurrentHeap();
@@ -152,6 +155,7 @@ TEST(GameFlow, SectionFlags) {
         << r.out;
 
     auto unknown = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         GameFlow::sectionFlag = 5;
         sys->gameFlow->createSection();
@@ -194,6 +198,7 @@ public:
 
 TEST(MenuSection, ChildrenStartFromFrameScale) {
     auto r = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         auto* menu = new TestMenu();
         menu->runChildSection();

@@ -227,6 +227,7 @@ TEST(SectionFrames, FrameKinds) {
         if (c.env) opt.env[c.env] = "1";
         auto r = inChild(
             [&c] {
+                systest::useFakeFrameClocks();
                 systest::startSystem(false);
                 gScript = c.script;
                 HCHECK(framesAre(runMainLoop(), c.tick, c.between, c.first));
@@ -257,6 +258,7 @@ TEST(SectionFrames, MovieTicksRunAtTheNominalFrameTime) {
 // scene stops the game.
 TEST(SectionFrames, SoundSceneFadesOutWithTheSection) {
     auto r = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         gScript = Script{.soundReady = true, .frames = 1};
         sectionSetFrameLoopServices(&kScripted);
@@ -268,6 +270,7 @@ TEST(SectionFrames, SoundSceneFadesOutWithTheSection) {
     });
     EXPECT_CHILD_OK(r);
     auto none = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem(false);
         gScript = Script{.soundReady = true, .soundScene = false, .frames = 1};
         sectionSetFrameLoopServices(&kScripted);

@@ -105,6 +105,7 @@ TEST(SystemObject, WatchdogFiresAfterItsLimit) {
 
 TEST(SystemObject, RenderModes) {
     auto plain = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem();
         HCHECK_EQ(System::getRenderModeIndex(), 0);
         const pc_render_mode* m = System::getRenderMode();
@@ -123,6 +124,7 @@ TEST(SystemObject, RenderModes) {
 
     auto saved = inChild([] {
         System::storeSavedVideoMode(System::kSavedVideoModeMagic, 3);
+        systest::useFakeFrameClocks();
         systest::startSystem();
         HCHECK_EQ(System::getRenderModeIndex(), 3);
         HCHECK_EQ(System::getRenderMode()->tv_mode, 20u);
@@ -130,6 +132,7 @@ TEST(SystemObject, RenderModes) {
     EXPECT_CHILD_OK(saved);
 
     auto unknown = inChild([] {
+        systest::useFakeFrameClocks();
         systest::startSystem();
         sys->setRenderMode(4);
     });
@@ -217,6 +220,7 @@ TEST(SystemObject, LoadJobAudioLines) {
         "[PC Port] Audio: assets/AudioRes/ZSound.aaf missing — sound system deferred (silent)\n";
     const std::string skipped = "[PC Port] Audio: sound system skipped (ZIBBET_NO_AUDIO)\n";
     auto runJobs = [] {
+        systest::useFakeFrameClocks();
         System* s = systest::startSystem();
         s->startLoadJob1();
         while (!s->isLoadJobDone(&s->loadCommand)) {}

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QUtility/QUTGamePad.h"
 #include "System.h"
-#include "tests/src/QSystem/QUtility/qut_test.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 
 namespace sectiontest {
@@ -66,12 +66,6 @@ const Game::THPHostCalls kRecording = {hInit,  hOpen, hVideo, hAudio, hNeed, hSe
 
 void fillPad(pc_pad_status* status) { status[0].buttons = gButtons; }
 
-// Console time-base ticks: a read moves on by one so that a wait re-reading
-// the clock ends, a sleep by the time asked for.
-std::uint64_t gTicks = 1000000;
-constexpr double kTicksPerMicro = 40.5;
-const QFWDisplayClock kFakeDisplayClock{
-    [] { return ++gTicks; }, [](std::uint32_t micros) { gTicks += std::uint64_t(double(micros) * kTicksPerMicro); }};
 } // namespace
 
 MovieHost& movieHost() { return gHost; }
@@ -85,9 +79,8 @@ void holdButtons(std::uint16_t buttons) {
 void readPads() { QUTGamePad::read(); }
 
 void useFakeFrameClocks() {
-    quttest::useFakeRetraces();
-    QFWDisplay::setClock(&kFakeDisplayClock);
-    QFWDisplay::resetPacing();
+    zbtest::fake::reset_all();
+    systest::useFakeFrameClocks();
 }
 
 void waitForLoader() {

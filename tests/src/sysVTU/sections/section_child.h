@@ -30,10 +30,10 @@ void holdButtons(std::uint16_t buttons);
 void readPads();
 // Waits until the loader thread has nothing pending.
 void waitForLoader();
-// The frame pacing of the display and of the retrace wait on clocks that move
-// only by the time slept: a section's frames run back to back, each still
-// counting as one frame of its timers. The host's state and every fake back
-// to the start; for a child that then runs a section's frame loop.
+// Every fake back to the start and the frame pacing on the fake clocks of
+// systest::useFakeFrameClocks(): a section's frames run back to back, each
+// still counting as one frame of its timers. For a child, before the system
+// starts.
 void useFakeFrameClocks();
 
 // How many times `line` occurs in `text`.

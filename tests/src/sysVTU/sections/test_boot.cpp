@@ -122,6 +122,7 @@ TEST(Boot, WarningTiming) {
     } cases[] = {{1.0f, 60.2f, false}, {1.6f, 1.7f, true}, {-1.0f, 60.1f, false}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             zbtest::fake::sysVTU::sound().exists = true;
             SteppedBoot s(2);

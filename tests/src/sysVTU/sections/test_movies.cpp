@@ -107,6 +107,7 @@ TEST(MoviePlayer, SurroundTrackRule) {
     } cases[] = {{1, 2, 0}, {2, 2, 1}, {3, 2, 1}, {2, 1, 0}, {2, 0, 0}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             sys->getCommonSaveData()->soundMode = std::uint8_t(c.soundMode);
             movieHost().tracks = c.tracks;
@@ -133,6 +134,7 @@ TEST(MoviePlayer, VolumeFollowsMusicAndHeadsetGain) {
                  {0.0f, 1.0f, "volume 0"}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             zbtest::fake::sysVTU::sound().exists = true;
             zbtest::fake::sysVTU::sound().musicVolume = c.music;
@@ -190,6 +192,7 @@ TEST(Demo, CycleOfEight) {
 // next entry, wrapping from 7 to 0.
 TEST(Demo, FirstPlaceIsRandomThenTheNext) {
     auto r = inChild([] {
+        sectiontest::useFakeFrameClocks();
         systest::startSystem(false);
         sectiontest::useMovieHost();
         pc_srand(1);
@@ -214,6 +217,7 @@ TEST(Demo, FirstPlaceIsRandomThenTheNext) {
 TEST(Demo, ButtonOrMovieEndEndsIt) {
     for (bool byButton : {true, false}) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             sectiontest::useMovieHost();
             zbtest::fake::sysVTU::sound().exists = true;
@@ -310,6 +314,7 @@ TEST(Demo, RunsToTheMovieEnd) {
     zbtest::AssetsTree assets;
     assets.write("user/corvale/arc/demoMovieLogo_us.szs", logoArchive());
     auto r = inChild([] {
+        sectiontest::useFakeFrameClocks();
         systest::startSystem(false);
         sectiontest::useMovieHost();
         Demo::demoIndex = 1;

@@ -77,6 +77,7 @@ TEST(Title, MenuChoicesMapToSections) {
     };
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             zbtest::fake::sysVTU::sound().exists = true;
             Title::Section* title = titleOnMenu();
@@ -126,6 +127,7 @@ TEST(Title, IdleStartsTheDemo) {
     } cases[] = {{0, 0, true}, {1, 0, false}, {0, 1, false}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             Game::gameConfig.parms.ROziVersion.value = c.rozi;
             Game::gameConfig.parms.velmoraVersion.value = c.velmora;
@@ -229,6 +231,7 @@ TEST(Title, ResourceLoadHandsTheSeasonAndMountsTheHighScores) {
     } cases[] = {{3, 0, 0, 0}, {0, 0, 1, 1}, {2, 0, 3, 3}, {2, 1, 1, 3}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
+            sectiontest::useFakeFrameClocks();
             systest::startSystem(false);
             Game::gameConfig.parms.ROziVersion.value = c.rozi;
             Title::titleSeason = std::int8_t(c.before);
