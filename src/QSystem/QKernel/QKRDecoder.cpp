@@ -425,27 +425,29 @@ struct Positions {
     return true;
 }
 
-// A run of all-literal groups from p, four at a time while the input and
+// A run of all-literal groups from p, eight at a time while the input and
 // output limits leave room, up to the first other group.
-constexpr uint32_t kQuadIn = 27; // from the first group's header to the fourth's
+constexpr uint32_t kOctetIn = 63; // from the first group's header to the eighth's
 
 [[gnu::always_inline]] inline void literalRun(const uint8_t*& p, uint8_t*& o, const uint8_t* lastIn, uint8_t* lastOut) {
-    while (lastIn - p >= std::ptrdiff_t(kQuadIn) && o + 32 <= lastOut) {
-        const uint32_t h0 = p[0], h1 = p[9], h2 = p[18], h3 = p[27];
-        store64(o, load64(p + 1));
-        store64(o + 8, load64(p + 10));
-        store64(o + 16, load64(p + 19));
-        store64(o + 24, load64(p + 28));
-        if ((h0 & h1 & h2 & h3) == 0xFF) {
-            p += 36;
-            o += 32;
+    while (lastIn - p >= std::ptrdiff_t(kOctetIn) && o + 64 <= lastOut) {
+        // The eight headers side by side, and all eight groups' literals
+        // stored whatever the headers say: the items after the run rewrite
+        // the bytes stored past it, and the run's length comes from the
+        // first header that is not 0xFF without a branch per group.
+        uint64_t headers = 0;
+#pragma GCC unroll 8
+        for (uint32_t g = 0; g < 8; ++g) {
+            headers |= uint64_t(p[9 * g]) << 8 * g;
+            store64(o + 8 * g, load64(p + 9 * g + 1));
+        }
+        const uint64_t others = ~headers;
+        if (others == 0) {
+            p += 72;
+            o += 64;
             continue;
         }
-        // The run ends among the four: keep its groups (the items after it
-        // rewrite the bytes stored past them).
-        uint32_t n = h0 == 0xFF;
-        n += n & (h1 == 0xFF);
-        n += (n >> 1) & (h2 == 0xFF);
+        const uint32_t n = uint32_t(std::countr_zero(others)) / 8;
         p += 9 * n;
         o += 8 * n;
         return;

@@ -330,6 +330,31 @@ TEST(Decoder, ShortDistancesLengthsAndOutputEnds) {
     }
 }
 
+// Runs of literals of every length up to 25 groups, each ended by one
+// reference, so that runs of all-literal groups stop at every group of a
+// block of eight and at every item of a group.
+TEST(Decoder, LiteralRunsOfEveryLength) {
+    zbtest::Yaz0Writer w;
+    for (uint32_t round = 0; round < 3; ++round) {
+        for (uint32_t run = 1; run <= 200; ++run) {
+            for (uint32_t i = 0; i < run; ++i) w.literal(uint8_t(run * 131 + i * 7 + round));
+            w.ref(1 + (run + round) % std::min<uint32_t>(40, uint32_t(w.plain().size())), 3 + run % 9);
+        }
+    }
+    const Bytes src = w.finish();
+    const Bytes& plain = w.plain();
+    const uint32_t n = uint32_t(plain.size());
+    Bytes out;
+    ASSERT_TRUE(expand(kSZS, src, out, n).ok());
+    ASSERT_EQ(out, plain);
+    for (uint32_t cut : {1u, 9u, 100u, 700u}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(expand(kSZS, src, out, n - cut).ok());
+        ASSERT_EQ(out, Bytes(plain.begin(), plain.end() - cut));
+    }
+    ASSERT_EQ(stream(src, n).out, plain);
+}
+
 TEST(Decoder, RandomItemsExpandAsWritten) {
     for (uint32_t seed = 1; seed <= 24; ++seed) {
         std::mt19937 rng(seed);
