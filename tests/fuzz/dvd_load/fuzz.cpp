@@ -7,33 +7,22 @@
 // the heap must be as full afterwards as before.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "QSystem/QKernel/QKRDvdRipper.h"
-#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRFileCache.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/support/files.h"
 #include "tests/support/fuzz_disc_root.h"
 #include "tests/support/fuzz_parts.h"
 #include "tests/support/fuzz_check.h"
+#include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
-QKRHeap* heap() {
-    static QKRHeap* root = [] {
-        constexpr size_t kArena = 32u << 20;
-        void* block = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(block);
-        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        return static_cast<QKRHeap*>(QKRExpHeap::createRoot(false));
-    }();
-    return root;
-}
+QKRHeap* heap() { return zbfuzz::root_heap(32u << 20); }
 
 uint32_t roundUp32(size_t n) { return uint32_t((n + 31) & ~size_t(31)); }
 

@@ -9,23 +9,18 @@
 #include <cstring>
 
 #include "QSystem/QKernel/QKRAram.h"
-#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTCacheFont.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
 #include "tests/support/font_fuzz.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
 QKRHeap* heap() {
-    static QKRHeap* root = [] {
-        constexpr size_t kArena = 16u << 20;
-        void* block = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(block);
-        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        QKRHeap* r = QKRExpHeap::createRoot(false);
+    static QKRHeap* const root = [] {
+        QKRHeap* r = zbfuzz::root_heap(16u << 20);
         QKRAram::create(0x100000, 0x200000, 8, 7, 6);
         return r;
     }();

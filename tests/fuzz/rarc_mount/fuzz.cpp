@@ -13,23 +13,13 @@
 
 #include "QSystem/QKernel/QKRArcFormat.h"
 #include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
-QKRHeap* heap() {
-    static QKRHeap* root = [] {
-        constexpr size_t kArena = 16u << 20;
-        void* block = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(block);
-        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        return static_cast<QKRHeap*>(QKRExpHeap::createRoot(false));
-    }();
-    return root;
-}
+QKRHeap* heap() { return zbfuzz::root_heap(16u << 20); }
 
 void readBack(QKRArchive* arc, void* resource, uint32_t size) {
     if (!resource) return;

@@ -11,9 +11,8 @@
 
 #include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
+#include "tests/support/fuzz_heap.h"
 #include "tests/support/fuzz_quiet.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/rarc_writer.h"
@@ -25,16 +24,7 @@ namespace {
 // materials with sixteen-stage blocks), so that running out of it is never
 // the input's fault: the library uses its allocations unchecked, as the
 // console's heaps stop the program when they run out.
-QKRHeap* heap() {
-    static QKRHeap* root = [] {
-        constexpr size_t kArena = 192u << 20;
-        void* block = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(block);
-        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        return static_cast<QKRHeap*>(QKRExpHeap::createRoot(false));
-    }();
-    return root;
-}
+QKRHeap* heap() { return zbfuzz::root_heap(192u << 20); }
 
 const uint32_t kFlags[] = {0, 0x20000, 0x40000, 0x1040000, 0x1100000, 0x2040000};
 
