@@ -39,6 +39,11 @@ constexpr int kRepetitions = 21;
 // Short, so that the interleaving mixes them finely; named() spells it.
 constexpr double kSecondsPerRepetition = 0.1;
 
+// Every save and its peer run alike: wall time, in milliseconds.
+void timed(benchmark::internal::Benchmark* b) {
+    b->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->MinTime(kSecondsPerRepetition);
+}
+
 struct RemoveAtExit {
     std::filesystem::path folder;
     ~RemoveAtExit() {
@@ -147,18 +152,10 @@ bool piece_save(std::uint32_t generation) {
 }
 
 void BM_GameSave(benchmark::State& state) { run_saves(state, false); }
-BENCHMARK(BM_GameSave)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->MinTime(kSecondsPerRepetition);
+BENCHMARK(BM_GameSave)->Apply(timed);
 
 void BM_GameSaveSettingStatus(benchmark::State& state) { run_saves(state, true); }
-BENCHMARK(BM_GameSaveSettingStatus)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->MinTime(kSecondsPerRepetition);
+BENCHMARK(BM_GameSaveSettingStatus)->Apply(timed);
 
 void BM_PieceSave(benchmark::State& state) {
     if (!card_ready(state)) return;
@@ -170,11 +167,7 @@ void BM_PieceSave(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PieceSave)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->MinTime(kSecondsPerRepetition);
+BENCHMARK(BM_PieceSave)->Apply(timed);
 
 // The peer: the same bytes written durably once, in the same folder.
 void BM_DurableWrite(benchmark::State& state) {
@@ -197,11 +190,7 @@ void BM_DurableWrite(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DurableWrite)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(kRepetitions)
-    ->MinTime(kSecondsPerRepetition);
+BENCHMARK(BM_DurableWrite)->Apply(timed);
 
 } // namespace
 
