@@ -9,10 +9,9 @@
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "System.h"
-#include "pc_port/host/pc_host_seams.h"
-#include "pc_port/host/pc_vi.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/child_process.h"
+#include "tests/support/fake_retrace_clock.h"
 
 namespace systest {
 
@@ -30,23 +29,14 @@ inline System* startSystem(bool withDisplay = true) {
 // framework's start waits for no real retrace. The retrace state back to the
 // start; for a child, before the system starts.
 inline void useFakeFrameClocks() {
-    // A read moves on a little so that a wait re-reading the clock ends; a
-    // sleep by the time asked for. The display counts console time-base ticks.
-    static std::int64_t hostNanos = 1000000000;
+    // The display counts console time-base ticks: a read moves on a little,
+    // a sleep by the time asked for.
     static std::uint64_t displayTicks = 1000000;
     constexpr double kTicksPerMicro = 40.5;
     static const QFWDisplayClock display{
         [] { return ++displayTicks; },
         [](std::uint32_t micros) { displayTicks += std::uint64_t(double(micros) * kTicksPerMicro); }};
-    pc_vi_reset_state();
-    pc_vi_set_main_thread_here();
-    pc_host_seams seams = pc_host_default_seams();
-    seams.now_ns = [] { return hostNanos += 1000; };
-    seams.sleep_until_ns = [](std::int64_t when) {
-        if (when > hostNanos) hostNanos = when;
-    };
-    seams.gl_window_current = [] { return false; };
-    pc_host_set_seams(&seams);
+    zbtest::useFakeRetraceClock();
     QFWDisplay::setClock(&display);
     QFWDisplay::resetPacing();
 }
