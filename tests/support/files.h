@@ -1,13 +1,16 @@
 // The one writer of fixture files: tests, benchmarks and the fuzz seed
-// programs put every file they need through it. Header only, so that the
-// seed programs need no library.
+// programs put every file they need through it, and read back through it what
+// the code under test wrote. Header only, so that the seed programs and fuzz
+// harnesses need no library.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +32,12 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
 
 inline void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
     writeFile(path, bytes.data(), bytes.size());
+}
+
+// What `path` holds now; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 } // namespace zbtest

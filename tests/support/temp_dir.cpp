@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -32,13 +30,7 @@ std::filesystem::path TempDir::write(std::string_view rel, const void* data, siz
     return file;
 }
 
-std::string TempDir::read(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string TempDir::read(const std::filesystem::path& file) { return readFile(file); }
 
 std::vector<std::string> listTree(const std::filesystem::path& root) {
     std::vector<std::string> out;

@@ -11,8 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,11 +33,6 @@ const fs::path& saveRoot() {
 }
 
 fs::path cardFolder() { return saveRoot() / "card0"; }
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A host file name from fuzzed bytes: no separator, no NUL, not "." or "..".
 std::string hostName(std::string name) {
@@ -96,7 +89,7 @@ void readBack(zbfuzz::PartsReader& in) {
     const int32_t offset = in.u16() % 5000, length = in.u16() % 5000;
     CardFileHandle h{};
     if (CARDFastOpen(0, fileNo, &h) != CARD_RESULT_READY) return;
-    const std::string bytes = readAll(cardFolder() / nameAt(fileNo));
+    const std::string bytes = zbtest::readFile(cardFolder() / nameAt(fileNo));
     zbfuzz::check(h.length == int32_t(bytes.size()));
     std::vector<char> buffer(size_t(length) + 1, '\x5a');
     const int32_t result = CARDRead(&h, buffer.data(), length, offset);
@@ -124,14 +117,14 @@ void writeSome(zbfuzz::PartsReader& in) {
     CardFileHandle h{};
     if (CARDFastOpen(0, fileNo, &h) != CARD_RESULT_READY) return;
     const std::string name = nameAt(fileNo);
-    std::string expected = readAll(cardFolder() / name);
+    std::string expected = zbtest::readFile(cardFolder() / name);
     const int32_t result = CARDWrite(&h, bytes.data(), int32_t(bytes.size()), offset);
     pc_card_close(&h);
     zbfuzz::check(!fs::exists(cardFolder() / (".tmp_" + name)));
     if (result != CARD_RESULT_READY) return;
     if (expected.size() < size_t(offset) + bytes.size()) expected.resize(size_t(offset) + bytes.size(), '\0');
     expected.replace(size_t(offset), bytes.size(), bytes);
-    zbfuzz::check(readAll(cardFolder() / name) == expected);
+    zbfuzz::check(zbtest::readFile(cardFolder() / name) == expected);
     CardStatusRecord r;
     zbfuzz::check(CARDGetStatus(0, fileNo, &r) == CARD_RESULT_READY);
     checkRecord(r, name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "launcher/update/launcher_conf.h"
+#include "tests/support/files.h"
 #include "tests/support/fuzz_scratch.h"
 #include "tests/support/fuzz_quiet.h"
 
@@ -65,11 +66,6 @@ std::vector<std::string> withoutKey(const std::vector<std::string>& lines, const
     return out;
 }
 
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 void check(bool ok) {
     if (!ok) std::abort();
 }
@@ -94,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(writeLauncherSetting(dir, key, value));
     check(!fs::exists(dir / "launcher.conf.part"));
     check(readLauncherSetting(dir, key) == value);
-    const std::vector<std::string> old = linesOf(before, true), now = linesOf(readAll(dir / "launcher.conf"), false);
+    const std::vector<std::string> old = linesOf(before, true),
+                                   now = linesOf(zbtest::readFile(dir / "launcher.conf"), false);
     // Exactly one line holds the key now, written as "key = value".
     size_t settings = 0;
     for (const std::string& l : now)

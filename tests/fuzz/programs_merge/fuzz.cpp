@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,11 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& scratch() { return zbfuzz::scratch("programs"); }
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // A line as it reads back once appended with a line end: the reader drops
 // one trailing CR again (a line of a lone CR reads as no line at all).
@@ -66,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::check(installDownloadPrograms(download, install, error));
     const std::vector<std::string> after = readTextLines(list);
     if (flags & 1) {
-        zbfuzz::check(!(flags & 2) ? readAll(list) == oldList : !fs::exists(list));
+        zbfuzz::check(!(flags & 2) ? zbtest::readFile(list) == oldList : !fs::exists(list));
     } else {
         zbfuzz::check(after.size() >= fresh.size() && std::equal(fresh.begin(), fresh.end(), after.begin()));
         // A line the download has stays as the download has it; any other is

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,11 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& steam() { return zbfuzz::scratch("steam"); }
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // Account folders by bit: two personal accounts, "0" (never chosen) and one
 // that is not a number.
@@ -81,11 +74,11 @@ void checkOutcome(const SteamAddResult& r, const std::vector<Account>& accounts,
         zbfuzz::check(!fs::exists(a.list.string() + std::string(kSteamNewSuffix)));
         const bool chosen = r.status == SteamAddStatus::Added && a.list == r.shortcutsFile;
         if (!chosen) {
-            zbfuzz::check(fs::exists(a.list) == a.hadList && readAll(a.list) == a.before);
+            zbfuzz::check(fs::exists(a.list) == a.hadList && zbtest::readFile(a.list) == a.before);
             continue;
         }
-        zbfuzz::check(listsGame(readAll(a.list), steamExeText(s.exePath)));
-        if (a.hadList) zbfuzz::check(readAll(a.list.string() + std::string(kSteamBackupSuffix)) == a.before);
+        zbfuzz::check(listsGame(zbtest::readFile(a.list), steamExeText(s.exePath)));
+        if (a.hadList) zbfuzz::check(zbtest::readFile(a.list.string() + std::string(kSteamBackupSuffix)) == a.before);
     }
     if (r.status == SteamAddStatus::Failed) zbfuzz::check(!r.error.empty());
 }
