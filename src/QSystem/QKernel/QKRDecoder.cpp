@@ -110,11 +110,6 @@ struct DirectOut {
     // bytes stored past an item's end are rewritten by the items after it.
     bool roomForGroup() const { return room() >= 8 * kMaxRun + kWideSlack; }
     void put(uint8_t b) { *cur++ = b; }
-    // `n` (at most 8) literals; eight bytes are moved.
-    void literalsWide(const uint8_t* p, uint32_t n) {
-        std::memcpy(cur, p, 8);
-        cur += n;
-    }
     // `len` never exceeds room().
     bool copy(uint32_t dist, uint32_t len) {
         if (dist > written()) return false;
@@ -258,8 +253,9 @@ struct StreamIn {
     }
 };
 
-// One Yaz0 group with wide moves, from its header byte at `p`: a run of
-// literal flags is one move, references go through copyWide. The input holds
+// One Yaz0 group with wide moves, from its header byte at `p`, for outputs
+// other than a block (a block has its own loop below): a run of literal flags
+// is one move, references go through copyWide. The input holds
 // kWideGroupIn bytes at `p` and the output roomForGroup(). False on a
 // reference before the start of the output.
 template <class Out>
