@@ -78,11 +78,6 @@ bool replace_file(const fs::path& target, const fs::path& temp, const void* data
     return true;
 }
 
-bool same_folder(const pcplat::FileStamp& a, const pcplat::FileStamp& b) {
-    return a.exists && b.exists && a.device == b.device && a.file == b.file && a.modified_ns == b.modified_ns &&
-           a.changed_ns == b.changed_ns;
-}
-
 // The stamp of a card folder, which is created first when it is missing.
 // False when there is no folder to list.
 bool stamp_card_folder(const fs::path& folder, pcplat::FileStamp& stamp) {
@@ -96,8 +91,7 @@ bool stamp_card_folder(const fs::path& folder, pcplat::FileStamp& stamp) {
 KeptListing read_listing(const fs::path& folder, const pcplat::FileStamp& stamp) {
     KeptListing listing;
     listing.stamp = stamp;
-    const std::int64_t last_change = std::max(stamp.modified_ns, stamp.changed_ns);
-    listing.trusted = pcplat::wall_clock_ns() - last_change >= store().trust_after_ns.load(std::memory_order_relaxed);
+    listing.trusted = pcplat::listing_can_be_kept(stamp, store().trust_after_ns.load(std::memory_order_relaxed));
     store().listings_made.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -185,7 +179,7 @@ std::vector<std::string> pc_card_list_folder(const fs::path& folder) {
     {
         std::lock_guard lock(s.listings_mutex);
         auto it = s.listings.find(key);
-        if (it != s.listings.end() && it->second.trusted && same_folder(it->second.stamp, stamp))
+        if (it != s.listings.end() && it->second.trusted && pcplat::stamp_unchanged(it->second.stamp, stamp))
             return it->second.names;
     }
     KeptListing fresh = read_listing(folder, stamp);

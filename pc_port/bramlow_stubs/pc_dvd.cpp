@@ -105,15 +105,10 @@ FolderIndex& folder_index() {
     return index;
 }
 
-bool same_folder(const pcplat::FileStamp& a, const pcplat::FileStamp& b) {
-    return a.device == b.device && a.file == b.file && a.modified_ns == b.modified_ns && a.changed_ns == b.changed_ns;
-}
-
 FolderNamesPtr list_folder(const std::string& dir, const pcplat::FileStamp& stamp) {
     auto names = std::make_shared<FolderNames>();
     names->stamp = stamp;
-    const int64_t last_change = std::max(stamp.modified_ns, stamp.changed_ns);
-    names->trusted = pcplat::wall_clock_ns() - last_change >= g_trust_after_ns.load(std::memory_order_relaxed);
+    names->trusted = pcplat::listing_can_be_kept(stamp, g_trust_after_ns.load(std::memory_order_relaxed));
     g_listings_made.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
     for (fs::directory_iterator it(path_from_utf8(dir), ec), end; !ec && it != end; it.increment(ec)) {
@@ -131,7 +126,7 @@ FolderNamesPtr names_of(const std::string& dir, const pcplat::FileStamp& stamp) 
     {
         std::lock_guard lock(index.m);
         auto it = index.folders.find(dir);
-        if (it != index.folders.end() && it->second->trusted && same_folder(it->second->stamp, stamp))
+        if (it != index.folders.end() && it->second->trusted && pcplat::stamp_unchanged(it->second->stamp, stamp))
             return it->second;
     }
     FolderNamesPtr fresh = list_folder(dir, stamp);

@@ -3,6 +3,7 @@
 // header; one implementation per operating system (platform_linux.cpp here).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -50,6 +51,18 @@ struct FileStamp {
 bool file_stamp(const std::filesystem::path& path, FileStamp& stamp);
 // The wall clock that file times are kept on, in nanoseconds since 1970.
 int64_t wall_clock_ns();
+// Whether `later` is a stamp of the same object as `earlier`, unchanged.
+inline bool stamp_unchanged(const FileStamp& earlier, const FileStamp& later) {
+    return earlier.exists && later.exists && earlier.device == later.device && earlier.file == later.file &&
+           earlier.modified_ns == later.modified_ns && earlier.changed_ns == later.changed_ns;
+}
+// Whether a listing of a folder stamped `stamp`, made now, may be kept for as
+// long as the stamp holds: within one tick of a file system's clock a change
+// need not move a folder's times, so only a listing made `settle_ns` or more
+// after the folder's last change says what the folder holds.
+inline bool listing_can_be_kept(const FileStamp& stamp, int64_t settle_ns) {
+    return wall_clock_ns() - std::max(stamp.modified_ns, stamp.changed_ns) >= settle_ns;
+}
 
 // ---- process set-up ----
 
