@@ -3,6 +3,7 @@
 #include "FrameTiming.h"
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CellPyramid.h"
 #include "Game/DynParticle.h"
 #include "Game/GameStat.h"
 #include "Game/TimeMgr.h"
@@ -26,9 +27,6 @@ constexpr int kDynParticleCount = 512;
 // prepares at start-up; sticking makes it with its own start-up call once it
 // exists, and until then there is nothing to prepare.
 void prepareStickerSnapshot() {}
-// The cell pyramids' parameter set, made on demand beside the rigid-body
-// parameters by the pyramid's own code.
-void ensureCellMgrParms() {}
 
 } // namespace
 
@@ -45,7 +43,7 @@ OptimiseController::~OptimiseController() {
 
 GameSystem::GameSystem(BaseGameSection* section) : mSection(section) {
     if (!dynamicsParms) new DynamicsParms;
-    ensureCellMgrParms();
+    CellMgrParms::createInstance();
     if (!optimiseController) new OptimiseController;
     mMenuPause = false;
 }
@@ -124,6 +122,14 @@ void GameSystem::doSimulation(float frameTime) {
         GenericObjectMgr* mgr = get(c);
         if (runsWhilePausedOrFrozen(mgr)) mgr->doSimulation(frameTime);
     }
+}
+
+// Creatures pushed apart here keep the push for their next move, so the pass
+// runs between the entry and simulation phases, and never while paused.
+void GameSystem::resolveCreatureCollisions() {
+    if (mIsPaused || !cellPyramid) return;
+    cellPyramid->resolveCollisions();
+    CellPyramid::setFirstPassDone();
 }
 
 GameSystem::FrameInput GameSystem::currentInput() {
