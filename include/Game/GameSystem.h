@@ -38,7 +38,7 @@ enum GameSystemFlag : int {
 
 class GameSystem : public NodeObjectMgr<GenericObjectMgr> {
 public:
-    // The frame counter wraps to 0 when it passes this.
+    // The frame counter runs from 0 to just below this, then starts again.
     static constexpr int kFrameWrap = 1 << 30;
 
     explicit GameSystem(BaseGameSection* section);
@@ -57,9 +57,10 @@ public:
 
     // What one displayed frame's step depends on outside the game system.
     struct FrameInput {
-        bool gameTick = false;       // a tick of the nominal 1/30 s rate falls on this frame
-        bool dayEndRequest = false;  // the host's end-of-day key, already taken
+        bool gameTick = false;      // a tick of the nominal 1/30 s rate falls on this frame
+        bool dayEndRequest = false; // the host's end-of-day key, already taken
         bool cutscenePlaying = false;
+        float frameTime = 0.0f; // the system's frame time
     };
     // Takes this frame's input from the frame timing, the host and the movie
     // player.

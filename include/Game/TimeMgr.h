@@ -117,6 +117,7 @@ private:
     void computeLengths();
     float effectiveTime(const FrameContext& context) const;
     float advanceSeconds(const FrameContext& context, float dt) const;
+    float gaugeRatio(float hours) const;
 };
 
 } // namespace Game
