@@ -27,9 +27,9 @@ struct Cell {
 
     Cell* mChildren[4] = {};
     Cell* mParent = nullptr;
-    uint16_t mKinHere = 0;   // legs of Zibbis and captains filed here
-    uint16_t mKinBelow = 0;  // ... and in every finer cell beneath
-    uint16_t mLegCount = 0;  // all legs here and beneath
+    uint16_t mKinHere = 0;  // legs of Zibbis and captains filed here
+    uint16_t mKinBelow = 0; // ... and in every finer cell beneath
+    uint16_t mLegCount = 0; // all legs here and beneath
     CellLeg* mLegs = nullptr;
     Cell* mNextActive = nullptr;
     Cell* mPrevActive = nullptr; // set exactly while in the layer's active list
@@ -168,8 +168,8 @@ private:
     int32_t mPassID = 0;
 };
 
-// Back to the start of a run: filing pointer, first-pass-done flag, serial
-// numbers, generations and the log-once lines.
+// Back to the start of a run: filing pointer, first-pass-done flag and the
+// log-once lines. Serial numbers and generations stay unique.
 void cellPyramidResetForTest();
 
 } // namespace Game

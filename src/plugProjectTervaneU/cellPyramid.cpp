@@ -28,23 +28,28 @@ constexpr int64_t kMaxQueryArea = 9999;
 struct PyramidState {
     CellPyramid* filing = nullptr;
     bool firstPassDone = false;
-    uint32_t nextSerial = 0;
-    uint32_t nextGeneration = 1;
     bool outsideLegLogged = false;
     bool nonFiniteLogged = false;
 };
 PyramidState g_state;
-CellPyramid* g_livePyramids = nullptr; // structure, not run state: kept by the reset
+
+// Not run state, and kept by the reset: numbers already handed out must stay
+// unique, and the pyramids that exist still exist.
+struct PyramidRegistry {
+    uint32_t nextSerial = 0;
+    uint32_t nextGeneration = 1;
+    CellPyramid* live = nullptr;
+} g_registry;
 
 uint32_t takeSerial() {
-    const uint32_t serial = g_state.nextSerial;
-    g_state.nextSerial = (serial + 1) % kSerialLimit;
+    const uint32_t serial = g_registry.nextSerial;
+    g_registry.nextSerial = (serial + 1) % kSerialLimit;
     return serial;
 }
 
 uint32_t takeGeneration() {
-    uint32_t generation = g_state.nextGeneration++;
-    if (g_state.nextGeneration == 0) g_state.nextGeneration = 1; // 0 is "never filed"
+    uint32_t generation = g_registry.nextGeneration++;
+    if (g_registry.nextGeneration == 0) g_registry.nextGeneration = 1; // 0 is "never filed"
     return generation;
 }
 
@@ -94,7 +99,7 @@ void dropLeg(CellLeg& leg) {
 // The live pyramid the object's legs were filed in, or null when it is gone
 // or was cleared since.
 CellPyramid* homePyramid(const CellObject& object) {
-    for (CellPyramid* p = g_livePyramids; p; p = p->mNextLive)
+    for (CellPyramid* p = g_registry.live; p; p = p->mNextLive)
         if (p->mGeneration == object.mCellGeneration) return p;
     return nullptr;
 }
@@ -273,12 +278,12 @@ Cell* CellLayer::getCell(int x, int z) {
 // Pyramid
 
 CellPyramid::CellPyramid() {
-    mNextLive = g_livePyramids;
-    g_livePyramids = this;
+    mNextLive = g_registry.live;
+    g_registry.live = this;
 }
 
 CellPyramid::~CellPyramid() {
-    for (CellPyramid** p = &g_livePyramids; *p; p = &(*p)->mNextLive) {
+    for (CellPyramid** p = &g_registry.live; *p; p = &(*p)->mNextLive) {
         if (*p == this) {
             *p = mNextLive;
             break;
@@ -463,8 +468,7 @@ void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& laye
         QUTException::panic(kPyramidSource, __LINE__, "illegal layerLevel %d : out of bounds 0～%d\n", layer,
                             mLayerCount);
     freeLegs(*object, this, kin);
-    if (rectArea(rect) > kMaxFilingArea)
-        QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
+    if (rectArea(rect) > kMaxFilingArea) QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
 
     object->mCellGeneration = mGeneration;
     fileLegs(mLayers[layer], *object, rect, kin);
@@ -615,7 +619,8 @@ void CellPyramid::clearCollisionBuffers() {
 // Parameters
 
 CellMgrParms::CellMgrParms()
-    : Parameters("CellMgr"), mUseBuffer(this, 0x70303030, "バッファを使う", false, false, true),
+    : Parameters("CellMgr"),
+      mUseBuffer(this, 0x70303030, "バッファを使う", false, false, true),
       mMagicNumber(this, 0x70303031, "マジックナンバー", true, false, true),
       mGHalf(this, 0x70303032, "G-Half", false, false, true),
       mUpdateMgr(this, 0x70303033, "UpdateMgr", false, false, true) {}

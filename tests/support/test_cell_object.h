@@ -2,6 +2,7 @@
 // and a record of the partners the collision pass handed it.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Game/CellObject.h"
@@ -35,7 +36,7 @@ public:
     bool sortsByKind_ = false;
     std::vector<Game::CellObject*> partners_;
     // Run after a partner is recorded (a death inside the pass, say).
-    void (*onCollision_)(Game::CellObject*) = nullptr;
+    std::function<void(Game::CellObject*)> onCollision_;
 };
 
 } // namespace zbtest
