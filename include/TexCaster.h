@@ -18,7 +18,7 @@ struct Caster : public CNode {
     Vector3f center;
     float radius = 0;
     uint32_t triangleCount = 0;
-    float* positions = nullptr; // 9 per triangle
+    float* positions = nullptr;     // 9 per triangle
     uint8_t* displayList = nullptr; // 32-byte aligned, inside displayListBlock
     uint8_t* displayListBlock = nullptr;
     uint32_t displayListSize = 0;

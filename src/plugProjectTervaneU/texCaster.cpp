@@ -178,7 +178,8 @@ Caster* Mgr::makeCaster(const Vector3f& center, float radius, float angle) {
     c->texCoords = projectedCoords(c->positions, c->triangleCount, center, radius, angle);
     c->displayListSize = displayListSize(c->triangleCount);
     c->displayListBlock = new uint8_t[c->displayListSize + 31];
-    c->displayList = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c->displayListBlock) + 31) & ~uintptr_t(31));
+    c->displayList =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c->displayListBlock) + 31) & ~uintptr_t(31));
     writeDisplayList(c->displayList, c->triangleCount);
     root.add(c);
     return c;
