@@ -12,6 +12,8 @@ class QUTTexture;
 
 namespace TexCaster {
 
+class Mgr;
+
 struct Caster : public CNode {
     enum FadeState : uint8_t { kHidden = 0, kShown = 1, kFadingIn = 2, kFadingOut = 3 };
 
@@ -37,7 +39,8 @@ struct Caster : public CNode {
     void updateFade(float frameTime);
     // The shade of colour register 0 for the current alpha.
     uint8_t shade() const;
-    void draw();
+    // With the manager's texture.
+    void draw(Mgr& mgr);
 };
 
 // Size of the display list of n triangles.

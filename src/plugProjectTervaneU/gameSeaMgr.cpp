@@ -5,7 +5,7 @@
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
-#include "System.h"
+#include "systemFrameTime.h"
 
 namespace Game {
 
@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/gameSeaMgr";
 constexpr float kModelSize = 100.0f;
 constexpr float kDrainAcceleration = 5.0f; // units per second, every second
-
-float systemFrameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
 
 // The six corners of one box as a file gives them.
 struct BoxRecord {

@@ -66,7 +66,8 @@ struct Mover {
     Sys::Sphere sphere;
     Vector3f velocity;
     Game::MoveInfo info;
-    Mover(const Vector3f& centre, float radius, const Vector3f& v, float bounce = 0) : sphere(centre, radius), velocity(v) {
+    Mover(const Vector3f& centre, float radius, const Vector3f& v, float bounce = 0)
+        : sphere(centre, radius), velocity(v) {
         info.sphere = &sphere;
         info.velocity = &velocity;
         info.bounceFactor = bounce;

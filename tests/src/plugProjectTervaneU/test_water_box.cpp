@@ -51,9 +51,9 @@ TEST(WaterBox, CentreMustBeThreeBelowTheSurface) {
         float radius;
         bool in, inXZ;
     };
-    for (Case c : {Case{{50, 28, 50}, 100, false, true}, Case{{50, 27, 50}, 1, true, true},
-                   Case{{50, 5000, 50}, 1, false, true}, Case{{-5, 0, 50}, 6, true, true},
-                   Case{{-5, 0, 50}, 4, false, false}}) {
+    for (Case c :
+         {Case{{50, 28, 50}, 100, false, true}, Case{{50, 27, 50}, 1, true, true}, Case{{50, 5000, 50}, 1, false, true},
+          Case{{-5, 0, 50}, 6, true, true}, Case{{-5, 0, 50}, 4, false, false}}) {
         const Sys::Sphere s(c.centre, c.radius);
         EXPECT_EQ(b->inWater(s), c.in) << c.centre.x << " " << c.centre.y;
         EXPECT_EQ(b->inWaterXZ(s), c.inXZ) << c.centre.x << " " << c.centre.y;
