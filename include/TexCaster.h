@@ -12,13 +12,15 @@ class QUTTexture;
 
 namespace TexCaster {
 
+class Mgr;
+
 struct Caster : public CNode {
     enum FadeState : uint8_t { kHidden = 0, kShown = 1, kFadingIn = 2, kFadingOut = 3 };
 
     Vector3f center;
     float radius = 0;
     uint32_t triangleCount = 0;
-    float* positions = nullptr; // 9 per triangle
+    float* positions = nullptr;     // 9 per triangle
     uint8_t* displayList = nullptr; // 32-byte aligned, inside displayListBlock
     uint8_t* displayListBlock = nullptr;
     uint32_t displayListSize = 0;
@@ -37,7 +39,8 @@ struct Caster : public CNode {
     void updateFade(float frameTime);
     // The shade of colour register 0 for the current alpha.
     uint8_t shade() const;
-    void draw();
+    // With the manager's texture.
+    void draw(Mgr& mgr);
 };
 
 // Size of the display list of n triangles.

@@ -41,18 +41,18 @@ class HitTriangleList;
 // A trace request and its results; callers clear the outputs and set the
 // room index to -1.
 struct MoveInfo {
-    Sys::Sphere* sphere = nullptr;     // the trace moves its centre
-    Vector3f* velocity = nullptr;      // changed on every response
-    float bounceFactor = 0;            // 0 stops the normal component, 1 reflects it
+    Sys::Sphere* sphere = nullptr;                           // the trace moves its centre
+    Vector3f* velocity = nullptr;                            // changed on every response
+    float bounceFactor = 0;                                  // 0 stops the normal component, 1 reflects it
     IDelegate2<Vector3f&, Vector3f&>* hitCallback = nullptr; // (contact, normal) of every contact
-    Creature* creature = nullptr;      // named in the diagnostic line only
+    Creature* creature = nullptr;                            // named in the diagnostic line only
     uint8_t unusedByte = 0;
-    uint8_t testMode = 0;              // Sys::SphereHit::Mode
-    uint8_t useCylinder = 0;           // test a cylinder instead of the sphere
+    uint8_t testMode = 0;    // Sys::SphereHit::Mode
+    uint8_t useCylinder = 0; // test a cylinder instead of the sphere
     Vector3f cylinderAxis;
     float cylinderLength = 0;
-    float wallLimit = 0;               // |n.y| at most this: wall
-    float floorLimit = 0;              // n.y at least this: floor
+    float wallLimit = 0;  // |n.y| at most this: wall
+    float floorLimit = 0; // n.y at least this: floor
     Sys::Triangle* floorTriangle = nullptr;
     Sys::Triangle* wallTriangle = nullptr;
     Sys::Triangle* thirdTriangle = nullptr; // set by the platform trace only
@@ -60,7 +60,7 @@ struct MoveInfo {
     Vector3f wallNormal;
     Vector3f thirdNormal;
     uint8_t flag = 0;
-    Vector3f contactNormal;            // written by invisible ground
+    Vector3f contactNormal; // written by invisible ground
     Vector3f contactPosition;
     uint8_t flag2 = 0;
     HitTriangleList* hitTriangles = nullptr; // every hit triangle is appended
@@ -86,8 +86,8 @@ struct CurrTriInfo {
 struct RayIntersectInfo {
     Vector3f start;
     Vector3f end;
-    float thickness = 0;     // the segment may pass this far outside a triangle
-    uint8_t wallsOnly = 0;   // only triangles with -0.1 < n.y < 0.5
+    float thickness = 0;   // the segment may pass this far outside a triangle
+    uint8_t wallsOnly = 0; // only triangles with -0.1 < n.y < 0.5
     Vector3f hitPoint;
     float hitNormalY = 0;
 };
@@ -153,6 +153,9 @@ public:
 
 // The current level's map, set by its creator before loading.
 extern MapMgr* mapMgr;
+
+// Test-only: forget the bad trace responses reported so far in this run.
+void resetTraceLogForTest();
 
 class ShapeMapMgr : public MapMgr {
 public:

@@ -5,7 +5,7 @@
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
-#include "System.h"
+#include "systemFrameTime.h"
 
 namespace Game {
 
@@ -14,8 +14,6 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/gameSeaMgr";
 constexpr float kModelSize = 100.0f;
 constexpr float kDrainAcceleration = 5.0f; // units per second, every second
-
-float systemFrameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
 
 // The six corners of one box as a file gives them.
 struct BoxRecord {
@@ -118,17 +116,23 @@ void SeaMgr::append(WaterBox* box) {
     box->listOwner = this;
     box->listPrev = tail;
     box->listNext = nullptr;
-    if (tail) tail->listNext = box;
-    else head = box;
+    if (tail)
+        tail->listNext = box;
+    else
+        head = box;
     tail = box;
 }
 
 void SeaMgr::remove(WaterBox* box) {
     if (!box || box->listOwner != this) return;
-    if (box->listPrev) box->listPrev->listNext = box->listNext;
-    else head = box->listNext;
-    if (box->listNext) box->listNext->listPrev = box->listPrev;
-    else tail = box->listPrev;
+    if (box->listPrev)
+        box->listPrev->listNext = box->listNext;
+    else
+        head = box->listNext;
+    if (box->listNext)
+        box->listNext->listPrev = box->listPrev;
+    else
+        tail = box->listPrev;
     box->listOwner = nullptr;
     box->listPrev = nullptr;
     box->listNext = nullptr;
@@ -143,7 +147,8 @@ int SeaMgr::listedCount() const {
 bool SeaMgr::read(Stream& s) {
     std::vector<BoxRecord> records;
     if (!readBoxRecords(s, records)) return false;
-    for (const BoxRecord& r : records) addBox(BoundBox(Vector3f(r.v[0], r.v[1], r.v[2]), Vector3f(r.v[3], r.v[4], r.v[5])));
+    for (const BoxRecord& r : records)
+        addBox(BoundBox(Vector3f(r.v[0], r.v[1], r.v[2]), Vector3f(r.v[3], r.v[4], r.v[5])));
     return true;
 }
 

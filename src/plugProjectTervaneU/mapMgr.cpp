@@ -60,15 +60,15 @@ void reportBadResponse(const MoveInfo& info, int index, const Vector3f& n, float
     std::fprintf(stderr,
                  "[TRACE] bad response %s tri=%d type=%d n=(%g,%g,%g) dist=%g rest=%g r=%g pos=(%g,%g,%g) "
                  "vel=(%g,%g,%g)\n",
-                 traceCreatureName(info.creature), index, int(info.testMode), double(n.x), double(n.y),
-                 double(n.z), double(depth), double(info.bounceFactor), double(info.sphere->radius),
-                 double(c.x), double(c.y), double(c.z), double(v.x), double(v.y), double(v.z));
+                 traceCreatureName(info.creature), index, int(info.testMode), double(n.x), double(n.y), double(n.z),
+                 double(depth), double(info.bounceFactor), double(info.sphere->radius), double(c.x), double(c.y),
+                 double(c.z), double(v.x), double(v.y), double(v.z));
     std::fflush(stderr);
 }
 
 // The contact of one triangle with the moved sphere (or the request's cylinder).
-bool contactWith(const Sys::Triangle& t, const Sys::VertexTable& vt, const MoveInfo& info,
-                 const Vector3f& oldCenter, Vector3f& normal, float& depth, Vector3f& contact) {
+bool contactWith(const Sys::Triangle& t, const Sys::VertexTable& vt, const MoveInfo& info, const Vector3f& oldCenter,
+                 Vector3f& normal, float& depth, Vector3f& contact) {
     const Sys::Sphere& s = *info.sphere;
     if (info.useCylinder) {
         Sys::Cylinder cyl(s.center, info.cylinderAxis, info.cylinderLength, s.radius);
@@ -205,7 +205,8 @@ float MapMgr::findOpenDirection(const Vector3f& position, float distance, float 
     int best = 0;
     float bestValue = 0;
     for (int i = 0; i < kHeadings; i++) {
-        float smooth = (remaining[(i + kHeadings - 1) % kHeadings] + remaining[i] + remaining[(i + 1) % kHeadings]) / 3.0f;
+        float smooth =
+            (remaining[(i + kHeadings - 1) % kHeadings] + remaining[i] + remaining[(i + 1) % kHeadings]) / 3.0f;
         if (smooth > kNoGroundHigh) smooth = kNoGroundHigh;
         if (i == 0 || smooth < bestValue) {
             best = i;

@@ -6,7 +6,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
-#include "System.h"
+#include "systemFrameTime.h"
 #include "pc_port/gx/gx.h"
 #include "sysMath.h"
 
@@ -20,8 +20,6 @@ constexpr const char* kSource = "plugProjectTervaneU/texCaster";
 constexpr float kGroundLift = 0.22f; // above the ground, against depth fighting
 constexpr float kMinGroundNormalY = 0.5f;
 constexpr uint8_t kDrawTriangles = 0x90; // vertex format 0
-
-float systemFrameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
 
 void putU16(uint8_t*& p, uint32_t v) {
     *p++ = uint8_t(v >> 8);
@@ -130,10 +128,10 @@ void Caster::updateFade(float frameTime) {
 
 uint8_t Caster::shade() const { return uint8_t(int(alpha * 255.0f)); }
 
-void Caster::draw() {
+void Caster::draw(Mgr& mgr) {
     const uint8_t b = shade();
     GXSetTevColor(GX_TEVREG0, GXColor{b, b, b, b});
-    if (Mgr::instance) Mgr::instance->bindTexture(0);
+    mgr.bindTexture(0);
     GXSetVertexArray(GX_ATTR_POS, positions, 12);
     GXSetVertexArray(GX_ATTR_TEX0, texCoords, 8);
     GXCallDisplayList(displayList, displayListSize);
@@ -178,7 +176,8 @@ Caster* Mgr::makeCaster(const Vector3f& center, float radius, float angle) {
     c->texCoords = projectedCoords(c->positions, c->triangleCount, center, radius, angle);
     c->displayListSize = displayListSize(c->triangleCount);
     c->displayListBlock = new uint8_t[c->displayListSize + 31];
-    c->displayList = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c->displayListBlock) + 31) & ~uintptr_t(31));
+    c->displayList =
+        reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c->displayListBlock) + 31) & ~uintptr_t(31));
     writeDisplayList(c->displayList, c->triangleCount);
     root.add(c);
     return c;
@@ -209,11 +208,11 @@ void Mgr::setupDraw() {
 }
 
 void Mgr::draw() {
-    const float dt = systemFrameTime();
+    const float dt = Game::systemFrameTime();
     for (CNode* n = root.child; n; n = n->next) {
         auto* c = static_cast<Caster*>(n);
         c->updateFade(dt);
-        c->draw();
+        c->draw(*this);
     }
 }
 
