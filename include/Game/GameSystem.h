@@ -125,6 +125,10 @@ private:
 
 // The game system of the running section; null outside game sections.
 extern GameSystem* gameSystem;
+// Its mode (story when none runs) and whether the player is in a cave (not
+// when none runs).
+inline int gameSystemMode() { return gameSystem ? gameSystem->mMode : GAME_MODE_STORY; }
+inline bool gameSystemInCave() { return gameSystem && gameSystem->mIsInCave; }
 
 // A small global parameter set created beside the first game system.
 class OptimiseController : public QKRDisposer, public Parameters {

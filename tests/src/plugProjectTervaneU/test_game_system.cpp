@@ -10,6 +10,7 @@
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
+#include "SysShape/Model.h"
 #include "hooks/game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -27,8 +28,9 @@ public:
         : tag(std::move(tag_)), pauseStops(stopsOnPause_), freezeStops(stopsWhenFrozen_) {}
     void doAnimation() override { log->push_back(tag + " anim"); }
     void doSetView(int) override {}
-    void doViewCalc() override {}
+    void doViewCalc() override { log->push_back(tag + " view"); }
     void doSimulation(float) override { log->push_back(tag + " sim"); }
+    int getViewCalcMode() override { return viewCalcMode; }
     void doDirectDraw(Graphics&) override {}
     bool stopsOnPause() override { return pauseStops; }
     bool stopsOnMenuPause() override { return freezeStops; }
@@ -36,6 +38,7 @@ public:
     std::vector<std::string>* log = nullptr;
     std::string tag;
     bool pauseStops, freezeStops;
+    int viewCalcMode = 0;
 };
 
 class GameSystemTest : public ::testing::Test {
@@ -116,6 +119,18 @@ TEST_F(GameSystemTest, PauseAndFreezeHoldBackTheManagersThatStop) {
     EXPECT_EQ(runPhases().size(), 6u);
     system->setFrozen(true, "test");
     EXPECT_EQ(runPhases(), (Log{"always anim", "pause anim", "always sim", "pause sim"}));
+}
+
+TEST_F(GameSystemTest, TheBufferedViewPassLeavesOutManagersOfMatrixKindOne) {
+    pauseOnly.viewCalcMode = 1;
+    SysShape::Model::setViewCalcPassBuffered();
+    system->doViewCalc();
+    EXPECT_EQ(log, (Log{"always view", "freeze view"}));
+    log.clear();
+    SysShape::Model::setViewCalcPassImmediate();
+    system->doViewCalc();
+    EXPECT_EQ(log.size(), 3u);
+    SysShape::Model::setViewCalcPassBuffered(); // the process's default
 }
 
 TEST_F(GameSystemTest, PausingWhileFullyPausedAnswersTrueAndKeepsTheCountdown) {
