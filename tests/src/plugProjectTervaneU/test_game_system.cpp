@@ -7,6 +7,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/Creature.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
@@ -105,6 +106,16 @@ TEST_F(GameSystemTest, StartupLeavesAStoppedClockAndTheAiConstants) {
     ASSERT_NE(Game::optimiseController, nullptr);
     EXPECT_TRUE(Game::optimiseController->mZibbiNeck.value);
     EXPECT_FALSE(Game::optimiseController->mCollisionBuffer.value);
+}
+
+TEST_F(GameSystemTest, StartupClearsTheZibbiCounters) {
+    Game::GameStat::mFieldZibbis.incColour(3);
+    Game::GameStat::mWorkTable[1].incColour(0);
+    testing::internal::CaptureStdout();
+    system->startup();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Game::GameStat::getMapZibbis(-1), 0);
+    EXPECT_EQ(Game::GameStat::mWorkTable[1].total(), 0);
 }
 
 TEST_F(GameSystemTest, PauseAndFreezeHoldBackTheManagersThatStop) {
