@@ -54,6 +54,8 @@ public:
     void doViewCalc() override;
     void doSimulation(float frameTime) override;
     void doDirectDraw(Graphics&) override {}
+    // Handed to every manager, paused or not.
+    void doViewportDraw(Viewport* viewport) override;
     // The creature pyramid's collision pass of the frame, which the section
     // runs before the simulation phase; skipped while paused. The first pass
     // marks the pyramid's first-pass-done flag.

@@ -32,6 +32,7 @@ public:
     void doViewCalc() override { log->push_back(tag + " view"); }
     void doSimulation(float) override { log->push_back(tag + " sim"); }
     int getViewCalcMode() override { return viewCalcMode; }
+    void doViewportDraw(Viewport*) override { log->push_back(tag + " draw"); }
     void doDirectDraw(Graphics&) override {}
     bool stopsOnPause() override { return pauseStops; }
     bool stopsOnMenuPause() override { return freezeStops; }
@@ -142,6 +143,13 @@ TEST_F(GameSystemTest, TheBufferedViewPassLeavesOutManagersOfMatrixKindOne) {
     system->doViewCalc();
     EXPECT_EQ(log.size(), 3u);
     SysShape::Model::setViewCalcPassBuffered(); // the process's default
+}
+
+TEST_F(GameSystemTest, ViewportDrawingReachesEveryManagerEvenWhilePaused) {
+    system->setPause(true, "test", 0);
+    system->setFrozen(true, "test");
+    system->doViewportDraw(nullptr);
+    EXPECT_EQ(log, (Log{"always draw", "pause draw", "freeze draw"}));
 }
 
 TEST_F(GameSystemTest, PausingWhileFullyPausedAnswersTrueAndKeepsTheCountdown) {
