@@ -20,7 +20,9 @@ public:
         bytes.reserve(bytes.size() + 1);
         files_[name] = std::move(bytes);
     }
-    void put(const std::string& name, const std::string& text) { put(name, std::vector<uint8_t>(text.begin(), text.end())); }
+    void put(const std::string& name, const std::string& text) {
+        put(name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
 
     bool becomeCurrent(const char*) override { return false; }
     void* getResource(const char* path) override {

@@ -564,7 +564,7 @@ TEST(CollTree, PartsFollowTheirJoints) {
         s.joints.assign(3, zbtest::ModelJoint{});
         s.jointNames = {"root", "A", "B"};
         s.drawMatrices = {{0, 0}, {0, 1}, {0, 2}};
-        s.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 1}, {1, 0}, {0x11, 0}, {1, 0},
+        s.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 1}, {1, 0},    {0x11, 0}, {1, 0},
                        {0x12, 0}, {2, 0}, {2, 0},    {0x10, 2}, {2, 0}};
         SysShape::Model model(gcutest::loadModelData(s), 0, 1);
         if (model.jointCount != 3) return 1;
