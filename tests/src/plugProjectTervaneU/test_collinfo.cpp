@@ -607,3 +607,25 @@ TEST(CollTree, PartsFollowTheirJoints) {
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
 }
+
+// A part of a tube tree poses its sticker along the spline through its
+// parent, itself, its child and the child's child: the up axis is the
+// spline's direction at the ratio, turned by the angle.
+TEST(CollPart, TubeTreePoseFollowsTheSpline) {
+    Parts ps;
+    CollPart* base = ps.make("base", {0, 0, 0}, 2);
+    CollPart* mid = ps.make("mid_", {0, 10, 0}, 2);
+    CollPart* tip = ps.make("tip_", {10, 10, 0}, 2);
+    base->add(mid);
+    mid->add(tip);
+    base->makeTubeTree();
+    Matrix34f m;
+    m.setTranslation({7, 7, 7});
+    mid->makeStickMatrix({0, 0.5f, 0}, m);
+    // Points base, mid, tip, tip (the tip is no tube): the tangent at 0.5 is
+    // (12.5, -1.25, 0).
+    Vector3f up(12.5f, -1.25f, 0);
+    up.normalise();
+    expectNear({m[0][1], m[1][1], m[2][1]}, up);
+    expectNear(m.getTranslation(), {0, 0, 0});
+}

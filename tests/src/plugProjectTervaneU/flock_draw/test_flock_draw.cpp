@@ -2,8 +2,13 @@
 // model, its matrix placed in the view into matrix slot 0.
 #include <gtest/gtest.h>
 
+#include <new>
+
+#include "Camera.h"
 #include "Game/flockMgr.h"
+#include "Graphics.h"
 #include "SysShape/Model.h"
+#include "System.h"
 #include "Viewport.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"
@@ -69,6 +74,40 @@ TEST(FlockDraw, LiveElementsOfEachKindInTheFirstTwoViewports) {
         patch.visible[2] = 1;
         patch.directDraw(&viewport, shapes, 2);
         if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 0) return 4;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// The bounding sphere is tested per viewport of the current graphics object:
+// an active viewport whose camera sees it.
+TEST(FlockDraw, UpdateCullsTheFlockPerViewport) {
+    const auto r = zbtest::run_forked([] {
+        alignas(System) static unsigned char storage[sizeof(System)] = {};
+        sys = std::launder(reinterpret_cast<System*>(storage));
+        Graphics gfx;
+        sys->currentGraphics = &gfx;
+        gfx.allocateViewports(4);
+        Viewport views[4];
+        Camera sees, culls;
+        for (int i = 0; i < sees.num; ++i) sees.objects[i] = Plane(0, 1, 0, -100);
+        for (int i = 0; i < culls.num; ++i) culls.objects[i] = Plane(1, 0, 0, 500);
+        Camera* cameras[4] = {&sees, &culls, nullptr, &sees};
+        for (int i = 0; i < 4; ++i) {
+            views[i].bounds.p2 = {100, 100};
+            views[i].camera = cameras[i];
+            gfx.addViewport(&views[i]);
+        }
+        views[3].flags |= Viewport::kOff;
+        Patch patch;
+        patch.boundingSphere = Sys::Sphere({0, 0, 0}, 50);
+        patch.visible[1] = patch.visible[2] = 1;
+        patch.update();
+        const uint8_t want[4] = {1, 0, 0, 0};
+        for (int i = 0; i < 4; ++i)
+            if (patch.visible[i] != want[i]) return 10 + i;
+        delete[] gfx.viewports;
+        gfx.viewports = nullptr;
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
