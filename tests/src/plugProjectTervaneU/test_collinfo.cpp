@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "CollInfo.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Delegate.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/memory_file_loader.h"
@@ -628,4 +631,29 @@ TEST(CollPart, TubeTreePoseFollowsTheSpline) {
     up.normalise();
     expectNear({m[0][1], m[1][1], m[2][1]}, up);
     expectNear(m.getTranslation(), {0, 0, 0});
+}
+
+// The disc loader reads onto the system heap and gives the file back, read
+// or refused.
+TEST(CollPartFactory, LoadsADiscFile) {
+    zbtest::CollPartRecord rec;
+    rec.add({}).tag = "arm_";
+    const std::string file = zbtest::collPartFile(rec);
+    zbtest::AssetsTree tree;
+    tree.write("user/Tervane/coll.txt", file);
+    tree.write("user/Tervane/cut.txt", file.substr(0, file.size() / 2));
+    const auto r = heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        QKRHeap* heap = QKRHeap::getSystemHeap();
+        const uint32_t before = heap->getTotalFreeSize();
+        CollPartFactory* f = CollPartFactory::load("/user/Tervane/coll.txt");
+        HCHECK(f != nullptr && f->getChildCount() == 1);
+        delete f;
+        HCHECK(CollPartFactory::load("/user/Tervane/missing.txt") == nullptr);
+        HCHECK(CollPartFactory::load("/user/Tervane/cut.txt") == nullptr);
+        HCHECK_EQ(heap->getTotalFreeSize(), before);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[CollPart] /user/Tervane/cut.txt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[CollPart] /user/Tervane/missing.txt"), std::string::npos) << r.out;
 }
