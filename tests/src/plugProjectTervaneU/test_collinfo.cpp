@@ -179,6 +179,28 @@ TEST(CollTree, WalkOrderTakesSiblingsBeforeChildren) {
     EXPECT_EQ(tree.getParts(parts, 2), 2);
 }
 
+// Children of later siblings come first, however long the chain.
+TEST(CollTree, WalkOrderOverALongChain) {
+    Parts ps;
+    CollPart* root = ps.make("root", {}, 1);
+    std::vector<CollPart*> kids, grandkids;
+    for (int i = 0; i < 100; ++i) {
+        kids.push_back(ps.make("kid_", {}, 1));
+        grandkids.push_back(ps.make("gkid", {}, 1));
+        root->add(kids.back());
+        kids.back()->add(grandkids.back());
+    }
+    CollTree tree;
+    tree.root = root;
+    std::vector<CollPart*> got(300);
+    ASSERT_EQ(tree.getParts(got.data(), 300), 201);
+    std::vector<CollPart*> want = {root};
+    want.insert(want.end(), kids.begin(), kids.end());
+    want.insert(want.end(), grandkids.rbegin(), grandkids.rend());
+    got.resize(201);
+    EXPECT_EQ(got, want);
+}
+
 TEST(CollTree, SphereQueryTestsTubesAndLeavesButNeverAGroupingRoot) {
     Parts ps;
     CollPart* root = ps.make("root", {0, 0, 0}, 100);
