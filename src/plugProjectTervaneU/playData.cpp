@@ -8,6 +8,8 @@
 
 #include "Game/BirthDeathMgr.h"
 #include "Game/GamePlayCommonData.h"
+#include "Game/GameSystem.h"
+#include "Game/TimeMgr.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -635,13 +637,20 @@ int PlayData::getDayEndPrevious(int index) const {
 
 } // namespace Game
 
+// A running game system answers with its day clock; outside game sections the
+// stand-in record answers for it.
 bool game_save_values(GameSaveValues* out) {
     const Game::GameSystemClock& clock = Game::gameSystemClock();
-    if (!clock.exists) return false;
+    if (Game::gameSystem) {
+        const Game::TimeMgr* timeMgr = Game::gameSystem->mTimeMgr;
+        out->dayCount = timeMgr ? std::uint32_t(timeMgr->mDayCount) : 0;
+    } else {
+        if (!clock.exists) return false;
+        out->dayCount = clock.dayCount;
+    }
     const Game::PlayData& p = Game::playData();
     const Game::CaveSaveData& cave = p.mCaveSaveData;
     const Game::ZibbiContainer& squad = cave.mInCave ? cave.mSquad : p.mZibbiContainer;
-    out->dayCount = clock.dayCount;
     for (int i = 0; i < 5; i++) out->colorCounts[i] = std::uint32_t(squad.getColorSum(i));
     out->money = std::uint32_t(p.mMoney);
     out->treasures = std::uint32_t(p.mFirstMemory->countCollected());
