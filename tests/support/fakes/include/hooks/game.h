@@ -13,6 +13,7 @@ struct Figures {
     int reads = 0;
     int resets = 0;
     int restores = 0;
+    int startupLoads = 0;
 };
 Figures& game();
 
