@@ -4,10 +4,15 @@
 
 #include <cstdint>
 
+#include "Vector3.h"
+
 class CollPart;
 class Graphics;
+class Stream;
 
 namespace Game {
+
+class Generator;
 
 // The argument of a creature's birth; each derived argument answers its own
 // class name.
@@ -18,8 +23,18 @@ public:
     virtual const char* getName() { return "CreatureInitArg"; }
 };
 
+// The argument of a creature's death.
+class CreatureKillArg {
+public:
+    constexpr CreatureKillArg() = default;
+    virtual ~CreatureKillArg() {}
+    virtual const char* getName() { return "CreatureKillArg"; }
+};
+
 class Creature {
 public:
+    static constexpr int16_t kTypePellet = 0x401;
+
     static constexpr uint32_t kFlagCollisionActive = 0x1;
     static constexpr uint32_t kFlagAlive = 0x2;
     static constexpr uint32_t kFlagPushable = 0x4;
@@ -45,7 +60,25 @@ public:
     bool isStickTo() const { return stickTarget != nullptr; }
     bool isStickToMouth() const;
 
+    virtual Vector3f getPosition() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual int16_t getTypeID() { return typeID; }
+    bool isPellet() { return getTypeID() == kTypePellet; }
+
+    // Its saved state between days: flag value 1 puts the position first.
+    void save(Stream& stream, uint8_t saveFlags);
+    void load(Stream& stream, uint8_t saveFlags);
+    virtual void doSave(Stream&) {}
+    virtual void doLoad(Stream&) {}
+    // Where a loaded state places it.
+    virtual void onSetPosition(const Vector3f&) {}
+
+    // Ends its life; the generator that made it is told and forgotten.
+    void kill(CreatureKillArg* arg);
+    virtual void onKill(CreatureKillArg*) {}
+
     uint32_t flags = kFlagCollisionActive | kFlagAlive | kFlagPushable;
+    Generator* generator = nullptr; // the generator that made it, if any
+    int16_t typeID = -2;
     Creature* stickTarget = nullptr; // the creature it sticks to
     CollPart* stickPart = nullptr;   // the target's part it sticks to; none for slot sticking
 };
