@@ -17,6 +17,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "hooks/game.h"
+#include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -75,7 +76,9 @@ void setDay(std::uint32_t value) {
     if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->mDayCount = int(value);
 }
 
-int berriesPerSpray() { return aiConstants ? aiConstants->mDopeCount.value : gameSystemClock().dopeCount; }
+int berriesPerSpray() {
+    return rules_hard_scale_count(aiConstants ? aiConstants->mDopeCount.value : gameSystemClock().dopeCount);
+}
 float debt() { return aiConstants ? float(aiConstants->mDebt.value) : gameSystemClock().debt; }
 
 } // namespace Play

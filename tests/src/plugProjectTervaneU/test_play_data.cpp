@@ -6,6 +6,7 @@
 #include "Game/PlayData.h"
 #include "Game/gameStages.h"
 #include "hooks/game.h"
+#include "hooks/modes.h"
 #include "play_data_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -69,15 +70,20 @@ TEST_F(PlayDataTest, TheTravelItemsOpenTheLaterCourses) {
 }
 
 TEST_F(PlayDataTest, AddDopeFruitAnswersTrueExactlyOnTheBerryThatCompletesASpray) {
-    for (int needed : {2, 4}) { // the rules' Hard-mode scaling doubles the count
+    const struct {
+        int ruleFlags; // 0x20: a Hard run, which doubles the berries per spray
+        int needed;
+    } runs[] = {{0, 2}, {0x20, 4}};
+    for (auto [ruleFlags, needed] : runs) {
         play().reset();
-        Game::gameSystemClock().dopeCount = needed;
+        rules_load_flags(ruleFlags);
         for (int berry = 1; berry < needed; berry++) EXPECT_FALSE(play().addDopeFruit(1)) << needed;
         EXPECT_TRUE(play().addDopeFruit(1)) << needed;
         EXPECT_EQ(play().getDopeFruitCount(1), 0);
         EXPECT_EQ(play().getDopeCount(1), 1);
         EXPECT_EQ(play().getDopeCount(0), 0);
     }
+    rules_load_flags(0);
     EXPECT_EQ(play().useDope(1), 0);
     EXPECT_EQ(play().useDope(1), 0); // none left: no negative count
     EXPECT_EQ(play().getDopeCount(1), 0);
