@@ -129,3 +129,10 @@ zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
 if(TARGET fuzz_seeds_update_unpack)
   target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
 endif()
+# The course list, the pellet list archive, the generator file and the
+# generator cache's saved form, each with a throwing assertion sink defined by
+# its harness (fuzz.cpp).
+zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU sysVTU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)

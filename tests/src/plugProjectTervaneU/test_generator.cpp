@@ -65,8 +65,8 @@ TEST_F(Generators, ManagerVersionDecidesTheStartDirection) {
 
 TEST_F(Generators, RevivalDaysByRecordVersion) {
     // "v0.0" records carry none; the others carry theirs (int or short).
-    read(generatorFileText("v0.0", {record("v0.0", 9, 1), record("v0.1", 2, 2), record("v0.2", 3, 3),
-                                    record("v0.3", 4, 4)}));
+    read(generatorFileText("v0.0",
+                           {record("v0.0", 9, 1), record("v0.1", 2, 2), record("v0.2", 3, 3), record("v0.3", 4, 4)}));
     ASSERT_EQ(mgr.genCount, 4);
     const int revival[] = {0, 2, 3, 4};
     for (int i = 0; i < 4; ++i) {
@@ -182,8 +182,7 @@ TEST_F(Generators, UnknownKindStopsTheFileAfterTheGeneratorsBeforeIt) {
     EXPECT_EQ(at(1)->payload, nullptr); // kept, and never creates anything
     mgr.generate();
     EXPECT_EQ(at(1)->creature, nullptr);
-    EXPECT_NE(out.find("[PC Port] generator file forest/initgen.txt: unknown kind {zzzz}"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("[PC Port] generator file forest/initgen.txt: unknown kind {zzzz}"), std::string::npos) << out;
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out; // one line
 }
 

@@ -33,9 +33,8 @@ std::string configText(const std::vector<Config>& configs) {
 
 // Carcasses and treasures share "twin"; treasures take numbers 1-2, items 3-4.
 std::vector<std::string> standardTexts() {
-    return {configText({{"one", 0}, {"five", 0}}), configText({{"twin", 0}, {"beetle", 0}}),
-            configText({{"berry", 0}}), configText({{"crown", 2}, {"twin", 1}}),
-            configText({{"spray", 4}, {"boots", 3}})};
+    return {configText({{"one", 0}, {"five", 0}}), configText({{"twin", 0}, {"beetle", 0}}), configText({{"berry", 0}}),
+            configText({{"crown", 2}, {"twin", 1}}), configText({{"spray", 4}, {"boots", 3}})};
 }
 
 std::vector<uint8_t> archive(const std::vector<std::string>& texts, int leaveOut = -1) {
