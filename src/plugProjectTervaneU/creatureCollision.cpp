@@ -127,8 +127,7 @@ void Creature::resolveContact(Creature* b, CollPart* pa, CollPart* pb, const Vec
     const float d = (va - vb).dot(n);
     if (d <= 0.0f || !respond) return;
     const float e = (a->isNavi() || b->isNavi()) ? -1.0f : -1.1f;
-    const float denominator =
-        (wsum == 0.0f ? 2.0f : wsum) + a->getAngularEffect(ca, n) + b->getAngularEffect(cb, n);
+    const float denominator = (wsum == 0.0f ? 2.0f : wsum) + a->getAngularEffect(ca, n) + b->getAngularEffect(cb, n);
     const float f = e * d / denominator;
     const Vector3f impulse = n * f;
     if (wa == 0.0f && wb == 0.0f) {
@@ -146,8 +145,8 @@ void Creature::resolveContact(Creature* b, CollPart* pa, CollPart* pb, const Vec
         std::fprintf(stderr,
                      "[VEL] impulse %s(m=%g v=%g,%g,%g) <-> %s(m=%g v=%g,%g,%g) sepDot=%g totalMass2=%g posFac=%g "
                      "normal=(%g,%g,%g) velSrc=(%g,%g,%g) velDst=(%g,%g,%g)\n",
-                     a->getCreatureName(), wa, newA.x, newA.y, newA.z, b->getCreatureName(), wb, newB.x, newB.y,
-                     newB.z, d, denominator, f, n.x, n.y, n.z, va.x, va.y, va.z, vb.x, vb.y, vb.z);
+                     a->getCreatureName(), wa, newA.x, newA.y, newA.z, b->getCreatureName(), wb, newB.x, newB.y, newB.z,
+                     d, denominator, f, n.x, n.y, n.z, va.x, va.y, va.z, vb.x, vb.y, vb.z);
     }
 }
 

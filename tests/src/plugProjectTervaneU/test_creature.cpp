@@ -7,10 +7,12 @@
 
 #include "CollInfo.h"
 #include "Game/CellPyramid.h"
+#include "Game/CreatureProperty.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
 #include "System.h"
 #include "creature_fixture.h"
+#include "tests/support/param_file_writer.h"
 
 namespace {
 
@@ -47,6 +49,12 @@ CollPart spherePart(const Vector3f& centre, float radius) {
     return p;
 }
 
+// The creature's collision tree is the one part.
+void giveBody(Creature& c, CollPart& part, CollTree& tree) {
+    tree.root = &part;
+    c.collTree = &tree;
+}
+
 void expectVec(const Vector3f& got, const Vector3f& want, const char* what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
@@ -57,9 +65,8 @@ TEST_F(CreatureTest, TypeIdsAnswerTheirNamesAndArgumentsTheirClasses) {
     const struct {
         int id;
         const char* name;
-    } cases[] = {{0, "zibbi"},       {1, "navi"},       {2, "teki"},        {0x401, "pellet"},
-                 {0x40c, "bigfountain"}, {0x413, "ball"}, {-2, "undef"},    {0x410, nullptr},
-                 {3, nullptr}};
+    } cases[] = {{0, "zibbi"},    {1, "navi"},   {2, "teki"},      {0x401, "pellet"}, {0x40c, "bigfountain"},
+                 {0x413, "ball"}, {-2, "undef"}, {0x410, nullptr}, {3, nullptr}};
     for (const auto& c : cases) {
         const char* got = Creature::typeName(c.id);
         if (c.name)
@@ -115,15 +122,13 @@ TEST_F(CreatureTest, ACaptainInACrowdOfZibbisIsNotPushed) {
     Probe navi(Creature::kTypeNavi, "N");
     CollPart naviBody = spherePart({0, 0, 0}, 10);
     CollTree naviTree;
-    naviTree.root = &naviBody;
-    navi.collTree = &naviTree;
+    giveBody(navi, naviBody, naviTree);
     const Vector3f places[] = {{15, 0, 0}, {-15, 0, 0}, {0, 0, 15}};
     for (int i = 0; i < 3; ++i) {
         Probe zibbi(Creature::kTypeZibbi, "Z");
         CollPart body = spherePart(places[i], 8);
         CollTree tree;
-        tree.root = &body;
-        zibbi.collTree = &tree;
+        giveBody(zibbi, body, tree);
         if (i == 1)
             zibbi.checkCollision(&navi);
         else
@@ -143,12 +148,10 @@ TEST_F(CreatureTest, ATubeOfOneCreatureAgainstASphereOfAnotherPushesBothApart) {
     tubeStart.add(&tubeEnd);
     tubeStart.makeTubeTree();
     CollTree enemyTree;
-    enemyTree.root = &tubeStart;
-    enemy.collTree = &enemyTree;
+    giveBody(enemy, tubeStart, enemyTree);
     CollPart ball = spherePart({8, 0, 50}, 5);
     CollTree zibbiTree;
-    zibbiTree.root = &ball;
-    zibbi.collTree = &zibbiTree;
+    giveBody(zibbi, ball, zibbiTree);
 
     enemy.checkCollision(&zibbi);
     EXPECT_LT(enemy.collisionPush.x, 0.0f);
@@ -189,10 +192,8 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     Probe a(Creature::kTypeTeki, "A"), b(Creature::kTypeZibbi, "B");
     CollPart pa = spherePart({0, 0, 0}, 10), pb = spherePart({5, 0, 0}, 10);
     CollTree ta, tb;
-    ta.root = &pa;
-    tb.root = &pb;
-    a.collTree = &ta;
-    b.collTree = &tb;
+    giveBody(a, pa, ta);
+    giveBody(b, pb, tb);
     const struct {
         const char* what;
         void (*prepare)(Probe& a, Probe& b);
@@ -224,9 +225,9 @@ TEST_F(CreatureTest, FallingOutOfTheWorldBelowMinus500) {
         Creature::FallResult result;
         bool aliveAfter;
     } cases[] = {
-        {0, true, Creature::kAboveSafeHeight, true},        {-300, true, Creature::kAboveSafeHeight, true},
-        {-300.5f, true, Creature::kBelowSafeHeight, true},  {-500, true, Creature::kBelowSafeHeight, true},
-        {-500.5f, false, Creature::kOutOfWorld, true},      {-500.5f, true, Creature::kOutOfWorld, false},
+        {0, true, Creature::kAboveSafeHeight, true},       {-300, true, Creature::kAboveSafeHeight, true},
+        {-300.5f, true, Creature::kBelowSafeHeight, true}, {-500, true, Creature::kBelowSafeHeight, true},
+        {-500.5f, false, Creature::kOutOfWorld, true},     {-500.5f, true, Creature::kOutOfWorld, false},
     };
     for (const auto& c : cases) {
         Probe p(Creature::kTypePellet);
@@ -315,6 +316,47 @@ TEST_F(CreatureTest, BirthRefilingAndDeath) {
 
     Game::collisionUpdateMgr = nullptr;
     Game::cellPyramid = nullptr;
+}
+
+// The collision pass hands the pair filed in one cell to the first
+// creature, whose response pushes both apart.
+TEST_F(CreatureTest, TheCollisionPassPushesCreaturesFiledTogetherApart) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1000, 1000), 100);
+    Game::cellPyramid = &pyramid;
+    Probe a(Creature::kTypeTeki, "A"), b(Creature::kTypeTeki, "B");
+    CollPart pa = spherePart({150, 0, 150}, 10), pb = spherePart({160, 0, 150}, 10);
+    CollTree ta, tb;
+    giveBody(a, pa, ta);
+    giveBody(b, pb, tb);
+    a.placeAtPoint(pa.center);
+    b.placeAtPoint(pb.center);
+    a.updateCell();
+    b.updateCell();
+    pyramid.resolveCollisions();
+    EXPECT_LT(a.collisionPush.x, 0.0f);
+    EXPECT_GT(b.collisionPush.x, 0.0f);
+    EXPECT_EQ(a.heard.size(), 1u);
+    a.kill(nullptr);
+    b.kill(nullptr);
+    Game::cellPyramid = nullptr;
+}
+
+// The movement set keeps its defaults for codes a file leaves out.
+TEST_F(CreatureTest, CreatureParmsReadTheirMovementSet) {
+    Game::CreatureParms parms;
+    EXPECT_STREQ(parms.property.name, "Creature::Property");
+    std::string text = zbtest::ParamTextWriter().begin("Creature::Property").entry("s003", 4, "1.500000").end().str();
+    RamStream s(text.data(), int(text.size()));
+    s.mode = STREAM_MODE_TEXT;
+    s.tabDepth = 0;
+    parms.read(s);
+    EXPECT_FLOAT_EQ(parms.property.accel.value, 1.5f);
+    EXPECT_FLOAT_EQ(parms.property.friction.value, 0.5f);
+    EXPECT_FLOAT_EQ(parms.property.wallReflection.value, 0.5f);
+    EXPECT_FLOAT_EQ(parms.property.faceDirAdjust.value, 0.25f);
+    EXPECT_FLOAT_EQ(parms.property.bounceFactor.value, 0.3f);
 }
 
 } // namespace
