@@ -14,7 +14,8 @@ namespace CreatureProperty {
 // Read by the owners' own movement code.
 struct Property : Parameters {
     Property()
-        : Parameters("Creature::Property"), friction(this, makeID32("s000"), "friction(not used)", 0.5f, 0.0f, 1.0f),
+        : Parameters("Creature::Property"),
+          friction(this, makeID32("s000"), "friction(not used)", 0.5f, 0.0f, 1.0f),
           wallReflection(this, makeID32("s001"), "wallReflection", 0.5f, 0.0f, 1.0f),
           faceDirAdjust(this, makeID32("s002"), "faceDirAdjust", 0.25f, 0.0f, 1.0f),
           accel(this, makeID32("s003"), "accel", 0.1f, 0.01f, 2.0f),

@@ -54,6 +54,10 @@ public:
     void doViewCalc() override;
     void doSimulation(float frameTime) override;
     void doDirectDraw(Graphics&) override {}
+    // The creature pyramid's collision pass of the frame, which the section
+    // runs before the simulation phase; skipped while paused. The first pass
+    // marks the pyramid's first-pass-done flag.
+    void resolveCreatureCollisions();
 
     // What one displayed frame's step depends on outside the game system.
     struct FrameInput {

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "CollInfo.h"
+#include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/Generator.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
@@ -158,7 +160,7 @@ void Creature::kill(CreatureKillArg* arg) {
     captureMatrix = nullptr;
     onKill(arg);
     if (generator) {
-        creatureTellGenerator(*generator, *this);
+        generator->informDeath(this);
         generator = nullptr;
     }
 }
@@ -195,7 +197,7 @@ Creature::FallResult Creature::checkFallOutOfWorld(bool killWhenOut) {
     constexpr float kWorldFloor = -500.0f;
     const float y = getPosition().y;
     if (y >= kWorldFloor) return y < kSafeHeight ? kBelowSafeHeight : kAboveSafeHeight;
-    if (isZibbi() && creatureIsPlayerSideZibbi(*this)) creatureCountFallDeath();
+    if (isZibbi() && creatureIsPlayerSideZibbi(*this)) DeathMgr::inc(DeathMgr::Killed);
     if (killWhenOut) kill(nullptr);
     return kOutOfWorld;
 }

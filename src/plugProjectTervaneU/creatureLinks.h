@@ -1,5 +1,5 @@
 // How the creature code reaches the services around it that are filled in
-// one by one: the death counter, the viewports' verdict and the captains' models. Each link is a
+// one by one: the walking mover's side, the viewports' verdict and the captains' models. Each link is a
 // few lines in creatureLinks.cpp, so the creature's own steps read the same
 // whichever of them is real yet.
 #pragma once
@@ -19,15 +19,11 @@ struct CreatureViewVerdict {
 };
 
 // Whether a fall out of the world counts as the death of one of the
-// player's Zibbis, and the count.
+// player's Zibbis.
 bool creatureIsPlayerSideZibbi(Creature& c);
-void creatureCountFallDeath();
 
 CreatureViewVerdict creatureJudgeViews(Creature& c, const Sys::Sphere& sphere, const CreatureLODParm& parm);
 void creatureReportPopIn(Creature& c, const Sys::Sphere& sphere, bool visible);
-
-// The generator that made a creature hears of its death.
-void creatureTellGenerator(Generator& generator, Creature& dead);
 
 // The scale of the model a captain wears, which it keeps in a mouth.
 float creatureCaptainModelScale(Creature& captain);

@@ -3,7 +3,9 @@
 #include "FrameTiming.h"
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CellPyramid.h"
 #include "Game/DynParticle.h"
+#include "Game/GameStat.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
 #include "SysShape/Model.h"
@@ -21,15 +23,10 @@ namespace {
 
 constexpr int kDynParticleCount = 512;
 
-// The services the game system prepares at start-up for subsystems that keep
-// their own global state: the snapshot array of a creature's stickers and the
-// Zibbi counters by colour. Both are made by those subsystems' own start-up
-// calls once they exist; until then there is nothing to prepare.
+// The snapshot array of a creature's stickers, which the game system
+// prepares at start-up; sticking makes it with its own start-up call once it
+// exists, and until then there is nothing to prepare.
 void prepareStickerSnapshot() {}
-void clearZibbiCounters() {}
-// The cell pyramids' parameter set, made on demand beside the rigid-body
-// parameters by the pyramid's own code.
-void ensureCellMgrParms() {}
 
 } // namespace
 
@@ -46,7 +43,7 @@ OptimiseController::~OptimiseController() {
 
 GameSystem::GameSystem(BaseGameSection* section) : mSection(section) {
     if (!dynamicsParms) new DynamicsParms;
-    ensureCellMgrParms();
+    CellMgrParms::createInstance();
     if (!optimiseController) new OptimiseController;
     mMenuPause = false;
 }
@@ -77,7 +74,7 @@ void GameSystem::startup() {
     delete aiConstants;
     aiConstants = new AIConstants;
     prepareStickerSnapshot();
-    clearZibbiCounters();
+    GameStat::clearAll();
     mSpare = false;
     mIsFrozen = false;
     mFrameAdvanceCountdown = 0;
@@ -125,6 +122,14 @@ void GameSystem::doSimulation(float frameTime) {
         GenericObjectMgr* mgr = get(c);
         if (runsWhilePausedOrFrozen(mgr)) mgr->doSimulation(frameTime);
     }
+}
+
+// Creatures pushed apart here keep the push for their next move, so the pass
+// runs between the entry and simulation phases, and never while paused.
+void GameSystem::resolveCreatureCollisions() {
+    if (mIsPaused || !cellPyramid) return;
+    cellPyramid->resolveCollisions();
+    CellPyramid::setFirstPassDone();
 }
 
 GameSystem::FrameInput GameSystem::currentInput() {

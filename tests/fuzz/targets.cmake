@@ -85,6 +85,8 @@ zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)
 # a card held in memory. The system layer provides hooks of the host and the
 # utility library itself, so it links the real providers, as its tests do.
 zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
+# The play data's save stream over a slot's bound, in both modes.
+zb_fuzz_target(play_data_stream LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.

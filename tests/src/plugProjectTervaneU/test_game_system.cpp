@@ -5,6 +5,7 @@
 
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
@@ -12,6 +13,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/tag_list_writer.h"
+#include "tests/support/test_cell_object.h"
 
 namespace {
 
@@ -223,6 +225,31 @@ TEST_F(GameSystemTest, ASaveReadsTheDayFromTheClock) {
     GameSaveValues values;
     ASSERT_TRUE(game_save_values(&values));
     EXPECT_EQ(values.dayCount, 12u);
+}
+
+TEST_F(GameSystemTest, TheCollisionPassRunsUnlessPausedAndMarksTheFirstPass) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    zbtest::TestCellObject a(Vector3f(100, 0, 100), 20), b(Vector3f(110, 0, 100), 20);
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&a, a.sphere_, layer, rect);
+    pyramid.entry(&b, b.sphere_, layer, rect);
+    Game::cellPyramid = &pyramid;
+
+    system->setPause(true, "test", 3);
+    system->resolveCreatureCollisions();
+    EXPECT_TRUE(a.partners_.empty() && b.partners_.empty());
+    EXPECT_FALSE(Game::CellPyramid::isFirstPassDone());
+
+    system->setPause(false, "test", 0);
+    system->resolveCreatureCollisions();
+    EXPECT_EQ(a.partners_.size() + b.partners_.size(), 1u);
+    EXPECT_TRUE(Game::CellPyramid::isFirstPassDone());
+
+    Game::cellPyramid = nullptr;
+    Game::cellPyramidResetForTest();
 }
 
 TEST(GameSystemLifetime, DestroyingTheSystemClearsTheGlobals) {

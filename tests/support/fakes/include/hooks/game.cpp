@@ -23,7 +23,10 @@ bool game_save_values(GameSaveValues* out) {
 }
 
 void game_play_data_write(Stream&) { game().writes++; }
-void game_play_data_read(Stream&) { game().reads++; }
+bool game_play_data_read(Stream&) {
+    game().reads++;
+    return game().readAnswer;
+}
 void game_play_data_reset() { game().resets++; }
 
 void game_play_common_write(Game::GamePlayCommonData&, Stream& stream) { stream.writeInt(2); }
@@ -35,3 +38,4 @@ void game_play_common_reset(Game::GamePlayCommonData& data) {
 }
 
 void game_restore_pending_play_common_data() { game().restores++; }
+void game_load_startup_lists() { game().startupLoads++; }

@@ -11,8 +11,10 @@ struct Figures {
     GameSaveValues values;
     int writes = 0;
     int reads = 0;
+    bool readAnswer = true; // what a play-data read answers
     int resets = 0;
     int restores = 0;
+    int startupLoads = 0;
 };
 Figures& game();
 
