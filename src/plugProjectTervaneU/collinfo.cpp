@@ -305,7 +305,13 @@ CollPartFactory* readTemplate(void* data, int32_t size, const char* name) {
 // --- CollPart ---------------------------------------------------------------
 
 CollPart::CollPart()
-    : baseRadius(0), radius(0), jointIndex(-1), specialTag(kNoTag), code(0), type(COLLTYPE_SPHERE), model(nullptr),
+    : baseRadius(0),
+      radius(0),
+      jointIndex(-1),
+      specialTag(kNoTag),
+      code(0),
+      type(COLLTYPE_SPHERE),
+      model(nullptr),
       extraWord(0) {
     name = "CollPart";
 }
@@ -410,8 +416,8 @@ void CollPart::makeStickMatrix(const Vector3f& arg, Matrix34f& out) {
         CollPart* parent = getParent();
         CollPart* first = child ? getChild() : this;
         const Vector3f& before = parent && parent->type == COLLTYPE_TUBETREE ? parent->center : center;
-        const Vector3f& after = first->type == COLLTYPE_TUBETREE && first->child ? first->getChild()->center
-                                                                                 : first->center;
+        const Vector3f& after =
+            first->type == COLLTYPE_TUBETREE && first->child ? first->getChild()->center : first->center;
         const Vector3f up = normalised(catmullRomTangent(arg.y, before, center, first->center, after));
         out.makeFromUpAndAngle(up, arg.x);
     }

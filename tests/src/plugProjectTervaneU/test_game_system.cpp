@@ -6,6 +6,7 @@
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
+#include "Game/Creature.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
@@ -200,10 +201,10 @@ TEST_F(GameSystemTest, TheDayEndKeyEndsTheDayAboveGroundOnly) {
 TEST_F(GameSystemTest, EachFrameAdvancesTheCreaturesUpdateSlots) {
     Game::UpdateMgr slots;
     slots.create(3);
-    Game::creatureUpdateMgr = &slots;
+    Game::collisionUpdateMgr = &slots;
     system->update(GameSystem::FrameInput{});
     system->update(GameSystem::FrameInput{});
-    Game::creatureUpdateMgr = nullptr;
+    Game::collisionUpdateMgr = nullptr;
     EXPECT_EQ(slots.mCurrentSlot, 2);
 }
 
