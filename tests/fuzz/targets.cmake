@@ -15,6 +15,9 @@ zb_fuzz_target(params LIBS sysCommonU hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(collision_grid LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(collision_platform LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
+# The collision-part template reader of the creatures, and the searches over
+# a tree copied from what it read.
+zb_fuzz_target(collpart_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The tag-parameter reader and the counted-array reader, with a throwing
 # assertion sink (fuzz.cpp) and array allocations freed per input
 # (tests/support/fuzz_arena.h).
