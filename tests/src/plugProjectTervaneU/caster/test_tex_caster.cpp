@@ -48,7 +48,8 @@ TEST_F(CasterTest, OneTriangleDisplayList) {
     ASSERT_EQ(c->triangleCount, 1u);
     ASSERT_EQ(c->displayListSize, 32u);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(c->displayList) % 32, 0u);
-    std::vector<uint8_t> want = {0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02};
+    std::vector<uint8_t> want = {0x90, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                 0x01, 0x00, 0x01, 0x00, 0x02, 0x00, 0x02};
     want.resize(32, 0);
     EXPECT_EQ(std::vector<uint8_t>(c->displayList, c->displayList + 32), want);
     EXPECT_EQ(c->fadeState, TexCaster::Caster::kHidden);
@@ -98,7 +99,7 @@ TEST_F(CasterTest, FadeInTakesItsTimeThenStaysShown) {
 
 TEST_F(CasterTest, DrawSetsTheShadeAndRunsEachList) {
     mgr.textureCount = 1;
-    mgr.textures = new QUTTexture*[1]{new QUTTexture(8, 8, 0)};
+    mgr.textures = new QUTTexture* [1] { new QUTTexture(8, 8, 0) };
     TexCaster::Caster* a = mgr.makeCaster(Vector3f(0, 0, 0), 10, 0);
     TexCaster::Caster* b = mgr.makeCaster(Vector3f(50, 0, 0), 10, 1);
     a->fadeIn(0.5f);
