@@ -12,6 +12,7 @@
 #include "Game/seaMgr.h"
 #include "System.h"
 #include "creature_fixture.h"
+#include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
 
 namespace {
@@ -237,17 +238,7 @@ TEST_F(CreatureTest, FallingOutOfTheWorldBelowMinus500) {
     }
 }
 
-struct TestMap final : Game::MapMgr {
-    void getBoundBox2d(BoundBox2d&) override {}
-    void getBoundBox(BoundBox&) override {}
-    int traceMove(Game::MoveInfo&, float) override { return 0; }
-    float getMinY(const Vector3f&) override { return 0; }
-    void getCurrTri(Game::CurrTriInfo&) override {}
-    void drawCollision(Graphics&, Sys::Sphere&) override {}
-    void doAnimation() override {}
-    void doSetView(int) override {}
-    void doViewCalc() override {}
-};
+using TestMap = zbtest::NullMap;
 
 struct Swimmer : Probe {
     void inWaterCallback(Game::WaterBox* box) override { entered.push_back(box); }
