@@ -4,9 +4,6 @@ namespace Game {
 
 bool creatureIsPlayerSideZibbi(Creature&) { return true; }
 
-// Without viewports (loading) every creature is far and unseen.
-CreatureViewVerdict creatureJudgeViews(Creature&, const Sys::Sphere&, const CreatureLODParm&) { return {}; }
-
 void creatureReportPopIn(Creature&, const Sys::Sphere&, bool) {}
 
 float creatureCaptainModelScale(Creature&) { return 1.0f; }

@@ -286,10 +286,16 @@ TEST_F(CreatureTest, BirthRefilingAndDeath) {
     Game::cellPyramid = &pyramid;
     Game::UpdateMgr updates;
     updates.create(3);
-    Game::collisionUpdateMgr = &updates;
 
+    Probe early(Creature::kTypeTeki); // before the section made the manager
+    early.init(nullptr);
+    EXPECT_EQ(early.updateContext.mMgr, nullptr);
+    EXPECT_FALSE(early.isCollisionUpdateFrame());
+
+    Game::collisionUpdateMgr = &updates;
     Probe p(Creature::kTypeZibbi);
     p.init(nullptr);
+    EXPECT_TRUE(p.isCollisionUpdateFrame()); // slot 0 is current
     EXPECT_EQ(p.updateContext.mMgr, &updates);
     EXPECT_EQ(updates.mMemberTotal, 1);
     p.placeAtPoint({150, 0, 150});
@@ -348,6 +354,31 @@ TEST_F(CreatureTest, CreatureParmsReadTheirMovementSet) {
     EXPECT_FLOAT_EQ(parms.property.wallReflection.value, 0.5f);
     EXPECT_FLOAT_EQ(parms.property.faceDirAdjust.value, 0.25f);
     EXPECT_FLOAT_EQ(parms.property.bounceFactor.value, 0.3f);
+}
+
+// While loading there are no viewports: every creature is far and unseen;
+// a Zibbi filed in its cells still keeps it heard.
+TEST_F(CreatureTest, WithoutViewportsEveryCreatureIsFarAndUnseen) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1000, 1000), 100);
+    Game::cellPyramid = &pyramid;
+    Probe pellet(Creature::kTypePellet), zibbi(Creature::kTypeZibbi);
+    pellet.placeAtPoint({150, 0, 150});
+    pellet.updateCell();
+    pellet.updateLOD(Game::CreatureLODParm());
+    EXPECT_EQ(pellet.getLODInfo(), Creature::kLODFar);
+    EXPECT_TRUE(pellet.isSoundCulled());
+    EXPECT_FALSE(pellet.needShadow());
+
+    zibbi.placeAtPoint({160, 0, 150});
+    zibbi.updateCell();
+    pellet.updateLOD(Game::CreatureLODParm());
+    EXPECT_EQ(pellet.getLODInfo(), Creature::kLODFar | Creature::kLODKinInCell);
+    EXPECT_FALSE(pellet.isSoundCulled());
+    pellet.kill(nullptr);
+    zibbi.kill(nullptr);
+    Game::cellPyramid = nullptr;
 }
 
 } // namespace
