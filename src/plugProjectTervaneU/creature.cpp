@@ -12,6 +12,7 @@
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/vr_render.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Graphics.h"
@@ -376,7 +377,8 @@ void Creature::updateLOD(const CreatureLODParm& parm) {
     else
         lodFlags = uint8_t(verdict.level | verdict.visibleBits | kLODVisible);
     if (countZibbisInCell() > 0) lodFlags |= kLODKinInCell;
-    creatureReportPopIn(*this, sphere, verdict.anyVisible);
+    if (bw_render_popin_log_enabled())
+        bw_render_log_popin(isZibbi() ? "zibbet" : getCreatureName(), sphere, !verdict.anyVisible);
 }
 
 } // namespace Game

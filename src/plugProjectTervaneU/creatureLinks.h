@@ -1,6 +1,5 @@
 // How the creature code reaches the services around it that are filled in
-// one by one: the walking mover's side, the VR pop-in report and the
-// captains' models. Each link is a few lines in creatureLinks.cpp, so the
+// one by one: the walking mover's side and the captains' models. Each link is a few lines in creatureLinks.cpp, so the
 // creature's own steps read the same whichever of them is real yet.
 #pragma once
 
@@ -13,9 +12,6 @@ namespace Game {
 // Whether a fall out of the world counts as the death of one of the
 // player's Zibbis.
 bool creatureIsPlayerSideZibbi(Creature& c);
-
-// Reported while the VR pop-in log is on.
-void creatureReportPopIn(Creature& c, const Sys::Sphere& sphere, bool visible);
 
 // The scale of the model a captain wears, which it keeps in a mouth.
 float creatureCaptainModelScale(Creature& captain);
