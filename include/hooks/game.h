@@ -27,9 +27,12 @@ struct GameSaveValues {
 
 // False when no game system exists (a save then stops the program).
 bool game_save_values(GameSaveValues* out);
-// The whole story progress through a stream bounded to 49024 bytes.
+// The whole story progress through a stream bounded to 49024 bytes. A read
+// answers false (after one log line, with a new game's progress in place)
+// for a stream that ends early or does not fit the loaded course and pellet
+// lists.
 void game_play_data_write(Stream& stream);
-void game_play_data_read(Stream& stream);
+bool game_play_data_read(Stream& stream);
 // New-game progress.
 void game_play_data_reset();
 

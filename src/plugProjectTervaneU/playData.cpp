@@ -1,56 +1,678 @@
 // The play data and the challenge records as the memory-card manager sees
-// them, until the world layer and the game sections replace their insides.
+// them.
 #include "Game/PlayData.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/GamePlayCommonData.h"
+#include "Game/GameSystem.h"
+#include "Game/TimeMgr.h"
+#include "ID32.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "hooks/game.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
 
 namespace {
-PlayData gPlayData;
-GameSystemClock gClock;
+
+const char* const kSource = "plugProjectTervaneU/gamePlayData";
+
+[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+
+struct State {
+    // Written by the loader job, read by the main thread once the job has
+    // finished: release on publish, acquire on every read.
+    std::atomic<PlayData*> global{nullptr};
+    PlayDataShape shape;
+    GameSystemClock clock;
+    GeneratorCacheCalls cache;
+};
+State gState;
+
+BitFlagArray flagsOver(std::vector<std::uint8_t>& bytes, int bits) {
+    bytes.assign(std::size_t(bits / 8 + 1), 0);
+    return BitFlagArray(std::uint16_t(bits), bytes.data());
+}
+
+std::vector<CaveRecord> cavesOf(const PlayCourseShape& course) { return std::vector<CaveRecord>(course.caves.size()); }
+
+void clearCaves(std::vector<std::vector<CaveRecord>>& caves) {
+    for (auto& course : caves)
+        for (CaveRecord& cave : course) cave = CaveRecord{};
+}
+
+int indexOfName(const std::vector<std::string>& names, const char* name) {
+    for (std::size_t i = 0; i < names.size(); i++)
+        if (names[i] == name) return int(i);
+    return -1;
+}
+
 } // namespace
 
-PlayData& playData() { return gPlayData; }
-GameSystemClock& gameSystemClock() { return gClock; }
+PlayDataShape& playDataShape() { return gState.shape; }
+GameSystemClock& gameSystemClock() { return gState.clock; }
+GeneratorCacheCalls& generatorCacheCalls() { return gState.cache; }
 
-void PlayData::write(Stream& stream) { stream.write(progress, kStreamSize); }
-void PlayData::read(Stream& stream) { stream.read(progress, kStreamSize); }
+// KindCounter ---------------------------------------------------------------
+
+void KindCounter::alloc(int length) {
+    if (mAllocated || length < 0) z2assert(__LINE__);
+    mBytes.assign(std::size_t(length), 0);
+    mAllocated = true;
+}
+
+void KindCounter::clear() { std::fill(mBytes.begin(), mBytes.end(), std::uint8_t(0)); }
+
+void KindCounter::copyFrom(const KindCounter& other) {
+    if (other.length() != length()) z2assert(__LINE__);
+    mBytes = other.mBytes;
+}
+
+std::uint8_t& KindCounter::operator()(int index) {
+    if (index < 0 || index >= length()) z2assert(__LINE__);
+    return mBytes[std::size_t(index)];
+}
+
+std::uint8_t KindCounter::operator()(int index) const {
+    if (index < 0 || index >= length()) z2assert(__LINE__);
+    return mBytes[std::size_t(index)];
+}
+
+bool KindCounter::allNonZero() const {
+    for (std::uint8_t b : mBytes)
+        if (b == 0) return false;
+    return true;
+}
+
+int KindCounter::countCollected() const {
+    int n = 0;
+    for (std::uint8_t b : mBytes)
+        if (b & PelletCropMemory::kCollected) n++;
+    return n;
+}
+
+// Crop memories ---------------------------------------------------------------
+
+PelletCropMemory::PelletCropMemory(int treasures, int items, int carcasses) {
+    mTreasure.alloc(treasures);
+    mItem.alloc(items);
+    mCarcass.alloc(carcasses);
+}
+
+std::unique_ptr<PelletCropMemory> PelletCropMemory::clone() const { return std::make_unique<PelletCropMemory>(*this); }
+
+void PelletCropMemory::copyFrom(const PelletCropMemory& other) {
+    mTreasure.copyFrom(other.mTreasure);
+    mItem.copyFrom(other.mItem);
+    mCarcass.copyFrom(other.mCarcass);
+}
+
+void PelletCropMemory::clear() {
+    mTreasure.clear();
+    mItem.clear();
+    mCarcass.clear();
+}
+
+int PelletCropMemory::countCollected() const { return mTreasure.countCollected() + mItem.countCollected(); }
+
+KindCounter* PelletCropMemory::counterOf(int kind) {
+    switch (kind) {
+    case PelletTreasure: return &mTreasure;
+    case PelletItem: return &mItem;
+    case PelletCarcass: return &mCarcass;
+    default: return nullptr;
+    }
+}
+
+bool PelletFirstMemory::recordFirstCollection(int kind, int configIndex) {
+    KindCounter* counter = counterOf(kind);
+    if (!counter || ((*counter)(configIndex)&kCollected)) return false;
+    (*counter)(configIndex) |= kCollected;
+    return true;
+}
+
+void PelletFirstMemory::markCollected(int kind, int configIndex) {
+    if (KindCounter* counter = counterOf(kind)) (*counter)(configIndex) |= kCollected;
+}
+
+void PelletFirstMemory::unmarkCollected(int kind, int configIndex) {
+    if (KindCounter* counter = counterOf(kind)) (*counter)(configIndex) &= std::uint8_t(~kCollected);
+}
+
+// Equipment and cave position ---------------------------------------------------
+
+bool KestorData::hasItem(int bit) const {
+    if (bit < 0 || bit > 11) z2assert(__LINE__);
+    return (bit < 8 ? mItem[1] >> bit : mItem[0] >> (bit - 8)) & 1;
+}
+
+void KestorData::setItem(int bit) {
+    if (bit < 0 || bit > 11) z2assert(__LINE__);
+    if (bit < 8)
+        mItem[1] |= std::uint8_t(1 << bit);
+    else
+        mItem[0] |= std::uint8_t(1 << (bit - 8));
+    // The two travel items open the later courses.
+    if (bit == 10 || bit == 11) {
+        const int course = bit - 9;
+        if (playData().courseCount() <= course) z2assert(__LINE__);
+        playData().openCourse(course);
+    }
+}
+
+void CaveSaveData::reset() {
+    mSquad.clear();
+    mInCave = false;
+    mTime = 0.0f;
+    mCourseIndex = -1;
+    mCaveId = ID32::NONE_CODE;
+    mTimedEnemyAlive = true;
+    mTimedEnemyTimer = 0.0f;
+}
+
+// The record ------------------------------------------------------------------
+
+PlayData::PlayData() {
+    const PlayDataShape& shape = playDataShape();
+    name = "playData";
+    mDemoFlags = BitFlagArray(kDemoFlags, mDemoBytes);
+    mFindItemDemoFlags = flagsOver(mFindItemDemoBytes, int(shape.items.size()));
+    mTekiStatMgr.alloc(kTekiKinds);
+    const std::size_t courses = shape.courses.size();
+    mCourseFlags.assign(courses, 0);
+    mCourseCounters.assign(courses, 0);
+    mOldCourseCounters.assign(courses, 0);
+    for (int list = 0; list < 2; list++) {
+        mLimitBytes[list].resize(courses);
+        for (std::size_t c = 0; c < courses; c++) {
+            const PlayCourseShape& course = shape.courses[c];
+            mLimitGens[list].push_back(
+                flagsOver(mLimitBytes[list][c], list == 0 ? course.nonloopLimits : course.loopLimits));
+        }
+    }
+    for (const PlayCourseShape& course : shape.courses) {
+        mCaves.push_back(cavesOf(course));
+        mOldCaves.push_back(cavesOf(course));
+    }
+    const int treasures = int(shape.treasures.size()), items = int(shape.items.size());
+    mFirstMemory = std::make_unique<PelletFirstMemory>(treasures, items, shape.carcasses);
+    mTodayMemory = std::make_unique<PelletCropMemory>(treasures, items, shape.carcasses);
+    mCaveMemory = std::make_unique<PelletCropMemory>(treasures, items, shape.carcasses);
+    reset();
+}
+
+PlayData::~PlayData() {
+    PlayData* self = this;
+    gState.global.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+}
+
+void PlayData::createGlobal() {
+    if (gState.global.load(std::memory_order_acquire)) z2assert(__LINE__);
+    gState.global.store(new PlayData, std::memory_order_release);
+}
+
+void PlayData::destroyGlobalForTest() { delete gState.global.load(std::memory_order_acquire); }
+
+PlayData& playData() {
+    if (!gState.global.load(std::memory_order_acquire)) PlayData::createGlobal();
+    return *gState.global.load(std::memory_order_acquire);
+}
 
 void PlayData::reset() {
-    std::memset(progress, 0, sizeof progress);
-    money = 0;
-    treasures = 0;
-    inCave = false;
-    caveId = 0;
-    floorIndex = 0;
-    std::memset(colorCounts, 0, sizeof colorCounts);
+    mAllOpen = 0;
+    mDayEndScratch = 0;
+    mKestorDown = 0;
+    mKestorDownPos[0] = mKestorDownPos[1] = 0.0f;
+    clearOnionAndMeetFlags();
+    mClearFlags = 0;
+    mDemoFlags.clearAll();
+    mFindItemDemoFlags.clearAll();
+    mTekiStatMgr.clear();
+    mKestorData = KestorData{};
+    mCaveSaveData.reset();
+    std::memset(mMail, 0, sizeof mMail);
+    mZibbiContainer.clear();
+    mFirstMemory->clear();
+    mTodayMemory->clear();
+    mCaveMemory->clear();
+    mTreasureCount = 0;
+    mDopeCount[0] = mDopeCount[1] = 0;
+    mDopeFruit[0] = mDopeFruit[1] = 0;
+    mPlayStart = pc_os_get_time();
+    setAllCourses(false);
+    std::fill(mCourseCounters.begin(), mCourseCounters.end(), std::uint8_t(0));
+    std::fill(mOldCourseCounters.begin(), mOldCourseCounters.end(), std::uint8_t(0));
+    clearCaves(mCaves);
+    clearCaves(mOldCaves);
+    for (auto& list : mLimitGens)
+        for (BitFlagArray& flags : list) flags.clearAll();
+    mMoney = 0;
+    mRepayFlags = 0;
+    mOldMoney = 0;
+    for (int i = 0; i < 6; i++) mDayEndPrevious[i] = mDayEndCurrent[i] = 0;
+    if (generatorCacheCalls().clearAll) generatorCacheCalls().clearAll();
+    BirthMgr::clear();
+    DeathMgr::clear();
+}
+
+void PlayData::setAllOpen(bool on, bool allDemosSeen) {
+    mAllOpen = on;
+    if (!on) return;
+    setAllCourses(true);
+    setAllOnionAndMeetFlags();
+    mDemoFlags.setAll();
+    mFindItemDemoFlags.setAll();
+    mKestorData.setItem(10);
+    if (courseCount() < 2) z2assert(__LINE__);
+    openCourse(1);
+    setAllCourses(true);
+    if (!allDemosSeen)
+        for (int bit : {50, 27, 28, 29, 30}) mDemoFlags.resetFlag(std::uint16_t(bit));
+}
+
+void PlayData::setAllOnionAndMeetFlags() {
+    mOnionFound = 0x1F;
+    mOnionBooted = 0x07;
+    mMetColours = 0x1F;
+    mSaved = 1;
+}
+
+void PlayData::clearOnionAndMeetFlags() { mOnionFound = mOnionBooted = mMetColours = 0; }
+
+// Flags -----------------------------------------------------------------------
+
+bool PlayData::hasContainer(int colour) const {
+    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    return mOnionFound >> colour & 1;
+}
+
+void PlayData::setContainer(int colour) {
+    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    mOnionFound |= std::uint8_t(1 << colour);
+}
+
+bool PlayData::hasBootContainer(int colour) const {
+    if (colour == 3 || colour == 4) return false;
+    if (colour < 0 || colour > 2) z2assert(__LINE__);
+    return mOnionBooted >> colour & 1;
+}
+
+void PlayData::setBootContainer(int colour) {
+    if (colour < 0 || colour > 2) z2assert(__LINE__);
+    mOnionBooted |= std::uint8_t(1 << colour);
+}
+
+bool PlayData::hasMeetZibbi(int colour) const {
+    if (colour < 0) z2assert(__LINE__);
+    if (colour == 5) return true;
+    if (colour > 5) return false;
+    return mMetColours >> colour & 1;
+}
+
+void PlayData::setMeetZibbi(int colour) {
+    if (colour < 0 || colour > 4) z2assert(__LINE__);
+    mMetColours |= std::uint8_t(1 << colour);
+}
+
+// Position --------------------------------------------------------------------
+
+void PlayData::setCurrentCourse(int course) {
+    if (course != -1) checkCourse(course);
+    mCaveSaveData.mCourseIndex = course;
+}
+
+const PlayCourseShape* PlayData::getCurrentCourseInfo() const {
+    const int course = mCaveSaveData.mCourseIndex;
+    if (course < 0 || course >= courseCount()) return nullptr;
+    return &playDataShape().courses[std::size_t(course)];
+}
+
+void PlayData::setCurrentCave(std::uint32_t caveId, int floor) {
+    mCaveSaveData.mCaveId = caveId;
+    mCaveSaveData.mFloor = floor;
+    mCaveSaveData.mInCave = true;
+}
+
+void PlayData::setCurrentFloor(int floor) {
+    mCaveSaveData.mFloor = floor;
+    mCaveSaveData.mInCave = true;
+}
+
+void PlayData::getCurrentCave(std::uint32_t* caveId, int* floor) const {
+    *caveId = mCaveSaveData.mCaveId;
+    *floor = mCaveSaveData.mFloor;
+}
+
+// Courses and caves -------------------------------------------------------------
+
+void PlayData::checkCourse(int course) const {
+    if (course < 0 || course >= courseCount()) z2assert(__LINE__);
+}
+
+int PlayData::caveIndex(int course, std::uint32_t caveId) const {
+    const auto& caves = playDataShape().courses[std::size_t(course)].caves;
+    for (std::size_t i = 0; i < caves.size(); i++)
+        if (caves[i].id == caveId) return int(i);
+    return -1;
+}
+
+void PlayData::openCourse(int course) {
+    checkCourse(course);
+    if (!courseOpen(course)) mCourseFlags[std::size_t(course)] = kCourseOpen;
+}
+
+bool PlayData::courseOpen(int course) const {
+    checkCourse(course);
+    return mCourseFlags[std::size_t(course)] & kCourseOpen;
+}
+
+bool PlayData::visitCourse(int course) {
+    if (!courseOpen(course)) return false;
+    std::uint8_t& flags = mCourseFlags[std::size_t(course)];
+    const bool first = !(flags & kCourseVisited);
+    flags |= kCourseVisited;
+    return first;
+}
+
+bool PlayData::isCourseNewlyOpen(int course) const {
+    return courseOpen(course) && !(mCourseFlags[std::size_t(course)] & kCourseVisited);
+}
+
+void PlayData::setInitialGeneratorsDone(int course) {
+    checkCourse(course);
+    mCourseFlags[std::size_t(course)] |= kCourseInitialGenerators;
+}
+
+bool PlayData::initialGeneratorsDone(int course) const {
+    checkCourse(course);
+    return mCourseFlags[std::size_t(course)] & kCourseInitialGenerators;
+}
+
+void PlayData::setAllCourses(bool open) {
+    std::fill(mCourseFlags.begin(), mCourseFlags.end(), std::uint8_t(open ? kCourseOpen | kCourseVisited : 0));
+    if (!mCourseFlags.empty()) mCourseFlags[0] = kCourseOpen | kCourseVisited;
+}
+
+int PlayData::getCourseCounter(int course) const {
+    checkCourse(course);
+    return mCourseCounters[std::size_t(course)];
+}
+
+void PlayData::incCourseCounter(int course) {
+    checkCourse(course);
+    mCourseCounters[std::size_t(course)]++;
+}
+
+int PlayData::getCourseCounterLimit(int course) const {
+    checkCourse(course);
+    return playDataShape().courses[std::size_t(course)].counterLimit;
+}
+
+namespace {
+// The two cave-state questions stop on a cave the course does not have.
+[[noreturn]] void noCaveInfo(int line, int course, std::uint32_t caveId) {
+    const ID32 id(caveId);
+    QUTException::panic(kSource, line, "no cave info : course(%d):[%s]\n", course, id.getStr());
+}
+} // namespace
+
+bool PlayData::isCaveFirstTime(int course, std::uint32_t caveId) {
+    checkCourse(course);
+    const int cave = caveIndex(course, caveId);
+    if (cave < 0) noCaveInfo(__LINE__, course, caveId);
+    return mCaves[std::size_t(course)][std::size_t(cave)].state == 0;
+}
+
+void PlayData::setCaveVisited(int course, std::uint32_t caveId) {
+    checkCourse(course);
+    const int cave = caveIndex(course, caveId);
+    if (cave < 0) noCaveInfo(__LINE__, course, caveId);
+    int& state = mCaves[std::size_t(course)][std::size_t(cave)].state;
+    state = state == 0 ? 1 : 2;
+}
+
+int PlayData::incCaveZudarur(int course, std::uint32_t caveId) {
+    if (course < 0 || course >= courseCount()) return 0;
+    const int cave = caveIndex(course, caveId);
+    if (cave < 0) return 0;
+    mCaves[std::size_t(course)][std::size_t(cave)].treasures++;
+    return playDataShape().courses[std::size_t(course)].caves[std::size_t(cave)].treasureMax;
+}
+
+namespace {
+int zudarurNum(const std::vector<std::vector<CaveRecord>>& caves, int course, int cave) {
+    if (course < 0 || course >= int(caves.size()))
+        QUTException::panic(kSource, __LINE__, "course index error:%d (getZudarurNum_*)\n", course);
+    return cave < 0 ? -1 : caves[std::size_t(course)][std::size_t(cave)].treasures;
+}
+} // namespace
+
+int PlayData::getZudarurNum_Cave(int course, std::uint32_t caveId) const {
+    const bool known = course >= 0 && course < courseCount();
+    return zudarurNum(mCaves, course, known ? caveIndex(course, caveId) : -1);
+}
+
+int PlayData::getZudarurMax_Cave(int course, std::uint32_t caveId) const {
+    if (course < 0 || course >= courseCount()) return -1;
+    const int cave = caveIndex(course, caveId);
+    return cave < 0 ? -1 : playDataShape().courses[std::size_t(course)].caves[std::size_t(cave)].treasureMax;
+}
+
+void PlayData::saveWorldMapSnapshot() {
+    mOldCourseCounters = mCourseCounters;
+    mOldCaves = mCaves;
+    mOldMoney = mMoney;
+}
+
+int PlayData::getOldCourseCounter(int course) const {
+    checkCourse(course);
+    return mOldCourseCounters[std::size_t(course)];
+}
+
+int PlayData::getOldZudarurNum_Cave(int course, std::uint32_t caveId) const {
+    const bool known = course >= 0 && course < courseCount();
+    return zudarurNum(mOldCaves, course, known ? caveIndex(course, caveId) : -1);
+}
+
+bool PlayData::isOldCaveFirstTime(int course, std::uint32_t caveId) {
+    checkCourse(course);
+    const int cave = caveIndex(course, caveId);
+    if (cave < 0) noCaveInfo(__LINE__, course, caveId);
+    return mOldCaves[std::size_t(course)][std::size_t(cave)].state == 0;
+}
+
+// Pellets ---------------------------------------------------------------------
+
+bool PlayData::recordFirstCollection(int kind, int configIndex) {
+    return mFirstMemory->recordFirstCollection(kind, configIndex);
+}
+
+void PlayData::markCollected(int kind, int configIndex) { mFirstMemory->markCollected(kind, configIndex); }
+void PlayData::unmarkCollected(int kind, int configIndex) { mFirstMemory->unmarkCollected(kind, configIndex); }
+
+void PlayData::countPelletToday(int kind, int configIndex, int money) {
+    if (KindCounter* counter = mTodayMemory->counterOf(kind)) (*counter)(configIndex)++;
+    if (kind == PelletTreasure || kind == PelletItem) markCollected(kind, configIndex);
+    mMoney += money;
+}
+
+void PlayData::countPelletInCave(int kind, int configIndex) {
+    if (KindCounter* counter = mCaveMemory->counterOf(kind)) (*counter)(configIndex)++;
+}
+
+bool PlayData::wasPelletCollected(int kind, int configIndex) {
+    if (kind != PelletTreasure && kind != PelletItem) QUTException::panic(kSource, __LINE__, "zudarur or item !");
+    return (*mFirstMemory->counterOf(kind))(configIndex) != 0;
+}
+
+namespace {
+// The first-collection byte of a treasure or item config by name; null for
+// a name in neither list.
+std::uint8_t* firstByteByName(PelletFirstMemory& memory, const char* configName) {
+    const PlayDataShape& shape = playDataShape();
+    if (int i = indexOfName(shape.treasures, configName); i >= 0) return &memory.mTreasure(i);
+    if (int i = indexOfName(shape.items, configName); i >= 0) return &memory.mItem(i);
+    return nullptr;
+}
+} // namespace
+
+bool PlayData::isCollectedById(const char* configName) {
+    const std::uint8_t* b = firstByteByName(*mFirstMemory, configName);
+    return b && (*b & PelletCropMemory::kCollected);
+}
+
+bool PlayData::isNewInEncyclopedia(const char* configName) {
+    const std::uint8_t* b = firstByteByName(*mFirstMemory, configName);
+    return b && (*b & (PelletCropMemory::kCollected | PelletCropMemory::kShown)) == PelletCropMemory::kCollected;
+}
+
+bool PlayData::hasNewEncyclopediaEntry() const {
+    for (const KindCounter* counter : {&mFirstMemory->mTreasure, &mFirstMemory->mItem})
+        for (std::uint8_t b : counter->mBytes)
+            if (b && !(b & PelletCropMemory::kShown)) return true;
+    return false;
+}
+
+void PlayData::markEncyclopediaSeen() {
+    for (KindCounter* counter : {&mFirstMemory->mTreasure, &mFirstMemory->mItem})
+        for (std::uint8_t& b : counter->mBytes)
+            if (b) b |= PelletCropMemory::kShown;
+}
+
+bool PlayData::isReadyForFinalEnding() const {
+    return (mClearFlags & (kDebtRepaid | kFinalEnding)) == kDebtRepaid && mFirstMemory->mTreasure.allNonZero() &&
+           mFirstMemory->mItem.allNonZero();
+}
+
+// Sprays ----------------------------------------------------------------------
+
+namespace {
+int checkedDopeKind(int kind) {
+    if (kind < 0 || kind > 1) z2assert(__LINE__);
+    return kind;
+}
+} // namespace
+
+int PlayData::getDopeCount(int kind) const { return mDopeCount[checkedDopeKind(kind)]; }
+void PlayData::setDopeCount(int kind, int count) { mDopeCount[checkedDopeKind(kind)] = count; }
+void PlayData::addDope(int kind) { mDopeCount[checkedDopeKind(kind)]++; }
+
+int PlayData::useDope(int kind) {
+    std::int32_t& count = mDopeCount[checkedDopeKind(kind)];
+    if (count <= 0) return 0;
+    return --count;
+}
+
+int PlayData::getDopeFruitCount(int kind) const { return mDopeFruit[checkedDopeKind(kind)]; }
+
+bool PlayData::addDopeFruit(int kind) {
+    std::int32_t& berries = mDopeFruit[checkedDopeKind(kind)];
+    if (++berries < gameSystemClock().dopeCount) return false;
+    mDopeCount[kind]++;
+    berries = 0;
+    return true;
+}
+
+// Money and repayment -----------------------------------------------------------
+
+float PlayData::repayPercent() const { return float(mMoney) / gameSystemClock().debt * 100.0f; }
+
+int PlayData::getRepayLevel() const {
+    const int percent = int(repayPercent());
+    if (percent < 10) return -1;
+    return percent >= 100 ? 9 : percent / 10 - 1;
+}
+
+int PlayData::repayThresholdPercent(int level) { return level < 0 ? level : (level + 1) * 10; }
+
+bool PlayData::isRepayEventPending() const {
+    const int level = getRepayLevel();
+    return level >= 0 && !(mRepayFlags >> level & 1);
+}
+
+void PlayData::markRepayLevels() {
+    const int level = getRepayLevel();
+    for (int n = 0; n <= level; n++) mRepayFlags |= std::uint16_t(1 << n);
+}
+
+// Time and results ----------------------------------------------------------------
+
+int PlayData::getPlayMinutes() const {
+    const std::uint64_t now = pc_os_get_time();
+    const std::uint64_t ticks = now > mPlayStart ? now - mPlayStart : 0;
+    return int(ticks / (pc_os_bus_clock / 4) / 60);
+}
+
+void PlayData::computeDayEndResult() {
+    BirthMgr::pushNegatives();
+    BirthMgr::accountDay();
+    const GeneratorCacheCalls& cache = generatorCacheCalls();
+    auto cached = [&](int colour) { return cache.zibbis ? cache.zibbis(colour) : 0; };
+    auto wild = [](int colour) {
+        const int left = GameStat::getMapZibbis(colour) - GameStat::getGeneratedZibbis(colour);
+        return left > 0 ? left : 0;
+    };
+    for (int c = 0; c < 5; c++) mDayEndCurrent[c] = cached(c) + wild(c) + mZibbiContainer.getColorSum(c);
+    mDayEndCurrent[5] = cached(-1) + wild(-1) + mZibbiContainer.getTotalSum();
+}
+
+void PlayData::shiftDayEndResult() {
+    for (int i = 0; i < 6; i++) mDayEndPrevious[i] = mDayEndCurrent[i];
+}
+
+int PlayData::getDayEndCurrent(int index) const {
+    if (index < 0 || index > 5) z2assert(__LINE__);
+    return mDayEndCurrent[index];
+}
+
+int PlayData::getDayEndPrevious(int index) const {
+    if (index < 0 || index > 5) z2assert(__LINE__);
+    return mDayEndPrevious[index];
 }
 
 } // namespace Game
 
+// A running game system answers with its day clock; outside game sections the
+// stand-in record answers for it.
 bool game_save_values(GameSaveValues* out) {
     const Game::GameSystemClock& clock = Game::gameSystemClock();
-    if (!clock.exists) return false;
+    if (Game::gameSystem) {
+        const Game::TimeMgr* timeMgr = Game::gameSystem->mTimeMgr;
+        out->dayCount = timeMgr ? std::uint32_t(timeMgr->mDayCount) : 0;
+    } else {
+        if (!clock.exists) return false;
+        out->dayCount = clock.dayCount;
+    }
     const Game::PlayData& p = Game::playData();
-    out->dayCount = clock.dayCount;
-    for (int i = 0; i < 5; i++) out->colorCounts[i] = p.colorCounts[i];
-    out->money = p.money;
-    out->treasures = p.treasures;
-    out->inCave = p.inCave;
-    out->caveId = p.caveId;
-    out->floorIndex = p.floorIndex;
-    out->sessionStart = p.sessionStart;
+    const Game::CaveSaveData& cave = p.mCaveSaveData;
+    const Game::ZibbiContainer& squad = cave.mInCave ? cave.mSquad : p.mZibbiContainer;
+    for (int i = 0; i < 5; i++) out->colorCounts[i] = std::uint32_t(squad.getColorSum(i));
+    out->money = std::uint32_t(p.mMoney);
+    out->treasures = std::uint32_t(p.mFirstMemory->countCollected());
+    out->inCave = cave.mInCave;
+    out->caveId = cave.mCaveId;
+    out->floorIndex = std::uint32_t(cave.mFloor);
+    out->sessionStart = p.mPlayStart;
     return true;
 }
 
 void game_play_data_write(Stream& stream) { Game::playData().write(stream); }
-void game_play_data_read(Stream& stream) { Game::playData().read(stream); }
+
+// A slot that does not read is left as it is on the card; the game starts
+// from a new game's progress instead of a half-read one.
+bool game_play_data_read(Stream& stream) {
+    Game::PlayData& play = Game::playData();
+    play.reset();
+    if (play.read(stream)) return true;
+    play.reset();
+    return false;
+}
+
 void game_play_data_reset() { Game::playData().reset(); }
 
 namespace {

@@ -794,7 +794,12 @@ bool Mgr::cmdLoad(int n) {
             const std::uint8_t* b = block.get();
             RamStream stream(const_cast<std::uint8_t*>(b) + kPlayDataOffset, int(kPlayDataSize));
             stream.mode = STREAM_MODE_BINARY;
-            game_play_data_read(stream);
+            // A slot whose progress does not fit this game's lists is broken:
+            // reported, and left on the card as it is.
+            if (!game_play_data_read(stream)) {
+                saveCheck = kPlayerBroken;
+                return !hasError();
+            }
             data.currentFile = std::uint8_t(n);
             data.playerSaveCounter = pcplat::read_le32(b + 16);
             data.playTime = pcplat::read_le32(b + 60);

@@ -125,12 +125,11 @@ TEST_F(CardMgrTest, SaveWritesTheHeaderFieldsAndALoadTakesThemBack) {
     create();
     Game::PlayData& play = Game::playData();
     play.reset();
-    play.money = 1234;
-    play.inCave = true;
-    play.caveId = 0x61626364;
-    play.floorIndex = 2;
-    for (int i = 0; i < 5; i++) play.colorCounts[i] = std::uint32_t(10 + i);
-    play.progress[0] = 0x5A;
+    play.mMoney = 1234;
+    play.mCaveSaveData.mInCave = true;
+    play.mCaveSaveData.mCaveId = 0x61626364;
+    play.mCaveSaveData.mFloor = 2;
+    for (int i = 0; i < 5; i++) play.mCaveSaveData.mSquad.getCount(i, 0) = 10 + i;
     Game::gameSystemClock().dayCount = 6;
     common.carriedValue = 0x4321;
     save(2);
@@ -146,15 +145,15 @@ TEST_F(CardMgrTest, SaveWritesTheHeaderFieldsAndALoadTakesThemBack) {
     EXPECT_EQ(image.le32(at + 44), 1234u);
     EXPECT_EQ(std::memcmp(b + 52, "abcd", 4), 0); // the identifier's bytes reversed
     EXPECT_EQ(image.le32(at + 56), 3u);
-    EXPECT_EQ(b[64], 0x5A);
+    EXPECT_EQ(b[64], '9'); // the play data's version tag opens its stream
     EXPECT_EQ(image.le32(at + 49148), SaveImage::checksum(b, 49148));
 
-    play.progress[0] = 0;
+    play.mMoney = 0;
     common.carriedValue = 0;
     ASSERT_TRUE(mgr.loadPlayer(2));
     run();
     EXPECT_EQ(mgr.getCardStatus(), 2u);
-    EXPECT_EQ(play.progress[0], 0x5A);
+    EXPECT_EQ(play.mMoney, 1234);
     EXPECT_EQ(common.currentFile, 2);
     EXPECT_EQ(common.carriedValue, 0x4321);
     EXPECT_EQ(common.playerSaveCounter, image.le32(at + 16));
@@ -387,13 +386,13 @@ TEST_F(CardMgrTest, AStoredCounterAtOrAboveTheNewOneMeansAnotherCard) {
 
 TEST_F(CardMgrTest, LoadingANeverSavedFileStartsANewGameAndLeavesStatus2) {
     create();
-    Game::playData().money = 55;
+    Game::playData().mMoney = 55;
     ASSERT_TRUE(mgr.loadPlayer(1));
     run();
     EXPECT_EQ(mgr.getCardStatus(), 2u);
     EXPECT_EQ(common.currentFile, 1);
     EXPECT_EQ(common.playerSaveCounter, 0u);
-    EXPECT_EQ(Game::playData().money, 0u);
+    EXPECT_EQ(Game::playData().mMoney, 0);
 }
 
 TEST_F(CardMgrTest, BrokenPlayerBlockReportsPlayerDataBroken) {
@@ -403,6 +402,24 @@ TEST_F(CardMgrTest, BrokenPlayerBlockReportsPlayerDataBroken) {
     ASSERT_TRUE(mgr.loadPlayer(0));
     run();
     EXPECT_EQ(mgr.getCardStatus(), 13u);
+}
+
+// A slot saved with another course list: the read refuses it, the slot is
+// reported broken and stays on the card byte for byte.
+TEST_F(CardMgrTest, ASlotThatDoesNotFitTheCourseListIsReportedBrokenAndLeftAlone) {
+    create();
+    save(0);
+    const std::vector<std::uint8_t> before = card.file;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape().courses.resize(1);
+    Game::playData().mMoney = 77;
+    ASSERT_TRUE(mgr.loadPlayer(0));
+    run();
+    EXPECT_EQ(mgr.getCardStatus(), 13u);
+    EXPECT_EQ(Game::playData().mMoney, 0);
+    EXPECT_EQ(card.file, before);
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
 }
 
 TEST_F(CardMgrTest, DeleteAndCopyMoveFilesBetweenNumbers) {

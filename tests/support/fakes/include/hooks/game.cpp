@@ -23,7 +23,10 @@ bool game_save_values(GameSaveValues* out) {
 }
 
 void game_play_data_write(Stream&) { game().writes++; }
-void game_play_data_read(Stream&) { game().reads++; }
+bool game_play_data_read(Stream&) {
+    game().reads++;
+    return game().readAnswer;
+}
 void game_play_data_reset() { game().resets++; }
 
 void game_play_common_write(Game::GamePlayCommonData&, Stream& stream) { stream.writeInt(2); }

@@ -11,6 +11,7 @@ struct Figures {
     GameSaveValues values;
     int writes = 0;
     int reads = 0;
+    bool readAnswer = true; // what a play-data read answers
     int resets = 0;
     int restores = 0;
     int startupLoads = 0;

@@ -1,0 +1,59 @@
+#include "Game/ZibbiContainer.h"
+
+#include "Game/SaveReader.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+
+namespace Game {
+
+namespace {
+const char* const kSource = "plugProjectTervaneU/zibbiContainer";
+
+void checkIndex(int colour, int stage) {
+    if (colour < 0 || colour >= ZibbiContainer::kColours || stage < 0 || stage >= ZibbiContainer::kStages)
+        QUTException::panic(kSource, __LINE__, "Z2Assert");
+}
+} // namespace
+
+void ZibbiContainer::clear() {
+    for (auto& colour : mCounts)
+        for (std::int32_t& count : colour) count = 0;
+}
+
+int& ZibbiContainer::getCount(int colour, int stage) {
+    checkIndex(colour, stage);
+    return mCounts[colour][stage];
+}
+
+int ZibbiContainer::getCount(int colour, int stage) const {
+    checkIndex(colour, stage);
+    return mCounts[colour][stage];
+}
+
+int ZibbiContainer::getColorSum(int colour) const {
+    checkIndex(colour, 0);
+    return mCounts[colour][0] + mCounts[colour][1] + mCounts[colour][2];
+}
+
+int ZibbiContainer::getTotalSum() const {
+    int sum = 0;
+    for (int c = 0; c < kColours; c++) sum += getColorSum(c);
+    return sum;
+}
+
+void ZibbiContainer::write(Stream& stream) const {
+    stream.textPrintf("# ZibbiCounter\r\n");
+    for (int c = 0; c < kColours; c++)
+        for (int s = 0; s < kStages; s++) {
+            stream.textWriteTab(stream.tabDepth);
+            stream.writeInt(mCounts[c][s]);
+            stream.textPrintf("\t# col%d happa%d\r\n", c, s);
+        }
+}
+
+void ZibbiContainer::read(SaveReader& reader) {
+    for (auto& colour : mCounts)
+        for (std::int32_t& count : colour) count = reader.readInt();
+}
+
+} // namespace Game
