@@ -54,8 +54,4 @@ struct UpdateContext {
     bool mAlwaysUpdated = false;
 };
 
-// The creatures' manager (3 slots), made by the game section and advanced
-// once a frame by the game system; null outside game sections.
-extern UpdateMgr* creatureUpdateMgr;
-
 } // namespace Game

@@ -4,6 +4,7 @@
 #include "Game/AIConstants.h"
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
+#include "Game/Creature.h"
 #include "Game/DynParticle.h"
 #include "Game/GameStat.h"
 #include "Game/TimeMgr.h"
@@ -22,11 +23,6 @@ DynParticleMgr* dynParticleMgr = nullptr;
 namespace {
 
 constexpr int kDynParticleCount = 512;
-
-// The snapshot array of a creature's stickers, which the game system
-// prepares at start-up; sticking makes it with its own start-up call once it
-// exists, and until then there is nothing to prepare.
-void prepareStickerSnapshot() {}
 
 } // namespace
 
@@ -73,7 +69,8 @@ void GameSystem::startup() {
     dynParticleMgr = new DynParticleMgr(kDynParticleCount);
     delete aiConstants;
     aiConstants = new AIConstants;
-    prepareStickerSnapshot();
+    // The stickers' snapshot array has static storage in the sticking unit,
+    // zero from the start, so there is nothing to allocate for it here.
     GameStat::clearAll();
     mSpare = false;
     mIsFrozen = false;
@@ -117,6 +114,10 @@ void GameSystem::doViewCalc() {
     }
 }
 
+void GameSystem::doViewportDraw(Viewport* viewport) {
+    for (void* c = getStart(); c != getEnd(); c = getNext(c)) get(c)->doViewportDraw(viewport);
+}
+
 void GameSystem::doSimulation(float frameTime) {
     for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
         GenericObjectMgr* mgr = get(c);
@@ -148,7 +149,7 @@ void GameSystem::update(const FrameInput& input) {
         if (mFrameAdvanceCountdown > 0) mFrameAdvanceCountdown--;
         if (++mFrameCounter >= kFrameWrap) mFrameCounter = 0;
     }
-    if (creatureUpdateMgr) creatureUpdateMgr->update();
+    if (collisionUpdateMgr) collisionUpdateMgr->update();
     takeDayEndRequest(input);
     advanceDayClock(input);
 }

@@ -8,6 +8,19 @@ namespace ItemZibbihead {
 
 Mgr* mgr = nullptr;
 
+namespace {
+
+// A creature is never copied (its cell links point back at it): a slot is
+// put back field by field.
+void resetItem(Item& item) {
+    item.colour = 0;
+    item.position = Vector3f();
+    item.keep = true;
+    item.used = false;
+}
+
+} // namespace
+
 void Item::saveRecord(Stream& stream) {
     stream.writeByte(uint8_t(colour & 0xf));
     position.write(stream);
@@ -21,7 +34,7 @@ void Item::loadRecord(Stream& stream) {
 Item* Mgr::birth(InitArg& arg) {
     for (Item& item : items) {
         if (item.used) continue;
-        item = Item();
+        resetItem(item);
         item.used = true;
         item.colour = uint8_t(arg.colour & 0xf);
         item.position = arg.position;
@@ -33,7 +46,7 @@ Item* Mgr::birth(InitArg& arg) {
 Item* Mgr::getUsed(int index) { return index >= 0 && index < kCapacity && items[index].used ? &items[index] : nullptr; }
 
 void Mgr::clear() {
-    for (Item& item : items) item = Item();
+    for (Item& item : items) resetItem(item);
 }
 
 } // namespace ItemZibbihead

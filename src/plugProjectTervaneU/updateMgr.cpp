@@ -12,8 +12,6 @@ constexpr int32_t kSlotLimit = 10000;
 
 } // namespace
 
-UpdateMgr* creatureUpdateMgr = nullptr;
-
 UpdateMgr::~UpdateMgr() { delete[] mMembersPerSlot; }
 
 void UpdateMgr::create(int n) {

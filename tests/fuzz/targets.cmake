@@ -15,6 +15,9 @@ zb_fuzz_target(params LIBS sysCommonU hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(collision_grid LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(collision_platform LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
+# The collision-part template reader of the creatures, and the searches over
+# a tree copied from what it read.
+zb_fuzz_target(collpart_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The tag-parameter reader and the counted-array reader, with a throwing
 # assertion sink (fuzz.cpp) and array allocations freed per input
 # (tests/support/fuzz_arena.h).
@@ -131,3 +134,12 @@ zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
 if(TARGET fuzz_seeds_update_unpack)
   target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
 endif()
+# The course list, the pellet list archive, the generator file and the
+# generator cache's saved form, each with a throwing assertion sink defined by
+# its harness (fuzz.cpp).
+zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU sysVTU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+# The water-box text reader of the map manager's sea manager.
+zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)

@@ -11,14 +11,14 @@ namespace {
 namespace Stat = Game::GameStat;
 using playtest::PlayDataTest;
 
-Game::Zibbi zibbiOf(int colour) {
-    Game::Zibbi z;
-    z.kind = std::uint8_t(colour);
-    return z;
-}
+// Creatures are not copied (their cell links point back at them), so each
+// Zibbi is made in place.
+struct zibbiOf : Game::Zibbi {
+    explicit zibbiOf(int colour) { kind = std::uint8_t(colour); }
+};
 
 TEST_F(PlayDataTest, AZibbiWithoutALeaderIsCountedInRowTwo) {
-    const Game::Zibbi red = zibbiOf(Game::Zibbi::Red);
+    const zibbiOf red(Game::Zibbi::Red);
     Stat::tableInc(Stat::mWorkTable, red, -1);
     Stat::tableInc(Stat::mFormationTable, red, 1);
     EXPECT_EQ(Stat::mWorkTable[2].count(1), 1);
