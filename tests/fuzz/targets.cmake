@@ -88,6 +88,8 @@ zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)
 # a card held in memory. The system layer provides hooks of the host and the
 # utility library itself, so it links the real providers, as its tests do.
 zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
+# The play data's save stream over a slot's bound, in both modes.
+zb_fuzz_target(play_data_stream LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.
@@ -132,5 +134,12 @@ zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
 if(TARGET fuzz_seeds_update_unpack)
   target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
 endif()
+# The course list, the pellet list archive, the generator file and the
+# generator cache's saved form, each with a throwing assertion sink defined by
+# its harness (fuzz.cpp).
+zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU sysVTU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
 zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
