@@ -39,7 +39,8 @@ bool readCount(Stream& stream, uint16_t& count) {
     const int value = uint16_t(stream.readShort());
     // Every record takes more than one byte, so a count beyond the bytes
     // left is damage, not a big route.
-    if (!arrayCountFits(stream, value, "RouteMgr")) return refuse("waypoint count past the file's end", -1);
+    const int64_t left = streamBytesLeft(stream);
+    if (left >= 0 && value > left) return refuse("waypoint count past the file's end", -1);
     count = uint16_t(value);
     return true;
 }
