@@ -153,8 +153,8 @@ public:
     WayPoint* getObject(void* cookie) override = 0;
     virtual WayPoint* getWayPoint(int16_t wpIndex) = 0;
     // Reads a whole route file, then builds the backward links. A file cut
-    // short, a record with more than 8 links or a link to an unknown
-    // waypoint is refused with one log line and leaves the manager empty.
+    // short, a record with more than 8 links, an index or a link naming no
+    // waypoint of the file is refused with one log line and leaves the manager empty.
     virtual bool read(Stream& stream) = 0;
     virtual void write(Stream& stream);
 
@@ -171,7 +171,8 @@ public:
     uint16_t numWayPoints = 0;
 
 protected:
-    // Whether every link of every waypoint names a waypoint of this manager.
+    // Whether every index and link of every waypoint names a waypoint of
+    // this manager (one log line when not).
     bool linksKnown();
 };
 

@@ -92,8 +92,9 @@ void WayPoint::addFromLink(int16_t from) {
 
 bool WayPoint::read(Stream& stream) {
     const int record = index;
-    if (!valueFollows(stream, 4)) return refuse("cut short", record);
+    if (!valueFollows(stream, 2)) return refuse("cut short", record);
     index = stream.readShort();
+    if (!valueFollows(stream, 2)) return refuse("cut short before its links", record);
     const int links = stream.readShort();
     if (links < 0 || links > kMaxLinks) return refuse("more links than the 8 a waypoint holds", record);
     numToLinks = int16_t(links);
@@ -183,6 +184,9 @@ bool RouteMgr::linksKnown() {
     int record = 0;
     for (void* c = getStart(); c != getEnd(); c = getNext(c), ++record) {
         WayPoint* wp = getObject(c);
+        // The stored index is what backward links name, so it must be a
+        // waypoint of this route too.
+        if (wp->index < 0 || wp->index >= numWayPoints) return refuse("an index outside the route", record);
         for (int i = 0; i < wp->numToLinks; ++i) {
             const int link = wp->toLinks[i];
             if (link != -1 && (link < 0 || link >= numWayPoints))

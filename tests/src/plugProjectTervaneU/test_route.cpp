@@ -110,17 +110,21 @@ TEST_F(RouteTest, BadFilesAreRefusedWithOneLine) {
     struct Case {
         std::string text;
         const char* line; // part of the one refusal line
+        bool editorToo = true;
     } const cases[] = {
         {routeFile({{0, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 0, 0, 0}, {1, {}, 1, 0, 0}}), "waypoint 0: more links"},
         {routeFile({{0, {}, 0, 0, 0}, {1, {2}, 1, 0, 0}}), "waypoint 1: a link to an unknown waypoint"},
         {routeFile({{0, {-2}, 0, 0, 0}}), "waypoint 0: a link to an unknown"},
+        {routeFile({{0, {}, 0, 0, 0}, {-1, {0}, 1, 0, 0}}), "waypoint 1: an index outside the route",
+         false}, // the editor numbers its waypoints itself
         {"", "cut short before the waypoint count"},
         {good.substr(0, good.rfind("10.0")), "waypoint 1: cut short in its position"},
         {good.substr(0, good.find("# link")), "waypoint 0: cut short"},
+        {good.substr(0, good.find("1 \t# numLinks")), "waypoint 0: cut short before its links"},
         {"9999 \t# numWayPoints\r\n", "waypoint count past the file's end"},
     };
     for (const Case& c : cases) {
-        for (int editor = 0; editor < 2; ++editor) {
+        for (int editor = 0; editor < (c.editorToo ? 2 : 1); ++editor) {
             Game::GameRouteMgr game;
             Game::EditorRouteMgr edit;
             Game::RouteMgr& mgr = editor ? static_cast<Game::RouteMgr&>(edit) : game;
