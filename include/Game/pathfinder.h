@@ -64,7 +64,10 @@ struct PathfindContext {
     // makes `mgr` the path finder's route manager and sizes the pool to
     // `capacity` nodes (the manager's waypoint count when not above 0).
     void init(EditorRouteMgr* mgr, int capacity);
-    void allocPool(int capacity);
+    // `waypoints` is the route's waypoint count, the length of the slot index.
+    void allocPool(int capacity, int waypoints);
+    // Forgets every node before a new search.
+    void clearNodes();
     // The node of a waypoint among the used ones, or a fresh one.
     PathNode* nodeFor(int16_t wpIndex);
 
@@ -76,6 +79,11 @@ struct PathfindContext {
     int16_t nodeCount = 0;
     int16_t capacity = 0;
     PathNode* pool = nullptr;
+    // Pool slot of each waypoint's node (-1: none yet), so that finding a
+    // neighbour's node does not walk the used nodes; waypoints past its
+    // length are looked up by that walk.
+    int16_t* slotOf = nullptr;
+    int slotOfLength = 0;
     uint8_t state = kSearching;
     PathNode* result = nullptr;
     uint32_t handle = 0;

@@ -43,12 +43,19 @@ void PathNodeList::remove(PathNode* node) {
 
 // --- PathfindContext ---
 
-PathfindContext::~PathfindContext() { delete[] pool; }
-
-void PathfindContext::allocPool(int capacity_) {
+PathfindContext::~PathfindContext() {
     delete[] pool;
+    delete[] slotOf;
+}
+
+void PathfindContext::allocPool(int capacity_, int waypoints) {
+    delete[] pool;
+    delete[] slotOf;
     capacity = int16_t(capacity_);
     pool = capacity_ > 0 ? new PathNode[capacity_] : nullptr;
+    slotOfLength = waypoints > 0 ? waypoints : 0;
+    slotOf = slotOfLength > 0 ? new int16_t[slotOfLength] : nullptr;
+    for (int i = 0; i < slotOfLength; ++i) slotOf[i] = -1;
     nodeCount = 0;
     state = kSearching;
     handle = 0;
@@ -57,15 +64,29 @@ void PathfindContext::allocPool(int capacity_) {
 void PathfindContext::init(EditorRouteMgr* mgr, int capacity_) {
     if (!mgr) return;
     Pathfinder::routeMgr = mgr;
-    allocPool(capacity_ > 0 ? capacity_ : mgr->numWayPoints);
+    allocPool(capacity_ > 0 ? capacity_ : mgr->numWayPoints, mgr->numWayPoints);
+}
+
+void PathfindContext::clearNodes() {
+    for (int i = 0; i < nodeCount; ++i) {
+        const int16_t wp = pool[i].wpIndex;
+        if (wp >= 0 && wp < slotOfLength) slotOf[wp] = -1;
+    }
+    nodeCount = 0;
 }
 
 PathNode* PathfindContext::nodeFor(int16_t wpIndex) {
-    for (int i = 0; i < nodeCount; ++i)
-        if (pool[i].wpIndex == wpIndex) return &pool[i];
+    const bool indexed = wpIndex >= 0 && wpIndex < slotOfLength;
+    if (indexed) {
+        if (slotOf[wpIndex] >= 0) return &pool[slotOf[wpIndex]];
+    } else {
+        for (int i = 0; i < nodeCount; ++i)
+            if (pool[i].wpIndex == wpIndex) return &pool[i];
+    }
     // One node per waypoint at most, so a pool of the route's size is never
     // exhausted; a smaller pool (a unit's view) answers none past its end.
     if (nodeCount >= capacity) return nullptr;
+    if (indexed) slotOf[wpIndex] = nodeCount;
     PathNode* node = &pool[nodeCount++];
     *node = PathNode{};
     node->wpIndex = wpIndex;
@@ -102,7 +123,7 @@ void Pathfinder::create(int contextCount, RouteMgr* mgr) {
         c.start = c.goal = -1;
         c.flags = 0;
         c.handle = 0;
-        if (mgr) c.allocPool(mgr->numWayPoints);
+        if (mgr) c.allocPool(mgr->numWayPoints, mgr->numWayPoints);
     }
     clients = 0;
     nextHandle = 1;
@@ -130,7 +151,7 @@ uint32_t Pathfinder::takeHandle() {
 }
 
 void Pathfinder::prepare(PathfindContext& context) {
-    context.nodeCount = 0;
+    context.clearNodes();
     context.open.clear();
     context.closed.clear();
     context.result = nullptr;

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include "Game/ItemOnyon.h"
 #include "Game/WayPoint.h"
