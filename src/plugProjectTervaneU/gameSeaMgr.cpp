@@ -1,0 +1,208 @@
+#include <cmath>
+#include <cstdio>
+
+#include "Game/MapMgr.h"
+#include "Game/seaMgr.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+#include "systemFrameTime.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/gameSeaMgr";
+constexpr float kModelSize = 100.0f;
+constexpr float kDrainAcceleration = 5.0f; // units per second, every second
+
+// The six corners of one box as a file gives them.
+struct BoxRecord {
+    float v[6];
+};
+
+// Every token of the file is read before anything is made, so a file cut
+// short adds no box at all.
+bool refuse(const char* reason) {
+    std::printf("[Water] waterbox.txt refused: %s; the map has no water\n", reason);
+    return false;
+}
+
+bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
+    if (!textTokenFollows(s)) return refuse("the file ends early");
+    s.readInt();
+    if (!textTokenFollows(s)) return refuse("the file ends early");
+    const int count = s.readInt();
+    if (count < 0 || count > SeaMgr::kMaxBoxes) return refuse("bad box count");
+    out.resize(size_t(count));
+    for (BoxRecord& r : out)
+        for (float& f : r.v) {
+            if (!textTokenFollows(s)) return refuse("the file ends early");
+            f = s.readFloat();
+            if (!std::isfinite(f)) return refuse("a corner is not a number");
+        }
+    return true;
+}
+
+} // namespace
+
+// --- AABBWaterBox -----------------------------------------------------------
+
+AABBWaterBox::AABBWaterBox(const BoundBox& b) : box(b), baseLevel(b.max.y) { box.min.y -= kBottomDrop; }
+
+bool AABBWaterBox::inWater(const Sys::Sphere& s) {
+    if (s.center.y > surface - 3.0f) return false;
+    return inWaterXZ(s);
+}
+
+bool AABBWaterBox::inWaterXZ(const Sys::Sphere& s) {
+    const float r = s.radius;
+    const Vector3f& c = s.center;
+    return c.x + r >= box.min.x && c.x - r <= box.max.x && c.z + r >= box.min.z && c.z - r <= box.max.z;
+}
+
+bool AABBWaterBox::update() { return step(systemFrameTime()); }
+
+bool AABBWaterBox::step(float frameTime) {
+    if (state != kDraining) {
+        surface = baseLevel + levelOffset;
+        return false;
+    }
+    levelOffset = levelOffset - frameTime * drainSpeed;
+    drainSpeed = drainSpeed + kDrainAcceleration * frameTime;
+    surface = baseLevel + levelOffset;
+    if (levelOffset > drainTarget) return false;
+    levelOffset = drainTarget;
+    state = kDrained;
+    if (listOwner) listOwner->remove(this);
+    return true;
+}
+
+void AABBWaterBox::startDown(float target) {
+    if (state != kStill) return;
+    drainSpeed = 0;
+    state = kDraining;
+    drainTarget = target;
+}
+
+void AABBWaterBox::startUp() { QUTException::panic(kSource, 167, "まんだ! startUp\n"); }
+
+void AABBWaterBox::attachModel(void*, void*, float size) {
+    centerZ = (box.min.z + box.max.z) / 2.0f;
+    scaleZ = std::fabs(box.max.z - box.min.z) / size;
+    centerX = (box.min.x + box.max.x) / 2.0f;
+    scaleX = std::fabs(box.max.x - box.min.x) / size;
+    surfaceHeight = baseLevel + levelOffset;
+    calcModel();
+    surface = baseLevel + levelOffset;
+}
+
+void AABBWaterBox::calcModel() { surfaceHeight = baseLevel + levelOffset; }
+
+// --- SeaMgr -----------------------------------------------------------------
+
+SeaMgr::~SeaMgr() {
+    while (head) remove(head);
+}
+
+AABBWaterBox* SeaMgr::addBox(const BoundBox& b) {
+    boxes.push_back(std::make_unique<AABBWaterBox>(b));
+    AABBWaterBox* box = boxes.back().get();
+    box->attachModel(nullptr, nullptr, kModelSize);
+    append(box);
+    return box;
+}
+
+void SeaMgr::append(WaterBox* box) {
+    box->listOwner = this;
+    box->listPrev = tail;
+    box->listNext = nullptr;
+    if (tail)
+        tail->listNext = box;
+    else
+        head = box;
+    tail = box;
+}
+
+void SeaMgr::remove(WaterBox* box) {
+    if (!box || box->listOwner != this) return;
+    if (box->listPrev)
+        box->listPrev->listNext = box->listNext;
+    else
+        head = box->listNext;
+    if (box->listNext)
+        box->listNext->listPrev = box->listPrev;
+    else
+        tail = box->listPrev;
+    box->listOwner = nullptr;
+    box->listPrev = nullptr;
+    box->listNext = nullptr;
+}
+
+int SeaMgr::listedCount() const {
+    int n = 0;
+    for (WaterBox* b = head; b; b = b->listNext) n++;
+    return n;
+}
+
+bool SeaMgr::read(Stream& s) {
+    std::vector<BoxRecord> records;
+    if (!readBoxRecords(s, records)) return false;
+    for (const BoxRecord& r : records)
+        addBox(BoundBox(Vector3f(r.v[0], r.v[1], r.v[2]), Vector3f(r.v[3], r.v[4], r.v[5])));
+    return true;
+}
+
+void SeaMgr::addUnitWaterBoxes(SeaMgr& unit, const Matrix34f& m) {
+    for (const auto& src : unit.boxes) {
+        const BoundBox& b = src->box;
+        BoundBox placed;
+        for (const Vector3f& p : {Vector3f(b.min.x, b.min.y, b.min.z), Vector3f(b.min.x, b.min.y, b.max.z),
+                                  Vector3f(b.max.x, b.max.y, b.max.z), Vector3f(b.max.x, b.min.y, b.min.z)})
+            placed.include(m.mtxMult(p));
+        // The constructor lowers the bottom by a further drop.
+        addBox(placed);
+    }
+}
+
+void SeaMgr::update() { update(systemFrameTime()); }
+
+void SeaMgr::update(float frameTime) {
+    bool drained = false;
+    for (WaterBox* b = head; b;) {
+        // A box that drains leaves the list while we stand on it.
+        WaterBox* next = b->listNext;
+        if (static_cast<AABBWaterBox*>(b)->step(frameTime)) drained = true;
+        b = next;
+    }
+    if (drained && map) map->refreshWaterFlags();
+}
+
+WaterBox* SeaMgr::findWater(const Sys::Sphere& s) {
+    for (WaterBox* b = head; b; b = b->listNext)
+        if (b->inWater(s)) return b;
+    return nullptr;
+}
+
+WaterBox* SeaMgr::findWaterXZ(const Sys::Sphere& s) {
+    for (WaterBox* b = head; b; b = b->listNext)
+        if (b->inWaterXZ(s)) return b;
+    return nullptr;
+}
+
+void SeaMgr::doAnimation() {
+    for (WaterBox* b = head; b; b = b->listNext) b->doAnimation();
+}
+
+void SeaMgr::doEntry() {
+    for (WaterBox* b = head; b; b = b->listNext) b->doEntry();
+}
+
+void SeaMgr::doSetView(int viewNo) {
+    for (WaterBox* b = head; b; b = b->listNext) b->doSetView(viewNo);
+}
+
+void SeaMgr::doViewCalc() {
+    for (WaterBox* b = head; b; b = b->listNext) b->doViewCalc();
+}
+
+} // namespace Game

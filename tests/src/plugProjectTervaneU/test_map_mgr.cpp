@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Delegate.h"
+#include "Game/HitTriangleList.h"
+#include "Game/MapMgr.h"
+#include "Sys/CollTables.h"
+#include "tests/support/collision_files.h"
+
+namespace coll = zbtest::coll;
+
+namespace {
+
+// A collision grid of one cell holding every triangle, its box the triangles'.
+std::vector<uint8_t> oneCellGrid(const std::vector<coll::Vec>& v, const std::vector<coll::TriRec>& t) {
+    coll::GridFile g;
+    g.vertices = v;
+    g.triangles = t;
+    g.min = {-1000, -100, -1000};
+    g.max = {1000, 100, 1000};
+    g.cellsX = g.cellsZ = 1;
+    g.sizeX = g.sizeZ = 2000;
+    g.cells.resize(1);
+    for (size_t i = 0; i < t.size(); i++) g.cells[0].push_back(int32_t(i));
+    return coll::writeGrid(g);
+}
+
+// The floor y = 0 over the whole grid, and with `overhang` a ledge facing up
+// at y = 50 over x, z in [-100, 100].
+std::vector<uint8_t> floorGrid(bool overhang = false) {
+    std::vector<coll::Vec> v = {{-1000, 0, -1000}, {1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}};
+    std::vector<coll::TriRec> t = {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)};
+    if (overhang) {
+        v.insert(v.end(), {{-100, 50, -100}, {100, 50, -100}, {-100, 50, 100}});
+        t.push_back(coll::triangle(v, 4, 5, 6));
+    }
+    return oneCellGrid(v, t);
+}
+
+// What a read grid holds lives until its heap goes in the game; here it is
+// given back by hand.
+void releaseGrid(MapCollision& mc) {
+    auto* g = static_cast<Sys::GridDivider*>(mc.divider);
+    if (!g) return;
+    for (int i = 0; g->cells && i < g->cellsX * g->cellsZ; i++) delete[] g->cells[i].objects;
+    if (g->vertexTable) delete[] g->vertexTable->objects;
+    if (g->triangleTable) delete[] g->triangleTable->objects;
+    delete g->vertexTable;
+    delete g->triangleTable;
+    delete g;
+    mc.divider = nullptr;
+}
+
+struct Map {
+    Game::ShapeMapMgr map;
+    std::vector<uint8_t> grid;
+    explicit Map(std::vector<uint8_t> bytes) : grid(std::move(bytes)) {
+        EXPECT_TRUE(map.readCollision(grid.data(), int(grid.size())));
+    }
+    ~Map() { releaseGrid(map.collision); }
+};
+
+struct Mover {
+    Sys::Sphere sphere;
+    Vector3f velocity;
+    Game::MoveInfo info;
+    Mover(const Vector3f& centre, float radius, const Vector3f& v, float bounce = 0)
+        : sphere(centre, radius), velocity(v) {
+        info.sphere = &sphere;
+        info.velocity = &velocity;
+        info.bounceFactor = bounce;
+        info.wallLimit = 0.70710677f;
+        info.floorLimit = 0.6f;
+    }
+};
+
+// Replaces the normal of every contact.
+struct NormalOverride {
+    Vector3f normal;
+    int calls = 0;
+    void onHit(Vector3f&, Vector3f& n) {
+        n = normal;
+        calls++;
+    }
+};
+
+TEST(MapMgrGround, MinYInsideOutsideAndUnderAnOverhang) {
+    Map flat(floorGrid());
+    EXPECT_FLOAT_EQ(flat.map.getMinY(Vector3f(-500, 300, -500)), 0.0f);
+    EXPECT_FLOAT_EQ(flat.map.getMinY(Vector3f(5000, 0, 0)), -128000.0f);
+
+    Map ledge(floorGrid(true));
+    // Below the ledge the top surface still answers.
+    EXPECT_FLOAT_EQ(ledge.map.getMinY(Vector3f(-50, 10, -50)), 50.0f);
+    EXPECT_FLOAT_EQ(ledge.map.getMinY(Vector3f(-500, 10, -500)), 0.0f);
+}
+
+TEST(MapMgrGround, RefusedGridLeavesNoGround) {
+    std::vector<uint8_t> cut = floorGrid();
+    cut.resize(cut.size() / 2);
+    Game::ShapeMapMgr map;
+    EXPECT_FALSE(map.readCollision(cut.data(), int(cut.size())));
+    EXPECT_FLOAT_EQ(map.getMinY(Vector3f(-500, 0, -500)), -128000.0f);
+    Mover m({-500, 5, -500}, 10, {0, -10, 0});
+    map.traceMove(m.info, 1.0f / 30);
+    EXPECT_EQ(m.info.floorTriangle, nullptr);
+    releaseGrid(map.collision);
+}
+
+TEST(MapMgrTrace, SubStepsKeepEachStepWithinTheRadius) {
+    Map g(floorGrid());
+    struct Case {
+        float radiiPerFrame;
+        int steps;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 1}, Case{1.5f, 2}, Case{3.5f, 4}, Case{7, 8}, Case{20, 16}}) {
+        g.map.frameReset();
+        Mover m({-500, 500, -500}, 10, {c.radiiPerFrame * 10, 0, 0});
+        EXPECT_EQ(g.map.traceMove(m.info, 1.0f), 0);
+        EXPECT_EQ(g.map.traceSubSteps, c.steps) << c.radiiPerFrame;
+        EXPECT_EQ(g.map.traceCalls, 1);
+        EXPECT_FLOAT_EQ(m.sphere.center.x, -500 + c.radiiPerFrame * 10);
+    }
+}
+
+TEST(MapMgrTrace, BounceStopsOrReflectsTheDownwardPart) {
+    Map g(floorGrid());
+    for (float bounce : {0.0f, 1.0f}) {
+        Mover m({-500, 9, -500}, 10, {5, -10, 0}, bounce);
+        Game::HitTriangle items[4];
+        Game::HitTriangleList hits;
+        hits.items = items;
+        hits.capacity = 4;
+        m.info.hitTriangles = &hits;
+        g.map.traceMove(m.info, 0.1f);
+        EXPECT_FLOAT_EQ(m.velocity.x, 5);
+        EXPECT_FLOAT_EQ(m.velocity.y, bounce == 0 ? 0.0f : 10.0f);
+        EXPECT_FLOAT_EQ(m.sphere.center.y, 10.0f); // pushed out to touching
+        EXPECT_NE(m.info.floorTriangle, nullptr);
+        EXPECT_EQ(m.info.wallTriangle, nullptr);
+        EXPECT_EQ(hits.count, 1);
+    }
+}
+
+TEST(MapMgrTrace, ContactsAreClassedByTheirNormal) {
+    Map g(floorGrid());
+    struct Case {
+        Vector3f normal;
+        bool floor, wall;
+    };
+    for (Case c : {Case{{0, 1, 0}, true, false}, Case{{0.8660254f, 0.5f, 0}, false, true},
+                   Case{{0.6f, -0.8f, 0}, false, false}}) {
+        NormalOverride over{c.normal};
+        Delegate2<NormalOverride, Vector3f&, Vector3f&> cb(&over, &NormalOverride::onHit);
+        Mover m({-500, 9, -500}, 10, {0, -10, 0});
+        m.info.hitCallback = &cb;
+        g.map.traceMove(m.info, 0.1f);
+        EXPECT_EQ(over.calls, 1);
+        EXPECT_EQ(m.info.floorTriangle != nullptr, c.floor) << c.normal.y;
+        EXPECT_EQ(m.info.wallTriangle != nullptr, c.wall) << c.normal.y;
+        // Every usable contact pushes along its normal by the depth (2).
+        EXPECT_FLOAT_EQ(m.sphere.center.y, 8 + c.normal.y * 2) << c.normal.y;
+    }
+}
+
+TEST(MapMgrTrace, UnusableNormalMovesNothingAndIsReportedTwentyTimes) {
+    Map g(floorGrid());
+    Game::resetTraceLogForTest();
+    NormalOverride over{{0, 0, 0}};
+    Delegate2<NormalOverride, Vector3f&, Vector3f&> cb(&over, &NormalOverride::onHit);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 25; i++) {
+        Mover m({-500, 9, -500}, 10, {0, -10, 0});
+        m.info.hitCallback = &cb;
+        g.map.traceMove(m.info, 0.1f);
+        EXPECT_FLOAT_EQ(m.sphere.center.y, 8);
+        EXPECT_FLOAT_EQ(m.velocity.y, -10);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = err.find("[TRACE] bad response ? tri="); at != std::string::npos;
+         at = err.find("[TRACE] bad response", at + 1))
+        lines++;
+    EXPECT_EQ(lines, 20u);
+    Game::resetTraceLogForTest();
+}
+
+TEST(MapMgrRay, NearestHitWithinTheStartingBound) {
+    Map g(floorGrid());
+    // Squared distance to the crossing at the origin: 3200^2 + 1600^2 = 12,800,000, the bound itself.
+    Game::RayIntersectInfo far;
+    far.start = {3200, 1600, 0};
+    far.end = {-3200, -1600, 0};
+    EXPECT_FALSE(g.map.findRayIntersection(far));
+    EXPECT_EQ(far.hitPoint, Vector3f(0, 0, 0));
+
+    Game::RayIntersectInfo near;
+    near.start = {-400, 100, -500};
+    near.end = {-400, -100, -500};
+    ASSERT_TRUE(g.map.findRayIntersection(near));
+    EXPECT_FLOAT_EQ(near.hitPoint.y, 0);
+    EXPECT_FLOAT_EQ(near.hitNormalY, 1);
+
+    near.wallsOnly = 1; // the floor is no wall
+    EXPECT_FALSE(g.map.findRayIntersection(near));
+}
+
+TEST(MapMgrPath, SameStartAndEndIsOpen) {
+    Map g(floorGrid());
+    Game::MapPathCheck check;
+    check.start = check.end = {1, 2, 3};
+    check.radius = 10;
+    check.blocked = 1;
+    g.map.checkPath(check);
+    EXPECT_EQ(check.blocked, 0);
+    EXPECT_FLOAT_EQ(check.remaining, 1e11f);
+
+    check.end = {1, -40, 3}; // into the floor
+    g.map.checkPath(check);
+    EXPECT_EQ(check.blocked, 1);
+    EXPECT_GT(check.remaining, 0);
+}
+
+TEST(MapMgrStart, WithoutCourseTheOrigin) {
+    Map g(floorGrid());
+    Vector3f p(5, 5, 5);
+    g.map.getStartPosition(p, 0);
+    EXPECT_EQ(p, Vector3f(0, 0, 0));
+}
+
+} // namespace
