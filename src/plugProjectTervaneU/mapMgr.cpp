@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "Game/HitTriangleList.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -160,8 +161,8 @@ void MapMgr::frameReset() {
 }
 
 void MapMgr::refreshWaterFlags() {
-    // The route manager recomputes its waypoints' in-water flags here.
     waterFlagRefreshes++;
+    if (route) route->refreshWaterFlags();
 }
 
 void MapMgr::checkPath(MapPathCheck& check) {
