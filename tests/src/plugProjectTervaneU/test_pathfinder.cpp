@@ -155,6 +155,30 @@ TEST(Pathfinder, FullPathFinderAnswersNoHandleAndLogsOnce) {
     EXPECT_EQ(finder.check(b), PathfindContext::kFound) << "the other search ran beside it";
 }
 
+// A map unit's view keeps a context of its own over its unit's route, with a
+// pool smaller than the route: the search still runs, on the nodes it has.
+TEST(Pathfinder, ContextOfAUnitView) {
+    const std::string text = zbtest::routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 10, 0, 0}, {2, {}, 20, 0, 0}});
+    std::vector<char> bytes(text.begin(), text.end());
+    RamStream stream(bytes.data(), int(bytes.size()));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    Game::EditorRouteMgr unit;
+    ASSERT_TRUE(unit.read(stream));
+    for (int capacity : {0, 2}) {
+        PathfindContext context;
+        context.init(&unit, capacity);
+        EXPECT_EQ(Pathfinder::routeMgr, &unit);
+        EXPECT_EQ(context.capacity, capacity > 0 ? capacity : 3);
+        EXPECT_EQ(context.handle, 0u);
+        EXPECT_EQ(context.nodeFor(2), &context.pool[0]);
+        EXPECT_EQ(context.nodeFor(0), &context.pool[1]);
+        EXPECT_EQ(context.nodeFor(2), &context.pool[0]) << "found again, not taken twice";
+        EXPECT_EQ(context.nodeFor(1) == nullptr, capacity == 2) << "a full pool answers none";
+    }
+    Pathfinder::routeMgr = nullptr;
+}
+
 TEST(Pathfinder, MisuseStops) {
     Route route = square();
     EXPECT_TRUE(panicsWith(

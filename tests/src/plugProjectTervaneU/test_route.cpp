@@ -232,6 +232,39 @@ TEST_F(RouteTest, NearestEdge) {
     }
 }
 
+// Filters that leave the first edge out and so answer the second one.
+TEST_F(RouteTest, NearestEdgeFilters) {
+    Game::GameRouteMgr mgr;
+    ASSERT_TRUE(load(mgr, routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 100, 0, 0}, {2, {}, 100, 0, 100}})));
+    mgr.getWayPoint(0)->setBridge(true);
+    mgr.getWayPoint(2)->addRoom(7);
+    Game::WPIndexList firstOut;
+    firstOut.indices[0] = 0;
+    firstOut.count = 1;
+    struct Case {
+        uint8_t avoidBridges;
+        Game::WPIndexList* exclude;
+        int16_t room;
+        bool found;
+        const char* why;
+    } const cases[] = {
+        {0, nullptr, -1, true, "no filter: the first edge"}, {1, nullptr, -1, true, "its start is on a bridge"},
+        {0, &firstOut, -1, true, "its start is excluded"},   {0, nullptr, 7, true, "neither end is in the room"},
+        {0, nullptr, 9, false, "no edge touches the room"},
+    };
+    for (const Case& c : cases) {
+        Game::WPEdgeSearchArg arg(Vector3f(30, 0, 20));
+        arg.avoidBridges = c.avoidBridges;
+        arg.exclude = c.exclude;
+        arg.room = c.room;
+        ASSERT_EQ(mgr.getNearestEdge(arg), c.found) << c.why;
+        if (!c.found) continue;
+        const bool first = c.avoidBridges == 0 && !c.exclude && c.room == -1;
+        EXPECT_EQ(arg.nearer->index, first ? 0 : 1) << c.why;
+        EXPECT_EQ(arg.farther->index, first ? 1 : 2) << c.why;
+    }
+}
+
 TEST_F(RouteTest, ZeroLengthEdgeIsSkippedWithOneLine) {
     Game::GameRouteMgr mgr;
     ASSERT_TRUE(load(mgr, routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 0, 0, 0}, {2, {}, 100, 0, 0}})));
