@@ -156,6 +156,10 @@ protected:
     // Whether every index and link of every waypoint names a waypoint of
     // this manager (one log line when not).
     bool linksKnown();
+
+private:
+    // A route's zero-length edges are told once, not on every search.
+    bool mSingularReported = false;
 };
 
 class GameRouteMgr : public RouteMgr {

@@ -16,7 +16,6 @@ constexpr const char* kSource = "plugProjectTervaneU/routeMgr";
 
 struct RouteState {
     RoutePlatformTest platformTest = nullptr;
-    bool singularLogged = false;
 } g_route;
 
 // Whether the stream still holds a value of `bytes` bytes: a token in a text
@@ -328,9 +327,9 @@ bool RouteMgr::getNearestEdge(WPEdgeSearchArg& arg) {
             if (!(length > 0.0f) || length < 0.1f) {
                 // Two waypoints on one spot give no direction to measure
                 // along; the rest of the route still answers.
-                if (!g_route.singularLogged)
+                if (!mSingularReported)
                     std::printf("[Route] wpA(%d) and wpB(%d) cause singularity: edge skipped\n", s->index, q->index);
-                g_route.singularLogged = true;
+                mSingularReported = true;
                 continue;
             }
             const float t = (arg.position - s->position).dot(edge) / length / length;
