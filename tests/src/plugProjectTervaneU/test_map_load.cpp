@@ -85,8 +85,8 @@ TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
         bool cutGrid, cutWater;
         const char* log;
     };
-    for (Case c : {Case{true, false, "[Collision] collision grid refused"},
-                   Case{false, true, "[Water] waterbox.txt refused"}}) {
+    for (Case c :
+         {Case{true, false, "[Collision] collision grid refused"}, Case{false, true, "[Water] waterbox.txt refused"}}) {
         Course course;
         if (c.cutGrid) course.grid.resize(course.grid.size() - 5);
         if (c.cutWater) course.water.resize(course.water.find("30.0")); // four corners of six
