@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Game/Creature.h"
+#include "Game/GameSystem.h"
 #include "Game/HitTriangleList.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
@@ -273,6 +274,8 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
     // The map model, its farm models and texture animations, and the light
     // file are made by the graphics side of the map.
+    // Two-player modes, and tools without a game system, use the split-screen water.
+    seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);
     loadRoute(arg.routePath);
 }
