@@ -32,4 +32,19 @@ struct ZibbiMgrStatics {
 
 extern ZibbiMgrStatics zibbiMgrStatics;
 
+class Creature;
+
+// The Zibbi services the creature collision and the view step ask of the
+// manager. They answer as with the headset player out of play: no pair is
+// skipped, no push limited, no Zibbi posed.
+class ZibbiMgr {
+public:
+    // True: the pair's collision is skipped this time.
+    static bool skipsCaptainCollision(Creature* a, Creature* b);
+    // The push speed (push distance / frame time) to apply.
+    static float limitZibbiPush(Creature* a, Creature* b, float pushSpeed);
+    // Before a creature's view matrices are calculated.
+    static void onZibbiViewCalc(Creature* c);
+};
+
 } // namespace Game

@@ -77,6 +77,7 @@ public:
     // viewport's draw.
     static void setViewCalcPassBuffered();
     static void setViewCalcPassImmediate();
+    static bool isViewCalcPassBuffered();
     bool needViewCalc();
     void viewCalc();
     void setCurrentViewNo(uint32_t view);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Game/GamePlayCommonData.h"
+#include "Game/GameSystem.h"
+#include "Game/TimeMgr.h"
 #include "Stream.h"
 #include "hooks/game.h"
 
@@ -34,11 +36,18 @@ void PlayData::reset() {
 
 } // namespace Game
 
+// A running game system answers with its day clock; outside game sections the
+// stand-in record answers for it.
 bool game_save_values(GameSaveValues* out) {
     const Game::GameSystemClock& clock = Game::gameSystemClock();
-    if (!clock.exists) return false;
+    if (Game::gameSystem) {
+        const Game::TimeMgr* timeMgr = Game::gameSystem->mTimeMgr;
+        out->dayCount = timeMgr ? std::uint32_t(timeMgr->mDayCount) : 0;
+    } else {
+        if (!clock.exists) return false;
+        out->dayCount = clock.dayCount;
+    }
     const Game::PlayData& p = Game::playData();
-    out->dayCount = clock.dayCount;
     for (int i = 0; i < 5; i++) out->colorCounts[i] = p.colorCounts[i];
     out->money = p.money;
     out->treasures = p.treasures;

@@ -195,6 +195,7 @@ float Model::getRoughBoundingRadius() {
 
 void Model::setViewCalcPassBuffered() { gViewPass.immediate = false; }
 void Model::setViewCalcPassImmediate() { gViewPass.immediate = true; }
+bool Model::isViewCalcPassBuffered() { return !gViewPass.immediate; }
 
 bool Model::isMtxImmediate() { return (q3dModel->modelData->flags & kMtxImmediate) != 0; }
 

@@ -140,8 +140,9 @@ struct ZibbiCase {
     bool notStickSlot, notStickClient, notStickClientAndItem, notStickClientNullItem, eat;
 };
 
-Zibbi makeZibbi(World& w, const ZibbiCase& c) {
-    Zibbi z;
+// Creatures are not copied (their cell links point back at them): the case
+// is written into one made by the caller.
+void setUpZibbi(Zibbi& z, World& w, const ZibbiCase& c) {
     z.setAlive(c.alive);
     z.stateId = c.state;
     z.zibbiFlags = c.flagged ? Zibbi::kFlagUnavailable : 0;
@@ -149,7 +150,6 @@ Zibbi makeZibbi(World& w, const ZibbiCase& c) {
         z.stickTarget = &(w.*c.stickTo);
         z.stickPart = c.onMouth ? static_cast<CollPart*>(&w.mouth) : &w.body;
     }
-    return z;
 }
 
 TEST(ZibbiConditions, StickAliveAndAvailableTests) {
@@ -172,7 +172,8 @@ TEST(ZibbiConditions, StickAliveAndAvailableTests) {
     Zibbi::sUnavailableSwitch = true;
     for (const ZibbiCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Zibbi z = makeZibbi(w, c);
+        Zibbi z;
+        setUpZibbi(z, w, c);
         Game::ConditionNotStickSlot slot;
         Game::ConditionNotStickClient notClient(&w.client);
         Game::ConditionNotStickClientAndItem notBoth(&w.client, &w.item);

@@ -2,24 +2,24 @@
 // the second.
 #include <gtest/gtest.h>
 
-#include "Game/CellObject.h"
 #include "SweepPrune.h"
+#include "tests/support/test_cell_object.h"
 
 namespace {
 
-struct Recorder : Game::CellObject {
+struct Recorder : zbtest::TestCellObject {
     void onSweepPair(Game::CellObject* other) override { seen = other; }
     Game::CellObject* seen = nullptr;
 };
 
 TEST(SweepCallback, TheFirstCreatureHearsOfTheSecond) {
     Recorder a, b;
-    Game::CellObject plain;
+    zbtest::TestCellObject plain;
     SweepCallback callback;
-    callback.invoke(&a.sweepObject, &b.sweepObject);
+    callback.invoke(&a, &b);
     EXPECT_EQ(a.seen, &b);
     EXPECT_EQ(b.seen, nullptr);
-    callback.invoke(&plain.sweepObject, &a.sweepObject); // the empty default
+    callback.invoke(&plain, &a); // the empty default
     EXPECT_EQ(a.seen, &b);
 }
 

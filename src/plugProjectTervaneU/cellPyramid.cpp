@@ -1,0 +1,731 @@
+#include "Game/CellPyramid.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace Game {
+
+CellPyramid* cellPyramid = nullptr;
+CellMgrParms* CellMgrParms::sInstance = nullptr;
+
+namespace {
+
+constexpr const char* kPyramidSource = "plugProjectTervaneU/cellPyramid";
+constexpr const char* kIteratorSource = "plugProjectTervaneU/cellIterator";
+// Serial numbers stay below this so that a pair mark is never -1.
+constexpr uint32_t kSerialLimit = 0x7fffffffu;
+// Cell indices far outside any grid are held here before the conversion to
+// int, which is undefined for values an int cannot hold.
+constexpr float kIndexLimit = float(1 << 24);
+// The most legs a filing may ask for before it is taken for a runaway loop.
+constexpr int64_t kMaxFilingArea = 10;
+constexpr int64_t kMaxQueryArea = 9999;
+
+struct PyramidState {
+    CellPyramid* filing = nullptr;
+    bool firstPassDone = false;
+    bool outsideLegLogged = false;
+    bool nonFiniteLogged = false;
+};
+PyramidState g_state;
+
+// Not run state, and kept by the reset: numbers already handed out must stay
+// unique, and the pyramids that exist still exist.
+struct PyramidRegistry {
+    uint32_t nextSerial = 0;
+    uint32_t nextGeneration = 1;
+    CellPyramid* live = nullptr;
+} g_registry;
+
+uint32_t takeSerial() {
+    const uint32_t serial = g_registry.nextSerial;
+    g_registry.nextSerial = (serial + 1) % kSerialLimit;
+    return serial;
+}
+
+uint32_t takeGeneration() {
+    uint32_t generation = g_registry.nextGeneration++;
+    if (g_registry.nextGeneration == 0) g_registry.nextGeneration = 1; // 0 is "never filed"
+    return generation;
+}
+
+bool isFiniteSphere(const Sys::Sphere& sphere) {
+    return std::isfinite(sphere.center.x) && std::isfinite(sphere.center.y) && std::isfinite(sphere.center.z) &&
+           std::isfinite(sphere.radius);
+}
+
+int toCellIndex(float value) {
+    if (!(value > -kIndexLimit)) return -int(kIndexLimit);
+    if (!(value < kIndexLimit)) return int(kIndexLimit);
+    return int(value); // toward zero
+}
+
+int clampLow(int v) { return v < 0 ? 0 : v; }
+int clampHigh(int v, int size) { return v > size - 1 ? size - 1 : v; }
+
+int64_t rectArea(const Rect<int>& r) { return int64_t(r.p2.x - r.p1.x) * int64_t(r.p2.y - r.p1.y); }
+
+// Where a filed leg points: into the pyramid as it is, into it before a clear
+// (stale), or elsewhere.
+enum class LegPlace { Inside, Stale, Outside };
+
+bool cellIsPart(const CellPyramid& pyramid, const Cell* cell) {
+    const auto at = reinterpret_cast<uintptr_t>(cell);
+    for (int i = 0; i < pyramid.mLayerCount; ++i) {
+        const CellLayer& layer = pyramid.mLayers[i];
+        const auto begin = reinterpret_cast<uintptr_t>(layer.mCells);
+        const auto end = reinterpret_cast<uintptr_t>(layer.mCells + int(layer.mWidth) * int(layer.mHeight));
+        if (at >= begin && at < end) return true;
+        if (cell == &layer.mSentinel) return true;
+    }
+    return false;
+}
+
+LegPlace legPlace(const CellPyramid& pyramid, const CellLeg& leg, const CellObject& object) {
+    if (!cellIsPart(pyramid, leg.mCell)) return LegPlace::Outside;
+    return object.mCellGeneration == pyramid.mGeneration ? LegPlace::Inside : LegPlace::Stale;
+}
+
+void dropLeg(CellLeg& leg) {
+    leg.mNext = nullptr;
+    leg.mPrev = nullptr;
+    leg.mCell = nullptr;
+}
+
+// The live pyramid the object's legs were filed in, or null when it is gone
+// or was cleared since.
+CellPyramid* homePyramid(const CellObject& object) {
+    for (CellPyramid* p = g_registry.live; p; p = p->mNextLive)
+        if (p->mGeneration == object.mCellGeneration) return p;
+    return nullptr;
+}
+
+// Frees every filed leg of the object: unlinked where the leg belongs to the
+// pyramid, dropped without touching any cell otherwise.
+void freeLegs(CellObject& object, const CellPyramid* pyramid, bool kin) {
+    for (CellLeg& leg : object.mLegs) {
+        if (!leg.mCell) continue;
+        const LegPlace place = pyramid ? legPlace(*pyramid, leg, object) : LegPlace::Stale;
+        if (place == LegPlace::Inside) {
+            leg.mCell->exit(&leg, kin);
+            continue;
+        }
+        if (place == LegPlace::Outside && !g_state.outsideLegLogged) {
+            g_state.outsideLegLogged = true;
+            std::printf("[PC Port] cell leg points outside the current cell pyramid: dropped\n");
+        }
+        dropLeg(leg);
+    }
+}
+
+bool listHolds(const Cell& cell, const CellLeg* leg) {
+    for (const CellLeg* l = cell.mLegs; l; l = l->mNext)
+        if (l == leg) return true;
+    return false;
+}
+
+void leaveActiveList(Cell& cell) {
+    Cell* prev = cell.mPrevActive;
+    if (!prev) return;
+    prev->mNextActive = cell.mNextActive;
+    if (cell.mNextActive) cell.mNextActive->mPrevActive = prev;
+    cell.mNextActive = nullptr;
+    cell.mPrevActive = nullptr;
+}
+
+void joinActiveList(Cell& cell, CellLayer& layer) {
+    Cell* head = &layer.mSentinel;
+    cell.mNextActive = head->mNextActive;
+    if (cell.mNextActive) cell.mNextActive->mPrevActive = &cell;
+    head->mNextActive = &cell;
+    cell.mPrevActive = head;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Collision buffer
+
+CollisionBuffer::~CollisionBuffer() { delete[] mEntries; }
+
+void CollisionBuffer::alloc(CellObject* owner, int n) {
+    delete[] mEntries;
+    mCapacity = n > 0 ? n : 0;
+    mEntries = mCapacity ? new Entry[mCapacity] : nullptr;
+    mCount = 0;
+    mOwner = owner;
+}
+
+void CollisionBuffer::clear() {
+    mCount = 0;
+    for (int i = 0; i < mCapacity; ++i) mEntries[i] = Entry{};
+}
+
+int CollisionBuffer::find(CellObject* object) {
+    for (int i = 0; i < mCount; ++i)
+        if (mEntries[i].mObject == object) return i;
+    return -1;
+}
+
+void CollisionBuffer::insert(CellObject* object, float distance) {
+    if (!mOwner || find(object) >= 0) return;
+    int at = 0;
+    if (!mOwner->sortsCollisionBufferByKind()) {
+        while (at < mCount && mEntries[at].mDistance <= distance) ++at;
+    } else if (object->isZibbi()) {
+        // Behind every other kind, and behind the nearer Zibbis.
+        while (at < mCount && (!mEntries[at].mObject->isZibbi() || mEntries[at].mDistance <= distance)) ++at;
+    } else {
+        while (at < mCount && !mEntries[at].mObject->isZibbi() && mEntries[at].mDistance <= distance) ++at;
+    }
+    if (at >= mCapacity) return;
+    const int last = mCount < mCapacity ? mCount : mCapacity - 1;
+    for (int i = last; i > at; --i) mEntries[i] = mEntries[i - 1];
+    mEntries[at] = Entry{object, distance};
+    if (mCount < mCapacity) ++mCount;
+}
+
+// ---------------------------------------------------------------------------
+// Cell object
+
+CellObject::CellObject() : SweepPrune::Object(this), mSerial(takeSerial()) {
+    for (int i = 0; i < kLegCount; ++i) {
+        mLegs[i].mObject = this;
+        mLegs[i].mMarker = i == 0 ? 1 : 0;
+    }
+}
+
+// An object that goes while still filed would leave its legs in the cells.
+CellObject::~CellObject() {
+    if (isFiled()) freeLegs(*this, homePyramid(*this), false);
+}
+
+void CellObject::checkCollision(CellObject*) {}
+
+bool CellObject::isFiled() const {
+    for (const CellLeg& leg : mLegs)
+        if (leg.mCell) return true;
+    return false;
+}
+
+// Without a filing pyramid the legs are checked against the live pyramid
+// they were filed in; legs of a pyramid that is gone or cleared are dropped.
+void CellObject::exitCell() {
+    const bool kin = isKin();
+    CellPyramid* pyramid = CellPyramid::filingPyramid();
+    freeLegs(*this, pyramid ? pyramid : homePyramid(*this), kin);
+}
+
+// ---------------------------------------------------------------------------
+// Cells and layers
+
+void Cell::entry(CellLeg* leg, bool kin) {
+    if (!leg) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    if (leg->mCell) leg->mCell->exit(leg, kin);
+    if (!mLegs) {
+        mLegs = leg;
+        leg->mNext = nullptr;
+        leg->mPrev = nullptr;
+    } else {
+        leg->mNext = mLegs->mNext;
+        leg->mPrev = mLegs;
+        if (mLegs->mNext) mLegs->mNext->mPrev = leg;
+        mLegs->mNext = leg;
+    }
+    leg->mCell = this;
+    if (!listHolds(*this, leg)) QUTException::panic(kPyramidSource, __LINE__, "leg entry failed !\n");
+
+    if (kin) {
+        ++mKinHere;
+        for (Cell* p = mParent; p; p = p->mParent) ++p->mKinBelow;
+    }
+    for (Cell* c = this; c; c = c->mParent) ++c->mLegCount;
+
+    CellPyramid* filing = CellPyramid::filingPyramid();
+    if (!mPrevActive && filing && mLevel >= 0 && mLevel < filing->mLayerCount)
+        joinActiveList(*this, filing->mLayers[mLevel]);
+}
+
+void Cell::exit(CellLeg* leg, bool kin) {
+    if (leg->mPrev)
+        leg->mPrev->mNext = leg->mNext;
+    else if (mLegs == leg)
+        mLegs = leg->mNext;
+    if (leg->mNext) leg->mNext->mPrev = leg->mPrev;
+
+    if (kin && mKinHere != 0) {
+        --mKinHere;
+        for (Cell* p = mParent; p; p = p->mParent)
+            if (p->mKinBelow) --p->mKinBelow;
+    }
+    for (Cell* c = this; c; c = c->mParent)
+        if (c->mLegCount) --c->mLegCount;
+    dropLeg(*leg);
+
+    if (!mLegs && CellPyramid::filingPyramid()) leaveActiveList(*this);
+}
+
+Cell* CellLayer::getCell(int x, int z) {
+    if (x < 0 || z < 0 || x >= mWidth || z >= mHeight) return nullptr;
+    return &mCells[x + z * mWidth];
+}
+
+// ---------------------------------------------------------------------------
+// Pyramid
+
+CellPyramid::CellPyramid() {
+    mNextLive = g_registry.live;
+    g_registry.live = this;
+}
+
+CellPyramid::~CellPyramid() {
+    for (CellPyramid** p = &g_registry.live; *p; p = &(*p)->mNextLive) {
+        if (*p == this) {
+            *p = mNextLive;
+            break;
+        }
+    }
+    if (cellPyramid == this) cellPyramid = nullptr;
+    if (g_state.filing == this) g_state.filing = nullptr;
+    for (int i = 0; i < mLayerCount; ++i) delete[] mLayers[i].mCells;
+    delete[] mLayers;
+}
+
+CellPyramid* CellPyramid::filingPyramid() { return g_state.filing; }
+void CellPyramid::setFilingPyramid(CellPyramid* pyramid) { g_state.filing = pyramid; }
+bool CellPyramid::isFirstPassDone() { return g_state.firstPassDone; }
+void CellPyramid::setFirstPassDone() { g_state.firstPassDone = true; }
+
+namespace {
+
+int cellsAlong(float extent, float cellSize) { return int(std::ceil(extent / cellSize)); }
+
+void linkToFinerLayer(CellLayer& layer, CellLayer& finer) {
+    for (int z = 0; z < layer.mHeight; ++z) {
+        for (int x = 0; x < layer.mWidth; ++x) {
+            Cell* cell = layer.getCell(x, z);
+            const int cx[4] = {2 * x, 2 * x + 1, 2 * x, 2 * x + 1};
+            const int cz[4] = {2 * z, 2 * z, 2 * z + 1, 2 * z + 1};
+            for (int i = 0; i < 4; ++i) {
+                Cell* child = finer.getCell(cx[i], cz[i]);
+                cell->mChildren[i] = child;
+                if (child) child->mParent = cell;
+            }
+        }
+    }
+}
+
+void initLayer(CellLayer& layer, int width, int height, int scale, int level) {
+    layer.mWidth = uint16_t(width);
+    layer.mHeight = uint16_t(height);
+    layer.mScale = int16_t(scale);
+    layer.mLevel = int16_t(level);
+    layer.mCells = new Cell[size_t(width) * size_t(height)];
+    for (int i = 0; i < width * height; ++i) layer.mCells[i].mLevel = int16_t(level);
+    layer.mSentinel = Cell{};
+}
+
+uint32_t currentHeapFree() {
+    QKRHeap* heap = QKRHeap::getCurrentHeap();
+    return heap ? heap->getFreeSize() : 0;
+}
+
+} // namespace
+
+void CellPyramid::create(const Rectf& box, float cellSize) {
+    const float dx = std::fabs(box.p2.x - box.p1.x);
+    const float dz = std::fabs(box.p2.y - box.p1.y);
+    if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || !std::isfinite(dx) || !std::isfinite(dz))
+        QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    int width = cellsAlong(dx, cellSize);
+    int height = cellsAlong(dz, cellSize);
+    if (width > 200 || height > 200) {
+        cellSize *= 1.5f;
+        width = cellsAlong(dx, cellSize);
+        height = cellsAlong(dz, cellSize);
+    }
+    // An empty box still gets one cell (log2 of 0 has no layer count), and a
+    // side must fit the layer's 16-bit width.
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    if (width > 0xffff || height > 0xffff) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+
+    for (int i = 0; i < mLayerCount; ++i) delete[] mLayers[i].mCells;
+    delete[] mLayers;
+
+    const uint32_t freeBefore = currentHeapFree();
+    mCellSize = cellSize;
+    mInverseCellSize = 1.0f / cellSize;
+    mOriginX = box.p1.x;
+    mOriginZ = box.p1.y;
+    const int longest = width > height ? width : height;
+    int count = 1;
+    for (int reach = 1; reach < longest; reach *= 2) ++count;
+    mLayerCount = count;
+    mLayers = new CellLayer[count];
+    initLayer(mLayers[0], width, height, 1, 0);
+    for (int i = 1; i < count; ++i) {
+        const CellLayer& finer = mLayers[i - 1];
+        initLayer(mLayers[i], (finer.mWidth + 1) / 2, (finer.mHeight + 1) / 2, finer.mScale * 2, i);
+        linkToFinerLayer(mLayers[i], mLayers[i - 1]);
+    }
+    mMemoryUsed = int32_t(freeBefore - currentHeapFree());
+    mPassID = 0;
+    mGeneration = takeGeneration();
+}
+
+void CellPyramid::clear() {
+    for (int i = 0; i < mLayerCount; ++i) {
+        CellLayer& layer = mLayers[i];
+        for (int c = 0; c < int(layer.mWidth) * int(layer.mHeight); ++c) {
+            Cell& cell = layer.mCells[c];
+            cell.mLegs = nullptr;
+            cell.mLegCount = 0;
+            cell.mLevel = int16_t(i);
+            cell.mNextActive = nullptr;
+            cell.mPrevActive = nullptr;
+        }
+        layer.mSentinel.mNextActive = nullptr;
+    }
+    mPassID = 0;
+    // Every leg filed so far names a cell that no longer lists it.
+    mGeneration = takeGeneration();
+}
+
+int32_t CellPyramid::nextPassID() {
+    mPassID = mPassID + 1 == kPassIDLimit ? 0 : mPassID + 1;
+    return mPassID;
+}
+
+bool CellPyramid::isLegInside(const CellLeg& leg, const CellObject& object) const {
+    return legPlace(*this, leg, object) == LegPlace::Inside;
+}
+
+void CellPyramid::calcExtent(const Sys::Sphere& sphere, int& layer, Rect<int>& rect) {
+    const float r = sphere.radius;
+    const float span = 2.0f * r / mCellSize;
+    int level = 0;
+    // A point or a sphere no wider than a cell lies in layer 0 (no log2 of 0).
+    if (span > 1.0f) {
+        const float wanted = std::ceil(std::log2(span));
+        level = wanted < float(mLayerCount - 1) ? int(wanted) : mLayerCount - 1;
+    }
+    if (level > mLayerCount - 1) level = mLayerCount - 1;
+    layer = level;
+    if (level < 0) {
+        rect = Rect<int>(0, 0, -1, -1);
+        return;
+    }
+    const float s = 1.0f / (float(mLayers[level].mScale) * mCellSize);
+    const float x = sphere.center.x;
+    const float z = sphere.center.z;
+    rect = Rect<int>(toCellIndex((x - r - mOriginX) * s), toCellIndex((z - r - mOriginZ) * s),
+                     toCellIndex((x + r - mOriginX) * s), toCellIndex((z + r - mOriginZ) * s));
+}
+
+namespace {
+
+// Positions outside the grid still use up leg numbers, so a border object
+// may leave leg 1 free and use leg 2.
+void fileLegs(CellLayer& cells, CellObject& object, const Rect<int>& rect, bool kin) {
+    int k = 0;
+    for (int x = rect.p1.x; x <= rect.p2.x; ++x) {
+        for (int z = rect.p1.y; z <= rect.p2.y; ++z, ++k) {
+            Cell* cell = cells.getCell(x, z);
+            if (!cell) continue;
+            if (k >= CellObject::kLegCount) return;
+            cell->entry(&object.mLegs[k], kin);
+            if (!listHolds(*cell, &object.mLegs[k]))
+                QUTException::panic(kPyramidSource, __LINE__, "leg entry failed !!!!!!!!!!\n");
+        }
+    }
+}
+
+} // namespace
+
+void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& layer, Rect<int>& rect) {
+    setFilingPyramid(this);
+    const bool kin = object->isKin();
+    if (!isFiniteSphere(sphere)) {
+        // Such a sphere has no cell; the object leaves the ones it was in.
+        freeLegs(*object, this, kin);
+        if (!g_state.nonFiniteLogged) {
+            g_state.nonFiniteLogged = true;
+            std::printf("[PC Port] %s with a non-finite centre or radius: not filed in the cell pyramid\n",
+                        object->getTypeName());
+        }
+        layer = 0;
+        rect = Rect<int>(0, 0, -1, -1);
+        setFilingPyramid(nullptr);
+        return;
+    }
+    calcExtent(sphere, layer, rect);
+    if (layer < 0 || layer >= mLayerCount)
+        QUTException::panic(kPyramidSource, __LINE__, "illegal layerLevel %d : out of bounds 0～%d\n", layer,
+                            mLayerCount);
+    freeLegs(*object, this, kin);
+    if (rectArea(rect) > kMaxFilingArea) QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
+
+    object->mCellGeneration = mGeneration;
+    fileLegs(mLayers[layer], *object, rect, kin);
+    setFilingPyramid(nullptr);
+}
+
+namespace {
+
+struct ObjectVisit {
+    int32_t stamp;
+    IDelegate1<CellObject*>& visit;
+
+    void list(Cell* cell) {
+        for (CellLeg* leg = cell->mLegs; leg; leg = leg->mNext) {
+            CellObject* object = leg->mObject;
+            if (object->mStamp == stamp) continue;
+            object->mStamp = stamp;
+            visit.invoke(object);
+        }
+    }
+    void below(Cell* cell) {
+        for (Cell* child : cell->mChildren) {
+            if (!child || child->mLegCount == 0) continue;
+            list(child);
+            below(child);
+        }
+    }
+};
+
+} // namespace
+
+void CellPyramid::forEachObject(const Sys::Sphere& sphere, IDelegate1<CellObject*>& visit) {
+    ObjectVisit walk{nextPassID(), visit};
+    if (!isFiniteSphere(sphere)) return;
+    int layer;
+    Rect<int> rect;
+    calcExtent(sphere, layer, rect);
+    if (layer < 0) return;
+    CellLayer& cells = mLayers[layer];
+    const int x1 = clampHigh(rect.p2.x, cells.mWidth), z1 = clampHigh(rect.p2.y, cells.mHeight);
+    for (int x = clampLow(rect.p1.x); x <= x1; ++x) {
+        for (int z = clampLow(rect.p1.y); z <= z1; ++z) {
+            Cell* cell = cells.getCell(x, z);
+            walk.list(cell);
+            for (Cell* p = cell->mParent; p; p = p->mParent) walk.list(p);
+            walk.below(cell);
+        }
+    }
+}
+
+int CellPyramid::countZibbis(int layer, const Rect<int>& rect) {
+    if (layer < 0 || layer >= mLayerCount)
+        QUTException::panic(kPyramidSource, __LINE__, "illegal layerLevel %d : out of bounds 0～%d\n", layer,
+                            mLayerCount);
+    CellLayer& cells = mLayers[layer];
+    int count = 0;
+    const int x1 = clampHigh(rect.p2.x, cells.mWidth), z1 = clampHigh(rect.p2.y, cells.mHeight);
+    for (int x = clampLow(rect.p1.x); x <= x1; ++x) {
+        for (int z = clampLow(rect.p1.y); z <= z1; ++z) {
+            const Cell* cell = cells.getCell(x, z);
+            count += cell->mKinHere + cell->mKinBelow;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+// The first frame's pass: every pair of the cell and of the cell with its
+// ancestors, once per partner while nothing else marks it in between.
+void markedPairPass(Cell* cell) {
+    for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
+        CellObject* self = a->mObject;
+        const int32_t mark = self->pairMark();
+        const auto pair = [&](CellLeg* b) {
+            CellObject* other = b->mObject;
+            if (other == self || other->mStamp == mark) return;
+            other->mStamp = mark;
+            self->checkCollision(other);
+        };
+        for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
+        for (Cell* p = cell->mParent; p; p = p->mParent)
+            for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
+    }
+}
+
+float sphereGap(CellObject* a, CellObject* b) {
+    Sys::Sphere sa, sb;
+    a->getBoundingSphere(sa);
+    b->getBoundingSphere(sb);
+    return sa.center.distance(sb.center) - (sa.radius + sb.radius);
+}
+
+void bufferedPairPass(Cell* cell, int32_t stamp, bool marks) {
+    for (CellLeg* a = cell->mLegs; a; a = a->mNext) {
+        CellObject* self = a->mObject;
+        if (self->isCollisionUpdateFrame()) {
+            const auto pair = [&](CellLeg* b) {
+                CellObject* other = b->mObject;
+                if (other == self) return;
+                if (marks) {
+                    const int32_t mark = other->pairMark();
+                    if (self->mStamp == mark) return;
+                    self->mStamp = mark;
+                }
+                self->checkCollision(other);
+                self->mCollisionBuffer.insert(other, sphereGap(self, other));
+            };
+            for (CellLeg* b = a->mNext; b; b = b->mNext) pair(b);
+            for (Cell* p = cell->mParent; p; p = p->mParent)
+                for (CellLeg* b = p->mLegs; b; b = b->mNext) pair(b);
+        } else if (self->mStamp != stamp) {
+            CollisionBuffer& buffer = self->mCollisionBuffer;
+            for (int i = 0; i < buffer.mCount; ++i) self->checkCollision(buffer.mEntries[i].mObject);
+            self->mStamp = stamp;
+        }
+    }
+}
+
+} // namespace
+
+// A death inside the pass clears the links the pass stands on, which ends
+// the walk of that list instead of following a leg out of its cell.
+void CellPyramid::resolveCollisions() {
+    const int32_t stamp = nextPassID();
+    const bool firstPass = !isFirstPassDone();
+    const bool marks = CellMgrParms::usesPairMarks();
+    for (int i = 0; i < mLayerCount; ++i) {
+        for (Cell* cell = mLayers[i].mSentinel.mNextActive; cell; cell = cell->mNextActive) {
+            if (cell->mLegCount == 0) continue;
+            if (firstPass)
+                markedPairPass(cell);
+            else
+                bufferedPairPass(cell, stamp, marks);
+        }
+    }
+}
+
+void CellPyramid::clearCollisionBuffers() {
+    for (int i = 0; i < mLayerCount; ++i) {
+        CellLayer& layer = mLayers[i];
+        for (int c = 0; c < int(layer.mWidth) * int(layer.mHeight); ++c)
+            for (CellLeg* leg = layer.mCells[c].mLegs; leg; leg = leg->mNext) leg->mObject->mCollisionBuffer.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+CellMgrParms::CellMgrParms()
+    : Parameters("CellMgr"),
+      mUseBuffer(this, 0x70303030, "バッファを使う", false, false, true),
+      mMagicNumber(this, 0x70303031, "マジックナンバー", true, false, true),
+      mGHalf(this, 0x70303032, "G-Half", false, false, true),
+      mUpdateMgr(this, 0x70303033, "UpdateMgr", false, false, true) {}
+
+CellMgrParms::~CellMgrParms() {
+    if (sInstance == this) sInstance = nullptr;
+}
+
+void CellMgrParms::createInstance() {
+    if (!sInstance) sInstance = new CellMgrParms;
+}
+
+bool CellMgrParms::usesPairMarks() { return !sInstance || sInstance->mMagicNumber.value; }
+
+// ---------------------------------------------------------------------------
+// Iterator
+
+CellIteratorArg::CellIteratorArg(const Sys::Sphere& sphere) : mSphere(sphere) {}
+CellIteratorArg::CellIteratorArg(const Sys::Sphere& sphere, Condition<CellObject>* condition)
+    : mSphere(sphere), mCondition(condition) {}
+
+CellIterator::CellIterator(const CellIteratorArg& arg) : mArg(arg) {}
+
+void CellIterator::first() {
+    mLeg = nullptr;
+    CellPyramid* pyramid = mArg.mPyramid;
+    if (!pyramid || pyramid->mLayerCount == 0) return;
+    mPassID = pyramid->nextPassID();
+    if (!isFiniteSphere(mArg.mSphere)) return;
+    for (mLayerIndex = 0; mLayerIndex < pyramid->mLayerCount; ++mLayerIndex) {
+        if (!enterLayer(mLayerIndex)) continue;
+        seek(pyramid->mLayers[mLayerIndex].getCell(mX, mZ)->mLegs);
+        return;
+    }
+}
+
+void CellIterator::next() {
+    if (mLeg) seek(mLeg->mNext);
+}
+
+bool CellIterator::accepts(CellObject* object) {
+    if (object->mStamp == mPassID) return false;
+    if (mArg.mCondition && !mArg.mCondition->satisfy(object)) return false;
+    if (!mArg.mSkipDistance) {
+        Sys::Sphere bound;
+        object->getBoundingSphere(bound);
+        const Vector3f p = object->getPosition();
+        const float dx = p.x - mArg.mSphere.center.x;
+        const float dz = p.z - mArg.mSphere.center.z;
+        const float reach = mArg.mSphere.radius + bound.radius;
+        if (dx * dx + dz * dz > reach * reach) return false;
+    }
+    object->mStamp = mPassID;
+    return true;
+}
+
+// The sphere's rectangle in that layer, kept clipped to the grid; false when
+// it lies wholly outside.
+bool CellIterator::enterLayer(int index) {
+    const CellPyramid& pyramid = *mArg.mPyramid;
+    CellLayer& layer = pyramid.mLayers[index];
+    const float s = 1.0f / (float(layer.mScale) * pyramid.mCellSize);
+    const float x = mArg.mSphere.center.x, z = mArg.mSphere.center.z, r = mArg.mSphere.radius;
+    const Rect<int> rect(toCellIndex((x - r - pyramid.mOriginX) * s), toCellIndex((z - r - pyramid.mOriginZ) * s),
+                         toCellIndex((x + r - pyramid.mOriginX) * s), toCellIndex((z + r - pyramid.mOriginZ) * s));
+    if (rect.p1.x > rect.p2.x)
+        QUTException::panic(kIteratorSource, __LINE__, "x %f>%f", double(rect.p1.x), double(rect.p2.x));
+    if (rect.p1.y > rect.p2.y)
+        QUTException::panic(kIteratorSource, __LINE__, "y %f>%f", double(rect.p1.y), double(rect.p2.y));
+    if (rectArea(rect) > kMaxQueryArea)
+        QUTException::panic(kIteratorSource, __LINE__, "xy %f %f\n%f %f\n", double(rect.p1.x), double(rect.p1.y),
+                            double(rect.p2.x), double(rect.p2.y));
+    mRect = Rect<int>(clampLow(rect.p1.x), clampLow(rect.p1.y), clampHigh(rect.p2.x, layer.mWidth),
+                      clampHigh(rect.p2.y, layer.mHeight));
+    mX = mRect.p1.x;
+    mZ = mRect.p1.y;
+    return mRect.p1.x <= mRect.p2.x && mRect.p1.y <= mRect.p2.y;
+}
+
+void CellIterator::seek(CellLeg* from) {
+    CellPyramid& pyramid = *mArg.mPyramid;
+    CellLeg* leg = from;
+    for (;;) {
+        for (; leg; leg = leg->mNext) {
+            if (accepts(leg->mObject)) {
+                mLeg = leg;
+                return;
+            }
+        }
+        // The next cell: z first, then x, then the next coarser layer.
+        if (++mZ > mRect.p2.y) {
+            mZ = mRect.p1.y;
+            if (++mX > mRect.p2.x) {
+                do {
+                    if (++mLayerIndex >= pyramid.mLayerCount) {
+                        mLeg = nullptr;
+                        return;
+                    }
+                } while (!enterLayer(mLayerIndex));
+            }
+        }
+        leg = pyramid.mLayers[mLayerIndex].getCell(mX, mZ)->mLegs;
+    }
+}
+
+void cellPyramidResetForTest() { g_state = PyramidState{}; }
+
+} // namespace Game

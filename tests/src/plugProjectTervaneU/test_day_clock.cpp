@@ -1,0 +1,168 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Game/TimeMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/param_file_writer.h"
+
+namespace {
+
+using Game::TimeMgr;
+using Context = TimeMgr::FrameContext;
+
+class DayClock : public ::testing::Test {
+protected:
+    void SetUp() override { TimeMgr::resetVisualClockForTest(); }
+    void TearDown() override { TimeMgr::resetVisualClockForTest(); }
+
+    static Context aboveGround(float frameTime = 0.0f) {
+        Context c;
+        c.storyAboveGround = true;
+        c.frameTime = frameTime;
+        return c;
+    }
+};
+
+TEST_F(DayClock, PhasesAndRatiosOfTheDefaultDay) {
+    struct Case {
+        float hours;
+        int phase;
+        float ratio;
+    };
+    const Case cases[] = {
+        {6.0f, TimeMgr::PHASE_MORNING, 0.5f * 0.75f / 1.75f},
+        {7.5f, TimeMgr::PHASE_MORNING, 0.75f},
+        {12.0f, TimeMgr::PHASE_DAY, 4.0f / 7.0f},
+        {17.0f, TimeMgr::PHASE_EVENING, 0.5f},
+        {3.0f, TimeMgr::PHASE_NIGHT, 8.0f / 10.25f},
+    };
+    TimeMgr clock;
+    for (const Case& c : cases) {
+        clock.setTime(c.hours, Context{});
+        EXPECT_EQ(clock.mPhase, c.phase) << c.hours;
+        EXPECT_FLOAT_EQ(clock.mPhaseRatio, c.ratio) << c.hours;
+    }
+}
+
+TEST_F(DayClock, OneFrameMovesTheClockByItsShareOfTheTurn) {
+    TimeMgr clock;
+    clock.update(Context{1.0f / 60.0f, false, {}});
+    EXPECT_NEAR(clock.mTime - 7.0f, 24.0f / 1560.0f / 60.0f, 1e-6f);
+}
+
+TEST_F(DayClock, ADayLengthStretchesDaylightToThatManyMinutes) {
+    TimeMgr clock;
+    Context c = aboveGround(1.0f);
+    c.settings.dayLength = 26;
+    clock.update(c);
+    // 12 hours of daylight in 26 minutes of frame time.
+    EXPECT_NEAR(clock.mTime - 7.0f, 12.0f / (26.0f * 60.0f), 1e-5f);
+    EXPECT_TRUE(TimeMgr::isEternalNightActive());
+}
+
+TEST_F(DayClock, InfiniteDayAfterTheFirstStandsStillWhileTheVisualClockRuns) {
+    TimeMgr clock;
+    clock.mDayCount = 1;
+    Context c = aboveGround(1.0f);
+    c.settings.infiniteDay = 1;
+    for (int i = 0; i < 10; ++i) clock.update(c);
+    EXPECT_FLOAT_EQ(clock.mTime, 7.0f);
+    EXPECT_NEAR(TimeMgr::getVisualClock(), 7.0f + 10.0f * 24.0f / 1560.0f, 1e-4f);
+
+    // On the first day the same setting leaves the clock running.
+    TimeMgr first;
+    first.update(c);
+    EXPECT_GT(first.mTime, 7.0f);
+}
+
+TEST_F(DayClock, EternalNightAboveGroundShowsMidnightWhileTheClockRunsOn) {
+    TimeMgr clock;
+    Context c = aboveGround(1.0f);
+    c.settings.eternalNight = 1;
+    clock.update(c);
+    EXPECT_GT(clock.mTime, 7.0f);
+    EXPECT_EQ(clock.mPhase, TimeMgr::PHASE_NIGHT);
+    EXPECT_FLOAT_EQ(clock.mPhaseRatio, (24.0f - 19.0f) / 10.25f);
+
+    // In a cave the settings do not bend the day.
+    c.storyAboveGround = false;
+    clock.update(c);
+    EXPECT_FALSE(TimeMgr::isEternalNightActive());
+    EXPECT_EQ(clock.mPhase, TimeMgr::PHASE_MORNING);
+}
+
+TEST_F(DayClock, DaytimeExcludesTheStartAndIncludesTheEnd) {
+    TimeMgr clock;
+    clock.setTime(7.0f, Context{});
+    EXPECT_FALSE(clock.isDaytime());
+    clock.setTime(19.0f, Context{});
+    EXPECT_TRUE(clock.isDaytime());
+    EXPECT_FALSE(clock.isDayOver());
+    clock.setTime(19.01f, Context{});
+    EXPECT_TRUE(clock.isDayOver());
+}
+
+TEST_F(DayClock, AStoppedClockDoesNotMove) {
+    TimeMgr clock;
+    clock.mFlags |= TimeMgr::kFlagStopped;
+    clock.update(aboveGround(1.0f));
+    EXPECT_FLOAT_EQ(clock.mTime, 7.0f);
+}
+
+TEST_F(DayClock, EmptyPhasesAndGaugeSpansAnswerZeroInsteadOfDividingByZero) {
+    TimeMgr clock;
+    // Evening ends at midnight and morning starts there: the night is empty.
+    clock.mParms.mEveningEnd.value = 24.0f;
+    clock.mParms.mMorningStart.value = 0.0f;
+    // Daylight is the whole turn: nothing is left for the rest.
+    clock.mParms.mStartTime.value = 0.0f;
+    clock.mParms.mEndTime.value = 24.0f;
+    clock.resetClock();
+    clock.setTime(24.0f, Context{});
+    EXPECT_EQ(clock.mPhase, TimeMgr::PHASE_NIGHT);
+    EXPECT_EQ(clock.mPhaseRatio, 0.0f);
+    EXPECT_EQ(clock.getSunGaugeRatio(), 1.0f);
+
+    // A turn of no seconds keeps the clock where it is.
+    clock.mParms.mDaySeconds.value = 0.0f;
+    clock.setTime(10.0f, Context{});
+    clock.update(Context{1.0f, false, {}});
+    EXPECT_EQ(clock.mTime, 10.0f);
+}
+
+TEST_F(DayClock, SunGaugeFillsOverDaylightAndEmptiesOverTheRest) {
+    TimeMgr clock;
+    clock.setTime(13.0f, Context{});
+    EXPECT_FLOAT_EQ(clock.getSunGaugeRatio(), 0.5f);
+    clock.setTime(1.0f, Context{});
+    EXPECT_FLOAT_EQ(clock.getSunGaugeRatio(), 1.0f - 6.0f / 12.0f);
+}
+
+// The disc loader needs a game heap, so the loads run in a child process.
+TEST_F(DayClock, ParametersComeFromTheFileAndAMissingFileKeepsTheDefaults) {
+    zbtest::AssetsTree tree;
+    zbtest::ParamTextWriter file;
+    file.begin("TimeMgrParms").entry("fp00", 4, "6.000000").entry("fp02", 4, "720.000000").end();
+    tree.write("user/Yovan/time/time.ini", file.str());
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        TimeMgr missing;
+        missing.loadSettings("user/Yovan/time/none.ini");
+        HCHECK(missing.mParms.mEndTime.value == 19.0f);
+
+        TimeMgr clock;
+        clock.mDayCount = 3;
+        clock.loadSettings();
+        HCHECK(clock.mParms.mStartTime.value == 6.0f);
+        HCHECK(clock.mParms.mDaySeconds.value == 720.0f);
+        HCHECK(clock.mTime == 6.0f);
+        HCHECK(clock.mSeconds == 180.0f);
+        HCHECK(clock.mLengths.daylight == 13.0f);
+        HCHECK_EQ(clock.mDayCount, 0);
+    }));
+}
+
+} // namespace

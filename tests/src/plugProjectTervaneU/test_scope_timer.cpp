@@ -1,0 +1,72 @@
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Game/Highscore.h"
+#include "Game/ScopeTimer.h"
+
+namespace {
+
+ScopeTimerStats gStats{"probe"};
+
+// One timed call that leaves `first` and `second` in its counts.
+void timedCall(ScopeTimerStats* stats, int first, int second) {
+    int32_t a = 0, b = 0;
+    ScopeTimer guard(stats, a, b);
+    a = first;
+    b = second;
+}
+
+class ScopeTimerTest : public ::testing::Test {
+protected:
+    void SetUp() override { gStats.resetForTest(); }
+};
+
+TEST_F(ScopeTimerTest, TheLineComesAtThe300thCallOnlyWithThatCallsCounts) {
+    testing::internal::CaptureStdout();
+    for (int i = 1; i < ScopeTimerStats::kReportCall; ++i) timedCall(&gStats, 100 + i, 1000 + i);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    testing::internal::CaptureStdout();
+    timedCall(&gStats, 4, 2);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line.rfind("[Brimwater] probe: 300 calls, avg ", 0), 0u) << line;
+    EXPECT_NE(line.find(" us (4 lockables; 2 near enough to look at closely, the last time)\n"), std::string::npos)
+        << line;
+    EXPECT_EQ(gStats.reported, 1);
+
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i) timedCall(&gStats, 1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gStats.calls, 305);
+    EXPECT_GE(gStats.totalMicros, gStats.maxMicros);
+}
+
+TEST_F(ScopeTimerTest, AGuardWithoutStatsChangesNothing) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < ScopeTimerStats::kReportCall; ++i) timedCall(nullptr, 1, 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(gStats.calls, 0);
+}
+
+TEST_F(ScopeTimerTest, ACallLeftByAnExceptionIsCounted) {
+    try {
+        int32_t a = 0, b = 0;
+        ScopeTimer guard(&gStats, a, b);
+        throw std::runtime_error("left");
+    } catch (const std::runtime_error&) {}
+    EXPECT_EQ(gStats.calls, 1);
+}
+
+TEST(ScoreOrder, HighBeatsOnlyGreaterAndLowOnlySmaller) {
+    Game::Highscore high;
+    Game::Lowscore low;
+    const Game::Highscore& lowAsBase = low;
+    EXPECT_TRUE(high.isBetter(120, 100));
+    EXPECT_FALSE(high.isBetter(100, 100));
+    EXPECT_TRUE(lowAsBase.isBetter(80, 100));
+    EXPECT_FALSE(lowAsBase.isBetter(100, 100));
+}
+
+} // namespace
