@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "Game/Creature.h"
+#include "Game/GameSystem.h"
 #include "Game/HitTriangleList.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -272,8 +274,26 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
     // The map model, its farm models and texture animations, and the light
     // file are made by the graphics side of the map.
+    // Two-player modes, and tools without a game system, use the split-screen water.
+    seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);
-    // The route file is read by the route manager.
+    loadRoute(arg.routePath);
+}
+
+void ShapeMapMgr::loadRoute(const char* path) {
+    uint32_t size = 0;
+    void* file = loadWhole(path, size);
+    if (!file) return;
+    const bool created = !route;
+    if (created) route = new GameRouteMgr();
+    RamStream s(file, int(size));
+    s.mode = STREAM_MODE_TEXT;
+    // A refused file leaves the map without a route, as a missing one does.
+    if (!route->read(s) && created) {
+        delete route;
+        route = nullptr;
+    }
+    QKRHeap::free(file, nullptr);
 }
 
 void ShapeMapMgr::loadTexts(const LoadArg& arg) {
