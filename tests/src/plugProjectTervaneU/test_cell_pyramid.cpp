@@ -119,10 +119,10 @@ TEST(CellPyramidCreate, LayersCountAndWideningOfLargeBoxes) {
     };
     const Case cases[] = {
         {Rectf(0, 0, 1080, 1080), 108, 108, 10, 10, 5},
-        {Rectf(0, 0, 100, 100), 108, 108, 1, 1, 1},        // one cell, one layer
-        {Rectf(0, 0, 0, 0), 108, 108, 1, 1, 1},            // an empty box still has a cell
-        {Rectf(0, 0, 30000, 100), 108, 162, 186, 1, 9},    // past 200 cells: 1.5 times the side
-        {Rectf(500, 0, -500, 216), 108, 108, 10, 2, 5},    // the extent is taken unsigned
+        {Rectf(0, 0, 100, 100), 108, 108, 1, 1, 1},     // one cell, one layer
+        {Rectf(0, 0, 0, 0), 108, 108, 1, 1, 1},         // an empty box still has a cell
+        {Rectf(0, 0, 30000, 100), 108, 162, 186, 1, 9}, // past 200 cells: 1.5 times the side
+        {Rectf(500, 0, -500, 216), 108, 108, 10, 2, 5}, // the extent is taken unsigned
     };
     for (const Case& c : cases) {
         CellPyramid p;
