@@ -108,6 +108,9 @@ public:
     // The generation of the pyramid the legs were filed in: after a clear or
     // in a new pyramid the legs are stale and are dropped, never followed.
     uint32_t mCellGeneration = 0;
+    // Whether the legs were counted as a Zibbi's or captain's: the kind can
+    // no longer be asked once the object is being destroyed.
+    bool mFiledAsKin = false;
     CellLeg mLegs[kLegCount];
     CollisionBuffer mCollisionBuffer;
 };

@@ -201,7 +201,7 @@ CellObject::CellObject() : SweepPrune::Object(this), mSerial(takeSerial()) {
 
 // An object that goes while still filed would leave its legs in the cells.
 CellObject::~CellObject() {
-    if (isFiled()) freeLegs(*this, homePyramid(*this), false);
+    if (isFiled()) freeLegs(*this, homePyramid(*this), mFiledAsKin);
 }
 
 void CellObject::checkCollision(CellObject*) {}
@@ -471,6 +471,7 @@ void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& laye
     if (rectArea(rect) > kMaxFilingArea) QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
 
     object->mCellGeneration = mGeneration;
+    object->mFiledAsKin = kin;
     fileLegs(mLayers[layer], *object, rect, kin);
     setFilingPyramid(nullptr);
 }
