@@ -80,7 +80,7 @@ TEST(CollisionBuffer, OrdersByDistanceOrByKindThenDistance) {
         std::vector<float> got;
         for (int i = 0; i < buffer.mCount; ++i) got.push_back(buffer.mEntries[i].mDistance);
         EXPECT_EQ(got, c.expected) << "by kind " << c.byKind;
-        if (c.byKind) EXPECT_EQ(buffer.mEntries[0].mObject, &other2);
+        EXPECT_EQ(buffer.mEntries[0].mObject, c.byKind ? static_cast<CellObject*>(&other2) : &zibbi1);
     }
 }
 
@@ -201,6 +201,8 @@ TEST_F(CellPyramidTest, FatalStops) {
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), -200)); }, "x "},
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), 6000)); }, "xy "},
         {[&] { cellAt(0, 0, 0)->entry(nullptr, false); }, "Z2Assert"},
+        {[&] { pyramid.create(Rectf(0, 0, 1e30f, 100), kCell); }, "Z2Assert"}, // no cell count holds it
+        {[&] { pyramid.create(Rectf(0, 0, 100, 100), 0); }, "Z2Assert"},
     };
     for (const Case& c : cases) EXPECT_TRUE(panicsWith(c.run, c.message)) << c.message;
 }
