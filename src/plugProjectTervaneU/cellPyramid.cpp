@@ -665,7 +665,7 @@ void CellIterator::next() {
     if (mLeg) seek(mLeg->mNext);
 }
 
-bool CellIterator::accepts(CellObject* object) {
+inline bool CellIterator::accepts(CellObject* object) {
     if (object->mStamp == mPassID) return false;
     if (mArg.mCondition && !mArg.mCondition->satisfy(object)) return false;
     if (!mArg.mSkipDistance) {
