@@ -234,10 +234,12 @@ TEST_F(CellPyramidTest, NonFiniteSpheresAreNotFiledWithOneLogLine) {
 }
 
 TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
-    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10);
+    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10),
+        d(Vector3f(80, 0, 80), 10);
     file(a);
     file(b);
-    pyramid.clear();
+    file(d);
+    pyramid.clear(); // as when the day ends, before the enemies are killed
     EXPECT_EQ(cellAt(0, 0, 0)->mLegs, nullptr);
     EXPECT_EQ(pyramid.getPassID(), 0);
     file(c); // the cell now lists only c
@@ -245,8 +247,11 @@ TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
     EXPECT_EQ(cellAt(4, 0, 0)->mLegCount, 2);
     b.exitCell(); // stale: dropped without touching the cell
+    kill(d);      // the same with the pyramid as the filing pyramid
     EXPECT_FALSE(b.isFiled());
+    EXPECT_FALSE(d.isFiled());
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
+    EXPECT_EQ(cellAt(0, 0, 0)->mPrevActive, &pyramid.getLayer(0)->mSentinel);
     std::vector<CellObject*> found = query(Sys::Sphere(Vector3f(60, 0, 60), 50));
     std::sort(found.begin(), found.end());
     std::vector<CellObject*> expected{&a, &c};
