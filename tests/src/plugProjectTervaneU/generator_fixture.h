@@ -65,7 +65,7 @@ inline void resetGenerators() {
     Game::GenObjectFactory::createInstance();
     Game::GenObjectFactory::factory->add(kTestKind, makeTestPayload, "test kind", kTestVersion);
     Game::ramMode = false;
-    Game::gameSystemClock().dayCount = 0;
+    Game::Play::setDay(0);
     delete Game::generatorCache;
     Game::generatorCache = nullptr;
     for (TestCreature* c : created().creatures) delete c;
@@ -73,7 +73,7 @@ inline void resetGenerators() {
     created().typeID = 2;
 }
 
-inline void setDay(uint32_t day) { Game::gameSystemClock().dayCount = day; }
+inline void setDay(uint32_t day) { Game::Play::setDay(day); }
 
 // A text stream over the bytes of a file held by the test.
 struct TextStream {
