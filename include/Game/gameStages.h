@@ -16,6 +16,8 @@ class Stream;
 
 namespace Game {
 
+class ShapeMapMgr;
+
 // A day-range generator file of a course: read on the days first..last, its
 // generators limited to `dayLimit`. The node name is the file name.
 struct LimitGen : public CNode {
@@ -38,7 +40,8 @@ struct CaveZudarur : public CNode {
     std::string caveFile = "dalmo_de_sox.txt";
 };
 
-struct CourseInfo : public CNode {
+class CourseInfo : public CNode {
+public:
     CourseInfo();
     ~CourseInfo() override;
     CourseInfo(const CourseInfo&) = delete;
@@ -56,6 +59,16 @@ struct CourseInfo : public CNode {
     int getCaveTreasureNum(int index);
     // Stops the program for an id no record has.
     const char* getCaveFileName(ID32 caveID);
+
+    // The files the course's map loads: "%s/%s" of the map folder and each
+    // file the record names, the route in the course data folder; empty when
+    // the record names none.
+    struct MapPaths {
+        std::string model, collision, waterbox, mapcode, farm, route;
+    };
+    MapPaths getMapPaths() const;
+    // Makes the course's map the global map manager and loads it.
+    ShapeMapMgr* createMapMgr();
 
     LimitGen* getLimitGen(int index);
     LimitGen* getLoopGen(int index);
@@ -84,7 +97,8 @@ struct CourseInfo : public CNode {
     Matrix34f startMatrix;
 };
 
-struct Stages : public CourseInfo {
+class Stages : public CourseInfo {
+public:
     static constexpr const char* kPath = "user/Yovan/stages.txt";
 
     // Reads the list file; a missing file stops the program.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Game/MapMgr.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -119,6 +120,38 @@ void CourseInfo::read(Stream& stream) {
     loopGenCount = readRecords<LimitGen>(stream, loopGens);
     caveCount = readRecords<CaveZudarur>(stream, caves);
     courseCounterLimit = stream.readInt();
+}
+
+namespace {
+
+std::string joinPath(const std::string& folder, const std::string& file) {
+    return file.empty() ? std::string() : folder + "/" + file;
+}
+
+const char* orNull(const std::string& path) { return path.empty() ? nullptr : path.c_str(); }
+
+} // namespace
+
+CourseInfo::MapPaths CourseInfo::getMapPaths() const {
+    return {joinPath(folder, model),   joinPath(folder, collision), joinPath(folder, waterbox),
+            joinPath(folder, mapcode), joinPath(folder, farm),      joinPath(yovanFolder, route)};
+}
+
+ShapeMapMgr* CourseInfo::createMapMgr() {
+    const MapPaths paths = getMapPaths();
+    ShapeMapMgr::LoadArg arg;
+    arg.folder = orNull(folder);
+    arg.dataFolder = orNull(yovanFolder);
+    arg.modelPath = orNull(paths.model);
+    arg.collisionPath = orNull(paths.collision);
+    arg.waterboxPath = orNull(paths.waterbox);
+    arg.mapcodePath = orNull(paths.mapcode);
+    arg.routePath = orNull(paths.route);
+    auto* map = new ShapeMapMgr();
+    mapMgr = map;
+    map->courseInfo = this;
+    map->load(arg);
+    return map;
 }
 
 LimitGen* CourseInfo::getLimitGen(int index) { return childAt<LimitGen>(limitGens, index); }
