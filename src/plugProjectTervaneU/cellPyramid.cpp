@@ -201,7 +201,7 @@ CellObject::CellObject() : SweepPrune::Object(this), mSerial(takeSerial()) {
 
 // An object that goes while still filed would leave its legs in the cells.
 CellObject::~CellObject() {
-    if (isFiled()) freeLegs(*this, homePyramid(*this), false);
+    if (isFiled()) freeLegs(*this, homePyramid(*this), mFiledAsKin);
 }
 
 void CellObject::checkCollision(CellObject*) {}
@@ -471,6 +471,7 @@ void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& laye
     if (rectArea(rect) > kMaxFilingArea) QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
 
     object->mCellGeneration = mGeneration;
+    object->mFiledAsKin = kin;
     fileLegs(mLayers[layer], *object, rect, kin);
     setFilingPyramid(nullptr);
 }
@@ -652,7 +653,7 @@ void CellIterator::first() {
     if (!isFiniteSphere(mArg.mSphere)) return;
     for (mLayerIndex = 0; mLayerIndex < pyramid->mLayerCount; ++mLayerIndex) {
         if (!enterLayer(mLayerIndex)) continue;
-        seek(pyramid->mLayers[mLayerIndex].getCell(mX, mZ)->mLegs);
+        seek(mCells[mX + mZ * mWidth].mLegs);
         return;
     }
 }
@@ -678,10 +679,14 @@ bool CellIterator::accepts(CellObject* object) {
 }
 
 // The sphere's rectangle in that layer, kept clipped to the grid; false when
-// it lies wholly outside.
+// there is nothing to walk there.
 bool CellIterator::enterLayer(int index) {
     const CellPyramid& pyramid = *mArg.mPyramid;
     CellLayer& layer = pyramid.mLayers[index];
+    // Every leg is filed during a filing, which puts its cell in the active
+    // list: a layer without active cells holds no leg. Layer 0 is always
+    // measured, so that a bad sphere stops the game whatever is filed.
+    if (index > 0 && !layer.mSentinel.mNextActive) return false;
     const float s = 1.0f / (float(layer.mScale) * pyramid.mCellSize);
     const float x = mArg.mSphere.center.x, z = mArg.mSphere.center.z, r = mArg.mSphere.radius;
     const Rect<int> rect(toCellIndex((x - r - pyramid.mOriginX) * s), toCellIndex((z - r - pyramid.mOriginZ) * s),
@@ -697,11 +702,13 @@ bool CellIterator::enterLayer(int index) {
                       clampHigh(rect.p2.y, layer.mHeight));
     mX = mRect.p1.x;
     mZ = mRect.p1.y;
+    mCells = layer.mCells;
+    mWidth = layer.mWidth;
+    if (!layer.mSentinel.mNextActive) return false;
     return mRect.p1.x <= mRect.p2.x && mRect.p1.y <= mRect.p2.y;
 }
 
 void CellIterator::seek(CellLeg* from) {
-    CellPyramid& pyramid = *mArg.mPyramid;
     CellLeg* leg = from;
     for (;;) {
         for (; leg; leg = leg->mNext) {
@@ -710,19 +717,27 @@ void CellIterator::seek(CellLeg* from) {
                 return;
             }
         }
-        // The next cell: z first, then x, then the next coarser layer.
-        if (++mZ > mRect.p2.y) {
-            mZ = mRect.p1.y;
-            if (++mX > mRect.p2.x) {
-                do {
-                    if (++mLayerIndex >= pyramid.mLayerCount) {
-                        mLeg = nullptr;
-                        return;
-                    }
-                } while (!enterLayer(mLayerIndex));
+        // The next cell with legs: z first, then x, then the next coarser
+        // layer. The rectangle is clipped to the grid, so every index holds.
+        int x = mX, z = mZ;
+        for (;;) {
+            if (++z > mRect.p2.y) {
+                z = mRect.p1.y;
+                if (++x > mRect.p2.x) break;
             }
+            leg = mCells[x + z * mWidth].mLegs;
+            if (leg) break;
         }
-        leg = pyramid.mLayers[mLayerIndex].getCell(mX, mZ)->mLegs;
+        mX = x;
+        mZ = z;
+        if (leg) continue;
+        do {
+            if (++mLayerIndex >= mArg.mPyramid->mLayerCount) {
+                mLeg = nullptr;
+                return;
+            }
+        } while (!enterLayer(mLayerIndex));
+        leg = mCells[mX + mZ * mWidth].mLegs;
     }
 }
 

@@ -354,6 +354,35 @@ TEST_F(CellPyramidTest, BufferedPassFillsTheBufferAndReplaysItOutsideTheCollisio
     EXPECT_EQ(a.mCollisionBuffer.mCount, 0);
 }
 
+TEST_F(CellPyramidTest, TheBufferedPassPairsTwiceSharedCellsOnlyWithoutMarks) {
+    CellPyramid::setFirstPassDone();
+    Game::CellMgrParms::createInstance();
+    Game::CellMgrParms* parms = Game::CellMgrParms::getInstance();
+    for (const bool marks : {true, false}) {
+        parms->mMagicNumber.value = marks;
+        TestCellObject a(Vector3f(108, 0, 50), 20), b(Vector3f(108, 0, 50), 20); // both in two cells
+        a.mCollisionBuffer.alloc(&a, 8);
+        file(a);
+        file(b);
+        pyramid.resolveCollisions();
+        EXPECT_EQ(a.partners_.size(), marks ? 1u : 2u) << "marks " << marks;
+        EXPECT_EQ(a.mCollisionBuffer.mCount, 1); // held once either way
+    }
+    delete parms;
+}
+
+TEST_F(CellPyramidTest, AnObjectDestroyedWhileFiledLeavesItsCells) {
+    {
+        TestCellObject z(Vector3f(50, 0, 50), 10);
+        z.zibbi_ = true;
+        file(z);
+        ASSERT_EQ(pyramid.countZibbis(0, Rect<int>(0, 0, 0, 0)), 1);
+    }
+    EXPECT_EQ(cellAt(0, 0, 0)->mLegs, nullptr);
+    EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 0);
+    EXPECT_EQ(pyramid.countZibbis(0, Rect<int>(0, 0, 0, 0)), 0);
+}
+
 // --- queries ----------------------------------------------------------------
 
 TEST_F(CellPyramidTest, IteratorFindsEachObjectOnceFinestLayerFirst) {
@@ -375,6 +404,18 @@ TEST_F(CellPyramidTest, IteratorFindsEachObjectOnceFinestLayerFirst) {
     EXPECT_EQ(std::count(all.begin(), all.end(), &far), 1);
     const std::vector<CellObject*> within = query(around);
     EXPECT_EQ(std::count(within.begin(), within.end(), &far), 0);
+
+    // A death of the current object ends that cell's walk; the query goes on
+    // with the next cell.
+    Game::CellIteratorArg arg(s);
+    arg.mPyramid = &pyramid;
+    Game::CellIterator it(arg);
+    std::vector<CellObject*> seen;
+    for (it.first(); !it.isDone(); it.next()) {
+        seen.push_back(*it);
+        if (*it == &near) kill(near);
+    }
+    EXPECT_EQ(seen, (std::vector<CellObject*>{&near, &straddling, &edge, &wide}));
 }
 
 TEST_F(CellPyramidTest, VisitorReachesAncestorsAndDescendantsOnce) {
