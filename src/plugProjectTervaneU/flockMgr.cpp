@@ -64,8 +64,7 @@ void BaseFlockMgr::update() {
     for (int i = 0; i < views; ++i) {
         Viewport* v = gfx->getViewport(i);
         // A viewport without a camera sees nothing, as for the models.
-        visible[i] = v->isVisible() && v->camera &&
-                     v->camera->isVisible(boundingSphere.center, boundingSphere.radius);
+        visible[i] = v->isVisible() && v->camera && v->camera->isVisible(boundingSphere.center, boundingSphere.radius);
     }
     afterUpdate();
 }
