@@ -54,6 +54,8 @@ public:
     void doViewCalc() override;
     void doSimulation(float frameTime) override;
     void doDirectDraw(Graphics&) override {}
+    // Handed to every manager, paused or not.
+    void doViewportDraw(Viewport* viewport) override;
     // The creature pyramid's collision pass of the frame, which the section
     // runs before the simulation phase; skipped while paused. The first pass
     // marks the pyramid's first-pass-done flag.
@@ -125,6 +127,10 @@ private:
 
 // The game system of the running section; null outside game sections.
 extern GameSystem* gameSystem;
+// Its mode (story when none runs) and whether the player is in a cave (not
+// when none runs).
+inline int gameSystemMode() { return gameSystem ? gameSystem->mMode : GAME_MODE_STORY; }
+inline bool gameSystemInCave() { return gameSystem && gameSystem->mIsInCave; }
 
 // A small global parameter set created beside the first game system.
 class OptimiseController : public QKRDisposer, public Parameters {

@@ -114,6 +114,10 @@ void GameSystem::doViewCalc() {
     }
 }
 
+void GameSystem::doViewportDraw(Viewport* viewport) {
+    for (void* c = getStart(); c != getEnd(); c = getNext(c)) get(c)->doViewportDraw(viewport);
+}
+
 void GameSystem::doSimulation(float frameTime) {
     for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
         GenericObjectMgr* mgr = get(c);

@@ -205,10 +205,10 @@ void TimeMgr::advanceHour() {
     const FrameContext context = currentContext();
     if (!(context.settings.infiniteDay && mDayCount > 0)) {
         const float last = mParms.mEndTime.value - 0.01f;
-        const float next = mTime + 1.0f < last ? mTime + 1.0f : last;
-        mTime = next;
-        mSeconds = next / 24.0f * mParms.mDaySeconds.value;
-        if (!sVisual.active) sVisual.hours = next;
+        const float later = mTime + 1.0f < last ? mTime + 1.0f : last;
+        mTime = later;
+        mSeconds = later / 24.0f * mParms.mDaySeconds.value;
+        if (!sVisual.active) sVisual.hours = later;
     }
     if (sVisual.active) sVisual.hours = wrapHours(sVisual.hours + 1.0f);
     updatePhase(context);

@@ -105,6 +105,20 @@ TEST_F(DayClock, DaytimeExcludesTheStartAndIncludesTheEnd) {
     EXPECT_TRUE(clock.isDayOver());
 }
 
+TEST_F(DayClock, TheCheatMovesStopJustBeforeTheEndOfTheDay) {
+    TimeMgr clock;
+    clock.jumpTo(23.0f);
+    EXPECT_FLOAT_EQ(clock.mTime, 19.0f - 0.01f);
+    EXPECT_FALSE(clock.isDayOver());
+    clock.setTime(10.5f, Context{});
+    clock.advanceHour();
+    EXPECT_FLOAT_EQ(clock.mTime, 11.5f);
+    EXPECT_FLOAT_EQ(TimeMgr::getVisualClock(), 11.5f);
+    clock.setTime(18.5f, Context{});
+    clock.advanceHour();
+    EXPECT_FLOAT_EQ(clock.mTime, 19.0f - 0.01f);
+}
+
 TEST_F(DayClock, AStoppedClockDoesNotMove) {
     TimeMgr clock;
     clock.mFlags |= TimeMgr::kFlagStopped;

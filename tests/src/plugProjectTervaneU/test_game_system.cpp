@@ -7,9 +7,11 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/Creature.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "Game/updateMgr.h"
+#include "SysShape/Model.h"
 #include "hooks/game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -27,8 +29,10 @@ public:
         : tag(std::move(tag_)), pauseStops(stopsOnPause_), freezeStops(stopsWhenFrozen_) {}
     void doAnimation() override { log->push_back(tag + " anim"); }
     void doSetView(int) override {}
-    void doViewCalc() override {}
+    void doViewCalc() override { log->push_back(tag + " view"); }
     void doSimulation(float) override { log->push_back(tag + " sim"); }
+    int getViewCalcMode() override { return viewCalcMode; }
+    void doViewportDraw(Viewport*) override { log->push_back(tag + " draw"); }
     void doDirectDraw(Graphics&) override {}
     bool stopsOnPause() override { return pauseStops; }
     bool stopsOnMenuPause() override { return freezeStops; }
@@ -36,6 +40,7 @@ public:
     std::vector<std::string>* log = nullptr;
     std::string tag;
     bool pauseStops, freezeStops;
+    int viewCalcMode = 0;
 };
 
 class GameSystemTest : public ::testing::Test {
@@ -104,6 +109,16 @@ TEST_F(GameSystemTest, StartupLeavesAStoppedClockAndTheAiConstants) {
     EXPECT_FALSE(Game::optimiseController->mCollisionBuffer.value);
 }
 
+TEST_F(GameSystemTest, StartupClearsTheZibbiCounters) {
+    Game::GameStat::mFieldZibbis.incColour(3);
+    Game::GameStat::mWorkTable[1].incColour(0);
+    testing::internal::CaptureStdout();
+    system->startup();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Game::GameStat::getMapZibbis(-1), 0);
+    EXPECT_EQ(Game::GameStat::mWorkTable[1].total(), 0);
+}
+
 TEST_F(GameSystemTest, PauseAndFreezeHoldBackTheManagersThatStop) {
     EXPECT_EQ(runPhases(), (Log{"always anim", "pause anim", "freeze anim", "always sim", "pause sim", "freeze sim"}));
 
@@ -116,6 +131,25 @@ TEST_F(GameSystemTest, PauseAndFreezeHoldBackTheManagersThatStop) {
     EXPECT_EQ(runPhases().size(), 6u);
     system->setFrozen(true, "test");
     EXPECT_EQ(runPhases(), (Log{"always anim", "pause anim", "always sim", "pause sim"}));
+}
+
+TEST_F(GameSystemTest, TheBufferedViewPassLeavesOutManagersOfMatrixKindOne) {
+    pauseOnly.viewCalcMode = 1;
+    SysShape::Model::setViewCalcPassBuffered();
+    system->doViewCalc();
+    EXPECT_EQ(log, (Log{"always view", "freeze view"}));
+    log.clear();
+    SysShape::Model::setViewCalcPassImmediate();
+    system->doViewCalc();
+    EXPECT_EQ(log.size(), 3u);
+    SysShape::Model::setViewCalcPassBuffered(); // the process's default
+}
+
+TEST_F(GameSystemTest, ViewportDrawingReachesEveryManagerEvenWhilePaused) {
+    system->setPause(true, "test", 0);
+    system->setFrozen(true, "test");
+    system->doViewportDraw(nullptr);
+    EXPECT_EQ(log, (Log{"always draw", "pause draw", "freeze draw"}));
 }
 
 TEST_F(GameSystemTest, PausingWhileFullyPausedAnswersTrueAndKeepsTheCountdown) {
