@@ -201,6 +201,9 @@ public:
     // The ground grid, water boxes and map codes: from "texts.szs" in the
     // folder, else from the course's own paths.
     void loadTexts(const LoadArg& arg);
+    // The route file, when the course names one, into the route manager
+    // (made when there is none yet).
+    void loadRoute(const char* path);
     // The collision files from memory; each answers whether it was taken.
     // A refused grid leaves no ground; refused water boxes or codes leave that
     // part empty, as when the file is missing.

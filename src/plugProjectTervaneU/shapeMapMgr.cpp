@@ -7,6 +7,7 @@
 
 #include "Game/Creature.h"
 #include "Game/HitTriangleList.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "MapCode/MapCode.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -273,7 +274,18 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     // The map model, its farm models and texture animations, and the light
     // file are made by the graphics side of the map.
     loadTexts(arg);
-    // The route file is read by the route manager.
+    loadRoute(arg.routePath);
+}
+
+void ShapeMapMgr::loadRoute(const char* path) {
+    uint32_t size = 0;
+    void* file = loadWhole(path, size);
+    if (!file) return;
+    if (!route) route = new GameRouteMgr();
+    RamStream s(file, int(size));
+    s.mode = STREAM_MODE_TEXT;
+    route->read(s);
+    QKRHeap::free(file, nullptr);
 }
 
 void ShapeMapMgr::loadTexts(const LoadArg& arg) {

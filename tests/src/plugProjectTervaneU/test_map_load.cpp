@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "Game/MapMgr.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/waterbox_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -53,11 +55,12 @@ struct Course {
     }
 };
 
-Game::ShapeMapMgr* loadCourse() {
+Game::ShapeMapMgr* loadCourse(const char* routePath = nullptr) {
     auto* map = new Game::ShapeMapMgr();
     Game::mapMgr = map;
     Game::ShapeMapMgr::LoadArg arg;
     arg.folder = "/course";
+    arg.routePath = routePath;
     map->load(arg);
     return map;
 }
@@ -76,6 +79,25 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         tri.position = Vector3f(10, 0, 10);
         map->getCurrTri(tri);
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
+    Course().write(tree);
+    tree.write("data/route.txt", zbtest::routeFile({{0, {1}, 50, 7, 50}, {1, {0}, 60, 7, 50}}));
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse("/data/route.txt");
+        HCHECK(map->route != nullptr);
+        if (!map->route) return;
+        Game::WayPoint* wp = map->route->getWayPoint(0);
+        map->route->refreshWaterFlags();
+        HCHECK(wp && wp->isFlag(Game::WayPoint::kInWater));
+        map->seaMgr->boxAt(0)->startDown(-50);
+        for (int frame = 0; frame < 400; frame++) map->seaMgr->update(1.0f / 60);
+        HCHECK_EQ(map->waterFlagRefreshes, 1);
+        HCHECK(wp && !wp->isFlag(Game::WayPoint::kInWater));
     });
     EXPECT_CHILD_OK(r);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ void releaseGrid(MapCollision& mc) {
     delete g->triangleTable;
     delete g;
     mc.divider = nullptr;
+}
+
+// The floor with a wall at x = 100 facing -x.
+std::vector<uint8_t> walledGrid() {
+    std::vector<coll::Vec> v = {{-1000, 0, -1000},  {1000, 0, -1000},  {-1000, 0, 1000},  {1000, 0, 1000},
+                                {100, -100, -1000}, {100, 500, -1000}, {100, -100, 1000}, {100, 500, 1000}};
+    return oneCellGrid(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2), coll::triangle(v, 4, 5, 6),
+                           coll::triangle(v, 5, 7, 6)});
 }
 
 struct Map {
@@ -221,6 +230,26 @@ TEST(MapMgrPath, SameStartAndEndIsOpen) {
     g.map.checkPath(check);
     EXPECT_EQ(check.blocked, 1);
     EXPECT_GT(check.remaining, 0);
+}
+
+TEST(MapMgrPath, OpenDirectionTurnsAwayFromTheWall) {
+    Map walled(walledGrid());
+    const float heading = walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0.43633f);
+    EXPECT_LT(std::sin(heading), 0.0f) << heading; // towards -x
+    EXPECT_DEATH(walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0), "Z2Assert");
+}
+
+TEST(MapMgrGround, DecalTrianglesAreLiftedAlongTheirNormals) {
+    Map g(floorGrid());
+    Game::CreateTriangleArg arg;
+    arg.position = Vector3f(-500, 0, -500);
+    arg.radius = 20;
+    arg.offset = 0.22f;
+    arg.minNormalY = 0.5f;
+    g.map.createTriangles(arg);
+    ASSERT_EQ(arg.count, 2);
+    for (int i = 0; i < 6; i++) EXPECT_FLOAT_EQ(arg.vertices[i].y, 0.22f);
+    delete[] arg.vertices;
 }
 
 TEST(MapMgrStart, WithoutCourseTheOrigin) {
