@@ -45,3 +45,7 @@ int rules_coop_view_player(int view);
 // generator about to be read, and the file (none at the file's end).
 void rnd_note_generator_index(int index);
 void rnd_note_generator_file(const char* path);
+
+// A count the story needs (the spray berries per spray), doubled while the
+// running save is a Hard run.
+int rules_hard_scale_count(int count);

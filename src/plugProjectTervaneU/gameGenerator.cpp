@@ -49,8 +49,7 @@ uint32_t Generator::currentDay() { return gameSystemClock().dayCount; }
 GenBase::GenBase(uint32_t kind, const char* name_, const char* description_)
     : Parameters(name_), kindID(kind), version(kUnread), genName(name_), description(description_) {}
 
-GenObject::GenObject(uint32_t kind, const char* name_, const char* description_)
-    : GenBase(kind, name_, description_) {}
+GenObject::GenObject(uint32_t kind, const char* name_, const char* description_) : GenBase(kind, name_, description_) {}
 
 uint32_t GenObject::getLatestVersion() {
     const GenObjectFactory::Entry* entry =
@@ -80,8 +79,7 @@ const GenObjectFactory::Entry* GenObjectFactory::find(uint32_t kind) const {
     return nullptr;
 }
 
-Generator::Generator()
-    : kindID(kUnread), reservedID(makeID32("    ")), version(kCurrentVersion) {
+Generator::Generator() : kindID(kUnread), reservedID(makeID32("    ")), version(kCurrentVersion) {
     std::strcpy(genName, "unset");
     name = genName;
 }

@@ -43,14 +43,18 @@ void moveTo(CourseCache& list, CourseCache* entry) {
 
 // The stream form's nine fields of an entry, with their comments.
 struct EntryField {
-    int CourseCache::* field;
+    int CourseCache::*field;
     const char* comment;
 };
 constexpr EntryField kEntryFields[] = {
-    {&CourseCache::courseIndex, "# courseindex\r\n"},   {&CourseCache::offset, "# offset\r\n"},
-    {&CourseCache::size, "# size\r\n"},                 {&CourseCache::numGenerators, "# numGenerators\r\n"},
-    {&CourseCache::generatorSize, "# generatorSize\r\n"}, {&CourseCache::numCreatures, "# numCreatures\r\n"},
-    {&CourseCache::creatureSize, "# creatureSize\r\n"}, {&CourseCache::numZibbiheads, "# numZibbiheads\r\n"},
+    {&CourseCache::courseIndex, "# courseindex\r\n"},
+    {&CourseCache::offset, "# offset\r\n"},
+    {&CourseCache::size, "# size\r\n"},
+    {&CourseCache::numGenerators, "# numGenerators\r\n"},
+    {&CourseCache::generatorSize, "# generatorSize\r\n"},
+    {&CourseCache::numCreatures, "# numCreatures\r\n"},
+    {&CourseCache::creatureSize, "# creatureSize\r\n"},
+    {&CourseCache::numZibbiheads, "# numZibbiheads\r\n"},
     {&CourseCache::zibbiheadSize, "# zibbiheadSize\r\n"},
 };
 
@@ -230,9 +234,10 @@ void GeneratorCache::loadGenerators(int courseIndex) {
         else
             delete g;
         if (!whole) {
-            std::printf("[PC Port] generator cache: course %d names unknown kind {%s}; its later generators are "
-                        "not restored\n",
-                        courseIndex, g->kindID.getStr());
+            std::printf(
+                "[PC Port] generator cache: course %d names unknown kind {%s}; its later generators are "
+                "not restored\n",
+                courseIndex, g->kindID.getStr());
             break;
         }
     }

@@ -20,12 +20,18 @@ constexpr const char* kSource = "plugProjectTervaneU/gameStages";
 // recognises them.
 struct TextKey {
     const char* key;
-    std::string CourseInfo::* field;
+    std::string CourseInfo::*field;
 };
 constexpr TextKey kTextKeys[] = {
-    {"name", &CourseInfo::courseName},     {"folder", &CourseInfo::folder},       {"yovan_folder", &CourseInfo::yovanFolder},
-    {"model", &CourseInfo::model},         {"collision", &CourseInfo::collision}, {"waterbox", &CourseInfo::waterbox},
-    {"mapcode", &CourseInfo::mapcode},     {"farm", &CourseInfo::farm},           {"route", &CourseInfo::route},
+    {"name", &CourseInfo::courseName},
+    {"folder", &CourseInfo::folder},
+    {"yovan_folder", &CourseInfo::yovanFolder},
+    {"model", &CourseInfo::model},
+    {"collision", &CourseInfo::collision},
+    {"waterbox", &CourseInfo::waterbox},
+    {"mapcode", &CourseInfo::mapcode},
+    {"farm", &CourseInfo::farm},
+    {"route", &CourseInfo::route},
 };
 
 bool tokenIs(const char* token, const char* key) { return std::strcmp(token, key) == 0; }

@@ -1,10 +1,11 @@
-// What the start-up loader job builds of the game core: the course list and
-// the pellet lists. Both are required by the story, whose files a disc
+// What the start-up loader job builds of the game core: the course list,
+// the pellet lists and the play data sized by them. Both are required by the story, whose files a disc
 // without it (a sample disc) lacks; the start-up then goes on without them,
 // with one line each, and the lists stay absent.
 #include <cstdio>
 
 #include "Game/PelletList.h"
+#include "Game/PlayData.h"
 #include "Game/gameStages.h"
 #include "System.h"
 #include "hooks/game.h"
@@ -29,4 +30,5 @@ void game_load_startup_lists() {
         Game::PelletList::Mgr::create();
     else
         std::printf("[PC Port] pellet lists %s not on the disc: no pellet configs\n", archive);
+    if (!Game::PlayData::hasGlobal()) Game::PlayData::createGlobal();
 }

@@ -2,16 +2,18 @@
 // description: big-endian values, sections in their fixed order, the rows a
 // version lacks left out (version 3: no treasure count, no met-colour bits,
 // one byte per course, no captain-down floats, no world-map snapshot; the
-// active player id only from version 9). The generator cache's part is
-// whatever bytes the test puts in `cache`.
+// active player id only from version 9). The generator cache's part ends the
+// stream: an empty cache over the courses unless the test gives its bytes.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tests/support/be_writer.h"
+#include "tests/support/course_files.h"
 
 namespace zbtest {
 
@@ -67,8 +69,15 @@ struct PlayStreamValues {
     std::vector<std::uint8_t> findItemFlags;
     std::int32_t oldMoney = 0;
     std::array<std::int32_t, 12> dayEnd{}; // (previous, current) pairs
-    std::vector<std::uint8_t> cache;
+    std::optional<std::vector<std::uint8_t>> cache;
 };
+
+// Every entry dead, the 40960-byte heap empty.
+inline std::vector<std::uint8_t> emptyCacheForm(std::size_t courses) {
+    std::vector<CacheEntryFields> entries(courses);
+    for (std::size_t i = 0; i < courses; i++) entries[i].fields[0] = std::int32_t(i);
+    return generatorCacheStream(entries, 40960, 0, 40960, {});
+}
 
 inline std::vector<std::uint8_t> writePlayStream(const PlayStreamValues& v) {
     const int version = v.version - '0';
@@ -118,7 +127,8 @@ inline std::vector<std::uint8_t> writePlayStream(const PlayStreamValues& v) {
         caves(&PlayStreamCourse::oldCaves);
     }
     for (std::int32_t n : v.dayEnd) w.s32(n);
-    w.bytes(v.cache.data(), v.cache.size());
+    const std::vector<std::uint8_t> cache = v.cache ? *v.cache : emptyCacheForm(v.courses.size());
+    w.bytes(cache.data(), cache.size());
     return w.data();
 }
 

@@ -41,7 +41,8 @@ inline Created& created() {
 }
 
 struct TestPayload : Game::GenObject {
-    TestPayload() : GenObject(kTestKind, "test payload", "creates test creatures"), hp(this, makeID32("p000"), "hp", 5, 0, 99) {}
+    TestPayload()
+        : GenObject(kTestKind, "test payload", "creates test creatures"), hp(this, makeID32("p000"), "hp", 5, 0, 99) {}
     Game::Creature* birth(Game::GenArg&) override { return nullptr; }
     Game::Creature* generate(Game::Generator* g) override {
         created().lastDeathCount = g->deathCount;
@@ -75,7 +76,8 @@ inline void setDay(uint32_t day) { Game::gameSystemClock().dayCount = day; }
 
 // A text stream over the bytes of a file held by the test.
 struct TextStream {
-    explicit TextStream(const std::string& text) : bytes(text.begin(), text.end()), stream(bytes.data(), int(bytes.size())) {
+    explicit TextStream(const std::string& text)
+        : bytes(text.begin(), text.end()), stream(bytes.data(), int(bytes.size())) {
         stream.mode = STREAM_MODE_TEXT;
         stream.tabDepth = 0;
     }

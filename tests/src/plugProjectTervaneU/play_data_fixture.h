@@ -35,7 +35,6 @@ inline void resetWorld() {
     Game::PlayData::destroyGlobalForTest();
     Game::playDataShape() = Game::PlayDataShape{};
     Game::gameSystemClock() = Game::GameSystemClock{};
-    Game::generatorCacheCalls() = Game::GeneratorCacheCalls{};
     Game::GameStat::clearAll();
     Game::BirthMgr::clear();
     Game::DeathMgr::clear();

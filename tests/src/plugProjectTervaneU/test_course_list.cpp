@@ -25,9 +25,9 @@ struct ReadList {
 
 CourseRecord fullCourse() {
     CourseRecord c;
-    c.keys = {{"name", "forest"}, {"folder", "map/forest"}, {"yovan_folder", "data/forest"}, {"model", "model.bmd"},
-              {"collision", "grid.bin"}, {"waterbox", "waterbox.txt"}, {"mapcode", "mapcode.bin"}, {"farm", "farm"},
-              {"route", "route.txt"}};
+    c.keys = {{"name", "forest"},         {"folder", "map/forest"},  {"yovan_folder", "data/forest"},
+              {"model", "model.bmd"},     {"collision", "grid.bin"}, {"waterbox", "waterbox.txt"},
+              {"mapcode", "mapcode.bin"}, {"farm", "farm"},          {"route", "route.txt"}};
     c.hasStart = true;
     c.start[0] = 10;
     c.start[1] = 20;

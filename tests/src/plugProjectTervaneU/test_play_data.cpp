@@ -4,8 +4,14 @@
 #include <string>
 
 #include "Game/PlayData.h"
+#include "Game/gameStages.h"
+#include "hooks/game.h"
+#include "hooks/modes.h"
 #include "play_data_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
+#include "tests/support/course_files.h"
 
 namespace {
 
@@ -64,15 +70,20 @@ TEST_F(PlayDataTest, TheTravelItemsOpenTheLaterCourses) {
 }
 
 TEST_F(PlayDataTest, AddDopeFruitAnswersTrueExactlyOnTheBerryThatCompletesASpray) {
-    for (int needed : {2, 4}) { // the rules' Hard-mode scaling doubles the count
+    const struct {
+        int ruleFlags; // 0x20: a Hard run, which doubles the berries per spray
+        int needed;
+    } runs[] = {{0, 2}, {0x20, 4}};
+    for (auto [ruleFlags, needed] : runs) {
         play().reset();
-        Game::gameSystemClock().dopeCount = needed;
+        rules_load_flags(ruleFlags);
         for (int berry = 1; berry < needed; berry++) EXPECT_FALSE(play().addDopeFruit(1)) << needed;
         EXPECT_TRUE(play().addDopeFruit(1)) << needed;
         EXPECT_EQ(play().getDopeFruitCount(1), 0);
         EXPECT_EQ(play().getDopeCount(1), 1);
         EXPECT_EQ(play().getDopeCount(0), 0);
     }
+    rules_load_flags(0);
     EXPECT_EQ(play().useDope(1), 0);
     EXPECT_EQ(play().useDope(1), 0); // none left: no negative count
     EXPECT_EQ(play().getDopeCount(1), 0);
@@ -181,19 +192,18 @@ TEST_F(PlayDataTest, CaveTreasureCountsAnswerMinusOneForUnknownCaves) {
     EXPECT_EQ(play().getOldZudarurNum_Cave(1, kCaveA), 2);
 }
 
-TEST_F(PlayDataTest, DayEndResultAddsCacheWildZibbiAndOnionStock) {
-    Game::generatorCacheCalls().zibbis = [](int colour) { return colour == -1 ? 10 : colour; };
+TEST_F(PlayDataTest, DayEndResultAddsWildZibbiAndOnionStock) {
     Game::GameStat::mFieldZibbis.incColour(1);
     Game::GameStat::mFieldZibbis.incColour(1);
     Game::GameStat::mGeneratorZibbis.incColour(1);
     Game::GameStat::mGeneratorZibbis.incColour(2); // more placed than on the field: counts 0
     play().mZibbiContainer.getCount(1, 2) = 4;
     play().computeDayEndResult();
-    EXPECT_EQ(play().getDayEndCurrent(1), 1 + 1 + 4);
-    EXPECT_EQ(play().getDayEndCurrent(2), 2);
-    EXPECT_EQ(play().getDayEndCurrent(5), 10 + 0 + 4);
+    EXPECT_EQ(play().getDayEndCurrent(1), 1 + 4);
+    EXPECT_EQ(play().getDayEndCurrent(2), 0);
+    EXPECT_EQ(play().getDayEndCurrent(5), 0 + 4);
     play().shiftDayEndResult();
-    EXPECT_EQ(play().getDayEndPrevious(1), 6);
+    EXPECT_EQ(play().getDayEndPrevious(1), 5);
 }
 
 TEST_F(PlayDataTest, SetAllOpenOpensEveryCourseAndKeepsFiveCutscenesUnlessAllWereSeen) {
@@ -218,6 +228,32 @@ TEST_F(PlayDataTest, IndexChecksStopTheProgram) {
     EXPECT_TRUE(stopsWith([&] { play().isCaveFirstTime(1, playtest::kCaveC); }, "no cave info : course(1):[fc01]"));
     EXPECT_TRUE(stopsWith([&] { play().getZudarurNum_Cave(9, kCaveA); }, "course index error:9 (getZudarurNum_*)"));
     EXPECT_TRUE(stopsWith([&] { play().wasPelletCollected(Game::PelletCarcass, 0); }, "zudarur or item !"));
+}
+
+TEST(PlayDataStartUp, TheLoaderJobMakesThePlayDataSizedByTheCourseList) {
+    zbtest::CourseRecord course;
+    course.keys = {{"name", "forest"}};
+    course.nonloop = {{"early.txt", 1, 3, 4}};
+    course.loop = {{"wave.txt", 5, 9, 10}, {"late.txt", 20, 25, 26}};
+    course.caves = {{"tc01", 7, "tc01.txt"}, {"tc02", 3, "tc02.txt"}};
+    course.counterLimit = 12;
+    zbtest::AssetsTree tree;
+    tree.write(Game::Stages::kPath, zbtest::stagesText({course, course}));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        // Whatever earlier tests of this process left (the child's copy).
+        Game::PlayData::destroyGlobalForTest();
+        Game::stageList = nullptr;
+        heaptest::makeRoot(4u << 20);
+        game_load_startup_lists();
+        HCHECK(Game::PlayData::hasGlobal());
+        Game::PlayData& p = Game::playData();
+        HCHECK_EQ(p.courseCount(), 2);
+        HCHECK_EQ(int(p.mCaves[1].size()), 2);
+        HCHECK_EQ(p.getZudarurMax_Cave(1, playtest::kCaveB), 3);
+        HCHECK_EQ(int(p.mLimitGens[1][0].bitCount), 2);
+        HCHECK_EQ(p.getCourseCounterLimit(0), 12);
+        HCHECK(Game::generatorCache == p.mGeneratorCache.get());
+    }));
 }
 
 TEST(KindCounter, CopiesOnlyBetweenCountersOfOneLength) {

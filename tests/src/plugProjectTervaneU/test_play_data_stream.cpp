@@ -178,21 +178,68 @@ TEST_F(PlayDataTest, AnUnknownVersionTagReadsAsTheNewestForm) {
     }
 }
 
-TEST_F(PlayDataTest, TheGeneratorCacheTakesTheRestOfTheStream) {
+// Course 1 alive with two sprouts (colours 2 and 4) at the heap's start.
+std::vector<std::uint8_t> cacheWithSprouts() {
+    std::vector<zbtest::CacheEntryFields> entries(3);
+    for (int i = 0; i < 3; i++) entries[std::size_t(i)].fields[0] = i;
+    entries[1].flag = 0;
+    const std::int32_t fields[9] = {1, 0, 26, 0, 0, 0, 0, 2, 26};
+    std::copy(fields, fields + 9, entries[1].fields);
+    std::vector<std::uint8_t> heap(40960, 0);
+    heap[0] = 2;
+    heap[13] = 4;
+    return zbtest::generatorCacheStream(entries, 40960, 26, 40960 - 26, heap);
+}
+
+TEST_F(PlayDataTest, TheGeneratorCacheOfASaveFeedsTheDayEndResult) {
     PlayStreamValues v = everyField();
-    v.cache = {0xCA, 0xFE};
+    v.cache = cacheWithSprouts();
     const Bytes stream = zbtest::writePlayStream(v);
-    static int taken;
-    taken = 0;
-    Game::generatorCacheCalls().read = [](Stream& s) {
-        taken = s.readByte() << 8 | s.readByte();
-        return taken == 0xCAFE;
-    };
     Bytes slot = slotOf(stream);
     ASSERT_TRUE(readBinary(slot, kSlot));
-    EXPECT_EQ(taken, 0xCAFE);
-    slot[stream.size() - 1] = 0;
-    EXPECT_FALSE(readBinary(slot, kSlot)); // the cache refused it
+    ASSERT_NE(play().mGeneratorCache->findAlive(1), nullptr);
+    EXPECT_EQ(writeBinary(), stream);
+    play().mZibbiContainer.clear();
+    play().computeDayEndResult();
+    EXPECT_EQ(play().getDayEndCurrent(2), 1);
+    EXPECT_EQ(play().getDayEndCurrent(4), 1);
+    EXPECT_EQ(play().getDayEndCurrent(5), 2);
+}
+
+std::vector<std::uint8_t> cutCache() {
+    std::vector<std::uint8_t> cache = zbtest::emptyCacheForm(3);
+    cache.resize(cache.size() - 40000);
+    return cache;
+}
+
+// The cache's own reader would stop the program on these; the save is
+// refused instead, with one line.
+TEST_F(PlayDataTest, ACacheTheCacheReaderCannotTakeRefusesTheSave) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> cache;
+        const char* line;
+    };
+    std::vector<zbtest::CacheEntryFields> entries(3);
+    std::vector<zbtest::CacheEntryFields> badFlag = entries;
+    badFlag[2].flag = 7;
+    const Case cases[] = {
+        {"flag", zbtest::generatorCacheStream(badFlag, 0, 0, 40960, {}), "generator cache entry 2 has flag 7"},
+        {"heap size", zbtest::generatorCacheStream(entries, 40961, 0, 0, {}), "heap of 40961 bytes exceeds 40960"},
+        {"cut heap", cutCache(), "ends early"},
+    };
+    for (const Case& c : cases) {
+        PlayStreamValues v = everyField();
+        v.cache = c.cache;
+        const Bytes stream = zbtest::writePlayStream(v);
+        Bytes slot = slotOf(stream);
+        ::testing::internal::CaptureStdout();
+        const bool read = readBinary(slot, int(stream.size()));
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_EQ(countOf(out, "\n"), 1) << c.what << ": " << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.what << ": " << out;
+    }
 }
 
 // Each case breaks the fit between the stream and the loaded lists.
@@ -229,7 +276,8 @@ TEST_F(PlayDataTest, AStreamThatDoesNotFitTheListsIsRefusedWithOneLineNamingBoth
 
 TEST_F(PlayDataTest, ACutStreamIsRefusedWithOneLineWherePreviouslyItStoppedTheProgram) {
     const Bytes stream = zbtest::writePlayStream(everyField());
-    for (std::size_t cut = 0; cut < stream.size(); cut += 7) {
+    const std::size_t cacheStart = stream.size() - zbtest::emptyCacheForm(3).size();
+    for (std::size_t cut = 0; cut < stream.size(); cut += cut < cacheStart + 200 ? 7 : 4093) {
         Bytes slot = slotOf(stream);
         ::testing::internal::CaptureStdout();
         const bool read = readBinary(slot, int(cut));
