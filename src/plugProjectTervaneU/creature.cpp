@@ -72,7 +72,12 @@ const char* Creature::typeName(int id) {
     return nullptr;
 }
 
-Creature::Creature() { initStick(); }
+// The collision pass keeps the nearest touching creatures of each for the
+// frames it only replays them.
+Creature::Creature() {
+    mCollisionBuffer.alloc(this, kCollisionBufferSize);
+    initStick();
+}
 
 void Creature::getBoundingSphere(Sys::Sphere& out) { out = Sys::Sphere(getPosition(), 0.0f); }
 

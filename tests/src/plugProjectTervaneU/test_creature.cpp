@@ -337,6 +337,23 @@ TEST_F(CreatureTest, TheCollisionPassPushesCreaturesFiledTogetherApart) {
     EXPECT_LT(a.collisionPush.x, 0.0f);
     EXPECT_GT(b.collisionPush.x, 0.0f);
     EXPECT_EQ(a.heard.size(), 1u);
+    // Past the first pass, on two update slots: the creature in its frame
+    // tests and keeps its partner; out of its frame it replays the partner.
+    Game::CellPyramid::setFirstPassDone();
+    Game::UpdateMgr updates;
+    updates.create(2);
+    Game::collisionUpdateMgr = &updates;
+    a.init(nullptr);
+    b.init(nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        a.heard.clear();
+        b.heard.clear();
+        pyramid.resolveCollisions();
+        EXPECT_EQ(a.heard.size() + b.heard.size(), 2u) << frame;
+        updates.update();
+    }
+    EXPECT_GE(a.mCollisionBuffer.find(&b) + b.mCollisionBuffer.find(&a), -1) << "one of them keeps the other";
+    Game::collisionUpdateMgr = nullptr;
     a.kill(nullptr);
     b.kill(nullptr);
     Game::cellPyramid = nullptr;
