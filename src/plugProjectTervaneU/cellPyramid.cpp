@@ -21,7 +21,8 @@ constexpr uint32_t kSerialLimit = 0x7fffffffu;
 // Cell indices far outside any grid are held here before the conversion to
 // int, which is undefined for values an int cannot hold.
 constexpr float kIndexLimit = float(1 << 24);
-// The most legs a filing may ask for before it is taken for a runaway loop.
+// The largest rectangle (cell steps along x times along z) a filing may
+// cover before it is taken for a runaway loop, and that a query may.
 constexpr int64_t kMaxFilingArea = 10;
 constexpr int64_t kMaxQueryArea = 9999;
 
@@ -302,7 +303,8 @@ void CellPyramid::setFirstPassDone() { g_state.firstPassDone = true; }
 
 namespace {
 
-int cellsAlong(float extent, float cellSize) { return int(std::ceil(extent / cellSize)); }
+// The longest side a grid may have: its top layer's scale must fit 16 bits.
+constexpr int kMaxSide = 1 << 14;
 
 void linkToFinerLayer(CellLayer& layer, CellLayer& finer) {
     for (int z = 0; z < layer.mHeight; ++z) {
@@ -341,18 +343,19 @@ void CellPyramid::create(const Rectf& box, float cellSize) {
     const float dz = std::fabs(box.p2.y - box.p1.y);
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || !std::isfinite(dx) || !std::isfinite(dz))
         QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
-    int width = cellsAlong(dx, cellSize);
-    int height = cellsAlong(dz, cellSize);
-    if (width > 200 || height > 200) {
+    float across = std::ceil(dx / cellSize);
+    float along = std::ceil(dz / cellSize);
+    if (across > 200.0f || along > 200.0f) {
         cellSize *= 1.5f;
-        width = cellsAlong(dx, cellSize);
-        height = cellsAlong(dz, cellSize);
+        across = std::ceil(dx / cellSize);
+        along = std::ceil(dz / cellSize);
     }
-    // An empty box still gets one cell (log2 of 0 has no layer count), and a
-    // side must fit the layer's 16-bit width.
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
-    if (width > 0xffff || height > 0xffff) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    // A grid no layer scale can cover (the top layer's scale is 16 bits) is
+    // refused before it becomes an integer; an empty box still gets one cell,
+    // as log2 of 0 gives no layer count.
+    if (across > float(kMaxSide) || along > float(kMaxSide)) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    const int width = across < 1.0f ? 1 : int(across);
+    const int height = along < 1.0f ? 1 : int(along);
 
     for (int i = 0; i < mLayerCount; ++i) delete[] mLayers[i].mCells;
     delete[] mLayers;
@@ -662,7 +665,7 @@ void CellIterator::next() {
     if (mLeg) seek(mLeg->mNext);
 }
 
-bool CellIterator::accepts(CellObject* object) {
+inline bool CellIterator::accepts(CellObject* object) {
     if (object->mStamp == mPassID) return false;
     if (mArg.mCondition && !mArg.mCondition->satisfy(object)) return false;
     if (!mArg.mSkipDistance) {

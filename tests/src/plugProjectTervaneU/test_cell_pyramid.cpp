@@ -80,7 +80,7 @@ TEST(CollisionBuffer, OrdersByDistanceOrByKindThenDistance) {
         std::vector<float> got;
         for (int i = 0; i < buffer.mCount; ++i) got.push_back(buffer.mEntries[i].mDistance);
         EXPECT_EQ(got, c.expected) << "by kind " << c.byKind;
-        if (c.byKind) EXPECT_EQ(buffer.mEntries[0].mObject, &other2);
+        EXPECT_EQ(buffer.mEntries[0].mObject, c.byKind ? static_cast<CellObject*>(&other2) : &zibbi1);
     }
 }
 
@@ -201,6 +201,8 @@ TEST_F(CellPyramidTest, FatalStops) {
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), -200)); }, "x "},
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), 6000)); }, "xy "},
         {[&] { cellAt(0, 0, 0)->entry(nullptr, false); }, "Z2Assert"},
+        {[&] { pyramid.create(Rectf(0, 0, 1e30f, 100), kCell); }, "Z2Assert"}, // no cell count holds it
+        {[&] { pyramid.create(Rectf(0, 0, 100, 100), 0); }, "Z2Assert"},
     };
     for (const Case& c : cases) EXPECT_TRUE(panicsWith(c.run, c.message)) << c.message;
 }
@@ -232,10 +234,12 @@ TEST_F(CellPyramidTest, NonFiniteSpheresAreNotFiledWithOneLogLine) {
 }
 
 TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
-    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10);
+    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10),
+        d(Vector3f(80, 0, 80), 10);
     file(a);
     file(b);
-    pyramid.clear();
+    file(d);
+    pyramid.clear(); // as when the day ends, before the enemies are killed
     EXPECT_EQ(cellAt(0, 0, 0)->mLegs, nullptr);
     EXPECT_EQ(pyramid.getPassID(), 0);
     file(c); // the cell now lists only c
@@ -243,8 +247,11 @@ TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
     EXPECT_EQ(cellAt(4, 0, 0)->mLegCount, 2);
     b.exitCell(); // stale: dropped without touching the cell
+    kill(d);      // the same with the pyramid as the filing pyramid
     EXPECT_FALSE(b.isFiled());
+    EXPECT_FALSE(d.isFiled());
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
+    EXPECT_EQ(cellAt(0, 0, 0)->mPrevActive, &pyramid.getLayer(0)->mSentinel);
     std::vector<CellObject*> found = query(Sys::Sphere(Vector3f(60, 0, 60), 50));
     std::sort(found.begin(), found.end());
     std::vector<CellObject*> expected{&a, &c};
