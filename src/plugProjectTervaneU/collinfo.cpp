@@ -434,9 +434,9 @@ void CollPart::makeStickMatrix(const Vector3f& arg, Matrix34f& out) {
         const Vector3f x = normalised(arg.cross(down));
         setRotationColumns(out, x, down, normalised(x.cross(down)));
     } else if (type == COLLTYPE_TUBETREE) {
-        CollPart* parent = getParent();
+        CollPart* above = getParent();
         CollPart* first = child ? getChild() : this;
-        const Vector3f& before = parent && parent->type == COLLTYPE_TUBETREE ? parent->center : center;
+        const Vector3f& before = above && above->type == COLLTYPE_TUBETREE ? above->center : center;
         const Vector3f& after =
             first->type == COLLTYPE_TUBETREE && first->child ? first->getChild()->center : first->center;
         const Vector3f up = normalised(catmullRomTangent(arg.y, before, center, first->center, after));

@@ -274,6 +274,25 @@ TEST(CollTree, TouchingPairsOfTwoTrees) {
     expectNear(push, {-1, 0, 0}); // the tube's side is pushed away from the ball
 }
 
+// A missed tube sends the search on from the other tree's side: that pair
+// reaches the delegate with the other tree's part first, its push moving
+// that part.
+TEST(CollTree, PairsFoundPastAMissedTubeComeSwapped) {
+    Parts ps;
+    CollPart* group = ps.make("grup", {0, 0, 0}, 100);
+    CollPart* arm = ps.make("arm_", {0, 0, 0}, 1, COLLTYPE_TUBE);
+    arm->add(ps.make("hand", {0, 10, 0}, 1));
+    group->add(arm);
+    CollTree body, ball;
+    body.root = group;
+    ball.root = ps.make("ball", {0, 12.5f, 0}, 2);
+    Recorder rec;
+    Delegate3<Recorder, CollPart*, CollPart*, Vector3f&> d(&rec, &Recorder::onPair);
+    body.checkCollisionMulti(&ball, &d);
+    ASSERT_EQ(rec.parts, (std::vector<std::string>{"ball/hand"}));
+    expectNear(rec.pushes[0], {0, 0.5f, 0});
+}
+
 TEST(CollTree, FirstContactNeverRestartsTheFirstChain) {
     Parts ps;
     CollPart* a1 = ps.make("a1__", {0, 0, 0}, 5);
