@@ -19,8 +19,10 @@ class CasterLoad : public zbtest::AssetsTreeTest {
 protected:
     void writeArchive(bool withTexture) {
         zbtest::RarcWriter arc("texCaster");
-        if (withTexture) arc.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
-        else arc.root().file("other.bti", std::string(8, 'x'));
+        if (withTexture)
+            arc.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
+        else
+            arc.root().file("other.bti", std::string(8, 'x'));
         tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(arc.build()));
     }
 };
