@@ -262,7 +262,7 @@ bool ShapeMapMgr::readMapCodes(void* data, int size) {
     MapCode::Mgr::CodeArray codes;
     codes.read(s);
     codes.applyTo(*d->triangleTable);
-    const bool taken = codes.num > 0 || size >= 4;
+    const bool taken = codes.num > 0;
     delete[] codes.objects;
     return taken;
 }
