@@ -21,8 +21,8 @@ System* sys = nullptr;
 
 namespace {
 
-constexpr int kQuads = 100;       // per side: 2 * 100 * 100 = 20,000 triangles
-constexpr float kQuadSize = 100;  // the ground spans 10,000 units
+constexpr int kQuads = 100;      // per side: 2 * 100 * 100 = 20,000 triangles
+constexpr float kQuadSize = 100; // the ground spans 10,000 units
 constexpr int kCells = 50;
 constexpr int kMovers = 100;
 constexpr float kFrame = 1.0f / 30;

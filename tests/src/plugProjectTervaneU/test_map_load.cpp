@@ -41,8 +41,14 @@ struct Course {
     std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
     bool withModel = true;
     bool withTexts = true;
+    bool withWater = true;
 
     void write(const zbtest::AssetsTree& tree) const {
+        zbtest::RarcWriter waterArc("waterbox2p");
+        auto& folder = waterArc.root().dir("2p", "2P  ");
+        folder.file("2p.bmd", std::string(32, 'w'));
+        if (withWater) folder.file("2p.btk", std::string(32, 'k'));
+        tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
         zbtest::RarcWriter arc("arc");
         if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
@@ -128,15 +134,17 @@ TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
 
 TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
     struct Case {
-        bool archive, model, grid;
+        bool archive, model, grid, water;
         const char* where;
     };
-    for (Case c : {Case{false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
-                   Case{true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
-                   Case{true, true, false, "\"plugProjectTervaneU/mapMgr\" on line 887"}}) {
-        std::filesystem::remove_all(tree.assets() / "course");
+    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
+                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
+                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887"},
+                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567"}}) {
+        std::filesystem::remove_all(tree.assets());
         Course course;
         course.withModel = c.model;
+        course.withWater = c.water;
         if (!c.grid) course.grid.clear();
         if (c.archive) course.write(tree);
         auto r = inChild([] {
