@@ -250,7 +250,8 @@ void GeneratorMgr::read(Stream& stream, const char* fileName) {
         rnd_note_generator_index(i);
         auto* g = new Generator();
         g->owner = this;
-        const bool whole = g->read(stream);
+        // Chained before it is read, so that a record that stops the reader
+        // still belongs to the manager.
         g->prevGen = last;
         if (last)
             last->nextGen = g;
@@ -258,6 +259,7 @@ void GeneratorMgr::read(Stream& stream, const char* fileName) {
             firstGen = g;
         last = g;
         ++genCount;
+        const bool whole = g->read(stream);
         if (generatorCache) generatorCache->addGenerator(g);
         if (!whole) {
             // The rest of that record is a payload no one can read, so

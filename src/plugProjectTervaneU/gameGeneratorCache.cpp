@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "Game/Creature.h"
 #include "Game/Generator.h"
@@ -225,21 +226,17 @@ void GeneratorCache::loadGenerators(int courseIndex) {
     RamModeScope ram;
     RamStream stream(heap + entry->offset, entry->generatorSize);
     for (int i = 0; i < entry->numGenerators; ++i) {
-        auto* g = new Generator();
+        std::unique_ptr<Generator> g(new Generator());
         const bool whole = g->read(stream);
         g->cacheIndex = i;
         g->cacheFlag = 0;
-        if (countListedCacheGenerators() < kMaxCacheGenerators)
-            generatorList.add(g);
-        else
-            delete g;
-        if (!whole) {
+        if (!whole)
             std::printf(
                 "[PC Port] generator cache: course %d names unknown kind {%s}; its later generators are "
                 "not restored\n",
                 courseIndex, g->kindID.getStr());
-            break;
-        }
+        if (countListedCacheGenerators() < kMaxCacheGenerators) generatorList.add(g.release());
+        if (!whole) break;
     }
 }
 
@@ -348,6 +345,10 @@ void GeneratorCache::write(Stream& stream) {
     stream.textPrintf("\t# freeOffset\r\n");
     stream.writeInt(freeSize);
     stream.textPrintf("\t# freeSize\r\n");
+    if (!stream.isTextMode()) {
+        stream.write(heap, heapSize);
+        return;
+    }
     for (int i = 0; i < heapSize; ++i) {
         if (i % kHeapBytesPerLine == 0) stream.textWriteTab(stream.tabDepth);
         stream.writeByte(heap[i]);
@@ -426,7 +427,11 @@ void GeneratorCache::read(Stream& stream) {
     if (storedHeapSize < 0 || storedHeapSize > kHeapSize)
         QUTException::panic(kSource, __LINE__, "generator cache heap size %d in save exceeds %d\n", storedHeapSize,
                             kHeapSize);
-    for (int i = 0; i < storedHeapSize; ++i) heap[i] = stream.readByte();
+    if (stream.isTextMode()) {
+        for (int i = 0; i < storedHeapSize; ++i) heap[i] = stream.readByte();
+    } else {
+        stream.read(heap, storedHeapSize);
+    }
     if (valid) valid = checkEntries(storedHeapSize, reason);
     if (valid) return;
     std::printf("[PC Port] generator cache in save ignored: %s\n", reason);

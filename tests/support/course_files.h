@@ -14,6 +14,12 @@
 // the payload kind, then for a kind the game knows its version, and the
 // parameter list.
 //
+// Compact generator record (the cache's heap, binary, big-endian): version
+// "v0.3" and the kind as four bytes each, last character first; reserved,
+// revival days (shorts), a name flag byte 0, death count, generation day, day
+// limit and the birth position (shorts), the kind and then the payload's
+// binary parameter list (param_file_writer.h).
+//
 // Generator cache stream (binary, big-endian): per course a flag byte (0
 // alive, 255 dead) and nine ints (course index, offset, size, generators and
 // their bytes, creatures and their bytes, sprouts and their bytes), then heap
@@ -143,6 +149,30 @@ inline std::string generatorFileText(std::string_view managerVersion, const std:
     w.num(long(records.size())).comment("generators");
     for (const GeneratorRecord& g : records) generatorRecordText(w, g);
     return w.str();
+}
+
+struct CompactGenerator {
+    int16_t reserved = 3;
+    int16_t revivalDays = 0;
+    int16_t deathCount = 0;
+    int16_t generationDay = 0;
+    int16_t dayLimit = -1;
+    int16_t position[3] = {0, 0, 0};
+    std::string kind = "test";
+    std::string params; // binary parameter list
+};
+
+inline std::vector<uint8_t> compactGeneratorRecord(const CompactGenerator& g) {
+    BeWriter w;
+    auto id = [&](std::string_view four) {
+        for (int i = 3; i >= 0; --i) w.u8(uint8_t(four[size_t(i)]));
+    };
+    id("v0.3");
+    w.s16(g.reserved).s16(g.revivalDays).u8(0).s16(g.deathCount).s16(g.generationDay).s16(g.dayLimit);
+    w.s16(g.position[0]).s16(g.position[1]).s16(g.position[2]);
+    id(g.kind);
+    w.bytes(g.params);
+    return w.data();
 }
 
 struct CacheEntryFields {

@@ -3,6 +3,7 @@
 // generators' process-wide state between tests.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Game/Creature.h"
