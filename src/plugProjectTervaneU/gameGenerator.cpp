@@ -44,7 +44,7 @@ void readName(Stream& stream, char (&name)[33]) {
 
 } // namespace
 
-uint32_t Generator::currentDay() { return gameSystemClock().dayCount; }
+uint32_t Generator::currentDay() { return Play::day(); }
 
 GenBase::GenBase(uint32_t kind, const char* name_, const char* description_)
     : Parameters(name_), kindID(kind), version(kUnread), genName(name_), description(description_) {}
