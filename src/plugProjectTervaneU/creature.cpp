@@ -64,8 +64,6 @@ constexpr TypeNameEntry kTypeNames[] = {
 
 } // namespace
 
-UpdateMgr* collisionUpdateMgr = nullptr;
-
 const char* Creature::typeName(int id) {
     for (const TypeNameEntry& e : kTypeNames)
         if (e.id == id) return e.name;

@@ -122,8 +122,8 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{
-                {"2000 creatures re-filing and their collision pass against all pairs", "RefileAndResolve",
-                 "AllPairs", 0.1},
+                {"2000 creatures re-filing and their collision pass against all pairs", "RefileAndResolve", "AllPairs",
+                 0.1},
             };
         },
         [] {
