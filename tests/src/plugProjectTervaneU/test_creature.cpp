@@ -203,6 +203,7 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     } cases[] = {
         {"collision off", [](Probe&, Probe& b) { b.setCollisionActive(false); }},
         {"dead", [](Probe& a, Probe&) { a.setAlive(false); }},
+        {"the other ignores it", [](Probe&, Probe& b) { b.ignoresOthers = true; }},
         {"stuck to the other", [](Probe& a, Probe& b) { b.startStick(&a, nullptr); }},
     };
     for (const auto& c : cases) {
