@@ -1,8 +1,5 @@
 #include "Game/Creature.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "CollInfo.h"
 #include "Camera.h"
 #include "Game/BirthDeathMgr.h"
