@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "Game/MapMgr.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/waterbox_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -39,8 +41,14 @@ struct Course {
     std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
     bool withModel = true;
     bool withTexts = true;
+    bool withWater = true;
 
     void write(const zbtest::AssetsTree& tree) const {
+        zbtest::RarcWriter waterArc("waterbox2p");
+        auto& folder = waterArc.root().dir("2p", "2P  ");
+        folder.file("2p.bmd", std::string(32, 'w'));
+        if (withWater) folder.file("2p.btk", std::string(32, 'k'));
+        tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
         zbtest::RarcWriter arc("arc");
         if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
@@ -53,11 +61,12 @@ struct Course {
     }
 };
 
-Game::ShapeMapMgr* loadCourse() {
+Game::ShapeMapMgr* loadCourse(const char* routePath = nullptr) {
     auto* map = new Game::ShapeMapMgr();
     Game::mapMgr = map;
     Game::ShapeMapMgr::LoadArg arg;
     arg.folder = "/course";
+    arg.routePath = routePath;
     map->load(arg);
     return map;
 }
@@ -76,6 +85,25 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         tri.position = Vector3f(10, 0, 10);
         map->getCurrTri(tri);
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
+    Course().write(tree);
+    tree.write("data/route.txt", zbtest::routeFile({{0, {1}, 50, 7, 50}, {1, {0}, 60, 7, 50}}));
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse("/data/route.txt");
+        HCHECK(map->route != nullptr);
+        if (!map->route) return;
+        Game::WayPoint* wp = map->route->getWayPoint(0);
+        map->route->refreshWaterFlags();
+        HCHECK(wp && wp->isFlag(Game::WayPoint::kInWater));
+        map->seaMgr->boxAt(0)->startDown(-50);
+        for (int frame = 0; frame < 400; frame++) map->seaMgr->update(1.0f / 60);
+        HCHECK_EQ(map->waterFlagRefreshes, 1);
+        HCHECK(wp && !wp->isFlag(Game::WayPoint::kInWater));
     });
     EXPECT_CHILD_OK(r);
 }
@@ -106,15 +134,17 @@ TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
 
 TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
     struct Case {
-        bool archive, model, grid;
+        bool archive, model, grid, water;
         const char* where;
     };
-    for (Case c : {Case{false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
-                   Case{true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
-                   Case{true, true, false, "\"plugProjectTervaneU/mapMgr\" on line 887"}}) {
-        std::filesystem::remove_all(tree.assets() / "course");
+    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
+                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
+                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887"},
+                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567"}}) {
+        std::filesystem::remove_all(tree.assets());
         Course course;
         course.withModel = c.model;
+        course.withWater = c.water;
         if (!c.grid) course.grid.clear();
         if (c.archive) course.write(tree);
         auto r = inChild([] {
