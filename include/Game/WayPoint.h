@@ -121,29 +121,11 @@ struct WPEdgeSearchArg {
     WayPoint* farther = nullptr;
 };
 
-// What the route graph asks of the level's ground, water and platforms. The
-// map manager installs its answers while it exists; with none installed there
-// is no map (every link is walkable, no flag changes, no line is blocked).
-struct RouteWorld {
-    // The highest upward ground height under (x, z) from the map's ground
-    // query (heights start at 128000 / -128000; -128000 where none covers).
-    float (*groundHeight)(const Vector3f& position) = nullptr;
-    // The map's top surface at (x, z).
-    float (*minY)(const Vector3f& position) = nullptr;
-    // Whether the water box found for this sphere is active.
-    bool (*inActiveWater)(const Vector3f& centre, float radius) = nullptr;
-    // The map's wall-only segment test (thickness, search distance
-    // 1280000); null keeps the map's default, which finds nothing.
-    bool (*mapWallHit)(const Vector3f& from, const Vector3f& to, float thickness) = nullptr;
-    // The platform manager's segment test; null when there is none.
-    bool (*platformHit)(const Vector3f& from, const Vector3f& to, float thickness) = nullptr;
-
-    bool hasMap() const { return groundHeight != nullptr; }
-};
-
-// Null puts back "no map".
-void setRouteWorld(const RouteWorld* world);
-const RouteWorld& getRouteWorld();
+// The platform manager's segment test (thickness as given), which the line
+// check of the nearest-waypoint search asks after the map's. Installed by the
+// platform manager while it exists; with none every line passes.
+using RoutePlatformTest = bool (*)(const Vector3f& from, const Vector3f& to, float thickness);
+void setRoutePlatformTest(RoutePlatformTest test);
 
 class RouteMgr : public Container<WayPoint> {
 public:
@@ -174,6 +156,10 @@ protected:
     // Whether every index and link of every waypoint names a waypoint of
     // this manager (one log line when not).
     bool linksKnown();
+
+private:
+    // A route's zero-length edges are told once, not on every search.
+    bool mSingularReported = false;
 };
 
 class GameRouteMgr : public RouteMgr {

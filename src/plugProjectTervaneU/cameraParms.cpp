@@ -94,7 +94,7 @@ CameraParms::CameraParms()
 
 bool CameraParms::load(const char* path) {
     uint32_t size = 0;
-    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
+    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 0, 0, nullptr, 2, 0, nullptr, &size);
     if (!file) return false;
     RamStream stream(file, int(size));
     stream.mode = STREAM_MODE_TEXT;

@@ -17,31 +17,6 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/mapMgr";
 constexpr float kNoGroundHigh = 128000.0f;
 
-// What the route graph asks of the current map.
-float routeGroundHeight(const Vector3f& p) {
-    if (!mapMgr) return -kNoGroundHigh;
-    CurrTriInfo info;
-    info.position = p;
-    mapMgr->getCurrTri(info);
-    return info.highestHeight;
-}
-
-float routeMinY(const Vector3f& p) { return mapMgr ? mapMgr->getMinY(p) : -kNoGroundHigh; }
-
-bool routeInActiveWater(const Vector3f& centre, float radius) {
-    return mapMgr && mapMgr->findWater(Sys::Sphere(centre, radius)) != nullptr;
-}
-
-bool routeMapWallHit(const Vector3f& from, const Vector3f& to, float thickness) {
-    if (!mapMgr) return false;
-    RayIntersectInfo ray;
-    ray.start = from;
-    ray.end = to;
-    ray.thickness = thickness;
-    ray.wallsOnly = 1;
-    return mapMgr->findRayIntersection(ray);
-}
-
 } // namespace
 
 void MoveInfo::fillQuery(Sys::MoveQuery& q) const {
@@ -75,20 +50,11 @@ void MoveInfo::takeResults(const Sys::MoveQuery& q) {
 
 // --- MapMgr -----------------------------------------------------------------
 
-MapMgr::MapMgr() : seaMgr(new SeaMgr()) {
-    seaMgr->map = this;
-    RouteWorld world;
-    world.groundHeight = routeGroundHeight;
-    world.minY = routeMinY;
-    world.inActiveWater = routeInActiveWater;
-    world.mapWallHit = routeMapWallHit;
-    setRouteWorld(&world);
-}
+MapMgr::MapMgr() : seaMgr(new SeaMgr()) { seaMgr->map = this; }
 
 MapMgr::~MapMgr() {
     delete seaMgr;
     if (mapMgr == this) mapMgr = nullptr;
-    setRouteWorld(nullptr);
 }
 
 void MapMgr::getStartPosition(Vector3f& out, int) {

@@ -3,7 +3,9 @@
 #include <initializer_list>
 
 #include "Game/ItemOnyon.h"
+#include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game {
@@ -13,8 +15,7 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/routeMgr";
 
 struct RouteState {
-    RouteWorld world;
-    bool singularLogged = false;
+    RoutePlatformTest platformTest = nullptr;
 } g_route;
 
 // Whether the stream still holds a value of `bytes` bytes: a token in a text
@@ -48,8 +49,7 @@ bool readCount(Stream& stream, uint16_t& count) {
 
 } // namespace
 
-void setRouteWorld(const RouteWorld* world) { g_route.world = world ? *world : RouteWorld{}; }
-const RouteWorld& getRouteWorld() { return g_route.world; }
+void setRoutePlatformTest(RoutePlatformTest test) { g_route.platformTest = test; }
 
 // --- WayPoint ---
 
@@ -213,29 +213,29 @@ void RouteMgr::makeBackLinks() {
 }
 
 bool RouteMgr::isWalkableLink(WayPoint* from, WayPoint* to) {
-    const RouteWorld& world = g_route.world;
-    if (!world.hasMap()) return true;
+    if (!mapMgr) return true;
     float previous = from->position.y;
     float t = 0.0f;
     for (int i = 0; i < 10; ++i, t += 0.1f) {
-        const Vector3f sample(from->position.x + t * (to->position.x - from->position.x), from->position.y,
-                              from->position.z + t * (to->position.z - from->position.z));
-        const float ground = world.groundHeight(sample);
-        if (fabsf(previous - ground) > 25.0f) return false;
-        previous = ground;
+        CurrTriInfo ground;
+        ground.position = Vector3f(from->position.x + t * (to->position.x - from->position.x), from->position.y,
+                                   from->position.z + t * (to->position.z - from->position.z));
+        mapMgr->getCurrTri(ground);
+        if (fabsf(previous - ground.highestHeight) > 25.0f) return false;
+        previous = ground.highestHeight;
     }
     return true;
 }
 
 void RouteMgr::refreshWaterFlags() {
-    const RouteWorld& world = g_route.world;
     for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
         WayPoint* wp = getObject(c);
         wp->setInWater(false);
-        if (!world.hasMap()) continue;
+        if (!mapMgr) continue;
         Vector3f at = wp->position;
-        if (!wp->isFlag(WayPoint::kOnBridge) && world.minY) at.y = world.minY(at);
-        if (world.inActiveWater && world.inActiveWater(at, 4.0f)) wp->setInWater(true);
+        if (!wp->isFlag(WayPoint::kOnBridge)) at.y = mapMgr->getMinY(at);
+        WaterBox* box = mapMgr->findWater(Sys::Sphere(at, 4.0f));
+        if (box && (box->flag & 1)) wp->setInWater(true);
     }
 }
 
@@ -253,9 +253,15 @@ void RouteMgr::openRoom(int16_t room) {
 namespace {
 
 bool lineBlocked(const WPSearchArg& arg, const WayPoint* wp) {
-    const RouteWorld& world = g_route.world;
-    if (world.mapWallHit && world.mapWallHit(arg.position, wp->position, arg.traceRadius)) return true;
-    return world.platformHit && world.platformHit(arg.position, wp->position, arg.traceRadius);
+    if (mapMgr) {
+        RayIntersectInfo ray;
+        ray.start = arg.position;
+        ray.end = wp->position;
+        ray.thickness = arg.traceRadius;
+        ray.wallsOnly = 1;
+        if (mapMgr->findRayIntersection(ray)) return true;
+    }
+    return g_route.platformTest && g_route.platformTest(arg.position, wp->position, arg.traceRadius);
 }
 
 } // namespace
@@ -321,9 +327,9 @@ bool RouteMgr::getNearestEdge(WPEdgeSearchArg& arg) {
             if (!(length > 0.0f) || length < 0.1f) {
                 // Two waypoints on one spot give no direction to measure
                 // along; the rest of the route still answers.
-                if (!g_route.singularLogged)
+                if (!mSingularReported)
                     std::printf("[Route] wpA(%d) and wpB(%d) cause singularity: edge skipped\n", s->index, q->index);
-                g_route.singularLogged = true;
+                mSingularReported = true;
                 continue;
             }
             const float t = (arg.position - s->position).dot(edge) / length / length;

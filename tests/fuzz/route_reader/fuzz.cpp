@@ -5,6 +5,7 @@
 // may read past the input. The ninth backward link of one waypoint stops the
 // game by design, so the harness's assertion sink throws for that message
 // alone and aborts (a fault) for every other.
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
+#include "QSystem/QKernel/hooks/QUtility.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "tests/support/fuzz_quiet.h"
 
@@ -20,10 +22,19 @@ namespace {
 struct TooManyLinks {};
 } // namespace
 
-void QUTException::panic(const char*, int, const char* format, ...) {
-    if (std::strncmp(format, "too many to-links", 17) == 0) throw TooManyLinks{};
+// Every entry of the library's sink is defined here, so that its own is not
+// linked beside these.
+void QUTException::panicVa(const char*, int, const char* format, va_list) {
+    if (format && std::strncmp(format, "too many to-links", 17) == 0) throw TooManyLinks{};
     std::abort();
 }
+void QUTException::panic(const char* file, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    panicVa(file, line, format, args);
+}
+void QUTException::panicMissingFile(const char*, int, const char*, const char*, ...) { std::abort(); }
+void QUTPanicf(const char*, int, const char*, ...) { std::abort(); }
 
 namespace {
 

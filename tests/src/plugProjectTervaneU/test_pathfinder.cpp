@@ -136,23 +136,50 @@ TEST(Pathfinder, HandlesWrapAfter19999SkippingHeldOnes) {
     EXPECT_EQ(finder.start(request), 1u);
 }
 
+// The game section's hundred searches all taken, as a hundred pellets carried
+// at once take them.
 TEST(Pathfinder, FullPathFinderAnswersNoHandleAndLogsOnce) {
-    Searches searches(2);
+    Searches searches(100);
     Pathfinder& finder = searches.finder;
     PathfindRequest request(0, 2, 0);
-    const uint32_t a = finder.start(request);
-    const uint32_t b = finder.start(request);
+    std::vector<uint32_t> held;
+    for (int i = 0; i < 100; ++i) held.push_back(finder.start(request));
+    EXPECT_EQ(held.back(), 100u);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(finder.start(request), 0u);
     EXPECT_EQ(finder.start(request), 0u);
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
-    finder.release(a);
-    const uint32_t c = finder.start(request); // the caller's retry
-    EXPECT_NE(c, 0u);
-    EXPECT_EQ(runToEnd(finder, c), 3);
-    EXPECT_EQ(pathOf(finder, c), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(finder.check(b), PathfindContext::kFound) << "the other search ran beside it";
+    finder.release(held[0]);
+    const uint32_t retry = finder.start(request); // on a later frame
+    EXPECT_EQ(retry, 101u);
+    EXPECT_EQ(runToEnd(finder, retry), 3);
+    EXPECT_EQ(pathOf(finder, retry), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(finder.check(held[1]), PathfindContext::kFound) << "the others ran beside it";
+}
+
+// A map unit's view keeps a context of its own over its unit's route, with a
+// pool smaller than the route: the search still runs, on the nodes it has.
+TEST(Pathfinder, ContextOfAUnitView) {
+    const std::string text = zbtest::routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 10, 0, 0}, {2, {}, 20, 0, 0}});
+    std::vector<char> bytes(text.begin(), text.end());
+    RamStream stream(bytes.data(), int(bytes.size()));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    Game::EditorRouteMgr unit;
+    ASSERT_TRUE(unit.read(stream));
+    for (int capacity : {0, 2}) {
+        PathfindContext context;
+        context.init(&unit, capacity);
+        EXPECT_EQ(Pathfinder::routeMgr, &unit);
+        EXPECT_EQ(context.capacity, capacity > 0 ? capacity : 3);
+        EXPECT_EQ(context.handle, 0u);
+        EXPECT_EQ(context.nodeFor(2), &context.pool[0]);
+        EXPECT_EQ(context.nodeFor(0), &context.pool[1]);
+        EXPECT_EQ(context.nodeFor(2), &context.pool[0]) << "found again, not taken twice";
+        EXPECT_EQ(context.nodeFor(1) == nullptr, capacity == 2) << "a full pool answers none";
+    }
+    Pathfinder::routeMgr = nullptr;
 }
 
 TEST(Pathfinder, MisuseStops) {

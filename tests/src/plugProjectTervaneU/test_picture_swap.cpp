@@ -7,6 +7,7 @@
 #include "Game/pictureTextureSwap.h"
 #include "QSystem/Q2D/Q2DPane.h"
 #include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/Q2D/Q2DScreen.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"

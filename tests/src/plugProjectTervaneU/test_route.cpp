@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/seaMgr.h"
 #include "Stream.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/route_file_writer.h"
@@ -23,38 +25,51 @@ struct TextFile {
     RamStream stream{bytes.data(), int(bytes.size())};
 };
 
-// The ground the tests' map answers with: a step of `stepHeight` at x >= 50.
-struct Ground {
-    static inline float stepHeight = 0;
-    static inline float water = -1000; // centres below this height are in water
-    static inline bool wall = false;
-    static inline bool platform = false;
-    static float height(const Vector3f& p) { return p.x >= 50 ? stepHeight : 0; }
-    static bool inWater(const Vector3f& c, float r) { return r == 4.0f && c.y < water; }
-    static bool wallHit(const Vector3f&, const Vector3f&, float) { return wall; }
-    static bool platformHit(const Vector3f&, const Vector3f&, float) { return platform; }
+// The tests' map: flat ground at 0 with a step of `stepHeight` at x >= 50,
+// walls across every line when `wall` is set.
+struct StepMap final : Game::MapMgr {
+    float stepHeight = 0;
+    bool wall = false;
+
+    float height(const Vector3f& p) const { return p.x >= 50 ? stepHeight : 0; }
+    void doAnimation() override {}
+    void doSetView(int) override {}
+    void doViewCalc() override {}
+    void getBoundBox2d(BoundBox2d&) override {}
+    void getBoundBox(BoundBox&) override {}
+    int traceMove(Game::MoveInfo&, float) override { return 0; }
+    float getMinY(const Vector3f& p) override { return height(p); }
+    void getCurrTri(Game::CurrTriInfo& info) override {
+        info.lowestHeight = info.highestHeight = height(info.position);
+    }
+    bool findRayIntersection(Game::RayIntersectInfo& ray) override { return wall && ray.wallsOnly; }
+    void drawCollision(Graphics&, Sys::Sphere&) override {}
+};
+
+// The platform manager's answer to the line check.
+struct Platforms {
+    static inline bool hit = false;
+    static bool test(const Vector3f&, const Vector3f&, float) { return hit; }
 };
 
 class RouteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Ground::stepHeight = 0;
-        Ground::water = -1000;
-        Ground::wall = Ground::platform = false;
-        Game::RouteWorld world;
-        world.groundHeight = Ground::height;
-        world.minY = Ground::height;
-        world.inActiveWater = Ground::inWater;
-        world.mapWallHit = Ground::wallHit;
-        world.platformHit = Ground::platformHit;
-        Game::setRouteWorld(&world);
+        Game::mapMgr = &map;
+        Platforms::hit = false;
+        Game::setRoutePlatformTest(Platforms::test);
     }
-    void TearDown() override { Game::setRouteWorld(nullptr); }
+    void TearDown() override {
+        Game::mapMgr = nullptr;
+        Game::setRoutePlatformTest(nullptr);
+    }
 
     static bool load(Game::RouteMgr& mgr, const std::string& text) {
         TextFile file(text);
         return mgr.read(file.stream);
     }
+
+    StepMap map;
 };
 
 std::vector<int> backLinks(Game::WayPoint* wp) { return {wp->fromLinks, wp->fromLinks + wp->numFromLinks}; }
@@ -72,7 +87,7 @@ TEST_F(RouteTest, BackLinksFollowTheGround) {
         {26, {1}, {}, "a 26-unit rise is one way only"},
     };
     for (const Case& c : cases) {
-        Ground::stepHeight = c.rise;
+        map.stepHeight = c.rise;
         Game::GameRouteMgr mgr;
         ASSERT_TRUE(load(mgr, routeFile({{0, c.links, 0, 0, 0}, {1, {}, 100, 0, 0}}))) << c.why;
         EXPECT_EQ(backLinks(mgr.getWayPoint(1)), c.back) << c.why;
@@ -177,14 +192,14 @@ TEST_F(RouteTest, NearestWayPoint) {
         {true, true, &find, 1, "a wall hides the one under 300; at 300 no line is traced"},
     };
     for (const Case& c : cases) {
-        Ground::wall = c.wall;
+        map.wall = c.wall;
         Game::WPSearchArg arg(Vector3f(0, 0, 0), c.condition, c.lineCheck, 10.0f);
         Game::WayPoint* wp = mgr.getNearestWayPoint(arg);
         ASSERT_NE(wp, nullptr) << c.why;
         EXPECT_EQ(wp->index, c.expected) << c.why;
     }
-    Ground::wall = false;
-    Ground::platform = true; // a platform in the way hides it too
+    map.wall = false;
+    Platforms::hit = true; // a platform in the way hides it too
     Game::WPSearchArg arg(Vector3f(0, 0, 0), &find, true, 10.0f);
     EXPECT_EQ(mgr.getNearestWayPoint(arg)->index, 1);
     mgr.getWayPoint(1)->setPassable(false);
@@ -217,6 +232,39 @@ TEST_F(RouteTest, NearestEdge) {
     }
 }
 
+// Filters that leave the first edge out and so answer the second one.
+TEST_F(RouteTest, NearestEdgeFilters) {
+    Game::GameRouteMgr mgr;
+    ASSERT_TRUE(load(mgr, routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 100, 0, 0}, {2, {}, 100, 0, 100}})));
+    mgr.getWayPoint(0)->setBridge(true);
+    mgr.getWayPoint(2)->addRoom(7);
+    Game::WPIndexList firstOut;
+    firstOut.indices[0] = 0;
+    firstOut.count = 1;
+    struct Case {
+        uint8_t avoidBridges;
+        Game::WPIndexList* exclude;
+        int16_t room;
+        bool found;
+        const char* why;
+    } const cases[] = {
+        {0, nullptr, -1, true, "no filter: the first edge"}, {1, nullptr, -1, true, "its start is on a bridge"},
+        {0, &firstOut, -1, true, "its start is excluded"},   {0, nullptr, 7, true, "neither end is in the room"},
+        {0, nullptr, 9, false, "no edge touches the room"},
+    };
+    for (const Case& c : cases) {
+        Game::WPEdgeSearchArg arg(Vector3f(30, 0, 20));
+        arg.avoidBridges = c.avoidBridges;
+        arg.exclude = c.exclude;
+        arg.room = c.room;
+        ASSERT_EQ(mgr.getNearestEdge(arg), c.found) << c.why;
+        if (!c.found) continue;
+        const bool first = c.avoidBridges == 0 && !c.exclude && c.room == -1;
+        EXPECT_EQ(arg.nearer->index, first ? 0 : 1) << c.why;
+        EXPECT_EQ(arg.farther->index, first ? 1 : 2) << c.why;
+    }
+}
+
 TEST_F(RouteTest, ZeroLengthEdgeIsSkippedWithOneLine) {
     Game::GameRouteMgr mgr;
     ASSERT_TRUE(load(mgr, routeFile({{0, {1}, 0, 0, 0}, {1, {2}, 0, 0, 0}, {2, {}, 100, 0, 0}})));
@@ -234,15 +282,25 @@ TEST_F(RouteTest, ZeroLengthEdgeIsSkippedWithOneLine) {
 TEST_F(RouteTest, WaterFlagsRoomsAndClosing) {
     Game::GameRouteMgr mgr;
     ASSERT_TRUE(load(mgr, routeFile({{0, {}, 0, 500, 0}, {1, {}, 60, 500, 0}, {2, {}, 0, 500, 0}})));
-    // Waypoints 0 and 2 stand on ground 0, 1 on ground 30; water up to 10.
-    Ground::stepHeight = 30;
-    Ground::water = 10;
+    // Waypoints 0 and 2 stand on ground 0, 1 on ground 30; the water's
+    // surface is at 10 over all of them.
+    map.stepHeight = 30;
+    BoundBox box;
+    box.min = Vector3f(-500, -10, -500);
+    box.max = Vector3f(500, 10, 500);
+    Game::AABBWaterBox* water = map.seaMgr->addBox(box);
+    water->surface = 10;
     mgr.getWayPoint(2)->setBridge(true);  // keeps its own height, 500
     mgr.getWayPoint(1)->setInWater(true); // cleared by the refresh
-    mgr.refreshWaterFlags();
+    map.route = &mgr;
+    map.refreshWaterFlags(); // as when a box has drained
+    map.route = nullptr;
     EXPECT_TRUE(mgr.getWayPoint(0)->isFlag(Game::WayPoint::kInWater));
     EXPECT_FALSE(mgr.getWayPoint(1)->isFlag(Game::WayPoint::kInWater));
     EXPECT_FALSE(mgr.getWayPoint(2)->isFlag(Game::WayPoint::kInWater));
+    water->flag = 0; // an inactive box holds no waypoint
+    mgr.refreshWaterFlags();
+    EXPECT_FALSE(mgr.getWayPoint(0)->isFlag(Game::WayPoint::kInWater));
 
     mgr.getWayPoint(0)->addRoom(3);
     mgr.getWayPoint(1)->addRoom(4);
