@@ -51,10 +51,15 @@ void ShapeMapMgr::loadRoute(const char* path) {
     uint32_t size = 0;
     void* file = loadWhole(path, size);
     if (!file) return;
-    if (!route) route = new GameRouteMgr();
+    const bool created = !route;
+    if (created) route = new GameRouteMgr();
     RamStream s(file, int(size));
     s.mode = STREAM_MODE_TEXT;
-    route->read(s);
+    // A refused file leaves the map without a route, as a missing one does.
+    if (!route->read(s) && created) {
+        delete route;
+        route = nullptr;
+    }
     QKRHeap::free(file, nullptr);
 }
 
