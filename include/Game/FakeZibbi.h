@@ -33,15 +33,15 @@ class WaterBox;
 struct FakeZibbiParmSet : Parameters {
     FakeZibbiParmSet();
 
-    Parm<float> stepStart;    // fp01: below this ground speed the body stands
-    Parm<float> walkStart;    // fp02
-    Parm<float> runStart;     // fp03
-    Parm<float> escapeStart;  // fp04
-    Parm<float> walkRateMin;  // fp04 (never read from a file)
-    Parm<float> walkRateMax;  // fp05
-    Parm<float> runRateMin;   // fp06
-    Parm<float> runRateMax;   // fp07
-    Parm<float> escapeRate;   // fp08
+    Parm<float> stepStart;     // fp01: below this ground speed the body stands
+    Parm<float> walkStart;     // fp02
+    Parm<float> runStart;      // fp03
+    Parm<float> escapeStart;   // fp04
+    Parm<float> walkRateMin;   // fp04 (never read from a file)
+    Parm<float> walkRateMax;   // fp05
+    Parm<float> runRateMin;    // fp06
+    Parm<float> runRateMax;    // fp07
+    Parm<float> escapeRate;    // fp08
     Parm<float> escapeRateMax; // fp09: kept for the file, never used
 };
 
