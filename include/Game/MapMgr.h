@@ -204,7 +204,8 @@ public:
     // The route file, when the course names one, into the route manager
     // (made when there is none yet).
     void loadRoute(const char* path);
-    // The collision files from memory; each answers whether it was taken.
+    // The collision files from memory; each answers whether it was taken
+    // (the map codes: whether any code was).
     // A refused grid leaves no ground; refused water boxes or codes leave that
     // part empty, as when the file is missing.
     bool readCollision(void* data, int size);

@@ -174,6 +174,31 @@ TEST(MapMgrTrace, ContactsAreClassedByTheirNormal) {
     }
 }
 
+// Sees each contact without changing it.
+struct ContactWatch {
+    Vector3f contact, normal;
+    void onHit(Vector3f& c, Vector3f& n) {
+        contact = c;
+        normal = n;
+    }
+};
+
+TEST(MapMgrTrace, CylinderBodyStandsOnItsLowerEnd) {
+    Map g(floorGrid());
+    ContactWatch watch;
+    Delegate2<ContactWatch, Vector3f&, Vector3f&> cb(&watch, &ContactWatch::onHit);
+    Mover m({-500, 5, -500}, 10, {0, 0, 0});
+    m.info.useCylinder = 1;
+    m.info.cylinderAxis = {0, 1, 0};
+    m.info.cylinderLength = 20;
+    m.info.hitCallback = &cb;
+    g.map.traceMove(m.info, 1.0f / 30);
+    EXPECT_EQ(watch.contact, Vector3f(-500, 5, -500)); // the centre
+    EXPECT_EQ(watch.normal, Vector3f(0, 1, 0));
+    EXPECT_NE(m.info.floorTriangle, nullptr);
+    EXPECT_FLOAT_EQ(m.sphere.center.y, 10); // the lower end lifted onto the floor
+}
+
 TEST(MapMgrTrace, UnusableNormalMovesNothingAndIsReportedTwentyTimes) {
     Map g(floorGrid());
     Game::resetTraceLogForTest();
