@@ -15,7 +15,7 @@
 #include "Vector3.h"
 
 class Graphics;
-class QKRArchive;
+class QKRFileLoader;
 class Stream;
 
 namespace Sys {
@@ -41,7 +41,7 @@ public:
 
     // A file missing from the archive stops the program; a damaged one is
     // refused with one log line and leaves the platform without a tree.
-    void load(QKRArchive* archive, const char* name);
+    void load(QKRFileLoader* archive, const char* name);
     // The tree with its own vertices; false (no tree) when refused.
     bool read(Stream& stream);
     // The tree over a vertex table another owner keeps (the attacher's).
@@ -157,8 +157,10 @@ public:
     uint8_t flags = 0;
     int32_t contactCount = 0;
 
-    // The matrix's inverse, the cached one while that is in use.
-    const Matrix34f& currentInverse(Matrix34f& scratch) const;
+    // The matrix's inverse (the cached one while that is in use), or null
+    // when the matrix cannot be inverted (a joint scaled to nothing): such
+    // an instance is left out of the queries.
+    const Matrix34f* currentInverse(Matrix34f& scratch) const;
 };
 
 struct PlatInstanceArg {
