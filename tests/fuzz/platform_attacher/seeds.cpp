@@ -15,12 +15,7 @@ int main(int argc, char** argv) {
     const coll::BoxNode high = coll::leafAround(v, {0, 1});
     folder.put("two_stages.bin",
                coll::writePlatAttacher(v, {{0, {tris[0], tris[1]}, &low}, {3, {tris[2], tris[3]}, &high}}));
-    coll::BoxNode split;
-    split.divide = {-1, 0, 0, -50};
-    split.sphereCenter = {50, 5, 20};
-    split.sphereRadius = 60;
-    split.positive = std::make_unique<coll::BoxNode>(coll::leafAround(v, {0, 1}));
-    split.negative = std::make_unique<coll::BoxNode>(coll::leafAround(v, {2, 3}));
+    const coll::BoxNode split = coll::seedSplitTree();
     folder.put("one_split_stage.bin", coll::writePlatAttacher(v, {{1, tris, &split}}));
     return 0;
 }
