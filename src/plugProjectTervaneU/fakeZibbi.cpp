@@ -14,6 +14,7 @@
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "Game/hooks/coop.h"
@@ -30,11 +31,6 @@
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
-
-#if __has_include("Game/PlatMgr.h")
-#include "Game/PlatMgr.h"
-#define ZB_MOVER_HAS_PLATFORMS 1
-#endif
 
 namespace Game {
 namespace {
@@ -136,15 +132,6 @@ float headStep(float delta) {
     if (step > kHeadMaxStep) step = kHeadMaxStep;
     if (step < -kHeadMaxStep) step = -kHeadMaxStep;
     return step;
-}
-
-void tracePlatforms(MoveInfo& info, float frameTime) {
-#ifdef ZB_MOVER_HAS_PLATFORMS
-    if (platMgr) platMgr->traceMove(info, frameTime);
-#else
-    (void)info;
-    (void)frameTime;
-#endif
 }
 
 int countAllZibbis() {
@@ -498,7 +485,7 @@ void FakeZibbi::moveWithCollision(float dt) {
     takeFloorAndWall(info, floorBefore);
 
     floorBefore = floorTriangle;
-    tracePlatforms(info, dt);
+    if (platMgr) platMgr->traceMove(info, dt);
     if (mapCollision) velocity = moveVelocity;
     takeFloorAndWall(info, floorBefore);
 

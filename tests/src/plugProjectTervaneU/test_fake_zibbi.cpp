@@ -5,15 +5,19 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "FrameTiming.h"
 #include "Game/AIConstants.h"
 #include "Game/FakeZibbi.h"
 #include "Game/ItemOnyon.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Sys/OBBTree.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/plat_attacher_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/stand_in_system.h"
@@ -30,10 +34,15 @@ constexpr float kGravity = Game::AIConstants::kDefaultGravity;
 struct ScriptedMap : zbtest::NullMap {
     Sys::Triangle floor;
     bool onFloor = true;
+    Sys::Triangle* wall = nullptr; // reported on every trace when set
     int traces = 0;
     int traceMove(Game::MoveInfo& info, float dt) override {
         traces++;
         info.sphere->center += *info.velocity * dt;
+        if (wall) {
+            info.wallTriangle = wall;
+            info.wallNormal = Vector3f(-1.0f, 0.0f, 0.0f);
+        }
         if (onFloor) {
             info.floorTriangle = &floor;
             info.floorNormal = floor.trianglePlane.normal;
@@ -243,6 +252,47 @@ TEST_F(FakeZibbiTest, TheMoveTakesFloorWallAndGroundFromTheTrace) {
     w.simulate(kDt);
     EXPECT_EQ(map.traces, 2);
     EXPECT_EQ(w.floorTriangle, nullptr);
+}
+
+// A body standing 1 deep in a platform pad at height 0 is lifted onto it,
+// with map collision off too; a wall the map reported reaches the owner after
+// the map trace and again after the platform trace.
+TEST_F(FakeZibbiTest, TheBodyStandsOnPlatforms) {
+    namespace coll = zbtest::coll;
+    const std::vector<coll::Vec> v = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
+    std::vector<uint8_t> bytes =
+        coll::writePlatform(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)}, coll::leafAround(v, {0, 1}));
+    RamStream file(bytes.data(), int(bytes.size()));
+    Platform pad;
+    ASSERT_TRUE(pad.read(file));
+    Game::PlatMgr platforms;
+    Game::platMgr = &platforms;
+    Matrix34f at;
+    Game::PlatInstanceArg arg;
+    arg.platform = &pad;
+    arg.matrix = &at;
+    ASSERT_NE(platforms.addInstance(arg), nullptr);
+
+    map.onFloor = false;
+    Sys::Triangle wall;
+    map.wall = &wall;
+    for (bool mapCollision : {true, false}) {
+        SCOPED_TRACE(mapCollision);
+        Walker w;
+        w.setMapCollision(mapCollision);
+        w.position = Vector3f(0.0f, -1.0f, 0.0f);
+        w.simulate(kDt);
+        EXPECT_NEAR(w.position.y, 0.0f, 1e-4f);
+        const Sys::Triangle* padTriangles = pad.tree->triangleTable->objects;
+        EXPECT_TRUE(w.floorTriangle == &padTriangles[0] || w.floorTriangle == &padTriangles[1]);
+        EXPECT_EQ(w.groundTriangle, w.floorTriangle);
+        EXPECT_EQ(w.bounces, 1);
+        EXPECT_EQ(w.wallHits, mapCollision ? 2 : 0);
+        w.wallCallMute = 1;
+        w.simulate(kDt);
+        EXPECT_EQ(w.wallHits, mapCollision ? 2 : 0);
+    }
+    Game::platMgr = nullptr;
 }
 
 // A captain in the band between -300 and -500 comes back 150 above the ship.
