@@ -12,6 +12,8 @@
 #include "Game/FakeZibbi.h"
 #include "Game/ItemOnyon.h"
 #include "Game/PlatMgr.h"
+#include "efx/WalkDust.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PlayData.h"
 #include "Sys/OBBTree.h"
 #include "Sys/Triangle.h"
@@ -293,6 +295,49 @@ TEST_F(FakeZibbiTest, TheBodyStandsOnPlatforms) {
         EXPECT_EQ(w.wallHits, mapCollision ? 2 : 0);
     }
     Game::platMgr = nullptr;
+}
+
+// A captain walking on the ground kicks up dust about once in 30 frames,
+// the watery kind on map code 8; the effect takes at most 49 in a frame.
+TEST_F(FakeZibbiTest, WalkingRaisesDustAtItsChance) {
+    for (uint8_t code : {uint8_t(0), uint8_t(8)}) {
+        SCOPED_TRACE(int(code));
+        pc_srand(1);
+        tiltFloor(0, 0);
+        map.floor.code.code = code;
+        Walker w(FakeZibbi::kTypeNavi);
+        int plain = 0, water = 0;
+        for (int frame = 0; frame < 3000; frame++) {
+            efx::walkDustNewFrame();
+            w.velocity = Vector3f(60.0f, 0.0f, 0.0f);
+            w.previousPosition = w.position;
+            w.simulate(kDt);
+            plain += efx::walkDustCounts().plain;
+            water += efx::walkDustCounts().water;
+        }
+        EXPECT_EQ(code == 8 ? plain : water, 0);
+        EXPECT_NEAR(double(plain + water), 100.0, 35.0);
+    }
+    efx::walkDustNewFrame();
+    for (int i = 0; i < 60; i++) efx::startWalkDust(Vector3f());
+    EXPECT_EQ(efx::walkDustCounts().plain, efx::kWalkDustPerFrame);
+}
+
+// Inside a confinement part the body moves without collision and is held
+// within the part's radius less its own, losing 1.1 times its outward speed.
+TEST_F(FakeZibbiTest, AConfinedBodyStaysInsideThePart) {
+    CollPart cage;
+    cage.center = Vector3f(100.0f, 0.0f, 0.0f);
+    cage.radius = 30.0f;
+    Walker w;
+    w.position = Vector3f(121.0f, 0.0f, 0.0f);
+    w.velocity = Vector3f(30.0f, 0.0f, 0.0f);
+    w.setConfinement(&cage);
+    w.simulate(kDt);
+    EXPECT_EQ(map.traces, 0);
+    EXPECT_NEAR(w.position.x, 121.5f, 1e-4f);
+    EXPECT_NEAR(w.velocity.x, -3.0f, 1e-4f);
+    EXPECT_EQ(w.boundingSphere.center, w.position);
 }
 
 // A captain in the band between -300 and -500 comes back 150 above the ship.
