@@ -19,6 +19,7 @@
 #include "Sys/Triangle.h"
 #include "sysMath.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/map_grid_fixture.h"
 #include "tests/support/plat_attacher_writer.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
@@ -338,6 +339,30 @@ TEST_F(FakeZibbiTest, AConfinedBodyStaysInsideThePart) {
     EXPECT_NEAR(w.position.x, 121.5f, 1e-4f);
     EXPECT_NEAR(w.velocity.x, -3.0f, 1e-4f);
     EXPECT_EQ(w.boundingSphere.center, w.position);
+}
+
+// Over a real ground grid a body dropped from 5 above lands, eases up to
+// its wish and runs at the rate of its measured speed.
+TEST_F(FakeZibbiTest, ABodyLandsAndRunsOverTheMapGround) {
+    zbtest::mapgrid::Map ground(zbtest::mapgrid::floorGrid());
+    Game::mapMgr = &ground.map;
+    Walker w;
+    play(w, FakeZibbi::kMotionStand);
+    w.position = Vector3f(0.0f, 5.0f, 0.0f);
+    w.targetVelocity = Vector3f(60.0f, 0.0f, 0.0f);
+    for (int frame = 0; frame < 60; frame++) {
+        w.previousFaceDir = w.faceDir;
+        w.doAnimation();
+        w.simulate(kDt);
+    }
+    EXPECT_NEAR(w.position.y, 0.0f, 0.01f);
+    EXPECT_NE(w.groundTriangle, nullptr);
+    EXPECT_EQ(w.bounces, 1);
+    EXPECT_NEAR(w.velocity.x, 60.0f, 0.01f);
+    EXPECT_NEAR(w.faceDir, kHalfPi, 0.01f);
+    EXPECT_TRUE(w.isMotion(FakeZibbi::kMotionRun));
+    EXPECT_NEAR(w.motionRate, 40.0f + 40.0f / 75.0f * 20.0f, 0.01f);
+    Game::mapMgr = &map;
 }
 
 // A captain in the band between -300 and -500 comes back 150 above the ship.
