@@ -21,13 +21,13 @@ struct BoxRecord {
     float v[6];
 };
 
-// Every token of the file is read before anything is made, so a file cut
-// short adds no box at all.
 bool refuse(const char* reason) {
-    std::printf("[Water] waterbox.txt refused: %s; the map has no water\n", reason);
+    std::printf("[Water] waterbox.txt refused: %s; none of its boxes is made\n", reason);
     return false;
 }
 
+// Every token of the file is read before anything is made, so a file cut
+// short adds no box at all (reading past its end would stop the program).
 bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
     if (!textTokenFollows(s)) return refuse("the file ends early");
     s.readInt();
