@@ -18,6 +18,8 @@
 #include "SysShape/Animator.h"
 #include "Vector3.h"
 
+class Q3DJoint;
+
 namespace Sys {
 struct Triangle;
 }
@@ -145,7 +147,8 @@ public:
     void updateLook();
     void lookAtRandomPart(Creature* creature);
     void clearLook();
-    static int headJointCallback(int joint, int pass);
+    // Installed on the Zibbi's head joint; turns it in the first pass only.
+    static void headJointCallback(Q3DJoint* joint, int pass);
     static float measureRecentSpeed(FakeZibbi* mover, const Vector3f& previous, const Vector3f& current,
                                     float frameTime);
     void updateWalkMotion();
@@ -208,5 +211,25 @@ private:
     void turnHeadTo(const Vector3f& target);
     void bindJointCalculators();
 };
+
+// What the walking body asks of its two owners (the Zibbi and the captain)
+// and their managers. The owners' units answer; until they exist these answer
+// as for a Zibbi or captain that nothing holds, boosts or carries.
+namespace moverOwners {
+
+// The managers' hold flags: a held body stands still.
+bool zibbisHeld();
+bool captainsHeld();
+// A Zibbi under a timed boost animates twice as fast.
+bool zibbiBoosted(FakeZibbi& zibbi);
+// A Zibbi falling out of the world calls out.
+void zibbiFallVoice(FakeZibbi& zibbi);
+// The captain's number (0 or 1).
+int captainIndex(FakeZibbi& captain);
+// While the captain is the view of a carried pellet: true, with the view's
+// matrix.
+bool captainPelletView(FakeZibbi& captain, Matrix34f& out);
+
+} // namespace moverOwners
 
 } // namespace Game

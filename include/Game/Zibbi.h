@@ -216,6 +216,11 @@ public:
     void resetColour();
     void startColourChange(bool bright);
 
+    // The end of every frame: a position or velocity that is no number or
+    // lies beyond a million is put back to the last good position (or the
+    // captain's), with a report line the first 30 times in a run.
+    void checkNaN();
+
     // Puts the run's NaN report count back. Tests only.
     static void resetProcessState();
     static int nanReportCount();
@@ -260,7 +265,6 @@ private:
     bool tryWaterReturn();
     void putAt(const Vector3f& point);
     void checkDrownInWater();
-    void checkNaN();
     void endDope();
     void changeKindCounters(int oldKind);
     void followHappaJoints();

@@ -9,6 +9,7 @@
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiConditions.h"
+#include "Game/ZibbiState.h"
 #include "ObjectMgr.h"
 #include "tests/support/child_process.h"
 
