@@ -61,10 +61,20 @@ TEST_F(BrainTest, TableHoldsTheFourteenActionsInIdOrder) {
         const char* name;
         int followUp;
     } const rows[ACT_COUNT] = {
-        {"Formation", FOLLOWUP_Free}, {"Free", FOLLOWUP_Stay},        {"Enter", 0},    {"Exit", 0},
-        {"Carry", 0},                 {"Attack", FOLLOWUP_Free},      {"BreakGate", 0}, {"BreakRock", 0},
-        {"Crop", FOLLOWUP_Free},      {"Weed", 0},                    {"Bridge", 0},   {"Teki", FOLLOWUP_Free},
-        {"Rescue", FOLLOWUP_Free},    {"Battle", 0},
+        {"Formation", FOLLOWUP_Free},
+        {"Free", FOLLOWUP_Stay},
+        {"Enter", 0},
+        {"Exit", 0},
+        {"Carry", 0},
+        {"Attack", FOLLOWUP_Free},
+        {"BreakGate", 0},
+        {"BreakRock", 0},
+        {"Crop", FOLLOWUP_Free},
+        {"Weed", 0},
+        {"Bridge", 0},
+        {"Teki", FOLLOWUP_Free},
+        {"Rescue", FOLLOWUP_Free},
+        {"Battle", 0},
     };
     Zibbi z;
     ASSERT_EQ(z.mBrain->mCount, ACT_COUNT);
