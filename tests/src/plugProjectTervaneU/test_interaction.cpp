@@ -157,6 +157,15 @@ TEST_F(InteractionTest, BuryingStopsAtNinetyNineSprouts) {
     EXPECT_NE(sprouts.getUsed(0), nullptr);
     EXPECT_EQ(sprouts.getUsed(1), nullptr);
     Game::ItemZibbihead::mgr = nullptr;
+
+    // Without a sprout to put in the ground the Zibbi is not lost.
+    Zibbi z;
+    birth(z);
+    z.groundTriangle = &ground;
+    Game::InteractBury bury(nullptr, 0.0f);
+    EXPECT_FALSE(z.stimulate(bury));
+    EXPECT_TRUE(z.isAlive());
+    z.groundTriangle = nullptr;
 }
 
 class WhistleTest : public InteractionTest {
