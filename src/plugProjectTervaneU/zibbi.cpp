@@ -14,9 +14,11 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "CollInfo.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
+#include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "systemFrameTime.h"
@@ -106,6 +108,7 @@ Zibbi::Zibbi() {
     mFsm->init(this);
     mBrain = zibbiMakeBrain(*this);
     typeID = kTypeZibbi;
+    if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
     boundingSphere.radius = 4.0f;
 }
@@ -227,11 +230,13 @@ void Zibbi::changeKindCounters(int oldKind) {
 
 // The joints the head effects follow; a model without them cannot be a Zibbi.
 void Zibbi::followHappaJoints() {
+    mHappaTopJoint = nullptr;
+    mHappaBaseJoint = nullptr;
     if (!model) return;
-    // The joint lookup belongs to the model set the manager gives; without
-    // it the happa positions stay at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    mHappaTopJoint = model->getJoint("happajnt3");
+    if (!mHappaTopJoint) QUTException::panic(kSource, 692, "happajnt3 not found!\n");
+    mHappaBaseJoint = model->getJoint("happajnt1");
+    if (!mHappaBaseJoint) QUTException::panic(kSource, 695, "happajnt1 not found!\n");
 }
 
 float Zibbi::topSpeed() {
@@ -461,6 +466,9 @@ void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
 
 void Zibbi::getShadowParam(ShadowParam& out) {
     out.position = position;
+    // Being plucked, the body hangs from the root part.
+    Sys::Sphere root;
+    if (getStateID() == kStateNukare && collTree && collTree->getBoundingSphere(root)) out.position = root.center;
     out.position.y += 0.5f;
     out.radius = 2.0f;
     out.up = Vector3f(0.0f, 1.0f, 0.0f);
@@ -473,9 +481,30 @@ void Zibbi::getLODSphere(Sys::Sphere& out) {
 }
 
 void Zibbi::beforeDrawEntry() {
-    // Without the model's joints the happa sits at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    if (!(lodFlags & kLODVisible) || !mHappaTopJoint || !mHappaBaseJoint) {
+        mHappaTop = position;
+        mHappaBase = position;
+        return;
+    }
+    // The leaf tip lies 5 along the top joint's x axis.
+    mHappaTop = reinterpret_cast<const Matrix34f*>(mHappaTopJoint->getWorldMatrix())->mtxMult(Vector3f(5, 0, 0));
+    const pc_mtx34& base = *mHappaBaseJoint->getWorldMatrix();
+    mHappaBase = Vector3f(base[0][3], base[1][3], base[2][3]);
+}
+
+bool Zibbi::canBeBuried() {
+    if (floorTriangle && floorTriangle->code.isUnburiable()) return false;
+    if (!cellPyramid) return true;
+    Sys::Sphere sphere{position, 100.0f};
+    CellIteratorArg query(sphere);
+    CellIterator it(query);
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        const int type = object->getTypeID();
+        if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
+        if (object->getPosition().distance(position) <= 100.0f) return false;
+    }
+    return true;
 }
 
 void Zibbi::attachToRadar() {}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
@@ -12,30 +13,12 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
 
 using Game::Zibbi;
-
-// One manager for the parameter set and the update manager a Zibbi joins;
-// the counters start empty.
-class ZibbiTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Game::GameStat::clearAll();
-        Zibbi::resetProcessState();
-    }
-    void TearDown() override { Game::GameStat::clearAll(); }
-
-    // A Zibbi born as the manager births it, of that kind and head stage.
-    void birth(Zibbi& z, int kind = Zibbi::Blue, int happa = Zibbi::Leaf) {
-        z.init(nullptr);
-        if (kind != Zibbi::Blue) z.changeShape(kind);
-        z.changeHappa(happa);
-    }
-
-    Game::ZibbiMgr mgr;
-};
+using zbtest::ZibbiTest;
 
 // The walk speed p000 towards the run speed of the head stage, times the
 // kind's multiplier; a doped Zibbi runs at P009 whatever the factor.
@@ -287,6 +270,30 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
+}
+
+// A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when
+// it dies; one born to follow an enemy (kind 5) and the player's own do not.
+TEST_F(ZibbiTest, DeathOfAnEnemyFollowerIsCounted) {
+    Game::DeathMgr::clear();
+    Zibbi own, marked, follower;
+    birth(own);
+    birth(marked, Zibbi::Red);
+    birth(follower);
+    marked.moverFlags |= Zibbi::kFlagEnemyBorn | Game::FakeZibbi::kMarked;
+    own.kill(nullptr);
+    marked.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
+    follower.moverFlags |= Zibbi::kFlagEnemyBorn;
+    follower.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Zibbi quiet;
+    birth(quiet);
+    quiet.moverFlags |= Zibbi::kFlagEnemyBorn;
+    Game::ZibbiKillArg quietly(Game::ZibbiKillArg::kQuiet);
+    quiet.kill(&quietly);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Game::DeathMgr::clear();
 }
 
 } // namespace
