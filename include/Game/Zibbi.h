@@ -32,6 +32,7 @@ public:
     bool isAvailable() const;
 
     uint8_t kind = Blue;
+    uint8_t happa = 0;        // head stage: 0 leaf, 1 bud, 2 flower
     int stateId = kStateNone; // current state; none before the first birth
     uint32_t zibbiFlags = 0;
 
