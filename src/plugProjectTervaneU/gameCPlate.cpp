@@ -64,7 +64,8 @@ int CPlate::getSlot(Creature* creature, SlotChangeListener* listener, bool force
     if (mUsed >= mCapacity) {
         // A forced request would be written past the last slot; it is refused
         // like any other, and said so, because its caller expected a slot.
-        if (forced) std::printf("[PC Port] forced formation slot refused: the plate's %d slots are all taken\n", mCapacity);
+        if (forced)
+            std::printf("[PC Port] forced formation slot refused: the plate's %d slots are all taken\n", mCapacity);
         return -1;
     }
     mStageCounts[headStageOf(creature)]++;
@@ -75,7 +76,8 @@ int CPlate::getSlot(Creature* creature, SlotChangeListener* listener, bool force
 }
 
 void CPlate::releaseSlot(Creature* creature, int index) {
-    if (!validSlotID(index) || mSlots[index].creature != creature) QUTException::panic(kSource, __LINE__, " sorry ...\n");
+    if (!validSlotID(index) || mSlots[index].creature != creature)
+        QUTException::panic(kSource, __LINE__, " sorry ...\n");
     mStageCounts[headStageOf(creature)]--;
     mPositions--;
     mUsed--;
@@ -120,8 +122,7 @@ void CPlate::setPos(const Vector3f& anchor, float direction, const Vector3f& vel
     place(anchor, direction, velocity, frontFactor);
 }
 
-void CPlate::setPosKeepDirection(const Vector3f& anchor, float direction, const Vector3f& velocity,
-                                 float frontFactor) {
+void CPlate::setPosKeepDirection(const Vector3f& anchor, float direction, const Vector3f& velocity, float frontFactor) {
     place(anchor, direction, velocity, frontFactor);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/Navi.h"
 #include "plate_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -116,8 +117,10 @@ TEST_F(PlateTest, ALongSqueezedPlateStopsAtTheLengthLimitAndWidensToKeepItsArea)
     for (int i = 1; i < 100; ++i) {
         const Vector3f& a = big.mSlots[i - 1].localPosition;
         const Vector3f& b = big.mSlots[i].localPosition;
-        if (a.z == b.z) EXPECT_NEAR(std::fabs(a.x - b.x), 2 * kS, 1e-4f) << i;
-        else EXPECT_NEAR(b.z - a.z, 2 * kS, 1e-3f) << i;
+        if (a.z == b.z)
+            EXPECT_NEAR(std::fabs(a.x - b.x), 2 * kS, 1e-4f) << i;
+        else
+            EXPECT_NEAR(b.z - a.z, 2 * kS, 1e-3f) << i;
     }
 }
 
@@ -143,10 +146,9 @@ TEST_F(PlateTest, TheFrontGapFollowsTheVelocityOfThePreviousMove) {
         Vector3f velocity;
         float factor, gap;
     } frames[] = {
-        {running, 1, 17.5f}, // the previous velocity is still zero
-        {resting, 1, 0.0f},  // the captain stopped; the plate hears it a move late
-        {resting, 2, 35.0f},
-        {{3, 50, 4}, 1, 17.5f}, // only the horizontal part counts: 5 is not above 5
+        {running, 1, 17.5f},                         // the previous velocity is still zero
+        {resting, 1, 0.0f},                          // the captain stopped; the plate hears it a move late
+        {resting, 2, 35.0f}, {{3, 50, 4}, 1, 17.5f}, // only the horizontal part counts: 5 is not above 5
         {resting, 1, 17.5f},
     };
     const float direction = kHalfPi; // the plate lies along +x
@@ -235,9 +237,7 @@ TEST_F(PlateTest, WithinAColourTheStageOrderStartsAtTheGivenStageOrAtTheThrowers
         int stage;
         int want[4];
     } cases[] = {
-        {1, {1, 2, 0, 0}},
-        {0, {0, 0, 1, 2}},
-        {-1, {2, 0, 1, 0}}, // only the thrower's stage moves ahead
+        {1, {1, 2, 0, 0}}, {0, {0, 0, 1, 2}}, {-1, {2, 0, 1, 0}}, // only the thrower's stage moves ahead
     };
     for (const auto& c : cases) {
         while (plate.mUsed > 0) plate.releaseSlot(plate.mSlots[0].creature, 0);
@@ -305,6 +305,62 @@ TEST_F(PlateTest, FatalStops) {
          "col 7 : sort failed !"},
     };
     for (const auto& c : cases) EXPECT_TRUE(panicsWith(c.run, c.message)) << c.message;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CaptainStandIn, DragsHisPlateBehindHimAndLaysATrailPointAtMostEveryTenFrames) {
+    frame_timing::resetForTest();
+    Game::Navi navi;
+    Zibbi z;
+    dress(z, 0);
+    ASSERT_EQ(navi.mPlate.getSlot(&z, nullptr, false), 0);
+    navi.onSetPosition({0, 0, 0});
+    navi.mFaceDir = 0.0f; // facing +z: the plate lies towards -z
+    navi.updatePlate();
+    navi.updatePlate();
+    EXPECT_LT(navi.mPlate.getSlotPosition(0).z, -10.0f);
+    EXPECT_NEAR(navi.mPlate.getSlotPosition(0).x, 0.0f, 1e-3f);
+
+    navi.updateTrail(); // the first point needs no wait
+    navi.onSetPosition({0, 0, 100});
+    navi.updateTrail(); // the same frame: no second point
+    EXPECT_EQ(navi.mFootmarks.mCount, 1);
+}
+
+TEST(CaptainStandIn, TheStickSetsSteeringAndTheRestTime) {
+    Game::Navi navi;
+    const struct {
+        Vector3f stick;
+        bool steering, idle;
+        float idleTime;
+    } frames[] = {
+        {{0.04f, 0, 0}, false, true, 0.5f},
+        {{0.08f, 0, 0}, true, true, 1.0f}, // steering, yet still neutral
+        {{0.5f, 0, 0}, true, false, 0.0f},
+        {{0.09f, 0, 0}, true, true, 0.5f},
+    };
+    for (const auto& f : frames) {
+        navi.setStick(f.stick, 0.5f);
+        EXPECT_EQ(navi.mSteering, f.steering) << f.stick.x;
+        EXPECT_EQ(navi.mIdle, f.idle) << f.stick.x;
+        EXPECT_EQ(navi.mIdleTime, f.idleTime) << f.stick.x;
+    }
+}
+
+TEST(CaptainStandIn, TheActiveCaptainIsTheFirstControlledOne) {
+    Game::Navi first(0), second(1);
+    Game::NaviMgr mgr;
+    mgr.mNavis[0] = &first;
+    mgr.mNavis[1] = &second;
+    EXPECT_EQ(mgr.getActiveNavi(), nullptr);
+    Controller* pad = reinterpret_cast<Controller*>(&mgr); // only its presence is asked
+    second.mController = pad;
+    EXPECT_EQ(mgr.getActiveNavi(), &second);
+    first.mController = pad;
+    EXPECT_EQ(mgr.getActiveNavi(), &first);
 }
 
 } // namespace
