@@ -62,6 +62,19 @@ public:
     }
 };
 
+// The lowest free slot of a pool with one byte per slot (1 = free), marked
+// in use (0) and counted; -1 when every slot is in use.
+inline int takeFreeSlot(uint8_t* freeFlags, int capacity, int& liveCount) {
+    for (int i = 0; i < capacity; ++i) {
+        if (freeFlags[i] == 1) {
+            freeFlags[i] = 0;
+            ++liveCount;
+            return i;
+        }
+    }
+    return -1;
+}
+
 // A fixed pool of `capacity` objects; freeFlags holds one byte per slot,
 // 1 = free, 0 = in use. The owner allocates the arrays with alloc(); they are
 // never freed by the pool.
@@ -115,14 +128,8 @@ public:
     // The lowest free slot becomes in use; null when the pool is full. The
     // object is not re-initialised: its owner does that.
     virtual T* birth() {
-        for (int i = 0; i < capacity; ++i) {
-            if (freeFlags[i] == 1) {
-                freeFlags[i] = 0;
-                ++liveCount;
-                return &objects[i];
-            }
-        }
-        return nullptr;
+        const int i = takeFreeSlot(freeFlags, capacity, liveCount);
+        return i < 0 ? nullptr : &objects[i];
     }
 
     // Forgets the arrays (they are not freed) and empties the pool.

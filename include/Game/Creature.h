@@ -165,11 +165,11 @@ public:
     // A plain creature is a point at its position.
     void getBoundingSphere(Sys::Sphere& out) override;
     bool isCollisionUpdateFrame() override;
-    bool isZibbi() override { return objectTypeID == kTypeZibbi; }
-    bool isNavi() override { return objectTypeID == kTypeNavi; }
+    bool isZibbi() override { return typeID == kTypeZibbi; }
+    bool isNavi() override { return typeID == kTypeNavi; }
     bool sortsCollisionBufferByKind() override { return false; }
-    const char* getTypeName() override { return typeName(objectTypeID); }
-    int getTypeID() override { return objectTypeID; }
+    const char* getTypeName() override { return typeName(typeID); }
+    int getTypeID() override { return typeID; }
     void postConstruct() override {}
 
     // --- creature operations ------------------------------------------------
@@ -195,8 +195,8 @@ public:
     virtual void onSetPosition(const Vector3f& position) { baseMatrix.setTranslation(position); }
     virtual void onSetPositionPost() {}
     virtual void updateTrMatrix() {}
-    virtual bool isLivingThing() { return objectTypeID == kTypeTeki; }
-    virtual bool isPellet() { return objectTypeID == kTypePellet; }
+    virtual bool isLivingThing() { return typeID == kTypeTeki; }
+    virtual bool isPellet() { return typeID == kTypePellet; }
     virtual void inWaterCallback(WaterBox*) {}
     virtual void outWaterCallback() {}
     virtual bool inWater() { return false; }
@@ -372,7 +372,7 @@ public:
     CollTree* collTree = nullptr;
     float inverseMass = 100.0f;
     Vector3f collisionPush;
-    int16_t objectTypeID = kTypeUndefined;
+    int16_t typeID = kTypeUndefined;
     UpdateContext updateContext;
     Matrix34f baseMatrix;
     Vector3f scale{1, 1, 1};

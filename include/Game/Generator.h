@@ -124,10 +124,12 @@ public:
     void saveCreature(Stream& stream);
 
     Vector3f getBirthPosition() const { return position + offset; }
+    // The day count of the day clock, which day limits are compared with.
+    static uint32_t currentDay();
 
     GenObject* payload = nullptr;
     ID32 kindID;
-    char genName[32];
+    char genName[33]; // 32 bytes of the record and a terminator
     ID32 reservedID;
     ID32 version;
     uint32_t reserved = 0;

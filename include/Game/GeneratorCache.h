@@ -79,12 +79,14 @@ public:
     int freeSize = kHeapSize;
     CNode generatorList;
     int courseCount = 0;
+    bool overflowLogged = false;
 
 private:
     int countListedCacheGenerators();
     bool skipOnSave(Generator* generator);
     void addToCurrent(int bytes);
-    const char* checkEntries();
+    // False with the reason when the entries do not fit the heap.
+    bool checkEntries(int storedHeapSize, char (&reason)[160]);
     void sortAliveByOffset();
 };
 

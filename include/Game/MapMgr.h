@@ -175,6 +175,7 @@ public:
     int trianglesTested = 0;
     int trianglesSkipped = 0;
     SysShape::Model* model = nullptr;
+    void* modelData = nullptr; // "model.bmd" in the mounted map archive
     MapCollision collision;
 
     ShapeMapMgr();
@@ -195,8 +196,16 @@ public:
     void frameReset() override;
     void drawCollision(Graphics& gfx, Sys::Sphere& sphere) override;
 
+    // A missing map archive, "model.bmd" or ground grid stops the program.
     void load(const LoadArg& arg);
-    // The collision files from memory; each answers whether it was taken.
+    // The ground grid, water boxes and map codes: from "texts.szs" in the
+    // folder, else from the course's own paths.
+    void loadTexts(const LoadArg& arg);
+    // The route file, when the course names one, into the route manager
+    // (made when there is none yet).
+    void loadRoute(const char* path);
+    // The collision files from memory; each answers whether it was taken
+    // (the map codes: whether any code was).
     // A refused grid leaves no ground; refused water boxes or codes leave that
     // part empty, as when the file is missing.
     bool readCollision(void* data, int size);

@@ -1,14 +1,17 @@
-// The captain, as far as his squad sees him: where he stands and faces, his
-// stick and rest, the trail he leaves and the formation plate he drags. His
-// walking, states, whistle and throws come with the captains' own module.
+// The captain, as far as his squad sees him: his index, stick and rest, the
+// trail he leaves and the formation plate he drags, the few parameters the
+// Zibbis read and his current state id. He walks on the same body as the
+// Zibbis; his own frame, states, whistle, throws and parameter file come with
+// the captains' module.
 #pragma once
 
 #include <cstdint>
 
-#include "Game/Creature.h"
+#include "Game/FakeZibbi.h"
 #include "Game/Footmarks.h"
 #include "Game/gameCPlate.h"
 #include "Parameters.h"
+#include "Vector3.h"
 
 class Controller;
 
@@ -22,7 +25,7 @@ struct NaviParms : Parameters {
     Parm<float> mZibbiPatience; // p049: seconds of rest before the squad grows bored
 };
 
-class Navi : public Creature {
+class Navi : public FakeZibbi {
 public:
     static constexpr int kPlateSlots = 500;
     static constexpr int kTrailPoints = 16;
@@ -30,20 +33,19 @@ public:
     static constexpr float kSteeringStick = 0.05f;
     // A new trail point at most every this many game frames.
     static constexpr int kTrailInterval = 10;
-    enum StateID : int { kStateNone = -1, kStateFollow = 1 };
+    // The follow state: following the other captain.
+    static constexpr int kStateFollow = 1;
 
-    explicit Navi(uint16_t index = 0);
+    explicit Navi(int16_t index = 0);
     ~Navi() override;
     Navi(const Navi&) = delete;
     Navi& operator=(const Navi&) = delete;
 
-    Vector3f getPosition() override { return mPosition; }
-    void onSetPosition(const Vector3f& position) override;
-    float getFaceDir() override { return mFaceDir; }
-    Vector3f getVelocity() override { return velocity; }
-    Footmarks* getFootmarks() override { return &mFootmarks; }
+    const char* getCreatureName() override { return "Navi"; }
+    Footmarks* getFootmarks() override { return mFootmarks; }
 
     int getStateID() const { return mStateID; }
+    bool isInvincible() const { return mInvincible; }
     // While he himself is carried as a pellet's body.
     bool isCarried() const { return mCarriedBy != nullptr; }
 
@@ -56,20 +58,25 @@ public:
     void updateTrail();
     void updatePlate();
 
-    uint16_t mNaviIndex;
+    int16_t mIndex;
     Controller* mController = nullptr;
-    Vector3f mPosition;
-    float mFaceDir = 0.0f;
     Vector3f mStick;
     bool mSteering = false;
     bool mIdle = false;
-    float mIdleTime = 0.0f;
-    int mStateID = kStateNone;
+    float mIdleTime = 0.0f; // seconds with a neutral stick
+    bool mInvincible = false;
+    int mStateID = -1;
     Creature* mCarriedBy = nullptr; // the pellet whose body he is
     bool mTouchCallBlock = false;
     NaviParms mParms;
-    Footmarks mFootmarks;
-    CPlate mPlate;
+    Footmarks* mFootmarks;
+    CPlate* mPlate;
+
+    // The captain's throw heights the Zibbis read.
+    float mThrowHeightMin = 75.0f;     // p025
+    float mThrowHeightYellow = 115.0f; // p054
+    float mThrowHeightBlack = 30.0f;   // q000
+    float mThrowHeightWhite = 75.0f;   // q001
 };
 
 // The two captains.

@@ -45,6 +45,7 @@ public:
 
     // The archive of a language index: "us", or "jpn" for language 5.
     static const char* languageWord(int language);
+    static void archivePath(int language, char (&out)[128]);
     static const char* const kConfigFiles[kKindCount];
 
     PelletConfigList lists[kKindCount];

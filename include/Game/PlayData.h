@@ -13,6 +13,7 @@
 #include "BitFlagArray.h"
 #include "CNode.h"
 #include "Game/GameStat.h"
+#include "Game/GeneratorCache.h"
 #include "Game/ZibbiContainer.h"
 
 class Stream;
@@ -24,8 +25,9 @@ class SaveReader;
 // Pellet kinds the play data tells apart (the pellet managers' numbers).
 enum PelletKind { PelletCarcass = 1, PelletTreasure = 3, PelletItem = 4 };
 
-// What the play data is sized by: the course list and the pellet lists. The
-// start-up fills it before the play data is made (see docs/stand-ins.md).
+// What the play data is sized by: the course list and the pellet lists. A
+// play data made after the start-up loaded them takes it from them; tests set
+// it themselves.
 struct PlayCaveShape {
     std::uint32_t id = 0; // cave id code
     int treasureMax = 0;
@@ -45,29 +47,31 @@ struct PlayDataShape {
 };
 PlayDataShape& playDataShape();
 
-// The game system's state, its day clock and the AI constants, as far as the
-// play data, the counters and the statistics read them.
+// Outside game sections (no game system, no AI constants): the presence of a
+// game system and the values the play data, the counters and the statistics
+// would read of it (see docs/stand-ins.md).
 struct GameSystemClock {
     bool exists = true;
     std::uint32_t dayCount = 0; // 0-based day
     bool inCave = false;
     std::uint32_t flags = 0; // 0x10 while the day-end state runs
     int gameMode = 0;        // 0 story
-    int dopeCount = 2;       // berries per spray, after the run rules' scaling
+    int dopeCount = 2;       // berries per spray
     float debt = 10000.0f;
 };
 GameSystemClock& gameSystemClock();
 
-// The generator cache's part of the play data (clear on reset, its stream at
-// the end of a save, its Zibbi per colour at the day's end).
-struct GeneratorCacheCalls {
-    void (*clearAll)() = nullptr;
-    void (*write)(Stream& stream) = nullptr;
-    // False when the stored cache is refused.
-    bool (*read)(Stream& stream) = nullptr;
-    int (*zibbis)(int colour) = nullptr; // colour 0-4, -1 for all
-};
-GeneratorCacheCalls& generatorCacheCalls();
+// The running game as the play data reads it: the game system, its day clock
+// and the AI constants while they exist, the record above otherwise.
+namespace Play {
+bool inCave();
+std::uint32_t flagWord();
+int gameMode();
+std::uint32_t day();
+void setDay(std::uint32_t day);
+int berriesPerSpray();
+float debt();
+} // namespace Play
 
 class KindCounter {
 public:
@@ -177,6 +181,7 @@ public:
     // Makes the global instance; a second one stops the program. The start-up
     // loader runs it; the global is published with release order.
     static void createGlobal();
+    static bool hasGlobal();
     // Test-only: drops the global (the next playData() makes a new one).
     static void destroyGlobalForTest();
 
@@ -302,6 +307,7 @@ public:
     std::int32_t mOldMoney = 0;
     std::int32_t mDayEndPrevious[6] = {};
     std::int32_t mDayEndCurrent[6] = {};
+    std::unique_ptr<GeneratorCache> mGeneratorCache;
 
 private:
     void checkCourse(int course) const;
@@ -309,7 +315,8 @@ private:
     float repayPercent() const;
 };
 
-// The global play data; made on first use when the start-up has not made it.
+// The global play data. A program without the start-up loader (a test, a
+// tool) gets one made on first use, sized by playDataShape().
 PlayData& playData();
 
 } // namespace Game

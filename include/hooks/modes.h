@@ -40,3 +40,12 @@ bool rules_coop_merged_camera();
 float rules_coop_merge_blend();
 // Which player view 0 or 1 shows.
 int rules_coop_view_player(int view);
+
+// The randomizer's notes while a generator file is read: the index of the
+// generator about to be read, and the file (none at the file's end).
+void rnd_note_generator_index(int index);
+void rnd_note_generator_file(const char* path);
+
+// A count the story needs (the spray berries per spray), doubled while the
+// running save is a Hard run.
+int rules_hard_scale_count(int count);

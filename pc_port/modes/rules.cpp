@@ -33,4 +33,5 @@ void rules_set_slot_flags(int slot, int value) {
 
 unsigned rules_slot_flags(int slot) { return slot >= 0 && slot <= 2 ? g_rules.slotFlags[slot] : 0u; }
 bool rules_hard_flag() { return g_rules.hard; }
+int rules_hard_scale_count(int count) { return g_rules.hard ? count * 2 : count; }
 bool rules_permadeath_flag() { return g_rules.permadeath; }

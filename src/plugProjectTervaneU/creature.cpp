@@ -4,16 +4,26 @@
 #include <cstdio>
 
 #include "CollInfo.h"
+#include "Camera.h"
+#include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/Generator.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/vr_render.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Graphics.h"
 #include "Stream.h"
+#include "Sys/Cylinder.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "SysShape/Model.h"
 #include "System.h"
+#include "Viewport.h"
+#include "hooks/modes.h"
+#include "hooks/vr_view.h"
 #include "creatureLinks.h"
 
 namespace Game {
@@ -140,7 +150,8 @@ void Creature::init(CreatureInitArg* arg) {
     cellLayer = 0;
     cellRect = Rect<int>();
     initStick();
-    updateContext.init(collisionUpdateMgr);
+    // Outside a game section (no update manager yet) a creature joins none.
+    if (collisionUpdateMgr) updateContext.init(collisionUpdateMgr);
     collisionPush = Vector3f();
     floorTriangle = nullptr;
     floorNormal = Vector3f(0, 1, 0);
@@ -158,7 +169,7 @@ void Creature::kill(CreatureKillArg* arg) {
     captureMatrix = nullptr;
     onKill(arg);
     if (generator) {
-        creatureTellGenerator(*generator, *this);
+        generator->informDeath(this);
         generator = nullptr;
     }
 }
@@ -195,7 +206,7 @@ Creature::FallResult Creature::checkFallOutOfWorld(bool killWhenOut) {
     constexpr float kWorldFloor = -500.0f;
     const float y = getPosition().y;
     if (y >= kWorldFloor) return y < kSafeHeight ? kBelowSafeHeight : kAboveSafeHeight;
-    if (isZibbi() && creatureIsPlayerSideZibbi(*this)) creatureCountFallDeath();
+    if (isZibbi() && creatureIsPlayerSideZibbi(*this)) DeathMgr::inc(DeathMgr::Killed);
     if (killWhenOut) kill(nullptr);
     return kOutOfWorld;
 }
@@ -300,19 +311,74 @@ void Creature::load(Stream& stream, uint8_t saveFlags) {
 
 // --- level of detail ---------------------------------------------------------
 
+namespace {
+
+// What the active viewports make of a creature's sphere.
+struct ViewVerdict {
+    bool anyVisible = false;
+    uint8_t level = Creature::kLODFar;
+    uint8_t visibleBits = 0;
+};
+
+uint8_t levelOfSize(float size, const CreatureLODParm& parm) {
+    if (size > parm.nearThreshold) return 0;
+    if (size > parm.middleThreshold) return 1;
+    return Creature::kLODFar;
+}
+
+// The headset player and an immersive cutscene see everything up close.
+bool forcesNearLevel() { return bw_play_in_play() || bw_view_immersive_cutscene(); }
+
+bool twoPlayerViews(Graphics& gfx) {
+    const bool twoPlayers = (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains();
+    return twoPlayers && gfx.viewportCount == 2;
+}
+
+float cameraDistance(Viewport* vp, const Vector3f& point) {
+    return vp->camera ? (vp->camera->getPosition() - point).length() : 0.0f;
+}
+
+} // namespace
+
 void Creature::updateLOD(const CreatureLODParm& parm) {
     Sys::Sphere sphere;
     getLODSphere(sphere);
+    Sys::Cylinder cylinder;
+    if (parm.cylinderTest) getLODCylinder(cylinder);
     lodFlags = 0;
     nearerToSecondCamera = 0;
-    const CreatureViewVerdict verdict = creatureJudgeViews(*this, sphere, parm);
+    Graphics* gfx = sys ? sys->currentGraphics : nullptr;
+    ViewVerdict verdict;
+    if (gfx) {
+        for (int n = 0; n < gfx->viewportCount && n < 2; ++n) {
+            Viewport* vp = gfx->getViewport(n);
+            if (!vp->isVisible() || !vp->camera) continue;
+            Camera* cam = vp->camera;
+            const bool seen =
+                parm.cylinderTest ? cam->isCylinderVisible(cylinder) : cam->isVisible(sphere.center, sphere.radius);
+            if (!seen) continue;
+            verdict.anyVisible = true;
+            verdict.visibleBits |= uint8_t(kLODViewport0 << n);
+            const uint8_t level =
+                forcesNearLevel() ? 0 : levelOfSize(cam->calcScreenSize(sphere.center, sphere.radius), parm);
+            if (level < verdict.level) verdict.level = level;
+        }
+        if (twoPlayerViews(*gfx)) {
+            Viewport* first = gfx->getViewport(0);
+            Viewport* second = gfx->getViewport(1);
+            nearerToSecondCamera =
+                (!first->isVisible() || cameraDistance(second, sphere.center) <= cameraDistance(first, sphere.center))
+                    ? 1
+                    : 0;
+        }
+    }
     if (!verdict.anyVisible)
         lodFlags = kLODFar;
     else
-        lodFlags = static_cast<uint8_t>(verdict.level | verdict.visibleBits | kLODVisible);
-    nearerToSecondCamera = verdict.nearerToSecond;
+        lodFlags = uint8_t(verdict.level | verdict.visibleBits | kLODVisible);
     if (countZibbisInCell() > 0) lodFlags |= kLODKinInCell;
-    creatureReportPopIn(*this, sphere, verdict.anyVisible);
+    if (bw_render_popin_log_enabled())
+        bw_render_log_popin(isZibbi() ? "zibbet" : getCreatureName(), sphere, !verdict.anyVisible);
 }
 
 } // namespace Game

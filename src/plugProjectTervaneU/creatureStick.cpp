@@ -144,7 +144,8 @@ void Creature::updateStick() {
 }
 
 void Creature::followPart() {
-    Vector3f world;
+    // A tube finds its ratio again from where the creature stands now.
+    Vector3f world = getPosition();
     stickPart->calcStickGlobal(stickLocal, world);
     if (stickPart->type == COLLTYPE_TUBETREE) {
         const Vector3f poseArg(getFaceDir(), stickLocal.y, 0.0f);

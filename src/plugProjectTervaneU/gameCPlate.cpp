@@ -33,12 +33,12 @@ Vector3f turned(float angle, const Vector3f& v) {
 
 int headStageOf(Creature* creature) {
     if (!creature || !creature->isZibbi()) return 0;
-    int stage = static_cast<Zibbi*>(creature)->happa;
+    int stage = static_cast<Zibbi*>(creature)->mHappa;
     return stage < CPlate::kStageCount ? stage : 0;
 }
 
 int colourOf(Creature* creature) {
-    int colour = static_cast<Zibbi*>(creature)->kind;
+    int colour = static_cast<Zibbi*>(creature)->mKind;
     if (colour >= Zibbi::kKindCount) QUTException::panic(kSource, __LINE__, "col %d : sort failed !\n", colour);
     return colour;
 }

@@ -50,7 +50,7 @@ template <int N>
 struct Records {
     Record<N> cave, today, total;
 
-    Record<N>& current() { return gameSystemClock().inCave ? cave : today; }
+    Record<N>& current() { return Play::inCave() ? cave : today; }
     void clear() {
         cave.clear();
         today.clear();
@@ -110,7 +110,7 @@ void read(SaveReader& reader) { gState.births.read(reader); }
 namespace DeathMgr {
 
 void inc(int cause) {
-    if ((gameSystemClock().flags & kDayEndFlag) && cause != LeftOutside && cause != TotalSlot) return;
+    if ((Play::flagWord() & kDayEndFlag) && cause != LeftOutside && cause != TotalSlot) return;
     if (cause < 0 || cause > TotalSlot) QUTException::panic(kSource, __LINE__, "Z2Assert");
     gState.deaths.current().counts[cause]++;
     gState.running++;

@@ -9,7 +9,7 @@ namespace Game::TekiStat {
 namespace {
 const char* const kSource = "plugProjectTervaneU/gameTekiStat";
 
-bool storyMode() { return gameSystemClock().gameMode == 0; }
+bool storyMode() { return Play::gameMode() == 0; }
 } // namespace
 
 void Info::countDefeated() {

@@ -12,16 +12,14 @@ NaviParms::NaviParms()
       mNeutralStick(this, makeID32("p043"), "ニュートラルスティック", 0.1f, 0.0f, 1.0f),
       mZibbiPatience(this, makeID32("p049"), "ジッビがしびれを切らす時間", 5.0f, 0.0f, 60.0f) {}
 
-Navi::Navi(uint16_t index) : mNaviIndex(index), mPlate(kPlateSlots) {
-    objectTypeID = kTypeNavi;
-    mFootmarks.alloc(kTrailPoints);
+Navi::Navi(int16_t index) : mIndex(index), mFootmarks(new Footmarks), mPlate(new CPlate(kPlateSlots)) {
+    typeID = kTypeNavi;
+    mFootmarks->alloc(kTrailPoints);
 }
 
-Navi::~Navi() {}
-
-void Navi::onSetPosition(const Vector3f& position) {
-    mPosition = position;
-    baseMatrix.setTranslation(position);
+Navi::~Navi() {
+    delete mPlate;
+    delete mFootmarks;
 }
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
@@ -37,15 +35,15 @@ void Navi::setStick(const Vector3f& stick, float frameTime) {
 
 void Navi::updateTrail() {
     int now = gameSystem ? gameSystem->mFrameCounter : 0;
-    Footmark* latest = mFootmarks.get(0);
+    Footmark* latest = mFootmarks->get(0);
     if (!latest || now - latest->stamp > kTrailInterval || latest->stamp - now > kTrailInterval)
-        mFootmarks.add(mPosition);
+        mFootmarks->add(position);
 }
 
 void Navi::updatePlate() {
-    mPlate.setPos(mPosition, normalizeAngle(mFaceDir + kPi), velocity, 1.0f);
-    mPlate.shape(mPlate.mUsed, 0.0f);
-    mPlate.tickSqueeze();
+    mPlate->setPos(position, normalizeAngle(faceDir + kPi), velocity, 1.0f);
+    mPlate->shape(mPlate->mUsed, 0.0f);
+    mPlate->tickSqueeze();
 }
 
 Navi* NaviMgr::getActiveNavi() {

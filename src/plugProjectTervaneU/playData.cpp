@@ -6,14 +6,18 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Game/AIConstants.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/GamePlayCommonData.h"
+#include "Game/PelletList.h"
+#include "Game/gameStages.h"
 #include "Game/GameSystem.h"
 #include "Game/TimeMgr.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "hooks/game.h"
+#include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -30,7 +34,6 @@ struct State {
     std::atomic<PlayData*> global{nullptr};
     PlayDataShape shape;
     GameSystemClock clock;
-    GeneratorCacheCalls cache;
 };
 State gState;
 
@@ -56,7 +59,60 @@ int indexOfName(const std::vector<std::string>& names, const char* name) {
 
 PlayDataShape& playDataShape() { return gState.shape; }
 GameSystemClock& gameSystemClock() { return gState.clock; }
-GeneratorCacheCalls& generatorCacheCalls() { return gState.cache; }
+
+namespace Play {
+
+bool inCave() { return gameSystem ? gameSystem->mIsInCave : gameSystemClock().inCave; }
+std::uint32_t flagWord() { return gameSystem ? std::uint32_t(gameSystem->mFlags) : gameSystemClock().flags; }
+int gameMode() { return gameSystem ? gameSystem->mMode : gameSystemClock().gameMode; }
+
+std::uint32_t day() {
+    if (gameSystem && gameSystem->mTimeMgr) return std::uint32_t(gameSystem->mTimeMgr->mDayCount);
+    return gameSystemClock().dayCount;
+}
+
+void setDay(std::uint32_t value) {
+    gameSystemClock().dayCount = value;
+    if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->mDayCount = int(value);
+}
+
+int berriesPerSpray() {
+    return rules_hard_scale_count(aiConstants ? aiConstants->mDopeCount.value : gameSystemClock().dopeCount);
+}
+float debt() { return aiConstants ? float(aiConstants->mDebt.value) : gameSystemClock().debt; }
+
+} // namespace Play
+
+namespace {
+
+// The sizes the start-up's lists give, when they are loaded.
+void takeShapeOfLoadedLists(PlayDataShape& shape) {
+    if (stageList) {
+        shape.courses.clear();
+        for (int c = 0; c < stageList->getCourseCount(); c++) {
+            CourseInfo& info = *stageList->getCourseInfo(c);
+            PlayCourseShape course{info.courseName, {}, info.courseCounterLimit, info.limitGenCount, info.loopGenCount};
+            for (int i = 0; i < info.getCaveNum(); i++) {
+                CaveZudarur* cave = info.getCaveRecord(i);
+                course.caves.push_back({cave->caveID.getID(), cave->treasureCount});
+            }
+            shape.courses.push_back(std::move(course));
+        }
+    }
+    if (PelletList::mgr) {
+        auto names = [](int kind) {
+            std::vector<std::string> out;
+            const PelletConfigList& list = *PelletList::mgr->getConfigList(kind);
+            for (int i = 0; i < list.count; i++) out.push_back(list.configs[i].name);
+            return out;
+        };
+        shape.treasures = names(PelletList::kTreasure);
+        shape.items = names(PelletList::kItem);
+        shape.carcasses = PelletList::mgr->getConfigCount(PelletList::kCarcass);
+    }
+}
+
+} // namespace
 
 // KindCounter ---------------------------------------------------------------
 
@@ -178,6 +234,7 @@ void CaveSaveData::reset() {
 // The record ------------------------------------------------------------------
 
 PlayData::PlayData() {
+    takeShapeOfLoadedLists(gState.shape);
     const PlayDataShape& shape = playDataShape();
     name = "playData";
     mDemoFlags = BitFlagArray(kDemoFlags, mDemoBytes);
@@ -203,6 +260,7 @@ PlayData::PlayData() {
     mFirstMemory = std::make_unique<PelletFirstMemory>(treasures, items, shape.carcasses);
     mTodayMemory = std::make_unique<PelletCropMemory>(treasures, items, shape.carcasses);
     mCaveMemory = std::make_unique<PelletCropMemory>(treasures, items, shape.carcasses);
+    mGeneratorCache = std::make_unique<GeneratorCache>(courseCount());
     reset();
 }
 
@@ -215,6 +273,8 @@ void PlayData::createGlobal() {
     if (gState.global.load(std::memory_order_acquire)) z2assert(__LINE__);
     gState.global.store(new PlayData, std::memory_order_release);
 }
+
+bool PlayData::hasGlobal() { return gState.global.load(std::memory_order_acquire) != nullptr; }
 
 void PlayData::destroyGlobalForTest() { delete gState.global.load(std::memory_order_acquire); }
 
@@ -255,7 +315,7 @@ void PlayData::reset() {
     mRepayFlags = 0;
     mOldMoney = 0;
     for (int i = 0; i < 6; i++) mDayEndPrevious[i] = mDayEndCurrent[i] = 0;
-    if (generatorCacheCalls().clearAll) generatorCacheCalls().clearAll();
+    mGeneratorCache->clearAll();
     BirthMgr::clear();
     DeathMgr::clear();
 }
@@ -572,7 +632,7 @@ int PlayData::getDopeFruitCount(int kind) const { return mDopeFruit[checkedDopeK
 
 bool PlayData::addDopeFruit(int kind) {
     std::int32_t& berries = mDopeFruit[checkedDopeKind(kind)];
-    if (++berries < gameSystemClock().dopeCount) return false;
+    if (++berries < Play::berriesPerSpray()) return false;
     mDopeCount[kind]++;
     berries = 0;
     return true;
@@ -580,7 +640,7 @@ bool PlayData::addDopeFruit(int kind) {
 
 // Money and repayment -----------------------------------------------------------
 
-float PlayData::repayPercent() const { return float(mMoney) / gameSystemClock().debt * 100.0f; }
+float PlayData::repayPercent() const { return float(mMoney) / Play::debt() * 100.0f; }
 
 int PlayData::getRepayLevel() const {
     const int percent = int(repayPercent());
@@ -611,8 +671,8 @@ int PlayData::getPlayMinutes() const {
 void PlayData::computeDayEndResult() {
     BirthMgr::pushNegatives();
     BirthMgr::accountDay();
-    const GeneratorCacheCalls& cache = generatorCacheCalls();
-    auto cached = [&](int colour) { return cache.zibbis ? cache.zibbis(colour) : 0; };
+    GeneratorCache& cache = *mGeneratorCache;
+    auto cached = [&](int colour) { return colour == -1 ? cache.getTotalSprouts() : cache.countSprouts(colour); };
     auto wild = [](int colour) {
         const int left = GameStat::getMapZibbis(colour) - GameStat::getGeneratedZibbis(colour);
         return left > 0 ? left : 0;

@@ -182,7 +182,7 @@ void PlayData::write(Stream& stream) {
     }
     {
         Section section(stream, "* 日にち *");
-        Line(stream).i32(int(gameSystemClock().dayCount)).end("\r\n");
+        Line(stream).i32(int(Play::day())).end("\r\n");
     }
     {
         Section section(stream, "* ケスター装備他/KestorData *");
@@ -289,7 +289,7 @@ void PlayData::write(Stream& stream) {
     }
     {
         Section section(stream, "* ジェネレータキャッシュ/GeneratorCache *");
-        if (generatorCacheCalls().write) generatorCacheCalls().write(stream);
+        mGeneratorCache->write(stream);
     }
     mDayEndScratch = 0;
 }
@@ -343,6 +343,30 @@ void readLimitGens(SaveReader& in, PlayData& p) {
         for (auto& list : p.mLimitGens) readBytes(in, list[std::size_t(c)].buffer, list[std::size_t(c)].byteLength);
 }
 
+// The generator cache's reader stops the program on a flag or a heap size it
+// does not know and reads its bytes without a bound; a trial read over a copy
+// of the stream makes sure it finds what it expects before it runs.
+bool cacheFits(SaveReader& in, int courses) {
+    auto* ram = dynamic_cast<RamStream*>(&in.stream);
+    if (!ram) return true;
+    RamStream copy = *ram;
+    SaveReader trial(copy);
+    for (int c = 0; c < courses && trial.ok(); c++) {
+        const int flag = trial.readByte();
+        for (int field = 0; field < 9; field++) trial.readInt();
+        if (trial.ok() && flag != 0 && flag != 255) trial.fail("generator cache entry %d has flag %d", c, flag);
+    }
+    const int heapSize = trial.readInt();
+    trial.readInt();
+    trial.readInt();
+    if (trial.ok() && (heapSize < 0 || heapSize > GeneratorCache::kHeapSize))
+        trial.fail("generator cache heap of %d bytes exceeds %d", heapSize, GeneratorCache::kHeapSize);
+    if (trial.ok() && !copy.isTextMode() && streamBytesLeft(copy) < heapSize)
+        trial.fail("the stream ends early at byte %d", int(copy.bound));
+    for (int i = 0; i < heapSize && trial.ok() && copy.isTextMode(); i++) trial.readByte();
+    return trial.ok();
+}
+
 } // namespace
 
 bool PlayData::read(Stream& stream) {
@@ -386,12 +410,9 @@ bool PlayData::read(Stream& stream) {
         mDayEndPrevious[i] = in.readInt();
         mDayEndCurrent[i] = in.readInt();
     }
-    if (!in.ok()) return false;
-    if (generatorCacheCalls().read && !generatorCacheCalls().read(stream)) {
-        std::printf("[PC Port] play data in save ignored: its generator cache was refused\n");
-        return false;
-    }
-    gameSystemClock().dayCount = day;
+    if (!in.ok() || !cacheFits(in, courseCount())) return false;
+    mGeneratorCache->read(stream);
+    Play::setDay(day);
     return true;
 }
 

@@ -32,6 +32,7 @@
 #include "Section.h"
 #include "SysTimers.h"
 #include "gameFlow.h"
+#include "hooks/game.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/os_thread.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -215,8 +216,11 @@ void System::loadJob2() {
     if (!gSoundSystemReady) std::printf("[PC Port] Audio: loadSoundResource skipped (no sound system)\n");
     std::fflush(stdout);
     requireExpandingCurrentHeap(__LINE__);
-    // The message manager, pellet configuration, stage list, play data and
-    // movie list come with their subsystems.
+    QKRHeap* entry = systemHeap->becomeCurrentHeap();
+    game_load_startup_lists();
+    entry->becomeCurrentHeap();
+    // The message manager, play data and movie list come with their
+    // subsystems.
 }
 
 bool System::isLoadJobDone(DvdThreadCommand* command) {

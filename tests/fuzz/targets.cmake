@@ -15,6 +15,9 @@ zb_fuzz_target(params LIBS sysCommonU hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(collision_grid LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(collision_platform LIBS sysCommonU hook_fakes RUN_SECONDS 5)
 zb_fuzz_target(map_codes LIBS sysCommonU hook_fakes RUN_SECONDS 3)
+# The collision-part template reader of the creatures, and the searches over
+# a tree copied from what it read.
+zb_fuzz_target(collpart_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The tag-parameter reader and the counted-array reader, with a throwing
 # assertion sink (fuzz.cpp) and array allocations freed per input
 # (tests/support/fuzz_arena.h).
@@ -85,6 +88,8 @@ zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)
 # a card held in memory. The system layer provides hooks of the host and the
 # utility library itself, so it links the real providers, as its tests do.
 zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
+# The play data's save stream over a slot's bound, in both modes.
+zb_fuzz_target(play_data_stream LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.
@@ -129,5 +134,20 @@ zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
 if(TARGET fuzz_seeds_update_unpack)
   target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
 endif()
+# The course list, the pellet list archive, the generator file and the
+# generator cache's saved form, each with a throwing assertion sink defined by
+# its harness (fuzz.cpp).
+zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU sysVTU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_fakes RUN_SECONDS 5)
+# The route reader of the maps, both route managers, with an assertion sink
+# that throws for the one designed stop (a ninth backward link) (fuzz.cpp).
+zb_fuzz_target(route_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
 zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The Zibbi parameter set as its file is read, text and binary, cut or damaged.
+zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The platform attacher reader of the bridges, and the platform queries over
+# what it accepted.
+zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

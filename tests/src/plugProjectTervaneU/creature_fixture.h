@@ -10,7 +10,7 @@
 namespace crtest {
 
 struct Probe : Game::Creature {
-    explicit Probe(int16_t type = kTypeUndefined, const char* name_ = "Probe") : name(name_) { objectTypeID = type; }
+    explicit Probe(int16_t type = kTypeUndefined, const char* name_ = "Probe") : name(name_) { typeID = type; }
 
     void note(const std::string& what, Game::Creature* other) {
         heard.push_back(what + ":" + (other ? static_cast<Probe*>(other)->name : std::string("-")));

@@ -15,10 +15,9 @@ struct Listener final : Game::SlotChangeListener {
 };
 
 inline void dress(Game::Zibbi& z, int kind, int happa = 0, Vector3f position = {}) {
-    z.objectTypeID = Game::Creature::kTypeZibbi;
-    z.kind = uint8_t(kind);
-    z.happa = uint8_t(happa);
-    z.baseMatrix.setTranslation(position);
+    z.mKind = uint8_t(kind);
+    z.mHappa = uint8_t(happa);
+    z.position = position;
 }
 
 } // namespace platetest

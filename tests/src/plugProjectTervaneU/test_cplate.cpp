@@ -222,7 +222,7 @@ TEST_F(PlateTest, SortingByColourPutsTheThrowersColourFirstThenTheCycle) {
     for (int slot = 0; slot < 7; ++slot) {
         int holder = holderIndex(slot);
         ASSERT_GE(holder, 0);
-        EXPECT_EQ(zibbis[holder].kind, want[slot]) << slot;
+        EXPECT_EQ(zibbis[holder].mKind, want[slot]) << slot;
         ASSERT_FALSE(listeners[holder].heard.empty()) << "kind " << kinds[holder] << " never moved?";
         EXPECT_EQ(listeners[holder].heard.back(), slot);
     }
@@ -243,7 +243,7 @@ TEST_F(PlateTest, WithinAColourTheStageOrderStartsAtTheGivenStageOrAtTheThrowers
         while (plate.mUsed > 0) plate.releaseSlot(plate.mSlots[0].creature, 0);
         fill(4, kinds, stages);
         plate.sortByColor(&thrower, c.stage);
-        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(zibbis[holderIndex(slot)].happa, c.want[slot]) << c.stage;
+        for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(zibbis[holderIndex(slot)].mHappa, c.want[slot]) << c.stage;
     }
 }
 
@@ -267,9 +267,9 @@ TEST_F(PlateTest, AHeadStageRiseMovesOneCountUp) {
     Zibbi z;
     dress(z, 0, 0);
     plate.getSlot(&z, nullptr, false);
-    z.happa = 1;
+    z.mHappa = 1;
     plate.changeStage(&z);
-    z.happa = 2;
+    z.mHappa = 2;
     plate.changeStage(&z);
     EXPECT_EQ(plate.mStageCounts[0], 0);
     EXPECT_EQ(plate.mStageCounts[1], 0);
@@ -299,7 +299,7 @@ TEST_F(PlateTest, FatalStops) {
          " sorry ..."},
         {[&] {
              fill(1);
-             zibbis[0].kind = 7;
+             zibbis[0].mKind = 7;
              plate.sortByColor(&zibbis[0], 0);
          },
          "col 7 : sort failed !"},
@@ -316,18 +316,18 @@ TEST(CaptainStandIn, DragsHisPlateBehindHimAndLaysATrailPointAtMostEveryTenFrame
     Game::Navi navi;
     Zibbi z;
     dress(z, 0);
-    ASSERT_EQ(navi.mPlate.getSlot(&z, nullptr, false), 0);
-    navi.onSetPosition({0, 0, 0});
-    navi.mFaceDir = 0.0f; // facing +z: the plate lies towards -z
+    ASSERT_EQ(navi.mPlate->getSlot(&z, nullptr, false), 0);
+    navi.position = {0, 0, 0};
+    navi.faceDir = 0.0f; // facing +z: the plate lies towards -z
     navi.updatePlate();
     navi.updatePlate();
-    EXPECT_LT(navi.mPlate.getSlotPosition(0).z, -10.0f);
-    EXPECT_NEAR(navi.mPlate.getSlotPosition(0).x, 0.0f, 1e-3f);
+    EXPECT_LT(navi.mPlate->getSlotPosition(0).z, -10.0f);
+    EXPECT_NEAR(navi.mPlate->getSlotPosition(0).x, 0.0f, 1e-3f);
 
     navi.updateTrail(); // the first point needs no wait
-    navi.onSetPosition({0, 0, 100});
+    navi.position = {0, 0, 100};
     navi.updateTrail(); // the same frame: no second point
-    EXPECT_EQ(navi.mFootmarks.mCount, 1);
+    EXPECT_EQ(navi.mFootmarks->mCount, 1);
 }
 
 TEST(CaptainStandIn, TheStickSetsSteeringAndTheRestTime) {

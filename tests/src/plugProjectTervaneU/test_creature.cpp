@@ -7,25 +7,21 @@
 
 #include "CollInfo.h"
 #include "Game/CellPyramid.h"
+#include "Game/CreatureProperty.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
 #include "System.h"
 #include "creature_fixture.h"
+#include "tests/support/null_map.h"
+#include "tests/support/param_file_writer.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
 using crtest::Probe;
 using Game::Creature;
 
-// All the creature code reads of the system object is the frame time:
-// zeroed storage of a System's size stands for it.
-System* standInSystem(float frameTime) {
-    alignas(System) static unsigned char storage[sizeof(System)];
-    std::memset(storage, 0, sizeof storage);
-    System* s = std::launder(reinterpret_cast<System*>(storage));
-    s->deltaTime = frameTime;
-    return s;
-}
+using zbtest::standInSystem;
 
 struct CreatureTest : ::testing::Test {
     void SetUp() override {
@@ -45,6 +41,12 @@ CollPart spherePart(const Vector3f& centre, float radius) {
     p.radius = radius;
     p.baseRadius = radius;
     return p;
+}
+
+// The creature's collision tree is the one part.
+void giveBody(Creature& c, CollPart& part, CollTree& tree) {
+    tree.root = &part;
+    c.collTree = &tree;
 }
 
 void expectVec(const Vector3f& got, const Vector3f& want, const char* what) {
@@ -114,15 +116,13 @@ TEST_F(CreatureTest, ACaptainInACrowdOfZibbisIsNotPushed) {
     Probe navi(Creature::kTypeNavi, "N");
     CollPart naviBody = spherePart({0, 0, 0}, 10);
     CollTree naviTree;
-    naviTree.root = &naviBody;
-    navi.collTree = &naviTree;
+    giveBody(navi, naviBody, naviTree);
     const Vector3f places[] = {{15, 0, 0}, {-15, 0, 0}, {0, 0, 15}};
     for (int i = 0; i < 3; ++i) {
         Probe zibbi(Creature::kTypeZibbi, "Z");
         CollPart body = spherePart(places[i], 8);
         CollTree tree;
-        tree.root = &body;
-        zibbi.collTree = &tree;
+        giveBody(zibbi, body, tree);
         if (i == 1)
             zibbi.checkCollision(&navi);
         else
@@ -142,12 +142,10 @@ TEST_F(CreatureTest, ATubeOfOneCreatureAgainstASphereOfAnotherPushesBothApart) {
     tubeStart.add(&tubeEnd);
     tubeStart.makeTubeTree();
     CollTree enemyTree;
-    enemyTree.root = &tubeStart;
-    enemy.collTree = &enemyTree;
+    giveBody(enemy, tubeStart, enemyTree);
     CollPart ball = spherePart({8, 0, 50}, 5);
     CollTree zibbiTree;
-    zibbiTree.root = &ball;
-    zibbi.collTree = &zibbiTree;
+    giveBody(zibbi, ball, zibbiTree);
 
     enemy.checkCollision(&zibbi);
     EXPECT_LT(enemy.collisionPush.x, 0.0f);
@@ -188,10 +186,8 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     Probe a(Creature::kTypeTeki, "A"), b(Creature::kTypeZibbi, "B");
     CollPart pa = spherePart({0, 0, 0}, 10), pb = spherePart({5, 0, 0}, 10);
     CollTree ta, tb;
-    ta.root = &pa;
-    tb.root = &pb;
-    a.collTree = &ta;
-    b.collTree = &tb;
+    giveBody(a, pa, ta);
+    giveBody(b, pb, tb);
     const struct {
         const char* what;
         void (*prepare)(Probe& a, Probe& b);
@@ -235,17 +231,7 @@ TEST_F(CreatureTest, FallingOutOfTheWorldBelowMinus500) {
     }
 }
 
-struct TestMap final : Game::MapMgr {
-    void getBoundBox2d(BoundBox2d&) override {}
-    void getBoundBox(BoundBox&) override {}
-    int traceMove(Game::MoveInfo&, float) override { return 0; }
-    float getMinY(const Vector3f&) override { return 0; }
-    void getCurrTri(Game::CurrTriInfo&) override {}
-    void drawCollision(Graphics&, Sys::Sphere&) override {}
-    void doAnimation() override {}
-    void doSetView(int) override {}
-    void doViewCalc() override {}
-};
+using TestMap = zbtest::NullMap;
 
 struct Swimmer : Probe {
     void inWaterCallback(Game::WaterBox* box) override { entered.push_back(box); }
@@ -293,10 +279,16 @@ TEST_F(CreatureTest, BirthRefilingAndDeath) {
     Game::cellPyramid = &pyramid;
     Game::UpdateMgr updates;
     updates.create(3);
-    Game::collisionUpdateMgr = &updates;
 
+    Probe early(Creature::kTypeTeki); // before the section made the manager
+    early.init(nullptr);
+    EXPECT_EQ(early.updateContext.mMgr, nullptr);
+    EXPECT_FALSE(early.isCollisionUpdateFrame());
+
+    Game::collisionUpdateMgr = &updates;
     Probe p(Creature::kTypeZibbi);
     p.init(nullptr);
+    EXPECT_TRUE(p.isCollisionUpdateFrame()); // slot 0 is current
     EXPECT_EQ(p.updateContext.mMgr, &updates);
     EXPECT_EQ(updates.mMemberTotal, 1);
     p.placeAtPoint({150, 0, 150});
@@ -313,6 +305,72 @@ TEST_F(CreatureTest, BirthRefilingAndDeath) {
     EXPECT_EQ(p.updateContext.mMgr, nullptr);
 
     Game::collisionUpdateMgr = nullptr;
+    Game::cellPyramid = nullptr;
+}
+
+// The collision pass hands the pair filed in one cell to the first
+// creature, whose response pushes both apart.
+TEST_F(CreatureTest, TheCollisionPassPushesCreaturesFiledTogetherApart) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1000, 1000), 100);
+    Game::cellPyramid = &pyramid;
+    Probe a(Creature::kTypeTeki, "A"), b(Creature::kTypeTeki, "B");
+    CollPart pa = spherePart({150, 0, 150}, 10), pb = spherePart({160, 0, 150}, 10);
+    CollTree ta, tb;
+    giveBody(a, pa, ta);
+    giveBody(b, pb, tb);
+    a.placeAtPoint(pa.center);
+    b.placeAtPoint(pb.center);
+    a.updateCell();
+    b.updateCell();
+    pyramid.resolveCollisions();
+    EXPECT_LT(a.collisionPush.x, 0.0f);
+    EXPECT_GT(b.collisionPush.x, 0.0f);
+    EXPECT_EQ(a.heard.size(), 1u);
+    a.kill(nullptr);
+    b.kill(nullptr);
+    Game::cellPyramid = nullptr;
+}
+
+// The movement set keeps its defaults for codes a file leaves out.
+TEST_F(CreatureTest, CreatureParmsReadTheirMovementSet) {
+    Game::CreatureParms parms;
+    EXPECT_STREQ(parms.property.name, "Creature::Property");
+    std::string text = zbtest::ParamTextWriter().begin("Creature::Property").entry("s003", 4, "1.500000").end().str();
+    RamStream s(text.data(), int(text.size()));
+    s.mode = STREAM_MODE_TEXT;
+    s.tabDepth = 0;
+    parms.read(s);
+    EXPECT_FLOAT_EQ(parms.property.accel.value, 1.5f);
+    EXPECT_FLOAT_EQ(parms.property.friction.value, 0.5f);
+    EXPECT_FLOAT_EQ(parms.property.wallReflection.value, 0.5f);
+    EXPECT_FLOAT_EQ(parms.property.faceDirAdjust.value, 0.25f);
+    EXPECT_FLOAT_EQ(parms.property.bounceFactor.value, 0.3f);
+}
+
+// While loading there are no viewports: every creature is far and unseen;
+// a Zibbi filed in its cells still keeps it heard.
+TEST_F(CreatureTest, WithoutViewportsEveryCreatureIsFarAndUnseen) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1000, 1000), 100);
+    Game::cellPyramid = &pyramid;
+    Probe pellet(Creature::kTypePellet), zibbi(Creature::kTypeZibbi);
+    pellet.placeAtPoint({150, 0, 150});
+    pellet.updateCell();
+    pellet.updateLOD(Game::CreatureLODParm());
+    EXPECT_EQ(pellet.getLODInfo(), Creature::kLODFar);
+    EXPECT_TRUE(pellet.isSoundCulled());
+    EXPECT_FALSE(pellet.needShadow());
+
+    zibbi.placeAtPoint({160, 0, 150});
+    zibbi.updateCell();
+    pellet.updateLOD(Game::CreatureLODParm());
+    EXPECT_EQ(pellet.getLODInfo(), Creature::kLODFar | Creature::kLODKinInCell);
+    EXPECT_FALSE(pellet.isSoundCulled());
+    pellet.kill(nullptr);
+    zibbi.kill(nullptr);
     Game::cellPyramid = nullptr;
 }
 

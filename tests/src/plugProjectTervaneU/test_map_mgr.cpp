@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -8,59 +9,24 @@
 #include "Game/MapMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/map_grid_fixture.h"
 
 namespace coll = zbtest::coll;
 
 namespace {
 
-// A collision grid of one cell holding every triangle, its box the triangles'.
-std::vector<uint8_t> oneCellGrid(const std::vector<coll::Vec>& v, const std::vector<coll::TriRec>& t) {
-    coll::GridFile g;
-    g.vertices = v;
-    g.triangles = t;
-    g.min = {-1000, -100, -1000};
-    g.max = {1000, 100, 1000};
-    g.cellsX = g.cellsZ = 1;
-    g.sizeX = g.sizeZ = 2000;
-    g.cells.resize(1);
-    for (size_t i = 0; i < t.size(); i++) g.cells[0].push_back(int32_t(i));
-    return coll::writeGrid(g);
-}
+using zbtest::mapgrid::floorGrid;
+using zbtest::mapgrid::Map;
+using zbtest::mapgrid::oneCellGrid;
+using zbtest::mapgrid::releaseGrid;
 
-// The floor y = 0 over the whole grid, and with `overhang` a ledge facing up
-// at y = 50 over x, z in [-100, 100].
-std::vector<uint8_t> floorGrid(bool overhang = false) {
-    std::vector<coll::Vec> v = {{-1000, 0, -1000}, {1000, 0, -1000}, {-1000, 0, 1000}, {1000, 0, 1000}};
-    std::vector<coll::TriRec> t = {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)};
-    if (overhang) {
-        v.insert(v.end(), {{-100, 50, -100}, {100, 50, -100}, {-100, 50, 100}});
-        t.push_back(coll::triangle(v, 4, 5, 6));
-    }
-    return oneCellGrid(v, t);
+// The floor with a wall at x = 100 facing -x.
+std::vector<uint8_t> walledGrid() {
+    std::vector<coll::Vec> v = {{-1000, 0, -1000},  {1000, 0, -1000},  {-1000, 0, 1000},  {1000, 0, 1000},
+                                {100, -100, -1000}, {100, 500, -1000}, {100, -100, 1000}, {100, 500, 1000}};
+    return oneCellGrid(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2), coll::triangle(v, 4, 5, 6),
+                           coll::triangle(v, 5, 7, 6)});
 }
-
-// What a read grid holds lives until its heap goes in the game; here it is
-// given back by hand.
-void releaseGrid(MapCollision& mc) {
-    auto* g = static_cast<Sys::GridDivider*>(mc.divider);
-    if (!g) return;
-    for (int i = 0; g->cells && i < g->cellsX * g->cellsZ; i++) delete[] g->cells[i].objects;
-    if (g->vertexTable) delete[] g->vertexTable->objects;
-    if (g->triangleTable) delete[] g->triangleTable->objects;
-    delete g->vertexTable;
-    delete g->triangleTable;
-    delete g;
-    mc.divider = nullptr;
-}
-
-struct Map {
-    Game::ShapeMapMgr map;
-    std::vector<uint8_t> grid;
-    explicit Map(std::vector<uint8_t> bytes) : grid(std::move(bytes)) {
-        EXPECT_TRUE(map.readCollision(grid.data(), int(grid.size())));
-    }
-    ~Map() { releaseGrid(map.collision); }
-};
 
 struct Mover {
     Sys::Sphere sphere;
@@ -165,6 +131,31 @@ TEST(MapMgrTrace, ContactsAreClassedByTheirNormal) {
     }
 }
 
+// Sees each contact without changing it.
+struct ContactWatch {
+    Vector3f contact, normal;
+    void onHit(Vector3f& c, Vector3f& n) {
+        contact = c;
+        normal = n;
+    }
+};
+
+TEST(MapMgrTrace, CylinderBodyStandsOnItsLowerEnd) {
+    Map g(floorGrid());
+    ContactWatch watch;
+    Delegate2<ContactWatch, Vector3f&, Vector3f&> cb(&watch, &ContactWatch::onHit);
+    Mover m({-500, 5, -500}, 10, {0, 0, 0});
+    m.info.useCylinder = 1;
+    m.info.cylinderAxis = {0, 1, 0};
+    m.info.cylinderLength = 20;
+    m.info.hitCallback = &cb;
+    g.map.traceMove(m.info, 1.0f / 30);
+    EXPECT_EQ(watch.contact, Vector3f(-500, 5, -500)); // the centre
+    EXPECT_EQ(watch.normal, Vector3f(0, 1, 0));
+    EXPECT_NE(m.info.floorTriangle, nullptr);
+    EXPECT_FLOAT_EQ(m.sphere.center.y, 10); // the lower end lifted onto the floor
+}
+
 TEST(MapMgrTrace, UnusableNormalMovesNothingAndIsReportedTwentyTimes) {
     Map g(floorGrid());
     Game::resetTraceLogForTest();
@@ -221,6 +212,26 @@ TEST(MapMgrPath, SameStartAndEndIsOpen) {
     g.map.checkPath(check);
     EXPECT_EQ(check.blocked, 1);
     EXPECT_GT(check.remaining, 0);
+}
+
+TEST(MapMgrPath, OpenDirectionTurnsAwayFromTheWall) {
+    Map walled(walledGrid());
+    const float heading = walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0.43633f);
+    EXPECT_LT(std::sin(heading), 0.0f) << heading; // towards -x
+    EXPECT_DEATH(walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0), "Z2Assert");
+}
+
+TEST(MapMgrGround, DecalTrianglesAreLiftedAlongTheirNormals) {
+    Map g(floorGrid());
+    Game::CreateTriangleArg arg;
+    arg.position = Vector3f(-500, 0, -500);
+    arg.radius = 20;
+    arg.offset = 0.22f;
+    arg.minNormalY = 0.5f;
+    g.map.createTriangles(arg);
+    ASSERT_EQ(arg.count, 2);
+    for (int i = 0; i < 6; i++) EXPECT_FLOAT_EQ(arg.vertices[i].y, 0.22f);
+    delete[] arg.vertices;
 }
 
 TEST(MapMgrStart, WithoutCourseTheOrigin) {

@@ -182,3 +182,65 @@ TEST_F(StickTest, MisuseStopsTheGame) {
 }
 
 } // namespace
+
+namespace {
+
+void expectNear(const Vector3f& got, const Vector3f& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, want.z, 1e-3f) << what;
+}
+
+Vector3f column(const Matrix34f& m, int c) { return {m[0][c], m[1][c], m[2][c]}; }
+
+struct SlotPellet : Probe {
+    SlotPellet() : Probe(Creature::kTypePellet, "P") { hasSlots = true; }
+    void calcStickSlotGlobal(int16_t slot, Vector3f& out) override { out = Vector3f(10.0f * (slot + 1), 0, 0); }
+};
+
+// The follow keeps a sticker on its place on the part as the part moves and
+// turns it to face the part's centre; a carrier stands at its slot facing
+// the pellet; every follow stops the sticker's own motion.
+TEST_F(StickTest, StickersFollowTheirPartOrSlot) {
+    Probe enemy(Creature::kTypeTeki, "E"), zibbi(0, "Z");
+    CollPart body;
+    body.type = COLLTYPE_SPHERE;
+    body.radius = 10;
+    body.center = Vector3f(0, 0, 0);
+    zibbi.placeAtPoint({0, 0, 20});
+    ASSERT_TRUE(zibbi.startStick(&enemy, &body));
+    expectNear(zibbi.stickLocal, {0, 0, 10}, "local");
+    body.center = Vector3f(100, 0, 0);
+    zibbi.velocity = Vector3f(1, 2, 3);
+    zibbi.updateStick();
+    expectNear(zibbi.getPosition(), {100, 0, 10}, "on the part");
+    expectNear(column(zibbi.baseMatrix, 2), {0, 0, -1}, "facing the centre");
+    expectNear(zibbi.velocity, {}, "still");
+
+    SlotPellet pellet;
+    Probe carrier(0, "C");
+    ASSERT_TRUE(carrier.startStickSlot(&pellet, 1));
+    carrier.velocity = Vector3f(1, 0, 0);
+    carrier.updateStick();
+    expectNear(carrier.getPosition(), {20, 0, 0}, "at the slot");
+    expectNear(column(carrier.baseMatrix, 2), {-1, 0, 0}, "facing the pellet");
+    expectNear(carrier.velocity, {}, "still");
+}
+
+// A mouth that places its holder at the offset: the holder stands at the
+// mouth's joint matrix times the offset.
+TEST_F(StickTest, AMouthHoldsItsCreatureAtTheOffset) {
+    Probe enemy(Creature::kTypeTeki, "E"), zibbi(0, "Z");
+    MouthCollPart mouth;
+    mouth.flag = 1;
+    mouth.offset = Vector3f(0, 5, 0);
+    ASSERT_TRUE(zibbi.startStickMouth(&enemy, &mouth));
+    zibbi.updateStick();
+    expectNear(zibbi.getPosition(), {0, 5, 0}, "at the offset");
+    mouth.flag = 0; // the sideways pose: a quarter turn about z
+    zibbi.updateStick();
+    expectNear(column(zibbi.baseMatrix, 0), {0, 1, 0}, "turned");
+    expectNear(zibbi.getPosition(), {0, 0, 0}, "at the joint");
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "System.h"
 #include "TexCaster.h"
 #include "tests/support/gx_recorder.h"
+#include "tests/support/null_map.h"
 
 // The system layer is not linked here; without a system the casters fade by
 // the nominal 60 Hz frame.
@@ -15,7 +16,7 @@ System* sys = nullptr;
 namespace {
 
 // A map whose ground under any point is the given triangles.
-struct FakeGround final : Game::ShapeMapMgr {
+struct FakeGround final : zbtest::NullMap {
     std::vector<Vector3f> corners;
     float offsetSeen = 0, minNormalYSeen = 0;
     void createTriangles(Game::CreateTriangleArg& arg) override {

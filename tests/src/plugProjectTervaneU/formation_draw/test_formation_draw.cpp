@@ -81,20 +81,20 @@ void place(Q3DModel& box, const Vector3f& at, float size, float height) {
 void followSlots(Game::Navi& captain, Game::Zibbi* squad) {
     for (int i = 0; i < kSquad; ++i) {
         Vector3f at = squad[i].getPosition();
-        Vector3f to = captain.mPlate.getSlotPosition(i) - at;
+        Vector3f to = captain.mPlate->getSlotPosition(i) - at;
         float step = to.length();
         if (step > 4.0f) to *= 4.0f / step;
-        squad[i].baseMatrix.setTranslation(at + to);
+        squad[i].position = at + to;
     }
 }
 
 void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
-    captain.mFaceDir = kHalfPi; // facing +x: the plate trails towards -x
+    captain.faceDir = kHalfPi; // facing +x: the plate trails towards -x
     for (int frame = 0; frame < kFrames; ++frame) {
         bool walking = frame < kFrames / 2;
         captain.setStick(walking ? Vector3f(1, 0, 0) : Vector3f(), kFrameTime);
         captain.velocity = walking ? Vector3f(60, 0, 0) : Vector3f();
-        captain.onSetPosition(captain.getPosition() + captain.velocity * kFrameTime);
+        captain.position += captain.velocity * kFrameTime;
         captain.updateTrail();
         captain.updatePlate();
         followSlots(captain, squad);
@@ -156,9 +156,8 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheRestingCaptain) {
         Game::Navi captain;
         Game::Zibbi squad[kSquad];
         for (int i = 0; i < kSquad; ++i) {
-            squad[i].objectTypeID = Game::Creature::kTypeZibbi;
-            squad[i].baseMatrix.setTranslation(Vector3f(-10.0f * float(i), 0, 20));
-            HCHECK_EQ(captain.mPlate.getSlot(&squad[i], nullptr, false), i);
+            squad[i].position = Vector3f(-10.0f * float(i), 0, 20);
+            HCHECK_EQ(captain.mPlate->getSlot(&squad[i], nullptr, false), i);
         }
         runFrames(captain, squad);
 
@@ -207,14 +206,15 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheRestingCaptain) {
         HCHECK(loadPng(png, seen));
         HCHECK(is(colourAt(seen, captain.getPosition()), kCaptain));
         for (int i = 0; i < kSquad; ++i) {
-            Vector3f slot = captain.mPlate.getSlotPosition(i);
-            if (!is(colourAt(seen, slot), kZibbi)) std::printf("slot %d at (%g, %g) shows no Zibbi\n", i, slot.x, slot.z);
+            Vector3f slot = captain.mPlate->getSlotPosition(i);
+            if (!is(colourAt(seen, slot), kZibbi))
+                std::printf("slot %d at (%g, %g) shows no Zibbi\n", i, slot.x, slot.z);
             HCHECK(is(colourAt(seen, slot), kZibbi));
         }
         // Between the captain and the front row, and beyond the last row.
-        const Vector3f front = captain.mPlate.getSlotPosition(0);
+        const Vector3f front = captain.mPlate->getSlotPosition(0);
         HCHECK(is(colourAt(seen, (captain.getPosition() + front) * 0.5f), kGround));
-        const Vector3f back = captain.mPlate.mCentre + (captain.mPlate.mCentre - captain.getPosition()) * 0.5f;
+        const Vector3f back = captain.mPlate->mCentre + (captain.mPlate->mCentre - captain.getPosition()) * 0.5f;
         HCHECK(is(colourAt(seen, back + Vector3f(-20, 0, 0)), kGround));
     }));
 }

@@ -38,3 +38,4 @@ void game_play_common_reset(Game::GamePlayCommonData& data) {
 }
 
 void game_restore_pending_play_common_data() { game().restores++; }
+void game_load_startup_lists() { game().startupLoads++; }

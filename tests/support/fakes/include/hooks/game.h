@@ -14,6 +14,7 @@ struct Figures {
     bool readAnswer = true; // what a play-data read answers
     int resets = 0;
     int restores = 0;
+    int startupLoads = 0;
 };
 Figures& game();
 

@@ -1,0 +1,60 @@
+// Buried Zibbi sprouts. Only what the generator cache asks of them is here so
+// far: a pool of sprouts with a colour and a position, their keep test, and
+// the save record of one sprout.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Creature.h"
+#include "Vector3.h"
+
+class Stream;
+
+namespace Game {
+namespace ItemZibbihead {
+
+struct InitArg : public CreatureInitArg {
+    InitArg(int colour_, const Vector3f& position_, float facing_ = -1.0f)
+        : colour(colour_), position(position_), facing(facing_) {}
+    const char* getName() override { return "ItemZibbihead::InitArg"; }
+
+    int colour;
+    Vector3f position;
+    float facing;
+};
+
+class Item : public Creature {
+public:
+    Vector3f getPosition() override { return position; }
+    // Whether it stays buried over the day's end.
+    bool keepsOverNight() const { return keep; }
+    // One byte with the colour in its low four bits, then the position.
+    void saveRecord(Stream& stream);
+    void loadRecord(Stream& stream);
+
+    static constexpr int kRecordSize = 13;
+
+    uint8_t colour = 0;
+    Vector3f position;
+    bool keep = true;
+    bool used = false;
+};
+
+class Mgr {
+public:
+    static constexpr int kCapacity = 100;
+
+    // The first free sprout, or none when all are used.
+    Item* birth(InitArg& arg);
+    // The sprout at a pool index while it is used, else none.
+    Item* getUsed(int index);
+    void clear();
+
+    Item items[kCapacity];
+};
+
+// None until a section makes one; no sprouts are saved then.
+extern Mgr* mgr;
+
+} // namespace ItemZibbihead
+} // namespace Game

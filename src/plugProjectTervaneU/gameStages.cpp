@@ -1,0 +1,207 @@
+// The course list file and the records it holds.
+#include "Game/gameStages.h"
+
+#include <cstring>
+#include <new>
+
+#include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+
+namespace Game {
+
+Stages* stageList = nullptr;
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/gameStages";
+
+// The keyed text fields of a course record, in the only order the reader
+// recognises them.
+struct TextKey {
+    const char* key;
+    std::string CourseInfo::*field;
+};
+constexpr TextKey kTextKeys[] = {
+    {"name", &CourseInfo::courseName},
+    {"folder", &CourseInfo::folder},
+    {"yovan_folder", &CourseInfo::yovanFolder},
+    {"model", &CourseInfo::model},
+    {"collision", &CourseInfo::collision},
+    {"waterbox", &CourseInfo::waterbox},
+    {"mapcode", &CourseInfo::mapcode},
+    {"farm", &CourseInfo::farm},
+    {"route", &CourseInfo::route},
+};
+
+bool tokenIs(const char* token, const char* key) { return std::strcmp(token, key) == 0; }
+
+template <typename T>
+T* childAt(CNode& list, int index) {
+    if (index < 0) return nullptr;
+    CNode* node = list.child;
+    for (int i = 0; node && i < index; ++i) node = node->next;
+    return static_cast<T*>(node);
+}
+
+template <typename T>
+void deleteChildren(CNode& list) {
+    CNode* node = list.child;
+    while (node) {
+        CNode* next = node->next;
+        delete static_cast<T*>(node);
+        node = next;
+    }
+    list.child = nullptr;
+}
+
+// A count followed by that many records of T, appended to `list`; the
+// stream's end stops a count larger than the file.
+template <typename T>
+int readRecords(Stream& stream, CNode& list) {
+    const int count = stream.readInt();
+    for (int i = 0; i < count; ++i) {
+        auto* record = new T();
+        list.add(record);
+        record->read(stream);
+    }
+    return count;
+}
+
+} // namespace
+
+LimitGen::LimitGen() { name = "LimitGen"; }
+
+void LimitGen::read(Stream& stream) {
+    fileName = stream.getNextToken();
+    name = fileName.c_str();
+    firstDay = stream.readInt();
+    lastDay = stream.readInt();
+    dayLimit = stream.readInt();
+}
+
+CaveZudarur::CaveZudarur() : caveID(makeID32("xxxx")) { name = "CaveZudarur"; }
+
+void CaveZudarur::read(Stream& stream) {
+    caveID.read(stream);
+    treasureCount = stream.readByte();
+    caveFile = stream.getNextToken();
+}
+
+CourseInfo::CourseInfo() { name = courseName.c_str(); }
+
+CourseInfo::~CourseInfo() {
+    deleteChildren<LimitGen>(limitGens);
+    deleteChildren<LimitGen>(loopGens);
+    deleteChildren<CaveZudarur>(caves);
+}
+
+void CourseInfo::read(Stream& stream) {
+    const char* token = stream.getNextToken();
+    for (const TextKey& k : kTextKeys) {
+        if (!tokenIs(token, k.key)) continue;
+        this->*k.field = stream.getNextToken();
+        token = stream.getNextToken();
+    }
+    name = courseName.c_str();
+    if (tokenIs(token, "start")) {
+        startPosition.read(stream);
+        token = stream.getNextToken();
+    }
+    if (tokenIs(token, "startangle")) {
+        startAngle = stream.readFloat();
+        const Vector3f rotation(0.0f, startAngle * 0.0055555557f * 3.1415927f, 0.0f);
+        startMatrix.makeTR(startPosition, rotation);
+        // The word that closes the keyed part.
+        stream.getNextToken();
+    }
+    limitGenCount = readRecords<LimitGen>(stream, limitGens);
+    loopGenCount = readRecords<LimitGen>(stream, loopGens);
+    caveCount = readRecords<CaveZudarur>(stream, caves);
+    courseCounterLimit = stream.readInt();
+}
+
+LimitGen* CourseInfo::getLimitGen(int index) { return childAt<LimitGen>(limitGens, index); }
+LimitGen* CourseInfo::getLoopGen(int index) { return childAt<LimitGen>(loopGens, index); }
+CaveZudarur* CourseInfo::getCaveRecord(int index) { return childAt<CaveZudarur>(caves, index); }
+
+ID32 CourseInfo::getCaveID(int index) {
+    CaveZudarur* cave = getCaveRecord(index);
+    return cave ? cave->caveID : ID32();
+}
+
+int CourseInfo::getCaveIndex(ID32 caveID) {
+    int i = 0;
+    for (CNode* node = caves.child; node; node = node->next, ++i)
+        if (static_cast<CaveZudarur*>(node)->caveID == caveID.getID()) return i;
+    return -1;
+}
+
+int CourseInfo::getCaveTreasureNum(ID32 caveID) { return getCaveTreasureNum(getCaveIndex(caveID)); }
+
+int CourseInfo::getCaveTreasureNum(int index) {
+    CaveZudarur* cave = getCaveRecord(index);
+    return cave ? cave->treasureCount : -1;
+}
+
+const char* CourseInfo::getCaveFileName(ID32 caveID) {
+    CaveZudarur* cave = getCaveRecord(getCaveIndex(caveID));
+    if (!cave) QUTException::panic(kSource, 282, "Z2Assert");
+    return cave->caveFile.c_str();
+}
+
+Stages::Stages() : Stages(Empty{}) { loadFromFile(*this, kPath, nullptr, false); }
+
+Stages::Stages(Empty) {}
+
+Stages::~Stages() {
+    CNode* node = child;
+    while (node) {
+        CNode* next = node->next;
+        delete static_cast<CourseInfo*>(node);
+        node = next;
+    }
+    child = nullptr;
+}
+
+void Stages::read(Stream& stream) {
+    courseCount = uint16_t(stream.readShort());
+    for (int i = 0; i < courseCount; ++i) {
+        auto* course = new CourseInfo();
+        course->courseIndex = i;
+        add(course);
+        course->read(stream);
+    }
+}
+
+CourseInfo* Stages::getCourseInfo(int index) { return static_cast<CourseInfo*>(getChildAt(index)); }
+
+CourseInfo* Stages::getCourseInfoByName(const char* prefix) {
+    const size_t length = std::strlen(prefix);
+    for (CNode* node = child; node; node = node->next) {
+        auto* course = static_cast<CourseInfo*>(node);
+        if (std::strncmp(course->courseName.c_str(), prefix, length) == 0) return course;
+    }
+    return nullptr;
+}
+
+bool loadTextFile(const char* path, QKRHeap* heap, bool allowMissing, void (*reader)(void* object, Stream& stream),
+                  void* object) {
+    uint32_t size = 0;
+    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, heap, 2, 0, nullptr, &size);
+    if (!file) {
+        if (allowMissing) return false;
+        QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
+    }
+    // The loader rounds the buffer up and pads it with zero bytes, which no
+    // text holds: the text ends at the first of them.
+    const int length = int(strnlen(static_cast<const char*>(file), size));
+    RamStream stream(file, length);
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    reader(object, stream);
+    ::operator delete(file);
+    return true;
+}
+
+} // namespace Game

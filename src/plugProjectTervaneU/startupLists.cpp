@@ -1,0 +1,34 @@
+// What the start-up loader job builds of the game core: the course list,
+// the pellet lists and the play data sized by them. Both are required by the story, whose files a disc
+// without it (a sample disc) lacks; the start-up then goes on without them,
+// with one line each, and the lists stay absent.
+#include <cstdio>
+
+#include "Game/PelletList.h"
+#include "Game/PlayData.h"
+#include "Game/gameStages.h"
+#include "System.h"
+#include "hooks/game.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
+
+namespace {
+
+bool onDisc(const char* path) { return pc_dvd_path_to_entry(path) >= 0; }
+
+} // namespace
+
+void game_load_startup_lists() {
+    if (!Game::stageList) {
+        if (onDisc(Game::Stages::kPath))
+            Game::stageList = new Game::Stages();
+        else
+            std::printf("[PC Port] course list %s not on the disc: no courses\n", Game::Stages::kPath);
+    }
+    char archive[128];
+    Game::PelletList::Mgr::archivePath(sys ? sys->language : 0, archive);
+    if (onDisc(archive))
+        Game::PelletList::Mgr::create();
+    else
+        std::printf("[PC Port] pellet lists %s not on the disc: no pellet configs\n", archive);
+    if (!Game::PlayData::hasGlobal()) Game::PlayData::createGlobal();
+}

@@ -1,0 +1,160 @@
+// A course's map loaded from its archives on the disc, in a child process
+// with a heap (tests/src/QSystem/QKernel/heap_child.h).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/MapMgr.h"
+#include "Game/WayPoint.h"
+#include "Game/seaMgr.h"
+#include "Sys/CollTables.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/collision_files.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
+#include "tests/support/waterbox_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace coll = zbtest::coll;
+using heaptest::inChild;
+using heaptest::makeRoot;
+
+namespace {
+
+// One upward triangle over x, z in [0, 100] at y = 7, in one cell.
+std::vector<uint8_t> smallGrid() {
+    coll::GridFile g;
+    g.vertices = {{0, 7, 0}, {100, 7, 0}, {0, 7, 100}};
+    g.triangles = {coll::triangle(g.vertices, 0, 1, 2)};
+    g.min = {0, 0, 0};
+    g.max = {100, 10, 100};
+    g.cellsX = g.cellsZ = 1;
+    g.cells = {{0}};
+    return coll::writeGrid(g);
+}
+
+struct Course {
+    std::vector<uint8_t> grid = smallGrid();
+    std::string water = zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}});
+    std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
+    bool withModel = true;
+    bool withTexts = true;
+    bool withWater = true;
+
+    void write(const zbtest::AssetsTree& tree) const {
+        zbtest::RarcWriter waterArc("waterbox2p");
+        auto& folder = waterArc.root().dir("2p", "2P  ");
+        folder.file("2p.bmd", std::string(32, 'w'));
+        if (withWater) folder.file("2p.btk", std::string(32, 'k'));
+        tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
+        zbtest::RarcWriter arc("arc");
+        if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
+        tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
+        if (!withTexts) return;
+        zbtest::RarcWriter texts("texts");
+        if (!grid.empty()) texts.root().file("grid.bin", grid);
+        texts.root().file("waterbox.txt", water);
+        texts.root().file("mapcode.bin", codes);
+        tree.write("course/texts.szs", zbtest::yaz0_compress(texts.build()));
+    }
+};
+
+Game::ShapeMapMgr* loadCourse(const char* routePath = nullptr) {
+    auto* map = new Game::ShapeMapMgr();
+    Game::mapMgr = map;
+    Game::ShapeMapMgr::LoadArg arg;
+    arg.folder = "/course";
+    arg.routePath = routePath;
+    map->load(arg);
+    return map;
+}
+
+class MapLoad : public zbtest::AssetsTreeTest {};
+
+TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
+    Course().write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse();
+        HCHECK(map->modelData != nullptr);
+        HCHECK(map->getMinY(Vector3f(10, 0, 10)) == 7.0f);
+        HCHECK_EQ(map->seaMgr->boxCount(), 1);
+        Game::CurrTriInfo tri;
+        tri.position = Vector3f(10, 0, 10);
+        map->getCurrTri(tri);
+        HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
+    Course().write(tree);
+    tree.write("data/route.txt", zbtest::routeFile({{0, {1}, 50, 7, 50}, {1, {0}, 60, 7, 50}}));
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse("/data/route.txt");
+        HCHECK(map->route != nullptr);
+        if (!map->route) return;
+        Game::WayPoint* wp = map->route->getWayPoint(0);
+        map->route->refreshWaterFlags();
+        HCHECK(wp && wp->isFlag(Game::WayPoint::kInWater));
+        map->seaMgr->boxAt(0)->startDown(-50);
+        for (int frame = 0; frame < 400; frame++) map->seaMgr->update(1.0f / 60);
+        HCHECK_EQ(map->waterFlagRefreshes, 1);
+        HCHECK(wp && !wp->isFlag(Game::WayPoint::kInWater));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
+    struct Case {
+        bool cutGrid, cutWater;
+        const char* log;
+    };
+    for (Case c :
+         {Case{true, false, "[Collision] collision grid refused"}, Case{false, true, "[Water] waterbox.txt refused"}}) {
+        Course course;
+        if (c.cutGrid) course.grid.resize(course.grid.size() - 5);
+        if (c.cutWater) course.water.resize(course.water.find("30.0")); // four corners of six
+        course.write(tree);
+        auto r = inChild([&] {
+            makeRoot(8u << 20);
+            Game::ShapeMapMgr* map = loadCourse();
+            HCHECK_EQ(map->getMinY(Vector3f(10, 0, 10)) == 7.0f, !c.cutGrid);
+            HCHECK_EQ(map->seaMgr->boxCount(), c.cutWater ? 0 : 1);
+        });
+        EXPECT_CHILD_OK(r);
+        const size_t at = r.out.find(c.log);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(c.log, at + 1), std::string::npos) << r.out; // once
+    }
+}
+
+TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
+    struct Case {
+        bool archive, model, grid, water;
+        const char* where;
+    };
+    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
+                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
+                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887"},
+                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567"}}) {
+        std::filesystem::remove_all(tree.assets());
+        Course course;
+        course.withModel = c.model;
+        course.withWater = c.water;
+        if (!c.grid) course.grid.clear();
+        if (c.archive) course.write(tree);
+        auto r = inChild([] {
+            makeRoot(8u << 20);
+            loadCourse();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.where;
+        EXPECT_NE((r.out + r.err).find("Z2Assert"), std::string::npos) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.where), std::string::npos) << r.out << r.err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Game/PlayData.h"
+#include "Game/gameStages.h"
+#include "hooks/game.h"
+#include "hooks/modes.h"
+#include "play_data_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/child_process.h"
+#include "tests/support/course_files.h"
+
+namespace {
+
+using playtest::kCaveA;
+using playtest::kCaveB;
+using playtest::PlayDataTest;
+
+// Runs `fn` in a child and answers whether it stopped with `message`.
+::testing::AssertionResult stopsWith(const std::function<void()>& fn, const std::string& message) {
+    auto r = zbtest::run_forked([&] {
+        fn();
+        return 0;
+    });
+    if (!r.aborted()) return ::testing::AssertionFailure() << "did not stop; output: " << r.err;
+    if (r.err.find(message) == std::string::npos) return ::testing::AssertionFailure() << r.err;
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(PlayDataTest, ANewGameHasOnlyTheFirstCourseOpenAndVisitedAndTheGloamletMet) {
+    EXPECT_EQ(play().mCourseFlags, (std::vector<std::uint8_t>{3, 0, 0}));
+    EXPECT_TRUE(play().hasMeetZibbi(5));
+    EXPECT_FALSE(play().hasMeetZibbi(6));
+    EXPECT_FALSE(play().hasMeetZibbi(0));
+    EXPECT_EQ(play().getCurrentCourse(), -1);
+    EXPECT_EQ(play().getCurrentCourseInfo(), nullptr);
+    EXPECT_EQ(play().mCaveSaveData.mCaveId, ID32::NONE_CODE);
+}
+
+TEST_F(PlayDataTest, OpenCourseKeepsAnOpenCourseAndSetsExactlyOneOnAClosedOne) {
+    play().mCourseFlags[1] = 3 | 4; // visited, initial generators placed
+    play().openCourse(1);
+    EXPECT_EQ(play().mCourseFlags[1], 7);
+    play().mCourseFlags[2] = 4; // closed, with a stale generator bit
+    play().openCourse(2);
+    EXPECT_EQ(play().mCourseFlags[2], 1);
+    EXPECT_TRUE(play().isCourseNewlyOpen(2));
+    EXPECT_TRUE(play().visitCourse(2));
+    EXPECT_FALSE(play().visitCourse(2));
+    EXPECT_FALSE(play().isCourseNewlyOpen(2));
+}
+
+TEST_F(PlayDataTest, VisitingAClosedCourseAnswersFalseAndChangesNothing) {
+    EXPECT_FALSE(play().visitCourse(1));
+    EXPECT_EQ(play().mCourseFlags[1], 0);
+}
+
+TEST_F(PlayDataTest, TheTravelItemsOpenTheLaterCourses) {
+    play().mKestorData.setItem(10);
+    EXPECT_TRUE(play().courseOpen(1));
+    EXPECT_FALSE(play().courseOpen(2));
+    play().mKestorData.setItem(11);
+    EXPECT_TRUE(play().courseOpen(2));
+    EXPECT_EQ(play().mKestorData.mItem[0], 0x0C);
+    EXPECT_TRUE(play().mKestorData.hasItem(11));
+    EXPECT_FALSE(play().mKestorData.hasItem(3));
+}
+
+TEST_F(PlayDataTest, AddDopeFruitAnswersTrueExactlyOnTheBerryThatCompletesASpray) {
+    const struct {
+        int ruleFlags; // 0x20: a Hard run, which doubles the berries per spray
+        int needed;
+    } runs[] = {{0, 2}, {0x20, 4}};
+    for (auto [ruleFlags, needed] : runs) {
+        play().reset();
+        rules_load_flags(ruleFlags);
+        for (int berry = 1; berry < needed; berry++) EXPECT_FALSE(play().addDopeFruit(1)) << needed;
+        EXPECT_TRUE(play().addDopeFruit(1)) << needed;
+        EXPECT_EQ(play().getDopeFruitCount(1), 0);
+        EXPECT_EQ(play().getDopeCount(1), 1);
+        EXPECT_EQ(play().getDopeCount(0), 0);
+    }
+    rules_load_flags(0);
+    EXPECT_EQ(play().useDope(1), 0);
+    EXPECT_EQ(play().useDope(1), 0); // none left: no negative count
+    EXPECT_EQ(play().getDopeCount(1), 0);
+}
+
+TEST_F(PlayDataTest, RepayLevelsFollowTheTensDigitOfThePercentageOfTheDebt) {
+    struct Case {
+        int money;
+        int level;
+    };
+    const Case cases[] = {{0, -1}, {990, -1}, {1000, 0}, {1999, 0}, {2000, 1}, {9999, 8}, {10000, 9}, {25000, 9}};
+    for (const Case& c : cases) {
+        play().mMoney = c.money;
+        EXPECT_EQ(play().getRepayLevel(), c.level) << c.money;
+    }
+    EXPECT_EQ(Game::PlayData::repayThresholdPercent(0), 10);
+    EXPECT_EQ(Game::PlayData::repayThresholdPercent(9), 100);
+    EXPECT_EQ(Game::PlayData::repayThresholdPercent(-1), -1);
+}
+
+TEST_F(PlayDataTest, RepayEventsArePendingUntilTheirLevelsAreMarked) {
+    play().mMoney = 999;
+    EXPECT_FALSE(play().isRepayEventPending());
+    play().markRepayLevels();
+    EXPECT_EQ(play().mRepayFlags, 0);
+    play().mMoney = 3500; // level 2
+    EXPECT_TRUE(play().isRepayEventPending());
+    play().markRepayLevels();
+    EXPECT_EQ(play().mRepayFlags, 0x7);
+    EXPECT_FALSE(play().isRepayEventPending());
+    play().mMoney = 10000;
+    EXPECT_TRUE(play().isRepayEventPending());
+    play().markRepayLevels();
+    EXPECT_EQ(play().mRepayFlags, 0x3FF);
+}
+
+TEST_F(PlayDataTest, AFirstCollectionIsRecordedOncePerConfigAcrossDays) {
+    using Game::PelletCarcass;
+    using Game::PelletTreasure;
+    EXPECT_TRUE(play().recordFirstCollection(PelletTreasure, 2));
+    EXPECT_FALSE(play().recordFirstCollection(PelletTreasure, 2));
+    EXPECT_TRUE(play().recordFirstCollection(PelletCarcass, 2)); // its own counter
+    play().countPelletToday(PelletTreasure, 2, 50);
+    play().shiftDayEndResult();
+    play().mTodayMemory->clear(); // the next day
+    EXPECT_FALSE(play().recordFirstCollection(PelletTreasure, 2));
+    EXPECT_TRUE(play().recordFirstCollection(PelletTreasure, 3));
+    EXPECT_FALSE(play().recordFirstCollection(0, 0)); // other kinds are never recorded
+    EXPECT_EQ(play().mMoney, 50);
+}
+
+TEST_F(PlayDataTest, DeliveriesCountTodayAndMarkTreasuresAndItemsCollected) {
+    using Game::PelletCarcass;
+    using Game::PelletItem;
+    play().countPelletToday(PelletItem, 1, 0);
+    play().countPelletToday(PelletItem, 1, 0);
+    play().countPelletToday(PelletCarcass, 0, 10);
+    EXPECT_EQ(play().mTodayMemory->mItem(1), 2);
+    EXPECT_EQ(play().mFirstMemory->mItem(1), 2);
+    EXPECT_EQ(play().mFirstMemory->mCarcass(0), 0);
+    EXPECT_TRUE(play().isCollectedById("i_boot"));
+    EXPECT_FALSE(play().isCollectedById("t_cup"));
+    EXPECT_FALSE(play().isCollectedById("nothing"));
+    EXPECT_TRUE(play().isNewInEncyclopedia("i_boot"));
+    EXPECT_TRUE(play().hasNewEncyclopediaEntry());
+    play().markEncyclopediaSeen();
+    EXPECT_FALSE(play().isNewInEncyclopedia("i_boot"));
+    EXPECT_FALSE(play().hasNewEncyclopediaEntry());
+    EXPECT_EQ(play().mFirstMemory->countCollected(), 1);
+    play().unmarkCollected(PelletItem, 1);
+    EXPECT_FALSE(play().isCollectedById("i_boot"));
+}
+
+TEST_F(PlayDataTest, TheFinalEndingWaitsForTheDebtAndEveryTreasureAndItem) {
+    play().mClearFlags = Game::PlayData::kDebtRepaid;
+    for (int i = 0; i < 5; i++) play().markCollected(Game::PelletTreasure, i);
+    for (int i = 0; i < 2; i++) play().markCollected(Game::PelletItem, i);
+    EXPECT_FALSE(play().isReadyForFinalEnding());
+    play().markCollected(Game::PelletItem, 2);
+    EXPECT_TRUE(play().isReadyForFinalEnding());
+    play().mClearFlags |= Game::PlayData::kFinalEnding;
+    EXPECT_FALSE(play().isReadyForFinalEnding());
+}
+
+TEST_F(PlayDataTest, CaveStatesGoFromNeverToOnceToAgain) {
+    EXPECT_TRUE(play().isCaveFirstTime(1, kCaveB));
+    play().setCaveVisited(1, kCaveB);
+    EXPECT_EQ(play().mCaves[1][1].state, 1);
+    EXPECT_FALSE(play().isCaveFirstTime(1, kCaveB));
+    play().setCaveVisited(1, kCaveB);
+    play().setCaveVisited(1, kCaveB);
+    EXPECT_EQ(play().mCaves[1][1].state, 2);
+    EXPECT_TRUE(play().isCaveFirstTime(1, kCaveA));
+}
+
+TEST_F(PlayDataTest, CaveTreasureCountsAnswerMinusOneForUnknownCaves) {
+    EXPECT_EQ(play().incCaveZudarur(1, kCaveA), 5);
+    EXPECT_EQ(play().incCaveZudarur(1, kCaveA), 5);
+    EXPECT_EQ(play().incCaveZudarur(7, kCaveA), 0); // unknown course: nothing
+    EXPECT_EQ(play().getZudarurNum_Cave(1, kCaveA), 2);
+    EXPECT_EQ(play().getZudarurNum_Cave(1, playtest::kCaveC), -1);
+    EXPECT_EQ(play().getZudarurMax_Cave(1, kCaveB), 7);
+    EXPECT_EQ(play().getZudarurMax_Cave(5, kCaveB), -1);
+    play().saveWorldMapSnapshot();
+    play().incCaveZudarur(1, kCaveA);
+    EXPECT_EQ(play().getOldZudarurNum_Cave(1, kCaveA), 2);
+}
+
+TEST_F(PlayDataTest, DayEndResultAddsWildZibbiAndOnionStock) {
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::GameStat::mGeneratorZibbis.incColour(1);
+    Game::GameStat::mGeneratorZibbis.incColour(2); // more placed than on the field: counts 0
+    play().mZibbiContainer.getCount(1, 2) = 4;
+    play().computeDayEndResult();
+    EXPECT_EQ(play().getDayEndCurrent(1), 1 + 4);
+    EXPECT_EQ(play().getDayEndCurrent(2), 0);
+    EXPECT_EQ(play().getDayEndCurrent(5), 0 + 4);
+    play().shiftDayEndResult();
+    EXPECT_EQ(play().getDayEndPrevious(1), 5);
+}
+
+TEST_F(PlayDataTest, SetAllOpenOpensEveryCourseAndKeepsFiveCutscenesUnlessAllWereSeen) {
+    play().setAllOpen(true, false);
+    EXPECT_EQ(play().mCourseFlags, (std::vector<std::uint8_t>{3, 3, 3}));
+    EXPECT_EQ(play().mMetColours, 0x1F);
+    EXPECT_TRUE(play().isDemoFlag(26));
+    for (int bit : {27, 28, 29, 30, 50}) EXPECT_FALSE(play().isDemoFlag(bit)) << bit;
+    EXPECT_TRUE(play().mKestorData.hasItem(10));
+    play().setAllOpen(true, true);
+    EXPECT_TRUE(play().isDemoFlag(50));
+}
+
+TEST_F(PlayDataTest, IndexChecksStopTheProgram) {
+    EXPECT_TRUE(stopsWith([&] { play().hasContainer(5); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { play().hasBootContainer(5); }, "Z2Assert"));
+    EXPECT_FALSE(play().hasBootContainer(4));
+    EXPECT_TRUE(stopsWith([&] { play().openCourse(3); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { play().addDopeFruit(2); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { play().getDayEndCurrent(6); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { Game::PlayData::createGlobal(); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { play().isCaveFirstTime(1, playtest::kCaveC); }, "no cave info : course(1):[fc01]"));
+    EXPECT_TRUE(stopsWith([&] { play().getZudarurNum_Cave(9, kCaveA); }, "course index error:9 (getZudarurNum_*)"));
+    EXPECT_TRUE(stopsWith([&] { play().wasPelletCollected(Game::PelletCarcass, 0); }, "zudarur or item !"));
+}
+
+TEST(PlayDataStartUp, TheLoaderJobMakesThePlayDataSizedByTheCourseList) {
+    zbtest::CourseRecord course;
+    course.keys = {{"name", "forest"}};
+    course.nonloop = {{"early.txt", 1, 3, 4}};
+    course.loop = {{"wave.txt", 5, 9, 10}, {"late.txt", 20, 25, 26}};
+    course.caves = {{"tc01", 7, "tc01.txt"}, {"tc02", 3, "tc02.txt"}};
+    course.counterLimit = 12;
+    zbtest::AssetsTree tree;
+    tree.write(Game::Stages::kPath, zbtest::stagesText({course, course}));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        // Whatever earlier tests of this process left (the child's copy).
+        Game::PlayData::destroyGlobalForTest();
+        Game::stageList = nullptr;
+        heaptest::makeRoot(4u << 20);
+        game_load_startup_lists();
+        HCHECK(Game::PlayData::hasGlobal());
+        Game::PlayData& p = Game::playData();
+        HCHECK_EQ(p.courseCount(), 2);
+        HCHECK_EQ(int(p.mCaves[1].size()), 2);
+        HCHECK_EQ(p.getZudarurMax_Cave(1, playtest::kCaveB), 3);
+        HCHECK_EQ(int(p.mLimitGens[1][0].bitCount), 2);
+        HCHECK_EQ(p.getCourseCounterLimit(0), 12);
+        HCHECK(Game::generatorCache == p.mGeneratorCache.get());
+    }));
+}
+
+TEST(KindCounter, CopiesOnlyBetweenCountersOfOneLength) {
+    Game::KindCounter a, b;
+    a.alloc(3);
+    b.alloc(3);
+    b(1) = 6;
+    a.copyFrom(b);
+    EXPECT_EQ(a(1), 6);
+    EXPECT_EQ(a.countCollected(), 1);
+    EXPECT_FALSE(a.allNonZero());
+    Game::KindCounter c;
+    c.alloc(2);
+    EXPECT_TRUE(stopsWith([&] { a.copyFrom(c); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { a.alloc(3); }, "Z2Assert"));
+    EXPECT_TRUE(stopsWith([&] { a(3); }, "Z2Assert"));
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
+
+#include "Game/hooks/vr_render.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::game {
+namespace {
+PopIn g_popIn;
+const ResetRegistration g_reset([] { g_popIn = PopIn{}; });
+} // namespace
+PopIn& popIn() { return g_popIn; }
+} // namespace zbtest::fake::game
+
+bool bw_render_popin_log_enabled() { return zbtest::fake::game::popIn().enabled; }
+
+void bw_render_log_popin(const char* name, const Sys::Sphere&, bool culled) {
+    zbtest::fake::game::popIn().reports.push_back({name, culled});
+}

@@ -1,0 +1,20 @@
+// Fake of include/Game/hooks/vr_render.h: the pop-in log's switch a test
+// sets, and the reports it was given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zbtest::fake::game {
+
+struct PopIn {
+    bool enabled = false;
+    struct Report {
+        std::string name;
+        bool culled;
+    };
+    std::vector<Report> reports;
+};
+PopIn& popIn();
+
+} // namespace zbtest::fake::game
