@@ -66,6 +66,15 @@ TEST_F(CasterTest, ThreeTrianglesFitInSixtyFourBytes) {
     for (uint32_t i = 39; i < 64; i++) EXPECT_EQ(c->displayList[i], 0) << i;
 }
 
+TEST_F(CasterTest, GroundBeyondTheListsVertexCountIsLeftOut) {
+    groundOf(21846); // one more than 65535 vertices hold
+    TexCaster::Caster* c = mgr.makeCaster(Vector3f(0, 0, 0), 10, 0);
+    ASSERT_EQ(c->triangleCount, 21845u);
+    EXPECT_EQ(c->displayList[1], 0xFF);
+    EXPECT_EQ(c->displayList[2], 0xFF);
+    EXPECT_EQ(c->displayListSize, (12u * 21845 + 34) & ~31u);
+}
+
 TEST_F(CasterTest, NoGroundGivesTheFlatSquareWithProjectedCoordinates) {
     TexCaster::Caster* c = mgr.makeCaster(Vector3f(100, 20, -50), 16, 0);
     ASSERT_EQ(c->triangleCount, 2u);
