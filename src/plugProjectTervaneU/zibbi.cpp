@@ -10,6 +10,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
@@ -392,8 +393,12 @@ void Zibbi::platCallback(PlatEvent& event) {
         state->onPlatformHit(this, event);
         if (state->passesEventsToAction()) zibbiActionPlatformHit(*this, event);
     }
-    // The electric rule needs the platform's part code, which the platform
-    // event carries once the interactions are built.
+    // An electric platform shocks every kind but the yellow; the shock is
+    // nobody's attack.
+    if (!isAlive() || getStateID() == kStateDying || !event.instance || mKind == Yellow) return;
+    if (!event.instance->tag.match(makeID32("elec"), '*')) return;
+    setStatEnemy(-1);
+    zibbiElectricHit(*this);
 }
 
 void Zibbi::onWallHit(Vector3f& normal) {

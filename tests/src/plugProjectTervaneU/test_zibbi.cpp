@@ -8,6 +8,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
+#include "Game/PlatMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
@@ -294,6 +295,29 @@ TEST_F(ZibbiTest, DeathOfAnEnemyFollowerIsCounted) {
     quiet.kill(&quietly);
     EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
     Game::DeathMgr::clear();
+}
+
+// Touching a platform tagged "elec" shocks a Zibbi of any kind but yellow,
+// and the shock is counted against no enemy.
+TEST_F(ZibbiTest, ElectricPlatformShocksAllButYellow) {
+    Game::PlatInstance elec, plain;
+    elec.tag = ID32(makeID32("elec"));
+    plain.tag = ID32(makeID32("flor"));
+    Game::PlatEvent onElec, onPlain;
+    onElec.instance = &elec;
+    onPlain.instance = &plain;
+    Zibbi red, yellow, elsewhere;
+    birth(red, Zibbi::Red);
+    birth(yellow, Zibbi::Yellow);
+    birth(elsewhere, Zibbi::Red);
+    red.setStatEnemy(5);
+    red.platCallback(onElec);
+    yellow.platCallback(onElec);
+    elsewhere.platCallback(onPlain);
+    EXPECT_EQ(red.getStateID(), Zibbi::kStateDenkiDying);
+    EXPECT_EQ(red.mStatEnemyIndex, -1);
+    EXPECT_EQ(yellow.getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(elsewhere.getStateID(), Zibbi::kStateWalk);
 }
 
 } // namespace
