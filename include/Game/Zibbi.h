@@ -227,7 +227,8 @@ public:
     // captain's), with a report line the first 30 times in a run.
     void checkNaN();
 
-    // Puts the run's NaN report count back. Tests only.
+    // Puts the run's NaN report count back, and the walking body's speed
+    // history and published head angles. Tests only.
     static void resetProcessState();
     static int nanReportCount();
 

@@ -762,7 +762,10 @@ void Zibbi::checkNaN() {
         putAt(mCaptain->getPosition());
 }
 
-void Zibbi::resetProcessState() { gProcess = ZibbiProcessState{}; }
+void Zibbi::resetProcessState() {
+    gProcess = ZibbiProcessState{};
+    FakeZibbi::resetProcessState();
+}
 int Zibbi::nanReportCount() { return gProcess.nanReports; }
 
 } // namespace Game

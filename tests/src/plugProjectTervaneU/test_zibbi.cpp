@@ -8,6 +8,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
+#include "Game/PlayData.h"
 #include "Game/PlatMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
@@ -153,6 +154,12 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 1);
     ordinary.kill(nullptr);
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+    // Kinds above 4 never count as lost.
+    Game::DeathMgr::clear();
+    Zibbi other;
+    other.init(&withLeader);
+    other.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
     EXPECT_EQ(ordinary.getCurrActionID(), -1);
 }
 
@@ -318,6 +325,48 @@ TEST_F(ZibbiTest, ElectricPlatformShocksAllButYellow) {
     EXPECT_EQ(red.mStatEnemyIndex, -1);
     EXPECT_EQ(yellow.getStateID(), Zibbi::kStateWalk);
     EXPECT_EQ(elsewhere.getStateID(), Zibbi::kStateWalk);
+}
+
+// In the story the enemy kind that last hit a Zibbi counts it among the
+// Zibbis it has taken.
+TEST_F(ZibbiTest, DeathCountsForTheEnemyKindThatHitLast) {
+    Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+    stats.alloc(4);
+    Zibbi hit, unhit;
+    birth(hit);
+    birth(unhit);
+    hit.setStatEnemy(2);
+    hit.kill(nullptr);
+    unhit.kill(nullptr);
+    EXPECT_EQ(stats.getTekiInfo(2)->zibbiLost, 1);
+    EXPECT_EQ(stats.getTekiInfo(0)->zibbiLost, 0);
+    stats.clear();
+}
+
+// The look-at: dropped while a cutscene holds the Zibbi, left alone with the
+// neck switch off, kept while its time runs unless the creature is beyond
+// 200.
+TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
+    Game::OptimiseController switches;
+    Game::Creature near, far;
+    Zibbi z;
+    birth(z);
+    z.lookCreature = &near;
+    z.mLookAtTimer = 1.0f;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &near);
+    EXPECT_FLOAT_EQ(z.mLookAtTimer, 1.0f - 1.0f / 60.0f);
+    far.baseMatrix.setTranslation(Vector3f(0, 0, 201));
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
+    switches.mZibbiNeck.value = false;
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &far);
+    z.flags |= Game::Creature::kFlagMovieActor;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
 }
 
 } // namespace
