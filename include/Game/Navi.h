@@ -1,52 +1,93 @@
-// The captain, as far as the Zibbis and their actions ask of it so far: its
-// index, stick and idle state, its trail and formation plate, the few
-// parameters the Zibbis read and its current state id. It walks on the same
-// body as the Zibbis; its own frame, states and parameter file come later.
+// The captain, as far as his squad sees him: his index, stick and rest, the
+// trail he leaves and the formation plate he drags, the few parameters the
+// Zibbis read and his current state id. He walks on the same body as the
+// Zibbis; his own frame, states, whistle, throws and parameter file come with
+// the captains' module.
 #pragma once
 
 #include <cstdint>
 
 #include "Game/FakeZibbi.h"
+#include "Game/Footmarks.h"
+#include "Game/gameCPlate.h"
+#include "Parameters.h"
 #include "Vector3.h"
 
 class Controller;
 
 namespace Game {
 
-class CPlate;
-class Footmarks;
+// "Navi::Parms", the two values the squad reads.
+struct NaviParms : Parameters {
+    NaviParms();
+
+    Parm<float> mNeutralStick;  // p043: at most this long the stick counts as neutral
+    Parm<float> mZibbiPatience; // p049: seconds of rest before the squad grows bored
+};
 
 class Navi : public FakeZibbi {
 public:
+    static constexpr int kPlateSlots = 500;
+    static constexpr int kTrailPoints = 16;
+    // The stick counts as steering once it leaves this radius.
+    static constexpr float kSteeringStick = 0.05f;
+    // A new trail point at most every this many game frames.
+    static constexpr int kTrailInterval = 10;
     // The follow state: following the other captain.
     static constexpr int kStateFollow = 1;
 
-    Navi() { typeID = kTypeNavi; }
+    explicit Navi(int16_t index = 0);
+    ~Navi() override;
+    Navi(const Navi&) = delete;
+    Navi& operator=(const Navi&) = delete;
 
     const char* getCreatureName() override { return "Navi"; }
     Footmarks* getFootmarks() override { return mFootmarks; }
 
     int getStateID() const { return mStateID; }
     bool isInvincible() const { return mInvincible; }
+    // While he himself is carried as a pellet's body.
+    bool isCarried() const { return mCarriedBy != nullptr; }
 
-    int16_t mIndex = 0;
+    // One frame of the stick: steering beyond kSteeringStick; the rest time
+    // runs while it is neutral and starts again when it leaves neutral.
+    void setStick(const Vector3f& stick, float frameTime);
+    bool isStickNeutral() const { return mStick.length() <= mParms.mNeutralStick.value; }
+    // The per-frame trail point and plate move of his update, the plate
+    // shaped for the squad it holds.
+    void updateTrail();
+    void updatePlate();
+
+    int16_t mIndex;
     Controller* mController = nullptr;
     Vector3f mStick;
-    bool mSteering = false; // the stick deflected beyond 0.05
+    bool mSteering = false;
     bool mIdle = false;
     float mIdleTime = 0.0f; // seconds with a neutral stick
     bool mInvincible = false;
     int mStateID = -1;
-    Footmarks* mFootmarks = nullptr;
-    CPlate* mPlate = nullptr;
+    Creature* mCarriedBy = nullptr; // the pellet whose body he is
+    bool mTouchCallBlock = false;
+    NaviParms mParms;
+    Footmarks* mFootmarks;
+    CPlate* mPlate;
 
-    // The captain's parameters the Zibbis read.
-    float mNeutralStick = 0.1f;        // p043
-    float mZibbiPatience = 5.0f;       // p049, seconds
+    // The captain's throw heights the Zibbis read.
     float mThrowHeightMin = 75.0f;     // p025
     float mThrowHeightYellow = 115.0f; // p054
     float mThrowHeightBlack = 30.0f;   // q000
     float mThrowHeightWhite = 75.0f;   // q001
 };
+
+// The two captains.
+class NaviMgr {
+public:
+    Navi* getActiveNavi();
+
+    Navi* mNavis[2] = {};
+};
+
+// The captain manager of the running section; none outside game sections.
+extern NaviMgr* naviMgr;
 
 } // namespace Game

@@ -10,13 +10,16 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "CollInfo.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
+#include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "systemFrameTime.h"
@@ -106,6 +109,7 @@ Zibbi::Zibbi() {
     mFsm->init(this);
     mBrain = zibbiMakeBrain(*this);
     typeID = kTypeZibbi;
+    if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
     boundingSphere.radius = 4.0f;
 }
@@ -227,11 +231,13 @@ void Zibbi::changeKindCounters(int oldKind) {
 
 // The joints the head effects follow; a model without them cannot be a Zibbi.
 void Zibbi::followHappaJoints() {
+    mHappaTopJoint = nullptr;
+    mHappaBaseJoint = nullptr;
     if (!model) return;
-    // The joint lookup belongs to the model set the manager gives; without
-    // it the happa positions stay at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    mHappaTopJoint = model->getJoint("happajnt3");
+    if (!mHappaTopJoint) QUTException::panic(kSource, 692, "happajnt3 not found!\n");
+    mHappaBaseJoint = model->getJoint("happajnt1");
+    if (!mHappaBaseJoint) QUTException::panic(kSource, 695, "happajnt1 not found!\n");
 }
 
 float Zibbi::topSpeed() {
@@ -387,8 +393,12 @@ void Zibbi::platCallback(PlatEvent& event) {
         state->onPlatformHit(this, event);
         if (state->passesEventsToAction()) zibbiActionPlatformHit(*this, event);
     }
-    // The electric rule needs the platform's part code, which the platform
-    // event carries once the interactions are built.
+    // An electric platform shocks every kind but the yellow; the shock is
+    // nobody's attack.
+    if (!isAlive() || getStateID() == kStateDying || !event.instance || mKind == Yellow) return;
+    if (!event.instance->tag.match(makeID32("elec"), '*')) return;
+    setStatEnemy(-1);
+    zibbiElectricHit(*this);
 }
 
 void Zibbi::onWallHit(Vector3f& normal) {
@@ -461,6 +471,9 @@ void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
 
 void Zibbi::getShadowParam(ShadowParam& out) {
     out.position = position;
+    // Being plucked, the body hangs from the root part.
+    Sys::Sphere root;
+    if (getStateID() == kStateNukare && collTree && collTree->getBoundingSphere(root)) out.position = root.center;
     out.position.y += 0.5f;
     out.radius = 2.0f;
     out.up = Vector3f(0.0f, 1.0f, 0.0f);
@@ -473,9 +486,30 @@ void Zibbi::getLODSphere(Sys::Sphere& out) {
 }
 
 void Zibbi::beforeDrawEntry() {
-    // Without the model's joints the happa sits at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    if (!(lodFlags & kLODVisible) || !mHappaTopJoint || !mHappaBaseJoint) {
+        mHappaTop = position;
+        mHappaBase = position;
+        return;
+    }
+    // The leaf tip lies 5 along the top joint's x axis.
+    mHappaTop = reinterpret_cast<const Matrix34f*>(mHappaTopJoint->getWorldMatrix())->mtxMult(Vector3f(5, 0, 0));
+    const pc_mtx34& base = *mHappaBaseJoint->getWorldMatrix();
+    mHappaBase = Vector3f(base[0][3], base[1][3], base[2][3]);
+}
+
+bool Zibbi::canBeBuried() {
+    if (floorTriangle && floorTriangle->code.isUnburiable()) return false;
+    if (!cellPyramid) return true;
+    Sys::Sphere sphere{position, 100.0f};
+    CellIteratorArg query(sphere);
+    CellIterator it(query);
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        const int type = object->getTypeID();
+        if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
+        if (object->getPosition().distance(position) <= 100.0f) return false;
+    }
+    return true;
 }
 
 void Zibbi::attachToRadar() {}
@@ -728,7 +762,10 @@ void Zibbi::checkNaN() {
         putAt(mCaptain->getPosition());
 }
 
-void Zibbi::resetProcessState() { gProcess = ZibbiProcessState{}; }
+void Zibbi::resetProcessState() {
+    gProcess = ZibbiProcessState{};
+    FakeZibbi::resetProcessState();
+}
 int Zibbi::nanReportCount() { return gProcess.nanReports; }
 
 } // namespace Game

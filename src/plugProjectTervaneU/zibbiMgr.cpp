@@ -1,5 +1,6 @@
 #include "Game/ZibbiMgr.h"
 
+#include "Game/FakeZibbi.h"
 #include "Game/ZibbiParms.h"
 #include "Game/updateMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -33,5 +34,7 @@ float ZibbiMgr::getColourCarryPower(int colour) {
 }
 
 void ZibbiMgr::setupModel(Zibbi&) {}
+
+bool moverOwners::zibbisHeld() { return zibbiMgr && (zibbiMgr->mFlags & ZibbiMgr::kHoldFlag); }
 
 } // namespace Game

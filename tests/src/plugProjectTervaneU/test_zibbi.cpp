@@ -4,38 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/PlatMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
 
 using Game::Zibbi;
-
-// One manager for the parameter set and the update manager a Zibbi joins;
-// the counters start empty.
-class ZibbiTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Game::GameStat::clearAll();
-        Zibbi::resetProcessState();
-    }
-    void TearDown() override { Game::GameStat::clearAll(); }
-
-    // A Zibbi born as the manager births it, of that kind and head stage.
-    void birth(Zibbi& z, int kind = Zibbi::Blue, int happa = Zibbi::Leaf) {
-        z.init(nullptr);
-        if (kind != Zibbi::Blue) z.changeShape(kind);
-        z.changeHappa(happa);
-    }
-
-    Game::ZibbiMgr mgr;
-};
+using zbtest::ZibbiTest;
 
 // The walk speed p000 towards the run speed of the head stage, times the
 // kind's multiplier; a doped Zibbi runs at P009 whatever the factor.
@@ -169,6 +154,12 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 1);
     ordinary.kill(nullptr);
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+    // Kinds above 4 never count as lost.
+    Game::DeathMgr::clear();
+    Zibbi other;
+    other.init(&withLeader);
+    other.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
     EXPECT_EQ(ordinary.getCurrActionID(), -1);
 }
 
@@ -287,6 +278,95 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
+}
+
+// A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when
+// it dies; one born to follow an enemy (kind 5) and the player's own do not.
+TEST_F(ZibbiTest, DeathOfAnEnemyFollowerIsCounted) {
+    Game::DeathMgr::clear();
+    Zibbi own, marked, follower;
+    birth(own);
+    birth(marked, Zibbi::Red);
+    birth(follower);
+    marked.moverFlags |= Zibbi::kFlagEnemyBorn | Game::FakeZibbi::kMarked;
+    own.kill(nullptr);
+    marked.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
+    follower.moverFlags |= Zibbi::kFlagEnemyBorn;
+    follower.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Zibbi quiet;
+    birth(quiet);
+    quiet.moverFlags |= Zibbi::kFlagEnemyBorn;
+    Game::ZibbiKillArg quietly(Game::ZibbiKillArg::kQuiet);
+    quiet.kill(&quietly);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Game::DeathMgr::clear();
+}
+
+// Touching a platform tagged "elec" shocks a Zibbi of any kind but yellow,
+// and the shock is counted against no enemy.
+TEST_F(ZibbiTest, ElectricPlatformShocksAllButYellow) {
+    Game::PlatInstance elec, plain;
+    elec.tag = ID32(makeID32("elec"));
+    plain.tag = ID32(makeID32("flor"));
+    Game::PlatEvent onElec, onPlain;
+    onElec.instance = &elec;
+    onPlain.instance = &plain;
+    Zibbi red, yellow, elsewhere;
+    birth(red, Zibbi::Red);
+    birth(yellow, Zibbi::Yellow);
+    birth(elsewhere, Zibbi::Red);
+    red.setStatEnemy(5);
+    red.platCallback(onElec);
+    yellow.platCallback(onElec);
+    elsewhere.platCallback(onPlain);
+    EXPECT_EQ(red.getStateID(), Zibbi::kStateDenkiDying);
+    EXPECT_EQ(red.mStatEnemyIndex, -1);
+    EXPECT_EQ(yellow.getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(elsewhere.getStateID(), Zibbi::kStateWalk);
+}
+
+// In the story the enemy kind that last hit a Zibbi counts it among the
+// Zibbis it has taken.
+TEST_F(ZibbiTest, DeathCountsForTheEnemyKindThatHitLast) {
+    Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+    stats.alloc(4);
+    Zibbi hit, unhit;
+    birth(hit);
+    birth(unhit);
+    hit.setStatEnemy(2);
+    hit.kill(nullptr);
+    unhit.kill(nullptr);
+    EXPECT_EQ(stats.getTekiInfo(2)->zibbiLost, 1);
+    EXPECT_EQ(stats.getTekiInfo(0)->zibbiLost, 0);
+    stats.clear();
+}
+
+// The look-at: dropped while a cutscene holds the Zibbi, left alone with the
+// neck switch off, kept while its time runs unless the creature is beyond
+// 200.
+TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
+    Game::OptimiseController switches;
+    Game::Creature near, far;
+    Zibbi z;
+    birth(z);
+    z.lookCreature = &near;
+    z.mLookAtTimer = 1.0f;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &near);
+    EXPECT_FLOAT_EQ(z.mLookAtTimer, 1.0f - 1.0f / 60.0f);
+    far.baseMatrix.setTranslation(Vector3f(0, 0, 201));
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
+    switches.mZibbiNeck.value = false;
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &far);
+    z.flags |= Game::Creature::kFlagMovieActor;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gl_translator.h"
 #include "tests/support/model_file_writer.h"
 
 // The presentation's developer trace of the material packets: never on here.
@@ -40,40 +41,8 @@ namespace {
 // not blended, depth-tested.
 zbtest::ModelFileContents colouredTriangle() {
     zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    zbtest::MaterialTables& t = s.materials;
-    zbtest::MaterialRecord& r = t.records[0];
-    t.cullModes = {0};
-    t.matColors = {{200, 60, 20, 255}};
-    t.chanNums = {1};
-    t.chans = {{0, 0, 0, 0, 2, 0}}; // unlit, register source, no light, no diffuse or attenuation
-    t.texGenNums = {0};
-    t.tevStageNums = {1};
-    t.tevOrders = {{0xFF, 0xFF, 4}}; // no coordinate, no texture, channel 0
-    // Colour: 0 + 0 * (0 - 0) + rasterised colour; alpha likewise.
-    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    t.alphaComps = {{7, 0, 0, 7, 0}}; // always
-    t.blends = {{0, 1, 0, 3}};        // none
-    t.zModes = {{1, 3, 1}};           // test less or equal, update
-    r.cull = r.chanNum = r.texGenNum = r.tevStageNum = 0;
-    r.matColor[0] = 0;
-    r.chan[0] = r.chan[1] = 0;
-    r.tevOrder[0] = 0;
-    r.tevStage[0] = 0;
-    r.alphaComp = r.blend = 0;
-    r.zMode = 0;
+    s.materials = zbtest::unlitColourMaterial({200, 60, 20, 255});
     return s;
-}
-
-bool translatorReady() {
-    if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) GXInit(nullptr, 0);
-    if (!g_gx_backend.started) return false;
-    pc_gx_reset_state();
-    g_gx.bound_program = g_gx_backend.ubershader_program;
-    g_gx_current_locations = pc_gx_ubershader_locations();
-    pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-    pc_gl.glUseProgram(g_gx_backend.ubershader_program);
-    return true;
 }
 
 // The pixel at normalised device coordinates (x, y).
@@ -107,7 +76,7 @@ bool isCleared(const std::array<uint8_t, 4>& p) { return p[0] == 0 && p[1] == 0 
 
 TEST(Q3DPixels, ATriangleModelDrawsItsMaterialColourWhereItsCornersLie) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        HCHECK(translatorReady());
+        HCHECK(zbtest::translatorReady());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 23);
         heap->becomeCurrentHeap();
         zbtest::fake::reset_all();
