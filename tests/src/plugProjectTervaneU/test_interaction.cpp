@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameStat.h"
+#include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/Navi.h"
@@ -244,6 +245,44 @@ TEST_F(WhistleTest, WildZibbisByColour) {
         EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(colour), wild ? 0 : 1);
         if (wild) EXPECT_TRUE(Game::playData().hasBootContainer(colour));
     }
+}
+
+// A second gust from the same sender does not flick a captain again while
+// he is still flicked by it; another sender's does.
+TEST_F(InteractionTest, CaptainIsFlickedOnceByOneSendersWind) {
+    Game::Navi navi;
+    Zibbi fan, other;
+    Game::InteractWind gust(&fan, 5.0f, Vector3f(0, 0, 100));
+    EXPECT_TRUE(navi.stimulate(gust));
+    EXPECT_EQ(navi.getStateID(), Game::Navi::kStateFlick);
+    EXPECT_FALSE(navi.stimulate(gust));
+    Game::InteractWind otherGust(&other, 5.0f, Vector3f(0, 0, 100));
+    EXPECT_TRUE(navi.stimulate(otherGust));
+    EXPECT_EQ(navi.mStateSender, &other);
+}
+
+// A captain is flicked and bitten only in story play once the story allows
+// it, and a Zibbi's blow does him no harm.
+TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    Game::Navi navi;
+    Zibbi zibbi;
+    Game::InteractFlick flick(nullptr, 100.0f, 3.0f, 0.0f);
+    Game::InteractAttack bite(nullptr, 10.0f, nullptr);
+    EXPECT_FALSE(navi.stimulate(flick));
+    system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    EXPECT_FALSE(navi.stimulate(flick));
+    EXPECT_FALSE(navi.stimulate(bite));
+    Game::playData().setDemoFlag(39);
+    EXPECT_TRUE(navi.stimulate(flick));
+    EXPECT_EQ(navi.getStateID(), Game::Navi::kStateFlick);
+    EXPECT_TRUE(navi.stimulate(bite));
+    Game::InteractAttack blow(&zibbi, 10.0f, nullptr);
+    EXPECT_TRUE(navi.stimulate(blow));
+    EXPECT_FLOAT_EQ(blow.mDamage, 0.0f);
+    EXPECT_FLOAT_EQ(navi.mDamageTaken, 10.0f);
+    Game::gameSystem = nullptr;
 }
 
 } // namespace
