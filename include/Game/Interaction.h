@@ -197,6 +197,8 @@ public:
     bool applyToZibbi(Zibbi* zibbi) override;
     bool applyToNavi(Navi* navi) override;
 
+    void callSquadAfter(Navi* navi);
+
     uint8_t mRecall; // also takes Zibbis following another captain in formation
     uint8_t mFollow; // passed to a called captain's follow state
 };

@@ -1,7 +1,10 @@
 // The captain's reactions to interactions.
+#include <vector>
+
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/Navi.h"
+#include "Game/gameCPlate.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 
@@ -116,14 +119,30 @@ bool InteractKaisan::applyToNavi(Navi* navi) {
     return true;
 }
 
-// The other captain's whistle: he follows it.
+// The other captain's whistle: he follows it, and his squad with him.
 bool InteractFue::applyToNavi(Navi* navi) {
     if (!navi->isAlive()) return false;
     if (gameSystemMode() == GAME_MODE_STORY && !bitesHarm()) return false;
     if (navi->getStateID() == Navi::kStateFollow) return true;
     NaviFollowArg arg(mFollow);
     navi->transit(Navi::kStateFollow, &arg);
+    callSquadAfter(navi);
     return true;
+}
+
+// Each squad member leaves its slot when it is called, which moves the
+// others up: the squad is listed before the first call.
+void InteractFue::callSquadAfter(Navi* navi) {
+    if (!navi->mPlate) return;
+    std::vector<Zibbi*> squad;
+    for (int i = 0; i < navi->mPlate->mUsed; ++i) {
+        Creature* member = navi->mPlate->mSlots[i].creature;
+        if (member && member->isZibbi()) squad.push_back(static_cast<Zibbi*>(member));
+    }
+    for (Zibbi* zibbi : squad) {
+        InteractFue call(mCreature, true, true);
+        zibbi->stimulate(call);
+    }
 }
 
 } // namespace Game

@@ -285,4 +285,19 @@ TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
     Game::gameSystem = nullptr;
 }
 
+// Called by the other captain, a captain follows him and so does his squad.
+TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
+    Game::playData().setDemoFlag(39);
+    Zibbi z;
+    birth(z);
+    follow(z, second);
+    ASSERT_EQ(second.mPlate->getSlot(&z, nullptr, false), 0);
+    Game::InteractFue call(&first, false, true);
+    EXPECT_TRUE(second.stimulate(call));
+    EXPECT_EQ(second.getStateID(), Game::Navi::kStateFollow);
+    EXPECT_EQ(z.mCaptain, &first);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateLookAt);
+    EXPECT_TRUE(second.stimulate(call));
+}
+
 } // namespace
