@@ -102,6 +102,13 @@ TEST_F(BrainTest, StartingOnADeadZibbiAnswersZeroAndCleansNothingUp) {
         EXPECT_EQ(z.mBrain->getCurrAction(), nullptr);
     }
     EXPECT_TRUE(running->log.empty());
+
+    // Dying is not dead: the creature's alive flag decides.
+    Zibbi dying;
+    birth(dying);
+    enter(dying, Zibbi::kStateDying);
+    EXPECT_EQ(dying.mBrain->start(ACT_Crop, nullptr), 1);
+    EXPECT_EQ(dying.mBrain->getCurrActionID(), ACT_Crop);
 }
 
 TEST_F(BrainTest, OnlySuccessAndFailureEndAnAction) {
