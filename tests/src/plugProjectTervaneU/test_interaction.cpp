@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/EnemyBase.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -298,6 +299,20 @@ TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
     EXPECT_EQ(z.mCaptain, &first);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateLookAt);
     EXPECT_TRUE(second.stimulate(call));
+}
+
+// A captain's attack reaches only living things: an enemy, not a Zibbi.
+TEST_F(InteractionTest, CaptainsAttackReachesOnlyLivingThings) {
+    Game::Navi navi;
+    Game::EnemyBase enemy;
+    enemy.typeID = Game::Creature::kTypeTeki;
+    Zibbi z;
+    Game::InteractAttack attack(&navi, 10.0f, nullptr);
+    EXPECT_TRUE(attack.applyCommon(&enemy));
+    EXPECT_TRUE(enemy.stimulate(attack));
+    EXPECT_FALSE(attack.applyCommon(&z));
+    Game::InteractAttack enemysBite(&enemy, 10.0f, nullptr);
+    EXPECT_TRUE(enemysBite.applyCommon(&z));
 }
 
 } // namespace
