@@ -223,10 +223,10 @@ public:
 };
 
 // Messages whose only reactions are other creatures' own.
-#define ZB_PLAIN_INTERACTION(name)                                                                                     \
-    class name : public Interaction {                                                                                  \
-    public:                                                                                                            \
-        using Interaction::Interaction;                                                                                \
+#define ZB_PLAIN_INTERACTION(name)      \
+    class name : public Interaction {   \
+    public:                             \
+        using Interaction::Interaction; \
     }
 ZB_PLAIN_INTERACTION(InteractEat);
 ZB_PLAIN_INTERACTION(InteractSuck);

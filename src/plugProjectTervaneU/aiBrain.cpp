@@ -74,7 +74,8 @@ int Brain::start(int id, ActionArg* arg) {
         return 0;
     }
     if (Action* running = getCurrAction()) running->cleanup();
-    if (id < 0 || id >= mCount || !mActions[id]) QUTException::panic("plugProjectTervaneU/aiBrain", __LINE__, "Z2Assert");
+    if (id < 0 || id >= mCount || !mActions[id])
+        QUTException::panic("plugProjectTervaneU/aiBrain", __LINE__, "Z2Assert");
     mCurrentID = id;
     mActions[id]->init(arg);
     return mActions[id]->startResult();
@@ -105,11 +106,8 @@ void Brain::startNext(Action* ended) {
             start(ACT_Free, nullptr);
         }
         break;
-    case FOLLOWUP_Free:
-        start(ACT_Free, nullptr);
-        break;
-    default:
-        break;
+    case FOLLOWUP_Free: start(ACT_Free, nullptr); break;
+    default: break;
     }
 }
 

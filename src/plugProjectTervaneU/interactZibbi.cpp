@@ -31,8 +31,8 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/interactZibbi";
 
 // Story flags the reactions read.
-constexpr int kFlagBitesHarm = 39;    // before it, a bite flicks a Zibbi away
-constexpr int kFlagMetGloamlet = 44;  // the Gloamlet's first call was shown
+constexpr int kFlagBitesHarm = 39;   // before it, a bite flicks a Zibbi away
+constexpr int kFlagMetGloamlet = 44; // the Gloamlet's first call was shown
 
 // Sounds.
 constexpr uint32_t kSoundFlick = 10324;
@@ -81,9 +81,7 @@ void panic(Zibbi* zibbi, int kind) {
     transit(zibbi, Zibbi::kStatePanic, &arg);
 }
 
-Navi* asNavi(Creature* creature) {
-    return creature && creature->isNavi() ? static_cast<Navi*>(creature) : nullptr;
-}
+Navi* asNavi(Creature* creature) { return creature && creature->isNavi() ? static_cast<Navi*>(creature) : nullptr; }
 
 int captainIndex(Navi* navi) { return navi->mIndex; }
 
@@ -408,8 +406,8 @@ bool InteractFue::applyToZibbi(Zibbi* zibbi) {
 
     if (refused(zibbi) || !zibbi->isAlive()) return false;
     ZibbiState* state = zibbi->getCurrState();
-    bool taken = zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi)
-                                                                : state && state->whistleAnswers(zibbi);
+    bool taken =
+        zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->whistleAnswers(zibbi);
     if (!taken || deadOrDying(zibbi)) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
     if (inFormation && zibbi->getStateID() != Zibbi::kStateEmotion && !(mRecall && zibbi->mCaptain != navi))
