@@ -33,10 +33,8 @@ TEST_F(PrimitiveTest, GotoPosEndsInsideItsRadiusAndNeverWithANegativeOne) {
         float speed;
     } cases[] = {
         {{10, 0, 10}, -1.0f, ACTEXEC_Continue, 0.0f}, // on the goal, and still going
-        {{10, 0, 110}, -1.0f, ACTEXEC_Continue, 120.0f},
-        {{10, 0, 10}, 0.0f, ACTEXEC_Success, 0.0f},
-        {{13, 0, 10}, 5.0f, ACTEXEC_Success, 0.0f},
-        {{16, 0, 10}, 5.0f, ACTEXEC_Continue, 120.0f},
+        {{10, 0, 110}, -1.0f, ACTEXEC_Continue, 120.0f}, {{10, 0, 10}, 0.0f, ACTEXEC_Success, 0.0f},
+        {{13, 0, 10}, 5.0f, ACTEXEC_Success, 0.0f},      {{16, 0, 10}, 5.0f, ACTEXEC_Continue, 120.0f},
     };
     for (const auto& c : cases) {
         GotoPosActionArg arg;
