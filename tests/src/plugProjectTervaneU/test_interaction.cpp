@@ -293,12 +293,13 @@ TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
     Zibbi z;
     birth(z);
     follow(z, second);
-    ASSERT_EQ(second.mPlate->getSlot(&z, nullptr, false), 0);
+    ASSERT_EQ(second.mPlate->mUsed, 1);
     Game::InteractFue call(&first, false, true);
     EXPECT_TRUE(second.stimulate(call));
     EXPECT_EQ(second.getStateID(), Game::Navi::kStateFollow);
     EXPECT_EQ(z.mCaptain, &first);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateLookAt);
+    EXPECT_EQ(second.mPlate->mUsed, 0);
     EXPECT_TRUE(second.stimulate(call));
 }
 
