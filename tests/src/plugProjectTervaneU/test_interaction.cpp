@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CollInfo.h"
+#include "Game/BirthDeathMgr.h"
 #include "Game/EnemyBase.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -341,6 +342,63 @@ TEST_F(InteractionTest, BiteSwallowsOnceTheStoryAllowsIt) {
     birth(z);
     Game::InteractSwallow noMouth(&enemy, 10.0f, nullptr, 0);
     EXPECT_DEATH(z.stimulate(noMouth), "Z2Assert");
+}
+
+// A kill with the quiet flag is not counted as a death; another is.
+TEST_F(InteractionTest, KillCountsADeathUnlessQuiet) {
+    Game::DeathMgr::clear();
+    for (bool quiet : {true, false}) {
+        SCOPED_TRACE(quiet);
+        Zibbi z;
+        birth(z);
+        Game::ZibbiKillArg arg(quiet ? Game::ZibbiKillArg::kQuiet : 0);
+        Game::InteractKill kill(nullptr, &arg);
+        EXPECT_TRUE(z.stimulate(kill));
+        EXPECT_FALSE(z.isAlive());
+    }
+    EXPECT_EQ(Game::DeathMgr::getToday(Game::DeathMgr::Killed), 1);
+    Game::DeathMgr::clear();
+}
+
+// A spray dopes a Zibbi that is not doped yet; a doped one only has its
+// time renewed.
+TEST_F(InteractionTest, SprayDopesOnceAndThenRenewsTheTime) {
+    Zibbi z;
+    birth(z);
+    Game::InteractDope spray(nullptr, 0);
+    EXPECT_TRUE(z.stimulate(spray));
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateDope);
+    enter(z, Zibbi::kStateWalk);
+    ASSERT_TRUE(z.startDope(0));
+    z.mDopeTimer = 1.0f;
+    EXPECT_FALSE(z.stimulate(spray));
+    EXPECT_GT(z.mDopeTimer, 1.0f);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
+}
+
+// A Zibbi already fighting is not drawn into a second battle; one that
+// follows an enemy is not called to follow another.
+TEST_F(InteractionTest, BattleAndEnemyCallStartTheirActionsOnce) {
+    Zibbi z, rival, enemyLeader;
+    birth(z);
+    birth(rival);
+    Game::InteractBattle battle(&rival);
+    EXPECT_TRUE(z.stimulate(battle));
+    EXPECT_EQ(z.getCurrActionID(), ZibbiAI::ACT_Battle);
+    EXPECT_EQ(z.getBattleOpponent(), &rival);
+    EXPECT_FALSE(z.stimulate(battle));
+
+    Zibbi w;
+    birth(w);
+    Game::InteractFueFuki call(&enemyLeader);
+    EXPECT_TRUE(w.stimulate(call));
+    EXPECT_EQ(w.getCurrActionID(), ZibbiAI::ACT_Teki);
+    EXPECT_TRUE(w.isFollowingEnemy(&enemyLeader));
+    EXPECT_FALSE(w.stimulate(call));
+
+    Game::Navi navi;
+    Game::InteractBattle notAZibbi(&navi);
+    EXPECT_DEATH(w.stimulate(notAZibbi), "Z2Assert");
 }
 
 } // namespace
