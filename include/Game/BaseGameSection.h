@@ -19,6 +19,10 @@ public:
     virtual void setDrawBuffer(int) {}
     // The captain the section treats as current.
     virtual int getCurrentNaviIndex() { return 0; }
+    // The story mode the section plays in; the first meeting with red
+    // Zibbis switches it to 4.
+    virtual int getStoryMode() { return 0; }
+    virtual void setStoryMode(int) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

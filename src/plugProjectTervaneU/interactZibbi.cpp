@@ -1,5 +1,6 @@
 // The Zibbi's reactions to interactions, and the common reactions that every
 // receiver runs first.
+#include "Game/BaseGameSection.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
@@ -33,6 +34,9 @@ constexpr const char* kSource = "plugProjectTervaneU/interactZibbi";
 // Story flags the reactions read.
 constexpr int kFlagBitesHarm = 39;   // before it, a bite flicks a Zibbi away
 constexpr int kFlagMetGloamlet = 44; // the Gloamlet's first call was shown
+constexpr int kFlagRedsMet = 35;     // the red Zibbis' story has begun
+// The section's story mode of the first meeting with red Zibbis.
+constexpr int kStoryModeRedsMet = 4;
 
 // Sounds.
 constexpr uint32_t kSoundFlick = 10324;
@@ -148,6 +152,10 @@ bool meetWildZibbi(Zibbi* zibbi) {
     if (isCutscenePlaying()) return false;
     zibbi->setMarks(false);
     GameStat::mGeneratorZibbis.decColour(colour);
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    if (colour == Zibbi::Red && !playData().isDemoFlag(kFlagRedsMet) && section &&
+        section->getStoryMode() != kStoryModeRedsMet)
+        section->setStoryMode(kStoryModeRedsMet);
     if (!playData().hasBootContainer(colour)) {
         if (colour != Zibbi::Red) playData().setMeetZibbi(colour);
         playData().setContainer(colour);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CollInfo.h"
+#include "Game/BaseGameSection.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/EnemyBase.h"
 #include "Game/GameStat.h"
@@ -399,6 +400,34 @@ TEST_F(InteractionTest, BattleAndEnemyCallStartTheirActionsOnce) {
     Game::Navi navi;
     Game::InteractBattle notAZibbi(&navi);
     EXPECT_DEATH(w.stimulate(notAZibbi), "Z2Assert");
+}
+
+struct StorySection : Game::BaseGameSection {
+    int getStoryMode() override { return mode; }
+    void setStoryMode(int m) override {
+        mode = m;
+        ++switches;
+    }
+    int mode = 0;
+    int switches = 0;
+};
+
+// The first wild red Zibbi called switches the story to its mode 4, once.
+TEST_F(WhistleTest, FirstRedZibbiSwitchesTheStoryMode) {
+    Game::playData().setDemoFlag(39);
+    StorySection section;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
+    for (int round = 0; round < 2; ++round) {
+        Zibbi z;
+        birth(z, Zibbi::Red);
+        z.moverFlags |= Game::FakeZibbi::kMarked;
+        Game::InteractFue fue(&first, false, false);
+        EXPECT_TRUE(z.stimulate(fue));
+    }
+    EXPECT_EQ(section.mode, 4);
+    EXPECT_EQ(section.switches, 1);
+    Game::gameSystem = nullptr;
 }
 
 } // namespace
