@@ -197,6 +197,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     zibbiBrainEndAction(*this);
     mUpdateContext.exit();
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
+    if (zibbiMgr) zibbiMgr->mPool->kill(this);
     mCaptain = nullptr;
 }
 

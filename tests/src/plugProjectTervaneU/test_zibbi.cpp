@@ -369,4 +369,20 @@ TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
     EXPECT_EQ(z.lookCreature, nullptr);
 }
 
+TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
+    Game::GameStat::clearAll();
+    Game::ZibbiMgr mgr(2);
+    Zibbi* first = mgr.birth(nullptr);
+    Zibbi* second = mgr.birth(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(mgr.birth(nullptr), nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 2);
+    EXPECT_EQ(first->parms, mgr.mParms);
+    first->kill(nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 1);
+    EXPECT_EQ(mgr.birth(nullptr), first);
+    Game::GameStat::clearAll();
+}
+
 } // namespace
