@@ -150,6 +150,7 @@ void Zibbi::onInit(CreatureInitArg* arg) {
     if (model) initMotions();
     mEffect->init();
     mEffect->setFollow(&mHappaTop, &mHappaBase, -1);
+    if (collTree && model) collTree->attachModel(model);
 
     auto* zibbiArg = static_cast<ZibbiInitArg*>(arg);
     if (zibbiArg && zibbiArg->leader) {
@@ -415,15 +416,12 @@ void Zibbi::onKeyEvent(const SysShape::KeyEvent& event) {
 
 void Zibbi::onStickEndSelf(Creature*) {
     if (!mapMgr) return;
-    CurrTriInfo info;
-    info.position = position;
-    info.lowestHeight = -128000.0f;
-    info.highestHeight = 128000.0f;
-    mapMgr->getCurrTri(info);
-    if (info.triangle && info.highestHeight > position.y) {
-        // Lifted onto the floor it was held below.
+    // Let go below the floor (inside a wall or an enemy), it climbs back
+    // onto it; without a floor the height stays.
+    const float floor = mapMgr->getMinY(position);
+    if (floor > position.y) {
         Vector3f onFloor = position;
-        onFloor.y = info.highestHeight;
+        onFloor.y = floor;
         setPosition(onFloor, false);
     }
 }
@@ -459,7 +457,10 @@ void Zibbi::onEndMovie(bool playStand) {
 
 void Zibbi::movieStartAnimation(uint32_t motion) { startMotion(int(motion), int(motion), nullptr, nullptr); }
 
-void Zibbi::movieSetAnimMgr(void*) {}
+void Zibbi::movieSetAnimMgr(void* manager) {
+    mainAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+    lowerAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+}
 
 void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
     velocity = Vector3f();
@@ -499,16 +500,22 @@ void Zibbi::beforeDrawEntry() {
 }
 
 bool Zibbi::canBeBuried() {
-    if (floorTriangle && floorTriangle->code.isUnburiable()) return false;
+    Sys::Triangle* floor = groundTriangle;
+    if (!floor && mapMgr) {
+        CurrTriInfo info;
+        info.position = position;
+        mapMgr->getCurrTri(info);
+        floor = info.triangle;
+    }
+    if (floor && floor->code.isUnburiable()) return false;
     if (!cellPyramid) return true;
-    Sys::Sphere sphere{position, 100.0f};
-    CellIteratorArg query(sphere);
+    CellIteratorArg query(Sys::Sphere(position, 100.0f));
     CellIterator it(query);
     for (it.first(); !it.isDone(); it.next()) {
         CellObject* object = *it;
         const int type = object->getTypeID();
         if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
-        if (object->getPosition().distance(position) <= 100.0f) return false;
+        if (object->getPosition().distance(position) < 100.0f) return false;
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/BirthDeathMgr.h"
+#include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
@@ -15,6 +16,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
+#include "Sys/Triangle.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
@@ -367,6 +369,49 @@ TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
     z.flags |= Game::Creature::kFlagMovieActor;
     z.chooseLookTarget();
     EXPECT_EQ(z.lookCreature, nullptr);
+}
+
+// No burying on ground that forbids it, nor closer than 100 to a hole.
+TEST_F(ZibbiTest, BuryingNeedsFreeGroundAwayFromHoles) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    Game::Creature hole;
+    hole.typeID = Game::Creature::kTypeHole;
+    Zibbi z;
+    birth(z);
+    z.position = Vector3f(500, 0, 500);
+    EXPECT_TRUE(z.canBeBuried());
+    Game::cellPyramid = &pyramid;
+    for (float x : {599.9f, 600.0f}) {
+        hole.baseMatrix.setTranslation(Vector3f(x, 0, 500));
+        int layer;
+        Rect<int> rect;
+        pyramid.entry(&hole, Sys::Sphere(hole.getPosition(), 10.0f), layer, rect);
+        EXPECT_EQ(z.canBeBuried(), x == 600.0f) << x;
+        Game::CellPyramid::setFilingPyramid(&pyramid);
+        hole.exitCell();
+        Game::CellPyramid::setFilingPyramid(nullptr);
+    }
+    Sys::Triangle ground;
+    ground.code = MapCode::Code(0x40);
+    z.groundTriangle = &ground;
+    EXPECT_FALSE(z.canBeBuried());
+    Game::cellPyramid = nullptr;
+    Game::cellPyramidResetForTest();
+}
+
+// A Zibbi that was not doped leaves the manager's doped count alone at its
+// death.
+TEST_F(ZibbiTest, DeathLowersTheDopedCountOnlyForTheDoped) {
+    Zibbi doped, plain;
+    birth(doped);
+    birth(plain);
+    doped.startDope(0);
+    plain.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 1);
+    doped.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 0);
 }
 
 TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
