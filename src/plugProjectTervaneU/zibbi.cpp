@@ -14,6 +14,7 @@
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "CollInfo.h"
 #include "Game/hooks/settings.h"
@@ -111,12 +112,14 @@ Zibbi::Zibbi() {
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
+    mSound = new ZSM::Zibbi;
     boundingSphere.radius = 4.0f;
 }
 
 Zibbi::~Zibbi() {
     zibbiForgetBrain(*this);
     zibbiDeleteBrain(mBrain);
+    delete mSound;
     delete mEffect;
     delete mFsm;
 }
@@ -431,14 +434,39 @@ void Zibbi::onStickEndSelf(Creature*) {
 ZSM::SoundObj* Zibbi::getSoundObject() { return nullptr; }
 ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return nullptr; }
 
-// The sound layer is not built yet: a Zibbi without a sound object plays
-// nothing.
-void Zibbi::startSound(uint32_t, bool) {}
-void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
-    if (channel >= 8) startSound(id, false);
+// Every Zibbi sound starts at level 90, which the sound object holds against
+// its level limit.
+void Zibbi::startSound(uint32_t id, bool direct) {
+    if (!mSound) return;
+    if (direct)
+        mSound->start(id, 0, kSoundLevel);
+    else
+        mSound->startScene(id, kSoundLevel);
 }
-void Zibbi::startContactSound(Creature* other, uint32_t, bool) { (void)other; }
-void Zibbi::startContactSound(Creature* other, uint32_t, int) { (void)other; }
+
+void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
+    if (channel < 8 && mSound)
+        mSound->start(id, channel, kSoundLevel);
+    else
+        startSound(id, false);
+}
+
+// The other creature's sound object is the sound layer's: until it is built
+// no creature answers one, so a contact sound has nowhere to play.
+void Zibbi::startContactSound(Creature* other, uint32_t id, bool viaManager) {
+    if (!other || !mSound) return;
+    ZSM::SoundObj* at = other->getSoundObject();
+    if (viaManager) {
+        if (at) mSound->startAt(id, 0, kSoundLevel);
+    } else {
+        mSound->startAt(id, -1, kSoundLevel);
+    }
+}
+
+void Zibbi::startContactSound(Creature* other, uint32_t id, int channel) {
+    if (!other || !other->getSoundObject() || !mSound) return;
+    mSound->startAt(id, channel > 7 ? -1 : channel, kSoundLevel);
+}
 
 void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,
                         SysShape::MotionListener* lowerListener) {
@@ -613,6 +641,7 @@ void Zibbi::doAnimation() {
 }
 
 void Zibbi::frameUpdate() {
+    mSound->frameStep();
     tickSearchPause();
     if (settings_get_allFlowers() && mKind < Gloamlet && mHappa != Flower) mHappa = Flower;
     updateLook();

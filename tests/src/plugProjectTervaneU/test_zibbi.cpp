@@ -15,6 +15,7 @@
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
@@ -412,6 +413,36 @@ TEST_F(ZibbiTest, DeathLowersTheDopedCountOnlyForTheDoped) {
     EXPECT_EQ(mgr.mDopedCount, 1);
     doped.kill(nullptr);
     EXPECT_EQ(mgr.mDopedCount, 0);
+}
+
+// Direct starts go to the Zibbi's own object on channel 0, the others through
+// the sound scene; a channel of 8 or more is no channel. Every start is at
+// level 90, which a lower level limit refuses.
+TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
+    Zibbi z;
+    birth(z);
+    ZSM::Zibbi& sound = *z.mSound;
+    z.startSound(10321, true);
+    EXPECT_EQ(sound.last.id, 10321u);
+    EXPECT_EQ(sound.last.channel, 0);
+    z.startSound(10325, false);
+    EXPECT_EQ(sound.last.channel, -1);
+    z.startSoundOnChannel(10257, 6);
+    EXPECT_EQ(sound.last.channel, 6);
+    z.startSoundOnChannel(10258, 8);
+    EXPECT_EQ(sound.last.id, 10258u);
+    EXPECT_EQ(sound.last.channel, -1);
+    // A blue Zibbi swims: entering water only plays its splash.
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(sound.last.id, 10257u);
+    EXPECT_EQ(sound.last.channel, 6);
+    sound.levelLimit = 89;
+    const int before = sound.count;
+    z.startSound(10323, true);
+    EXPECT_EQ(sound.count, before);
+    sound.levelLimit = 90;
+    z.kill(nullptr);
+    EXPECT_EQ(sound.last.id, 10256u);
 }
 
 TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
