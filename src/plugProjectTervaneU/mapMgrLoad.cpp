@@ -8,9 +8,13 @@
 #include "Game/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "SysShape/Model.h"
 
 namespace Game {
 
@@ -31,6 +35,51 @@ void* loadWhole(const char* path, uint32_t& size) {
     return QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
 }
 
+// The map model over its Q3D model data, entered into the map's draw buffer.
+class ShapeMapModel final : public MapModel {
+public:
+    explicit ShapeMapModel(SysShape::Model* m) : model_(m) {}
+
+    void setView(int viewNo) override { model_->setCurrentViewNo(uint16_t(viewNo)); }
+    void viewCalc() override { model_->viewCalc(); }
+    void entry() override {
+        if (!gameSystem) {
+            model_->q3dModel->entry();
+            return;
+        }
+        gameSystem->setDrawBuffer(2);
+        model_->q3dModel->entry();
+        gameSystem->setDrawBuffer(0);
+    }
+    void animate() override {
+        if (gameSystem && gameSystem->isFullyPaused()) return;
+        model_->q3dModel->calcMaterial();
+        model_->q3dModel->updateDisplayLists();
+    }
+
+private:
+    SysShape::Model* model_;
+};
+
+// Loaded with the display lists shared by its materials, then calculated
+// once and its lists written and locked, as a map that never moves.
+MapModel* buildMapModel(void* file, int32_t size) {
+    Q3DModelData* data = Q3DModelLoader::load(file, uint32_t(size), 0x20040000);
+    if (!data) {
+        std::printf("[Map] model.bmd refused: not a model file; the map is not drawn\n");
+        return nullptr;
+    }
+    data->createSharedDisplayLists(0x40000);
+    data->makeSharedDisplayLists();
+    auto* model = new SysShape::Model(data, 0x20000, 2);
+    model->q3dModel->createShapeDisplayLists(0x200);
+    model->q3dModel->calc();
+    model->q3dModel->calcMaterial();
+    model->q3dModel->makeDisplayLists();
+    model->q3dModel->lock();
+    return new ShapeMapModel(model);
+}
+
 } // namespace
 
 void ShapeMapMgr::load(const LoadArg& arg) {
@@ -39,8 +88,9 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!arc) QUTException::panic(kSource, 720, "Z2Assert");
     modelData = arc->getResource("model.bmd");
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
-    // The map model, its farm models and texture animations, and the light
-    // file are made by the graphics side of the map.
+    model = buildMapModel(modelData, arc->getResSize(modelData));
+    // The farm models, texture animations and the light file come with the
+    // map's remaining graphics.
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);

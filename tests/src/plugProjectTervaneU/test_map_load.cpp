@@ -12,6 +12,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/waterbox_writer.h"
@@ -40,6 +41,7 @@ struct Course {
     std::string water = zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}});
     std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
     bool withModel = true;
+    bool realModel = false; // else bytes that are no model
     bool withTexts = true;
     bool withWater = true;
 
@@ -50,7 +52,10 @@ struct Course {
         if (withWater) folder.file("2p.btk", std::string(32, 'k'));
         tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
         zbtest::RarcWriter arc("arc");
-        if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
+        if (withModel && realModel)
+            arc.root().file("model.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
+        else if (withModel)
+            arc.root().file("model.bmd", std::string(64, 'm'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
@@ -87,6 +92,23 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
     });
     EXPECT_CHILD_OK(r);
+}
+
+TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
+    Course course;
+    course.realModel = true;
+    course.write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse();
+        HCHECK(map->model != nullptr);
+        map->doSetView(0);
+        map->doViewCalc();
+        map->doEntry();
+        map->frameReset();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
 }
 
 TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
