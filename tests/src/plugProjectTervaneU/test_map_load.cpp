@@ -90,8 +90,12 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         tri.position = Vector3f(10, 0, 10);
         map->getCurrTri(tri);
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+        HCHECK(map->model == nullptr); // the fixture's "model.bmd" is no model
     });
     EXPECT_CHILD_OK(r);
+    const size_t at = r.out.find("[Map] model.bmd refused");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[Map]", at + 1), std::string::npos) << r.out;
 }
 
 TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
