@@ -167,6 +167,8 @@ public:
     virtual void viewCalc() = 0;
     virtual void entry() = 0;
     virtual void animate() = 0;
+    // The looping texture animations ("texanm_%d.btk") it plays.
+    virtual int textureAnimationCount() const = 0;
 };
 
 class ShapeMapMgr : public MapMgr {

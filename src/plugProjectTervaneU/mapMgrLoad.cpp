@@ -14,6 +14,7 @@
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -38,7 +39,38 @@ void* loadWhole(const char* path, uint32_t& size) {
 // The map model over its Q3D model data, entered into the map's draw buffer.
 class ShapeMapModel final : public MapModel {
 public:
+    static constexpr int kMaxTextureAnimations = 100;
+
     explicit ShapeMapModel(SysShape::Model* m) : model_(m) {}
+    ~ShapeMapModel() override {
+        delete[] animators_;
+        delete[] animations_;
+    }
+    ShapeMapModel(const ShapeMapModel&) = delete;
+    ShapeMapModel& operator=(const ShapeMapModel&) = delete;
+
+    // "texanm_1.btk", "texanm_2.btk", ... up to the first missing, each
+    // looping on the model's materials.
+    void attachTextureAnimations(QKRArchive& arc) {
+        model_->enableMaterialAnim(0);
+        char name[32];
+        void* files[kMaxTextureAnimations];
+        int count = 0;
+        for (; count < kMaxTextureAnimations; count++) {
+            std::snprintf(name, sizeof name, "texanm_%d.btk", count + 1);
+            files[count] = arc.getResource(name);
+            if (!files[count]) break;
+        }
+        if (count == 0) return;
+        animations_ = new Sys::MatTexAnimation[size_t(count)];
+        animators_ = new Sys::MatLoopAnimator[size_t(count)];
+        for (int i = 0; i < count; i++) {
+            animations_[i].connect(files[i], model_->q3dModel->modelData, arc.getResSize(files[i]));
+            animators_[i].start(&animations_[i]);
+        }
+        animationCount_ = count;
+        model_->q3dModel->calc();
+    }
 
     void setView(int viewNo) override { model_->setCurrentViewNo(uint16_t(viewNo)); }
     void viewCalc() override { model_->viewCalc(); }
@@ -53,17 +85,23 @@ public:
     }
     void animate() override {
         if (gameSystem && gameSystem->isFullyPaused()) return;
+        for (int i = 0; i < animationCount_; i++) animators_[i].animate(30.0f);
         model_->q3dModel->calcMaterial();
         model_->q3dModel->updateDisplayLists();
     }
 
+    int textureAnimationCount() const override { return animationCount_; }
+
 private:
     SysShape::Model* model_;
+    int animationCount_ = 0;
+    Sys::MatTexAnimation* animations_ = nullptr;
+    Sys::MatLoopAnimator* animators_ = nullptr;
 };
 
 // Loaded with the display lists shared by its materials, then calculated
 // once and its lists written and locked, as a map that never moves.
-MapModel* buildMapModel(void* file, int32_t size) {
+MapModel* buildMapModel(QKRArchive& arc, void* file, int32_t size) {
     Q3DModelData* data = Q3DModelLoader::load(file, uint32_t(size), 0x20040000);
     if (!data) {
         std::printf("[Map] model.bmd refused: not a model file; the map is not drawn\n");
@@ -77,7 +115,9 @@ MapModel* buildMapModel(void* file, int32_t size) {
     model->q3dModel->calcMaterial();
     model->q3dModel->makeDisplayLists();
     model->q3dModel->lock();
-    return new ShapeMapModel(model);
+    auto* mapModel = new ShapeMapModel(model);
+    mapModel->attachTextureAnimations(arc);
+    return mapModel;
 }
 
 } // namespace
@@ -88,9 +128,9 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!arc) QUTException::panic(kSource, 720, "Z2Assert");
     modelData = arc->getResource("model.bmd");
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
-    model = buildMapModel(modelData, arc->getResSize(modelData));
-    // The farm models, texture animations and the light file come with the
-    // map's remaining graphics.
+    model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
+    // The farm models and the light file come with the map's remaining
+    // graphics.
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);
