@@ -30,8 +30,8 @@ TEST(SectionGenerators, DayRangeFilesByDay) {
         bool nonloop, loop;
         int loopLimit;
     } cases[] = {
-        {1, 3, 4, 0, false, false, 0},   {1, 3, 4, 1, true, false, 0},   {1, 3, 4, 3, true, false, 0},
-        {1, 3, 4, 4, false, false, 0},   {5, 9, 10, 5, true, false, 0},  {5, 9, 10, 35, false, true, 10},
+        {1, 3, 4, 0, false, false, 0},   {1, 3, 4, 1, true, false, 0},    {1, 3, 4, 3, true, false, 0},
+        {1, 3, 4, 4, false, false, 0},   {5, 9, 10, 5, true, false, 0},   {5, 9, 10, 35, false, true, 10},
         {5, 9, 10, 69, false, true, 40}, {5, 9, 10, 70, false, false, 0}, {35, 39, 10, 36, true, true, 10},
     };
     for (const Case& c : cases) {
@@ -93,8 +93,8 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
         Game::SectionGenerators next;
         gentest::setDay(36);
         next.startCourse(cache, course, 36, false, &used);
-        HCHECK_EQ(next.initMgr.genCount, 0);          // not the first visit
-        HCHECK(next.limitMgr.childMgr != nullptr);     // the loop file again
+        HCHECK_EQ(next.initMgr.genCount, 0);                // not the first visit
+        HCHECK(next.limitMgr.childMgr != nullptr);          // the loop file again
         HCHECK(next.limitMgr.childMgr->nextMgr == nullptr); // the non-repeating one was used up
         HCHECK(cache.findAlive(0) == nullptr);
         int restored = 0;
