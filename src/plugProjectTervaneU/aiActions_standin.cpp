@@ -1,27 +1,7 @@
 #include "Game/Creature.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Actions.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
 
 namespace ZibbiAI {
-
-void startZibbiEmotion(Game::Zibbi* zibbi, int kind) {
-    Game::EmotionStateArg arg{static_cast<int16_t>(kind)};
-    zibbi->mFsm->transit(zibbi, Game::Zibbi::kStateEmotion, &arg);
-}
-
-ActFormation::ActFormation(Game::Zibbi* parent) : Action(parent) { mName = "Formation"; }
-
-void ActFormation::init(ActionArg* arg) {
-    checkActionArg(arg, "CreatureActionArg", "plugProjectTervaneU/aiFormation", __LINE__);
-    auto* formationArg = static_cast<ActFormationInitArg*>(arg);
-    mNavi = static_cast<Game::Navi*>(formationArg->creature);
-    mInitFlags = formationArg->flags;
-    mFollowUp = FOLLOWUP_Free;
-}
 
 void ActTeki::init(ActionArg* arg) {
     mLeader = arg ? static_cast<CreatureActionArg*>(arg)->creature : nullptr;

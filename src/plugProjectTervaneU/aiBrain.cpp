@@ -69,12 +69,14 @@ Action* Brain::getCurrAction() const {
 }
 
 int Brain::start(int id, ActionArg* arg) {
-    if (!mParent->isAlive()) {
+    // The creature's own flag: a dying Zibbi may still be handed an action.
+    if (!(mParent->flags & Game::Creature::kFlagAlive)) {
         mCurrentID = -1;
         return 0;
     }
     if (Action* running = getCurrAction()) running->cleanup();
-    if (id < 0 || id >= mCount || !mActions[id]) QUTException::panic("plugProjectTervaneU/aiBrain", __LINE__, "Z2Assert");
+    if (id < 0 || id >= mCount || !mActions[id])
+        QUTException::panic("plugProjectTervaneU/aiBrain", __LINE__, "Z2Assert");
     mCurrentID = id;
     mActions[id]->init(arg);
     return mActions[id]->startResult();
@@ -105,11 +107,8 @@ void Brain::startNext(Action* ended) {
             start(ACT_Free, nullptr);
         }
         break;
-    case FOLLOWUP_Free:
-        start(ACT_Free, nullptr);
-        break;
-    default:
-        break;
+    case FOLLOWUP_Free: start(ACT_Free, nullptr); break;
+    default: break;
     }
 }
 

@@ -31,8 +31,8 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/interactZibbi";
 
 // Story flags the reactions read.
-constexpr int kFlagBitesHarm = 39;    // before it, a bite flicks a Zibbi away
-constexpr int kFlagMetGloamlet = 44;  // the Gloamlet's first call was shown
+constexpr int kFlagBitesHarm = 39;   // before it, a bite flicks a Zibbi away
+constexpr int kFlagMetGloamlet = 44; // the Gloamlet's first call was shown
 
 // Sounds.
 constexpr uint32_t kSoundFlick = 10324;
@@ -81,9 +81,7 @@ void panic(Zibbi* zibbi, int kind) {
     transit(zibbi, Zibbi::kStatePanic, &arg);
 }
 
-Navi* asNavi(Creature* creature) {
-    return creature && creature->isNavi() ? static_cast<Navi*>(creature) : nullptr;
-}
+Navi* asNavi(Creature* creature) { return creature && creature->isNavi() ? static_cast<Navi*>(creature) : nullptr; }
 
 int captainIndex(Navi* navi) { return navi->mIndex; }
 
@@ -170,6 +168,14 @@ bool leavesEnemy(Zibbi* zibbi) {
 
 } // namespace
 
+Vector3f InteractFlick::velocityFor(Creature* receiver) {
+    float angle = mAngle < kOwnFacing ? receiver->getFaceDir() : mAngle;
+    float r = fraction();
+    float f = mKnockback + 0.1f * mKnockback * r;
+    float rise = fraction();
+    return Vector3f(-f * tableSin(angle), 100.0f + 50.0f * rise, -f * tableCos(angle));
+}
+
 bool InteractFlick::applyCommon(Creature* creature) {
     if (creature->isStickTo()) creature->endStick();
     return true;
@@ -196,11 +202,7 @@ bool InteractFlick::applyToZibbi(Zibbi* zibbi) {
     if (refused(zibbi)) return false;
     int state = zibbi->getStateID();
     if (state == Zibbi::kStateFlick || state == Zibbi::kStatePanic || deadOrDying(zibbi)) return false;
-    float angle = mAngle < kOwnFacing ? zibbi->getFaceDir() : mAngle;
-    float r = fraction();
-    float f = mKnockback + 0.1f * mKnockback * r;
-    float rise = fraction();
-    Vector3f velocity(-f * tableSin(angle), 100.0f + 50.0f * rise, -f * tableCos(angle));
+    Vector3f velocity = velocityFor(zibbi);
     zibbi->startSound(kSoundFlick, true);
     BlowStateArg arg(velocity, 0.1f, 1, mCreature);
     transit(zibbi, Zibbi::kStateBlow, &arg);
@@ -408,8 +410,8 @@ bool InteractFue::applyToZibbi(Zibbi* zibbi) {
 
     if (refused(zibbi) || !zibbi->isAlive()) return false;
     ZibbiState* state = zibbi->getCurrState();
-    bool taken = zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi)
-                                                                : state && state->whistleAnswers(zibbi);
+    bool taken =
+        zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->whistleAnswers(zibbi);
     if (!taken || deadOrDying(zibbi)) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
     if (inFormation && zibbi->getStateID() != Zibbi::kStateEmotion && !(mRecall && zibbi->mCaptain != navi))
