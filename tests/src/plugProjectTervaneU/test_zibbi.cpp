@@ -457,7 +457,12 @@ TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
     EXPECT_EQ(first->parms, mgr.mParms);
     first->kill(nullptr);
     EXPECT_EQ(mgr.mPool->liveCount, 1);
+    // Born again out of its death's state, it runs its first action anew.
+    first->mFsm->transit(first, Zibbi::kStateDead, nullptr);
+    first->kill(nullptr);
     EXPECT_EQ(mgr.birth(nullptr), first);
+    EXPECT_EQ(first->getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(first->getCurrActionID(), Zibbi::kActionFree);
     Game::GameStat::clearAll();
 }
 
