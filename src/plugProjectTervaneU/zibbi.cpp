@@ -20,6 +20,7 @@
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -227,6 +228,12 @@ void Zibbi::changeShape(int kind) {
     if (mKind != Gloamlet || isPlayerSide()) changeKindCounters(oldKind);
     mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
     followHappaJoints();
+    // The neck turns the head towards what the Zibbi looks at; the callback
+    // itself asks the look-at switch.
+    if (model) {
+        if (SysShape::Joint* head = model->getJoint("headjnt"); head && head->q3dJoint)
+            head->q3dJoint->callback = &FakeZibbi::headJointCallback;
+    }
 }
 
 void Zibbi::changeKindCounters(int oldKind) {
