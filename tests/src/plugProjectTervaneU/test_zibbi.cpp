@@ -17,8 +17,13 @@
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "Sys/Triangle.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/src/sysGCU/model_data.h"
 
 namespace {
 
@@ -443,6 +448,45 @@ TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
     sound.levelLimit = 90;
     z.kill(nullptr);
     EXPECT_EQ(sound.last.id, 10256u);
+}
+
+// A model with the root and the three joints a Zibbi's model names, less
+// the one left out.
+zbtest::ModelFileContents zibbiModel(const char* leftOut) {
+    zbtest::ModelFileContents s = gcutest::rootWithJoints(3);
+    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
+    for (std::string& name : s.jointNames)
+        if (name == leftOut) name = "other";
+    return s;
+}
+
+// Its model's joints carry the head effects and turn the neck; a model
+// without a happa joint is no Zibbi's.
+TEST(ZibbiModel, ShapeChangeFindsTheHeadJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Game::ZibbiMgr mgr;
+        SysShape::Model model(gcutest::loadModelData(zibbiModel("")), 0, 1);
+        Zibbi z;
+        z.model = &model;
+        z.changeShape(Zibbi::Red);
+        HCHECK(z.mHappaTopJoint == model.getJoint("happajnt3"));
+        HCHECK(z.mHappaBaseJoint == model.getJoint("happajnt1"));
+        HCHECK(model.getJoint("headjnt")->q3dJoint->callback == &Game::FakeZibbi::headJointCallback);
+        z.model = nullptr;
+    }));
+    for (const char* missing : {"happajnt3", "happajnt1"}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                heaptest::makeRoot(4u << 20);
+                Game::ZibbiMgr mgr;
+                SysShape::Model model(gcutest::loadModelData(zibbiModel(missing)), 0, 1);
+                Zibbi z;
+                z.model = &model;
+                z.changeShape(Zibbi::Red);
+            },
+            std::string(missing) + " not found!\n"));
+    }
 }
 
 TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
