@@ -161,7 +161,7 @@ TEST_F(FormationTest, AReformingZibbiWalksToItsMovedSlotWhileTheCaptainRests) {
     zibbi.previousPosition = zibbi.position;
     EXPECT_EQ(formation.exec(), ACTEXEC_Continue);
     EXPECT_EQ(formation.mMoveState, ActFormation::kRunningFar); // not the idle branch
-    EXPECT_GT(zibbi.targetVelocity.z, 50.0f); // towards the moved slot, swerving round him
+    EXPECT_GT(zibbi.targetVelocity.z, 50.0f);                   // towards the moved slot, swerving round him
     standOff(3);
     formation.exec();
     EXPECT_EQ(formation.mMoveState, ActFormation::kAtSlot);
