@@ -1,8 +1,10 @@
-// A captain who walks for a second and then rests, with ten Zibbis on his
-// formation plate, after 120 scripted frames: drawn from straight above as
-// boxes (captain red, Zibbis blue) on a flat green ground, kept as a PNG and
-// read back. Every slot of the plate shows a Zibbi, and the ground shows
-// between the captain and the plate's front and beyond its far end.
+// A captain who walks for two seconds and then stands, stick held, with ten
+// Zibbis following him in formation (their brains, the formation action and
+// the walking body over a flat ground grid), after 120 scripted frames: drawn
+// from straight above as boxes (captain red, Zibbis blue) on a flat green
+// ground, kept as a PNG and read back. A Zibbi stands at every slot of the
+// plate (within the 7 units at which it counts as arrived), and the ground
+// shows between the captain and the plate's front and beyond its far end.
 #include <gtest/gtest.h>
 
 #include <SDL_opengl.h>
@@ -16,7 +18,11 @@
 #include <vector>
 
 #include "Game/Navi.h"
+#include "Game/PlayData.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "SysShape/Model.h"
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -27,9 +33,12 @@
 #include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/gl_translator.h"
+#include "tests/support/map_grid_fixture.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
+#include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -76,28 +85,59 @@ void place(Q3DModel& box, const Vector3f& at, float size, float height) {
     box.baseMatrix[2][3] = at.z;
 }
 
-// The scripted squad: each Zibbi steps towards its slot by at most its run
-// of one frame.
-void followSlots(Game::Navi& captain, Game::Zibbi* squad) {
-    for (int i = 0; i < kSquad; ++i) {
-        Vector3f at = squad[i].getPosition();
-        Vector3f to = captain.mPlate->getSlotPosition(i) - at;
-        float step = to.length();
-        if (step > 4.0f) to *= 4.0f / step;
-        squad[i].position = at + to;
+// The squad's world: the Zibbis' parameters and motions, a flat ground and
+// a frame of 1/30 s.
+struct World {
+    World() {
+        sys = zbtest::standInSystem(kFrameTime);
+        frame_timing::resetForTest();
+        for (int i = 0; i < 57; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        Game::mapMgr = &ground.map;
+        Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
     }
+    ~World() {
+        Game::mapMgr = nullptr;
+        Game::FakeZibbi::animMgr = nullptr;
+        sys = nullptr;
+    }
+    zbtest::Anims anims;
+    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
+    Game::ZibbiMgr mgr;
+    Game::FakeZibbiParms captainParms;
+};
+
+void walk(Game::FakeZibbi& body) { body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr; }
+
+// The Zibbi wears a box of its own, as the manager gives it its model.
+void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* box) {
+    walk(z);
+    z.parms = Game::zibbiMgr->mParms;
+    z.model = new SysShape::Model(box, 0, 1);
+    z.init(nullptr);
+    z.position = z.previousPosition = at;
+    z.mCaptain = &captain;
+    ZibbiAI::ActFormationInitArg arg(&captain, 0);
+    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
 }
 
+// Walks along +x for the first half, then stands with the stick held (not
+// resting, so the squad keeps to its slots).
 void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
     captain.faceDir = kHalfPi; // facing +x: the plate trails towards -x
     for (int frame = 0; frame < kFrames; ++frame) {
         bool walking = frame < kFrames / 2;
-        captain.setStick(walking ? Vector3f(1, 0, 0) : Vector3f(), kFrameTime);
-        captain.velocity = walking ? Vector3f(60, 0, 0) : Vector3f();
-        captain.position += captain.velocity * kFrameTime;
+        captain.setStick(walking ? Vector3f(1, 0, 0) : Vector3f(0.5f, 0, 0), kFrameTime);
+        captain.targetVelocity = walking ? Vector3f(60, 0, 0) : Vector3f();
+        captain.doAnimation();
+        captain.simulate(kFrameTime);
         captain.updateTrail();
         captain.updatePlate();
-        followSlots(captain, squad);
+        for (int i = 0; i < kSquad; ++i) {
+            squad[i].frameUpdate(); // its logic: the walk state runs the brain
+            squad[i].doAnimation();
+            squad[i].simulate(kFrameTime);
+        }
     }
 }
 
@@ -144,28 +184,38 @@ bool is(const std::array<int, 3>& got, std::array<uint8_t, 4> want) {
     return true;
 }
 
-TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheRestingCaptain) {
+// Some pixel within the arrival distance of the point shows a Zibbi.
+bool zibbiNear(const zbtest::Picture& p, const Vector3f& point) {
+    for (float dx = -7; dx <= 7; dx += 1)
+        for (float dz = -7; dz <= 7; dz += 1)
+            if (dx * dx + dz * dz <= 49 && is(colourAt(p, point + Vector3f(dx, 0, dz)), kZibbi)) return true;
+    return false;
+}
+
+TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "formation.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
         HCHECK(zbtest::translatorReady());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
-        frame_timing::resetForTest();
+        World world;
 
         Game::Navi captain;
-        Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) {
-            squad[i].position = Vector3f(-10.0f * float(i), 0, 20);
-            HCHECK_EQ(captain.mPlate->getSlot(&squad[i], nullptr, false), i);
-        }
-        runFrames(captain, squad);
-
+        captain.parms = &world.captainParms;
+        walk(captain);
+        captain.init(nullptr);
         Q3DModelData* ground = loadBox(kGround);
         Q3DModelData* captainBox = loadBox(kCaptain);
         Q3DModelData* zibbiBox = loadBox(kZibbi);
         HCHECK(ground && captainBox && zibbiBox);
         if (!ground || !captainBox || !zibbiBox) return;
+
+        Game::Zibbi squad[kSquad];
+        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBox);
+        for (int i = 0; i < kSquad; ++i) HCHECK_EQ(squad[i].getFormationSlotID(), i);
+        runFrames(captain, squad);
+
         Q3DModel boxes[kSquad + 2];
         HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
         HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
@@ -207,9 +257,8 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheRestingCaptain) {
         HCHECK(is(colourAt(seen, captain.getPosition()), kCaptain));
         for (int i = 0; i < kSquad; ++i) {
             Vector3f slot = captain.mPlate->getSlotPosition(i);
-            if (!is(colourAt(seen, slot), kZibbi))
-                std::printf("slot %d at (%g, %g) shows no Zibbi\n", i, slot.x, slot.z);
-            HCHECK(is(colourAt(seen, slot), kZibbi));
+            if (!zibbiNear(seen, slot)) std::printf("slot %d at (%g, %g) shows no Zibbi\n", i, slot.x, slot.z);
+            HCHECK(zibbiNear(seen, slot));
         }
         // Between the captain and the front row, and beyond the last row.
         const Vector3f front = captain.mPlate->getSlotPosition(0);
