@@ -430,4 +430,24 @@ TEST_F(WhistleTest, FirstRedZibbiSwitchesTheStoryMode) {
     Game::gameSystem = nullptr;
 }
 
+// In the battle mode a captain's whistle does not take his rival's colour:
+// red belongs to the first captain, blue to the second.
+TEST_F(WhistleTest, BattleModeWhistleLeavesTheRivalsColour) {
+    Game::GameSystem system(nullptr);
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Game::gameSystem = &system;
+    struct Case {
+        int colour, captain;
+        bool taken;
+    } const cases[] = {{Zibbi::Red, 0, true}, {Zibbi::Red, 1, false}, {Zibbi::Blue, 1, true}, {Zibbi::Blue, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "colour " << c.colour << " by captain " << c.captain);
+        Zibbi z;
+        birth(z, c.colour);
+        Game::InteractFue fue(c.captain == 0 ? &first : &second, false, false);
+        EXPECT_EQ(z.stimulate(fue), c.taken);
+    }
+    Game::gameSystem = nullptr;
+}
+
 } // namespace
