@@ -12,6 +12,9 @@
 #include "Game/FakeZibbi.h"
 #include "Game/ItemOnyon.h"
 #include "Game/PlatMgr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "efx/WalkDust.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PlayData.h"
@@ -162,7 +165,7 @@ TEST_F(FakeZibbiTest, EasesOnTheGroundAndKeepsItsVelocityInTheAir) {
     w.doAnimation();
     EXPECT_NEAR(w.velocity.x, 30.0f, 1e-4f);
     EXPECT_NEAR(w.velocity.y, -kGravity * kDt, 1e-3f);
-    EXPECT_GT(w.faceDir, 0.0f);
+    EXPECT_NEAR(w.faceDir, kHalfPi * 0.8f * kDt * 10.0f, 1e-3f);
 
     Walker air;
     air.velocity = Vector3f(5.0f, 0.0f, 0.0f);
@@ -550,6 +553,35 @@ TEST_F(FakeZibbiTest, ALookEndsOnItsCountdownAndTheHeadRelaxes) {
     w.updateLook();
     EXPECT_EQ(w.headYaw, 0.0f);
     EXPECT_EQ(w.headPitch, 0.0f);
+}
+
+// In its first pass the head joint's world matrix turns by the published
+// pitch (about z) and yaw; the result is also the library's current matrix.
+TEST_F(FakeZibbiTest, TheHeadJointTurnsByThePublishedAngles) {
+    Q3DMtxBuffer buffer;
+    pc_mtx34 joints[5];
+    for (auto& m : joints) pc_mtx_identity(m);
+    joints[4][0][3] = 1.0f;
+    joints[4][1][3] = 2.0f;
+    joints[4][2][3] = 3.0f;
+    buffer.jointMatrices = joints;
+    Q3DMtxCalc::sMtxBuffer = &buffer;
+    Q3DJoint head;
+    head.index = 4;
+    FakeZibbi::publishedHeadPitch = kHalfPi;
+    FakeZibbi::publishedHeadYaw = 0.0f;
+
+    FakeZibbi::headJointCallback(&head, 1);
+    EXPECT_FLOAT_EQ(joints[4][0][0], 1.0f);
+    FakeZibbi::headJointCallback(&head, 0);
+    const float expected[3][4] = {{0, 1, 0, 1}, {-1, 0, 0, 2}, {0, 0, 1, 3}};
+    for (int r = 0; r < 3; r++) {
+        for (int c = 0; c < 4; c++) {
+            EXPECT_NEAR(joints[4][r][c], expected[r][c], 1e-3f) << r << "," << c;
+            EXPECT_EQ(Q3DMtxCalc::sCurrentMtx[r][c], joints[4][r][c]);
+        }
+    }
+    Q3DMtxCalc::sMtxBuffer = nullptr;
 }
 
 // A motion outside the looking ones drops the look.
