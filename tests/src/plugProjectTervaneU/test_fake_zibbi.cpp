@@ -342,6 +342,14 @@ TEST_F(FakeZibbiTest, AConfinedBodyStaysInsideThePart) {
     EXPECT_NEAR(w.position.x, 121.5f, 1e-4f);
     EXPECT_NEAR(w.velocity.x, -3.0f, 1e-4f);
     EXPECT_EQ(w.boundingSphere.center, w.position);
+
+    // A part smaller than the body, the body at its centre: no direction to
+    // push along, and the body stays where it is.
+    cage.radius = 4.0f;
+    w.position = cage.center;
+    w.velocity = Vector3f();
+    w.simulate(kDt);
+    EXPECT_EQ(w.position, cage.center);
 }
 
 // Over a real ground grid a body dropped from 5 above lands, eases up to
