@@ -513,6 +513,25 @@ TEST_F(FakeZibbiTest, ASpeedMeasurementAfterATeleportUsesTheNewestSample) {
     EXPECT_NEAR(FakeZibbi::measureRecentSpeed(&w, Vector3f(51, 0, 0), Vector3f(51, 0, 0), 0.0f), 100.0f, 0.01f);
 }
 
+// The history of every body goes once the table holds more than 4096
+// bodies: a body that stopped then measures its newest sample only.
+TEST_F(FakeZibbiTest, TheSpeedHistoryIsDroppedWholeWhenItGrowsTooLarge) {
+    static char others[4097];
+    struct Case {
+        int others;
+        float speed;
+    } cases[] = {{4095, 50.0f}, {4096, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.others);
+        FakeZibbi::resetProcessState();
+        Walker w;
+        FakeZibbi::measureRecentSpeed(&w, Vector3f(0, 0, 0), Vector3f(1, 0, 0), 0.01f);
+        for (int i = 0; i < c.others; i++)
+            FakeZibbi::measureRecentSpeed(reinterpret_cast<FakeZibbi*>(&others[i]), Vector3f(), Vector3f(), 0.01f);
+        EXPECT_NEAR(FakeZibbi::measureRecentSpeed(&w, Vector3f(1, 0, 0), Vector3f(1, 0, 0), 0.01f), c.speed, 0.01f);
+    }
+}
+
 // --- head --------------------------------------------------------------------
 
 // The head turns at most 120° either way and 60° up or down, however long it
