@@ -390,6 +390,24 @@ TEST_F(FakeZibbiTest, AFallenCaptainReturnsAboveTheShip) {
     EXPECT_EQ(w.position, Vector3f(100.0f, 170.0f, -40.0f));
 }
 
+// The stops of the walking body: a captain in the fall band with nowhere to
+// return to, and a locomotion motion on the legs under the upper-body-only
+// motion.
+TEST_F(FakeZibbiTest, ImpossibleStatesStopTheGame) {
+    Walker captain(FakeZibbi::kTypeNavi);
+    map.onFloor = false;
+    captain.position = Vector3f(0.0f, -400.0f, 0.0f);
+    EXPECT_DEATH(captain.simulate(kDt), "no recover onyon");
+
+    Walker w;
+    play(w, FakeZibbi::kMotionWalk);
+    w.mainAnimator.startAnim(FakeZibbi::kMotionUpperOnly, nullptr);
+    EXPECT_DEATH(w.updateWalkMotion(), "damedayo!");
+    w.lowerAnimator.startAnim(5, nullptr);
+    w.updateWalkMotion();
+    EXPECT_FLOAT_EQ(w.motionRate, 30.0f);
+}
+
 // --- locomotion --------------------------------------------------------------
 
 // The rate of each gait from the measured speed; ESCAPE never reads its
