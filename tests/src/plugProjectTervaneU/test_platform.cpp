@@ -9,12 +9,19 @@
 #include "Game/CellPyramid.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
+#include "Game/WayPoint.h"
 #include "Rect.h"
 #include "Stream.h"
 #include "Sys/OBBTree.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_file_loader.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/null_map.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/plat_attacher_writer.h"
 
 namespace coll = zbtest::coll;
@@ -318,6 +325,42 @@ TEST_F(PlatformTest, AWallsOnlySegmentPassesThroughFloors) {
     EXPECT_FALSE(mgr.findRayHit(s)) << "the floor is no wall to the line check";
 }
 
+// The map's path check and the route's line check meet the pad's wall at
+// x = 40 only while a platform manager exists.
+TEST_F(PlatformTest, PathAndRouteChecksAreBlockedByAPlatformWall) {
+    // Open ground: the map's trace only moves the sphere.
+    struct OpenMap : zbtest::NullMap {
+        int traceMove(Game::MoveInfo& info, float dt) override {
+            info.sphere->center += *info.velocity * dt;
+            return 0;
+        }
+    } map;
+    Game::mapMgr = &map;
+    Matrix34f m;
+    place(m);
+    const std::string text = zbtest::routeFile({{0, {}, 100, 20, 0}, {1, {}, -150, 20, 0}});
+    for (bool withPlatforms : {true, false}) {
+        Game::platMgr = withPlatforms ? &mgr : nullptr;
+        Game::MapPathCheck check;
+        check.start = {0, 50, 0};
+        check.end = {200, 50, 0};
+        check.radius = 10;
+        map.checkPath(check);
+        EXPECT_EQ(check.blocked, withPlatforms ? 1 : 0);
+        if (withPlatforms) EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+
+        Bytes file({text.begin(), text.end()});
+        file.stream.mode = STREAM_MODE_TEXT;
+        Game::GameRouteMgr route;
+        ASSERT_TRUE(route.read(file.stream));
+        Game::WPSearchArg arg(Vector3f(0, 20, 0), nullptr, true, 5.0f);
+        Game::WayPoint* wp = route.getNearestWayPoint(arg);
+        ASSERT_NE(wp, nullptr);
+        EXPECT_EQ(wp->index, withPlatforms ? 1 : 0) << "the nearer waypoint stands behind the wall";
+    }
+    Game::mapMgr = nullptr;
+}
+
 TEST_F(PlatformTest, MapCodesReachEveryTriangle) {
     pad.setMapCode(0x25);
     for (int i = 0; i < pad.tree->triangleTable->num; i++)
@@ -442,6 +485,100 @@ TEST(PlatAttacher, DamagedFilesAreRefusedWithOneLine) {
         EXPECT_EQ(mgr.root.getChildCount(), 0) << c.why;
         Game::platMgr = nullptr;
     }
+}
+
+// A model of three joints that writes down the joint visibility it is told.
+struct ThreeJointModel : SysShape::Model {
+    static Q3DModelData* data() {
+        zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+        s.joints.assign(3, zbtest::ModelJoint{});
+        s.jointNames = {"root", "A", "B"};
+        s.drawMatrices = {{0, 0}, {0, 1}, {0, 2}};
+        s.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 1}, {1, 0},    {0x11, 0}, {1, 0},
+                       {0x12, 0}, {2, 0}, {2, 0},    {0x10, 2}, {2, 0}};
+        return gcutest::loadModelData(s);
+    }
+    ThreeJointModel() : Model(data(), 0, 1) {}
+    void jointVisible(bool on, int joint) override { shown.push_back(on ? joint : -1 - joint); }
+    void place(int joint, const Vector3f& at) {
+        Matrix34f m;
+        m.setTranslation(at);
+        pc_mtx_copy(m.m, *getMatrix(joint));
+    }
+    std::vector<int> shown; // joint, or -1 - joint when hidden
+};
+
+// A floor stage on joint 1 and a wall stage on joint 2 follow their joints,
+// switch by joint, and show or hide the joints to match.
+TEST(PlatInstanceGroup, StagesRideOnTheirJointsAndSwitchByJoint) {
+    const auto r = zbtest::run_forked([] {
+        ThreeJointModel model;
+        if (model.jointCount != 3) return 1;
+        model.place(1, {0, 100, 0});
+        model.place(2, {500, 0, 0});
+        Bytes b(twoStageAttacher());
+        Game::PlatAttacher attacher;
+        if (!attacher.read(b.stream)) return 2;
+        Game::PlatMgr mgr;
+        Game::platMgr = &mgr;
+        Walker bridge("bridge");
+        bridge.model = &model;
+        Game::PlatInstanceGroup group;
+        group.create(&bridge, ID32(makeID32("kbrb")), &attacher, 0);
+        if (group.count != 2 || group.instances[0]->owner != &bridge) return 3;
+        if (!(group.instances[0]->tag == makeID32("kbrb"))) return 4;
+
+        auto floorUnder = [&](float x, float y) {
+            Sys::Sphere sphere({x, y, -20}, 10);
+            Vector3f velocity(0, -100, 0);
+            Game::MoveInfo info;
+            info.sphere = &sphere;
+            info.velocity = &velocity;
+            info.floorLimit = 0.6f;
+            info.wallLimit = 0.70710677f;
+            mgr.traceMove(info, 1.0f / 30);
+            return info.floorTriangle != nullptr;
+        };
+        if (!floorUnder(-20, 107)) return 5; // the floor stage is on joint 1, 100 up
+        if (floorUnder(-20, 7)) return 6;
+        group.setEnabledByJoint(false, 1);
+        if (floorUnder(-20, 107)) return 7;
+        if (!group.instances[1]->isEnabled()) return 8;
+        group.updateJointVisibility();
+        if (model.shown != std::vector<int>{-2, 2}) return 9;
+        group.setEnabledByJoint(true, 1);
+        group.setTagByJoint(ID32(makeID32("none")), 2);
+        if (!(group.instances[1]->tag == makeID32("none")) || !(group.instances[0]->tag == makeID32("kbrb"))) return 10;
+        // A cached inverse keeps the stage where it stood.
+        group.setUseCachedInverse(true);
+        model.place(1, {0, 300, 0});
+        if (!floorUnder(-20, 107)) return 11;
+        group.setUseCachedInverse(false);
+        if (!floorUnder(-20, 307)) return 12;
+        Game::platMgr = nullptr;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
+}
+
+TEST(PlatInstanceGroup, AJointTheModelLacksPlacesNothingWithOneLine) {
+    const auto r = zbtest::run_forked([] {
+        ThreeJointModel model;
+        Bytes b(twoStageAttacher(std::nullopt, 3));
+        Game::PlatAttacher attacher;
+        if (!attacher.read(b.stream)) return 1;
+        Game::PlatMgr mgr;
+        Game::platMgr = &mgr;
+        Walker bridge("bridge");
+        bridge.model = &model;
+        Game::PlatInstanceGroup group;
+        group.create(&bridge, ID32(), &attacher, 0);
+        Game::platMgr = nullptr;
+        return group.count == 0 && mgr.root.getChildCount() == 0 ? 0 : 2;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
+    EXPECT_EQ(lines(r.out), 1) << r.out;
+    EXPECT_NE(r.out.find("joint 3"), std::string::npos) << r.out;
 }
 
 } // namespace
