@@ -19,7 +19,7 @@
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_file_loader.h"
-#include "tests/support/model_file_writer.h"
+#include "tests/support/move_request.h"
 #include "tests/support/null_map.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/plat_attacher_writer.h"
@@ -87,18 +87,9 @@ protected:
         return mgr.addInstance(arg);
     }
 
-    // A sphere of radius 10 dropped 3 units into the pad at (x, z), with
-    // the limits the movers use.
-    struct Drop {
-        Sys::Sphere sphere;
-        Vector3f velocity{0, -100, 0};
-        Game::MoveInfo info;
-        Drop(float x, float y, float z) : sphere({x, y, z}, 10) {
-            info.sphere = &sphere;
-            info.velocity = &velocity;
-            info.wallLimit = 0.70710677f;
-            info.floorLimit = 0.6f;
-        }
+    // A sphere of radius 10 falling at (x, y, z): 3 units into the pad at y 7.
+    struct Drop : zbtest::Mover {
+        Drop(float x, float y, float z) : Mover({x, y, z}, 10, {0, -100, 0}) {}
     };
 
     Bytes file{padFile()};
@@ -487,18 +478,9 @@ TEST(PlatAttacher, DamagedFilesAreRefusedWithOneLine) {
     }
 }
 
-// A model of three joints that writes down the joint visibility it is told.
+// A root and two joints below it, writing down the joint visibility it is told.
 struct ThreeJointModel : SysShape::Model {
-    static Q3DModelData* data() {
-        zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-        s.joints.assign(3, zbtest::ModelJoint{});
-        s.jointNames = {"root", "A", "B"};
-        s.drawMatrices = {{0, 0}, {0, 1}, {0, 2}};
-        s.hierarchy = {{0x10, 0}, {1, 0}, {0x10, 1}, {1, 0},    {0x11, 0}, {1, 0},
-                       {0x12, 0}, {2, 0}, {2, 0},    {0x10, 2}, {2, 0}};
-        return gcutest::loadModelData(s);
-    }
-    ThreeJointModel() : Model(data(), 0, 1) {}
+    ThreeJointModel() : Model(gcutest::loadModelData(gcutest::rootWithJoints(2)), 0, 1) {}
     void jointVisible(bool on, int joint) override { shown.push_back(on ? joint : -1 - joint); }
     void place(int joint, const Vector3f& at) {
         Matrix34f m;
@@ -508,54 +490,61 @@ struct ThreeJointModel : SysShape::Model {
     std::vector<int> shown; // joint, or -1 - joint when hidden
 };
 
+// A bridge with the two-stage attacher on the model's joints 1 and 2 (or
+// the second stage on `secondJoint`).
+struct Bridge {
+    explicit Bridge(int16_t secondJoint = 2) : file(twoStageAttacher(std::nullopt, secondJoint)) {
+        owner.model = &model;
+        Game::platMgr = &mgr;
+    }
+    ~Bridge() { Game::platMgr = nullptr; }
+    bool create(ID32 tag) {
+        if (model.jointCount != 3 || !attacher.read(file.stream)) return false;
+        group.create(&owner, tag, &attacher, 0);
+        return true;
+    }
+
+    ThreeJointModel model;
+    Bytes file;
+    Game::PlatAttacher attacher;
+    Game::PlatMgr mgr;
+    Walker owner{"bridge"};
+    Game::PlatInstanceGroup group;
+};
+
 // A floor stage on joint 1 and a wall stage on joint 2 follow their joints,
 // switch by joint, and show or hide the joints to match.
 TEST(PlatInstanceGroup, StagesRideOnTheirJointsAndSwitchByJoint) {
     const auto r = zbtest::run_forked([] {
-        ThreeJointModel model;
-        if (model.jointCount != 3) return 1;
-        model.place(1, {0, 100, 0});
-        model.place(2, {500, 0, 0});
-        Bytes b(twoStageAttacher());
-        Game::PlatAttacher attacher;
-        if (!attacher.read(b.stream)) return 2;
-        Game::PlatMgr mgr;
-        Game::platMgr = &mgr;
-        Walker bridge("bridge");
-        bridge.model = &model;
-        Game::PlatInstanceGroup group;
-        group.create(&bridge, ID32(makeID32("kbrb")), &attacher, 0);
-        if (group.count != 2 || group.instances[0]->owner != &bridge) return 3;
+        Bridge b;
+        b.model.place(1, {0, 100, 0});
+        b.model.place(2, {500, 0, 0});
+        if (!b.create(ID32(makeID32("kbrb")))) return 1;
+        Game::PlatInstanceGroup& group = b.group;
+        if (group.count != 2 || group.instances[0]->owner != &b.owner) return 3;
         if (!(group.instances[0]->tag == makeID32("kbrb"))) return 4;
 
-        auto floorUnder = [&](float x, float y) {
-            Sys::Sphere sphere({x, y, -20}, 10);
-            Vector3f velocity(0, -100, 0);
-            Game::MoveInfo info;
-            info.sphere = &sphere;
-            info.velocity = &velocity;
-            info.floorLimit = 0.6f;
-            info.wallLimit = 0.70710677f;
-            mgr.traceMove(info, 1.0f / 30);
-            return info.floorTriangle != nullptr;
+        auto floorUnder = [&](float y) {
+            zbtest::Mover m({-20, y, -20}, 10, {0, -100, 0});
+            b.mgr.traceMove(m.info, 1.0f / 30);
+            return m.info.floorTriangle != nullptr;
         };
-        if (!floorUnder(-20, 107)) return 5; // the floor stage is on joint 1, 100 up
-        if (floorUnder(-20, 7)) return 6;
+        if (!floorUnder(107)) return 5; // the floor stage is on joint 1, 100 up
+        if (floorUnder(7)) return 6;
         group.setEnabledByJoint(false, 1);
-        if (floorUnder(-20, 107)) return 7;
+        if (floorUnder(107)) return 7;
         if (!group.instances[1]->isEnabled()) return 8;
         group.updateJointVisibility();
-        if (model.shown != std::vector<int>{-2, 2}) return 9;
+        if (b.model.shown != std::vector<int>{-2, 2}) return 9;
         group.setEnabledByJoint(true, 1);
         group.setTagByJoint(ID32(makeID32("none")), 2);
         if (!(group.instances[1]->tag == makeID32("none")) || !(group.instances[0]->tag == makeID32("kbrb"))) return 10;
         // A cached inverse keeps the stage where it stood.
         group.setUseCachedInverse(true);
-        model.place(1, {0, 300, 0});
-        if (!floorUnder(-20, 107)) return 11;
+        b.model.place(1, {0, 300, 0});
+        if (!floorUnder(107)) return 11;
         group.setUseCachedInverse(false);
-        if (!floorUnder(-20, 307)) return 12;
-        Game::platMgr = nullptr;
+        if (!floorUnder(307)) return 12;
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
@@ -563,18 +552,9 @@ TEST(PlatInstanceGroup, StagesRideOnTheirJointsAndSwitchByJoint) {
 
 TEST(PlatInstanceGroup, AJointTheModelLacksPlacesNothingWithOneLine) {
     const auto r = zbtest::run_forked([] {
-        ThreeJointModel model;
-        Bytes b(twoStageAttacher(std::nullopt, 3));
-        Game::PlatAttacher attacher;
-        if (!attacher.read(b.stream)) return 1;
-        Game::PlatMgr mgr;
-        Game::platMgr = &mgr;
-        Walker bridge("bridge");
-        bridge.model = &model;
-        Game::PlatInstanceGroup group;
-        group.create(&bridge, ID32(), &attacher, 0);
-        Game::platMgr = nullptr;
-        return group.count == 0 && mgr.root.getChildCount() == 0 ? 0 : 2;
+        Bridge b(3);
+        if (!b.create(ID32())) return 1;
+        return b.group.count == 0 && b.mgr.root.getChildCount() == 0 ? 0 : 2;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
     EXPECT_EQ(lines(r.out), 1) << r.out;
