@@ -7,14 +7,16 @@
 #include <string>
 
 #include "CNode.h"
+#include "Game/TextFileLoad.h"
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Vector3.h"
 
-class QKRHeap;
 class Stream;
 
 namespace Game {
+
+class ShapeMapMgr;
 
 // A day-range generator file of a course: read on the days first..last, its
 // generators limited to `dayLimit`. The node name is the file name.
@@ -38,7 +40,8 @@ struct CaveZudarur : public CNode {
     std::string caveFile = "dalmo_de_sox.txt";
 };
 
-struct CourseInfo : public CNode {
+class CourseInfo : public CNode {
+public:
     CourseInfo();
     ~CourseInfo() override;
     CourseInfo(const CourseInfo&) = delete;
@@ -56,6 +59,16 @@ struct CourseInfo : public CNode {
     int getCaveTreasureNum(int index);
     // Stops the program for an id no record has.
     const char* getCaveFileName(ID32 caveID);
+
+    // The files the course's map loads: "%s/%s" of the map folder and each
+    // file the record names, the route in the course data folder; empty when
+    // the record names none.
+    struct MapPaths {
+        std::string model, collision, waterbox, mapcode, farm, route;
+    };
+    MapPaths getMapPaths() const;
+    // Makes the course's map the global map manager and loads it.
+    ShapeMapMgr* createMapMgr();
 
     LimitGen* getLimitGen(int index);
     LimitGen* getLoopGen(int index);
@@ -84,7 +97,8 @@ struct CourseInfo : public CNode {
     Matrix34f startMatrix;
 };
 
-struct Stages : public CourseInfo {
+class Stages : public CourseInfo {
+public:
     static constexpr const char* kPath = "user/Yovan/stages.txt";
 
     // Reads the list file; a missing file stops the program.
@@ -111,18 +125,14 @@ struct Stages : public CourseInfo {
 // job has completed (the loader's completion publishes it).
 extern Stages* stageList;
 
-// Reads a whole file with `reader(object, stream)`: the file is loaded onto
-// `heap` (null: the current heap) and read as text through a stream bounded
-// by its length, so a cut file ends in "Reached EOF" rather than a read past
-// it. False when the file is missing, which stops the program unless
-// `allowMissing`.
-bool loadTextFile(const char* path, QKRHeap* heap, bool allowMissing, void (*reader)(void* object, Stream& stream),
-                  void* object);
+// Reads a whole text file into an object that reads itself (the text file
+// loader of include/Game/TextFileLoad.h). False when the file is missing,
+// which stops the program unless `allowMissing`.
+bool requireTextFile(const char* path, bool loaded, bool allowMissing);
 
 template <typename T>
-bool loadFromFile(T& object, const char* path, QKRHeap* heap, bool allowMissing) {
-    return loadTextFile(
-        path, heap, allowMissing, [](void* o, Stream& s) { static_cast<T*>(o)->read(s); }, &object);
+bool loadFromFile(T& object, const char* path, bool allowMissing) {
+    return requireTextFile(path, loadTextFileInto(path, object), allowMissing);
 }
 
 } // namespace Game

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "QSystem/QKernel/QKRDvdRipper.h"
+#include "Game/MapMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 
@@ -121,6 +121,38 @@ void CourseInfo::read(Stream& stream) {
     courseCounterLimit = stream.readInt();
 }
 
+namespace {
+
+std::string joinPath(const std::string& folder, const std::string& file) {
+    return file.empty() ? std::string() : folder + "/" + file;
+}
+
+const char* orNull(const std::string& path) { return path.empty() ? nullptr : path.c_str(); }
+
+} // namespace
+
+CourseInfo::MapPaths CourseInfo::getMapPaths() const {
+    return {joinPath(folder, model),   joinPath(folder, collision), joinPath(folder, waterbox),
+            joinPath(folder, mapcode), joinPath(folder, farm),      joinPath(yovanFolder, route)};
+}
+
+ShapeMapMgr* CourseInfo::createMapMgr() {
+    const MapPaths paths = getMapPaths();
+    ShapeMapMgr::LoadArg arg;
+    arg.folder = orNull(folder);
+    arg.dataFolder = orNull(yovanFolder);
+    arg.modelPath = orNull(paths.model);
+    arg.collisionPath = orNull(paths.collision);
+    arg.waterboxPath = orNull(paths.waterbox);
+    arg.mapcodePath = orNull(paths.mapcode);
+    arg.routePath = orNull(paths.route);
+    auto* map = new ShapeMapMgr();
+    mapMgr = map;
+    map->courseInfo = this;
+    map->load(arg);
+    return map;
+}
+
 LimitGen* CourseInfo::getLimitGen(int index) { return childAt<LimitGen>(limitGens, index); }
 LimitGen* CourseInfo::getLoopGen(int index) { return childAt<LimitGen>(loopGens, index); }
 CaveZudarur* CourseInfo::getCaveRecord(int index) { return childAt<CaveZudarur>(caves, index); }
@@ -150,7 +182,7 @@ const char* CourseInfo::getCaveFileName(ID32 caveID) {
     return cave->caveFile.c_str();
 }
 
-Stages::Stages() : Stages(Empty{}) { loadFromFile(*this, kPath, nullptr, false); }
+Stages::Stages() : Stages(Empty{}) { loadFromFile(*this, kPath, false); }
 
 Stages::Stages(Empty) {}
 
@@ -185,23 +217,9 @@ CourseInfo* Stages::getCourseInfoByName(const char* prefix) {
     return nullptr;
 }
 
-bool loadTextFile(const char* path, QKRHeap* heap, bool allowMissing, void (*reader)(void* object, Stream& stream),
-                  void* object) {
-    uint32_t size = 0;
-    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, heap, 2, 0, nullptr, &size);
-    if (!file) {
-        if (allowMissing) return false;
-        QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
-    }
-    // The loader rounds the buffer up and pads it with zero bytes, which no
-    // text holds: the text ends at the first of them.
-    const int length = int(strnlen(static_cast<const char*>(file), size));
-    RamStream stream(file, length);
-    stream.mode = STREAM_MODE_TEXT;
-    stream.tabDepth = 0;
-    reader(object, stream);
-    ::operator delete(file);
-    return true;
+bool requireTextFile(const char* path, bool loaded, bool allowMissing) {
+    if (!loaded && !allowMissing) QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
+    return loaded;
 }
 
 } // namespace Game

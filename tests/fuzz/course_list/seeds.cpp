@@ -12,8 +12,11 @@ int main(int argc, char** argv) {
     SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
     CourseRecord full;
-    full.keys = {{"name", "forest"}, {"folder", "map/forest"}, {"yovan_folder", "data/forest"},
-                 {"model", "model.bmd"}, {"route", "route.txt"}};
+    full.keys = {{"name", "forest"},
+                 {"folder", "map/forest"},
+                 {"yovan_folder", "data/forest"},
+                 {"model", "model.bmd"},
+                 {"route", "route.txt"}};
     full.hasStart = true;
     full.hasAngle = true;
     full.angle = 90;

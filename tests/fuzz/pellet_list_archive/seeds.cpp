@@ -11,8 +11,8 @@ using namespace zbtest;
 
 namespace {
 
-const char* const kFiles[] = {"numberpellet_config.txt", "carcass_config.txt", "fruit_config.txt",
-                              "zudarur_config.txt", "item_config.txt"};
+const char* const kFiles[] = {"numberpellet_config.txt", "carcass_config.txt", "fruit_config.txt", "zudarur_config.txt",
+                              "item_config.txt"};
 
 std::string list(std::initializer_list<std::pair<const char*, int>> configs) {
     TextFileWriter w;

@@ -70,6 +70,21 @@ TEST(CourseList, RecordWithOnlyANameHasNoPathsAndTheIdentityStart) {
     EXPECT_EQ(forest->courseCounterLimit, 12);
 }
 
+TEST(CourseList, MapPathsJoinTheFoldersAndTheNamedFiles) {
+    CourseRecord partial;
+    partial.keys = {{"name", "half"}, {"folder", "map/half"}, {"model", "model.bmd"}, {"route", "route.txt"}};
+    ReadList r(stagesText({fullCourse(), partial}));
+    const Game::CourseInfo::MapPaths full = r.list.getCourseInfo(0)->getMapPaths();
+    EXPECT_EQ(full.model, "map/forest/model.bmd");
+    EXPECT_EQ(full.mapcode, "map/forest/mapcode.bin");
+    EXPECT_EQ(full.farm, "map/forest/farm");
+    EXPECT_EQ(full.route, "data/forest/route.txt");
+    const Game::CourseInfo::MapPaths half = r.list.getCourseInfo(1)->getMapPaths();
+    EXPECT_EQ(half.model, "map/half/model.bmd");
+    EXPECT_EQ(half.collision, "");
+    EXPECT_EQ(half.route, "/route.txt"); // no data folder: the route path still names the file
+}
+
 TEST(CourseList, StartAngleNinetyTurnsTheStartAQuarterAboutY) {
     CourseRecord c = fullCourse();
     c.hasAngle = true;
@@ -158,11 +173,13 @@ TEST(CourseList, MissingFileStopsTheListButNotTheStartUp) {
             Game::Stages list;
         },
         "stages.txt not found"));
-    testing::internal::CaptureStdout();
-    game_load_startup_lists();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Game::stageList, nullptr);
-    EXPECT_NE(out.find("[PC Port] course list user/Yovan/stages.txt not on the disc"), std::string::npos) << out;
+    const ChildResult r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        game_load_startup_lists();
+        HCHECK(Game::stageList == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[PC Port] course list user/Yovan/stages.txt not on the disc"), std::string::npos) << r.out;
 }
 
 } // namespace
