@@ -377,4 +377,31 @@ inline ModelFileContents oneTriangleModel() {
     return s;
 }
 
+// The model's one material made to draw flat in `colour`: one TEV stage
+// passing on the rasterised colour, which its channel takes, unlit, from the
+// material colour register; culling nothing, not blended, depth-tested.
+inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colour) {
+    MaterialTables& t = s.materials;
+    MaterialRecord& r = t.records[0];
+    t.cullModes = {0};
+    t.matColors = {colour};
+    t.chanNums = {1};
+    t.chans = {{0, 0, 0, 0, 2, 0}}; // unlit, register source, no light, no diffuse or attenuation
+    t.texGenNums = {0};
+    t.tevStageNums = {1};
+    t.tevOrders = {{0xFF, 0xFF, 4}}; // no coordinate, no texture, channel 0
+    // Colour: 0 + 0 * (0 - 0) + rasterised colour; alpha likewise.
+    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
+    t.alphaComps = {{7, 0, 0, 7, 0}}; // always
+    t.blends = {{0, 1, 0, 3}};        // none
+    t.zModes = {{1, 3, 1}};           // test less or equal, update
+    r.cull = r.chanNum = r.texGenNum = r.tevStageNum = 0;
+    r.matColor[0] = 0;
+    r.chan[0] = r.chan[1] = 0;
+    r.tevOrder[0] = 0;
+    r.tevStage[0] = 0;
+    r.alphaComp = r.blend = 0;
+    r.zMode = 0;
+}
+
 } // namespace zbtest

@@ -16,21 +16,14 @@
 #include "tests/support/child_process.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
 using crtest::Probe;
 using Game::Creature;
 
-// All the creature code reads of the system object is the frame time:
-// zeroed storage of a System's size stands for it.
-System* standInSystem(float frameTime) {
-    alignas(System) static unsigned char storage[sizeof(System)];
-    std::memset(storage, 0, sizeof storage);
-    System* s = std::launder(reinterpret_cast<System*>(storage));
-    s->deltaTime = frameTime;
-    return s;
-}
+using zbtest::standInSystem;
 
 struct CreatureTest : ::testing::Test {
     void SetUp() override {
