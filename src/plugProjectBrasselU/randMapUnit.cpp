@@ -35,7 +35,9 @@ bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
     return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
 }
 
-bool covers(MapNode* node, int x, int y) { return overlaps(node->mX, node->mY, node->getSizeX(), node->getSizeY(), x, y, 1, 1); }
+bool covers(MapNode* node, int x, int y) {
+    return overlaps(node->mX, node->mY, node->getSizeX(), node->getSizeY(), x, y, 1, 1);
+}
 
 // Two doors meet when they stand at one position facing each other.
 bool doorsMeet(MapNode* a, int i, MapNode* b, int m) {
@@ -310,14 +312,10 @@ namespace {
 
 bool onOutwardSide(int s, int sx, int sy, int tx, int ty) {
     switch (s) {
-    case 0:
-        return ty <= sy;
-    case 1:
-        return tx >= sx;
-    case 2:
-        return ty >= sy;
-    default:
-        return tx <= sx;
+    case 0: return ty <= sy;
+    case 1: return tx >= sx;
+    case 2: return ty >= sy;
+    default: return tx <= sx;
     }
 }
 
@@ -438,7 +436,8 @@ void RandMapUnit::normalizeOffsets() {
         if (node->mX + node->getSizeX() > maxX) maxX = node->mX + node->getSizeX();
         if (node->mY + node->getSizeY() > maxY) maxY = node->mY + node->getSizeY();
     }
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) asNode(c)->setOffset(asNode(c)->mX - minX, asNode(c)->mY - minY);
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
+        asNode(c)->setOffset(asNode(c)->mX - minX, asNode(c)->mY - minY);
     if (!mCorridorsOff && (maxX - minX > kMaxMapCells || maxY - minY > kMaxMapCells)) mCorridorsOff = true;
 }
 

@@ -77,10 +77,10 @@ public:
 
     int getNumDoors() { return mDoors.getChildCount(); }
 
-    CNode mDoors;                 // DoorNode children, unrotated, in file order
-    CNode* mAdjust = nullptr;     // one AdjustNode root per door
+    CNode mDoors;             // DoorNode children, unrotated, in file order
+    CNode* mAdjust = nullptr; // one AdjustNode root per door
     QUTTexture* mTexture = nullptr;
-    BaseGen* mBaseGen = nullptr;  // the unit's spawn points; may be null
+    BaseGen* mBaseGen = nullptr; // the unit's spawn points; may be null
     const char* mUnitName = nullptr;
     int mUnitIndex = -1;
     int mUnitKind = kCap;
@@ -109,8 +109,8 @@ public:
     BaseGen* getBaseGen() { return mUnit->mBaseGen; }
     int getNumDoors() { return mDoors.getChildCount(); }
 
-    CNode mDoors;           // DoorNode children, turned
-    CNode* mAdjust;         // the unit's, shared
+    CNode mDoors;   // DoorNode children, turned
+    CNode* mAdjust; // the unit's, shared
     UnitData* mUnit;
     int mRotation;
     int mSizeX;

@@ -45,9 +45,10 @@ public:
     float mCapChance = 0.0f;
     int mInitialSizes[3] = {0, 0, 0}; // caps, rooms, corridors
 
-private:
+    // The steps of setMapUnit.
     void placeStartRoom();
     void placeEditMap();
+    // Candidates: a template moved to the cell where it would fit, or null.
     MapNode* chooseByOpenDoor();
     void sortCorridorsByDoors();
     void reserveCapDoors();
@@ -59,6 +60,7 @@ private:
     void linkDoors();
     void normalizeOffsets();
     void reorderKindList(UnitRotation* unit);
+    // True when it replaced a cap and the corridor behind it.
     bool replaceCapCorridor();
     void mergeCorridors();
     void removePlaced(MapNode* node);

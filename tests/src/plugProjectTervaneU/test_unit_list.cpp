@@ -24,7 +24,9 @@ Read readList(Game::UnitList& out, std::string text) {
     return {ok, testing::internal::GetCapturedStdout()};
 }
 
-UnitRec straight(const std::string& name, int sizeZ = 1) { return {name, 1, sizeZ, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}}; }
+UnitRec straight(const std::string& name, int sizeZ = 1) {
+    return {name, 1, sizeZ, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}};
+}
 
 TEST(UnitList, ReadsUnitsDoorsAndLinks) {
     UnitRec room{"room_a", 2, 3, 1, 1, {7, 9}, {{0, 1, 4, {{215.0f, 1, 1}}}, {1, 0, -1, {{215.0f, 0, 0}}}}};
