@@ -64,11 +64,14 @@ UnitRotation::~UnitRotation() { deleteChildren(mDoors); }
 
 void UnitRotation::rotateDoors() {
     deleteChildren(mDoors);
+    mDoorArray.clear();
     for (CNode* c = mUnit->mDoors.child; c; c = c->next) {
         DoorNode* door = static_cast<DoorNode*>(c);
         const int direction = (door->mDirection + mRotation) % 4;
         const int offset = rotatedOffset(door->mDirection, direction, door->mOffset, mUnit->mSizeX, mUnit->mSizeY);
-        mDoors.add(new DoorNode(direction, offset));
+        DoorNode* turned = new DoorNode(direction, offset);
+        mDoors.add(turned);
+        mDoorArray.push_back(turned);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
@@ -186,7 +187,7 @@ void RandMapUnit::setMapUnit() {
     else
         placeStartRoom();
     if (!mLayout->mPlaced.child || countOpenDoors() == 0) return;
-    for (int round = 0; round < kMaxRounds; ++round) {
+    for (int round = 0; round < mMaxRounds; ++round) {
         MapNode* candidate = nullptr;
         if (countRooms() < mRoomCount) {
             candidate = chooseByOpenDoor();
@@ -333,11 +334,12 @@ MapNode* RandMapUnit::chooseCorridorJoin() {
         pieces[size_t(m)] = pieces[size_t(j)];
         pieces[size_t(j)] = t;
     }
-    const int open = countOpenDoors();
-    for (int m = 0; m < open; ++m) {
-        MapNode* node = nullptr;
-        int door = 0;
-        getOpenDoor(m, node, door);
+    // The open doors in order, as the k-th open door counts them.
+    std::vector<std::pair<MapNode*, int>> openDoors;
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
+        for (int i = 0, n = asNode(c)->getNumDoors(); i < n; ++i)
+            if (!asNode(c)->isDoorSet(i)) openDoors.push_back({asNode(c), i});
+    for (auto [node, door] : openDoors) {
         if (isReserved(node, door)) continue;
         int sx = 0, sy = 0;
         node->getDoorOffset(door, sx, sy);

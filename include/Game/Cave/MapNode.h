@@ -10,6 +10,8 @@
 // by r * -90 degrees about world y, which maps direction d to (d + r) mod 4.
 #pragma once
 
+#include <vector>
+
 #include "CNode.h"
 #include "Game/NodeTree.h"
 #include "Vector3.h"
@@ -105,11 +107,14 @@ public:
     int getSizeX() { return mSizeX; }
     int getSizeY() { return mSizeY; }
     int getRotation() { return mRotation; }
-    DoorNode* getDoor(int index) { return static_cast<DoorNode*>(mDoors.getChildAt(index)); }
+    DoorNode* getDoor(int index) { return mDoorArray[size_t(index)]; }
     BaseGen* getBaseGen() { return mUnit->mBaseGen; }
-    int getNumDoors() { return mDoors.getChildCount(); }
+    int getNumDoors() { return int(mDoorArray.size()); }
 
-    CNode mDoors;   // DoorNode children, turned
+    CNode mDoors; // DoorNode children, turned
+    // The same doors by index: the placement asks for doors by index in its
+    // innermost loops.
+    std::vector<DoorNode*> mDoorArray;
     CNode* mAdjust; // the unit's, shared
     UnitData* mUnit;
     int mRotation;

@@ -44,6 +44,8 @@ public:
     int mReservedCount = 0;
     float mCapChance = 0.0f;
     int mInitialSizes[3] = {0, 0, 0}; // caps, rooms, corridors
+    // A floor whose doors never all close grows for this many rounds.
+    int mMaxRounds = kMaxRounds;
 
     // The steps of setMapUnit.
     void placeStartRoom();
