@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     for (int i = 0; i < floor->capEntryCount(); ++i) floor->capEntry(i)->getTekiInfo();
                 }
         }
-    } catch (const zbfuzz::Panic&) {
-    }
+    } catch (const zbfuzz::Panic&) {}
     return 0;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,29 @@ TEST_F(RandMapUnitTest, PlacementKeepsOpenDoorsClear) {
     // Free space away from every door.
     cap->setOffset(6, 6);
     EXPECT_TRUE(placement.canPlace(cap));
+}
+
+// Few open doors: corridors with the most doors first; ten or more: the
+// fewest first (no draw either way).
+TEST_F(RandMapUnitTest, CorridorOrderFollowsTheOpenDoorCount) {
+    for (int rooms : {1, 3}) {
+        SCOPED_TRACE(rooms);
+        cavetest::CaveUnits units(cavetest::standardUnits());
+        RandMapUnit placement(&units.layout);
+        // One room of two doors, or three rooms of four doors each, apart.
+        for (int i = 0; i < rooms; ++i)
+            placement.addNode(units.catalogueNode(rooms == 1 ? "room_b" : "room_start", 0)->mUnit, i * 10, 0, false);
+        placement.sortCorridorsByDoors();
+        std::vector<int> doors;
+        for (CNode* c = units.layout.mKindLists[2].child; c; c = c->next)
+            doors.push_back(static_cast<MapNode*>(c)->getNumDoors());
+        std::vector<int> sorted = doors;
+        if (rooms == 1)
+            std::sort(sorted.begin(), sorted.end(), std::greater<int>());
+        else
+            std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(doors, sorted);
+    }
 }
 
 TEST(JoinDirection, TableRows) {
