@@ -227,6 +227,7 @@ void RandMapUnit::placeEditMap() {
     for (int e = 0; e < layout.mEntryCount; ++e) {
         EditMapEntry& entry = layout.mEntries[e];
         const bool last = e == layout.mEntryCount - 1;
+        if (!entry.mName) continue;
         for (CNode* c = mLayout->mCatalogue.child; c; c = c->next) {
             MapNode* node = asNode(c);
             if (node->getRotation() == entry.mRotation && std::strcmp(node->getUnitName(), entry.mName) == 0)

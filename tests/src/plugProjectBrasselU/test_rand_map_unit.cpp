@@ -220,6 +220,33 @@ TEST_F(RandMapUnitTest, PlacementKeepsOpenDoorsClear) {
     EXPECT_TRUE(placement.canPlace(cap));
 }
 
+TEST_F(RandMapUnitTest, PreMadeLayoutPlacesItsEntriesAndLinksAfterTheLast) {
+    cavetest::CaveUnits units(cavetest::standardUnits());
+    char roomName[] = "room_start";
+    char capName[] = "cap";
+    Game::Cave::EditMapEntry entries[2];
+    entries[0].mName = roomName;
+    entries[1] = {capName, 2, 1, -1}; // its door meets the room's top door
+    Game::Cave::EditMapLayout layouts[2];
+    layouts[1].mEntries = entries;
+    layouts[1].mEntryCount = 2;
+    Game::Cave::EditMapSet set;
+    set.mLayouts = layouts;
+    set.mLayoutCount = 2;
+    set.mSelection = 1;
+    units.layout.mEditMapSet = &set;
+    RandMapUnit placement(&units.layout);
+    placement.placeEditMap();
+    std::vector<PlacedRec> want = {{"room_start", 0, 0, 1}, {"cap", 2, 1, 0}};
+    EXPECT_EQ(placedList(units.layout), want);
+    EXPECT_EQ(placedAt(units.layout, 1)->mDoorLinks[0].mNode, placedAt(units.layout, 0));
+    EXPECT_EQ(placement.countOpenDoors(), 3);
+    // The set's arrays belong to this test.
+    set.mLayouts = nullptr;
+    set.mLayoutCount = 0;
+    units.layout.mEditMapSet = nullptr;
+}
+
 // Few open doors: corridors with the most doors first; ten or more: the
 // fewest first (no draw either way).
 TEST_F(RandMapUnitTest, CorridorOrderFollowsTheOpenDoorCount) {
