@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Game::Cave::CaveInfo cave;
         if (cave.read(stream, "fuzz")) {
             cave.zeroPelplantWeights();
-            for (int f = -1; f <= cave.getFloorMax(); ++f)
+            // Floors beyond the parameter's range of 1 to 128 name no block either.
+            const int floors = cave.getFloorMax() < 130 ? cave.getFloorMax() : 130;
+            for (int f = -1; f <= floors; ++f)
                 if (Game::Cave::FloorInfo* floor = cave.getFloorInfo(f)) {
                     floor->enemyWeightTotal();
                     floor->hasReturnGeyser(f);
