@@ -109,6 +109,33 @@ TEST_F(RandMapUnitTest, OneRoomLeavesOnlyJoinsCapsAndClosers) {
     }
 }
 
+// With only a four-door room every closer opens three doors more: the floor
+// grows one room a round until the round bound ends it with doors open.
+TEST_F(RandMapUnitTest, TheRoundBoundEndsAFloorThatNeverCloses) {
+    cavetest::CaveUnits units({cavetest::standardUnits()[0]});
+    RandMapUnit placement(&units.layout);
+    placement.mMaxRounds = 20;
+    placement.setMapUnit();
+    EXPECT_EQ(units.layout.mPlaced.getChildCount(), 21);
+    EXPECT_GT(placement.countOpenDoors(), 0);
+    expectSoundFloor(units.layout);
+}
+
+TEST_F(RandMapUnitTest, TheCloserTriesCapsFirst) {
+    cavetest::CaveUnits units(cavetest::standardUnits());
+    RandMapUnit placement(&units.layout);
+    placement.addNode(units.catalogueNode("room_b", 0)->mUnit, 0, 0, true);
+    MapNode* closer = placement.chooseCloser();
+    ASSERT_NE(closer, nullptr);
+    EXPECT_STREQ(closer->getUnitName(), "cap");
+    // It closes the first open door: room_b's top door at (0, 0).
+    EXPECT_EQ(closer->getDoorDirect(0), 2);
+    EXPECT_EQ(closer->mX, 0);
+    EXPECT_EQ(closer->mY, -1);
+    EXPECT_EQ(placement.getNodeIndex(placedAt(units.layout, 0)), 0);
+    EXPECT_EQ(placement.getNodeIndex(closer), -1);
+}
+
 TEST_F(RandMapUnitTest, NoStartSpotGivesAnEmptyFloor) {
     cavetest::CaveUnits units(cavetest::standardUnits(), {});
     RandMapUnit placement(&units.layout);
