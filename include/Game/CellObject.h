@@ -99,15 +99,20 @@ public:
 
     static constexpr int kLegCount = 4;
 
-    CellLeg mLegs[kLegCount];
+    // The stamp sits beside the object's table pointer and its first leg:
+    // a query reads all three of every object it meets.
     int32_t mStamp = 0;
-    CollisionBuffer mCollisionBuffer;
     // Unique among live objects; below 0x7fffffff, so that a pair mark is
     // never the -1 of a freshly re-filed object.
     uint32_t mSerial;
     // The generation of the pyramid the legs were filed in: after a clear or
     // in a new pyramid the legs are stale and are dropped, never followed.
     uint32_t mCellGeneration = 0;
+    // Whether the legs were counted as a Zibbi's or captain's: the kind can
+    // no longer be asked once the object is being destroyed.
+    bool mFiledAsKin = false;
+    CellLeg mLegs[kLegCount];
+    CollisionBuffer mCollisionBuffer;
 };
 
 } // namespace Game

@@ -164,8 +164,10 @@ private:
     int mX = 0;
     int mZ = 0;
     int mLayerIndex = 0;
-    Rect<int> mRect;
+    Rect<int> mRect; // clipped to the grid
     int32_t mPassID = 0;
+    Cell* mCells = nullptr; // the current layer's
+    int mWidth = 0;
 };
 
 // Back to the start of a run: filing pointer, first-pass-done flag and the

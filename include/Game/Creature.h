@@ -151,6 +151,8 @@ public:
     // The name of a type id; null for an id without one.
     static const char* typeName(int id);
 
+    static constexpr int kCollisionBufferSize = 8;
+
     // Results of checkFallOutOfWorld.
     enum FallResult : int { kAboveSafeHeight = 0, kBelowSafeHeight = 1, kOutOfWorld = 2 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Stream;
 
@@ -17,11 +18,6 @@ struct PelletConfig {
 };
 
 struct PelletConfigList {
-    PelletConfigList() = default;
-    PelletConfigList(const PelletConfigList&) = delete;
-    PelletConfigList& operator=(const PelletConfigList&) = delete;
-    ~PelletConfigList();
-
     // Text: the config count, then per config its name and dictionary number.
     void read(Stream& stream);
     PelletConfig* getPelletConfig(const char* name);
@@ -29,7 +25,7 @@ struct PelletConfigList {
     PelletConfig* getPelletConfigByDictNo(int n);
 
     int count = 0;
-    PelletConfig* configs = nullptr;
+    std::vector<PelletConfig> configs;
 };
 
 } // namespace Game

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "CNode.h"
+#include "Game/TextFileLoad.h"
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Vector3.h"
 
-class QKRHeap;
 class Stream;
 
 namespace Game {
@@ -125,18 +125,14 @@ public:
 // job has completed (the loader's completion publishes it).
 extern Stages* stageList;
 
-// Reads a whole file with `reader(object, stream)`: the file is loaded onto
-// `heap` (null: the current heap) and read as text through a stream bounded
-// by its length, so a cut file ends in "Reached EOF" rather than a read past
-// it. False when the file is missing, which stops the program unless
-// `allowMissing`.
-bool loadTextFile(const char* path, QKRHeap* heap, bool allowMissing, void (*reader)(void* object, Stream& stream),
-                  void* object);
+// Reads a whole text file into an object that reads itself (the text file
+// loader of include/Game/TextFileLoad.h). False when the file is missing,
+// which stops the program unless `allowMissing`.
+bool requireTextFile(const char* path, bool loaded, bool allowMissing);
 
 template <typename T>
-bool loadFromFile(T& object, const char* path, QKRHeap* heap, bool allowMissing) {
-    return loadTextFile(
-        path, heap, allowMissing, [](void* o, Stream& s) { static_cast<T*>(o)->read(s); }, &object);
+bool loadFromFile(T& object, const char* path, bool allowMissing) {
+    return requireTextFile(path, loadTextFileInto(path, object), allowMissing);
 }
 
 } // namespace Game

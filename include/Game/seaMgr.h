@@ -100,7 +100,13 @@ public:
     // More than any map holds: a larger count in a file is corrupt.
     static constexpr int kMaxBoxes = 4096;
 
-    MapMgr* map = nullptr; // told when a box has drained
+    MapMgr* map = nullptr;        // told when a box has drained
+    void* modelData = nullptr;    // the water model every box stretches
+    void* texAnimation = nullptr; // its texture animation
+
+    // The water archive with its model and texture animation: the
+    // split-screen water in two-player modes; a missing one stops the program.
+    void loadResources(bool twoPlayer);
 
     SeaMgr() = default;
     ~SeaMgr();

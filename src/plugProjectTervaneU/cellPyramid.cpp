@@ -21,7 +21,8 @@ constexpr uint32_t kSerialLimit = 0x7fffffffu;
 // Cell indices far outside any grid are held here before the conversion to
 // int, which is undefined for values an int cannot hold.
 constexpr float kIndexLimit = float(1 << 24);
-// The most legs a filing may ask for before it is taken for a runaway loop.
+// The largest rectangle (cell steps along x times along z) a filing may
+// cover before it is taken for a runaway loop, and that a query may.
 constexpr int64_t kMaxFilingArea = 10;
 constexpr int64_t kMaxQueryArea = 9999;
 
@@ -201,7 +202,7 @@ CellObject::CellObject() : SweepPrune::Object(this), mSerial(takeSerial()) {
 
 // An object that goes while still filed would leave its legs in the cells.
 CellObject::~CellObject() {
-    if (isFiled()) freeLegs(*this, homePyramid(*this), false);
+    if (isFiled()) freeLegs(*this, homePyramid(*this), mFiledAsKin);
 }
 
 void CellObject::checkCollision(CellObject*) {}
@@ -302,7 +303,8 @@ void CellPyramid::setFirstPassDone() { g_state.firstPassDone = true; }
 
 namespace {
 
-int cellsAlong(float extent, float cellSize) { return int(std::ceil(extent / cellSize)); }
+// The longest side a grid may have: its top layer's scale must fit 16 bits.
+constexpr int kMaxSide = 1 << 14;
 
 void linkToFinerLayer(CellLayer& layer, CellLayer& finer) {
     for (int z = 0; z < layer.mHeight; ++z) {
@@ -341,18 +343,19 @@ void CellPyramid::create(const Rectf& box, float cellSize) {
     const float dz = std::fabs(box.p2.y - box.p1.y);
     if (!(cellSize > 0.0f) || !std::isfinite(cellSize) || !std::isfinite(dx) || !std::isfinite(dz))
         QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
-    int width = cellsAlong(dx, cellSize);
-    int height = cellsAlong(dz, cellSize);
-    if (width > 200 || height > 200) {
+    float across = std::ceil(dx / cellSize);
+    float along = std::ceil(dz / cellSize);
+    if (across > 200.0f || along > 200.0f) {
         cellSize *= 1.5f;
-        width = cellsAlong(dx, cellSize);
-        height = cellsAlong(dz, cellSize);
+        across = std::ceil(dx / cellSize);
+        along = std::ceil(dz / cellSize);
     }
-    // An empty box still gets one cell (log2 of 0 has no layer count), and a
-    // side must fit the layer's 16-bit width.
-    if (width < 1) width = 1;
-    if (height < 1) height = 1;
-    if (width > 0xffff || height > 0xffff) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    // A grid no layer scale can cover (the top layer's scale is 16 bits) is
+    // refused before it becomes an integer; an empty box still gets one cell,
+    // as log2 of 0 gives no layer count.
+    if (across > float(kMaxSide) || along > float(kMaxSide)) QUTException::panic(kPyramidSource, __LINE__, "Z2Assert");
+    const int width = across < 1.0f ? 1 : int(across);
+    const int height = along < 1.0f ? 1 : int(along);
 
     for (int i = 0; i < mLayerCount; ++i) delete[] mLayers[i].mCells;
     delete[] mLayers;
@@ -471,6 +474,7 @@ void CellPyramid::entry(CellObject* object, const Sys::Sphere& sphere, int& laye
     if (rectArea(rect) > kMaxFilingArea) QUTException::panic(kPyramidSource, __LINE__, "Cell Inf-Loop かもしれない\n");
 
     object->mCellGeneration = mGeneration;
+    object->mFiledAsKin = kin;
     fileLegs(mLayers[layer], *object, rect, kin);
     setFilingPyramid(nullptr);
 }
@@ -652,7 +656,7 @@ void CellIterator::first() {
     if (!isFiniteSphere(mArg.mSphere)) return;
     for (mLayerIndex = 0; mLayerIndex < pyramid->mLayerCount; ++mLayerIndex) {
         if (!enterLayer(mLayerIndex)) continue;
-        seek(pyramid->mLayers[mLayerIndex].getCell(mX, mZ)->mLegs);
+        seek(mCells[mX + mZ * mWidth].mLegs);
         return;
     }
 }
@@ -661,7 +665,7 @@ void CellIterator::next() {
     if (mLeg) seek(mLeg->mNext);
 }
 
-bool CellIterator::accepts(CellObject* object) {
+inline bool CellIterator::accepts(CellObject* object) {
     if (object->mStamp == mPassID) return false;
     if (mArg.mCondition && !mArg.mCondition->satisfy(object)) return false;
     if (!mArg.mSkipDistance) {
@@ -678,10 +682,14 @@ bool CellIterator::accepts(CellObject* object) {
 }
 
 // The sphere's rectangle in that layer, kept clipped to the grid; false when
-// it lies wholly outside.
+// there is nothing to walk there.
 bool CellIterator::enterLayer(int index) {
     const CellPyramid& pyramid = *mArg.mPyramid;
     CellLayer& layer = pyramid.mLayers[index];
+    // Every leg is filed during a filing, which puts its cell in the active
+    // list: a layer without active cells holds no leg. Layer 0 is always
+    // measured, so that a bad sphere stops the game whatever is filed.
+    if (index > 0 && !layer.mSentinel.mNextActive) return false;
     const float s = 1.0f / (float(layer.mScale) * pyramid.mCellSize);
     const float x = mArg.mSphere.center.x, z = mArg.mSphere.center.z, r = mArg.mSphere.radius;
     const Rect<int> rect(toCellIndex((x - r - pyramid.mOriginX) * s), toCellIndex((z - r - pyramid.mOriginZ) * s),
@@ -697,11 +705,13 @@ bool CellIterator::enterLayer(int index) {
                       clampHigh(rect.p2.y, layer.mHeight));
     mX = mRect.p1.x;
     mZ = mRect.p1.y;
+    mCells = layer.mCells;
+    mWidth = layer.mWidth;
+    if (!layer.mSentinel.mNextActive) return false;
     return mRect.p1.x <= mRect.p2.x && mRect.p1.y <= mRect.p2.y;
 }
 
 void CellIterator::seek(CellLeg* from) {
-    CellPyramid& pyramid = *mArg.mPyramid;
     CellLeg* leg = from;
     for (;;) {
         for (; leg; leg = leg->mNext) {
@@ -710,19 +720,27 @@ void CellIterator::seek(CellLeg* from) {
                 return;
             }
         }
-        // The next cell: z first, then x, then the next coarser layer.
-        if (++mZ > mRect.p2.y) {
-            mZ = mRect.p1.y;
-            if (++mX > mRect.p2.x) {
-                do {
-                    if (++mLayerIndex >= pyramid.mLayerCount) {
-                        mLeg = nullptr;
-                        return;
-                    }
-                } while (!enterLayer(mLayerIndex));
+        // The next cell with legs: z first, then x, then the next coarser
+        // layer. The rectangle is clipped to the grid, so every index holds.
+        int x = mX, z = mZ;
+        for (;;) {
+            if (++z > mRect.p2.y) {
+                z = mRect.p1.y;
+                if (++x > mRect.p2.x) break;
             }
+            leg = mCells[x + z * mWidth].mLegs;
+            if (leg) break;
         }
-        leg = pyramid.mLayers[mLayerIndex].getCell(mX, mZ)->mLegs;
+        mX = x;
+        mZ = z;
+        if (leg) continue;
+        do {
+            if (++mLayerIndex >= mArg.mPyramid->mLayerCount) {
+                mLeg = nullptr;
+                return;
+            }
+        } while (!enterLayer(mLayerIndex));
+        leg = mCells[mX + mZ * mWidth].mLegs;
     }
 }
 

@@ -18,23 +18,44 @@ constexpr uint32_t kNoTag = makeID32("____");
 
 // The parts of a tree in walk order: a part, then everything reachable from
 // its next sibling, then everything reachable from its first child. An
-// explicit stack keeps long sibling chains off the call stack.
+// explicit stack keeps long sibling chains off the call stack; it lives on
+// the walker's frame up to a size no body reaches, so the walks of every
+// frame take nothing from the heap.
 class PartWalk {
 public:
     explicit PartWalk(CollPart* root) {
-        if (root) pending.push_back(root);
+        if (root) push(root);
     }
     CollPart* next() {
-        if (pending.empty()) return nullptr;
-        CollPart* part = pending.back();
-        pending.pop_back();
-        if (part->child) pending.push_back(part->getChild());
-        if (part->next) pending.push_back(part->getNext());
+        CollPart* part = pop();
+        if (!part) return nullptr;
+        if (part->child) push(part->getChild());
+        if (part->next) push(part->getNext());
         return part;
     }
 
 private:
-    std::vector<CollPart*> pending;
+    static constexpr int kInline = 64;
+
+    void push(CollPart* part) {
+        if (count < kInline) {
+            pending[count++] = part;
+        } else {
+            more.push_back(part);
+        }
+    }
+    CollPart* pop() {
+        if (!more.empty()) {
+            CollPart* part = more.back();
+            more.pop_back();
+            return part;
+        }
+        return count > 0 ? pending[--count] : nullptr;
+    }
+
+    CollPart* pending[kInline];
+    int count = 0;
+    std::vector<CollPart*> more;
 };
 
 int collectParts(CollPart* root, CollPart** out, int capacity) {
@@ -413,9 +434,9 @@ void CollPart::makeStickMatrix(const Vector3f& arg, Matrix34f& out) {
         const Vector3f x = normalised(arg.cross(down));
         setRotationColumns(out, x, down, normalised(x.cross(down)));
     } else if (type == COLLTYPE_TUBETREE) {
-        CollPart* parent = getParent();
+        CollPart* above = getParent();
         CollPart* first = child ? getChild() : this;
-        const Vector3f& before = parent && parent->type == COLLTYPE_TUBETREE ? parent->center : center;
+        const Vector3f& before = above && above->type == COLLTYPE_TUBETREE ? above->center : center;
         const Vector3f& after =
             first->type == COLLTYPE_TUBETREE && first->child ? first->getChild()->center : first->center;
         const Vector3f up = normalised(catmullRomTangent(arg.y, before, center, first->center, after));

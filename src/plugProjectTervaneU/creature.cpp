@@ -1,8 +1,5 @@
 #include "Game/Creature.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "CollInfo.h"
 #include "Camera.h"
 #include "Game/BirthDeathMgr.h"
@@ -64,15 +61,18 @@ constexpr TypeNameEntry kTypeNames[] = {
 
 } // namespace
 
-UpdateMgr* collisionUpdateMgr = nullptr;
-
 const char* Creature::typeName(int id) {
     for (const TypeNameEntry& e : kTypeNames)
         if (e.id == id) return e.name;
     return nullptr;
 }
 
-Creature::Creature() { initStick(); }
+// The collision pass keeps the nearest touching creatures of each for the
+// frames it only replays them.
+Creature::Creature() {
+    mCollisionBuffer.alloc(this, kCollisionBufferSize);
+    initStick();
+}
 
 void Creature::getBoundingSphere(Sys::Sphere& out) { out = Sys::Sphere(getPosition(), 0.0f); }
 

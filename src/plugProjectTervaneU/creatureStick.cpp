@@ -1,7 +1,5 @@
 // Sticking: a creature clinging to a part of another, held in its mouth, or
 // carrying it at one of its slots, and the snapshot of a target's stickers.
-#include <cmath>
-
 #include "CollInfo.h"
 #include "Game/Creature.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -26,10 +26,6 @@ constexpr uint32_t kUnread = makeID32("____");
 // The kind field of a generator written without payload.
 constexpr uint32_t kNoPayload = 0;
 
-// What the generators ask of their creatures.
-bool creatureIsPellet(Creature* c) { return c->isPellet(); }
-void attachCreature(Creature* c, Generator* g) { c->generator = g; }
-
 // A record's position component truncated toward zero to a short, as the
 // compact form stores it; values a short cannot hold keep their low bits.
 int16_t truncToShort(float value) {
@@ -197,7 +193,7 @@ void Generator::generate() {
         deathCount = 0;
     }
     creature = payload->generate(this);
-    if (creature) attachCreature(creature, this);
+    if (creature) creature->generator = this;
 }
 
 void Generator::informDeath(Creature* dead) {
@@ -205,13 +201,13 @@ void Generator::informDeath(Creature* dead) {
     if (dead == creature) creature = nullptr;
 }
 
-bool Generator::needsSave() { return !creature || creature->isAlive() || !creatureIsPellet(creature); }
+bool Generator::needsSave() { return !creature || creature->isAlive() || !creature->isPellet(); }
 
 bool Generator::loadCreature(Stream& stream) {
     if (!payload) return false;
     creature = payload->generate(this);
     if (!creature) return false;
-    attachCreature(creature, this);
+    creature->generator = this;
     creature->load(stream, (reserved & kSavePosition) ? 1 : 0);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "systemFrameTime.h"
@@ -20,13 +21,13 @@ struct BoxRecord {
     float v[6];
 };
 
-// Every token of the file is read before anything is made, so a file cut
-// short adds no box at all.
 bool refuse(const char* reason) {
-    std::printf("[Water] waterbox.txt refused: %s; the map has no water\n", reason);
+    std::printf("[Water] waterbox.txt refused: %s; none of its boxes is made\n", reason);
     return false;
 }
 
+// Every token of the file is read before anything is made, so a file cut
+// short adds no box at all (reading past its end would stop the program).
 bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
     if (!textTokenFollows(s)) return refuse("the file ends early");
     s.readInt();
@@ -100,6 +101,15 @@ void AABBWaterBox::calcModel() { surfaceHeight = baseLevel + levelOffset; }
 
 // --- SeaMgr -----------------------------------------------------------------
 
+void SeaMgr::loadResources(bool twoPlayer) {
+    const char* archive = twoPlayer ? "user/Tervane/map/waterbox2p.szs" : "user/Tervane/map/waterbox.szs";
+    QKRArchive* arc = QKRArchive::mount(archive, 1, nullptr, QKRArchive::kMountHead);
+    if (!arc) QUTException::panic(kSource, 527, "Z2Assert");
+    modelData = arc->getResource(twoPlayer ? "2p/2p.bmd" : "100x100/mizu100x100.bmd");
+    texAnimation = arc->getResource(twoPlayer ? "2p/2p.btk" : "100x100/mizu100x100.btk");
+    if (!modelData || !texAnimation) QUTException::panic(kSource, 567, "Z2Assert");
+}
+
 SeaMgr::~SeaMgr() {
     while (head) remove(head);
 }
@@ -107,7 +117,7 @@ SeaMgr::~SeaMgr() {
 AABBWaterBox* SeaMgr::addBox(const BoundBox& b) {
     boxes.push_back(std::make_unique<AABBWaterBox>(b));
     AABBWaterBox* box = boxes.back().get();
-    box->attachModel(nullptr, nullptr, kModelSize);
+    box->attachModel(modelData, texAnimation, kModelSize);
     append(box);
     return box;
 }

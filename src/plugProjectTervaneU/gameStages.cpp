@@ -5,7 +5,6 @@
 #include <new>
 
 #include "Game/MapMgr.h"
-#include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 
@@ -183,7 +182,7 @@ const char* CourseInfo::getCaveFileName(ID32 caveID) {
     return cave->caveFile.c_str();
 }
 
-Stages::Stages() : Stages(Empty{}) { loadFromFile(*this, kPath, nullptr, false); }
+Stages::Stages() : Stages(Empty{}) { loadFromFile(*this, kPath, false); }
 
 Stages::Stages(Empty) {}
 
@@ -218,23 +217,9 @@ CourseInfo* Stages::getCourseInfoByName(const char* prefix) {
     return nullptr;
 }
 
-bool loadTextFile(const char* path, QKRHeap* heap, bool allowMissing, void (*reader)(void* object, Stream& stream),
-                  void* object) {
-    uint32_t size = 0;
-    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, heap, 2, 0, nullptr, &size);
-    if (!file) {
-        if (allowMissing) return false;
-        QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
-    }
-    // The loader rounds the buffer up and pads it with zero bytes, which no
-    // text holds: the text ends at the first of them.
-    const int length = int(strnlen(static_cast<const char*>(file), size));
-    RamStream stream(file, length);
-    stream.mode = STREAM_MODE_TEXT;
-    stream.tabDepth = 0;
-    reader(object, stream);
-    ::operator delete(file);
-    return true;
+bool requireTextFile(const char* path, bool loaded, bool allowMissing) {
+    if (!loaded && !allowMissing) QUTException::panicMissingFile(kSource, __LINE__, path, "%s not found\n", path);
+    return loaded;
 }
 
 } // namespace Game

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/HitTriangleList.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
@@ -72,8 +73,8 @@ void MapMgr::frameReset() {
 }
 
 void MapMgr::refreshWaterFlags() {
-    // The route manager recomputes its waypoints' in-water flags here.
     waterFlagRefreshes++;
+    if (route) route->refreshWaterFlags();
 }
 
 void MapMgr::checkPath(MapPathCheck& check) {

@@ -7,27 +7,20 @@
 
 namespace Game {
 
-PelletConfigList::~PelletConfigList() { delete[] configs; }
-
 void PelletConfigList::read(Stream& stream) {
-    delete[] configs;
-    configs = nullptr;
+    configs.clear();
     count = 0;
+    // Grown as the configs are read, so that a count larger than the text
+    // ends at the text's end ("Reached EOF") rather than in a huge array.
     const int declared = stream.readInt();
-    if (declared <= 0) return;
-    // Each config takes at least two tokens of two bytes: a count beyond that
-    // cannot be in the text, and would only make a huge array.
-    const int64_t left = streamBytesLeft(stream);
-    const int64_t fits = left < 0 ? declared : left / 4;
-    const int wanted = int(declared < fits ? declared : fits);
-    configs = new PelletConfig[size_t(wanted)];
-    for (int i = 0; i < wanted; ++i) {
-        configs[i].name = stream.getNextToken();
-        configs[i].dictionaryNo = stream.readInt();
-        configs[i].index = int16_t(i);
+    for (int i = 0; i < declared; ++i) {
+        PelletConfig config;
+        config.name = stream.getNextToken();
+        config.dictionaryNo = stream.readInt();
+        config.index = int16_t(i);
+        configs.push_back(config);
         count = i + 1;
     }
-    if (wanted < declared) stream.getNextToken(); // a cut list ends like any cut text
 }
 
 PelletConfig* PelletConfigList::getPelletConfig(const char* name) {

@@ -9,9 +9,6 @@
 #include "Game/HitTriangleList.h"
 #include "Game/seaMgr.h"
 #include "MapCode/MapCode.h"
-#include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QKernel/QKRDvdRipper.h"
-#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "Sys/CollTables.h"
@@ -23,7 +20,6 @@ namespace Game {
 
 namespace {
 
-constexpr const char* kSource = "plugProjectTervaneU/mapMgr";
 constexpr float kNoGroundHigh = 128000.0f;
 constexpr float kNoGroundLow = -128000.0f;
 constexpr float kFarthestRayHit = 12800000.0f;
@@ -102,6 +98,7 @@ void classifyContact(MoveInfo& info, Sys::Triangle* t, const Vector3f& n) {
 } // namespace
 
 void resetTraceLogForTest() { traceLog = TraceLog(); }
+
 // --- ShapeMapMgr ------------------------------------------------------------
 
 ShapeMapMgr::ShapeMapMgr() = default;
@@ -109,11 +106,24 @@ ShapeMapMgr::~ShapeMapMgr() = default;
 
 void ShapeMapMgr::doAnimation() { seaMgr->doAnimation(); }
 
-void ShapeMapMgr::doEntry() { seaMgr->doEntry(); }
+void ShapeMapMgr::doEntry() {
+    seaMgr->doEntry();
+    if (model) model->entry();
+}
 
-void ShapeMapMgr::doSetView(int viewNo) { seaMgr->doSetView(viewNo); }
+void ShapeMapMgr::doSetView(int viewNo) {
+    if (model) model->setView(viewNo);
+    seaMgr->doSetView(viewNo);
+}
 
-void ShapeMapMgr::doViewCalc() { seaMgr->doViewCalc(); }
+void ShapeMapMgr::doViewCalc() {
+    seaMgr->doViewCalc();
+    if (model) model->viewCalc();
+}
+
+void ShapeMapMgr::animateMap() {
+    if (model) model->animate();
+}
 
 void ShapeMapMgr::getBoundBox2d(BoundBox2d& out) {
     BoundBox box;
@@ -247,63 +257,6 @@ bool ShapeMapMgr::findRayIntersection(RayIntersectInfo& info) {
     return hit;
 }
 
-namespace {
-
-QKRArchive* mountInMemory(const char* format, const char* folder, int direction) {
-    char path[512];
-    std::snprintf(path, sizeof path, format, folder);
-    return QKRArchive::mount(path, 1, nullptr, direction);
-}
-
-// A course file read whole; null when missing.
-void* loadWhole(const char* path, uint32_t& size) {
-    size = 0;
-    if (!path) return nullptr;
-    return QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
-}
-
-} // namespace
-
-void ShapeMapMgr::load(const LoadArg& arg) {
-    QKRArchive* arc = mountInMemory("%s/arc.szs", arg.folder, QKRArchive::kMountHead);
-    if (!arc) arc = mountInMemory("%s/arc.arc", arg.folder, QKRArchive::kMountHead);
-    if (!arc) QUTException::panic(kSource, 720, "Z2Assert");
-    modelData = arc->getResource("model.bmd");
-    if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
-    // The map model, its farm models and texture animations, and the light
-    // file are made by the graphics side of the map.
-    loadTexts(arg);
-    // The route file is read by the route manager.
-}
-
-void ShapeMapMgr::loadTexts(const LoadArg& arg) {
-    QKRArchive* texts = mountInMemory("%s/texts.szs", arg.folder, QKRArchive::kMountTail);
-    if (texts) {
-        void* grid = texts->getResource("grid.bin");
-        if (!grid) QUTException::panic(kSource, 887, "Z2Assert");
-        readCollision(grid, texts->getResSize(grid));
-        if (void* water = texts->getResource("waterbox.txt")) readWaterBoxes(water, texts->getResSize(water));
-        if (void* codes = texts->getResource("mapcode.bin")) readMapCodes(codes, texts->getResSize(codes));
-        texts->unmount();
-        return;
-    }
-    // Without the text archive the course names each file itself; the grid
-    // is still required.
-    uint32_t size = 0;
-    void* grid = loadWhole(arg.collisionPath, size);
-    if (!grid) QUTException::panic(kSource, 887, "Z2Assert");
-    readCollision(grid, int(size));
-    QKRHeap::free(grid, nullptr);
-    if (void* water = loadWhole(arg.waterboxPath, size)) {
-        readWaterBoxes(water, int(size));
-        QKRHeap::free(water, nullptr);
-    }
-    if (void* codes = loadWhole(arg.mapcodePath, size)) {
-        readMapCodes(codes, int(size));
-        QKRHeap::free(codes, nullptr);
-    }
-}
-
 bool ShapeMapMgr::readCollision(void* data, int size) {
     RamStream s(data, size);
     return collision.read(s);
@@ -322,7 +275,7 @@ bool ShapeMapMgr::readMapCodes(void* data, int size) {
     MapCode::Mgr::CodeArray codes;
     codes.read(s);
     codes.applyTo(*d->triangleTable);
-    const bool taken = codes.num > 0 || size >= 4;
+    const bool taken = codes.num > 0;
     delete[] codes.objects;
     return taken;
 }

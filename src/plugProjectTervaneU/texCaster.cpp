@@ -1,5 +1,6 @@
 #include "TexCaster.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Game/MapMgr.h"
@@ -20,6 +21,9 @@ constexpr const char* kSource = "plugProjectTervaneU/texCaster";
 constexpr float kGroundLift = 0.22f; // above the ground, against depth fighting
 constexpr float kMinGroundNormalY = 0.5f;
 constexpr uint8_t kDrawTriangles = 0x90; // vertex format 0
+// The list counts its vertices in 16 bits; ground beyond that is left out
+// rather than drawn from a wrapped count.
+constexpr uint32_t kMaxTriangles = 0xFFFF / 3;
 
 void putU16(uint8_t*& p, uint32_t v) {
     *p++ = uint8_t(v >> 8);
@@ -36,7 +40,7 @@ float* groundTriangles(const Vector3f& c, float r, uint32_t& count) {
     arg.minNormalY = kMinGroundNormalY;
     if (Game::mapMgr) Game::mapMgr->createTriangles(arg);
     if (arg.count > 0 && arg.vertices) {
-        count = uint32_t(arg.count);
+        count = std::min(uint32_t(arg.count), kMaxTriangles);
         float* out = new float[size_t(count) * 9];
         for (uint32_t i = 0; i < count * 3; i++) {
             out[i * 3 + 0] = arg.vertices[i].x;

@@ -1,6 +1,7 @@
 #include "Game/TextFileLoad.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "QSystem/QKernel/QKRDvdRipper.h"
 
@@ -10,7 +11,10 @@ bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), 
     uint32_t size = 0;
     void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 2, 0, nullptr, &size);
     if (!file) return false;
-    RamStream stream(file, int(size));
+    // The loader rounds the buffer up and pads it with zero bytes, which no
+    // text holds: the text ends at the first of them, so that a cut file
+    // ends in "Reached EOF" instead of reading the padding as tokens.
+    RamStream stream(file, int(strnlen(static_cast<const char*>(file), size)));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
     reader(stream, user);

@@ -197,6 +197,21 @@ std::vector<uint8_t> onion_archive() {
     return compressed_archive(w);
 }
 
+// The start-up's course list and pellet lists: one course without caves or
+// day-range files, and five empty config lists.
+constexpr std::string_view kCourseList =
+    "1 # courses\n"
+    "name sample folder user/Tervane/map/sample yovan_folder user/Yovan/sample end\n"
+    "0 0 0 0 # day-range files, caves, counter limit\n";
+
+std::vector<uint8_t> pellet_archive() {
+    RarcWriter w("pelletlist");
+    for (const char* name :
+         {"numberpellet_config.txt", "carcass_config.txt", "fruit_config.txt", "zudarur_config.txt", "item_config.txt"})
+        w.root().file(name, std::string_view("0 # configs\n"));
+    return compressed_archive(w);
+}
+
 constexpr std::string_view kGameConfig =
     "# The sample disc's game configuration: every switch at its default.\n"
     "language eng\n";
@@ -226,6 +241,8 @@ std::vector<SampleDiscFile> sample_disc_files() {
         {"new_screen/eng/res_hiscoreTexture.szs", hiscore_archive()},
         {"user/Tervane/onyon/arc.szs", onion_archive()},
         {"user/Tervane/zibbi/zibbis.szs", creature_archive()},
+        {"user/Yovan/Pellet/us/pelletlist_us.szs", pellet_archive()},
+        {"user/Yovan/stages.txt", bytes_of(kCourseList)},
         {"user/corvale/arc/boot_us.szs", boot_archive()},
     };
 }

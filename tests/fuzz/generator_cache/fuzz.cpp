@@ -40,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cache->write(back);
     } catch (const zbfuzz::Panic&) {}
     Game::ItemZibbihead::mgr = nullptr;
+    delete cache;
     gentest::resetGenerators();
     return 0;
 }

@@ -30,12 +30,14 @@ struct Probe : Game::Creature {
     bool isSlotFree(int16_t slot) override { return hasSlots && slot >= 0 && slot < 8 && !slotTaken[slot]; }
     void collisionCallback(Game::CollEvent& e) override { note("touch", e.other); }
     const char* getCreatureName() override { return name; }
+    bool ignoresCollisionWith(Game::Creature*) override { return ignoresOthers; }
 
     void placeAtPoint(const Vector3f& p) { baseMatrix.setTranslation(p); }
 
     const char* name;
     std::vector<std::string> heard;
     bool hasSlots = false;
+    bool ignoresOthers = false;
     bool slotTaken[8] = {};
 };
 

@@ -59,19 +59,25 @@ struct TestPayload : Game::GenObject {
 
 inline Game::GenObject* makeTestPayload() { return new TestPayload(); }
 
-// Fresh registry with the test kind, day 0, RAM mode off, no cache.
+// Fresh registry with the test kind, day 0, RAM mode off.
 inline void resetGenerators() {
     Game::GenObjectFactory::clear();
     Game::GenObjectFactory::createInstance();
     Game::GenObjectFactory::factory->add(kTestKind, makeTestPayload, "test kind", kTestVersion);
     Game::ramMode = false;
     Game::Play::setDay(0);
-    delete Game::generatorCache;
-    Game::generatorCache = nullptr;
     for (TestCreature* c : created().creatures) delete c;
     created().creatures.clear();
     created().typeID = 2;
 }
+
+// Keeps the global generator cache (the play data's, when it exists) out of a
+// test's way and puts it back afterwards.
+struct CacheAside {
+    CacheAside() : saved(Game::generatorCache) { Game::generatorCache = nullptr; }
+    ~CacheAside() { Game::generatorCache = saved; }
+    Game::GeneratorCache* saved;
+};
 
 inline void setDay(uint32_t day) { Game::Play::setDay(day); }
 

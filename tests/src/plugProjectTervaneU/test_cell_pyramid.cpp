@@ -80,7 +80,7 @@ TEST(CollisionBuffer, OrdersByDistanceOrByKindThenDistance) {
         std::vector<float> got;
         for (int i = 0; i < buffer.mCount; ++i) got.push_back(buffer.mEntries[i].mDistance);
         EXPECT_EQ(got, c.expected) << "by kind " << c.byKind;
-        if (c.byKind) EXPECT_EQ(buffer.mEntries[0].mObject, &other2);
+        EXPECT_EQ(buffer.mEntries[0].mObject, c.byKind ? static_cast<CellObject*>(&other2) : &zibbi1);
     }
 }
 
@@ -201,6 +201,8 @@ TEST_F(CellPyramidTest, FatalStops) {
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), -200)); }, "x "},
         {[&] { query(Sys::Sphere(Vector3f(540, 0, 540), 6000)); }, "xy "},
         {[&] { cellAt(0, 0, 0)->entry(nullptr, false); }, "Z2Assert"},
+        {[&] { pyramid.create(Rectf(0, 0, 1e30f, 100), kCell); }, "Z2Assert"}, // no cell count holds it
+        {[&] { pyramid.create(Rectf(0, 0, 100, 100), 0); }, "Z2Assert"},
     };
     for (const Case& c : cases) EXPECT_TRUE(panicsWith(c.run, c.message)) << c.message;
 }
@@ -232,10 +234,12 @@ TEST_F(CellPyramidTest, NonFiniteSpheresAreNotFiledWithOneLogLine) {
 }
 
 TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
-    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10);
+    TestCellObject a(Vector3f(50, 0, 50), 10), b(Vector3f(60, 0, 60), 10), c(Vector3f(70, 0, 70), 10),
+        d(Vector3f(80, 0, 80), 10);
     file(a);
     file(b);
-    pyramid.clear();
+    file(d);
+    pyramid.clear(); // as when the day ends, before the enemies are killed
     EXPECT_EQ(cellAt(0, 0, 0)->mLegs, nullptr);
     EXPECT_EQ(pyramid.getPassID(), 0);
     file(c); // the cell now lists only c
@@ -243,8 +247,11 @@ TEST_F(CellPyramidTest, AfterAClearStaleLegsAreNeitherFollowedNorCountedAgain) {
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
     EXPECT_EQ(cellAt(4, 0, 0)->mLegCount, 2);
     b.exitCell(); // stale: dropped without touching the cell
+    kill(d);      // the same with the pyramid as the filing pyramid
     EXPECT_FALSE(b.isFiled());
+    EXPECT_FALSE(d.isFiled());
     EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 2);
+    EXPECT_EQ(cellAt(0, 0, 0)->mPrevActive, &pyramid.getLayer(0)->mSentinel);
     std::vector<CellObject*> found = query(Sys::Sphere(Vector3f(60, 0, 60), 50));
     std::sort(found.begin(), found.end());
     std::vector<CellObject*> expected{&a, &c};
@@ -354,6 +361,35 @@ TEST_F(CellPyramidTest, BufferedPassFillsTheBufferAndReplaysItOutsideTheCollisio
     EXPECT_EQ(a.mCollisionBuffer.mCount, 0);
 }
 
+TEST_F(CellPyramidTest, TheBufferedPassPairsTwiceSharedCellsOnlyWithoutMarks) {
+    CellPyramid::setFirstPassDone();
+    Game::CellMgrParms::createInstance();
+    Game::CellMgrParms* parms = Game::CellMgrParms::getInstance();
+    for (const bool marks : {true, false}) {
+        parms->mMagicNumber.value = marks;
+        TestCellObject a(Vector3f(108, 0, 50), 20), b(Vector3f(108, 0, 50), 20); // both in two cells
+        a.mCollisionBuffer.alloc(&a, 8);
+        file(a);
+        file(b);
+        pyramid.resolveCollisions();
+        EXPECT_EQ(a.partners_.size(), marks ? 1u : 2u) << "marks " << marks;
+        EXPECT_EQ(a.mCollisionBuffer.mCount, 1); // held once either way
+    }
+    delete parms;
+}
+
+TEST_F(CellPyramidTest, AnObjectDestroyedWhileFiledLeavesItsCells) {
+    {
+        TestCellObject z(Vector3f(50, 0, 50), 10);
+        z.zibbi_ = true;
+        file(z);
+        ASSERT_EQ(pyramid.countZibbis(0, Rect<int>(0, 0, 0, 0)), 1);
+    }
+    EXPECT_EQ(cellAt(0, 0, 0)->mLegs, nullptr);
+    EXPECT_EQ(cellAt(0, 0, 0)->mLegCount, 0);
+    EXPECT_EQ(pyramid.countZibbis(0, Rect<int>(0, 0, 0, 0)), 0);
+}
+
 // --- queries ----------------------------------------------------------------
 
 TEST_F(CellPyramidTest, IteratorFindsEachObjectOnceFinestLayerFirst) {
@@ -375,6 +411,18 @@ TEST_F(CellPyramidTest, IteratorFindsEachObjectOnceFinestLayerFirst) {
     EXPECT_EQ(std::count(all.begin(), all.end(), &far), 1);
     const std::vector<CellObject*> within = query(around);
     EXPECT_EQ(std::count(within.begin(), within.end(), &far), 0);
+
+    // A death of the current object ends that cell's walk; the query goes on
+    // with the next cell.
+    Game::CellIteratorArg arg(s);
+    arg.mPyramid = &pyramid;
+    Game::CellIterator it(arg);
+    std::vector<CellObject*> seen;
+    for (it.first(); !it.isDone(); it.next()) {
+        seen.push_back(*it);
+        if (*it == &near) kill(near);
+    }
+    EXPECT_EQ(seen, (std::vector<CellObject*>{&near, &straddling, &edge, &wide}));
 }
 
 TEST_F(CellPyramidTest, VisitorReachesAncestorsAndDescendantsOnce) {

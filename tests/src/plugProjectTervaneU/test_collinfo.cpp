@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "CollInfo.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Delegate.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/child_process.h"
 #include "tests/support/collpart_file_writer.h"
 #include "tests/support/memory_file_loader.h"
@@ -176,6 +179,28 @@ TEST(CollTree, WalkOrderTakesSiblingsBeforeChildren) {
     EXPECT_EQ(tree.getParts(parts, 2), 2);
 }
 
+// Children of later siblings come first, however long the chain.
+TEST(CollTree, WalkOrderOverALongChain) {
+    Parts ps;
+    CollPart* root = ps.make("root", {}, 1);
+    std::vector<CollPart*> kids, grandkids;
+    for (int i = 0; i < 100; ++i) {
+        kids.push_back(ps.make("kid_", {}, 1));
+        grandkids.push_back(ps.make("gkid", {}, 1));
+        root->add(kids.back());
+        kids.back()->add(grandkids.back());
+    }
+    CollTree tree;
+    tree.root = root;
+    std::vector<CollPart*> got(300);
+    ASSERT_EQ(tree.getParts(got.data(), 300), 201);
+    std::vector<CollPart*> want = {root};
+    want.insert(want.end(), kids.begin(), kids.end());
+    want.insert(want.end(), grandkids.rbegin(), grandkids.rend());
+    got.resize(201);
+    EXPECT_EQ(got, want);
+}
+
 TEST(CollTree, SphereQueryTestsTubesAndLeavesButNeverAGroupingRoot) {
     Parts ps;
     CollPart* root = ps.make("root", {0, 0, 0}, 100);
@@ -247,6 +272,25 @@ TEST(CollTree, TouchingPairsOfTwoTrees) {
     ASSERT_TRUE(neck.findFirstContact(&ball, mine, theirs, push));
     EXPECT_EQ(tagOf(mine), "base");
     expectNear(push, {-1, 0, 0}); // the tube's side is pushed away from the ball
+}
+
+// A missed tube sends the search on from the other tree's side: that pair
+// reaches the delegate with the other tree's part first, its push moving
+// that part.
+TEST(CollTree, PairsFoundPastAMissedTubeComeSwapped) {
+    Parts ps;
+    CollPart* group = ps.make("grup", {0, 0, 0}, 100);
+    CollPart* arm = ps.make("arm_", {0, 0, 0}, 1, COLLTYPE_TUBE);
+    arm->add(ps.make("hand", {0, 10, 0}, 1));
+    group->add(arm);
+    CollTree body, ball;
+    body.root = group;
+    ball.root = ps.make("ball", {0, 12.5f, 0}, 2);
+    Recorder rec;
+    Delegate3<Recorder, CollPart*, CollPart*, Vector3f&> d(&rec, &Recorder::onPair);
+    body.checkCollisionMulti(&ball, &d);
+    ASSERT_EQ(rec.parts, (std::vector<std::string>{"ball/hand"}));
+    expectNear(rec.pushes[0], {0, 0.5f, 0});
 }
 
 TEST(CollTree, FirstContactNeverRestartsTheFirstChain) {
@@ -606,4 +650,51 @@ TEST(CollTree, PartsFollowTheirJoints) {
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// A part of a tube tree poses its sticker along the spline through its
+// parent, itself, its child and the child's child: the up axis is the
+// spline's direction at the ratio, turned by the angle.
+TEST(CollPart, TubeTreePoseFollowsTheSpline) {
+    Parts ps;
+    CollPart* base = ps.make("base", {0, 0, 0}, 2);
+    CollPart* mid = ps.make("mid_", {0, 10, 0}, 2);
+    CollPart* tip = ps.make("tip_", {10, 10, 0}, 2);
+    base->add(mid);
+    mid->add(tip);
+    base->makeTubeTree();
+    Matrix34f m;
+    m.setTranslation({7, 7, 7});
+    mid->makeStickMatrix({0, 0.5f, 0}, m);
+    // Points base, mid, tip, tip (the tip is no tube): the tangent at 0.5 is
+    // (12.5, -1.25, 0).
+    Vector3f up(12.5f, -1.25f, 0);
+    up.normalise();
+    expectNear({m[0][1], m[1][1], m[2][1]}, up);
+    expectNear(m.getTranslation(), {0, 0, 0});
+}
+
+// The disc loader reads onto the system heap and gives the file back, read
+// or refused.
+TEST(CollPartFactory, LoadsADiscFile) {
+    zbtest::CollPartRecord rec;
+    rec.add({}).tag = "arm_";
+    const std::string file = zbtest::collPartFile(rec);
+    zbtest::AssetsTree tree;
+    tree.write("user/Tervane/coll.txt", file);
+    tree.write("user/Tervane/cut.txt", file.substr(0, file.size() / 2));
+    const auto r = heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        QKRHeap* heap = QKRHeap::getSystemHeap();
+        const uint32_t before = heap->getTotalFreeSize();
+        CollPartFactory* f = CollPartFactory::load("/user/Tervane/coll.txt");
+        HCHECK(f != nullptr && f->getChildCount() == 1);
+        delete f;
+        HCHECK(CollPartFactory::load("/user/Tervane/missing.txt") == nullptr);
+        HCHECK(CollPartFactory::load("/user/Tervane/cut.txt") == nullptr);
+        HCHECK_EQ(heap->getTotalFreeSize(), before);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[CollPart] /user/Tervane/cut.txt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[CollPart] /user/Tervane/missing.txt"), std::string::npos) << r.out;
 }

@@ -173,11 +173,13 @@ TEST(CourseList, MissingFileStopsTheListButNotTheStartUp) {
             Game::Stages list;
         },
         "stages.txt not found"));
-    testing::internal::CaptureStdout();
-    game_load_startup_lists();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Game::stageList, nullptr);
-    EXPECT_NE(out.find("[PC Port] course list user/Yovan/stages.txt not on the disc"), std::string::npos) << out;
+    const ChildResult r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        game_load_startup_lists();
+        HCHECK(Game::stageList == nullptr);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[PC Port] course list user/Yovan/stages.txt not on the disc"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include "Game/CreatureProperty.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
+#include "Stream.h"
 #include "System.h"
 #include "creature_fixture.h"
+#include "tests/support/child_process.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
 
@@ -201,6 +203,7 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     } cases[] = {
         {"collision off", [](Probe&, Probe& b) { b.setCollisionActive(false); }},
         {"dead", [](Probe& a, Probe&) { a.setAlive(false); }},
+        {"the other ignores it", [](Probe&, Probe& b) { b.ignoresOthers = true; }},
         {"stuck to the other", [](Probe& a, Probe& b) { b.startStick(&a, nullptr); }},
     };
     for (const auto& c : cases) {
@@ -335,6 +338,23 @@ TEST_F(CreatureTest, TheCollisionPassPushesCreaturesFiledTogetherApart) {
     EXPECT_LT(a.collisionPush.x, 0.0f);
     EXPECT_GT(b.collisionPush.x, 0.0f);
     EXPECT_EQ(a.heard.size(), 1u);
+    // Past the first pass, on two update slots: the creature in its frame
+    // tests and keeps its partner; out of its frame it replays the partner.
+    Game::CellPyramid::setFirstPassDone();
+    Game::UpdateMgr updates;
+    updates.create(2);
+    Game::collisionUpdateMgr = &updates;
+    a.init(nullptr);
+    b.init(nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        a.heard.clear();
+        b.heard.clear();
+        pyramid.resolveCollisions();
+        EXPECT_EQ(a.heard.size() + b.heard.size(), 2u) << frame;
+        updates.update();
+    }
+    EXPECT_GE(a.mCollisionBuffer.find(&b) + b.mCollisionBuffer.find(&a), -1) << "one of them keeps the other";
+    Game::collisionUpdateMgr = nullptr;
     a.kill(nullptr);
     b.kill(nullptr);
     Game::cellPyramid = nullptr;
@@ -379,6 +399,63 @@ TEST_F(CreatureTest, WithoutViewportsEveryCreatureIsFarAndUnseen) {
     pellet.kill(nullptr);
     zibbi.kill(nullptr);
     Game::cellPyramid = nullptr;
+}
+
+struct Placed : Probe {
+    void onPlaced() override { ++placed; }
+    void doSave(Stream& st) override { st.writeInt(42); }
+    void doLoad(Stream& st) override { loaded = st.readInt(); }
+    int placed = 0;
+    int loaded = 0;
+};
+
+// Flag value 1 puts the position ahead of the creature's own record; a load
+// places it as placeAt does, without the placed hook.
+TEST_F(CreatureTest, SaveAndLoadCarryThePositionUnderFlagOne) {
+    Placed saved, loaded;
+    saved.placeAtPoint({1.5f, -2, 300});
+    std::vector<char> buffer(64);
+    RamStream out(buffer.data(), int(buffer.size()));
+    saved.save(out, 1);
+    EXPECT_EQ(out.position, 16);
+    RamStream in(buffer.data(), int(buffer.size()));
+    loaded.load(in, 1);
+    expectVec(loaded.getPosition(), {1.5f, -2, 300}, "loaded");
+    EXPECT_EQ(loaded.loaded, 42);
+    EXPECT_EQ(loaded.placed, 0);
+
+    RamStream bare(buffer.data(), int(buffer.size()));
+    saved.save(bare, 0);
+    EXPECT_EQ(bare.position, 4);
+    loaded.placeAt({0, 0, 0});
+    EXPECT_EQ(loaded.placed, 1);
+}
+
+// A cutscene that keeps the creature controllable does not drive it; its end
+// clears both; a capture turns collision off until it ends.
+TEST_F(CreatureTest, MoviesAndCapturesSetTheirFlags) {
+    Probe p;
+    p.startMovie(false);
+    EXPECT_TRUE(p.isMovieActor());
+    EXPECT_TRUE(p.isMovieMotion());
+    p.startMovie(true);
+    EXPECT_FALSE(p.isMovieMotion());
+    p.endMovie(false);
+    EXPECT_FALSE(p.isMovieActor());
+
+    Matrix34f parent;
+    parent.setTranslation({10, 0, 0});
+    p.startCapture(&parent);
+    EXPECT_FALSE(p.isCollisionActive());
+    p.endCapture();
+    EXPECT_TRUE(p.isCollisionActive());
+    EXPECT_EQ(p.captureMatrix, nullptr);
+
+    auto r = zbtest::run_forked([&] {
+        p.setupViewport(2);
+        return 0;
+    });
+    EXPECT_TRUE(r.aborted());
 }
 
 } // namespace

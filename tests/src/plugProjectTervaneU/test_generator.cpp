@@ -30,6 +30,7 @@ protected:
         return g;
     }
 
+    gentest::CacheAside aside;
     Game::GeneratorMgr mgr;
 };
 
@@ -192,6 +193,7 @@ TEST_F(Generators, CutRecordEndsInReachedEof) {
         EXPECT_TRUE(panicsWith(
             [&] {
                 gentest::resetGenerators();
+                Game::generatorCache = nullptr;
                 Game::GeneratorMgr m;
                 gentest::TextStream file(whole.substr(0, keep));
                 m.read(file.stream);

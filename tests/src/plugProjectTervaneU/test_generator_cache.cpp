@@ -33,6 +33,7 @@ protected:
     }
     void TearDown() override {
         for (Game::GeneratorMgr* m : mgrs) delete m;
+        delete cache;
         gentest::resetGenerators();
     }
 
@@ -61,6 +62,7 @@ protected:
         return out;
     }
 
+    gentest::CacheAside aside;
     GeneratorCache* cache = nullptr;
     std::vector<Game::GeneratorMgr*> mgrs;
 };

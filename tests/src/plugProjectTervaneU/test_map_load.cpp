@@ -6,12 +6,16 @@
 #include <vector>
 
 #include "Game/MapMgr.h"
+#include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/waterbox_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -33,16 +37,43 @@ std::vector<uint8_t> smallGrid() {
     return coll::writeGrid(g);
 }
 
+// A looping texture-matrix animation of 10 frames on a material "a".
+std::vector<uint8_t> texMtxAnimation() {
+    zbtest::TtkBlock t;
+    t.frames = 10;
+    t.first.names = {"a"};
+    t.first.table = std::vector<zbtest::AnmTrack>(9, {1, 0, 0});
+    t.first.texMtxIds = {0};
+    t.first.centres = {0.0f, 0.0f, 0.0f};
+    t.first.scales = {1.0f};
+    t.first.rotations = {0};
+    t.first.translations = {0.0f};
+    return zbtest::anmFile("btk1", {t.bytes()});
+}
+
 struct Course {
     std::vector<uint8_t> grid = smallGrid();
     std::string water = zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}});
     std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
     bool withModel = true;
+    bool realModel = false; // else bytes that are no model
+    int textureAnimations = 0;
     bool withTexts = true;
+    bool withWater = true;
 
     void write(const zbtest::AssetsTree& tree) const {
+        zbtest::RarcWriter waterArc("waterbox2p");
+        auto& folder = waterArc.root().dir("2p", "2P  ");
+        folder.file("2p.bmd", std::string(32, 'w'));
+        if (withWater) folder.file("2p.btk", std::string(32, 'k'));
+        tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
         zbtest::RarcWriter arc("arc");
-        if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
+        if (withModel && realModel) {
+            arc.root().file("model.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
+            for (int i = 1; i <= textureAnimations; i++)
+                arc.root().file("texanm_" + std::to_string(i) + ".btk", texMtxAnimation());
+        } else if (withModel)
+            arc.root().file("model.bmd", std::string(64, 'm'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
@@ -53,11 +84,12 @@ struct Course {
     }
 };
 
-Game::ShapeMapMgr* loadCourse() {
+Game::ShapeMapMgr* loadCourse(const char* routePath = nullptr) {
     auto* map = new Game::ShapeMapMgr();
     Game::mapMgr = map;
     Game::ShapeMapMgr::LoadArg arg;
     arg.folder = "/course";
+    arg.routePath = routePath;
     map->load(arg);
     return map;
 }
@@ -76,6 +108,48 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         tri.position = Vector3f(10, 0, 10);
         map->getCurrTri(tri);
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+        HCHECK(map->model == nullptr); // the fixture's "model.bmd" is no model
+    });
+    EXPECT_CHILD_OK(r);
+    const size_t at = r.out.find("[Map] model.bmd refused");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[Map]", at + 1), std::string::npos) << r.out;
+}
+
+TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
+    Course course;
+    course.realModel = true;
+    course.textureAnimations = 2;
+    course.write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse();
+        HCHECK(map->model != nullptr);
+        if (map->model) HCHECK_EQ(map->model->textureAnimationCount(), 2);
+        map->doSetView(0);
+        map->doViewCalc();
+        map->doEntry();
+        map->frameReset();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
+}
+
+TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
+    Course().write(tree);
+    tree.write("data/route.txt", zbtest::routeFile({{0, {1}, 50, 7, 50}, {1, {0}, 60, 7, 50}}));
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse("/data/route.txt");
+        HCHECK(map->route != nullptr);
+        if (!map->route) return;
+        Game::WayPoint* wp = map->route->getWayPoint(0);
+        map->route->refreshWaterFlags();
+        HCHECK(wp && wp->isFlag(Game::WayPoint::kInWater));
+        map->seaMgr->boxAt(0)->startDown(-50);
+        for (int frame = 0; frame < 400; frame++) map->seaMgr->update(1.0f / 60);
+        HCHECK_EQ(map->waterFlagRefreshes, 1);
+        HCHECK(wp && !wp->isFlag(Game::WayPoint::kInWater));
     });
     EXPECT_CHILD_OK(r);
 }
@@ -106,15 +180,17 @@ TEST_F(MapLoad, BadTextsLeaveTheirPartEmpty) {
 
 TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
     struct Case {
-        bool archive, model, grid;
+        bool archive, model, grid, water;
         const char* where;
     };
-    for (Case c : {Case{false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
-                   Case{true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
-                   Case{true, true, false, "\"plugProjectTervaneU/mapMgr\" on line 887"}}) {
-        std::filesystem::remove_all(tree.assets() / "course");
+    for (Case c : {Case{false, true, true, true, "\"plugProjectTervaneU/mapMgr\" on line 720"},
+                   Case{true, false, true, true, "\"plugProjectTervaneU/mapMgr\" on line 729"},
+                   Case{true, true, false, true, "\"plugProjectTervaneU/mapMgr\" on line 887"},
+                   Case{true, true, true, false, "\"plugProjectTervaneU/gameSeaMgr\" on line 567"}}) {
+        std::filesystem::remove_all(tree.assets());
         Course course;
         course.withModel = c.model;
+        course.withWater = c.water;
         if (!c.grid) course.grid.clear();
         if (c.archive) course.write(tree);
         auto r = inChild([] {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ void releaseGrid(MapCollision& mc) {
     delete g->triangleTable;
     delete g;
     mc.divider = nullptr;
+}
+
+// The floor with a wall at x = 100 facing -x.
+std::vector<uint8_t> walledGrid() {
+    std::vector<coll::Vec> v = {{-1000, 0, -1000},  {1000, 0, -1000},  {-1000, 0, 1000},  {1000, 0, 1000},
+                                {100, -100, -1000}, {100, 500, -1000}, {100, -100, 1000}, {100, 500, 1000}};
+    return oneCellGrid(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2), coll::triangle(v, 4, 5, 6),
+                           coll::triangle(v, 5, 7, 6)});
 }
 
 struct Map {
@@ -165,6 +174,31 @@ TEST(MapMgrTrace, ContactsAreClassedByTheirNormal) {
     }
 }
 
+// Sees each contact without changing it.
+struct ContactWatch {
+    Vector3f contact, normal;
+    void onHit(Vector3f& c, Vector3f& n) {
+        contact = c;
+        normal = n;
+    }
+};
+
+TEST(MapMgrTrace, CylinderBodyStandsOnItsLowerEnd) {
+    Map g(floorGrid());
+    ContactWatch watch;
+    Delegate2<ContactWatch, Vector3f&, Vector3f&> cb(&watch, &ContactWatch::onHit);
+    Mover m({-500, 5, -500}, 10, {0, 0, 0});
+    m.info.useCylinder = 1;
+    m.info.cylinderAxis = {0, 1, 0};
+    m.info.cylinderLength = 20;
+    m.info.hitCallback = &cb;
+    g.map.traceMove(m.info, 1.0f / 30);
+    EXPECT_EQ(watch.contact, Vector3f(-500, 5, -500)); // the centre
+    EXPECT_EQ(watch.normal, Vector3f(0, 1, 0));
+    EXPECT_NE(m.info.floorTriangle, nullptr);
+    EXPECT_FLOAT_EQ(m.sphere.center.y, 10); // the lower end lifted onto the floor
+}
+
 TEST(MapMgrTrace, UnusableNormalMovesNothingAndIsReportedTwentyTimes) {
     Map g(floorGrid());
     Game::resetTraceLogForTest();
@@ -221,6 +255,26 @@ TEST(MapMgrPath, SameStartAndEndIsOpen) {
     g.map.checkPath(check);
     EXPECT_EQ(check.blocked, 1);
     EXPECT_GT(check.remaining, 0);
+}
+
+TEST(MapMgrPath, OpenDirectionTurnsAwayFromTheWall) {
+    Map walled(walledGrid());
+    const float heading = walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0.43633f);
+    EXPECT_LT(std::sin(heading), 0.0f) << heading; // towards -x
+    EXPECT_DEATH(walled.map.findOpenDirection(Vector3f(0, 0, 0), 250, 0), "Z2Assert");
+}
+
+TEST(MapMgrGround, DecalTrianglesAreLiftedAlongTheirNormals) {
+    Map g(floorGrid());
+    Game::CreateTriangleArg arg;
+    arg.position = Vector3f(-500, 0, -500);
+    arg.radius = 20;
+    arg.offset = 0.22f;
+    arg.minNormalY = 0.5f;
+    g.map.createTriangles(arg);
+    ASSERT_EQ(arg.count, 2);
+    for (int i = 0; i < 6; i++) EXPECT_FLOAT_EQ(arg.vertices[i].y, 0.22f);
+    delete[] arg.vertices;
 }
 
 TEST(MapMgrStart, WithoutCourseTheOrigin) {

@@ -1,0 +1,161 @@
+// The creature pyramid with 2000 small creatures spread over a 10000 x 10000
+// box. A radius-300 sphere query against a linear scan of the same objects,
+// and a frame's re-filing of all of them plus the collision pass against an
+// all-pairs sphere test. Both sides reach the objects through the same
+// virtual accessors.
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Game/CellPyramid.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+constexpr int kObjects = 2000;
+constexpr float kBox = 10000.0f;
+constexpr float kRadius = 15.0f;
+constexpr float kQueryRadius = 300.0f;
+constexpr int kQueries = 64;
+
+class Body final : public Game::CellObject {
+public:
+    Vector3f getPosition() override { return sphere.center; }
+    void getBoundingSphere(Sys::Sphere& out) override { out = sphere; }
+    bool isCollisionUpdateFrame() override { return true; }
+    const char* getTypeName() override { return "body"; }
+    int getTypeID() override { return -2; }
+    void postConstruct() override {}
+    // What a creature's collision starts with: do the two spheres touch.
+    void checkCollision(Game::CellObject* other) override {
+        Sys::Sphere s;
+        other->getBoundingSphere(s);
+        contacts += sphere.intersect(s) ? 1 : 0;
+    }
+
+    Sys::Sphere sphere;
+    int contacts = 0;
+};
+
+struct World {
+    World() : bodies(kObjects) {
+        std::mt19937 rng(12345);
+        std::uniform_real_distribution<float> place(0.0f, kBox);
+        pyramid.create(Rectf(0, 0, kBox, kBox), 108.0f);
+        for (Body& b : bodies) {
+            b.sphere = Sys::Sphere(Vector3f(place(rng), 0, place(rng)), kRadius);
+            b.mCollisionBuffer.alloc(&b, 8);
+            file(b);
+            all.push_back(&b);
+        }
+        for (int i = 0; i < kQueries; ++i) queries.emplace_back(Vector3f(place(rng), 0, place(rng)), kQueryRadius);
+        // Past the first frame the pass in play is the buffered one.
+        Game::CellPyramid::setFirstPassDone();
+    }
+    void file(Body& b) {
+        int layer;
+        Rect<int> rect;
+        b.mStamp = -1;
+        pyramid.entry(&b, b.sphere, layer, rect);
+    }
+
+    Game::CellPyramid pyramid;
+    std::vector<Body> bodies;
+    std::vector<Game::CellObject*> all; // for the peers' plain loops
+    std::vector<Sys::Sphere> queries;
+};
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void IteratorQuery(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) {
+        int found = 0;
+        for (const Sys::Sphere& q : w.queries) {
+            Game::CellIteratorArg arg(q);
+            arg.mPyramid = &w.pyramid;
+            Game::CellIterator it(arg);
+            for (it.first(); !it.isDone(); it.next()) ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void LinearScan(benchmark::State& state) {
+    World& w = world();
+    const std::vector<Game::CellObject*>& all = w.all;
+    for (auto _ : state) {
+        int found = 0;
+        for (const Sys::Sphere& q : w.queries) {
+            for (Game::CellObject* o : all) {
+                Sys::Sphere s;
+                o->getBoundingSphere(s);
+                const Vector3f p = o->getPosition();
+                const float dx = p.x - q.center.x, dz = p.z - q.center.z, reach = q.radius + s.radius;
+                found += dx * dx + dz * dz <= reach * reach ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+
+void RefileAndResolve(benchmark::State& state) {
+    World& w = world();
+    float step = 1.0f;
+    for (auto _ : state) {
+        for (Body& b : w.bodies) {
+            b.sphere.center.x += step;
+            w.file(b);
+        }
+        w.pyramid.resolveCollisions();
+        step = -step;
+    }
+    benchmark::DoNotOptimize(w.bodies[0].contacts);
+}
+
+void AllPairs(benchmark::State& state) {
+    World& w = world();
+    const std::vector<Game::CellObject*>& all = w.all;
+    for (auto _ : state) {
+        int contacts = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            Sys::Sphere a;
+            all[i]->getBoundingSphere(a);
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                Sys::Sphere b;
+                all[j]->getBoundingSphere(b);
+                contacts += a.intersect(b) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(contacts);
+    }
+}
+
+BENCHMARK(IteratorQuery)->Repetitions(9);
+BENCHMARK(LinearScan)->Repetitions(9);
+BENCHMARK(RefileAndResolve)->Repetitions(9);
+BENCHMARK(AllPairs)->Repetitions(9);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"64 radius-300 queries over 2000 objects, iterator against a linear scan", "IteratorQuery",
+                 "LinearScan", 0.05},
+                {"re-filing 2000 objects and the collision pass against all pairs", "RefileAndResolve", "AllPairs",
+                 0.1},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"re-filing 2000 objects and the collision pass, per frame", "RefileAndResolve", 2e-3},
+            };
+        });
+}

@@ -1,0 +1,54 @@
+// What a game section does with the generators of a course: the five root
+// managers filled from the course's generator files for the day, and the
+// generator cache's load at the section's start and save at its end. Until
+// the game sections exist this is their generator part.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Generator.h"
+
+class BitFlagArray;
+
+namespace Game {
+
+class CourseInfo;
+struct LimitGen;
+class GeneratorCache;
+
+class SectionGenerators {
+public:
+    SectionGenerators();
+    ~SectionGenerators();
+    SectionGenerators(const SectionGenerators&) = delete;
+    SectionGenerators& operator=(const SectionGenerators&) = delete;
+
+    // On day `day` (0-based): a non-repeating file counts while
+    // first <= day <= last; a repeating one from day 30 on, by the days'
+    // places in their 30-day round, its limit moved to the current round.
+    static bool nonloopApplies(const LimitGen& file, uint32_t day);
+    static bool loopApplies(const LimitGen& file, uint32_t day, int& dayLimit);
+
+    // Reads the course's files for the day: the defaults, the plants, the
+    // first visit's file, the day-range files (a non-repeating one only once:
+    // `nonloopUsed` keeps a bit per file, none keeps none) and the day's own
+    // file. Missing files are skipped.
+    void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed);
+    void generate();
+
+    // The section's start on a course: what the cache kept of it comes back
+    // around the generation of the files' generators.
+    void startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
+                     BitFlagArray* nonloopUsed);
+
+    GeneratorMgr defaultMgr;
+    GeneratorMgr initMgr;
+    GeneratorMgr limitMgr; // one child manager per day-range file
+    GeneratorMgr plantsMgr;
+    GeneratorMgr dayMgr;
+
+private:
+    void readFile(GeneratorMgr& mgr, const char* path);
+};
+
+} // namespace Game

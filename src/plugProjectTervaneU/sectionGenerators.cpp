@@ -1,0 +1,122 @@
+// The generator part of a game section: which files a course reads on a day,
+// and the order of the cache's steps around them.
+#include "Game/SectionGenerators.h"
+
+#include <cstdio>
+
+#include "BitFlagArray.h"
+#include "Game/GeneratorCache.h"
+#include "Game/gameStages.h"
+#include "Stream.h"
+#include "hooks/modes.h"
+
+namespace Game {
+
+namespace {
+
+constexpr uint32_t kRound = 30;
+
+// The managers of the day-range files hang below the Limit manager and go
+// with the section.
+void deleteChildren(GeneratorMgr& parent) {
+    GeneratorMgr* child = parent.childMgr;
+    while (child) {
+        GeneratorMgr* next = child->nextMgr;
+        delete child;
+        child = next;
+    }
+    parent.childMgr = nullptr;
+}
+
+struct MgrReader {
+    GeneratorMgr* mgr;
+    const char* path;
+    void read(Stream& stream) { mgr->read(stream, path); }
+};
+
+} // namespace
+
+SectionGenerators::SectionGenerators() {
+    defaultMgr.name = "Generator(Default)";
+    initMgr.name = "Generator(Init)";
+    limitMgr.name = "Generator(Limit)";
+    plantsMgr.name = "Generator(植物)";
+    dayMgr.name = "Generator(DAY)";
+}
+
+SectionGenerators::~SectionGenerators() { deleteChildren(limitMgr); }
+
+bool SectionGenerators::nonloopApplies(const LimitGen& file, uint32_t day) {
+    return int64_t(file.firstDay) <= int64_t(day) && int64_t(day) <= int64_t(file.lastDay);
+}
+
+bool SectionGenerators::loopApplies(const LimitGen& file, uint32_t day, int& dayLimit) {
+    if (day < kRound) return false;
+    const int64_t place = day % kRound;
+    const int64_t first = ((file.firstDay % int(kRound)) + kRound) % kRound;
+    const int64_t last = ((file.lastDay % int(kRound)) + kRound) % kRound;
+    if (place < first || place > last) return false;
+    dayLimit = file.dayLimit + int(kRound * (day / kRound)) - int(kRound);
+    return true;
+}
+
+void SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
+    rnd_note_generator_file(path);
+    MgrReader reader{&mgr, path};
+    loadFromFile(reader, path, true);
+}
+
+void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed) {
+    deleteChildren(limitMgr);
+    const char* folder = course.yovanFolder.c_str();
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/defaultgen.txt", folder);
+    readFile(defaultMgr, path);
+    std::snprintf(path, sizeof path, "/%s/plantsgen.txt", folder);
+    readFile(plantsMgr, path);
+    if (firstVisit) {
+        std::snprintf(path, sizeof path, "%s/initgen.txt", folder);
+        readFile(initMgr, path);
+    }
+    for (int i = 0; i < course.limitGenCount; ++i) {
+        LimitGen* file = course.getLimitGen(i);
+        if (!file || !nonloopApplies(*file, day)) continue;
+        if (nonloopUsed && nonloopUsed->isFlag(uint16_t(i))) continue;
+        auto* child = new GeneratorMgr();
+        limitMgr.addChild(child);
+        std::snprintf(path, sizeof path, "%s/nonloop/%s", folder, file->fileName.c_str());
+        readFile(*child, path);
+        child->setDayLimit(file->dayLimit);
+        if (nonloopUsed) nonloopUsed->setFlag(uint16_t(i));
+    }
+    for (int i = 0; i < course.loopGenCount; ++i) {
+        LimitGen* file = course.getLoopGen(i);
+        int limit = 0;
+        if (!file || !loopApplies(*file, day, limit)) continue;
+        auto* child = new GeneratorMgr();
+        limitMgr.addChild(child);
+        std::snprintf(path, sizeof path, "%s/loop/%s", folder, file->fileName.c_str());
+        readFile(*child, path);
+        child->setDayLimit(limit);
+    }
+    std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kRound));
+    readFile(dayMgr, path);
+}
+
+void SectionGenerators::generate() {
+    for (GeneratorMgr* m : {&defaultMgr, &initMgr, &plantsMgr, &dayMgr}) m->generate();
+    for (GeneratorMgr* m = limitMgr.childMgr; m; m = m->nextMgr) m->generate();
+}
+
+void SectionGenerators::startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
+                                    BitFlagArray* nonloopUsed) {
+    cache.clearGeneratorList();
+    cache.loadGenerators(course.courseIndex);
+    cache.reserveResources();
+    read(course, day, firstVisit, nonloopUsed);
+    generate();
+    cache.reviveGenerators();
+    cache.loadCreatures(course.courseIndex);
+}
+
+} // namespace Game

@@ -1,0 +1,107 @@
+// The generator files a course reads on a day, and the cache's steps around
+// the section's own generation.
+#include <gtest/gtest.h>
+
+#include "BitFlagArray.h"
+#include "Game/SectionGenerators.h"
+#include "Game/gameStages.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/generator_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/course_files.h"
+#include "tests/support/param_file_writer.h"
+
+using namespace zbtest;
+
+namespace {
+
+Game::LimitGen file(int first, int last, int limit) {
+    Game::LimitGen f;
+    f.firstDay = first;
+    f.lastDay = last;
+    f.dayLimit = limit;
+    return f;
+}
+
+TEST(SectionGenerators, DayRangeFilesByDay) {
+    struct Case {
+        int first, last, limit;
+        uint32_t day;
+        bool nonloop, loop;
+        int loopLimit;
+    } cases[] = {
+        {1, 3, 4, 0, false, false, 0},   {1, 3, 4, 1, true, false, 0},    {1, 3, 4, 3, true, false, 0},
+        {1, 3, 4, 4, false, false, 0},   {5, 9, 10, 5, true, false, 0},   {5, 9, 10, 35, false, true, 10},
+        {5, 9, 10, 69, false, true, 40}, {5, 9, 10, 70, false, false, 0}, {35, 39, 10, 36, true, true, 10},
+    };
+    for (const Case& c : cases) {
+        const Game::LimitGen f = file(c.first, c.last, c.limit);
+        EXPECT_EQ(Game::SectionGenerators::nonloopApplies(f, c.day), c.nonloop) << c.first << " " << c.day;
+        int limit = -7;
+        EXPECT_EQ(Game::SectionGenerators::loopApplies(f, c.day, limit), c.loop) << c.first << " " << c.day;
+        if (c.loop) EXPECT_EQ(limit, c.loopLimit) << c.day;
+    }
+}
+
+std::string oneGenerator(int hp) {
+    GeneratorRecord g;
+    g.reserved = 3;
+    g.params = ParamTextWriter().begin("p").entry("p000", 4, std::to_string(hp), "hp").end().str();
+    return generatorFileText("v0.0", {g});
+}
+
+TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
+    AssetsTree tree;
+    tree.write("data/c/defaultgen.txt", oneGenerator(1));
+    tree.write("data/c/plantsgen.txt", oneGenerator(2));
+    tree.write("data/c/initgen.txt", oneGenerator(3));
+    tree.write("data/c/nonloop/a.txt", oneGenerator(4));
+    tree.write("data/c/loop/b.txt", oneGenerator(5));
+    tree.write("data/c/day/5.txt", oneGenerator(6));
+    CourseRecord c;
+    c.keys = {{"name", "c"}, {"yovan_folder", "data/c"}};
+    c.nonloop = {{"a.txt", 1, 40, 50}};
+    // Repeating files give their days in the second round, as their limit is
+    // moved to the current one.
+    c.loop = {{"b.txt", 35, 39, 40}};
+    const std::string list = stagesText({c});
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(8u << 20);
+        gentest::resetGenerators();
+        Game::Stages stages{Game::Stages::Empty{}};
+        gentest::TextStream text(list);
+        stages.read(text.stream);
+        Game::CourseInfo& course = *stages.getCourseInfo(0);
+        Game::GeneratorCache cache(1);
+        uint8_t bits[2] = {0, 0};
+        BitFlagArray used(8, bits);
+        {
+            Game::SectionGenerators section;
+            gentest::setDay(35);
+            section.startCourse(cache, course, 35, true, &used);
+            for (Game::GeneratorMgr* m : {&section.defaultMgr, &section.plantsMgr, &section.initMgr, &section.dayMgr})
+                HCHECK_EQ(m->genCount, 1);
+            HCHECK(section.limitMgr.childMgr && section.limitMgr.childMgr->nextMgr);
+            HCHECK_EQ(section.limitMgr.childMgr->firstGen->dayLimit, 50);
+            HCHECK_EQ(section.limitMgr.childMgr->nextMgr->firstGen->dayLimit, 40);
+            HCHECK(used.isFlag(0));
+            HCHECK_EQ(int(gentest::created().creatures.size()), 6);
+            gentest::created().creatures.back()->state = 77; // the loop file's
+            cache.saveCourse(0);
+        }
+        HCHECK(cache.findAlive(0) != nullptr);
+        Game::SectionGenerators next;
+        gentest::setDay(36);
+        next.startCourse(cache, course, 36, false, &used);
+        HCHECK_EQ(next.initMgr.genCount, 0);                // not the first visit
+        HCHECK(next.limitMgr.childMgr != nullptr);          // the loop file again
+        HCHECK(next.limitMgr.childMgr->nextMgr == nullptr); // the non-repeating one was used up
+        HCHECK(cache.findAlive(0) == nullptr);
+        int restored = 0;
+        for (Game::Generator* g = cache.getFirstGenerator(); g; g = static_cast<Game::Generator*>(g->next))
+            if (g->cacheFlag == 0 && g->creature) ++restored;
+        HCHECK_EQ(restored, 6);
+    }));
+}
+
+} // namespace
