@@ -23,7 +23,7 @@ void setUpLookUps() {
     static Game::PelletList::Mgr pellets{Game::PelletList::Mgr::Empty{}};
     Game::PelletConfigList& items = pellets.lists[Game::PelletList::kItem];
     items.count = 2;
-    items.configs = new Game::PelletConfig[2];
+    items.configs.resize(2);
     items.configs[0].name = "spray";
     items.configs[1].name = "bomb";
     items.configs[1].index = 1;
