@@ -196,7 +196,7 @@ void RandMapUnit::setMapUnit() {
             candidate = chooseCorridorJoin();
             if (!candidate) candidate = chooseCloser();
         }
-        if (candidate) addNode(candidate->mUnit, candidate->mX, candidate->mY, true);
+        if (candidate) addNode(candidate->mUnit, candidate->mX, candidate->mY, Finish::kNow);
         if (countOpenDoors() > 0) continue;
         replaceCapCorridor();
         if (countOpenDoors() > 0) continue;
@@ -211,7 +211,7 @@ void RandMapUnit::placeStartRoom() {
         if (!gens) continue;
         for (CNode* g = gens->child; g; g = g->next) {
             if (static_cast<BaseGen*>(g)->mType != BaseGen::kStart) continue;
-            addNode(asNode(c)->mUnit, 0, 0, true);
+            addNode(asNode(c)->mUnit, 0, 0, Finish::kNow);
             return;
         }
     }
@@ -231,7 +231,7 @@ void RandMapUnit::placeEditMap() {
         for (CNode* c = mLayout->mCatalogue.child; c; c = c->next) {
             MapNode* node = asNode(c);
             if (node->getRotation() == entry.mRotation && std::strcmp(node->getUnitName(), entry.mName) == 0)
-                addNode(node->mUnit, entry.mX, entry.mY, last);
+                addNode(node->mUnit, entry.mX, entry.mY, last ? Finish::kNow : Finish::kLater);
         }
     }
 }
@@ -406,11 +406,11 @@ MapNode* RandMapUnit::chooseCloser() {
 
 // --- placing ----------------------------------------------------------------
 
-MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, bool finish) {
+MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, Finish finish) {
     MapNode* node = new MapNode(unit);
     node->setOffset(x, y);
     mLayout->mPlaced.add(node);
-    if (finish) {
+    if (finish == Finish::kNow) {
         linkDoors();
         normalizeOffsets();
         reorderKindList(unit);
@@ -538,7 +538,7 @@ bool RandMapUnit::replaceCapCorridor() {
             removePlaced(cap);
             removePlaced(corridor);
             const char* name = straight.names[randIndex(straight.count)];
-            if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, true);
+            if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, Finish::kNow);
             return true;
         }
     }
@@ -567,7 +567,8 @@ void RandMapUnit::mergeCorridors() {
                 removePlaced(a);
                 removePlaced(b);
                 const char* name = longNames.names[randIndex(longNames.count)];
-                if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, true);
+                if (MapNode* templ = findCorridor(corridors, name, direction))
+                    addNode(templ->mUnit, x, y, Finish::kNow);
                 merged = true;
             }
         }

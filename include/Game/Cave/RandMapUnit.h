@@ -14,6 +14,10 @@ class RandMapLayout;
 
 class RandMapUnit {
 public:
+    // Whether a placed node is linked, the grid moved back to (0, 0) and its
+    // kind list reordered at once, or only once a later node is placed.
+    enum class Finish : bool { kLater = false, kNow = true };
+
     static constexpr int kMaxReserved = 16;
     static constexpr int kMaxRounds = 500;
     static constexpr int kMaxMapCells = 35;
@@ -58,7 +62,7 @@ public:
     MapNode* chooseCorridorJoin();
     MapNode* chooseCloser();
     bool tryTemplate(MapNode* templ, MapNode* node, int door, int doorX, int doorY);
-    MapNode* addNode(UnitRotation* unit, int x, int y, bool finish);
+    MapNode* addNode(UnitRotation* unit, int x, int y, Finish finish);
     void linkDoors();
     void normalizeOffsets();
     void reorderKindList(UnitRotation* unit);
