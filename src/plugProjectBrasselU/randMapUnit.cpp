@@ -8,6 +8,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapLayout.h"
 #include "Game/MapUnitInterface.h"
+#include "Game/RoomLink.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -140,6 +141,18 @@ int RandMapUnit::getNodeIndex(MapNode* node) {
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next, ++index)
         if (c == node) return index;
     return -1;
+}
+
+RoomLink* RandMapUnit::makeRoomLinks(MapNode* node) {
+    RoomLink* root = new RoomLink;
+    for (int i = 0, n = node->getNumDoors(); i < n; ++i) {
+        RoomLink* link = new RoomLink;
+        link->mDoorIndex = int16_t(i);
+        link->mLinkedDoorIndex = int16_t(node->mDoorLinks[i].mDoorIndex);
+        link->mLinkedNodeIndex = int16_t(node->mDoorLinks[i].mNode ? getNodeIndex(node->mDoorLinks[i].mNode) : -1);
+        root->add(link);
+    }
+    return root;
 }
 
 bool RandMapUnit::canPlace(MapNode* candidate) {

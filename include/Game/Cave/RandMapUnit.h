@@ -8,6 +8,9 @@
 #include "Game/Cave/MapNode.h"
 
 namespace Game {
+
+class RoomLink;
+
 namespace Cave {
 
 class RandMapLayout;
@@ -30,6 +33,9 @@ public:
     void getMapSize(int& width, int& height);
     // Position in the placed list; -1 when absent.
     int getNodeIndex(MapNode* node);
+    // The room map's record of the node's doors: a root with one child per
+    // door (its index, the linked door and the linked node's position).
+    RoomLink* makeRoomLinks(MapNode* node);
     bool canPlace(MapNode* candidate);
 
     int countRooms();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapUnit.h"
+#include "Game/RoomLink.h"
 #include "cave_units.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -274,6 +276,23 @@ TEST_F(RandMapUnitTest, PreMadeLayoutPlacesItsEntriesAndLinksAfterTheLast) {
     set.mLayouts = nullptr;
     set.mLayoutCount = 0;
     units.layout.mEditMapSet = nullptr;
+}
+
+TEST_F(RandMapUnitTest, RoomLinksNameTheLinkedDoorAndNode) {
+    cavetest::CaveUnits units(cavetest::standardUnits());
+    RandMapUnit placement(&units.layout);
+    placement.addNode(units.catalogueNode("room_b", 0)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 1, 2, RandMapUnit::Finish::kNow); // meets door 1
+    std::unique_ptr<Game::RoomLink> links(placement.makeRoomLinks(placedAt(units.layout, 0)));
+    ASSERT_EQ(links->getChildCount(), 2);
+    auto* open = static_cast<Game::RoomLink*>(links->getChildAt(0));
+    auto* joined = static_cast<Game::RoomLink*>(links->getChildAt(1));
+    EXPECT_EQ(open->mDoorIndex, 0);
+    EXPECT_EQ(open->mLinkedNodeIndex, -1);
+    EXPECT_EQ(open->mLinkedDoorIndex, -1);
+    EXPECT_EQ(joined->mDoorIndex, 1);
+    EXPECT_EQ(joined->mLinkedNodeIndex, 1);
+    EXPECT_EQ(joined->mLinkedDoorIndex, 0);
 }
 
 // Few open doors: corridors with the most doors first; ten or more: the
