@@ -556,7 +556,13 @@ bool Zibbi::canBeBuried() {
     return true;
 }
 
+// The radar is not built yet: nothing shows the point.
 void Zibbi::attachToRadar() {}
+
+int Zibbi::radarPointType(int kind) {
+    static constexpr int kTypes[kKindCount] = {4, 3, 5, 6, 7, 8, -1};
+    return kind >= 0 && kind < kKindCount ? kTypes[kind] : -1;
+}
 
 uint8_t Zibbi::tickSearchPause() {
     if (mSearchPause != 0 && frame_timing::tickDue()) --mSearchPause;

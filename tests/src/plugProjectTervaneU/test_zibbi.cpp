@@ -329,6 +329,8 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
+    const int radar[] = {4, 3, 5, 6, 7, 8, -1};
+    for (int kind = 0; kind < Zibbi::kKindCount; ++kind) EXPECT_EQ(Zibbi::radarPointType(kind), radar[kind]) << kind;
 }
 
 // A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when
