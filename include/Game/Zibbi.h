@@ -205,6 +205,9 @@ public:
     void startContactSound(Creature* other, uint32_t id, bool viaManager);
     void startContactSound(Creature* other, uint32_t id, int channel);
     void attachToRadar();
+    // The radar's point type of a kind: 4, 3, 5, 6, 7, 8 for kinds 0-5; -1
+    // for the carrot, which the radar does not show.
+    static int radarPointType(int kind);
     bool isSearchPaused() const { return mSearchPause != 0; }
     void setSearchPause(uint8_t frames) { mSearchPause = frames; }
     uint8_t tickSearchPause();

@@ -9,6 +9,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
@@ -555,7 +556,13 @@ bool Zibbi::canBeBuried() {
     return true;
 }
 
+// The radar is not built yet: nothing shows the point.
 void Zibbi::attachToRadar() {}
+
+int Zibbi::radarPointType(int kind) {
+    static constexpr int kTypes[kKindCount] = {4, 3, 5, 6, 7, 8, -1};
+    return kind >= 0 && kind < kKindCount ? kTypes[kind] : -1;
+}
 
 uint8_t Zibbi::tickSearchPause() {
     if (mSearchPause != 0 && frame_timing::tickDue()) --mSearchPause;
@@ -572,9 +579,14 @@ bool Zibbi::startDope(int kind) {
     setDopeGlow(true);
     startSound(10321, false);
     startSound(10325, false);
-    // The first dope's cutscene waits for the movie player.
-    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10))
+    // The first dope in active play shows its cutscene once per save.
+    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10)) {
+        if (moviePlayer) {
+            moviePlayer->mTargetObject = this;
+            moviePlayer->play(MoviePlayArg("g1A_red_doping", position, faceDir));
+        }
         playData().setDemoFlag(10);
+    }
     return true;
 }
 
@@ -751,7 +763,7 @@ void Zibbi::checkDrownInWater() {
     const int state = getStateID();
     if (state == kStateWaterHanged || state == kStateDrown) return;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
-    if (swims(mKind) || settings_get_zibbiInvincible() || velocity.y > 0.1f) return;
+    if (swims(mKind) || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
     mFsm->transit(this, kStateDrown, nullptr);
     mEffect->setWaterBox(waterBox);
 }
@@ -762,7 +774,7 @@ void Zibbi::inWaterCallback(WaterBox* box) {
     if (state != kStateWaterHanged && state != kStateDrown) {
         const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
         if (!dying && !swims(mKind) && !settings_get_zibbiInvincible()) {
-            if (velocity.y > 0.1f) return;
+            if (moviePlays() || velocity.y > 0.1f) return;
             mFsm->transit(this, kStateDrown, nullptr);
         }
     }

@@ -8,6 +8,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/PlatMgr.h"
@@ -200,6 +201,48 @@ TEST_F(ZibbiTest, DopeRunsDownAndEnds) {
     EXPECT_EQ(mgr.mDopedCount, 0);
 }
 
+// The first dope in active play asks for its cutscene at the Zibbi, once
+// per save; outside active play it asks for none.
+TEST_F(ZibbiTest, FirstDopeInActivePlayAsksForItsCutsceneOnce) {
+    Game::MoviePlayer player;
+    auto* system = new Game::GameSystem(nullptr);
+    Game::gameSystem = system;
+    Zibbi early, first, second;
+    birth(early);
+    birth(first, Zibbi::Red);
+    birth(second, Zibbi::Red);
+    early.startDope(0);
+    EXPECT_EQ(player.mRequests, 0);
+    system->mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    first.setPosition(Vector3f(1, 2, 3), false);
+    first.faceDir = 0.5f;
+    first.startDope(0);
+    ASSERT_EQ(player.mRequests, 1);
+    EXPECT_STREQ(player.mLastRequest, "g1A_red_doping");
+    EXPECT_EQ(player.mLastOrigin, Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(player.mLastAngle, 0.5f);
+    EXPECT_EQ(player.mTargetObject, &first);
+    EXPECT_TRUE(Game::playData().isDemoFlag(10));
+    second.startDope(0);
+    EXPECT_EQ(player.mRequests, 1);
+    delete system;
+    Game::gameSystem = nullptr;
+}
+
+// No Zibbi drowns while a cutscene plays, neither on entering water nor
+// standing in it.
+TEST_F(ZibbiTest, NoDrowningDuringACutscene) {
+    Game::MoviePlayer player;
+    player.mPlayingCount = 1;
+    Zibbi z;
+    birth(z, Zibbi::Red);
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
+    player.mPlayingCount = 0;
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateDrown);
+}
+
 TEST_F(ZibbiTest, StatEnemyAndColourChange) {
     Zibbi z;
     birth(z, Zibbi::Red);
@@ -286,6 +329,8 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
+    const int radar[] = {4, 3, 5, 6, 7, 8, -1};
+    for (int kind = 0; kind < Zibbi::kKindCount; ++kind) EXPECT_EQ(Zibbi::radarPointType(kind), radar[kind]) << kind;
 }
 
 // A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when

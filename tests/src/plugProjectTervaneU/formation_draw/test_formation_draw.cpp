@@ -34,7 +34,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/anim_list_fixture.h"
-#include "tests/support/gl_translator.h"
+#include "tests/support/gx_translator.h"
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
@@ -196,7 +196,7 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "formation.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::translatorReady());
+        HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
         World world;
