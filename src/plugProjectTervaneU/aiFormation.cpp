@@ -163,7 +163,8 @@ int ActFormation::exec() {
 
     int lost = checkLost(f);
     if (lost != ACTEXEC_Continue) return lost;
-    if (mBoredAtStart && !mBored) z->startMotion(Game::FakeZibbi::kMotionWalk, Game::FakeZibbi::kMotionWalk, nullptr, nullptr);
+    if (mBoredAtStart && !mBored)
+        z->startMotion(Game::FakeZibbi::kMotionWalk, Game::FakeZibbi::kMotionWalk, nullptr, nullptr);
     return ACTEXEC_Continue;
 }
 
@@ -384,7 +385,8 @@ void ActFormation::cleanup() {
     z->mCaptain = mNaviAtStart;
     Game::GameStat::tableDec(Game::GameStat::mFormationTable, *z, leaderRow(mNaviAtStart));
     z->mCaptain = link;
-    if (mPlate && mPlate->validSlotID(mSlotID) && mPlate->mSlots[mSlotID].creature == z) mPlate->releaseSlot(z, mSlotID);
+    if (mPlate && mPlate->validSlotID(mSlotID) && mPlate->mSlots[mSlotID].creature == z)
+        mPlate->releaseSlot(z, mSlotID);
     mPlate = nullptr;
     mSlotID = -1;
 }
