@@ -118,6 +118,13 @@ public:
     float mThrowHeightWhite = 75.0f;   // q001
 };
 
+// The captain's wait to throw, as his squad sees it: the plate is put
+// behind him and every Zibbi of it in the formation action re-forms.
+class NaviThrowWaitState {
+public:
+    void placePlate(Navi* navi);
+};
+
 // The two captains.
 class NaviMgr {
 public:

@@ -1,6 +1,8 @@
 #include "Game/Navi.h"
 
 #include "Game/GameSystem.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/ActFormation.h"
 #include "ID32.h"
 
 namespace Game {
@@ -44,6 +46,18 @@ void Navi::updatePlate() {
     mPlate->setPos(position, normalizeAngle(faceDir + kPi), velocity, 1.0f);
     mPlate->shape(mPlate->mUsed, 0.0f);
     mPlate->tickSqueeze();
+}
+
+void NaviThrowWaitState::placePlate(Navi* navi) {
+    CPlate* plate = navi->mPlate;
+    plate->setPos(navi->position, normalizeAngle(navi->faceDir + kPi), navi->velocity, 1.0f);
+    for (void* c = plate->getStart(); c != plate->getEnd(); c = plate->getNext(c)) {
+        Creature* member = plate->get(c);
+        if (!member || !member->isZibbi()) continue;
+        Zibbi* zibbi = static_cast<Zibbi*>(member);
+        if (zibbi->getCurrActionID() == ZibbiAI::ACT_Formation)
+            static_cast<ZibbiAI::ActFormation*>(zibbi->getCurrAction())->startReform();
+    }
 }
 
 Navi* NaviMgr::getActiveNavi() {

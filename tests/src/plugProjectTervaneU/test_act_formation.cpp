@@ -5,6 +5,7 @@
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
+#include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiState.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
@@ -166,6 +167,15 @@ TEST_F(FormationTest, AReformingZibbiWalksToItsMovedSlotWhileTheCaptainRests) {
     formation.exec();
     EXPECT_EQ(formation.mMoveState, ActFormation::kAtSlot);
     EXPECT_EQ(formation.mArrival, ActFormation::kArrived);
+}
+
+TEST_F(FormationTest, TheCaptainsThrowWaitReformsTheSquadInTheFormationAction) {
+    ActFormationInitArg arg(&captain, 0);
+    zibbi.mBrain->start(ACT_Formation, &arg);
+    auto* running = static_cast<ActFormation*>(zibbi.getCurrAction());
+    running->mArrival = ActFormation::kArrived;
+    Game::NaviThrowWaitState().placePlate(&captain);
+    EXPECT_EQ(running->mArrival, ActFormation::kReforming);
 }
 
 TEST_F(FormationTest, ALostCaptainFollowingTheOtherSendsTheZibbiToTheNearest) {
