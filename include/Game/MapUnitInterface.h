@@ -74,15 +74,15 @@ public:
     }
     int getDoorCount() { return mDoorCount; }
 
-    MapUnit* mUnit = nullptr; // made by the room map
+    MapUnit* mUnit = nullptr;  // made by the room map
     char* mUnitName = nullptr; // owned
     int16_t mSizeX = 0;
     int16_t mSizeZ = 0;
     int16_t mUnitKind = kCap;
     uint8_t mExtra[2] = {0, 0}; // kept, used by nothing
     int mDoorCount = 0;
-    CNode mDoors;            // Door children
-    Cave::BaseGen mBaseGen;  // the unit's "layout.txt"
+    CNode mDoors;           // Door children
+    Cave::BaseGen mBaseGen; // the unit's "layout.txt"
 };
 
 // The fixed tables of the cave generator that a unit list fills: doors per

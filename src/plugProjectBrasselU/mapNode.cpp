@@ -44,11 +44,11 @@ int rotatedOffset(int direction, int newDirection, int offset, int width, int de
 
 UnitData::~UnitData() {
     for (UnitRotation* r : mRotations) delete r;
-    deleteChildren(mDoors);
     if (mAdjust) {
         for (int i = 0, n = getNumDoors(); i < n; ++i) deleteChildren(mAdjust[i]);
         delete[] mAdjust;
     }
+    deleteChildren(mDoors);
 }
 
 UnitRotation::UnitRotation(UnitData* unit, int rotation)
@@ -64,11 +64,14 @@ UnitRotation::~UnitRotation() { deleteChildren(mDoors); }
 
 void UnitRotation::rotateDoors() {
     deleteChildren(mDoors);
+    mDoorArray.clear();
     for (CNode* c = mUnit->mDoors.child; c; c = c->next) {
         DoorNode* door = static_cast<DoorNode*>(c);
         const int direction = (door->mDirection + mRotation) % 4;
         const int offset = rotatedOffset(door->mDirection, direction, door->mOffset, mUnit->mSizeX, mUnit->mSizeY);
-        mDoors.add(new DoorNode(direction, offset));
+        DoorNode* turned = new DoorNode(direction, offset);
+        mDoors.add(turned);
+        mDoorArray.push_back(turned);
     }
 }
 
@@ -91,7 +94,8 @@ void makeCatalogue(RandMapLayout& layout, MapUnitInterface& unit, int index) {
         data->mDoors.add(new DoorNode(door->mDirection, door->mOffset));
         for (CNode* c = door->mLinks.child; c; c = c->next) {
             DoorLink* link = static_cast<DoorLink*>(c);
-            data->mAdjust[m].add(new AdjustNode({link->mDoorId, int(link->mDistance / 10.0f), link->mEnemyFlag ? 1 : 0}));
+            data->mAdjust[m].add(
+                new AdjustNode({link->mDoorId, int(link->mDistance / 10.0f), link->mEnemyFlag ? 1 : 0}));
         }
     }
     for (int r = 0; r < 4; ++r) {
@@ -159,18 +163,10 @@ bool MapNode::setDoorClosedBy(DoorNode* door, int doorX, int doorY, int myDoor) 
     DoorNode* mine = getDoorNode(myDoor);
     if (!DoorNode::isOppositeDir(door->mDirection, mine->mDirection)) return false;
     switch (mine->mDirection) {
-    case 0:
-        setOffset(doorX - mine->mOffset, doorY);
-        break;
-    case 1:
-        setOffset(doorX - getSizeX(), doorY - mine->mOffset);
-        break;
-    case 2:
-        setOffset(doorX - mine->mOffset, doorY - getSizeY());
-        break;
-    default:
-        setOffset(doorX, doorY - mine->mOffset);
-        break;
+    case 0: setOffset(doorX - mine->mOffset, doorY); break;
+    case 1: setOffset(doorX - getSizeX(), doorY - mine->mOffset); break;
+    case 2: setOffset(doorX - mine->mOffset, doorY - getSizeY()); break;
+    default: setOffset(doorX, doorY - mine->mOffset); break;
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
@@ -35,7 +36,9 @@ bool overlaps(int ax, int ay, int aw, int ah, int bx, int by, int bw, int bh) {
     return ax < bx + bw && bx < ax + aw && ay < by + bh && by < ay + ah;
 }
 
-bool covers(MapNode* node, int x, int y) { return overlaps(node->mX, node->mY, node->getSizeX(), node->getSizeY(), x, y, 1, 1); }
+bool covers(MapNode* node, int x, int y) {
+    return overlaps(node->mX, node->mY, node->getSizeX(), node->getSizeY(), x, y, 1, 1);
+}
 
 // Two doors meet when they stand at one position facing each other.
 bool doorsMeet(MapNode* a, int i, MapNode* b, int m) {
@@ -184,7 +187,7 @@ void RandMapUnit::setMapUnit() {
     else
         placeStartRoom();
     if (!mLayout->mPlaced.child || countOpenDoors() == 0) return;
-    for (int round = 0; round < kMaxRounds; ++round) {
+    for (int round = 0; round < mMaxRounds; ++round) {
         MapNode* candidate = nullptr;
         if (countRooms() < mRoomCount) {
             candidate = chooseByOpenDoor();
@@ -224,6 +227,7 @@ void RandMapUnit::placeEditMap() {
     for (int e = 0; e < layout.mEntryCount; ++e) {
         EditMapEntry& entry = layout.mEntries[e];
         const bool last = e == layout.mEntryCount - 1;
+        if (!entry.mName) continue;
         for (CNode* c = mLayout->mCatalogue.child; c; c = c->next) {
             MapNode* node = asNode(c);
             if (node->getRotation() == entry.mRotation && std::strcmp(node->getUnitName(), entry.mName) == 0)
@@ -310,14 +314,10 @@ namespace {
 
 bool onOutwardSide(int s, int sx, int sy, int tx, int ty) {
     switch (s) {
-    case 0:
-        return ty <= sy;
-    case 1:
-        return tx >= sx;
-    case 2:
-        return ty >= sy;
-    default:
-        return tx <= sx;
+    case 0: return ty <= sy;
+    case 1: return tx >= sx;
+    case 2: return ty >= sy;
+    default: return tx <= sx;
     }
 }
 
@@ -335,11 +335,12 @@ MapNode* RandMapUnit::chooseCorridorJoin() {
         pieces[size_t(m)] = pieces[size_t(j)];
         pieces[size_t(j)] = t;
     }
-    const int open = countOpenDoors();
-    for (int m = 0; m < open; ++m) {
-        MapNode* node = nullptr;
-        int door = 0;
-        getOpenDoor(m, node, door);
+    // The open doors in order, as the k-th open door counts them.
+    std::vector<std::pair<MapNode*, int>> openDoors;
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
+        for (int i = 0, n = asNode(c)->getNumDoors(); i < n; ++i)
+            if (!asNode(c)->isDoorSet(i)) openDoors.push_back({asNode(c), i});
+    for (auto [node, door] : openDoors) {
         if (isReserved(node, door)) continue;
         int sx = 0, sy = 0;
         node->getDoorOffset(door, sx, sy);
@@ -438,7 +439,8 @@ void RandMapUnit::normalizeOffsets() {
         if (node->mX + node->getSizeX() > maxX) maxX = node->mX + node->getSizeX();
         if (node->mY + node->getSizeY() > maxY) maxY = node->mY + node->getSizeY();
     }
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) asNode(c)->setOffset(asNode(c)->mX - minX, asNode(c)->mY - minY);
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
+        asNode(c)->setOffset(asNode(c)->mX - minX, asNode(c)->mY - minY);
     if (!mCorridorsOff && (maxX - minX > kMaxMapCells || maxY - minY > kMaxMapCells)) mCorridorsOff = true;
 }
 

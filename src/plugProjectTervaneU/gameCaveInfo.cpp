@@ -189,7 +189,8 @@ bool BaseGen::read(Stream& stream, const char* file) {
 // --- floors -----------------------------------------------------------------
 
 FloorInfo::Parms::Parms()
-    : Parameters("FloorInfo"), mFloorStart(this, makeID32("f000"), "階はじめ", 0, 0, 127),
+    : Parameters("FloorInfo"),
+      mFloorStart(this, makeID32("f000"), "階はじめ", 0, 0, 127),
       mFloorEnd(this, makeID32("f001"), "階おわり", 1, 0, 127),
       mMaxEnemies(this, makeID32("f002"), "敵最大数", 0, 0, 128),
       mMaxItems(this, makeID32("f003"), "アイテム最大数", 0, 0, 128),

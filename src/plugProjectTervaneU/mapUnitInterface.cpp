@@ -114,6 +114,8 @@ bool MapUnitInterface::read(CaveTextReader& r) {
     if (!r.readShort(mSizeX) || !r.readShort(mSizeZ) || !r.readShort(mUnitKind)) return false;
     if (mSizeX < 1 || mSizeZ < 1 || mSizeX > kMaxUnitCells || mSizeZ > kMaxUnitCells)
         return r.refuse("a unit size outside 1 to 128 cells");
+    // The generator keeps one template list per kind.
+    if (mUnitKind < kCap || mUnitKind > kCorridor) return r.refuse("a unit kind outside 0 to 2");
     if (version != 0 && (!r.readByte(mExtra[0]) || !r.readByte(mExtra[1]))) return false;
     if (!r.readCount(mDoorCount, 5)) return false;
     if (mDoorCount > kMaxUnitDoors) return r.refuse("a unit with more than 16 doors");

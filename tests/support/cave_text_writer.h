@@ -85,7 +85,8 @@ inline std::string writeCaveFloor(const CaveFloorRec& f) {
     out += std::to_string(f.items.size()) + "\t# items\r\n";
     for (const CaveItemRec& i : f.items) out += i.name + " " + std::to_string(i.weight) + "\r\n";
     out += std::to_string(f.gates.size()) + "\t# gates\r\n";
-    for (const CaveGateRec& g : f.gates) out += g.name + " " + caveFloat(g.life) + " " + std::to_string(g.weight) + "\r\n";
+    for (const CaveGateRec& g : f.gates)
+        out += g.name + " " + caveFloat(g.life) + " " + std::to_string(g.weight) + "\r\n";
     if (version > 0) {
         out += std::to_string(f.caps.size()) + "\t# caps\r\n";
         for (const CaveCapRec& c : f.caps) {

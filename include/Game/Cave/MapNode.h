@@ -10,6 +10,8 @@
 // by r * -90 degrees about world y, which maps direction d to (d + r) mod 4.
 #pragma once
 
+#include <vector>
+
 #include "CNode.h"
 #include "Game/NodeTree.h"
 #include "Vector3.h"
@@ -77,10 +79,10 @@ public:
 
     int getNumDoors() { return mDoors.getChildCount(); }
 
-    CNode mDoors;                 // DoorNode children, unrotated, in file order
-    CNode* mAdjust = nullptr;     // one AdjustNode root per door
+    CNode mDoors;             // DoorNode children, unrotated, in file order
+    CNode* mAdjust = nullptr; // one AdjustNode root per door
     QUTTexture* mTexture = nullptr;
-    BaseGen* mBaseGen = nullptr;  // the unit's spawn points; may be null
+    BaseGen* mBaseGen = nullptr; // the unit's spawn points; may be null
     const char* mUnitName = nullptr;
     int mUnitIndex = -1;
     int mUnitKind = kCap;
@@ -105,12 +107,15 @@ public:
     int getSizeX() { return mSizeX; }
     int getSizeY() { return mSizeY; }
     int getRotation() { return mRotation; }
-    DoorNode* getDoor(int index) { return static_cast<DoorNode*>(mDoors.getChildAt(index)); }
+    DoorNode* getDoor(int index) { return mDoorArray[size_t(index)]; }
     BaseGen* getBaseGen() { return mUnit->mBaseGen; }
-    int getNumDoors() { return mDoors.getChildCount(); }
+    int getNumDoors() { return int(mDoorArray.size()); }
 
-    CNode mDoors;           // DoorNode children, turned
-    CNode* mAdjust;         // the unit's, shared
+    CNode mDoors; // DoorNode children, turned
+    // The same doors by index: the placement asks for doors by index in its
+    // innermost loops.
+    std::vector<DoorNode*> mDoorArray;
+    CNode* mAdjust; // the unit's, shared
     UnitData* mUnit;
     int mRotation;
     int mSizeX;

@@ -60,20 +60,20 @@ public:
     int mModeValue = 0;
     EditMapSet* mEditMapSet = nullptr; // taken set, or null
 
-    CNode mCatalogue;     // MapNode per unit and rotation
-    CNode mKindLists[3];  // template MapNodes: caps, rooms, corridors
-    CNode mEnemyRoot;     // EnemyNode per enemy entry
-    CNode mPlainCapRoot;  // cap enemies standing
-    CNode mFallCapRoot;   // cap enemies dropping
-    CNode mGateRoot;      // GateNode per gate entry
-    CNode mItemRoot;      // ItemNode per item entry
-    CNode mPlaced;        // the generated floor
-    CNode mRevealed;      // placed nodes a captain has entered
+    CNode mCatalogue;    // MapNode per unit and rotation
+    CNode mKindLists[3]; // template MapNodes: caps, rooms, corridors
+    CNode mEnemyRoot;    // EnemyNode per enemy entry
+    CNode mPlainCapRoot; // cap enemies standing
+    CNode mFallCapRoot;  // cap enemies dropping
+    CNode mGateRoot;     // GateNode per gate entry
+    CNode mItemRoot;     // ItemNode per item entry
+    CNode mPlaced;       // the generated floor
+    CNode mRevealed;     // placed nodes a captain has entered
 
     // Owned records the catalogue's nodes point at; nodes removed from the
     // placed list are kept here too, so nothing is freed while generating.
-    CNode mUnitStore;     // UnitData children
-    CNode mAbandoned;     // MapNodes taken off the placed list
+    CNode mUnitStore; // UnitData children
+    CNode mAbandoned; // MapNodes taken off the placed list
 };
 
 } // namespace Cave

@@ -44,10 +44,13 @@ public:
     int mReservedCount = 0;
     float mCapChance = 0.0f;
     int mInitialSizes[3] = {0, 0, 0}; // caps, rooms, corridors
+    // A floor whose doors never all close grows for this many rounds.
+    int mMaxRounds = kMaxRounds;
 
-private:
+    // The steps of setMapUnit.
     void placeStartRoom();
     void placeEditMap();
+    // Candidates: a template moved to the cell where it would fit, or null.
     MapNode* chooseByOpenDoor();
     void sortCorridorsByDoors();
     void reserveCapDoors();
@@ -59,6 +62,7 @@ private:
     void linkDoors();
     void normalizeOffsets();
     void reorderKindList(UnitRotation* unit);
+    // True when it replaced a cap and the corridor behind it.
     bool replaceCapCorridor();
     void mergeCorridors();
     void removePlaced(MapNode* node);

@@ -7,6 +7,8 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/PelletList.h"
 #include "Stream.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
 #include "tests/support/cave_text_writer.h"
 
 namespace {
@@ -240,6 +242,30 @@ TEST_F(CaveInfoTest, TextCutShortOrOverCountedIsRefused) {
     EXPECT_FALSE(read(cave, overCounted));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("caveinfo.txt refused: a count beyond"), std::string::npos);
     EXPECT_EQ(cave.mFloorRoot.getChildCount(), 0);
+}
+
+// The disc loader needs a game heap, so the loads run in a child process.
+TEST_F(CaveInfoTest, LoadsFromTheDiscAndRefusesACutFile) {
+    zbtest::AssetsTree tree;
+    CaveFloorRec f = floorBlock(0, 1);
+    f.enemies = {{"Grubber", 2, 0}};
+    const std::string full = zbtest::writeCaveInfo(2, {f});
+    tree.write("user/Dorrit/mapunits/caveinfo/full.txt", full);
+    tree.write("user/Dorrit/mapunits/caveinfo/cut.txt", full.substr(0, full.find("\t# items") - 1));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        CaveInfo* cave = CaveInfo::loadFromFile("user/Dorrit/mapunits/caveinfo/full.txt");
+        HCHECK(cave != nullptr);
+        HCHECK(cave && cave->getFloorInfo(1) && cave->getFloorInfo(1)->enemyEntryCount() == 1);
+        delete cave;
+        HCHECK(CaveInfo::loadFromFile("user/Dorrit/mapunits/caveinfo/cut.txt") == nullptr);
+    }));
+    const zbtest::ChildResult missing = heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        CaveInfo::loadFromFile("user/Dorrit/mapunits/caveinfo/none.txt");
+    });
+    EXPECT_FALSE(missing.exited_with(0));
+    EXPECT_NE((missing.out + missing.err).find("none.txt not found !"), std::string::npos);
 }
 
 TEST(SpawnPoints, ReadAppendsPointsAndRefusesCutText) {

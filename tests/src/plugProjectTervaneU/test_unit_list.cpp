@@ -24,7 +24,9 @@ Read readList(Game::UnitList& out, std::string text) {
     return {ok, testing::internal::GetCapturedStdout()};
 }
 
-UnitRec straight(const std::string& name, int sizeZ = 1) { return {name, 1, sizeZ, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}}; }
+UnitRec straight(const std::string& name, int sizeZ = 1) {
+    return {name, 1, sizeZ, 2, 0, {0, 0}, {zbtest::unitDoor(0, 0), zbtest::unitDoor(2, 0)}};
+}
 
 TEST(UnitList, ReadsUnitsDoorsAndLinks) {
     UnitRec room{"room_a", 2, 3, 1, 1, {7, 9}, {{0, 1, 4, {{215.0f, 1, 1}}}, {1, 0, -1, {{215.0f, 0, 0}}}}};
@@ -73,6 +75,7 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
     UnitRec badDirection{"cap", 1, 1, 0, 0, {0, 0}, {zbtest::unitDoor(4, 0)}};
     UnitRec negativeDirection{"cap", 1, 1, 0, 0, {0, 0}, {zbtest::unitDoor(-1, 0)}};
     UnitRec emptySize{"cap", 0, 1, 0, 0, {0, 0}, {zbtest::unitDoor(0, 0)}};
+    UnitRec oddKind{"cap", 1, 1, 3, 0, {0, 0}, {zbtest::unitDoor(0, 0)}};
     UnitRec strayLink{"cap", 1, 1, 0, 0, {0, 0}, {{0, 0, -1, {{10, 3, 0}}}}};
     struct Case {
         const char* what;
@@ -84,6 +87,7 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
         {"direction 4", {badDirection}, false},
         {"direction -1", {negativeDirection}, false},
         {"size 0", {emptySize}, false},
+        {"kind 3", {oddKind}, false},
         {"link to a door the unit lacks", {strayLink}, false},
         {"128 rooms", many(128, room), true},
         {"129 rooms", many(129, room), false},
