@@ -18,17 +18,7 @@ using Game::Cave::TekiInfo;
 using zbtest::CaveUnitFixture;
 using zbtest::RandFloor;
 using zbtest::SpawnPointRec;
-
-SpawnPointRec spot(int kind, float x, float z, int minimum = 1, int maximum = 1, float radius = 0.0f) {
-    SpawnPointRec p;
-    p.kind = kind;
-    p.x = x;
-    p.z = z;
-    p.radius = radius;
-    p.minimum = minimum;
-    p.maximum = maximum;
-    return p;
-}
+using zbtest::spot;
 
 // A doorless room: the whole floor, its start spot at the unit's centre.
 CaveUnitFixture loneRoom(std::vector<SpawnPointRec> spots) {

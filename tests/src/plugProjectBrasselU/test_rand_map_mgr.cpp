@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Game/Cave/RandMapMgr.h"
+#include "Game/RoomLink.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Stream.h"
+#include "tests/src/plugProjectBrasselU/rand_floor.h"
+
+namespace {
+
+using Game::Cave::BaseGen;
+using Game::Cave::EnemyNode;
+using Game::Cave::FloorInfo;
+using Game::Cave::GateNode;
+using Game::Cave::ItemNode;
+using Game::Cave::MapNode;
+using Game::Cave::RandFixObjUnit;
+using Game::Cave::RandMapMgr;
+using Game::Cave::TekiInfo;
+using zbtest::CaveUnitFixture;
+using zbtest::RandFloor;
+using zbtest::SpawnPointRec;
+using zbtest::spot;
+using zbtest::unitDoor;
+
+// Four doors, one per edge, each 30 units from the others.
+CaveUnitFixture room(const std::string& name) {
+    std::vector<zbtest::UnitDoorRec> doors;
+    for (int d = 0; d < 4; ++d) {
+        std::vector<zbtest::UnitDoorLinkRec> links;
+        for (int o = 0; o < 4; ++o)
+            if (o != d) links.push_back({300.0f, o, 1});
+        doors.push_back(unitDoor(d, 0, links));
+    }
+    return {{name, 2, 2, 1, 0, {0, 0}, doors},
+            {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f),
+             spot(BaseGen::kEasy, 0.0f, 100.0f, 1, 3, 40.0f), spot(BaseGen::kHard, -120.0f, 120.0f),
+             spot(BaseGen::kItem, 120.0f, -120.0f), spot(BaseGen::kSpecial, 100.0f, 0.0f),
+             spot(BaseGen::kPlant, -100.0f, 0.0f)}};
+}
+
+std::vector<CaveUnitFixture> caveUnits() {
+    return {room("room_a"),
+            room("room_b"),
+            {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0, {{200.0f, 1, 0}}), unitDoor(2, 0, {{200.0f, 0, 0}})}}, {}},
+            {{"item_cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}},
+            {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}},
+            // Doors on the two x edges only, for floors laid out by hand.
+            {{"room_two", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0, {{300.0f, 1, 1}}), unitDoor(3, 0, {{300.0f, 0, 1}})}},
+             {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f)}}};
+}
+
+struct StockedFloor {
+    FloorInfo info;
+    StockedFloor() {
+        info.mParms.mRoomCount.value = 4;
+        info.mParms.mCorridorRatio.value = 0.3f;
+        info.mParms.mMaxCaps.value = 50;
+        info.mParms.mMaxEnemies.value = 8;
+        info.mParms.mMaxItems.value = 2;
+        info.mParms.mMaxGates.value = 2;
+        zbtest::addCaveEnemy(info, 12, 25, TekiInfo::kSpawnEasy);
+        zbtest::addCaveEnemy(info, 20, 13, TekiInfo::kSpawnHard);
+        zbtest::addCaveEnemy(info, 30, 11, TekiInfo::kSpawnDoor);
+        zbtest::addCaveEnemy(info, 0, 2, TekiInfo::kSpawnPlant);
+        zbtest::addCaveItem(info, 0x301, 15);
+        zbtest::addCaveGate(info, 5, 120.7f);
+        zbtest::addCaveCap(info, 20, 13, TekiInfo::kSpawnEasy, 1);
+    }
+};
+
+// Everything a floor is made of, as text.
+std::string describe(RandMapMgr& mgr) {
+    std::ostringstream out;
+    for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next) {
+        MapNode* node = static_cast<MapNode*>(c);
+        out << node->getUnitName() << " " << node->mX << "," << node->mY << " r" << node->getRotation() << ":";
+        for (CNode* o = node->mEnemyRoot->child; o; o = o->next) {
+            auto* e = static_cast<EnemyNode*>(o);
+            out << " e" << e->getObjectId() << "x" << e->mCount << "@" << e->mPosition.x << "," << e->mPosition.z;
+        }
+        for (CNode* o = node->mItemRoot->child; o; o = o->next)
+            out << " i@" << static_cast<ItemNode*>(o)->mPosition.x << "," << static_cast<ItemNode*>(o)->mPosition.z;
+        for (CNode* o = node->mGateRoot->child; o; o = o->next) out << " g" << static_cast<GateNode*>(o)->mDoorIndex;
+        out << "\n";
+    }
+    for (int s = 0; s < RandFixObjUnit::kSlotCount; ++s) {
+        const Vector3f p = mgr.mFixObjUnit->getFixPosition(s);
+        out << "fix" << s << " " << p.x << "," << p.z << "\n";
+    }
+    return out.str();
+}
+
+TEST(RandMapMgr, SameSeedGivesTheSameFloor) {
+    StockedFloor floor;
+    RandFloor gen(caveUnits(), &floor.info);
+    const std::string first = describe(gen.generate(0x1234));
+    EXPECT_GE(gen.mgr().mMapUnit->countRooms(), 4);
+    const std::string second = describe(gen.generate(0x1234));
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, describe(gen.generate(0x4321)));
+}
+
+TEST(RandMapMgr, GateWeightsOfZeroPlaceNoGate) {
+    StockedFloor floor;
+    static_cast<Game::Cave::GateInfo*>(floor.info.mGateRoot.child)->mWeight = 0;
+    RandFloor gen(caveUnits(), &floor.info);
+    EXPECT_EQ(zbtest::countObjects(gen.generate(77), &MapNode::mGateRoot), 0);
+}
+
+TEST(RandMapMgr, FloorWithoutDefinitionHasTwoRoomsAndNothingOnThem) {
+    RandFloor gen(caveUnits(), nullptr);
+    auto& mgr = gen.generate(5);
+    EXPECT_EQ(mgr.mMapUnit->countRooms(), 2);
+    EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mEnemyRoot), 0);
+    EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mItemRoot), 0);
+}
+
+// A cap entry of spawn type 0 guaranteed 3 times: 2 in the first item cap,
+// 1 in the second.
+TEST(RandCapTeki, GuaranteedPairsThenTheRest) {
+    FloorInfo info;
+    zbtest::addCaveCap(info, 12, 30, TekiInfo::kSpawnEasy, 0);
+    RandFloor gen(caveUnits(), &info);
+    auto& mgr = gen.generate(8, {{"room_two", 0, 0, 0}, {"item_cap", 3, 2, 0}, {"item_cap", 1, -1, 0}});
+    std::vector<int> counts;
+    for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next) {
+        auto* node = static_cast<MapNode*>(c);
+        if (node->getUnitKind() != 0) continue;
+        int n = 0;
+        for (CNode* o = node->mEnemyRoot->child; o; o = o->next) n += static_cast<EnemyNode*>(o)->mCount;
+        counts.push_back(n);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{2, 1}));
+}
+
+// The room map's side of the hand-over, as records.
+struct Receiver : Game::CaveFloorReceiver {
+    struct Room {
+        std::string name;
+        float x, y;
+        int rotation;
+        std::map<int, std::pair<int, int>> links; // door -> linked room, door
+        int enemies, items, gates, starts;
+    };
+    std::vector<std::string> used;
+    std::vector<Room> rooms;
+    int allocated = -1;
+    Vector3f starts[2];
+
+    void useUnit(const char* name) override { used.push_back(name); }
+    void allocRooms(int count) override { allocated = count; }
+    void receiveRoom(int index, const char* name, float x, float y, int rotation, Game::RoomLink* links,
+                     Game::ObjectLayoutInfo* objects) override {
+        EXPECT_EQ(index, int(rooms.size()));
+        Room r{name, x, y, rotation, {}, 0, 0, 0, 0};
+        for (CNode* c = links->child; c; c = c->next) {
+            auto* link = static_cast<Game::RoomLink*>(c);
+            r.links[link->mDoorIndex] = {link->mLinkedNodeIndex, link->mLinkedDoorIndex};
+        }
+        r.enemies = objects->getCount(Game::ObjectLayoutInfo::kEnemies);
+        r.items = objects->getCount(Game::ObjectLayoutInfo::kItems);
+        r.gates = objects->getCount(Game::ObjectLayoutInfo::kGates);
+        r.starts = objects->getCount(Game::ObjectLayoutInfo::kFixedFirst + 1);
+        rooms.push_back(r);
+        delete links;
+        delete objects;
+    }
+    void receiveStartPositions(const Vector3f& first, const Vector3f& second) override {
+        starts[0] = first;
+        starts[1] = second;
+    }
+    QUTTexture* getUnitTexture(const char*) override { return nullptr; }
+};
+
+TEST(RandMapMgr, HandsEveryPlacedUnitOverWithItsLinksAndObjects) {
+    StockedFloor floor;
+    RandFloor gen(caveUnits(), &floor.info);
+    auto& mgr = gen.generate(8, {{"room_two", 0, 0, 0}, {"item_cap", 3, 2, 0}, {"way", 1, -1, 0}, {"cap", 1, -2, 0}});
+    Receiver receiver;
+    mgr.setupRooms(receiver);
+    ASSERT_EQ(receiver.allocated, 4);
+    ASSERT_EQ(receiver.rooms.size(), 4u);
+    int starts = 0;
+    for (size_t i = 0; i < receiver.rooms.size(); ++i) {
+        const Receiver::Room& r = receiver.rooms[i];
+        starts += r.starts;
+        for (const auto& [door, to] : r.links) {
+            ASSERT_GE(to.first, 0) << r.name << " door " << door << " left open";
+            EXPECT_EQ(receiver.rooms[size_t(to.first)].links.at(to.second), std::make_pair(int(i), door));
+        }
+    }
+    EXPECT_EQ(starts, 1);
+    // The room's centre in cells: its corner plus half its size.
+    EXPECT_EQ(receiver.rooms[0].name, "room_two");
+    EXPECT_FLOAT_EQ(receiver.rooms[0].x, float(static_cast<MapNode*>(mgr.mLayout.mPlaced.child)->mX) + 1.0f);
+    EXPECT_FLOAT_EQ(receiver.rooms[0].y, 1.0f);
+    const Vector3f start = mgr.getStartPosition(0);
+    EXPECT_FLOAT_EQ(receiver.starts[0].x, start.x);
+    EXPECT_FLOAT_EQ(receiver.starts[1].z, start.z);
+}
+
+// The hook makes the one generator and tells the room map its units.
+TEST(RandMapMgr, HookCreatesTheCurrentGeneratorAndEndsIt) {
+    zbtest::CaveUnits units(caveUnits());
+    Receiver receiver;
+    pc_srand(99);
+    cave_gen_create(receiver, units.units(), units.count(), nullptr, false, nullptr);
+    ASSERT_NE(Game::Cave::randMapMgr, nullptr);
+    EXPECT_EQ(int(receiver.used.size()), Game::Cave::randMapMgr->getNumRooms());
+    EXPECT_EQ(receiver.used[0], Game::Cave::randMapMgr->getUseUnitName(0));
+    cave_gen_destroy();
+    EXPECT_EQ(Game::Cave::randMapMgr, nullptr);
+}
+
+// Entering a room shows it with the caps at its doors; a cell border shows
+// nothing.
+TEST(RandMapRadar, RevealsTheEnteredRoomWithItsCaps) {
+    RandFloor gen(caveUnits(), nullptr);
+    auto& mgr = gen.generate(3, {{"room_two", 0, 0, 0}, {"cap", 3, 2, 0}, {"way", 1, -1, 0}, {"cap", 1, -2, 0}});
+    ASSERT_EQ(mgr.getNumRooms(), 4);
+    const float roomX = float(static_cast<MapNode*>(mgr.mLayout.mPlaced.child)->mX) * 170.0f;
+    mgr.revealAt({roomX + 2.0f * 170.0f, 0.0f, 85.0f});
+    EXPECT_EQ(mgr.mLayout.mRevealed.getChildCount(), 0);
+    mgr.revealAt({roomX + 170.0f, 0.0f, 170.0f});
+    ASSERT_EQ(mgr.mLayout.mRevealed.getChildCount(), 2);
+    EXPECT_STREQ(static_cast<MapNode*>(mgr.mLayout.mRevealed.child)->getUnitName(), "room_two");
+    EXPECT_STREQ(static_cast<MapNode*>(mgr.mLayout.mRevealed.child->next)->getUnitName(), "cap");
+}
+
+// The versus layout sets.
+struct EditRead {
+    bool ok;
+    std::string log;
+};
+
+EditRead readSet(Game::Cave::EditMapSet& set, std::string text) {
+    RamStream s(text.data(), int(text.size()));
+    s.mode = STREAM_MODE_TEXT;
+    testing::internal::CaptureStdout();
+    const bool ok = Game::Cave::readEditMapSet(s, "vs_map.txt", set);
+    return {ok, testing::internal::GetCapturedStdout()};
+}
+
+TEST(EditMapSet, ReadsLayoutsAndRefusesCutOrNegativeOnes) {
+    Game::Cave::EditMapSet set;
+    ASSERT_TRUE(readSet(set, "0.5 2\n1 room_a 1 3 4\n2 way 0 0 0 cap 3 1 0\n").ok);
+    EXPECT_FLOAT_EQ(set.mChance, 0.5f);
+    ASSERT_EQ(set.mLayoutCount, 2);
+    EXPECT_STREQ(set.mLayouts[0].mEntries[0].mName, "room_a");
+    EXPECT_EQ(set.mLayouts[0].mEntries[0].mY, 4);
+    EXPECT_EQ(set.mLayouts[1].mEntries[1].mRotation, 3);
+    for (const char* bad : {"0.5 2\n1 room_a 1 3 4\n2 way 0 0", "0.5 -1\n", "0.5 1\n-3\n", "0.5 1\n9 room 0 0 0\n"}) {
+        Game::Cave::EditMapSet refused;
+        const EditRead r = readSet(refused, bad);
+        EXPECT_FALSE(r.ok) << bad;
+        EXPECT_EQ(refused.mLayoutCount, 0) << bad;
+        EXPECT_NE(r.log.find("vs_map.txt"), std::string::npos) << bad;
+    }
+}
+
+TEST(EditMapSet, SelectionClampsAndKeeps) {
+    struct Case {
+        int count, before, select, after;
+    } cases[] = {{3, -128, 5, 2}, {3, -128, -1, -1}, {0, -128, 2, -1}, {3, 1, -2, 1}, {3, -128, 0, 0}};
+    for (const Case& c : cases) {
+        Game::Cave::EditMapSet set;
+        set.mLayouts = new Game::Cave::EditMapLayout[size_t(c.count > 0 ? c.count : 1)];
+        set.mLayoutCount = c.count;
+        set.mSelection = c.before;
+        Game::Cave::selectEditMap(set, c.select);
+        EXPECT_EQ(set.mSelection, c.after) << c.count << " " << c.select;
+    }
+}
+
+} // namespace
