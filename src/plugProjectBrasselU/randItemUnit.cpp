@@ -370,7 +370,8 @@ TekiInfo* entryInfo(CNode* c) { return asEnemy(c)->getTekiInfo(); }
 
 RandPlantUnit::RandPlantUnit(RandMapLayout* layout) : mLayout(layout) {
     for (CNode* c = mLayout->mEnemyRoot.child; c; c = c->next)
-        if (entryInfo(c) && entryInfo(c)->mSpawnType == TekiInfo::kSpawnPlant) mTotal += entryInfo(c)->mWeight;
+        if (entryInfo(c) && entryInfo(c)->mSpawnType == TekiInfo::kSpawnPlant)
+            mTotal = clampToInt(int64_t(mTotal) + entryInfo(c)->mWeight);
 }
 
 void RandPlantUnit::setPlants() {
@@ -548,7 +549,8 @@ struct DoorChoices {
 
 RandGateUnit::RandGateUnit(RandMapLayout* layout) : mLayout(layout) {
     if (mLayout->mFloorInfo) mMax = mLayout->mFloorInfo->maxGates();
-    for (CNode* c = mLayout->mGateRoot.child; c; c = c->next) mTotalWeight += gateWeight(c);
+    for (CNode* c = mLayout->mGateRoot.child; c; c = c->next)
+        mTotalWeight = clampToInt(int64_t(mTotalWeight) + gateWeight(c));
 }
 
 bool RandGateUnit::chooseCapDoor(MapNode*& node, int& door) {

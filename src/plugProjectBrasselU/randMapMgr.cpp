@@ -348,52 +348,12 @@ void RandMapMgr::getFarSpawnPosition(Vector3f& pos, float& outAngle) {
     });
 }
 
-void RandMapMgr::drawRadar(Graphics& gfx) {
+void RandMapMgr::drawRadar(Graphics&) { drawRadar(); }
+
+void RandMapMgr::drawRadar() {
     if (!mRadarRedraw) return;
-    mRadar->drawRadar(gfx, mRadarTexture);
+    mRadar->drawRadar(mRadarTexture);
     mRadarRedraw = false;
-}
-
-// --- the radar --------------------------------------------------------------
-
-void RandMapRadar::worldToRadar(const Vector3f& world, float& px, float& pz) {
-    px = world.x * 0.047058824f;
-    pz = world.z * 0.047058824f;
-}
-
-void RandMapRadar::cornerUVs(int rotation, float (&uv)[4][2]) {
-    static constexpr float kCorners[4][4][2] = {
-        {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
-        {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
-        {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
-        {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
-    };
-    const int r = rotation & 3;
-    for (int k = 0; k < 4; ++k) {
-        uv[k][0] = kCorners[r][k][0];
-        uv[k][1] = kCorners[r][k][1];
-    }
-}
-
-void RandMapRadar::revealAt(const Vector3f& worldPos) {
-    const float gx = worldPos.x / kCellSize;
-    const float gz = worldPos.z / kCellSize;
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        const bool inside = gx > float(node->mX) && gz > float(node->mY) && gx < float(node->mX + node->getSizeX()) &&
-                            gz < float(node->mY + node->getSizeY());
-        if (!inside) continue;
-        node->removeFromParent();
-        mLayout->mRevealed.add(node);
-        for (int d = 0; d < node->getNumDoors(); ++d) {
-            MapNode* linked = node->mDoorLinks[d].mNode;
-            if (linked && linked->getUnitKind() == UnitData::kCap && linked->parent == &mLayout->mPlaced) {
-                linked->removeFromParent();
-                mLayout->mRevealed.add(linked);
-            }
-        }
-        return;
-    }
 }
 
 } // namespace Cave

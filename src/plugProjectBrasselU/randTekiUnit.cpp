@@ -1,5 +1,8 @@
 #include "Game/Cave/RandTekiUnit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/MapNode.h"
 #include "Game/Cave/ObjectNode.h"
@@ -97,11 +100,11 @@ RandTekiUnit::RandTekiUnit(RandMapLayout* layout, bool versusSwitch) : mLayout(l
         if (!info) continue;
         for (int s = 0; s < kTypeCount; ++s)
             if (info->mSpawnType == tekiSpawnType(s)) {
-                mTarget[s] += info->mWeight / 10;
-                randomWeight[s] += info->mWeight % 10;
+                mTarget[s] = clampToInt(int64_t(mTarget[s]) + info->mWeight / 10);
+                randomWeight[s] += info->mWeight % 10; // below 10 each
             }
     }
-    int sum = mTarget[0] + mTarget[1] + mTarget[2] + mTarget[3];
+    int64_t sum = int64_t(mTarget[0]) + mTarget[1] + mTarget[2] + mTarget[3];
     const int total = randomWeight[0] + randomWeight[1] + randomWeight[2] + randomWeight[3];
     for (; sum < mMax; ++sum) {
         const int r = randIndex(total);
@@ -223,11 +226,14 @@ bool RandTekiUnit::placeEasyGroup() {
     if (!entry) return false;
     const int maximum = chosen.spot->mMaximum;
     const int minimum = chosen.spot->mMinimum;
-    int size = remaining > 0 ? std::min(maximum, remaining) : std::min(maximum, mMax - mTotalPlaced);
-    if (minimum < size) size = minimum + randIndex(size - minimum + 1);
+    int size =
+        remaining > 0 ? std::min(maximum, remaining) : std::min(maximum, clampToInt(int64_t(mMax) - mTotalPlaced));
+    if (minimum < size) size = clampToInt(int64_t(minimum) + randIndex(clampToInt(int64_t(size) - minimum + 1)));
     if (size == 0) return false;
-    mPlaced[kEasy] += size;
-    mTotalPlaced += size;
+    // A negative size still counts; the counts stop at the ends of their range
+    // rather than wrap.
+    mPlaced[kEasy] = clampToInt(int64_t(mPlaced[kEasy]) + size);
+    mTotalPlaced = clampToInt(int64_t(mTotalPlaced) + size);
     if (size < 0) return true;
 
     const Vector3f centre = chosen.node->getBaseGenGlobalPosition(chosen.spot);

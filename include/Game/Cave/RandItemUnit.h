@@ -152,11 +152,12 @@ bool isFreeForItems(MapNode* node, BaseGen* spot);
 template <typename WeightOf>
 int pickEntry(int count, WeightOf weightOf, int placed, int* remaining) {
     if (remaining) *remaining = 0;
-    int sum = 0;
+    // Wide sums: weights and counts come from the floor's text.
+    int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         sum += weightOf(i) / 10;
         if (sum > placed) {
-            if (remaining) *remaining = sum - placed;
+            if (remaining) *remaining = clampToInt(sum - placed);
             return i;
         }
     }

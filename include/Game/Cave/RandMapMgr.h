@@ -41,7 +41,7 @@ public:
     // to the revealed list.
     void revealAt(const Vector3f& worldPos);
     // Redraws the revealed units' pictures into the texture.
-    void drawRadar(Graphics& gfx, QUTTexture* texture);
+    void drawRadar(QUTTexture* texture);
     static void worldToRadar(const Vector3f& world, float& px, float& pz);
     // Texture coordinates of the corners top-left, top-right, bottom-right,
     // bottom-left for a unit turned by `rotation`.
@@ -77,7 +77,10 @@ public:
     void getFarSpawnPosition(Vector3f& pos, float& outAngle);
     void revealAt(const Vector3f& worldPos) { mRadar->revealAt(worldPos); }
     void requestRadarRedraw() { mRadarRedraw = true; }
+    // When a redraw was asked for: the revealed pictures into the radar
+    // texture (the frame's top-left corner is used and blanked again).
     void drawRadar(Graphics& gfx);
+    void drawRadar();
 
     RandMapLayout mLayout;
     RandMapUnit* mMapUnit = nullptr;

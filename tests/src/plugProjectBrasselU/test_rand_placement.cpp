@@ -165,4 +165,17 @@ TEST(RandTeki, GroupMembersStandApart) {
         for (size_t j = i + 1; j < p.size(); ++j) EXPECT_GT(std::hypot(p[i].x - p[j].x, p[i].z - p[j].z), 30.0f);
 }
 
+// A spot's maximum far below 0 gives groups of negative size, which place
+// nothing but still count: the counts stop at the bottom of their range
+// instead of wrapping round to large positive ones.
+TEST(RandTeki, NegativeGroupSizesStopAtTheEndOfTheRange) {
+    Floor floor;
+    floor.info.mParms.mMaxEnemies.value = 5;
+    zbtest::addCaveEnemy(floor.info, 12, 1, TekiInfo::kSpawnEasy);
+    RandFloor gen({loneRoom({spot(BaseGen::kEasy, 0.0f, 400.0f, -2147483647, -2147483647)})}, &floor.info);
+    auto& mgr = gen.generate(12);
+    EXPECT_EQ(mgr.mTekiUnit->mPlaced[RandTekiUnit::kEasy], INT32_MIN);
+    EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mEnemyRoot), 0);
+}
+
 } // namespace
