@@ -63,6 +63,18 @@ void sortCatalogue(CNode& catalogue) {
 
 } // namespace
 
+void buildWithFloorSeed(uint32_t seed, void (*build)(void*), void* user) {
+    if (seed == 0) {
+        build(user);
+        return;
+    }
+    const uint32_t a = uint32_t(pc_rand());
+    const uint32_t b = uint32_t(pc_rand());
+    pc_srand(seed);
+    build(user);
+    pc_srand((a << 15) ^ b);
+}
+
 // --- the versus layout sets -------------------------------------------------
 
 bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out) {

@@ -4,6 +4,8 @@
 // exists at a time, reachable through randMapMgr.
 #pragma once
 
+#include <cstdint>
+
 #include "CNode.h"
 #include "Game/Cave/RandItemUnit.h"
 #include "Game/Cave/RandMapLayout.h"
@@ -29,6 +31,12 @@ bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out);
 // i = -1 or no layouts: -1 (never taken); i >= 0: min(i, count - 1); below -1
 // unchanged.
 void selectEditMap(EditMapSet& set, int i);
+
+// Builds a floor around its seed: with a non-zero seed, two draws are kept,
+// the source is seeded with the floor seed for `build`, and afterwards seeded
+// again from the kept draws, so a seeded floor is the same every time while
+// the game's sequence goes on. Seed 0 builds from the running sequence.
+void buildWithFloorSeed(uint32_t seed, void (*build)(void*), void* user);
 
 class RandMapRadar {
 public:

@@ -278,3 +278,33 @@ TEST(EditMapSet, SelectionClampsAndKeeps) {
 }
 
 } // namespace
+
+namespace {
+
+// A seeded floor draws the same numbers every time, and the game's sequence
+// goes on from the two draws kept before it as if reseeded from them.
+TEST(RandMapMgr, FloorSeedIsAppliedAroundTheBuild) {
+    auto drawsOf = [](uint32_t seed) {
+        std::vector<int> draws;
+        Game::Cave::buildWithFloorSeed(
+            seed, [](void* user) { static_cast<std::vector<int>*>(user)->push_back(pc_rand()); }, &draws);
+        draws.push_back(pc_rand());
+        return draws;
+    };
+    pc_srand(1);
+    const std::vector<int> first = drawsOf(77);
+    pc_srand(2);
+    const std::vector<int> second = drawsOf(77);
+    EXPECT_EQ(first[0], second[0]) << "the floor's draw depends on the floor seed alone";
+    pc_srand(1);
+    const uint32_t a = uint32_t(pc_rand());
+    const uint32_t b = uint32_t(pc_rand());
+    pc_srand((a << 15) ^ b);
+    EXPECT_EQ(first[1], pc_rand()) << "the game's sequence continues from the kept draws";
+    pc_srand(3);
+    const int expected = pc_rand();
+    pc_srand(3);
+    EXPECT_EQ(drawsOf(0)[0], expected) << "seed 0 leaves the sequence alone";
+}
+
+} // namespace
