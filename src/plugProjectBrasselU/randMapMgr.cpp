@@ -1,5 +1,6 @@
 #include "Game/Cave/RandMapMgr.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -358,6 +359,28 @@ void RandMapMgr::getFarSpawnPosition(Vector3f& pos, float& outAngle) {
         outAngle = node->getBaseGenGlobalDirection(spot);
         return true;
     });
+}
+
+void RandMapMgr::getItemDropPosition(Vector3f& out, float lo, float hi) {
+    const float ratio = lo + float(pc_rand()) * (hi - lo) / 32768.0f;
+    out = mItemUnit->getItemSlotPosition(ratio, -1, nullptr);
+}
+
+void RandMapMgr::getItemDropPositions(Vector3f* out, int n, float lo, float hi) {
+    const float middle = (lo + hi) / 2.0f;
+    const float half = std::fabs(hi - middle);
+    ItemSlotRequest request;
+    bool up = randFraction() < 0.5f;
+    int i = 0;
+    if (n % 2 == 1) {
+        out[i] = mItemUnit->getItemSlotPosition(middle, i, &request);
+        ++i;
+    }
+    for (; i < n; ++i) {
+        const float offset = float(pc_rand()) * half / 32768.0f;
+        out[i] = mItemUnit->getItemSlotPosition(up ? middle + offset : middle - offset, i, &request);
+        up = !up;
+    }
 }
 
 void RandMapMgr::drawRadar(Graphics&) { drawRadar(); }

@@ -83,6 +83,10 @@ public:
     bool isVersusHiba() { return mVersusSwitch; }
     QUTTexture* getRadarMapTexture() { return mRadarTexture; }
     void getFarSpawnPosition(Vector3f& pos, float& outAngle);
+    // Two-player battle drops: one position at a ratio drawn in [lo, hi);
+    // n positions alternating about the middle ratio, each its own slot.
+    void getItemDropPosition(Vector3f& out, float lo, float hi);
+    void getItemDropPositions(Vector3f* out, int n, float lo, float hi);
     void revealAt(const Vector3f& worldPos) { mRadar->revealAt(worldPos); }
     void requestRadarRedraw() { mRadarRedraw = true; }
     // When a redraw was asked for: the revealed pictures into the radar

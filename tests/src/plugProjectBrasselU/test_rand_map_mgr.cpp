@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -305,6 +306,75 @@ TEST(RandMapMgr, FloorSeedIsAppliedAroundTheBuild) {
     const int expected = pc_rand();
     pc_srand(3);
     EXPECT_EQ(drawsOf(0)[0], expected) << "seed 0 leaves the sequence alone";
+}
+
+} // namespace
+
+namespace {
+
+// Two rooms joined by a straight corridor, a dead end at each side; the
+// rooms are the two versus starts with versus scores +100 and -100.
+struct VersusFloor {
+    RandFloor gen{{{{"room_v", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0), unitDoor(3, 0)}},
+                    {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kItem, 120.0f, -120.0f),
+                     spot(BaseGen::kItem, 120.0f, 120.0f)}},
+                   {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0), unitDoor(2, 0)}}, {}},
+                   {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}},
+                  nullptr};
+    RandMapMgr& mgr;
+    MapNode* rooms[2] = {};
+    MapNode* way = nullptr;
+
+    VersusFloor()
+        : mgr(gen.generate(
+              31, {{"cap", 1, -1, 0}, {"room_v", 0, 0, 0}, {"way", 1, 2, 0}, {"room_v", 0, 3, 0}, {"cap", 3, 5, 0}})) {
+        int r = 0;
+        for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next) {
+            auto* node = static_cast<MapNode*>(c);
+            node->mVersusScore = 0;
+            if (node->getUnitKind() == 1 && r < 2) rooms[r++] = node;
+            if (node->getUnitKind() == 2) way = node;
+        }
+        rooms[0]->mVersusScore = 100;
+        rooms[1]->mVersusScore = -100;
+        RandFixObjUnit& fix = *mgr.mFixObjUnit;
+        for (int s : {RandFixObjUnit::kVersusStart1, RandFixObjUnit::kVersusStart2}) {
+            MapNode* room = rooms[s - RandFixObjUnit::kVersusStart1];
+            fix.mNodes[s] = room;
+            fix.mSpots[s] = static_cast<BaseGen*>(room->mUnit->getBaseGen()->child);
+        }
+    }
+};
+
+// By index: the corridor halfway between the starts first, then the room
+// spots farthest from their start, each slot once per request.
+TEST(RandItemUnit, VersusSlotsByIndexTakeEachSlotOnce) {
+    VersusFloor floor;
+    ASSERT_NE(floor.way, nullptr);
+    Game::Cave::ItemSlotRequest request;
+    std::vector<std::pair<float, float>> seen;
+    for (int k = 0; k < 5; ++k) {
+        const Vector3f p = floor.mgr.mItemUnit->getItemSlotPosition(0.5f, k, &request);
+        seen.push_back({p.x, p.z});
+    }
+    const Vector3f way = floor.way->getBaseGenGlobalPosition(nullptr);
+    EXPECT_FLOAT_EQ(seen[0].first, way.x);
+    EXPECT_FLOAT_EQ(seen[0].second, way.z);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "a slot was given twice";
+    EXPECT_EQ(request.count, 5);
+}
+
+// Without index: the holder whose versus score is nearest the ratio's.
+TEST(RandItemUnit, VersusSlotWithoutIndexIsInTheNearestHolder) {
+    VersusFloor floor;
+    const Vector3f p = floor.mgr.mItemUnit->getItemSlotPosition(1.0f, -1, nullptr);
+    MapNode* first = floor.rooms[0];
+    EXPECT_GE(p.x, float(first->mX) * 170.0f);
+    EXPECT_LT(p.x, float(first->mX + 2) * 170.0f);
+    Vector3f drops[3];
+    floor.mgr.getItemDropPositions(drops, 3, 0.0f, 1.0f);
+    EXPECT_FALSE(drops[0].x == drops[1].x && drops[0].z == drops[1].z);
 }
 
 } // namespace
