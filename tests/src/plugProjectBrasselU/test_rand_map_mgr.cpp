@@ -378,3 +378,64 @@ TEST(RandItemUnit, VersusSlotWithoutIndexIsInTheNearestHolder) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<CaveUnitFixture> versusUnits() {
+    return {{{"room_v", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0), unitDoor(3, 0)}},
+             {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kHard, 150.0f, 150.0f)}},
+            {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}};
+}
+
+const std::vector<zbtest::PlacedUnit> kTwoRooms = {
+    {"cap", 1, -1, 0}, {"room_v", 0, 0, 0}, {"room_v", 0, 2, 0}, {"cap", 3, 4, 0}};
+
+// The door between the two rooms gets one barrier, not one from each side.
+TEST(RandTeki, VersusBarriersStandOncePerDoor) {
+    FloorInfo info;
+    info.mParms.mMaxEnemies.value = 1;
+    RandFloor gen(versusUnits(), &info);
+    gen.mVersus = true;
+    gen.mBarriers = true;
+    auto& mgr = gen.generate(13, kTwoRooms);
+    int barriers = 0;
+    zbtest::forEachObject(mgr, &MapNode::mEnemyRoot, [&](MapNode*, CNode* o) {
+        if (static_cast<EnemyNode*>(o)->getObjectId() == 22) ++barriers;
+    });
+    EXPECT_EQ(barriers, 3);
+    EXPECT_EQ(mgr.mTekiUnit->mTotalPlaced, 0) << "barriers count towards nothing";
+    ASSERT_NE(mgr.mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1], nullptr);
+    EXPECT_NE(mgr.mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1],
+              mgr.mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart2]);
+}
+
+// Spots within 400 of either start are refused on a two-player floor: the
+// hard spots here are 382 from their own room's start.
+TEST(RandTeki, VersusSpotsKeep400FromBothStarts) {
+    FloorInfo info;
+    info.mParms.mMaxEnemies.value = 2;
+    zbtest::addCaveEnemy(info, 20, 20, TekiInfo::kSpawnHard);
+    RandFloor gen(versusUnits(), &info);
+    gen.mVersus = true;
+    EXPECT_EQ(zbtest::countObjects(gen.generate(14, kTwoRooms), &MapNode::mEnemyRoot), 0);
+}
+
+// On a story floor the hole takes the exit spot of the highest score: the
+// room farthest from the start.
+TEST(RandFixObj, StoryHoleGoesToTheFarthestRoom) {
+    RandFloor gen(
+        {{{"room_x", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0, {{300.0f, 1, 0}}), unitDoor(3, 0, {{300.0f, 0, 0}})}},
+          {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f)}},
+         {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}},
+        nullptr);
+    gen.mStory = true;
+    auto& mgr = gen.generate(
+        15, {{"cap", 1, -1, 0}, {"room_x", 0, 0, 0}, {"room_x", 0, 2, 0}, {"room_x", 0, 4, 0}, {"cap", 3, 6, 0}});
+    RandFixObjUnit& fix = *mgr.mFixObjUnit;
+    ASSERT_NE(fix.mNodes[RandFixObjUnit::kHole], nullptr);
+    MapNode* start = fix.mNodes[RandFixObjUnit::kStart];
+    MapNode* hole = fix.mNodes[RandFixObjUnit::kHole];
+    EXPECT_EQ(std::abs(hole->mX - start->mX), 4) << "start at " << start->mX << ", hole at " << hole->mX;
+}
+
+} // namespace
