@@ -278,10 +278,6 @@ TEST(EditMapSet, SelectionClampsAndKeeps) {
     }
 }
 
-} // namespace
-
-namespace {
-
 // A seeded floor draws the same numbers every time, and the game's sequence
 // goes on from the two draws kept before it as if reseeded from them.
 TEST(RandMapMgr, FloorSeedIsAppliedAroundTheBuild) {
@@ -307,10 +303,6 @@ TEST(RandMapMgr, FloorSeedIsAppliedAroundTheBuild) {
     pc_srand(3);
     EXPECT_EQ(drawsOf(0)[0], expected) << "seed 0 leaves the sequence alone";
 }
-
-} // namespace
-
-namespace {
 
 // Two rooms joined by a straight corridor, a dead end at each side; the
 // rooms are the two versus starts with versus scores +100 and -100.
@@ -376,10 +368,6 @@ TEST(RandItemUnit, VersusSlotWithoutIndexIsInTheNearestHolder) {
     floor.mgr.getItemDropPositions(drops, 3, 0.0f, 1.0f);
     EXPECT_FALSE(drops[0].x == drops[1].x && drops[0].z == drops[1].z);
 }
-
-} // namespace
-
-namespace {
 
 std::vector<CaveUnitFixture> versusUnits() {
     return {{{"room_v", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0), unitDoor(3, 0)}},

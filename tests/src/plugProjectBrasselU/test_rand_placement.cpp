@@ -178,4 +178,39 @@ TEST(RandTeki, NegativeGroupSizesStopAtTheEndOfTheRange) {
     EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mEnemyRoot), 0);
 }
 
+// Plant-type weights are counts: weight 3 with two free plant spots places
+// two and stops there.
+TEST(RandPlant, WeightIsACountUpToTheFreeSpots) {
+    Floor floor;
+    TekiInfo* plant = zbtest::addCaveEnemy(floor.info, 0, 3, TekiInfo::kSpawnPlant);
+    RandFloor gen({loneRoom({spot(BaseGen::kPlant, 200.0f, 0.0f), spot(BaseGen::kPlant, -200.0f, 0.0f)})}, &floor.info);
+    auto& mgr = gen.generate(16);
+    int plants = 0;
+    zbtest::forEachObject(mgr, &MapNode::mEnemyRoot, [&](MapNode*, CNode* o) {
+        EXPECT_EQ(static_cast<EnemyNode*>(o)->getTekiInfo(), plant);
+        ++plants;
+    });
+    EXPECT_EQ(plants, 2);
+    EXPECT_EQ(mgr.mPlantUnit->mPlaced, 2);
+}
+
+// Items up to the floor's maximum, each on its own item spot.
+TEST(RandItem, ItemsFillFreeItemSpotsUpToTheMaximum) {
+    Floor floor;
+    floor.info.mParms.mMaxItems.value = 2;
+    zbtest::addCaveItem(floor.info, 0x301, 25);
+    RandFloor gen({loneRoom({spot(BaseGen::kItem, 200.0f, 0.0f), spot(BaseGen::kItem, -200.0f, 0.0f),
+                             spot(BaseGen::kItem, 0.0f, 200.0f)})},
+                  &floor.info);
+    auto& mgr = gen.generate(17);
+    std::vector<BaseGen*> spots;
+    zbtest::forEachObject(mgr, &MapNode::mItemRoot, [&](MapNode*, CNode* o) {
+        auto* item = static_cast<Game::Cave::ItemNode*>(o);
+        EXPECT_EQ(item->getObjectId(), 0x301);
+        spots.push_back(item->mSpot);
+    });
+    ASSERT_EQ(spots.size(), 2u);
+    EXPECT_NE(spots[0], spots[1]);
+}
+
 } // namespace
