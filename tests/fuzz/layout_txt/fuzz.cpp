@@ -1,5 +1,6 @@
 // Fuzz target: the spawn-point reader of a map unit ("layout.txt"), and the
-// object and enemy placement of a one-room floor over the points it accepts.
+// object and enemy placement of a one-room floor over the points it accepts
+// (story or two-player).
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc_srand(uint32_t(size));
     Game::Cave::RandMapMgr mgr(false);
     mgr.loadResource(&unit, 1, &floor, size % 2 == 1, nullptr);
+    // Every third input as a two-player floor, with its barriers.
+    mgr.mLayout.mVersus = size % 3 == 0;
+    mgr.mTekiUnit->mBarrierSwitch = mgr.mLayout.mVersus;
     mgr.generate();
     return 0;
 }
