@@ -9,10 +9,6 @@
 #include "tests/support/gx_recorder.h"
 #include "tests/support/null_map.h"
 
-// The system layer is not linked here; without a system the casters fade by
-// the nominal 60 Hz frame.
-System* sys = nullptr;
-
 namespace {
 
 // A map whose ground under any point is the given triangles.
