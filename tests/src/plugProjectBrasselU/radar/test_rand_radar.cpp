@@ -6,12 +6,8 @@
 #include "Game/Cave/RandMapMgr.h"
 #include <string>
 #include "QSystem/QUtility/QUTTexture.h"
-#include "System.h"
 #include "tests/src/plugProjectBrasselU/rand_floor.h"
 #include "tests/support/gx_recorder.h"
-
-// The system layer is not linked here.
-System* sys = nullptr;
 
 namespace {
 
