@@ -306,19 +306,25 @@ TEST(RandMapMgr, FloorSeedIsAppliedAroundTheBuild) {
 
 // Two rooms joined by a straight corridor, a dead end at each side; the
 // rooms are the two versus starts with versus scores +100 and -100.
+std::vector<SpawnPointRec> versusRoomSpots(int items) {
+    std::vector<SpawnPointRec> spots = {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kItem, 120.0f, -120.0f),
+                                        spot(BaseGen::kItem, 120.0f, 120.0f)};
+    for (int i = 2; i < items; ++i) spots.push_back(spot(BaseGen::kItem, -100.0f + 10.0f * float(i), 60.0f));
+    return spots;
+}
+
 struct VersusFloor {
-    RandFloor gen{{{{"room_v", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0), unitDoor(3, 0)}},
-                    {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kItem, 120.0f, -120.0f),
-                     spot(BaseGen::kItem, 120.0f, 120.0f)}},
-                   {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0), unitDoor(2, 0)}}, {}},
-                   {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}},
-                  nullptr};
+    RandFloor gen;
     RandMapMgr& mgr;
     MapNode* rooms[2] = {};
     MapNode* way = nullptr;
 
-    VersusFloor()
-        : mgr(gen.generate(
+    explicit VersusFloor(int itemSpots = 2)
+        : gen({{{"room_v", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0), unitDoor(3, 0)}}, versusRoomSpots(itemSpots)},
+               {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0), unitDoor(2, 0)}}, {}},
+               {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}},
+              nullptr),
+          mgr(gen.generate(
               31, {{"cap", 1, -1, 0}, {"room_v", 0, 0, 0}, {"way", 1, 2, 0}, {"room_v", 0, 3, 0}, {"cap", 3, 5, 0}})) {
         int r = 0;
         for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next) {
@@ -355,6 +361,16 @@ TEST(RandItemUnit, VersusSlotsByIndexTakeEachSlotOnce) {
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end()) << "a slot was given twice";
     EXPECT_EQ(request.count, 5);
+}
+
+// A request keeps 16 slots; later positions are still found, without
+// writing past its table.
+TEST(RandItemUnit, VersusRequestBeyondItsTableStaysInside) {
+    VersusFloor floor(12);
+    Vector3f drops[20];
+    floor.mgr.getItemDropPositions(drops, 20, 0.0f, 1.0f);
+    for (int i = 0; i < 16; ++i)
+        for (int j = i + 1; j < 16; ++j) EXPECT_FALSE(drops[i].x == drops[j].x && drops[i].z == drops[j].z) << i << j;
 }
 
 // Without index: the holder whose versus score is nearest the ratio's.
