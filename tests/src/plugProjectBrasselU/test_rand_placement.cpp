@@ -213,4 +213,30 @@ TEST(RandItem, ItemsFillFreeItemSpotsUpToTheMaximum) {
     EXPECT_NE(spots[0], spots[1]);
 }
 
+// A reappearing enemy goes to an easy or hard spot, drawn by distance; with
+// none it stays.
+TEST(RandMapMgr, FarSpawnPositionIsASpotOrNothing) {
+    Floor floor;
+    RandFloor gen({loneRoom({spot(BaseGen::kHard, 300.0f, 0.0f), spot(BaseGen::kItem, 0.0f, 300.0f)})}, &floor.info);
+    auto& mgr = gen.generate(18);
+    MapNode* room = static_cast<MapNode*>(mgr.mLayout.mPlaced.child);
+    BaseGen* hard = nullptr;
+    for (CNode* c = room->mUnit->getBaseGen()->child; c; c = c->next)
+        if (static_cast<BaseGen*>(c)->mType == BaseGen::kHard) hard = static_cast<BaseGen*>(c);
+    Vector3f pos{0.0f, 0.0f, 0.0f};
+    float angle = -1.0f;
+    mgr.getFarSpawnPosition(pos, angle);
+    const Vector3f want = room->getBaseGenGlobalPosition(hard);
+    EXPECT_FLOAT_EQ(pos.x, want.x);
+    EXPECT_FLOAT_EQ(pos.z, want.z);
+    EXPECT_FLOAT_EQ(angle, room->getBaseGenGlobalDirection(hard));
+
+    RandFloor bare({loneRoom({})}, &floor.info);
+    Vector3f still{1.0f, 2.0f, 3.0f};
+    angle = -1.0f;
+    bare.generate(19).getFarSpawnPosition(still, angle);
+    EXPECT_FLOAT_EQ(still.x, 1.0f);
+    EXPECT_FLOAT_EQ(angle, -1.0f);
+}
+
 } // namespace
