@@ -13,17 +13,6 @@
 
 namespace zbtest {
 
-inline SpawnPointRec spot(int kind, float x, float z, int minimum = 1, int maximum = 1, float radius = 0.0f) {
-    SpawnPointRec p;
-    p.kind = kind;
-    p.x = x;
-    p.z = z;
-    p.radius = radius;
-    p.minimum = minimum;
-    p.maximum = maximum;
-    return p;
-}
-
 struct PlacedUnit {
     std::string name;
     int rotation;

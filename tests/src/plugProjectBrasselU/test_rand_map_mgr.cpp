@@ -28,50 +28,18 @@ using zbtest::SpawnPointRec;
 using zbtest::spot;
 using zbtest::unitDoor;
 
-// Four doors, one per edge, each 30 units from the others.
-CaveUnitFixture room(const std::string& name) {
-    std::vector<zbtest::UnitDoorRec> doors;
-    for (int d = 0; d < 4; ++d) {
-        std::vector<zbtest::UnitDoorLinkRec> links;
-        for (int o = 0; o < 4; ++o)
-            if (o != d) links.push_back({300.0f, o, 1});
-        doors.push_back(unitDoor(d, 0, links));
-    }
-    return {{name, 2, 2, 1, 0, {0, 0}, doors},
-            {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f),
-             spot(BaseGen::kEasy, 0.0f, 100.0f, 1, 3, 40.0f), spot(BaseGen::kHard, -120.0f, 120.0f),
-             spot(BaseGen::kItem, 120.0f, -120.0f), spot(BaseGen::kSpecial, 100.0f, 0.0f),
-             spot(BaseGen::kPlant, -100.0f, 0.0f)}};
-}
-
 std::vector<CaveUnitFixture> caveUnits() {
-    return {room("room_a"),
-            room("room_b"),
-            {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0, {{200.0f, 1, 0}}), unitDoor(2, 0, {{200.0f, 0, 0}})}}, {}},
-            {{"item_cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}},
-            {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}},
-            // Doors on the two x edges only, for floors laid out by hand.
-            {{"room_two", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0, {{300.0f, 1, 1}}), unitDoor(3, 0, {{300.0f, 0, 1}})}},
-             {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f)}}};
+    std::vector<CaveUnitFixture> units = zbtest::caveFloorUnits();
+    // Doors on the two x edges only, for floors laid out by hand.
+    units.push_back(
+        {{"room_two", 2, 2, 1, 0, {0, 0}, {unitDoor(1, 0, {{300.0f, 1, 1}}), unitDoor(3, 0, {{300.0f, 0, 1}})}},
+         {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f)}});
+    return units;
 }
 
 struct StockedFloor {
     FloorInfo info;
-    StockedFloor() {
-        info.mParms.mRoomCount.value = 4;
-        info.mParms.mCorridorRatio.value = 0.3f;
-        info.mParms.mMaxCaps.value = 50;
-        info.mParms.mMaxEnemies.value = 8;
-        info.mParms.mMaxItems.value = 2;
-        info.mParms.mMaxGates.value = 2;
-        zbtest::addCaveEnemy(info, 12, 25, TekiInfo::kSpawnEasy);
-        zbtest::addCaveEnemy(info, 20, 13, TekiInfo::kSpawnHard);
-        zbtest::addCaveEnemy(info, 30, 11, TekiInfo::kSpawnDoor);
-        zbtest::addCaveEnemy(info, 0, 2, TekiInfo::kSpawnPlant);
-        zbtest::addCaveItem(info, 0x301, 15);
-        zbtest::addCaveGate(info, 5, 120.7f);
-        zbtest::addCaveCap(info, 20, 13, TekiInfo::kSpawnEasy, 1);
-    }
+    StockedFloor() { zbtest::stockCaveFloor(info, 4, 8, 2, 2); }
 };
 
 // Everything a floor is made of, as text.
