@@ -11,7 +11,9 @@
 #include "Game/GameSystem.h"
 #include "Game/MapUnitInterface.h"
 #include "Game/RoomLink.h"
+#include "Game/TextFileLoad.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 
 namespace Game {
@@ -110,6 +112,22 @@ bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out) {
     std::swap(empty.mLayouts, out.mLayouts);
     std::swap(empty.mLayoutCount, out.mLayoutCount);
     return false;
+}
+
+EditMapSet* loadEditMapSet(const char* path) {
+    struct Load {
+        EditMapSet* set;
+        const char* path;
+    } load{new EditMapSet, path};
+    const bool found = loadTextFile(
+        path,
+        [](Stream& stream, void* user) {
+            Load& l = *static_cast<Load*>(user);
+            readEditMapSet(stream, l.path, *l.set);
+        },
+        &load);
+    if (!found) QUTException::panic("plugProjectBrasselU/RandMapUnit", __LINE__, "edit map none : %s\n", path);
+    return load.set;
 }
 
 void selectEditMap(EditMapSet& set, int i) {

@@ -28,6 +28,9 @@ namespace Cave {
 // count and per entry name, rotation, x, y. A text cut short or a negative
 // count is refused with one log line naming `file`; the set is then empty.
 bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out);
+// The section's load of "user/Yovan/vs/<name>": a missing file stops the
+// game; a refused one gives an empty set (after its log line).
+EditMapSet* loadEditMapSet(const char* path);
 // i = -1 or no layouts: -1 (never taken); i >= 0: min(i, count - 1); below -1
 // unchanged.
 void selectEditMap(EditMapSet& set, int i);

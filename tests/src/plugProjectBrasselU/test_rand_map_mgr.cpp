@@ -9,7 +9,9 @@
 #include "Game/RoomLink.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/rand_floor.h"
+#include "tests/support/assets_tree.h"
 
 namespace {
 
@@ -408,6 +410,24 @@ TEST(RandFixObj, StoryHoleGoesToTheFarthestRoom) {
     MapNode* start = fix.mNodes[RandFixObjUnit::kStart];
     MapNode* hole = fix.mNodes[RandFixObjUnit::kHole];
     EXPECT_EQ(std::abs(hole->mX - start->mX), 4) << "start at " << start->mX << ", hole at " << hole->mX;
+}
+
+// The disc loader needs a game heap, so the loads run in a child process.
+TEST(EditMapSet, LoadsFromTheDiscAndStopsWithoutTheFile) {
+    zbtest::AssetsTree tree;
+    tree.write("user/Yovan/vs/maps.txt", "0.25 1\n1 room_a 2 0 0\n");
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        Game::Cave::EditMapSet* set = Game::Cave::loadEditMapSet("user/Yovan/vs/maps.txt");
+        HCHECK(set->mLayoutCount == 1 && set->mLayouts[0].mEntries[0].mRotation == 2);
+        delete set;
+    }));
+    const zbtest::ChildResult missing = heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        Game::Cave::loadEditMapSet("user/Yovan/vs/none.txt");
+    });
+    EXPECT_FALSE(missing.exited_with(0));
+    EXPECT_NE((missing.out + missing.err).find("edit map none : user/Yovan/vs/none.txt"), std::string::npos);
 }
 
 } // namespace
