@@ -9,6 +9,7 @@
 #include "Game/RoomLink.h"
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
+#include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/rand_floor.h"
 #include "tests/support/assets_tree.h"
@@ -428,6 +429,28 @@ TEST(EditMapSet, LoadsFromTheDiscAndStopsWithoutTheFile) {
     });
     EXPECT_FALSE(missing.exited_with(0));
     EXPECT_NE((missing.out + missing.err).find("edit map none : user/Yovan/vs/none.txt"), std::string::npos);
+}
+
+// The first gate closes an item cap that holds something: the item put
+// there, as the room has no item spot.
+TEST(RandGate, FirstGateClosesTheFilledItemCap) {
+    FloorInfo info;
+    info.mParms.mMaxItems.value = 1;
+    info.mParms.mMaxGates.value = 1;
+    zbtest::addCaveItem(info, 0x301, 10);
+    zbtest::addCaveGate(info, 1, 300.0f);
+    RandFloor gen(caveUnits(), &info);
+    auto& mgr = gen.generate(20, {{"room_two", 0, 0, 0}, {"item_cap", 3, 2, 0}, {"cap", 1, -1, 0}});
+    MapNode* filled = nullptr;
+    for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next)
+        if (static_cast<MapNode*>(c)->mItemRoot->child) filled = static_cast<MapNode*>(c);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_STREQ(filled->getUnitName(), "item_cap");
+    ASSERT_EQ(filled->mGateRoot->getChildCount(), 1);
+    auto* gate = static_cast<GateNode*>(filled->mGateRoot->child);
+    EXPECT_EQ(gate->getDoorIndex(), 0);
+    EXPECT_FLOAT_EQ(gate->getAngle(), float(filled->getDoorDirect(0)) * -kPi / 2.0f);
+    EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mGateRoot), 1);
 }
 
 } // namespace
