@@ -121,6 +121,8 @@ public:
     // The report lines of the NaN repair are printed this many times per run.
     static constexpr int kNaNReportLimit = 30;
     static constexpr float kNaNLimit = 1000000.0f;
+    // The level every Zibbi sound starts at.
+    static constexpr int kSoundLevel = 90;
 
     Zibbi();
     ~Zibbi() override;

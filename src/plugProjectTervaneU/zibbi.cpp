@@ -14,11 +14,13 @@
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "CollInfo.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -111,12 +113,14 @@ Zibbi::Zibbi() {
     typeID = kTypeZibbi;
     if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
+    mSound = new ZSM::Zibbi;
     boundingSphere.radius = 4.0f;
 }
 
 Zibbi::~Zibbi() {
     zibbiForgetBrain(*this);
     zibbiDeleteBrain(mBrain);
+    delete mSound;
     delete mEffect;
     delete mFsm;
 }
@@ -150,6 +154,7 @@ void Zibbi::onInit(CreatureInitArg* arg) {
     if (model) initMotions();
     mEffect->init();
     mEffect->setFollow(&mHappaTop, &mHappaBase, -1);
+    if (collTree && model) collTree->attachModel(model);
 
     auto* zibbiArg = static_cast<ZibbiInitArg*>(arg);
     if (zibbiArg && zibbiArg->leader) {
@@ -197,6 +202,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     zibbiBrainEndAction(*this);
     mUpdateContext.exit();
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
+    if (zibbiMgr) zibbiMgr->mPool->kill(this);
     mCaptain = nullptr;
 }
 
@@ -222,6 +228,12 @@ void Zibbi::changeShape(int kind) {
     if (mKind != Gloamlet || isPlayerSide()) changeKindCounters(oldKind);
     mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
     followHappaJoints();
+    // The neck turns the head towards what the Zibbi looks at; the callback
+    // itself asks the look-at switch.
+    if (model) {
+        if (SysShape::Joint* head = model->getJoint("headjnt"); head && head->q3dJoint)
+            head->q3dJoint->callback = &FakeZibbi::headJointCallback;
+    }
 }
 
 void Zibbi::changeKindCounters(int oldKind) {
@@ -414,15 +426,12 @@ void Zibbi::onKeyEvent(const SysShape::KeyEvent& event) {
 
 void Zibbi::onStickEndSelf(Creature*) {
     if (!mapMgr) return;
-    CurrTriInfo info;
-    info.position = position;
-    info.lowestHeight = -128000.0f;
-    info.highestHeight = 128000.0f;
-    mapMgr->getCurrTri(info);
-    if (info.triangle && info.highestHeight > position.y) {
-        // Lifted onto the floor it was held below.
+    // Let go below the floor (inside a wall or an enemy), it climbs back
+    // onto it; without a floor the height stays.
+    const float floor = mapMgr->getMinY(position);
+    if (floor > position.y) {
         Vector3f onFloor = position;
-        onFloor.y = info.highestHeight;
+        onFloor.y = floor;
         setPosition(onFloor, false);
     }
 }
@@ -432,14 +441,39 @@ void Zibbi::onStickEndSelf(Creature*) {
 ZSM::SoundObj* Zibbi::getSoundObject() { return nullptr; }
 ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return nullptr; }
 
-// The sound layer is not built yet: a Zibbi without a sound object plays
-// nothing.
-void Zibbi::startSound(uint32_t, bool) {}
-void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
-    if (channel >= 8) startSound(id, false);
+// Every Zibbi sound starts at level 90, which the sound object holds against
+// its level limit.
+void Zibbi::startSound(uint32_t id, bool direct) {
+    if (!mSound) return;
+    if (direct)
+        mSound->start(id, 0, kSoundLevel);
+    else
+        mSound->startScene(id, kSoundLevel);
 }
-void Zibbi::startContactSound(Creature* other, uint32_t, bool) { (void)other; }
-void Zibbi::startContactSound(Creature* other, uint32_t, int) { (void)other; }
+
+void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
+    if (channel < 8 && mSound)
+        mSound->start(id, channel, kSoundLevel);
+    else
+        startSound(id, false);
+}
+
+// The other creature's sound object is the sound layer's: until it is built
+// no creature answers one, so a contact sound has nowhere to play.
+void Zibbi::startContactSound(Creature* other, uint32_t id, bool viaManager) {
+    if (!other || !mSound) return;
+    ZSM::SoundObj* at = other->getSoundObject();
+    if (viaManager) {
+        if (at) mSound->startAt(id, 0, kSoundLevel);
+    } else {
+        mSound->startAt(id, -1, kSoundLevel);
+    }
+}
+
+void Zibbi::startContactSound(Creature* other, uint32_t id, int channel) {
+    if (!other || !other->getSoundObject() || !mSound) return;
+    mSound->startAt(id, channel > 7 ? -1 : channel, kSoundLevel);
+}
 
 void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,
                         SysShape::MotionListener* lowerListener) {
@@ -458,7 +492,10 @@ void Zibbi::onEndMovie(bool playStand) {
 
 void Zibbi::movieStartAnimation(uint32_t motion) { startMotion(int(motion), int(motion), nullptr, nullptr); }
 
-void Zibbi::movieSetAnimMgr(void*) {}
+void Zibbi::movieSetAnimMgr(void* manager) {
+    mainAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+    lowerAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+}
 
 void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
     velocity = Vector3f();
@@ -498,16 +535,22 @@ void Zibbi::beforeDrawEntry() {
 }
 
 bool Zibbi::canBeBuried() {
-    if (floorTriangle && floorTriangle->code.isUnburiable()) return false;
+    Sys::Triangle* floor = groundTriangle;
+    if (!floor && mapMgr) {
+        CurrTriInfo info;
+        info.position = position;
+        mapMgr->getCurrTri(info);
+        floor = info.triangle;
+    }
+    if (floor && floor->code.isUnburiable()) return false;
     if (!cellPyramid) return true;
-    Sys::Sphere sphere{position, 100.0f};
-    CellIteratorArg query(sphere);
+    CellIteratorArg query(Sys::Sphere(position, 100.0f));
     CellIterator it(query);
     for (it.first(); !it.isDone(); it.next()) {
         CellObject* object = *it;
         const int type = object->getTypeID();
         if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
-        if (object->getPosition().distance(position) <= 100.0f) return false;
+        if (object->getPosition().distance(position) < 100.0f) return false;
     }
     return true;
 }
@@ -605,6 +648,7 @@ void Zibbi::doAnimation() {
 }
 
 void Zibbi::frameUpdate() {
+    mSound->frameStep();
     tickSearchPause();
     if (settings_get_allFlowers() && mKind < Gloamlet && mHappa != Flower) mHappa = Flower;
     updateLook();

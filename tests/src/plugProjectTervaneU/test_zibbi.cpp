@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/BirthDeathMgr.h"
+#include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
@@ -14,8 +15,15 @@
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "Sys/Triangle.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/src/sysGCU/model_data.h"
 
 namespace {
 
@@ -367,6 +375,139 @@ TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
     z.flags |= Game::Creature::kFlagMovieActor;
     z.chooseLookTarget();
     EXPECT_EQ(z.lookCreature, nullptr);
+}
+
+// No burying on ground that forbids it, nor closer than 100 to a hole.
+TEST_F(ZibbiTest, BuryingNeedsFreeGroundAwayFromHoles) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    Game::Creature hole;
+    hole.typeID = Game::Creature::kTypeHole;
+    Zibbi z;
+    birth(z);
+    z.position = Vector3f(500, 0, 500);
+    EXPECT_TRUE(z.canBeBuried());
+    Game::cellPyramid = &pyramid;
+    for (float x : {599.9f, 600.0f}) {
+        hole.baseMatrix.setTranslation(Vector3f(x, 0, 500));
+        int layer;
+        Rect<int> rect;
+        pyramid.entry(&hole, Sys::Sphere(hole.getPosition(), 10.0f), layer, rect);
+        EXPECT_EQ(z.canBeBuried(), x == 600.0f) << x;
+        Game::CellPyramid::setFilingPyramid(&pyramid);
+        hole.exitCell();
+        Game::CellPyramid::setFilingPyramid(nullptr);
+    }
+    Sys::Triangle ground;
+    ground.code = MapCode::Code(0x40);
+    z.groundTriangle = &ground;
+    EXPECT_FALSE(z.canBeBuried());
+    Game::cellPyramid = nullptr;
+    Game::cellPyramidResetForTest();
+}
+
+// A Zibbi that was not doped leaves the manager's doped count alone at its
+// death.
+TEST_F(ZibbiTest, DeathLowersTheDopedCountOnlyForTheDoped) {
+    Zibbi doped, plain;
+    birth(doped);
+    birth(plain);
+    doped.startDope(0);
+    plain.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 1);
+    doped.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 0);
+}
+
+// Direct starts go to the Zibbi's own object on channel 0, the others through
+// the sound scene; a channel of 8 or more is no channel. Every start is at
+// level 90, which a lower level limit refuses.
+TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
+    Zibbi z;
+    birth(z);
+    ZSM::Zibbi& sound = *z.mSound;
+    z.startSound(10321, true);
+    EXPECT_EQ(sound.last.id, 10321u);
+    EXPECT_EQ(sound.last.channel, 0);
+    z.startSound(10325, false);
+    EXPECT_EQ(sound.last.channel, -1);
+    z.startSoundOnChannel(10257, 6);
+    EXPECT_EQ(sound.last.channel, 6);
+    z.startSoundOnChannel(10258, 8);
+    EXPECT_EQ(sound.last.id, 10258u);
+    EXPECT_EQ(sound.last.channel, -1);
+    // A blue Zibbi swims: entering water only plays its splash.
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(sound.last.id, 10257u);
+    EXPECT_EQ(sound.last.channel, 6);
+    sound.levelLimit = 89;
+    const int before = sound.count;
+    z.startSound(10323, true);
+    EXPECT_EQ(sound.count, before);
+    sound.levelLimit = 90;
+    z.kill(nullptr);
+    EXPECT_EQ(sound.last.id, 10256u);
+}
+
+// A model with the root and the three joints a Zibbi's model names, less
+// the one left out.
+zbtest::ModelFileContents zibbiModel(const char* leftOut) {
+    zbtest::ModelFileContents s = gcutest::rootWithJoints(3);
+    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
+    for (std::string& name : s.jointNames)
+        if (name == leftOut) name = "other";
+    return s;
+}
+
+// Its model's joints carry the head effects and turn the neck; a model
+// without a happa joint is no Zibbi's.
+TEST(ZibbiModel, ShapeChangeFindsTheHeadJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Game::ZibbiMgr mgr;
+        SysShape::Model model(gcutest::loadModelData(zibbiModel("")), 0, 1);
+        Zibbi z;
+        z.model = &model;
+        z.changeShape(Zibbi::Red);
+        HCHECK(z.mHappaTopJoint == model.getJoint("happajnt3"));
+        HCHECK(z.mHappaBaseJoint == model.getJoint("happajnt1"));
+        HCHECK(model.getJoint("headjnt")->q3dJoint->callback == &Game::FakeZibbi::headJointCallback);
+        z.model = nullptr;
+    }));
+    for (const char* missing : {"happajnt3", "happajnt1"}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                heaptest::makeRoot(4u << 20);
+                Game::ZibbiMgr mgr;
+                SysShape::Model model(gcutest::loadModelData(zibbiModel(missing)), 0, 1);
+                Zibbi z;
+                z.model = &model;
+                z.changeShape(Zibbi::Red);
+            },
+            std::string(missing) + " not found!\n"));
+    }
+}
+
+TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
+    Game::GameStat::clearAll();
+    Game::ZibbiMgr mgr(2);
+    Zibbi* first = mgr.birth(nullptr);
+    Zibbi* second = mgr.birth(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(mgr.birth(nullptr), nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 2);
+    EXPECT_EQ(first->parms, mgr.mParms);
+    first->kill(nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 1);
+    // Born again out of its death's state, it runs its first action anew.
+    first->mFsm->transit(first, Zibbi::kStateDead, nullptr);
+    first->kill(nullptr);
+    EXPECT_EQ(mgr.birth(nullptr), first);
+    EXPECT_EQ(first->getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(first->getCurrActionID(), Zibbi::kActionFree);
+    Game::GameStat::clearAll();
 }
 
 } // namespace
