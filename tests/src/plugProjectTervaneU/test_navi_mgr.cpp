@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Controller.h"
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
@@ -17,28 +17,7 @@ namespace {
 
 using namespace Game;
 
-// A section's pool of two captains, both born.
-class NaviPool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mgr.alloc(2);
-        naviMgr = &mgr;
-        first = mgr.birth();
-        second = mgr.birth();
-        first->init(nullptr);
-        second->init(nullptr);
-    }
-    // The pool's arrays are the section heap's; here the test gives them back.
-    void TearDown() override {
-        naviMgr = nullptr;
-        delete[] mgr.objects;
-        delete[] mgr.freeFlags;
-    }
-    NaviMgr mgr;
-    Navi* first = nullptr;
-    Navi* second = nullptr;
-    Controller pad{0};
-};
+using NaviPool = zbtest::NaviPoolTest;
 
 TEST_F(NaviPool, BirthGivesIndicesAndStartsInWalk) {
     EXPECT_EQ(first->mIndex, 0);

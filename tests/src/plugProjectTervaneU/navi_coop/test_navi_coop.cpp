@@ -3,8 +3,7 @@
 // music.
 #include <gtest/gtest.h>
 
-#include "Controller.h"
-#include "Game/NaviMgr.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 
@@ -12,27 +11,18 @@ namespace {
 
 using namespace Game;
 
-class NaviCoop : public ::testing::Test {
+class NaviCoop : public zbtest::NaviPoolTest {
 protected:
     void SetUp() override {
         zbtest::fake::reset_all();
         zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
-        mgr.alloc(2);
-        for (Navi** navi : {&first, &second}) {
-            *navi = mgr.birth();
-            (*navi)->init(nullptr);
-            (*navi)->mController = &pad;
-        }
+        NaviPoolTest::SetUp();
+        first->mController = second->mController = &pad;
     }
     void TearDown() override {
+        NaviPoolTest::TearDown();
         zbtest::fake::reset_all();
-        delete[] mgr.objects;
-        delete[] mgr.freeFlags;
     }
-    NaviMgr mgr;
-    Navi* first = nullptr;
-    Navi* second = nullptr;
-    Controller pad{0};
 };
 
 TEST_F(NaviCoop, ClosestLivingControlledCaptainFirstOnATie) {
