@@ -15,6 +15,7 @@
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
 
+class CollPartFactory;
 class Controller;
 class Q3DJoint;
 
@@ -62,6 +63,11 @@ public:
     // seesaw.
     static constexpr int kHeldZibbiState = 4;
     static constexpr uint8_t kHeavyColour = 3;
+    // `naviFlags` bit 0: a cutscene runs.
+    static constexpr uint32_t kFlagInMovie = 0x1;
+    // The right hand's collision part sits on this joint when the model's
+    // own index for it is out of range.
+    static constexpr int kHandJoint = 4;
 
     explicit Navi(int16_t index = 0);
     ~Navi() override;
@@ -85,6 +91,13 @@ public:
     void onWallHit(Vector3f& normal) override;
     void onKeyEvent(const SysShape::KeyEvent& event) override;
     bool isMoving() override { return velocity.length() > 10.0f; }
+    void getShadowParam(ShadowParam& out) override;
+    void onStartMovie(bool) override { naviFlags |= kFlagInMovie; }
+    void onEndMovie(bool) override;
+    void movieSetTranslation(const Vector3f& point, float facing) override;
+    // True once within 20 on the ground plane; until then he heads for the
+    // point, in three dimensions, at half the move speed.
+    bool movieGotoPosition(const Vector3f& point) override;
     float getMoveRadius() override { return kRadius; }
 
     NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
@@ -111,6 +124,8 @@ public:
     void updateTrail();
     void updatePlate();
 
+    // The collision tree from the manager's template, on the body model.
+    void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
     void doAI();
     // Sends the squad off; until the formation's dismissal comes, the squad

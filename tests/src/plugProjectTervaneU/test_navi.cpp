@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "Game/Navi.h"
+
+namespace {
+
+using Game::Navi;
+
+// Arrival is judged on the ground plane alone; the walk there is aimed in
+// three dimensions at half the move speed.
+TEST(Navi, CutsceneWalkArrivesOnTheGroundPlane) {
+    Navi navi;
+    navi.position = Vector3f(0, 0, 0);
+    navi.velocity = Vector3f(5, 5, 5);
+    EXPECT_TRUE(navi.movieGotoPosition(Vector3f(19, 500, 0)));
+    EXPECT_EQ(navi.velocity.length(), 0.0f);
+    EXPECT_FALSE(navi.movieGotoPosition(Vector3f(30, 40, 0)));
+    EXPECT_FLOAT_EQ(navi.velocity.x, 0.6f * 80.0f);
+    EXPECT_FLOAT_EQ(navi.velocity.y, 0.8f * 80.0f);
+    EXPECT_EQ(navi.targetVelocity.length(), 0.0f);
+}
+
+TEST(Navi, ShadowAndLevelOfDetailFollowTheLogicalBody) {
+    Navi navi;
+    navi.position = Vector3f(1, 2, 3);
+    navi.boundingSphere.center = Vector3f(4, 5, 6);
+    Game::ShadowParam shadow;
+    navi.getShadowParam(shadow);
+    EXPECT_FLOAT_EQ(shadow.position.y, 2.5f);
+    EXPECT_FLOAT_EQ(shadow.up.y, 1.0f);
+    EXPECT_FLOAT_EQ(shadow.height, 10.0f);
+    EXPECT_FLOAT_EQ(shadow.radius, 4.0f);
+    Sys::Sphere lod;
+    navi.getLODSphere(lod);
+    EXPECT_FLOAT_EQ(lod.center.x, 4.0f);
+    EXPECT_FLOAT_EQ(lod.radius, 24.0f);
+}
+
+TEST(Navi, CutscenePlacementStopsHimWhereItPutsHim) {
+    Navi navi;
+    navi.position = Vector3f(1, 0, 0);
+    navi.velocity = navi.targetVelocity = Vector3f(3, 0, 0);
+    navi.onStartMovie(false);
+    EXPECT_EQ(navi.naviFlags & Navi::kFlagInMovie, Navi::kFlagInMovie);
+    navi.movieSetTranslation(Vector3f(7, 8, 9), 1.5f);
+    EXPECT_FLOAT_EQ(navi.position.z, 9.0f);
+    EXPECT_FLOAT_EQ(navi.previousPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(navi.faceDir, 1.5f);
+    EXPECT_EQ(navi.velocity.length() + navi.targetVelocity.length(), 0.0f);
+    navi.onEndMovie(false);
+    EXPECT_EQ(navi.naviFlags & Navi::kFlagInMovie, 0u);
+}
+
+} // namespace
