@@ -119,6 +119,24 @@ TEST_F(NaviPool, StuckZibbisAndTheSeesaw) {
     }
 }
 
+// While only cutscene actors are shown, the others are neither run nor drawn.
+TEST_F(NaviPool, CutsceneShowsOnlyItsActors) {
+    first->flags |= Creature::kFlagMovieActor;
+    first->faceDir = 1.0f;
+    second->faceDir = 2.0f;
+    second->lodFlags = 0x34;
+    mgr.showAllNavis(false);
+    mgr.doAnimation();
+    mgr.doEntry();
+    EXPECT_FLOAT_EQ(first->previousFaceDir, 1.0f);
+    EXPECT_FLOAT_EQ(second->previousFaceDir, 0.0f);
+    EXPECT_EQ(first->lodFlags & 0x34, 0x34);
+    EXPECT_EQ(second->lodFlags & 0x34, 0);
+    mgr.showAllNavis(true);
+    mgr.doAnimation();
+    EXPECT_FLOAT_EQ(second->previousFaceDir, 2.0f);
+}
+
 // The first-person records point into the section's heap: the manager's end
 // clears them.
 TEST(NaviMgrEnd, ClearsTheRecordsIntoTheSection) {

@@ -38,6 +38,14 @@ TEST_F(NaviCoop, ClosestLivingControlledCaptainFirstOnATie) {
     EXPECT_EQ(mgr.getAliveNavi(), second);
 }
 
+TEST_F(NaviCoop, DisplayCaptainIsTheActingPlayersWhenControlled) {
+    EXPECT_EQ(mgr.getDisplayNavi(), first);
+    zbtest::fake::sysVTU::modes().coopActingPlayer = 1;
+    EXPECT_EQ(mgr.getDisplayNavi(), second);
+    second->mController = nullptr;
+    EXPECT_EQ(mgr.getDisplayNavi(), first);
+}
+
 TEST_F(NaviCoop, DangerFollowsTheWeakerLivingCaptain) {
     first->health = 60;
     second->health = 40;
