@@ -124,6 +124,9 @@ public:
     void updateTrail();
     void updatePlate();
 
+    // Before a cutscene: every live squad Zibbi but the Gloamlets waits in
+    // the cutscene wait; one whose state refuses is first sent back to walk.
+    void setSquadDemoWait();
     // The collision tree from the manager's template, on the body model.
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.

@@ -4,6 +4,7 @@
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiState.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
@@ -64,6 +65,19 @@ void Navi::buildCollision(CollPartFactory* factory) {
     ownCollTree.attachModel(model);
     if (CollPart* hand = ownCollTree.getCollPart(makeID32("rhnd")); hand && hand->jointIndex >= model->jointCount)
         hand->jointIndex = kHandJoint;
+}
+
+void Navi::setSquadDemoWait() {
+    for (int i = 0; i < mPlate->mUsed; ++i) {
+        Creature* member = mPlate->mSlots[i].creature;
+        if (!member || !member->isZibbi() || !member->isAlive()) continue;
+        auto* zibbi = static_cast<Zibbi*>(member);
+        if (zibbi->mKind == Zibbi::Gloamlet) continue;
+        auto* state = static_cast<ZibbiState*>(zibbi->mCurrentState);
+        if (state && !state->acceptsTransit(zibbi, Zibbi::kStateDemoWait))
+            zibbi->mFsm->transit(zibbi, Zibbi::kStateWalk, nullptr);
+        zibbi->mFsm->transit(zibbi, Zibbi::kStateDemoWait, nullptr);
+    }
 }
 
 void Navi::getShadowParam(ShadowParam& out) {

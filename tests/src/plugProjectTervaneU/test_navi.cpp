@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Navi.h"
+#include "Game/Zibbi.h"
+#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
 
@@ -49,6 +51,25 @@ TEST(Navi, CutscenePlacementStopsHimWhereItPutsHim) {
     EXPECT_EQ(navi.velocity.length() + navi.targetVelocity.length(), 0.0f);
     navi.onEndMovie(false);
     EXPECT_EQ(navi.naviFlags & Navi::kFlagInMovie, 0u);
+}
+
+class NaviSquad : public zbtest::ZibbiTest {};
+
+// The cutscene wait takes the live squad but the Gloamlets.
+TEST_F(NaviSquad, DemoWaitTakesTheLiveSquadButGloamlets) {
+    using Game::Zibbi;
+    Navi navi;
+    Zibbi zibbis[3];
+    const int kinds[] = {Zibbi::Blue, Zibbi::Gloamlet, Zibbi::Red};
+    for (int i = 0; i < 3; ++i) {
+        birth(zibbis[i], kinds[i]);
+        navi.mPlate->getSlot(&zibbis[i], nullptr, false);
+    }
+    zibbis[2].setAlive(false);
+    navi.setSquadDemoWait();
+    EXPECT_EQ(zibbis[0].getStateID(), Zibbi::kStateDemoWait);
+    EXPECT_EQ(zibbis[1].getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(zibbis[2].getStateID(), Zibbi::kStateWalk);
 }
 
 } // namespace
