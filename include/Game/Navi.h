@@ -89,6 +89,9 @@ public:
     bool ignoresCollisionWith(Creature* creature) override;
     void getLODSphere(Sys::Sphere& out) override;
     void onWallHit(Vector3f& normal) override;
+    // The ground bounce and creature contacts reach the current state.
+    void bounceCallback(Sys::Triangle* triangle) override;
+    void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const SysShape::KeyEvent& event) override;
     bool isMoving() override { return velocity.length() > 10.0f; }
     void getShadowParam(ShadowParam& out) override;

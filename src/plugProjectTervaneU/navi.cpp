@@ -148,6 +148,14 @@ void Navi::onWallHit(Vector3f& normal) {
     if (mCurrentState) currState()->onWallHit(this, normal);
 }
 
+void Navi::bounceCallback(Sys::Triangle* triangle) {
+    if (mCurrentState) currState()->onGroundHit(this, triangle);
+}
+
+void Navi::collisionCallback(CollEvent& event) {
+    if (mCurrentState) currState()->onCreatureHit(this, event);
+}
+
 void Navi::onKeyEvent(const SysShape::KeyEvent& event) {
     if (mCurrentState) currState()->onKeyEvent(this, event);
 }

@@ -5,10 +5,13 @@
 
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
+#include "CollInfo.h"
 #include "Game/Zibbi.h"
+#include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -192,6 +195,43 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
         EXPECT_NE(r.out.find("PANIC"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
     }
+}
+
+// A section's resources on the disc: the parameters stay built in without
+// their file, and a captain born from the models stands on his collision
+// tree, his right hand moved to joint 4 when its own joint is not there.
+TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+    zbtest::CollPartRecord coll;
+    coll.add({}).tag = "rhnd";
+    coll.children[0].joint = 9;
+    // Archives keep their names lower-cased.
+    zbtest::RarcWriter texts("texts");
+    texts.root().file("navicoll.txt", zbtest::collPartFile(coll));
+    tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
+    const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
+    zbtest::RarcWriter models("zibbis");
+    models.root().dir("kesto_model", "KEST").file("kesto1.bmd", model);
+    models.root().dir("cursor", "CURS").file("cursor.bmd", model).file("marker.bmd", model);
+    tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        auto* mgr = new NaviMgr;
+        naviMgr = mgr;
+        mgr->loadResources();
+        HCHECK(mgr->parms->naviParms.p050.value == 100.0f);
+        HCHECK(mgr->parms->property.faceDirAdjust.value == 0.5f);
+        mgr->alloc(2);
+        Navi* navi = mgr->birth();
+        navi->init(nullptr);
+        HCHECK(navi->model != nullptr && navi->cursorModel != nullptr && navi->markerModel != nullptr);
+        HCHECK(navi->collTree->root != nullptr);
+        CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
+        HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
+        HCHECK(navi->getStateID() == NSID_Walk);
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out.find("[NaviParms]"), std::string::npos) << r.out;
 }
 
 } // namespace
