@@ -106,6 +106,9 @@ public:
     NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
     int getStateID() const { return mCurrentState ? mCurrentState->mId : -1; }
     bool isInvincible() { return mCurrentState && currState()->invincible(this); }
+    // A captain not born yet answers as the walk state.
+    bool isPressable() { return !mCurrentState || currState()->pressable(); }
+    bool isCallable() { return !mCurrentState || currState()->callable(); }
     // While he himself is carried as a pellet's body.
     bool isCarried() const { return mCarriedBy != nullptr; }
     // The seesaw weight: q009, heavier while he holds a Zibbi ready to throw.
