@@ -120,6 +120,13 @@ public:
     void clearPluckHold() { pluckHoldTimer = 0; }
     bool isPluckHoldOver() const { return pluckHoldTimer == 0; }
     SysShape::Model* getModel() { return model; }
+    // His point on the radar: 14 for the first captain, 13 for the second.
+    int radarType() const { return mIndex == 1 ? 13 : 14; }
+    // The throw heights the Zibbis read, by their colour.
+    float throwHeightMin() const { return mParms->naviParms.p025.value; }
+    float throwHeightYellow() const { return mParms->naviParms.p054.value; }
+    float throwHeightBlack() const { return mParms->naviParms.q000.value; }
+    float throwHeightWhite() const { return mParms->naviParms.q001.value; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
@@ -186,12 +193,6 @@ public:
     // them.
     int heldZibbiState = -1;
     uint8_t heldZibbiColour = 0;
-
-    // The captain's throw heights the Zibbis read.
-    float mThrowHeightMin = 75.0f;     // p025
-    float mThrowHeightYellow = 115.0f; // p054
-    float mThrowHeightBlack = 30.0f;   // q000
-    float mThrowHeightWhite = 75.0f;   // q001
 };
 
 } // namespace Game

@@ -53,6 +53,19 @@ TEST(Navi, CutscenePlacementStopsHimWhereItPutsHim) {
     EXPECT_EQ(navi.naviFlags & Navi::kFlagInMovie, 0u);
 }
 
+TEST(Navi, RadarPointAndThrowHeightsByIndexAndParameters) {
+    Navi first(0), second(1);
+    EXPECT_EQ(first.radarType(), 14);
+    EXPECT_EQ(second.radarType(), 13);
+    Game::NaviParms parms;
+    parms.naviParms.p054.value = 200.0f;
+    first.mParms = &parms;
+    EXPECT_FLOAT_EQ(first.throwHeightYellow(), 200.0f);
+    EXPECT_FLOAT_EQ(first.throwHeightBlack(), 30.0f);
+    EXPECT_FLOAT_EQ(first.throwHeightWhite(), 75.0f);
+    EXPECT_FLOAT_EQ(first.throwHeightMin(), 75.0f);
+}
+
 class NaviSquad : public zbtest::ZibbiTest {};
 
 // The cutscene wait takes the live squad but the Gloamlets.
