@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameConfig.h"
+#include "Game/Navi.h"
 #include "Game/NaviState.h"
 #include "Game/PelletInitArg.h"
 #include "Game/SingleGameMovieState.h"
