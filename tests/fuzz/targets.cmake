@@ -146,3 +146,8 @@ zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_providers RUN_SECOND
 zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
 zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The cave definition reader, with a throwing assertion sink (fuzz.cpp): an
+# unknown enemy or pellet name stops the game by design.
+zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The unit list reader and the unit placement over what it accepts.
+zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
