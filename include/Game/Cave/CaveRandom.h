@@ -1,0 +1,30 @@
+// The generator's draws from the game's one random source, each fresh at its
+// use, in single precision so that a seeded floor comes out the same on every
+// build.
+#pragma once
+
+#include "pc_port/bramlow_stubs/os_time.h"
+
+namespace Game {
+namespace Cave {
+
+inline float randFraction() { return float(pc_rand()) * (1.0f / 32768.0f); }
+// An index below n (0 for n of 0 or less, still drawing).
+inline int randIndex(int n) { return int(randFraction() * float(n)); }
+// Weighted pick over `count` weights: r below the total, then the first whose
+// running sum exceeds r; -1 when none does (a total of 0 still draws).
+template <typename WeightOf>
+int randWeighted(int count, WeightOf weightOf) {
+    int total = 0;
+    for (int i = 0; i < count; ++i) total += weightOf(i);
+    const int r = randIndex(total);
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += weightOf(i);
+        if (sum > r) return i;
+    }
+    return -1;
+}
+
+} // namespace Cave
+} // namespace Game

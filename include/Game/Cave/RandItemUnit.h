@@ -1,0 +1,167 @@
+// Object placement on a generated floor: the start, the exits, plant-type
+// enemies, items, enemies in dead-end caps and gates in doors, steered by the
+// path scores (how costly a node is to reach from the start). Each decision
+// is a node in a map node's enemy, item or gate list or a fixed-object slot.
+#pragma once
+
+#include "Game/Cave/CaveRandom.h"
+#include "Game/Cave/ObjectNode.h"
+#include "Game/ObjectLayout.h"
+#include "Vector3.h"
+
+namespace Game {
+namespace Cave {
+
+class MapNode;
+class RandMapLayout;
+
+// Guaranteed-first selection over `count` entries of weight w: guaranteed
+// counts w / 10 in list order until `placed` is reached, then a draw over
+// the random weights w % 10. -1 when neither gives one. `remaining` is the
+// entry's guaranteed count still to place (0 for a drawn entry).
+template <typename WeightOf>
+int pickEntry(int count, WeightOf weightOf, int placed, int* remaining = nullptr);
+
+// The objects of one placed node as the room map reads them: kinds 0-2 are
+// the node's own lists, 3-7 the fixed objects by type (owned here).
+class ObjectLayout : public ObjectLayoutInfo {
+public:
+    explicit ObjectLayout(MapNode* node);
+    ObjectLayout(const ObjectLayout&) = delete;
+    ObjectLayout& operator=(const ObjectLayout&) = delete;
+    ~ObjectLayout() override;
+
+    int getCount(int kind) override;
+    ObjectLayoutNode* getNode(int kind, int index) override;
+
+    CNode* mRoots[kKindCount] = {};
+    bool mOwned[kKindCount] = {};
+};
+
+class RandFixObjUnit {
+public:
+    enum Slot : int {
+        kStart = 0,
+        kHole = 1,
+        kGeyser = 2,
+        kVersusStart1 = 3,
+        kVersusStart2 = 4,
+        kSlotCount = 5,
+    };
+    static constexpr int kMaxStartSpots = 16;
+
+    explicit RandFixObjUnit(RandMapLayout* layout) : mLayout(layout) {}
+
+    void setStart();
+    void setVersusStarts();
+    void setExits();
+    // Scores from the start (or the two versus starts).
+    void calcScores();
+    // Scores from the given nodes alone.
+    void calcScoresFrom(MapNode* const* seeds, int count);
+    bool isFreeSpot(MapNode* node, BaseGen* spot);
+    // (node, no spot) holds a fixed object.
+    bool holdsSpotless(MapNode* node);
+    bool isExitNode(MapNode* node) { return node && (node == mNodes[kHole] || node == mNodes[kGeyser]); }
+    bool isSet(int slot) { return mNodes[slot] != nullptr; }
+    // World position of the slot's spot (the node's centre without one).
+    Vector3f getFixPosition(int slot);
+    void makeFixObjNodes(MapNode* node, ObjectLayout& layout);
+
+    RandMapLayout* mLayout;
+    MapNode* mNodes[kSlotCount] = {};
+    BaseGen* mSpots[kSlotCount] = {};
+
+private:
+    void seedScores(MapNode* node);
+    bool relaxScores();
+    void setExit(int slot);
+};
+
+class RandPlantUnit {
+public:
+    static constexpr int kMaxRounds = 100;
+    explicit RandPlantUnit(RandMapLayout* layout);
+    void setPlants();
+
+    RandMapLayout* mLayout;
+    int mTotal = 0;
+    int mPlaced = 0;
+};
+
+class RandItemUnit {
+public:
+    static constexpr int kMaxRounds = 100;
+    explicit RandItemUnit(RandMapLayout* layout);
+    void setItems();
+    // An item cap, or any other node whose unit name begins with "item", that
+    // can still take an item.
+    bool isFreeItemCap(MapNode* node);
+
+    RandMapLayout* mLayout;
+    RandFixObjUnit* mFixObjUnit = nullptr;
+    int mMax = 0;
+    int mPlaced = 0;
+
+private:
+    bool chooseSpotFarthest(MapNode*& node, BaseGen*& spot);
+    bool chooseSpotWeighted(MapNode*& node, BaseGen*& spot);
+};
+
+class RandCapTekiUnit {
+public:
+    explicit RandCapTekiUnit(RandMapLayout* layout) : mLayout(layout) {}
+    void setCapTekis();
+
+    RandMapLayout* mLayout;
+    RandItemUnit* mItemUnit = nullptr;
+    int mPlainPlaced = 0;
+    int mFallPlaced = 0;
+
+private:
+    void select(MapNode* cap, CNode& list, int& placed);
+};
+
+class RandGateUnit {
+public:
+    static constexpr int kMaxRounds = 100;
+    explicit RandGateUnit(RandMapLayout* layout);
+    void setGates();
+
+    RandMapLayout* mLayout;
+    RandItemUnit* mItemUnit = nullptr;
+    RandFixObjUnit* mFixObjUnit = nullptr;
+    int mMax = 0;
+    int mPlaced = 0;
+    int mTotalWeight = 0;
+
+private:
+    bool chooseCapDoor(MapNode*& node, int& door);
+    bool chooseLowRoomDoor(MapNode*& node, int& door);
+    bool chooseScoredRoomDoor(MapNode*& node, int& door);
+    bool chooseAnyDoor(MapNode*& node, int& door);
+};
+
+// Shared tests of the placement units.
+bool isPomKind(int enemyId);
+bool isItemCap(MapNode* node);
+// Spawn points of the node's unit of the type, free for enemies / items.
+bool isFreeForEnemies(MapNode* node, BaseGen* spot);
+bool isFreeForItems(MapNode* node, BaseGen* spot);
+
+template <typename WeightOf>
+int pickEntry(int count, WeightOf weightOf, int placed, int* remaining) {
+    if (remaining) *remaining = 0;
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        sum += weightOf(i) / 10;
+        if (sum > placed) {
+            if (remaining) *remaining = sum - placed;
+            return i;
+        }
+    }
+    return randWeighted(count, [&](int i) { return weightOf(i) % 10; });
+}
+
+} // namespace Cave
+} // namespace Game

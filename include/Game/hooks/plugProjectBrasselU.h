@@ -1,0 +1,60 @@
+// What the room map (src/plugProjectTervaneU) asks of the cave floor
+// generator (src/plugProjectBrasselU): to grow a floor from the floor's map
+// units and to hand each placed unit over as a room. The generator answers
+// through the room map's CaveFloorReceiver, so neither module names the
+// other's classes.
+#pragma once
+
+#include "Vector3.h"
+
+class QUTTexture;
+
+namespace Game {
+
+class MapUnitInterface;
+class ObjectLayoutInfo;
+class RoomLink;
+
+namespace Cave {
+class EditMapSet;
+class FloorInfo;
+} // namespace Cave
+
+// The room map's side of the hand-over.
+class CaveFloorReceiver {
+public:
+    virtual ~CaveFloorReceiver() {}
+
+    // Once per placed unit, in placed order, right after generation: the
+    // room map loads the unit of that name.
+    virtual void useUnit(const char* unitName) = 0;
+    // The number of rooms to come, before the first receiveRoom.
+    virtual void allocRooms(int count) = 0;
+    // Room `index`: its unit, its centre in cells (x along world x, y along
+    // world z), its turn in quarter steps, its door links (a root RoomLink,
+    // one child per door) and its objects. The receiver owns `links` and
+    // `objects`; the objects' nodes stay valid while the generator lives.
+    virtual void receiveRoom(int index, const char* unitName, float centreX, float centreY, int rotation,
+                             RoomLink* links, ObjectLayoutInfo* objects) = 0;
+    // The two captains' start positions (the same one twice outside the
+    // two-player battle).
+    virtual void receiveStartPositions(const Vector3f& first, const Vector3f& second) = 0;
+    // The unit's radar picture, once its resources are loaded; null when it
+    // has none.
+    virtual QUTTexture* getUnitTexture(const char* unitName) = 0;
+};
+
+} // namespace Game
+
+// Generates the floor and tells the receiver which units it uses. The
+// generator replaces any earlier one. `floor` may be null (two rooms and
+// nothing on them); `editMapSet` (a two-player pre-made layout set) may be
+// null. Draws from pc_rand only.
+void cave_gen_create(Game::CaveFloorReceiver& roomMap, Game::MapUnitInterface* units, int unitCount,
+                     Game::Cave::FloorInfo* floor, bool lastFloor, Game::Cave::EditMapSet* editMapSet);
+// Hands every placed unit over as a room, then the start positions.
+void cave_gen_setup_rooms(Game::CaveFloorReceiver& roomMap);
+// Asks the receiver for every placed unit's picture for the radar.
+void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap);
+// Ends the current generator (nothing when none runs).
+void cave_gen_destroy();

@@ -1,0 +1,30 @@
+// Fake of include/Game/hooks/plugProjectBrasselU.h: what the room map asked
+// of the cave floor generator, and what the fake hands over instead (a test
+// sets `setupRooms` to play the generator's side).
+#pragma once
+
+#include <functional>
+
+namespace Game {
+class CaveFloorReceiver;
+namespace Cave {
+class FloorInfo;
+} // namespace Cave
+} // namespace Game
+
+namespace zbtest::fake::game {
+
+struct CaveGen {
+    int creates = 0;
+    int setups = 0;
+    int binds = 0;
+    int destroys = 0;
+    int unitCount = -1;
+    Game::Cave::FloorInfo* floor = nullptr;
+    bool lastFloor = false;
+    std::function<void(Game::CaveFloorReceiver&)> create;     // after the counts; may be empty
+    std::function<void(Game::CaveFloorReceiver&)> setupRooms; // may be empty
+};
+CaveGen& caveGen();
+
+} // namespace zbtest::fake::game
