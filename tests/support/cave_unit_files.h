@@ -1,0 +1,90 @@
+// A cave map unit's folder on the test disc, written from the unit files'
+// layout: "arc.szs" with a box "view.bmd", "texts.szs" with a flat
+// "grid.bin" over the unit's cells, its "route.txt" and its "layout.txt".
+// Unit coordinates are the unit's own: the centre of its cells at the origin.
+#pragma once
+
+#include <bit>
+#include <string>
+#include <vector>
+
+#include "tests/support/assets_tree.h"
+#include "tests/support/cave_text_writer.h"
+#include "tests/support/collision_files.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/route_file_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace zbtest {
+
+constexpr float kUnitCell = 170.0f;
+
+// A box of half widths hx, hz and height h standing on y = 0: eight corners,
+// twelve triangles.
+inline std::vector<uint8_t> boxModel(float hx, float hz, float h) {
+    ModelFileContents s = oneTriangleModel();
+    s.vertexCount = 8;
+    ModelArray corners;
+    for (int i = 0; i < 8; ++i)
+        for (float v : {(i & 1) ? hx : -hx, (i & 2) ? h : 0.0f, (i & 4) ? hz : -hz})
+            corners.values.push_back(std::bit_cast<uint32_t>(v));
+    s.arrays[0] = corners;
+    const uint16_t faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+    std::vector<uint8_t> list = {0x90, 0x00, 36};
+    for (uint16_t f : faces) {
+        list.push_back(uint8_t(f >> 8));
+        list.push_back(uint8_t(f & 0xff));
+    }
+    s.shapes[0].groups[0].displayList = list;
+    return buildModelFile(s).bytes;
+}
+
+// Two upward triangles covering x in [-hx, hx], z in [-hz, hz] at height y,
+// in one grid cell.
+inline std::vector<uint8_t> flatGrid(float hx, float hz, float y) {
+    coll::GridFile g;
+    g.vertices = {{-hx, y, -hz}, {hx, y, -hz}, {-hx, y, hz}, {hx, y, hz}};
+    g.triangles = {coll::triangle(g.vertices, 0, 1, 2), coll::triangle(g.vertices, 1, 3, 2)};
+    g.min = {-hx, y - 10, -hz};
+    g.max = {hx, y + 10, hz};
+    g.cellsX = g.cellsZ = 1;
+    g.cells = {{0, 1}};
+    return coll::writeGrid(g);
+}
+
+struct CaveUnitFolder {
+    std::string name;
+    int sizeX = 1;
+    int sizeZ = 1;
+    bool withGrid = true;
+    float floorY = 0.0f;
+    float gridHalfX = 0.0f; // 0: half the cells' width
+    float gridHalfZ = 0.0f;
+    std::vector<RouteRecord> route;         // none: no "route.txt"
+    std::vector<SpawnPointRec> spawnPoints; // none: no "layout.txt"
+    std::string layoutText;                 // written as "layout.txt" instead when set
+};
+
+// Writes user/Dorrit/mapunits/arc/<name>/arc.szs and texts.szs.
+inline void writeCaveUnit(const AssetsTree& tree, const CaveUnitFolder& u) {
+    const float hx = float(u.sizeX) * kUnitCell / 2.0f;
+    const float hz = float(u.sizeZ) * kUnitCell / 2.0f;
+    const std::string folder = "user/Dorrit/mapunits/arc/" + u.name;
+    RarcWriter arc("arc");
+    arc.root().file("view.bmd", boxModel(hx, hz, 100.0f));
+    tree.write(folder + "/arc.szs", yaz0_compress(arc.build()));
+    RarcWriter texts("texts");
+    if (u.withGrid)
+        texts.root().file("grid.bin",
+                          flatGrid(u.gridHalfX > 0 ? u.gridHalfX : hx, u.gridHalfZ > 0 ? u.gridHalfZ : hz, u.floorY));
+    if (!u.route.empty()) texts.root().file("route.txt", routeFile(u.route));
+    if (!u.layoutText.empty())
+        texts.root().file("layout.txt", u.layoutText);
+    else if (!u.spawnPoints.empty())
+        texts.root().file("layout.txt", writeSpawnPoints(u.spawnPoints));
+    tree.write(folder + "/texts.szs", yaz0_compress(texts.build()));
+}
+
+} // namespace zbtest
