@@ -54,7 +54,8 @@ public:
     char* mUnitName = nullptr; // not owned: the unit description's
     Q3DModelData* mModelData = nullptr;
     MapCollision mCollision;
-    void* mPicture = nullptr;       // "texture.bti", when the unit has one
+    void* mPicture = nullptr; // "texture.bti", when the unit has one
+    int mPictureSize = 0;
     QUTTexture* mTexture = nullptr; // made from the picture at the end of the load
     SeaMgr* mSeaMgr = nullptr;      // the unit's own water boxes
     BoundBox mBox;                  // the collision grid's box

@@ -24,6 +24,7 @@
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -109,6 +110,7 @@ Sys::Sphere sphereAround(const BoundBox& box) {
 MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) { name = "MapUnit"; }
 
 MapUnit::~MapUnit() {
+    delete mTexture;
     delete mSeaMgr;
     delete mRoute;
 }
@@ -138,6 +140,7 @@ void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
         std::printf("[Cave] %s/arc.szs: view.bmd refused: not a model file; the unit is not drawn\n", folder);
     }
     unit->mPicture = arc->getResource("texture.bti");
+    unit->mPictureSize = unit->mPicture ? arc->getResSize(unit->mPicture) : 0;
     const char* last = std::strrchr(folder, '/');
     unit->mTextureAnimationCount = countTextureAnimations(*arc, last ? last + 1 : folder);
 
@@ -320,7 +323,20 @@ QUTTexture* RoomMapMgr::getUnitTexture(const char* unitName) {
     return unit ? unit->mTexture : nullptr;
 }
 
-void RoomMapMgr::finishLoad() { cave_gen_bind_textures(*this); }
+void RoomMapMgr::finishLoad() {
+    for (CNode* c = mUnitMgr.child; c; c = c->next) {
+        auto* unit = static_cast<MapUnit*>(c);
+        if (!unit->mPicture || unit->mTexture) continue;
+        auto* texture = new QUTTexture();
+        // An image that does not fit its file is told by the store and gives
+        // the unit no radar picture.
+        if (texture->storeImage(static_cast<const QUTImageHeader*>(unit->mPicture), uint32_t(unit->mPictureSize), 0))
+            unit->mTexture = texture;
+        else
+            delete texture;
+    }
+    cave_gen_bind_textures(*this);
+}
 
 void RoomMapMgr::getStartPosition(Vector3f& out, int playerIndex) { out = mStartPositions[playerIndex == 1 ? 1 : 0]; }
 

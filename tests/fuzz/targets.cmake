@@ -151,3 +151,5 @@ zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECON
 zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The unit list reader and the unit placement over what it accepts.
 zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# A map unit's spawn-point list ("layout.txt").
+zb_fuzz_target(cave_layout LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
