@@ -97,7 +97,10 @@ public:
     int getTypeID() override { return -21846; }
     void postConstruct() override {}
 
+    // Whether no viewport sees the room this frame.
+    bool doCull();
     virtual void doAnimation();
+    // Only rooms a camera sees are entered, except on two-player floors.
     virtual void doEntry();
     virtual void doSetView(int viewNo);
     virtual void doViewCalc();
@@ -122,6 +125,8 @@ public:
     SysShape::Model* mModel = nullptr;
     Sys::Sphere mBoundingSphere;
     Sys::Sphere mFlatCircle; // centre (x, 0, z): every per-room query tests it first
+    Sys::Sphere mCullSphere; // the model's bounds
+    int mEntries = 0;        // frames the room was entered
     int16_t mIndex = -1;
     int16_t mUnitKind = 0;
     int* mWayPointMap = nullptr; // unit waypoint -> floor waypoint, during the build
@@ -212,6 +217,7 @@ public:
     int mDescriptionCount = 0;
     void* mUnitListOwner = nullptr; // the unit list read by createRandomMap
     BlackMan* mTimedEnemy = nullptr;
+    int mCulledRooms = 0; // of this frame
 
 private:
     MapUnitInterface* findDescription(const char* name);

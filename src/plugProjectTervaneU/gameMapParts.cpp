@@ -15,8 +15,14 @@
 #include "Game/RoomLink.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
+#include "Camera.h"
+#include "Graphics.h"
+#include "Viewport.h"
+#include "System.h"
+#include "hooks/modes.h"
 #include "Game/seaMgr.h"
 #include "MapCode/MapCode.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -103,6 +109,24 @@ Sys::Sphere sphereAround(const BoundBox& box) {
     return Sys::Sphere(centre, (box.max - centre).length());
 }
 
+// Around the model's bounds at the room's place, as wide as its widest joint.
+Sys::Sphere cullSphere(const MapRoom& room, const char* unitName) {
+    if (!room.mUnit || !room.mUnit->mModelData) return room.mBoundingSphere;
+    const Q3DJointTree& tree = room.mUnit->mModelData->jointTree;
+    float radius = 0.0f;
+    Vector3f centre(0, 0, 0);
+    for (int i = 0; i < tree.jointCount; ++i) {
+        const Q3DJoint* j = tree.joints[i];
+        if (!j) continue;
+        if (i == 0)
+            centre = Vector3f((j->boundsMin[0] + j->boundsMax[0]) * 0.5f, (j->boundsMin[1] + j->boundsMax[1]) * 0.5f,
+                              (j->boundsMin[2] + j->boundsMax[2]) * 0.5f);
+        if (j->radius > radius) radius = j->radius;
+    }
+    if (std::strcmp(unitName, "cap_conc") == 0) radius += 30.0f;
+    return Sys::Sphere(centre + room.mLocalToWorld.getTranslation(), radius);
+}
+
 } // namespace
 
 // --- units ------------------------------------------------------------------
@@ -162,14 +186,54 @@ MapRoom::~MapRoom() {
     delete mLayout;
 }
 
+namespace {
+
+// Whether an active viewport's camera holds the sphere; with `viewNo` >= 0
+// only that viewport's.
+bool seenBy(const Sys::Sphere& sphere, int viewNo) {
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    for (int i = 0; g && i < g->viewportCount; ++i) {
+        if (viewNo >= 0 && i != viewNo) continue;
+        Viewport* v = g->getViewport(i);
+        if (v && v->isVisible() && v->camera && v->camera->isVisible(sphere.center, sphere.radius)) return true;
+    }
+    return false;
+}
+
+// Two-player floors show every room in every view's lists: a room out of
+// one view is hidden there, never left out of the frame.
+bool entersUnseenRooms() {
+    const int mode = gameSystem ? gameSystem->mMode : GAME_MODE_STORY;
+    return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains();
+}
+
+} // namespace
+
+bool MapRoom::doCull() { return !mModel || !mModel->isVisible(mBoundingSphere); }
+
 void MapRoom::doAnimation() {}
 
 void MapRoom::doEntry() {
-    if (mModel && mModel->q3dModel) mModel->q3dModel->entry();
+    if (!mModel || !mModel->q3dModel) return;
+    if (seenBy(mCullSphere, -1)) {
+        mModel->show();
+    } else {
+        if (!entersUnseenRooms()) return;
+        mModel->hide();
+    }
+    mModel->q3dModel->entry();
+    mModel->q3dModel->calcMaterial();
+    mModel->q3dModel->updateDisplayLists();
+    ++mEntries;
 }
 
 void MapRoom::doSetView(int viewNo) {
-    if (mModel) mModel->setCurrentViewNo(uint32_t(viewNo));
+    if (!mModel) return;
+    mModel->setCurrentViewNo(uint32_t(viewNo));
+    if (seenBy(mCullSphere, viewNo))
+        mModel->showPackets();
+    else
+        mModel->hidePackets();
 }
 
 void MapRoom::doViewCalc() {
@@ -395,6 +459,7 @@ void RoomMapMgr::makeRoom(const char* unitName, float centreX, float centreZ, fl
     room->mBoundingSphere = sphereAround(placed);
     placed.min.y = placed.max.y = 0.0f;
     room->mFlatCircle = sphereAround(placed);
+    room->mCullSphere = cullSphere(*room, unitName);
     if (unit) seaMgr->addUnitWaterBoxes(*unit->mSeaMgr, room->mLocalToWorld);
 
     room->mUnitKind = room->mDescription->mUnitKind;
@@ -533,8 +598,12 @@ void RoomMapMgr::entryRoomsToCells() {
 }
 
 void RoomMapMgr::doAnimation() {
+    mCulledRooms = 0;
     for (int i = 0; i < mRoomMax; ++i)
-        if (mRooms[i].mInUse) mRooms[i].doAnimation();
+        if (mRooms[i].mInUse) {
+            if (mRooms[i].doCull()) ++mCulledRooms;
+            mRooms[i].doAnimation();
+        }
     seaMgr->doAnimation();
 }
 

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "Game/GameSystem.h"
 #include "Game/WayPoint.h"
+#include "SysShape/Model.h"
 #include "room_map_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/cave_units.h"
@@ -129,6 +131,34 @@ TEST_F(RoomMap, ADoorWhoseWaypointIsNotItsNumberIsToldOncePerUnit) {
     const size_t at = r.out.find(line);
     EXPECT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
+}
+
+// With no camera seeing it a room is left out of a one-player frame, and
+// entered hidden on two-player floors.
+TEST_F(RoomMap, AnUnseenRoomIsEnteredHiddenOnlyInTwoPlayerModes) {
+    zbtest::writeCaveUnit(tree, sideDoorUnit("room_a", 1, 0));
+    auto r = inChild([] {
+        makeRoot(16u << 20);
+        roomtest::Floor floor({oneDoorRoom("room_a", 1)});
+        floor.build({{"room_a", 0.5f, 0.5f, 0, {{-1, -1}}}});
+        Game::GameSystem system(nullptr);
+        Game::gameSystem = &system;
+        Game::MapRoom* room = floor.map->getRoom(0);
+        HCHECK(room->mModel != nullptr);
+        for (int mode : {Game::GAME_MODE_STORY, Game::GAME_MODE_CHALLENGE_1P, Game::GAME_MODE_VERSUS,
+                         Game::GAME_MODE_CHALLENGE_2P}) {
+            system.mMode = mode;
+            room->mEntries = 0;
+            room->mModel->show();
+            floor.map->doAnimation();
+            floor.map->doEntry();
+            HCHECK_EQ(floor.map->mCulledRooms, 1);
+            const bool twoPlayer = mode == Game::GAME_MODE_VERSUS || mode == Game::GAME_MODE_CHALLENGE_2P;
+            HCHECK_EQ(room->mEntries, twoPlayer ? 1 : 0);
+        }
+        Game::gameSystem = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 } // namespace
