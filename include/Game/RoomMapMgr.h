@@ -24,6 +24,11 @@ namespace SysShape {
 class Model;
 }
 
+namespace Sys {
+class MatTexAnimation;
+class MatLoopAnimator;
+} // namespace Sys
+
 namespace Game {
 
 class CellPyramid;
@@ -63,6 +68,7 @@ public:
     uint8_t mHasCollision = 0;
     EditorRouteMgr* mRoute = nullptr; // the unit route
     int mTextureAnimationCount = 0;
+    Sys::MatTexAnimation* mTextureAnimations = nullptr; // "<unit>_<n>.btk"
 };
 
 class MapUnitMgr : public CNode {
@@ -127,6 +133,8 @@ public:
     Sys::Sphere mFlatCircle; // centre (x, 0, z): every per-room query tests it first
     Sys::Sphere mCullSphere; // the model's bounds
     int mEntries = 0;        // frames the room was entered
+    int mAnimatorCount = 0;
+    Sys::MatLoopAnimator* mAnimators = nullptr; // one per unit texture animation
     int16_t mIndex = -1;
     int16_t mUnitKind = 0;
     int* mWayPointMap = nullptr; // unit waypoint -> floor waypoint, during the build

@@ -32,6 +32,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Stream.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
@@ -84,15 +85,22 @@ void readUnitTexts(MapUnit& unit, QKRArchive& texts) {
     }
 }
 
-// "<unit>_1.btk" and on, up to the first missing, at most 100.
-int countTextureAnimations(QKRArchive& arc, const char* unitName) {
+// "<unit>_1.btk" and on, up to the first missing, at most 100, each
+// attached to the unit's materials.
+void loadTextureAnimations(MapUnit& unit, QKRArchive& arc, const char* unitName) {
     char name[256];
+    void* files[100];
     int count = 0;
     for (; count < 100; ++count) {
         std::snprintf(name, sizeof name, "%s_%d.btk", unitName, count + 1);
-        if (!arc.getResource(name)) break;
+        files[count] = arc.getResource(name);
+        if (!files[count]) break;
     }
-    return count;
+    unit.mTextureAnimationCount = count;
+    if (count == 0 || !unit.mModelData) return;
+    unit.mTextureAnimations = new Sys::MatTexAnimation[size_t(count)];
+    for (int i = 0; i < count; ++i)
+        unit.mTextureAnimations[i].connect(files[i], unit.mModelData, arc.getResSize(files[i]));
 }
 
 void turnBox(const BoundBox& local, const Matrix34f& m, BoundBox& out) {
@@ -134,6 +142,7 @@ Sys::Sphere cullSphere(const MapRoom& room, const char* unitName) {
 MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) { name = "MapUnit"; }
 
 MapUnit::~MapUnit() {
+    delete[] mTextureAnimations;
     delete mTexture;
     delete mSeaMgr;
     delete mRoute;
@@ -163,10 +172,11 @@ void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     } else {
         std::printf("[Cave] %s/arc.szs: view.bmd refused: not a model file; the unit is not drawn\n", folder);
     }
+    if (unit->mModelData) SysShape::Model::enableMaterialAnim(unit->mModelData, 0);
     unit->mPicture = arc->getResource("texture.bti");
     unit->mPictureSize = unit->mPicture ? arc->getResSize(unit->mPicture) : 0;
     const char* last = std::strrchr(folder, '/');
-    unit->mTextureAnimationCount = countTextureAnimations(*arc, last ? last + 1 : folder);
+    loadTextureAnimations(*unit, *arc, last ? last + 1 : folder);
 
     QKRArchive* texts = mountFolderArchive("texts.szs", folder, QKRArchive::kMountTail);
     if (!texts) QUTException::panic(kSource, 777, "Z2Assert");
@@ -179,6 +189,7 @@ void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
 MapRoom::MapRoom() = default;
 
 MapRoom::~MapRoom() {
+    delete[] mAnimators;
     delete mModel;
     delete[] mDoors;
     delete[] mWayPointMap;
@@ -216,6 +227,8 @@ void MapRoom::doAnimation() {}
 void MapRoom::doEntry() {
     if (!mModel || !mModel->q3dModel) return;
     if (seenBy(mCullSphere, -1)) {
+        if (!gameSystem || !gameSystem->isFullyPaused())
+            for (int i = 0; i < mAnimatorCount; ++i) mAnimators[i].animate(30.0f);
         mModel->show();
     } else {
         if (!entersUnseenRooms()) return;
@@ -448,6 +461,11 @@ void RoomMapMgr::makeRoom(const char* unitName, float centreX, float centreZ, fl
         room->mModel->q3dModel->calcMaterial();
         room->mModel->q3dModel->makeDisplayLists();
         room->mModel->q3dModel->lock();
+        if (unit->mTextureAnimations) {
+            room->mAnimatorCount = unit->mTextureAnimationCount;
+            room->mAnimators = new Sys::MatLoopAnimator[size_t(room->mAnimatorCount)];
+            for (int i = 0; i < room->mAnimatorCount; ++i) room->mAnimators[i].start(&unit->mTextureAnimations[i]);
+        }
     }
 
     BoundBox placed;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/cave_text_writer.h"
 #include "tests/support/collision_files.h"
@@ -65,6 +66,7 @@ struct CaveUnitFolder {
     std::vector<RouteRecord> route;         // none: no "route.txt"
     std::vector<SpawnPointRec> spawnPoints; // none: no "layout.txt"
     std::string layoutText;                 // written as "layout.txt" instead when set
+    int textureAnimations = 0;              // "<name>_1.btk" and on
 };
 
 // Writes user/Dorrit/mapunits/arc/<name>/arc.szs and texts.szs.
@@ -74,6 +76,8 @@ inline void writeCaveUnit(const AssetsTree& tree, const CaveUnitFolder& u) {
     const std::string folder = "user/Dorrit/mapunits/arc/" + u.name;
     RarcWriter arc("arc");
     arc.root().file("view.bmd", boxModel(hx, hz, 100.0f));
+    for (int i = 1; i <= u.textureAnimations; ++i)
+        arc.root().file(u.name + "_" + std::to_string(i) + ".btk", loopingTexMtxAnimation());
     tree.write(folder + "/arc.szs", yaz0_compress(arc.build()));
     RarcWriter texts("texts");
     if (u.withGrid)

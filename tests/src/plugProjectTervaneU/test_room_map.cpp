@@ -101,7 +101,9 @@ TEST_F(RoomMap, TwoRoomsShareTheirDoorWaypointAtHeightZero) {
 }
 
 TEST_F(RoomMap, ATurnedRoomTurnsItsWaypointsAndDoors) {
-    zbtest::writeCaveUnit(tree, sideDoorUnit("room_a", 1, 0));
+    zbtest::CaveUnitFolder unit = sideDoorUnit("room_a", 1, 0);
+    unit.textureAnimations = 2;
+    zbtest::writeCaveUnit(tree, unit);
     auto r = inChild([] {
         makeRoot(16u << 20);
         roomtest::Floor floor({oneDoorRoom("room_a", 1)});
@@ -111,6 +113,8 @@ TEST_F(RoomMap, ATurnedRoomTurnsItsWaypointsAndDoors) {
         HCHECK(near(door->position.x, 85) && near(door->position.z, 170));
         const Vector3f out = floor.map->getRoom(0)->mDoors[0].outward;
         HCHECK(near(out.x, 0) && near(out.z, 1));
+        // Each room loops the unit's texture animations.
+        HCHECK_EQ(floor.map->getRoom(0)->mAnimatorCount, 2);
     });
     EXPECT_CHILD_OK(r);
 }
