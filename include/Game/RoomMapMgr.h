@@ -18,6 +18,7 @@
 #include "Vector3.h"
 
 class Q3DModelData;
+class QKRArchive;
 class QUTTexture;
 
 namespace SysShape {
@@ -56,7 +57,8 @@ public:
     MapUnit(const MapUnit&) = delete;
     MapUnit& operator=(const MapUnit&) = delete;
 
-    char* mUnitName = nullptr; // not owned: the unit description's
+    char* mUnitName = nullptr;      // not owned: the unit description's
+    QKRArchive* mArchive = nullptr; // "arc.szs": the model, picture and animations live in it
     Q3DModelData* mModelData = nullptr;
     MapCollision mCollision;
     void* mPicture = nullptr; // "texture.bti", when the unit has one

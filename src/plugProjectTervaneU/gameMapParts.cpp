@@ -144,6 +144,8 @@ MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) { name 
 MapUnit::~MapUnit() {
     delete[] mTextureAnimations;
     delete mTexture;
+    delete mModelData;
+    if (mArchive) mArchive->unmount();
     delete mSeaMgr;
     delete mRoute;
 }
@@ -163,6 +165,7 @@ MapUnit* MapUnitMgr::getAt(int index) { return static_cast<MapUnit*>(getChildAt(
 void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead);
     if (!arc) QUTException::panic(kSource, 651, "Z2Assert");
+    unit->mArchive = arc;
     void* view = arc->getResource("view.bmd");
     if (!view) QUTException::panic(kSource, 657, "Z2Assert");
     unit->mModelData = Q3DModelLoader::load(view, uint32_t(arc->getResSize(view)), 0x20000000);

@@ -42,16 +42,26 @@ inline std::vector<uint8_t> boxModel(float hx, float hz, float h) {
     return buildModelFile(s).bytes;
 }
 
-// Two upward triangles covering x in [-hx, hx], z in [-hz, hz] at height y,
-// in one grid cell.
-inline std::vector<uint8_t> flatGrid(float hx, float hz, float y) {
+// n x n squares of two upward triangles each covering x in [-hx, hx], z in
+// [-hz, hz] at height y, in one grid cell.
+inline std::vector<uint8_t> flatGrid(float hx, float hz, float y, int n = 1) {
     coll::GridFile g;
-    g.vertices = {{-hx, y, -hz}, {hx, y, -hz}, {-hx, y, hz}, {hx, y, hz}};
-    g.triangles = {coll::triangle(g.vertices, 0, 1, 2), coll::triangle(g.vertices, 1, 3, 2)};
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            g.vertices.push_back({-hx + 2.0f * hx * float(i) / float(n), y, -hz + 2.0f * hz * float(j) / float(n)});
+    std::vector<int32_t> all;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const int a = i * (n + 1) + j, b = (i + 1) * (n + 1) + j;
+            g.triangles.push_back(coll::triangle(g.vertices, a, b, a + 1));
+            g.triangles.push_back(coll::triangle(g.vertices, b, b + 1, a + 1));
+            all.push_back(int32_t(all.size()));
+            all.push_back(int32_t(all.size()));
+        }
     g.min = {-hx, y - 10, -hz};
     g.max = {hx, y + 10, hz};
     g.cellsX = g.cellsZ = 1;
-    g.cells = {{0, 1}};
+    g.cells = {all};
     return coll::writeGrid(g);
 }
 
@@ -63,6 +73,7 @@ struct CaveUnitFolder {
     float floorY = 0.0f;
     float gridHalfX = 0.0f; // 0: half the cells' width
     float gridHalfZ = 0.0f;
+    int gridQuads = 1;                      // squares along each side of the grid
     std::vector<RouteRecord> route;         // none: no "route.txt"
     std::vector<SpawnPointRec> spawnPoints; // none: no "layout.txt"
     std::string layoutText;                 // written as "layout.txt" instead when set
@@ -81,8 +92,8 @@ inline void writeCaveUnit(const AssetsTree& tree, const CaveUnitFolder& u) {
     tree.write(folder + "/arc.szs", yaz0_compress(arc.build()));
     RarcWriter texts("texts");
     if (u.withGrid)
-        texts.root().file("grid.bin",
-                          flatGrid(u.gridHalfX > 0 ? u.gridHalfX : hx, u.gridHalfZ > 0 ? u.gridHalfZ : hz, u.floorY));
+        texts.root().file("grid.bin", flatGrid(u.gridHalfX > 0 ? u.gridHalfX : hx, u.gridHalfZ > 0 ? u.gridHalfZ : hz,
+                                               u.floorY, u.gridQuads));
     if (!u.route.empty()) texts.root().file("route.txt", routeFile(u.route));
     if (!u.layoutText.empty())
         texts.root().file("layout.txt", u.layoutText);
