@@ -43,26 +43,50 @@ inline std::vector<uint8_t> boxModel(float hx, float hz, float h) {
 }
 
 // n x n squares of two upward triangles each covering x in [-hx, hx], z in
-// [-hz, hz] at height y, in one grid cell.
-inline std::vector<uint8_t> flatGrid(float hx, float hz, float y, int n = 1) {
+// [-hz, hz] at height y, filed in c x c grid cells (c divides n) by square.
+inline std::vector<uint8_t> flatGrid(float hx, float hz, float y, int n = 1, int c = 1) {
     coll::GridFile g;
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j)
             g.vertices.push_back({-hx + 2.0f * hx * float(i) / float(n), y, -hz + 2.0f * hz * float(j) / float(n)});
-    std::vector<int32_t> all;
+    g.cells.assign(size_t(c * c), {});
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const int a = i * (n + 1) + j, b = (i + 1) * (n + 1) + j;
+            auto& cell = g.cells[size_t((i * c / n) * c + j * c / n)];
+            cell.push_back(int32_t(g.triangles.size()));
             g.triangles.push_back(coll::triangle(g.vertices, a, b, a + 1));
+            cell.push_back(int32_t(g.triangles.size()));
             g.triangles.push_back(coll::triangle(g.vertices, b, b + 1, a + 1));
-            all.push_back(int32_t(all.size()));
-            all.push_back(int32_t(all.size()));
         }
     g.min = {-hx, y - 10, -hz};
     g.max = {hx, y + 10, hz};
-    g.cellsX = g.cellsZ = 1;
-    g.cells = {all};
+    g.cellsX = g.cellsZ = c;
     return coll::writeGrid(g);
+}
+
+// A unit's route: one waypoint per door, numbered as the doors, on the door's
+// edge, each linked with one more at the centre that links to every door.
+inline std::vector<RouteRecord> doorRoute(const UnitRec& u) {
+    std::vector<RouteRecord> route;
+    const int centre = int(u.doors.size());
+    const float hx = float(u.sizeX) * kUnitCell / 2.0f, hz = float(u.sizeZ) * kUnitCell / 2.0f;
+    RouteRecord middle{centre, {}, 0, 0, 0, 40};
+    for (int d = 0; d < centre; ++d) {
+        const UnitDoorRec& door = u.doors[size_t(d)];
+        const float along = (float(door.offset) + 0.5f) * kUnitCell;
+        float x = along - hx, z = along - hz;
+        if (door.direction == 0) z = -hz;
+        if (door.direction == 1) x = hx;
+        if (door.direction == 2) z = hz;
+        if (door.direction == 3) x = -hx;
+        if (door.direction == 0 || door.direction == 2) x = along - hx;
+        if (door.direction == 1 || door.direction == 3) z = along - hz;
+        route.push_back({d, {centre}, x, 0, z, 20});
+        middle.links.push_back(d);
+    }
+    route.push_back(middle);
+    return route;
 }
 
 struct CaveUnitFolder {
@@ -74,6 +98,7 @@ struct CaveUnitFolder {
     float gridHalfX = 0.0f; // 0: half the cells' width
     float gridHalfZ = 0.0f;
     int gridQuads = 1;                      // squares along each side of the grid
+    int gridCells = 1;                      // cells along each side (dividing the squares)
     std::vector<RouteRecord> route;         // none: no "route.txt"
     std::vector<SpawnPointRec> spawnPoints; // none: no "layout.txt"
     std::string layoutText;                 // written as "layout.txt" instead when set
@@ -93,7 +118,7 @@ inline void writeCaveUnit(const AssetsTree& tree, const CaveUnitFolder& u) {
     RarcWriter texts("texts");
     if (u.withGrid)
         texts.root().file("grid.bin", flatGrid(u.gridHalfX > 0 ? u.gridHalfX : hx, u.gridHalfZ > 0 ? u.gridHalfZ : hz,
-                                               u.floorY, u.gridQuads));
+                                               u.floorY, u.gridQuads, u.gridCells));
     if (!u.route.empty()) texts.root().file("route.txt", routeFile(u.route));
     if (!u.layoutText.empty())
         texts.root().file("layout.txt", u.layoutText);
