@@ -8,6 +8,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapLayout.h"
 #include "Game/MapUnitInterface.h"
+#include "Game/RoomLink.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -142,6 +143,18 @@ int RandMapUnit::getNodeIndex(MapNode* node) {
     return -1;
 }
 
+RoomLink* RandMapUnit::makeRoomLinks(MapNode* node) {
+    RoomLink* root = new RoomLink;
+    for (int i = 0, n = node->getNumDoors(); i < n; ++i) {
+        RoomLink* link = new RoomLink;
+        link->mDoorIndex = int16_t(i);
+        link->mLinkedDoorIndex = int16_t(node->mDoorLinks[i].mDoorIndex);
+        link->mLinkedNodeIndex = int16_t(node->mDoorLinks[i].mNode ? getNodeIndex(node->mDoorLinks[i].mNode) : -1);
+        root->add(link);
+    }
+    return root;
+}
+
 bool RandMapUnit::canPlace(MapNode* candidate) {
     const int cx = candidate->mX;
     const int cy = candidate->mY;
@@ -196,7 +209,7 @@ void RandMapUnit::setMapUnit() {
             candidate = chooseCorridorJoin();
             if (!candidate) candidate = chooseCloser();
         }
-        if (candidate) addNode(candidate->mUnit, candidate->mX, candidate->mY, true);
+        if (candidate) addNode(candidate->mUnit, candidate->mX, candidate->mY, Finish::kNow);
         if (countOpenDoors() > 0) continue;
         replaceCapCorridor();
         if (countOpenDoors() > 0) continue;
@@ -211,7 +224,7 @@ void RandMapUnit::placeStartRoom() {
         if (!gens) continue;
         for (CNode* g = gens->child; g; g = g->next) {
             if (static_cast<BaseGen*>(g)->mType != BaseGen::kStart) continue;
-            addNode(asNode(c)->mUnit, 0, 0, true);
+            addNode(asNode(c)->mUnit, 0, 0, Finish::kNow);
             return;
         }
     }
@@ -231,7 +244,7 @@ void RandMapUnit::placeEditMap() {
         for (CNode* c = mLayout->mCatalogue.child; c; c = c->next) {
             MapNode* node = asNode(c);
             if (node->getRotation() == entry.mRotation && std::strcmp(node->getUnitName(), entry.mName) == 0)
-                addNode(node->mUnit, entry.mX, entry.mY, last);
+                addNode(node->mUnit, entry.mX, entry.mY, last ? Finish::kNow : Finish::kLater);
         }
     }
 }
@@ -406,11 +419,11 @@ MapNode* RandMapUnit::chooseCloser() {
 
 // --- placing ----------------------------------------------------------------
 
-MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, bool finish) {
+MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, Finish finish) {
     MapNode* node = new MapNode(unit);
     node->setOffset(x, y);
     mLayout->mPlaced.add(node);
-    if (finish) {
+    if (finish == Finish::kNow) {
         linkDoors();
         normalizeOffsets();
         reorderKindList(unit);
@@ -538,7 +551,7 @@ bool RandMapUnit::replaceCapCorridor() {
             removePlaced(cap);
             removePlaced(corridor);
             const char* name = straight.names[randIndex(straight.count)];
-            if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, true);
+            if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, Finish::kNow);
             return true;
         }
     }
@@ -567,7 +580,8 @@ void RandMapUnit::mergeCorridors() {
                 removePlaced(a);
                 removePlaced(b);
                 const char* name = longNames.names[randIndex(longNames.count)];
-                if (MapNode* templ = findCorridor(corridors, name, direction)) addNode(templ->mUnit, x, y, true);
+                if (MapNode* templ = findCorridor(corridors, name, direction))
+                    addNode(templ->mUnit, x, y, Finish::kNow);
                 merged = true;
             }
         }

@@ -8,12 +8,19 @@
 #include "Game/Cave/MapNode.h"
 
 namespace Game {
+
+class RoomLink;
+
 namespace Cave {
 
 class RandMapLayout;
 
 class RandMapUnit {
 public:
+    // Whether a placed node is linked, the grid moved back to (0, 0) and its
+    // kind list reordered at once, or only once a later node is placed.
+    enum class Finish : bool { kLater = false, kNow = true };
+
     static constexpr int kMaxReserved = 16;
     static constexpr int kMaxRounds = 500;
     static constexpr int kMaxMapCells = 35;
@@ -26,6 +33,9 @@ public:
     void getMapSize(int& width, int& height);
     // Position in the placed list; -1 when absent.
     int getNodeIndex(MapNode* node);
+    // The room map's record of the node's doors: a root with one child per
+    // door (its index, the linked door and the linked node's position).
+    RoomLink* makeRoomLinks(MapNode* node);
     bool canPlace(MapNode* candidate);
 
     int countRooms();
@@ -58,7 +68,7 @@ public:
     MapNode* chooseCorridorJoin();
     MapNode* chooseCloser();
     bool tryTemplate(MapNode* templ, MapNode* node, int door, int doorX, int doorY);
-    MapNode* addNode(UnitRotation* unit, int x, int y, bool finish);
+    MapNode* addNode(UnitRotation* unit, int x, int y, Finish finish);
     void linkDoors();
     void normalizeOffsets();
     void reorderKindList(UnitRotation* unit);

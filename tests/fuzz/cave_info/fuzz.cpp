@@ -23,7 +23,7 @@ void setUpLookUps() {
     static Game::PelletList::Mgr pellets{Game::PelletList::Mgr::Empty{}};
     Game::PelletConfigList& items = pellets.lists[Game::PelletList::kItem];
     items.count = 2;
-    items.configs = new Game::PelletConfig[2];
+    items.configs.resize(2);
     items.configs[0].name = "spray";
     items.configs[1].name = "bomb";
     items.configs[1].index = 1;
@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Game::Cave::CaveInfo cave;
         if (cave.read(stream, "fuzz")) {
             cave.zeroPelplantWeights();
-            for (int f = -1; f <= cave.getFloorMax(); ++f)
+            // Floors beyond the parameter's range of 1 to 128 name no block either.
+            const int floors = cave.getFloorMax() < 130 ? cave.getFloorMax() : 130;
+            for (int f = -1; f <= floors; ++f)
                 if (Game::Cave::FloorInfo* floor = cave.getFloorInfo(f)) {
                     floor->enemyWeightTotal();
                     floor->hasReturnGeyser(f);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/Cave/RandMapUnit.h"
+#include "Game/RoomLink.h"
 #include "cave_units.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
@@ -109,6 +111,33 @@ TEST_F(RandMapUnitTest, OneRoomLeavesOnlyJoinsCapsAndClosers) {
     }
 }
 
+// With only a four-door room every closer opens three doors more: the floor
+// grows one room a round until the round bound ends it with doors open.
+TEST_F(RandMapUnitTest, TheRoundBoundEndsAFloorThatNeverCloses) {
+    cavetest::CaveUnits units({cavetest::standardUnits()[0]});
+    RandMapUnit placement(&units.layout);
+    placement.mMaxRounds = 20;
+    placement.setMapUnit();
+    EXPECT_EQ(units.layout.mPlaced.getChildCount(), 21);
+    EXPECT_GT(placement.countOpenDoors(), 0);
+    expectSoundFloor(units.layout);
+}
+
+TEST_F(RandMapUnitTest, TheCloserTriesCapsFirst) {
+    cavetest::CaveUnits units(cavetest::standardUnits());
+    RandMapUnit placement(&units.layout);
+    placement.addNode(units.catalogueNode("room_b", 0)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+    MapNode* closer = placement.chooseCloser();
+    ASSERT_NE(closer, nullptr);
+    EXPECT_STREQ(closer->getUnitName(), "cap");
+    // It closes the first open door: room_b's top door at (0, 0).
+    EXPECT_EQ(closer->getDoorDirect(0), 2);
+    EXPECT_EQ(closer->mX, 0);
+    EXPECT_EQ(closer->mY, -1);
+    EXPECT_EQ(placement.getNodeIndex(placedAt(units.layout, 0)), 0);
+    EXPECT_EQ(placement.getNodeIndex(closer), -1);
+}
+
 TEST_F(RandMapUnitTest, NoStartSpotGivesAnEmptyFloor) {
     cavetest::CaveUnits units(cavetest::standardUnits(), {});
     RandMapUnit placement(&units.layout);
@@ -125,8 +154,8 @@ TEST_F(RandMapUnitTest, AMapWiderThan35CellsSwitchesCorridorsOff) {
         cavetest::CaveUnits units(cavetest::standardUnits());
         RandMapUnit placement(&units.layout);
         // Start room (3 wide) at 0 and a cap whose right edge ends at far + 1.
-        placement.addNode(units.catalogueNode("room_start", 0)->mUnit, 0, 0, true);
-        placement.addNode(units.catalogueNode("cap", 0)->mUnit, far, 0, true);
+        placement.addNode(units.catalogueNode("room_start", 0)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+        placement.addNode(units.catalogueNode("cap", 0)->mUnit, far, 0, RandMapUnit::Finish::kNow);
         EXPECT_EQ(placement.mCorridorsOff, far + 1 > 35);
         int w = 0, h = 0;
         placement.getMapSize(w, h);
@@ -139,8 +168,8 @@ TEST_F(RandMapUnitTest, FacingDoorsAreJoinedPieceByPiece) {
     cavetest::CaveUnits units(cavetest::standardUnits());
     RandMapUnit placement(&units.layout);
     // Two caps four cells apart: one opens downwards at (0, 1), one upwards at (0, 5).
-    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 0, 0, true);
-    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 5, true);
+    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 5, RandMapUnit::Finish::kNow);
     ASSERT_EQ(placement.countOpenDoors(), 2);
     // Reserved doors never start a join.
     placement.mReservedNodes[0] = placedAt(units.layout, 0);
@@ -153,7 +182,7 @@ TEST_F(RandMapUnitTest, FacingDoorsAreJoinedPieceByPiece) {
         ASSERT_NE(piece, nullptr) << step;
         EXPECT_EQ(piece->getSizeX(), 1);
         EXPECT_EQ(piece->mX, 0);
-        placement.addNode(piece->mUnit, piece->mX, piece->mY, true);
+        placement.addNode(piece->mUnit, piece->mX, piece->mY, RandMapUnit::Finish::kNow);
     }
     EXPECT_EQ(placement.countOpenDoors(), 0);
     EXPECT_EQ(units.layout.mPlaced.getChildCount(), 6);
@@ -163,9 +192,10 @@ TEST_F(RandMapUnitTest, FacingDoorsAreJoinedPieceByPiece) {
 TEST_F(RandMapUnitTest, CapBackingOntoACorridorBecomesAStraightPiece) {
     cavetest::CaveUnits units(cavetest::standardUnits());
     RandMapUnit placement(&units.layout);
-    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 0, 0, true);    // opens down at (0, 1)
-    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 1, true);    // closes it, its back at (0, 2)
-    placement.addNode(units.catalogueNode("corner", 0)->mUnit, 0, 2, true); // behind the cap
+    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 0, 0, RandMapUnit::Finish::kNow); // opens down at (0, 1)
+    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 1,
+                      RandMapUnit::Finish::kNow); // closes it, its back at (0, 2)
+    placement.addNode(units.catalogueNode("corner", 0)->mUnit, 0, 2, RandMapUnit::Finish::kNow); // behind the cap
     EXPECT_TRUE(placement.replaceCapCorridor());
     std::vector<PlacedRec> want = {{"cap", 2, 0, 0}, {"way", 0, 0, 1}};
     EXPECT_EQ(placedList(units.layout), want);
@@ -178,10 +208,10 @@ TEST_F(RandMapUnitTest, TwoStraightPiecesMergeIntoALongOne) {
     cavetest::CaveUnits units(cavetest::standardUnits());
     RandMapUnit placement(&units.layout);
     // Offsets are moved back to (0, 0) after every node.
-    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 4, 0, true);
-    placement.addNode(units.catalogueNode("way", 0)->mUnit, 0, 1, true);
-    placement.addNode(units.catalogueNode("way", 0)->mUnit, 0, 2, true);
-    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 3, true);
+    placement.addNode(units.catalogueNode("cap", 2)->mUnit, 4, 0, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("way", 0)->mUnit, 0, 1, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("way", 0)->mUnit, 0, 2, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 0, 3, RandMapUnit::Finish::kNow);
     ASSERT_EQ(placement.countOpenDoors(), 0);
     placement.mergeCorridors();
     std::vector<PlacedRec> want = {{"cap", 2, 0, 0}, {"cap", 0, 0, 3}, {"long", 0, 0, 1}};
@@ -190,8 +220,8 @@ TEST_F(RandMapUnitTest, TwoStraightPiecesMergeIntoALongOne) {
     // Side by side in x they merge into the turned piece.
     cavetest::CaveUnits side(cavetest::standardUnits());
     RandMapUnit across(&side.layout);
-    across.addNode(side.catalogueNode("way", 1)->mUnit, 0, 0, true);
-    across.addNode(side.catalogueNode("way", 1)->mUnit, 1, 0, true);
+    across.addNode(side.catalogueNode("way", 1)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+    across.addNode(side.catalogueNode("way", 1)->mUnit, 1, 0, RandMapUnit::Finish::kNow);
     across.mergeCorridors();
     std::vector<PlacedRec> turned = {{"long", 1, 0, 0}};
     EXPECT_EQ(placedList(side.layout), turned);
@@ -200,7 +230,8 @@ TEST_F(RandMapUnitTest, TwoStraightPiecesMergeIntoALongOne) {
 TEST_F(RandMapUnitTest, PlacementKeepsOpenDoorsClear) {
     cavetest::CaveUnits units(cavetest::standardUnits());
     RandMapUnit placement(&units.layout);
-    placement.addNode(units.catalogueNode("room_start", 0)->mUnit, 0, 0, true); // doors at (1,0) (3,1) (1,3) (0,1)
+    placement.addNode(units.catalogueNode("room_start", 0)->mUnit, 0, 0,
+                      RandMapUnit::Finish::kNow); // doors at (1,0) (3,1) (1,3) (0,1)
     MapNode* cap = units.catalogueNode("cap", 0);
     // Overlapping the room.
     cap->setOffset(2, 2);
@@ -247,6 +278,23 @@ TEST_F(RandMapUnitTest, PreMadeLayoutPlacesItsEntriesAndLinksAfterTheLast) {
     units.layout.mEditMapSet = nullptr;
 }
 
+TEST_F(RandMapUnitTest, RoomLinksNameTheLinkedDoorAndNode) {
+    cavetest::CaveUnits units(cavetest::standardUnits());
+    RandMapUnit placement(&units.layout);
+    placement.addNode(units.catalogueNode("room_b", 0)->mUnit, 0, 0, RandMapUnit::Finish::kNow);
+    placement.addNode(units.catalogueNode("cap", 0)->mUnit, 1, 2, RandMapUnit::Finish::kNow); // meets door 1
+    std::unique_ptr<Game::RoomLink> links(placement.makeRoomLinks(placedAt(units.layout, 0)));
+    ASSERT_EQ(links->getChildCount(), 2);
+    auto* open = static_cast<Game::RoomLink*>(links->getChildAt(0));
+    auto* joined = static_cast<Game::RoomLink*>(links->getChildAt(1));
+    EXPECT_EQ(open->mDoorIndex, 0);
+    EXPECT_EQ(open->mLinkedNodeIndex, -1);
+    EXPECT_EQ(open->mLinkedDoorIndex, -1);
+    EXPECT_EQ(joined->mDoorIndex, 1);
+    EXPECT_EQ(joined->mLinkedNodeIndex, 1);
+    EXPECT_EQ(joined->mLinkedDoorIndex, 0);
+}
+
 // Few open doors: corridors with the most doors first; ten or more: the
 // fewest first (no draw either way).
 TEST_F(RandMapUnitTest, CorridorOrderFollowsTheOpenDoorCount) {
@@ -256,7 +304,8 @@ TEST_F(RandMapUnitTest, CorridorOrderFollowsTheOpenDoorCount) {
         RandMapUnit placement(&units.layout);
         // One room of two doors, or three rooms of four doors each, apart.
         for (int i = 0; i < rooms; ++i)
-            placement.addNode(units.catalogueNode(rooms == 1 ? "room_b" : "room_start", 0)->mUnit, i * 10, 0, false);
+            placement.addNode(units.catalogueNode(rooms == 1 ? "room_b" : "room_start", 0)->mUnit, i * 10, 0,
+                              RandMapUnit::Finish::kLater);
         placement.sortCorridorsByDoors();
         std::vector<int> doors;
         for (CNode* c = units.layout.mKindLists[2].child; c; c = c->next)

@@ -39,7 +39,7 @@ protected:
 
     static void fill(Game::PelletConfigList& list, std::vector<std::string> names) {
         list.count = int(names.size());
-        list.configs.assign(names.size(), Game::PelletConfig());
+        list.configs.resize(names.size());
         for (size_t i = 0; i < names.size(); ++i) {
             list.configs[i].name = names[i];
             list.configs[i].index = int16_t(i);
