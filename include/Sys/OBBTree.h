@@ -64,6 +64,9 @@ public:
     bool read(Stream& s) override;
     // The triangle table and the root node over a vertex table already read.
     bool readOverVertices(Stream& s, VertexTable* vt);
+    // A vertex table in the tree stream's form, for meshes that share one;
+    // refused (false, one log line) when its count does not fit the stream.
+    static bool readVertices(Stream& s, VertexTable& vt);
     void probeGround(GroundQuery& q) override;
     TriDivider* clone(const Matrix34f& m) override;
 
@@ -75,5 +78,12 @@ public:
     // The same for a tree already in world space.
     void traceMoveLocal(MoveQuery& q);
 };
+
+// The collision code leaves what it allocates to the heap it was made on;
+// these give it back where a refused read, an owner or a test must.
+// The children below a tree node (recursively) and the node's own list.
+void releaseNodes(OBB& node);
+// A divider's vertex and triangle tables with their elements.
+void releaseTables(TriDivider& d);
 
 } // namespace Sys

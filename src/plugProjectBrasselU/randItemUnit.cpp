@@ -1,10 +1,13 @@
 #include "Game/Cave/RandItemUnit.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/MapNode.h"
 #include "Game/Cave/RandMapLayout.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -370,7 +373,8 @@ TekiInfo* entryInfo(CNode* c) { return asEnemy(c)->getTekiInfo(); }
 
 RandPlantUnit::RandPlantUnit(RandMapLayout* layout) : mLayout(layout) {
     for (CNode* c = mLayout->mEnemyRoot.child; c; c = c->next)
-        if (entryInfo(c) && entryInfo(c)->mSpawnType == TekiInfo::kSpawnPlant) mTotal += entryInfo(c)->mWeight;
+        if (entryInfo(c) && entryInfo(c)->mSpawnType == TekiInfo::kSpawnPlant)
+            mTotal = clampToInt(int64_t(mTotal) + entryInfo(c)->mWeight);
 }
 
 void RandPlantUnit::setPlants() {
@@ -466,6 +470,118 @@ void RandItemUnit::setItems() {
     }
 }
 
+// --- versus item slots ------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSource = "plugProjectBrasselU/RandItemUnit";
+constexpr int kFarScore = 1280000;
+constexpr float kNearStart = 400.0f;
+constexpr int kMaxSlots = 1024;
+
+float xzDistance(const Vector3f& a, const Vector3f& b) { return distance2D(a.x, a.z, b.x, b.z); }
+
+} // namespace
+
+bool RandItemUnit::isSlotHolder(MapNode* node) {
+    if (isRoom(node) || isItemCap(node)) return true;
+    if (node->getUnitKind() != UnitData::kCorridor || node->getNumDoors() != 2) return false;
+    return (node->getDoorDirect(0) + node->getDoorDirect(1)) % 2 == 0;
+}
+
+Vector3f RandItemUnit::nearestHolderSpot(int target) {
+    MapNode* best = nullptr;
+    int bestDiff = kFarScore;
+    for (CNode* root : {&mLayout->mPlaced, &mLayout->mRevealed})
+        for (CNode* c = root->child; c; c = c->next) {
+            MapNode* node = asNode(c);
+            if (!isSlotHolder(node)) continue;
+            const int diff = std::abs(node->mVersusScore - target);
+            if (diff < bestDiff || (diff == bestDiff && best && randFraction() < 0.5f)) {
+                bestDiff = diff;
+                best = node;
+            }
+        }
+    if (!best) QUTException::panic(kSource, __LINE__, "item slot none\n");
+    const int ref = target < best->mVersusScore ? RandFixObjUnit::kVersusStart1 : RandFixObjUnit::kVersusStart2;
+    const Vector3f refPos = mFixObjUnit ? mFixObjUnit->getFixPosition(ref) : Vector3f{0.0f, 0.0f, 0.0f};
+    const Vector3f centre = best->getBaseGenGlobalPosition(nullptr);
+    static Candidates all;
+    static Candidates nearer;
+    all.count = 0;
+    nearer.count = 0;
+    for (int type : {BaseGen::kEasy, BaseGen::kHard, BaseGen::kItem})
+        forSpots(best, type, [&](BaseGen* g) {
+            all.add(best, g, 1);
+            if (xzDistance(best->getBaseGenGlobalPosition(g), refPos) < xzDistance(centre, refPos))
+                nearer.add(best, g, 1);
+        });
+    Candidates& from = nearer.count > 0 ? nearer : all;
+    if (from.count == 0) return centre;
+    return best->getBaseGenGlobalPosition(from.items[randIndex(from.count)].spot);
+}
+
+Vector3f RandItemUnit::rankedSlot(int target, int index, ItemSlotRequest& request) {
+    static ItemSlot slots[kMaxSlots];
+    static int keys[kMaxSlots];
+    int n = 0;
+    auto add = [&](MapNode* node, BaseGen* spot) {
+        if (n < kMaxSlots) slots[n++] = {node, spot};
+    };
+    for (CNode* root : {&mLayout->mPlaced, &mLayout->mRevealed})
+        for (CNode* c = root->child; c; c = c->next) {
+            MapNode* node = asNode(c);
+            if (!isSlotHolder(node)) continue;
+            if (isRoom(node))
+                forSpots(node, BaseGen::kItem, [&](BaseGen* g) { add(node, g); });
+            else
+                add(node, nullptr);
+        }
+    if (index >= n) QUTException::panic(kSource, __LINE__, "item slot not enough\n");
+    for (int i = 0; i < n; ++i) {
+        keys[i] = std::abs(slots[i].node->mVersusScore - target);
+        for (int s : {RandFixObjUnit::kVersusStart1, RandFixObjUnit::kVersusStart2}) {
+            if (!mFixObjUnit || mFixObjUnit->mNodes[s] != slots[i].node) continue;
+            BaseGen* start = mFixObjUnit->mSpots[s];
+            const Vector3f a = start ? start->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
+            const Vector3f b = slots[i].spot ? slots[i].spot->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
+            const float d = distance3D(a.x, a.y, a.z, b.x, b.y, b.z);
+            if (d < kNearStart) keys[i] = int(12800.0f - d);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+        for (int m = i + 1; m < n; ++m)
+            if (keys[m] < keys[i] || (keys[m] == keys[i] && randFraction() < 0.5f)) {
+                std::swap(keys[m], keys[i]);
+                std::swap(slots[m], slots[i]);
+            }
+    for (int i = 0; i < n; ++i) {
+        bool taken = false;
+        for (int t = 0; t < request.count && !taken; ++t)
+            taken = request.taken[t].node == slots[i].node && request.taken[t].spot == slots[i].spot;
+        if (taken) continue;
+        // A request keeps at most its table's slots; later ones may repeat.
+        if (index < ItemSlotRequest::kMaxTaken) {
+            request.taken[index] = slots[i];
+            if (request.count <= index) request.count = index + 1;
+        }
+        return slots[i].node->getBaseGenGlobalPosition(slots[i].spot);
+    }
+    QUTException::panic(kSource, __LINE__, "not search item slot\n");
+}
+
+Vector3f RandItemUnit::getItemSlotPosition(float ratio, int index, ItemSlotRequest* request) {
+    const int vs1 = mFixObjUnit && mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1]
+                        ? mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1]->mVersusScore
+                        : 0;
+    const int vs2 = mFixObjUnit && mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart2]
+                        ? mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart2]->mVersusScore
+                        : 0;
+    const int target = int(float(vs2) * (1.0f - ratio) + float(vs1) * ratio);
+    if (index < 0 || !request) return nearestHolderSpot(target);
+    return rankedSlot(target, index, *request);
+}
+
 // --- enemies in caps --------------------------------------------------------
 
 namespace {
@@ -548,7 +664,8 @@ struct DoorChoices {
 
 RandGateUnit::RandGateUnit(RandMapLayout* layout) : mLayout(layout) {
     if (mLayout->mFloorInfo) mMax = mLayout->mFloorInfo->maxGates();
-    for (CNode* c = mLayout->mGateRoot.child; c; c = c->next) mTotalWeight += gateWeight(c);
+    for (CNode* c = mLayout->mGateRoot.child; c; c = c->next)
+        mTotalWeight = clampToInt(int64_t(mTotalWeight) + gateWeight(c));
 }
 
 bool RandGateUnit::chooseCapDoor(MapNode*& node, int& door) {

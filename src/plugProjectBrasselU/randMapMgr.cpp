@@ -1,5 +1,6 @@
 #include "Game/Cave/RandMapMgr.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +11,9 @@
 #include "Game/GameSystem.h"
 #include "Game/MapUnitInterface.h"
 #include "Game/RoomLink.h"
+#include "Game/TextFileLoad.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
 
 namespace Game {
@@ -63,6 +66,18 @@ void sortCatalogue(CNode& catalogue) {
 
 } // namespace
 
+void buildWithFloorSeed(uint32_t seed, void (*build)(void*), void* user) {
+    if (seed == 0) {
+        build(user);
+        return;
+    }
+    const uint32_t a = uint32_t(pc_rand());
+    const uint32_t b = uint32_t(pc_rand());
+    pc_srand(seed);
+    build(user);
+    pc_srand((a << 15) ^ b);
+}
+
 // --- the versus layout sets -------------------------------------------------
 
 bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out) {
@@ -97,6 +112,22 @@ bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out) {
     std::swap(empty.mLayouts, out.mLayouts);
     std::swap(empty.mLayoutCount, out.mLayoutCount);
     return false;
+}
+
+EditMapSet* loadEditMapSet(const char* path) {
+    struct Load {
+        EditMapSet* set;
+        const char* path;
+    } load{new EditMapSet, path};
+    const bool found = loadTextFile(
+        path,
+        [](Stream& stream, void* user) {
+            Load& l = *static_cast<Load*>(user);
+            readEditMapSet(stream, l.path, *l.set);
+        },
+        &load);
+    if (!found) QUTException::panic("plugProjectBrasselU/RandMapUnit", __LINE__, "edit map none : %s\n", path);
+    return load.set;
 }
 
 void selectEditMap(EditMapSet& set, int i) {
@@ -348,52 +379,34 @@ void RandMapMgr::getFarSpawnPosition(Vector3f& pos, float& outAngle) {
     });
 }
 
-void RandMapMgr::drawRadar(Graphics& gfx) {
+void RandMapMgr::getItemDropPosition(Vector3f& out, float lo, float hi) {
+    const float ratio = lo + float(pc_rand()) * (hi - lo) / 32768.0f;
+    out = mItemUnit->getItemSlotPosition(ratio, -1, nullptr);
+}
+
+void RandMapMgr::getItemDropPositions(Vector3f* out, int n, float lo, float hi) {
+    const float middle = (lo + hi) / 2.0f;
+    const float half = std::fabs(hi - middle);
+    ItemSlotRequest request;
+    bool up = randFraction() < 0.5f;
+    int i = 0;
+    if (n % 2 == 1) {
+        out[i] = mItemUnit->getItemSlotPosition(middle, i, &request);
+        ++i;
+    }
+    for (; i < n; ++i) {
+        const float offset = float(pc_rand()) * half / 32768.0f;
+        out[i] = mItemUnit->getItemSlotPosition(up ? middle + offset : middle - offset, i, &request);
+        up = !up;
+    }
+}
+
+void RandMapMgr::drawRadar(Graphics&) { drawRadar(); }
+
+void RandMapMgr::drawRadar() {
     if (!mRadarRedraw) return;
-    mRadar->drawRadar(gfx, mRadarTexture);
+    mRadar->drawRadar(mRadarTexture);
     mRadarRedraw = false;
-}
-
-// --- the radar --------------------------------------------------------------
-
-void RandMapRadar::worldToRadar(const Vector3f& world, float& px, float& pz) {
-    px = world.x * 0.047058824f;
-    pz = world.z * 0.047058824f;
-}
-
-void RandMapRadar::cornerUVs(int rotation, float (&uv)[4][2]) {
-    static constexpr float kCorners[4][4][2] = {
-        {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
-        {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
-        {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
-        {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
-    };
-    const int r = rotation & 3;
-    for (int k = 0; k < 4; ++k) {
-        uv[k][0] = kCorners[r][k][0];
-        uv[k][1] = kCorners[r][k][1];
-    }
-}
-
-void RandMapRadar::revealAt(const Vector3f& worldPos) {
-    const float gx = worldPos.x / kCellSize;
-    const float gz = worldPos.z / kCellSize;
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        const bool inside = gx > float(node->mX) && gz > float(node->mY) && gx < float(node->mX + node->getSizeX()) &&
-                            gz < float(node->mY + node->getSizeY());
-        if (!inside) continue;
-        node->removeFromParent();
-        mLayout->mRevealed.add(node);
-        for (int d = 0; d < node->getNumDoors(); ++d) {
-            MapNode* linked = node->mDoorLinks[d].mNode;
-            if (linked && linked->getUnitKind() == UnitData::kCap && linked->parent == &mLayout->mPlaced) {
-                linked->removeFromParent();
-                mLayout->mRevealed.add(linked);
-            }
-        }
-        return;
-    }
 }
 
 } // namespace Cave

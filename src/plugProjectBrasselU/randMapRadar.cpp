@@ -57,7 +57,7 @@ void drawPicture(MapNode* node, QUTTexture* picture) {
 
 // The pictures are put together in the frame's top-left corner, copied out
 // and the corner blanked again, so the frame shows nothing of it.
-void RandMapRadar::drawRadar(Graphics&, QUTTexture* texture) {
+void RandMapRadar::drawRadar(QUTTexture* texture) {
     if (!texture) return;
     const float width = float(texture->getWidth());
     const float height = float(texture->getHeight());
@@ -75,6 +75,48 @@ void RandMapRadar::drawRadar(Graphics&, QUTTexture* texture) {
     ortho.setPort();
     ortho.setColor(kBlankColour);
     ortho.fillBox(area);
+}
+
+// --- the radar --------------------------------------------------------------
+
+void RandMapRadar::worldToRadar(const Vector3f& world, float& px, float& pz) {
+    px = world.x * 0.047058824f;
+    pz = world.z * 0.047058824f;
+}
+
+void RandMapRadar::cornerUVs(int rotation, float (&uv)[4][2]) {
+    static constexpr float kCorners[4][4][2] = {
+        {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+        {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+        {{1, 1}, {0, 1}, {0, 0}, {1, 0}},
+        {{1, 0}, {1, 1}, {0, 1}, {0, 0}},
+    };
+    const int r = rotation & 3;
+    for (int k = 0; k < 4; ++k) {
+        uv[k][0] = kCorners[r][k][0];
+        uv[k][1] = kCorners[r][k][1];
+    }
+}
+
+void RandMapRadar::revealAt(const Vector3f& worldPos) {
+    const float gx = worldPos.x / kCellSize;
+    const float gz = worldPos.z / kCellSize;
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
+        MapNode* node = static_cast<MapNode*>(c);
+        const bool inside = gx > float(node->mX) && gz > float(node->mY) && gx < float(node->mX + node->getSizeX()) &&
+                            gz < float(node->mY + node->getSizeY());
+        if (!inside) continue;
+        node->removeFromParent();
+        mLayout->mRevealed.add(node);
+        for (int d = 0; d < node->getNumDoors(); ++d) {
+            MapNode* linked = node->mDoorLinks[d].mNode;
+            if (linked && linked->getUnitKind() == UnitData::kCap && linked->parent == &mLayout->mPlaced) {
+                linked->removeFromParent();
+                mLayout->mRevealed.add(linked);
+            }
+        }
+        return;
+    }
 }
 
 } // namespace Cave

@@ -1,5 +1,8 @@
 #include "Game/Cave/RandTekiUnit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/MapNode.h"
 #include "Game/Cave/ObjectNode.h"
@@ -97,11 +100,11 @@ RandTekiUnit::RandTekiUnit(RandMapLayout* layout, bool versusSwitch) : mLayout(l
         if (!info) continue;
         for (int s = 0; s < kTypeCount; ++s)
             if (info->mSpawnType == tekiSpawnType(s)) {
-                mTarget[s] += info->mWeight / 10;
-                randomWeight[s] += info->mWeight % 10;
+                mTarget[s] = clampToInt(int64_t(mTarget[s]) + info->mWeight / 10);
+                randomWeight[s] += info->mWeight % 10; // below 10 each
             }
     }
-    int sum = mTarget[0] + mTarget[1] + mTarget[2] + mTarget[3];
+    int64_t sum = int64_t(mTarget[0]) + mTarget[1] + mTarget[2] + mTarget[3];
     const int total = randomWeight[0] + randomWeight[1] + randomWeight[2] + randomWeight[3];
     for (; sum < mMax; ++sum) {
         const int r = randIndex(total);
@@ -131,24 +134,58 @@ void RandTekiUnit::placeBarriers() {
     }
 }
 
-bool RandTekiUnit::placeDoorEnemy() {
+// Player 1's side prefers nodes near its start, player 2's near its own; no
+// side weighs every spot alike.
+int RandTekiUnit::sideWeight(MapNode* node, int side) {
+    if (side < 0 || !mFixObjUnit) return 1;
+    MapNode* a = mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1];
+    MapNode* b = mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart2];
+    const int vsA = a ? a->mVersusScore : 0;
+    const int vsB = b ? b->mVersusScore : 0;
+    const int w = side == 0 ? -(vsA + node->mVersusScore) : vsB + node->mVersusScore;
+    return std::max(1, w);
+}
+
+bool RandTekiUnit::chooseDoor(int side, MapNode*& node, int& door) {
     SpotChoices& doors = choices();
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        const int kind = node->getUnitKind();
+        MapNode* n = asNode(c);
+        const int kind = n->getUnitKind();
         if (kind != UnitData::kRoom && kind != UnitData::kCorridor) continue;
-        const int weight = mLayout->mVersus ? 1 : (kind == UnitData::kRoom ? 100 : 1);
-        for (int i = 0; i < node->getNumDoors(); ++i)
-            if (!node->hasDoorObject(i)) doors.add(node, nullptr, i, weight);
+        int weight = kind == UnitData::kRoom ? 100 : 1;
+        if (mLayout->mVersus) weight = sideWeight(n, side);
+        for (int i = 0; i < n->getNumDoors(); ++i)
+            if (!n->hasDoorObject(i)) doors.add(n, nullptr, i, weight);
     }
     const int d = randWeighted(doors.count, [&](int i) { return doors.items[i].weight; });
     if (d < 0) return false;
-    static TypeEntries entries;
-    collectEntries(mLayout, TekiInfo::kSpawnDoor, entries);
-    EnemyNode* entry = pickTypeEntry(entries, mPlaced[kDoor], nullptr);
-    if (!entry) return false;
-    MapNode* node = doors.items[d].node;
-    const int door = doors.items[d].door;
+    node = doors.items[d].node;
+    door = doors.items[d].door;
+    return true;
+}
+
+bool RandTekiUnit::chooseSpot(int spotType, int side, float fromStart, float fromHole, float fromGeyser, MapNode*& node,
+                              BaseGen*& spot) {
+    SpotChoices& spots = choices();
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
+        MapNode* n = asNode(c);
+        if (n->getUnitKind() != UnitData::kRoom || !n->mUnit->getBaseGen()) continue;
+        for (CNode* g = n->mUnit->getBaseGen()->child; g; g = g->next) {
+            BaseGen* s = static_cast<BaseGen*>(g);
+            if (s->mType == spotType && isFreeForEnemies(n, s) && isSpotAllowed(n, s, fromStart, fromHole, fromGeyser))
+                spots.add(n, s, -1, sideWeight(n, side));
+        }
+    }
+    if (spots.count == 0) return false;
+    const int i =
+        side < 0 ? randIndex(spots.count) : randWeighted(spots.count, [&](int k) { return spots.items[k].weight; });
+    if (i < 0) return false;
+    node = spots.items[i].node;
+    spot = spots.items[i].spot;
+    return true;
+}
+
+void RandTekiUnit::putDoorEnemy(EnemyNode* entry, MapNode* node, int door) {
     EnemyNode* enemy = new EnemyNode(entry->mEntry, nullptr, 1);
     enemy->mPosition = node->getDoorGlobalPosition(door);
     enemy->mFacing = node->getDoorGlobalDirection(door);
@@ -156,7 +193,14 @@ bool RandTekiUnit::placeDoorEnemy() {
     place(node, enemy);
     ++mPlaced[kDoor];
     ++mTotalPlaced;
-    return true;
+}
+
+void RandTekiUnit::putSpotEnemy(EnemyNode* entry, int slot, MapNode* node, BaseGen* spot) {
+    EnemyNode* enemy = new EnemyNode(entry->mEntry, spot, 1);
+    enemy->makeGlobalData(node);
+    place(node, enemy);
+    ++mPlaced[slot];
+    ++mTotalPlaced;
 }
 
 bool RandTekiUnit::isSpotAllowed(MapNode* node, BaseGen* spot, float fromStart, float fromHole, float fromGeyser) {
@@ -176,65 +220,23 @@ bool RandTekiUnit::isSpotAllowed(MapNode* node, BaseGen* spot, float fromStart, 
     return true;
 }
 
-bool RandTekiUnit::placeSpotEnemy(int slot, int spotType, float fromStart, float fromHole, float fromGeyser) {
-    SpotChoices& spots = choices();
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        if (node->getUnitKind() != UnitData::kRoom || !node->mUnit->getBaseGen()) continue;
-        for (CNode* g = node->mUnit->getBaseGen()->child; g; g = g->next) {
-            BaseGen* spot = static_cast<BaseGen*>(g);
-            if (spot->mType == spotType && isFreeForEnemies(node, spot) &&
-                isSpotAllowed(node, spot, fromStart, fromHole, fromGeyser))
-                spots.add(node, spot, -1, 1);
-        }
-    }
-    if (spots.count == 0) return false;
-    const SpotChoice chosen = spots.items[randIndex(spots.count)];
-    static TypeEntries entries;
-    collectEntries(mLayout, tekiSpawnType(slot), entries);
-    EnemyNode* entry = pickTypeEntry(entries, mPlaced[slot], nullptr);
-    if (!entry) return false;
-    EnemyNode* enemy = new EnemyNode(entry->mEntry, chosen.spot, 1);
-    enemy->makeGlobalData(chosen.node);
-    place(chosen.node, enemy);
-    ++mPlaced[slot];
-    ++mTotalPlaced;
-    return true;
-}
-
-bool RandTekiUnit::placeEasyGroup() {
-    SpotChoices& spots = choices();
-    for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
-        MapNode* node = asNode(c);
-        if (node->getUnitKind() != UnitData::kRoom || !node->mUnit->getBaseGen()) continue;
-        for (CNode* g = node->mUnit->getBaseGen()->child; g; g = g->next) {
-            BaseGen* spot = static_cast<BaseGen*>(g);
-            if (spot->mType == BaseGen::kEasy && isFreeForEnemies(node, spot) &&
-                isSpotAllowed(node, spot, 300.0f, 0.0f, 0.0f))
-                spots.add(node, spot, -1, 1);
-        }
-    }
-    if (spots.count == 0) return false;
-    const SpotChoice chosen = spots.items[randIndex(spots.count)];
-    static TypeEntries entries;
-    collectEntries(mLayout, TekiInfo::kSpawnEasy, entries);
-    int remaining = 0;
-    EnemyNode* entry = pickTypeEntry(entries, mPlaced[kEasy], &remaining);
-    if (!entry) return false;
-    const int maximum = chosen.spot->mMaximum;
-    const int minimum = chosen.spot->mMinimum;
-    int size = remaining > 0 ? std::min(maximum, remaining) : std::min(maximum, mMax - mTotalPlaced);
-    if (minimum < size) size = minimum + randIndex(size - minimum + 1);
+// A group of `size` (raised from the spot's minimum at random) on the spot:
+// false for size 0; a negative size places nothing but counts.
+bool RandTekiUnit::putEasyGroup(EnemyNode* entry, MapNode* node, BaseGen* spot, int size) {
+    const int minimum = spot->mMinimum;
+    if (minimum < size) size = clampToInt(int64_t(minimum) + randIndex(clampToInt(int64_t(size) - minimum + 1)));
     if (size == 0) return false;
-    mPlaced[kEasy] += size;
-    mTotalPlaced += size;
+    // A negative size still counts; the counts stop at the ends of their range
+    // rather than wrap.
+    mPlaced[kEasy] = clampToInt(int64_t(mPlaced[kEasy]) + size);
+    mTotalPlaced = clampToInt(int64_t(mTotalPlaced) + size);
     if (size < 0) return true;
 
-    const Vector3f centre = chosen.node->getBaseGenGlobalPosition(chosen.spot);
+    const Vector3f centre = node->getBaseGenGlobalPosition(spot);
     Vector3f members[kMaxGroup];
     const int n = std::min(size, kMaxGroup);
     for (int i = 0; i < n; ++i) {
-        const float r = float(pc_rand()) * chosen.spot->mRadius / 32768.0f;
+        const float r = float(pc_rand()) * spot->mRadius / 32768.0f;
         const float a = float(pc_rand()) * kTwoPi / 32768.0f;
         members[i] = {centre.x + tableSin(a) * r, centre.y, centre.z + tableCos(a) * r};
     }
@@ -255,23 +257,171 @@ bool RandTekiUnit::placeEasyGroup() {
                 members[j].z -= dz / d * push;
             }
     for (int i = 0; i < n; ++i) {
-        EnemyNode* enemy = new EnemyNode(entry->mEntry, chosen.spot, 1);
+        EnemyNode* enemy = new EnemyNode(entry->mEntry, spot, 1);
         enemy->mPosition = members[i];
         enemy->mFacing = QMath::sAtanTable.atan2(members[i].x - centre.x, members[i].z - centre.z);
-        place(chosen.node, enemy);
+        place(node, enemy);
     }
     return true;
+}
+
+bool RandTekiUnit::placeDoorEnemy() {
+    MapNode* node = nullptr;
+    int door = -1;
+    if (!chooseDoor(-1, node, door)) return false;
+    static TypeEntries entries;
+    collectEntries(mLayout, TekiInfo::kSpawnDoor, entries);
+    EnemyNode* entry = pickTypeEntry(entries, mPlaced[kDoor], nullptr);
+    if (!entry) return false;
+    putDoorEnemy(entry, node, door);
+    return true;
+}
+
+bool RandTekiUnit::placeSpotEnemy(int slot, int spotType, float fromStart, float fromHole, float fromGeyser) {
+    MapNode* node = nullptr;
+    BaseGen* spot = nullptr;
+    if (!chooseSpot(spotType, -1, fromStart, fromHole, fromGeyser, node, spot)) return false;
+    static TypeEntries entries;
+    collectEntries(mLayout, tekiSpawnType(slot), entries);
+    EnemyNode* entry = pickTypeEntry(entries, mPlaced[slot], nullptr);
+    if (!entry) return false;
+    putSpotEnemy(entry, slot, node, spot);
+    return true;
+}
+
+bool RandTekiUnit::placeEasyGroup() {
+    MapNode* node = nullptr;
+    BaseGen* spot = nullptr;
+    if (!chooseSpot(BaseGen::kEasy, -1, 300.0f, 0.0f, 0.0f, node, spot)) return false;
+    static TypeEntries entries;
+    collectEntries(mLayout, TekiInfo::kSpawnEasy, entries);
+    int remaining = 0;
+    EnemyNode* entry = pickTypeEntry(entries, mPlaced[kEasy], &remaining);
+    if (!entry) return false;
+    const int size = remaining > 0 ? std::min(spot->mMaximum, remaining)
+                                   : std::min(spot->mMaximum, clampToInt(int64_t(mMax) - mTotalPlaced));
+    return putEasyGroup(entry, node, spot, size);
+}
+
+// Two-player floors: each entry's guaranteed enemies shared out between the
+// two sides before the normal rounds.
+void RandTekiUnit::sidePass(int slot) {
+    static TypeEntries entries;
+    collectEntries(mLayout, tekiSpawnType(slot), entries);
+    static const float kLimits[kTypeCount][3] = {{300, 0, 0}, {300, 200, 200}, {0, 0, 0}, {300, 150, 150}};
+    static const int kSpotTypes[kTypeCount] = {BaseGen::kEasy, BaseGen::kHard, -1, BaseGen::kSpecial};
+    int64_t running = 0;
+    for (int e = 0; e < entries.count; ++e) {
+        EnemyNode* entry = entries.items[e];
+        running += entry->getTekiInfo()->mWeight / 10;
+        const int sum = clampToInt(running);
+        const int n = sum - mPlaced[slot];
+        if (n <= 0) continue;
+        int side = int(2.0f * float(pc_rand()) / 32768.0f);
+        auto placeOne = [&](int forSide) {
+            MapNode* node = nullptr;
+            if (slot == kDoor) {
+                int door = -1;
+                if (!chooseDoor(forSide, node, door)) return false;
+                putDoorEnemy(entry, node, door);
+                return true;
+            }
+            BaseGen* spot = nullptr;
+            const float* l = kLimits[slot];
+            if (!chooseSpot(kSpotTypes[slot], forSide, l[0], l[1], l[2], node, spot)) return false;
+            putSpotEnemy(entry, slot, node, spot);
+            return true;
+        };
+        if (slot == kEasy) {
+            for (int round = 0; round < n && mPlaced[kEasy] < sum; ++round) {
+                MapNode* node = nullptr;
+                BaseGen* spot = nullptr;
+                if (!chooseSpot(BaseGen::kEasy, side, 300.0f, 0.0f, 0.0f, node, spot)) return;
+                if (!putEasyGroup(entry, node, spot, std::min(spot->mMaximum, sum - mPlaced[kEasy]))) return;
+                side = 1 - side;
+            }
+            continue;
+        }
+        for (int k = 0; k < 2 * (n / 2); ++k) {
+            if (!placeOne(side)) return;
+            side = 1 - side;
+        }
+        if (n % 2 == 1 && !placeOne(-1)) return;
+    }
+}
+
+// Pellet plants and the other start kind first, their guaranteed groups
+// shared between the two start rooms.
+void RandTekiUnit::placeStartGroups() {
+    static constexpr int kKinds[2] = {0, 12};
+    CNode* moved[kMaxChoices];
+    int count = 0;
+    for (CNode* c = mLayout->mEnemyRoot.child; c; c = c->next) {
+        TekiInfo* info = asEnemy(c)->getTekiInfo();
+        const bool startKind = info && (info->mEnemyId == kKinds[0] || info->mEnemyId == kKinds[1]);
+        if (startKind && info->mSpawnType == TekiInfo::kSpawnEasy && count < kMaxChoices) moved[count++] = c;
+    }
+    // To the head, in the order met.
+    for (int i = count - 1; i >= 0; --i) {
+        moved[i]->removeFromParent();
+        mLayout->mEnemyRoot.addHead(moved[i]);
+    }
+    if (!mFixObjUnit) return;
+    for (int kind : kKinds) {
+        int total = 0;
+        EnemyNode* last = nullptr;
+        for (CNode* c = mLayout->mEnemyRoot.child; c; c = c->next) {
+            TekiInfo* info = asEnemy(c)->getTekiInfo();
+            if (!info || info->mSpawnType != TekiInfo::kSpawnEasy || info->mEnemyId != kind) continue;
+            total = clampToInt(int64_t(total) + info->mWeight / 10);
+            last = asEnemy(c);
+        }
+        if (!last || total <= 0) continue;
+        int second = total / 2;
+        if (total % 2 == 1 && randFraction() < 0.5f) ++second;
+        const int shares[2] = {total - second, second};
+        for (int s = 0; s < 2; ++s) {
+            MapNode* room = mFixObjUnit->mNodes[RandFixObjUnit::kVersusStart1 + s];
+            BaseGen* start = mFixObjUnit->mSpots[RandFixObjUnit::kVersusStart1 + s];
+            if (shares[s] == 0 || !room || !room->mUnit->getBaseGen()) continue;
+            BaseGen* best = nullptr;
+            BaseGen* closer = nullptr;
+            float bestDistance = 0.0f;
+            for (CNode* g = room->mUnit->getBaseGen()->child; g; g = g->next) {
+                BaseGen* spot = static_cast<BaseGen*>(g);
+                if (spot->mType != BaseGen::kEasy || !isFreeForEnemies(room, spot)) continue;
+                const Vector3f a = start ? start->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
+                const float d = distance3D(a.x, a.y, a.z, spot->mPosition.x, spot->mPosition.y, spot->mPosition.z);
+                if (d < 200.0f) {
+                    closer = spot;
+                } else if (!best || d < bestDistance) {
+                    best = spot;
+                    bestDistance = d;
+                }
+            }
+            BaseGen* spot = best ? best : closer;
+            if (spot) putEasyGroup(last, room, spot, std::min(spot->mMaximum, shares[s]));
+        }
+    }
 }
 
 void RandTekiUnit::setTekis() {
     if (mTotalPlaced >= mMax) return;
     if (mBarrierSwitch) placeBarriers();
+    const bool versus = mLayout->mVersus;
+    if (versus) sidePass(kDoor);
     for (int r = 0; r < kMaxRounds && mPlaced[kDoor] < mTarget[kDoor]; ++r)
         if (!placeDoorEnemy()) break;
+    if (versus) sidePass(kSpecial);
     for (int r = 0; r < kMaxRounds && mPlaced[kSpecial] < mTarget[kSpecial]; ++r)
         if (!placeSpotEnemy(kSpecial, BaseGen::kSpecial, 300.0f, 150.0f, 150.0f)) break;
+    if (versus) sidePass(kHard);
     for (int r = 0; r < kMaxRounds && mPlaced[kHard] < mTarget[kHard]; ++r)
         if (!placeSpotEnemy(kHard, BaseGen::kHard, 300.0f, 200.0f, 200.0f)) break;
+    if (versus) {
+        placeStartGroups();
+        sidePass(kEasy);
+    }
     for (int r = 0; r < kMaxRounds && mPlaced[kEasy] < mTarget[kEasy]; ++r)
         if (!placeEasyGroup()) break;
 }

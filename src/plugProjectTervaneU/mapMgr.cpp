@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/HitTriangleList.h"
+#include "Game/PlatMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -92,7 +93,7 @@ void MapMgr::checkPath(MapPathCheck& check) {
         info.wallLimit = 0.70710677f;
         info.floorLimit = 0.6f;
         traceMove(info, 1.0f);
-        // The platforms' trace joins here once platforms exist.
+        if (platMgr) platMgr->traceMove(info, 1.0f);
         if (info.floorTriangle || info.wallTriangle || info.thirdTriangle) {
             check.blocked = 1;
             break;

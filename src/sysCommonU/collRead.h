@@ -7,6 +7,7 @@
 
 #include "Container.h"
 #include "Stream.h"
+#include "Sys/OBBTree.h"
 
 namespace Sys {
 
@@ -57,10 +58,6 @@ void releaseArray(ArrayContainer<T>& a) {
     a.objects = nullptr;
     a.num = a.limit = 0;
 }
-// The children below a tree node (recursively) and the node's own list.
-void releaseNodes(OBB& node);
-// A divider's vertex and triangle tables with their elements.
-void releaseTables(TriDivider& d);
 
 // Writes the filled elements of an array: in text mode a group named after
 // the node, the count, then one element per line with "# index/count".

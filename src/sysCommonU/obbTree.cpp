@@ -203,6 +203,13 @@ bool OBBTree::read(Stream& s) {
     return true;
 }
 
+bool OBBTree::readVertices(Stream& s, VertexTable& vt) {
+    CollisionFileReader in(s, "collision tree");
+    if (in.readVertices(vt)) return true;
+    releaseArray(vt);
+    return false;
+}
+
 bool OBBTree::readOverVertices(Stream& s, VertexTable* vt) {
     CollisionFileReader in(s, "collision tree");
     vertexTable = vt;

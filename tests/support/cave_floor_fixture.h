@@ -85,4 +85,61 @@ inline Game::Cave::CapInfo* addCaveCap(Game::Cave::FloorInfo& floor, int id, int
     return cap;
 }
 
+inline SpawnPointRec spot(int kind, float x, float z, int minimum = 1, int maximum = 1, float radius = 0.0f) {
+    SpawnPointRec p;
+    p.kind = kind;
+    p.x = x;
+    p.z = z;
+    p.radius = radius;
+    p.minimum = minimum;
+    p.maximum = maximum;
+    return p;
+}
+
+// A 2 x 2 room with a door on each edge, every door 30 units from the others,
+// and one spawn point of each kind the generator uses.
+inline CaveUnitFixture fourDoorRoom(const std::string& name) {
+    using Game::Cave::BaseGen;
+    std::vector<UnitDoorRec> doors;
+    for (int d = 0; d < 4; ++d) {
+        std::vector<UnitDoorLinkRec> links;
+        for (int o = 0; o < 4; ++o)
+            if (o != d) links.push_back({300.0f, o, 1});
+        doors.push_back(unitDoor(d, 0, links));
+    }
+    return {{name, 2, 2, 1, 0, {0, 0}, doors},
+            {spot(BaseGen::kStart, -120.0f, -120.0f), spot(BaseGen::kExit, 120.0f, 120.0f),
+             spot(BaseGen::kEasy, 0.0f, 100.0f, 1, 3, 40.0f), spot(BaseGen::kHard, -120.0f, 120.0f),
+             spot(BaseGen::kItem, 120.0f, -120.0f), spot(BaseGen::kSpecial, 100.0f, 0.0f),
+             spot(BaseGen::kPlant, -100.0f, 0.0f)}};
+}
+
+// Two such rooms, a straight corridor, an item cap and a plain cap.
+inline std::vector<CaveUnitFixture> caveFloorUnits() {
+    return {fourDoorRoom("room_a"),
+            fourDoorRoom("room_b"),
+            {{"way", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0, {{200.0f, 1, 0}}), unitDoor(2, 0, {{200.0f, 0, 0}})}}, {}},
+            {{"item_cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}},
+            {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}};
+}
+
+// A floor of `rooms` rooms with every kind of entry: easy, hard, door and
+// plant-type enemies, an item, a gate and a falling cap enemy.
+inline void stockCaveFloor(Game::Cave::FloorInfo& info, int rooms, int maxEnemies, int maxItems, int maxGates) {
+    using Game::Cave::TekiInfo;
+    info.mParms.mRoomCount.value = rooms;
+    info.mParms.mCorridorRatio.value = 0.3f;
+    info.mParms.mMaxCaps.value = 50;
+    info.mParms.mMaxEnemies.value = maxEnemies;
+    info.mParms.mMaxItems.value = maxItems;
+    info.mParms.mMaxGates.value = maxGates;
+    addCaveEnemy(info, 12, 25, TekiInfo::kSpawnEasy);
+    addCaveEnemy(info, 20, 13, TekiInfo::kSpawnHard);
+    addCaveEnemy(info, 30, 11, TekiInfo::kSpawnDoor);
+    addCaveEnemy(info, 0, 2, TekiInfo::kSpawnPlant);
+    addCaveItem(info, 0x301, 15);
+    addCaveGate(info, 5, 120.7f);
+    addCaveCap(info, 20, 13, TekiInfo::kSpawnEasy, 1);
+}
+
 } // namespace zbtest

@@ -171,4 +171,22 @@ inline std::vector<TriRec> seedTriangles(const std::vector<Vec>& v) {
     return {triangle(v, 0, 1, 2), triangle(v, 1, 3, 2), triangle(v, 4, 5, 6), triangle(v, 4, 7, 5)};
 }
 
+// The seed mesh's tree: the pads on the positive side of x = 50, the slope
+// and the high pad on the negative side, one leaf each.
+inline BoxNode seedSplitTree() {
+    BoxNode tree;
+    tree.divide = {-1, 0, 0, -50};
+    tree.sphereCenter = {50, 5, 20};
+    tree.sphereRadius = 60;
+    tree.positive = std::make_unique<BoxNode>();
+    tree.positive->triangles = std::vector<int32_t>{0, 1};
+    tree.positive->sphereCenter = {20, 1, 20};
+    tree.positive->sphereRadius = 30;
+    tree.negative = std::make_unique<BoxNode>();
+    tree.negative->triangles = std::vector<int32_t>{2, 3};
+    tree.negative->sphereCenter = {80, 10, 20};
+    tree.negative->sphereRadius = 30;
+    return tree;
+}
+
 } // namespace zbtest::coll

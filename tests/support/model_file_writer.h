@@ -377,4 +377,57 @@ inline ModelFileContents oneTriangleModel() {
     return s;
 }
 
+// The model's one material made to draw flat in `colour`: one TEV stage
+// passing on the rasterised colour, which its channel takes, unlit, from the
+// material colour register; culling nothing, not blended, depth-tested.
+inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colour) {
+    MaterialTables& t = s.materials;
+    MaterialRecord& r = t.records[0];
+    t.cullModes = {0};
+    t.matColors = {colour};
+    t.chanNums = {1};
+    t.chans = {{0, 0, 0, 0, 2, 0}}; // unlit, register source, no light, no diffuse or attenuation
+    t.texGenNums = {0};
+    t.tevStageNums = {1};
+    t.tevOrders = {{0xFF, 0xFF, 4}}; // no coordinate, no texture, channel 0
+    // Colour: 0 + 0 * (0 - 0) + rasterised colour; alpha likewise.
+    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
+    t.alphaComps = {{7, 0, 0, 7, 0}}; // always
+    t.blends = {{0, 1, 0, 3}};        // none
+    t.zModes = {{1, 3, 1}};           // test less or equal, update
+    r.cull = r.chanNum = r.texGenNum = r.tevStageNum = 0;
+    r.matColor[0] = 0;
+    r.chan[0] = r.chan[1] = 0;
+    r.tevOrder[0] = 0;
+    r.tevStage[0] = 0;
+    r.alphaComp = r.blend = 0;
+    r.zMode = 0;
+}
+
+// A box of one joint and one shape: x and z from -0.5 to 0.5, y from 0 to 1
+// (its base matrix scales and places it), twelve triangles of eight indexed
+// float corners, in one unlit colour.
+inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
+    ModelFileContents s;
+    s.vertexCount = 8;
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}};
+    s.arrays[0] = ModelArray::floats({-0.5f, 0, -0.5f, 0.5f, 0, -0.5f, 0.5f, 0, 0.5f, -0.5f, 0, 0.5f,
+                                      -0.5f, 1, -0.5f, 0.5f, 1, -0.5f, 0.5f, 1, 0.5f, -0.5f, 1, 0.5f});
+    const uint8_t faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    ModelShapeGroup g;
+    g.displayList = {0x90, 0x00, 36};
+    for (const auto& f : faces)
+        for (uint8_t corner : f) {
+            g.displayList.push_back(0);
+            g.displayList.push_back(corner);
+        }
+    ModelShape sh;
+    sh.groups.push_back(g);
+    s.shapes.push_back(sh);
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, colour);
+    return s;
+}
+
 } // namespace zbtest

@@ -3,10 +3,18 @@
 // build.
 #pragma once
 
+#include <cstdint>
+
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
 namespace Cave {
+
+inline int clampToInt(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return int(v);
+}
 
 inline float randFraction() { return float(pc_rand()) * (1.0f / 32768.0f); }
 // An index below n (0 for n of 0 or less, still drawing).
@@ -15,10 +23,10 @@ inline int randIndex(int n) { return int(randFraction() * float(n)); }
 // running sum exceeds r; -1 when none does (a total of 0 still draws).
 template <typename WeightOf>
 int randWeighted(int count, WeightOf weightOf) {
-    int total = 0;
+    int64_t total = 0;
     for (int i = 0; i < count; ++i) total += weightOf(i);
-    const int r = randIndex(total);
-    int sum = 0;
+    const int r = randIndex(clampToInt(total));
+    int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         sum += weightOf(i);
         if (sum > r) return i;

@@ -89,11 +89,31 @@ public:
     int mPlaced = 0;
 };
 
+// A place for a dropped item in the two-player battle: a unit's spot, or the
+// unit itself.
+struct ItemSlot {
+    MapNode* node = nullptr;
+    BaseGen* spot = nullptr;
+};
+
+// The slots one request has taken so far.
+struct ItemSlotRequest {
+    static constexpr int kMaxTaken = 16;
+    ItemSlot taken[kMaxTaken];
+    int count = 0;
+};
+
 class RandItemUnit {
 public:
     static constexpr int kMaxRounds = 100;
     explicit RandItemUnit(RandMapLayout* layout);
     void setItems();
+    // The world position of a slot for the versus ratio (0 towards the second
+    // start, 1 towards the first). Without index (below 0) one spot of the
+    // holder nearest in versus score; with index k the k-th slot of the
+    // request, skipping the slots it took before. No slot at all stops the
+    // game.
+    Vector3f getItemSlotPosition(float ratio, int index, ItemSlotRequest* request);
     // An item cap, or any other node whose unit name begins with "item", that
     // can still take an item.
     bool isFreeItemCap(MapNode* node);
@@ -104,6 +124,9 @@ public:
     int mPlaced = 0;
 
 private:
+    bool isSlotHolder(MapNode* node);
+    Vector3f nearestHolderSpot(int target);
+    Vector3f rankedSlot(int target, int index, ItemSlotRequest& request);
     bool chooseSpotFarthest(MapNode*& node, BaseGen*& spot);
     bool chooseSpotWeighted(MapNode*& node, BaseGen*& spot);
 };
@@ -152,11 +175,12 @@ bool isFreeForItems(MapNode* node, BaseGen* spot);
 template <typename WeightOf>
 int pickEntry(int count, WeightOf weightOf, int placed, int* remaining) {
     if (remaining) *remaining = 0;
-    int sum = 0;
+    // Wide sums: weights and counts come from the floor's text.
+    int64_t sum = 0;
     for (int i = 0; i < count; ++i) {
         sum += weightOf(i) / 10;
         if (sum > placed) {
-            if (remaining) *remaining = sum - placed;
+            if (remaining) *remaining = clampToInt(sum - placed);
             return i;
         }
     }

@@ -4,6 +4,8 @@
 // exists at a time, reachable through randMapMgr.
 #pragma once
 
+#include <cstdint>
+
 #include "CNode.h"
 #include "Game/Cave/RandItemUnit.h"
 #include "Game/Cave/RandMapLayout.h"
@@ -26,9 +28,18 @@ namespace Cave {
 // count and per entry name, rotation, x, y. A text cut short or a negative
 // count is refused with one log line naming `file`; the set is then empty.
 bool readEditMapSet(Stream& stream, const char* file, EditMapSet& out);
+// The section's load of "user/Yovan/vs/<name>": a missing file stops the
+// game; a refused one gives an empty set (after its log line).
+EditMapSet* loadEditMapSet(const char* path);
 // i = -1 or no layouts: -1 (never taken); i >= 0: min(i, count - 1); below -1
 // unchanged.
 void selectEditMap(EditMapSet& set, int i);
+
+// Builds a floor around its seed: with a non-zero seed, two draws are kept,
+// the source is seeded with the floor seed for `build`, and afterwards seeded
+// again from the kept draws, so a seeded floor is the same every time while
+// the game's sequence goes on. Seed 0 builds from the running sequence.
+void buildWithFloorSeed(uint32_t seed, void (*build)(void*), void* user);
 
 class RandMapRadar {
 public:
@@ -41,7 +52,7 @@ public:
     // to the revealed list.
     void revealAt(const Vector3f& worldPos);
     // Redraws the revealed units' pictures into the texture.
-    void drawRadar(Graphics& gfx, QUTTexture* texture);
+    void drawRadar(QUTTexture* texture);
     static void worldToRadar(const Vector3f& world, float& px, float& pz);
     // Texture coordinates of the corners top-left, top-right, bottom-right,
     // bottom-left for a unit turned by `rotation`.
@@ -75,9 +86,16 @@ public:
     bool isVersusHiba() { return mVersusSwitch; }
     QUTTexture* getRadarMapTexture() { return mRadarTexture; }
     void getFarSpawnPosition(Vector3f& pos, float& outAngle);
+    // Two-player battle drops: one position at a ratio drawn in [lo, hi);
+    // n positions alternating about the middle ratio, each its own slot.
+    void getItemDropPosition(Vector3f& out, float lo, float hi);
+    void getItemDropPositions(Vector3f* out, int n, float lo, float hi);
     void revealAt(const Vector3f& worldPos) { mRadar->revealAt(worldPos); }
     void requestRadarRedraw() { mRadarRedraw = true; }
+    // When a redraw was asked for: the revealed pictures into the radar
+    // texture (the frame's top-left corner is used and blanked again).
     void drawRadar(Graphics& gfx);
+    void drawRadar();
 
     RandMapLayout mLayout;
     RandMapUnit* mMapUnit = nullptr;

@@ -10,6 +10,7 @@ namespace Game {
 namespace Cave {
 
 class MapNode;
+class EnemyNode;
 class RandFixObjUnit;
 class RandMapLayout;
 
@@ -42,6 +43,15 @@ private:
     bool placeDoorEnemy();
     bool placeSpotEnemy(int slot, int spotType, float fromStart, float fromHole, float fromGeyser);
     bool placeEasyGroup();
+    int sideWeight(MapNode* node, int side);
+    bool chooseDoor(int side, MapNode*& node, int& door);
+    bool chooseSpot(int spotType, int side, float fromStart, float fromHole, float fromGeyser, MapNode*& node,
+                    BaseGen*& spot);
+    void putDoorEnemy(EnemyNode* entry, MapNode* node, int door);
+    void putSpotEnemy(EnemyNode* entry, int slot, MapNode* node, BaseGen* spot);
+    bool putEasyGroup(EnemyNode* entry, MapNode* node, BaseGen* spot, int size);
+    void sidePass(int slot);
+    void placeStartGroups();
     bool isSpotAllowed(MapNode* node, BaseGen* spot, float fromStart, float fromHole, float fromGeyser);
 };
 

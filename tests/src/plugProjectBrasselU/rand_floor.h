@@ -50,11 +50,20 @@ public:
             }
             mMgr->mLayout.mEditMapSet = mSet.get();
         }
+        mMgr->mLayout.mVersus = mVersus;
+        mMgr->mTekiUnit->mBarrierSwitch = mVersus && mBarriers;
+        if (mStory) mMgr->mLayout.mModeValue = 4;
         mMgr->generate();
         return *mMgr;
     }
 
     Game::Cave::RandMapMgr& mgr() { return *mMgr; }
+
+    // The two-player battle's floor (with the electric barriers), or a story
+    // floor, without a running game system.
+    bool mVersus = false;
+    bool mBarriers = false;
+    bool mStory = false;
 
 private:
     CaveUnits mUnits;

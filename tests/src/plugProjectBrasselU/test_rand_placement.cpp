@@ -18,17 +18,7 @@ using Game::Cave::TekiInfo;
 using zbtest::CaveUnitFixture;
 using zbtest::RandFloor;
 using zbtest::SpawnPointRec;
-
-SpawnPointRec spot(int kind, float x, float z, int minimum = 1, int maximum = 1, float radius = 0.0f) {
-    SpawnPointRec p;
-    p.kind = kind;
-    p.x = x;
-    p.z = z;
-    p.radius = radius;
-    p.minimum = minimum;
-    p.maximum = maximum;
-    return p;
-}
+using zbtest::spot;
 
 // A doorless room: the whole floor, its start spot at the unit's centre.
 CaveUnitFixture loneRoom(std::vector<SpawnPointRec> spots) {
@@ -173,6 +163,80 @@ TEST(RandTeki, GroupMembersStandApart) {
     ASSERT_EQ(p.size(), 4u);
     for (size_t i = 0; i < p.size(); ++i)
         for (size_t j = i + 1; j < p.size(); ++j) EXPECT_GT(std::hypot(p[i].x - p[j].x, p[i].z - p[j].z), 30.0f);
+}
+
+// A spot's maximum far below 0 gives groups of negative size, which place
+// nothing but still count: the counts stop at the bottom of their range
+// instead of wrapping round to large positive ones.
+TEST(RandTeki, NegativeGroupSizesStopAtTheEndOfTheRange) {
+    Floor floor;
+    floor.info.mParms.mMaxEnemies.value = 5;
+    zbtest::addCaveEnemy(floor.info, 12, 1, TekiInfo::kSpawnEasy);
+    RandFloor gen({loneRoom({spot(BaseGen::kEasy, 0.0f, 400.0f, -2147483647, -2147483647)})}, &floor.info);
+    auto& mgr = gen.generate(12);
+    EXPECT_EQ(mgr.mTekiUnit->mPlaced[RandTekiUnit::kEasy], INT32_MIN);
+    EXPECT_EQ(zbtest::countObjects(mgr, &MapNode::mEnemyRoot), 0);
+}
+
+// Plant-type weights are counts: weight 3 with two free plant spots places
+// two and stops there.
+TEST(RandPlant, WeightIsACountUpToTheFreeSpots) {
+    Floor floor;
+    TekiInfo* plant = zbtest::addCaveEnemy(floor.info, 0, 3, TekiInfo::kSpawnPlant);
+    RandFloor gen({loneRoom({spot(BaseGen::kPlant, 200.0f, 0.0f), spot(BaseGen::kPlant, -200.0f, 0.0f)})}, &floor.info);
+    auto& mgr = gen.generate(16);
+    int plants = 0;
+    zbtest::forEachObject(mgr, &MapNode::mEnemyRoot, [&](MapNode*, CNode* o) {
+        EXPECT_EQ(static_cast<EnemyNode*>(o)->getTekiInfo(), plant);
+        ++plants;
+    });
+    EXPECT_EQ(plants, 2);
+    EXPECT_EQ(mgr.mPlantUnit->mPlaced, 2);
+}
+
+// Items up to the floor's maximum, each on its own item spot.
+TEST(RandItem, ItemsFillFreeItemSpotsUpToTheMaximum) {
+    Floor floor;
+    floor.info.mParms.mMaxItems.value = 2;
+    zbtest::addCaveItem(floor.info, 0x301, 25);
+    RandFloor gen({loneRoom({spot(BaseGen::kItem, 200.0f, 0.0f), spot(BaseGen::kItem, -200.0f, 0.0f),
+                             spot(BaseGen::kItem, 0.0f, 200.0f)})},
+                  &floor.info);
+    auto& mgr = gen.generate(17);
+    std::vector<BaseGen*> spots;
+    zbtest::forEachObject(mgr, &MapNode::mItemRoot, [&](MapNode*, CNode* o) {
+        auto* item = static_cast<Game::Cave::ItemNode*>(o);
+        EXPECT_EQ(item->getObjectId(), 0x301);
+        spots.push_back(item->mSpot);
+    });
+    ASSERT_EQ(spots.size(), 2u);
+    EXPECT_NE(spots[0], spots[1]);
+}
+
+// A reappearing enemy goes to an easy or hard spot, drawn by distance; with
+// none it stays.
+TEST(RandMapMgr, FarSpawnPositionIsASpotOrNothing) {
+    Floor floor;
+    RandFloor gen({loneRoom({spot(BaseGen::kHard, 300.0f, 0.0f), spot(BaseGen::kItem, 0.0f, 300.0f)})}, &floor.info);
+    auto& mgr = gen.generate(18);
+    MapNode* room = static_cast<MapNode*>(mgr.mLayout.mPlaced.child);
+    BaseGen* hard = nullptr;
+    for (CNode* c = room->mUnit->getBaseGen()->child; c; c = c->next)
+        if (static_cast<BaseGen*>(c)->mType == BaseGen::kHard) hard = static_cast<BaseGen*>(c);
+    Vector3f pos{0.0f, 0.0f, 0.0f};
+    float angle = -1.0f;
+    mgr.getFarSpawnPosition(pos, angle);
+    const Vector3f want = room->getBaseGenGlobalPosition(hard);
+    EXPECT_FLOAT_EQ(pos.x, want.x);
+    EXPECT_FLOAT_EQ(pos.z, want.z);
+    EXPECT_FLOAT_EQ(angle, room->getBaseGenGlobalDirection(hard));
+
+    RandFloor bare({loneRoom({})}, &floor.info);
+    Vector3f still{1.0f, 2.0f, 3.0f};
+    angle = -1.0f;
+    bare.generate(19).getFarSpawnPosition(still, angle);
+    EXPECT_FLOAT_EQ(still.x, 1.0f);
+    EXPECT_FLOAT_EQ(angle, -1.0f);
 }
 
 } // namespace

@@ -1,0 +1,300 @@
+// Placed platforms: filing them, tracing movers against them, and the ground
+// and segment queries over them.
+#include "Game/PlatMgr.h"
+
+#include <cstdio>
+
+#include "Game/CellPyramid.h"
+#include "Game/Creature.h"
+#include "Game/MapMgr.h"
+#include "Game/WayPoint.h"
+#include "Rect.h"
+#include "Sys/OBBTree.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+
+namespace Game {
+
+PlatMgr* platMgr = nullptr;
+CellPyramid* platCellMgr = nullptr;
+
+namespace {
+
+// The route graph's line check: a wall of any enabled platform blocks it.
+bool platformsBlockLine(const Vector3f& from, const Vector3f& to, float thickness) {
+    if (!platMgr) return false;
+    Sys::SegmentQuery q;
+    q.start = from;
+    q.end = to;
+    q.radius = thickness;
+    q.wallsOnly = true;
+    return platMgr->findRayHit(q);
+}
+
+Sys::OBBTree* treeOf(PlatInstance* instance) { return instance->platform ? instance->platform->tree : nullptr; }
+
+void fileInPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
+    if (!platCellMgr) return;
+    int layer = 0;
+    Rect<int> rect;
+    platCellMgr->entry(instance, sphere, layer, rect);
+}
+
+// Every enabled instance near the sphere (from the platform pyramid when
+// there is one, else the whole list), in the walk's order.
+template <typename Visit>
+void forEachNear(PlatMgr& mgr, const Sys::Sphere& sphere, Visit&& visit) {
+    if (platCellMgr) {
+        CellIteratorArg arg(sphere);
+        arg.mPyramid = platCellMgr;
+        arg.mSkipDistance = true;
+        CellIterator it(arg);
+        for (it.first(); !it.isDone(); it.next()) {
+            auto* instance = static_cast<PlatInstance*>(*it);
+            if (instance->isEnabled() && treeOf(instance)) visit(*instance);
+        }
+        return;
+    }
+    for (CNode* n = mgr.root.child; n; n = n->next) {
+        PlatInstance* instance = static_cast<TObjectNode<PlatInstance>*>(n)->object;
+        if (instance->isEnabled() && treeOf(instance)) visit(*instance);
+    }
+}
+
+void tell(Creature* whom, PlatInstance* instance, const Vector3f& normal, Creature* other) {
+    if (!whom) return;
+    PlatEvent event;
+    event.instance = instance;
+    event.normal = normal;
+    event.other = other;
+    whom->platCallback(event);
+}
+
+} // namespace
+
+// --- PlatInstance ------------------------------------------------------------
+
+PlatInstance::PlatInstance() {}
+
+PlatInstance::~PlatInstance() { delete worldCopy; }
+
+Vector3f PlatInstance::getPosition() { return matrix ? matrix->getTranslation() : Vector3f(0, 0, 0); }
+
+void PlatInstance::getBoundingSphere(Sys::Sphere& out) {
+    if (Sys::OBBTree* tree = treeOf(this)) out = tree->root.sphere;
+}
+
+void PlatInstance::setEnabled(bool on) {
+    if (on)
+        flags |= Enabled;
+    else
+        flags &= uint8_t(~Enabled);
+}
+
+void PlatInstance::setUseCachedInverse(bool on) {
+    if (!on) {
+        flags &= uint8_t(~UseCachedInverse);
+        return;
+    }
+    flags |= UseCachedInverse;
+    if (matrix) pc_mtx_inverse(matrix->m, inverse.m);
+}
+
+const Matrix34f* PlatInstance::currentInverse(Matrix34f& scratch) const {
+    if (flags & UseCachedInverse) return &inverse;
+    if (!matrix || !pc_mtx_inverse(matrix->m, scratch.m)) return nullptr;
+    return &scratch;
+}
+
+void PlatInstance::traceMove(MoveInfo& info, float) {
+    Matrix34f scratch;
+    const Matrix34f* inv = currentInverse(scratch);
+    if (!inv || !treeOf(this)) return;
+    Sys::Triangle* const mapFloor = info.floorTriangle;
+    Sys::Triangle* const mapWall = info.wallTriangle;
+    info.floorTriangle = nullptr;
+    info.wallTriangle = nullptr;
+    info.thirdTriangle = nullptr;
+
+    Sys::MoveQuery q;
+    info.fillQuery(q);
+    platform->tree->traceMove(*matrix, *inv, q);
+    info.takeResults(q);
+
+    // The map's floor and wall stay when this mesh found none, whoever
+    // asked: a path check without a creature must not lose the map's walls
+    // to a platform it passes.
+    if (!info.floorTriangle) info.floorTriangle = mapFloor;
+    if (!info.wallTriangle) info.wallTriangle = mapWall;
+    Creature* mover = info.creature;
+    if (!mover) return;
+    if (q.floorTriangle) {
+        tell(mover, this, info.floorNormal, owner);
+        contactCount++;
+        tell(owner, this, info.floorNormal, mover);
+    }
+    if (q.wallTriangle) tell(mover, this, info.wallNormal, owner);
+    if (q.ceilingTriangle) tell(mover, this, info.thirdNormal, owner);
+}
+
+PlatInstanceArg::PlatInstanceArg() : tag(makeID32("null")) {}
+
+// --- PlatInstanceGroup -------------------------------------------------------
+
+PlatInstanceGroup::PlatInstanceGroup() {}
+
+PlatInstanceGroup::~PlatInstanceGroup() { delete[] instances; }
+
+void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, uint8_t makeWorldCopy) {
+    attacher = from;
+    model = owner ? owner->model : nullptr;
+    count = 0;
+    const int shapes = from ? from->getNumShapes() : 0;
+    if (!platMgr || !model || shapes == 0) return;
+    // A joint the model lacks would place a platform on a matrix outside
+    // the model's buffer.
+    for (int i = 0; i < shapes; i++) {
+        const int joint = from->getJointIndex(i);
+        if (joint >= model->jointCount) {
+            std::printf(
+                "[Platform] platform attacher names joint %d of a model with %d joints; it places no platform\n", joint,
+                model->jointCount);
+            std::fflush(stdout);
+            return;
+        }
+    }
+    instances = new PlatInstance*[size_t(shapes)];
+    for (int i = 0; i < shapes; i++) {
+        auto* m = reinterpret_cast<Matrix34f*>(model->joints[from->getJointIndex(i)].getWorldMatrix());
+        PlatInstanceArg arg;
+        arg.owner = owner;
+        arg.tag = tag;
+        arg.platform = from->getPlatform(i);
+        arg.matrix = m;
+        arg.makeWorldCopy = makeWorldCopy;
+        PlatInstance* instance = platMgr->addInstance(arg);
+        if (!instance) continue;
+        const Sys::Sphere& local = arg.platform->tree->root.sphere;
+        fileInPyramid(instance, Sys::Sphere(m->mtxMult(local.center), local.radius));
+        instances[count++] = instance;
+    }
+}
+
+void PlatInstanceGroup::setEnabledByJoint(bool on, int jointIndex) {
+    for (int i = 0; i < count; i++)
+        if (attacher->getJointIndex(i) == jointIndex) instances[i]->setEnabled(on);
+}
+
+void PlatInstanceGroup::setUseCachedInverse(bool on) {
+    for (int i = 0; i < count; i++) instances[i]->setUseCachedInverse(on);
+}
+
+void PlatInstanceGroup::setTagByJoint(ID32 tag, int jointIndex) {
+    for (int i = 0; i < count; i++)
+        if (attacher->getJointIndex(i) == jointIndex) instances[i]->tag = tag;
+}
+
+void PlatInstanceGroup::updateJointVisibility() {
+    for (int i = 0; i < count; i++) model->jointVisible(instances[i]->isEnabled(), attacher->getJointIndex(i));
+}
+
+// --- PlatMgr -----------------------------------------------------------------
+
+PlatMgr::PlatMgr() { setRoutePlatformTest(platformsBlockLine); }
+
+PlatMgr::~PlatMgr() {
+    while (CNode* n = root.child) {
+        n->removeFromParent();
+        auto* node = static_cast<TObjectNode<PlatInstance>*>(n);
+        delete node->object;
+        delete node;
+    }
+    if (platMgr == this) platMgr = nullptr;
+    setRoutePlatformTest(nullptr);
+}
+
+PlatInstance* PlatMgr::addInstance(PlatInstanceArg& arg) {
+    if (!arg.platform || !arg.platform->tree || !arg.matrix) return nullptr;
+    auto* instance = new PlatInstance;
+    instance->owner = arg.owner;
+    instance->tag = arg.tag;
+    instance->platform = arg.platform;
+    instance->matrix = arg.matrix;
+    instance->flags = PlatInstance::Enabled;
+    if (arg.makeWorldCopy) {
+        instance->worldCopy = arg.platform->cloneInWorld(*arg.matrix);
+        instance->flags |= PlatInstance::HasWorldCopy;
+    }
+    add(instance);
+    const Sys::Sphere& local = arg.platform->tree->root.sphere;
+    const float radius = arg.cellRadius > 0.0f ? arg.cellRadius : local.radius;
+    fileInPyramid(instance, Sys::Sphere(arg.matrix->getTranslation() + local.center, radius));
+    return instance;
+}
+
+void PlatMgr::removeInstance(PlatInstance* instance) {
+    for (CNode* n = root.child; n; n = n->next) {
+        auto* node = static_cast<TObjectNode<PlatInstance>*>(n);
+        if (node->object != instance) continue;
+        n->removeFromParent();
+        delete node;
+        // Freed with its legs taken out of the pyramid, so that no later walk
+        // of the pyramid meets it.
+        delete instance;
+        return;
+    }
+}
+
+void PlatMgr::traceMove(MoveInfo& info, float frameTime) {
+    if (!info.sphere) return;
+    forEachNear(*this, *info.sphere, [&](PlatInstance& instance) { instance.traceMove(info, frameTime); });
+}
+
+void PlatMgr::findGround(Sys::GroundQuery& query) {
+    forEachNear(*this, Sys::Sphere(query.position, 0.0f), [&](PlatInstance& instance) {
+        Matrix34f scratch;
+        const Matrix34f* inv = instance.currentInverse(scratch);
+        if (!inv) return;
+        const Matrix34f& m = *instance.matrix;
+        Sys::GroundQuery local;
+        local.position = inv->mtxMult(query.position);
+        local.pickLowest = query.pickLowest;
+        local.lowest = -Sys::OBBTree::kNoHeight;
+        local.highest = Sys::OBBTree::kNoHeight;
+        instance.platform->tree->probeGround(local);
+        if (!local.found) return;
+        const float lowest = local.lowest * m[1][1] + m[1][3];
+        const float highest = local.highest * m[1][1] + m[1][3];
+        const bool better = query.pickLowest ? lowest < query.lowest : highest > query.highest;
+        if (lowest < query.lowest) query.lowest = lowest;
+        if (highest > query.highest) query.highest = highest;
+        if (!better) return;
+        query.found = true;
+        query.result = local.result;
+        query.triangleTable = local.triangleTable;
+        query.normal = m.mtxMultDir(local.normal);
+    });
+}
+
+bool PlatMgr::findRayHit(Sys::SegmentQuery& query) {
+    query.bestSqrDistance = kFarthestHit;
+    Sys::TriangleTable* bestTable = nullptr;
+    for (CNode* n = root.child; n; n = n->next) {
+        PlatInstance& instance = *static_cast<TObjectNode<PlatInstance>*>(n)->object;
+        if (!instance.isEnabled() || !treeOf(&instance)) continue;
+        Matrix34f scratch;
+        const Matrix34f* inv = instance.currentInverse(scratch);
+        if (!inv) continue;
+        const float before = query.bestSqrDistance;
+        instance.platform->tree->castSegment(query, *instance.matrix, *inv);
+        if (query.bestSqrDistance < before) bestTable = query.triangleTable;
+    }
+    query.triangleTable = bestTable;
+    return bestTable != nullptr;
+}
+
+void PlatMgr::resetContacts() {
+    for (CNode* n = root.child; n; n = n->next) static_cast<TObjectNode<PlatInstance>*>(n)->object->contactCount = 0;
+}
+
+} // namespace Game
