@@ -4,6 +4,7 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/CaveObjectBirths.h"
+#include "Game/GameSystem.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -119,6 +120,55 @@ TEST_F(RoomObjects, AGateStandsInItsDoorFacingOut) {
         const CaveBirth& b = Game::caveBirths().births[0];
         HCHECK(b.life == 350.0f && std::fabs(b.position.x - 170.0f) < 1e-3f && b.position.y == 0.0f);
         HCHECK(std::fabs(b.angle - 3.1415927f / 2.0f) < 1e-3f);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The start onion stays out of versus floors, the two versus bases are made
+// in every mode, the hole and geyser take their challenge values, and a hole
+// under a rock gets its rock.
+TEST_F(RoomObjects, FixedObjectsFollowTheGameMode) {
+    zbtest::writeCaveUnit(tree, routedUnit({}));
+    auto r = inChild([] {
+        makeRoot(16u << 20);
+        struct Case {
+            int mode;
+            int onyons; // start plus versus bases
+            int holeValue;
+            int geyserValue;
+        } cases[] = {
+            {Game::GAME_MODE_STORY, 3, 0, 0},
+            {Game::GAME_MODE_VERSUS, 2, 0, 0},
+            {Game::GAME_MODE_CHALLENGE_1P, 3, 2, 3},
+        };
+        Game::GameSystem system(nullptr);
+        Game::gameSystem = &system;
+        for (const Case& c : cases) {
+            system.mMode = c.mode;
+            auto* layout = new roomtest::Layout;
+            for (int kind = 3; kind <= 7; ++kind) {
+                roomtest::Node fixed;
+                fixed.id = 1;
+                fixed.subType = kind;
+                fixed.x = 40;
+                layout->nodes[kind].push_back(fixed);
+            }
+            roomtest::Floor floor({{"hall", 1, 1, 1, 0, {0, 0}, {}}});
+            Game::Cave::FloorInfo info;
+            info.mParms.mExitUnderRock.value = 1;
+            floor.map->mFloorInfo = &info;
+            floor.build({{"hall", 0.5f, 0.5f, 0, {}, layout}});
+            floor.map->placeObjects();
+            HCHECK_EQ(countKind(CaveBirth::kOnyon), c.onyons);
+            HCHECK_EQ(countKind(CaveBirth::kRock), 1);
+            for (const CaveBirth& b : Game::caveBirths().births) {
+                if (b.kind == CaveBirth::kHole) HCHECK(b.initValue == c.holeValue && b.position.y == 15.0f);
+                if (b.kind == CaveBirth::kGeyser) HCHECK(b.initValue == c.geyserValue && b.position.y == 0.0f);
+                if (b.kind == CaveBirth::kOnyon && b.id == 0) HCHECK(b.subType == 0 || b.subType == 1);
+            }
+            floor.map->mFloorInfo = nullptr;
+        }
+        Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }
