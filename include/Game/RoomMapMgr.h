@@ -206,6 +206,7 @@ public:
     // turned by the angle (degrees) about y.
     static Vector3f doorOutward(int direction, float angle);
 
+    SysShape::Model* mBackdrop = nullptr; // the floor's "VRBOX", when it has one
     Cave::CaveInfo* mCaveInfo = nullptr;
     Cave::FloorInfo* mFloorInfo = nullptr;
     int mFloorIndex = 0;
@@ -231,6 +232,7 @@ public:
 
 private:
     MapUnitInterface* findDescription(const char* name);
+    void loadBackdrop(const char* name);
     void joinRoomWayPoints(MapRoom& room, float angle);
     void linkRoomWayPoints(MapRoom& room);
 };

@@ -264,6 +264,7 @@ RoomMapMgr::RoomMapMgr(Cave::CaveInfo* caveInfo) : mCaveInfo(caveInfo) {
 }
 
 RoomMapMgr::~RoomMapMgr() {
+    delete mBackdrop;
     delete[] mRooms;
     delete[] mKindOneRooms;
     delete[] mTriangleRooms;
@@ -304,6 +305,8 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     readUnitList(s, path, *list);
     QKRHeap::free(file, nullptr);
     setUnitDescriptions(list->units, list->count);
+    // The light file waits for the section's light manager.
+    loadBackdrop(mFloorInfo ? mFloorInfo->mParms.mBackdrop.value : "");
 
     for (int i = 0; i < mDescriptionCount; ++i) {
         std::snprintf(path, sizeof path, kUnitFolderFormat, mDescriptions[i].mUnitName);
@@ -328,6 +331,27 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     finishRooms();
 }
 
+void RoomMapMgr::loadBackdrop(const char* backdropName) {
+    char path[512];
+    std::snprintf(path, sizeof path, "user/Tervane/map/vrbox/%s.szs", backdropName);
+    QKRArchive* arc = QKRArchive::mount(path, 1, nullptr, QKRArchive::kMountHead);
+    if (!arc) return;
+    void* file = arc->getResource("model.bmd");
+    if (!file) QUTException::panic(kSource, 1552, "no model.bmd in %s\n", path);
+    Q3DModelData* data = Q3DModelLoader::load(file, uint32_t(arc->getResSize(file)), 0x20000000);
+    if (!data) {
+        std::printf("[Cave] %s: model.bmd refused: not a model file; no backdrop\n", path);
+        return;
+    }
+    data->createSharedDisplayLists(0x40000);
+    data->makeSharedDisplayLists();
+    mBackdrop = new SysShape::Model(data, 0, 2);
+    Matrix34f identity;
+    std::memcpy(mBackdrop->q3dModel->baseMatrix, identity.m, sizeof(identity.m));
+    mBackdrop->q3dModel->calc();
+    mBackdrop->q3dModel->lock();
+}
+
 void RoomMapMgr::loadUnits() {
     char path[512];
     for (CNode* c = mUnitMgr.child; c; c = c->next) {
@@ -350,6 +374,13 @@ void RoomMapMgr::finishRooms() {
     for (int i = 0; i < mRoomMax; ++i)
         if (mRooms[i].mInUse && mRooms[i].mUnitKind == MapUnitInterface::kRoom)
             mKindOneRooms[mKindOneCount++] = &mRooms[i];
+    // The backdrop stands over the middle of the rooms.
+    if (mBackdrop) {
+        Matrix34f m;
+        m.makeST(Vector3f(1, 1, 1), Vector3f((mBox.min.x + mBox.max.x) / 2.0f, 0, (mBox.min.z + mBox.max.z) / 2.0f));
+        std::memcpy(mBackdrop->q3dModel->baseMatrix, m.m, sizeof(m.m));
+        mBackdrop->q3dModel->calc();
+    }
     // Movers kept inside the floor may stand a little beyond its outer walls.
     mBox.include(Vector3f(mBox.min.x - 320.0f, mBox.min.y, mBox.min.z - 320.0f));
     mBox.include(Vector3f(mBox.max.x + 320.0f, mBox.max.y, mBox.max.z + 320.0f));
@@ -634,6 +665,10 @@ void RoomMapMgr::doEntry() {
     gameSystem->setDrawBuffer(2);
     for (int i = 0; i < mRoomMax; ++i)
         if (mRooms[i].mInUse) mRooms[i].doEntry();
+    if (mBackdrop) {
+        gameSystem->setDrawBuffer(6);
+        mBackdrop->q3dModel->entry();
+    }
     gameSystem->setDrawBuffer(0);
 }
 
@@ -641,12 +676,14 @@ void RoomMapMgr::doSetView(int viewNo) {
     for (int i = 0; i < mRoomMax; ++i)
         if (mRooms[i].mInUse) mRooms[i].doSetView(viewNo);
     seaMgr->doSetView(viewNo);
+    if (mBackdrop) mBackdrop->setCurrentViewNo(uint32_t(viewNo));
 }
 
 void RoomMapMgr::doViewCalc() {
     for (int i = 0; i < mRoomMax; ++i)
         if (mRooms[i].mInUse) mRooms[i].doViewCalc();
     seaMgr->doViewCalc();
+    if (mBackdrop) mBackdrop->viewCalc();
 }
 
 } // namespace Game

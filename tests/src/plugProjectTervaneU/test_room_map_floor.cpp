@@ -6,6 +6,8 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/WayPoint.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "room_map_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -36,6 +38,9 @@ protected:
         cap.route = {{0, {1}, 0, 0, -85, 20}, {1, {0}, 0, 0, 0, 20}};
         cap.layoutText = "5\t# spawn points\r\n0 0 0 0 0 0 1 1\r\n";
         zbtest::writeCaveUnit(tree, cap);
+        zbtest::RarcWriter sky("sky");
+        sky.root().file("model.bmd", zbtest::boxModel(1000, 1000, 500));
+        tree.write("user/Tervane/map/vrbox/sky.szs", zbtest::yaz0_compress(sky.build()));
     }
 };
 
@@ -43,7 +48,7 @@ std::string caveText() {
     zbtest::CaveFloorRec floor;
     floor.ints = {{"f000", 0}, {"f001", 0}, {"f002", 0}, {"f003", 0}, {"f004", 0}, {"f005", 1}, {"f014", 0}};
     floor.floats = {{"f006", 0.0f}};
-    floor.strings = {{"f008", "units.txt"}};
+    floor.strings = {{"f008", "units.txt"}, {"f00A", "sky"}};
     return zbtest::writeCaveInfo(1, {floor});
 }
 
@@ -74,6 +79,15 @@ TEST_F(RoomMapFloor, AGeneratedFloorStartsAboveItsSpotAndJoinsItsDoors) {
             HCHECK(std::fabs(sum.x) < 1e-4f && std::fabs(sum.z) < 1e-4f);
             HCHECK(room->mDoors[0].wayPoint == cap->mDoors[0].wayPoint);
             HCHECK(map->route->getWayPoint(room->mDoors[0].wayPoint)->position.y == 0.0f);
+        }
+        // The backdrop stands over the middle of the floor.
+        HCHECK(map->mBackdrop != nullptr);
+        if (map->mBackdrop) {
+            BoundBox box;
+            map->getBoundBox(box);
+            const float* m = &map->mBackdrop->q3dModel->baseMatrix[0][0];
+            HCHECK(std::fabs(m[3] - (box.min.x + box.max.x) / 2.0f) < 1e-2f && m[7] == 0.0f);
+            HCHECK(std::fabs(m[11] - (box.min.z + box.max.z) / 2.0f) < 1e-2f);
         }
         delete map;
     });
