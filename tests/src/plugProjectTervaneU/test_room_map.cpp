@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/WayPoint.h"
 #include "SysShape/Model.h"
@@ -94,6 +95,15 @@ TEST_F(RoomMap, TwoRoomsShareTheirDoorWaypointAtHeightZero) {
         HCHECK_EQ(map.mKindOneCount, 2);
         HCHECK_EQ(map.findRoomIndex(Sys::Sphere(Vector3f(250, 0, 85), 1)), 1);
         HCHECK_EQ(map.findRoomIndex(Sys::Sphere(Vector3f(900, 0, 85), 1)), -1);
+        // The same through the room pyramid, over the floor's plan.
+        Game::CellPyramid rooms;
+        rooms.create(Rectf(box.min.x, box.min.z, box.max.x, box.max.z), 170.0f);
+        Game::mapRoomCellMgr = &rooms;
+        map.entryRoomsToCells();
+        HCHECK_EQ(map.findRoomIndex(Sys::Sphere(Vector3f(80, 0, 85), 1)), 0);
+        HCHECK_EQ(map.findRoomIndex(Sys::Sphere(Vector3f(250, 0, 85), 1)), 1);
+        HCHECK_EQ(map.findRoomIndex(Sys::Sphere(Vector3f(500, 0, 85), 1)), -1);
+        Game::mapRoomCellMgr = nullptr;
         HCHECK(map.getRoom(0)->mWayPointMap == nullptr);
     });
     EXPECT_CHILD_OK(r);
