@@ -84,6 +84,8 @@ public:
     // The unit's archives in the folder: "arc.szs" with "view.bmd", "texts.szs"
     // with the optional collision grid, map codes, water boxes and route.
     void loadUnit(MapUnit* unit, const char* folder);
+    // What "texts.szs" holds: each file is optional.
+    static void readUnitTexts(MapUnit& unit, QKRArchive& texts);
 };
 
 // One placed unit: a room, a corridor or a cap.

@@ -56,35 +56,6 @@ QKRArchive* mountFolderArchive(const char* name, const char* folder, int directi
     return QKRArchive::mount(path, 1, nullptr, direction);
 }
 
-void readUnitTexts(MapUnit& unit, QKRArchive& texts) {
-    if (void* grid = texts.getResource("grid.bin")) {
-        RamStream s(grid, texts.getResSize(grid));
-        unit.mCollision.read(s);
-        unit.mCollision.getBounds(unit.mBox);
-        unit.mHasCollision = 1;
-    }
-    if (void* codes = texts.getResource("mapcode.bin")) {
-        Sys::TriDivider* d = unit.mCollision.divider;
-        if (d && d->triangleTable) {
-            RamStream s(codes, texts.getResSize(codes));
-            MapCode::Mgr::CodeArray array;
-            array.read(s);
-            array.applyTo(*d->triangleTable);
-            delete[] array.objects;
-        }
-    }
-    if (void* water = texts.getResource("waterbox.txt")) {
-        RamStream s(water, texts.getResSize(water));
-        s.mode = STREAM_MODE_TEXT;
-        unit.mSeaMgr->read(s);
-    }
-    if (void* route = texts.getResource("route.txt")) {
-        RamStream s(route, texts.getResSize(route));
-        s.mode = STREAM_MODE_TEXT;
-        unit.mRoute->read(s);
-    }
-}
-
 // "<unit>_1.btk" and on, up to the first missing, at most 100, each
 // attached to the unit's materials.
 void loadTextureAnimations(MapUnit& unit, QKRArchive& arc, const char* unitName) {
@@ -151,6 +122,35 @@ MapUnit::~MapUnit() {
 }
 
 MapUnitMgr::~MapUnitMgr() { deleteChildren(*this); }
+
+void MapUnitMgr::readUnitTexts(MapUnit& unit, QKRArchive& texts) {
+    if (void* grid = texts.getResource("grid.bin")) {
+        RamStream s(grid, texts.getResSize(grid));
+        unit.mCollision.read(s);
+        unit.mCollision.getBounds(unit.mBox);
+        unit.mHasCollision = 1;
+    }
+    if (void* codes = texts.getResource("mapcode.bin")) {
+        Sys::TriDivider* d = unit.mCollision.divider;
+        if (d && d->triangleTable) {
+            RamStream s(codes, texts.getResSize(codes));
+            MapCode::Mgr::CodeArray array;
+            array.read(s);
+            array.applyTo(*d->triangleTable);
+            delete[] array.objects;
+        }
+    }
+    if (void* water = texts.getResource("waterbox.txt")) {
+        RamStream s(water, texts.getResSize(water));
+        s.mode = STREAM_MODE_TEXT;
+        unit.mSeaMgr->read(s);
+    }
+    if (void* route = texts.getResource("route.txt")) {
+        RamStream s(route, texts.getResSize(route));
+        s.mode = STREAM_MODE_TEXT;
+        unit.mRoute->read(s);
+    }
+}
 
 MapUnit* MapUnitMgr::findUnit(const char* unitName) {
     for (CNode* c = child; c; c = c->next) {
