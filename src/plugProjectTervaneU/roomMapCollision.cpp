@@ -30,6 +30,9 @@ Sys::TriDivider* unitDivider(const MapRoom& room) {
 }
 
 int gridCells(float size) {
+    // Wider than 48 cells of 64 (or not a number, from a broken grid file):
+    // the most cells there are.
+    if (!(size < 64.0f * float(kMaxGridCells + 1))) return kMaxGridCells;
     const int cells = int(std::floor(size)) / 64;
     return cells > kMaxGridCells ? kMaxGridCells : cells;
 }

@@ -38,7 +38,7 @@ TEST_F(CaveCollision, GridCellsFollowTheMergedBoxUpTo48) {
     struct Case {
         float width;
         int cells;
-    } cases[] = {{100, 1}, {4000, 48}};
+    } cases[] = {{100, 1}, {4000, 48}, {1e30f, 48}};
     for (const Case& c : cases) {
         zbtest::CaveUnitFolder unit;
         unit.name = "flat";
