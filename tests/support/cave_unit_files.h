@@ -103,6 +103,7 @@ struct CaveUnitFolder {
     std::vector<SpawnPointRec> spawnPoints; // none: no "layout.txt"
     std::string layoutText;                 // written as "layout.txt" instead when set
     int textureAnimations = 0;              // "<name>_1.btk" and on
+    bool realModel = true;                  // else "view.bmd" holds bytes that are no model
 };
 
 // Writes user/Dorrit/mapunits/arc/<name>/arc.szs and texts.szs.
@@ -111,7 +112,10 @@ inline void writeCaveUnit(const AssetsTree& tree, const CaveUnitFolder& u) {
     const float hz = float(u.sizeZ) * kUnitCell / 2.0f;
     const std::string folder = "user/Dorrit/mapunits/arc/" + u.name;
     RarcWriter arc("arc");
-    arc.root().file("view.bmd", boxModel(hx, hz, 100.0f));
+    if (u.realModel)
+        arc.root().file("view.bmd", boxModel(hx, hz, 100.0f));
+    else
+        arc.root().file("view.bmd", std::string(64, 'm'));
     for (int i = 1; i <= u.textureAnimations; ++i)
         arc.root().file(u.name + "_" + std::to_string(i) + ".btk", loopingTexMtxAnimation());
     tree.write(folder + "/arc.szs", yaz0_compress(arc.build()));

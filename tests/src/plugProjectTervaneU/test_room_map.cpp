@@ -147,6 +147,34 @@ TEST_F(RoomMap, ADoorWhoseWaypointIsNotItsNumberIsToldOncePerUnit) {
     EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
 }
 
+// A unit whose model file is no model is not drawn, and one without a grid
+// has no ground and leaves the floor box alone; both still join their routes.
+TEST_F(RoomMap, AUnitWithoutModelOrGroundStillJoinsItsRoute) {
+    zbtest::writeCaveUnit(tree, sideDoorUnit("room_a", 1, 20));
+    zbtest::CaveUnitFolder plain = sideDoorUnit("room_b", -1, 0);
+    plain.realModel = false;
+    plain.withGrid = false;
+    zbtest::writeCaveUnit(tree, plain);
+    auto r = inChild([] {
+        makeRoot(16u << 20);
+        roomtest::Floor floor({oneDoorRoom("room_a", 1), oneDoorRoom("room_b", 3)});
+        floor.build({{"room_a", 0.5f, 0.5f, 0, {{0, 1}}}, {"room_b", 1.5f, 0.5f, 0, {{0, 0}}}});
+        Game::RoomMapMgr& map = *floor.map;
+        HCHECK(map.getRoom(1)->mModel == nullptr && map.getRoom(0)->mModel != nullptr);
+        HCHECK_EQ(int(map.route->numWayPoints), 3);
+        BoundBox box;
+        map.getBoundBox(box);
+        HCHECK(box.min.x == -320.0f && box.max.x == 490.0f);
+        // No ground under the second room.
+        HCHECK(map.getMinY(Vector3f(255, 0, 85)) == 0.0f);
+        HCHECK(map.route->getWayPoint(2)->position.y == 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
+    const size_t at = r.out.find("[Cave] user/Dorrit/mapunits/arc/room_b/arc.szs: view.bmd refused");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
+}
+
 // With no camera seeing it a room is left out of a one-player frame, and
 // entered hidden on two-player floors.
 TEST_F(RoomMap, AnUnseenRoomIsEnteredHiddenOnlyInTwoPlayerModes) {

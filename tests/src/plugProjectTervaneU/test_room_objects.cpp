@@ -113,6 +113,9 @@ TEST_F(RoomObjects, AGateStandsInItsDoorFacingOut) {
         layout->nodes[2].push_back(gate);
         roomtest::Node none; // a gate in no door places nothing
         layout->nodes[2].push_back(none);
+        roomtest::Node stray; // nor one naming a door the room lacks, told once
+        stray.door = 5;
+        layout->nodes[2].push_back(stray);
         roomtest::Floor floor({{"hall", 1, 1, 1, 0, {0, 0}, {zbtest::unitDoor(1, 0)}}});
         floor.build({{"hall", 0.5f, 0.5f, 0, {{-1, -1}}, layout}});
         floor.map->placeObjects();
@@ -122,6 +125,9 @@ TEST_F(RoomObjects, AGateStandsInItsDoorFacingOut) {
         HCHECK(std::fabs(b.angle - 3.1415927f / 2.0f) < 1e-3f);
     });
     EXPECT_CHILD_OK(r);
+    const size_t at = r.out.find("[Cave] room 0: a gate names door 5 of 1; no gate");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
 }
 
 // The start onion stays out of versus floors, the two versus bases are made
