@@ -159,5 +159,7 @@ zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The spawn-point reader of a map unit and the placement over what it accepts.
 zb_fuzz_target(layout_txt LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# A map unit's text archive, read into a unit placed as a room.
+zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The two-player pre-made layout sets.
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)

@@ -392,8 +392,9 @@ QKRHeapState::~QKRHeapState() {
 namespace {
 
 // The default alignment of operator new: what any object of the size may need
-// (a 16-byte type is at least 16 bytes long).
-inline int defaultAlignment(std::size_t size) { return size >= 16 ? 16 : 4; }
+// (a 16-byte type is at least 16 bytes long). An empty array of any type asks
+// for no bytes, so the widest alignment serves it.
+inline int defaultAlignment(std::size_t size) { return (size >= 16 || size == 0) ? 16 : 4; }
 
 void* allocFrom(QKRHeap* heap, std::size_t size, int alignment) {
     if (size > 0xFFFFFFFFu) return nullptr;

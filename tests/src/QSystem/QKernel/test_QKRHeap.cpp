@@ -206,6 +206,28 @@ struct Flagged {
     Flagged() { constructed = true; }
 };
 
+// An empty array of a 16-byte-aligned type asks for no bytes; small blocks
+// before it leave the heap at every offset.
+TEST(QKRHeap, EmptyArraysOfWideTypesAreAligned) {
+    auto r = inChild([] {
+        makeRoot();
+        QKRExpHeap::create(0x10000, nullptr, false);
+        volatile int empty = 0;
+        struct alignas(16) Quad {
+            float v[4];
+        };
+        std::vector<void*> kept;
+        for (int k = 1; k <= 8; ++k) {
+            kept.push_back(new char[size_t(k)]);
+            Quad* none = new Quad[size_t(empty)];
+            HCHECK_EQ(addr(none) % 16, 0u);
+            kept.push_back(none);
+        }
+        for (void* b : kept) operator delete[](b);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 TEST(QKRHeap, GlobalOperatorsUseTheCurrentHeap) {
     auto r = inChild([] {
         void* before = operator new(32); // no heap yet: the C heap
