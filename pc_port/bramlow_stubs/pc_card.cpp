@@ -66,6 +66,15 @@ std::int32_t finish(std::int32_t chan, std::int32_t result) {
 
 // ---- open files ------------------------------------------------------------
 
+// The length and time a write through a handle gave its file, not yet in the
+// file's status record: the writes of one save leave the record to the status
+// set that ends the save, or to the close, so that it is replaced once per
+// save rather than once per write.
+struct PendingStatus {
+    std::uint32_t length;
+    std::uint32_t time;
+};
+
 // What a handle was opened on. Kept beside the console record, whose layout
 // stays as the game knows it.
 struct OpenFile {
@@ -73,6 +82,7 @@ struct OpenFile {
     std::int32_t fileNo;
     fs::path folder;
     std::string name;
+    std::optional<PendingStatus> pending;
 };
 
 // The open handles, and the card folders whose latest renames wait for the
@@ -96,7 +106,37 @@ OpenFiles& open_files() {
 void remember(const CardFileHandle* handle, const fs::path& folder, const std::string& name) {
     OpenFiles& files = open_files();
     std::lock_guard lock(files.mutex);
-    files.by_handle[handle] = OpenFile{handle->chan, handle->fileNo, folder, name};
+    files.by_handle[handle] = OpenFile{handle->chan, handle->fileNo, folder, name, std::nullopt};
+}
+
+// The pending status of a file, from every handle open on it (the latest
+// write's); taken off those handles when `take`.
+std::optional<PendingStatus> pending_status(const fs::path& folder, const std::string& name, bool take) {
+    OpenFiles& files = open_files();
+    std::lock_guard lock(files.mutex);
+    std::optional<PendingStatus> latest;
+    for (auto& [handle, file] : files.by_handle) {
+        if (!file.pending || file.folder != folder || file.name != name) continue;
+        if (!latest || file.pending->time >= latest->time) latest = file.pending;
+        if (take) file.pending.reset();
+    }
+    return latest;
+}
+
+// A file's status record as the card shows it, with the time of a write
+// whose record is still pending (the length is read from the file already).
+void read_status(CardStatusRecord* record, const fs::path& folder, const std::string& name) {
+    pc_card_read_status_in(record, folder, name);
+    if (const auto pending = pending_status(folder, name, false)) record->time = pending->time;
+}
+
+// Writes a file's status record with the length and time of its writes.
+bool write_written_status(const fs::path& folder, const std::string& name, const PendingStatus& written) {
+    CardStatusRecord record;
+    pc_card_read_status_in(&record, folder, name);
+    record.length = written.length;
+    record.time = written.time;
+    return pc_card_write_status_in(folder, name, record, PcCardFolderSync::Later);
 }
 
 // Takes a folder off the unsynced list; true when it was on it. Caller holds
@@ -109,17 +149,25 @@ bool take_unsynced_locked(OpenFiles& files, const fs::path& folder) {
     return true;
 }
 
-// Forgets a handle; the folder it was opened on, when its renames were left
-// for this close.
-std::optional<fs::path> forget(const CardFileHandle* handle) {
+// What a closed handle left to do: the status record of its writes, and the
+// flush of its folder's renames.
+struct LeftAtClose {
+    fs::path folder;
+    std::string name;
+    std::optional<PendingStatus> pending;
+    bool unsynced = false;
+};
+
+// Forgets a handle; what it left for this close.
+std::optional<LeftAtClose> forget(const CardFileHandle* handle) {
     OpenFiles& files = open_files();
     std::lock_guard lock(files.mutex);
     auto it = files.by_handle.find(handle);
     if (it == files.by_handle.end()) return std::nullopt;
-    fs::path folder = std::move(it->second.folder);
+    LeftAtClose left{std::move(it->second.folder), std::move(it->second.name), it->second.pending, false};
     files.by_handle.erase(it);
-    if (!take_unsynced_locked(files, folder)) return std::nullopt;
-    return folder;
+    left.unsynced = take_unsynced_locked(files, left.folder);
+    return left;
 }
 
 // Flushes a card folder now, renames left for a later close included.
@@ -132,20 +180,25 @@ void sync_folder_now(const fs::path& folder) {
     pc_card_sync_folder(folder);
 }
 
-// After a write through `handle` replaced files of `folder`: a handle the
-// card layer opened on that folder flushes it at its close; any other
-// handle's write is flushed now.
-void written_through(const CardFileHandle* handle, const fs::path& folder) {
+// After a write through `handle` replaced a data file of `folder`: a handle
+// the card layer opened on that folder keeps the file's new length and time
+// for the status set or the close that ends the save, and leaves the folder's
+// flush to them; any other handle's write updates the record and flushes the
+// folder now.
+void written_through(const CardFileHandle* handle, const fs::path& folder, const std::string& name,
+                     const PendingStatus& written) {
     {
         OpenFiles& files = open_files();
         std::lock_guard lock(files.mutex);
         auto it = files.by_handle.find(handle);
         if (it != files.by_handle.end() && it->second.folder == folder) {
+            it->second.pending = written;
             auto& unsynced = files.unsynced_folders;
             if (std::find(unsynced.begin(), unsynced.end(), folder) == unsynced.end()) unsynced.push_back(folder);
             return;
         }
     }
+    write_written_status(folder, name, written);
     pc_card_sync_folder(folder);
 }
 
@@ -408,6 +461,8 @@ std::int32_t CARDRename(std::int32_t chan, const char* oldName, const char* newN
     }
     CardStatusRecord record;
     pc_card_read_status_in(&record, folder, to);
+    // A record pending under the old name goes with the file.
+    if (const auto pending = pending_status(folder, from, true)) record.time = pending->time;
     pc_card_write_status_in(folder, to, record); // carries the new name
     return finish(chan, sidecar_ok ? CARD_RESULT_READY : CARD_RESULT_IOERROR);
 }
@@ -443,7 +498,7 @@ std::int32_t CARDGetStatus(std::int32_t chan, std::int32_t fileNo, CardStatusRec
     name_call("CARDGetStatus", file_number_detail(fileNo));
     const auto file = numbered(chan, fileNo);
     if (!file || !stat) return finish(chan, CARD_RESULT_NOFILE);
-    pc_card_read_status_in(stat, file->folder, file->name);
+    read_status(stat, file->folder, file->name);
     return finish(chan, CARD_RESULT_READY);
 }
 
@@ -454,6 +509,8 @@ std::int32_t CARDSetStatus(std::int32_t chan, std::int32_t fileNo, const CardSta
     if (!file || !stat) return finish(chan, CARD_RESULT_NOFILE);
     CardStatusRecord record;
     pc_card_read_status_in(&record, file->folder, file->name);
+    // The writes' record goes out with this one.
+    if (const auto pending = pending_status(file->folder, file->name, true)) record.length = pending->length;
     // Only the fields that belong to the caller.
     record.bannerFormat = stat->bannerFormat;
     record.iconAddr = stat->iconAddr;
@@ -473,7 +530,8 @@ std::int32_t CARDFastDelete(std::int32_t chan, std::int32_t fileNo) {
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     std::error_code ec;
     pc_card_forget_listing(file->folder);
-    fs::remove(file->folder / file->name, ec); // a missing file is no error
+    pending_status(file->folder, file->name, true); // no record for a file that is gone
+    fs::remove(file->folder / file->name, ec);      // a missing file is no error
     if (ec) return finish(chan, CARD_RESULT_IOERROR);
     fs::remove(file->folder / (".meta_" + file->name), ec);
     return finish(chan, ec ? CARD_RESULT_IOERROR : CARD_RESULT_READY);
@@ -512,27 +570,30 @@ std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t 
     if (!file) return finish(chan, CARD_RESULT_NOFILE);
     const std::int64_t end = std::int64_t(offset) + length;
     if (end > INT32_MAX) return finish(chan, CARD_RESULT_IOERROR); // no card file reaches that far
-    // The data file and then its sidecar are replaced; the folder is flushed
-    // once for both renames, at the close of the file.
+    // The data file is replaced now; its status record and the folder's flush
+    // wait for the end of the save.
     if (!pc_card_write_data(file->folder, file->name, buffer, std::size_t(length), std::size_t(offset),
                             PcCardFolderSync::Later))
         return finish(chan, CARD_RESULT_IOERROR);
     handle->offset = static_cast<std::int32_t>(end);
     handle->length = std::max(handle->length, static_cast<std::int32_t>(end));
     g_last_xferred[chan].store(length);
-    CardStatusRecord record;
-    pc_card_read_status_in(&record, file->folder, file->name);
-    record.length = static_cast<std::uint32_t>(handle->length);
-    record.time = pc_card_now();
-    pc_card_write_status_in(file->folder, file->name, record, PcCardFolderSync::Later);
-    written_through(handle, file->folder);
+    written_through(handle, file->folder, file->name,
+                    PendingStatus{static_cast<std::uint32_t>(handle->length), pc_card_now()});
     return finish(chan, CARD_RESULT_READY);
 }
 
 std::int32_t pc_card_close(CardFileHandle* handle) {
     PcHostHeapScope heap;
     if (handle) {
-        if (const std::optional<fs::path> unsynced = forget(handle)) pc_card_sync_folder(*unsynced);
+        if (const std::optional<LeftAtClose> left = forget(handle)) {
+            // The record before the flush, which makes its rename and the
+            // data file's last; a status set on another file may have flushed
+            // the folder since the data file's rename, never since this one.
+            const bool recorded = left->pending && presence(left->folder / left->name) == Presence::Present &&
+                                  write_written_status(left->folder, left->name, *left->pending);
+            if (recorded || left->unsynced) pc_card_sync_folder(left->folder);
+        }
     }
     return finish(handle_channel(handle), CARD_RESULT_READY);
 }

@@ -65,7 +65,10 @@ std::int32_t CARDGetStatus(std::int32_t chan, std::int32_t fileNo, CardStatusRec
 std::int32_t CARDSetStatus(std::int32_t chan, std::int32_t fileNo, const CardStatusRecord* stat);
 std::int32_t CARDFastDelete(std::int32_t chan, std::int32_t fileNo);
 
-// Transfers through a handle.
+// Transfers through a handle. A write replaces the data file before it
+// returns; the file's status record (its length and time) follows once per
+// save, with the status set that ends it or at the close, and a status read
+// in between shows the write's time already.
 std::int32_t CARDRead(CardFileHandle* handle, void* buffer, std::int32_t length, std::int32_t offset);
 std::int32_t CARDWrite(CardFileHandle* handle, const void* buffer, std::int32_t length, std::int32_t offset);
 std::int32_t pc_card_close(CardFileHandle* handle);

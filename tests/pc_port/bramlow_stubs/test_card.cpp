@@ -219,12 +219,13 @@ TEST_F(Card, WritesPastTheEndGrowTheFileAndItsRecord) {
     CardStatusRecord r;
     ASSERT_EQ(CARDGetStatus(0, 0, &r), 0);
     EXPECT_EQ(r.length, 104u);
-    EXPECT_EQ(read_bytes(card() / ".meta_f").substr(32, 4), std::string("\x68\x00\x00\x00", 4));
     ASSERT_EQ(CARDWrite(&h, "ab", 2, 0), 0);
     EXPECT_EQ(h.length, 104) << "a write inside the file keeps its length";
     EXPECT_EQ(h.offset, 2);
     EXPECT_EQ(CARDWrite(&h, "x", 1, INT32_MAX), CARD_RESULT_IOERROR);
     EXPECT_EQ(fs::file_size(card() / "f"), 104u);
+    ASSERT_EQ(pc_card_close(&h), 0);
+    EXPECT_EQ(read_bytes(card() / ".meta_f").substr(32, 4), std::string("\x68\x00\x00\x00", 4));
 }
 
 TEST_F(Card, SetStatusChangesOnlyTheCallersFields) {

@@ -103,10 +103,10 @@ protected:
 };
 
 TEST_F(CardCrash, SaveKilledAtAnyStepLeavesOldOrNewSave) {
-    // Each write passes four steps (data file: temporary written, renamed;
-    // sidecar: the same), the status update two.
-    const int steps = kPiecesPerSlot * 4 + 2;
-    const int last_data_rename = (kPiecesPerSlot - 1) * 4 + 2;
+    // Each write passes two steps (data file: temporary written, renamed),
+    // the status update two (its sidecar: the same).
+    const int steps = kPiecesPerSlot * 2 + 2;
+    const int last_data_rename = (kPiecesPerSlot - 1) * 2 + 2;
     for (int kill_at = 1; kill_at <= steps + 1; ++kill_at) {
         SCOPED_TRACE("killed at step " + std::to_string(kill_at));
         make_card_with_first_save();

@@ -207,3 +207,91 @@ TEST_F(CardSave, ChangesWithoutAHandleOfTheCardLayerAreFlushedBeforeTheCallRetur
 }
 
 } // namespace
+
+namespace {
+
+constexpr std::int32_t kPiece = 8192;
+
+std::uint32_t sidecar_u32(const fs::path& card, const char* name, std::size_t at) {
+    const std::string bytes = read_bytes(card / (std::string(".meta_") + name));
+    std::uint32_t v = 0;
+    if (bytes.size() >= at + 4) std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+constexpr std::size_t kLengthAt = 32, kTimeAt = 36;
+
+// A sidecar dated long before any write of the test.
+void date_sidecar_back(const char* name) {
+    CardStatusRecord r;
+    pc_card_read_status(&r, 0, name);
+    r.time = 5;
+    ASSERT_TRUE(pc_card_write_status(0, name, r));
+}
+
+} // namespace
+
+TEST_F(CardSave, ASaveOfPiecesReplacesTheStatusRecordOnce) {
+    create(kName, 0x6000);
+    const std::vector<char> piece(kPiece, 'p');
+    for (const bool ends_with_status : {false, true}) {
+        SCOPED_TRACE(ends_with_status ? "the save ends by setting its status record" : "the save ends at the close");
+        CardFileHandle h{};
+        ASSERT_EQ(CARDOpen(0, kName, &h), CARD_RESULT_READY);
+        const std::uint64_t syncs = pc_card_folder_sync_count();
+        Replacements::reset();
+        pc_card_set_write_step_hook(Replacements::count);
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(CARDWrite(&h, piece.data(), kPiece, 0x6000 + i * kPiece), 0);
+        if (ends_with_status) {
+            CardStatusRecord status{};
+            ASSERT_EQ(CARDGetStatus(0, h.fileNo, &status), CARD_RESULT_READY);
+            ASSERT_EQ(CARDSetStatus(0, h.fileNo, &status), CARD_RESULT_READY);
+        }
+        pc_card_close(&h);
+        pc_card_set_write_step_hook(nullptr);
+        EXPECT_EQ(Replacements::data, 6);
+        EXPECT_EQ(Replacements::sidecars, 1);
+        EXPECT_EQ(pc_card_folder_sync_count() - syncs, 1u);
+        EXPECT_EQ(sidecar_u32(card(), kName, kLengthAt), 0x6000u + 6 * kPiece) << "the grown length is recorded";
+    }
+}
+
+TEST_F(CardSave, AStatusReadDuringASaveShowsItsLastWrite) {
+    create(kName, 64);
+    date_sidecar_back(kName);
+    CardFileHandle h{};
+    ASSERT_EQ(CARDOpen(0, kName, &h), CARD_RESULT_READY);
+    const std::uint32_t before = pc_card_now();
+    ASSERT_EQ(CARDWrite(&h, "grown", 5, 100), CARD_RESULT_READY);
+    CardStatusRecord status{};
+    ASSERT_EQ(CARDGetStatus(0, h.fileNo, &status), CARD_RESULT_READY);
+    EXPECT_EQ(status.length, 105u);
+    EXPECT_GE(status.time, before);
+    pc_card_close(&h);
+    CardStatusRecord after{};
+    ASSERT_EQ(CARDGetStatus(0, 0, &after), CARD_RESULT_READY);
+    EXPECT_EQ(after.time, status.time) << "the close records the time the save showed";
+    EXPECT_EQ(sidecar_u32(card(), kName, kLengthAt), 105u);
+}
+
+TEST_F(CardSave, AFileRenamedOrDeletedDuringASaveLeavesNoStrayStatusRecord) {
+    for (const bool renamed : {false, true}) {
+        SCOPED_TRACE(renamed ? "renamed" : "deleted");
+        std::error_code ec;
+        fs::remove_all(card(), ec);
+        create("a");
+        date_sidecar_back("a");
+        CardFileHandle h{};
+        ASSERT_EQ(CARDOpen(0, "a", &h), CARD_RESULT_READY);
+        const std::uint32_t before = pc_card_now();
+        ASSERT_EQ(CARDWrite(&h, "x", 1, 0), CARD_RESULT_READY);
+        if (renamed) {
+            ASSERT_EQ(CARDRename(0, "a", "b"), CARD_RESULT_READY);
+        } else {
+            ASSERT_EQ(CARDFastDelete(0, 0), CARD_RESULT_READY);
+        }
+        pc_card_close(&h);
+        EXPECT_FALSE(fs::exists(card() / ".meta_a"));
+        if (renamed) EXPECT_GE(sidecar_u32(card(), "b", kTimeAt), before) << "the write's time went with the file";
+    }
+}
