@@ -24,6 +24,8 @@ public:
     }
     virtual int getCarriedItem() { return 0; }
     virtual int getExtraFlag() { return 0; }
+    // A gate's life; 0 for anything else.
+    virtual float getGateLife() { return 0.0f; }
 };
 
 // Kinds: 0 enemies, 1 items, 2 gates, 3-7 fixed objects by type.

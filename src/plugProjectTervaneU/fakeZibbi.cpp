@@ -16,6 +16,7 @@
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
@@ -512,7 +513,14 @@ void FakeZibbi::takeFloorAndWall(MoveInfo& info, Sys::Triangle* floorBefore) {
 
 // The cave room map tells the route which room a body entered; the overworld
 // has no rooms, so only the index is kept until the room map is built.
-void FakeZibbi::openRoomOf(int) {}
+void FakeZibbi::openRoomOf(int index) {
+    // Only a cave floor's map has rooms; a room's waypoints open once.
+    auto* caveMap = dynamic_cast<RoomMapMgr*>(mapMgr);
+    MapRoom* room = caveMap ? caveMap->getRoom(index) : nullptr;
+    if (!room || room->mOpened) return;
+    mapMgr->route->openRoom(int16_t(index));
+    room->mOpened = true;
+}
 
 void FakeZibbi::startWalkDust() {
     if (!floorTriangle || inWater() || position.distance(previousPosition) <= 1.0f) return;

@@ -104,27 +104,48 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
         }
     }
 
-    std::vector<int> found;
-    found.reserve(kMaxCellTriangles);
-    for (int ix = 0; ix < cellsX; ix++) {
-        const float x0 = bounds.min.x + float(ix) * cellSizeX;
-        const float x1 = x0 + cellSizeX;
-        for (int iz = 0; iz < cellsZ; iz++) {
-            const float z0 = bounds.min.z + float(iz) * cellSizeZ;
-            const float z1 = z0 + cellSizeZ;
-            found.clear();
-            for (int t = 0; t < count && int(found.size()) < kMaxCellTriangles; t++) {
-                const Rect<float>& r = plans[size_t(t)];
-                if (r.p1.x > x1 || r.p2.x < x0) continue;
+    // Each triangle visits only the cells near its ground plan (one cell of
+    // slack each way), tested exactly as a scan of every cell would test
+    // it; in triangle order, so each cell keeps its first 1024 triangles.
+    // The first pass counts, the second fills the lists.
+    auto candidates = [](float lo, float hi, float origin, float size, int n, int& first, int& last) {
+        first = 0;
+        last = n - 1;
+        if (!(size > 0.0f)) return;
+        const float a = std::floor((lo - origin) / size) - 1.0f;
+        const float b = std::floor((hi - origin) / size) + 1.0f;
+        if (a > float(first)) first = a >= float(n) ? n : int(a);
+        if (b < float(last)) last = b < 0.0f ? -1 : int(b);
+    };
+    auto visitCells = [&](int t, auto&& visit) {
+        const Rect<float>& r = plans[size_t(t)];
+        int ixFirst = 0, ixLast = 0, izFirst = 0, izLast = 0;
+        candidates(r.p1.x, r.p2.x, bounds.min.x, cellSizeX, cellsX, ixFirst, ixLast);
+        candidates(r.p1.y, r.p2.y, bounds.min.z, cellSizeZ, cellsZ, izFirst, izLast);
+        for (int ix = ixFirst; ix <= ixLast; ix++) {
+            const float x0 = bounds.min.x + float(ix) * cellSizeX;
+            const float x1 = x0 + cellSizeX;
+            if (r.p1.x > x1 || r.p2.x < x0) continue;
+            for (int iz = izFirst; iz <= izLast; iz++) {
+                const float z0 = bounds.min.z + float(iz) * cellSizeZ;
+                const float z1 = z0 + cellSizeZ;
                 if (r.p1.y > z1 || r.p2.y < z0) continue;
-                found.push_back(t);
+                visit(ix * cellsZ + iz);
             }
-            if (found.empty()) continue;
-            TriIndexList& cell = cells[ix * cellsZ + iz];
-            cell.alloc(int(found.size()));
-            for (int t : found) cell.objects[cell.num++] = t;
         }
-    }
+    };
+    std::vector<int> counts(size_t(cellsX) * size_t(cellsZ), 0);
+    for (int t = 0; t < count; t++)
+        visitCells(t, [&](int c) {
+            if (counts[size_t(c)] < kMaxCellTriangles) counts[size_t(c)]++;
+        });
+    for (size_t c = 0; c < counts.size(); c++)
+        if (counts[c] > 0) cells[c].alloc(counts[c]);
+    for (int t = 0; t < count; t++)
+        visitCells(t, [&](int c) {
+            TriIndexList& cell = cells[c];
+            if (cell.num < counts[size_t(c)]) cell.objects[cell.num++] = t;
+        });
 }
 
 float GridDivider::getHeight(const Vector3f& point) {

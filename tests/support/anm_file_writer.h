@@ -336,4 +336,18 @@ struct VcBlock {
     }
 };
 
+// A looping texture-matrix animation of 10 frames on a material "a".
+inline std::vector<uint8_t> loopingTexMtxAnimation() {
+    TtkBlock t;
+    t.frames = 10;
+    t.first.names = {"a"};
+    t.first.table = std::vector<AnmTrack>(9, {1, 0, 0});
+    t.first.texMtxIds = {0};
+    t.first.centres = {0.0f, 0.0f, 0.0f};
+    t.first.scales = {1.0f};
+    t.first.rotations = {0};
+    t.first.translations = {0.0f};
+    return anmFile("btk1", {t.bytes()});
+}
+
 } // namespace zbtest

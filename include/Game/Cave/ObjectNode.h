@@ -88,6 +88,7 @@ public:
     int getCount() override { return 1; }
     float getAngle() override { return mFacing; }
     int getDoorIndex() override { return mDoorIndex; }
+    float getGateLife() override { return getGateInfo() ? getGateInfo()->mLife : 0.0f; }
 
     GateInfo** mEntry = nullptr;
     float mFacing = 0.0f;

@@ -18,10 +18,17 @@
 #include "efx/WalkDust.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PlayData.h"
+#include "Game/MapUnitInterface.h"
+#include "Game/RoomLink.h"
+#include "Game/RoomMapMgr.h"
+#include "Game/WayPoint.h"
+#include "Stream.h"
 #include "Sys/OBBTree.h"
 #include "Sys/Triangle.h"
 #include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/cave_unit_files.h"
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/plat_attacher_writer.h"
 #include "tests/support/null_map.h"
@@ -374,6 +381,57 @@ TEST_F(FakeZibbiTest, ABodyLandsAndRunsOverTheMapGround) {
     EXPECT_TRUE(w.isMotion(FakeZibbi::kMotionRun));
     EXPECT_NEAR(w.motionRate, 40.0f + 40.0f / 75.0f * 20.0f, 0.01f);
     Game::mapMgr = &map;
+}
+
+// Standing in a cave room opens the room's waypoints, once: a room closed
+// again later stays closed.
+TEST_F(FakeZibbiTest, AWalkerOpensTheCaveRoomItStandsIn) {
+    // The floor's tables live on a heap of their own, as on a cave section's.
+    auto r = heaptest::inChild([this] {
+        heaptest::makeRoot(8u << 20);
+        Game::UnitList list;
+        const std::string units = zbtest::writeUnitList({{"hall", 1, 1, 1, 0, {0, 0}, {}}});
+        RamStream us(const_cast<char*>(units.data()), int(units.size()));
+        us.mode = STREAM_MODE_TEXT;
+        HCHECK(Game::readUnitList(us, "units.txt", list));
+        Game::RoomMapMgr cave(nullptr);
+        cave.setUnitDescriptions(list.units, list.count);
+        cave.useUnit("hall");
+        Game::MapUnit* unit = cave.mUnitMgr.findUnit("hall");
+        std::vector<uint8_t> grid = zbtest::flatGrid(85, 85, 0);
+        RamStream gs(grid.data(), int(grid.size()));
+        HCHECK(unit->mCollision.read(gs));
+        unit->mCollision.getBounds(unit->mBox);
+        unit->mHasCollision = 1;
+        std::string route = zbtest::routeFile({{0, {1}, -40, 0, 0, 20}, {1, {0}, 40, 0, 0, 20}});
+        RamStream rs(route.data(), int(route.size()));
+        rs.mode = STREAM_MODE_TEXT;
+        HCHECK(unit->mRoute->read(rs));
+        cave.beginRooms();
+        cave.allocRooms(1);
+        cave.receiveRoom(0, "hall", 0.5f, 0.5f, 0, new Game::RoomLink, nullptr);
+        cave.finishRooms();
+        cave.createGlobalCollision();
+        cave.route->closeAll();
+        Game::mapMgr = &cave;
+        Walker w;
+        play(w, FakeZibbi::kMotionStand);
+        w.position = Vector3f(85.0f, 5.0f, 85.0f);
+        auto walk = [&] {
+            for (int frame = 0; frame < 5; frame++) {
+                w.doAnimation();
+                w.simulate(kDt);
+            }
+        };
+        walk();
+        HCHECK(cave.getRoom(0)->mOpened);
+        HCHECK(!cave.route->getWayPoint(0)->isFlag(Game::WayPoint::kClosed));
+        cave.route->closeAll();
+        walk();
+        HCHECK(cave.route->getWayPoint(1)->isFlag(Game::WayPoint::kClosed));
+        Game::mapMgr = &map;
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // A captain in the band between -300 and -500 comes back 150 above the ship.

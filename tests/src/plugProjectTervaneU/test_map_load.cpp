@@ -38,20 +38,6 @@ std::vector<uint8_t> smallGrid() {
     return coll::writeGrid(g);
 }
 
-// A looping texture-matrix animation of 10 frames on a material "a".
-std::vector<uint8_t> texMtxAnimation() {
-    zbtest::TtkBlock t;
-    t.frames = 10;
-    t.first.names = {"a"};
-    t.first.table = std::vector<zbtest::AnmTrack>(9, {1, 0, 0});
-    t.first.texMtxIds = {0};
-    t.first.centres = {0.0f, 0.0f, 0.0f};
-    t.first.scales = {1.0f};
-    t.first.rotations = {0};
-    t.first.translations = {0.0f};
-    return zbtest::anmFile("btk1", {t.bytes()});
-}
-
 struct Course {
     std::vector<uint8_t> grid = smallGrid();
     std::string water = zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}});
@@ -73,7 +59,7 @@ struct Course {
         if (withModel && realModel) {
             arc.root().file("model.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
             for (int i = 1; i <= textureAnimations; i++)
-                arc.root().file("texanm_" + std::to_string(i) + ".btk", texMtxAnimation());
+                arc.root().file("texanm_" + std::to_string(i) + ".btk", zbtest::loopingTexMtxAnimation());
         } else if (withModel)
             arc.root().file("model.bmd", std::string(64, 'm'));
         for (int n : farms) arc.root().file("farm_" + std::to_string(n) + ".bmd", std::string(32, 'f'));

@@ -1,0 +1,284 @@
+// A cave floor's ground: traces run over one grid merged from every room in
+// world space; ground, segment and decal queries go room by room in each
+// room's own frame, each room rejected first by its flat circle.
+#include <cmath>
+
+#include "Game/Cave/CaveInfo.h"
+#include "Game/RoomMapMgr.h"
+#include "Sys/CollTables.h"
+
+namespace Game {
+
+namespace {
+
+constexpr float kNoGroundLow = 328000.0f;
+constexpr float kFarthestRayHit = 12800000.0f;
+constexpr int kMaxDecalTriangles = 256;
+constexpr int kMaxGridCells = 48;
+
+bool inFlatCircle(const MapRoom& room, float x, float z, float extra) {
+    const float dx = x - room.mFlatCircle.center.x;
+    const float dz = z - room.mFlatCircle.center.z;
+    const float r = room.mFlatCircle.radius + extra;
+    return dx * dx + dz * dz <= r * r;
+}
+
+Sys::TriDivider* unitDivider(const MapRoom& room) {
+    if (!room.mInUse || !room.mUnit || !room.mUnit->mHasCollision) return nullptr;
+    Sys::TriDivider* d = room.mUnit->mCollision.divider;
+    return (d && d->triangleTable && d->vertexTable) ? d : nullptr;
+}
+
+int gridCells(float size) {
+    const int cells = int(std::floor(size)) / 64;
+    return cells > kMaxGridCells ? kMaxGridCells : cells;
+}
+
+} // namespace
+
+bool RoomMapMgr::hasHiddenFloor() { return mFloorInfo && mFloorInfo->hasInvisibleFloor(); }
+
+void RoomMapMgr::keepInsideBounds(Sys::Sphere& s) {
+    const float r = s.radius;
+    if (mBox.min.x >= s.center.x - r)
+        s.center.x = mBox.min.x + r;
+    else if (s.center.x + r >= mBox.max.x)
+        s.center.x = mBox.max.x - r;
+    if (mBox.min.z >= s.center.z - r)
+        s.center.z = mBox.min.z + r;
+    else if (s.center.z + r >= mBox.max.z)
+        s.center.z = mBox.max.z - r;
+}
+
+void RoomMapMgr::createGlobalCollision() {
+    int vertexCount = 0;
+    int triangleCount = 0;
+    for (int i = 0; i < mRoomMax; ++i)
+        if (Sys::TriDivider* d = unitDivider(mRooms[i])) {
+            vertexCount += d->vertexTable->num;
+            triangleCount += d->triangleTable->num;
+        }
+    delete mFloorDivider;
+    delete mFloorVertices;
+    delete mFloorTriangles;
+    delete[] mTriangleRooms;
+    mFloorVertices = new Sys::VertexTable();
+    mFloorTriangles = new Sys::TriangleTable();
+    mFloorVertices->alloc(vertexCount);
+    mFloorTriangles->alloc(triangleCount);
+    mTriangleRooms = new int[size_t(triangleCount > 0 ? triangleCount : 1)];
+    BoundBox bounds;
+    for (int i = 0; i < mRoomMax; ++i) {
+        Sys::TriDivider* d = unitDivider(mRooms[i]);
+        if (!d) continue;
+        const int base = mFloorVertices->num;
+        for (int v = 0; v < d->vertexTable->num; ++v) {
+            const Vector3f p = mRooms[i].mLocalToWorld.mtxMult(d->vertexTable->objects[v]);
+            mFloorVertices->objects[mFloorVertices->num++] = p;
+            bounds.include(p);
+        }
+        for (int t = 0; t < d->triangleTable->num; ++t) {
+            const Sys::Triangle& src = d->triangleTable->objects[t];
+            const int at = mFloorTriangles->num++;
+            Sys::Triangle& dst = mFloorTriangles->objects[at];
+            for (int c = 0; c < 3; ++c) dst.vertices[c] = src.vertices[c] + base;
+            dst.code = src.code;
+            dst.buildPlanes(*mFloorVertices);
+            dst.buildBoundingSphere(*mFloorVertices);
+            mTriangleRooms[at] = mRooms[i].mIndex;
+        }
+    }
+    mFloorVertices->bounds = bounds;
+    bounds.min -= Vector3f(10, 10, 10);
+    bounds.max += Vector3f(10, 10, 10);
+    mFloorDivider = new Sys::GridDivider();
+    mFloorDivider->create(bounds, gridCells(bounds.max.x - bounds.min.x), gridCells(bounds.max.z - bounds.min.z),
+                          mFloorVertices, mFloorTriangles);
+    mFloorCollision.divider = mFloorDivider;
+}
+
+int RoomMapMgr::traceMove(MoveInfo& info, float dt) {
+    const float speed = info.velocity->length();
+    const float r = info.sphere->radius;
+    int steps = 4;
+    if (speed * dt <= r)
+        steps = 1;
+    else if (speed * (dt / 2.0f) <= r)
+        steps = 2;
+    else if (speed * (dt / 4.0f) > r)
+        steps = 8;
+    const float step = dt / float(steps);
+    for (int i = 0; i < steps; ++i) traceMoveStep(info, step);
+
+    Sys::Sphere& s = *info.sphere;
+    if (hasHiddenFloor() && !info.floorTriangle && s.center.y - s.radius < 0.0f) {
+        s.center.y = s.radius;
+        if (info.velocity->y < 0.0f) info.velocity->y = (info.bounceFactor - 1.0f) * -info.velocity->y;
+        info.floorTriangle = &mHiddenGround;
+        info.floorNormal = Vector3f(0, 1, 0);
+        info.contactNormal = Vector3f(0, 1, 0);
+        info.contactPosition = Vector3f(s.center.x, s.center.y - s.radius, s.center.z);
+        if (info.hitCallback) {
+            Vector3f normal(0, 1, 0);
+            info.hitCallback->invoke(info.contactPosition, normal);
+        }
+    }
+    return 0;
+}
+
+void RoomMapMgr::traceMoveStep(MoveInfo& info, float step) {
+    Sys::Sphere& s = *info.sphere;
+    Vector3f& v = *info.velocity;
+    const Vector3f oldCenter = s.center;
+    s.center += v * step;
+    if (!mFloorDivider) return;
+    for (Sys::TriIndexList* list = mFloorDivider->gatherTriLists(s); list; list = list->nextInChain()) {
+        for (int i = 0; i < list->num; ++i) {
+            const int index = list->objects[i];
+            Sys::Triangle& t = mFloorTriangles->objects[index];
+            Sys::SphereHit hit;
+            hit.prevCenter = oldCenter;
+            hit.center = s.center;
+            hit.radius = s.radius;
+            hit.mode = info.testMode;
+            if (!t.resolveSphere(*mFloorVertices, hit)) continue;
+            info.roomIndex = mTriangleRooms[index];
+            Vector3f contact = hit.contact;
+            Vector3f normal = hit.normal;
+            if (info.hitCallback) info.hitCallback->invoke(contact, normal);
+            if (normal.y >= info.floorLimit) {
+                info.floorTriangle = &t;
+                info.floorNormal = normal;
+            } else if (std::fabs(normal.y) <= info.wallLimit) {
+                info.wallTriangle = &t;
+                info.wallNormal = normal;
+            }
+            v -= normal * (normal.dot(v) * (1.0f + info.bounceFactor));
+            s.center += hit.normal * hit.depth;
+        }
+    }
+}
+
+void RoomMapMgr::getCurrTri(CurrTriInfo& info) {
+    info.lowestHeight = kNoGroundLow;
+    bool recorded = false;
+    const float x = info.position.x;
+    const float z = info.position.z;
+    for (int r = 0; r < mRoomMax; ++r) {
+        MapRoom& room = mRooms[r];
+        Sys::TriDivider* d = unitDivider(room);
+        if (!d || !inFlatCircle(room, x, z, 0.0f)) continue;
+        const Vector3f local = room.mWorldToLocal.mtxMult(info.position);
+        for (Sys::TriIndexList* list = d->gatherTriLists(Sys::Sphere(local, 0.0f)); list; list = list->nextInChain())
+            for (int i = 0; i < list->num; ++i) {
+                Sys::Triangle& t = d->triangleTable->objects[list->objects[i]];
+                Vector3f at = local;
+                if (!t.probeVertical(at)) continue;
+                const float h = at.y;
+                if (h < info.lowestHeight) {
+                    info.lowestHeight = h;
+                    if (info.pickLowest) {
+                        info.triangle = &t;
+                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+                        recorded = true;
+                    }
+                }
+                if (h > info.highestHeight) {
+                    info.highestHeight = h;
+                    if (!info.pickLowest) {
+                        info.triangle = &t;
+                        info.normal = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+                        recorded = true;
+                    }
+                }
+            }
+    }
+    if (hasHiddenFloor() && info.highestHeight < 0.0f) {
+        info.lowestHeight = info.highestHeight = 0.0f;
+        info.triangle = &mHiddenGround;
+    } else if (!recorded) {
+        info.lowestHeight = info.highestHeight = 0.0f;
+    }
+}
+
+float RoomMapMgr::getMinY(const Vector3f& position) {
+    CurrTriInfo info;
+    info.position = position;
+    info.pickLowest = 0;
+    info.lowestHeight = 128000.0f;
+    info.highestHeight = -128000.0f;
+    info.normal = Vector3f(0, 1, 0);
+    getCurrTri(info);
+    return info.highestHeight;
+}
+
+bool RoomMapMgr::findRayIntersection(RayIntersectInfo& info) {
+    info.hitPoint = Vector3f(0, 0, 0);
+    const float length = (info.end - info.start).length();
+    const Vector3f mid = (info.start + info.end) * 0.5f;
+    float best = kFarthestRayHit;
+    bool hit = false;
+    for (int r = 0; r < mRoomMax; ++r) {
+        MapRoom& room = mRooms[r];
+        Sys::TriDivider* d = unitDivider(room);
+        if (!d) continue;
+        const float dx = mid.x - room.mBoundingSphere.center.x;
+        const float dz = mid.z - room.mBoundingSphere.center.z;
+        const float reach = room.mBoundingSphere.radius + length;
+        if (dx * dx + dz * dz > reach * reach) continue;
+        const Sys::Segment seg(room.mWorldToLocal.mtxMult(info.start), room.mWorldToLocal.mtxMult(info.end));
+        const Sys::Sphere query((seg.start + seg.end) * 0.5f, length);
+        for (Sys::TriIndexList* list = d->gatherTriLists(query); list; list = list->nextInChain())
+            for (int i = 0; i < list->num; ++i) {
+                const Sys::Triangle& t = d->triangleTable->objects[list->objects[i]];
+                const float ny = t.trianglePlane.normal.y;
+                if (info.wallsOnly && !(ny > -0.1f && ny < 0.5f)) continue;
+                Vector3f p;
+                if (!t.hitSegment(seg, info.thickness, p)) continue;
+                const float sq = (p - seg.start).sqrLength();
+                if (sq < best) {
+                    best = sq;
+                    info.hitPoint = room.mLocalToWorld.mtxMult(p);
+                    info.hitNormalY = ny;
+                    hit = true;
+                }
+            }
+    }
+    return hit;
+}
+
+void RoomMapMgr::createTriangles(CreateTriangleArg& arg) {
+    struct Taken {
+        const Sys::Triangle* triangle;
+        int room;
+    };
+    Taken taken[kMaxDecalTriangles];
+    Vector3f corners[kMaxDecalTriangles * 3];
+    int count = 0;
+    for (int r = 0; r < mRoomMax && count < kMaxDecalTriangles; ++r) {
+        MapRoom& room = mRooms[r];
+        Sys::TriDivider* d = unitDivider(room);
+        if (!d || !inFlatCircle(room, arg.position.x, arg.position.z, arg.radius)) continue;
+        const Sys::Sphere local(room.mWorldToLocal.mtxMult(arg.position), arg.radius);
+        for (Sys::TriIndexList* list = d->gatherTriLists(local); list && count < kMaxDecalTriangles;
+             list = list->nextInChain())
+            for (int i = 0; i < list->num && count < kMaxDecalTriangles; ++i) {
+                const Sys::Triangle& t = d->triangleTable->objects[list->objects[i]];
+                if (!t.hitSphere(*d->vertexTable, local)) continue;
+                bool seen = false;
+                for (int k = 0; k < count && !seen; ++k) seen = taken[k].triangle == &t && taken[k].room == r;
+                if (seen) continue;
+                const Vector3f n = room.mLocalToWorld.mtxMultDir(t.trianglePlane.normal);
+                if (!(n.y > arg.minNormalY)) continue;
+                taken[count] = {&t, r};
+                for (int c = 0; c < 3; ++c)
+                    corners[count * 3 + c] = room.mLocalToWorld.mtxMult(t.corner(*d->vertexTable, c)) + n * arg.offset;
+                ++count;
+            }
+    }
+    arg.vertices = new Vector3f[size_t(count * 3 > 0 ? count * 3 : 1)];
+    for (int i = 0; i < count * 3; ++i) arg.vertices[i] = corners[i];
+    arg.count = count;
+}
+
+} // namespace Game
