@@ -59,7 +59,8 @@ int countKind(RandMapMgr& mgr, int kind) {
 int countOpenDoors(RandMapMgr& mgr) {
     int open = 0;
     for (CNode* c = mgr.mLayout.mPlaced.child; c; c = c->next)
-        for (int i = 0; i < static_cast<MapNode*>(c)->getNumDoors(); ++i) open += !static_cast<MapNode*>(c)->isDoorSet(i);
+        for (int i = 0; i < static_cast<MapNode*>(c)->getNumDoors(); ++i)
+            open += !static_cast<MapNode*>(c)->isDoorSet(i);
     return open;
 }
 
