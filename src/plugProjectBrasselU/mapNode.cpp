@@ -123,8 +123,6 @@ MapNode::~MapNode() {
     delete[] mDoorLinks;
 }
 
-int MapNode::getNumDoors() { return mUnit ? mUnit->getNumDoors() : 0; }
-
 void MapNode::getDoorOffset(int index, int& x, int& y) {
     DoorNode* door = getDoorNode(index);
     switch (door->mDirection) {

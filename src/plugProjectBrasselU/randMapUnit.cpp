@@ -155,6 +155,8 @@ RoomLink* RandMapUnit::makeRoomLinks(MapNode* node) {
     return root;
 }
 
+// A door test only matters where a cell is taken, so the cheap cell test
+// comes first.
 bool RandMapUnit::canPlace(MapNode* candidate) {
     const int cx = candidate->mX;
     const int cy = candidate->mY;
@@ -166,27 +168,28 @@ bool RandMapUnit::canPlace(MapNode* candidate) {
     }
     // A door of the candidate that meets no open door must lead into free space.
     for (int i = 0, n = candidate->getNumDoors(); i < n; ++i) {
+        int ox = 0, oy = 0;
+        candidate->getOutsideCell(i, ox, oy);
+        bool blocked = false;
+        for (CNode* c = mLayout->mPlaced.child; c && !blocked; c = c->next) blocked = covers(asNode(c), ox, oy);
+        if (!blocked) continue;
         bool met = false;
         for (CNode* c = mLayout->mPlaced.child; c && !met; c = c->next)
             for (int m = 0, k = asNode(c)->getNumDoors(); m < k && !met; ++m)
                 met = !asNode(c)->isDoorSet(m) && doorsMeet(candidate, i, asNode(c), m);
-        if (met) continue;
-        int ox = 0, oy = 0;
-        candidate->getOutsideCell(i, ox, oy);
-        for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
-            if (covers(asNode(c), ox, oy)) return false;
+        if (!met) return false;
     }
     // And the candidate must not wall up an open door it does not meet.
     for (CNode* c = mLayout->mPlaced.child; c; c = c->next) {
         MapNode* placed = asNode(c);
         for (int m = 0, k = placed->getNumDoors(); m < k; ++m) {
             if (placed->isDoorSet(m)) continue;
-            bool met = false;
-            for (int i = 0, n = candidate->getNumDoors(); i < n && !met; ++i) met = doorsMeet(candidate, i, placed, m);
-            if (met) continue;
             int ox = 0, oy = 0;
             placed->getOutsideCell(m, ox, oy);
-            if (covers(candidate, ox, oy)) return false;
+            if (!covers(candidate, ox, oy)) continue;
+            bool met = false;
+            for (int i = 0, n = candidate->getNumDoors(); i < n && !met; ++i) met = doorsMeet(candidate, i, placed, m);
+            if (!met) return false;
         }
     }
     return true;
@@ -431,16 +434,26 @@ MapNode* RandMapUnit::addNode(UnitRotation* unit, int x, int y, Finish finish) {
     return node;
 }
 
+// Door positions do not move while linking, so they are worked out once per
+// door instead of once per pair.
 void RandMapUnit::linkDoors() {
-    for (CNode* a = mLayout->mPlaced.child; a; a = a->next)
-        for (int i = 0, n = asNode(a)->getNumDoors(); i < n; ++i) {
-            if (asNode(a)->isDoorSet(i)) continue;
-            for (CNode* b = mLayout->mPlaced.child; b; b = b->next) {
-                if (b == a) continue;
-                for (int m = 0, k = asNode(b)->getNumDoors(); m < k; ++m)
-                    if (doorsMeet(asNode(a), i, asNode(b), m)) asNode(a)->setDoorLink(i, asNode(b), m);
-            }
+    struct DoorSpot {
+        MapNode* node;
+        int door, x, y, direction;
+    };
+    std::vector<DoorSpot> spots;
+    for (CNode* c = mLayout->mPlaced.child; c; c = c->next)
+        for (int i = 0, n = asNode(c)->getNumDoors(); i < n; ++i) {
+            DoorSpot spot{asNode(c), i, 0, 0, asNode(c)->getDoorDirect(i)};
+            asNode(c)->getDoorOffset(i, spot.x, spot.y);
+            spots.push_back(spot);
         }
+    for (const DoorSpot& a : spots) {
+        if (a.node->isDoorSet(a.door)) continue;
+        for (const DoorSpot& b : spots)
+            if (b.node != a.node && b.x == a.x && b.y == a.y && DoorNode::isOppositeDir(a.direction, b.direction))
+                a.node->setDoorLink(a.door, b.node, b.door);
+    }
 }
 
 void RandMapUnit::normalizeOffsets() {

@@ -123,6 +123,27 @@ inline std::vector<CaveUnitFixture> caveFloorUnits() {
             {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}};
 }
 
+// The 1 x 1 corridors a generated floor needs besides the straight one to
+// close by itself: a corner, so that a join can turn towards the door it
+// heads for (with straight pieces only, two open doors side by side facing
+// one way are lengthened straight on round after round), and a tee and a
+// cross, to fill a free cell that three or four open doors lead into (a cap
+// replaced by a straight piece takes the corridor behind it away and leaves
+// such a cell).
+inline std::vector<CaveUnitFixture> turningCorridors() {
+    auto piece = [](const std::string& name, std::vector<int> directions) {
+        std::vector<UnitDoorRec> doors;
+        for (size_t d = 0; d < directions.size(); ++d) {
+            std::vector<UnitDoorLinkRec> links;
+            for (size_t o = 0; o < directions.size(); ++o)
+                if (o != d) links.push_back({170.0f, int(o), 0});
+            doors.push_back(unitDoor(directions[d], 0, links));
+        }
+        return CaveUnitFixture{{name, 1, 1, 2, 0, {0, 0}, doors}, {}};
+    };
+    return {piece("corner", {0, 1}), piece("tee", {0, 1, 3}), piece("cross", {0, 1, 2, 3})};
+}
+
 // A floor of `rooms` rooms with every kind of entry: easy, hard, door and
 // plant-type enemies, an item, a gate and a falling cap enemy.
 inline void stockCaveFloor(Game::Cave::FloorInfo& info, int rooms, int maxEnemies, int maxItems, int maxGates) {

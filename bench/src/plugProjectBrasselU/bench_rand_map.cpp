@@ -25,15 +25,14 @@
 
 namespace {
 
-using zbtest::unitDoor;
-
 constexpr int kRooms = 15;
 constexpr int kTriangles = 40000;
 
+// With the turning pieces, so that every floor closes well before the
+// round bound.
 std::vector<zbtest::CaveUnitFixture> units() {
     std::vector<zbtest::CaveUnitFixture> all = zbtest::caveFloorUnits();
-    all.push_back(
-        {{"corner", 1, 1, 2, 0, {0, 0}, {unitDoor(0, 0, {{200.0f, 1, 0}}), unitDoor(1, 0, {{200.0f, 0, 0}})}}, {}});
+    for (zbtest::CaveUnitFixture& piece : zbtest::turningCorridors()) all.push_back(piece);
     return all;
 }
 

@@ -134,7 +134,7 @@ public:
     explicit MapNode(UnitRotation* unit);
     ~MapNode() override;
 
-    int getNumDoors();
+    int getNumDoors() { return mUnit ? mUnit->getNumDoors() : 0; }
     DoorNode* getDoorNode(int index) { return mUnit->getDoor(index); }
     int getDoorDirect(int index) { return getDoorNode(index)->mDirection; }
     // The door's cell position on the grid.
