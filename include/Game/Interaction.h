@@ -56,6 +56,10 @@ public:
     // A receiver that sticks to something lets go.
     bool applyCommon(Creature* creature) override;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+    // The push: away along the angle (the receiver's facing below -10),
+    // its speed and rise drawn in that order.
+    Vector3f velocityFor(Creature* receiver);
 
     float mKnockback;
     float mDamage;
@@ -68,6 +72,7 @@ public:
         : Interaction(creature), mDamage(damage), mCollPart(part) {}
     // A captain's attack reaches only living things.
     bool applyCommon(Creature* creature) override;
+    bool applyToNavi(Navi* navi) override;
 
     float mDamage;
     CollPart* mCollPart; // for bites the mouth
@@ -88,9 +93,11 @@ public:
     int mKind; // 1: the special kind
 };
 
+// A captain held in the sender's mouth part.
 class InteractSarai : public InteractSwallow {
 public:
     using InteractSwallow::InteractSwallow;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractWind : public Interaction {
@@ -98,6 +105,7 @@ public:
     InteractWind(Creature* creature, float damage, const Vector3f& velocity)
         : Interaction(creature), mDamage(damage), mVelocity(velocity) {}
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 
     float mDamage;
     Vector3f mVelocity;
@@ -107,12 +115,14 @@ class InteractBomb : public InteractWind {
 public:
     using InteractWind::InteractWind;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractDenki : public InteractWind {
 public:
     using InteractWind::InteractWind;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractHanaChirashi : public InteractWind {
@@ -132,12 +142,14 @@ class InteractFire : public InteractDamage {
 public:
     using InteractDamage::InteractDamage;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractBubble : public InteractDamage {
 public:
     using InteractDamage::InteractDamage;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractGas : public InteractDamage {
@@ -160,12 +172,14 @@ public:
 
     using InteractDamage::InteractDamage;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractPress : public InteractDamage {
 public:
     using InteractDamage::InteractDamage;
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractDope : public Interaction {
@@ -181,6 +195,9 @@ public:
     InteractFue(Creature* creature, bool recall, bool follow)
         : Interaction(creature), mRecall(recall), mFollow(follow) {}
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+
+    void callSquadAfter(Navi* navi);
 
     uint8_t mRecall; // also takes Zibbis following another captain in formation
     uint8_t mFollow; // passed to a called captain's follow state
@@ -190,13 +207,16 @@ class InteractFallMeck : public Interaction {
 public:
     InteractFallMeck(Creature* creature, int value) : Interaction(creature), mValue(value) {}
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
 
     int mValue;
 };
 
+// Disbands a captain's following of the other captain.
 class InteractKaisan : public Interaction {
 public:
     using Interaction::Interaction;
+    bool applyToNavi(Navi* navi) override;
 };
 
 class InteractBattle : public Interaction {

@@ -157,6 +157,20 @@ extern MapMgr* mapMgr;
 // Test-only: forget the bad trace responses reported so far in this run.
 void resetTraceLogForTest();
 
+// The drawn side of a course's map, made by its loader: the map's object
+// operations reach the model only through it, so what only traces links no
+// graphics.
+class MapModel {
+public:
+    virtual ~MapModel() = default;
+    virtual void setView(int viewNo) = 0;
+    virtual void viewCalc() = 0;
+    virtual void entry() = 0;
+    virtual void animate() = 0;
+    // The looping texture animations ("texanm_%d.btk") it plays.
+    virtual int textureAnimationCount() const = 0;
+};
+
 class ShapeMapMgr : public MapMgr {
 public:
     // What the course hands to `load`; paths are null when the course names none.
@@ -174,8 +188,8 @@ public:
     int traceSubSteps = 0;
     int trianglesTested = 0;
     int trianglesSkipped = 0;
-    SysShape::Model* model = nullptr;
     void* modelData = nullptr; // "model.bmd" in the mounted map archive
+    MapModel* model = nullptr; // none until loaded, or when the file is no model
     MapCollision collision;
 
     ShapeMapMgr();
@@ -194,6 +208,7 @@ public:
     void getCurrTri(CurrTriInfo& info) override;
     void createTriangles(CreateTriangleArg& arg) override;
     void frameReset() override;
+    void animateMap() override;
     void drawCollision(Graphics& gfx, Sys::Sphere& sphere) override;
 
     // A missing map archive, "model.bmd" or ground grid stops the program.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/FakeZibbi.h"
+#include "Game/StateMachine.h"
 #include "Game/Footmarks.h"
 #include "Game/gameCPlate.h"
 #include "Parameters.h"
@@ -16,6 +17,25 @@
 class Controller;
 
 namespace Game {
+
+// What the interactions hand the captain's states: the flick (12) its
+// sender, push and damage, the follow state (1) its flag, the fall (15) its
+// integer.
+struct NaviFlickArg : StateArg {
+    NaviFlickArg(Creature* sender_, const Vector3f& velocity_, float damage_)
+        : sender(sender_), velocity(velocity_), damage(damage_) {}
+    Creature* sender;
+    Vector3f velocity;
+    float damage;
+};
+struct NaviFollowArg : StateArg {
+    explicit NaviFollowArg(uint8_t flag_) : flag(flag_) {}
+    uint8_t flag;
+};
+struct NaviFallMeckArg : StateArg {
+    explicit NaviFallMeckArg(int value_) : value(value_) {}
+    int value;
+};
 
 // "Navi::Parms", the two values the squad reads.
 struct NaviParms : Parameters {
@@ -42,6 +62,8 @@ public:
     Navi& operator=(const Navi&) = delete;
 
     const char* getCreatureName() override { return "Navi"; }
+    // The interaction's common reaction, then the captain's.
+    bool stimulate(Interaction& interaction) override;
     Footmarks* getFootmarks() override { return mFootmarks; }
 
     int getStateID() const { return mStateID; }
@@ -57,6 +79,23 @@ public:
     // shaped for the squad it holds.
     void updateTrail();
     void updatePlate();
+
+    // Until the captain's states come: a transit sets the state id and keeps
+    // the flick's sender (a koke-damage entered from a flick keeps it too);
+    // damage is summed as taken.
+    void transit(int id, StateArg* arg) {
+        if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
+        mStateID = id;
+    }
+    void addDamage(float damage, bool = false) { mDamageTaken += damage; }
+    static constexpr int kStateWalk = 0;
+    static constexpr int kStateFlick = 12;
+    static constexpr int kStatePressed = 14;
+    static constexpr int kStateFallMeck = 15;
+    static constexpr int kStateKokeDamage = 16;
+    static constexpr int kStateSarai = 17;
+    Creature* mStateSender = nullptr;
+    float mDamageTaken = 0.0f;
 
     int16_t mIndex;
     Controller* mController = nullptr;

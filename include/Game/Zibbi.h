@@ -19,6 +19,9 @@ class TZbkEffect;
 namespace ZSM {
 class Zibbi;
 }
+namespace SysShape {
+struct Joint;
+}
 namespace ZibbiAI {
 class Action;
 class Brain;
@@ -118,6 +121,8 @@ public:
     // The report lines of the NaN repair are printed this many times per run.
     static constexpr int kNaNReportLimit = 30;
     static constexpr float kNaNLimit = 1000000.0f;
+    // The level every Zibbi sound starts at.
+    static constexpr int kSoundLevel = 90;
 
     Zibbi();
     ~Zibbi() override;
@@ -200,6 +205,9 @@ public:
     void startContactSound(Creature* other, uint32_t id, bool viaManager);
     void startContactSound(Creature* other, uint32_t id, int channel);
     void attachToRadar();
+    // The radar's point type of a kind: 4, 3, 5, 6, 7, 8 for kinds 0-5; -1
+    // for the carrot, which the radar does not show.
+    static int radarPointType(int kind);
     bool isSearchPaused() const { return mSearchPause != 0; }
     void setSearchPause(uint8_t frames) { mSearchPause = frames; }
     uint8_t tickSearchPause();
@@ -215,13 +223,17 @@ public:
     void setDopeGlow(bool on);
     void resetColour();
     void startColourChange(bool bright);
+    // Not on ground that forbids it, nor within 100 of a hole, a cave or a
+    // big fountain.
+    bool canBeBuried();
 
     // The end of every frame: a position or velocity that is no number or
     // lies beyond a million is put back to the last good position (or the
     // captain's), with a report line the first 30 times in a run.
     void checkNaN();
 
-    // Puts the run's NaN report count back. Tests only.
+    // Puts the run's NaN report count back, and the walking body's speed
+    // history and published head angles. Tests only.
     static void resetProcessState();
     static int nanReportCount();
 
@@ -230,8 +242,10 @@ public:
     float mLookAtTimer = 0.0f;
     efx::TZbkEffect* mEffect = nullptr;
     Vector3f mHappaTop;
+    SysShape::Joint* mHappaTopJoint = nullptr; // "happajnt3", the leaf tip's
     Vector3f mHappaBase;
-    Vector3f mEffectContext; // where the head effects stand: the happa top
+    SysShape::Joint* mHappaBaseJoint = nullptr; // "happajnt1"
+    Vector3f mEffectContext;                    // where the head effects stand: the happa top
     int16_t mDopeKind = -1;
     float mDopeTimer = 0.0f;
     ZibbiFSM* mFsm = nullptr;

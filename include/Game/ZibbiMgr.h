@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ObjectMgr.h"
+
 namespace Game {
 
 struct ZibbiMgrStatics {
@@ -33,6 +35,7 @@ struct ZibbiMgrStatics {
 extern ZibbiMgrStatics zibbiMgrStatics;
 
 class Creature;
+class CreatureInitArg;
 class UpdateMgr;
 class Zibbi;
 class ZibbiParms;
@@ -49,13 +52,18 @@ public:
     // Before a creature's view matrices are calculated.
     static void onZibbiViewCalc(Creature* c);
 
-    // What a Zibbi asks of its manager so far: the parameter set, the update
-    // manager it joins at birth, the count of doped Zibbis and the hold flag.
-    // The pool, the models and the births come later; a Zibbi gets no model.
-    ZibbiMgr();
+    // What a Zibbi asks of its manager so far: the pool of `poolSize`
+    // Zibbis, the parameter set, the update manager it joins at birth, the
+    // count of doped Zibbis and the hold flag. The models come later: a
+    // Zibbi gets none.
+    explicit ZibbiMgr(int poolSize = 0);
     ~ZibbiMgr();
     ZibbiMgr(const ZibbiMgr&) = delete;
     ZibbiMgr& operator=(const ZibbiMgr&) = delete;
+
+    // A Zibbi of the pool born with the argument; none when the pool is
+    // full.
+    Zibbi* birth(CreatureInitArg* arg);
 
     // 10 for colour 3, 1 for every other colour; above 6 stops the game.
     static float getColourCarryPower(int colour);
@@ -71,6 +79,7 @@ public:
 
     ZibbiParms* mParms;
     UpdateMgr* mUpdateMgr;
+    MonoObjectMgr<Zibbi>* mPool;
     int mDopedCount = 0;
     uint8_t mFlags = 0;
 };

@@ -1,16 +1,7 @@
 #include "Game/Creature.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Actions.h"
-#include "Game/ZibbiState.h"
-#include "Game/ZibbiStateArgs.h"
 
 namespace ZibbiAI {
-
-void startZibbiEmotion(Game::Zibbi* zibbi, int kind) {
-    Game::EmotionStateArg arg{static_cast<int16_t>(kind)};
-    zibbi->mFsm->transit(zibbi, Game::Zibbi::kStateEmotion, &arg);
-}
 
 void ActTeki::init(ActionArg* arg) {
     mLeader = arg ? static_cast<CreatureActionArg*>(arg)->creature : nullptr;

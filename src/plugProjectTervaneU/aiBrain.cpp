@@ -69,7 +69,8 @@ Action* Brain::getCurrAction() const {
 }
 
 int Brain::start(int id, ActionArg* arg) {
-    if (!mParent->isAlive()) {
+    // The creature's own flag: a dying Zibbi may still be handed an action.
+    if (!(mParent->flags & Game::Creature::kFlagAlive)) {
         mCurrentID = -1;
         return 0;
     }

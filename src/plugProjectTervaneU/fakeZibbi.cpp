@@ -470,11 +470,12 @@ void FakeZibbi::moveWithCollision(float dt) {
     info.roomIndex = -1;
     groundTriangle = nullptr;
 
-    const bool mapCollision = usesMapCollision();
+    // Without a map (tools, a level still loading) the body moves freely.
+    const bool mapTrace = usesMapCollision() && mapMgr;
     Sys::Triangle* floorBefore = floorTriangle;
-    if (!mapCollision) {
+    if (!mapTrace) {
         sphere.center += velocity * dt;
-    } else if (mapMgr) {
+    } else {
         collisionResult = mapMgr->traceMove(info, dt);
         velocity = moveVelocity;
         if (info.roomIndex != -1 && mapMgr->route) {
@@ -486,7 +487,7 @@ void FakeZibbi::moveWithCollision(float dt) {
 
     floorBefore = floorTriangle;
     if (platMgr) platMgr->traceMove(info, dt);
-    if (mapCollision) velocity = moveVelocity;
+    if (mapTrace) velocity = moveVelocity;
     takeFloorAndWall(info, floorBefore);
 
     if (floorTriangle && floorTriangle->trianglePlane.normal.y > kGroundNormalY) groundTriangle = floorTriangle;

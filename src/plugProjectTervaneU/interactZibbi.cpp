@@ -168,6 +168,14 @@ bool leavesEnemy(Zibbi* zibbi) {
 
 } // namespace
 
+Vector3f InteractFlick::velocityFor(Creature* receiver) {
+    float angle = mAngle < kOwnFacing ? receiver->getFaceDir() : mAngle;
+    float r = fraction();
+    float f = mKnockback + 0.1f * mKnockback * r;
+    float rise = fraction();
+    return Vector3f(-f * tableSin(angle), 100.0f + 50.0f * rise, -f * tableCos(angle));
+}
+
 bool InteractFlick::applyCommon(Creature* creature) {
     if (creature->isStickTo()) creature->endStick();
     return true;
@@ -194,11 +202,7 @@ bool InteractFlick::applyToZibbi(Zibbi* zibbi) {
     if (refused(zibbi)) return false;
     int state = zibbi->getStateID();
     if (state == Zibbi::kStateFlick || state == Zibbi::kStatePanic || deadOrDying(zibbi)) return false;
-    float angle = mAngle < kOwnFacing ? zibbi->getFaceDir() : mAngle;
-    float r = fraction();
-    float f = mKnockback + 0.1f * mKnockback * r;
-    float rise = fraction();
-    Vector3f velocity(-f * tableSin(angle), 100.0f + 50.0f * rise, -f * tableCos(angle));
+    Vector3f velocity = velocityFor(zibbi);
     zibbi->startSound(kSoundFlick, true);
     BlowStateArg arg(velocity, 0.1f, 1, mCreature);
     transit(zibbi, Zibbi::kStateBlow, &arg);

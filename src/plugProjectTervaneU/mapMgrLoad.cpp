@@ -2,15 +2,21 @@
 // codes and route.
 #include <cstdio>
 
+#include "Game/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "Sys/MatAnimation.h"
+#include "SysShape/Model.h"
 
 namespace Game {
 
@@ -31,6 +37,102 @@ void* loadWhole(const char* path, uint32_t& size) {
     return QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
 }
 
+// The map model over its Q3D model data, entered into the map's draw buffer.
+class ShapeMapModel final : public MapModel {
+public:
+    static constexpr int kMaxTextureAnimations = 100;
+
+    explicit ShapeMapModel(SysShape::Model* m) : model_(m) {}
+    ~ShapeMapModel() override {
+        delete[] animators_;
+        delete[] animations_;
+    }
+    ShapeMapModel(const ShapeMapModel&) = delete;
+    ShapeMapModel& operator=(const ShapeMapModel&) = delete;
+
+    // "texanm_1.btk", "texanm_2.btk", ... up to the first missing, each
+    // looping on the model's materials.
+    void attachTextureAnimations(QKRArchive& arc) {
+        model_->enableMaterialAnim(0);
+        char name[32];
+        void* files[kMaxTextureAnimations];
+        int count = 0;
+        for (; count < kMaxTextureAnimations; count++) {
+            std::snprintf(name, sizeof name, "texanm_%d.btk", count + 1);
+            files[count] = arc.getResource(name);
+            if (!files[count]) break;
+        }
+        if (count == 0) return;
+        animations_ = new Sys::MatTexAnimation[size_t(count)];
+        animators_ = new Sys::MatLoopAnimator[size_t(count)];
+        for (int i = 0; i < count; i++) {
+            animations_[i].connect(files[i], model_->q3dModel->modelData, arc.getResSize(files[i]));
+            animators_[i].start(&animations_[i]);
+        }
+        animationCount_ = count;
+        model_->q3dModel->calc();
+    }
+
+    void setView(int viewNo) override { model_->setCurrentViewNo(uint16_t(viewNo)); }
+    void viewCalc() override { model_->viewCalc(); }
+    void entry() override {
+        if (!gameSystem) {
+            model_->q3dModel->entry();
+            return;
+        }
+        gameSystem->setDrawBuffer(2);
+        model_->q3dModel->entry();
+        gameSystem->setDrawBuffer(0);
+    }
+    void animate() override {
+        if (gameSystem && gameSystem->isFullyPaused()) return;
+        for (int i = 0; i < animationCount_; i++) animators_[i].animate(30.0f);
+        model_->q3dModel->calcMaterial();
+        model_->q3dModel->updateDisplayLists();
+    }
+
+    int textureAnimationCount() const override { return animationCount_; }
+
+private:
+    SysShape::Model* model_;
+    int animationCount_ = 0;
+    Sys::MatTexAnimation* animations_ = nullptr;
+    Sys::MatLoopAnimator* animators_ = nullptr;
+};
+
+// Loaded with the display lists shared by its materials, then calculated
+// once and its lists written and locked, as a map that never moves.
+MapModel* buildMapModel(QKRArchive& arc, void* file, int32_t size) {
+    Q3DModelData* data = Q3DModelLoader::load(file, uint32_t(size), 0x20040000);
+    if (!data) {
+        std::printf("[Map] model.bmd refused: not a model file; the map is not drawn\n");
+        return nullptr;
+    }
+    data->createSharedDisplayLists(0x40000);
+    data->makeSharedDisplayLists();
+    auto* model = new SysShape::Model(data, 0x20000, 2);
+    model->q3dModel->createShapeDisplayLists(0x200);
+    model->q3dModel->calc();
+    model->q3dModel->calcMaterial();
+    model->q3dModel->makeDisplayLists();
+    model->q3dModel->lock();
+    auto* mapModel = new ShapeMapModel(model);
+    mapModel->attachTextureAnimations(arc);
+    return mapModel;
+}
+
+// The course's farm models, numbered from 1 up to the first one missing.
+void loadFarms(QKRArchive& arc) {
+    Farm::farmMgr = new Farm::FarmMgr(2);
+    for (int i = 1; i <= Farm::FarmMgr::kMaxModels; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "farm_%d.bmd", i);
+        void* resource = arc.getResource(name);
+        if (!resource) break;
+        Farm::farmMgr->addFarmModel(resource);
+    }
+}
+
 } // namespace
 
 void ShapeMapMgr::load(const LoadArg& arg) {
@@ -39,8 +141,9 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!arc) QUTException::panic(kSource, 720, "Z2Assert");
     modelData = arc->getResource("model.bmd");
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
-    // The map model, its farm models and texture animations, and the light
-    // file are made by the graphics side of the map.
+    model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
+    loadFarms(*arc);
+    // The light file comes with the map's remaining graphics.
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);

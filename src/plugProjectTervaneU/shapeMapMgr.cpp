@@ -106,11 +106,24 @@ ShapeMapMgr::~ShapeMapMgr() = default;
 
 void ShapeMapMgr::doAnimation() { seaMgr->doAnimation(); }
 
-void ShapeMapMgr::doEntry() { seaMgr->doEntry(); }
+void ShapeMapMgr::doEntry() {
+    seaMgr->doEntry();
+    if (model) model->entry();
+}
 
-void ShapeMapMgr::doSetView(int viewNo) { seaMgr->doSetView(viewNo); }
+void ShapeMapMgr::doSetView(int viewNo) {
+    if (model) model->setView(viewNo);
+    seaMgr->doSetView(viewNo);
+}
 
-void ShapeMapMgr::doViewCalc() { seaMgr->doViewCalc(); }
+void ShapeMapMgr::doViewCalc() {
+    seaMgr->doViewCalc();
+    if (model) model->viewCalc();
+}
+
+void ShapeMapMgr::animateMap() {
+    if (model) model->animate();
+}
 
 void ShapeMapMgr::getBoundBox2d(BoundBox2d& out) {
     BoundBox box;

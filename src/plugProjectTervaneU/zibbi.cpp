@@ -9,14 +9,20 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
+#include "CollInfo.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Triangle.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "SysShape/Model.h"
 #include "Game/ZibbiEffect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "systemFrameTime.h"
@@ -106,13 +112,16 @@ Zibbi::Zibbi() {
     mFsm->init(this);
     mBrain = zibbiMakeBrain(*this);
     typeID = kTypeZibbi;
+    if (zibbiMgr) parms = zibbiMgr->mParms;
     mEffect = new efx::TZbkEffect;
+    mSound = new ZSM::Zibbi;
     boundingSphere.radius = 4.0f;
 }
 
 Zibbi::~Zibbi() {
     zibbiForgetBrain(*this);
     zibbiDeleteBrain(mBrain);
+    delete mSound;
     delete mEffect;
     delete mFsm;
 }
@@ -146,6 +155,7 @@ void Zibbi::onInit(CreatureInitArg* arg) {
     if (model) initMotions();
     mEffect->init();
     mEffect->setFollow(&mHappaTop, &mHappaBase, -1);
+    if (collTree && model) collTree->attachModel(model);
 
     auto* zibbiArg = static_cast<ZibbiInitArg*>(arg);
     if (zibbiArg && zibbiArg->leader) {
@@ -193,6 +203,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     zibbiBrainEndAction(*this);
     mUpdateContext.exit();
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
+    if (zibbiMgr) zibbiMgr->mPool->kill(this);
     mCaptain = nullptr;
 }
 
@@ -218,6 +229,12 @@ void Zibbi::changeShape(int kind) {
     if (mKind != Gloamlet || isPlayerSide()) changeKindCounters(oldKind);
     mEffect->setFollow(&mHappaTop, &mHappaBase, mKind);
     followHappaJoints();
+    // The neck turns the head towards what the Zibbi looks at; the callback
+    // itself asks the look-at switch.
+    if (model) {
+        if (SysShape::Joint* head = model->getJoint("headjnt"); head && head->q3dJoint)
+            head->q3dJoint->callback = &FakeZibbi::headJointCallback;
+    }
 }
 
 void Zibbi::changeKindCounters(int oldKind) {
@@ -227,11 +244,13 @@ void Zibbi::changeKindCounters(int oldKind) {
 
 // The joints the head effects follow; a model without them cannot be a Zibbi.
 void Zibbi::followHappaJoints() {
+    mHappaTopJoint = nullptr;
+    mHappaBaseJoint = nullptr;
     if (!model) return;
-    // The joint lookup belongs to the model set the manager gives; without
-    // it the happa positions stay at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    mHappaTopJoint = model->getJoint("happajnt3");
+    if (!mHappaTopJoint) QUTException::panic(kSource, 692, "happajnt3 not found!\n");
+    mHappaBaseJoint = model->getJoint("happajnt1");
+    if (!mHappaBaseJoint) QUTException::panic(kSource, 695, "happajnt1 not found!\n");
 }
 
 float Zibbi::topSpeed() {
@@ -387,8 +406,12 @@ void Zibbi::platCallback(PlatEvent& event) {
         state->onPlatformHit(this, event);
         if (state->passesEventsToAction()) zibbiActionPlatformHit(*this, event);
     }
-    // The electric rule needs the platform's part code, which the platform
-    // event carries once the interactions are built.
+    // An electric platform shocks every kind but the yellow; the shock is
+    // nobody's attack.
+    if (!isAlive() || getStateID() == kStateDying || !event.instance || mKind == Yellow) return;
+    if (!event.instance->tag.match(makeID32("elec"), '*')) return;
+    setStatEnemy(-1);
+    zibbiElectricHit(*this);
 }
 
 void Zibbi::onWallHit(Vector3f& normal) {
@@ -404,15 +427,12 @@ void Zibbi::onKeyEvent(const SysShape::KeyEvent& event) {
 
 void Zibbi::onStickEndSelf(Creature*) {
     if (!mapMgr) return;
-    CurrTriInfo info;
-    info.position = position;
-    info.lowestHeight = -128000.0f;
-    info.highestHeight = 128000.0f;
-    mapMgr->getCurrTri(info);
-    if (info.triangle && info.highestHeight > position.y) {
-        // Lifted onto the floor it was held below.
+    // Let go below the floor (inside a wall or an enemy), it climbs back
+    // onto it; without a floor the height stays.
+    const float floor = mapMgr->getMinY(position);
+    if (floor > position.y) {
         Vector3f onFloor = position;
-        onFloor.y = info.highestHeight;
+        onFloor.y = floor;
         setPosition(onFloor, false);
     }
 }
@@ -422,14 +442,39 @@ void Zibbi::onStickEndSelf(Creature*) {
 ZSM::SoundObj* Zibbi::getSoundObject() { return nullptr; }
 ZSM::CreatureObj* Zibbi::getSoundCreatureObj() { return nullptr; }
 
-// The sound layer is not built yet: a Zibbi without a sound object plays
-// nothing.
-void Zibbi::startSound(uint32_t, bool) {}
-void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
-    if (channel >= 8) startSound(id, false);
+// Every Zibbi sound starts at level 90, which the sound object holds against
+// its level limit.
+void Zibbi::startSound(uint32_t id, bool direct) {
+    if (!mSound) return;
+    if (direct)
+        mSound->start(id, 0, kSoundLevel);
+    else
+        mSound->startScene(id, kSoundLevel);
 }
-void Zibbi::startContactSound(Creature* other, uint32_t, bool) { (void)other; }
-void Zibbi::startContactSound(Creature* other, uint32_t, int) { (void)other; }
+
+void Zibbi::startSoundOnChannel(uint32_t id, int channel) {
+    if (channel < 8 && mSound)
+        mSound->start(id, channel, kSoundLevel);
+    else
+        startSound(id, false);
+}
+
+// The other creature's sound object is the sound layer's: until it is built
+// no creature answers one, so a contact sound has nowhere to play.
+void Zibbi::startContactSound(Creature* other, uint32_t id, bool viaManager) {
+    if (!other || !mSound) return;
+    ZSM::SoundObj* at = other->getSoundObject();
+    if (viaManager) {
+        if (at) mSound->startAt(id, 0, kSoundLevel);
+    } else {
+        mSound->startAt(id, -1, kSoundLevel);
+    }
+}
+
+void Zibbi::startContactSound(Creature* other, uint32_t id, int channel) {
+    if (!other || !other->getSoundObject() || !mSound) return;
+    mSound->startAt(id, channel > 7 ? -1 : channel, kSoundLevel);
+}
 
 void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainListener,
                         SysShape::MotionListener* lowerListener) {
@@ -448,7 +493,10 @@ void Zibbi::onEndMovie(bool playStand) {
 
 void Zibbi::movieStartAnimation(uint32_t motion) { startMotion(int(motion), int(motion), nullptr, nullptr); }
 
-void Zibbi::movieSetAnimMgr(void*) {}
+void Zibbi::movieSetAnimMgr(void* manager) {
+    mainAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+    lowerAnimator.manager = static_cast<SysShape::AnimMgr*>(manager);
+}
 
 void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
     velocity = Vector3f();
@@ -461,6 +509,9 @@ void Zibbi::movieSetTranslation(const Vector3f& point, float facing) {
 
 void Zibbi::getShadowParam(ShadowParam& out) {
     out.position = position;
+    // Being plucked, the body hangs from the root part.
+    Sys::Sphere root;
+    if (getStateID() == kStateNukare && collTree && collTree->getBoundingSphere(root)) out.position = root.center;
     out.position.y += 0.5f;
     out.radius = 2.0f;
     out.up = Vector3f(0.0f, 1.0f, 0.0f);
@@ -473,12 +524,45 @@ void Zibbi::getLODSphere(Sys::Sphere& out) {
 }
 
 void Zibbi::beforeDrawEntry() {
-    // Without the model's joints the happa sits at the body.
-    mHappaTop = position;
-    mHappaBase = position;
+    if (!(lodFlags & kLODVisible) || !mHappaTopJoint || !mHappaBaseJoint) {
+        mHappaTop = position;
+        mHappaBase = position;
+        return;
+    }
+    // The leaf tip lies 5 along the top joint's x axis.
+    mHappaTop = reinterpret_cast<const Matrix34f*>(mHappaTopJoint->getWorldMatrix())->mtxMult(Vector3f(5, 0, 0));
+    const pc_mtx34& base = *mHappaBaseJoint->getWorldMatrix();
+    mHappaBase = Vector3f(base[0][3], base[1][3], base[2][3]);
 }
 
+bool Zibbi::canBeBuried() {
+    Sys::Triangle* floor = groundTriangle;
+    if (!floor && mapMgr) {
+        CurrTriInfo info;
+        info.position = position;
+        mapMgr->getCurrTri(info);
+        floor = info.triangle;
+    }
+    if (floor && floor->code.isUnburiable()) return false;
+    if (!cellPyramid) return true;
+    CellIteratorArg query(Sys::Sphere(position, 100.0f));
+    CellIterator it(query);
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        const int type = object->getTypeID();
+        if (type != kTypeHole && type != kTypeCave && type != kTypeBigFountain) continue;
+        if (object->getPosition().distance(position) < 100.0f) return false;
+    }
+    return true;
+}
+
+// The radar is not built yet: nothing shows the point.
 void Zibbi::attachToRadar() {}
+
+int Zibbi::radarPointType(int kind) {
+    static constexpr int kTypes[kKindCount] = {4, 3, 5, 6, 7, 8, -1};
+    return kind >= 0 && kind < kKindCount ? kTypes[kind] : -1;
+}
 
 uint8_t Zibbi::tickSearchPause() {
     if (mSearchPause != 0 && frame_timing::tickDue()) --mSearchPause;
@@ -495,9 +579,14 @@ bool Zibbi::startDope(int kind) {
     setDopeGlow(true);
     startSound(10321, false);
     startSound(10325, false);
-    // The first dope's cutscene waits for the movie player.
-    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10))
+    // The first dope in active play shows its cutscene once per save.
+    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !playData().isDemoFlag(10)) {
+        if (moviePlayer) {
+            moviePlayer->mTargetObject = this;
+            moviePlayer->play(MoviePlayArg("g1A_red_doping", position, faceDir));
+        }
         playData().setDemoFlag(10);
+    }
     return true;
 }
 
@@ -571,6 +660,7 @@ void Zibbi::doAnimation() {
 }
 
 void Zibbi::frameUpdate() {
+    mSound->frameStep();
     tickSearchPause();
     if (settings_get_allFlowers() && mKind < Gloamlet && mHappa != Flower) mHappa = Flower;
     updateLook();
@@ -673,7 +763,7 @@ void Zibbi::checkDrownInWater() {
     const int state = getStateID();
     if (state == kStateWaterHanged || state == kStateDrown) return;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
-    if (swims(mKind) || settings_get_zibbiInvincible() || velocity.y > 0.1f) return;
+    if (swims(mKind) || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
     mFsm->transit(this, kStateDrown, nullptr);
     mEffect->setWaterBox(waterBox);
 }
@@ -684,7 +774,7 @@ void Zibbi::inWaterCallback(WaterBox* box) {
     if (state != kStateWaterHanged && state != kStateDrown) {
         const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
         if (!dying && !swims(mKind) && !settings_get_zibbiInvincible()) {
-            if (velocity.y > 0.1f) return;
+            if (moviePlays() || velocity.y > 0.1f) return;
             mFsm->transit(this, kStateDrown, nullptr);
         }
     }
@@ -728,7 +818,10 @@ void Zibbi::checkNaN() {
         putAt(mCaptain->getPosition());
 }
 
-void Zibbi::resetProcessState() { gProcess = ZibbiProcessState{}; }
+void Zibbi::resetProcessState() {
+    gProcess = ZibbiProcessState{};
+    FakeZibbi::resetProcessState();
+}
 int Zibbi::nanReportCount() { return gProcess.nanReports; }
 
 } // namespace Game

@@ -151,3 +151,8 @@ zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 # The platform attacher reader of the bridges, and the platform queries over
 # what it accepted.
 zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The cave definition reader, with a throwing assertion sink (fuzz.cpp): an
+# unknown enemy or pellet name stops the game by design.
+zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The unit list reader and the unit placement over what it accepts.
+zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)

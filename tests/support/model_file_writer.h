@@ -377,10 +377,11 @@ inline ModelFileContents oneTriangleModel() {
     return s;
 }
 
-// One material that draws its material colour unlit and opaque: no culling,
-// one TEV stage passing on the rasterised colour, depth-tested and written.
-inline MaterialTables unlitColourMaterial(std::array<uint8_t, 4> colour) {
-    MaterialTables t = oneMaterial();
+// The model's one material made to draw flat in `colour`: one TEV stage
+// passing on the rasterised colour, which its channel takes, unlit, from the
+// material colour register; culling nothing, not blended, depth-tested.
+inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colour) {
+    MaterialTables& t = s.materials;
     MaterialRecord& r = t.records[0];
     t.cullModes = {0};
     t.matColors = {colour};
@@ -401,7 +402,6 @@ inline MaterialTables unlitColourMaterial(std::array<uint8_t, 4> colour) {
     r.tevStage[0] = 0;
     r.alphaComp = r.blend = 0;
     r.zMode = 0;
-    return t;
 }
 
 // A box of one joint and one shape: x and z from -0.5 to 0.5, y from 0 to 1
@@ -425,7 +425,21 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
     ModelShape sh;
     sh.groups.push_back(g);
     s.shapes.push_back(sh);
-    s.materials = unlitColourMaterial(colour);
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, colour);
+    return s;
+}
+
+// The box worn as a Zibbi's model: its root draws it, and three childless
+// joints below carry the names a Zibbi's model must have.
+inline ModelFileContents zibbiBoxModel(std::array<uint8_t, 4> colour) {
+    ModelFileContents s = boxModel(colour);
+    s.joints.assign(4, ModelJoint{});
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (uint16_t i = 1; i <= 3; i++) s.hierarchy.push_back({0x10, i});
+    s.hierarchy.push_back({2, 0});
+    for (uint16_t i = 1; i <= 3; i++) s.drawMatrices.push_back({0, i});
+    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
     return s;
 }
 

@@ -199,6 +199,10 @@ struct FollowVectorFieldActionArg : ActionArg {
 // itself `expected`: only the game's own code builds arguments.
 void checkActionArg(ActionArg* arg, const char* expected, const char* source, int line);
 
+// Changes the Zibbi to its EMOTION state with that emotion kind (1 the
+// cheer after a success).
+void startZibbiEmotion(Game::Zibbi* zibbi, int kind);
+
 // The base of every action and movement primitive.
 class Action {
 public:

@@ -7,9 +7,6 @@
 
 namespace ZibbiAI {
 
-// Changes the Zibbi to its EMOTION state with that emotion kind.
-void startZibbiEmotion(Game::Zibbi* zibbi, int kind);
-
 // Idling on its own; stays current when it ends with nothing else to do.
 class ActFree : public Action {
 public:

@@ -10,6 +10,7 @@
 #include "Sys/OBBTree.h"
 #include "tests/support/collision_fuzz.h"
 #include "tests/support/fuzz_quiet.h"
+#include "tests/support/move_request.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
@@ -34,14 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         box.include(s.center - Vector3f(1, 1, 1) * s.radius);
     }
     for (const Vector3f& p : collfuzz::probePoints(box)) {
-        Sys::Sphere sphere(p, 8);
-        Vector3f velocity(2, -3, 1);
-        Game::MoveInfo info;
-        info.sphere = &sphere;
-        info.velocity = &velocity;
-        info.wallLimit = 0.70710677f;
-        info.floorLimit = 0.6f;
-        mgr.traceMove(info, 1.0f / 30);
+        zbtest::Mover mover(p, 8, {2, -3, 1});
+        mgr.traceMove(mover.info, 1.0f / 30);
         Sys::GroundQuery g;
         g.position = p;
         g.lowest = 128000;

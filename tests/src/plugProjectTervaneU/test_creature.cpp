@@ -192,12 +192,12 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     giveBody(b, pb, tb);
     const struct {
         const char* what;
-        void (*prepare)(Probe& a, Probe& b);
+        void (*prepare)(Probe& first, Probe& second);
     } cases[] = {
-        {"collision off", [](Probe&, Probe& b) { b.setCollisionActive(false); }},
-        {"dead", [](Probe& a, Probe&) { a.setAlive(false); }},
-        {"the other ignores it", [](Probe&, Probe& b) { b.ignoresOthers = true; }},
-        {"stuck to the other", [](Probe& a, Probe& b) { b.startStick(&a, nullptr); }},
+        {"collision off", [](Probe&, Probe& second) { second.setCollisionActive(false); }},
+        {"dead", [](Probe& first, Probe&) { first.setAlive(false); }},
+        {"the other ignores it", [](Probe&, Probe& second) { second.ignoresOthers = true; }},
+        {"stuck to the other", [](Probe& first, Probe& second) { second.startStick(&first, nullptr); }},
     };
     for (const auto& c : cases) {
         Probe x(Creature::kTypeTeki, "A"), y(Creature::kTypeZibbi, "B");

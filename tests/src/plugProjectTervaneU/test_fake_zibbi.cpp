@@ -12,6 +12,9 @@
 #include "Game/FakeZibbi.h"
 #include "Game/ItemOnyon.h"
 #include "Game/PlatMgr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "efx/WalkDust.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Game/PlayData.h"
@@ -162,7 +165,7 @@ TEST_F(FakeZibbiTest, EasesOnTheGroundAndKeepsItsVelocityInTheAir) {
     w.doAnimation();
     EXPECT_NEAR(w.velocity.x, 30.0f, 1e-4f);
     EXPECT_NEAR(w.velocity.y, -kGravity * kDt, 1e-3f);
-    EXPECT_GT(w.faceDir, 0.0f);
+    EXPECT_NEAR(w.faceDir, kHalfPi * 0.8f * kDt * 10.0f, 1e-3f);
 
     Walker air;
     air.velocity = Vector3f(5.0f, 0.0f, 0.0f);
@@ -339,6 +342,14 @@ TEST_F(FakeZibbiTest, AConfinedBodyStaysInsideThePart) {
     EXPECT_NEAR(w.position.x, 121.5f, 1e-4f);
     EXPECT_NEAR(w.velocity.x, -3.0f, 1e-4f);
     EXPECT_EQ(w.boundingSphere.center, w.position);
+
+    // A part smaller than the body, the body at its centre: no direction to
+    // push along, and the body stays where it is.
+    cage.radius = 4.0f;
+    w.position = cage.center;
+    w.velocity = Vector3f();
+    w.simulate(kDt);
+    EXPECT_EQ(w.position, cage.center);
 }
 
 // Over a real ground grid a body dropped from 5 above lands, eases up to
@@ -377,6 +388,24 @@ TEST_F(FakeZibbiTest, AFallenCaptainReturnsAboveTheShip) {
     w.position = Vector3f(0.0f, -400.0f, 0.0f);
     w.simulate(kDt);
     EXPECT_EQ(w.position, Vector3f(100.0f, 170.0f, -40.0f));
+}
+
+// The stops of the walking body: a captain in the fall band with nowhere to
+// return to, and a locomotion motion on the legs under the upper-body-only
+// motion.
+TEST_F(FakeZibbiTest, ImpossibleStatesStopTheGame) {
+    Walker captain(FakeZibbi::kTypeNavi);
+    map.onFloor = false;
+    captain.position = Vector3f(0.0f, -400.0f, 0.0f);
+    EXPECT_DEATH(captain.simulate(kDt), "no recover onyon");
+
+    Walker w;
+    play(w, FakeZibbi::kMotionWalk);
+    w.mainAnimator.startAnim(FakeZibbi::kMotionUpperOnly, nullptr);
+    EXPECT_DEATH(w.updateWalkMotion(), "damedayo!");
+    w.lowerAnimator.startAnim(5, nullptr);
+    w.updateWalkMotion();
+    EXPECT_FLOAT_EQ(w.motionRate, 30.0f);
 }
 
 // --- locomotion --------------------------------------------------------------
@@ -502,6 +531,25 @@ TEST_F(FakeZibbiTest, ASpeedMeasurementAfterATeleportUsesTheNewestSample) {
     EXPECT_NEAR(FakeZibbi::measureRecentSpeed(&w, Vector3f(51, 0, 0), Vector3f(51, 0, 0), 0.0f), 100.0f, 0.01f);
 }
 
+// The history of every body goes once the table holds more than 4096
+// bodies: a body that stopped then measures its newest sample only.
+TEST_F(FakeZibbiTest, TheSpeedHistoryIsDroppedWholeWhenItGrowsTooLarge) {
+    static char others[4097];
+    struct Case {
+        int others;
+        float speed;
+    } cases[] = {{4095, 50.0f}, {4096, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.others);
+        FakeZibbi::resetProcessState();
+        Walker w;
+        FakeZibbi::measureRecentSpeed(&w, Vector3f(0, 0, 0), Vector3f(1, 0, 0), 0.01f);
+        for (int i = 0; i < c.others; i++)
+            FakeZibbi::measureRecentSpeed(reinterpret_cast<FakeZibbi*>(&others[i]), Vector3f(), Vector3f(), 0.01f);
+        EXPECT_NEAR(FakeZibbi::measureRecentSpeed(&w, Vector3f(1, 0, 0), Vector3f(1, 0, 0), 0.01f), c.speed, 0.01f);
+    }
+}
+
 // --- head --------------------------------------------------------------------
 
 // The head turns at most 120° either way and 60° up or down, however long it
@@ -550,6 +598,35 @@ TEST_F(FakeZibbiTest, ALookEndsOnItsCountdownAndTheHeadRelaxes) {
     w.updateLook();
     EXPECT_EQ(w.headYaw, 0.0f);
     EXPECT_EQ(w.headPitch, 0.0f);
+}
+
+// In its first pass the head joint's world matrix turns by the published
+// pitch (about z) and yaw; the result is also the library's current matrix.
+TEST_F(FakeZibbiTest, TheHeadJointTurnsByThePublishedAngles) {
+    Q3DMtxBuffer buffer;
+    pc_mtx34 joints[5];
+    for (auto& m : joints) pc_mtx_identity(m);
+    joints[4][0][3] = 1.0f;
+    joints[4][1][3] = 2.0f;
+    joints[4][2][3] = 3.0f;
+    buffer.jointMatrices = joints;
+    Q3DMtxCalc::sMtxBuffer = &buffer;
+    Q3DJoint head;
+    head.index = 4;
+    FakeZibbi::publishedHeadPitch = kHalfPi;
+    FakeZibbi::publishedHeadYaw = 0.0f;
+
+    FakeZibbi::headJointCallback(&head, 1);
+    EXPECT_FLOAT_EQ(joints[4][0][0], 1.0f);
+    FakeZibbi::headJointCallback(&head, 0);
+    const float expected[3][4] = {{0, 1, 0, 1}, {-1, 0, 0, 2}, {0, 0, 1, 3}};
+    for (int r = 0; r < 3; r++) {
+        for (int c = 0; c < 4; c++) {
+            EXPECT_NEAR(joints[4][r][c], expected[r][c], 1e-3f) << r << "," << c;
+            EXPECT_EQ(Q3DMtxCalc::sCurrentMtx[r][c], joints[4][r][c]);
+        }
+    }
+    Q3DMtxCalc::sMtxBuffer = nullptr;
 }
 
 // A motion outside the looking ones drops the look.

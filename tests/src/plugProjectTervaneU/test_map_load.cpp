@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "Game/Farm.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/route_file_writer.h"
 #include "tests/support/waterbox_writer.h"
@@ -35,11 +38,28 @@ std::vector<uint8_t> smallGrid() {
     return coll::writeGrid(g);
 }
 
+// A looping texture-matrix animation of 10 frames on a material "a".
+std::vector<uint8_t> texMtxAnimation() {
+    zbtest::TtkBlock t;
+    t.frames = 10;
+    t.first.names = {"a"};
+    t.first.table = std::vector<zbtest::AnmTrack>(9, {1, 0, 0});
+    t.first.texMtxIds = {0};
+    t.first.centres = {0.0f, 0.0f, 0.0f};
+    t.first.scales = {1.0f};
+    t.first.rotations = {0};
+    t.first.translations = {0.0f};
+    return zbtest::anmFile("btk1", {t.bytes()});
+}
+
 struct Course {
     std::vector<uint8_t> grid = smallGrid();
     std::string water = zbtest::writeWaterBoxes({{0, 0, 0, 100, 30, 100}});
     std::vector<uint8_t> codes = coll::writeMapCodes({0x25});
     bool withModel = true;
+    bool realModel = false; // else bytes that are no model
+    int textureAnimations = 0;
+    std::vector<int> farms; // numbers of the "farm_%d.bmd" files
     bool withTexts = true;
     bool withWater = true;
 
@@ -50,7 +70,13 @@ struct Course {
         if (withWater) folder.file("2p.btk", std::string(32, 'k'));
         tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(waterArc.build()));
         zbtest::RarcWriter arc("arc");
-        if (withModel) arc.root().file("model.bmd", std::string(64, 'm'));
+        if (withModel && realModel) {
+            arc.root().file("model.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
+            for (int i = 1; i <= textureAnimations; i++)
+                arc.root().file("texanm_" + std::to_string(i) + ".btk", texMtxAnimation());
+        } else if (withModel)
+            arc.root().file("model.bmd", std::string(64, 'm'));
+        for (int n : farms) arc.root().file("farm_" + std::to_string(n) + ".bmd", std::string(32, 'f'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
@@ -85,6 +111,46 @@ TEST_F(MapLoad, GroundWaterAndCodesFromTheTextArchive) {
         tri.position = Vector3f(10, 0, 10);
         map->getCurrTri(tri);
         HCHECK(tri.triangle && tri.triangle->code.getSlipCode() == 2);
+        HCHECK(map->model == nullptr); // the fixture's "model.bmd" is no model
+    });
+    EXPECT_CHILD_OK(r);
+    const size_t at = r.out.find("[Map] model.bmd refused");
+    EXPECT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("[Map]", at + 1), std::string::npos) << r.out;
+}
+
+TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
+    Course course;
+    course.realModel = true;
+    course.textureAnimations = 2;
+    course.write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        Game::ShapeMapMgr* map = loadCourse();
+        HCHECK(map->model != nullptr);
+        if (map->model) HCHECK_EQ(map->model->textureAnimationCount(), 2);
+        map->doSetView(0);
+        map->doViewCalc();
+        map->doEntry();
+        map->frameReset();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
+}
+
+// The farm models count from 1 up to the first one missing.
+TEST_F(MapLoad, FarmModelsUpToTheFirstMissingGoToTheFarmManager) {
+    Course course;
+    course.farms = {1, 2, 4};
+    course.write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        loadCourse();
+        HCHECK(Game::Farm::farmMgr != nullptr);
+        if (Game::Farm::farmMgr) {
+            HCHECK_EQ(Game::Farm::farmMgr->flags, 2);
+            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), 2);
+        }
     });
     EXPECT_CHILD_OK(r);
 }

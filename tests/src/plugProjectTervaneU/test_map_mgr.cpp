@@ -10,6 +10,7 @@
 #include "Sys/CollTables.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/map_grid_fixture.h"
+#include "tests/support/move_request.h"
 
 namespace coll = zbtest::coll;
 
@@ -28,19 +29,7 @@ std::vector<uint8_t> walledGrid() {
                            coll::triangle(v, 5, 7, 6)});
 }
 
-struct Mover {
-    Sys::Sphere sphere;
-    Vector3f velocity;
-    Game::MoveInfo info;
-    Mover(const Vector3f& centre, float radius, const Vector3f& v, float bounce = 0)
-        : sphere(centre, radius), velocity(v) {
-        info.sphere = &sphere;
-        info.velocity = &velocity;
-        info.bounceFactor = bounce;
-        info.wallLimit = 0.70710677f;
-        info.floorLimit = 0.6f;
-    }
-};
+using zbtest::Mover;
 
 // Replaces the normal of every contact.
 struct NormalOverride {

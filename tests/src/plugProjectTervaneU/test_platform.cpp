@@ -9,12 +9,19 @@
 #include "Game/CellPyramid.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
+#include "Game/WayPoint.h"
 #include "Rect.h"
 #include "Stream.h"
 #include "Sys/OBBTree.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/memory_file_loader.h"
+#include "tests/support/move_request.h"
+#include "tests/support/null_map.h"
+#include "tests/support/route_file_writer.h"
 #include "tests/support/plat_attacher_writer.h"
 
 namespace coll = zbtest::coll;
@@ -80,18 +87,9 @@ protected:
         return mgr.addInstance(arg);
     }
 
-    // A sphere of radius 10 dropped 3 units into the pad at (x, z), with
-    // the limits the movers use.
-    struct Drop {
-        Sys::Sphere sphere;
-        Vector3f velocity{0, -100, 0};
-        Game::MoveInfo info;
-        Drop(float x, float y, float z) : sphere({x, y, z}, 10) {
-            info.sphere = &sphere;
-            info.velocity = &velocity;
-            info.wallLimit = 0.70710677f;
-            info.floorLimit = 0.6f;
-        }
+    // A sphere of radius 10 falling at (x, y, z): 3 units into the pad at y 7.
+    struct Drop : zbtest::Mover {
+        Drop(float x, float y, float z) : Mover({x, y, z}, 10, {0, -100, 0}) {}
     };
 
     Bytes file{padFile()};
@@ -318,6 +316,42 @@ TEST_F(PlatformTest, AWallsOnlySegmentPassesThroughFloors) {
     EXPECT_FALSE(mgr.findRayHit(s)) << "the floor is no wall to the line check";
 }
 
+// The map's path check and the route's line check meet the pad's wall at
+// x = 40 only while a platform manager exists.
+TEST_F(PlatformTest, PathAndRouteChecksAreBlockedByAPlatformWall) {
+    // Open ground: the map's trace only moves the sphere.
+    struct OpenMap : zbtest::NullMap {
+        int traceMove(Game::MoveInfo& info, float dt) override {
+            info.sphere->center += *info.velocity * dt;
+            return 0;
+        }
+    } map;
+    Game::mapMgr = &map;
+    Matrix34f m;
+    place(m);
+    const std::string text = zbtest::routeFile({{0, {}, 100, 20, 0}, {1, {}, -150, 20, 0}});
+    for (bool withPlatforms : {true, false}) {
+        Game::platMgr = withPlatforms ? &mgr : nullptr;
+        Game::MapPathCheck check;
+        check.start = {0, 50, 0};
+        check.end = {200, 50, 0};
+        check.radius = 10;
+        map.checkPath(check);
+        EXPECT_EQ(check.blocked, withPlatforms ? 1 : 0);
+        if (withPlatforms) EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+
+        Bytes file({text.begin(), text.end()});
+        file.stream.mode = STREAM_MODE_TEXT;
+        Game::GameRouteMgr route;
+        ASSERT_TRUE(route.read(file.stream));
+        Game::WPSearchArg arg(Vector3f(0, 20, 0), nullptr, true, 5.0f);
+        Game::WayPoint* wp = route.getNearestWayPoint(arg);
+        ASSERT_NE(wp, nullptr);
+        EXPECT_EQ(wp->index, withPlatforms ? 1 : 0) << "the nearer waypoint stands behind the wall";
+    }
+    Game::mapMgr = nullptr;
+}
+
 TEST_F(PlatformTest, MapCodesReachEveryTriangle) {
     pad.setMapCode(0x25);
     for (int i = 0; i < pad.tree->triangleTable->num; i++)
@@ -442,6 +476,89 @@ TEST(PlatAttacher, DamagedFilesAreRefusedWithOneLine) {
         EXPECT_EQ(mgr.root.getChildCount(), 0) << c.why;
         Game::platMgr = nullptr;
     }
+}
+
+// A root and two joints below it, writing down the joint visibility it is told.
+struct ThreeJointModel : SysShape::Model {
+    ThreeJointModel() : Model(gcutest::loadModelData(gcutest::rootWithJoints(2)), 0, 1) {}
+    void jointVisible(bool on, int joint) override { shown.push_back(on ? joint : -1 - joint); }
+    void place(int joint, const Vector3f& at) {
+        Matrix34f m;
+        m.setTranslation(at);
+        pc_mtx_copy(m.m, *getMatrix(joint));
+    }
+    std::vector<int> shown; // joint, or -1 - joint when hidden
+};
+
+// A bridge with the two-stage attacher on the model's joints 1 and 2 (or
+// the second stage on `secondJoint`).
+struct Bridge {
+    explicit Bridge(int16_t secondJoint = 2) : file(twoStageAttacher(std::nullopt, secondJoint)) {
+        owner.model = &model;
+        Game::platMgr = &mgr;
+    }
+    ~Bridge() { Game::platMgr = nullptr; }
+    bool create(ID32 tag) {
+        if (model.jointCount != 3 || !attacher.read(file.stream)) return false;
+        group.create(&owner, tag, &attacher, 0);
+        return true;
+    }
+
+    ThreeJointModel model;
+    Bytes file;
+    Game::PlatAttacher attacher;
+    Game::PlatMgr mgr;
+    Walker owner{"bridge"};
+    Game::PlatInstanceGroup group;
+};
+
+// A floor stage on joint 1 and a wall stage on joint 2 follow their joints,
+// switch by joint, and show or hide the joints to match.
+TEST(PlatInstanceGroup, StagesRideOnTheirJointsAndSwitchByJoint) {
+    const auto r = zbtest::run_forked([] {
+        Bridge b;
+        b.model.place(1, {0, 100, 0});
+        b.model.place(2, {500, 0, 0});
+        if (!b.create(ID32(makeID32("kbrb")))) return 1;
+        Game::PlatInstanceGroup& group = b.group;
+        if (group.count != 2 || group.instances[0]->owner != &b.owner) return 3;
+        if (!(group.instances[0]->tag == makeID32("kbrb"))) return 4;
+
+        auto floorUnder = [&](float y) {
+            zbtest::Mover m({-20, y, -20}, 10, {0, -100, 0});
+            b.mgr.traceMove(m.info, 1.0f / 30);
+            return m.info.floorTriangle != nullptr;
+        };
+        if (!floorUnder(107)) return 5; // the floor stage is on joint 1, 100 up
+        if (floorUnder(7)) return 6;
+        group.setEnabledByJoint(false, 1);
+        if (floorUnder(107)) return 7;
+        if (!group.instances[1]->isEnabled()) return 8;
+        group.updateJointVisibility();
+        if (b.model.shown != std::vector<int>{-2, 2}) return 9;
+        group.setEnabledByJoint(true, 1);
+        group.setTagByJoint(ID32(makeID32("none")), 2);
+        if (!(group.instances[1]->tag == makeID32("none")) || !(group.instances[0]->tag == makeID32("kbrb"))) return 10;
+        // A cached inverse keeps the stage where it stood.
+        group.setUseCachedInverse(true);
+        b.model.place(1, {0, 300, 0});
+        if (!floorUnder(107)) return 11;
+        group.setUseCachedInverse(false);
+        if (!floorUnder(307)) return 12;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
+}
+
+TEST(PlatInstanceGroup, AJointTheModelLacksPlacesNothingWithOneLine) {
+    const auto r = zbtest::run_forked([] {
+        Bridge b(3);
+        if (!b.create(ID32())) return 1;
+        return b.group.count == 0 && b.mgr.root.getChildCount() == 0 ? 0 : 2;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.status << r.err;
+    EXPECT_EQ(lines(r.out), 1) << r.out;
+    EXPECT_NE(r.out.find("joint 3"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -4,38 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BirthDeathMgr.h"
+#include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/PlatMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "Sys/Triangle.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/src/sysGCU/model_data.h"
 
 namespace {
 
 using Game::Zibbi;
-
-// One manager for the parameter set and the update manager a Zibbi joins;
-// the counters start empty.
-class ZibbiTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Game::GameStat::clearAll();
-        Zibbi::resetProcessState();
-    }
-    void TearDown() override { Game::GameStat::clearAll(); }
-
-    // A Zibbi born as the manager births it, of that kind and head stage.
-    void birth(Zibbi& z, int kind = Zibbi::Blue, int happa = Zibbi::Leaf) {
-        z.init(nullptr);
-        if (kind != Zibbi::Blue) z.changeShape(kind);
-        z.changeHappa(happa);
-    }
-
-    Game::ZibbiMgr mgr;
-};
+using zbtest::ZibbiTest;
 
 // The walk speed p000 towards the run speed of the head stage, times the
 // kind's multiplier; a doped Zibbi runs at P009 whatever the factor.
@@ -169,6 +163,12 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 1);
     ordinary.kill(nullptr);
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+    // Kinds above 4 never count as lost.
+    Game::DeathMgr::clear();
+    Zibbi other;
+    other.init(&withLeader);
+    other.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
     EXPECT_EQ(ordinary.getCurrActionID(), -1);
 }
 
@@ -199,6 +199,48 @@ TEST_F(ZibbiTest, DopeRunsDownAndEnds) {
     // Ending a dope twice never takes the count below 0.
     z.clearDope();
     EXPECT_EQ(mgr.mDopedCount, 0);
+}
+
+// The first dope in active play asks for its cutscene at the Zibbi, once
+// per save; outside active play it asks for none.
+TEST_F(ZibbiTest, FirstDopeInActivePlayAsksForItsCutsceneOnce) {
+    Game::MoviePlayer player;
+    auto* system = new Game::GameSystem(nullptr);
+    Game::gameSystem = system;
+    Zibbi early, first, second;
+    birth(early);
+    birth(first, Zibbi::Red);
+    birth(second, Zibbi::Red);
+    early.startDope(0);
+    EXPECT_EQ(player.mRequests, 0);
+    system->mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    first.setPosition(Vector3f(1, 2, 3), false);
+    first.faceDir = 0.5f;
+    first.startDope(0);
+    ASSERT_EQ(player.mRequests, 1);
+    EXPECT_STREQ(player.mLastRequest, "g1A_red_doping");
+    EXPECT_EQ(player.mLastOrigin, Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(player.mLastAngle, 0.5f);
+    EXPECT_EQ(player.mTargetObject, &first);
+    EXPECT_TRUE(Game::playData().isDemoFlag(10));
+    second.startDope(0);
+    EXPECT_EQ(player.mRequests, 1);
+    delete system;
+    Game::gameSystem = nullptr;
+}
+
+// No Zibbi drowns while a cutscene plays, neither on entering water nor
+// standing in it.
+TEST_F(ZibbiTest, NoDrowningDuringACutscene) {
+    Game::MoviePlayer player;
+    player.mPlayingCount = 1;
+    Zibbi z;
+    birth(z, Zibbi::Red);
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
+    player.mPlayingCount = 0;
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateDrown);
 }
 
 TEST_F(ZibbiTest, StatEnemyAndColourChange) {
@@ -287,6 +329,230 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
     z.setSearchPause(3);
     EXPECT_TRUE(z.isSearchPaused());
+    const int radar[] = {4, 3, 5, 6, 7, 8, -1};
+    for (int kind = 0; kind < Zibbi::kKindCount; ++kind) EXPECT_EQ(Zibbi::radarPointType(kind), radar[kind]) << kind;
+}
+
+// A Zibbi of kind 0-4 that follows an enemy counts as lost to the player when
+// it dies; one born to follow an enemy (kind 5) and the player's own do not.
+TEST_F(ZibbiTest, DeathOfAnEnemyFollowerIsCounted) {
+    Game::DeathMgr::clear();
+    Zibbi own, marked, follower;
+    birth(own);
+    birth(marked, Zibbi::Red);
+    birth(follower);
+    marked.moverFlags |= Zibbi::kFlagEnemyBorn | Game::FakeZibbi::kMarked;
+    own.kill(nullptr);
+    marked.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
+    follower.moverFlags |= Zibbi::kFlagEnemyBorn;
+    follower.kill(nullptr);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Zibbi quiet;
+    birth(quiet);
+    quiet.moverFlags |= Zibbi::kFlagEnemyBorn;
+    Game::ZibbiKillArg quietly(Game::ZibbiKillArg::kQuiet);
+    quiet.kill(&quietly);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 1);
+    Game::DeathMgr::clear();
+}
+
+// Touching a platform tagged "elec" shocks a Zibbi of any kind but yellow,
+// and the shock is counted against no enemy.
+TEST_F(ZibbiTest, ElectricPlatformShocksAllButYellow) {
+    Game::PlatInstance elec, plain;
+    elec.tag = ID32(makeID32("elec"));
+    plain.tag = ID32(makeID32("flor"));
+    Game::PlatEvent onElec, onPlain;
+    onElec.instance = &elec;
+    onPlain.instance = &plain;
+    Zibbi red, yellow, elsewhere;
+    birth(red, Zibbi::Red);
+    birth(yellow, Zibbi::Yellow);
+    birth(elsewhere, Zibbi::Red);
+    red.setStatEnemy(5);
+    red.platCallback(onElec);
+    yellow.platCallback(onElec);
+    elsewhere.platCallback(onPlain);
+    EXPECT_EQ(red.getStateID(), Zibbi::kStateDenkiDying);
+    EXPECT_EQ(red.mStatEnemyIndex, -1);
+    EXPECT_EQ(yellow.getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(elsewhere.getStateID(), Zibbi::kStateWalk);
+}
+
+// In the story the enemy kind that last hit a Zibbi counts it among the
+// Zibbis it has taken.
+TEST_F(ZibbiTest, DeathCountsForTheEnemyKindThatHitLast) {
+    Game::TekiStat::Mgr& stats = Game::playData().mTekiStatMgr;
+    stats.alloc(4);
+    Zibbi hit, unhit;
+    birth(hit);
+    birth(unhit);
+    hit.setStatEnemy(2);
+    hit.kill(nullptr);
+    unhit.kill(nullptr);
+    EXPECT_EQ(stats.getTekiInfo(2)->zibbiLost, 1);
+    EXPECT_EQ(stats.getTekiInfo(0)->zibbiLost, 0);
+    stats.clear();
+}
+
+// The look-at: dropped while a cutscene holds the Zibbi, left alone with the
+// neck switch off, kept while its time runs unless the creature is beyond
+// 200.
+TEST_F(ZibbiTest, LookAtKeepsItsCreatureForItsTime) {
+    Game::OptimiseController switches;
+    Game::Creature near, far;
+    Zibbi z;
+    birth(z);
+    z.lookCreature = &near;
+    z.mLookAtTimer = 1.0f;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &near);
+    EXPECT_FLOAT_EQ(z.mLookAtTimer, 1.0f - 1.0f / 60.0f);
+    far.baseMatrix.setTranslation(Vector3f(0, 0, 201));
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
+    switches.mZibbiNeck.value = false;
+    z.lookCreature = &far;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, &far);
+    z.flags |= Game::Creature::kFlagMovieActor;
+    z.chooseLookTarget();
+    EXPECT_EQ(z.lookCreature, nullptr);
+}
+
+// No burying on ground that forbids it, nor closer than 100 to a hole.
+TEST_F(ZibbiTest, BuryingNeedsFreeGroundAwayFromHoles) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    Game::Creature hole;
+    hole.typeID = Game::Creature::kTypeHole;
+    Zibbi z;
+    birth(z);
+    z.position = Vector3f(500, 0, 500);
+    EXPECT_TRUE(z.canBeBuried());
+    Game::cellPyramid = &pyramid;
+    for (float x : {599.9f, 600.0f}) {
+        hole.baseMatrix.setTranslation(Vector3f(x, 0, 500));
+        int layer;
+        Rect<int> rect;
+        pyramid.entry(&hole, Sys::Sphere(hole.getPosition(), 10.0f), layer, rect);
+        EXPECT_EQ(z.canBeBuried(), x == 600.0f) << x;
+        Game::CellPyramid::setFilingPyramid(&pyramid);
+        hole.exitCell();
+        Game::CellPyramid::setFilingPyramid(nullptr);
+    }
+    Sys::Triangle ground;
+    ground.code = MapCode::Code(0x40);
+    z.groundTriangle = &ground;
+    EXPECT_FALSE(z.canBeBuried());
+    Game::cellPyramid = nullptr;
+    Game::cellPyramidResetForTest();
+}
+
+// A Zibbi that was not doped leaves the manager's doped count alone at its
+// death.
+TEST_F(ZibbiTest, DeathLowersTheDopedCountOnlyForTheDoped) {
+    Zibbi doped, plain;
+    birth(doped);
+    birth(plain);
+    doped.startDope(0);
+    plain.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 1);
+    doped.kill(nullptr);
+    EXPECT_EQ(mgr.mDopedCount, 0);
+}
+
+// Direct starts go to the Zibbi's own object on channel 0, the others through
+// the sound scene; a channel of 8 or more is no channel. Every start is at
+// level 90, which a lower level limit refuses.
+TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
+    Zibbi z;
+    birth(z);
+    ZSM::Zibbi& sound = *z.mSound;
+    z.startSound(10321, true);
+    EXPECT_EQ(sound.last.id, 10321u);
+    EXPECT_EQ(sound.last.channel, 0);
+    z.startSound(10325, false);
+    EXPECT_EQ(sound.last.channel, -1);
+    z.startSoundOnChannel(10257, 6);
+    EXPECT_EQ(sound.last.channel, 6);
+    z.startSoundOnChannel(10258, 8);
+    EXPECT_EQ(sound.last.id, 10258u);
+    EXPECT_EQ(sound.last.channel, -1);
+    // A blue Zibbi swims: entering water only plays its splash.
+    z.inWaterCallback(nullptr);
+    EXPECT_EQ(sound.last.id, 10257u);
+    EXPECT_EQ(sound.last.channel, 6);
+    sound.levelLimit = 89;
+    const int before = sound.count;
+    z.startSound(10323, true);
+    EXPECT_EQ(sound.count, before);
+    sound.levelLimit = 90;
+    z.kill(nullptr);
+    EXPECT_EQ(sound.last.id, 10256u);
+}
+
+// A model with the root and the three joints a Zibbi's model names, less
+// the one left out.
+zbtest::ModelFileContents zibbiModel(const char* leftOut) {
+    zbtest::ModelFileContents s = gcutest::rootWithJoints(3);
+    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
+    for (std::string& name : s.jointNames)
+        if (name == leftOut) name = "other";
+    return s;
+}
+
+// Its model's joints carry the head effects and turn the neck; a model
+// without a happa joint is no Zibbi's.
+TEST(ZibbiModel, ShapeChangeFindsTheHeadJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Game::ZibbiMgr mgr;
+        SysShape::Model model(gcutest::loadModelData(zibbiModel("")), 0, 1);
+        Zibbi z;
+        z.model = &model;
+        z.changeShape(Zibbi::Red);
+        HCHECK(z.mHappaTopJoint == model.getJoint("happajnt3"));
+        HCHECK(z.mHappaBaseJoint == model.getJoint("happajnt1"));
+        HCHECK(model.getJoint("headjnt")->q3dJoint->callback == &Game::FakeZibbi::headJointCallback);
+        z.model = nullptr;
+    }));
+    for (const char* missing : {"happajnt3", "happajnt1"}) {
+        EXPECT_TRUE(panicsWith(
+            [&] {
+                heaptest::makeRoot(4u << 20);
+                Game::ZibbiMgr mgr;
+                SysShape::Model model(gcutest::loadModelData(zibbiModel(missing)), 0, 1);
+                Zibbi z;
+                z.model = &model;
+                z.changeShape(Zibbi::Red);
+            },
+            std::string(missing) + " not found!\n"));
+    }
+}
+
+TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
+    Game::GameStat::clearAll();
+    Game::ZibbiMgr mgr(2);
+    Zibbi* first = mgr.birth(nullptr);
+    Zibbi* second = mgr.birth(nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(mgr.birth(nullptr), nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 2);
+    EXPECT_EQ(first->parms, mgr.mParms);
+    first->kill(nullptr);
+    EXPECT_EQ(mgr.mPool->liveCount, 1);
+    // Born again out of its death's state, it runs its first action anew.
+    first->mFsm->transit(first, Zibbi::kStateDead, nullptr);
+    first->kill(nullptr);
+    EXPECT_EQ(mgr.birth(nullptr), first);
+    EXPECT_EQ(first->getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(first->getCurrActionID(), Zibbi::kActionFree);
+    Game::GameStat::clearAll();
 }
 
 } // namespace

@@ -27,7 +27,8 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gl_fixture.h"
-#include "tests/support/gl_translator.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/model_file_writer.h"
 
 // The presentation's developer trace of the material packets: never on here.
@@ -35,13 +36,11 @@ bool pc_gx_q3d_trace_frame() { return false; }
 
 namespace {
 
-// The triangle (0, 0), (1, 0), (0, 1) of the writer's one-triangle model, in
-// a material whose one TEV stage passes on the rasterised colour, which its
-// channel takes, unlit, from the material colour register; culling nothing,
-// not blended, depth-tested.
+// The triangle (0, 0), (1, 0), (0, 1) of the writer's one-triangle model,
+// drawn flat in one colour.
 zbtest::ModelFileContents colouredTriangle() {
     zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.materials = zbtest::unlitColourMaterial({200, 60, 20, 255});
+    zbtest::makeUnlitColoured(s, {200, 60, 20, 255});
     return s;
 }
 
@@ -55,16 +54,14 @@ std::array<uint8_t, 4> pixelAt(float x, float y) {
 
 // One frame of the instance: calculated, entered into the draw buffers, its
 // view matrices made, the buffers drawn and the picture finished.
-void drawFrame(Q3DModel& instance, Q3DDrawBuffer& opaque, Q3DDrawBuffer& translucent) {
+void drawFrame(Q3DModel& instance, zbtest::Q3DDrawBuffers& buffers) {
     pc_gl.glClearColor(0, 0, 0, 0);
     pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    opaque.frameInit();
-    translucent.frameInit();
+    buffers.frameInit();
     instance.calc();
     instance.entry();
     instance.viewCalc();
-    opaque.draw();
-    translucent.draw();
+    buffers.draw();
     pc_gx_flush_batch();
     pc_gl.glFinish();
 }
@@ -76,7 +73,7 @@ bool isCleared(const std::array<uint8_t, 4>& p) { return p[0] == 0 && p[1] == 0 
 
 TEST(Q3DPixels, ATriangleModelDrawsItsMaterialColourWhereItsCornersLie) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        HCHECK(zbtest::translatorReady());
+        HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 23);
         heap->becomeCurrentHeap();
         zbtest::fake::reset_all();
@@ -87,17 +84,13 @@ TEST(Q3DPixels, ATriangleModelDrawsItsMaterialColourWhereItsCornersLie) {
         if (!data) return;
         Q3DModel instance;
         HCHECK_EQ(instance.attachModelData(data, 0, 1), 0);
-        Q3DDrawBuffer opaque, translucent;
-        opaque.allocBuffer(32);
-        translucent.allocBuffer(32);
-        q3dSys.drawBuffers[0] = &opaque;
-        q3dSys.drawBuffers[1] = &translucent;
+        zbtest::Q3DDrawBuffers buffers;
         // No view and the translator's projection left as reset: the
         // triangle's model coordinates are device coordinates.
         pc_mtx_identity(q3dSys.viewMatrix);
         Q3DSys::initDrawState();
 
-        drawFrame(instance, opaque, translucent);
+        drawFrame(instance, buffers);
         HCHECK(isMaterialColour(pixelAt(0.2f, 0.2f)));
         HCHECK(isMaterialColour(pixelAt(0.45f, 0.45f)));
         HCHECK(isCleared(pixelAt(0.7f, 0.7f))); // beyond the long edge
@@ -106,13 +99,13 @@ TEST(Q3DPixels, ATriangleModelDrawsItsMaterialColourWhereItsCornersLie) {
 
         // The base matrix moves the joint, and the triangle with it.
         instance.baseMatrix[0][3] = -1.0f;
-        drawFrame(instance, opaque, translucent);
+        drawFrame(instance, buffers);
         HCHECK(isMaterialColour(pixelAt(-0.8f, 0.2f)));
         HCHECK(isCleared(pixelAt(0.2f, 0.2f)));
 
         // A hidden shape packet draws nothing.
         instance.shapePackets[0].flags |= Q3DPacket::kHidden;
-        drawFrame(instance, opaque, translucent);
+        drawFrame(instance, buffers);
         HCHECK(isCleared(pixelAt(-0.8f, 0.2f)));
     }));
 }

@@ -24,6 +24,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/model_file_writer.h"
 
 namespace {
@@ -88,25 +89,19 @@ TEST(Q3DTranslator, AnAnimatedInstanceDrawsItsMovedTriangle) {
 
         Q3DModel instance;
         HCHECK_EQ(instance.attachModelData(data, 0, 1), 0);
-        Q3DDrawBuffer opaque, translucent;
-        opaque.allocBuffer(32);
-        translucent.allocBuffer(32);
-        q3dSys.drawBuffers[0] = &opaque;
-        q3dSys.drawBuffers[1] = &translucent;
+        zbtest::Q3DDrawBuffers buffers;
         pc_mtx_identity(q3dSys.viewMatrix);
         Q3DSys::initDrawState();
 
         std::vector<pc_vec3> frames[2];
         for (int f = 0; f < 2; f++) {
-            opaque.frameInit();
-            translucent.frameInit();
+            buffers.frameInit();
             anm->frame = float(f);
             instance.calc();
             instance.entry();
             instance.viewCalc();
             gPlaced.clear();
-            opaque.draw();
-            translucent.draw();
+            buffers.draw();
             pc_gx_flush_batch();
             frames[f] = gPlaced;
         }

@@ -9,10 +9,6 @@
 #include "tests/support/gx_recorder.h"
 #include "tests/support/null_map.h"
 
-// The system layer is not linked here; without a system the casters fade by
-// the nominal 60 Hz frame.
-System* sys = nullptr;
-
 namespace {
 
 // A map whose ground under any point is the given triangles.
@@ -127,6 +123,25 @@ TEST_F(CasterTest, DrawSetsTheShadeAndRunsEachList) {
     EXPECT_EQ(shadeA->i[1], 127);
     EXPECT_EQ(shadeA->i[4], 127);
     EXPECT_EQ(shadeB->i[1], 0); // a cleared caster is drawn invisible
+}
+
+TEST_F(CasterTest, SetupBlendsOverTheGroundWithoutWritingDepth) {
+    mgr.setupDraw();
+    const gxrec::Call* blend = gxrec::last(gxrec::Fn::GXSetBlendMode);
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->i[0], GX_BM_BLEND);
+    EXPECT_EQ(blend->i[1], GX_BL_SRC_ALPHA);
+    EXPECT_EQ(blend->i[2], GX_BL_INV_SRC_ALPHA);
+    const gxrec::Call* z = gxrec::last(gxrec::Fn::GXSetZMode);
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->i[0], 1);
+    EXPECT_EQ(z->i[1], GX_CMP_LEQUAL);
+    EXPECT_EQ(z->i[2], 0);
+    ASSERT_EQ(gxrec::count(gxrec::Fn::GXSetVertexDesc), 2u);
+    for (size_t i = 0; i < 2; i++) EXPECT_EQ(gxrec::find(gxrec::Fn::GXSetVertexDesc, i)->i[1], GX_SEND_INDEX16);
+    const gxrec::Call* op = gxrec::last(gxrec::Fn::GXSetTevColorOp);
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->i[3], GX_TEV_SCALE_HALF); // the texture colour halved
 }
 
 TEST_F(CasterTest, DrawWithoutTextureIsFatal) {

@@ -1,6 +1,6 @@
-// The graphics translator started on the test's GL context, its state reset
-// and its shared program bound, for tests that draw through the real
-// translator and read the pixels back.
+// The real graphics translator made ready to draw in the test process's GL
+// context (tests/support/gl_fixture.h): started once, its state reset and the
+// shared shader bound, as at the start of a frame.
 #pragma once
 
 #include "pc_port/gx/gx_backend.h"
@@ -11,8 +11,8 @@
 
 namespace zbtest {
 
-// False without a display or GL 3.3.
-inline bool translatorReady() {
+// False without a display that offers GL 3.3 (run under xvfb-run).
+inline bool gx_translator_ready() {
     if (!gl_context()) return false;
     if (!g_gx_backend.started) GXInit(nullptr, 0);
     if (!g_gx_backend.started) return false;

@@ -1,0 +1,247 @@
+// A course as the map loads it from its archives (the map model, one water
+// box over the ground, the ground grid) with a texture caster under a
+// sphere, drawn from above through the real translator: the map model, the
+// water model stretched over its box, then the caster over the ground. The
+// picture is written as a PNG, read back, and a few of its pixels checked:
+// the ground's colour, the water's, and the caster's shadow on the ground.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "Game/MapMgr.h"
+#include "Game/seaMgr.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "TexCaster.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_batch.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/collision_files.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/q3d_draw_buffers.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/waterbox_writer.h"
+#include "tests/support/yaz_writer.h"
+
+// The presentation's developer trace of the material packets: never on here.
+bool pc_gx_q3d_trace_frame() { return false; }
+
+namespace coll = zbtest::coll;
+
+namespace {
+
+using Colour = std::array<uint8_t, 4>;
+constexpr Colour kGround = {60, 160, 60, 255};
+constexpr Colour kWater = {30, 60, 200, 255};
+
+// The course spans x and z in [-100, 100] at height 0; the water box covers
+// the far corner up to 30; the caster lies under a sphere at (-50, 20, -50).
+constexpr float kHalf = 100;
+const Vector3f kCasterCentre(-50, 20, -50);
+constexpr float kCasterRadius = 40;
+
+// A square of side 2 * half in the x-z plane at height 0, in one flat colour.
+std::vector<uint8_t> squareModel(float half, Colour colour) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.arrays[0] = zbtest::ModelArray::floats({-half, 0, -half, half, 0, -half, -half, 0, half, half, 0, half});
+    s.shapes[0].groups[0].displayList = {0x90, 0x00, 0x06, 0x00, 0x00, 0x00, 0x01, 0x00,
+                                         0x02, 0x00, 0x01, 0x00, 0x03, 0x00, 0x02};
+    zbtest::makeUnlitColoured(s, colour);
+    return zbtest::buildModelFile(s).bytes;
+}
+
+// The ground grid: the same square as two upward triangles in one cell.
+std::vector<uint8_t> groundGrid() {
+    coll::GridFile g;
+    g.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {-kHalf, 0, kHalf}, {kHalf, 0, kHalf}};
+    g.triangles = {coll::triangle(g.vertices, 0, 1, 2), coll::triangle(g.vertices, 1, 3, 2)};
+    g.min = {-kHalf, -10, -kHalf};
+    g.max = {kHalf, 10, kHalf};
+    g.cellsX = g.cellsZ = 1;
+    g.cells = {{0, 1}};
+    return coll::writeGrid(g);
+}
+
+// The casters' shadow: 8 x 8 of intensity, full in the middle 4 x 4 and
+// nothing at the border, so that coordinates clamped outside the sphere
+// leave the ground as it is. Intensity texels are laid out 8 x 4 per tile:
+// at this width, row by row.
+std::vector<uint8_t> shadowTexture() {
+    std::vector<uint8_t> texels(64, 0);
+    for (int y = 2; y < 6; y++)
+        for (int x = 2; x < 6; x++) texels[size_t(y * 8 + x)] = 255;
+    zbtest::TimgFields f;
+    f.format = 1; // I8
+    f.width = f.height = 8;
+    f.min_filter = f.mag_filter = 0;
+    return zbtest::write_timg(f, texels);
+}
+
+void writeCourse(const zbtest::AssetsTree& tree) {
+    zbtest::RarcWriter water("waterbox2p");
+    auto& folder = water.root().dir("2p", "2P  ");
+    folder.file("2p.bmd", squareModel(50, kWater)); // the boxes' model is 100 across
+    folder.file("2p.btk", std::string(32, 'k'));
+    tree.write("user/Tervane/map/waterbox2p.szs", zbtest::yaz0_compress(water.build()));
+    zbtest::RarcWriter caster("texCaster");
+    caster.root().file("tex.bti", shadowTexture());
+    tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(caster.build()));
+    zbtest::RarcWriter arc("arc");
+    arc.root().file("model.bmd", squareModel(kHalf, kGround));
+    tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
+    zbtest::RarcWriter texts("texts");
+    texts.root().file("grid.bin", groundGrid());
+    texts.root().file("waterbox.txt", zbtest::writeWaterBoxes({{20, -10, 20, 100, 30, 100}}));
+    tree.write("course/texts.szs", zbtest::yaz0_compress(texts.build()));
+}
+
+// Looking down: world x to the right, world z up the picture, height towards
+// the eye, the course filling the view.
+void viewFromAbove(pc_mtx34 m) {
+    pc_mtx_identity(m);
+    m[0][0] = 1 / kHalf;
+    m[1][1] = 0;
+    m[1][2] = 1 / kHalf;
+    m[2][1] = -1 / kHalf;
+    m[2][2] = 0;
+}
+
+struct Instance {
+    Q3DModel model;
+    explicit Instance(Q3DModelData* data) { model.attachModelData(data, 0, 1); }
+};
+
+void drawModel(Q3DModel& m) {
+    m.calc();
+    m.entry();
+    m.viewCalc();
+}
+
+// The frame read back, bottom row first as GL gives it, written as a PNG
+// and decoded again.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> png;
+    std::vector<uint8_t> rgba;
+
+    void capture() {
+        width = zbtest::gl_width();
+        height = zbtest::gl_height();
+        std::vector<uint8_t> frame(size_t(width * height * 4));
+        pc_gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frame.data());
+        stbi_flip_vertically_on_write(1);
+        stbi_write_png_to_func(
+            [](void* self, void* data, int size) {
+                auto* bytes = static_cast<std::vector<uint8_t>*>(self);
+                bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+            },
+            &png, width, height, 4, frame.data(), width * 4);
+        int w = 0, h = 0, channels = 0;
+        uint8_t* decoded = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &channels, 4);
+        if (decoded && w == width && h == height) rgba.assign(decoded, decoded + size_t(w * h * 4));
+        stbi_image_free(decoded);
+    }
+    // The pixel showing the world point (x, z); PNG rows run top down.
+    Colour at(float x, float z) const {
+        const int px = std::clamp(int((x / kHalf + 1) * 0.5f * float(width)), 0, width - 1);
+        const int py = std::clamp(int((1 - (z / kHalf + 1) * 0.5f) * float(height)), 0, height - 1);
+        const uint8_t* p = &rgba[size_t((py * width + px) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+bool near(const Colour& a, const Colour& b, int tolerance = 3) {
+    for (int i = 0; i < 3; i++)
+        if (std::abs(int(a[size_t(i)]) - int(b[size_t(i)])) > tolerance) return false;
+    return true;
+}
+
+class CourseDraw : public zbtest::AssetsTreeTest {};
+
+TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
+    writeCourse(tree);
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        HCHECK(zbtest::gx_translator_ready());
+        heaptest::makeRoot(16u << 20);
+        zbtest::fake::reset_all();
+
+        auto* map = new Game::ShapeMapMgr();
+        Game::mapMgr = map;
+        Game::ShapeMapMgr::LoadArg arg;
+        arg.folder = "/course";
+        map->load(arg);
+        HCHECK(map->modelData && map->seaMgr->boxCount() == 1 && map->seaMgr->modelData);
+        if (!map->modelData || map->seaMgr->boxCount() != 1 || !map->seaMgr->modelData) return;
+
+        const std::vector<uint8_t> groundBytes = squareModel(kHalf, kGround);
+        const std::vector<uint8_t> waterBytes = squareModel(50, kWater);
+        Instance ground(Q3DModelLoader::load(map->modelData, uint32_t(groundBytes.size()), 0));
+        Instance water(Q3DModelLoader::load(map->seaMgr->modelData, uint32_t(waterBytes.size()), 0));
+        // The water model stretched over its box at the surface.
+        const Game::AABBWaterBox& box = *map->seaMgr->boxAt(0);
+        pc_mtx_identity(water.model.baseMatrix);
+        water.model.baseMatrix[0][0] = box.scaleX;
+        water.model.baseMatrix[2][2] = box.scaleZ;
+        water.model.baseMatrix[0][3] = box.centerX;
+        water.model.baseMatrix[1][3] = box.surfaceHeight;
+        water.model.baseMatrix[2][3] = box.centerZ;
+
+        TexCaster::Mgr::create();
+        TexCaster::Mgr* casters = TexCaster::Mgr::instance;
+        TexCaster::Caster* shadow = casters->makeCaster(kCasterCentre, kCasterRadius, 0);
+        HCHECK(shadow->triangleCount == 2); // the ground's two triangles in its cell
+        shadow->fadeIn(0.5f);
+        for (int frame = 0; frame < 40; frame++) shadow->updateFade(1.0f / 60);
+
+        zbtest::Q3DDrawBuffers buffers;
+        viewFromAbove(q3dSys.viewMatrix);
+        Q3DSys::initDrawState();
+
+        pc_gl.glClearColor(0, 0, 0, 0);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        buffers.frameInit();
+        drawModel(ground.model);
+        drawModel(water.model);
+        buffers.draw();
+        // The casters draw in world space under the view.
+        GXLoadPositionMatrix(q3dSys.viewMatrix, GX_PNMTX0);
+        GXSetCurrentMatrix(GX_PNMTX0);
+        casters->setupDraw();
+        casters->draw();
+        pc_gx_flush_batch();
+        pc_gl.glFinish();
+
+        Picture picture;
+        picture.capture();
+        HCHECK(!picture.png.empty() && !picture.rgba.empty());
+        if (picture.rgba.empty()) return;
+        HCHECK(near(picture.at(-50, 60), kGround));
+        HCHECK(near(picture.at(60, -60), kGround));
+        HCHECK(near(picture.at(60, 60), kWater));
+        // Under the caster's centre the texture's full middle halves the
+        // shade and covers the ground: grey.
+        const Colour under = picture.at(kCasterCentre.x, kCasterCentre.z);
+        HCHECK(near(under, {127, 127, 127, 255}, 6));
+        // Beyond its sphere the shadow's clear border leaves the ground.
+        HCHECK(near(picture.at(kCasterCentre.x + kCasterRadius + 5, kCasterCentre.z), kGround));
+        if (!near(under, {127, 127, 127, 255}, 6))
+            std::printf("under the caster: %d %d %d\n", under[0], under[1], under[2]);
+        TexCaster::Mgr::deleteInstance();
+    }));
+}
+
+} // namespace
