@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/BaseItem.h"
 #include "Game/Zibbi.h"
 #include "systemFrameTime.h"
 
@@ -101,6 +102,26 @@ int ActApproachPos::exec() {
 }
 
 void ActApproachPos::cleanup() { mParent->setTurnToTargetVelocity(true); }
+
+ActFollowVectorField::ActFollowVectorField(Game::Zibbi* zibbi) : Action(zibbi) {}
+
+void ActFollowVectorField::init(ActionArg* arg) {
+    checkActionArg(arg, "FollowVectorFieldActionArg", kSource, __LINE__);
+    // The work actions hand it only items: gates, rocks, bridges and the like.
+    mItem = static_cast<Game::BaseItem*>(static_cast<FollowVectorFieldActionArg*>(arg)->target);
+    startRunning(mParent);
+}
+
+int ActFollowVectorField::exec() {
+    Sys::Sphere sphere;
+    mParent->getBoundingSphere(sphere);
+    // No direction given stays none: the Zibbi stands rather than walking on
+    // whatever the last frame left.
+    Vector3f direction;
+    if (!mItem || !mItem->getVectorField(sphere, direction)) return ACTEXEC_Fail;
+    mParent->setSpeed(1.0f, direction);
+    return ACTEXEC_Continue;
+}
 
 ActGather::ActGather(Game::Zibbi* zibbi) : Action(zibbi) {}
 

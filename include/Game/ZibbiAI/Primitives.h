@@ -1,11 +1,16 @@
 // The small moves the Zibbi's larger actions run inside themselves: walking
-// to a point, closing in on a ring round a point and facing it, and walking
-// towards a gathering point for a while. Each steers through the Zibbi's
+// to a point, closing in on a ring round a point and facing it, walking
+// along a work item's direction field, and walking towards a gathering point
+// for a while. Each steers through the Zibbi's
 // speed operations; the walking body follows the wish.
 #pragma once
 
 #include "Vector3.h"
 #include "Game/ZibbiAI/Action.h"
+
+namespace Game {
+class BaseItem;
+} // namespace Game
 
 namespace ZibbiAI {
 
@@ -49,6 +54,19 @@ public:
     float mTimeSpent = 0.0f;
     bool mSpeedUp = false;
     bool mHeightCheck = false;
+};
+
+// Walks at full speed in the direction the work item's field gives where
+// the Zibbi stands; fails when the item refuses one. An item that gives no
+// direction leaves the Zibbi standing.
+class ActFollowVectorField : public Action {
+public:
+    explicit ActFollowVectorField(Game::Zibbi* zibbi);
+
+    void init(ActionArg* arg) override;
+    int exec() override;
+
+    Game::BaseItem* mItem = nullptr;
 };
 
 // Walks at a steady pace towards the gathering point until it is near or

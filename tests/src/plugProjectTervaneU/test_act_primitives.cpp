@@ -1,6 +1,8 @@
 // The small moves: walking to a point, closing in on a ring round a point,
-// and walking towards a gathering point for a while. A leaf Zibbi walks at
+// along a work item's direction field, and towards a gathering point for a
+// while. A leaf Zibbi walks at
 // 84 and runs at 120 (getSpeed(f) = 84 + 36 f).
+#include "Game/BaseItem.h"
 #include "Game/ZibbiAI/Primitives.h"
 #include "zibbi_action_fixture.h"
 
@@ -140,6 +142,38 @@ TEST_F(PrimitiveTest, GatherGivesUpAfterFiveSecondsWithSuccess) {
     zibbi.position = {0, 0, 971};
     gather.init(&arg);
     EXPECT_EQ(gather.exec(), ACTEXEC_Success);
+}
+
+// An item whose field points along x where the Zibbi stands, or refuses.
+struct FieldItem : Game::BaseItem {
+    bool getVectorField(Sys::Sphere& sphere, Vector3f& direction) override {
+        asked = sphere.center;
+        if (!gives) return false;
+        direction = {1, 0, 0};
+        return true;
+    }
+    bool gives = true;
+    Vector3f asked;
+};
+
+TEST_F(PrimitiveTest, FollowingTheFieldRunsWhereItPointsAndFailsWhenItRefuses) {
+    FieldItem item;
+    FollowVectorFieldActionArg arg;
+    arg.target = &item;
+    ActFollowVectorField follow(&zibbi);
+    follow.init(&arg);
+    zibbi.boundingSphere.center = {5, 0, 7};
+    EXPECT_EQ(follow.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(item.asked, Vector3f(5, 0, 7)); // asked at the Zibbi's bounding sphere
+    EXPECT_NEAR(zibbi.targetVelocity.x, 120.0f, 1e-3f);
+    item.gives = false;
+    EXPECT_EQ(follow.exec(), ACTEXEC_Fail);
+    // The base item gives no direction: the Zibbi stands.
+    Game::BaseItem plain;
+    arg.target = &plain;
+    follow.init(&arg);
+    EXPECT_EQ(follow.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(zibbi.targetVelocity, Vector3f());
 }
 
 TEST_F(PrimitiveTest, ArgumentsOfTheWrongClassStop) {
