@@ -5,11 +5,13 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Primitives.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
@@ -50,6 +52,17 @@ constexpr int kWaterSteps = 4;
 constexpr float kWaterProbe = 4.0f;
 // The story flag of the first squad cutscene.
 constexpr int kFirstSquadFlag = 35;
+constexpr const char* kFirstSquadCutscene = "x02_watch_red_zibbet";
+
+// The first squad's cutscene takes every living Zibbi out of play.
+void putZibbisIntoMovie() {
+    if (!Game::zibbiMgr || !Game::zibbiMgr->mPool) return;
+    MonoObjectMgr<Game::Zibbi>& pool = *Game::zibbiMgr->mPool;
+    for (void* c = pool.getStart(); c != pool.getEnd(); c = pool.getNext(c)) {
+        Game::Zibbi* zibbi = pool.get(c);
+        if (zibbi->isAlive()) zibbi->startMovie(false);
+    }
+}
 
 bool tick() { return frame_timing::tickDue(); }
 float fraction() { return float(pc_rand()) / 32768.0f; }
@@ -363,7 +376,12 @@ void ActFormation::firstArrival() {
         else if (Game::naviMgr)
             captain = Game::naviMgr->getActiveNavi();
         if (!captain) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        putZibbisIntoMovie();
         play.setDemoFlag(kFirstSquadFlag);
+        if (Game::moviePlayer) {
+            Game::moviePlayer->mTargetNavi = captain;
+            Game::moviePlayer->play(Game::MoviePlayArg(kFirstSquadCutscene, captain->getPosition(), captain->faceDir));
+        }
     }
 }
 

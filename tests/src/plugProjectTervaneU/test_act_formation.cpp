@@ -2,10 +2,12 @@
 // origin facing +z, his plate behind him. Leaf Zibbis run at 120; the white
 // distance is 600, the grey 1000, the lost time 10 s.
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
@@ -146,6 +148,35 @@ TEST_F(FormationTest, TheTripNeedsBothDraws) {
     formation.exec();
     EXPECT_EQ(pc_rand(), 32729); // the seed's first draw is still to come
     EXPECT_EQ(zibbi.getStateID(), Game::Zibbi::kStateWalk);
+}
+
+// The first arrival of all plays the first squad's cutscene at the active
+// captain, with every living Zibbi out of play; later ones play nothing.
+TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::NaviMgr navis;
+    navis.mNavis[0] = &captain;
+    captain.mController = reinterpret_cast<Controller*>(&navis); // only its presence is asked
+    Game::naviMgr = &navis;
+    Game::MoviePlayer movies;
+    Game::ZibbiMgr pool(1);
+    Game::Zibbi* pooled = pool.birth(nullptr);
+    ASSERT_NE(pooled, nullptr);
+    join();
+    standOff(3);
+    formation.exec();
+    EXPECT_EQ(formation.mArrival, ActFormation::kArrived);
+    EXPECT_TRUE(Game::playData().isDemoFlag(35));
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "x02_watch_red_zibbet");
+    EXPECT_EQ(movies.mTargetNavi, &captain);
+    EXPECT_EQ(movies.mLastOrigin, captain.getPosition());
+    EXPECT_TRUE(pooled->isMovieActor());
+    join();
+    standOff(3);
+    formation.exec();
+    EXPECT_EQ(movies.mRequests, 1);
+    Game::naviMgr = nullptr;
 }
 
 TEST_F(FormationTest, AReformingZibbiWalksToItsMovedSlotWhileTheCaptainRests) {
