@@ -153,7 +153,9 @@ TEST_F(InteractionTest, BuryingStopsAtNinetyNineSprouts) {
         Game::InteractBury bury(nullptr, 0.0f);
         EXPECT_EQ(z.stimulate(bury), c.buried);
         EXPECT_EQ(z.isAlive(), !c.buried);
-        if (!c.buried) EXPECT_EQ(z.getStateID(), c.state);
+        if (!c.buried) {
+            EXPECT_EQ(z.getStateID(), c.state);
+        }
         z.groundTriangle = nullptr;
     }
     EXPECT_NE(sprouts.getUsed(0), nullptr);
@@ -244,7 +246,9 @@ TEST_F(WhistleTest, WildZibbisByColour) {
         EXPECT_EQ(z.stimulate(fue), wild);
         EXPECT_EQ(z.isMarked(), !wild);
         EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(colour), wild ? 0 : 1);
-        if (wild) EXPECT_TRUE(Game::playData().hasBootContainer(colour));
+        if (wild) {
+            EXPECT_TRUE(Game::playData().hasBootContainer(colour));
+        }
     }
 }
 
