@@ -19,6 +19,12 @@ public:
     virtual void setDrawBuffer(int) {}
     // The captain the section treats as current.
     virtual int getCurrentNaviIndex() { return 0; }
+    // Told after a story cutscene has been asked for (4: the first squad's).
+    virtual void onStoryNotice(int) {}
+    // The kind of the story hint shown now (0: none), and the request of one
+    // shown for `value`.
+    virtual int getCurrentHintKind() { return 0; }
+    virtual void startHint(int, float) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

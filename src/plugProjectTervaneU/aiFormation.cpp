@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
 #include "Game/Footmarks.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -53,6 +54,11 @@ constexpr float kWaterProbe = 4.0f;
 // The story flag of the first squad cutscene.
 constexpr int kFirstSquadFlag = 35;
 constexpr const char* kFirstSquadCutscene = "x02_watch_red_zibbet";
+constexpr int kFirstSquadNotice = 4;
+constexpr int kMixedSquadHint = 5;
+constexpr float kMixedSquadHintTime = 10.0f;
+constexpr int kMixedSquadHintSeenFlag = 46;
+constexpr int kMixedSquadHintStoryFlag = 13;
 
 // The first squad's cutscene takes every living Zibbi out of play.
 void putZibbisIntoMovie() {
@@ -382,7 +388,25 @@ void ActFormation::firstArrival() {
             Game::moviePlayer->mTargetNavi = captain;
             Game::moviePlayer->play(Game::MoviePlayArg(kFirstSquadCutscene, captain->getPosition(), captain->faceDir));
         }
+        if (Game::gameSystem && Game::gameSystem->mSection)
+            Game::gameSystem->mSection->onStoryNotice(kFirstSquadNotice);
     }
+    showMixedSquadHint();
+}
+
+// Above ground in play, once the story has come so far and until the hint
+// has been seen: a squad holding both colour 1 and colour 3 asks for it.
+void ActFormation::showMixedSquadHint() {
+    Game::GameSystem* game = Game::gameSystem;
+    if (!game || !game->mSection || game->mIsInCave || !(game->mFlags & Game::GAMESYS_ACTIVE_PLAY)) return;
+    Game::PlayData& play = Game::playData();
+    if (play.isDemoFlag(kMixedSquadHintSeenFlag) || !play.isDemoFlag(kMixedSquadHintStoryFlag)) return;
+    const int row = leaderRow(mParent->mCaptain);
+    if (row < 0 || row >= Game::GameStat::kTableRows) return;
+    const Game::GameStat::ZibbiCounter& squad = Game::GameStat::mFormationTable[row];
+    if (squad.count(1) < 1 || squad.count(3) < 1) return;
+    if (game->mSection->getCurrentHintKind() == kMixedSquadHint) return;
+    game->mSection->startHint(kMixedSquadHint, kMixedSquadHintTime);
 }
 
 void ActFormation::onWallHit(Vector3f&) {
