@@ -23,6 +23,12 @@ public:
     // Zibbis switches it to 4.
     virtual int getStoryMode() { return 0; }
     virtual void setStoryMode(int) {}
+    // Told after a story cutscene has been asked for (4: the first squad's).
+    virtual void onStoryNotice(int) {}
+    // The kind of the story hint shown now (0: none), and the request of one
+    // shown for `value`.
+    virtual int getCurrentHintKind() { return 0; }
+    virtual void startHint(int, float) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

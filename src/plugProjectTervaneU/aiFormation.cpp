@@ -1,16 +1,19 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
 #include "Game/Footmarks.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Primitives.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
@@ -51,6 +54,22 @@ constexpr int kWaterSteps = 4;
 constexpr float kWaterProbe = 4.0f;
 // The story flag of the first squad cutscene.
 constexpr int kFirstSquadFlag = 35;
+constexpr const char* kFirstSquadCutscene = "x02_watch_red_zibbet";
+constexpr int kFirstSquadNotice = 4;
+constexpr int kMixedSquadHint = 5;
+constexpr float kMixedSquadHintTime = 10.0f;
+constexpr int kMixedSquadHintSeenFlag = 46;
+constexpr int kMixedSquadHintStoryFlag = 13;
+
+// The first squad's cutscene takes every living Zibbi out of play.
+void putZibbisIntoMovie() {
+    if (!Game::zibbiMgr || !Game::zibbiMgr->mPool) return;
+    MonoObjectMgr<Game::Zibbi>& pool = *Game::zibbiMgr->mPool;
+    for (void* c = pool.getStart(); c != pool.getEnd(); c = pool.getNext(c)) {
+        Game::Zibbi* zibbi = pool.get(c);
+        if (zibbi->isAlive()) zibbi->startMovie(false);
+    }
+}
 
 bool tick() { return frame_timing::tickDue(); }
 float fraction() { return float(pc_rand()) / 32768.0f; }
@@ -364,8 +383,31 @@ void ActFormation::firstArrival() {
         else if (Game::naviMgr)
             captain = Game::naviMgr->getActiveNavi();
         if (!captain) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        putZibbisIntoMovie();
         play.setDemoFlag(kFirstSquadFlag);
+        if (Game::moviePlayer) {
+            Game::moviePlayer->mTargetNavi = captain;
+            Game::moviePlayer->play(Game::MoviePlayArg(kFirstSquadCutscene, captain->getPosition(), captain->faceDir));
+        }
+        if (Game::gameSystem && Game::gameSystem->mSection)
+            Game::gameSystem->mSection->onStoryNotice(kFirstSquadNotice);
     }
+    showMixedSquadHint();
+}
+
+// Above ground in play, once the story has come so far and until the hint
+// has been seen: a squad holding both colour 1 and colour 3 asks for it.
+void ActFormation::showMixedSquadHint() {
+    Game::GameSystem* game = Game::gameSystem;
+    if (!game || !game->mSection || game->mIsInCave || !(game->mFlags & Game::GAMESYS_ACTIVE_PLAY)) return;
+    Game::PlayData& play = Game::playData();
+    if (play.isDemoFlag(kMixedSquadHintSeenFlag) || !play.isDemoFlag(kMixedSquadHintStoryFlag)) return;
+    const int row = leaderRow(mParent->mCaptain);
+    if (row < 0 || row >= Game::GameStat::kTableRows) return;
+    const Game::GameStat::ZibbiCounter& squad = Game::GameStat::mFormationTable[row];
+    if (squad.count(1) < 1 || squad.count(3) < 1) return;
+    if (game->mSection->getCurrentHintKind() == kMixedSquadHint) return;
+    game->mSection->startHint(kMixedSquadHint, kMixedSquadHintTime);
 }
 
 void ActFormation::onWallHit(Vector3f&) {

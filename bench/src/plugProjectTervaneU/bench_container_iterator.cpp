@@ -19,7 +19,7 @@ struct Pool final : MonoObjectMgr<Game::Zibbi> {
         alloc(kSlots);
         for (int i = 0; i < kSlots; ++i) {
             Game::Zibbi* z = birth();
-            z->kind = uint8_t(i % Game::Zibbi::kKindCount);
+            z->mKind = uint8_t(i % Game::Zibbi::kKindCount);
         }
         for (int i = 1; i < kSlots; i += 2) kill(&objects[i]);
     }

@@ -1,7 +1,8 @@
 // One frame of 100 Zibbis in formation behind a captain who walks a circle
 // on a flat ground: each Zibbi's logic (its walk state running the brain and
 // the formation action, which reads the captain's plate), then the walking
-// body's animation and simulation steps, with box models for the bodies.
+// body's animation and simulation steps, each body wearing a box with a
+// Zibbi's joints.
 // Held against a frame of the walking bodies alone (the same 100 Zibbis
 // with the same wishes, no brain), and against 2 ms.
 #include <cmath>
@@ -40,7 +41,7 @@ struct World {
         map.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &map;
         Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
-        auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::boxModel({30, 60, 230, 255})).bytes);
+        auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::zibbiBoxModel({30, 60, 230, 255})).bytes);
         box = Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
         captain.parms = &captainParms;
         walk(captain);

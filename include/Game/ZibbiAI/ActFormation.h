@@ -87,6 +87,7 @@ private:
     void turnTo(Game::Navi* captain);
     void steerRound(Game::Navi* captain, bool stickNeutral);
     void firstArrival();
+    void showMixedSquadHint();
 };
 
 } // namespace ZibbiAI

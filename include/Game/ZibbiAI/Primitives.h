@@ -1,11 +1,18 @@
 // The small moves the Zibbi's larger actions run inside themselves: walking
-// to a point, closing in on a ring round a point and facing it, and walking
-// towards a gathering point for a while. Each steers through the Zibbi's
+// to a point, closing in on a ring round a point and facing it, walking to
+// a free carrying slot of a pellet and taking it, walking along a work
+// item's direction field, and walking towards a gathering point
+// for a while. Each steers through the Zibbi's
 // speed operations; the walking body follows the wish.
 #pragma once
 
 #include "Vector3.h"
 #include "Game/ZibbiAI/Action.h"
+
+namespace Game {
+class BaseItem;
+class Creature;
+} // namespace Game
 
 namespace ZibbiAI {
 
@@ -49,6 +56,57 @@ public:
     float mTimeSpent = 0.0f;
     bool mSpeedUp = false;
     bool mHeightCheck = false;
+};
+
+// Walks to a free carrying slot of the pellet and sticks to it. The first
+// carrier walks to the pellet's near edge and turns the pellet so that slot 0
+// faces it; later ones walk to their slot, and choose another when it is
+// taken or out of reach for too long.
+class ActGotoSlot : public Action {
+public:
+    // Within this the slot or the edge is reached.
+    static constexpr float kReach = 6.0f;
+    // A slot or edge this much above or below cannot be taken.
+    static constexpr float kLevelHeight = 20.0f;
+    // Within these the near-frames count: the edge for the first carrier,
+    // the slot for later ones.
+    static constexpr float kNearEdge = 40.0f;
+    static constexpr float kNearSlot = 100.0f;
+    // Game ticks near without taking the slot before giving up or re-slotting.
+    static constexpr int kNearTicks = 60;
+    static constexpr float kCircling = 3.0f;
+    static constexpr float kSlowPace = 0.2f;
+
+    explicit ActGotoSlot(Game::Zibbi* zibbi);
+
+    void init(ActionArg* arg) override;
+    int exec() override;
+
+    Game::Creature* mPellet = nullptr;
+    int16_t mSlot = -1;
+    int mNearFrames = 0;
+    float mCirclingTimer = kCircling;
+    bool mFirstCarrier = false;
+
+private:
+    void reslot();
+    int execFirstCarrier();
+    int execLaterCarrier();
+    void turnSlotZeroTowards(const Vector3f& centre);
+    bool nearTooLong();
+};
+
+// Walks at full speed in the direction the work item's field gives where
+// the Zibbi stands; fails when the item refuses one. An item that gives no
+// direction leaves the Zibbi standing.
+class ActFollowVectorField : public Action {
+public:
+    explicit ActFollowVectorField(Game::Zibbi* zibbi);
+
+    void init(ActionArg* arg) override;
+    int exec() override;
+
+    Game::BaseItem* mItem = nullptr;
 };
 
 // Walks at a steady pace towards the gathering point until it is near or

@@ -77,8 +77,7 @@ protected:
     void SetUp() override {
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
-        // The movers' motions, each 40 frames long, for the actions that
-        // start one.
+        // The movers' motions, 40 frames each, for the actions that start them.
         for (int i = 0; i < 57; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
     }
@@ -89,8 +88,8 @@ protected:
     }
 
     // Born in WALK with the free action running, of that colour.
-    void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue) {
-        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
+    static void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue) {
+        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
     }

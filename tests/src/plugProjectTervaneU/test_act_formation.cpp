@@ -1,11 +1,17 @@
 // The formation action: a Zibbi of the squad of a captain who stands at the
 // origin facing +z, his plate behind him. Leaf Zibbis run at 120; the white
 // distance is 600, the grey 1000, the lost time 10 s.
+#include <vector>
+
+#include "Game/BaseGameSection.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
@@ -146,6 +152,89 @@ TEST_F(FormationTest, TheTripNeedsBothDraws) {
     formation.exec();
     EXPECT_EQ(pc_rand(), 32729); // the seed's first draw is still to come
     EXPECT_EQ(zibbi.getStateID(), Game::Zibbi::kStateWalk);
+}
+
+struct HintSection : Game::BaseGameSection {
+    void onStoryNotice(int code) override { notices.push_back(code); }
+    int getCurrentHintKind() override { return showing; }
+    void startHint(int kind, float value) override {
+        hints.push_back(kind);
+        hintValue = value;
+    }
+    std::vector<int> notices, hints;
+    int showing = 0;
+    float hintValue = 0.0f;
+};
+
+// The first arrival of all plays the first squad's cutscene at the active
+// captain, with every living Zibbi out of play, and tells the section;
+// later ones play nothing.
+TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::NaviMgr navis;
+    navis.mNavis[0] = &captain;
+    captain.mController = reinterpret_cast<Controller*>(&navis); // only its presence is asked
+    Game::naviMgr = &navis;
+    Game::MoviePlayer movies;
+    HintSection section;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
+    Game::ZibbiMgr pool(1);
+    Game::Zibbi* pooled = pool.birth(nullptr);
+    ASSERT_NE(pooled, nullptr);
+    join();
+    standOff(3);
+    formation.exec();
+    EXPECT_EQ(formation.mArrival, ActFormation::kArrived);
+    EXPECT_TRUE(Game::playData().isDemoFlag(35));
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "x02_watch_red_zibbet");
+    EXPECT_EQ(movies.mTargetNavi, &captain);
+    EXPECT_EQ(movies.mLastOrigin, captain.getPosition());
+    EXPECT_TRUE(pooled->isMovieActor());
+    EXPECT_EQ(section.notices, std::vector<int>{4});
+    join();
+    standOff(3);
+    formation.exec();
+    EXPECT_EQ(movies.mRequests, 1);
+    EXPECT_EQ(section.notices.size(), 1u);
+    Game::naviMgr = nullptr;
+    Game::gameSystem = nullptr;
+}
+
+// Above ground in play with story flag 13 and not 46, an arrival in a squad
+// of colours 1 and 3 asks for hint 5; not while it shows, nor once seen.
+TEST_F(FormationTest, AnArrivalInASquadOfColoursOneAndThreeAsksForTheHint) {
+    HintSection section;
+    Game::GameSystem system(&section);
+    system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    Game::gameSystem = &system;
+    Game::playData().setDemoFlag(13);
+    Game::Zibbi one, three;
+    one.mKind = 1;
+    three.mKind = 3;
+    Game::GameStat::tableInc(Game::GameStat::mFormationTable, one, captain.mIndex);
+    join();
+    auto arrive = [&] {
+        join();
+        standOff(3);
+        formation.exec();
+    };
+    arrive();
+    EXPECT_TRUE(section.hints.empty()); // no colour 3 yet
+    Game::GameStat::tableInc(Game::GameStat::mFormationTable, three, captain.mIndex);
+    arrive();
+    ASSERT_EQ(section.hints, std::vector<int>{5});
+    EXPECT_FLOAT_EQ(section.hintValue, 10.0f);
+    section.showing = 5;
+    arrive();
+    EXPECT_EQ(section.hints.size(), 1u);
+    section.showing = 0;
+    Game::playData().setDemoFlag(46);
+    arrive();
+    EXPECT_EQ(section.hints.size(), 1u);
+    EXPECT_TRUE(section.notices.empty()); // the first squad's cutscene was seen before
+    Game::gameSystem = nullptr;
 }
 
 TEST_F(FormationTest, AReformingZibbiWalksToItsMovedSlotWhileTheCaptainRests) {

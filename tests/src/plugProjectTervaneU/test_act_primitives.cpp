@@ -1,6 +1,9 @@
 // The small moves: walking to a point, closing in on a ring round a point,
-// and walking towards a gathering point for a while. A leaf Zibbi walks at
+// to a pellet's carrying slot, along a work item's direction field, and towards a gathering point for a
+// while. A leaf Zibbi walks at
 // 84 and runs at 120 (getSpeed(f) = 84 + 36 f).
+#include "Game/BaseItem.h"
+#include "Game/Pellet.h"
 #include "Game/ZibbiAI/Primitives.h"
 #include "zibbi_action_fixture.h"
 
@@ -140,6 +143,122 @@ TEST_F(PrimitiveTest, GatherGivesUpAfterFiveSecondsWithSuccess) {
     zibbi.position = {0, 0, 971};
     gather.init(&arg);
     EXPECT_EQ(gather.exec(), ACTEXEC_Success);
+}
+
+// A pellet of radius 10 at the origin with four slots round its rim, slot i
+// at the slots' turn + i quarter turns (0 towards +z, a quarter towards +x).
+struct RimPellet : Game::Pellet {
+    RimPellet() {
+        flags = kFlagsAtBirth;
+        mConfigRadius = 10.0f;
+    }
+    bool isSlotFree(int16_t slot) override { return slot >= 0 && slot < 4 && !taken[slot]; }
+    int16_t getNearFreeStickSlot(const Vector3f& from) override {
+        int16_t best = -1;
+        for (int16_t i = 0; i < 4; ++i) {
+            Vector3f at;
+            calcStickSlotGlobal(i, at);
+            if (!taken[i] && (best < 0 || (at - from).length() < (where(best) - from).length())) best = i;
+        }
+        return best;
+    }
+    void calcStickSlotGlobal(int16_t slot, Vector3f& out) override { out = where(slot); }
+    Vector3f where(int16_t slot) {
+        const float angle = mSlotAngle + float(slot) * kHalfPi;
+        return {10.0f * std::sin(angle), 0.0f, 10.0f * std::cos(angle)};
+    }
+    bool taken[4] = {};
+};
+
+TEST_F(PrimitiveTest, TheFirstCarrierTurnsSlotZeroTowardsItselfAndTakesIt) {
+    RimPellet pellet;
+    GotoSlotArg arg;
+    arg.pellet = &pellet;
+    arg.nearest = 1;
+    ActGotoSlot go(&zibbi);
+    zibbi.position = {30, 0, 0};
+    go.init(&arg);
+    EXPECT_TRUE(go.mFirstCarrier);
+    EXPECT_EQ(go.exec(), ACTEXEC_Continue); // 20 from the near edge: running to it
+    EXPECT_NEAR(zibbi.targetVelocity.x, -120.0f, 1e-3f);
+    zibbi.position = {14, 0, 0};
+    EXPECT_EQ(go.exec(), ACTEXEC_Success);
+    EXPECT_NEAR(pellet.mSlotAngle, kHalfPi, 1e-5f);
+    EXPECT_NEAR((pellet.where(0) - Vector3f(10, 0, 0)).length(), 0.0f, 1e-4f);
+    EXPECT_EQ(zibbi.stickTarget, &pellet);
+    EXPECT_EQ(zibbi.stickSlot, 0);
+    EXPECT_EQ(pellet.getCarriers(), 1);
+}
+
+TEST_F(PrimitiveTest, ALaterCarrierFindingItsSlotTakenChoosesAnother) {
+    RimPellet pellet;
+    pellet.mCarriers = 1;
+    pellet.taken[0] = true;
+    GotoSlotArg arg;
+    arg.pellet = &pellet;
+    arg.nearest = 1;
+    ActGotoSlot go(&zibbi);
+    zibbi.position = {0, 0, -30};
+    go.init(&arg);
+    ASSERT_EQ(go.mSlot, 2); // the one towards -z
+    pellet.taken[2] = true; // another Zibbi gets there first
+    zibbi.position = pellet.where(2);
+    EXPECT_EQ(go.exec(), ACTEXEC_Continue);
+    EXPECT_TRUE(go.mSlot == 1 || go.mSlot == 3) << go.mSlot;
+    pellet.taken[1] = pellet.taken[3] = true;
+    zibbi.position = pellet.where(go.mSlot);
+    EXPECT_EQ(go.exec(), ACTEXEC_Continue); // taken too, and no slot is left
+    EXPECT_EQ(go.exec(), ACTEXEC_Fail);
+}
+
+TEST_F(PrimitiveTest, TheFirstCarrierGivesUpAfterSixtyTicksBelowThePellet) {
+    RimPellet pellet;
+    pellet.setPosition({0, 30, 0}, true);
+    GotoSlotArg arg;
+    arg.pellet = &pellet;
+    ActGotoSlot go(&zibbi);
+    zibbi.position = {14, 0, 0};
+    go.init(&arg);
+    for (int frame = 1; frame < 60; ++frame) {
+        ASSERT_EQ(go.exec(), ACTEXEC_Continue) << frame;
+        EXPECT_NEAR(zibbi.targetVelocity.x, -(84.0f + 36.0f * 0.2f), 1e-3f);
+    }
+    EXPECT_EQ(go.exec(), ACTEXEC_Fail);
+    pellet.flags = 0; // dead
+    go.init(&arg);
+    EXPECT_EQ(go.exec(), ACTEXEC_Fail);
+}
+
+// An item whose field points along x where the Zibbi stands, or refuses.
+struct FieldItem : Game::BaseItem {
+    bool getVectorField(Sys::Sphere& sphere, Vector3f& direction) override {
+        asked = sphere.center;
+        if (!gives) return false;
+        direction = {1, 0, 0};
+        return true;
+    }
+    bool gives = true;
+    Vector3f asked;
+};
+
+TEST_F(PrimitiveTest, FollowingTheFieldRunsWhereItPointsAndFailsWhenItRefuses) {
+    FieldItem item;
+    FollowVectorFieldActionArg arg;
+    arg.target = &item;
+    ActFollowVectorField follow(&zibbi);
+    follow.init(&arg);
+    zibbi.boundingSphere.center = {5, 0, 7};
+    EXPECT_EQ(follow.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(item.asked, Vector3f(5, 0, 7)); // asked at the Zibbi's bounding sphere
+    EXPECT_NEAR(zibbi.targetVelocity.x, 120.0f, 1e-3f);
+    item.gives = false;
+    EXPECT_EQ(follow.exec(), ACTEXEC_Fail);
+    // The base item gives no direction: the Zibbi stands.
+    Game::BaseItem plain;
+    arg.target = &plain;
+    follow.init(&arg);
+    EXPECT_EQ(follow.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(zibbi.targetVelocity, Vector3f());
 }
 
 TEST_F(PrimitiveTest, ArgumentsOfTheWrongClassStop) {

@@ -259,7 +259,9 @@ TEST_F(PlateTest, SortingByDistancePutsTheNearestFirst) {
     const int want[] = {1, 3, 0, 2}; // 10, 20, 40, 30
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(holderIndex(slot), want[slot]);
-        if (!listeners[want[slot]].heard.empty()) EXPECT_EQ(listeners[want[slot]].heard.back(), slot);
+        if (!listeners[want[slot]].heard.empty()) {
+            EXPECT_EQ(listeners[want[slot]].heard.back(), slot);
+        }
     }
 }
 

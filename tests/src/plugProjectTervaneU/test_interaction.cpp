@@ -156,7 +156,9 @@ TEST_F(InteractionTest, BuryingStopsAtNinetyNineSprouts) {
         Game::InteractBury bury(nullptr, 0.0f);
         EXPECT_EQ(z.stimulate(bury), c.buried);
         EXPECT_EQ(z.isAlive(), !c.buried);
-        if (!c.buried) EXPECT_EQ(z.getStateID(), c.state);
+        if (!c.buried) {
+            EXPECT_EQ(z.getStateID(), c.state);
+        }
         z.groundTriangle = nullptr;
     }
     EXPECT_NE(sprouts.getUsed(0), nullptr);
@@ -247,7 +249,9 @@ TEST_F(WhistleTest, WildZibbisByColour) {
         EXPECT_EQ(z.stimulate(fue), wild);
         EXPECT_EQ(z.isMarked(), !wild);
         EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(colour), wild ? 0 : 1);
-        if (wild) EXPECT_TRUE(Game::playData().hasBootContainer(colour));
+        if (wild) {
+            EXPECT_TRUE(Game::playData().hasBootContainer(colour));
+        }
     }
 }
 
@@ -295,7 +299,7 @@ TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
     Zibbi z;
     birth(z);
     follow(z, second);
-    ASSERT_EQ(second.mPlate->mUsed, 1);
+    ASSERT_EQ(second.mPlate->mSlots[0].creature, &z); // the formation action took it
     Game::InteractFue call(&first, false, true);
     EXPECT_TRUE(second.stimulate(call));
     EXPECT_EQ(second.getStateID(), Game::Navi::kStateFollow);

@@ -54,10 +54,11 @@ constexpr std::array<uint8_t, 4> kGround{40, 160, 40, 255};
 constexpr std::array<uint8_t, 4> kCaptain{220, 30, 30, 255};
 constexpr std::array<uint8_t, 4> kZibbi{30, 60, 230, 255};
 
-Q3DModelData* loadBox(std::array<uint8_t, 4> colour) {
-    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::boxModel(colour)).bytes);
+Q3DModelData* load(const zbtest::ModelFileContents& contents) {
+    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(contents).bytes);
     return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
 }
+Q3DModelData* loadBox(std::array<uint8_t, 4> colour) { return load(zbtest::boxModel(colour)); }
 
 // From straight above with the translator's projection left as reset: x to
 // the right, z up the picture, higher ground nearer.
@@ -109,11 +110,12 @@ struct World {
 
 void walk(Game::FakeZibbi& body) { body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr; }
 
-// The Zibbi wears a box of its own, as the manager gives it its model.
-void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* box) {
+// The Zibbi wears a box with a Zibbi's joints, as the manager gives it its
+// model; the picture draws a box of its own where it stands.
+void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
     walk(z);
     z.parms = Game::zibbiMgr->mParms;
-    z.model = new SysShape::Model(box, 0, 1);
+    z.model = new SysShape::Model(body, 0, 1);
     z.init(nullptr);
     z.position = z.previousPosition = at;
     z.mCaptain = &captain;
@@ -208,11 +210,12 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
         Q3DModelData* ground = loadBox(kGround);
         Q3DModelData* captainBox = loadBox(kCaptain);
         Q3DModelData* zibbiBox = loadBox(kZibbi);
-        HCHECK(ground && captainBox && zibbiBox);
-        if (!ground || !captainBox || !zibbiBox) return;
+        Q3DModelData* zibbiBody = load(zbtest::zibbiBoxModel(kZibbi));
+        HCHECK(ground && captainBox && zibbiBox && zibbiBody);
+        if (!ground || !captainBox || !zibbiBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBox);
+        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         for (int i = 0; i < kSquad; ++i) HCHECK_EQ(squad[i].getFormationSlotID(), i);
         runFrames(captain, squad);
 
