@@ -6,3 +6,5 @@ bool settings_get_zibbiInvincible() { return false; }
 bool settings_get_bluesOnlyWater() { return false; }
 bool settings_get_noTrip() { return false; }
 bool settings_get_allFlowers() { return false; }
+int settings_get_zibbiLimit() { return 100; }
+int settings_get_noDayAdvance() { return 0; }
