@@ -90,6 +90,9 @@ public:
     Zibbi* birth(CreatureInitArg* arg);
 
     void doAnimation() override;
+    // Hides the Zibbis a cutscene or the battle's hiding leaves out, then
+    // enters the rest into the draw lists.
+    void doEntry() override;
     const char* getMgrName() const { return "ZibbiMgr"; }
     // The reduced view-matrix pass leaves the Zibbis out.
     bool skipsRepeatViewCalc() const { return true; }

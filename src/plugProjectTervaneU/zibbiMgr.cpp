@@ -2,6 +2,7 @@
 
 #include "Game/BirthDeathMgr.h"
 #include "Game/FakeZibbi.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
@@ -187,6 +188,22 @@ void ZibbiMgr::doAnimation() {
         zibbi.frameUpdate();
         // The update may have killed it.
         if (freeFlags[i] == 0) zibbi.doAnimation();
+    }
+}
+
+void ZibbiMgr::doEntry() {
+    const bool battle = gameSystem && gameSystem->isVersusMode();
+    for (int i = 0; i < capacity; ++i) {
+        if (freeFlags[i] != 0) continue;
+        Zibbi& zibbi = objects[i];
+        if ((mDrawFlags & kDrawCutsceneOnly) && !zibbi.isMovieActor())
+            zibbi.lodFlags &=
+                uint8_t(~(Creature::kLODVisible | Creature::kLODViewport0 | Creature::kLODViewport0 << 1));
+        if (battle && zibbi.mKind == Zibbi::Blue && (mBattleHideBits & 0x1))
+            zibbi.lodFlags &= uint8_t(~Creature::kLODViewport0);
+        if (battle && zibbi.mKind == Zibbi::Red && (mBattleHideBits & 0x2))
+            zibbi.lodFlags &= uint8_t(~(Creature::kLODViewport0 << 1));
+        zibbi.doEntry();
     }
 }
 
