@@ -13,10 +13,18 @@
 #include "Game/hooks/settings.h"
 #include "Game/updateMgr.h"
 #include "Matrix34f.h"
+#include "ModelMgr.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "SysShape/Model.h"
 #include "sysMath.h"
+
+#include <cstdio>
 
 namespace Game {
 
@@ -32,6 +40,29 @@ constexpr float kStartSafeDistance2 = 139876.0f;
 constexpr float kOnyonSafeDistance = 300.0f;
 
 uint32_t sStageSerial = 0;
+
+struct BodyModel {
+    const char* name;
+    int colour;
+};
+// In loading order.
+constexpr BodyModel kBodyModels[] = {
+    {"zibbi_z2_blue", 0},  {"zibbi_z2_red", 1},   {"zibbi_z2_yellow", 2}, {"zibbi_z2_white", 4},
+    {"zibbi_z2_black", 3}, {"zibbi_koderede", 5}, {"zibbi_ninjin", 6},
+};
+const char* const kHeadModelFiles[ZibbiMgr::kHeadModels] = {
+    "happa_model/leaf.bmd",    "happa_model/bud.bmd",        "happa_model/flower.bmd",
+    "happa_model/bud_red.bmd", "happa_model/flower_red.bmd",
+};
+constexpr uint32_t kLeafLoadFlags = 0x20000000;
+constexpr uint32_t kHeadLoadFlags = 0x240000;
+constexpr uint32_t kBodyModelFlags = 0x20000;
+constexpr uint32_t kHeadDisplayListFlags = 0x40000;
+
+Q3DModelData* loadModel(QKRArchive& archive, const char* path, uint32_t flags) {
+    void* file = archive.getResource(path);
+    return file ? Q3DModelLoader::load(file, flags) : nullptr;
+}
 
 // The Zibbis a mass operation acts on after its walk over the pool.
 struct ZibbiList {
@@ -118,6 +149,7 @@ ZibbiMgr::~ZibbiMgr() {
     delete[] objects;
     delete[] freeFlags;
     if (zibbiMgr == this) zibbiMgr = nullptr;
+    delete mModelMgr;
     delete mUpdateMgr;
     delete mParms;
 }
@@ -131,10 +163,43 @@ void ZibbiMgr::onAlloc() {
     for (int i = 0; i < capacity; ++i) objects[i].mCreatureID = i;
 }
 
-void ZibbiMgr::loadResources(int) {
+void ZibbiMgr::loadResources(int viewportCount) {
     mParms->load();
-    if (!QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panic(kSource, __LINE__, "zibbis.szs not found !\n");
+    mArchive = QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead);
+    if (!mArchive) QUTException::panic(kSource, __LINE__, "zibbis.szs not found !\n");
+    loadModels(viewportCount);
+}
+
+void ZibbiMgr::loadModels(int viewportCount) {
+    char path[64];
+    for (const BodyModel& body : kBodyModels) {
+        std::snprintf(path, sizeof path, "zibbi_model/%s.bmd", body.name);
+        mColourModelData[body.colour] = loadModel(*mArchive, path, 0);
+    }
+    for (int i = 0; i < kHeadModels; ++i)
+        mHeadModelData[i] = loadModel(*mArchive, kHeadModelFiles[i], i == 0 ? kLeafLoadFlags : kHeadLoadFlags);
+    // Making the pool's heaps makes the last of them current; the heads'
+    // lists belong on the manager's heap.
+    QKRHeap* heap = QKRHeap::getCurrentHeap();
+    mModelMgr =
+        new ModelMgr(kColourModels, mColourModelData, kPoolSize, kBodyModelFlags, viewportCount, &mModelCallback);
+    heap->becomeCurrentHeap();
+    // The heads are drawn in batches from shared lists, never as models.
+    const Matrix34f identity;
+    for (Q3DModelData* head : mHeadModelData) {
+        if (!head) continue;
+        head->createSharedDisplayLists(kHeadDisplayListFlags);
+        head->calcJointMaterials(0, identity.m);
+        head->makeSharedDisplayLists();
+    }
+}
+
+void ZibbiMgr::onModelCreated(SysShape::Model* model) {
+    Q3DModel* q3d = model->q3dModel;
+    if (!q3d) return;
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
 }
 
 void ZibbiMgr::resetManager() {
@@ -218,7 +283,10 @@ int ZibbiMgr::headModelIndex(const Zibbi& zibbi) {
     return zibbi.mHappa + (redHead && zibbi.mHappa != Zibbi::Leaf ? 2 : 0);
 }
 
-void ZibbiMgr::setupModel(Zibbi&) {}
+void ZibbiMgr::setupModel(Zibbi& zibbi) {
+    zibbi.parms = mParms;
+    if (mModelMgr) zibbi.model = mModelMgr->createModel(zibbi.mKind, zibbi.mCreatureID);
+}
 
 void ZibbiMgr::setBattleHidden(int team, bool visible) {
     const uint8_t bit = team == 1 ? 0x2 : 0x1;
