@@ -157,7 +157,10 @@ public:
     static uint32_t stageSerial();
     static void raiseStageSerial();
 
+    // kHoldFlag: the walking bodies of the Zibbis are held. Kept with the
+    // unit's statics, so that the walking body asks it without the manager.
     static constexpr uint8_t kHoldFlag = 0x1;
+    static uint8_t sFlags;
     static constexpr uint8_t kDrawCutsceneOnly = 0x1;
 
     ZibbiParms* mParms;
@@ -165,12 +168,13 @@ public:
     int mDopedCount = 0;
     uint8_t mBattleHideBits = 0;
     uint8_t mDrawFlags = 0;
-    uint8_t mFlags = 0;
     Q3DModelData* mColourModelData[kColourModels] = {};
     Q3DModelData* mHeadModelData[kHeadModels] = {};
     ModelMgr* mModelMgr = nullptr;
     QKRArchive* mArchive = nullptr;
-    Delegate1<ZibbiMgr, SysShape::Model*> mModelCallback{this, &ZibbiMgr::onModelCreated};
+    Delegate1<ZibbiMgr, SysShape::Model*>* mModelCallback = nullptr;
+    // Set when the models are loaded.
+    SysShape::Model* (*mMakeBodyModel)(ZibbiMgr& mgr, Zibbi& zibbi) = nullptr;
 
 private:
     void loadModels(int viewportCount);

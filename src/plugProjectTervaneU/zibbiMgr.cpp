@@ -14,24 +14,15 @@
 #include "Game/updateMgr.h"
 #include "Matrix34f.h"
 #include "ModelMgr.h"
-#include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
-#include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "SysShape/Model.h"
 #include "sysMath.h"
-
-#include <cstdio>
 
 namespace Game {
 
 namespace {
 
 const char* const kSource = "plugProjectTervaneU/zibbiMgr";
-const char* const kArchivePath = "/user/Tervane/zibbi/zibbis.szs";
 
 // Near the start a Zibbi is safe at sunset: within 374 units (horizontally)
 // of the point 33 units along the start transform's x axis.
@@ -40,29 +31,6 @@ constexpr float kStartSafeDistance2 = 139876.0f;
 constexpr float kOnyonSafeDistance = 300.0f;
 
 uint32_t sStageSerial = 0;
-
-struct BodyModel {
-    const char* name;
-    int colour;
-};
-// In loading order.
-constexpr BodyModel kBodyModels[] = {
-    {"zibbi_z2_blue", 0},  {"zibbi_z2_red", 1},   {"zibbi_z2_yellow", 2}, {"zibbi_z2_white", 4},
-    {"zibbi_z2_black", 3}, {"zibbi_koderede", 5}, {"zibbi_ninjin", 6},
-};
-const char* const kHeadModelFiles[ZibbiMgr::kHeadModels] = {
-    "happa_model/leaf.bmd",    "happa_model/bud.bmd",        "happa_model/flower.bmd",
-    "happa_model/bud_red.bmd", "happa_model/flower_red.bmd",
-};
-constexpr uint32_t kLeafLoadFlags = 0x20000000;
-constexpr uint32_t kHeadLoadFlags = 0x240000;
-constexpr uint32_t kBodyModelFlags = 0x20000;
-constexpr uint32_t kHeadDisplayListFlags = 0x40000;
-
-Q3DModelData* loadModel(QKRArchive& archive, const char* path, uint32_t flags) {
-    void* file = archive.getResource(path);
-    return file ? Q3DModelLoader::load(file, flags) : nullptr;
-}
 
 // The Zibbis a mass operation acts on after its walk over the pool.
 struct ZibbiList {
@@ -120,17 +88,7 @@ bool counted(Zibbi& zibbi) { return zibbi.mKind != Zibbi::Gloamlet || zibbi.isPl
 
 } // namespace
 
-constinit ZibbiMgrStatics zibbiMgrStatics;
-
 int ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-
-bool ZibbiMgr::skipsCaptainCollision(Creature*, Creature*) { return false; }
-
-float ZibbiMgr::limitZibbiPush(Creature*, Creature*, float pushSpeed) { return pushSpeed; }
-
-void ZibbiMgr::onZibbiViewCalc(Creature*) {}
-
-ZibbiMgr* zibbiMgr = nullptr;
 
 uint32_t ZibbiMgr::stageSerial() { return sStageSerial; }
 
@@ -150,6 +108,7 @@ ZibbiMgr::~ZibbiMgr() {
     delete[] freeFlags;
     if (zibbiMgr == this) zibbiMgr = nullptr;
     delete mModelMgr;
+    delete mModelCallback;
     delete mUpdateMgr;
     delete mParms;
 }
@@ -161,45 +120,6 @@ void ZibbiMgr::allocPool(int count) {
 
 void ZibbiMgr::onAlloc() {
     for (int i = 0; i < capacity; ++i) objects[i].mCreatureID = i;
-}
-
-void ZibbiMgr::loadResources(int viewportCount) {
-    mParms->load();
-    mArchive = QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead);
-    if (!mArchive) QUTException::panic(kSource, __LINE__, "zibbis.szs not found !\n");
-    loadModels(viewportCount);
-}
-
-void ZibbiMgr::loadModels(int viewportCount) {
-    char path[64];
-    for (const BodyModel& body : kBodyModels) {
-        std::snprintf(path, sizeof path, "zibbi_model/%s.bmd", body.name);
-        mColourModelData[body.colour] = loadModel(*mArchive, path, 0);
-    }
-    for (int i = 0; i < kHeadModels; ++i)
-        mHeadModelData[i] = loadModel(*mArchive, kHeadModelFiles[i], i == 0 ? kLeafLoadFlags : kHeadLoadFlags);
-    // Making the pool's heaps makes the last of them current; the heads'
-    // lists belong on the manager's heap.
-    QKRHeap* heap = QKRHeap::getCurrentHeap();
-    mModelMgr =
-        new ModelMgr(kColourModels, mColourModelData, kPoolSize, kBodyModelFlags, viewportCount, &mModelCallback);
-    heap->becomeCurrentHeap();
-    // The heads are drawn in batches from shared lists, never as models.
-    const Matrix34f identity;
-    for (Q3DModelData* head : mHeadModelData) {
-        if (!head) continue;
-        head->createSharedDisplayLists(kHeadDisplayListFlags);
-        head->calcJointMaterials(0, identity.m);
-        head->makeSharedDisplayLists();
-    }
-}
-
-void ZibbiMgr::onModelCreated(SysShape::Model* model) {
-    Q3DModel* q3d = model->q3dModel;
-    if (!q3d) return;
-    q3d->calcMaterial();
-    q3d->makeDisplayLists();
-    q3d->lock();
 }
 
 void ZibbiMgr::resetManager() {
@@ -285,7 +205,7 @@ int ZibbiMgr::headModelIndex(const Zibbi& zibbi) {
 
 void ZibbiMgr::setupModel(Zibbi& zibbi) {
     zibbi.parms = mParms;
-    if (mModelMgr) zibbi.model = mModelMgr->createModel(zibbi.mKind, zibbi.mCreatureID);
+    if (mMakeBodyModel) zibbi.model = mMakeBodyModel(*this, zibbi);
 }
 
 void ZibbiMgr::setBattleHidden(int team, bool visible) {
@@ -387,7 +307,5 @@ void ZibbiMgr::saveAllZibbets(ZibbiContainer& container) {
     for (int i = 0; i < field.count; ++i) container.getCount(*field.items[i])++;
     container.dump("saveAllZibbets");
 }
-
-bool moverOwners::zibbisHeld() { return zibbiMgr && (zibbiMgr->mFlags & ZibbiMgr::kHoldFlag); }
 
 } // namespace Game
