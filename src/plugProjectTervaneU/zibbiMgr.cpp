@@ -109,6 +109,7 @@ uint32_t ZibbiMgr::stageSerial() { return sStageSerial; }
 void ZibbiMgr::raiseStageSerial() { ++sStageSerial; }
 
 ZibbiMgr::ZibbiMgr(int poolSize) : mParms(new ZibbiParms), mUpdateMgr(new UpdateMgr) {
+    name = "zibbiMgr";
     mUpdateMgr->create(kUpdateGroups);
     raiseStageSerial();
     // The Zibbis take the parameter set from the manager as they are built.

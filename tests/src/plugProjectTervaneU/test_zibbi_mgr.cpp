@@ -89,6 +89,7 @@ TEST_F(ZibbiMgrTest, PoolIsNumberedBySlot) {
     EXPECT_EQ(ZibbiMgr::stageSerial(), before + 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mgr.getAt(i)->getCreatureID(), i);
     EXPECT_STREQ(mgr.getMgrName(), "ZibbiMgr");
+    EXPECT_STREQ(mgr.name, "zibbiMgr");
     EXPECT_TRUE(mgr.skipsRepeatViewCalc());
 }
 
