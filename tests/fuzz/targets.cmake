@@ -163,3 +163,5 @@ zb_fuzz_target(layout_txt LIBS plugProjectBrasselU plugProjectTervaneU hook_prov
 zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The two-player pre-made layout sets.
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The Zibbi counts of a save, both stream modes.
+zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

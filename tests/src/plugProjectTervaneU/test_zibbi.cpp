@@ -23,6 +23,7 @@
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/src/sysGCU/model_data.h"
 
@@ -324,6 +325,7 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_FLOAT_EQ(z.getThrowHeight(), 30);
     z.mFsm->transit(&z, Zibbi::kStateHanged, nullptr);
     EXPECT_FLOAT_EQ(z.getLoadWeight(), 0);
+    z.mFsm->transit(&z, Zibbi::kStateFlying, nullptr);
     EXPECT_FALSE(z.isThrowable());
     EXPECT_STREQ(z.mFsm->stateName(Zibbi::kStateCarrot), "CARROT");
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
@@ -497,13 +499,7 @@ TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
 
 // A model with the root and the three joints a Zibbi's model names, less
 // the one left out.
-zbtest::ModelFileContents zibbiModel(const char* leftOut) {
-    zbtest::ModelFileContents s = gcutest::rootWithJoints(3);
-    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
-    for (std::string& name : s.jointNames)
-        if (name == leftOut) name = "other";
-    return s;
-}
+zbtest::ModelFileContents zibbiModel(const char* leftOut) { return zbtest::zibbiBodyModel(leftOut); }
 
 // Its model's joints carry the head effects and turn the neck; a model
 // without a happa joint is no Zibbi's.
@@ -542,10 +538,10 @@ TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(mgr.birth(nullptr), nullptr);
-    EXPECT_EQ(mgr.mPool->liveCount, 2);
+    EXPECT_EQ(mgr.liveCount, 2);
     EXPECT_EQ(first->parms, mgr.mParms);
     first->kill(nullptr);
-    EXPECT_EQ(mgr.mPool->liveCount, 1);
+    EXPECT_EQ(mgr.liveCount, 1);
     // Born again out of its death's state, it runs its first action anew.
     first->mFsm->transit(first, Zibbi::kStateDead, nullptr);
     first->kill(nullptr);
