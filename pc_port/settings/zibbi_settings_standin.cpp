@@ -4,14 +4,15 @@
 
 #include "Game/hooks/settings.h"
 
-bool settings_get_zibbiInvincible() { return false; }
-bool settings_get_bluesOnlyWater() { return false; }
-bool settings_get_noTrip() { return false; }
-bool settings_get_allFlowers() { return false; }
 ZibbiSettingsStandIn& zibbi_settings_standin() {
     static ZibbiSettingsStandIn settings;
     return settings;
 }
+
+bool settings_get_zibbiInvincible() { return zibbi_settings_standin().zibbiInvincible; }
+bool settings_get_bluesOnlyWater() { return zibbi_settings_standin().bluesOnlyWater; }
+bool settings_get_noTrip() { return zibbi_settings_standin().noTrip; }
+bool settings_get_allFlowers() { return zibbi_settings_standin().allFlowers; }
 
 int settings_get_zibbiLimit() { return zibbi_settings_standin().zibbiLimit; }
 int settings_get_noDayAdvance() { return zibbi_settings_standin().noDayAdvance; }

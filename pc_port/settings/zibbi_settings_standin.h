@@ -5,6 +5,10 @@
 struct ZibbiSettingsStandIn {
     int zibbiLimit = 100;
     int noDayAdvance = 0;
+    bool zibbiInvincible = false;
+    bool bluesOnlyWater = false;
+    bool noTrip = false;
+    bool allFlowers = false;
 
     void reset() { *this = ZibbiSettingsStandIn{}; }
 };

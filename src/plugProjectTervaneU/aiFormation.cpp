@@ -63,8 +63,8 @@ constexpr int kMixedSquadHintStoryFlag = 13;
 
 // The first squad's cutscene takes every living Zibbi out of play.
 void putZibbisIntoMovie() {
-    if (!Game::zibbiMgr || !Game::zibbiMgr->mPool) return;
-    MonoObjectMgr<Game::Zibbi>& pool = *Game::zibbiMgr->mPool;
+    if (!Game::zibbiMgr) return;
+    MonoObjectMgr<Game::Zibbi>& pool = *Game::zibbiMgr;
     for (void* c = pool.getStart(); c != pool.getEnd(); c = pool.getNext(c)) {
         Game::Zibbi* zibbi = pool.get(c);
         if (zibbi->isAlive()) zibbi->startMovie(false);

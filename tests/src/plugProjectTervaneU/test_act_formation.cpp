@@ -3,11 +3,13 @@
 // distance is 600, the grey 1000, the lost time 10 s.
 #include <vector>
 
+#include "Controller.h"
 #include "Game/BaseGameSection.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -172,8 +174,11 @@ struct HintSection : Game::BaseGameSection {
 TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
     Game::PlayData::destroyGlobalForTest();
     Game::NaviMgr navis;
-    navis.mNavis[0] = &captain;
-    captain.mController = reinterpret_cast<Controller*>(&navis); // only its presence is asked
+    navis.alloc(1);
+    Game::Navi* active = navis.birth();
+    active->init(nullptr);
+    Controller pad{0};
+    active->mController = &pad;
     Game::naviMgr = &navis;
     Game::MoviePlayer movies;
     HintSection section;
@@ -189,8 +194,8 @@ TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
     EXPECT_TRUE(Game::playData().isDemoFlag(35));
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "x02_watch_red_zibbet");
-    EXPECT_EQ(movies.mTargetNavi, &captain);
-    EXPECT_EQ(movies.mLastOrigin, captain.getPosition());
+    EXPECT_EQ(movies.mTargetNavi, active);
+    EXPECT_EQ(movies.mLastOrigin, active->getPosition());
     EXPECT_TRUE(pooled->isMovieActor());
     EXPECT_EQ(section.notices, std::vector<int>{4});
     join();
@@ -200,6 +205,8 @@ TEST_F(FormationTest, TheFirstArrivalOfAllPlaysTheFirstSquadsCutscene) {
     EXPECT_EQ(section.notices.size(), 1u);
     Game::naviMgr = nullptr;
     Game::gameSystem = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
 }
 
 // Above ground in play with story flag 13 and not 46, an arrival in a squad

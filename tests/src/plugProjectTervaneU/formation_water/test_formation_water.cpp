@@ -7,20 +7,9 @@
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/hooks/settings.h"
 #include "Game/seaMgr.h"
+#include "pc_port/settings/zibbi_settings_standin.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/support/null_map.h"
-
-namespace {
-
-bool gBluesOnlyWater = false;
-
-} // namespace
-
-// The rules this program plays by, answered here instead of by the settings.
-bool settings_get_zibbiInvincible() { return false; }
-bool settings_get_bluesOnlyWater() { return gBluesOnlyWater; }
-bool settings_get_noTrip() { return false; }
-bool settings_get_allFlowers() { return false; }
 
 namespace {
 
@@ -29,7 +18,7 @@ using namespace ZibbiAI;
 struct ShoreTest : actiontest::ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        gBluesOnlyWater = true;
+        zibbi_settings_standin().bluesOnlyWater = true;
         Game::mapMgr = &map;
         Game::playData().setDemoFlag(35);
         // A pond from 30 to 50 along +x, reaching the surface.
@@ -45,7 +34,7 @@ struct ShoreTest : actiontest::ZibbiActionTest {
     }
     void TearDown() override {
         Game::mapMgr = nullptr;
-        gBluesOnlyWater = false;
+        zibbi_settings_standin().reset();
         ZibbiActionTest::TearDown();
     }
     void join() {
