@@ -272,8 +272,10 @@ public:
 
     static bool sUnavailableSwitch;
 
-private:
+    // The manager's set; a Zibbi without one cannot move or fight.
     ZibbiParms& zibbiParms();
+
+private:
     float topSpeed();
     void updateSafePoint();
     bool tryWaterReturn();

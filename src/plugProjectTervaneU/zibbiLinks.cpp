@@ -4,6 +4,7 @@
 #include "zibbiLinks.h"
 
 #include "Game/Interaction.h"
+#include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Actions.h"
 #include "Game/ZibbiAI/Brain.h"
 
@@ -44,8 +45,15 @@ void zibbiActionPlatformHit(Zibbi& zibbi, PlatEvent& event) {
 void zibbiActionWallHit(Zibbi& zibbi, Vector3f& normal) {
     if (ZibbiAI::Action* action = zibbiBrainAction(zibbi)) action->onWallHit(normal);
 }
-int zibbiFormationSlot(Zibbi&) { return -1; }
-bool zibbiFormationArrived(Zibbi&) { return false; }
+int zibbiFormationSlot(Zibbi& zibbi) {
+    if (!zibbi.mBrain) return -1;
+    return static_cast<ZibbiAI::ActFormation*>(zibbi.mBrain->mActions[ZibbiAI::ACT_Formation])->mSlotID;
+}
+bool zibbiFormationArrived(Zibbi& zibbi) {
+    if (!zibbi.mBrain) return false;
+    return static_cast<ZibbiAI::ActFormation*>(zibbi.mBrain->mActions[ZibbiAI::ACT_Formation])->mArrival ==
+           ZibbiAI::ActFormation::kArrived;
+}
 Zibbi* zibbiBattleOpponent(Zibbi& zibbi) {
     if (!zibbi.mBrain) return nullptr;
     return static_cast<ZibbiAI::ActBattle*>(zibbi.mBrain->mActions[ZibbiAI::ACT_Battle])->mOpponent;

@@ -404,6 +404,14 @@ inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colou
     r.zMode = 0;
 }
 
+// One material that draws its material colour unlit and opaque.
+inline MaterialTables unlitColourMaterial(std::array<uint8_t, 4> colour) {
+    ModelFileContents s;
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, colour);
+    return s.materials;
+}
+
 // A box of one joint and one shape: x and z from -0.5 to 0.5, y from 0 to 1
 // (its base matrix scales and places it), twelve triangles of eight indexed
 // float corners, in one unlit colour.
@@ -425,8 +433,7 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
     ModelShape sh;
     sh.groups.push_back(g);
     s.shapes.push_back(sh);
-    s.materials = oneMaterial();
-    makeUnlitColoured(s, colour);
+    s.materials = unlitColourMaterial(colour);
     return s;
 }
 

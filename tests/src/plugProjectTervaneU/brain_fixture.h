@@ -14,6 +14,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace braintest {
 
@@ -76,19 +77,26 @@ protected:
     void SetUp() override {
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
+        // The movers' motions, each 40 frames long, for the actions that
+        // start one.
+        for (int i = 0; i < 57; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
     }
     void TearDown() override {
+        Game::FakeZibbi::animMgr = nullptr;
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
     }
 
     // Born in WALK with the free action running, of that colour.
-    static void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue) {
+    void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue) {
+        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
     }
     static void enter(Game::Zibbi& z, int state) { z.mFsm->transit(&z, state, nullptr); }
 
+    zbtest::Anims anims;
     Game::ZibbiMgr mgr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CollInfo.h"
 #include "Game/EnemyBase.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -292,12 +293,13 @@ TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
     Zibbi z;
     birth(z);
     follow(z, second);
-    ASSERT_EQ(second.mPlate->getSlot(&z, nullptr, false), 0);
+    ASSERT_EQ(second.mPlate->mUsed, 1);
     Game::InteractFue call(&first, false, true);
     EXPECT_TRUE(second.stimulate(call));
     EXPECT_EQ(second.getStateID(), Game::Navi::kStateFollow);
     EXPECT_EQ(z.mCaptain, &first);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateLookAt);
+    EXPECT_EQ(second.mPlate->mUsed, 0);
     EXPECT_TRUE(second.stimulate(call));
 }
 
@@ -313,6 +315,32 @@ TEST_F(InteractionTest, CaptainsAttackReachesOnlyLivingThings) {
     EXPECT_FALSE(attack.applyCommon(&z));
     Game::InteractAttack enemysBite(&enemy, 10.0f, nullptr);
     EXPECT_TRUE(enemysBite.applyCommon(&z));
+}
+
+// Once the story allows it, a bite holds the Zibbi in the mouth; the special
+// kind hands its state 63 instead of 8.
+TEST_F(InteractionTest, BiteSwallowsOnceTheStoryAllowsIt) {
+    Game::playData().setDemoFlag(39);
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        Game::EnemyBase enemy;
+        MouthCollPart mouth;
+        Zibbi z;
+        birth(z);
+        auto* swallowed = new ArgState<Game::IntStateArg>(Zibbi::kStateSwallowed);
+        replaceState(z, swallowed);
+        Game::InteractSwallow bite(&enemy, 10.0f, &mouth, kind);
+        EXPECT_TRUE(z.stimulate(bite));
+        EXPECT_TRUE(z.isStickToMouth());
+        ASSERT_TRUE(swallowed->last.has_value());
+        EXPECT_EQ(swallowed->last->value, kind == 1 ? 63 : 8);
+        z.endStick();
+    }
+    Game::EnemyBase enemy;
+    Zibbi z;
+    birth(z);
+    Game::InteractSwallow noMouth(&enemy, 10.0f, nullptr, 0);
+    EXPECT_DEATH(z.stimulate(noMouth), "Z2Assert");
 }
 
 } // namespace
