@@ -1,23 +1,28 @@
-// The captain, as far as his squad sees him: his index, stick and rest, the
-// trail he leaves and the formation plate he drags, the few parameters the
-// Zibbis read and his current state id. He walks on the same body as the
-// Zibbis; his own frame, states, whistle, throws and parameter file come with
-// the captains' module.
+// The captain: the creature the player steers, on the same walking body as
+// the Zibbis. Two exist for a whole game section in the captain manager's
+// pool, told apart by their index; what a captain does at a given moment is
+// the current state of his own state machine. His squad reads his index,
+// stick and rest, the trail he leaves and the formation plate he drags.
 #pragma once
 
 #include <cstdint>
 
 #include "Game/FakeZibbi.h"
-#include "Game/StateMachine.h"
 #include "Game/Footmarks.h"
+#include "Game/NaviParms.h"
+#include "Game/NaviState.h"
+#include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
-#include "Parameters.h"
 #include "Vector3.h"
 
 class Controller;
+class Q3DJoint;
+
+namespace SysShape {
+class Model;
+}
 
 namespace Game {
-
 // What the interactions hand the captain's states: the flick (12) its
 // sender, push and damage, the follow state (1) its flag, the fall (15) its
 // integer.
@@ -37,14 +42,6 @@ struct NaviFallMeckArg : StateArg {
     int value;
 };
 
-// "Navi::Parms", the two values the squad reads.
-struct NaviParms : Parameters {
-    NaviParms();
-
-    Parm<float> mNeutralStick;  // p043: at most this long the stick counts as neutral
-    Parm<float> mZibbiPatience; // p049: seconds of rest before the squad grows bored
-};
-
 class Navi : public FakeZibbi {
 public:
     static constexpr int kPlateSlots = 500;
@@ -53,63 +50,118 @@ public:
     static constexpr float kSteeringStick = 0.05f;
     // A new trail point at most every this many game frames.
     static constexpr int kTrailInterval = 10;
-    // The follow state: following the other captain.
-    static constexpr int kStateFollow = 1;
+    static constexpr int kStateWalk = NSID_Walk;
+    static constexpr int kStateFollow = NSID_Follow;
+    static constexpr int kStateThrowWait = NSID_ThrowWait;
+    static constexpr int kStateFlick = NSID_Flick;
+    static constexpr int kStatePressed = NSID_Pressed;
+    static constexpr int kStateFallMeck = NSID_FallMeck;
+    static constexpr int kStateKokeDamage = NSID_KokeDamage;
+    static constexpr int kStateSarai = NSID_Sarai;
+    // The held Zibbi's state and colour that make a captain heavier on a
+    // seesaw.
+    static constexpr int kHeldZibbiState = 4;
+    static constexpr uint8_t kHeavyColour = 3;
 
     explicit Navi(int16_t index = 0);
     ~Navi() override;
     Navi(const Navi&) = delete;
     Navi& operator=(const Navi&) = delete;
 
-    const char* getCreatureName() override { return "Navi"; }
+    // Creature
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void drawDirect(Graphics&) override {}
+    void setVelocity(const Vector3f& v) override { velocity = v; }
+    const char* getCreatureName() override { return "kesto"; }
+    int getCreatureID() override { return mIndex; }
     // The interaction's common reaction, then the captain's.
     bool stimulate(Interaction& interaction) override;
     Footmarks* getFootmarks() override { return mFootmarks; }
+    void onStickStart(Creature* creature) override;
+    void onStickEnd(Creature* creature) override;
+    bool ignoresCollisionWith(Creature* creature) override;
+    void getLODSphere(Sys::Sphere& out) override;
+    void onWallHit(Vector3f& normal) override;
+    void onKeyEvent(const SysShape::KeyEvent& event) override;
+    bool isMoving() override { return velocity.length() > 10.0f; }
+    float getMoveRadius() override { return kRadius; }
 
-    int getStateID() const { return mStateID; }
-    bool isInvincible() const { return mInvincible; }
+    NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
+    int getStateID() const { return mCurrentState ? mCurrentState->mId : -1; }
+    bool isInvincible() { return mCurrentState && currState()->invincible(this); }
     // While he himself is carried as a pellet's body.
     bool isCarried() const { return mCarriedBy != nullptr; }
+    // The seesaw weight: q009, heavier while he holds a Zibbi ready to throw.
+    int getSeesawWeight();
+    float getHealthRatio() const { return health / mParms->naviParms.p050.value; }
+    void resetHealth() { health = mParms->naviParms.p050.value; }
+    void setInvincibleTimer(uint8_t frames) { invincibleTimer = frames; }
+    void armPluckHold() { pluckHoldTimer = 10; }
+    void clearPluckHold() { pluckHoldTimer = 0; }
+    bool isPluckHoldOver() const { return pluckHoldTimer == 0; }
+    SysShape::Model* getModel() { return model; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
     void setStick(const Vector3f& stick, float frameTime);
-    bool isStickNeutral() const { return mStick.length() <= mParms.mNeutralStick.value; }
+    bool isStickNeutral() const { return mStick.length() <= mParms->naviParms.p043.value; }
     // The per-frame trail point and plate move of his update, the plate
     // shaped for the squad it holds.
     void updateTrail();
     void updatePlate();
 
-    // Until the captain's states come: a transit sets the state id and keeps
-    // the flick's sender (a koke-damage entered from a flick keeps it too);
-    // damage is summed as taken.
-    void transit(int id, StateArg* arg) {
-        if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
-        mStateID = id;
-    }
+    // The captain's frame as far as it is built: the current state's step.
+    void doAI();
+    // Sends the squad off; until the formation's dismissal comes, the squad
+    // stays.
+    void dismissSquad() {}
+
+    // Asks the state machine for the state. A flick keeps its sender (a
+    // koke-damage entered from a flick keeps it too) for the wind's check,
+    // until the flick state keeps it itself.
+    void transit(int id, StateArg* arg);
+    // Until health and damage come: damage is summed as taken.
     void addDamage(float damage, bool = false) { mDamageTaken += damage; }
-    static constexpr int kStateWalk = 0;
-    static constexpr int kStateFlick = 12;
-    static constexpr int kStatePressed = 14;
-    static constexpr int kStateFallMeck = 15;
-    static constexpr int kStateKokeDamage = 16;
-    static constexpr int kStateSarai = 17;
     Creature* mStateSender = nullptr;
     float mDamageTaken = 0.0f;
 
     int16_t mIndex;
     Controller* mController = nullptr;
+    void* mCamera = nullptr;
     Vector3f mStick;
     bool mSteering = false;
     bool mIdle = false;
-    float mIdleTime = 0.0f; // seconds with a neutral stick
-    bool mInvincible = false;
-    int mStateID = -1;
+    float mIdleTime = 0.0f;         // seconds with a neutral stick
     Creature* mCarriedBy = nullptr; // the pellet whose body he is
     bool mTouchCallBlock = false;
-    NaviParms mParms;
+    // The captain manager's set once he has been born in a section.
+    NaviParms* mParms;
     Footmarks* mFootmarks;
     CPlate* mPlate;
+    NaviFSM* mFsm;
+    FSMState<Navi>* mCurrentState = nullptr;
+    SysShape::Model* cursorModel = nullptr;
+    SysShape::Model* markerModel = nullptr;
+    Q3DJoint* happaJoint = nullptr;
+    Creature* nextThrowZibbi = nullptr;
+
+    uint32_t naviFlags = 0;
+    uint8_t swarmFrames = 0;
+    uint8_t stuckZibbiCount = 0;
+    int32_t vsSprays[2] = {};
+    uint8_t notPlaced = 0;
+    uint8_t pluckChain = 0;
+    float health = 100.0f;
+    uint8_t invincibleTimer = 0;
+    uint8_t dismissTimer = 0;
+    uint8_t pluckHoldTimer = 0;
+    float formationAngle = 0.0f;
+    float chargeTime = 0.0f;
+    // The held Zibbi's state id and colour, as the throw-wait state keeps
+    // them.
+    int heldZibbiState = -1;
+    uint8_t heldZibbiColour = 0;
 
     // The captain's throw heights the Zibbis read.
     float mThrowHeightMin = 75.0f;     // p025
@@ -117,16 +169,5 @@ public:
     float mThrowHeightBlack = 30.0f;   // q000
     float mThrowHeightWhite = 75.0f;   // q001
 };
-
-// The two captains.
-class NaviMgr {
-public:
-    Navi* getActiveNavi();
-
-    Navi* mNavis[2] = {};
-};
-
-// The captain manager of the running section; none outside game sections.
-extern NaviMgr* naviMgr;
 
 } // namespace Game

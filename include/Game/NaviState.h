@@ -1,14 +1,285 @@
-// The captain state unit. Its static records are zero at program start but
-// for two values of 14.0 that the states read.
+// The captain's states and their machine. Every one of the 27 states exists
+// under its id with the answers the rest of the game asks of it (invincible,
+// pressable, callable, changeable, usable for a battle card); what each state
+// does on entry, per frame and on leaving comes with its own unit, and until
+// then a state keeps the base behaviour of doing nothing.
 #pragma once
+
+#include <cstdint>
+
+#include "Delegate.h"
+#include "Game/StateMachine.h"
+#include "SysShape/Animator.h"
+#include "Vector3.h"
+
+namespace Sys {
+struct Triangle;
+}
+namespace SysShape {
+struct KeyEvent;
+}
 
 namespace Game {
 
+class Navi;
+class Creature;
+struct CollEvent;
+
+// The state unit's static records: zero at program start but for two values
+// of 14.0 that the states read.
 struct NaviStateStatics {
     float first = 14.0f;
     float second = 14.0f;
 };
 
 extern NaviStateStatics naviStateStatics;
+
+enum NaviStateID : int {
+    NSID_Walk = 0,
+    NSID_Follow,
+    NSID_Punch,
+    NSID_Change,
+    NSID_Gather,
+    NSID_Throw,
+    NSID_ThrowWait,
+    NSID_Dope,
+    NSID_Nuku,
+    NSID_NukuAdjust,
+    NSID_Container,
+    NSID_Absorb,
+    NSID_Flick,
+    NSID_Damaged,
+    NSID_Pressed,
+    NSID_FallMeck,
+    NSID_KokeDamage,
+    NSID_Sarai,
+    NSID_SaraiExit,
+    NSID_Dead,
+    NSID_Stuck,
+    NSID_Demo_Ufo,
+    NSID_Demo_HoleIn,
+    NSID_Pellet,
+    NSID_CarryBomb,
+    NSID_Climb,
+    NSID_PathMove,
+    NSID_StateCount
+};
+
+class NaviState : public FSMState<Navi> {
+public:
+    explicit NaviState(int id) : FSMState<Navi>(id) {}
+
+    // Damage, hits and the press pass the captain by while this is true.
+    virtual bool invincible(Navi*) { return false; }
+    virtual void onKeyEvent(Navi*, const SysShape::KeyEvent&) {}
+    virtual void onCreatureHit(Navi*, CollEvent&) {}
+    virtual void onWallHit(Navi*, Vector3f&) {}
+    virtual void onGroundHit(Navi*, Sys::Triangle*) {}
+    // The press interaction acts only when this is true and the state is
+    // not invincible.
+    virtual bool pressable() { return true; }
+    // The other captain's whistle takes this one into his group.
+    virtual bool callable() { return false; }
+    virtual bool ignoresCollisionWith(Navi*, Creature*) { return false; }
+    // The captain may be sent to the captain-switch state now.
+    virtual bool changeable() { return false; }
+    // A battle card may be played from here.
+    virtual bool vsCardUsable() { return true; }
+    virtual void reservedHook() {}
+};
+
+class NaviWalkState : public NaviState {
+public:
+    NaviWalkState() : NaviState(NSID_Walk) {}
+    bool callable() override { return true; }
+    bool changeable() override { return true; }
+};
+
+class NaviFollowState : public NaviState {
+public:
+    NaviFollowState() : NaviState(NSID_Follow) {}
+    bool changeable() override { return true; }
+};
+
+class NaviPunchState : public NaviState {
+public:
+    NaviPunchState() : NaviState(NSID_Punch) {}
+    bool fromFollow = false;
+    int nextState = NSID_Walk;
+};
+
+class NaviChangeState : public NaviState {
+public:
+    NaviChangeState() : NaviState(NSID_Change) {}
+};
+
+class NaviGatherState : public NaviState {
+public:
+    NaviGatherState() : NaviState(NSID_Gather) {}
+};
+
+// The two throw states also hear the key events of the motions they start.
+class NaviThrowState : public NaviState, public SysShape::MotionListener {
+public:
+    NaviThrowState() : NaviState(NSID_Throw) {}
+    void onKeyEvent(const SysShape::KeyEvent&) override {}
+    using NaviState::onKeyEvent;
+};
+
+class NaviThrowWaitState : public NaviState, public SysShape::MotionListener {
+public:
+    NaviThrowWaitState() : NaviState(NSID_ThrowWait), handHook(this, &NaviThrowWaitState::onHandHook) {}
+    void onKeyEvent(const SysShape::KeyEvent&) override {}
+    using NaviState::onKeyEvent;
+    // Run by the held Zibbi's hand joint each frame.
+    void onHandHook() {}
+
+    Delegate<NaviThrowWaitState> handHook;
+};
+
+class NaviDopeState : public NaviState {
+public:
+    NaviDopeState() : NaviState(NSID_Dope) {}
+    bool invincible(Navi*) override { return true; }
+};
+
+class NaviNukuState : public NaviState {
+public:
+    NaviNukuState() : NaviState(NSID_Nuku) {}
+    bool invincible(Navi*) override { return true; }
+};
+
+class NaviNukuAdjustState : public NaviState {
+public:
+    NaviNukuAdjustState() : NaviState(NSID_NukuAdjust) {}
+    bool followAfter = false;
+};
+
+class NaviContainerState : public NaviState {
+public:
+    NaviContainerState() : NaviState(NSID_Container) {}
+    bool invincible(Navi*) override { return true; }
+};
+
+class NaviAbsorbState : public NaviState {
+public:
+    NaviAbsorbState() : NaviState(NSID_Absorb) {}
+    bool invincible(Navi*) override { return true; }
+    bool pressable() override { return false; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviFlickState : public NaviState {
+public:
+    NaviFlickState() : NaviState(NSID_Flick) {}
+    bool pressable() override { return true; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviDamagedState : public NaviState {
+public:
+    NaviDamagedState() : NaviState(NSID_Damaged) {}
+    bool invincible(Navi*) override { return true; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviPressedState : public NaviState {
+public:
+    NaviPressedState() : NaviState(NSID_Pressed) {}
+    bool invincible(Navi*) override { return true; }
+    bool pressable() override { return false; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviFallMeckState : public NaviState {
+public:
+    NaviFallMeckState() : NaviState(NSID_FallMeck) {}
+    bool pressable() override { return false; }
+};
+
+class NaviKokeDamageState : public NaviState {
+public:
+    NaviKokeDamageState() : NaviState(NSID_KokeDamage) {}
+    bool pressable() override { return true; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviSaraiState : public NaviState {
+public:
+    NaviSaraiState() : NaviState(NSID_Sarai) {}
+    bool pressable() override { return false; }
+};
+
+class NaviSaraiExitState : public NaviState {
+public:
+    NaviSaraiExitState() : NaviState(NSID_SaraiExit) {}
+    bool pressable() override { return false; }
+};
+
+class NaviDeadState : public NaviState {
+public:
+    NaviDeadState() : NaviState(NSID_Dead) {}
+    bool invincible(Navi*) override { return true; }
+    bool pressable() override { return false; }
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviStuckState : public NaviState {
+public:
+    NaviStuckState() : NaviState(NSID_Stuck) {}
+    bool vsCardUsable() override { return false; }
+};
+
+class NaviDemo_UfoState : public NaviState {
+public:
+    NaviDemo_UfoState() : NaviState(NSID_Demo_Ufo) {}
+};
+
+class NaviDemo_HoleInState : public NaviState {
+public:
+    NaviDemo_HoleInState() : NaviState(NSID_Demo_HoleIn) {}
+};
+
+class NaviPelletState : public NaviState {
+public:
+    NaviPelletState() : NaviState(NSID_Pellet) {}
+    bool callable() override { return true; }
+};
+
+class NaviCarryBombState : public NaviState {
+public:
+    NaviCarryBombState() : NaviState(NSID_CarryBomb) {}
+    Creature* bomb = nullptr;
+};
+
+class NaviClimbState : public NaviState {
+public:
+    NaviClimbState() : NaviState(NSID_Climb) {}
+};
+
+class NaviPathMoveState : public NaviState {
+public:
+    NaviPathMoveState() : NaviState(NSID_PathMove) {}
+};
+
+class NaviFSM : public StateMachine<Navi> {
+public:
+    NaviFSM() = default;
+    ~NaviFSM() override;
+
+    // Makes the 27 states, registration order = id = table index.
+    void init(Navi* navi) override;
+    // Remembers the walk or follow state left last, cleans up the current
+    // state, then enters the new one. An id that names no registered state
+    // stops the game with the id rather than switch to nothing.
+    void transit(Navi* navi, int id, StateArg* arg) override;
+
+    NaviState* getState(int id) const;
+
+    // The id of the state last left, -1 before any.
+    int prevStateId() const { return mPreviousID; }
+    // The id (0 or 1) of the walk or follow state left last; -1 after init.
+    int lastWalkFollowId = -1;
+};
 
 } // namespace Game

@@ -10,6 +10,18 @@ namespace Game {
 // False when the file could not be loaded (the reader is not called).
 bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), void* user);
 
+// For a parameter file that may be cut short: `reader` answers whether the
+// stream held the whole set. A cut file keeps the values it gave and logs one
+// line naming it under `tag`; a missing one says nothing.
+bool loadCheckedTextFile(const char* path, bool (*reader)(Stream& stream, void* user), void* user, const char* tag);
+
+// The same for a set that reads itself checked (`object.readChecked(stream)`).
+template <typename T>
+bool loadCheckedTextFileInto(const char* path, T& object, const char* tag) {
+    return loadCheckedTextFile(
+        path, [](Stream& stream, void* user) { return static_cast<T*>(user)->readChecked(stream); }, &object, tag);
+}
+
 // The same for an object that reads itself (`object.read(stream)`).
 template <typename T>
 bool loadTextFileInto(const char* path, T& object) {

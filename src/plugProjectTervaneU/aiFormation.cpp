@@ -6,6 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
@@ -279,7 +280,7 @@ void ActFormation::brake(const Vector3f& d, float f, Game::Navi* captain) {
 
 int ActFormation::idle(Game::Navi* captain) {
     Game::Zibbi* z = mParent;
-    if (!mBored && captain->mIdleTime - 2.0f * fraction() >= captain->mParms.mZibbiPatience.value) {
+    if (!mBored && captain->mIdleTime - 2.0f * fraction() >= captain->mParms->naviParms.p049.value) {
         mBored = true;
         return ACTEXEC_Continue;
     }

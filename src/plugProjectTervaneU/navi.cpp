@@ -1,25 +1,92 @@
 #include "Game/Navi.h"
 
 #include "Game/GameSystem.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
 #include "ID32.h"
 
 namespace Game {
 
-NaviMgr* naviMgr = nullptr;
-
-NaviParms::NaviParms()
-    : Parameters("Navi::Parms"),
-      mNeutralStick(this, makeID32("p043"), "ニュートラルスティック", 0.1f, 0.0f, 1.0f),
-      mZibbiPatience(this, makeID32("p049"), "ジッビがしびれを切らす時間", 5.0f, 0.0f, 60.0f) {}
-
-Navi::Navi(int16_t index) : mIndex(index), mFootmarks(new Footmarks), mPlate(new CPlate(kPlateSlots)) {
+Navi::Navi(int16_t index)
+    : mIndex(index),
+      mParms(&defaultNaviParms()),
+      mFootmarks(new Footmarks),
+      mPlate(new CPlate(kPlateSlots)),
+      mFsm(new NaviFSM) {
     typeID = kTypeNavi;
+    mFsm->init(this);
     mFootmarks->alloc(kTrailPoints);
 }
 
 Navi::~Navi() {
+    delete mFsm;
     delete mPlate;
     delete mFootmarks;
+}
+
+void Navi::onInit(CreatureInitArg*) {
+    swarmFrames = 0;
+    stuckZibbiCount = 0;
+    dismissTimer = 0;
+    pluckHoldTimer = 0;
+    invincibleTimer = 0;
+    formationAngle = 0.0f;
+    vsSprays[0] = vsSprays[1] = 0;
+    resetForBirth();
+    if (naviMgr) {
+        naviMgr->createModels(this);
+        // A captain listed as down stays down through his birth.
+        if (naviMgr->isListedDown(mIndex)) setAlive(false);
+    }
+    naviFlags = 0;
+    notPlaced = 0;
+    mIdleTime = 0.0f;
+    nextThrowZibbi = nullptr;
+    chargeTime = 0.0f;
+    mFsm->start(this, NSID_Walk, nullptr);
+    resetHealth();
+    pluckChain = 0;
+}
+
+void Navi::onKill(CreatureKillArg*) { releaseShadow(); }
+
+void Navi::doAI() { mFsm->exec(this); }
+
+void Navi::transit(int id, StateArg* arg) {
+    if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
+    mFsm->transit(this, id, arg);
+}
+
+int Navi::getSeesawWeight() {
+    int weight = mParms->naviParms.q009.value;
+    if (getStateID() == kStateThrowWait && heldZibbiState == kHeldZibbiState)
+        weight += heldZibbiColour == kHeavyColour ? 2 : 1;
+    return weight;
+}
+
+void Navi::onStickStart(Creature* creature) {
+    if (creature && creature->isZibbi()) ++stuckZibbiCount;
+}
+
+void Navi::onStickEnd(Creature* creature) {
+    if (creature && creature->isZibbi() && stuckZibbiCount > 0) --stuckZibbiCount;
+}
+
+bool Navi::ignoresCollisionWith(Creature* creature) {
+    return mCurrentState && currState()->ignoresCollisionWith(this, creature);
+}
+
+void Navi::getLODSphere(Sys::Sphere& out) {
+    out.center = boundingSphere.center;
+    out.radius = 24.0f;
+}
+
+void Navi::onWallHit(Vector3f& normal) {
+    if (mCurrentState) currState()->onWallHit(this, normal);
+}
+
+void Navi::onKeyEvent(const SysShape::KeyEvent& event) {
+    if (mCurrentState) currState()->onKeyEvent(this, event);
 }
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
@@ -44,12 +111,6 @@ void Navi::updatePlate() {
     mPlate->setPos(position, normalizeAngle(faceDir + kPi), velocity, 1.0f);
     mPlate->shape(mPlate->mUsed, 0.0f);
     mPlate->tickSqueeze();
-}
-
-Navi* NaviMgr::getActiveNavi() {
-    for (Navi* navi : mNavis)
-        if (navi && navi->mController) return navi;
-    return nullptr;
 }
 
 } // namespace Game

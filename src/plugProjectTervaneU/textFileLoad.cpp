@@ -1,6 +1,7 @@
 #include "Game/TextFileLoad.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "QSystem/QKernel/QKRDvdRipper.h"
@@ -20,6 +21,26 @@ bool loadTextFile(const char* path, void (*reader)(Stream& stream, void* user), 
     reader(stream, user);
     operator delete(file);
     return true;
+}
+
+bool loadCheckedTextFile(const char* path, bool (*reader)(Stream& stream, void* user), void* user, const char* tag) {
+    struct Target {
+        bool (*reader)(Stream&, void*);
+        void* user;
+        bool complete;
+    } target{reader, user, true};
+    const bool found = loadTextFile(
+        path,
+        [](Stream& stream, void* t) {
+            auto* target_ = static_cast<Target*>(t);
+            target_->complete = target_->reader(stream, target_->user);
+        },
+        &target);
+    if (found && !target.complete) {
+        std::printf("[%s] %s ends early: the values it gave are kept, the rest stay built in\n", tag, path);
+        std::fflush(stdout);
+    }
+    return found;
 }
 
 } // namespace Game

@@ -1,7 +1,5 @@
 #include "Game/ZibbiParms.h"
 
-#include <cstdio>
-
 #include "Game/TextFileLoad.h"
 #include "Stream.h"
 
@@ -126,25 +124,9 @@ bool ZibbiParms::readChecked(Stream& stream) {
 }
 
 bool ZibbiParms::load(const char* path) {
-    // The stream is bounded by the loaded length: a cut file must not lead
-    // the reader on into whatever follows it in memory.
-    bool complete = true;
-    struct Target {
-        ZibbiParms* parms;
-        bool* complete;
-    } target{this, &complete};
-    const bool found = loadTextFile(
-        path,
-        [](Stream& stream, void* user) {
-            auto* t = static_cast<Target*>(user);
-            *t->complete = t->parms->readChecked(stream);
-        },
-        &target);
-    if (found && !complete) {
-        std::printf("[ZibbiParms] %s ends early: the values it gave are kept, the rest stay built in\n", path);
-        std::fflush(stdout);
-    }
-    return found;
+    // Bounded by the loaded length: a cut file must not lead the reader on
+    // into whatever follows it in memory.
+    return loadCheckedTextFileInto(path, *this, "ZibbiParms");
 }
 
 } // namespace Game

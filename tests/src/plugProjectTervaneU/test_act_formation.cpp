@@ -171,7 +171,7 @@ TEST_F(FormationTest, AReformingZibbiWalksToItsMovedSlotWhileTheCaptainRests) {
 TEST_F(FormationTest, ALostCaptainFollowingTheOtherSendsTheZibbiToTheNearest) {
     join();
     standOff(3);
-    captain.mStateID = Game::Navi::kStateFollow; // no controller: he follows the other captain
+    captain.transit(Game::Navi::kStateFollow, nullptr); // no controller: he follows the other captain
     EXPECT_EQ(formation.exec(), ACTEXEC_Fail);
     EXPECT_EQ(formation.getFollowUp(), FOLLOWUP_NearestCaptain);
     join(1); // a held Zibbi stays

@@ -350,17 +350,4 @@ TEST(CaptainStandIn, TheStickSetsSteeringAndTheRestTime) {
     }
 }
 
-TEST(CaptainStandIn, TheActiveCaptainIsTheFirstControlledOne) {
-    Game::Navi first(0), second(1);
-    Game::NaviMgr mgr;
-    mgr.mNavis[0] = &first;
-    mgr.mNavis[1] = &second;
-    EXPECT_EQ(mgr.getActiveNavi(), nullptr);
-    Controller* pad = reinterpret_cast<Controller*>(&mgr); // only its presence is asked
-    second.mController = pad;
-    EXPECT_EQ(mgr.getActiveNavi(), &second);
-    first.mController = pad;
-    EXPECT_EQ(mgr.getActiveNavi(), &first);
-}
-
 } // namespace

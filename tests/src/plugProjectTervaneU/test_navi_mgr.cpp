@@ -1,0 +1,200 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Controller.h"
+#include "Game/GameSystem.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/yaz_writer.h"
+
+namespace {
+
+using namespace Game;
+
+// A section's pool of two captains, both born.
+class NaviPool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mgr.alloc(2);
+        naviMgr = &mgr;
+        first = mgr.birth();
+        second = mgr.birth();
+        first->init(nullptr);
+        second->init(nullptr);
+    }
+    // The pool's arrays are the section heap's; here the test gives them back.
+    void TearDown() override {
+        naviMgr = nullptr;
+        delete[] mgr.objects;
+        delete[] mgr.freeFlags;
+    }
+    NaviMgr mgr;
+    Navi* first = nullptr;
+    Navi* second = nullptr;
+    Controller pad{0};
+};
+
+TEST_F(NaviPool, BirthGivesIndicesAndStartsInWalk) {
+    EXPECT_EQ(first->mIndex, 0);
+    EXPECT_EQ(second->mIndex, 1);
+    EXPECT_EQ(mgr.birth(), nullptr);
+    EXPECT_EQ(first->getStateID(), NSID_Walk);
+    EXPECT_EQ(first->mParms, mgr.parms);
+    EXPECT_FLOAT_EQ(first->health, 100.0f);
+    EXPECT_STREQ(first->getCreatureName(), "kesto");
+    EXPECT_EQ(second->getCreatureID(), 1);
+    EXPECT_EQ(mgr.getAliveCount(), 2);
+}
+
+TEST_F(NaviPool, ActiveCaptainIsTheFirstControlledSlot) {
+    EXPECT_EQ(mgr.getActiveNavi(), nullptr);
+    second->mController = &pad;
+    EXPECT_EQ(mgr.getActiveNavi(), second);
+    EXPECT_EQ(mgr.getClosestNavi(Vector3f()), second);
+    EXPECT_EQ(mgr.getAliveNavi(), second);
+    first->mController = &pad;
+    EXPECT_EQ(mgr.getActiveNavi(), first);
+}
+
+TEST_F(NaviPool, RolesFollowTheControllerAndTheDownList) {
+    EXPECT_EQ(mgr.getNaviByRole(false), second);
+    EXPECT_EQ(mgr.getNaviByRole(true), first);
+    first->mController = &pad;
+    EXPECT_EQ(mgr.getNaviByRole(false), first);
+    EXPECT_EQ(mgr.getNaviByRole(true), second);
+    mgr.informDownNavi(0);
+    mgr.informDownNavi(0);
+    EXPECT_EQ(mgr.downCount, 1);
+    EXPECT_EQ(mgr.getNaviByRole(false), second);
+    EXPECT_EQ(mgr.getNaviByRole(true), nullptr);
+    EXPECT_EQ(mgr.getDownNavi(0), first);
+    EXPECT_EQ(mgr.getDownNavi(1), nullptr);
+    mgr.informDownNavi(1);
+    EXPECT_EQ(mgr.getNaviByRole(false), nullptr);
+}
+
+// A captain listed as down is born not alive, through his birth's own reset.
+TEST_F(NaviPool, CaptainListedDownIsBornNotAlive) {
+    mgr.informDownNavi(0);
+    mgr.freeAll();
+    Navi* again = mgr.birth();
+    EXPECT_FALSE(again->isAlive());
+    again->init(nullptr);
+    EXPECT_FALSE(again->isAlive());
+    Navi* other = mgr.birth();
+    other->init(nullptr);
+    EXPECT_TRUE(other->isAlive());
+}
+
+TEST_F(NaviPool, DangerFollowsTheHealthRatioOutsideTheChallenges) {
+    first->mController = &pad;
+    GameSystem system(nullptr);
+    gameSystem = &system;
+    struct Case {
+        int mode;
+        float health;
+        int wish;
+    } const cases[] = {
+        {GAME_MODE_STORY, 40, 1},
+        {GAME_MODE_STORY, 60, 0},
+        {GAME_MODE_CHALLENGE_1P, 40, 0}, // raw health, not the ratio
+        {GAME_MODE_CHALLENGE_2P, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        system.mMode = c.mode;
+        first->health = c.health;
+        EXPECT_EQ(mgr.dangerWish(), c.wish) << c.mode << " " << c.health;
+    }
+    gameSystem = nullptr;
+}
+
+TEST_F(NaviPool, StuckZibbisAndTheSeesaw) {
+    Zibbi zibbi;
+    zibbi.typeID = Creature::kTypeZibbi;
+    first->onStickEnd(&zibbi);
+    EXPECT_EQ(first->stuckZibbiCount, 0);
+    first->onStickStart(&zibbi);
+    first->onStickStart(second);
+    EXPECT_EQ(first->stuckZibbiCount, 1);
+    struct Case {
+        int state, held;
+        uint8_t colour;
+        int weight;
+    } const cases[] = {
+        {NSID_ThrowWait, 4, 3, 4},
+        {NSID_ThrowWait, 4, 0, 3},
+        {NSID_ThrowWait, 5, 3, 2},
+        {NSID_Walk, 4, 3, 2},
+    };
+    for (const Case& c : cases) {
+        first->transit(c.state, nullptr);
+        first->heldZibbiState = c.held;
+        first->heldZibbiColour = c.colour;
+        EXPECT_EQ(first->getSeesawWeight(), c.weight) << c.state << " " << c.held << " " << int(c.colour);
+    }
+}
+
+// The first-person records point into the section's heap: the manager's end
+// clears them.
+TEST(NaviMgrEnd, ClearsTheRecordsIntoTheSection) {
+    auto* mgr = new NaviMgr;
+    naviMgr = mgr;
+    Navi captain;
+    firstPersonCaptain[0] = firstPersonCaptain[1] = &captain;
+    hiddenEffects = reinterpret_cast<efx::TNaviEffect*>(&captain);
+    delete mgr;
+    EXPECT_EQ(naviMgr, nullptr);
+    EXPECT_EQ(firstPersonCaptain[0], nullptr);
+    EXPECT_EQ(firstPersonCaptain[1], nullptr);
+    EXPECT_EQ(hiddenEffects, nullptr);
+}
+
+// A captain cannot be built without his archives and models: the game stops
+// naming the file instead of drawing nothing.
+class NaviArchives : public zbtest::AssetsTreeTest {};
+
+TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
+    struct Case {
+        bool texts, models, body;
+        const char* named;
+    } const cases[] = {
+        {false, true, true, "/user/Tervane/zibbi/texts.szs"},
+        {true, false, true, "/user/Tervane/zibbi/zibbis.szs"},
+        {true, true, false, "kesto_model/kesto1.bmd"},
+        {true, true, true, "naviColl.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::filesystem::remove_all(tree.assets() / "user/Tervane/zibbi");
+        if (c.texts) {
+            zbtest::RarcWriter texts("texts");
+            texts.root().file("animMgr.txt", std::string("0\n"));
+            tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
+        }
+        if (c.models) {
+            zbtest::RarcWriter models("zibbis");
+            if (c.body)
+                models.root()
+                    .dir("kesto_model", "KEST")
+                    .file("kesto1.bmd", zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes);
+            tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+        }
+        auto r = heaptest::inChild([] {
+            heaptest::makeRoot(8u << 20);
+            NaviMgr mgr;
+            mgr.loadArchives();
+            return 0;
+        });
+        EXPECT_FALSE(r.exited_with(0));
+        EXPECT_NE(r.out.find("PANIC"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+    }
+}
+
+} // namespace
