@@ -50,8 +50,6 @@ void Navi::onInit(CreatureInitArg*) {
 
 void Navi::onKill(CreatureKillArg*) { releaseShadow(); }
 
-void Navi::doAI() { mFsm->exec(this); }
-
 void Navi::transit(int id, StateArg* arg) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
     mFsm->transit(this, id, arg);

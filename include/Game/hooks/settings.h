@@ -13,3 +13,10 @@ bool settings_get_zibbiInvincible(); // Zibbis ignore kills and hazards
 bool settings_get_bluesOnlyWater();  // only blue Zibbis (and kind 5) follow into water
 bool settings_get_noTrip();          // running Zibbis never trip
 bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a flower
+
+// The developer keys of the captain's frame and what they switch: the keys'
+// setting, the console-look graphics record toggle, and the overlay screens'
+// per-frame key poll.
+bool settings_get_debugKeys();
+void settings_record_original_graphics(bool on);
+void overlay_poll_hooks();

@@ -1,0 +1,256 @@
+// The captain's frame: presence texts, the day-clock key, the first-person
+// choice, his frame timers, the A prompts and the battle card, and the
+// state machine running last.
+#include <gtest/gtest.h>
+
+#include "Controller.h"
+#include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
+#include "Game/GameSystem.h"
+#include "Game/NaviFrame.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/TimeMgr.h"
+#include "pc_port/host/pc_gyro.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/fakes/pc_port/host/hooks/settings.h"
+
+namespace {
+
+using namespace Game;
+namespace nf = Game::navi_frame;
+
+TEST(NaviPresence, AreaDayAndImageOfEachCase) {
+    struct Case {
+        int course;
+        bool cave;
+        int mode, day, money;
+        const char *details, *state, *image;
+    };
+    const Case cases[] = {
+        {0, false, GAME_MODE_STORY, 0, 0, "Hollow of Quiet", "Day 1 · 0 Brasks", "hollow_of_quiet"},
+        {3, false, GAME_MODE_STORY, 4, 1200, "Longing Heath", "Day 5 · 1200 Brasks", "longing_heath"},
+        {2, true, GAME_MODE_STORY, -1, 7, "Puzzling Mere (cave)", "Day 1 · 7 Brasks", "puzzling_mere"},
+        {4, false, GAME_MODE_STORY, 0, 0, "Exploring", "Day 1 · 0 Brasks", "app"},
+        {-1, true, GAME_MODE_CHALLENGE_1P, 0, 0, "Exploring (cave)", "Challenge Mode", "app"},
+    };
+    for (const Case& c : cases) {
+        nf::PresenceTexts t = nf::presenceTexts(c.course, c.cave, c.mode, c.day, c.money);
+        EXPECT_EQ(t.details, c.details) << c.course;
+        EXPECT_EQ(t.state, c.state) << c.course;
+        EXPECT_STREQ(t.image, c.image) << c.course;
+    }
+}
+
+// Counts its runs, so a test sees whether the frame reached the state.
+struct CountingState : NaviState {
+    CountingState() : NaviState(NSID_Walk) {}
+    void exec(Navi*) override { ++runs; }
+    int runs = 0;
+};
+
+struct RecordingSection : BaseGameSection {
+    void openHoleMenu(ItemHole::Item* hole, Controller* controller) override {
+        holes++;
+        lastHole = hole;
+        lastController = controller;
+    }
+    void openCaveMenu(ItemCave::Item*, int index) override { caveIndex = index; }
+    void sendMessage(GameMessage& message) override {
+        if (auto* card = dynamic_cast<GameMessageVsUseCard*>(&message)) cardIndex = card->naviIndex;
+    }
+    int holes = 0;
+    ItemHole::Item* lastHole = nullptr;
+    Controller* lastController = nullptr;
+    int caveIndex = -1;
+    int cardIndex = -1;
+};
+
+pc_pad_status g_pads[PC_PAD_CHANNELS];
+
+class NaviFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zbtest::fake::reset_all();
+        nf::resetForTest();
+        frame_timing::resetForTest();
+        QUTGamePad::resetClassState();
+        for (auto& s : g_pads) s = pc_pad_status{};
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) {
+            for (int i = 0; i < PC_PAD_CHANNELS; ++i) status[i] = g_pads[i];
+        };
+        TimeMgr::resetVisualClockForTest();
+        system = new GameSystem(&section);
+        gameSystem = system;
+        testing::internal::CaptureStdout();
+        system->startup();
+        testing::internal::GetCapturedStdout();
+        mgr.alloc(2);
+        naviMgr = &mgr;
+        navi = mgr.birth();
+        navi->init(nullptr);
+        navi->mController = &pad;
+        navi->mCurrentState = &counting;
+    }
+    void TearDown() override {
+        naviMgr = nullptr;
+        delete[] mgr.objects;
+        delete[] mgr.freeFlags;
+        for (CNode* n = system->root.child; n;) {
+            CNode* next = n->next;
+            delete n;
+            n = next;
+        }
+        delete system;
+        gameSystem = nullptr;
+        TimeMgr::resetVisualClockForTest();
+        nf::resetForTest();
+        zbtest::fake::reset_all();
+    }
+    // One frame with these buttons held on port 0.
+    void frame(uint16_t buttons = 0) {
+        g_pads[0].buttons = buttons;
+        QUTGamePad::read();
+        navi->doAI();
+    }
+
+    RecordingSection section;
+    GameSystem* system = nullptr;
+    NaviMgr mgr;
+    Navi* navi = nullptr;
+    Controller pad{0};
+    CountingState counting;
+};
+
+TEST_F(NaviFrame, ControlledCaptainFeedsThePresenceStore) {
+    playtest::resetWorld();
+    playDataShape() = playtest::smallShape();
+    PlayData::createGlobal();
+    playData().setCurrentCourse(0);
+    playData().mMoney = 35;
+    frame();
+    pc_presence_snapshot shown = presence_snapshot();
+    EXPECT_EQ(shown.details, "Hollow of Quiet");
+    EXPECT_EQ(shown.state, "hollow_of_quiet"); // the store's second text is the image key
+    EXPECT_EQ(shown.extra, "Day 1 · 35 Brasks");
+    playtest::resetWorld();
+}
+
+TEST_F(NaviFrame, F6AdvancesTheDayClockOncePerPress) {
+    zbtest::fake::game::devKeySettings().debugKeys = true;
+    TimeMgr& clock = *system->mTimeMgr;
+    clock.setTime(8.0f);
+    auto& keys = zbtest::fake::game::recordKeys();
+    keys.f6 = true;
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_FLOAT_EQ(clock.mTime, 9.0f);
+    keys.f6 = false;
+    frame();
+    keys.f6 = true;
+    frame();
+    EXPECT_FLOAT_EQ(clock.mTime, 10.0f);
+
+    // In a cave the key is read (its latch follows) but the clock stays.
+    keys.f6 = false;
+    frame();
+    system->mIsInCave = true;
+    keys.f6 = true;
+    frame();
+    EXPECT_FLOAT_EQ(clock.mTime, 10.0f);
+    system->mIsInCave = false;
+    frame();
+    EXPECT_FLOAT_EQ(clock.mTime, 10.0f); // still held: no new press
+}
+
+TEST_F(NaviFrame, DeveloperKeysNeedTheSetting) {
+    auto& keys = zbtest::fake::game::recordKeys();
+    keys.f6 = keys.ctrlDigit[1] = keys.ctrlDigit[4] = true;
+    system->mTimeMgr->setTime(8.0f);
+    frame();
+    EXPECT_FLOAT_EQ(system->mTimeMgr->mTime, 8.0f);
+    EXPECT_EQ(keys.hudToggles, 0);
+
+    zbtest::fake::game::devKeySettings().debugKeys = true;
+    keys.f6 = false;
+    keys.ctrlDigit[2] = true;
+    frame();
+    EXPECT_FLOAT_EQ(system->mTimeMgr->mTime, 12.0f);
+    EXPECT_EQ(keys.hudToggles, 1);
+    EXPECT_TRUE(zbtest::fake::game::devKeySettings().lastGraphics);
+    frame();
+    EXPECT_FALSE(zbtest::fake::game::devKeySettings().lastGraphics); // Ctrl+2 flips it back
+}
+
+TEST_F(NaviFrame, UncontrolledOrBattleCaptainSkipsTheControlledStep) {
+    zbtest::fake::host::settings().first_person[0] = true;
+    navi->mController = nullptr;
+    frame();
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 0);
+    EXPECT_EQ(firstPersonCaptain[0], nullptr);
+    EXPECT_EQ(counting.runs, 1);
+
+    navi->mController = &pad;
+    system->mMode = GAME_MODE_VERSUS;
+    frame();
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 0);
+    system->mMode = GAME_MODE_STORY;
+    frame();
+    EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 1);
+    EXPECT_EQ(firstPersonCaptain[0], navi);
+    EXPECT_EQ(nf::state().playFrames, 1);
+}
+
+ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
+
+TEST_F(NaviFrame, TakenPromptEndsTheFrameBeforeTheState) {
+    nf::state().reach = [](Navi&) { return nf::PromptReach{.hole = kHole}; };
+    frame(); // nothing pressed: no prompt
+    EXPECT_EQ(section.holes, 0);
+    EXPECT_EQ(counting.runs, 1);
+    frame(PC_PAD_A);
+    EXPECT_EQ(section.holes, 1);
+    EXPECT_EQ(section.lastHole, kHole);
+    EXPECT_EQ(section.lastController, &pad);
+    EXPECT_EQ(zbtest::fake::game::recordKeys().actingPlayer, 0);
+    EXPECT_EQ(counting.runs, 1);
+    frame(PC_PAD_A); // held, not pressed again
+    EXPECT_EQ(section.holes, 1);
+    EXPECT_EQ(counting.runs, 2);
+
+    nf::state().reach = [](Navi&) { return nf::PromptReach{.cave = reinterpret_cast<ItemCave::Item*>(0x20)}; };
+    frame();
+    frame(PC_PAD_A);
+    EXPECT_EQ(section.caveIndex, 0);
+    EXPECT_EQ(counting.runs, 3);
+}
+
+TEST_F(NaviFrame, PluckHoldLastsWhileAIsHeldAndDismissNeedsSpeed) {
+    navi->pluckHoldTimer = 3;
+    navi->dismissTimer = 5;
+    for (int i = 0; i < 30; ++i) frame(PC_PAD_A);
+    EXPECT_EQ(navi->pluckHoldTimer, 9);
+    EXPECT_EQ(navi->dismissTimer, 5); // standing still
+    for (int i = 0; i < 9; ++i) frame();
+    EXPECT_EQ(navi->pluckHoldTimer, 0);
+    navi->velocity = Vector3f(25.0f, 0.0f, 0.0f);
+    frame();
+    EXPECT_EQ(navi->dismissTimer, 4);
+}
+
+TEST_F(NaviFrame, BattleCardNeedsYAndAnUnpausedBattle) {
+    system->mMode = GAME_MODE_VERSUS;
+    frame(PC_PAD_Y);
+    EXPECT_EQ(section.cardIndex, 0);
+    section.cardIndex = -1;
+    frame(0); // released
+    system->mIsPaused = true;
+    frame(PC_PAD_Y);
+    EXPECT_EQ(section.cardIndex, -1);
+}
+
+} // namespace
