@@ -32,10 +32,10 @@ struct PromptReach {
 };
 
 struct FrameState {
-    int playFrames = 0;     // frames without a cutscene; 0 while one plays
-    bool f6Latch = false;   // F6 was down last frame
+    int playFrames = 0;   // frames without a cutscene; 0 while one plays
+    bool f6Latch = false; // F6 was down last frame
     bool graphicsToggle = false;
-    int squadSpiral = 0;    // Zibbis placed by the test births, never reset
+    int squadSpiral = 0; // Zibbis placed by the test births, never reset
     // The captain's reach questions; a test may answer them itself.
     PromptReach (*reach)(Navi& navi) = nullptr;
 };

@@ -1,0 +1,30 @@
+// The leaves, buds and flowers on the Zibbis' heads, drawn per viewport in
+// batches by head model rather than with each body: one material set-up per
+// model packet, then every Zibbi wearing that model through the same shape.
+#pragma once
+
+#include "Matrix34f.h"
+#include "ObjectMgr.h"
+
+class Q3DModelData;
+
+namespace Game {
+
+class Zibbi;
+
+// Leaf, bud, flower, red bud, red flower.
+constexpr int kZibbiHeadModels = 5;
+
+// The head model a Zibbi of this colour and stage wears: the stage, but the
+// red bud and flower for black (3) and white (4) ones past the leaf.
+int zibbiHeadModelIndex(int colour, int stage);
+
+// Whether the Zibbi's head is drawn in viewport `viewport`: seen there, not
+// under the spray's effect, and with its leaf-tip joint.
+bool drawsZibbiHead(Zibbi& zibbi, int viewport);
+
+// The head pass of one viewport over the pool's used Zibbis.
+void drawZibbiHeads(MonoObjectMgr<Zibbi>& pool, Q3DModelData* const (&heads)[kZibbiHeadModels], const Matrix34f& view,
+                    int viewport);
+
+} // namespace Game
