@@ -15,6 +15,7 @@
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
 
+class CollPartFactory;
 class Controller;
 class Q3DJoint;
 
@@ -62,6 +63,11 @@ public:
     // seesaw.
     static constexpr int kHeldZibbiState = 4;
     static constexpr uint8_t kHeavyColour = 3;
+    // `naviFlags` bit 0: a cutscene runs.
+    static constexpr uint32_t kFlagInMovie = 0x1;
+    // The right hand's collision part sits on this joint when the model's
+    // own index for it is out of range.
+    static constexpr int kHandJoint = 4;
 
     explicit Navi(int16_t index = 0);
     ~Navi() override;
@@ -83,13 +89,26 @@ public:
     bool ignoresCollisionWith(Creature* creature) override;
     void getLODSphere(Sys::Sphere& out) override;
     void onWallHit(Vector3f& normal) override;
+    // The ground bounce and creature contacts reach the current state.
+    void bounceCallback(Sys::Triangle* triangle) override;
+    void collisionCallback(CollEvent& event) override;
     void onKeyEvent(const SysShape::KeyEvent& event) override;
     bool isMoving() override { return velocity.length() > 10.0f; }
+    void getShadowParam(ShadowParam& out) override;
+    void onStartMovie(bool) override { naviFlags |= kFlagInMovie; }
+    void onEndMovie(bool) override;
+    void movieSetTranslation(const Vector3f& point, float facing) override;
+    // True once within 20 on the ground plane; until then he heads for the
+    // point, in three dimensions, at half the move speed.
+    bool movieGotoPosition(const Vector3f& point) override;
     float getMoveRadius() override { return kRadius; }
 
     NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
     int getStateID() const { return mCurrentState ? mCurrentState->mId : -1; }
     bool isInvincible() { return mCurrentState && currState()->invincible(this); }
+    // A captain not born yet answers as the walk state.
+    bool isPressable() { return !mCurrentState || currState()->pressable(); }
+    bool isCallable() { return !mCurrentState || currState()->callable(); }
     // While he himself is carried as a pellet's body.
     bool isCarried() const { return mCarriedBy != nullptr; }
     // The seesaw weight: q009, heavier while he holds a Zibbi ready to throw.
@@ -101,6 +120,13 @@ public:
     void clearPluckHold() { pluckHoldTimer = 0; }
     bool isPluckHoldOver() const { return pluckHoldTimer == 0; }
     SysShape::Model* getModel() { return model; }
+    // His point on the radar: 14 for the first captain, 13 for the second.
+    int radarType() const { return mIndex == 1 ? 13 : 14; }
+    // The throw heights the Zibbis read, by their colour.
+    float throwHeightMin() const { return mParms->naviParms.p025.value; }
+    float throwHeightYellow() const { return mParms->naviParms.p054.value; }
+    float throwHeightBlack() const { return mParms->naviParms.q000.value; }
+    float throwHeightWhite() const { return mParms->naviParms.q001.value; }
 
     // One frame of the stick: steering beyond kSteeringStick; the rest time
     // runs while it is neutral and starts again when it leaves neutral.
@@ -111,6 +137,11 @@ public:
     void updateTrail();
     void updatePlate();
 
+    // Before a cutscene: every live squad Zibbi but the Gloamlets waits in
+    // the cutscene wait; one whose state refuses is first sent back to walk.
+    void setSquadDemoWait();
+    // The collision tree from the manager's template, on the body model.
+    void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
     void doAI();
     // Sends the squad off; until the formation's dismissal comes, the squad
@@ -179,12 +210,6 @@ public:
     Cursor cursor;
     float ringAnimFrame = 0.0f;  // the cursor ring's material animation
     float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
-
-    // The captain's throw heights the Zibbis read.
-    float mThrowHeightMin = 75.0f;     // p025
-    float mThrowHeightYellow = 115.0f; // p054
-    float mThrowHeightBlack = 30.0f;   // q000
-    float mThrowHeightWhite = 75.0f;   // q001
 };
 
 } // namespace Game

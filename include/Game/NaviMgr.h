@@ -67,6 +67,9 @@ public:
     // In co-op play with two captains, the living controlled captain closest
     // to the point (slot 0 on a tie); otherwise the active captain.
     Navi* getClosestNavi(const Vector3f& point);
+    // In co-op play, the acting player's captain when he has a controller;
+    // otherwise the active captain.
+    Navi* getDisplayNavi();
     // In co-op play, slot 0 then slot 1 when alive with a controller; else
     // the active captain.
     Navi* getAliveNavi();

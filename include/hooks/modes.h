@@ -44,6 +44,8 @@ bool rules_coop_merged_camera();
 float rules_coop_merge_blend();
 // Which player view 0 or 1 shows.
 int rules_coop_view_player(int view);
+// The player (0 or 1) whose turn it is to act in co-op play.
+int rules_coop_acting_player();
 
 // The randomizer's notes while a generator file is read: the index of the
 // generator about to be read, and the file (none at the file's end).

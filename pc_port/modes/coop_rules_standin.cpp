@@ -7,3 +7,4 @@ bool rules_coop_shared_screen() { return false; }
 bool rules_coop_merged_camera() { return false; }
 float rules_coop_merge_blend() { return 1.0f; }
 int rules_coop_view_player(int view) { return view; }
+int rules_coop_acting_player() { return 0; }

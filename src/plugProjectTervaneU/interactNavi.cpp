@@ -93,7 +93,7 @@ bool InteractAttack::applyToNavi(Navi* navi) {
 }
 
 bool InteractPress::applyToNavi(Navi* navi) {
-    if (!storyPlay() || !navi->isAlive() || navi->isInvincible()) return false;
+    if (!storyPlay() || !navi->isAlive() || navi->isInvincible() || !navi->isPressable()) return false;
     navi->addDamage(mDamage, true);
     navi->transit(Navi::kStatePressed, nullptr);
     return true;
@@ -124,6 +124,7 @@ bool InteractFue::applyToNavi(Navi* navi) {
     if (!navi->isAlive()) return false;
     if (gameSystemMode() == GAME_MODE_STORY && !bitesHarm()) return false;
     if (navi->getStateID() == Navi::kStateFollow) return true;
+    if (navi->mController || !navi->isCallable()) return false;
     NaviFollowArg arg(mFollow);
     navi->transit(Navi::kStateFollow, &arg);
     callSquadAfter(navi);

@@ -1,11 +1,19 @@
 #include "Game/Navi.h"
 
+#include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiState.h"
 #include "ID32.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/Model.h"
 
 namespace Game {
+
+namespace {
+constexpr const char* kSource = "src/plugProjectTervaneU/navi";
+} // namespace
 
 Navi::Navi(int16_t index)
     : mIndex(index),
@@ -35,6 +43,7 @@ void Navi::onInit(CreatureInitArg*) {
     resetForBirth();
     if (naviMgr) {
         naviMgr->createModels(this);
+        if (model && naviMgr->collPartFactory) buildCollision(naviMgr->collPartFactory);
         // A captain listed as down stays down through his birth.
         if (naviMgr->isListedDown(mIndex)) setAlive(false);
     }
@@ -49,6 +58,61 @@ void Navi::onInit(CreatureInitArg*) {
 }
 
 void Navi::onKill(CreatureKillArg*) { releaseShadow(); }
+
+void Navi::buildCollision(CollPartFactory* factory) {
+    ownCollTree.createFromFactory(model, factory, nullptr);
+    if (!ownCollTree.root) QUTException::panic(kSource, __LINE__, "ザンーー（・д・）−−ネン\n");
+    ownCollTree.attachModel(model);
+    if (CollPart* hand = ownCollTree.getCollPart(makeID32("rhnd")); hand && hand->jointIndex >= model->jointCount)
+        hand->jointIndex = kHandJoint;
+}
+
+void Navi::setSquadDemoWait() {
+    for (int i = 0; i < mPlate->mUsed; ++i) {
+        Creature* member = mPlate->mSlots[i].creature;
+        if (!member || !member->isZibbi() || !member->isAlive()) continue;
+        auto* zibbi = static_cast<Zibbi*>(member);
+        if (zibbi->mKind == Zibbi::Gloamlet) continue;
+        auto* state = static_cast<ZibbiState*>(zibbi->mCurrentState);
+        if (state && !state->acceptsTransit(zibbi, Zibbi::kStateDemoWait))
+            zibbi->mFsm->transit(zibbi, Zibbi::kStateWalk, nullptr);
+        zibbi->mFsm->transit(zibbi, Zibbi::kStateDemoWait, nullptr);
+    }
+}
+
+void Navi::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    out.position.y += 0.5f;
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = 10.0f;
+    out.radius = 4.0f;
+}
+
+void Navi::onEndMovie(bool) {
+    naviFlags &= ~kFlagInMovie;
+    if (model && animMgr) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
+}
+
+void Navi::movieSetTranslation(const Vector3f& point, float facing) {
+    velocity = targetVelocity = collisionPush = Vector3f();
+    previousPosition = position;
+    onSetPosition(point);
+    faceDir = facing;
+}
+
+bool Navi::movieGotoPosition(const Vector3f& point) {
+    const float dx = point.x - position.x;
+    const float dz = point.z - position.z;
+    if (dx * dx + dz * dz < 400.0f) {
+        velocity = targetVelocity = Vector3f();
+        return true;
+    }
+    Vector3f way = point - position;
+    way.normalise();
+    velocity = way * (0.5f * mParms->naviParms.p004.value);
+    return false;
+}
+
 
 void Navi::transit(int id, StateArg* arg) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
@@ -81,6 +145,14 @@ void Navi::getLODSphere(Sys::Sphere& out) {
 
 void Navi::onWallHit(Vector3f& normal) {
     if (mCurrentState) currState()->onWallHit(this, normal);
+}
+
+void Navi::bounceCallback(Sys::Triangle* triangle) {
+    if (mCurrentState) currState()->onGroundHit(this, triangle);
+}
+
+void Navi::collisionCallback(CollEvent& event) {
+    if (mCurrentState) currState()->onCreatureHit(this, event);
 }
 
 void Navi::onKeyEvent(const SysShape::KeyEvent& event) {

@@ -145,6 +145,14 @@ Navi* NaviMgr::getClosestNavi(const Vector3f& point) {
     return best ? best : getActiveNavi();
 }
 
+Navi* NaviMgr::getDisplayNavi() {
+    if (rules_coop_two_captains()) {
+        const int player = rules_coop_acting_player();
+        if (Navi* navi = player == 0 || player == 1 ? slot(player) : nullptr; navi && navi->mController) return navi;
+    }
+    return getActiveNavi();
+}
+
 Navi* NaviMgr::getAliveNavi() {
     if (rules_coop_two_captains())
         for (int i = 0; i < kCaptainCount; ++i)

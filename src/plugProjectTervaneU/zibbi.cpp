@@ -319,10 +319,10 @@ float Zibbi::getCarryPower() {
 float Zibbi::getThrowHeight() {
     if (!mCaptain) return 0.0f;
     switch (mKind) {
-    case Yellow: return mCaptain->mThrowHeightYellow;
-    case Purple: return mCaptain->mThrowHeightBlack;
-    case White: return mCaptain->mThrowHeightWhite;
-    default: return mCaptain->mThrowHeightMin;
+    case Yellow: return mCaptain->throwHeightYellow();
+    case Purple: return mCaptain->throwHeightBlack();
+    case White: return mCaptain->throwHeightWhite();
+    default: return mCaptain->throwHeightMin();
     }
 }
 

@@ -303,6 +303,28 @@ TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
     EXPECT_TRUE(second.stimulate(call));
 }
 
+// Only a captain nobody steers, in a state that can be called (walking, or
+// carried as a pellet's body), follows the other's whistle.
+TEST_F(WhistleTest, OnlyAnUnsteeredCallableCaptainFollows) {
+    Game::playData().setDemoFlag(39);
+    struct Case {
+        bool steered;
+        int state;
+        bool follows;
+    } const cases[] = {
+        {false, Game::NSID_Walk, true},   {false, Game::NSID_Pellet, true}, {true, Game::NSID_Walk, false},
+        {false, Game::NSID_Punch, false}, {false, Game::NSID_Dead, false},
+    };
+    for (const Case& c : cases) {
+        second.init(nullptr);
+        second.transit(c.state, nullptr);
+        second.mController = c.steered ? reinterpret_cast<Controller*>(&first) : nullptr;
+        Game::InteractFue call(&first, false, true);
+        EXPECT_EQ(second.stimulate(call), c.follows) << c.state << " " << c.steered;
+        EXPECT_EQ(second.getStateID() == Game::Navi::kStateFollow, c.follows) << c.state << " " << c.steered;
+    }
+}
+
 // A captain's attack reaches only living things: an enemy, not a Zibbi.
 TEST_F(InteractionTest, CaptainsAttackReachesOnlyLivingThings) {
     Game::Navi navi;

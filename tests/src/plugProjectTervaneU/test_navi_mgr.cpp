@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "Controller.h"
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
+#include "CollInfo.h"
 #include "Game/Zibbi.h"
+#include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/collpart_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -17,28 +20,7 @@ namespace {
 
 using namespace Game;
 
-// A section's pool of two captains, both born.
-class NaviPool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        mgr.alloc(2);
-        naviMgr = &mgr;
-        first = mgr.birth();
-        second = mgr.birth();
-        first->init(nullptr);
-        second->init(nullptr);
-    }
-    // The pool's arrays are the section heap's; here the test gives them back.
-    void TearDown() override {
-        naviMgr = nullptr;
-        delete[] mgr.objects;
-        delete[] mgr.freeFlags;
-    }
-    NaviMgr mgr;
-    Navi* first = nullptr;
-    Navi* second = nullptr;
-    Controller pad{0};
-};
+using NaviPool = zbtest::NaviPoolTest;
 
 TEST_F(NaviPool, BirthGivesIndicesAndStartsInWalk) {
     EXPECT_EQ(first->mIndex, 0);
@@ -140,6 +122,24 @@ TEST_F(NaviPool, StuckZibbisAndTheSeesaw) {
     }
 }
 
+// While only cutscene actors are shown, the others are neither run nor drawn.
+TEST_F(NaviPool, CutsceneShowsOnlyItsActors) {
+    first->flags |= Creature::kFlagMovieActor;
+    first->faceDir = 1.0f;
+    second->faceDir = 2.0f;
+    second->lodFlags = 0x34;
+    mgr.showAllNavis(false);
+    mgr.doAnimation();
+    mgr.doEntry();
+    EXPECT_FLOAT_EQ(first->previousFaceDir, 1.0f);
+    EXPECT_FLOAT_EQ(second->previousFaceDir, 0.0f);
+    EXPECT_EQ(first->lodFlags & 0x34, 0x34);
+    EXPECT_EQ(second->lodFlags & 0x34, 0);
+    mgr.showAllNavis(true);
+    mgr.doAnimation();
+    EXPECT_FLOAT_EQ(second->previousFaceDir, 2.0f);
+}
+
 // The first-person records point into the section's heap: the manager's end
 // clears them.
 TEST(NaviMgrEnd, ClearsTheRecordsIntoTheSection) {
@@ -195,6 +195,43 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
         EXPECT_NE(r.out.find("PANIC"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
     }
+}
+
+// A section's resources on the disc: the parameters stay built in without
+// their file, and a captain born from the models stands on his collision
+// tree, his right hand moved to joint 4 when its own joint is not there.
+TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+    zbtest::CollPartRecord coll;
+    coll.add({}).tag = "rhnd";
+    coll.children[0].joint = 9;
+    // Archives keep their names lower-cased.
+    zbtest::RarcWriter texts("texts");
+    texts.root().file("navicoll.txt", zbtest::collPartFile(coll));
+    tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
+    const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
+    zbtest::RarcWriter models("zibbis");
+    models.root().dir("kesto_model", "KEST").file("kesto1.bmd", model);
+    models.root().dir("cursor", "CURS").file("cursor.bmd", model).file("marker.bmd", model);
+    tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        auto* mgr = new NaviMgr;
+        naviMgr = mgr;
+        mgr->loadResources();
+        HCHECK(mgr->parms->naviParms.p050.value == 100.0f);
+        HCHECK(mgr->parms->property.faceDirAdjust.value == 0.5f);
+        mgr->alloc(2);
+        Navi* navi = mgr->birth();
+        navi->init(nullptr);
+        HCHECK(navi->model != nullptr && navi->cursorModel != nullptr && navi->markerModel != nullptr);
+        HCHECK(navi->collTree->root != nullptr);
+        CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
+        HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
+        HCHECK(navi->getStateID() == NSID_Walk);
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_EQ(r.out.find("[NaviParms]"), std::string::npos) << r.out;
 }
 
 } // namespace

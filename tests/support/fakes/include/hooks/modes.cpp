@@ -47,6 +47,7 @@ bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }
 float rules_coop_merge_blend() { return modes().coopMergeBlend; }
 int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().coopViewPlayer[view] : 0; }
+int rules_coop_acting_player() { return modes().coopActingPlayer; }
 
 void rnd_note_generator_index(int) {}
 void rnd_note_generator_file(const char*) {}

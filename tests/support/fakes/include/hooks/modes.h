@@ -15,6 +15,7 @@ struct Modes {
     bool coopMergedCamera = false;
     float coopMergeBlend = 1.0f;
     int coopViewPlayer[2] = {0, 1};
+    int coopActingPlayer = 0;
     int hardScale = 1; // what rules_hard_scale_count multiplies by
     int floorSeed = 0; // what rnd_floor_seed answers
     int caveFloorsApplied = 0;
