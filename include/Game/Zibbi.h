@@ -113,6 +113,9 @@ public:
     static constexpr uint32_t kFlagEnemyBorn = 0x100;
     // Zibbi flag bit that makes it unavailable while `sUnavailableSwitch` is on.
     static constexpr uint32_t kFlagUnavailable = 0x1;
+    // Zibbi flag bit of a squad Zibbi that goes down into the cave with its
+    // captain.
+    static constexpr uint32_t kFlagCaveSquad = 0x2;
     // The effect object's flag bits.
     static constexpr uint32_t kEffectLight = 0x1;
     static constexpr uint32_t kEffectDopeGlow = 0x2;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "Condition.h"
 #include "ObjectMgr.h"
+#include "Vector3.h"
 
 namespace Game {
 
@@ -38,13 +40,17 @@ class Creature;
 class CreatureInitArg;
 class UpdateMgr;
 class Zibbi;
+class ZibbiContainer;
 class ZibbiParms;
 
-// The Zibbi services the creature collision and the view step ask of the
-// manager. They answer as with the headset player out of play: no pair is
-// skipped, no push limited, no Zibbi posed.
-class ZibbiMgr {
+// Every Zibbi of a game section: the pool of Zibbis, the parameter set they
+// share, the update manager that spreads their heavy checks, and the mass
+// operations of the day (scatter, into the Onions, into a cave, sunset).
+class ZibbiMgr : public MonoObjectMgr<Zibbi> {
 public:
+    // The Zibbi services the creature collision and the view step ask of the
+    // manager. They answer as with the headset player out of play: no pair
+    // is skipped, no push limited, no Zibbi posed.
     // True: the pair's collision is skipped this time.
     static bool skipsCaptainCollision(Creature* a, Creature* b);
     // The push speed (push distance / frame time) to apply.
@@ -52,21 +58,57 @@ public:
     // Before a creature's view matrices are calculated.
     static void onZibbiViewCalc(Creature* c);
 
-    // What a Zibbi asks of its manager so far: the pool of `poolSize`
-    // Zibbis, the parameter set, the update manager it joins at birth, the
-    // count of doped Zibbis and the hold flag. The models come later: a
-    // Zibbi gets none.
+    static constexpr int kPoolSize = 500;
+    static constexpr int kUpdateGroups = 10;
+
+    // Births ask the field limit (0), take any free slot (1), or make room
+    // by taking back a Gloamlet that follows an enemy (2).
+    enum BirthMode { kBirthLimited = 0, kBirthAlways = 1, kBirthReplaceGloamlet = 2 };
+    // Set by a caller around its one birth and back to 0 right after.
+    static int sBirthMode;
+
+    // The kill flags of a removal without death handling: the mass
+    // operations', and the sunset's and a replaced Gloamlet's.
+    static constexpr int kQuietKill = 0x10001;
+    static constexpr int kLeftBehindKill = 0x1;
+
+    // `poolSize` Zibbis at once (the game section allocates its 500 after
+    // loading the resources; tests take a few).
     explicit ZibbiMgr(int poolSize = 0);
-    ~ZibbiMgr();
+    ~ZibbiMgr() override;
     ZibbiMgr(const ZibbiMgr&) = delete;
     ZibbiMgr& operator=(const ZibbiMgr&) = delete;
 
-    // A Zibbi of the pool born with the argument; none when the pool is
-    // full.
+    // The pool of `count` Zibbis, all free and numbered by slot.
+    void allocPool(int count);
+    void onAlloc() override;
+
+    // A free Zibbi marked used, by the birth mode; null when none may be
+    // born. The caller initialises it.
+    Zibbi* birth() override;
+    // A birth initialised with the argument.
     Zibbi* birth(CreatureInitArg* arg);
 
+    void doAnimation() override;
+    // Hides the Zibbis a cutscene or the battle's hiding leaves out, then
+    // enters the rest into the draw lists.
+    void doEntry() override;
+    const char* getMgrName() const { return "ZibbiMgr"; }
+    // The reduced view-matrix pass leaves the Zibbis out.
+    bool skipsRepeatViewCalc() const { return true; }
+    // Nothing: the section calls the form with its viewport count.
+    void loadResources() override {}
+    // The parameter file over the built-in values, then the archive.
+    void loadResources(int viewportCount);
+    // Zeroes the pool fields, the doped count and the battle hiding.
+    void resetManager();
+
     // 10 for colour 3, 1 for every other colour; above 6 stops the game.
-    static float getColourCarryPower(int colour);
+    static int getCarryPower(int colour);
+    static float getColourCarryPower(int colour) { return float(getCarryPower(colour)); }
+    // The head model a Zibbi wears: its head stage, the red bud and flower
+    // (3, 4) for black and white; -1 while doped (no head is drawn).
+    static int headModelIndex(const Zibbi& zibbi);
     // Gives the Zibbi the model of its kind and head stage.
     void setupModel(Zibbi& zibbi);
     void incDoped() { ++mDopedCount; }
@@ -74,14 +116,46 @@ public:
     void decDoped() {
         if (mDopedCount > 0) --mDopedCount;
     }
+    // Team 0 hides the blue Zibbis from the first view, team 1 the red from
+    // the second.
+    void setBattleHidden(int team, bool visible);
+
+    // Scatters the live Zibbis the condition takes (all without one) over a
+    // disc around the centre, on the map's height there.
+    void moveAllZibbis(const Vector3f& centre, float radius, Condition<Zibbi>* condition);
+    // Counts the player's Zibbis into the Onions and removes them; the
+    // squad marked for the cave stays when asked.
+    void sendAllToContainer(bool keepCaveSquad);
+    // Sunset: counts and removes the Zibbis that are neither near the
+    // course's start nor within 300 of an Onion.
+    void killLeftBehind(ZibbiContainer& container);
+    void killAllZibbis();
+    // The squad that goes down with its captain, into the cave counts.
+    void caveSaveFormationZibbets(bool kill);
+    // A whole cave floor into the cave counts.
+    void caveSaveAllZibbets(bool kill, bool excludeGloamlets);
+    // The Zibbis on the field, counted; nothing is removed.
+    void saveAllZibbets(ZibbiContainer& container);
+
+    // Raised at every construction and map load; records kept about Zibbis
+    // compare it to know they belong to this stage.
+    static uint32_t stageSerial();
+    static void raiseStageSerial();
 
     static constexpr uint8_t kHoldFlag = 0x1;
+    static constexpr uint8_t kDrawCutsceneOnly = 0x1;
 
     ZibbiParms* mParms;
     UpdateMgr* mUpdateMgr;
-    MonoObjectMgr<Zibbi>* mPool;
     int mDopedCount = 0;
+    uint8_t mBattleHideBits = 0;
+    uint8_t mDrawFlags = 0;
     uint8_t mFlags = 0;
+
+private:
+    int fieldCount() const;
+    bool replaceGloamlet();
+    bool isSafeAtSunset(Zibbi& zibbi);
 };
 
 // The manager of the running section; null outside one.

@@ -317,7 +317,7 @@ bool InteractPress::applyToZibbi(Zibbi* zibbi) {
     if (gameSystem && !storyPlay() && gameSystem->mSpare) return false;
     if (refused(zibbi)) return false;
     ZibbiState* state = zibbi->getCurrState();
-    if (!state || !state->pressAnswers(zibbi)) return false;
+    if (!state || !state->pressable()) return false;
     recordAttacker(zibbi, mCreature);
     transit(zibbi, Zibbi::kStatePressed, nullptr);
     zibbi->startSound(kSoundPressed, true);
@@ -327,7 +327,7 @@ bool InteractPress::applyToZibbi(Zibbi* zibbi) {
 bool InteractDope::applyToZibbi(Zibbi* zibbi) {
     ZibbiState* state = zibbi->getCurrState();
     bool versus = gameSystemMode() == GAME_MODE_VERSUS;
-    if (mKind != 1 && state && state->sprayAnswers(zibbi) && !zibbi->isDoped()) {
+    if (mKind != 1 && state && state->dopable() && !zibbi->isDoped()) {
         IntStateArg arg(mKind);
         transit(zibbi, Zibbi::kStateDope, &arg);
         return true;
@@ -380,7 +380,7 @@ bool InteractFueFuki::applyToZibbi(Zibbi* zibbi) {
     if (refused(zibbi)) return false;
     if (zibbi->getCurrActionID() == ZibbiAI::ACT_Teki) return false;
     ZibbiState* state = zibbi->getCurrState();
-    if (!zibbi->isPlayerSide() || !state || !state->whistleAnswers(zibbi)) return false;
+    if (!zibbi->isPlayerSide() || !state || !state->callable()) return false;
     ZibbiAI::CreatureActionArg arg(mCreature);
     zibbi->mBrain->start(ZibbiAI::ACT_Teki, &arg);
     return true;
@@ -410,8 +410,7 @@ bool InteractFue::applyToZibbi(Zibbi* zibbi) {
 
     if (refused(zibbi) || !zibbi->isAlive()) return false;
     ZibbiState* state = zibbi->getCurrState();
-    bool taken =
-        zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->whistleAnswers(zibbi);
+    bool taken = zibbi->getCurrActionID() == ZibbiAI::ACT_Teki ? leavesEnemy(zibbi) : state && state->callable();
     if (!taken || deadOrDying(zibbi)) return false;
     if (state && !(versus && isRivalColour(zibbi, navi))) state->onWhistle(zibbi, navi);
     if (inFormation && zibbi->getStateID() != Zibbi::kStateEmotion && !(mRecall && zibbi->mCaptain != navi))

@@ -203,7 +203,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     zibbiBrainEndAction(*this);
     mUpdateContext.exit();
     if (!(mKind == Gloamlet && !isPlayerSide())) GameStat::mFieldZibbis.dec(*this);
-    if (zibbiMgr) zibbiMgr->mPool->kill(this);
+    if (zibbiMgr) zibbiMgr->kill(this);
     mCaptain = nullptr;
 }
 
@@ -391,20 +391,20 @@ void Zibbi::bounceCallback(Sys::Triangle* triangle) {
     ZibbiState* state = getCurrState();
     if (!state) return;
     state->onGroundHit(this, triangle);
-    if (state->passesEventsToAction()) zibbiActionGroundHit(*this, triangle);
+    if (state->passesHitsToAction()) zibbiActionGroundHit(*this, triangle);
 }
 
 void Zibbi::collisionCallback(CollEvent& event) {
     ZibbiState* state = getCurrState();
     if (!state) return;
     state->onCreatureHit(this, event);
-    if (state->passesEventsToAction()) zibbiActionCreatureHit(*this, event);
+    if (state->passesHitsToAction()) zibbiActionCreatureHit(*this, event);
 }
 
 void Zibbi::platCallback(PlatEvent& event) {
     if (ZibbiState* state = getCurrState()) {
         state->onPlatformHit(this, event);
-        if (state->passesEventsToAction()) zibbiActionPlatformHit(*this, event);
+        if (state->passesHitsToAction()) zibbiActionPlatformHit(*this, event);
     }
     // An electric platform shocks every kind but the yellow; the shock is
     // nobody's attack.
@@ -418,7 +418,7 @@ void Zibbi::onWallHit(Vector3f& normal) {
     ZibbiState* state = getCurrState();
     if (!state) return;
     state->onWallHit(this, normal);
-    if (state->passesEventsToAction()) zibbiActionWallHit(*this, normal);
+    if (state->passesHitsToAction()) zibbiActionWallHit(*this, normal);
 }
 
 void Zibbi::onKeyEvent(const SysShape::KeyEvent& event) {

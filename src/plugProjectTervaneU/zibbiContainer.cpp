@@ -1,6 +1,9 @@
 #include "Game/ZibbiContainer.h"
 
+#include <cstdio>
+
 #include "Game/SaveReader.h"
+#include "Game/Zibbi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 
@@ -30,6 +33,8 @@ int ZibbiContainer::getCount(int colour, int stage) const {
     return mCounts[colour][stage];
 }
 
+int& ZibbiContainer::getCount(const Zibbi& zibbi) { return getCount(zibbi.mKind, zibbi.mHappa); }
+
 int ZibbiContainer::getColorSum(int colour) const {
     checkIndex(colour, 0);
     return mCounts[colour][0] + mCounts[colour][1] + mCounts[colour][2];
@@ -52,8 +57,18 @@ void ZibbiContainer::write(Stream& stream) const {
 }
 
 void ZibbiContainer::read(SaveReader& reader) {
+    int negatives = 0;
     for (auto& colour : mCounts)
-        for (std::int32_t& count : colour) count = reader.readInt();
+        for (std::int32_t& count : colour) {
+            count = reader.readInt();
+            if (count < 0) {
+                count = 0;
+                ++negatives;
+            }
+        }
+    if (negatives > 0) std::printf("[PC Port] Zibbi counts in save below 0 read as 0: %d of 21\n", negatives);
 }
+
+void ZibbiContainer::dump(const char*) const {}
 
 } // namespace Game

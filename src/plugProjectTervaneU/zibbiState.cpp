@@ -1,66 +1,31 @@
 #include "Game/ZibbiState.h"
 
+#include <cstdio>
+
 #include "zibbiLinks.h"
 
 namespace Game {
 
 namespace {
-
-struct StateName {
-    int id;
-    const char* name;
-};
-
-constexpr StateName kStates[] = {
-    {Zibbi::kStateWalk, "WALK"},
-    {Zibbi::kStateDemoWait, "DEMOWAIT"},
-    {Zibbi::kStateLookAt, "LOOKAT"},
-    {Zibbi::kStateGoHang, "GOHANG"},
-    {Zibbi::kStateHanged, "HANGED"},
-    {Zibbi::kStateWaterHanged, "WATERHANGED"},
-    {Zibbi::kStateFlying, "FLYING"},
-    {Zibbi::kStateKokeDamage, "KOKEDAMAGE"},
-    {Zibbi::kStateBlow, "BLOW"},
-    {Zibbi::kStateFlick, "FLICK"},
-    {Zibbi::kStateDrown, "DROWN"},
-    {Zibbi::kStateSwallowed, "SWALLOWED"},
-    {Zibbi::kStateNukare, "NUKARE"},
-    {Zibbi::kStateAbsorb, "ABSORB"},
-    {Zibbi::kStateGrowUp, "GROWUP"},
-    {Zibbi::kStateTane, "TANE"},
-    {Zibbi::kStateDope, "DOPE"},
-    {Zibbi::kStateAutoNuki, "AUTONUKI"},
-    {Zibbi::kStateHipDrop, "HIPDROP"},
-    {Zibbi::kStateEmotion, "EMOTION"},
-    {Zibbi::kStatePressed, "PRESSED"},
-    {Zibbi::kStatePanic, "PANIC"},
-    {Zibbi::kStateDenkiDying, "DENKI_DYING"},
-    {Zibbi::kStateFallMeck, "FALLMECK"},
-    {Zibbi::kStateDying, "DYING"},
-    {Zibbi::kStateDead, "DEAD"},
-    {Zibbi::kStateSuikomi, "SUIKOMI"},
-    {Zibbi::kStateHoleIn, "HOLEIN"},
-    {Zibbi::kStateFountainOn, "FOUNTAINON"},
-    {Zibbi::kStateKoke, "KOKE"},
-    {Zibbi::kStateEscape, "ESCAPE"},
-    {Zibbi::kStateCarrot, "CARROT"},
-};
-
-} // namespace
-
-void ZibbiState::exec(Zibbi* zibbi) {
-    if (mId == Zibbi::kStateWalk || mId == Zibbi::kStateDemoWait) zibbiBrainExec(*zibbi);
+const char* const kSource = "plugProjectTervaneU/zibbiState";
 }
 
-bool ZibbiState::isDeadOrDying() {
-    switch (mId) {
-    case Zibbi::kStateDead:
-    case Zibbi::kStateDying:
-    case Zibbi::kStatePressed:
-    case Zibbi::kStateSwallowed:
-    case Zibbi::kStateDenkiDying: return true;
-    default: return false;
-    }
+void ZibbiState::getDebugText(char* buffer, std::size_t size) { std::snprintf(buffer, size, "%s", name); }
+
+void ZibbiWalkState::exec(Zibbi* zibbi) { zibbiBrainExec(*zibbi); }
+
+void ZibbiDemoWaitState::exec(Zibbi* zibbi) { zibbiBrainExec(*zibbi); }
+
+bool ZibbiHeldBaseState::ignoresCollisionWith(Zibbi*, Creature* other) {
+    return other && (other->isNavi() || other->isZibbi());
+}
+
+bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
+    return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
+}
+
+bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
+    return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
 }
 
 ZibbiFSM::~ZibbiFSM() {
@@ -69,7 +34,61 @@ ZibbiFSM::~ZibbiFSM() {
 
 void ZibbiFSM::init(Zibbi*) {
     create(Zibbi::kStateLimit);
-    for (const StateName& s : kStates) registerState(new ZibbiState(s.id, s.name));
+    FSMState<Zibbi>* const states[] = {
+        new ZibbiWalkState,       new ZibbiDemoWaitState,    new ZibbiLookAtState,     new ZibbiGoHangState,
+        new ZibbiHangedState,     new ZibbiWaterHangedState, new ZibbiFlyingState,     new ZibbiKokeDamageState,
+        new ZibbiBlowState,       new ZibbiFlickState,       new ZibbiDrownState,      new ZibbiSwallowedState,
+        new ZibbiNukareState,     new ZibbiAbsorbState,      new ZibbiGrowupState,     new ZibbiTaneState,
+        new ZibbiDopeState,       new ZibbiAutoNukiState,    new ZibbiHipDropState,    new ZibbiEmotionState,
+        new ZibbiPressedState,    new ZibbiPanicState,       new ZibbiDenkiDyingState, new ZibbiFallMeckState,
+        new ZibbiDyingState,      new ZibbiDeadState,        new ZibbiSuikomiState,    new ZibbiHoleinState,
+        new ZibbiFountainonState, new ZibbiKokeState,        new ZibbiEscapeState,     new ZibbiCarrotState,
+    };
+    for (FSMState<Zibbi>* state : states) registerState(state);
+}
+
+// A request made in CARROT goes to the carrot's cleanup, which bursts the
+// Zibbi; nothing else happens.
+bool ZibbiFSM::burstsCarrot(Zibbi* zibbi) {
+    FSMState<Zibbi>* current = zibbi->mCurrentState;
+    if (!current || current->mId != Zibbi::kStateCarrot) return false;
+    current->cleanup(zibbi);
+    return true;
+}
+
+// An id no state was registered under would index the table with nothing.
+int ZibbiFSM::checkedIndex(int id) const {
+    const int index = indexOf(id);
+    if (index < 0) QUTException::panic(kSource, __LINE__, "unregistered Zibbi state %d\n", id);
+    return index;
+}
+
+void ZibbiFSM::enter(Zibbi* zibbi, int index, StateArg* arg) {
+    if (FSMState<Zibbi>* current = zibbi->mCurrentState) {
+        current->cleanup(zibbi);
+        mPreviousID = current->mId;
+    }
+    // Current before its init, so an init that requests a transit wins.
+    zibbi->mCurrentState = mStates[index];
+    zibbi->mCurrentState->init(zibbi, arg);
+}
+
+void ZibbiFSM::transit(Zibbi* zibbi, int id, StateArg* arg) {
+    if (burstsCarrot(zibbi)) return;
+    const int index = checkedIndex(id);
+    if (auto* current = static_cast<ZibbiState*>(zibbi->mCurrentState)) {
+        if (!current->acceptsTransit(zibbi, id)) return;
+        if (!current->transittable(id))
+            QUTException::panic(kSource, __LINE__, "*Transit(%d)(%d)\n(%s)=>(%s)\n", current->mId, index, current->name,
+                                static_cast<ZibbiState*>(mStates[index])->name);
+    }
+    mRequestedID = id;
+    enter(zibbi, index, arg);
+}
+
+void ZibbiFSM::transitUnchecked(Zibbi* zibbi, int id, StateArg* arg) {
+    if (burstsCarrot(zibbi)) return;
+    enter(zibbi, checkedIndex(id), arg);
 }
 
 const char* ZibbiFSM::stateName(int id) const {

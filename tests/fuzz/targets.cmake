@@ -157,3 +157,5 @@ zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SEC
 zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The unit list reader and the unit placement over what it accepts.
 zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The Zibbi counts of a save, both stream modes.
+zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -13,6 +13,11 @@ bool settings_get_zibbiInvincible(); // Zibbis ignore kills and hazards
 bool settings_get_bluesOnlyWater();  // only blue Zibbis (and kind 5) follow into water
 bool settings_get_noTrip();          // running Zibbis never trip
 bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a flower
+// The most Zibbis on the field: 100 while a speedrun runs, at most 80 on Hard
+// saves, never above 500.
+int settings_get_zibbiLimit();
+// Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
+int settings_get_noDayAdvance();
 
 // The developer keys of the captain's frame and what they switch: the keys'
 // setting, the console-look graphics record toggle, and the overlay screens'

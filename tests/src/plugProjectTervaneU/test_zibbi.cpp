@@ -324,6 +324,7 @@ TEST_F(ZibbiTest, FixedAnswers) {
     EXPECT_FLOAT_EQ(z.getThrowHeight(), 30);
     z.mFsm->transit(&z, Zibbi::kStateHanged, nullptr);
     EXPECT_FLOAT_EQ(z.getLoadWeight(), 0);
+    z.mFsm->transit(&z, Zibbi::kStateFlying, nullptr);
     EXPECT_FALSE(z.isThrowable());
     EXPECT_STREQ(z.mFsm->stateName(Zibbi::kStateCarrot), "CARROT");
     EXPECT_STREQ(z.mFsm->stateName(29), "?");
@@ -542,10 +543,10 @@ TEST(ZibbiMgr, PoolBirthsUntilFullAndTakesTheDeadBack) {
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(mgr.birth(nullptr), nullptr);
-    EXPECT_EQ(mgr.mPool->liveCount, 2);
+    EXPECT_EQ(mgr.liveCount, 2);
     EXPECT_EQ(first->parms, mgr.mParms);
     first->kill(nullptr);
-    EXPECT_EQ(mgr.mPool->liveCount, 1);
+    EXPECT_EQ(mgr.liveCount, 1);
     // Born again out of its death's state, it runs its first action anew.
     first->mFsm->transit(first, Zibbi::kStateDead, nullptr);
     first->kill(nullptr);

@@ -1,0 +1,12 @@
+// The Zibbi limits the stand-in answers until the settings store holds them;
+// tests change them and put them back with reset().
+#pragma once
+
+struct ZibbiSettingsStandIn {
+    int zibbiLimit = 100;
+    int noDayAdvance = 0;
+
+    void reset() { *this = ZibbiSettingsStandIn{}; }
+};
+
+ZibbiSettingsStandIn& zibbi_settings_standin();

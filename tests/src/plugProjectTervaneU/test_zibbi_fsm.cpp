@@ -1,0 +1,162 @@
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Game/Navi.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiState.h"
+#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+
+namespace {
+
+using Game::Zibbi;
+using Game::ZibbiState;
+
+class ZibbiFSMTest : public zbtest::ZibbiTest {
+protected:
+    void SetUp() override {
+        ZibbiTest::SetUp();
+        birth(z);
+    }
+    void TearDown() override {
+        z.mCurrentState = nullptr;
+        ZibbiTest::TearDown();
+    }
+
+    // Straight into the state, as a new birth does.
+    void startIn(int id) { z.mFsm->start(&z, id, nullptr); }
+    void request(int id) { z.mFsm->transit(&z, id, nullptr); }
+    ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
+
+    Zibbi z;
+};
+
+constexpr int kIds[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                        16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 32};
+
+TEST_F(ZibbiFSMTest, ThirtyTwoStatesWithoutIdTwentyNine) {
+    EXPECT_EQ(z.mFsm->mCount, 32);
+    EXPECT_EQ(z.mFsm->mLimit, 33);
+    for (int index = 0; index < 32; ++index) {
+        EXPECT_EQ(z.mFsm->mIndexToID[index], kIds[index]);
+        EXPECT_EQ(state(kIds[index]).mId, kIds[index]);
+    }
+    EXPECT_EQ(z.mFsm->indexOf(29), -1);
+    EXPECT_EQ(z.mFsm->indexOf(30), 29);
+    EXPECT_STREQ(z.mFsm->stateName(Zibbi::kStateDenkiDying), "DENKI_DYING");
+    char text[8];
+    state(Zibbi::kStateWaterHanged).getDebugText(text, sizeof text);
+    EXPECT_STREQ(text, "WATERHA");
+}
+
+// Which states answer yes to each query; every other state answers the base.
+TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
+    using Q = bool (*)(ZibbiState&, Zibbi&);
+    struct Row {
+        const char* query;
+        Q ask;
+        std::set<int> yes;
+    };
+    const Row rows[] = {
+        {"callable", [](ZibbiState& s, Zibbi&) { return s.callable(); }, {0, 19, 3}},
+        {"passesHits", [](ZibbiState& s, Zibbi&) { return s.passesHitsToAction(); }, {0}},
+        {"dopable", [](ZibbiState& s, Zibbi&) { return s.dopable(); }, {0}},
+        {"dismissable", [](ZibbiState& s, Zibbi&) { return s.dismissable(); }, {0}},
+        {"battleable", [](ZibbiState& s, Zibbi&) { return s.battleable(); }, {0}},
+        {"throwable", [](ZibbiState& s, Zibbi&) { return s.throwable(); }, {0, 3, 4, 5}},
+        {"deadOrDying", [](ZibbiState& s, Zibbi&) { return s.isDeadOrDying(); }, {25, 24, 20, 11, 22}},
+        {"sceneControl", [](ZibbiState& s, Zibbi& o) { return s.isUnderSceneControl(&o); }, {1, 27, 28}},
+        {"notPressable", [](ZibbiState& s, Zibbi&) { return !s.pressable(); }, {8, 25, 24, 20, 22, 26, 23}},
+    };
+    for (const Row& row : rows)
+        for (int id : kIds) EXPECT_EQ(row.ask(state(id), z), row.yes.count(id) == 1) << row.query << " " << id;
+}
+
+TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
+    Zibbi other;
+    Game::Navi captain;
+    Game::Creature thing;
+    for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
+        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;
+        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &captain)) << id;
+        EXPECT_FALSE(state(id).ignoresCollisionWith(&z, &thing)) << id;
+    }
+    EXPECT_TRUE(state(Zibbi::kStateSwallowed).ignoresCollisionWith(&z, &thing));
+    EXPECT_FALSE(state(Zibbi::kStateWalk).ignoresCollisionWith(&z, &other));
+}
+
+TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
+    struct Case {
+        int from, to;
+        bool runs;
+    };
+    const Case cases[] = {
+        {Zibbi::kStateNukare, Zibbi::kStateBlow, false},  {Zibbi::kStateNukare, Zibbi::kStateWalk, true},
+        {Zibbi::kStateDrown, Zibbi::kStateFlying, false}, {Zibbi::kStateDrown, Zibbi::kStateEmotion, true},
+        {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
+        {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
+    };
+    for (const Case& c : cases) {
+        startIn(c.from);
+        request(c.to);
+        EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
+    }
+    // The unchecked form asks the state nothing.
+    startIn(Zibbi::kStateNukare);
+    z.mFsm->transitUnchecked(&z, Zibbi::kStateBlow, nullptr);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateBlow);
+}
+
+TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
+    startIn(Zibbi::kStateCarrot);
+    const int previous = z.mFsm->mPreviousID;
+    for (int id : {Zibbi::kStateWalk, Zibbi::kStateDead, Zibbi::kStateCarrot}) {
+        request(id);
+        z.mFsm->transitUnchecked(&z, id, nullptr);
+        EXPECT_EQ(z.getStateID(), Zibbi::kStateCarrot);
+    }
+    EXPECT_EQ(z.mFsm->mPreviousID, previous);
+}
+
+TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
+    Zibbi fresh;
+    EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
+    fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
+    EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
+    fresh.mFsm->transit(&fresh, Zibbi::kStateEmotion, nullptr);
+    EXPECT_EQ(fresh.mFsm->mPreviousID, Zibbi::kStateDrown);
+    EXPECT_EQ(fresh.mFsm->mRequestedID, Zibbi::kStateEmotion);
+    fresh.mCurrentState = nullptr;
+}
+
+TEST_F(ZibbiFSMTest, DeadLeavesOnlyThroughABirth) {
+    startIn(Zibbi::kStateDead);
+    for (int id : kIds) EXPECT_FALSE(state(Zibbi::kStateDead).transittable(id)) << id;
+    startIn(Zibbi::kStateWalk);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateWalk);
+}
+
+TEST_F(ZibbiFSMTest, LeavingDyingForAnythingButDeadStops) {
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            startIn(Zibbi::kStateDying);
+            request(Zibbi::kStateWalk);
+        },
+        "*Transit(24)(0)\n(DYING)=>(WALK)\n"));
+    startIn(Zibbi::kStateDying);
+    request(Zibbi::kStateDead);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateDead);
+}
+
+TEST_F(ZibbiFSMTest, AnUnregisteredIdStopsWithTheId) {
+    for (int id : {29, 33, -1}) {
+        EXPECT_TRUE(panicsWith([&] { request(id); }, "unregistered Zibbi state " + std::to_string(id))) << id;
+        EXPECT_TRUE(panicsWith([&] { z.mFsm->transitUnchecked(&z, id, nullptr); },
+                               "unregistered Zibbi state " + std::to_string(id)))
+            << id;
+    }
+}
+
+} // namespace
