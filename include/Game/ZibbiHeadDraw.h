@@ -12,12 +12,8 @@ namespace Game {
 
 class Zibbi;
 
-// Leaf, bud, flower, red bud, red flower.
+// Leaf, bud, flower, red bud, red flower (`ZibbiMgr::headModelIndex`).
 constexpr int kZibbiHeadModels = 5;
-
-// The head model a Zibbi of this colour and stage wears: the stage, but the
-// red bud and flower for black (3) and white (4) ones past the leaf.
-int zibbiHeadModelIndex(int colour, int stage);
 
 // Whether the Zibbi's head is drawn in viewport `viewport`: seen there, not
 // under the spray's effect, and with its leaf-tip joint.

@@ -113,7 +113,6 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
     return false;
 }
 
-
 void Navi::transit(int id, StateArg* arg) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
     mFsm->transit(this, id, arg);

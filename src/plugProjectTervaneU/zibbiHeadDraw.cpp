@@ -1,6 +1,7 @@
 #include "Game/ZibbiHeadDraw.h"
 
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -13,10 +14,6 @@
 namespace Game {
 
 namespace {
-
-constexpr int kBlack = Zibbi::Purple;
-constexpr int kWhite = Zibbi::White;
-constexpr int kRedOffset = 2;
 
 // No model instance owns the heads' packets: the shapes read the model
 // data's own arrays and textures.
@@ -32,7 +29,7 @@ void drawPacketOnHeads(Q3DShape& shape, MonoObjectMgr<Zibbi>& pool, int model, c
     for (int i = 0; i < pool.capacity; ++i) {
         if (pool.freeFlags[i] != 0) continue;
         Zibbi& zibbi = pool.objects[i];
-        if (zibbiHeadModelIndex(zibbi.mKind, zibbi.mHappa) != model || !drawsZibbiHead(zibbi, viewport)) continue;
+        if (ZibbiMgr::headModelIndex(zibbi) != model || !drawsZibbiHead(zibbi, viewport)) continue;
         Matrix34f placed;
         pc_mtx_concat(view.m, *zibbi.mHappaTopJoint->getWorldMatrix(), placed.m);
         GXLoadPositionMatrix(placed.m, 0);
@@ -54,11 +51,6 @@ void drawHeadModel(Q3DModelData& data, MonoObjectMgr<Zibbi>& pool, int model, co
 }
 
 } // namespace
-
-int zibbiHeadModelIndex(int colour, int stage) {
-    bool redHeads = colour == kBlack || colour == kWhite;
-    return stage + (redHeads && stage != Zibbi::Leaf ? kRedOffset : 0);
-}
 
 bool drawsZibbiHead(Zibbi& zibbi, int viewport) {
     const uint8_t seen = Creature::kLODVisible | uint8_t(Creature::kLODViewport0 << viewport);

@@ -27,19 +27,6 @@ namespace {
 
 using namespace Game;
 
-TEST(ZibbiHeads, ModelOfEachColourAndStage) {
-    struct Case {
-        int colour, stage, model;
-    };
-    const Case cases[] = {
-        {Zibbi::Blue, Zibbi::Leaf, 0},     {Zibbi::Red, Zibbi::Bud, 1},      {Zibbi::Yellow, Zibbi::Flower, 2},
-        {Zibbi::Purple, Zibbi::Leaf, 0},   {Zibbi::Purple, Zibbi::Bud, 3},   {Zibbi::White, Zibbi::Bud, 3},
-        {Zibbi::White, Zibbi::Flower, 4},  {Zibbi::Purple, Zibbi::Flower, 4}, {Zibbi::Gloamlet, Zibbi::Bud, 1},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(zibbiHeadModelIndex(c.colour, c.stage), c.model) << c.colour << " " << c.stage;
-}
-
 TEST(ZibbiHeads, OnlySeenUndopedZibbisWithALeafTipShowAHead) {
     Zibbi zibbi;
     auto* tip = reinterpret_cast<SysShape::Joint*>(&zibbi); // only asked whether it is there
@@ -75,7 +62,8 @@ GXColor tintOf(SysShape::Model& marker) {
 struct CursorCaptain {
     CursorCaptain()
         : cursorData(gcutest::loadModelData(zbtest::boxModel({10, 200, 10, 255}))),
-          markerData(gcutest::loadModelData(zbtest::boxModel({200, 10, 10, 255}))), cursor(cursorData, 0, 2),
+          markerData(gcutest::loadModelData(zbtest::boxModel({200, 10, 10, 255}))),
+          cursor(cursorData, 0, 2),
           marker(markerData, 0, 2) {
         captain.cursorModel = &cursor;
         captain.markerModel = &marker;
@@ -147,9 +135,7 @@ TEST(NaviDraw, CursorFacesAwayFromTheCaptainAlongTheGround) {
     }));
 }
 
-bool hidden(SysShape::Model& model) {
-    return model.q3dModel->shapePackets[0].flags & Q3DShapePacket::kHidden;
-}
+bool hidden(SysShape::Model& model) { return model.q3dModel->shapePackets[0].flags & Q3DShapePacket::kHidden; }
 
 TEST(NaviDraw, EmbodiedCaptainIsHiddenOnlyInHisOwnView) {
     EXPECT_CHILD_OK(heaptest::inChild([] {

@@ -246,8 +246,8 @@ TEST_F(ZibbiMgrTest, BlackAndWhiteWearTheRedHeadsAndDopedNone) {
         int kind, happa, model;
     };
     const Case cases[] = {
-        {Zibbi::Blue, Zibbi::Bud, 1},   {Zibbi::Purple, Zibbi::Leaf, 0},   {Zibbi::Purple, Zibbi::Bud, 3},
-        {Zibbi::White, Zibbi::Bud, 3},  {Zibbi::White, Zibbi::Flower, 4}, {Zibbi::Red, Zibbi::Flower, 2},
+        {Zibbi::Blue, Zibbi::Bud, 1},  {Zibbi::Purple, Zibbi::Leaf, 0},  {Zibbi::Purple, Zibbi::Bud, 3},
+        {Zibbi::White, Zibbi::Bud, 3}, {Zibbi::White, Zibbi::Flower, 4}, {Zibbi::Red, Zibbi::Flower, 2},
     };
     for (const Case& c : cases) {
         z->mKind = uint8_t(c.kind);
