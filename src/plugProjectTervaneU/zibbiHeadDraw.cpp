@@ -44,7 +44,8 @@ void drawHeadModel(Q3DModelData& data, MonoObjectMgr<Zibbi>& pool, int model, co
     if (!tree.joints || tree.jointCount == 0 || !tree.joints[0]) return;
     for (Q3DMaterial* material = tree.joints[0]->materials; material; material = material->next) {
         if (!material->shape) continue;
-        material->load();
+        // The heads' materials draw from the lists their models share.
+        material->loadSharedDisplayList();
         material->shape->loadVertexSetup();
         drawPacketOnHeads(*material->shape, pool, model, view, viewport);
     }
