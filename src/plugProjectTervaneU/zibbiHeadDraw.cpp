@@ -34,7 +34,7 @@ void drawPacketOnHeads(Q3DShape& shape, MonoObjectMgr<Zibbi>& pool, int model, c
         pc_mtx_concat(view.m, *zibbi.mHappaTopJoint->getWorldMatrix(), placed.m);
         GXLoadPositionMatrix(placed.m, 0);
         GXLoadNormalMatrix(placed.m, 0);
-        shape.drawWithoutMatrices();
+        shape.drawWithoutMatricesCached();
     }
 }
 

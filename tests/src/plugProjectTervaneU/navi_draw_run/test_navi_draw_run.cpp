@@ -58,7 +58,8 @@ constexpr Colour kRedFlower{120, 20, 200, 255};
 zbtest::ModelFileContents box(Colour colour, float half, float height) {
     zbtest::ModelFileContents s = zbtest::boxModel(colour);
     const float h = half, t = height;
-    s.arrays[0] = zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
+    s.arrays[0] =
+        zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
     return s;
 }
 
@@ -220,7 +221,7 @@ TEST(NaviDrawRun, CaptainsCursorMarkerAndHeadsShowWhereTheyStand) {
         HCHECK(is(colourAt(seen, first.position), kFirstCaptain));
         HCHECK(is(colourAt(seen, scene.second.position), kSecondCaptain));
         const Colour yellow{255, 210, 0, 255};
-        HCHECK(is(colourAt(seen, first.cursor.position), yellow));                         // the marker, on top
+        HCHECK(is(colourAt(seen, first.cursor.position), yellow));                             // the marker, on top
         HCHECK(is(colourAt(seen, first.cursor.position + Vector3f(4.5f, 0, 0)), kCursorRing)); // the ring around it
         HCHECK(is(colourAt(seen, zibbiSpot(0)), kLeaf));
         HCHECK(is(colourAt(seen, zibbiSpot(12)), kRedBud));
