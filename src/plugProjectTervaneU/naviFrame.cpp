@@ -1,5 +1,6 @@
 #include "Game/NaviFrame.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Controller.h"
@@ -7,12 +8,17 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/NaviState.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
 #include "pc_port/host/hooks/settings.h"
@@ -30,6 +36,11 @@ constexpr uint8_t kPluckHoldFrames = 10;
 constexpr int kAreaCount = 4;
 const char* const kAreaNames[kAreaCount] = {"Hollow of Quiet", "Morning Thicket", "Puzzling Mere", "Longing Heath"};
 const char* const kAreaImages[kAreaCount] = {"hollow_of_quiet", "morning_thicket", "puzzling_mere", "longing_heath"};
+
+constexpr int kTestSquadColours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
+constexpr int kCtrl6Squad = 50;
+// The golden angle: the test squad spreads in a sunflower spiral.
+constexpr float kSpiralTurn = 2.3999631f;
 
 // Until the captain's proximity queries answer, nothing is in reach.
 PromptReach nothingInReach(Navi&) { return {}; }
@@ -52,6 +63,30 @@ void sendPresence() {
     presence_update(texts.details.c_str(), texts.image, texts.state.c_str());
 }
 
+Vector3f spiralPoint(const Navi& navi, int n) {
+    const float angle = float(n) * kSpiralTurn;
+    const float distance = std::sqrt(float(n % 400)) * 6.0f + 20.0f;
+    Vector3f at = navi.position + Vector3f(std::sin(angle) * distance, 0.0f, std::cos(angle) * distance);
+    at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
+    return at;
+}
+
+// Zibbis born around the captain for testing, each joining his squad; the
+// row stops at the first birth the manager refuses.
+void bornForCaptain(Navi& navi, int count) {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < count; ++i) {
+        ZibbiInitArg arg(0, nullptr);
+        Zibbi* zibbi = zibbiMgr->birth(&arg);
+        if (!zibbi) return;
+        zibbi->changeShape(kTestSquadColours[i % 5]);
+        zibbi->changeHappa(Zibbi::Leaf);
+        zibbi->setPosition(spiralPoint(navi, g_state.squadSpiral++), false);
+        ZibbiAI::ActFormationInitArg formation(&navi);
+        if (zibbi->mBrain) zibbi->mBrain->start(Zibbi::kActionFormation, &formation);
+    }
+}
+
 bool dayClockKeysApply() { return gameSystem && gameSystem->mTimeMgr && !gameSystemInCave(); }
 
 void serveDayClockKeys() {
@@ -69,7 +104,7 @@ void serveDayClockKeys() {
     if (evening) clock.setTime(clock.mParms.mEndTime.value - 0.6f);
 }
 
-void serveDeveloperKeys() {
+void serveDeveloperKeys(Navi& navi) {
     if (!settings_get_debugKeys()) return;
     serveDayClockKeys();
     if (record_ctrl_digit(1)) record_toggle_hud();
@@ -77,8 +112,7 @@ void serveDeveloperKeys() {
         g_state.graphicsToggle = !g_state.graphicsToggle;
         settings_record_original_graphics(g_state.graphicsToggle);
     }
-    // Ctrl+6's test births wait for the Zibbi manager's births.
-    (void)record_ctrl_digit(6);
+    if (record_ctrl_digit(6)) bornForCaptain(navi, kCtrl6Squad);
 }
 
 int playerOf(const Navi& navi) { return navi.mController->getPort() == 1 ? 1 : 0; }
@@ -95,7 +129,7 @@ void chooseFirstPerson(Navi& navi) {
 void controlledCaptainStep(Navi& navi) {
     overlay_poll_hooks();
     sendPresence();
-    serveDeveloperKeys();
+    serveDeveloperKeys(navi);
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
     chooseFirstPerson(navi);
 }

@@ -12,8 +12,11 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "pc_port/host/pc_gyro.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
@@ -203,6 +206,36 @@ TEST_F(NaviFrame, UncontrolledOrBattleCaptainSkipsTheControlledStep) {
     EXPECT_EQ(zbtest::fake::game::devKeySettings().overlayPolls, 1);
     EXPECT_EQ(firstPersonCaptain[0], navi);
     EXPECT_EQ(nf::state().playFrames, 1);
+}
+
+TEST_F(NaviFrame, Ctrl6BirthsASpiralSquadUntilTheManagerRefuses) {
+    zbtest::Anims anims; // the motions the formation starts
+    for (int i = 0; i < 57; i++) anims.add(40);
+    FakeZibbi::animMgr = &anims.mgr;
+    {
+        ZibbiMgr zibbis(12);
+        zibbiMgr = &zibbis;
+        for (int i = 0; i < 12; ++i)
+            zibbis.objects[i].mainAnimator.manager = zibbis.objects[i].lowerAnimator.manager = &anims.mgr;
+        zbtest::fake::game::devKeySettings().debugKeys = true;
+        zbtest::fake::game::recordKeys().ctrlDigit[6] = true;
+        navi->position = Vector3f(100, 0, 100);
+        frame();
+        EXPECT_EQ(zibbis.liveCount, 12); // fifty asked, the pool holds twelve
+        EXPECT_EQ(nf::state().squadSpiral, 12);
+        const int colours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
+        for (int i = 0; i < 12; ++i) {
+            Zibbi& z = zibbis.objects[i];
+            EXPECT_EQ(z.mKind, colours[i % 5]) << i;
+            EXPECT_EQ(z.mHappa, Zibbi::Leaf);
+            EXPECT_TRUE(z.isInFormationAction()) << i;
+            float away = (z.position - navi->position).length();
+            EXPECT_NEAR(away, std::sqrt(float(i)) * 6.0f + 20.0f, 0.01f) << i;
+        }
+        for (int i = 0; i < 12; ++i) zibbis.objects[i].kill(nullptr);
+        zibbiMgr = nullptr;
+    }
+    FakeZibbi::animMgr = nullptr;
 }
 
 ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
