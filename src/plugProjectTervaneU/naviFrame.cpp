@@ -21,6 +21,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/settings.h"
+#include "hooks/automation.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/host/pc_gyro.h"
 
@@ -39,6 +40,8 @@ const char* const kAreaImages[kAreaCount] = {"hollow_of_quiet", "morning_thicket
 
 constexpr int kTestSquadColours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
 constexpr int kCtrl6Squad = 50;
+// The test boot's squad waits until the stage has settled this long.
+constexpr int kSettleFrames = 120;
 // The golden angle: the test squad spreads in a sunflower spiral.
 constexpr float kSpiralTurn = 2.3999631f;
 
@@ -87,6 +90,13 @@ void bornForCaptain(Navi& navi, int count) {
     }
 }
 
+void bornTestSquad(Navi& navi) {
+    int squad = test_boot_take_squad();
+    if (squad <= 0) return;
+    bornForCaptain(navi, squad);
+    std::printf("[Brimwater] test squad: %d Zibbet for the captain%c", squad, '\n');
+}
+
 bool dayClockKeysApply() { return gameSystem && gameSystem->mTimeMgr && !gameSystemInCave(); }
 
 void serveDayClockKeys() {
@@ -131,6 +141,7 @@ void controlledCaptainStep(Navi& navi) {
     sendPresence();
     serveDeveloperKeys(navi);
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
+    if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
     chooseFirstPerson(navi);
 }
 

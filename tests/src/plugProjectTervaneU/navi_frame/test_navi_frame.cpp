@@ -1,6 +1,8 @@
 // The captain's frame: presence texts, the day-clock key, the first-person
 // choice, his frame timers, the A prompts and the battle card, and the
 // state machine running last.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Controller.h"
@@ -20,6 +22,7 @@
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/settings.h"
 
@@ -208,34 +211,57 @@ TEST_F(NaviFrame, UncontrolledOrBattleCaptainSkipsTheControlledStep) {
     EXPECT_EQ(nf::state().playFrames, 1);
 }
 
-TEST_F(NaviFrame, Ctrl6BirthsASpiralSquadUntilTheManagerRefuses) {
-    zbtest::Anims anims; // the motions the formation starts
-    for (int i = 0; i < 57; i++) anims.add(40);
-    FakeZibbi::animMgr = &anims.mgr;
-    {
-        ZibbiMgr zibbis(12);
-        zibbiMgr = &zibbis;
-        for (int i = 0; i < 12; ++i)
+// The Zibbi manager of twelve, its Zibbis given the motions the formation
+// starts, for the test births.
+struct SmallSquad {
+    SmallSquad() {
+        for (int i = 0; i < 57; i++) anims.add(40);
+        FakeZibbi::animMgr = &anims.mgr;
+        for (int i = 0; i < kPool; ++i)
             zibbis.objects[i].mainAnimator.manager = zibbis.objects[i].lowerAnimator.manager = &anims.mgr;
-        zbtest::fake::game::devKeySettings().debugKeys = true;
-        zbtest::fake::game::recordKeys().ctrlDigit[6] = true;
-        navi->position = Vector3f(100, 0, 100);
-        frame();
-        EXPECT_EQ(zibbis.liveCount, 12); // fifty asked, the pool holds twelve
-        EXPECT_EQ(nf::state().squadSpiral, 12);
-        const int colours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
-        for (int i = 0; i < 12; ++i) {
-            Zibbi& z = zibbis.objects[i];
-            EXPECT_EQ(z.mKind, colours[i % 5]) << i;
-            EXPECT_EQ(z.mHappa, Zibbi::Leaf);
-            EXPECT_TRUE(z.isInFormationAction()) << i;
-            float away = (z.position - navi->position).length();
-            EXPECT_NEAR(away, std::sqrt(float(i)) * 6.0f + 20.0f, 0.01f) << i;
-        }
-        for (int i = 0; i < 12; ++i) zibbis.objects[i].kill(nullptr);
-        zibbiMgr = nullptr;
+        zibbiMgr = &zibbis;
     }
-    FakeZibbi::animMgr = nullptr;
+    ~SmallSquad() {
+        for (int i = 0; i < kPool; ++i)
+            if (zibbis.objects[i].isAlive()) zibbis.objects[i].kill(nullptr);
+        zibbiMgr = nullptr;
+        FakeZibbi::animMgr = nullptr;
+    }
+    static constexpr int kPool = 12;
+    zbtest::Anims anims;
+    ZibbiMgr zibbis{kPool};
+};
+
+TEST_F(NaviFrame, Ctrl6BirthsASpiralSquadUntilTheManagerRefuses) {
+    SmallSquad squad;
+    zbtest::fake::game::devKeySettings().debugKeys = true;
+    zbtest::fake::game::recordKeys().ctrlDigit[6] = true;
+    navi->position = Vector3f(100, 0, 100);
+    frame();
+    EXPECT_EQ(squad.zibbis.liveCount, SmallSquad::kPool); // fifty asked, the pool holds twelve
+    EXPECT_EQ(nf::state().squadSpiral, SmallSquad::kPool);
+    const int colours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
+    for (int i = 0; i < SmallSquad::kPool; ++i) {
+        Zibbi& z = squad.zibbis.objects[i];
+        EXPECT_EQ(z.mKind, colours[i % 5]) << i;
+        EXPECT_EQ(z.mHappa, Zibbi::Leaf);
+        EXPECT_TRUE(z.isInFormationAction()) << i;
+        EXPECT_NEAR((z.position - navi->position).length(), std::sqrt(float(i)) * 6.0f + 20.0f, 0.01f) << i;
+    }
+}
+
+TEST_F(NaviFrame, TestBootSquadComesOnceAfterTheStageSettles) {
+    SmallSquad squad;
+    zbtest::fake::sysVTU::automation().testBootArea = 0;
+    zbtest::fake::sysVTU::automation().testBootSquad = 3;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 0);
+    frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 3);
+    frame();
+    EXPECT_EQ(squad.zibbis.liveCount, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Brimwater] test squad: 3 Zibbet for the captain\n");
 }
 
 ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
