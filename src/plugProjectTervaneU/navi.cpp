@@ -22,6 +22,8 @@ Navi::Navi(int16_t index)
       mPlate(new CPlate(kPlateSlots)),
       mFsm(new NaviFSM) {
     typeID = kTypeNavi;
+    // A new pool of captains starts with no headset view in any of them.
+    firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
     mFsm->init(this);
     mFootmarks->alloc(kTrailPoints);
 }

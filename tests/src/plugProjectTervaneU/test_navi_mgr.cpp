@@ -122,6 +122,13 @@ TEST_F(NaviPool, StuckZibbisAndTheSeesaw) {
     }
 }
 
+TEST_F(NaviPool, KillAllEndsEverySlot) {
+    mgr.kill(second);
+    mgr.killAll();
+    EXPECT_EQ(mgr.getAliveCount(), 0);
+    EXPECT_FALSE(second->isAlive());
+}
+
 // While only cutscene actors are shown, the others are neither run nor drawn.
 TEST_F(NaviPool, CutsceneShowsOnlyItsActors) {
     first->flags |= Creature::kFlagMovieActor;
