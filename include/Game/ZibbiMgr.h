@@ -6,8 +6,16 @@
 #include <cstdint>
 
 #include "Condition.h"
+#include "Delegate.h"
 #include "ObjectMgr.h"
 #include "Vector3.h"
+
+class ModelMgr;
+class Q3DModelData;
+class QKRArchive;
+namespace SysShape {
+class Model;
+}
 
 namespace Game {
 
@@ -59,6 +67,9 @@ public:
     static void onZibbiViewCalc(Creature* c);
 
     static constexpr int kPoolSize = 500;
+    static constexpr int kColourModels = 7;
+    // Leaf, bud, flower, red bud, red flower.
+    static constexpr int kHeadModels = 5;
     static constexpr int kUpdateGroups = 10;
 
     // Births ask the field limit (0), take any free slot (1), or make room
@@ -109,8 +120,12 @@ public:
     // The head model a Zibbi wears: its head stage, the red bud and flower
     // (3, 4) for black and white; -1 while doped (no head is drawn).
     static int headModelIndex(const Zibbi& zibbi);
-    // Gives the Zibbi the model of its kind and head stage.
+    // The Zibbi's body model of its colour, made afresh on its own heap of
+    // the model pool; none before the models are loaded.
     void setupModel(Zibbi& zibbi);
+    // Every body model the pool makes: materials calculated, display lists
+    // written and locked.
+    void onModelCreated(SysShape::Model* model);
     void incDoped() { ++mDopedCount; }
     // Not below 0.
     void decDoped() {
@@ -142,7 +157,10 @@ public:
     static uint32_t stageSerial();
     static void raiseStageSerial();
 
+    // kHoldFlag: the walking bodies of the Zibbis are held. Kept with the
+    // unit's statics, so that the walking body asks it without the manager.
     static constexpr uint8_t kHoldFlag = 0x1;
+    static uint8_t sFlags;
     static constexpr uint8_t kDrawCutsceneOnly = 0x1;
 
     ZibbiParms* mParms;
@@ -150,9 +168,16 @@ public:
     int mDopedCount = 0;
     uint8_t mBattleHideBits = 0;
     uint8_t mDrawFlags = 0;
-    uint8_t mFlags = 0;
+    Q3DModelData* mColourModelData[kColourModels] = {};
+    Q3DModelData* mHeadModelData[kHeadModels] = {};
+    ModelMgr* mModelMgr = nullptr;
+    QKRArchive* mArchive = nullptr;
+    Delegate1<ZibbiMgr, SysShape::Model*>* mModelCallback = nullptr;
+    // Set when the models are loaded.
+    SysShape::Model* (*mMakeBodyModel)(ZibbiMgr& mgr, Zibbi& zibbi) = nullptr;
 
 private:
+    void loadModels(int viewportCount);
     int fieldCount() const;
     bool replaceGloamlet();
     bool isSafeAtSunset(Zibbi& zibbi);

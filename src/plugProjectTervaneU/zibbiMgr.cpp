@@ -13,7 +13,7 @@
 #include "Game/hooks/settings.h"
 #include "Game/updateMgr.h"
 #include "Matrix34f.h"
-#include "QSystem/QKernel/QKRArchive.h"
+#include "ModelMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -23,7 +23,6 @@ namespace Game {
 namespace {
 
 const char* const kSource = "plugProjectTervaneU/zibbiMgr";
-const char* const kArchivePath = "/user/Tervane/zibbi/zibbis.szs";
 
 // Near the start a Zibbi is safe at sunset: within 374 units (horizontally)
 // of the point 33 units along the start transform's x axis.
@@ -89,17 +88,7 @@ bool counted(Zibbi& zibbi) { return zibbi.mKind != Zibbi::Gloamlet || zibbi.isPl
 
 } // namespace
 
-constinit ZibbiMgrStatics zibbiMgrStatics;
-
 int ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-
-bool ZibbiMgr::skipsCaptainCollision(Creature*, Creature*) { return false; }
-
-float ZibbiMgr::limitZibbiPush(Creature*, Creature*, float pushSpeed) { return pushSpeed; }
-
-void ZibbiMgr::onZibbiViewCalc(Creature*) {}
-
-ZibbiMgr* zibbiMgr = nullptr;
 
 uint32_t ZibbiMgr::stageSerial() { return sStageSerial; }
 
@@ -118,6 +107,8 @@ ZibbiMgr::~ZibbiMgr() {
     delete[] objects;
     delete[] freeFlags;
     if (zibbiMgr == this) zibbiMgr = nullptr;
+    delete mModelMgr;
+    delete mModelCallback;
     delete mUpdateMgr;
     delete mParms;
 }
@@ -129,12 +120,6 @@ void ZibbiMgr::allocPool(int count) {
 
 void ZibbiMgr::onAlloc() {
     for (int i = 0; i < capacity; ++i) objects[i].mCreatureID = i;
-}
-
-void ZibbiMgr::loadResources(int) {
-    mParms->load();
-    if (!QKRArchive::mount(kArchivePath, 1, nullptr, QKRArchive::kMountHead))
-        QUTException::panic(kSource, __LINE__, "zibbis.szs not found !\n");
 }
 
 void ZibbiMgr::resetManager() {
@@ -218,7 +203,10 @@ int ZibbiMgr::headModelIndex(const Zibbi& zibbi) {
     return zibbi.mHappa + (redHead && zibbi.mHappa != Zibbi::Leaf ? 2 : 0);
 }
 
-void ZibbiMgr::setupModel(Zibbi&) {}
+void ZibbiMgr::setupModel(Zibbi& zibbi) {
+    zibbi.parms = mParms;
+    if (mMakeBodyModel) zibbi.model = mMakeBodyModel(*this, zibbi);
+}
 
 void ZibbiMgr::setBattleHidden(int team, bool visible) {
     const uint8_t bit = team == 1 ? 0x2 : 0x1;
@@ -319,7 +307,5 @@ void ZibbiMgr::saveAllZibbets(ZibbiContainer& container) {
     for (int i = 0; i < field.count; ++i) container.getCount(*field.items[i])++;
     container.dump("saveAllZibbets");
 }
-
-bool moverOwners::zibbisHeld() { return zibbiMgr && (zibbiMgr->mFlags & ZibbiMgr::kHoldFlag); }
 
 } // namespace Game

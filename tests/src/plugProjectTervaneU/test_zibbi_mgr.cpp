@@ -16,10 +16,18 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
 #include "Matrix34f.h"
+#include "ModelMgr.h"
+#include "SysShape/Model.h"
+#include "System.h"
 #include "pc_port/settings/zibbi_settings_standin.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/yaz_writer.h"
 
 namespace {
 
@@ -304,6 +312,54 @@ TEST_F(ZibbiMgrTest, AMissingArchiveStopsTheLoad) {
             mgr.loadResources(1);
         },
         "zibbis.szs not found !\n"));
+}
+
+// "zibbis.szs" with every body model but the carrot's and the five heads;
+// each a root and the joints a Zibbi's head follows.
+void writeZibbiArchive(const zbtest::AssetsTree& tree) {
+    zbtest::ModelFileContents body = zbtest::oneTriangleModel();
+    body.joints.assign(4, zbtest::ModelJoint{});
+    body.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
+    body.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    for (uint16_t i = 1; i <= 3; i++) {
+        body.hierarchy.push_back({0x10, i});
+        body.drawMatrices.push_back({0, i});
+    }
+    body.hierarchy.push_back({2, 0});
+    const std::vector<uint8_t> model = zbtest::buildModelFile(body).bytes;
+    const std::vector<uint8_t> head = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
+    zbtest::RarcWriter arc("zibbis");
+    auto& bodies = arc.root().dir("zibbi_model", "ZMDL");
+    for (const char* name :
+         {"zibbi_z2_blue", "zibbi_z2_red", "zibbi_z2_yellow", "zibbi_z2_white", "zibbi_z2_black", "zibbi_koderede"})
+        bodies.file(std::string(name) + ".bmd", model);
+    auto& heads = arc.root().dir("happa_model", "HMDL");
+    for (const char* name : {"leaf", "bud", "flower", "bud_red", "flower_red"})
+        heads.file(std::string(name) + ".bmd", head);
+    tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(arc.build()));
+}
+
+class ZibbiMgrModels : public zbtest::AssetsTreeTest {};
+
+TEST_F(ZibbiMgrModels, BodiesByColourHeadsAndAPoolOfFiveHundredHeaps) {
+    writeZibbiArchive(tree);
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(48u << 20);
+        ZibbiMgr mgr;
+        new System();
+        mgr.loadResources(1);
+        for (int colour = 0; colour < 6; ++colour) HCHECK(mgr.mColourModelData[colour] != nullptr);
+        HCHECK(mgr.mColourModelData[6] == nullptr);
+        for (Q3DModelData* head : mgr.mHeadModelData) HCHECK(head != nullptr);
+        HCHECK_EQ(mgr.mModelMgr->heapCount, 500);
+        Zibbi z;
+        z.mCreatureID = 499;
+        mgr.setupModel(z);
+        HCHECK(z.model != nullptr && z.parms == mgr.mParms);
+        z.changeShape(Zibbi::Red);
+        HCHECK(z.mHappaTopJoint == z.model->getJoint("happajnt3"));
+        z.model = nullptr;
+    }));
 }
 
 } // namespace

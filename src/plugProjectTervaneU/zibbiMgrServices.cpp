@@ -1,0 +1,23 @@
+// What the creatures and the walking body ask of the Zibbi manager, apart
+// from the manager itself: code that never makes Zibbis links without the
+// manager's models and the system behind them.
+#include "Game/FakeZibbi.h"
+#include "Game/ZibbiMgr.h"
+
+namespace Game {
+
+constinit ZibbiMgrStatics zibbiMgrStatics;
+
+ZibbiMgr* zibbiMgr = nullptr;
+
+bool ZibbiMgr::skipsCaptainCollision(Creature*, Creature*) { return false; }
+
+float ZibbiMgr::limitZibbiPush(Creature*, Creature*, float pushSpeed) { return pushSpeed; }
+
+void ZibbiMgr::onZibbiViewCalc(Creature*) {}
+
+uint8_t ZibbiMgr::sFlags = 0;
+
+bool moverOwners::zibbisHeld() { return zibbiMgr && (ZibbiMgr::sFlags & ZibbiMgr::kHoldFlag); }
+
+} // namespace Game
