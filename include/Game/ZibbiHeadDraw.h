@@ -3,6 +3,7 @@
 // model packet, then every Zibbi wearing that model through the same shape.
 #pragma once
 
+#include "Game/ZibbiMgr.h"
 #include "Matrix34f.h"
 #include "ObjectMgr.h"
 
@@ -12,15 +13,13 @@ namespace Game {
 
 class Zibbi;
 
-// Leaf, bud, flower, red bud, red flower (`ZibbiMgr::headModelIndex`).
-constexpr int kZibbiHeadModels = 5;
-
 // Whether the Zibbi's head is drawn in viewport `viewport`: seen there, not
 // under the spray's effect, and with its leaf-tip joint.
 bool drawsZibbiHead(Zibbi& zibbi, int viewport);
 
-// The head pass of one viewport over the pool's used Zibbis.
-void drawZibbiHeads(MonoObjectMgr<Zibbi>& pool, Q3DModelData* const (&heads)[kZibbiHeadModels], const Matrix34f& view,
-                    int viewport);
+// The head pass of one viewport over the pool's used Zibbis: leaf, bud,
+// flower, red bud, red flower (`ZibbiMgr::headModelIndex`).
+void drawZibbiHeads(MonoObjectMgr<Zibbi>& pool, Q3DModelData* const (&heads)[ZibbiMgr::kHeadModels],
+                    const Matrix34f& view, int viewport);
 
 } // namespace Game

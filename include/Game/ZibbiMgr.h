@@ -120,6 +120,9 @@ public:
     // The head model a Zibbi wears: its head stage, the red bud and flower
     // (3, 4) for black and white; -1 while doped (no head is drawn).
     static int headModelIndex(const Zibbi& zibbi);
+    // The heads of the Zibbis seen in the viewport, batched by head model
+    // (zibbiHeadDraw.cpp).
+    void doViewportDraw(Viewport* viewport) override;
     // The Zibbi's body model of its colour, made afresh on its own heap of
     // the model pool; none before the models are loaded.
     void setupModel(Zibbi& zibbi);

@@ -8,6 +8,7 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
+#include "Viewport.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx.h"
 
@@ -58,10 +59,14 @@ bool drawsZibbiHead(Zibbi& zibbi, int viewport) {
     return (zibbi.lodFlags & seen) == seen && !zibbi.isDoped() && zibbi.mHappaTopJoint;
 }
 
-void drawZibbiHeads(MonoObjectMgr<Zibbi>& pool, Q3DModelData* const (&heads)[kZibbiHeadModels], const Matrix34f& view,
-                    int viewport) {
-    for (int model = 0; model < kZibbiHeadModels; ++model)
+void drawZibbiHeads(MonoObjectMgr<Zibbi>& pool, Q3DModelData* const (&heads)[ZibbiMgr::kHeadModels],
+                    const Matrix34f& view, int viewport) {
+    for (int model = 0; model < ZibbiMgr::kHeadModels; ++model)
         if (heads[model]) drawHeadModel(*heads[model], pool, model, view, viewport);
+}
+
+void ZibbiMgr::doViewportDraw(Viewport* viewport) {
+    drawZibbiHeads(*this, mHeadModelData, *viewport->getMatrix(false), viewport->vpNo);
 }
 
 } // namespace Game

@@ -87,7 +87,7 @@ struct Heads {
         Squad& s = squad();
         pc_mtx34 identity;
         pc_mtx_identity(identity);
-        for (int m = 0; m < Game::kZibbiHeadModels; ++m) {
+        for (int m = 0; m < Game::ZibbiMgr::kHeadModels; ++m) {
             data[m] = gcutest::loadModelData(zbtest::boxModel({uint8_t(40 * m), 200, 40, 255}));
             data[m]->createSharedDisplayLists(0x40000);
             data[m]->calcJointMaterials(0, identity);
@@ -99,7 +99,7 @@ struct Heads {
         }
         pc_mtx_identity(q3dSys.viewMatrix);
     }
-    Q3DModelData* data[Game::kZibbiHeadModels] = {};
+    Q3DModelData* data[Game::ZibbiMgr::kHeadModels] = {};
 };
 
 Heads& heads() {

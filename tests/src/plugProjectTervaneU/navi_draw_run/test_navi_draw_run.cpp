@@ -104,7 +104,7 @@ struct Scene {
     Zibbi next;
     std::vector<std::unique_ptr<SysShape::Model>> models;
     MonoObjectMgr<Zibbi> pool;
-    Q3DModelData* heads[Game::kZibbiHeadModels] = {};
+    Q3DModelData* heads[Game::ZibbiMgr::kHeadModels] = {};
 
     SysShape::Model* model(Colour colour, float half, float height) {
         models.push_back(std::make_unique<SysShape::Model>(gcutest::loadModelData(box(colour, half, height)), 0, 2));
@@ -141,12 +141,12 @@ struct Scene {
             z.mHappaTopJoint = &body->joints[0];
         }
         pool.objects[kZibbis - 1].mDopeKind = 0;
-        const Colour headColours[Game::kZibbiHeadModels] = {kLeaf, kBud, kFlower, kRedBud, kRedFlower};
+        const Colour headColours[Game::ZibbiMgr::kHeadModels] = {kLeaf, kBud, kFlower, kRedBud, kRedFlower};
         // As the Zibbi manager readies its head models: shared lists, the
         // first joint's materials at the identity, the lists written.
         pc_mtx34 identity;
         pc_mtx_identity(identity);
-        for (int m = 0; m < Game::kZibbiHeadModels; ++m) {
+        for (int m = 0; m < Game::ZibbiMgr::kHeadModels; ++m) {
             heads[m] = gcutest::loadModelData(box(headColours[m], 4, 2));
             heads[m]->createSharedDisplayLists(0x40000);
             heads[m]->calcJointMaterials(0, identity);
