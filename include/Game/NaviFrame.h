@@ -36,6 +36,7 @@ struct FrameState {
     bool f6Latch = false; // F6 was down last frame
     bool graphicsToggle = false;
     int squadSpiral = 0; // Zibbis placed by the test births, never reset
+    int testSprays = -1; // BRIMWATER_TEST_SPRAYS: -1 until read, 0 once used
     // The captain's reach questions; a test may answer them itself.
     PromptReach (*reach)(Navi& navi) = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Controller.h"
 #include "FrameTiming.h"
@@ -90,6 +91,19 @@ void bornForCaptain(Navi& navi, int count) {
     }
 }
 
+// Sprays for testing their use: read once, given once.
+void giveTestSprays() {
+    if (g_state.testSprays < 0) {
+        const char* value = std::getenv("BRIMWATER_TEST_SPRAYS");
+        g_state.testSprays = value ? std::atoi(value) : 0;
+    }
+    if (g_state.testSprays <= 0 || !PlayData::hasGlobal()) return;
+    PlayData& data = playData();
+    for (int kind = 0; kind < 2; ++kind) data.setDopeCount(kind, data.getDopeCount(kind) + g_state.testSprays);
+    g_state.testSprays = 0;
+    std::printf("[Brimwater] test sprays: %d spicy, %d bitter\n", data.getDopeCount(0), data.getDopeCount(1));
+}
+
 void bornTestSquad(Navi& navi) {
     int squad = test_boot_take_squad();
     if (squad <= 0) return;
@@ -142,6 +156,7 @@ void controlledCaptainStep(Navi& navi) {
     serveDeveloperKeys(navi);
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
     if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
+    if (g_state.playFrames > kSettleFrames) giveTestSprays();
     chooseFirstPerson(navi);
 }
 

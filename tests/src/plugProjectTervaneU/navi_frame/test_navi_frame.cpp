@@ -2,6 +2,7 @@
 // choice, his frame timers, the A prompts and the battle card, and the
 // state machine running last.
 #include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,23 @@ TEST_F(NaviFrame, TestBootSquadComesOnceAfterTheStageSettles) {
     frame();
     EXPECT_EQ(squad.zibbis.liveCount, 3);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Brimwater] test squad: 3 Zibbet for the captain\n");
+}
+
+TEST_F(NaviFrame, TestSpraysAreGivenOnceAfterTheStageSettles) {
+    playtest::resetWorld();
+    playDataShape() = playtest::smallShape();
+    PlayData::createGlobal();
+    playData().setDopeCount(1, 2);
+    setenv("BRIMWATER_TEST_SPRAYS", "5", 1);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 120; ++i) frame();
+    EXPECT_EQ(playData().getDopeCount(0), 0);
+    frame();
+    frame();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[Brimwater] test sprays: 5 spicy, 7 bitter\n");
+    EXPECT_EQ(playData().getDopeCount(0), 5);
+    unsetenv("BRIMWATER_TEST_SPRAYS");
+    playtest::resetWorld();
 }
 
 ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
