@@ -207,7 +207,11 @@ public:
     void simulate(float frameTime) override;
     // The cursor and marker models stand at the cursor, Z away from him.
     void placeCursorModels();
+    // The antenna light's point: (5, 0, 0) in the frame of the "happajnt3"
+    // joint.
+    void updateAntennaTip();
     Cursor cursor;
+    Vector3f antennaTip;
     float ringAnimFrame = 0.0f;  // the cursor ring's material animation
     float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
 };

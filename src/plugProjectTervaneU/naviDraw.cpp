@@ -63,7 +63,17 @@ bool isFirstPersonCaptain(const Navi* navi) { return navi == firstPersonCaptain[
 
 void Navi::doAnimation() {
     FakeZibbi::doAnimation();
+    updateAntennaTip();
     placeCursorModels();
+}
+
+void Navi::updateAntennaTip() {
+    SysShape::Joint* tip = model ? model->getJoint("happajnt3") : nullptr;
+    if (!tip) return;
+    const pc_mtx34& m = *tip->getWorldMatrix();
+    constexpr float kTipOffset = 5.0f;
+    antennaTip =
+        Vector3f(m[0][0] * kTipOffset + m[0][3], m[1][0] * kTipOffset + m[1][3], m[2][0] * kTipOffset + m[2][3]);
 }
 
 void Navi::placeCursorModels() {

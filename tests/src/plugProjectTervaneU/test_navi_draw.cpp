@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
 #include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/model_file_writer.h"
@@ -132,6 +133,30 @@ TEST(NaviDraw, CursorFacesAwayFromTheCaptainAlongTheGround) {
         HCHECK(std::fabs((m[1][1]) - (1.0f)) < 1e-5f);
         HCHECK(std::fabs((m[2][3]) - (40.0f)) < 1e-5f);
         HCHECK(std::fabs((c.marker.q3dModel->baseMatrix[0][3]) - (10.0f)) < 1e-5f);
+    }));
+}
+
+TEST(NaviDraw, AntennaTipStandsFiveAlongTheLeafJoint) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents s = gcutest::rootWithJoints(1);
+        s.jointNames = {"root", "happajnt3"};
+        SysShape::Model body(gcutest::loadModelData(s), 0, 1);
+        Navi captain;
+        captain.model = &body;
+        pc_mtx34& base = body.q3dModel->baseMatrix;
+        pc_mtx_identity(base);
+        base[0][0] = base[2][2] = 0.0f; // a quarter turn: the joint's x along world -z
+        base[0][2] = 1.0f;
+        base[2][0] = -1.0f;
+        base[0][3] = 10.0f;
+        base[1][3] = 2.0f;
+        body.q3dModel->calc();
+        captain.updateAntennaTip();
+        HCHECK(std::fabs(captain.antennaTip.x - 10.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.antennaTip.y - 2.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.antennaTip.z + 5.0f) < 1e-4f);
+        captain.model = nullptr;
     }));
 }
 
