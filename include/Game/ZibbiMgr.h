@@ -10,6 +10,7 @@
 #include "ObjectMgr.h"
 #include "Vector3.h"
 
+struct Matrix34f;
 class ModelMgr;
 class Q3DModelData;
 class QKRArchive;
@@ -107,6 +108,11 @@ public:
     const char* getMgrName() const { return "ZibbiMgr"; }
     // The reduced view-matrix pass leaves the Zibbis out.
     bool skipsRepeatViewCalc() const { return true; }
+    // The heads in five batches by head model, for one viewport.
+    void doViewportDraw(Viewport* viewport) override;
+    // A head model's shared display lists, written once at load: the heads
+    // are drawn in batches from them, never as models.
+    static void prepareHeadModel(Q3DModelData* data);
     // Nothing: the section calls the form with its viewport count.
     void loadResources() override {}
     // The parameter file over the built-in values, then the archive.
@@ -120,9 +126,6 @@ public:
     // The head model a Zibbi wears: its head stage, the red bud and flower
     // (3, 4) for black and white; -1 while doped (no head is drawn).
     static int headModelIndex(const Zibbi& zibbi);
-    // The heads of the Zibbis seen in the viewport, batched by head model
-    // (zibbiHeadDraw.cpp).
-    void doViewportDraw(Viewport* viewport) override;
     // The Zibbi's body model of its colour, made afresh on its own heap of
     // the model pool; none before the models are loaded.
     void setupModel(Zibbi& zibbi);
@@ -181,6 +184,7 @@ public:
 
 private:
     void loadModels(int viewportCount);
+    void drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits);
     int fieldCount() const;
     bool replaceGloamlet();
     bool isSafeAtSunset(Zibbi& zibbi);

@@ -14,8 +14,17 @@
 #include "Game/updateMgr.h"
 #include "Matrix34f.h"
 #include "ModelMgr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "SysShape/Model.h"
+#include "Viewport.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -31,6 +40,8 @@ constexpr float kStartSafeDistance2 = 139876.0f;
 constexpr float kOnyonSafeDistance = 300.0f;
 
 uint32_t sStageSerial = 0;
+
+constexpr uint32_t kHeadDisplayListFlags = 0x40000;
 
 // The Zibbis a mass operation acts on after its walk over the pool.
 struct ZibbiList {
@@ -189,6 +200,46 @@ void ZibbiMgr::doEntry() {
         if (battle && zibbi.mKind == Zibbi::Red && (mBattleHideBits & 0x2))
             zibbi.lodFlags &= uint8_t(~(Creature::kLODViewport0 << 1));
         zibbi.doEntry();
+    }
+}
+
+void ZibbiMgr::prepareHeadModel(Q3DModelData* data) {
+    const Matrix34f identity;
+    data->createSharedDisplayLists(kHeadDisplayListFlags);
+    data->calcJointMaterials(0, identity.m);
+    data->makeSharedDisplayLists();
+}
+
+void ZibbiMgr::doViewportDraw(Viewport* viewport) {
+    const Matrix34f& view = *viewport->getMatrix(true);
+    const uint8_t viewBits = uint8_t(Creature::kLODVisible | Creature::kLODViewport0 << viewport->vpNo);
+    for (int i = 0; i < kHeadModels; ++i)
+        if (mHeadModelData[i]) drawHeads(i, view, viewBits);
+}
+
+// Each packet of the head model's first joint is set up once and drawn for
+// every Zibbi wearing it, at its leaf tip.
+void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits) {
+    Q3DModelData* data = mHeadModelData[headModel];
+    if (data->jointTree.jointCount == 0) return;
+    data->applySysFlags();
+    q3dSys.textureTable = data->materialTable.texture;
+    q3dSys.currentModel = nullptr;
+    for (Q3DMaterial* material = data->jointTree.joints[0]->materials; material; material = material->next) {
+        if (!material->shape) continue;
+        material->loadSharedDisplayList();
+        material->shape->loadVertexSetup();
+        for (int i = 0; i < capacity; ++i) {
+            if (freeFlags[i] != 0) continue;
+            Zibbi& zibbi = objects[i];
+            if ((zibbi.lodFlags & viewBits) != viewBits || !zibbi.mHappaTopJoint) continue;
+            if (headModelIndex(zibbi) != headModel) continue;
+            Matrix34f placed;
+            pc_mtx_concat(view.m, *zibbi.mHappaTopJoint->getWorldMatrix(), placed.m);
+            GXLoadPositionMatrix(placed.m, 0);
+            GXLoadNormalMatrix(placed.m, 0);
+            material->shape->drawWithoutMatrices();
+        }
     }
 }
 

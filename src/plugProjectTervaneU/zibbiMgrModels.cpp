@@ -41,7 +41,6 @@ const char* const kHeadModelFiles[ZibbiMgr::kHeadModels] = {
 constexpr uint32_t kLeafLoadFlags = 0x20000000;
 constexpr uint32_t kHeadLoadFlags = 0x240000;
 constexpr uint32_t kBodyModelFlags = 0x20000;
-constexpr uint32_t kHeadDisplayListFlags = 0x40000;
 
 Q3DModelData* loadModel(QKRArchive& archive, const char* path, uint32_t flags) {
     void* file = archive.getResource(path);
@@ -77,14 +76,8 @@ void ZibbiMgr::loadModels(int viewportCount) {
         new ModelMgr(kColourModels, mColourModelData, kPoolSize, kBodyModelFlags, viewportCount, mModelCallback);
     heap->becomeCurrentHeap();
     mMakeBodyModel = makeBodyModel;
-    // The heads are drawn in batches from shared lists, never as models.
-    const Matrix34f identity;
-    for (Q3DModelData* head : mHeadModelData) {
-        if (!head) continue;
-        head->createSharedDisplayLists(kHeadDisplayListFlags);
-        head->calcJointMaterials(0, identity.m);
-        head->makeSharedDisplayLists();
-    }
+    for (Q3DModelData* head : mHeadModelData)
+        if (head) prepareHeadModel(head);
 }
 
 void ZibbiMgr::onModelCreated(SysShape::Model* model) {

@@ -1,7 +1,7 @@
 // The captain's view and draw: the cursor and marker only for a controlled
 // captain, the marker's tint, the cursor turned away from him along the
-// ground, the embodied captain hidden in his own view; and the Zibbis' head
-// models, chosen by colour and stage.
+// ground, the embodied captain hidden in his own view, the antenna tip at
+// his leaf joint.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiHeadDraw.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -27,24 +26,6 @@
 namespace {
 
 using namespace Game;
-
-TEST(ZibbiHeads, OnlySeenUndopedZibbisWithALeafTipShowAHead) {
-    Zibbi zibbi;
-    auto* tip = reinterpret_cast<SysShape::Joint*>(&zibbi); // only asked whether it is there
-    zibbi.mHappaTopJoint = tip;
-    zibbi.lodFlags = Creature::kLODVisible | Creature::kLODViewport0;
-    EXPECT_TRUE(drawsZibbiHead(zibbi, 0));
-    EXPECT_FALSE(drawsZibbiHead(zibbi, 1)); // not seen in the second view
-    zibbi.lodFlags = Creature::kLODViewport0;
-    EXPECT_FALSE(drawsZibbiHead(zibbi, 0)); // culled
-    zibbi.lodFlags = Creature::kLODVisible | Creature::kLODViewport0 | uint8_t(Creature::kLODViewport0 << 1);
-    EXPECT_TRUE(drawsZibbiHead(zibbi, 1));
-    zibbi.mDopeKind = 0;
-    EXPECT_FALSE(drawsZibbiHead(zibbi, 0));
-    zibbi.mDopeKind = -1;
-    zibbi.mHappaTopJoint = nullptr;
-    EXPECT_FALSE(drawsZibbiHead(zibbi, 0));
-}
 
 bool anyEntered(const Q3DDrawBuffer& buffer) {
     for (uint32_t i = 0; i < buffer.bucketCount; ++i)

@@ -20,11 +20,12 @@
 #include "FrameTiming.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiHeadDraw.h"
+#include "Game/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
+#include "Viewport.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -103,8 +104,7 @@ struct Scene {
     Controller pad{0};
     Zibbi next;
     std::vector<std::unique_ptr<SysShape::Model>> models;
-    MonoObjectMgr<Zibbi> pool;
-    Q3DModelData* heads[Game::ZibbiMgr::kHeadModels] = {};
+    Game::ZibbiMgr zibbis{kZibbis};
 
     SysShape::Model* model(Colour colour, float half, float height) {
         models.push_back(std::make_unique<SysShape::Model>(gcutest::loadModelData(box(colour, half, height)), 0, 2));
@@ -128,11 +128,9 @@ struct Scene {
     }
     // Blue leaves, then black buds, then black flowers; the last one doped.
     void setUpSquad() {
-        pool.objects = new Zibbi[kZibbis];
-        pool.freeFlags = new uint8_t[kZibbis]();
-        pool.capacity = pool.liveCount = kZibbis;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
         for (int i = 0; i < kZibbis; ++i) {
-            Zibbi& z = pool.objects[i];
+            Zibbi& z = *zibbis.birth(nullptr);
             z.mKind = i < 10 ? Zibbi::Blue : Zibbi::Purple;
             z.mHappa = i < 10 ? Zibbi::Leaf : i < 15 ? Zibbi::Bud : Zibbi::Flower;
             z.lodFlags = Game::Creature::kLODVisible | Game::Creature::kLODViewport0;
@@ -140,17 +138,12 @@ struct Scene {
             placeAt(*body, zibbiSpot(i));
             z.mHappaTopJoint = &body->joints[0];
         }
-        pool.objects[kZibbis - 1].mDopeKind = 0;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zibbis.objects[kZibbis - 1].mDopeKind = 0;
         const Colour headColours[Game::ZibbiMgr::kHeadModels] = {kLeaf, kBud, kFlower, kRedBud, kRedFlower};
-        // As the Zibbi manager readies its head models: shared lists, the
-        // first joint's materials at the identity, the lists written.
-        pc_mtx34 identity;
-        pc_mtx_identity(identity);
         for (int m = 0; m < Game::ZibbiMgr::kHeadModels; ++m) {
-            heads[m] = gcutest::loadModelData(box(headColours[m], 4, 2));
-            heads[m]->createSharedDisplayLists(0x40000);
-            heads[m]->calcJointMaterials(0, identity);
-            heads[m]->makeSharedDisplayLists();
+            zibbis.mHeadModelData[m] = gcutest::loadModelData(box(headColours[m], 4, 2));
+            Game::ZibbiMgr::prepareHeadModel(zibbis.mHeadModelData[m]);
         }
     }
     void draw(zbtest::Q3DDrawBuffers& buffers) {
@@ -165,7 +158,10 @@ struct Scene {
         Matrix34f view;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c) view.m[r][c] = q3dSys.viewMatrix[r][c];
-        Game::drawZibbiHeads(pool, heads, view, 0);
+        Viewport viewport; // no camera: it looks through its default matrix
+        viewport.defaultMatrix = &view;
+        viewport.vpNo = 0;
+        zibbis.doViewportDraw(&viewport);
     }
     ~Scene() {
         for (Game::Navi* captain : {&first, &second}) {
@@ -173,11 +169,7 @@ struct Scene {
             captain->mController = nullptr;
             captain->nextThrowZibbi = nullptr;
         }
-        for (int i = 0; i < kZibbis; ++i) pool.objects[i].mHappaTopJoint = nullptr;
-        delete[] pool.objects;
-        delete[] pool.freeFlags;
-        pool.objects = nullptr;
-        pool.freeFlags = nullptr;
+        for (int i = 0; i < kZibbis; ++i) zibbis.objects[i].mHappaTopJoint = nullptr;
     }
 };
 
