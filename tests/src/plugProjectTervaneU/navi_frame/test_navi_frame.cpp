@@ -319,6 +319,22 @@ TEST_F(NaviFrame, PluckHoldLastsWhileAIsHeldAndDismissNeedsSpeed) {
     EXPECT_EQ(navi->dismissTimer, 4);
 }
 
+// Once the trail has its first two points: a point every eleven frames at
+// most, and none while he stays within 20 units of the last.
+TEST_F(NaviFrame, TrailGrowsOnlyWhenHeMovesOnAndTimeHasPassed) {
+    auto at = [&](int frameCounter, float x) {
+        system->mFrameCounter = frameCounter;
+        navi->position = Vector3f(x, 0, 0);
+        frame();
+        return navi->mFootmarks->mCount;
+    };
+    at(0, 0.0f);
+    const int laid = at(20, 50.0f);
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(at(20 + 11 * i, 50.0f + float(i) * 0.4f), laid) << i; // 16 units in all
+    EXPECT_EQ(at(500, 80.0f), laid + 1);
+    EXPECT_EQ(at(505, 120.0f), laid + 1); // moved on, but too soon
+}
+
 TEST_F(NaviFrame, BattleCardNeedsYAndAnUnpausedBattle) {
     system->mMode = GAME_MODE_VERSUS;
     frame(PC_PAD_Y);
