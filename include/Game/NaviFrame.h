@@ -35,8 +35,9 @@ struct FrameState {
     int playFrames = 0;   // frames without a cutscene; 0 while one plays
     bool f6Latch = false; // F6 was down last frame
     bool graphicsToggle = false;
-    int squadSpiral = 0; // Zibbis placed by the test births, never reset
-    int testSprays = -1; // BRIMWATER_TEST_SPRAYS: -1 until read, 0 once used
+    int squadSpiral = 0;  // Zibbis placed by the test births, never reset
+    int testSprays = -1;  // BRIMWATER_TEST_SPRAYS: -1 until read, 0 once used
+    int testSprouts = -1; // BRIMWATER_TEST_SPROUTS, the same
     // The captain's reach questions; a test may answer them itself.
     PromptReach (*reach)(Navi& navi) = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
@@ -91,13 +92,41 @@ void bornForCaptain(Navi& navi, int count) {
     }
 }
 
+// Without the headset's units per metre, the sprouts stand this far ahead.
+constexpr float kSproutDistance = 14.0f;
+constexpr float kSproutSpread = 0.45f; // radians between neighbours
+
+int readOnce(int& value, const char* name) {
+    if (value < 0) {
+        const char* text = std::getenv(name);
+        value = text ? std::atoi(text) : 0;
+    }
+    return value;
+}
+
+// Sprouts for testing the pluck, in an arc ahead of the captain: read once,
+// born once; a refused birth ends the row.
+void buryTestSprouts(Navi& navi) {
+    const int count = readOnce(g_state.testSprouts, "BRIMWATER_TEST_SPROUTS");
+    if (count <= 0 || !ItemZibbihead::mgr) return;
+    g_state.testSprouts = 0;
+    for (int i = 0; i < count; ++i) {
+        const float angle = navi.faceDir + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
+        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * kSproutDistance;
+        at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
+        const int colour = kTestSquadColours[i % 5];
+        ItemZibbihead::InitArg arg(colour, at);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        ItemZibbihead::Item* sprout = ItemZibbihead::mgr->birth(arg);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        if (!sprout) return;
+        std::printf("[Brimwater] test sprout: kind %d at (%.1f %.1f %.1f)\n", colour, at.x, at.y, at.z);
+    }
+}
+
 // Sprays for testing their use: read once, given once.
 void giveTestSprays() {
-    if (g_state.testSprays < 0) {
-        const char* value = std::getenv("BRIMWATER_TEST_SPRAYS");
-        g_state.testSprays = value ? std::atoi(value) : 0;
-    }
-    if (g_state.testSprays <= 0 || !PlayData::hasGlobal()) return;
+    if (readOnce(g_state.testSprays, "BRIMWATER_TEST_SPRAYS") <= 0 || !PlayData::hasGlobal()) return;
     PlayData& data = playData();
     for (int kind = 0; kind < 2; ++kind) data.setDopeCount(kind, data.getDopeCount(kind) + g_state.testSprays);
     g_state.testSprays = 0;
@@ -156,7 +185,10 @@ void controlledCaptainStep(Navi& navi) {
     serveDeveloperKeys(navi);
     g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
     if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
-    if (g_state.playFrames > kSettleFrames) giveTestSprays();
+    if (g_state.playFrames > kSettleFrames) {
+        buryTestSprouts(navi);
+        giveTestSprays();
+    }
     chooseFirstPerson(navi);
 }
 

@@ -3,6 +3,8 @@
 // state machine running last.
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemZibbihead.h"
 #include "Game/NaviFrame.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -280,6 +283,33 @@ TEST_F(NaviFrame, TestSpraysAreGivenOnceAfterTheStageSettles) {
     EXPECT_EQ(playData().getDopeCount(0), 5);
     unsetenv("BRIMWATER_TEST_SPRAYS");
     playtest::resetWorld();
+}
+
+TEST_F(NaviFrame, TestSproutsStandInAnArcAheadUntilThePoolIsFull) {
+    auto sprouts = std::make_unique<ItemZibbihead::Mgr>();
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity - 3; ++i) sprouts->items[i].used = true;
+    ItemZibbihead::mgr = sprouts.get();
+    navi->position = Vector3f(10, 0, 10);
+    navi->faceDir = 0.0f; // facing +z
+    setenv("BRIMWATER_TEST_SPROUTS", "5", 1);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 122; ++i) frame();
+    const std::string log = testing::internal::GetCapturedStdout();
+    unsetenv("BRIMWATER_TEST_SPROUTS");
+    ItemZibbihead::mgr = nullptr;
+    // Five asked, three free: red, yellow, blue, from the left of the arc.
+    const ItemZibbihead::Item& left = sprouts->items[ItemZibbihead::Mgr::kCapacity - 3];
+    const ItemZibbihead::Item& middle = sprouts->items[ItemZibbihead::Mgr::kCapacity - 1];
+    EXPECT_EQ(left.colour, Zibbi::Red);
+    EXPECT_EQ(middle.colour, Zibbi::Blue);
+    EXPECT_NEAR(middle.position.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(middle.position.z, 24.0f, 1e-4f);
+    EXPECT_NEAR((left.position - navi->position).length(), 14.0f, 1e-4f);
+    EXPECT_LT(left.position.x, 10.0f);
+    EXPECT_EQ(log,
+              "[Brimwater] test sprout: kind 1 at (-1.0 0.0 18.7)\n"
+              "[Brimwater] test sprout: kind 2 at (3.9 0.0 22.6)\n"
+              "[Brimwater] test sprout: kind 0 at (10.0 0.0 24.0)\n");
 }
 
 ItemHole::Item* const kHole = reinterpret_cast<ItemHole::Item*>(0x10);
