@@ -6,6 +6,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiContainer.h"
@@ -25,6 +26,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx.h"
+#include "hooks/sound.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -42,6 +44,7 @@ constexpr float kOnyonSafeDistance = 300.0f;
 uint32_t sStageSerial = 0;
 
 constexpr uint32_t kHeadDisplayListFlags = 0x40000;
+constexpr uint32_t kDopedSound = 4209;
 
 // The Zibbis a mass operation acts on after its walk over the pool.
 struct ZibbiList {
@@ -106,6 +109,7 @@ uint32_t ZibbiMgr::stageSerial() { return sStageSerial; }
 void ZibbiMgr::raiseStageSerial() { ++sStageSerial; }
 
 ZibbiMgr::ZibbiMgr(int poolSize) : mParms(new ZibbiParms), mUpdateMgr(new UpdateMgr) {
+    name = "zibbiMgr";
     mUpdateMgr->create(kUpdateGroups);
     raiseStageSerial();
     // The Zibbis take the parameter set from the manager as they are built.
@@ -185,6 +189,9 @@ void ZibbiMgr::doAnimation() {
         // The update may have killed it.
         if (freeFlags[i] == 0) zibbi.doAnimation();
     }
+    // The doped Zibbis' sound, in normal play outside cutscenes.
+    if (mDopedCount > 0 && gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !moviePlays())
+        zs_play_system_se(kDopedSound);
 }
 
 void ZibbiMgr::doEntry() {

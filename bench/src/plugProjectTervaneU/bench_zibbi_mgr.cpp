@@ -14,7 +14,7 @@
 #include "Game/ZibbiState.h"
 #include "SysShape/Model.h"
 #include "System.h"
-#include "tests/src/sysGCU/model_data.h"
+#include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/null_map.h"
@@ -23,20 +23,6 @@
 namespace {
 
 constexpr int kZibbis = Game::ZibbiMgr::kPoolSize;
-
-// A root and the joints a Zibbi's head follows.
-zbtest::ModelFileContents zibbiBody() {
-    zbtest::ModelFileContents body = zbtest::oneTriangleModel();
-    body.joints.assign(4, zbtest::ModelJoint{});
-    body.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
-    body.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (uint16_t i = 1; i <= 3; i++) {
-        body.hierarchy.push_back({0x10, i});
-        body.drawMatrices.push_back({0, i});
-    }
-    body.hierarchy.push_back({2, 0});
-    return body;
-}
 
 std::vector<std::unique_ptr<SysShape::Model>>& bodies() {
     static std::vector<std::unique_ptr<SysShape::Model>> models;
@@ -51,7 +37,7 @@ struct Field {
         Game::mapMgr = &map;
         for (int i = 0; i < 57; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
-        Q3DModelData* data = gcutest::loadModelData(zibbiBody());
+        Q3DModelData* data = gcutest::loadModelData(zbtest::zibbiBodyModel());
         for (int i = 0; i < kZibbis; ++i) bodies().push_back(std::make_unique<SysShape::Model>(data, 0, 1));
         mgr.mMakeBodyModel = bodyOf;
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;

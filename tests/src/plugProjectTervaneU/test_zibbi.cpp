@@ -23,6 +23,7 @@
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/src/sysGCU/model_data.h"
 
@@ -498,13 +499,7 @@ TEST_F(ZibbiTest, SoundsStartAtLevelNinety) {
 
 // A model with the root and the three joints a Zibbi's model names, less
 // the one left out.
-zbtest::ModelFileContents zibbiModel(const char* leftOut) {
-    zbtest::ModelFileContents s = gcutest::rootWithJoints(3);
-    s.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
-    for (std::string& name : s.jointNames)
-        if (name == leftOut) name = "other";
-    return s;
-}
+zbtest::ModelFileContents zibbiModel(const char* leftOut) { return zbtest::zibbiBodyModel(leftOut); }
 
 // Its model's joints carry the head effects and turn the neck; a model
 // without a happa joint is no Zibbi's.

@@ -21,6 +21,7 @@
 #include "System.h"
 #include "pc_port/settings/zibbi_settings_standin.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
@@ -88,6 +89,7 @@ TEST_F(ZibbiMgrTest, PoolIsNumberedBySlot) {
     EXPECT_EQ(ZibbiMgr::stageSerial(), before + 1);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(mgr.getAt(i)->getCreatureID(), i);
     EXPECT_STREQ(mgr.getMgrName(), "ZibbiMgr");
+    EXPECT_STREQ(mgr.name, "zibbiMgr");
     EXPECT_TRUE(mgr.skipsRepeatViewCalc());
 }
 
@@ -314,19 +316,9 @@ TEST_F(ZibbiMgrTest, AMissingArchiveStopsTheLoad) {
         "zibbis.szs not found !\n"));
 }
 
-// "zibbis.szs" with every body model but the carrot's and the five heads;
-// each a root and the joints a Zibbi's head follows.
+// "zibbis.szs" with every body model but the carrot's and the five heads.
 void writeZibbiArchive(const zbtest::AssetsTree& tree) {
-    zbtest::ModelFileContents body = zbtest::oneTriangleModel();
-    body.joints.assign(4, zbtest::ModelJoint{});
-    body.jointNames = {"root", "happajnt1", "happajnt3", "headjnt"};
-    body.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (uint16_t i = 1; i <= 3; i++) {
-        body.hierarchy.push_back({0x10, i});
-        body.drawMatrices.push_back({0, i});
-    }
-    body.hierarchy.push_back({2, 0});
-    const std::vector<uint8_t> model = zbtest::buildModelFile(body).bytes;
+    const std::vector<uint8_t> model = zbtest::buildModelFile(zbtest::zibbiBodyModel()).bytes;
     const std::vector<uint8_t> head = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
     zbtest::RarcWriter arc("zibbis");
     auto& bodies = arc.root().dir("zibbi_model", "ZMDL");

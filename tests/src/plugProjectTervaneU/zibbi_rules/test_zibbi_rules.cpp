@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiState.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
+#include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
 
@@ -100,6 +104,36 @@ TEST_F(ZibbiRules, AllFlowersTurnsTheHeadInAFrame) {
     gloamlet.frameUpdate();
     EXPECT_EQ(red.mHappa, Zibbi::Flower);
     EXPECT_EQ(gloamlet.mHappa, Zibbi::Leaf);
+}
+
+// While Zibbis are doped the manager's frame asks for their sound, in normal
+// play and outside cutscenes only.
+TEST_F(ZibbiRules, DopedZibbisSoundInNormalPlayOutsideCutscenes) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    Game::MoviePlayer movie;
+    Game::moviePlayer = &movie;
+    struct Case {
+        int doped, flags, playing;
+        bool sounds;
+    };
+    const Case cases[] = {
+        {1, Game::GAMESYS_ACTIVE_PLAY, 0, true},
+        {0, Game::GAMESYS_ACTIVE_PLAY, 0, false},
+        {2, 0, 0, false},
+        {1, Game::GAMESYS_ACTIVE_PLAY, 1, false},
+    };
+    for (const Case& c : cases) {
+        zbtest::fake::reset_all();
+        mgr.mDopedCount = c.doped;
+        system.mFlags = c.flags;
+        movie.mPlayingCount = c.playing;
+        mgr.doAnimation();
+        EXPECT_EQ(zbtest::fake::sysVTU::sound().log.has("se 0x1071"), c.sounds) << c.doped << c.flags << c.playing;
+    }
+    mgr.mDopedCount = 0;
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
 }
 
 } // namespace
