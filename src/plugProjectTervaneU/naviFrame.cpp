@@ -42,7 +42,8 @@ const char* const kAreaImages[kAreaCount] = {"hollow_of_quiet", "morning_thicket
 
 constexpr int kTestSquadColours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
 constexpr int kCtrl6Squad = 50;
-// The test boot's squad waits until the stage has settled this long.
+// The test squad, sprouts and sprays wait until the stage has settled this
+// long.
 constexpr int kSettleFrames = 120;
 // The golden angle: the test squad spreads in a sunflower spiral.
 constexpr float kSpiralTurn = 2.3999631f;
