@@ -3,9 +3,21 @@
 // The sections themselves come later; until then nothing answers more.
 #pragma once
 
+class Controller;
+
 namespace Game {
 
 class GameLightMgr;
+struct GameMessage;
+namespace ItemHole {
+class Item;
+}
+namespace ItemCave {
+class Item;
+}
+namespace ItemBigFountain {
+class Item;
+}
 
 class BaseGameSection {
 public:
@@ -29,6 +41,13 @@ public:
     // shown for `value`.
     virtual int getCurrentHintKind() { return 0; }
     virtual void startHint(int, float) {}
+
+    // The menus a captain opens with A beside a hole, a cave entrance or a
+    // geyser, and the messages of the battle's rules.
+    virtual void openCaveMenu(ItemCave::Item*, int) {}
+    virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
+    virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
+    virtual void sendMessage(GameMessage&) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

@@ -193,6 +193,27 @@ public:
     // them.
     int heldZibbiState = -1;
     uint8_t heldZibbiColour = 0;
+
+    // --- his view and draw (naviDraw.cpp) -----------------------------------
+    // Where his cursor stands on the ground and the ground's normal there.
+    struct Cursor {
+        Vector3f position;
+        Vector3f normal{0.0f, 1.0f, 0.0f};
+    };
+    void doAnimation() override;
+    void enterDrawLists() override;
+    void setupViewport(int viewport) override;
+    void calcViewMatrices() override;
+    void simulate(float frameTime) override;
+    // The cursor and marker models stand at the cursor, Z away from him.
+    void placeCursorModels();
+    // The antenna light's point: (5, 0, 0) in the frame of the "happajnt3"
+    // joint.
+    void updateAntennaTip();
+    Cursor cursor;
+    Vector3f antennaTip;
+    float ringAnimFrame = 0.0f;  // the cursor ring's material animation
+    float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
 };
 
 } // namespace Game

@@ -2,3 +2,4 @@
 #include "hooks/automation.h"
 
 int test_boot_get_area() { return -1; }
+int test_boot_take_squad() { return 0; }

@@ -117,8 +117,6 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
     return false;
 }
 
-void Navi::doAI() { mFsm->exec(this); }
-
 void Navi::transit(int id, StateArg* arg) {
     if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
     mFsm->transit(this, id, arg);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "pc_port/platform/platform.h"
 
@@ -101,6 +102,23 @@ std::array<uint8_t, 4> gl_read_pixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;
+}
+
+Picture gl_read_picture() {
+    Picture p;
+    p.width = gl_width();
+    p.height = gl_height();
+    if (!gl_context()) return p;
+    std::vector<uint8_t> rgba(size_t(p.width) * size_t(p.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+    for (int y = 0; y < p.height; ++y) // GL's rows run from the bottom
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                p.rgb[(size_t(p.height - 1 - y) * size_t(p.width) + size_t(x)) * 3 + size_t(c)] =
+                    rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4 + size_t(c)];
+    return p;
 }
 
 } // namespace zbtest

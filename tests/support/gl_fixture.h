@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "tests/support/ppm.h"
+
 namespace zbtest {
 
 // True when the context exists and is current (made on the first call).
@@ -21,5 +23,7 @@ int gl_height();
 // One RGBA pixel of the bound read framebuffer, read before any swap (x, y
 // from the bottom left, in GL's convention).
 std::array<uint8_t, 4> gl_read_pixel(int x, int y);
+// The whole drawable as RGB, top row first.
+Picture gl_read_picture();
 
 } // namespace zbtest

@@ -425,8 +425,7 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
     ModelShape sh;
     sh.groups.push_back(g);
     s.shapes.push_back(sh);
-    s.materials = oneMaterial();
-    makeUnlitColoured(s, colour);
+    s.materials = unlitColourMaterial(colour);
     return s;
 }
 

@@ -18,3 +18,10 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 int settings_get_zibbiLimit();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
+
+// The developer keys of the captain's frame and what they switch: the keys'
+// setting, the console-look graphics record toggle, and the overlay screens'
+// per-frame key poll.
+bool settings_get_debugKeys();
+void settings_record_original_graphics(bool on);
+void overlay_poll_hooks();

@@ -143,21 +143,6 @@ void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
     }
 }
 
-zbtest::Picture readPicture() {
-    zbtest::Picture p;
-    p.width = zbtest::gl_width();
-    p.height = zbtest::gl_height();
-    std::vector<uint8_t> rgba(size_t(p.width) * size_t(p.height) * 4);
-    pc_gl.glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
-    for (int y = 0; y < p.height; ++y) // GL's rows run from the bottom
-        for (int x = 0; x < p.width; ++x)
-            for (int c = 0; c < 3; ++c)
-                p.rgb[(size_t(p.height - 1 - y) * size_t(p.width) + size_t(x)) * 3 + size_t(c)] =
-                    rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4 + size_t(c)];
-    return p;
-}
-
 bool savePng(const std::string& file, const zbtest::Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
 }
@@ -253,7 +238,7 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
         translucent.draw();
         pc_gx_flush_batch();
         pc_gl.glFinish();
-        HCHECK(savePng(png, readPicture()));
+        HCHECK(savePng(png, zbtest::gl_read_picture()));
 
         zbtest::Picture seen;
         HCHECK(loadPng(png, seen));

@@ -12,3 +12,8 @@ Automation& automation() { return g_automation; }
 } // namespace zbtest::fake::sysVTU
 
 int test_boot_get_area() { return zbtest::fake::sysVTU::automation().testBootArea; }
+int test_boot_take_squad() {
+    int squad = zbtest::fake::sysVTU::automation().testBootSquad;
+    zbtest::fake::sysVTU::automation().testBootSquad = 0;
+    return squad;
+}

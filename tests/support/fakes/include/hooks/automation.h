@@ -5,6 +5,7 @@ namespace zbtest::fake::sysVTU {
 
 struct Automation {
     int testBootArea = -1;
+    int testBootSquad = 0; // given once
 };
 Automation& automation();
 

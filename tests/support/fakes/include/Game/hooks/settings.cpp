@@ -7,13 +7,16 @@ namespace zbtest::fake::game {
 namespace {
 DaySettings g_settings;
 ZibbiSettings g_zibbi;
+DevKeySettings g_devKeys;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
+    g_devKeys = DevKeySettings{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
+DevKeySettings& devKeySettings() { return g_devKeys; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -25,3 +28,10 @@ bool settings_get_noTrip() { return zbtest::fake::game::zibbiSettings().noTrip; 
 bool settings_get_allFlowers() { return zbtest::fake::game::zibbiSettings().allFlowers; }
 int settings_get_zibbiLimit() { return zbtest::fake::game::zibbiSettings().zibbiLimit; }
 int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noDayAdvance; }
+bool settings_get_debugKeys() { return zbtest::fake::game::devKeySettings().debugKeys; }
+void settings_record_original_graphics(bool on) {
+    auto& keys = zbtest::fake::game::devKeySettings();
+    ++keys.graphicsRecords;
+    keys.lastGraphics = on;
+}
+void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }

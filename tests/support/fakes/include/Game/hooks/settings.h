@@ -21,4 +21,12 @@ struct ZibbiSettings {
 };
 ZibbiSettings& zibbiSettings();
 
+struct DevKeySettings {
+    bool debugKeys = false;
+    int graphicsRecords = 0; // calls of the record toggle
+    bool lastGraphics = false;
+    int overlayPolls = 0;
+};
+DevKeySettings& devKeySettings();
+
 } // namespace zbtest::fake::game

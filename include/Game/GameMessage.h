@@ -1,0 +1,17 @@
+// Messages the play code hands its section (`BaseGameSection::sendMessage`);
+// the section that understands a kind acts on it.
+#pragma once
+
+namespace Game {
+
+struct GameMessage {
+    virtual ~GameMessage() = default;
+};
+
+// The two-player battle: the captain of this index plays a card.
+struct GameMessageVsUseCard : GameMessage {
+    explicit GameMessageVsUseCard(int naviIndex_) : naviIndex(naviIndex_) {}
+    int naviIndex;
+};
+
+} // namespace Game

@@ -1,0 +1,137 @@
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DColorBlock.h"
+#include "SysShape/Model.h"
+#include "systemFrameTime.h"
+
+namespace Game {
+
+namespace {
+
+// The cursor ring turns at this many material frames per second.
+constexpr float kRingAnimRate = 10.0f;
+constexpr uint32_t kCutsceneHasCaptain = 0x1;
+// A dead captain never placed drops from the draw lists and both views.
+constexpr uint8_t kUnplacedHiddenBits = 0x34;
+constexpr Color4 kWhiteMarker{255, 255, 255, 255};
+
+void setColumn(Matrix34f& m, int column, const Vector3f& v) {
+    m.m[0][column] = v.x;
+    m.m[1][column] = v.y;
+    m.m[2][column] = v.z;
+}
+
+void placeModel(SysShape::Model* model, const Matrix34f& matrix) {
+    if (!model || !model->q3dModel) return;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) model->q3dModel->baseMatrix[r][c] = matrix.m[r][c];
+    model->q3dModel->calc();
+}
+
+// The next Zibbi's colour, or white when no Zibbi is ready to be thrown.
+Color4 markerTint(Creature* next) {
+    if (!next || !next->isZibbi()) return kWhiteMarker;
+    int kind = static_cast<Zibbi*>(next)->mKind;
+    return kind < Zibbi::kKindCount ? zibbiCodeColors[kind] : kWhiteMarker;
+}
+
+void tintMarker(SysShape::Model* marker, const Color4& tint) {
+    if (!marker || !marker->q3dModel) return;
+    Q3DModel& model = *marker->q3dModel;
+    Q3DMaterialTable& materials = model.modelData->materialTable;
+    const GXColor colour{tint.r, tint.g, tint.b, tint.a};
+    for (uint16_t i = 0; i < materials.count; ++i)
+        if (Q3DMaterial* material = materials.getMaterial(i); material && material->colorBlock)
+            material->colorBlock->setMaterialColor(0, colour);
+    model.calcMaterial();
+    model.updateDisplayLists();
+}
+
+void enterShown(SysShape::Model* model) {
+    if (!model) return;
+    model->show();
+    if (model->q3dModel) model->q3dModel->entry();
+}
+
+bool isFirstPersonCaptain(const Navi* navi) { return navi == firstPersonCaptain[0] || navi == firstPersonCaptain[1]; }
+
+} // namespace
+
+void Navi::doAnimation() {
+    FakeZibbi::doAnimation();
+    updateAntennaTip();
+    placeCursorModels();
+}
+
+void Navi::updateAntennaTip() {
+    SysShape::Joint* tip = model ? model->getJoint("happajnt3") : nullptr;
+    if (!tip) return;
+    const pc_mtx34& m = *tip->getWorldMatrix();
+    constexpr float kTipOffset = 5.0f;
+    antennaTip =
+        Vector3f(m[0][0] * kTipOffset + m[0][3], m[1][0] * kTipOffset + m[1][3], m[2][0] * kTipOffset + m[2][3]);
+}
+
+void Navi::placeCursorModels() {
+    Vector3f toCursor = cursor.position - position;
+    toCursor.normalise();
+    const Vector3f& up = cursor.normal;
+    Vector3f xAxis = up.cross(toCursor);
+    xAxis.normalise();
+    Vector3f zAxis = xAxis.cross(up);
+    zAxis.normalise();
+    Matrix34f matrix;
+    setColumn(matrix, 0, xAxis);
+    setColumn(matrix, 1, up);
+    setColumn(matrix, 2, zAxis);
+    setColumn(matrix, 3, cursor.position);
+    placeModel(cursorModel, matrix);
+    placeModel(markerModel, matrix);
+}
+
+void Navi::enterDrawLists() {
+    FakeZibbi::enterDrawLists();
+    if (!isAlive() && notPlaced) lodFlags &= uint8_t(~kUnplacedHiddenBits);
+    if (!mController) return;
+    ringAnimFrame += kRingAnimRate * systemFrameTime();
+    const bool inCutscene = naviFlags & kCutsceneHasCaptain;
+    if (!inCutscene) enterShown(cursorModel);
+    tintMarker(markerModel, markerTint(nextThrowZibbi));
+    if (!inCutscene) enterShown(markerModel);
+}
+
+void Navi::setupViewport(int viewport) {
+    Creature::setupViewport(viewport);
+    if (model) {
+        // The captain the player's view sits in is not drawn in that view.
+        if (isFirstPersonCaptain(this) && viewport == mIndex) {
+            model->hidePackets();
+        } else if (lodFlags & (kLODViewport0 << viewport)) {
+            model->showPackets();
+        }
+    }
+    const bool seen = lodFlags & (kLODViewport0 << viewport);
+    for (SysShape::Model* cursorPart : {cursorModel, markerModel}) {
+        if (!cursorPart) continue;
+        cursorPart->setCurrentViewNo(uint32_t(viewport));
+        if (seen) {
+            cursorPart->showPackets();
+        } else {
+            cursorPart->hidePackets();
+        }
+    }
+}
+
+void Navi::calcViewMatrices() {
+    Creature::calcViewMatrices();
+    if (cursorModel) cursorModel->viewCalc();
+    if (markerModel) markerModel->viewCalc();
+}
+
+void Navi::simulate(float dt) { FakeZibbi::simulate(dt); }
+
+} // namespace Game

@@ -1,0 +1,272 @@
+#include "Game/NaviFrame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Controller.h"
+#include "FrameTiming.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/NaviState.h"
+#include "Game/PlayData.h"
+#include "Game/TimeMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/modes.h"
+#include "Game/hooks/settings.h"
+#include "hooks/automation.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/host/pc_gyro.h"
+
+namespace Game {
+namespace navi_frame {
+namespace {
+
+constexpr uint32_t kButtonA = 0x100;
+constexpr uint32_t kButtonY = 0x800;
+// The dismiss timer only runs while he moves faster than this.
+constexpr float kDismissSpeed = 20.0f;
+constexpr uint8_t kPluckHoldFrames = 10;
+constexpr int kAreaCount = 4;
+const char* const kAreaNames[kAreaCount] = {"Hollow of Quiet", "Morning Thicket", "Puzzling Mere", "Longing Heath"};
+const char* const kAreaImages[kAreaCount] = {"hollow_of_quiet", "morning_thicket", "puzzling_mere", "longing_heath"};
+
+constexpr int kTestSquadColours[5] = {Zibbi::Red, Zibbi::Yellow, Zibbi::Blue, Zibbi::Purple, Zibbi::White};
+constexpr int kCtrl6Squad = 50;
+// The test squad, sprouts and sprays wait until the stage has settled this
+// long.
+constexpr int kSettleFrames = 120;
+// The golden angle: the test squad spreads in a sunflower spiral.
+constexpr float kSpiralTurn = 2.3999631f;
+
+// Until the captain's proximity queries answer, nothing is in reach.
+PromptReach nothingInReach(Navi&) { return {}; }
+
+FrameState g_state{.reach = nothingInReach};
+
+bool cutsceneActive() { return moviePlays(); }
+
+void countDown(uint8_t& frames) {
+    if (frames > 0 && frame_timing::tickDue()) --frames;
+}
+
+void sendPresence() {
+    if (!gameSystem || !PlayData::hasGlobal()) return;
+    PlayData& data = playData();
+    TimeMgr* clock = gameSystem->mTimeMgr;
+    PresenceTexts texts = presenceTexts(data.getCurrentCourse(), gameSystemInCave(), gameSystem->mMode,
+                                        clock ? clock->mDayCount : -1, data.mMoney);
+    // The store takes the image key second.
+    presence_update(texts.details.c_str(), texts.image, texts.state.c_str());
+}
+
+Vector3f spiralPoint(const Navi& navi, int n) {
+    const float angle = float(n) * kSpiralTurn;
+    const float distance = std::sqrt(float(n % 400)) * 6.0f + 20.0f;
+    Vector3f at = navi.position + Vector3f(std::sin(angle) * distance, 0.0f, std::cos(angle) * distance);
+    at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
+    return at;
+}
+
+// Zibbis born around the captain for testing, each joining his squad; the
+// row stops at the first birth the manager refuses.
+void bornForCaptain(Navi& navi, int count) {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < count; ++i) {
+        ZibbiInitArg arg(0, nullptr);
+        Zibbi* zibbi = zibbiMgr->birth(&arg);
+        if (!zibbi) return;
+        zibbi->changeShape(kTestSquadColours[i % 5]);
+        zibbi->changeHappa(Zibbi::Leaf);
+        zibbi->setPosition(spiralPoint(navi, g_state.squadSpiral++), false);
+        ZibbiAI::ActFormationInitArg formation(&navi);
+        if (zibbi->mBrain) zibbi->mBrain->start(Zibbi::kActionFormation, &formation);
+    }
+}
+
+// Without the headset's units per metre, the sprouts stand this far ahead.
+constexpr float kSproutDistance = 14.0f;
+constexpr float kSproutSpread = 0.45f; // radians between neighbours
+
+int readOnce(int& value, const char* name) {
+    if (value < 0) {
+        const char* text = std::getenv(name);
+        value = text ? std::atoi(text) : 0;
+    }
+    return value;
+}
+
+// Sprouts for testing the pluck, in an arc ahead of the captain: read once,
+// born once; a refused birth ends the row.
+void buryTestSprouts(Navi& navi) {
+    const int count = readOnce(g_state.testSprouts, "BRIMWATER_TEST_SPROUTS");
+    if (count <= 0 || !ItemZibbihead::mgr) return;
+    g_state.testSprouts = 0;
+    for (int i = 0; i < count; ++i) {
+        const float angle = navi.faceDir + (float(i) - float(count - 1) / 2.0f) * kSproutSpread;
+        Vector3f at = navi.position + Vector3f(std::sin(angle), 0.0f, std::cos(angle)) * kSproutDistance;
+        at.y = mapMgr ? mapMgr->getMinY(at) : navi.position.y;
+        const int colour = kTestSquadColours[i % 5];
+        ItemZibbihead::InitArg arg(colour, at);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        ItemZibbihead::Item* sprout = ItemZibbihead::mgr->birth(arg);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        if (!sprout) return;
+        std::printf("[Brimwater] test sprout: kind %d at (%.1f %.1f %.1f)\n", colour, at.x, at.y, at.z);
+    }
+}
+
+// Sprays for testing their use: read once, given once.
+void giveTestSprays() {
+    if (readOnce(g_state.testSprays, "BRIMWATER_TEST_SPRAYS") <= 0 || !PlayData::hasGlobal()) return;
+    PlayData& data = playData();
+    for (int kind = 0; kind < 2; ++kind) data.setDopeCount(kind, data.getDopeCount(kind) + g_state.testSprays);
+    g_state.testSprays = 0;
+    std::printf("[Brimwater] test sprays: %d spicy, %d bitter\n", data.getDopeCount(0), data.getDopeCount(1));
+}
+
+void bornTestSquad(Navi& navi) {
+    int squad = test_boot_take_squad();
+    if (squad <= 0) return;
+    bornForCaptain(navi, squad);
+    std::printf("[Brimwater] test squad: %d Zibbet for the captain%c", squad, '\n');
+}
+
+bool dayClockKeysApply() { return gameSystem && gameSystem->mTimeMgr && !gameSystemInCave(); }
+
+void serveDayClockKeys() {
+    bool f6 = record_f6_down();
+    bool f6Pressed = f6 && !g_state.f6Latch;
+    g_state.f6Latch = f6;
+    if (f6Pressed && dayClockKeysApply() && gameSystem->mMode == GAME_MODE_STORY) gameSystem->mTimeMgr->advanceHour();
+
+    bool start = record_ctrl_digit(3), noon = record_ctrl_digit(4), evening = record_ctrl_digit(5);
+    if (!dayClockKeysApply()) return;
+    TimeMgr& clock = *gameSystem->mTimeMgr;
+    if (start) clock.setStartTime();
+    if (noon) clock.setTime(12.0f);
+    // Just before sunset, so the end of the day can be watched coming.
+    if (evening) clock.setTime(clock.mParms.mEndTime.value - 0.6f);
+}
+
+void serveDeveloperKeys(Navi& navi) {
+    if (!settings_get_debugKeys()) return;
+    serveDayClockKeys();
+    if (record_ctrl_digit(1)) record_toggle_hud();
+    if (record_ctrl_digit(2)) {
+        g_state.graphicsToggle = !g_state.graphicsToggle;
+        settings_record_original_graphics(g_state.graphicsToggle);
+    }
+    if (record_ctrl_digit(6)) bornForCaptain(navi, kCtrl6Squad);
+}
+
+int playerOf(const Navi& navi) { return navi.mController->getPort() == 1 ? 1 : 0; }
+
+// The headset's views stay out of play here, so only the first-person
+// setting puts a player's view into his captain.
+void chooseFirstPerson(Navi& navi) {
+    int player = playerOf(navi);
+    bool firstPerson = settings_first_person_active(player);
+    firstPersonCaptain[player] = firstPerson && !cutsceneActive() ? &navi : nullptr;
+    if (player == 0) hiddenEffects = nullptr;
+}
+
+void controlledCaptainStep(Navi& navi) {
+    overlay_poll_hooks();
+    sendPresence();
+    serveDeveloperKeys(navi);
+    g_state.playFrames = cutsceneActive() ? 0 : g_state.playFrames + 1;
+    if (test_boot_get_area() >= 0 && g_state.playFrames > kSettleFrames) bornTestSquad(navi);
+    if (g_state.playFrames > kSettleFrames) {
+        buryTestSprouts(navi);
+        giveTestSprays();
+    }
+    chooseFirstPerson(navi);
+}
+
+void runTimers(Navi& navi) {
+    countDown(navi.invincibleTimer);
+    if (navi.velocity.length() > kDismissSpeed) countDown(navi.dismissTimer);
+    if (navi.pluckHoldTimer != 0) {
+        if (navi.mController && (navi.mController->getButton() & kButtonA)) navi.pluckHoldTimer = kPluckHoldFrames;
+        countDown(navi.pluckHoldTimer);
+    }
+}
+
+BaseGameSection* section() { return gameSystem ? gameSystem->mSection : nullptr; }
+
+// True when a prompt was opened: the rest of the frame belongs to its menu.
+bool takePrompt(Navi& navi) {
+    if (!navi.mController || !(navi.mController->getTrigger() & kButtonA)) return false;
+    PromptReach reach = g_state.reach(navi);
+    if (!reach.hole && !reach.cave && !reach.geyser) return false;
+    rules_coop_set_acting_player(navi.mIndex);
+    BaseGameSection* current = section();
+    if (!current) return true;
+    if (reach.hole) {
+        current->openHoleMenu(reach.hole, navi.mController);
+    } else if (reach.cave) {
+        current->openCaveMenu(reach.cave, navi.mIndex);
+    } else {
+        current->openGeyserMenu(reach.geyser, navi.mController);
+    }
+    return true;
+}
+
+void offerBattleCard(Navi& navi) {
+    if (!gameSystem || gameSystem->isPaused() || gameSystem->mMode != GAME_MODE_VERSUS) return;
+    if (!navi.mController || !(navi.mController->getTrigger() & kButtonY)) return;
+    if (!navi.currState() || !navi.currState()->vsCardUsable()) return;
+    GameMessageVsUseCard message(navi.mIndex);
+    if (BaseGameSection* current = section()) current->sendMessage(message);
+}
+
+} // namespace
+
+FrameState& state() { return g_state; }
+
+void resetForTest() {
+    g_state = FrameState{.reach = nothingInReach};
+    firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
+    hiddenEffects = nullptr;
+}
+
+PresenceTexts presenceTexts(int course, bool inCave, int mode, int dayNumber, int money) {
+    bool known = course >= 0 && course < kAreaCount;
+    PresenceTexts texts;
+    texts.details = known ? kAreaNames[course] : "Exploring";
+    if (inCave) texts.details += " (cave)";
+    if (texts.details.size() > 63) texts.details.resize(63);
+    char line[96];
+    if (mode == GAME_MODE_STORY) {
+        std::snprintf(line, sizeof line, "Day %d · %d Brasks", dayNumber < 0 ? 1 : dayNumber + 1, money);
+    } else {
+        std::snprintf(line, sizeof line, "Challenge Mode");
+    }
+    texts.state = line;
+    texts.image = known ? kAreaImages[course] : "app";
+    return texts;
+}
+
+} // namespace navi_frame
+
+void Navi::doAI() {
+    using namespace navi_frame;
+    if (mController && gameSystemMode() != GAME_MODE_VERSUS) controlledCaptainStep(*this);
+    runTimers(*this);
+    if (takePrompt(*this)) return;
+    updateTrail();
+    offerBattleCard(*this);
+    if (mFsm) mFsm->exec(this);
+}
+
+} // namespace Game

@@ -1,0 +1,170 @@
+// The captain's view and draw: the cursor and marker only for a controlled
+// captain, the marker's tint, the cursor turned away from him along the
+// ground, the embodied captain hidden in his own view, the antenna tip at
+// his leaf joint.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Controller.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/Q3D/Q3DColorBlock.h"
+#include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/q3d_draw_buffers.h"
+
+namespace {
+
+using namespace Game;
+
+bool anyEntered(const Q3DDrawBuffer& buffer) {
+    for (uint32_t i = 0; i < buffer.bucketCount; ++i)
+        if (buffer.buckets[i]) return true;
+    return false;
+}
+
+GXColor tintOf(SysShape::Model& marker) {
+    Q3DMaterial* material = marker.q3dModel->modelData->materialTable.getMaterial(0);
+    GXColor* colour = material && material->colorBlock ? material->colorBlock->getMaterialColor(0) : nullptr;
+    return colour ? *colour : GXColor{0, 0, 0, 0};
+}
+
+// A captain with a cursor and a marker, both one-box models, in a child
+// with its own heap.
+struct CursorCaptain {
+    CursorCaptain()
+        : cursorData(gcutest::loadModelData(zbtest::boxModel({10, 200, 10, 255}))),
+          markerData(gcutest::loadModelData(zbtest::boxModel({200, 10, 10, 255}))),
+          cursor(cursorData, 0, 2),
+          marker(markerData, 0, 2) {
+        captain.cursorModel = &cursor;
+        captain.markerModel = &marker;
+    }
+    ~CursorCaptain() {
+        captain.cursorModel = captain.markerModel = nullptr;
+        firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
+    }
+    Q3DModelData* cursorData;
+    Q3DModelData* markerData;
+    SysShape::Model cursor, marker;
+    Navi captain;
+    zbtest::Q3DDrawBuffers buffers;
+};
+
+TEST(NaviDraw, NoCursorOrMarkerWithoutAController) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        CursorCaptain c;
+        c.buffers.frameInit();
+        c.captain.enterDrawLists();
+        HCHECK(!anyEntered(c.buffers.opaque) && !anyEntered(c.buffers.translucent));
+        HCHECK_EQ(c.captain.ringAnimFrame, 0.0f);
+
+        Controller pad(0);
+        c.captain.mController = &pad;
+        c.captain.enterDrawLists();
+        HCHECK(anyEntered(c.buffers.opaque) || anyEntered(c.buffers.translucent));
+        HCHECK(c.captain.ringAnimFrame > 0.0f);
+        c.captain.mController = nullptr;
+    }));
+}
+
+TEST(NaviDraw, MarkerTakesTheNextZibbisColourOrWhite) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        CursorCaptain c;
+        Controller pad(0);
+        c.captain.mController = &pad;
+        c.buffers.frameInit();
+        c.captain.enterDrawLists();
+        GXColor white = tintOf(c.marker);
+        HCHECK(white.r == 255 && white.g == 255 && white.b == 255 && white.a == 255);
+        Zibbi next;
+        next.mKind = Zibbi::Yellow;
+        c.captain.nextThrowZibbi = &next;
+        c.captain.enterDrawLists();
+        GXColor yellow = tintOf(c.marker);
+        HCHECK(yellow.r == zibbiCodeColors[Zibbi::Yellow].r && yellow.g == zibbiCodeColors[Zibbi::Yellow].g &&
+               yellow.b == zibbiCodeColors[Zibbi::Yellow].b);
+        c.captain.nextThrowZibbi = nullptr;
+        c.captain.mController = nullptr;
+    }));
+}
+
+TEST(NaviDraw, CursorFacesAwayFromTheCaptainAlongTheGround) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        CursorCaptain c;
+        c.captain.position = Vector3f(10, 0, 10);
+        c.captain.cursor.position = Vector3f(10, 0, 40); // straight ahead along +z
+        c.captain.placeCursorModels();
+        const pc_mtx34& m = c.cursor.q3dModel->baseMatrix;
+        HCHECK(std::fabs((m[2][2]) - (1.0f)) < 1e-5f); // Z axis along +z
+        HCHECK(std::fabs((m[0][0]) - (1.0f)) < 1e-5f); // X = up x forward = +x
+        HCHECK(std::fabs((m[1][1]) - (1.0f)) < 1e-5f);
+        HCHECK(std::fabs((m[2][3]) - (40.0f)) < 1e-5f);
+        HCHECK(std::fabs((c.marker.q3dModel->baseMatrix[0][3]) - (10.0f)) < 1e-5f);
+    }));
+}
+
+TEST(NaviDraw, AntennaTipStandsFiveAlongTheLeafJoint) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents s = gcutest::rootWithJoints(1);
+        s.jointNames = {"root", "happajnt3"};
+        SysShape::Model body(gcutest::loadModelData(s), 0, 1);
+        Navi captain;
+        captain.model = &body;
+        pc_mtx34& base = body.q3dModel->baseMatrix;
+        pc_mtx_identity(base);
+        base[0][0] = base[2][2] = 0.0f; // a quarter turn: the joint's x along world -z
+        base[0][2] = 1.0f;
+        base[2][0] = -1.0f;
+        base[0][3] = 10.0f;
+        base[1][3] = 2.0f;
+        body.q3dModel->calc();
+        captain.updateAntennaTip();
+        HCHECK(std::fabs(captain.antennaTip.x - 10.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.antennaTip.y - 2.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.antennaTip.z + 5.0f) < 1e-4f);
+        captain.model = nullptr;
+    }));
+}
+
+bool hidden(SysShape::Model& model) { return model.q3dModel->shapePackets[0].flags & Q3DShapePacket::kHidden; }
+
+TEST(NaviDraw, EmbodiedCaptainIsHiddenOnlyInHisOwnView) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        CursorCaptain c;
+        SysShape::Model body(gcutest::loadModelData(zbtest::boxModel({1, 2, 3, 255})), 0, 2);
+        c.captain.model = &body;
+        c.captain.mIndex = 1;
+        c.captain.lodFlags = Creature::kLODVisible | Creature::kLODViewport0 | uint8_t(Creature::kLODViewport0 << 1);
+        firstPersonCaptain[1] = &c.captain;
+        c.captain.setupViewport(0);
+        HCHECK(!hidden(body));
+        c.captain.setupViewport(1);
+        HCHECK(hidden(body));
+        HCHECK(!hidden(c.cursor)); // his cursor still shows
+        firstPersonCaptain[1] = nullptr;
+        c.captain.setupViewport(1);
+        HCHECK(!hidden(body));
+        c.captain.lodFlags = Creature::kLODVisible | Creature::kLODViewport0;
+        c.captain.setupViewport(1);
+        HCHECK(hidden(body) && hidden(c.marker));
+        c.captain.model = nullptr;
+    }));
+}
+
+} // namespace
