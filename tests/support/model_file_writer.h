@@ -425,7 +425,8 @@ inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
     ModelShape sh;
     sh.groups.push_back(g);
     s.shapes.push_back(sh);
-    s.materials = unlitColourMaterial(colour);
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, colour);
     return s;
 }
 

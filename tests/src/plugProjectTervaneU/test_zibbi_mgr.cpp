@@ -24,6 +24,7 @@
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/null_map.h"
@@ -52,8 +53,14 @@ protected:
         Game::DeathMgr::clear();
         Game::PlayData::destroyGlobalForTest();
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        // The movers' motions, for the actions that start one (the cave
+        // squad's formation).
+        if (anims.mgr.count() == 0)
+            for (int i = 0; i < 57; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
     }
     void TearDown() override {
+        Game::FakeZibbi::animMgr = nullptr;
         Game::ItemZibbihead::mgr = nullptr;
         Game::ItemOnyon::mgr = nullptr;
         Game::mapMgr = nullptr;
@@ -77,10 +84,13 @@ protected:
         return zibbi;
     }
     static void joinCaveSquad(Zibbi& zibbi, Game::Navi& captain) {
+        zibbi.mainAnimator.manager = zibbi.lowerAnimator.manager = Game::FakeZibbi::animMgr;
         ZibbiAI::ActFormationInitArg arg(&captain);
         zibbi.mBrain->start(Zibbi::kActionFormation, &arg);
         zibbi.mZibbiFlags |= Zibbi::kFlagCaveSquad;
     }
+
+    zbtest::Anims anims;
 };
 
 TEST_F(ZibbiMgrTest, PoolIsNumberedBySlot) {
