@@ -123,6 +123,10 @@ bool MapUnitInterface::read(CaveTextReader& r) {
         Door* door = new Door;
         mDoors.add(door);
         if (!door->read(r, mDoorCount)) return false;
+        // The generator places rooms by their door cells: a door off its
+        // edge would place them anywhere, far past the map's integer range.
+        const int edge = (door->mDirection & 1) ? mSizeZ : mSizeX;
+        if (door->mOffset < 0 || door->mOffset >= edge) return r.refuse("a door offset outside its edge");
     }
     return true;
 }

@@ -75,6 +75,10 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
     UnitRec badDirection{"cap", 1, 1, 0, 0, {0, 0}, {zbtest::unitDoor(4, 0)}};
     UnitRec negativeDirection{"cap", 1, 1, 0, 0, {0, 0}, {zbtest::unitDoor(-1, 0)}};
     UnitRec emptySize{"cap", 0, 1, 0, 0, {0, 0}, {zbtest::unitDoor(0, 0)}};
+    // A 2 x 3 unit: edges 0 and 2 are two cells long, edges 1 and 3 three.
+    auto offsetAt = [](int direction, int offset) {
+        return UnitRec{"wide", 2, 3, 1, 0, {0, 0}, {zbtest::unitDoor(direction, offset)}};
+    };
     UnitRec oddKind{"cap", 1, 1, 3, 0, {0, 0}, {zbtest::unitDoor(0, 0)}};
     UnitRec strayLink{"cap", 1, 1, 0, 0, {0, 0}, {{0, 0, -1, {{10, 3, 0}}}}};
     struct Case {
@@ -87,6 +91,11 @@ TEST(UnitList, RefusesWhatTheTablesCannotHold) {
         {"direction 4", {badDirection}, false},
         {"direction -1", {negativeDirection}, false},
         {"size 0", {emptySize}, false},
+        {"offset 1 on a two-cell edge", {offsetAt(2, 1)}, true},
+        {"offset 2 on a two-cell edge", {offsetAt(0, 2)}, false},
+        {"offset 2 on a three-cell edge", {offsetAt(3, 2)}, true},
+        {"offset 3 on a three-cell edge", {offsetAt(1, 3)}, false},
+        {"offset -1", {offsetAt(1, -1)}, false},
         {"kind 3", {oddKind}, false},
         {"link to a door the unit lacks", {strayLink}, false},
         {"128 rooms", many(128, room), true},
