@@ -225,6 +225,9 @@ public:
     static constexpr float kFarthestHit = 12800000.0f;
 };
 
+// Files a placed instance in the platform pyramid, when there is one.
+void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere);
+
 // The level's platform manager and the pyramid its instances are filed in
 // ("PlatCellMgr"), set by the game section; null when the level has none.
 extern PlatMgr* platMgr;

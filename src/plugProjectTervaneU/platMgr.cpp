@@ -10,7 +10,6 @@
 #include "Game/WayPoint.h"
 #include "Rect.h"
 #include "Sys/OBBTree.h"
-#include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
@@ -33,12 +32,16 @@ bool platformsBlockLine(const Vector3f& from, const Vector3f& to, float thicknes
 
 Sys::OBBTree* treeOf(PlatInstance* instance) { return instance->platform ? instance->platform->tree : nullptr; }
 
-void fileInPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
+} // namespace
+
+void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
     if (!platCellMgr) return;
     int layer = 0;
     Rect<int> rect;
     platCellMgr->entry(instance, sphere, layer, rect);
 }
+
+namespace {
 
 // Every enabled instance near the sphere (from the platform pyramid when
 // there is one, else the whole list), in the walk's order.
@@ -139,65 +142,6 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
 
 PlatInstanceArg::PlatInstanceArg() : tag(makeID32("null")) {}
 
-// --- PlatInstanceGroup -------------------------------------------------------
-
-PlatInstanceGroup::PlatInstanceGroup() {}
-
-PlatInstanceGroup::~PlatInstanceGroup() { delete[] instances; }
-
-void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, uint8_t makeWorldCopy) {
-    attacher = from;
-    model = owner ? owner->model : nullptr;
-    count = 0;
-    const int shapes = from ? from->getNumShapes() : 0;
-    if (!platMgr || !model || shapes == 0) return;
-    // A joint the model lacks would place a platform on a matrix outside
-    // the model's buffer.
-    for (int i = 0; i < shapes; i++) {
-        const int joint = from->getJointIndex(i);
-        if (joint >= model->jointCount) {
-            std::printf(
-                "[Platform] platform attacher names joint %d of a model with %d joints; it places no platform\n", joint,
-                model->jointCount);
-            std::fflush(stdout);
-            return;
-        }
-    }
-    instances = new PlatInstance*[size_t(shapes)];
-    for (int i = 0; i < shapes; i++) {
-        auto* m = reinterpret_cast<Matrix34f*>(model->joints[from->getJointIndex(i)].getWorldMatrix());
-        PlatInstanceArg arg;
-        arg.owner = owner;
-        arg.tag = tag;
-        arg.platform = from->getPlatform(i);
-        arg.matrix = m;
-        arg.makeWorldCopy = makeWorldCopy;
-        PlatInstance* instance = platMgr->addInstance(arg);
-        if (!instance) continue;
-        const Sys::Sphere& local = arg.platform->tree->root.sphere;
-        fileInPyramid(instance, Sys::Sphere(m->mtxMult(local.center), local.radius));
-        instances[count++] = instance;
-    }
-}
-
-void PlatInstanceGroup::setEnabledByJoint(bool on, int jointIndex) {
-    for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->setEnabled(on);
-}
-
-void PlatInstanceGroup::setUseCachedInverse(bool on) {
-    for (int i = 0; i < count; i++) instances[i]->setUseCachedInverse(on);
-}
-
-void PlatInstanceGroup::setTagByJoint(ID32 tag, int jointIndex) {
-    for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->tag = tag;
-}
-
-void PlatInstanceGroup::updateJointVisibility() {
-    for (int i = 0; i < count; i++) model->jointVisible(instances[i]->isEnabled(), attacher->getJointIndex(i));
-}
-
 // --- PlatMgr -----------------------------------------------------------------
 
 PlatMgr::PlatMgr() { setRoutePlatformTest(platformsBlockLine); }
@@ -228,7 +172,7 @@ PlatInstance* PlatMgr::addInstance(PlatInstanceArg& arg) {
     add(instance);
     const Sys::Sphere& local = arg.platform->tree->root.sphere;
     const float radius = arg.cellRadius > 0.0f ? arg.cellRadius : local.radius;
-    fileInPyramid(instance, Sys::Sphere(arg.matrix->getTranslation() + local.center, radius));
+    fileInPlatformPyramid(instance, Sys::Sphere(arg.matrix->getTranslation() + local.center, radius));
     return instance;
 }
 
