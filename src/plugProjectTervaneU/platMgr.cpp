@@ -32,17 +32,6 @@ bool platformsBlockLine(const Vector3f& from, const Vector3f& to, float thicknes
 
 Sys::OBBTree* treeOf(PlatInstance* instance) { return instance->platform ? instance->platform->tree : nullptr; }
 
-} // namespace
-
-void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
-    if (!platCellMgr) return;
-    int layer = 0;
-    Rect<int> rect;
-    platCellMgr->entry(instance, sphere, layer, rect);
-}
-
-namespace {
-
 // Every enabled instance near the sphere (from the platform pyramid when
 // there is one, else the whole list), in the walk's order.
 template <typename Visit>
@@ -74,6 +63,13 @@ void tell(Creature* whom, PlatInstance* instance, const Vector3f& normal, Creatu
 }
 
 } // namespace
+
+void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
+    if (!platCellMgr) return;
+    int layer = 0;
+    Rect<int> rect;
+    platCellMgr->entry(instance, sphere, layer, rect);
+}
 
 // --- PlatInstance ------------------------------------------------------------
 
