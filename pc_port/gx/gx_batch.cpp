@@ -17,6 +17,7 @@
 #include "pc_port/gx/gx_submit.h"
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ void draw_batch() {
     if (probing) pc_gx_probe_before_draw(b.vertices);
     {
         const PcGxStepTimer timed(PcGxStep::Draw);
+        // The driver may compile a shader variant inside the draw, with C++
+        // allocations that must not land in the game's current heap.
+        PcHostHeapScope host_heap;
         pc_gl.glDrawArrays(static_cast<GLenum>(b.gl_mode), first, static_cast<GLsizei>(count));
     }
     pc_gx_check_gl_error("batch draw");

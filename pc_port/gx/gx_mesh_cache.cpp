@@ -23,6 +23,7 @@
 #include "pc_port/gx/gx_shadow.h"
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/platform/clock.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void draw_cached(const ResidentMesh& e) {
         pc_gx_record_resident_caster(e.first_vertex, e.vertex_count);
         {
             const PcGxStepTimer timed(PcGxStep::Draw);
+            PcHostHeapScope host_heap; // a draw may compile a shader variant
             pc_gl.glDrawArrays(GL_TRIANGLES, e.first_vertex, e.vertex_count);
         }
         pc_gl.glBindVertexArray(g_gx_backend.main_vertex_array);
