@@ -109,8 +109,12 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
     Matrix34f scratch;
     const Matrix34f* inv = currentInverse(scratch);
     if (!inv || !treeOf(this)) return;
-    Sys::Triangle* const mapFloor = info.floorTriangle;
-    Sys::Triangle* const mapWall = info.wallTriangle;
+    // What the map (or an earlier platform) found stays when this mesh finds
+    // none, whoever asked: a path check without a creature must not lose the
+    // map's walls to a platform it passes.
+    Sys::Triangle* const earlierFloor = info.floorTriangle;
+    Sys::Triangle* const earlierWall = info.wallTriangle;
+    Sys::Triangle* const earlierThird = info.thirdTriangle;
     info.floorTriangle = nullptr;
     info.wallTriangle = nullptr;
     info.thirdTriangle = nullptr;
@@ -120,11 +124,9 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
     platform->tree->traceMove(*matrix, *inv, q);
     info.takeResults(q);
 
-    // The map's floor and wall stay when this mesh found none, whoever
-    // asked: a path check without a creature must not lose the map's walls
-    // to a platform it passes.
-    if (!info.floorTriangle) info.floorTriangle = mapFloor;
-    if (!info.wallTriangle) info.wallTriangle = mapWall;
+    if (!info.floorTriangle) info.floorTriangle = earlierFloor;
+    if (!info.wallTriangle) info.wallTriangle = earlierWall;
+    if (!info.thirdTriangle) info.thirdTriangle = earlierThird;
     Creature* mover = info.creature;
     if (!mover) return;
     if (q.floorTriangle) {

@@ -199,10 +199,12 @@ TEST_F(PlatformTest, ACeilingIsTheThirdContact) {
     EXPECT_EQ(inst->contactCount, 0);
 }
 
-TEST_F(PlatformTest, TheMapsFloorAndWallStayUnlessThePlatformFindsItsOwn) {
+// The map's floor and wall, and an earlier platform's third contact, stay
+// unless this platform finds its own.
+TEST_F(PlatformTest, EarlierContactsStayUnlessThePlatformFindsItsOwn) {
     Matrix34f m;
     place(m);
-    Sys::Triangle mapFloor, mapWall;
+    Sys::Triangle mapFloor, mapWall, earlierThird;
     struct Case {
         float y;
         bool platformFloor;
@@ -214,7 +216,9 @@ TEST_F(PlatformTest, TheMapsFloorAndWallStayUnlessThePlatformFindsItsOwn) {
             if (withCreature) d.info.creature = &mover;
             d.info.floorTriangle = &mapFloor;
             d.info.wallTriangle = &mapWall;
+            d.info.thirdTriangle = &earlierThird;
             mgr.traceMove(d.info, 1.0f / 30);
+            EXPECT_EQ(d.info.thirdTriangle, &earlierThird) << c.y << " " << withCreature;
             EXPECT_EQ(d.info.floorTriangle != &mapFloor, c.platformFloor) << c.y << " " << withCreature;
             EXPECT_EQ(d.info.wallTriangle, &mapWall) << c.y << " " << withCreature;
         }
