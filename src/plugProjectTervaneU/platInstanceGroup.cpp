@@ -34,6 +34,7 @@ void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, ui
             return;
         }
     }
+    delete[] instances; // a group placed again forgets its earlier array
     instances = new PlatInstance*[size_t(shapes)];
     for (int i = 0; i < shapes; i++) {
         auto* m = reinterpret_cast<Matrix34f*>(model->joints[from->getJointIndex(i)].getWorldMatrix());
