@@ -2,6 +2,8 @@
 // on and the lookup by colour are here so far.
 #pragma once
 
+#include "Vector3.h"
+
 namespace Game {
 
 struct WayPoint;
@@ -9,6 +11,7 @@ struct WayPoint;
 class Onyon {
 public:
     WayPoint* wayPoint = nullptr; // the waypoint it stands on
+    Vector3f position;
 };
 
 namespace ItemOnyon {
@@ -23,6 +26,11 @@ public:
 
     Onyon* onyons[kOnyonCount] = {nullptr, nullptr, nullptr};
     Onyon* ship = nullptr;
+    // The pods of a cave floor: the pod manager's first slot, and one per
+    // captain.
+    static constexpr int kPodCount = 2;
+    Onyon* firstPodSlot = nullptr;
+    Onyon* pods[kPodCount] = {nullptr, nullptr};
 };
 
 // The section's manager; null outside a game section.

@@ -227,9 +227,9 @@ GeneratorMgr::~GeneratorMgr() { clearGenerators(); }
 void GeneratorMgr::clearGenerators() {
     Generator* g = firstGen;
     while (g) {
-        Generator* next = g->nextGen;
+        Generator* following = g->nextGen;
         delete g;
-        g = next;
+        g = following;
     }
     firstGen = nullptr;
     genCount = 0;

@@ -189,9 +189,9 @@ Stages::Stages(Empty) {}
 Stages::~Stages() {
     CNode* node = child;
     while (node) {
-        CNode* next = node->next;
+        CNode* following = node->next;
         delete static_cast<CourseInfo*>(node);
-        node = next;
+        node = following;
     }
     child = nullptr;
 }

@@ -2,6 +2,7 @@
 // codes and route.
 #include <cstdio>
 
+#include "Game/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
@@ -120,6 +121,18 @@ MapModel* buildMapModel(QKRArchive& arc, void* file, int32_t size) {
     return mapModel;
 }
 
+// The course's farm models, numbered from 1 up to the first one missing.
+void loadFarms(QKRArchive& arc) {
+    Farm::farmMgr = new Farm::FarmMgr(2);
+    for (int i = 1; i <= Farm::FarmMgr::kMaxModels; i++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "farm_%d.bmd", i);
+        void* resource = arc.getResource(name);
+        if (!resource) break;
+        Farm::farmMgr->addFarmModel(resource);
+    }
+}
+
 } // namespace
 
 void ShapeMapMgr::load(const LoadArg& arg) {
@@ -129,8 +142,8 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     modelData = arc->getResource("model.bmd");
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
     model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
-    // The farm models and the light file come with the map's remaining
-    // graphics.
+    loadFarms(*arc);
+    // The light file comes with the map's remaining graphics.
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);

@@ -16,21 +16,14 @@
 #include "tests/support/child_process.h"
 #include "tests/support/null_map.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
 using crtest::Probe;
 using Game::Creature;
 
-// All the creature code reads of the system object is the frame time:
-// zeroed storage of a System's size stands for it.
-System* standInSystem(float frameTime) {
-    alignas(System) static unsigned char storage[sizeof(System)];
-    std::memset(storage, 0, sizeof storage);
-    System* s = std::launder(reinterpret_cast<System*>(storage));
-    s->deltaTime = frameTime;
-    return s;
-}
+using zbtest::standInSystem;
 
 struct CreatureTest : ::testing::Test {
     void SetUp() override {
@@ -199,12 +192,12 @@ TEST_F(CreatureTest, PairsThatMustNotTouchAreLeftAlone) {
     giveBody(b, pb, tb);
     const struct {
         const char* what;
-        void (*prepare)(Probe& a, Probe& b);
+        void (*prepare)(Probe& first, Probe& second);
     } cases[] = {
-        {"collision off", [](Probe&, Probe& b) { b.setCollisionActive(false); }},
-        {"dead", [](Probe& a, Probe&) { a.setAlive(false); }},
-        {"the other ignores it", [](Probe&, Probe& b) { b.ignoresOthers = true; }},
-        {"stuck to the other", [](Probe& a, Probe& b) { b.startStick(&a, nullptr); }},
+        {"collision off", [](Probe&, Probe& second) { second.setCollisionActive(false); }},
+        {"dead", [](Probe& first, Probe&) { first.setAlive(false); }},
+        {"the other ignores it", [](Probe&, Probe& second) { second.ignoresOthers = true; }},
+        {"stuck to the other", [](Probe& first, Probe& second) { second.startStick(&first, nullptr); }},
     };
     for (const auto& c : cases) {
         Probe x(Creature::kTypeTeki, "A"), y(Creature::kTypeZibbi, "B");

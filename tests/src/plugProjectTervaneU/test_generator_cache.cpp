@@ -192,7 +192,9 @@ TEST_F(Cache, StreamFormRoundTrips) {
         RamStream in(bytes.data(), out.position);
         in.mode = mode;
         copy.read(in);
-        if (mode == STREAM_MODE_BINARY) EXPECT_EQ(in.position, out.position);
+        if (mode == STREAM_MODE_BINARY) {
+            EXPECT_EQ(in.position, out.position);
+        }
         EXPECT_EQ(copy.freeOffset, cache->freeOffset);
         EXPECT_EQ(std::memcmp(copy.heap, cache->heap, GeneratorCache::kHeapSize), 0);
         // Ordered by offset: course 2 was saved first.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Farm.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
@@ -58,6 +59,7 @@ struct Course {
     bool withModel = true;
     bool realModel = false; // else bytes that are no model
     int textureAnimations = 0;
+    std::vector<int> farms; // numbers of the "farm_%d.bmd" files
     bool withTexts = true;
     bool withWater = true;
 
@@ -74,6 +76,7 @@ struct Course {
                 arc.root().file("texanm_" + std::to_string(i) + ".btk", texMtxAnimation());
         } else if (withModel)
             arc.root().file("model.bmd", std::string(64, 'm'));
+        for (int n : farms) arc.root().file("farm_" + std::to_string(n) + ".bmd", std::string(32, 'f'));
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
@@ -133,6 +136,23 @@ TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
     });
     EXPECT_CHILD_OK(r);
     EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
+}
+
+// The farm models count from 1 up to the first one missing.
+TEST_F(MapLoad, FarmModelsUpToTheFirstMissingGoToTheFarmManager) {
+    Course course;
+    course.farms = {1, 2, 4};
+    course.write(tree);
+    auto r = inChild([] {
+        makeRoot(8u << 20);
+        loadCourse();
+        HCHECK(Game::Farm::farmMgr != nullptr);
+        if (Game::Farm::farmMgr) {
+            HCHECK_EQ(Game::Farm::farmMgr->flags, 2);
+            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), 2);
+        }
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {

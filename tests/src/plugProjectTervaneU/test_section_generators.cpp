@@ -39,7 +39,9 @@ TEST(SectionGenerators, DayRangeFilesByDay) {
         EXPECT_EQ(Game::SectionGenerators::nonloopApplies(f, c.day), c.nonloop) << c.first << " " << c.day;
         int limit = -7;
         EXPECT_EQ(Game::SectionGenerators::loopApplies(f, c.day, limit), c.loop) << c.first << " " << c.day;
-        if (c.loop) EXPECT_EQ(limit, c.loopLimit) << c.day;
+        if (c.loop) {
+            EXPECT_EQ(limit, c.loopLimit) << c.day;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "SysShape/Animator.h"
 #include "SysShape/BlendFunc.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace {
 
@@ -21,31 +22,7 @@ using SysShape::AnimMgr;
 using SysShape::BlendAnimator;
 using SysShape::KeyEvent;
 
-// A manager of animations built in memory: each of `frames` frames with key
-// events (frame, type) in list order.
-struct Anims {
-    AnimMgr mgr;
-    std::vector<std::unique_ptr<Q3DAnmTransformKey>> data;
-    std::vector<std::unique_ptr<Q3DMtxCalc>> calcs;
-
-    AnimInfo* add(int16_t frames, const std::vector<std::pair<int32_t, int32_t>>& keys = {}) {
-        data.push_back(std::make_unique<Q3DAnmTransformKey>());
-        data.back()->frameMax = frames;
-        auto* info = new AnimInfo;
-        info->id = mgr.nextId++;
-        info->animation = data.back().get();
-        calcs.emplace_back(Q3DMtxCalcAnimationCreate(0, info->animation));
-        info->calc = calcs.back().get();
-        for (const auto& [frame, type] : keys) {
-            auto* key = new KeyEvent;
-            key->frame = frame;
-            key->type = type;
-            info->keys.add(key);
-        }
-        mgr.anims.add(info);
-        return info;
-    }
-};
+using zbtest::Anims;
 
 struct Heard {
     int32_t frame, type, animIndex;

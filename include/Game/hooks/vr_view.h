@@ -1,0 +1,20 @@
+// What the walking body asks of the VR view (pc_port/vr_view): the headset's
+// head-driven walking, which may write a captain's velocity itself, and the
+// player's real steps in the room.
+#pragma once
+
+#include "Vector3.h"
+
+namespace Game {
+class FakeZibbi;
+}
+
+// Offered every velocity step of a captain the headset player owns on the
+// ground: the velocity (in and out), the slope-projected target velocity, the
+// slip term, the floor normal, gravity × frame time and the frame time.
+// Non-zero when it has written the velocity itself.
+int vr_walk_velocity_hook(Game::FakeZibbi* mover, Vector3f& velocity, const Vector3f& target, const Vector3f& slip,
+                          const Vector3f& normal, float gravityStep, float frameTime);
+// Non-zero with the horizontal displacement rate (x, z) the player's walking
+// in the room made this frame; 0 otherwise.
+int bw_view_room_step(float frameTime, float* x, float* z);

@@ -1,0 +1,16 @@
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+
+#include "Game/hooks/coop.h"
+#include "tests/support/fakes/fakes.h"
+
+namespace zbtest::fake::game {
+namespace {
+HeadsetCaptains g_captains;
+const ResetRegistration g_reset([] { g_captains = HeadsetCaptains{}; });
+} // namespace
+HeadsetCaptains& headsetCaptains() { return g_captains; }
+} // namespace zbtest::fake::game
+
+bool bw_coop_headset_owns_captain(int index) {
+    return index >= 0 && index < 2 && zbtest::fake::game::headsetCaptains().owns[index];
+}

@@ -1,0 +1,11 @@
+// Fake of include/Game/hooks/coop.h: which captains the headset player owns.
+#pragma once
+
+namespace zbtest::fake::game {
+
+struct HeadsetCaptains {
+    bool owns[2] = {false, false};
+};
+HeadsetCaptains& headsetCaptains();
+
+} // namespace zbtest::fake::game
