@@ -41,7 +41,7 @@ public:
 
     // A file missing from the archive stops the program; a damaged one is
     // refused with one log line and leaves the platform without a tree.
-    void load(QKRFileLoader* archive, const char* name);
+    void load(QKRFileLoader* archive, const char* fileName);
     // The tree with its own vertices; false (no tree) when refused.
     bool read(Stream& stream);
     // The tree over a vertex table another owner keeps (the attacher's).

@@ -301,7 +301,9 @@ TEST_F(PlatformTest, ARayHitAtTheFarBoundOrBeyondIsNotReported) {
         s.start = {0, 50, 0};
         s.end = {5000, 50, 0};
         EXPECT_EQ(mgr.findRayHit(s), c.reported) << c.shift;
-        if (c.reported) EXPECT_NEAR(s.hitPoint.x, 3500.0f, 1e-2f);
+        if (c.reported) {
+            EXPECT_NEAR(s.hitPoint.x, 3500.0f, 1e-2f);
+        }
         mgr.removeInstance(inst);
     }
 }
@@ -405,12 +407,14 @@ TEST_F(PlatformTest, PathAndRouteChecksAreBlockedByAPlatformWall) {
         check.radius = 10;
         map.checkPath(check);
         EXPECT_EQ(check.blocked, withPlatforms ? 1 : 0);
-        if (withPlatforms) EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+        if (withPlatforms) {
+            EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+        }
 
-        Bytes file({text.begin(), text.end()});
-        file.stream.mode = STREAM_MODE_TEXT;
+        Bytes routeBytes({text.begin(), text.end()});
+        routeBytes.stream.mode = STREAM_MODE_TEXT;
         Game::GameRouteMgr route;
-        ASSERT_TRUE(route.read(file.stream));
+        ASSERT_TRUE(route.read(routeBytes.stream));
         Game::WPSearchArg arg(Vector3f(0, 20, 0), nullptr, true, 5.0f);
         Game::WayPoint* wp = route.getNearestWayPoint(arg);
         ASSERT_NE(wp, nullptr);
