@@ -24,6 +24,10 @@ public:
     void write(Stream& stream);
     // Reads code, size and value entries until "_eof".
     void read(Stream& stream);
+    // As read, for files that may be cut short: false when a bounded stream
+    // ends before "_eof" or inside an entry. The values read up to there are
+    // kept and nothing is read past the bound.
+    bool readChecked(Stream& stream);
     // The first parameter with that code, or null.
     BaseParm* findParm(uint32_t code);
 

@@ -17,6 +17,8 @@ public:
     virtual void startFadeblack() {}
     virtual void startFadewhite() {}
     virtual void setDrawBuffer(int) {}
+    // The captain the section treats as current.
+    virtual int getCurrentNaviIndex() { return 0; }
 
     GameLightMgr* mLightMgr = nullptr;
 };

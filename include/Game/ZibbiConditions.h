@@ -8,7 +8,7 @@
 // Accepts every Zibbi but the Gloamlet kind.
 class ZibbiCond_ExceptDeredeZibbet final : public Condition<Game::Zibbi> {
 public:
-    bool satisfy(Game::Zibbi* zibbi) override { return zibbi->kind != Game::Zibbi::Gloamlet; }
+    bool satisfy(Game::Zibbi* zibbi) override { return zibbi->mKind != Game::Zibbi::Gloamlet; }
 };
 
 namespace Game {

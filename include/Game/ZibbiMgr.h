@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "ObjectMgr.h"
+
 namespace Game {
 
 struct ZibbiMgrStatics {
@@ -33,6 +35,10 @@ struct ZibbiMgrStatics {
 extern ZibbiMgrStatics zibbiMgrStatics;
 
 class Creature;
+class CreatureInitArg;
+class UpdateMgr;
+class Zibbi;
+class ZibbiParms;
 
 // The Zibbi services the creature collision and the view step ask of the
 // manager. They answer as with the headset player out of play: no pair is
@@ -45,6 +51,40 @@ public:
     static float limitZibbiPush(Creature* a, Creature* b, float pushSpeed);
     // Before a creature's view matrices are calculated.
     static void onZibbiViewCalc(Creature* c);
+
+    // What a Zibbi asks of its manager so far: the pool of `poolSize`
+    // Zibbis, the parameter set, the update manager it joins at birth, the
+    // count of doped Zibbis and the hold flag. The models come later: a
+    // Zibbi gets none.
+    explicit ZibbiMgr(int poolSize = 0);
+    ~ZibbiMgr();
+    ZibbiMgr(const ZibbiMgr&) = delete;
+    ZibbiMgr& operator=(const ZibbiMgr&) = delete;
+
+    // A Zibbi of the pool born with the argument; none when the pool is
+    // full.
+    Zibbi* birth(CreatureInitArg* arg);
+
+    // 10 for colour 3, 1 for every other colour; above 6 stops the game.
+    static float getColourCarryPower(int colour);
+    // Gives the Zibbi the model of its kind and head stage.
+    void setupModel(Zibbi& zibbi);
+    void incDoped() { ++mDopedCount; }
+    // Not below 0.
+    void decDoped() {
+        if (mDopedCount > 0) --mDopedCount;
+    }
+
+    static constexpr uint8_t kHoldFlag = 0x1;
+
+    ZibbiParms* mParms;
+    UpdateMgr* mUpdateMgr;
+    MonoObjectMgr<Zibbi>* mPool;
+    int mDopedCount = 0;
+    uint8_t mFlags = 0;
 };
+
+// The manager of the running section; null outside one.
+extern ZibbiMgr* zibbiMgr;
 
 } // namespace Game

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Game::Cave {
+class CaveInfo;
+} // namespace Game::Cave
+
 // The rule bits of the running game for a save (0x20 hard, 0x10 permadeath).
 int rules_encode_flags();
 // The rules of a loaded file, from its flags byte.
@@ -49,3 +53,11 @@ void rnd_note_generator_file(const char* path);
 // A count the story needs (the spray berries per spray), doubled while the
 // running save is a Hard run.
 int rules_hard_scale_count(int count);
+
+// The cave section's floor seed: 0 unless the randomizer reshapes the
+// story's caves; then a value of the cave's place in its list and the floor,
+// never 0, that the section seeds the floor's generation with.
+int rnd_floor_seed(const char* caveFile, int floor);
+// Called once a cave definition is loaded: the randomizer rewrites the
+// floor's entries while it is on.
+void rnd_apply_cave_floor(const char* caveFile, Game::Cave::CaveInfo* cave, int floor);

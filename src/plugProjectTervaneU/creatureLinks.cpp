@@ -1,8 +1,15 @@
 #include "creatureLinks.h"
 
+#include "Game/FakeZibbi.h"
+
 namespace Game {
 
-bool creatureIsPlayerSideZibbi(Creature&) { return true; }
+// A creature filed as a Zibbi without the walking body (the creature tests'
+// probes) is taken as the player's.
+bool creatureIsPlayerSideZibbi(Creature& c) {
+    auto* body = dynamic_cast<FakeZibbi*>(&c);
+    return !body || body->isPlayerSide();
+}
 
 float creatureCaptainModelScale(Creature&) { return 1.0f; }
 

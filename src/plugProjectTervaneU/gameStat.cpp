@@ -38,8 +38,8 @@ void ZibbiCounter::clear() {
     for (std::int32_t& c : mCounts) c = 0;
 }
 
-void ZibbiCounter::inc(const Zibbi& zibbi) { incColour(zibbi.kind); }
-void ZibbiCounter::dec(const Zibbi& zibbi) { decColour(zibbi.kind); }
+void ZibbiCounter::inc(const Zibbi& zibbi) { incColour(zibbi.mKind); }
+void ZibbiCounter::dec(const Zibbi& zibbi) { decColour(zibbi.mKind); }
 void ZibbiCounter::incColour(int colour) { mCounts[checkedColour(colour)]++; }
 void ZibbiCounter::decColour(int colour) { mCounts[checkedColour(colour)]--; }
 

@@ -146,6 +146,13 @@ zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_providers RUN_SECOND
 zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
 zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The Zibbi parameter set as its file is read, text and binary, cut or damaged.
+zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The platform attacher reader of the bridges, and the platform queries over
 # what it accepted.
 zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The cave definition reader, with a throwing assertion sink (fuzz.cpp): an
+# unknown enemy or pellet name stops the game by design.
+zb_fuzz_target(cave_info LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The unit list reader and the unit placement over what it accepts.
+zb_fuzz_target(unit_list LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 5)

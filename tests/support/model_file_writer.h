@@ -404,4 +404,30 @@ inline void makeUnlitColoured(ModelFileContents& s, std::array<uint8_t, 4> colou
     r.zMode = 0;
 }
 
+// A box of one joint and one shape: x and z from -0.5 to 0.5, y from 0 to 1
+// (its base matrix scales and places it), twelve triangles of eight indexed
+// float corners, in one unlit colour.
+inline ModelFileContents boxModel(std::array<uint8_t, 4> colour) {
+    ModelFileContents s;
+    s.vertexCount = 8;
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}, {2, 0}};
+    s.arrays[0] = ModelArray::floats({-0.5f, 0, -0.5f, 0.5f, 0, -0.5f, 0.5f, 0, 0.5f, -0.5f, 0, 0.5f,
+                                      -0.5f, 1, -0.5f, 0.5f, 1, -0.5f, 0.5f, 1, 0.5f, -0.5f, 1, 0.5f});
+    const uint8_t faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                  {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
+    ModelShapeGroup g;
+    g.displayList = {0x90, 0x00, 36};
+    for (const auto& f : faces)
+        for (uint8_t corner : f) {
+            g.displayList.push_back(0);
+            g.displayList.push_back(corner);
+        }
+    ModelShape sh;
+    sh.groups.push_back(g);
+    s.shapes.push_back(sh);
+    s.materials = oneMaterial();
+    makeUnlitColoured(s, colour);
+    return s;
+}
+
 } // namespace zbtest

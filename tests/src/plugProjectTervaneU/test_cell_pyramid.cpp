@@ -161,6 +161,30 @@ TEST_F(CellPyramidTest, ABorderObjectUsesLegTwoWithLegOneFree) {
     EXPECT_EQ(cellAt(1, 0, 4)->mLegCount, 2); // both legs counted in the parent
 }
 
+// Wider than the top layer's one cell: the leg counter runs over the scan's
+// positions outside the grid too, so the only grid cell may come too late
+// for the four legs; the object then holds none, also none it held before.
+TEST_F(CellPyramidTest, AnObjectWiderThanTheTopCellHasLegsOnlyForTheFirstFourPositions) {
+    struct Case {
+        float radius;
+        bool filed;
+    };
+    // Cells of 1728 at the top: 1500 scans x 0..1 by z 0..1, the grid cell
+    // first; 2500 scans -1..1 by -1..1, the grid cell fifth.
+    for (const Case& c : {Case{1500, true}, Case{2500, false}}) {
+        TestCellObject o(Vector3f(540, 0, 540), 10);
+        file(o);
+        o.sphere_.radius = c.radius;
+        file(o);
+        EXPECT_EQ(lastLayer, 4) << c.radius;
+        EXPECT_EQ(o.isFiled(), c.filed) << c.radius;
+        EXPECT_EQ(o.mLegs[0].mCell, c.filed ? cellAt(4, 0, 0) : nullptr) << c.radius;
+        EXPECT_EQ(cellAt(0, 5, 5)->mLegCount, 0) << c.radius;
+        EXPECT_EQ(cellAt(4, 0, 0)->mLegCount, c.filed ? 1 : 0) << c.radius;
+        kill(o);
+    }
+}
+
 TEST_F(CellPyramidTest, RefilingMovesTheLegsAndTheCounts) {
     TestCellObject z(Vector3f(50, 0, 50), 10);
     z.zibbi_ = true;

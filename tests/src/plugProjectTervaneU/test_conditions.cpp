@@ -9,6 +9,7 @@
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiConditions.h"
+#include "Game/ZibbiState.h"
 #include "ObjectMgr.h"
 #include "tests/support/child_process.h"
 
@@ -40,7 +41,7 @@ public:
 class KindIs final : public Condition<Zibbi> {
 public:
     explicit KindIs(int kind_) : kind(kind_) {}
-    bool satisfy(Zibbi* z) override { return z->kind == kind; }
+    bool satisfy(Zibbi* z) override { return z->mKind == kind; }
     int kind;
 };
 
@@ -88,7 +89,7 @@ TEST(ContainerIterator, TheConditionIsAskedOncePerLiveObject) {
 
 TEST(ContainerIterator, OffersOnlyTheAcceptedObjectsInContainerOrder) {
     ZibbiPool pool(7);
-    for (int k = 0; k < 7; ++k) pool.birth()->kind = uint8_t(k % 3);
+    for (int k = 0; k < 7; ++k) pool.birth()->mKind = uint8_t(k % 3);
     KindIs twos(2);
     Game::ContainerIterator<Zibbi> it(&pool, &twos);
     const std::vector<Zibbi*> got = collect(it);
@@ -117,7 +118,7 @@ TEST(ZibbiConditions, ExceptDeredeRejectsExactlyTheGloamletKind) {
     ZibbiCond_ExceptDeredeZibbet cond;
     for (int kind = 0; kind < Zibbi::kKindCount; ++kind) {
         Zibbi z;
-        z.kind = uint8_t(kind);
+        z.mKind = uint8_t(kind);
         EXPECT_EQ(cond.satisfy(&z), kind != Zibbi::Gloamlet) << "kind " << kind;
     }
 }
@@ -144,8 +145,8 @@ struct ZibbiCase {
 // is written into one made by the caller.
 void setUpZibbi(Zibbi& z, World& w, const ZibbiCase& c) {
     z.setAlive(c.alive);
-    z.stateId = c.state;
-    z.zibbiFlags = c.flagged ? Zibbi::kFlagUnavailable : 0;
+    z.mFsm->start(&z, c.state, nullptr);
+    z.mZibbiFlags = c.flagged ? Zibbi::kFlagUnavailable : 0;
     if (c.stickTo) {
         z.stickTarget = &(w.*c.stickTo);
         z.stickPart = c.onMouth ? static_cast<CollPart*>(&w.mouth) : &w.body;
@@ -203,11 +204,11 @@ TEST(ZibbiConditions, EatConditionAsksAvailabilityNotAliveness) {
     inMouth.stickPart = &w.mouth;
     EXPECT_FALSE(eat.satisfy(&inMouth));
     Zibbi swallowed;
-    swallowed.stateId = Zibbi::kStateSwallowed;
+    swallowed.mFsm->start(&swallowed, Zibbi::kStateSwallowed, nullptr);
     EXPECT_FALSE(eat.satisfy(&swallowed));
     // The flag alone does not hide a Zibbi while the switch is off.
     Zibbi flagged;
-    flagged.zibbiFlags = Zibbi::kFlagUnavailable;
+    flagged.mZibbiFlags = Zibbi::kFlagUnavailable;
     EXPECT_TRUE(eat.satisfy(&flagged));
 }
 

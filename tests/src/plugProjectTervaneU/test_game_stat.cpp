@@ -14,7 +14,7 @@ using playtest::PlayDataTest;
 // Creatures are not copied (their cell links point back at them), so each
 // Zibbi is made in place.
 struct zibbiOf : Game::Zibbi {
-    explicit zibbiOf(int colour) { kind = std::uint8_t(colour); }
+    explicit zibbiOf(int colour) { mKind = std::uint8_t(colour); }
 };
 
 TEST_F(PlayDataTest, AZibbiWithoutALeaderIsCountedInRowTwo) {

@@ -93,6 +93,32 @@ TEST_F(Cache, ACourseComesBackAsItWasLeft) {
     EXPECT_EQ(cache->freeSize, GeneratorCache::kHeapSize);
 }
 
+// A course whose entry holds nothing (never saved, or loaded already) brings
+// back no generators and no creatures and leaves the other courses' bytes.
+TEST_F(Cache, LoadingACourseWithoutSavedDataRecreatesNothing) {
+    play({kept(1), kept(2)});
+    cache->saveCourse(0);
+    const int freeOffset = cache->freeOffset;
+    struct Case {
+        const char* what;
+        int course;
+        size_t brought;
+        int freeOffsetAfter;
+    } const cases[] = {
+        {"never saved", 1, 0, freeOffset},
+        {"saved", 0, 2, 0},
+        {"loaded already", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const size_t before = created().creatures.size();
+        reload(c.course);
+        EXPECT_EQ(restored().size(), c.brought) << c.what;
+        EXPECT_EQ(created().creatures.size(), before + c.brought) << c.what;
+        EXPECT_EQ(cache->findAlive(c.course), nullptr) << c.what;
+        EXPECT_EQ(cache->freeOffset, c.freeOffsetAfter) << c.what;
+    }
+}
+
 TEST_F(Cache, SavingACourseTwiceStops) {
     play({kept(1)});
     cache->saveCourse(2);

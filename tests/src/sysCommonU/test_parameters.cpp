@@ -298,6 +298,41 @@ TEST(Parameters, TruncatedFilesEndTheReadWithItsMessage) {
     }
 }
 
+// The checked read ends at the same cuts without stopping the program, with
+// every value before the cut read and the rest kept.
+TEST(Parameters, CheckedReadKeepsWhatCameBeforeTheCut) {
+    const std::string text = expectedText();
+    const std::string bin = expectedBinary();
+    for (uint32_t mode : {STREAM_MODE_TEXT, STREAM_MODE_BINARY}) {
+        const std::string& whole = mode == STREAM_MODE_TEXT ? text : bin;
+        // The read is whole once the end tag is in; the group's closing line
+        // after it is not needed.
+        const size_t tag = mode == STREAM_MODE_TEXT ? text.find("{_eof}") : bin.size() - 4;
+        const size_t tagEnd = mode == STREAM_MODE_TEXT ? tag + 6 : bin.size();
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+            TestParms p;
+            p.scramble();
+            std::string data = whole.substr(0, cut);
+            RamStream s(data.data(), int(data.size()));
+            s.mode = mode;
+            s.tabDepth = 0;
+            const bool complete = p.readChecked(s);
+            if (cut < tag) EXPECT_FALSE(complete) << mode << " " << cut;
+            if (cut >= tagEnd) EXPECT_TRUE(complete) << mode << " " << cut;
+            EXPECT_LE(s.position, int(data.size()));
+        }
+        TestParms whole_;
+        whole_.scramble();
+        std::string data = whole;
+        RamStream s(data.data(), int(data.size()));
+        s.mode = mode;
+        s.tabDepth = 0;
+        ASSERT_TRUE(whole_.readChecked(s));
+        EXPECT_FLOAT_EQ(whole_.speed.value, 17.5f);
+        EXPECT_EQ(whole_.kind.value, 1);
+    }
+}
+
 TEST(Parameters, StringsLongerThanTheirMaximum) {
     EXPECT_TRUE(panicsWith(
         [] {

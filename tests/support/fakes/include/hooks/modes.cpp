@@ -51,3 +51,5 @@ int rules_coop_view_player(int view) { return view == 0 || view == 1 ? modes().c
 void rnd_note_generator_index(int) {}
 void rnd_note_generator_file(const char*) {}
 int rules_hard_scale_count(int count) { return count * modes().hardScale; }
+int rnd_floor_seed(const char*, int) { return modes().floorSeed; }
+void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

@@ -16,6 +16,8 @@ struct Modes {
     float coopMergeBlend = 1.0f;
     int coopViewPlayer[2] = {0, 1};
     int hardScale = 1; // what rules_hard_scale_count multiplies by
+    int floorSeed = 0; // what rnd_floor_seed answers
+    int caveFloorsApplied = 0;
 };
 Modes& modes();
 

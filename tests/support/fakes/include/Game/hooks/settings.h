@@ -1,4 +1,5 @@
-// Fake of include/Game/hooks/settings.h: the three day settings a test sets.
+// Fake of include/Game/hooks/settings.h: the day settings and the Zibbi rules
+// a test sets.
 #pragma once
 
 namespace zbtest::fake::game {
@@ -9,5 +10,13 @@ struct DaySettings {
     int dayLength = 0;
 };
 DaySettings& daySettings();
+
+struct ZibbiSettings {
+    bool zibbiInvincible = false;
+    bool bluesOnlyWater = false;
+    bool noTrip = false;
+    bool allFlowers = false;
+};
+ZibbiSettings& zibbiSettings();
 
 } // namespace zbtest::fake::game

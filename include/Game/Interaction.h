@@ -1,0 +1,269 @@
+// Interactions: the messages one creature hands another's `stimulate` (a hit,
+// a bite, a blast, the whistle, a spray). The receiver runs the message's
+// common reaction and, when that lets it through, the reaction for its own
+// class, so each hazard's effect on each kind of creature lives in one place.
+// Each reaction answers true when it took effect.
+#pragma once
+
+#include <cstdint>
+
+#include "Vector3.h"
+
+class CollPart;
+
+namespace Game {
+
+class BaseItem;
+class Creature;
+class CreatureKillArg;
+class EnemyBase;
+class Navi;
+class Onyon;
+class Pellet;
+class Zibbi;
+
+class Interaction {
+public:
+    explicit Interaction(Creature* creature) : mCreature(creature) {}
+    virtual ~Interaction() = default;
+
+    virtual bool applyCommon(Creature*) { return true; }
+    virtual bool applyToZibbi(Zibbi*) { return true; }
+    virtual bool applyToNavi(Navi*) { return true; }
+    virtual bool applyToEnemy(EnemyBase*) { return true; }
+    virtual bool applyToPellet(Pellet*) { return true; }
+    virtual bool applyToOnyon(Onyon*) { return true; }
+    virtual bool applyToItem(BaseItem*) { return true; }
+
+    Creature* mCreature; // the sender
+};
+
+class InteractKill : public Interaction {
+public:
+    InteractKill(Creature* creature, CreatureKillArg* killArg) : Interaction(creature), mKillArg(killArg) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+
+    CreatureKillArg* mKillArg;
+};
+
+class InteractFlick : public Interaction {
+public:
+    // An angle below this means the receiver's own facing.
+    static constexpr float kOwnFacing = -10.0f;
+
+    InteractFlick(Creature* creature, float knockback, float damage, float angle)
+        : Interaction(creature), mKnockback(knockback), mDamage(damage), mAngle(angle) {}
+    // A receiver that sticks to something lets go.
+    bool applyCommon(Creature* creature) override;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+    // The push: away along the angle (the receiver's facing below -10),
+    // its speed and rise drawn in that order.
+    Vector3f velocityFor(Creature* receiver);
+
+    float mKnockback;
+    float mDamage;
+    float mAngle;
+};
+
+class InteractAttack : public Interaction {
+public:
+    InteractAttack(Creature* creature, float damage, CollPart* part)
+        : Interaction(creature), mDamage(damage), mCollPart(part) {}
+    // A captain's attack reaches only living things.
+    bool applyCommon(Creature* creature) override;
+    bool applyToNavi(Navi* navi) override;
+
+    float mDamage;
+    CollPart* mCollPart; // for bites the mouth
+};
+
+class InteractHipdrop : public InteractAttack {
+public:
+    using InteractAttack::InteractAttack;
+};
+
+class InteractSwallow : public InteractAttack {
+public:
+    InteractSwallow(Creature* creature, float damage, CollPart* part, int kind)
+        : InteractAttack(creature, damage, part), mKind(kind) {}
+    bool applyCommon(Creature*) override { return true; }
+    bool applyToZibbi(Zibbi* zibbi) override;
+
+    int mKind; // 1: the special kind
+};
+
+// A captain held in the sender's mouth part.
+class InteractSarai : public InteractSwallow {
+public:
+    using InteractSwallow::InteractSwallow;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractWind : public Interaction {
+public:
+    InteractWind(Creature* creature, float damage, const Vector3f& velocity)
+        : Interaction(creature), mDamage(damage), mVelocity(velocity) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+
+    float mDamage;
+    Vector3f mVelocity;
+};
+
+class InteractBomb : public InteractWind {
+public:
+    using InteractWind::InteractWind;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractDenki : public InteractWind {
+public:
+    using InteractWind::InteractWind;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractHanaChirashi : public InteractWind {
+public:
+    using InteractWind::InteractWind;
+    bool applyToZibbi(Zibbi* zibbi) override;
+};
+
+// The hazards that carry only a captain's damage.
+class InteractDamage : public Interaction {
+public:
+    InteractDamage(Creature* creature, float damage) : Interaction(creature), mDamage(damage) {}
+    float mDamage;
+};
+
+class InteractFire : public InteractDamage {
+public:
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractBubble : public InteractDamage {
+public:
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractGas : public InteractDamage {
+public:
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi*) override { return false; }
+};
+
+class InteractAstonish : public InteractDamage {
+public:
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+};
+
+class InteractBury : public InteractDamage {
+public:
+    // More buried sprouts than this in the statistics and no more are made.
+    static constexpr int kMaxBuried = 98;
+
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractPress : public InteractDamage {
+public:
+    using InteractDamage::InteractDamage;
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractDope : public Interaction {
+public:
+    InteractDope(Creature* creature, int kind) : Interaction(creature), mKind(kind) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+
+    int mKind;
+};
+
+class InteractFue : public Interaction {
+public:
+    InteractFue(Creature* creature, bool recall, bool follow)
+        : Interaction(creature), mRecall(recall), mFollow(follow) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+
+    void callSquadAfter(Navi* navi);
+
+    uint8_t mRecall; // also takes Zibbis following another captain in formation
+    uint8_t mFollow; // passed to a called captain's follow state
+};
+
+class InteractFallMeck : public Interaction {
+public:
+    InteractFallMeck(Creature* creature, int value) : Interaction(creature), mValue(value) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+    bool applyToNavi(Navi* navi) override;
+
+    int mValue;
+};
+
+// Disbands a captain's following of the other captain.
+class InteractKaisan : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool applyToNavi(Navi* navi) override;
+};
+
+class InteractBattle : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool applyToZibbi(Zibbi* zibbi) override;
+};
+
+class InteractFueFuki : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool applyToZibbi(Zibbi* zibbi) override;
+};
+
+class InteractSuikomi_Test : public Interaction {
+public:
+    InteractSuikomi_Test(Creature* creature, int data, CollPart* part)
+        : Interaction(creature), mData(data), mCollPart(part) {}
+    bool applyToZibbi(Zibbi* zibbi) override;
+
+    uint32_t mReserved = 0;
+    int mData;
+    CollPart* mCollPart;
+};
+
+// Messages whose only reactions are other creatures' own.
+#define ZB_PLAIN_INTERACTION(name)      \
+    class name : public Interaction {   \
+    public:                             \
+        using Interaction::Interaction; \
+    }
+ZB_PLAIN_INTERACTION(InteractEat);
+ZB_PLAIN_INTERACTION(InteractSuck);
+ZB_PLAIN_INTERACTION(InteractSuckArrive);
+ZB_PLAIN_INTERACTION(InteractSuckDone);
+ZB_PLAIN_INTERACTION(InteractSuckFinish);
+ZB_PLAIN_INTERACTION(InteractDrop);
+ZB_PLAIN_INTERACTION(InteractAbsorb);
+ZB_PLAIN_INTERACTION(InteractGotKey);
+ZB_PLAIN_INTERACTION(InteractMattuan);
+ZB_PLAIN_INTERACTION(InteractEarthquake);
+ZB_PLAIN_INTERACTION(InteractFarmHaero);
+ZB_PLAIN_INTERACTION(InteractFarmKarero);
+ZB_PLAIN_INTERACTION(InteractBreakBridge);
+ZB_PLAIN_INTERACTION(InteractFlockAttack);
+ZB_PLAIN_INTERACTION(InteractFlyCollision);
+ZB_PLAIN_INTERACTION(InteractFuefukiTimerReset);
+#undef ZB_PLAIN_INTERACTION
+
+} // namespace Game

@@ -1,0 +1,48 @@
+// The cutscene player, as far as the creatures ask of it so far: a request
+// to play a cutscene by name at a place and facing, the captain it refers to,
+// and the count of cutscenes playing, which keeps Zibbis from drowning and
+// finding work. Nothing plays: a request is only kept as the last one.
+#pragma once
+
+#include "Vector3.h"
+
+namespace Game {
+
+class Creature;
+class Navi;
+
+struct MoviePlayArg {
+    MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
+        : name(name_), origin(origin_), angle(angle_) {}
+
+    const char* name;
+    Vector3f origin;
+    float angle;
+};
+
+class MoviePlayer {
+public:
+    MoviePlayer();
+    ~MoviePlayer();
+    MoviePlayer(const MoviePlayer&) = delete;
+    MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+    void play(const MoviePlayArg& arg);
+    bool isPlaying() const { return mPlayingCount != 0; }
+
+    int mPlayingCount = 0;
+    Navi* mTargetNavi = nullptr;
+    Creature* mTargetObject = nullptr;
+    const char* mLastRequest = nullptr;
+    Vector3f mLastOrigin;
+    float mLastAngle = 0.0f;
+    int mRequests = 0;
+};
+
+// The section's player; null outside one.
+extern MoviePlayer* moviePlayer;
+
+// Whether a cutscene plays now.
+inline bool moviePlays() { return moviePlayer && moviePlayer->isPlaying(); }
+
+} // namespace Game

@@ -1,0 +1,44 @@
+// The per-Zibbi effect set, as far as the Zibbi drives it so far: its flag
+// word (bit 0 light, bit 1 dope glow, 0x20 in water), the water box it
+// remembers, and the places it follows. No effect is ever made.
+#pragma once
+
+#include <cstdint>
+
+#include "Vector3.h"
+
+namespace Game {
+class WaterBox;
+}
+
+namespace efx {
+
+class TZbkEffect {
+public:
+    void init() { mFlags = 0; }
+    void kill() { mFlags = 0; }
+    void update() {}
+    void setFollow(const Vector3f* top, const Vector3f* base, int kind) {
+        mHappaTop = top;
+        mHappaBase = base;
+        mKind = kind;
+    }
+    void setKind(int kind) { mKind = kind; }
+    void setWaterBox(Game::WaterBox* box) { mWaterBox = box; }
+    void lightOn() {}
+    void lightOff() {}
+    void dopeGlowOn() {}
+    void dopeGlowOff() {}
+    void rippleOn() {}
+    void rippleOff() {}
+    void splash() {}
+    void death(const Vector3f&, int) {}
+
+    uint32_t mFlags = 0;
+    int mKind = -1;
+    Game::WaterBox* mWaterBox = nullptr;
+    const Vector3f* mHappaTop = nullptr;
+    const Vector3f* mHappaBase = nullptr;
+};
+
+} // namespace efx

@@ -1,0 +1,54 @@
+// The arguments that the brain and the interactions hand to the Zibbi's
+// states when they change them.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/StateMachine.h"
+#include "Vector3.h"
+
+class CollPart;
+
+namespace Game {
+
+class Creature;
+
+struct EmotionStateArg : StateArg {
+    explicit EmotionStateArg(int16_t kind_) : kind(kind_) {}
+    int16_t kind; // 1 success cheer, 2 released by the enemy it followed
+};
+
+struct PanicStateArg : StateArg {
+    explicit PanicStateArg(int kind_) : kind(kind_) {}
+    int kind; // 0 fire, 1 water, 2 gas, 3 astonished
+};
+
+struct BlowStateArg : StateArg {
+    BlowStateArg(const Vector3f& velocity_, float value_, int kind_, Creature* sender_, bool flag_ = false)
+        : velocity(velocity_), value(value_), kind(kind_), sender(sender_), flag(flag_) {}
+    Vector3f velocity;
+    float value;
+    int kind; // 1 flick, 2 wind or blast, 6 petal scatter
+    Creature* sender;
+    bool flag;
+};
+
+struct IntStateArg : StateArg {
+    explicit IntStateArg(int value_) : value(value_) {}
+    int value; // DOPE the spray kind; SWALLOWED and FALLMECK their integer
+};
+
+struct HoleInStateArg : StateArg {
+    HoleInStateArg(const Vector3f& position_, float height_) : position(position_), height(height_) {}
+    Vector3f position;
+    float height;
+};
+
+struct SuikomiStateArg : StateArg {
+    SuikomiStateArg(Creature* sender_, int data_, CollPart* part_) : sender(sender_), data(data_), part(part_) {}
+    Creature* sender;
+    int data;
+    CollPart* part;
+};
+
+} // namespace Game

@@ -1,0 +1,25 @@
+#include <cstdio>
+#include <cstring>
+
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace ZibbiAI {
+
+void checkActionArg(ActionArg* arg, const char* expected, const char* source, int line) {
+    if (!arg || std::strcmp(arg->getName(), expected) != 0) QUTException::panic(source, line, "Z2Assert");
+}
+
+Action::Action(Game::Zibbi* parent) : mParent(parent), mName("Action") {}
+
+void Action::getDebugText(char* buffer) { std::snprintf(buffer, 64, "%s", mName); }
+
+void startZibbiEmotion(Game::Zibbi* zibbi, int kind) {
+    Game::EmotionStateArg arg{static_cast<int16_t>(kind)};
+    zibbi->mFsm->transit(zibbi, Game::Zibbi::kStateEmotion, &arg);
+}
+
+} // namespace ZibbiAI

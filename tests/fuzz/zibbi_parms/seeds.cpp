@@ -1,0 +1,49 @@
+// Writes the seed corpus of the Zibbi parameter harness into the folder given
+// as the only argument: a whole text file with every group, one with the
+// doubled fp04 and an unknown code, the same cut short, and binary sets.
+#include <string>
+
+#include "tests/support/param_file_writer.h"
+#include "tests/support/seed_folder.h"
+
+using namespace zbtest;
+
+namespace {
+
+std::string textFile(const char* eol) {
+    return ParamTextWriter(eol).begin("Creature::Property").entry("s000", 4, "0.100000", "friction").end().str() +
+           ParamTextWriter(eol)
+               .begin("FakeZibbi::Parms")
+               .entry("fp04", 4, "95.000000", "ESCAPE")
+               .entry("fp04", 4, "50.000000", "WALK min")
+               .end()
+               .str() +
+           ParamTextWriter(eol)
+               .begin("Zibbi::Parms")
+               .entry("p000", 4, "84.000000", "walk")
+               .entry("p005", 4, "200", "bud energy")
+               .entry("q999", 4, "1 2", "unknown")
+               .end()
+               .str();
+}
+
+std::string binaryFile() {
+    return ParamBinaryWriter().entryFloat("s003", 0.14f).end().str() +
+           ParamBinaryWriter().entryFloat("fp04", 50).entryRaw("zzzz", 3, "abc").end().str() +
+           ParamBinaryWriter().entryFloat("p000", 84).entryInt("p062", 30).end().str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    zbtest::SeedFolder folder;
+    if (!folder.open(argc, argv)) return 2;
+    const std::string crlf = textFile("\r\n");
+    folder.put("crlf.txt", crlf);
+    folder.put("lf.txt", textFile("\n"));
+    folder.put("cut.txt", crlf.substr(0, crlf.find("{p005}") + 3));
+    const std::string bin = binaryFile();
+    folder.put("set.bin", bin);
+    folder.put("cut.bin", bin.substr(0, bin.size() - 7));
+    return 0;
+}

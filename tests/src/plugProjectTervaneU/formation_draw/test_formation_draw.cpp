@@ -1,0 +1,222 @@
+// A captain who walks for a second and then rests, with ten Zibbis on his
+// formation plate, after 120 scripted frames: drawn from straight above as
+// boxes (captain red, Zibbis blue) on a flat green ground, kept as a PNG and
+// read back. Every slot of the plate shows a Zibbi, and the ground shows
+// between the captain and the plate's front and beyond its far end.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Game/Navi.h"
+#include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "FrameTiming.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/ppm.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kSquad = 10;
+constexpr int kFrames = 120;
+constexpr float kFrameTime = 1.0f / 30.0f;
+// The view: world x and z within kHalfView of the centre fill the picture.
+constexpr float kHalfView = 40.0f;
+const Vector3f kViewCentre(92, 0, 0);
+
+constexpr std::array<uint8_t, 4> kGround{40, 160, 40, 255};
+constexpr std::array<uint8_t, 4> kCaptain{220, 30, 30, 255};
+constexpr std::array<uint8_t, 4> kZibbi{30, 60, 230, 255};
+
+Q3DModelData* loadBox(std::array<uint8_t, 4> colour) {
+    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::boxModel(colour)).bytes);
+    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
+}
+
+// From straight above with the translator's projection left as reset: x to
+// the right, z up the picture, higher ground nearer.
+void lookDown() {
+    pc_mtx34& v = q3dSys.viewMatrix;
+    pc_mtx_identity(v);
+    v[0][0] = 1.0f / kHalfView;
+    v[0][3] = -kViewCentre.x / kHalfView;
+    v[1][0] = 0.0f;
+    v[1][1] = 0.0f;
+    v[1][2] = 1.0f / kHalfView;
+    v[1][3] = -kViewCentre.z / kHalfView;
+    v[2][1] = -1.0f / 1000.0f;
+    v[2][2] = 0.0f;
+}
+
+// A box instance `size` wide and deep and `height` tall standing at the point.
+void place(Q3DModel& box, const Vector3f& at, float size, float height) {
+    pc_mtx_identity(box.baseMatrix);
+    box.baseMatrix[0][0] = size;
+    box.baseMatrix[1][1] = height;
+    box.baseMatrix[2][2] = size;
+    box.baseMatrix[0][3] = at.x;
+    box.baseMatrix[1][3] = at.y;
+    box.baseMatrix[2][3] = at.z;
+}
+
+// The scripted squad: each Zibbi steps towards its slot by at most its run
+// of one frame.
+void followSlots(Game::Navi& captain, Game::Zibbi* squad) {
+    for (int i = 0; i < kSquad; ++i) {
+        Vector3f at = squad[i].getPosition();
+        Vector3f to = captain.mPlate->getSlotPosition(i) - at;
+        float step = to.length();
+        if (step > 4.0f) to *= 4.0f / step;
+        squad[i].position = at + to;
+    }
+}
+
+void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
+    captain.faceDir = kHalfPi; // facing +x: the plate trails towards -x
+    for (int frame = 0; frame < kFrames; ++frame) {
+        bool walking = frame < kFrames / 2;
+        captain.setStick(walking ? Vector3f(1, 0, 0) : Vector3f(), kFrameTime);
+        captain.velocity = walking ? Vector3f(60, 0, 0) : Vector3f();
+        captain.position += captain.velocity * kFrameTime;
+        captain.updateTrail();
+        captain.updatePlate();
+        followSlots(captain, squad);
+    }
+}
+
+zbtest::Picture readPicture() {
+    zbtest::Picture p;
+    p.width = zbtest::gl_width();
+    p.height = zbtest::gl_height();
+    std::vector<uint8_t> rgba(size_t(p.width) * size_t(p.height) * 4);
+    pc_gl.glReadPixels(0, 0, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    p.rgb.resize(size_t(p.width) * size_t(p.height) * 3);
+    for (int y = 0; y < p.height; ++y) // GL's rows run from the bottom
+        for (int x = 0; x < p.width; ++x)
+            for (int c = 0; c < 3; ++c)
+                p.rgb[(size_t(p.height - 1 - y) * size_t(p.width) + size_t(x)) * 3 + size_t(c)] =
+                    rgba[(size_t(y) * size_t(p.width) + size_t(x)) * 4 + size_t(c)];
+    return p;
+}
+
+bool savePng(const std::string& file, const zbtest::Picture& p) {
+    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
+}
+
+bool loadPng(const std::string& file, zbtest::Picture& p) {
+    int channels = 0;
+    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (!px) return false;
+    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
+    stbi_image_free(px);
+    return true;
+}
+
+// The picture's colour over a world point.
+std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
+    float x = (world.x - kViewCentre.x) / kHalfView;
+    float z = (world.z - kViewCentre.z) / kHalfView;
+    int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
+    int py = std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
+    return p.at(px, py);
+}
+
+bool is(const std::array<int, 3>& got, std::array<uint8_t, 4> want) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
+    return true;
+}
+
+TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheRestingCaptain) {
+    zbtest::TempDir tmp;
+    const std::string png = (tmp / "formation.png").string();
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        HCHECK(zbtest::gx_translator_ready());
+        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
+        heap->becomeCurrentHeap();
+        frame_timing::resetForTest();
+
+        Game::Navi captain;
+        Game::Zibbi squad[kSquad];
+        for (int i = 0; i < kSquad; ++i) {
+            squad[i].position = Vector3f(-10.0f * float(i), 0, 20);
+            HCHECK_EQ(captain.mPlate->getSlot(&squad[i], nullptr, false), i);
+        }
+        runFrames(captain, squad);
+
+        Q3DModelData* ground = loadBox(kGround);
+        Q3DModelData* captainBox = loadBox(kCaptain);
+        Q3DModelData* zibbiBox = loadBox(kZibbi);
+        HCHECK(ground && captainBox && zibbiBox);
+        if (!ground || !captainBox || !zibbiBox) return;
+        Q3DModel boxes[kSquad + 2];
+        HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
+        HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
+        for (int i = 0; i < kSquad; ++i) HCHECK_EQ(boxes[i + 2].attachModelData(zibbiBox, 0, 1), 0);
+        place(boxes[0], kViewCentre - Vector3f(0, 1, 0), 4 * kHalfView, 1.0f);
+        place(boxes[1], captain.getPosition(), 10.0f, 12.0f);
+        for (int i = 0; i < kSquad; ++i) place(boxes[i + 2], squad[i].getPosition(), 6.0f, 8.0f);
+
+        Q3DDrawBuffer opaque, translucent;
+        opaque.allocBuffer(64);
+        translucent.allocBuffer(64);
+        q3dSys.drawBuffers[0] = &opaque;
+        q3dSys.drawBuffers[1] = &translucent;
+        lookDown();
+        Q3DSys::initDrawState();
+        // The console's whole picture, then the window's whole drawable for
+        // it: the presentation's own mapping keeps the console's aspect.
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+        GXSetScissor(0, 0, 640, 480);
+        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
+        pc_gl.glDisable(GL_SCISSOR_TEST);
+        pc_gl.glClearColor(0, 0, 0, 0);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        opaque.frameInit();
+        translucent.frameInit();
+        for (Q3DModel& box : boxes) {
+            box.calc();
+            box.entry();
+            box.viewCalc();
+        }
+        opaque.draw();
+        translucent.draw();
+        pc_gx_flush_batch();
+        pc_gl.glFinish();
+        HCHECK(savePng(png, readPicture()));
+
+        zbtest::Picture seen;
+        HCHECK(loadPng(png, seen));
+        HCHECK(is(colourAt(seen, captain.getPosition()), kCaptain));
+        for (int i = 0; i < kSquad; ++i) {
+            Vector3f slot = captain.mPlate->getSlotPosition(i);
+            if (!is(colourAt(seen, slot), kZibbi))
+                std::printf("slot %d at (%g, %g) shows no Zibbi\n", i, slot.x, slot.z);
+            HCHECK(is(colourAt(seen, slot), kZibbi));
+        }
+        // Between the captain and the front row, and beyond the last row.
+        const Vector3f front = captain.mPlate->getSlotPosition(0);
+        HCHECK(is(colourAt(seen, (captain.getPosition() + front) * 0.5f), kGround));
+        const Vector3f back = captain.mPlate->mCentre + (captain.mPlate->mCentre - captain.getPosition()) * 0.5f;
+        HCHECK(is(colourAt(seen, back + Vector3f(-20, 0, 0)), kGround));
+    }));
+}
+
+} // namespace

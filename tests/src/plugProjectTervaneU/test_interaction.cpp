@@ -1,0 +1,318 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Game/EnemyBase.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/ZibbiAI/ActFormation.h"
+#include "Game/ZibbiStateArgs.h"
+#include "Sys/Triangle.h"
+#include "brain_fixture.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace {
+
+using braintest::ArgState;
+using braintest::replaceState;
+using Game::Zibbi;
+
+class InteractionTest : public braintest::ZibbiFixture {
+protected:
+    // The BLOW state of `z` replaced by one that keeps its argument.
+    static ArgState<Game::BlowStateArg>* watchBlow(Zibbi& z) {
+        auto* state = new ArgState<Game::BlowStateArg>(Zibbi::kStateBlow);
+        replaceState(z, state);
+        return state;
+    }
+    // The two draws of a flick after seeding with `seed`.
+    static void flickDraws(uint32_t seed, float& r, float& rise) {
+        pc_srand(seed);
+        r = float(pc_rand()) / 32768.0f;
+        rise = float(pc_rand()) / 32768.0f;
+        pc_srand(seed);
+    }
+};
+
+// Below -10 the angle is the receiver's facing; the knock-back pushes away
+// from where that angle points.
+TEST_F(InteractionTest, FlickUsesTheReceiversFacingBelowMinusTen) {
+    struct Case {
+        float angle, facing, expectedAngle;
+    } const cases[] = {{-20.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {kHalfPi, 0.0f, kHalfPi}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        Zibbi z;
+        birth(z);
+        z.faceDir = c.facing;
+        auto* blow = watchBlow(z);
+        float r, rise;
+        flickDraws(7, r, rise);
+        Game::InteractFlick flick(nullptr, 100.0f, 0.0f, c.angle);
+        EXPECT_TRUE(z.stimulate(flick));
+        ASSERT_TRUE(blow->last.has_value());
+        float f = 100.0f + 0.1f * 100.0f * r;
+        EXPECT_NEAR(blow->last->velocity.x, -f * tableSin(c.expectedAngle), 1e-3f);
+        EXPECT_FLOAT_EQ(blow->last->velocity.y, 100.0f + 50.0f * rise);
+        EXPECT_NEAR(blow->last->velocity.z, -f * tableCos(c.expectedAngle), 1e-3f);
+        EXPECT_FLOAT_EQ(blow->last->value, 0.1f);
+        EXPECT_EQ(blow->last->kind, 1);
+        EXPECT_EQ(z.getStateID(), Zibbi::kStateBlow);
+    }
+}
+
+TEST_F(InteractionTest, NoFlickWhileFlickedPanickingOrDying) {
+    for (int state : {Zibbi::kStateFlick, Zibbi::kStatePanic, Zibbi::kStateDying}) {
+        SCOPED_TRACE(state);
+        Zibbi z;
+        birth(z);
+        enter(z, state);
+        Game::InteractFlick flick(nullptr, 100.0f, 0.0f, 0.0f);
+        EXPECT_FALSE(z.stimulate(flick));
+        EXPECT_EQ(z.getStateID(), state);
+    }
+}
+
+// Red Zibbis ignore fire, yellow electricity, blue water, white and Gloamlet
+// gas; the Gloamlet all four.
+TEST_F(InteractionTest, ColourImmunities) {
+    enum Hazard { Fire, Denki, Bubble, Gas };
+    const char* names[] = {"fire", "electricity", "water", "gas"};
+    const int immune[4][2] = {{Zibbi::Red, Zibbi::Gloamlet},
+                              {Zibbi::Yellow, Zibbi::Gloamlet},
+                              {Zibbi::Blue, Zibbi::Gloamlet},
+                              {Zibbi::White, Zibbi::Gloamlet}};
+    const int hurtState[4] = {Zibbi::kStatePanic, Zibbi::kStateDenkiDying, Zibbi::kStatePanic, Zibbi::kStatePanic};
+    for (int hazard = Fire; hazard <= Gas; ++hazard) {
+        for (int colour = 0; colour < Zibbi::kKindCount; ++colour) {
+            SCOPED_TRACE(::testing::Message() << names[hazard] << " on colour " << colour);
+            bool expectImmune = colour == immune[hazard][0] || colour == immune[hazard][1];
+            Zibbi z;
+            birth(z, colour);
+            Game::InteractFire fire(nullptr, 0.0f);
+            Game::InteractDenki denki(nullptr, 0.0f, Vector3f());
+            Game::InteractBubble bubble(nullptr, 0.0f);
+            Game::InteractGas gas(nullptr, 0.0f);
+            Game::Interaction* hazards[] = {&fire, &denki, &bubble, &gas};
+            EXPECT_EQ(z.stimulate(*hazards[hazard]), !expectImmune);
+            EXPECT_EQ(z.getStateID(), expectImmune ? Zibbi::kStateWalk : hurtState[hazard]);
+        }
+    }
+}
+
+// Before the story lets enemies eat Zibbis, a bite only flicks the Zibbi
+// away at speed 50, at the angle from the biter.
+TEST_F(InteractionTest, BiteBeforeTheStoryAllowsItFlicksAtFifty) {
+    Zibbi biter;
+    birth(biter);
+    biter.position = Vector3f(0, 0, -10);
+    Zibbi z;
+    birth(z);
+    auto* blow = watchBlow(z);
+    float r, rise;
+    flickDraws(3, r, rise);
+    Game::InteractSwallow bite(&biter, 10.0f, nullptr, 0);
+    EXPECT_FALSE(z.stimulate(bite));
+    ASSERT_TRUE(blow->last.has_value());
+    EXPECT_EQ(blow->last->sender, &biter);
+    float f = 50.0f + 5.0f * r;
+    EXPECT_NEAR(std::hypot(blow->last->velocity.x, blow->last->velocity.z), f, 1e-3f);
+    EXPECT_NEAR(blow->last->velocity.z, -f, 1e-3f);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateBlow);
+}
+
+// With 99 sprouts counted no more are buried; with 98 the Zibbi is buried
+// where the ground allows it and otherwise walks on.
+TEST_F(InteractionTest, BuryingStopsAtNinetyNineSprouts) {
+    Game::ItemZibbihead::Mgr sprouts;
+    Game::ItemZibbihead::mgr = &sprouts;
+    Sys::Triangle ground;
+    struct Case {
+        int counted;
+        bool floor;
+        bool buried;
+        int state;
+    } const cases[] = {
+        {99, true, false, Zibbi::kStateLookAt},
+        {98, true, true, Zibbi::kStateLookAt},
+        {98, false, false, Zibbi::kStateWalk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.counted << (c.floor ? " on ground" : " without ground"));
+        Game::GameStat::clearAll();
+        for (int i = 0; i < c.counted; ++i) Game::GameStat::mBuriedSprouts.incColour(i % Zibbi::kKindCount);
+        Zibbi z;
+        birth(z);
+        enter(z, Zibbi::kStateLookAt);
+        z.groundTriangle = c.floor ? &ground : nullptr;
+        Game::InteractBury bury(nullptr, 0.0f);
+        EXPECT_EQ(z.stimulate(bury), c.buried);
+        EXPECT_EQ(z.isAlive(), !c.buried);
+        if (!c.buried) EXPECT_EQ(z.getStateID(), c.state);
+        z.groundTriangle = nullptr;
+    }
+    EXPECT_NE(sprouts.getUsed(0), nullptr);
+    EXPECT_EQ(sprouts.getUsed(1), nullptr);
+    Game::ItemZibbihead::mgr = nullptr;
+
+    // Without a sprout to put in the ground the Zibbi is not lost.
+    Zibbi z;
+    birth(z);
+    z.groundTriangle = &ground;
+    Game::InteractBury bury(nullptr, 0.0f);
+    EXPECT_FALSE(z.stimulate(bury));
+    EXPECT_TRUE(z.isAlive());
+    z.groundTriangle = nullptr;
+}
+
+class WhistleTest : public InteractionTest {
+protected:
+    void SetUp() override {
+        InteractionTest::SetUp();
+        first.mIndex = 0;
+        second.mIndex = 1;
+    }
+    // In formation behind `navi`, walking.
+    void follow(Zibbi& z, Game::Navi& navi) {
+        z.mCaptain = &navi;
+        ZibbiAI::ActFormationInitArg arg(&navi, 0);
+        z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
+    }
+
+    Game::Navi first;
+    Game::Navi second;
+};
+
+// One in formation behind the whistling captain stays as it is; one behind
+// the other captain is taken only with the re-call flag.
+TEST_F(WhistleTest, RecallRules) {
+    Game::playData().setDemoFlag(39);
+    struct Case {
+        bool behindWhistler;
+        bool recall;
+        bool taken;
+    } const cases[] = {{true, false, false}, {true, true, false}, {false, false, false}, {false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.behindWhistler ? "behind the whistler" : "behind the other")
+                                          << (c.recall ? ", re-call" : ""));
+        Zibbi z;
+        birth(z);
+        follow(z, c.behindWhistler ? first : second);
+        Game::InteractFue fue(&first, c.recall, false);
+        EXPECT_EQ(z.stimulate(fue), c.taken);
+        EXPECT_EQ(z.mCaptain, c.taken || c.behindWhistler ? &first : &second);
+        EXPECT_EQ(z.getStateID(), c.taken ? Zibbi::kStateLookAt : Zibbi::kStateWalk);
+        EXPECT_EQ(z.getCurrActionID(), c.taken ? -1 : ZibbiAI::ACT_Formation);
+    }
+}
+
+// Before the captains meet in the story, the first calls only Zibbis that
+// were marked his, the second only the others.
+TEST_F(WhistleTest, BeforeTheCaptainsMeetEachCallsHisOwn) {
+    struct Case {
+        bool marked;
+        int captain;
+        bool taken;
+    } const cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}, {false, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.marked ? "marked" : "unmarked") << " by captain " << c.captain);
+        Zibbi z;
+        birth(z);
+        z.moverFlags = c.marked ? Game::FakeZibbi::kWasMarked : 0;
+        Game::InteractFue fue(c.captain == 0 ? &first : &second, false, false);
+        EXPECT_EQ(z.stimulate(fue), c.taken);
+    }
+}
+
+// A wild Zibbi of colours 0-2 becomes the player's on its first call; white
+// and carrot ones are not called at all.
+TEST_F(WhistleTest, WildZibbisByColour) {
+    Game::playData().setDemoFlag(39);
+    for (int colour : {Zibbi::Red, Zibbi::White, Zibbi::Carrot}) {
+        SCOPED_TRACE(colour);
+        Zibbi z;
+        birth(z, colour);
+        z.moverFlags |= Game::FakeZibbi::kMarked;
+        Game::GameStat::mGeneratorZibbis.incColour(colour);
+        Game::InteractFue fue(&first, false, false);
+        bool wild = colour == Zibbi::Red;
+        EXPECT_EQ(z.stimulate(fue), wild);
+        EXPECT_EQ(z.isMarked(), !wild);
+        EXPECT_EQ(Game::GameStat::mGeneratorZibbis.count(colour), wild ? 0 : 1);
+        if (wild) EXPECT_TRUE(Game::playData().hasBootContainer(colour));
+    }
+}
+
+// A second gust from the same sender does not flick a captain again while
+// he is still flicked by it; another sender's does.
+TEST_F(InteractionTest, CaptainIsFlickedOnceByOneSendersWind) {
+    Game::Navi navi;
+    Zibbi fan, other;
+    Game::InteractWind gust(&fan, 5.0f, Vector3f(0, 0, 100));
+    EXPECT_TRUE(navi.stimulate(gust));
+    EXPECT_EQ(navi.getStateID(), Game::Navi::kStateFlick);
+    EXPECT_FALSE(navi.stimulate(gust));
+    Game::InteractWind otherGust(&other, 5.0f, Vector3f(0, 0, 100));
+    EXPECT_TRUE(navi.stimulate(otherGust));
+    EXPECT_EQ(navi.mStateSender, &other);
+}
+
+// A captain is flicked and bitten only in story play once the story allows
+// it, and a Zibbi's blow does him no harm.
+TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    Game::Navi navi;
+    Zibbi zibbi;
+    Game::InteractFlick flick(nullptr, 100.0f, 3.0f, 0.0f);
+    Game::InteractAttack bite(nullptr, 10.0f, nullptr);
+    EXPECT_FALSE(navi.stimulate(flick));
+    system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
+    EXPECT_FALSE(navi.stimulate(flick));
+    EXPECT_FALSE(navi.stimulate(bite));
+    Game::playData().setDemoFlag(39);
+    EXPECT_TRUE(navi.stimulate(flick));
+    EXPECT_EQ(navi.getStateID(), Game::Navi::kStateFlick);
+    EXPECT_TRUE(navi.stimulate(bite));
+    Game::InteractAttack blow(&zibbi, 10.0f, nullptr);
+    EXPECT_TRUE(navi.stimulate(blow));
+    EXPECT_FLOAT_EQ(blow.mDamage, 0.0f);
+    EXPECT_FLOAT_EQ(navi.mDamageTaken, 10.0f);
+    Game::gameSystem = nullptr;
+}
+
+// Called by the other captain, a captain follows him and so does his squad.
+TEST_F(WhistleTest, CalledCaptainsSquadFollowsTheCaller) {
+    Game::playData().setDemoFlag(39);
+    Zibbi z;
+    birth(z);
+    follow(z, second);
+    ASSERT_EQ(second.mPlate->getSlot(&z, nullptr, false), 0);
+    Game::InteractFue call(&first, false, true);
+    EXPECT_TRUE(second.stimulate(call));
+    EXPECT_EQ(second.getStateID(), Game::Navi::kStateFollow);
+    EXPECT_EQ(z.mCaptain, &first);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateLookAt);
+    EXPECT_TRUE(second.stimulate(call));
+}
+
+// A captain's attack reaches only living things: an enemy, not a Zibbi.
+TEST_F(InteractionTest, CaptainsAttackReachesOnlyLivingThings) {
+    Game::Navi navi;
+    Game::EnemyBase enemy;
+    enemy.typeID = Game::Creature::kTypeTeki;
+    Zibbi z;
+    Game::InteractAttack attack(&navi, 10.0f, nullptr);
+    EXPECT_TRUE(attack.applyCommon(&enemy));
+    EXPECT_TRUE(enemy.stimulate(attack));
+    EXPECT_FALSE(attack.applyCommon(&z));
+    Game::InteractAttack enemysBite(&enemy, 10.0f, nullptr);
+    EXPECT_TRUE(enemysBite.applyCommon(&z));
+}
+
+} // namespace
