@@ -41,7 +41,7 @@ public:
 
     // A file missing from the archive stops the program; a damaged one is
     // refused with one log line and leaves the platform without a tree.
-    void load(QKRFileLoader* archive, const char* name);
+    void load(QKRFileLoader* archive, const char* fileName);
     // The tree with its own vertices; false (no tree) when refused.
     bool read(Stream& stream);
     // The tree over a vertex table another owner keeps (the attacher's).
@@ -224,6 +224,9 @@ public:
 
     static constexpr float kFarthestHit = 12800000.0f;
 };
+
+// Files a placed instance in the platform pyramid, when there is one.
+void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere);
 
 // The level's platform manager and the pyramid its instances are filed in
 // ("PlatCellMgr"), set by the game section; null when the level has none.

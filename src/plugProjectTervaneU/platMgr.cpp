@@ -10,7 +10,6 @@
 #include "Game/WayPoint.h"
 #include "Rect.h"
 #include "Sys/OBBTree.h"
-#include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
@@ -32,13 +31,6 @@ bool platformsBlockLine(const Vector3f& from, const Vector3f& to, float thicknes
 }
 
 Sys::OBBTree* treeOf(PlatInstance* instance) { return instance->platform ? instance->platform->tree : nullptr; }
-
-void fileInPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
-    if (!platCellMgr) return;
-    int layer = 0;
-    Rect<int> rect;
-    platCellMgr->entry(instance, sphere, layer, rect);
-}
 
 // Every enabled instance near the sphere (from the platform pyramid when
 // there is one, else the whole list), in the walk's order.
@@ -71,6 +63,13 @@ void tell(Creature* whom, PlatInstance* instance, const Vector3f& normal, Creatu
 }
 
 } // namespace
+
+void fileInPlatformPyramid(PlatInstance* instance, const Sys::Sphere& sphere) {
+    if (!platCellMgr) return;
+    int layer = 0;
+    Rect<int> rect;
+    platCellMgr->entry(instance, sphere, layer, rect);
+}
 
 // --- PlatInstance ------------------------------------------------------------
 
@@ -110,8 +109,12 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
     Matrix34f scratch;
     const Matrix34f* inv = currentInverse(scratch);
     if (!inv || !treeOf(this)) return;
-    Sys::Triangle* const mapFloor = info.floorTriangle;
-    Sys::Triangle* const mapWall = info.wallTriangle;
+    // What the map (or an earlier platform) found stays when this mesh finds
+    // none, whoever asked: a path check without a creature must not lose the
+    // map's walls to a platform it passes.
+    Sys::Triangle* const earlierFloor = info.floorTriangle;
+    Sys::Triangle* const earlierWall = info.wallTriangle;
+    Sys::Triangle* const earlierThird = info.thirdTriangle;
     info.floorTriangle = nullptr;
     info.wallTriangle = nullptr;
     info.thirdTriangle = nullptr;
@@ -121,11 +124,9 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
     platform->tree->traceMove(*matrix, *inv, q);
     info.takeResults(q);
 
-    // The map's floor and wall stay when this mesh found none, whoever
-    // asked: a path check without a creature must not lose the map's walls
-    // to a platform it passes.
-    if (!info.floorTriangle) info.floorTriangle = mapFloor;
-    if (!info.wallTriangle) info.wallTriangle = mapWall;
+    if (!info.floorTriangle) info.floorTriangle = earlierFloor;
+    if (!info.wallTriangle) info.wallTriangle = earlierWall;
+    if (!info.thirdTriangle) info.thirdTriangle = earlierThird;
     Creature* mover = info.creature;
     if (!mover) return;
     if (q.floorTriangle) {
@@ -138,65 +139,6 @@ void PlatInstance::traceMove(MoveInfo& info, float) {
 }
 
 PlatInstanceArg::PlatInstanceArg() : tag(makeID32("null")) {}
-
-// --- PlatInstanceGroup -------------------------------------------------------
-
-PlatInstanceGroup::PlatInstanceGroup() {}
-
-PlatInstanceGroup::~PlatInstanceGroup() { delete[] instances; }
-
-void PlatInstanceGroup::create(Creature* owner, ID32 tag, PlatAttacher* from, uint8_t makeWorldCopy) {
-    attacher = from;
-    model = owner ? owner->model : nullptr;
-    count = 0;
-    const int shapes = from ? from->getNumShapes() : 0;
-    if (!platMgr || !model || shapes == 0) return;
-    // A joint the model lacks would place a platform on a matrix outside
-    // the model's buffer.
-    for (int i = 0; i < shapes; i++) {
-        const int joint = from->getJointIndex(i);
-        if (joint >= model->jointCount) {
-            std::printf(
-                "[Platform] platform attacher names joint %d of a model with %d joints; it places no platform\n", joint,
-                model->jointCount);
-            std::fflush(stdout);
-            return;
-        }
-    }
-    instances = new PlatInstance*[size_t(shapes)];
-    for (int i = 0; i < shapes; i++) {
-        auto* m = reinterpret_cast<Matrix34f*>(model->joints[from->getJointIndex(i)].getWorldMatrix());
-        PlatInstanceArg arg;
-        arg.owner = owner;
-        arg.tag = tag;
-        arg.platform = from->getPlatform(i);
-        arg.matrix = m;
-        arg.makeWorldCopy = makeWorldCopy;
-        PlatInstance* instance = platMgr->addInstance(arg);
-        if (!instance) continue;
-        const Sys::Sphere& local = arg.platform->tree->root.sphere;
-        fileInPyramid(instance, Sys::Sphere(m->mtxMult(local.center), local.radius));
-        instances[count++] = instance;
-    }
-}
-
-void PlatInstanceGroup::setEnabledByJoint(bool on, int jointIndex) {
-    for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->setEnabled(on);
-}
-
-void PlatInstanceGroup::setUseCachedInverse(bool on) {
-    for (int i = 0; i < count; i++) instances[i]->setUseCachedInverse(on);
-}
-
-void PlatInstanceGroup::setTagByJoint(ID32 tag, int jointIndex) {
-    for (int i = 0; i < count; i++)
-        if (attacher->getJointIndex(i) == jointIndex) instances[i]->tag = tag;
-}
-
-void PlatInstanceGroup::updateJointVisibility() {
-    for (int i = 0; i < count; i++) model->jointVisible(instances[i]->isEnabled(), attacher->getJointIndex(i));
-}
 
 // --- PlatMgr -----------------------------------------------------------------
 
@@ -228,7 +170,7 @@ PlatInstance* PlatMgr::addInstance(PlatInstanceArg& arg) {
     add(instance);
     const Sys::Sphere& local = arg.platform->tree->root.sphere;
     const float radius = arg.cellRadius > 0.0f ? arg.cellRadius : local.radius;
-    fileInPyramid(instance, Sys::Sphere(arg.matrix->getTranslation() + local.center, radius));
+    fileInPlatformPyramid(instance, Sys::Sphere(arg.matrix->getTranslation() + local.center, radius));
     return instance;
 }
 

@@ -48,9 +48,9 @@ void Platform::release() {
     tree = nullptr;
 }
 
-void Platform::load(QKRFileLoader* archive, const char* name) {
-    void* file = archive ? archive->getResource(name) : nullptr;
-    if (!file) QUTException::panic(kSource, 236, "platform %s not found !\n", name);
+void Platform::load(QKRFileLoader* archive, const char* fileName) {
+    void* file = archive ? archive->getResource(fileName) : nullptr;
+    if (!file) QUTException::panic(kSource, 236, "platform %s not found !\n", fileName);
     RamStream stream(file, archive->getResSize(file));
     read(stream);
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Delegate.h"
 #include "Game/CellPyramid.h"
+#include "Game/HitTriangleList.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/WayPoint.h"
@@ -136,10 +138,73 @@ TEST_F(PlatformTest, TheTraceFillsTheRequestInWorldSpaceAndTellsBothParties) {
     EXPECT_EQ(inst->contactCount, 0);
 }
 
-TEST_F(PlatformTest, TheMapsFloorAndWallStayUnlessThePlatformFindsItsOwn) {
+// What the trace hands on: each contact to the hit callback in world space,
+// and the touched triangle to the hit list with its world corners and the
+// placing matrix.
+TEST_F(PlatformTest, ContactsReachTheCallbackAndTheHitListInWorldSpace) {
+    struct Seen {
+        std::vector<Vector3f> contacts, normals;
+        void onHit(Vector3f& contact, Vector3f& normal) {
+            contacts.push_back(contact);
+            normals.push_back(normal);
+        }
+    } seen;
+    Delegate2<Seen, Vector3f&, Vector3f&> callback(&seen, &Seen::onHit);
+    Game::HitTriangle items[4];
+    Game::HitTriangleList hits;
+    hits.items = items;
+    hits.capacity = 4;
+    Matrix34f m;
+    m.setTranslation({0, 50, 300});
+    place(m);
+    Drop d(-20, 57, 280);
+    d.info.hitCallback = &callback;
+    d.info.hitTriangles = &hits;
+    mgr.traceMove(d.info, 1.0f / 30);
+    ASSERT_EQ(seen.contacts.size(), 1u);
+    EXPECT_NEAR(seen.contacts[0].y, 47.0f, 1e-4f) << "the sphere's point against the pad: centre - normal * r";
+    EXPECT_NEAR(seen.contacts[0].z, 280.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(seen.normals[0].y, 1.0f);
+    ASSERT_EQ(hits.count, 1);
+    EXPECT_EQ(items[0].index, 0);
+    EXPECT_EQ(items[0].vertices[0], Vector3f(-50, 50, 250));
+    EXPECT_EQ(items[0].matrix.getTranslation(), Vector3f(0, 50, 300));
+}
+
+// A face turned down is neither floor nor wall: the third contact, told to
+// the mover only and not counted as standing.
+TEST_F(PlatformTest, ACeilingIsTheThirdContact) {
+    const auto v = padAndWallVertices();
+    Bytes ceilingFile(coll::writePlatform(v, {coll::triangle(v, 0, 2, 1)}, coll::leafAround(v, {0})));
+    Platform ceiling;
+    ASSERT_TRUE(ceiling.read(ceilingFile.stream));
+    Matrix34f m;
+    Walker owner("owner"), mover("mover");
+    Game::PlatInstanceArg arg;
+    arg.platform = &ceiling;
+    arg.matrix = &m;
+    arg.owner = &owner;
+    Game::PlatInstance* inst = mgr.addInstance(arg);
+    zbtest::Mover up({-20, -7, -20}, 10, {0, 100, 0});
+    up.info.creature = &mover;
+    mgr.traceMove(up.info, 1.0f / 30);
+    ASSERT_NE(up.info.thirdTriangle, nullptr);
+    EXPECT_FLOAT_EQ(up.info.thirdNormal.y, -1.0f);
+    EXPECT_EQ(up.info.floorTriangle, nullptr);
+    EXPECT_EQ(up.info.wallTriangle, nullptr);
+    ASSERT_EQ(mover.events.size(), 1u);
+    EXPECT_FLOAT_EQ(mover.events[0].normal.y, -1.0f);
+    EXPECT_EQ(mover.events[0].other, &owner);
+    EXPECT_TRUE(owner.events.empty());
+    EXPECT_EQ(inst->contactCount, 0);
+}
+
+// The map's floor and wall, and an earlier platform's third contact, stay
+// unless this platform finds its own.
+TEST_F(PlatformTest, EarlierContactsStayUnlessThePlatformFindsItsOwn) {
     Matrix34f m;
     place(m);
-    Sys::Triangle mapFloor, mapWall;
+    Sys::Triangle mapFloor, mapWall, earlierThird;
     struct Case {
         float y;
         bool platformFloor;
@@ -151,7 +216,9 @@ TEST_F(PlatformTest, TheMapsFloorAndWallStayUnlessThePlatformFindsItsOwn) {
             if (withCreature) d.info.creature = &mover;
             d.info.floorTriangle = &mapFloor;
             d.info.wallTriangle = &mapWall;
+            d.info.thirdTriangle = &earlierThird;
             mgr.traceMove(d.info, 1.0f / 30);
+            EXPECT_EQ(d.info.thirdTriangle, &earlierThird) << c.y << " " << withCreature;
             EXPECT_EQ(d.info.floorTriangle != &mapFloor, c.platformFloor) << c.y << " " << withCreature;
             EXPECT_EQ(d.info.wallTriangle, &mapWall) << c.y << " " << withCreature;
         }
@@ -234,7 +301,9 @@ TEST_F(PlatformTest, ARayHitAtTheFarBoundOrBeyondIsNotReported) {
         s.start = {0, 50, 0};
         s.end = {5000, 50, 0};
         EXPECT_EQ(mgr.findRayHit(s), c.reported) << c.shift;
-        if (c.reported) EXPECT_NEAR(s.hitPoint.x, 3500.0f, 1e-2f);
+        if (c.reported) {
+            EXPECT_NEAR(s.hitPoint.x, 3500.0f, 1e-2f);
+        }
         mgr.removeInstance(inst);
     }
 }
@@ -338,12 +407,14 @@ TEST_F(PlatformTest, PathAndRouteChecksAreBlockedByAPlatformWall) {
         check.radius = 10;
         map.checkPath(check);
         EXPECT_EQ(check.blocked, withPlatforms ? 1 : 0);
-        if (withPlatforms) EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+        if (withPlatforms) {
+            EXPECT_LT(check.start.x, 31.0f) << "kept before the blocked step";
+        }
 
-        Bytes file({text.begin(), text.end()});
-        file.stream.mode = STREAM_MODE_TEXT;
+        Bytes routeBytes({text.begin(), text.end()});
+        routeBytes.stream.mode = STREAM_MODE_TEXT;
         Game::GameRouteMgr route;
-        ASSERT_TRUE(route.read(file.stream));
+        ASSERT_TRUE(route.read(routeBytes.stream));
         Game::WPSearchArg arg(Vector3f(0, 20, 0), nullptr, true, 5.0f);
         Game::WayPoint* wp = route.getNearestWayPoint(arg);
         ASSERT_NE(wp, nullptr);

@@ -1,7 +1,8 @@
 // A course as the map loads it from its archives (the map model, one water
 // box over the ground, the ground grid) with a texture caster under a
-// sphere, drawn from above through the real translator: the map model, the
-// water model stretched over its box, then the caster over the ground. The
+// sphere, drawn from above through the real translator: the map's model
+// through the map's own entry and view steps, the water model stretched over
+// its box, then the caster over the ground. The
 // picture is written as a PNG, read back, and a few of its pixels checked:
 // the ground's colour, the water's, and the caster's shadow on the ground.
 #include <gtest/gtest.h>
@@ -184,12 +185,12 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
         Game::ShapeMapMgr::LoadArg arg;
         arg.folder = "/course";
         map->load(arg);
-        HCHECK(map->modelData && map->seaMgr->boxCount() == 1 && map->seaMgr->modelData);
-        if (!map->modelData || map->seaMgr->boxCount() != 1 || !map->seaMgr->modelData) return;
+        HCHECK(map->model && map->seaMgr->boxCount() == 1 && map->seaMgr->modelData);
+        if (!map->model || map->seaMgr->boxCount() != 1 || !map->seaMgr->modelData) return;
 
-        const std::vector<uint8_t> groundBytes = squareModel(kHalf, kGround);
+        // The water's own drawing is not made yet: its model is placed here
+        // from the box's figures.
         const std::vector<uint8_t> waterBytes = squareModel(50, kWater);
-        Instance ground(Q3DModelLoader::load(map->modelData, uint32_t(groundBytes.size()), 0));
         Instance water(Q3DModelLoader::load(map->seaMgr->modelData, uint32_t(waterBytes.size()), 0));
         // The water model stretched over its box at the surface.
         const Game::AABBWaterBox& box = *map->seaMgr->boxAt(0);
@@ -214,7 +215,9 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
         pc_gl.glClearColor(0, 0, 0, 0);
         pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         buffers.frameInit();
-        drawModel(ground.model);
+        map->doEntry();
+        map->doSetView(0);
+        map->doViewCalc();
         drawModel(water.model);
         buffers.draw();
         // The casters draw in world space under the view.
