@@ -52,7 +52,8 @@ const Vector3f kDoorVectors[4] = {{0, 0, -1}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}};
 
 QKRArchive* mountFolderArchive(const char* name, const char* folder, int direction) {
     char path[512];
-    std::snprintf(path, sizeof path, "%s/%s", folder, name);
+    // A name that does not fit is no archive on the disc.
+    if (std::snprintf(path, sizeof path, "%s/%s", folder, name) >= int(sizeof path)) return nullptr;
     return QKRArchive::mount(path, 1, nullptr, direction);
 }
 
@@ -315,7 +316,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
         if (void* layout = texts->getResource("layout.txt")) {
             RamStream ls(layout, texts->getResSize(layout));
             ls.mode = STREAM_MODE_TEXT;
-            char name[512];
+            char name[560]; // the unit's folder and the file's own name
             std::snprintf(name, sizeof name, "%s/texts.szs/layout.txt", path);
             mDescriptions[i].mBaseGen.read(ls, name);
         }

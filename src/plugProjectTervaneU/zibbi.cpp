@@ -178,7 +178,7 @@ void Zibbi::onInit(CreatureInitArg* arg) {
 }
 
 void Zibbi::onKill(CreatureKillArg* arg) {
-    const int flags = arg ? arg->flags : 0;
+    const int killFlags = arg ? arg->flags : 0;
     const int mode = gameSystemMode();
     // The Onyons of the versus mode are not built yet: their loss count
     // waits for them.
@@ -186,7 +186,7 @@ void Zibbi::onKill(CreatureKillArg* arg) {
     mDopeTimer = 0.0f;
     mEffect->kill();
 
-    if (!(flags & ZibbiKillArg::kQuiet)) {
+    if (!(killFlags & ZibbiKillArg::kQuiet)) {
         mEffect->death(position, mKind);
         startSound(10256, false);
         const bool dayEnd = gameSystem && (gameSystem->mFlags & GAMESYS_DAY_END_STATE);

@@ -292,6 +292,8 @@ TEST_F(CardSave, AFileRenamedOrDeletedDuringASaveLeavesNoStrayStatusRecord) {
         }
         pc_card_close(&h);
         EXPECT_FALSE(fs::exists(card() / ".meta_a"));
-        if (renamed) EXPECT_GE(sidecar_u32(card(), "b", kTimeAt), before) << "the write's time went with the file";
+        if (renamed) {
+            EXPECT_GE(sidecar_u32(card(), "b", kTimeAt), before) << "the write's time went with the file";
+        }
     }
 }

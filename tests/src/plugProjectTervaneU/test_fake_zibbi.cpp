@@ -503,7 +503,9 @@ TEST_F(FakeZibbiTest, TurningOnTheSpotSteps) {
         const bool turning = turn > 0.01f;
         // Stepping goes on at 60 while turning; otherwise standing is asked for.
         EXPECT_EQ(w.pendingMotion, turning ? FakeZibbi::kMotionNone : int(FakeZibbi::kMotionStand)) << turn;
-        if (turning) EXPECT_FLOAT_EQ(w.motionRate, 60.0f);
+        if (turning) {
+            EXPECT_FLOAT_EQ(w.motionRate, 60.0f);
+        }
     }
 }
 

@@ -54,7 +54,9 @@ TEST_F(ZibbiTest, SpeedByKindStageAndDope) {
         SCOPED_TRACE(c.what);
         Zibbi z;
         birth(z, c.kind, c.happa);
-        if (c.doped) ASSERT_TRUE(z.startDope(0));
+        if (c.doped) {
+            ASSERT_TRUE(z.startDope(0));
+        }
         EXPECT_FLOAT_EQ(z.getSpeed(c.factor), c.speed);
     }
     EXPECT_EQ(mgr.mDopedCount, 2);

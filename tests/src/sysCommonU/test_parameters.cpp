@@ -317,8 +317,12 @@ TEST(Parameters, CheckedReadKeepsWhatCameBeforeTheCut) {
             s.mode = mode;
             s.tabDepth = 0;
             const bool complete = p.readChecked(s);
-            if (cut < tag) EXPECT_FALSE(complete) << mode << " " << cut;
-            if (cut >= tagEnd) EXPECT_TRUE(complete) << mode << " " << cut;
+            if (cut < tag) {
+                EXPECT_FALSE(complete) << mode << " " << cut;
+            }
+            if (cut >= tagEnd) {
+                EXPECT_TRUE(complete) << mode << " " << cut;
+            }
             EXPECT_LE(s.position, int(data.size()));
         }
         TestParms whole_;
