@@ -128,7 +128,8 @@ public:
     virtual bool hasHiddenFloor() { return false; }
     virtual void keepInsideBounds(Sys::Sphere&) {}
     virtual void getStartPosition(Vector3f& out, int playerIndex);
-    virtual const Matrix34f* getStartMatrix() { return nullptr; }
+    // The course's start matrix (its start and "startangle"); none without a course.
+    virtual const Matrix34f* getStartMatrix();
     virtual void getBoundBox2d(BoundBox2d& out) = 0;
     virtual void getBoundBox(BoundBox& out) = 0;
     virtual bool findRayIntersection(RayIntersectInfo&) { return false; }
@@ -141,6 +142,7 @@ public:
     virtual void animateMap() {}
     virtual void drawCollision(Graphics& gfx, Sys::Sphere& sphere) = 0;
 
+    // The course's "startangle" in radians; 0 without a course.
     float getMapRotation();
     WaterBox* findWater(const Sys::Sphere& sphere);
     void checkPath(MapPathCheck& check);

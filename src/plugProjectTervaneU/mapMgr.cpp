@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/HitTriangleList.h"
+#include "Game/gameStages.h"
 #include "Game/PlatMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
@@ -59,12 +60,19 @@ MapMgr::~MapMgr() {
 }
 
 void MapMgr::getStartPosition(Vector3f& out, int) {
-    // The course's start comes with the course list; a map without a course
-    // starts at the origin.
-    out = Vector3f(0, 0, 0);
+    // A map without a course starts at the origin; a course's start stands
+    // just above the ground under it.
+    if (!courseInfo) {
+        out = Vector3f(0, 0, 0);
+        return;
+    }
+    out = courseInfo->startPosition;
+    out.y = getMinY(out) + 8.5f;
 }
 
-float MapMgr::getMapRotation() { return 0.0f; }
+const Matrix34f* MapMgr::getStartMatrix() { return courseInfo ? &courseInfo->startMatrix : nullptr; }
+
+float MapMgr::getMapRotation() { return courseInfo ? courseInfo->startAngle * 0.0055555557f * 3.1415927f : 0.0f; }
 
 WaterBox* MapMgr::findWater(const Sys::Sphere& sphere) { return seaMgr->findWater(sphere); }
 

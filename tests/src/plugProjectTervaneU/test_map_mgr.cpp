@@ -7,6 +7,7 @@
 #include "Delegate.h"
 #include "Game/HitTriangleList.h"
 #include "Game/MapMgr.h"
+#include "Game/gameStages.h"
 #include "Sys/CollTables.h"
 #include "tests/support/collision_files.h"
 #include "tests/support/map_grid_fixture.h"
@@ -223,11 +224,31 @@ TEST(MapMgrGround, DecalTrianglesAreLiftedAlongTheirNormals) {
     delete[] arg.vertices;
 }
 
-TEST(MapMgrStart, WithoutCourseTheOrigin) {
+TEST(MapMgrStart, WithoutCourseTheOriginNoMatrixAndNoTurn) {
     Map g(floorGrid());
     Vector3f p(5, 5, 5);
     g.map.getStartPosition(p, 0);
     EXPECT_EQ(p, Vector3f(0, 0, 0));
+    EXPECT_EQ(g.map.getStartMatrix(), nullptr);
+    EXPECT_EQ(g.map.getMapRotation(), 0.0f);
+}
+
+// A course's start stands 8.5 above the ground under its "start", turned by
+// its "startangle".
+TEST(MapMgrStart, ACourseStartsAboveItsGroundTurnedByItsAngle) {
+    Map g(floorGrid());
+    Game::CourseInfo course;
+    course.startPosition = Vector3f(10, 300, 20);
+    course.startAngle = 90.0f;
+    g.map.courseInfo = &course;
+    Vector3f p;
+    g.map.getStartPosition(p, 1);
+    EXPECT_FLOAT_EQ(p.x, 10.0f);
+    EXPECT_FLOAT_EQ(p.y, g.map.getMinY(Vector3f(10, 300, 20)) + 8.5f);
+    EXPECT_FLOAT_EQ(p.z, 20.0f);
+    EXPECT_EQ(g.map.getStartMatrix(), &course.startMatrix);
+    EXPECT_FLOAT_EQ(g.map.getMapRotation(), 90.0f * 0.0055555557f * 3.1415927f);
+    g.map.courseInfo = nullptr;
 }
 
 } // namespace
