@@ -12,9 +12,17 @@
 
 class Stream;
 
+class Q3DModelData;
+class QUTNameTab;
+
 namespace SysShape {
 class Model;
 }
+
+namespace Sys {
+class MatTexAnimation;
+class MatLoopAnimator;
+} // namespace Sys
 
 namespace Game {
 
@@ -44,7 +52,7 @@ public:
     virtual void doViewCalc() {}
     virtual void doSimulation() {}
     virtual void doDirectDraw() {}
-    virtual void attachModel(void*, void*, float) {}
+    virtual void attachModel(Q3DModelData*, Sys::MatTexAnimation*, float) {}
     virtual void calcModel() {}
 
     // Whether the box is in a sea manager's search list.
@@ -75,9 +83,12 @@ public:
     float scaleX = 1, scaleZ = 1;
     float centerX = 0, surfaceHeight = 0, centerZ = 0;
     SysShape::Model* model = nullptr;
-    int dummyTextureIndex = -1; // the placeholder texture of the water model
+    Sys::MatLoopAnimator* texAnimator = nullptr;
+    QUTNameTab* textureNames = nullptr; // the model's texture table; none without the placeholder
+    int dummyTextureIndex = -1;         // the placeholder texture of the water model
 
     explicit AABBWaterBox(const BoundBox& b);
+    ~AABBWaterBox() override;
 
     bool inWater(const Sys::Sphere& s) override;
     bool inWaterXZ(const Sys::Sphere& s) override;
@@ -89,8 +100,12 @@ public:
     void startDown(float target) override;
     [[noreturn]] void startUp() override;
     // Places the water model (size S units square) over the box.
-    void attachModel(void* modelData, void* texAnimation, float size) override;
+    void attachModel(Q3DModelData* data, Sys::MatTexAnimation* animation, float size) override;
     void calcModel() override;
+    void doAnimation() override;
+    void doEntry() override;
+    void doSetView(int viewNo) override;
+    void doViewCalc() override;
 };
 
 class MapMgr;
@@ -100,9 +115,10 @@ public:
     // More than any map holds: a larger count in a file is corrupt.
     static constexpr int kMaxBoxes = 4096;
 
-    MapMgr* map = nullptr;        // told when a box has drained
-    void* modelData = nullptr;    // the water model every box stretches
-    void* texAnimation = nullptr; // its texture animation
+    MapMgr* map = nullptr;                        // told when a box has drained
+    void* modelData = nullptr;                    // the water model file every box stretches
+    Q3DModelData* waterModel = nullptr;           // loaded from it
+    Sys::MatTexAnimation* texAnimation = nullptr; // its texture animation
 
     // The water archive with its model and texture animation: the
     // split-screen water in two-player modes; a missing one stops the program.

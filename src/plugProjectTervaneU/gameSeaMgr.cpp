@@ -1,11 +1,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTNameTab.h"
 #include "Stream.h"
+#include "Sys/MatAnimation.h"
+#include "SysShape/Model.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -15,6 +22,9 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/gameSeaMgr";
 constexpr float kModelSize = 100.0f;
 constexpr float kDrainAcceleration = 5.0f; // units per second, every second
+constexpr uint32_t kWaterLoadFlags = 0x21240010;
+constexpr uint32_t kTwoPlayerWaterLoadFlags = 0x20240010;
+constexpr int kWaterDrawBuffer = 4;
 
 // The six corners of one box as a file gives them.
 struct BoxRecord {
@@ -28,6 +38,20 @@ bool refuse(const char* reason) {
 
 // Every token of the file is read before anything is made, so a file cut
 // short adds no box at all (reading past its end would stop the program).
+// The model's texture names, bounded by the end of its file, so that a table
+// running past it names nothing.
+QUTNameTab* findPlaceholder(const Q3DModelData& data, int& index) {
+    index = -1;
+    const auto* names = static_cast<const uint8_t*>(data.materialTable.textureNames);
+    if (!names || !data.file || names < data.file || names >= data.file + data.fileLength) return nullptr;
+    auto* table = new QUTNameTab();
+    if (table->setResource(names, uint32_t(data.file + data.fileLength - names)))
+        index = table->getIndex("fbtex_dummy");
+    if (index >= 0) return table;
+    delete table;
+    return nullptr;
+}
+
 bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
     if (!textTokenFollows(s)) return refuse("the file ends early");
     s.readInt();
@@ -87,17 +111,58 @@ void AABBWaterBox::startDown(float target) {
 
 void AABBWaterBox::startUp() { QUTException::panic(kSource, 167, "まんだ! startUp\n"); }
 
-void AABBWaterBox::attachModel(void*, void*, float size) {
+AABBWaterBox::~AABBWaterBox() {
+    delete model;
+    delete texAnimator;
+    delete textureNames;
+}
+
+void AABBWaterBox::attachModel(Q3DModelData* data, Sys::MatTexAnimation* animation, float size) {
+    if (data) model = new SysShape::Model(data, 0, 2);
     centerZ = (box.min.z + box.max.z) / 2.0f;
     scaleZ = std::fabs(box.max.z - box.min.z) / size;
     centerX = (box.min.x + box.max.x) / 2.0f;
     scaleX = std::fabs(box.max.x - box.min.x) / size;
     surfaceHeight = baseLevel + levelOffset;
+    if (animation) {
+        texAnimator = new Sys::MatLoopAnimator();
+        texAnimator->start(animation);
+    }
     calcModel();
     surface = baseLevel + levelOffset;
+    if (data) textureNames = findPlaceholder(*data, dummyTextureIndex);
 }
 
-void AABBWaterBox::calcModel() { surfaceHeight = baseLevel + levelOffset; }
+void AABBWaterBox::calcModel() {
+    if (!model) return;
+    Matrix34f m;
+    m.makeST(Vector3f(scaleX, 1.0f, scaleZ), Vector3f(centerX, baseLevel + levelOffset, centerZ));
+    pc_mtx_copy(m.m, model->q3dModel->baseMatrix);
+    model->q3dModel->calc();
+}
+
+void AABBWaterBox::doAnimation() {
+    if (texAnimator) texAnimator->animate(30.0f);
+    calcModel();
+}
+
+// The placeholder texture keeps the picture it was loaded with, and texture
+// generator 0 its loaded matrix, in every mode until the frame-buffer copy
+// and the still water picture are handed over.
+void AABBWaterBox::doEntry() {
+    if (!model) return;
+    if (gameSystem) gameSystem->setDrawBuffer(kWaterDrawBuffer);
+    model->q3dModel->calcMaterial();
+    model->q3dModel->entry();
+}
+
+void AABBWaterBox::doSetView(int viewNo) {
+    if (model) model->setCurrentViewNo(uint32_t(viewNo));
+}
+
+void AABBWaterBox::doViewCalc() {
+    if (model) model->viewCalc();
+}
 
 // --- SeaMgr -----------------------------------------------------------------
 
@@ -106,18 +171,37 @@ void SeaMgr::loadResources(bool twoPlayer) {
     QKRArchive* arc = QKRArchive::mount(archive, 1, nullptr, QKRArchive::kMountHead);
     if (!arc) QUTException::panic(kSource, 527, "Z2Assert");
     modelData = arc->getResource(twoPlayer ? "2p/2p.bmd" : "100x100/mizu100x100.bmd");
-    texAnimation = arc->getResource(twoPlayer ? "2p/2p.btk" : "100x100/mizu100x100.btk");
-    if (!modelData || !texAnimation) QUTException::panic(kSource, 567, "Z2Assert");
+    void* animationFile = arc->getResource(twoPlayer ? "2p/2p.btk" : "100x100/mizu100x100.btk");
+    if (!modelData || !animationFile) QUTException::panic(kSource, 567, "Z2Assert");
+    waterModel =
+        Q3DModelLoader::load(modelData, uint32_t(arc->getResSize(modelData)),
+                             gameSystem && gameSystem->isTwoPlayer() ? kTwoPlayerWaterLoadFlags : kWaterLoadFlags);
+    // A file that is no model leaves the boxes without one: they still hold water.
+    if (!waterModel) {
+        std::printf("[Water] the water model refused: not a model file; the water is not drawn\n");
+        return;
+    }
+    SysShape::Model::enableMaterialAnim(waterModel, 0);
+    texAnimation = new Sys::MatTexAnimation();
+    texAnimation->connect(animationFile, waterModel, arc->getResSize(animationFile));
+    // An animation file of another kind was reported by its loader; the
+    // water stays still rather than stopping the program at its first frame.
+    if (!texAnimation->animation) {
+        delete texAnimation;
+        texAnimation = nullptr;
+    }
 }
 
 SeaMgr::~SeaMgr() {
     while (head) remove(head);
+    boxes.clear();
+    delete texAnimation;
 }
 
 AABBWaterBox* SeaMgr::addBox(const BoundBox& b) {
     boxes.push_back(std::make_unique<AABBWaterBox>(b));
     AABBWaterBox* box = boxes.back().get();
-    box->attachModel(modelData, texAnimation, kModelSize);
+    box->attachModel(waterModel, texAnimation, kModelSize);
     append(box);
     return box;
 }

@@ -1,9 +1,8 @@
 // A course as the map loads it from its archives (the map model, one water
 // box over the ground, the ground grid) with a texture caster under a
 // sphere, drawn from above through the real translator: the map's model
-// through the map's own entry and view steps, the water model stretched over
-// its box, then the caster over the ground. The
-// picture is written as a PNG, read back, and a few of its pixels checked:
+// and the water model stretched over its box through the map's own entry
+// and view steps, then the caster over the ground. The picture is written as a PNG, read back, and a few of its pixels checked:
 // the ground's colour, the water's, and the caster's shadow on the ground.
 #include <gtest/gtest.h>
 
@@ -21,7 +20,6 @@
 #include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "TexCaster.h"
 #include "pc_port/gx/gx.h"
@@ -121,17 +119,6 @@ void viewFromAbove(pc_mtx34 m) {
     m[2][2] = 0;
 }
 
-struct Instance {
-    Q3DModel model;
-    explicit Instance(Q3DModelData* data) { model.attachModelData(data, 0, 1); }
-};
-
-void drawModel(Q3DModel& m) {
-    m.calc();
-    m.entry();
-    m.viewCalc();
-}
-
 // The frame read back, bottom row first as GL gives it, written as a PNG
 // and decoded again.
 struct Picture {
@@ -185,21 +172,11 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
         Game::ShapeMapMgr::LoadArg arg;
         arg.folder = "/course";
         map->load(arg);
-        HCHECK(map->model && map->seaMgr->boxCount() == 1 && map->seaMgr->modelData);
-        if (!map->model || map->seaMgr->boxCount() != 1 || !map->seaMgr->modelData) return;
+        HCHECK(map->model && map->seaMgr->boxCount() == 1 && map->seaMgr->waterModel);
+        if (!map->model || map->seaMgr->boxCount() != 1 || !map->seaMgr->waterModel) return;
 
-        // The water's own drawing is not made yet: its model is placed here
-        // from the box's figures.
-        const std::vector<uint8_t> waterBytes = squareModel(50, kWater);
-        Instance water(Q3DModelLoader::load(map->seaMgr->modelData, uint32_t(waterBytes.size()), 0));
-        // The water model stretched over its box at the surface.
-        const Game::AABBWaterBox& box = *map->seaMgr->boxAt(0);
-        pc_mtx_identity(water.model.baseMatrix);
-        water.model.baseMatrix[0][0] = box.scaleX;
-        water.model.baseMatrix[2][2] = box.scaleZ;
-        water.model.baseMatrix[0][3] = box.centerX;
-        water.model.baseMatrix[1][3] = box.surfaceHeight;
-        water.model.baseMatrix[2][3] = box.centerZ;
+        // The water model stretched over its box at the surface, drawn by the map.
+        HCHECK(map->seaMgr->boxAt(0)->model != nullptr);
 
         TexCaster::Mgr::create();
         TexCaster::Mgr* casters = TexCaster::Mgr::instance;
@@ -218,7 +195,6 @@ TEST_F(CourseDraw, GroundWaterAndTheCastersShadow) {
         map->doEntry();
         map->doSetView(0);
         map->doViewCalc();
-        drawModel(water.model);
         buffers.draw();
         // The casters draw in world space under the view.
         GXLoadPositionMatrix(q3dSys.viewMatrix, GX_PNMTX0);
