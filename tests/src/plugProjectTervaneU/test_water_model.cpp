@@ -71,8 +71,8 @@ TEST(WaterModel, PlaceholderTextureFoundByName) {
         std::vector<std::string> names;
         int index;
     };
-    for (const Case& c : {Case{{"mizu", "fbtex_dummy"}, 1}, Case{{"fbtex_dummy"}, 0}, Case{{"mizu"}, -1},
-                          Case{{"fbtex_dumm"}, -1}}) {
+    for (const Case& c :
+         {Case{{"mizu", "fbtex_dummy"}, 1}, Case{{"fbtex_dummy"}, 0}, Case{{"mizu"}, -1}, Case{{"fbtex_dumm"}, -1}}) {
         EXPECT_CHILD_OK(heaptest::inChild([&c] {
             heaptest::makeRoot(8u << 20);
             Game::SeaMgr sea;
