@@ -15,10 +15,6 @@
 #include "Sys/Triangle.h"
 #include "tests/support/bench_ratios.h"
 
-// The system layer is not linked here; the map's water runs on the nominal
-// frame time without it.
-System* sys = nullptr;
-
 namespace {
 
 constexpr int kQuads = 100;      // per side: 2 * 100 * 100 = 20,000 triangles
