@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
+#include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/RandMapLayout.h"
 #include "Game/MapUnitInterface.h"
 #include "Game/RoomLink.h"
-#include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
 namespace Cave {
@@ -20,10 +20,7 @@ constexpr int kMaxRoomNames = kMaxRoomUnits;
 constexpr int kMaxCorridorNames = kMaxStraightCorridors;
 constexpr int kMaxDoorIndices = kMaxUnitDoors;
 
-// (int)(r * (1 / 32768) * n) in single precision, for a fresh draw r.
-int randIndex(int n) { return int(float(pc_rand()) * (1.0f / 32768.0f) * float(n)); }
-
-bool chance(float p) { return p > float(pc_rand()) / 32768.0f; }
+bool chance(float p) { return p > randFraction(); }
 
 MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
 
