@@ -16,22 +16,14 @@
 #include "QSystem/Q2D/Q2DGrafContext.h"
 #include "System.h"
 #include "Wipe.h"
-#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
-#include "pc_port/gx/gx_state.h"
-#include "pc_port/gx/gx_uniforms.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/gx_translator.h"
 #include "tests/support/present_2d_recorder.h"
 
 namespace {
-
-bool translatorReady() {
-    if (!zbtest::gl_context()) return false;
-    if (!g_gx_backend.started) GXInit(nullptr, 0);
-    return g_gx_backend.started;
-}
 
 // The system object's current graphics object and frame time, without its
 // services (see tests/src/sysVTU/graphics/graphics_test.h).
@@ -44,12 +36,7 @@ System* standInSystem() {
 class GraphicsPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(translatorReady()) << "needs a display with GL 3.3 (run under xvfb-run)";
-        pc_gx_reset_state();
-        g_gx.bound_program = g_gx_backend.ubershader_program;
-        g_gx_current_locations = pc_gx_ubershader_locations();
-        pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-        pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+        ASSERT_TRUE(zbtest::gx_translator_ready()) << "needs a display with GL 3.3 (run under xvfb-run)";
         zbtest::fake::reset_all();
         present2drec::reset();
         wipe_reset_state();
