@@ -144,6 +144,7 @@ public:
         kTypeBridge = 0x40d,
         kTypeTreasure = 0x40e,
         kTypeDownFloor = 0x40f,
+        kTypeBarrel = 0x410,
         kTypeUjamushi = 0x411,
         kTypeWeed = 0x412,
         kTypeBall = 0x413,

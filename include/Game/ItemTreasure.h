@@ -3,13 +3,20 @@
 // item's base matrix.
 #pragma once
 
+#include "Game/BaseItem.h"
 #include "SysShape/Model.h"
 
 namespace Game {
 namespace ItemTreasure {
 
-class Item {
+class Item : public BaseItem {
 public:
+    Item() { typeID = kTypeTreasure; }
+    // Zibbis other than white ones take a treasure only once it is dug out
+    // this far.
+    static constexpr float kDugOutRatio = 0.85f;
+    bool isDugOut() const { return buriedRatio <= kDugOutRatio; }
+
     // Stands in for a model where a shape is needed: every joint is the
     // matrix it was made with.
     class DummyShape final : public SysShape::MtxObject {
@@ -20,6 +27,8 @@ public:
 
         pc_mtx34* matrix;
     };
+
+    float buriedRatio = 1.0f; // 1 wholly buried, 0 dug out
 };
 
 } // namespace ItemTreasure

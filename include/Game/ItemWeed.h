@@ -3,13 +3,18 @@
 // matrix.
 #pragma once
 
+#include "Game/BaseItem.h"
 #include "SysShape/Model.h"
 
 namespace Game {
 namespace ItemWeed {
 
-class Item {
+class Item : public BaseItem {
 public:
+    Item() { typeID = kTypeWeed; }
+    // The flock the item owns (none until it is made).
+    BaseFlockMgr* getFlockMgr() override { return flockMgr; }
+
     // Stands in for a model where a shape is needed: every joint is the
     // matrix it was made with.
     class DummyShape final : public SysShape::MtxObject {
@@ -20,6 +25,8 @@ public:
 
         pc_mtx34* matrix;
     };
+
+    BaseFlockMgr* flockMgr = nullptr;
 };
 
 } // namespace ItemWeed

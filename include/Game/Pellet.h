@@ -22,6 +22,19 @@ public:
         if (mSlotChanges < kMaxSlotChanges) ++mSlotChanges;
     }
 
+    // What the Zibbis' work search asks before taking a pellet up.
+    bool isPickupBlocked() const { return mPickupDelay > 0.0f; }
+    // The pellet's colour where it has one (number pellets, carcasses in
+    // the versus battle), else -1.
+    virtual int getPelletColor() { return -1; }
+    int getPelletConfigMax() const { return mConfigMax; }
+    int getPelletConfigMin() const { return mMinOverride > 0 ? mMinOverride : mConfigMin; }
+
+    int mKind = 0;              // 1 carcass, 3 treasure, 4 item
+    int mConfigMin = 1;         // the config's "min"
+    int mConfigMax = 1;         // the config's "max"
+    int mMinOverride = 0;       // the pellet's own minimum, when positive
+    float mPickupDelay = 0.0f;  // seconds left of the pick-up delay (story mode)
     float mConfigHeight = 0.0f; // the config's "height"
     float mConfigRadius = 0.0f; // the config's "p_radius"
     float mSlotAngle = 0.0f;    // the turn of the slots round the pellet

@@ -78,6 +78,10 @@ public:
     void updateFlocks();
 
     Sys::Sphere boundingSphere; // set by the owner to enclose all elements
+    // Zibbis working on the flock, and the most that may (-1: no limit).
+    int workerCount = 0;
+    int workerLimit = -1;
+    bool isFullOfWorkers() const { return workerLimit != -1 && workerCount >= workerLimit; }
     uint8_t visible[kViewports] = {};
 
 protected:

@@ -1,0 +1,28 @@
+// Bridges the Zibbis build piece by piece from one end. What the Zibbis' work
+// asks of a bridge is here: its hit record and whether a position lies at the
+// unfinished end where they work (its platform parts are tagged "kbrb").
+#pragma once
+
+#include "Game/BaseItem.h"
+
+namespace Game {
+namespace ItemBridge {
+
+class Item : public BaseItem {
+public:
+    Item() { typeID = kTypeBridge; }
+    HitRecord* getHitRecord() override { return &hitRecord; }
+    // False once the bridge is finished; otherwise whether `position` lies on
+    // the working side. Until the bridge's geometry exists every position of
+    // an unfinished bridge does.
+    virtual bool isWorkingSide(const Vector3f& position) {
+        (void)position;
+        return !finished;
+    }
+
+    HitRecord hitRecord;
+    bool finished = false;
+};
+
+} // namespace ItemBridge
+} // namespace Game

@@ -1,0 +1,26 @@
+// Honey drops: a Zibbi that touches one drinks it (its ABSORB state). What the
+// Zibbis ask of a drop is here: whether it can be taken now, and its taken
+// byte.
+#pragma once
+
+#include "Game/BaseItem.h"
+
+namespace Game {
+namespace ItemHoney {
+
+class Item : public BaseItem {
+public:
+    // The drop's states; kNoState until its machine starts.
+    enum State { kNoState = -1, kFall, kBounce, kWait, kTouch, kShrink, kDemo };
+
+    Item() { typeID = kTypeHoney; }
+    // A drop can be taken while it waits, is touched or shrinks; never while
+    // it falls, bounces or plays its demo, nor without a state.
+    bool canTake() const { return state == kWait || state == kTouch || state == kShrink; }
+
+    int state = kNoState;
+    uint8_t taken = 0;
+};
+
+} // namespace ItemHoney
+} // namespace Game
