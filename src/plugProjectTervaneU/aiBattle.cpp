@@ -1,12 +1,6 @@
-#include "Game/Creature.h"
-#include "Game/ZibbiAI/Actions.h"
+#include "Game/ZibbiAI/ActBattle.h"
 
 namespace ZibbiAI {
-
-void ActTeki::init(ActionArg* arg) {
-    mLeader = arg ? static_cast<CreatureActionArg*>(arg)->creature : nullptr;
-    mReleased = false;
-}
 
 void ActBattle::init(ActionArg* arg) {
     checkActionArg(arg, "ActBattleArg", "plugProjectTervaneU/aiBattle", __LINE__);
