@@ -112,8 +112,7 @@ void ActAttack::giveUp() {
 
 int ActAttack::exec() {
     if (!mTarget || !mTarget->isAlive()) return ACTEXEC_Success;
-    if (mState != kGivingUp && !mParent->isStickTo() && (mTarget->isUnderground() || mTarget->isOutOfReach()))
-        giveUp();
+    if (mState != kGivingUp && !mParent->isStickTo() && (mTarget->isUnderground() || mTarget->isOutOfReach())) giveUp();
     if (Game::gameSystemMode() == Game::GAME_MODE_VERSUS && mTarget->isNavi()) ZSGame::ZibSceneMgr::raiseFightCount();
 
     switch (mState) {

@@ -85,7 +85,7 @@ int ActBattle::exec() {
     ZSGame::ZibSceneMgr::raiseFightCount();
 
     if (mState == kApproaching) {
-        mApproach.mTarget = mOpponent->getPosition();
+        // The approach heads where the opponent stood when it began.
         if (mApproach.exec() == ACTEXEC_Success) {
             mState = kStriking;
             const int motion = randomFraction() > 0.5f ? kStrikeMotion : kStrikeMotionAlt;

@@ -14,9 +14,12 @@
 #include "Game/ZibbiAI/ActAttack.h"
 #include "Game/ZibbiAI/ActBattle.h"
 #include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
+#include "Sys/Triangle.h"
 #include "SysShape/AnimMgr.h"
+#include "efx/TSimple.h"
 #include "brain_fixture.h"
 #include "enemy_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -206,6 +209,43 @@ TEST_F(AttackTest, OutOfReachShrugsThenFails) {
         zibbi.startMotion(30, 30, nullptr, nullptr);
         EXPECT_EQ(attack.exec(), ACTEXEC_Fail);
     }
+}
+
+// Arriving on foot starts the stick attack with the Zibbi's own damage and
+// the attack motion; when that attack fails off the target, the Zibbi walks
+// up to leap at it.
+TEST_F(AttackTest, ArrivingOnFootHitsAndAFailedHitOffTheTargetLeadsToALeap) {
+    enemy.putAt({0, 0, 25}); // the ring's edge, straight ahead
+    zibbi.faceDir = 0.0f;
+    startAttack(&enemy);
+    EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
+    ASSERT_EQ(attack.mState, ActAttack::kStickAttack);
+    EXPECT_FLOAT_EQ(attack.mStickAttack.mDamage, zibbi.getAttackDamage());
+    EXPECT_EQ(attack.mStickAttack.mTarget, &enemy);
+    EXPECT_TRUE(zibbi.isMotion(ActAttack::kStickMotion));
+
+    attack.mStickAttack.onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+    EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(attack.mState, ActAttack::kApproachThenLeap);
+}
+
+// The approach gives up on a target point too far above, and so does the
+// attack; a leap that lands walks at the target again.
+TEST_F(AttackTest, FailedApproachFailsAndALandedLeapWalksAgain) {
+    startAttack(&enemy);
+    enemy.putAt({0, 25, 100});
+    EXPECT_EQ(attack.exec(), ACTEXEC_Fail);
+
+    enemy.putAt({0, 0, 100});
+    startAttack(&enemy, true);
+    attack.mState = ActAttack::kLeaping;
+    EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(attack.mState, ActAttack::kLeaping); // still in the air
+    Sys::Triangle ground;
+    zibbi.floorTriangle = &ground;
+    EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(attack.mState, ActAttack::kApproachThenStick);
+    zibbi.floorTriangle = nullptr;
 }
 
 TEST_F(AttackTest, ADeadTargetIsASuccess) {
@@ -402,6 +442,56 @@ TEST_F(BattleTest, ArrivingStrikesAndTheStrikeEndReturnsToTheApproach) {
     zibbi.startMotion(30, 30, nullptr, nullptr);
     battle->exec();
     EXPECT_EQ(battle->mState, ActBattle::kApproaching);
+}
+
+// A landed strike sparks (the doped spark for a doped Zibbi) and sounds.
+TEST_F(BattleTest, ALandedStrikeSparksAndSounds) {
+    challenge();
+    ActBattle* battle = battleOf(zibbi);
+    for (bool doped : {false, true}) {
+        if (doped) zibbi.startDope(0);
+        efx::resetEffectLogForTest();
+        battle->mState = ActBattle::kStriking;
+        battle->onKeyEvent(key(ActBattle::kKeyHit));
+        ASSERT_NE(efx::effectLog().last, nullptr);
+        EXPECT_STREQ(efx::effectLog().last, doped ? "TZbkAttackDP" : "ZibbiDamage");
+        EXPECT_EQ(zibbi.mSound->last.id, 10248u);
+    }
+    // Outside a strike the keys mean nothing.
+    efx::resetEffectLogForTest();
+    battle->mState = ActBattle::kApproaching;
+    battle->onKeyEvent(key(ActBattle::kKeyHit));
+    EXPECT_EQ(efx::effectLog().count, 0);
+}
+
+// The struck Zibbi turns back to its approach on a draw above 0.5, and on a
+// second draw above 0.9 is also flicked away by its opponent.
+TEST_F(BattleTest, StruckZibbiIsFlickedOnTheSecondDrawAbove09) {
+    auto* blow = new braintest::ArgState<Game::BlowStateArg>(Zibbi::kStateBlow);
+    braintest::replaceState(other, blow);
+    int flicks = 0;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        other.mFsm->transit(&other, Zibbi::kStateWalk, nullptr);
+        other.mBrain->start(ACT_Free, nullptr);
+        challenge();
+        battleOf(other)->mState = ActBattle::kStriking;
+        pc_srand(seed);
+        const float first = float(pc_rand()) / 32768.0f;
+        const bool expectFlick = first > 0.5f && float(pc_rand()) / 32768.0f > 0.9f;
+        pc_srand(seed);
+        const int before = blow->entered;
+        battleOf(zibbi)->mState = ActBattle::kStriking;
+        battleOf(zibbi)->onKeyEvent(key(ActBattle::kKeyHit));
+        const bool flicked = blow->entered > before;
+        EXPECT_EQ(flicked, expectFlick) << seed;
+        EXPECT_EQ(battleOf(other)->mState, first > 0.5f ? ActBattle::kApproaching : ActBattle::kStriking) << seed;
+        if (flicked) {
+            ++flicks;
+            EXPECT_EQ(blow->last->sender, &zibbi);
+            EXPECT_EQ(blow->last->kind, 1);
+        }
+    }
+    EXPECT_GT(flicks, 0);
 }
 
 // Zibbis standing between the two fighters are blown out of the ring, once

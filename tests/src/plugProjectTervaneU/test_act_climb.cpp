@@ -79,6 +79,22 @@ TEST_F(ClimbTest, ClimbsAlongTheTubeAtItsSpeedWithTheClimbingMotion) {
     EXPECT_FLOAT_EQ(zibbi.velocity.y, 4.0f);
 }
 
+// A Zibbi stuck to the tube is put back on its axis after each step.
+TEST_F(ClimbTest, AZibbiStuckToTheTubeStaysOnItsAxis) {
+    FakeEnemy leg;
+    zibbi.position = {3, 50, 0};
+    ASSERT_TRUE(zibbi.startStick(&leg, &tubeStart));
+    ClimbActionArg arg;
+    arg.tube = &tubeStart;
+    arg.speed = 4.0f;
+    arg.towardsStart = 0;
+    climber.init(&arg);
+    EXPECT_EQ(climber.exec(), ACTEXEC_Continue);
+    EXPECT_NEAR(zibbi.getPosition().x, 0.0f, 1e-4f);
+    EXPECT_NEAR(zibbi.getPosition().y, 51.0f, 1e-4f);
+    zibbi.endStick();
+}
+
 TEST_F(ClimbTest, OnlyAPlainTubeCanBeClimbed) {
     for (uint8_t type : {uint8_t(COLLTYPE_SPHERE), uint8_t(COLLTYPE_TUBETREE)}) {
         tubeStart.type = type;
