@@ -103,7 +103,9 @@ int ActBattle::exec() {
 }
 
 void ActBattle::onKeyEvent(const SysShape::KeyEvent& event) {
-    if (mState != kStriking) return;
+    // A strike motion may play on after the battle has ended and forgotten
+    // its opponent: its keys then mean nothing.
+    if (mState != kStriking || !mOpponent) return;
     if (event.type == kKeyHit)
         onStrikeLands();
     else if (event.type == SysShape::KeyEvent::kAnimEnd)

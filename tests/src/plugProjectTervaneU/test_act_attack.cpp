@@ -464,6 +464,21 @@ TEST_F(BattleTest, ALandedStrikeSparksAndSounds) {
     EXPECT_EQ(efx::effectLog().count, 0);
 }
 
+// A strike motion that plays on after the battle ended reaches an action
+// without an opponent: its keys do nothing.
+TEST_F(BattleTest, KeysOfAStrikeOutlivingTheBattleDoNothing) {
+    challenge();
+    ActBattle* battle = battleOf(zibbi);
+    battle->mState = ActBattle::kStriking;
+    zibbi.mBrain->start(ACT_Free, nullptr);
+    EXPECT_EQ(battle->mOpponent, nullptr);
+    const uint8_t hits = battle->mHitCount;
+    battle->onKeyEvent(key(ActBattle::kKeyHit));
+    battle->onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+    EXPECT_EQ(battle->mHitCount, hits);
+    EXPECT_EQ(battle->mState, ActBattle::kStriking);
+}
+
 // The struck Zibbi turns back to its approach on a draw above 0.5, and on a
 // second draw above 0.9 is also flicked away by its opponent.
 TEST_F(BattleTest, StruckZibbiIsFlickedOnTheSecondDrawAbove09) {
