@@ -8,7 +8,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActAttack.h"
 #include "SysShape/AnimMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "aiRandom.h"
 
 namespace ZibbiAI {
 
@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/aiAttack";
 constexpr int kArgLine = 144;
-
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
 
 // The big enemies whose bodies are too large to aim at their centre: the
 // Zibbi makes for the nearest part of them instead.

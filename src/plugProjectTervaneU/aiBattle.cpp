@@ -7,7 +7,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "SysShape/AnimMgr.h"
 #include "efx/TSimple.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "aiRandom.h"
 
 namespace ZibbiAI {
 
@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/aiBattle";
 constexpr int kArgLine = 179;
 constexpr uint32_t kSoundStrike = 10248;
-
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
 
 bool inBattle(Game::Zibbi* zibbi) { return zibbi->getCurrActionID() == ACT_Battle; }
 
