@@ -88,7 +88,8 @@ void judgePellet(Zibbi& zibbi, Pellet& pellet, Zibbi::WorkSearch& search) {
     if (!itemPelletSeen(pellet)) return;
     if (zibbi.isMarked()) return;
     if (colourForbidsPellet(zibbi, pellet)) return;
-    offer(search, zibbi.calcSphereDistance(&pellet), zibbi.zibbiParms().zibbiParms.p042.value, ZibbiAI::ACT_Transport, &pellet);
+    offer(search, zibbi.calcSphereDistance(&pellet), zibbi.zibbiParms().zibbiParms.p042.value, ZibbiAI::ACT_Transport,
+          &pellet);
 }
 
 void judgeFlock(Zibbi& zibbi, Creature& item, Zibbi::WorkSearch& search) {

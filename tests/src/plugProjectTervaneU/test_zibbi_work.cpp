@@ -190,11 +190,8 @@ TEST_F(ZibbiWorkTest, OnlyAWhiteZibbiTakesATreasureNotYetDugOut) {
         float buried;
         bool taken;
     } const cases[] = {
-        {Zibbi::Red, 0.9f, false},
-        {Zibbi::Red, 0.85f, true},
-        {Zibbi::Blue, 0.86f, false},
-        {Zibbi::White, 0.9f, true},
-        {Zibbi::White, 1.0f, true},
+        {Zibbi::Red, 0.9f, false},  {Zibbi::Red, 0.85f, true},  {Zibbi::Blue, 0.86f, false},
+        {Zibbi::White, 0.9f, true}, {Zibbi::White, 1.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " buried " << c.buried);
@@ -267,11 +264,11 @@ TEST_F(ZibbiWorkTest, ItemsAreTakenWithinTheirAreas) {
         WorkItem<Game::ItemBigFountain::Item> geyser;
         FakeBridge bridge;
         WorkItem<Game::ItemBarrel::Item> barrel;
-        Game::Creature* item = c.type == Game::Creature::kTypeGate         ? static_cast<Game::Creature*>(&gate)
-                               : c.type == Game::Creature::kTypeRock       ? &rock
+        Game::Creature* item = c.type == Game::Creature::kTypeGate          ? static_cast<Game::Creature*>(&gate)
+                               : c.type == Game::Creature::kTypeRock        ? &rock
                                : c.type == Game::Creature::kTypeBigFountain ? &geyser
-                               : c.type == Game::Creature::kTypeBridge     ? static_cast<Game::Creature*>(&bridge)
-                                                                           : &barrel;
+                               : c.type == Game::Creature::kTypeBridge      ? static_cast<Game::Creature*>(&bridge)
+                                                                            : &barrel;
         gate.work = rock.work = geyser.work = bridge.work = barrel.work = c.work;
         for (Game::Creature* each : {static_cast<Game::Creature*>(&gate), static_cast<Game::Creature*>(&rock),
                                      static_cast<Game::Creature*>(&geyser), static_cast<Game::Creature*>(&bridge),
@@ -592,8 +589,8 @@ TEST_F(ZibbiWorkTest, ContactsStartWorkActiveOrPassive) {
         {"buried treasure, white, passive", Zibbi::White, false, ACT_BreakRock, false},
         {"captain outside the battle", Zibbi::Red, true, -1, false},
     };
-    Game::Creature* targets[] = {&w.enemy, &w.enemy,    &w.pellet,   &w.pellet,   &w.gate,     &w.gate,
-                                 &w.plant, &w.rock,     &w.rock,     &w.barrel,   &w.geyser,   &w.bridge,
+    Game::Creature* targets[] = {&w.enemy,    &w.enemy,    &w.pellet,   &w.pellet, &w.gate,   &w.gate,
+                                 &w.plant,    &w.rock,     &w.rock,     &w.barrel, &w.geyser, &w.bridge,
                                  &w.treasure, &w.treasure, &w.treasure, &w.navi};
     static_assert(sizeof(targets) / sizeof(targets[0]) == sizeof(cases) / sizeof(cases[0]));
     for (Game::Creature* c : targets) c->setAlive(true);

@@ -29,6 +29,7 @@
 #include "Game/Pellet.h"
 #include "Game/flockMgr.h"
 #include "brain_fixture.h"
+#include "tests/support/cell_filing.h"
 
 namespace worktest {
 
@@ -161,14 +162,7 @@ protected:
     void setMode(int mode) { system.mMode = mode; }
 
     // Files a creature where the search finds it.
-    void file(Game::Creature& c) {
-        Sys::Sphere sphere;
-        c.getBoundingSphere(sphere);
-        if (sphere.radius <= 0.0f) sphere.radius = 1.0f;
-        int layer;
-        Rect<int> rect;
-        pyramid.entry(&c, sphere, layer, rect);
-    }
+    void file(Game::Creature& c) { zbtest::fileInPyramid(pyramid, c, 1.0f); }
     template <typename T>
     T& place(T& c, const Vector3f& centre, float radius = 0.0f) {
         c.centre = centre;
@@ -193,9 +187,7 @@ protected:
         file(z);
         return z;
     }
-    static ArgRecorder* recorder(Game::Zibbi& z, int id) {
-        return static_cast<ArgRecorder*>(z.mBrain->mActions[id]);
-    }
+    static ArgRecorder* recorder(Game::Zibbi& z, int id) { return static_cast<ArgRecorder*>(z.mBrain->mActions[id]); }
     // The started action's recorder, or none when nothing runs.
     static ArgRecorder* started(Game::Zibbi& z) {
         int id = z.mBrain->getCurrActionID();
