@@ -23,12 +23,12 @@ void setSquadMarker(Game::Zibbi& zibbi, int32_t marker) {
     if (zibbi.mSound) zibbi.mSound->squadMarker = marker;
 }
 
-// The work search on the Zibbi's own update frames only. It is not built
-// yet: no work is ever near.
+// The work search on the Zibbi's own update frames only.
 bool invokeWorkSearch(Game::Zibbi& zibbi, bool onlyCheck) {
-    (void)zibbi;
-    (void)onlyCheck;
-    return false;
+    Game::Zibbi::InvokeAIFlags flags;
+    flags.ignoreUpdateFrame = 0;
+    flags.onlyCheck = onlyCheck ? 1 : 0;
+    return zibbi.invokeAI(flags);
 }
 
 bool askWorkSearch(Game::Zibbi& zibbi, bool onlyCheck) { return ActFree::sWorkSearch(zibbi, onlyCheck); }
