@@ -60,10 +60,14 @@ struct FakeOnyon : Game::Onyon {
     }
     ~FakeOnyon() override { collTree = nullptr; }
 
-    void takeIn(Game::Zibbi* zibbi) override { takenIn.push_back(zibbi); }
+    void takeIn(Game::Zibbi* zibbi) override {
+        takenIn.push_back(zibbi);
+        if (reallyTakesIn) Onyon::takeIn(zibbi);
+    }
 
     PartTree body;
     std::vector<Game::Zibbi*> takenIn;
+    bool reallyTakesIn = false; // also count and kill, as the onyon does
 };
 
 // A plant whose stem rises from its position: `tubes` stem tubes of

@@ -7,7 +7,9 @@
 #include "Game/Creature.h"
 #include "Game/ZibbiAI/ActEnter.h"
 #include "Game/ZibbiAI/ActExit.h"
+#include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiSound.h"
+#include "brain_fixture.h"
 #include "onyon_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
@@ -262,6 +264,28 @@ TEST_F(ExitTest, OnlyAnOnionCanBeLeft) {
     FakeOnyon ship(Vector3f(), Game::Onyon::kKindShip);
     EXPECT_DEATH(startExit(&ship), "aiEnter\" on line 517");
     EXPECT_DEATH(startExit(nullptr), "aiEnter\" on line 517");
+}
+
+// Run by the brain, the Zibbi that goes in is counted and gone at the end of
+// the climb; the brain is left with nothing running and starts nothing more.
+class EnterBrainTest : public braintest::ZibbiFixture {};
+
+TEST_F(EnterBrainTest, TheBrainsZibbiGoesIntoTheOnionAndIsCountedThere) {
+    Game::Zibbi z;
+    birth(z, Game::Zibbi::Red);
+    FakeOnyon onyon;
+    onyon.reallyTakesIn = true;
+    CreatureActionArg arg(&onyon);
+    z.mBrain->start(ACT_Enter, &arg);
+    auto* enter = static_cast<ActEnter*>(z.mBrain->getCurrAction());
+    ASSERT_EQ(z.mBrain->getCurrActionID(), ACT_Enter);
+    z.position = enter->mGotoPos.mTarget;
+    for (int frame = 0; frame < 200 && z.Creature::isAlive(); ++frame) z.mBrain->exec();
+    EXPECT_FALSE(z.Creature::isAlive());
+    EXPECT_EQ(onyon.stock.getCount(Game::Zibbi::Red, Game::Zibbi::Leaf), 1);
+    EXPECT_EQ(z.mBrain->getCurrAction(), nullptr);
+    EXPECT_FALSE(z.isStickTo());
+    EXPECT_EQ(onyon.firstSticker, nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Game/PlayData.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ZibbiAI/ActFree.h"
+#include "Game/ZibbiEffect.h"
 #include "Game/ZibbiSound.h"
 #include "brain_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -80,9 +81,12 @@ TEST_F(FreeTest, StartingAloneItStandsLitOutsideAnySquadAndLeavingPutsThatBack) 
     EXPECT_EQ(free.mState, ActFree::kIdle);
     EXPECT_TRUE(zibbi.isMotion(ActFree::kStandMotion));
     EXPECT_EQ(zibbi.targetVelocity, Vector3f());
-    EXPECT_NE(zibbi.mEffect, nullptr);
+    EXPECT_TRUE(zibbi.mEffect->mFlags & Game::Zibbi::kEffectLight);
+    EXPECT_EQ(zibbi.mColourBlend, 0.0f); // brightening
+    EXPECT_GT(zibbi.mTargetColour.r, Game::zibbiBodyColors[Game::Zibbi::Blue].r);
     free.cleanup();
     EXPECT_EQ(zibbi.mSound->squadMarker, -1);
+    EXPECT_FALSE(zibbi.mEffect->mFlags & Game::Zibbi::kEffectLight);
 }
 
 // 150 to 179 ticks after gathering: a draw r gives int(30 r) + 150.
