@@ -1,4 +1,4 @@
-// What the crop, enter, exit and free actions share: their draws, the work
+// What the crop, enter, exit and free actions share: the work
 // table row of a Zibbi, where it stands along a tube part, and its scale.
 #pragma once
 
@@ -8,12 +8,9 @@
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Sys/Tube.h"
-#include "pc_port/bramlow_stubs/os_time.h"
+#include "aiRandom.h"
 
 namespace ZibbiAI {
-
-// A fraction in [0, 1) from the game-wide source.
-inline float randomFraction() { return float(pc_rand()) / 32768.0f; }
 
 // The work table counts a Zibbi under the captain it follows (-1: none).
 inline int workLeader(const Game::Zibbi& zibbi) { return zibbi.mCaptain ? zibbi.mCaptain->mIndex : -1; }
