@@ -13,6 +13,7 @@
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiSound.h"
 #include "brain_fixture.h"
+#include "work_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
 
@@ -220,6 +221,30 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
             EXPECT_EQ(z.getStateID(), Game::Zibbi::kStateLookAt);
         }
     }
+}
+
+// With the real search: a free Zibbi near a rock asks only on its own update
+// frame, and then leaves its idling for the rock.
+class FreeWorkTest : public worktest::WorkFixture {};
+
+TEST_F(FreeWorkTest, AFreeZibbiStartsTheWorkItFindsOnItsUpdateFrameOnly) {
+    Game::Zibbi& z = zibbi(Vector3f(0, 0, 0));
+    delete z.mBrain->mActions[ACT_Free];
+    z.mBrain->mActions[ACT_Free] = new ActFree(&z);
+    z.mBrain->start(ACT_Free, nullptr);
+    auto* freeAction = static_cast<ActFree*>(z.mBrain->getCurrAction());
+    freeAction->mIdleCountdown = 100;
+
+    worktest::WorkItem<Game::ItemRock::Item> rock;
+    place(rock, Vector3f(10, 0, 0)).work = 5.0f;
+    Game::UpdateMgr& slots = *mgr.mUpdateMgr;
+    slots.mCurrentSlot = (z.mUpdateContext.mSlotID + 1) % slots.mSlotCount;
+    EXPECT_EQ(freeAction->exec(), ACTEXEC_Continue);
+    EXPECT_EQ(z.mBrain->getCurrActionID(), ACT_Free);
+
+    slots.mCurrentSlot = z.mUpdateContext.mSlotID;
+    EXPECT_EQ(freeAction->exec(), ACTEXEC_Success);
+    expectStarted(z, ACT_BreakRock, "ActBreakRockArg", &rock);
 }
 
 } // namespace
