@@ -6,6 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
@@ -133,6 +134,23 @@ void loadFarms(QKRArchive& arc) {
     }
 }
 
+// The course's light file, read by the section's light manager; without a
+// game system, a light manager or the file the lights stay as they are.
+void loadLights(const char* dataFolder) {
+    if (!dataFolder) return;
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/light.ini", dataFolder);
+    uint32_t size = 0;
+    void* file = loadWhole(path, size);
+    if (!file) return;
+    if (GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr) {
+        RamStream s(file, int(size));
+        s.mode = STREAM_MODE_TEXT;
+        game_light_load_settings(*lights, s);
+    }
+    QKRHeap::free(file, nullptr);
+}
+
 } // namespace
 
 void ShapeMapMgr::load(const LoadArg& arg) {
@@ -143,7 +161,7 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
     model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
     loadFarms(*arc);
-    // The light file comes with the map's remaining graphics.
+    loadLights(arg.dataFolder);
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);
