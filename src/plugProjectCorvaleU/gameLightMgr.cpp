@@ -10,12 +10,16 @@ namespace Game {
 
 bool GameLightMgr::loadSettings(Stream& stream) {
     stream.mode = STREAM_MODE_TEXT;
-    char version[5] = {};
     if (!textTokenFollows(stream)) {
         std::printf("[Light] light file refused: it ends before its version\n");
         return false;
     }
-    stream.readString(version, sizeof version);
+    // A token of any length is taken whole; its first four characters name
+    // the version.
+    char* token = stream.readString(nullptr, 0);
+    char version[5] = {};
+    std::strncpy(version, token, 4);
+    delete[] token;
     if (!textTokenFollows(stream)) {
         std::printf("[Light] light file refused: it ends before its light type\n");
         return false;

@@ -111,7 +111,7 @@ Sys::Sphere cullSphere(const MapRoom& room, const char* unitName) {
 
 // --- units ------------------------------------------------------------------
 
-MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) { name = "MapUnit"; }
+MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) {}
 
 MapUnit::~MapUnit() {
     delete[] mTextureAnimations;
@@ -122,7 +122,13 @@ MapUnit::~MapUnit() {
     delete mRoute;
 }
 
-MapUnitMgr::~MapUnitMgr() { deleteChildren(*this); }
+MapUnitMgr::~MapUnitMgr() {
+    while (CNode* n = root.child) {
+        n->removeFromParent();
+        delete static_cast<TObjectNode<MapUnit>*>(n)->object;
+        delete n;
+    }
+}
 
 void MapUnitMgr::readUnitTexts(MapUnit& unit, QKRArchive& texts) {
     if (void* grid = texts.getResource("grid.bin")) {
@@ -154,14 +160,14 @@ void MapUnitMgr::readUnitTexts(MapUnit& unit, QKRArchive& texts) {
 }
 
 MapUnit* MapUnitMgr::findUnit(const char* unitName) {
-    for (CNode* c = child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
+        MapUnit* unit = getObject(c);
         if (unit->mUnitName && std::strcmp(unit->mUnitName, unitName) == 0) return unit;
     }
     return nullptr;
 }
 
-MapUnit* MapUnitMgr::getAt(int index) { return static_cast<MapUnit*>(getChildAt(index)); }
+MapUnit* MapUnitMgr::getAt(int index) { return static_cast<TObjectNode<MapUnit>*>(root.getChildAt(index))->object; }
 
 void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead);
@@ -355,8 +361,8 @@ void RoomMapMgr::loadBackdrop(const char* backdropName) {
 
 void RoomMapMgr::loadUnits() {
     char path[512];
-    for (CNode* c = mUnitMgr.child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
         std::snprintf(path, sizeof path, kUnitFolderFormat, unit->mUnitName);
         mUnitMgr.loadUnit(unit, path);
     }
@@ -436,8 +442,8 @@ QUTTexture* RoomMapMgr::getUnitTexture(const char* unitName) {
 }
 
 void RoomMapMgr::finishLoad() {
-    for (CNode* c = mUnitMgr.child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
         if (!unit->mPicture || unit->mTexture) continue;
         auto* texture = new QUTTexture();
         // An image that does not fit its file is told by the store and gives

@@ -220,7 +220,9 @@ TEST_F(MapLoad, LightFileGoesToTheSectionsLightManager) {
         int loads;
         uint8_t type;
     };
-    for (const Case& c : {Case{"0001 1 # spot\n", 1, 1}, Case{"0001\n", 0, 0}}) {
+    // A longer version token is taken whole and named by its first four
+    // characters.
+    for (const Case& c : {Case{"0001 1 # spot\n", 1, 1}, Case{"0001\n", 0, 0}, Case{"00010123 0\n", 1, 0}}) {
         Course().write(tree);
         tree.write("data/light.ini", std::string(c.text));
         auto r = inChild([&c] {
