@@ -249,6 +249,7 @@ public:
 
 private:
     MapUnitInterface* findDescription(const char* name);
+    void loadFloorLights(const char* name);
     void loadBackdrop(const char* name);
     void joinRoomWayPoints(MapRoom& room, float angle);
     void linkRoomWayPoints(MapRoom& room);

@@ -34,6 +34,7 @@
 #include "Stream.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
@@ -289,6 +290,20 @@ void RoomMapMgr::setUnitDescriptions(MapUnitInterface* units, int count) {
     mDescriptionCount = count;
 }
 
+// The floor's light file, when the disc has it; one that is there but cannot
+// be loaded stops the program.
+void RoomMapMgr::loadFloorLights(const char* name) {
+    if (!name) return;
+    char path[512];
+    std::snprintf(path, sizeof path, "user/Yovan/cave/%s", name);
+    if (pc_dvd_path_to_entry(path) < 0) return;
+    uint32_t size = 0;
+    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
+    if (!file) QUTException::panic(kSource, 1649, "no light file (%s)\n", path);
+    readStageLights(file, size);
+    QKRHeap::free(file, nullptr);
+}
+
 MapUnitInterface* RoomMapMgr::findDescription(const char* unitName) {
     MapUnitInterface* found = nullptr;
     for (int i = 0; i < mDescriptionCount; ++i)
@@ -312,7 +327,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     readUnitList(s, path, *list);
     QKRHeap::free(file, nullptr);
     setUnitDescriptions(list->units, list->count);
-    // The light file waits for the section's light manager.
+    loadFloorLights(mFloorInfo ? mFloorInfo->mParms.mLightFile.value : nullptr);
     loadBackdrop(mFloorInfo ? mFloorInfo->mParms.mBackdrop.value : "");
 
     for (int i = 0; i < mDescriptionCount; ++i) {

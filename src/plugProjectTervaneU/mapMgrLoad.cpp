@@ -143,15 +143,19 @@ void loadLights(const char* dataFolder) {
     uint32_t size = 0;
     void* file = loadWhole(path, size);
     if (!file) return;
-    if (GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr) {
-        RamStream s(file, int(size));
-        s.mode = STREAM_MODE_TEXT;
-        game_light_load_settings(*lights, s);
-    }
+    readStageLights(file, size);
     QKRHeap::free(file, nullptr);
 }
 
 } // namespace
+
+void readStageLights(void* file, uint32_t size) {
+    GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr;
+    if (!lights) return;
+    RamStream s(file, int(size));
+    s.mode = STREAM_MODE_TEXT;
+    game_light_load_settings(*lights, s);
+}
 
 void ShapeMapMgr::load(const LoadArg& arg) {
     QKRArchive* arc = mountInMemory("%s/arc.szs", arg.folder, QKRArchive::kMountHead);
