@@ -1,5 +1,7 @@
 #include "Game/ShadowMgr.h"
 
+#include <initializer_list>
+
 namespace Game {
 
 ShadowMgr* shadowMgr = nullptr;
