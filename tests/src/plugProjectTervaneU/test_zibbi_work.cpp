@@ -796,3 +796,34 @@ TEST_F(ZibbiWorkTest, PlatformsOfGatesBridgesAndGeysers) {
 }
 
 } // namespace
+
+namespace {
+
+// A rock that counts how often a search judges it.
+struct CountedRock : worktest::WorkItem<Game::ItemRock::Item> {
+    float getWorkDistance(Sys::Sphere&) override {
+        ++met;
+        return work;
+    }
+    int met = 0;
+};
+
+// The guard check around a gate walks the cells itself; the search around
+// the Zibbi still meets every creature once, so the last flock met stays the
+// last.
+TEST_F(ZibbiWorkTest, TheGateGuardCheckLetsTheSearchMeetEachCreatureOnce) {
+    Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+    WorkItem<Game::ItemGate> gate;
+    place(gate, Vector3f(0, 0, 0), 60.0f).work = 100.0f; // beyond its area: judged, never taken
+    std::vector<std::unique_ptr<CountedRock>> rocks;
+    for (int i = 0; i < 12; ++i) {
+        auto& rock = *rocks.emplace_back(std::make_unique<CountedRock>());
+        // Large enough to lie in several cells, near the gate.
+        place(rock, Vector3f(-150.0f + 25.0f * float(i), 0, 40.0f), 90.0f).work = 1000.0f;
+    }
+    for (auto& rock : rocks) rock->met = 0;
+    EXPECT_EQ(found(z), -1);
+    for (auto& rock : rocks) EXPECT_EQ(rock->met, 1);
+}
+
+} // namespace
