@@ -827,3 +827,53 @@ TEST_F(ZibbiWorkTest, TheGateGuardCheckLetsTheSearchMeetEachCreatureOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A squad member works on what it touches as work only while its captain
+// steers and its grace after joining is over; a platform only while he
+// steers.
+TEST_F(ZibbiWorkTest, TheSquadReactsToTouchesWhileItsCaptainSteers) {
+    struct Case {
+        bool captain, steering;
+        uint8_t grace;
+        bool carries, builds;
+    } const cases[] = {
+        {true, true, 0, true, true},
+        {true, false, 0, false, false},
+        {true, true, 3, false, true},
+        {false, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "captain " << c.captain << " steering " << c.steering << " grace " << int(c.grace));
+        Game::Navi navi;
+        navi.mSteering = c.steering;
+        Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+        z.mCaptain = c.captain ? &navi : nullptr;
+        auto* formation = static_cast<ActFormation*>(z.mBrain->mActions[ACT_Formation]);
+        z.mBrain->mCurrentID = ACT_Formation;
+        formation->mGraceCounter = c.grace;
+
+        FakePellet pellet;
+        pellet.setAlive(true);
+        Game::CollEvent touch;
+        touch.other = &pellet;
+        formation->onCreatureHit(&z, touch);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.carries ? ACT_Transport : ACT_Formation);
+
+        z.mBrain->mCurrentID = ACT_Formation;
+        FakeBridge bridge;
+        bridge.setAlive(true);
+        Game::PlatInstance part;
+        part.owner = &bridge;
+        part.tag = ID32(makeID32("kbrb"));
+        Game::PlatEvent side;
+        side.instance = &part;
+        formation->onPlatformHit(&z, side);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.builds ? ACT_Bridge : ACT_Formation);
+        zibbis.clear();
+    }
+}
+
+} // namespace
