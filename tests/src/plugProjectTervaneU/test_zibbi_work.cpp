@@ -276,7 +276,9 @@ TEST_F(ZibbiWorkTest, ItemsAreTakenWithinTheirAreas) {
             each->setAlive(true);
         Zibbi::WorkSearch s = judged(z, {item});
         EXPECT_EQ(s.result, c.result);
-        if (c.result != -1) EXPECT_EQ(s.target, item);
+        if (c.result != -1) {
+            EXPECT_EQ(s.target, item);
+        }
         zibbis.clear();
     }
 }
@@ -606,7 +608,9 @@ TEST_F(ZibbiWorkTest, ContactsStartWorkActiveOrPassive) {
         event.otherPart = touched;
         EXPECT_EQ(z.onContactWork(event, c.active), c.id != -1);
         ArgRecorder* r = expectStartedOrNone(z, c.id, targets[i]);
-        if (r && c.id == ACT_Attack) EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        if (r && c.id == ACT_Attack) {
+            EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        }
         zibbis.clear();
     }
 }
