@@ -226,15 +226,18 @@ TEST_F(ZibbiWorkTest, AGuardEnemyNearAGateKeepsZibbisAwayUntilWhiteOnesAreMet) {
         Game::PlayData::destroyGlobalForTest();
         if (c.whiteMet) Game::playData().setMeetZibbi(Zibbi::White);
         setMode(c.mode);
-        Zibbi& z = zibbi(Vector3f(0, 0, 0), c.kind);
+        Zibbi& z = zibbi(Vector3f(250, 0, 0), c.kind);
         WorkItem<Game::ItemGate> gate;
         place(gate, Vector3f(300, 0, 0)).work = 20.0f;
-        // The guard stands beyond the Zibbi's own reach for attacks.
+        // The guard stands beyond the Zibbi's reach for attacks (60).
         FakeEnemy guard;
         place(guard, Vector3f(300 + c.enemyAway, 0, 0), 5.0f);
         guard.enemyType = c.enemyType;
         guard.setAlive(c.enemyAlive);
+        // Judged alone, and met by the search, which answers the gates'
+        // guards before its own walk.
         EXPECT_EQ(judged(z, {&gate}).result, c.taken ? ACT_BreakGate : -1);
+        EXPECT_EQ(found(z), c.taken ? ACT_BreakGate : -1);
         zibbis.clear();
     }
 }
