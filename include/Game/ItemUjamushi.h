@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Game/BaseItem.h"
+#include "Game/Interaction.h"
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -14,6 +15,10 @@ public:
     Item() { typeID = kTypeUjamushi; }
     // The flock the item owns (none until it is made).
     BaseFlockMgr* getFlockMgr() override { return flockMgr; }
+    // A Zibbi's pull or hit reaches the flock through the item.
+    bool stimulate(Interaction& interaction) override {
+        return interaction.applyCommon(this) && interaction.applyToItem(this);
+    }
 
     // Stands in for a model where a shape is needed: every joint is the
     // matrix it was made with.

@@ -80,9 +80,7 @@ TEST_F(BrainTest, TableHoldsTheFourteenActionsInIdOrder) {
     ASSERT_EQ(z.mBrain->mCount, ACT_COUNT);
     for (int id = 0; id < ACT_COUNT; ++id) {
         SCOPED_TRACE(id);
-        char text[64];
-        z.mBrain->mActions[id]->getDebugText(text);
-        EXPECT_STREQ(text, rows[id].name);
+        EXPECT_STREQ(z.mBrain->mActions[id]->mName, rows[id].name);
         EXPECT_EQ(z.mBrain->mActions[id]->getFollowUp(), rows[id].followUp);
     }
     EXPECT_DEATH(z.mBrain->addAction(nullptr), "Z2Assert");
