@@ -10,6 +10,7 @@
 #include "Game/ItemRock.h"
 #include "Game/ItemTreasure.h"
 #include "Game/PlatMgr.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiAI/ActBreakGate.h"
 #include "Game/ZibbiAI/ActBreakRock.h"
 #include "Game/ZibbiAI/ActBridge.h"
@@ -219,6 +220,30 @@ TEST_F(RockTest, ExecKeepsGoingWhateverTheFieldOrTheAttackAnswers) {
     EXPECT_EQ(action.exec(), ACTEXEC_Success);
     action.cleanup();
     EXPECT_EQ(workers(), 0);
+}
+
+// The sound layer gives no creature a sound object yet: any answer lets the
+// contact sounds through, and none is ever used.
+struct SoundingTreasure final : Game::ItemTreasure::Item {
+    ZSM::SoundObj* getSoundObject() override { return reinterpret_cast<ZSM::SoundObj*>(&soundTag); }
+    int soundTag = 0;
+};
+
+TEST_F(RockTest, DiggingATreasureSoundsEveryFrameOfTheAttack) {
+    SoundingTreasure treasure;
+    start(treasure);
+    ZSM::Zibbi& sound = *zibbi.mSound;
+    const int before = sound.count;
+    action.exec();
+    EXPECT_EQ(sound.count, before) << "not while walking to it";
+    touch(treasure);
+    for (int frame = 1; frame <= 3; ++frame) {
+        action.exec();
+        EXPECT_EQ(sound.count, before + frame);
+        EXPECT_EQ(sound.last.id, 10319u);
+        EXPECT_EQ(sound.last.channel, 1);
+    }
+    action.cleanup();
 }
 
 struct BridgeTest : actiontest::ZibbiActionTest {
