@@ -23,6 +23,12 @@ struct PanicStateArg : StateArg {
     int kind; // 0 fire, 1 water, 2 gas, 3 astonished
 };
 
+struct DyingStateArg : StateArg {
+    DyingStateArg(int first_, int second_) : first(first_), second(second_) {}
+    int first;
+    int second; // {-1, 1}: the battle's defeated opponent
+};
+
 struct BlowStateArg : StateArg {
     BlowStateArg(const Vector3f& velocity_, float value_, int kind_, Creature* sender_, bool flag_ = false)
         : velocity(velocity_), value(value_), kind(kind_), sender(sender_), flag(flag_) {}

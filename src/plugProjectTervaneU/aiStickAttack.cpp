@@ -6,8 +6,8 @@
 #include "Game/ZibbiEffect.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
-#include "pc_port/bramlow_stubs/os_time.h"
 #include "efx/TSimple.h"
+#include "aiRandom.h"
 
 namespace ZibbiAI {
 
@@ -30,8 +30,6 @@ constexpr uint32_t kSoundBarrel = 10278;
 constexpr uint32_t kSoundGeyser = 10275;
 constexpr uint32_t kSoundWeed = 14338;
 constexpr uint32_t kSoundDig = 10319;
-
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
 
 template <typename Effect>
 void startEffect(const Vector3f& at) {
