@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Game/EnemyBase.h"
 #include "Game/Footmarks.h"
 #include "Game/Interaction.h"
 #include "Game/WayPoint.h"
@@ -16,6 +15,7 @@
 #include "Game/flockMgr.h"
 #include "Game/seaMgr.h"
 #include "Stream.h"
+#include "enemy_fixture.h"
 #include "tests/support/null_map.h"
 #include "tests/support/route_file_writer.h"
 #include "zibbi_model.h"
@@ -95,19 +95,13 @@ struct Flock final : Game::TFlockMgr<Member> {
 
 // An enemy of the given kind that leaves a trail and counts the spell's
 // timer resets it is sent.
-struct TrailEnemy final : Game::EnemyBase {
-    explicit TrailEnemy(int kind_ = 0) : kind(kind_) {
-        typeID = kTypeTeki;
-        trail.alloc(16);
-    }
-    int getEnemyTypeID() override { return kind; }
-    Game::Footmarks* getFootmarks() override { return withTrail ? &trail : nullptr; }
+struct TrailEnemy final : enemytest::FakeEnemy {
+    explicit TrailEnemy(int kind_ = -1) : FakeEnemy(kind_) { trail.alloc(16); }
+    Game::Footmarks* getFootmarks() override { return &trail; }
     bool stimulate(Game::Interaction& interaction) override {
         if (dynamic_cast<Game::InteractFuefukiTimerReset*>(&interaction)) ++timerResets;
-        return true;
+        return FakeEnemy::stimulate(interaction);
     }
-    int kind;
-    bool withTrail = true;
     Game::Footmarks trail;
     int timerResets = 0;
 };

@@ -24,11 +24,7 @@ namespace {
 using namespace ZibbiAI;
 using Game::Zibbi;
 
-SysShape::KeyEvent key(int type) {
-    SysShape::KeyEvent event;
-    event.type = type;
-    return event;
-}
+using enemytest::key;
 
 constexpr float kHalfPi = 1.5707964f;
 
@@ -225,7 +221,7 @@ TEST_F(TekiTest, TheSpeedFactorFollowsTheDistanceToTheEnemy) {
     const struct { float distance, low, high; } cases[] = {{120, 1.0f, 1.0f}, {90, 0.5f, 1.0f}};
     for (const auto& c : cases) {
         itemtest::TrailEnemy enemy(Game::EnemyBase::kEnemyFuefuki);
-        enemy.setPosition({c.distance, 0, 0}, true);
+        enemy.putAt({c.distance, 0, 0});
         enemy.trail.add({c.distance - 60, 0, 0});
         enemy.trail.add(enemy.getPosition());
         follow(enemy);
@@ -240,7 +236,7 @@ TEST_F(TekiTest, TheSpeedFactorFollowsTheDistanceToTheEnemy) {
 // The oldest trail point near the enemy is walked to first.
 TEST_F(TekiTest, ThePickedPointIsTheOldestNearTheEnemy) {
     itemtest::TrailEnemy enemy;
-    enemy.setPosition({300, 0, 0}, true);
+    enemy.putAt({300, 0, 0});
     for (float x : {100.0f, 220.0f, 250.0f, 280.0f}) enemy.trail.add({x, 0, 0});
     follow(enemy);
     teki.exec();
@@ -257,7 +253,7 @@ TEST_F(TekiTest, ThePickedPointIsTheOldestNearTheEnemy) {
 // the enemy.
 TEST_F(TekiTest, CloseToThePointItStopsAndWaits) {
     itemtest::TrailEnemy enemy;
-    enemy.setPosition({60, 0, 0}, true);
+    enemy.putAt({60, 0, 0});
     enemy.trail.add({30, 0, 0});
     follow(enemy);
     teki.exec(); // picks (30, 0, 0), 30 away: closer than 50
@@ -267,6 +263,30 @@ TEST_F(TekiTest, CloseToThePointItStopsAndWaits) {
     EXPECT_EQ(zibbi.targetVelocity, Vector3f(0, 0, 0));
     EXPECT_GE(teki.mWaitTimer, 0.3f);
     EXPECT_LE(teki.mWaitTimer, 0.45f);
+}
+
+// An enemy without a trail leaves its follower waiting where it is; one
+// whose trail empties under a walking follower stops it instead of sending
+// it to a point that is gone.
+TEST_F(TekiTest, WithoutATrailPointTheFollowerWaits) {
+    enemytest::FakeEnemy trailless;
+    follow(trailless);
+    EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(teki.mMode, ActTeki::kWaiting);
+    EXPECT_EQ(teki.mPoint, nullptr);
+
+    itemtest::TrailEnemy enemy;
+    enemy.putAt({300, 0, 0});
+    enemy.trail.add({220, 0, 0});
+    follow(enemy);
+    teki.exec();
+    ASSERT_EQ(teki.mMode, ActTeki::kWalking);
+    enemy.trail.mCount = 0; // emptied
+    EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(teki.mPoint, nullptr);
+    EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(teki.mMode, ActTeki::kWaiting);
+    EXPECT_EQ(zibbi.targetVelocity, Vector3f(0, 0, 0));
 }
 
 TEST_F(TekiTest, TheEnemyLetsGoUndergroundOrWhenItsSpellEnds) {
@@ -282,7 +302,7 @@ TEST_F(TekiTest, TheEnemyLetsGoUndergroundOrWhenItsSpellEnds) {
     follow(other);
     EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
     EXPECT_FALSE(teki.mReleased);
-    other.mStateFlags = Game::EnemyBase::kStateUnderground;
+    other.setUnderground(true);
     EXPECT_EQ(teki.exec(), ACTEXEC_Success);
     EXPECT_TRUE(teki.mReleased);
 }
