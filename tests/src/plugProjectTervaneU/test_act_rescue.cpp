@@ -428,6 +428,42 @@ TEST_F(WeedTest, TheZibbiWorksTheNearestMemberThenTheNext) {
     }
 }
 
+// A patch's rooted weeds (kind 0) are pulled out at once; its pebbles are
+// hit; a swarm bug takes hits until its life is gone.
+TEST_F(WeedTest, WeedsPebblesAndBugsTakeTheirHits) {
+    Game::ItemWeed::WeedMgr patch;
+    patch.alloc(2);
+    Game::ItemWeed::Weed* weedling = patch.birth();
+    weedling->position = {20, 0, 0};
+    Game::ItemWeed::Weed* pebble = patch.birth();
+    pebble->position = {20, 0, 0};
+    pebble->kind = 1;
+    EXPECT_TRUE(patch.askKind(0));
+    EXPECT_FALSE(patch.askKind(1));
+    EXPECT_EQ(patch.attackFlock(1, 0.0f), 1) << "any hit takes a pebble";
+
+    Game::ItemUjamushi::UjaMgr swarm;
+    swarm.alloc(1);
+    Game::ItemUjamushi::Uja* bug = swarm.birth();
+    bug->position = {10, 0, 0};
+    bug->life = 1.5f * zibbi.getAttackDamage();
+    Game::ItemUjamushi::Item item;
+    item.flockMgr = &swarm;
+    FlockAttackActionArg arg;
+    arg.attackPower = zibbi.getAttackDamage();
+    arg.weed = &item;
+    arg.memberIndex = 0;
+    ActFlockAttack& attack = weed.mFlockAttack;
+    for (int strike = 1; strike <= 2; ++strike) {
+        attack.init(&arg);
+        attack.onKeyEvent(key(2));
+        EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
+        attack.onKeyEvent(key(1000));
+        EXPECT_EQ(attack.exec(), strike == 1 ? ACTEXEC_Fail : ACTEXEC_Success) << strike;
+    }
+    EXPECT_FALSE(swarm.isAlive(0));
+}
+
 // Two opened windows without a close give one hit; a close lets the next
 // one land.
 TEST_F(WeedTest, OneHitPerOpenedWindow) {
