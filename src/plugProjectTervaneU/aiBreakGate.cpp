@@ -33,10 +33,11 @@ int ActBreakGate::exec() {
     return ACTEXEC_Continue;
 }
 
+// The last contact decides: an attack begun again after the Zibbi slid off
+// the top uses the side's motion.
 void ActBreakGate::onPlatformHit(Game::Zibbi*, Game::PlatEvent& event) {
-    if (mState != kFollowField) return;
     mHitFromAbove = event.normal.y > kTopNormalY;
-    attackGate();
+    if (mState == kFollowField) attackGate();
 }
 
 void ActBreakGate::attackGate() { startAttack(mHitFromAbove ? kTopMotion : -1, gateEffectType(mTarget)); }

@@ -114,6 +114,12 @@ TEST_F(GateTest, ExecFollowsTheFieldThenRestartsTheAttackUntilTheGateFalls) {
         EXPECT_EQ(probe->starts.size(), f.starts) << f.stickResult;
     }
     EXPECT_EQ(probe->starts.back().motionID, 25) << "a restart keeps the landing's motion";
+    Game::PlatEvent side = landing(0.5f);
+    action.onPlatformHit(&zibbi, side);
+    EXPECT_EQ(probe->starts.size(), 3u) << "a contact during the attack starts nothing";
+    probe->result = ACTEXEC_Success;
+    action.exec();
+    EXPECT_EQ(probe->starts.back().motionID, -1) << "but the next restart takes the last contact's motion";
     gate.setAlive(false);
     EXPECT_EQ(action.exec(), ACTEXEC_Success);
 }
