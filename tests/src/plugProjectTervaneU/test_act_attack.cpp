@@ -86,6 +86,14 @@ TEST_F(AttackTest, StartsOnlyForATargetWithin20InHeight) {
         startAttack(&enemy);
         EXPECT_EQ(attack.startResult(), c.starts) << c.height << " " << c.stuck;
     }
+    // The brain hands the answer on to whoever started the attack.
+    zibbi.endStick();
+    ActAttackArg arg;
+    arg.target = &enemy;
+    enemy.putAt({0, 20.5f, 100});
+    EXPECT_EQ(zibbi.mBrain->start(ACT_Attack, &arg), 0);
+    enemy.putAt({0, 20.0f, 100});
+    EXPECT_EQ(zibbi.mBrain->start(ACT_Attack, &arg), 1);
 }
 
 // With a draw of at most 0.8 a fresh attack walks; above it the Zibbi walks
