@@ -24,7 +24,7 @@ void ActBreakGate::init(ActionArg* arg) {
 }
 
 int ActBreakGate::exec() {
-    if (!mTarget->isAlive()) return ACTEXEC_Success;
+    if (!targetAlive()) return ACTEXEC_Success;
     if (mState == kFollowField) return mFollowField->exec();
     mFollowField->exec();
     const int result = mStickAttack->exec();

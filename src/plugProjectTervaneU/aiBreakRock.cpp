@@ -29,7 +29,7 @@ void ActBreakRock::init(ActionArg* arg) {
 bool ActBreakRock::isTreasure() const { return mTarget->typeID == Game::Creature::kTypeTreasure; }
 
 int ActBreakRock::exec() {
-    if (!mTarget->isAlive()) return ACTEXEC_Success;
+    if (!targetAlive()) return ACTEXEC_Success;
     if (mState == kFollowField) {
         // Only touching the rock starts the work; the field's answer waits.
         mFollowField->exec();

@@ -16,7 +16,7 @@ void ActBridge::init(ActionArg* arg) {
 }
 
 int ActBridge::exec() {
-    if (!mTarget->isAlive()) return finishFrame(ACTEXEC_Success);
+    if (!targetAlive()) return finishFrame(ACTEXEC_Success);
     // A bridge is built from dry ground; a Zibbi in the water gives it up.
     if (mParent->inWater()) return ACTEXEC_Fail;
     if (mState == kFollowField) return finishFrame(mFollowField->exec());

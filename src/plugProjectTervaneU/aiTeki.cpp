@@ -31,13 +31,14 @@ bool isEnemyOfType(Game::Creature* c, int type) {
 bool ActTeki::sSuppressCount = false;
 
 void ActTeki::init(ActionArg* arg) {
-    if (!arg) QUTException::panic(kSource, 91, "Z2Assert");
+    // Following nobody is as wrong as no argument: every frame asks the enemy.
+    if (!arg || !static_cast<CreatureActionArg*>(arg)->creature) QUTException::panic(kSource, 91, "Z2Assert");
     mLeader = static_cast<CreatureActionArg*>(arg)->creature;
     mPoint = nullptr;
     mWaitTimer = 0.0f;
     mSpeedFactor = 0.0f;
     mMode = kWaiting;
-    mIsLeafDerede = mLeader && isEnemyOfType(mLeader, Game::EnemyBase::kEnemyLeafDerede);
+    mIsLeafDerede = isEnemyOfType(mLeader, Game::EnemyBase::kEnemyLeafDerede);
     mReleased = false;
     mParent->startMotion(kFollowMotion, kFollowMotion, this, nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Game/Creature.h"
 #include "Game/ZibbiAI/Action.h"
 #include "SysShape/Animator.h"
 
@@ -29,6 +30,8 @@ public:
     Action* mFollowField;
 
 protected:
+    // A work started on nothing is over at once, as if its object had gone.
+    bool targetAlive() const { return mTarget && mTarget->isAlive(); }
     // Counts the Zibbi in and sets out along the target's field.
     void startWork(Game::Creature* target);
     void startAttack(int motionID, uint8_t effectType);

@@ -140,6 +140,26 @@ TEST_F(GateTest, TheZibbiCountsAsWorkingFromInitToCleanupAndLetsGoOfTheGate) {
     EXPECT_EQ(workers(), 0);
 }
 
+// An argument naming no object ends the work at once instead of asking
+// nothing whether it lives.
+TEST_F(GateTest, WorkOnNothingIsOverAtOnce) {
+    ActBreakGateArg gateArg;
+    action.init(&gateArg);
+    EXPECT_EQ(action.exec(), ACTEXEC_Success);
+    action.cleanup();
+    ActBreakRock rock(&zibbi);
+    ActBreakRockArg rockArg;
+    rock.init(&rockArg);
+    EXPECT_EQ(rock.exec(), ACTEXEC_Success);
+    rock.cleanup();
+    ActBridge bridge(&zibbi);
+    ActBridgeArg bridgeArg;
+    bridge.init(&bridgeArg);
+    EXPECT_EQ(bridge.exec(), ACTEXEC_Success);
+    bridge.cleanup();
+    EXPECT_EQ(workers(), 0);
+}
+
 TEST_F(GateTest, ArgumentsOfAnotherNameStop) {
     ActBreakRockArg wrong;
     EXPECT_TRUE(panicsWith([&] { action.init(&wrong); }, "Z2Assert in \"plugProjectTervaneU/aiBreakGate\" on line 98"));

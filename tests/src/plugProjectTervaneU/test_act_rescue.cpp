@@ -289,6 +289,12 @@ TEST_F(TekiTest, WithoutATrailPointTheFollowerWaits) {
     EXPECT_EQ(zibbi.targetVelocity, Vector3f(0, 0, 0));
 }
 
+TEST_F(TekiTest, FollowingNobodyStops) {
+    EXPECT_TRUE(panicsWith([&] { teki.init(nullptr); }, "Z2Assert in \"plugProjectTervaneU/aiTeki\" on line 91"));
+    CreatureActionArg nobody;
+    EXPECT_TRUE(panicsWith([&] { teki.init(&nobody); }, "Z2Assert in \"plugProjectTervaneU/aiTeki\" on line 91"));
+}
+
 TEST_F(TekiTest, TheEnemyLetsGoUndergroundOrWhenItsSpellEnds) {
     itemtest::TrailEnemy whistler(Game::EnemyBase::kEnemyFuefuki);
     follow(whistler);
