@@ -14,6 +14,7 @@
 #include "Game/ZibbiAI/ActBreakGate.h"
 #include "Game/ZibbiAI/ActBreakRock.h"
 #include "Game/ZibbiAI/ActBridge.h"
+#include "Game/ZibbiAI/ActStickAttack.h"
 #include "item_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "zibbi_action_fixture.h"
@@ -67,6 +68,19 @@ TEST_F(GateTest, LandingOnTheTopAttacksWithTheTopMotionAndTheSideWithTheDefault)
         EXPECT_EQ(action.mState, StickWorkAction::kAttacking);
         action.cleanup();
     }
+}
+
+// With the real stick attack the landing's motion is the one the Zibbi plays.
+TEST_F(GateTest, TheRealStickAttackPlaysTheLandingsMotion) {
+    delete action.mStickAttack;
+    action.mStickAttack = new ActStickAttack(&zibbi);
+    Game::ItemGate gate;
+    start(gate);
+    Game::PlatEvent top = landing(0.8f);
+    action.onPlatformHit(&zibbi, top);
+    EXPECT_TRUE(zibbi.isMotion(ActBreakGate::kTopMotion));
+    EXPECT_EQ(action.exec(), ACTEXEC_Continue);
+    action.cleanup();
 }
 
 TEST_F(GateTest, TheHitEffectFollowsTheGatesKind) {
