@@ -53,6 +53,12 @@ struct HoleInStateArg : StateArg {
     float height;
 };
 
+// WATERHANGED: the Zibbi that holds the drowning one above the water.
+struct WaterHangedStateArg : StateArg {
+    explicit WaterHangedStateArg(Creature* holder_) : holder(holder_) {}
+    Creature* holder;
+};
+
 struct SuikomiStateArg : StateArg {
     SuikomiStateArg(Creature* sender_, int data_, CollPart* part_) : sender(sender_), data(data_), part(part_) {}
     Creature* sender;
