@@ -65,7 +65,7 @@ TEST_F(BrainTest, TableHoldsTheFourteenActionsInIdOrder) {
         {"Free", FOLLOWUP_Stay},
         {"Enter", 0},
         {"Exit", 0},
-        {"Carry", 0},
+        {"CARRY SLOT", 0}, // the carry action tells its state
         {"Attack", FOLLOWUP_Free},
         {"BreakGate", 0},
         {"BreakRock", 0},
