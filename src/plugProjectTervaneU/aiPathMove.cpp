@@ -173,7 +173,8 @@ int16_t ActPathMove::findStartWayPoint() {
         return wp->index;
     }
 
-    std::fprintf(stderr, "[PC Port] PathMove: no route edge near carry (%.1f, %.1f, %.1f) room=%d water=%d; using fallback\n",
+    std::fprintf(stderr,
+                 "[PC Port] PathMove: no route edge near carry (%.1f, %.1f, %.1f) room=%d water=%d; using fallback\n",
                  double(at.x), double(at.y), double(at.z), int(room), int(water));
     Game::WPEdgeSearchArg anywhere(at);
     if (routes->getNearestEdge(anywhere)) {

@@ -40,7 +40,8 @@ void PelletCarryTarget::update(float frameTime) {
 
 int Pellet::getTotalCarryPower() const {
     int power = 0;
-    for (int colour = 0; colour < kColours; ++colour) power += mColourCarriers[colour] * ZibbiMgr::getCarryPower(colour);
+    for (int colour = 0; colour < kColours; ++colour)
+        power += mColourCarriers[colour] * ZibbiMgr::getCarryPower(colour);
     return power;
 }
 

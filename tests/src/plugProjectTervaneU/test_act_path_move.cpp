@@ -70,11 +70,10 @@ TEST_F(PathMoveTest, CarrySpeedGrowsWithPowerBetweenTheLimits) {
         float factor;
         float speed;
     } const cases[] = {
-        {1, 0, 1.0f, 52.5f}, // 120 x (0.35 + 0.35 x 1/4)
-        {4, 0, 1.0f, 84.0f}, // the maximum: 0.7 of the run speed
-        {2, 0, 1.0f, 63.0f},
-        {0, 1, 1.0f, 147.0f}, // a purple counts 10, past the maximum
-        {1, 0, 0.5f, 26.25f}, // the carry speed setting scales it
+        {1, 0, 1.0f, 52.5f},                        // 120 x (0.35 + 0.35 x 1/4)
+        {4, 0, 1.0f, 84.0f},                        // the maximum: 0.7 of the run speed
+        {2, 0, 1.0f, 63.0f},  {0, 1, 1.0f, 147.0f}, // a purple counts 10, past the maximum
+        {1, 0, 0.5f, 26.25f},                       // the carry speed setting scales it
     };
     start();
     for (const Case& c : cases) {
@@ -286,8 +285,9 @@ TEST_F(PathMoveTest, NoEdgeNearThePelletFallsBackOnTheNearestOpenWaypoint) {
     testing::internal::CaptureStderr();
     start();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[PC Port] PathMove: no route edge near carry (10.0, 0.0, 5.0) room=3 water=0; using fallback\n"),
-              std::string::npos)
+    EXPECT_NE(
+        err.find("[PC Port] PathMove: no route edge near carry (10.0, 0.0, 5.0) room=3 water=0; using fallback\n"),
+        std::string::npos)
         << err;
     EXPECT_EQ(move.mStartWayPoint, 1);
 }
@@ -364,7 +364,7 @@ TEST(PelletCarryTarget, TheStrongerSideTakesOverAfterAPause) {
     EXPECT_TRUE(target.claim(1, {0, 0, 1}, 2));
     EXPECT_EQ(target.destination, 1);
     EXPECT_EQ(target.currentVelocity(), Vector3f()); // the switch delay
-    EXPECT_FALSE(target.canClaim(0, 50));           // no switching back during it
+    EXPECT_FALSE(target.canClaim(0, 50));            // no switching back during it
     target.update(0.3f);
     EXPECT_EQ(target.currentVelocity(), Vector3f());
     target.update(0.3f);
