@@ -7,13 +7,7 @@
 // the ground shows again where it started.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
-#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,15 +17,13 @@
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
-#include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/gl_fixture.h"
@@ -41,21 +33,21 @@
 #include "tests/support/ppm.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/top_view.h"
 
 namespace {
 
 constexpr int kCarriers = 5;
 constexpr int kFrames = 300;
 constexpr float kFrameTime = 1.0f / 30.0f;
-// The view: world x and z within kHalfView of the centre fill the picture.
-constexpr float kHalfView = 160.0f;
-const Vector3f kViewCentre(100, 0, 100);
+// World x and z within 160 of the centre fill the picture.
+const zbtest::topview::View kView{Vector3f(100, 0, 100), 160.0f};
 const Vector3f kStart(-20, 0, 0);
 const Vector3f kGoal(200, 0, 220);
 
-constexpr std::array<uint8_t, 4> kGround{40, 160, 40, 255};
-constexpr std::array<uint8_t, 4> kPellet{230, 200, 30, 255};
-constexpr std::array<uint8_t, 4> kZibbi{30, 60, 230, 255};
+constexpr zbtest::topview::Colour kGround{40, 160, 40, 255};
+constexpr zbtest::topview::Colour kPellet{230, 200, 30, 255};
+constexpr zbtest::topview::Colour kZibbi{30, 60, 230, 255};
 
 // The route: along +x, then up +z towards the goal at its last waypoint.
 std::vector<zbtest::RouteRecord> bentRoute() {
@@ -66,51 +58,6 @@ Q3DModelData* loadBox(std::array<uint8_t, 4> colour) {
     auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::boxModel(colour)).bytes);
     return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
 }
-
-// From straight above with the translator's projection left as reset: x to
-// the right, z up the picture, higher ground nearer.
-void lookDown() {
-    pc_mtx34& v = q3dSys.viewMatrix;
-    pc_mtx_identity(v);
-    v[0][0] = 1.0f / kHalfView;
-    v[0][3] = -kViewCentre.x / kHalfView;
-    v[1][0] = 0.0f;
-    v[1][1] = 0.0f;
-    v[1][2] = 1.0f / kHalfView;
-    v[1][3] = -kViewCentre.z / kHalfView;
-    v[2][1] = -1.0f / 1000.0f;
-    v[2][2] = 0.0f;
-}
-
-void place(Q3DModel& box, const Vector3f& at, float size, float height) {
-    pc_mtx_identity(box.baseMatrix);
-    box.baseMatrix[0][0] = size;
-    box.baseMatrix[1][1] = height;
-    box.baseMatrix[2][2] = size;
-    box.baseMatrix[0][3] = at.x;
-    box.baseMatrix[1][3] = at.y;
-    box.baseMatrix[2][3] = at.z;
-}
-
-// The carriers' world: the Zibbis' parameters and motions, a flat ground
-// under the route, and a frame of 1/30 s.
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrameTime);
-        frame_timing::resetForTest();
-        for (int i = 0; i < 57; i++) anims.add(40);
-        Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::mapMgr = &ground.map;
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        Game::FakeZibbi::animMgr = nullptr;
-        sys = nullptr;
-    }
-    zbtest::Anims anims;
-    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
-    Game::ZibbiMgr mgr;
-};
 
 ZibbiAI::ActTransport& transport(Game::Zibbi& z) {
     return *static_cast<ZibbiAI::ActTransport*>(z.mBrain->mActions[ZibbiAI::ACT_Transport]);
@@ -154,42 +101,6 @@ void runFrames(std::vector<std::unique_ptr<Game::Zibbi>>& zibbis, carrytest::Fak
     }
 }
 
-bool savePng(const std::string& file, const zbtest::Picture& p) {
-    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
-}
-
-bool loadPng(const std::string& file, zbtest::Picture& p) {
-    int channels = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (!px) return false;
-    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
-    stbi_image_free(px);
-    return true;
-}
-
-std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
-    float x = (world.x - kViewCentre.x) / kHalfView;
-    float z = (world.z - kViewCentre.z) / kHalfView;
-    int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
-    int py = std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
-    return p.at(px, py);
-}
-
-bool is(const std::array<int, 3>& got, std::array<uint8_t, 4> want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
-}
-
-// Some pixel within `radius` of the point shows the colour.
-bool shownNear(const zbtest::Picture& p, const Vector3f& point, float radius, std::array<uint8_t, 4> colour) {
-    for (float dx = -radius; dx <= radius; dx += 1)
-        for (float dz = -radius; dz <= radius; dz += 1)
-            if (dx * dx + dz * dz <= radius * radius && is(colourAt(p, point + Vector3f(dx, 0, dz)), colour))
-                return true;
-    return false;
-}
-
 TEST(CarryDraw, FiveZibbisBringThePelletAlongTheRouteToItsGoal) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "carry.png").string();
@@ -197,7 +108,7 @@ TEST(CarryDraw, FiveZibbisBringThePelletAlongTheRouteToItsGoal) {
         HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
-        World world;
+        zbtest::FlatZibbiWorld world(kFrameTime);
         carrytest::RouteWorld route(bentRoute());
         HCHECK(route.loaded);
         pc_srand(1); // the carriers' lift countdowns
@@ -228,46 +139,21 @@ TEST(CarryDraw, FiveZibbisBringThePelletAlongTheRouteToItsGoal) {
         HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
         HCHECK_EQ(boxes[1].attachModelData(pelletBox, 0, 1), 0);
         for (int i = 0; i < kCarriers; ++i) HCHECK_EQ(boxes[i + 2].attachModelData(zibbiBox, 0, 1), 0);
-        place(boxes[0], kViewCentre - Vector3f(0, 1, 0), 4 * kHalfView, 1.0f);
-        place(boxes[1], pellet.getPosition(), 12.0f, 12.0f);
-        for (int i = 0; i < kCarriers; ++i) place(boxes[i + 2], zibbis[size_t(i)]->getPosition(), 6.0f, 8.0f);
-
-        Q3DDrawBuffer opaque, translucent;
-        opaque.allocBuffer(64);
-        translucent.allocBuffer(64);
-        q3dSys.drawBuffers[0] = &opaque;
-        q3dSys.drawBuffers[1] = &translucent;
-        lookDown();
-        Q3DSys::initDrawState();
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        opaque.frameInit();
-        translucent.frameInit();
-        for (Q3DModel& box : boxes) {
-            box.calc();
-            box.entry();
-            box.viewCalc();
-        }
-        opaque.draw();
-        translucent.draw();
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        HCHECK(savePng(png, zbtest::gl_read_picture()));
+        using namespace zbtest::topview;
+        placeBox(boxes[0], kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f);
+        placeBox(boxes[1], pellet.getPosition(), 12.0f, 12.0f);
+        for (int i = 0; i < kCarriers; ++i) placeBox(boxes[i + 2], zibbis[size_t(i)]->getPosition(), 6.0f, 8.0f);
 
         zbtest::Picture seen;
-        HCHECK(loadPng(png, seen));
+        HCHECK(drawAndKeep(kView, boxes, int(std::size(boxes)), png, seen));
         // The pellet within the arrival distance of the goal, its carriers
         // round it, and nothing left at the start.
-        HCHECK(is(colourAt(seen, pellet.getPosition()), kPellet));
-        HCHECK(shownNear(seen, kGoal, 10.0f, kPellet));
-        for (auto& z : zibbis) HCHECK(shownNear(seen, z->getPosition(), 2.0f, kZibbi));
-        HCHECK(shownNear(seen, kGoal, 20.0f, kZibbi));
-        HCHECK(is(colourAt(seen, kStart), kGround));
-        HCHECK(is(colourAt(seen, Vector3f(200, 0, 0)), kGround));
+        HCHECK(is(kView.colourAt(seen, pellet.getPosition()), kPellet));
+        HCHECK(shownNear(kView, seen, kGoal, 10.0f, kPellet));
+        for (auto& z : zibbis) HCHECK(shownNear(kView, seen, z->getPosition(), 2.0f, kZibbi));
+        HCHECK(shownNear(kView, seen, kGoal, 20.0f, kZibbi));
+        HCHECK(is(kView.colourAt(seen, kStart), kGround));
+        HCHECK(is(kView.colourAt(seen, Vector3f(200, 0, 0)), kGround));
     }));
 }
 
