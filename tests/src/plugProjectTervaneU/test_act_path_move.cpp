@@ -135,26 +135,57 @@ TEST_F(PathMoveTest, SearchFlagsFollowWhetherEveryCarrierSwims) {
 }
 
 TEST_F(PathMoveTest, FailedSearchesRetryAndTheSecondOnAllowsClosedWays) {
+    struct Case {
+        int mode;
+        std::vector<int> flags; // of the first search and the retries after it
+    } const cases[] = {
+        {Game::GAME_MODE_STORY, {7, 6, 0x46, 0x46, 0x46}},
+        {Game::GAME_MODE_VERSUS, {0x57, 0x46, 0x46, 0x46, 0x46}},
+    };
     // The goal waypoint 3 cannot be reached: no link leads to it.
     std::vector<zbtest::RouteRecord> route = carrytest::straightRoute();
     route.push_back({3, {}, 900, 0, 900, 40});
     RouteWorld world(route);
+    Game::BaseGameSection section;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
     pellet.headFor(goal, 3);
-    start();
-    std::vector<int> flags{world.flagsOf(move.mHandle)};
-    std::vector<int> retries;
-    for (int frame = 0; frame < 200 && flags.size() < 5; ++frame) {
-        const int32_t handle = move.mHandle;
-        EXPECT_EQ(run(1), -1);
-        if (move.mHandle != handle) {
-            flags.push_back(world.flagsOf(move.mHandle));
-            retries.push_back(move.mRetryCount);
+    for (const Case& c : cases) {
+        system.mMode = c.mode;
+        start();
+        std::vector<int> flags{world.flagsOf(move.mHandle)};
+        std::vector<int> retries;
+        for (int frame = 0; frame < 200 && flags.size() < 5; ++frame) {
+            const int32_t handle = move.mHandle;
+            EXPECT_EQ(run(1), -1);
+            if (move.mHandle != handle) {
+                flags.push_back(world.flagsOf(move.mHandle));
+                retries.push_back(move.mRetryCount);
+            }
         }
+        EXPECT_EQ(flags, c.flags) << c.mode;
+        EXPECT_EQ(retries, (std::vector<int>{1, 2, 3, 3})) << c.mode;
+        EXPECT_EQ(move.mState, ActPathMove::kWaitRoute);
+        EXPECT_EQ(pellet.mCarryTarget.velocity, Vector3f()); // waiting in place
+        move.cleanup();
     }
-    EXPECT_EQ(flags, (std::vector<int>{7, 6, 0x46, 0x46, 0x46}));
-    EXPECT_EQ(retries, (std::vector<int>{1, 2, 3, 3}));
+}
+
+TEST_F(PathMoveTest, APelletPushedOutOfItsCorridorPlansAgain) {
+    RouteWorld world(carrytest::straightRoute());
+    pellet.place({-30, 0, 0});
+    start();
+    for (int frame = 0; frame < 300 && move.mRouteIndex < 0; ++frame) run(1);
+    ASSERT_EQ(move.mRouteIndex, 0);
+    ASSERT_EQ(move.mState, ActPathMove::kFollow);
+    const int32_t handle = move.mHandle;
+    pellet.place({100, 0, 300}); // blown far off the segment from 0 to 1
+    EXPECT_EQ(run(1), -1);
     EXPECT_EQ(move.mState, ActPathMove::kWaitRoute);
-    EXPECT_EQ(pellet.mCarryTarget.velocity, Vector3f()); // waiting in place
+    EXPECT_EQ(pellet.mCarryTarget.velocity, Vector3f());
+    EXPECT_NE(move.mHandle, handle);
+    EXPECT_FALSE(move.mAvoid->valid); // a fresh plan avoids nothing
+    EXPECT_EQ(run(900), ZibbiAI::ACTEXEC_Success);
 }
 
 TEST_F(PathMoveTest, AThreeWaypointRouteBringsThePelletToItsGoal) {

@@ -206,7 +206,9 @@ TEST_F(TransportTest, ACapturedPelletEndsOrHoldsByState) {
     };
     for (const Case& c : cases) {
         Game::Zibbi& z = carrier(Game::Zibbi::Blue, {50, 0, 0});
-        if (c.sticks) ASSERT_TRUE(z.startStickSlot(&pellet, 0));
+        if (c.sticks) {
+            ASSERT_TRUE(z.startStickSlot(&pellet, 0));
+        }
         transport(z).mState = c.state;
         pellet.captureMatrix = &holder;
         EXPECT_EQ(transport(z).exec(), c.result) << c.state << c.sticks;
