@@ -240,9 +240,9 @@ int ActPathMove::exec() {
 
 int ActPathMove::execWaitRoute() {
     claimVelocity(Vector3f());
-    if (mHandle == 0 || mHandle == -1) {
-        // The route graph's searches were all busy: keep the claim and ask
-        // again, rather than dropping the pellet.
+    if (mHandle == 0 || mHandle == -1 || !Game::pathfinder) {
+        // The route searches were all busy (or none runs): keep the claim
+        // and ask again, rather than dropping the pellet.
         startSearch(mPendingFlags);
         return ACTEXEC_Continue;
     }
