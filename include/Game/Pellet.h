@@ -65,6 +65,8 @@ public:
     int getPelletConfigMax() const { return mConfigMax; }
     int getPelletConfigMin() const { return mMinOverride > 0 ? mMinOverride : mConfigMin; }
     const char* getConfigName() const { return mConfigName; }
+    // The config's index, for the find-item cutscene flag of an item pellet.
+    int getConfigIndex() const { return mConfigIndex; }
     float getPRadius() const { return mConfigRadius; }
     float getHeight() const { return mConfigHeight; }
     float getRadius() const { return mConfigBodyRadius; }
@@ -109,6 +111,7 @@ public:
     bool mCarried = false;
     bool mMoving = false;
     bool mTopSlotTaken = false;
+    int mConfigIndex = 0;
 };
 
 } // namespace Game
