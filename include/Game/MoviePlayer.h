@@ -4,6 +4,8 @@
 // finding work. Nothing plays: a request is only kept as the last one.
 #pragma once
 
+#include <cstdint>
+
 #include "Vector3.h"
 
 namespace Game {
@@ -37,6 +39,9 @@ public:
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
     int mRequests = 0;
+    // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
+    // into the Onions are counted in at once.
+    uint32_t mCutsceneFlags = 0;
 };
 
 // The section's player; null outside one.

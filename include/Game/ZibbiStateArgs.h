@@ -51,4 +51,9 @@ struct SuikomiStateArg : StateArg {
     CollPart* part;
 };
 
+struct FountainOnStateArg : StateArg {
+    explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
+    Vector3f target; // the geyser's target point
+};
+
 } // namespace Game

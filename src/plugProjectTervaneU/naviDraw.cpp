@@ -5,8 +5,8 @@
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
-#include "systemFrameTime.h"
 
 namespace Game {
 
@@ -97,11 +97,16 @@ void Navi::enterDrawLists() {
     FakeZibbi::enterDrawLists();
     if (!isAlive() && notPlaced) lodFlags &= uint8_t(~kUnplacedHiddenBits);
     if (!mController) return;
-    ringAnimFrame += kRingAnimRate * systemFrameTime();
+    advanceCursorAnims();
     const bool inCutscene = naviFlags & kCutsceneHasCaptain;
     if (!inCutscene) enterShown(cursorModel);
     tintMarker(markerModel, markerTint(nextThrowZibbi));
     if (!inCutscene) enterShown(markerModel);
+}
+
+void Navi::advanceCursorAnims() {
+    ringAnim->animate(kRingAnimRate);
+    arrowAnim->animate(0.0f);
 }
 
 void Navi::setupViewport(int viewport) {

@@ -3,6 +3,8 @@
 // ground, the embodied captain hidden in his own view, the antenna tip at
 // his leaf joint.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +18,12 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
 
@@ -37,6 +41,14 @@ GXColor tintOf(SysShape::Model& marker) {
     Q3DMaterial* material = marker.q3dModel->modelData->materialTable.getMaterial(0);
     GXColor* colour = material && material->colorBlock ? material->colorBlock->getMaterialColor(0) : nullptr;
     return colour ? *colour : GXColor{0, 0, 0, 0};
+}
+
+// The ring's colour animation as a 4-byte aligned resource.
+std::vector<uint32_t> ringResource() {
+    const zbtest::Bytes file = zbtest::tevColourAnimation(20);
+    std::vector<uint32_t> storage((file.size() + 3) / 4);
+    std::memcpy(storage.data(), file.data(), file.size());
+    return storage;
 }
 
 // A captain with a cursor and a marker, both one-box models, in a child
@@ -66,15 +78,22 @@ TEST(NaviDraw, NoCursorOrMarkerWithoutAController) {
         heaptest::makeRoot(8u << 20);
         CursorCaptain c;
         c.buffers.frameInit();
+        std::vector<uint32_t> ring = ringResource();
+        Sys::MatTevRegAnimation ringAnim;
+        ringAnim.connect(ring.data(), c.cursorData);
+        HCHECK(ringAnim.animation != nullptr);
+        c.captain.ringAnim->start(&ringAnim);
         c.captain.enterDrawLists();
         HCHECK(!anyEntered(c.buffers.opaque) && !anyEntered(c.buffers.translucent));
-        HCHECK_EQ(c.captain.ringAnimFrame, 0.0f);
+        HCHECK_EQ(c.captain.ringAnim->frame, 0.0f);
 
         Controller pad(0);
         c.captain.mController = &pad;
         c.captain.enterDrawLists();
         HCHECK(anyEntered(c.buffers.opaque) || anyEntered(c.buffers.translucent));
-        HCHECK(c.captain.ringAnimFrame > 0.0f);
+        // Ten frames a second of the ring; the 60 Hz nominal frame is a sixth.
+        HCHECK(std::fabs(c.captain.ringAnim->frame - 10.0f / 60.0f) < 1e-4f);
+        c.captain.ringAnim->start(nullptr);
         c.captain.mController = nullptr;
     }));
 }

@@ -12,6 +12,7 @@
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collpart_file_writer.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -168,20 +169,22 @@ class NaviArchives : public zbtest::AssetsTreeTest {};
 
 TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
     struct Case {
-        bool texts, models, body;
+        bool texts, models, body, list;
         const char* named;
     } const cases[] = {
-        {false, true, true, "/user/Tervane/zibbi/texts.szs"},
-        {true, false, true, "/user/Tervane/zibbi/zibbis.szs"},
-        {true, true, false, "kesto_model/kesto1.bmd"},
-        {true, true, true, "naviColl.txt"},
+        {false, true, true, true, "/user/Tervane/zibbi/texts.szs"},
+        {true, false, true, true, "/user/Tervane/zibbi/zibbis.szs"},
+        {true, true, false, true, "kesto_model/kesto1.bmd"},
+        {true, true, true, false, "animMgr.txt"},
+        {true, true, true, true, "naviColl.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         std::filesystem::remove_all(tree.assets() / "user/Tervane/zibbi");
         if (c.texts) {
             zbtest::RarcWriter texts("texts");
-            texts.root().file("animMgr.txt", std::string("0\n"));
+            // Archives keep their names lower-cased.
+            if (c.list) texts.root().file("animmgr.txt", std::string("0\n"));
             tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
         }
         if (c.models) {
@@ -213,12 +216,25 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
     coll.children[0].joint = 9;
     // Archives keep their names lower-cased.
     zbtest::RarcWriter texts("texts");
-    texts.root().file("navicoll.txt", zbtest::collPartFile(coll));
+    // Thirty-two motions, so that the stand motion (31) is there; they hold
+    // no transform and play nothing.
+    std::string list = "32\n";
+    for (int i = 0; i < 32; ++i) list += "m stand.bck -1\n";
+    texts.root().file("navicoll.txt", zbtest::collPartFile(coll)).file("animmgr.txt", list);
     tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
     const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
     zbtest::RarcWriter models("zibbis");
     models.root().dir("kesto_model", "KEST").file("kesto1.bmd", model);
-    models.root().dir("cursor", "CURS").file("cursor.bmd", model).file("marker.bmd", model);
+    const auto colours = zbtest::tevColourAnimation(20);
+    models.root()
+        .dir("cursor", "CURS")
+        .file("cursor.bmd", model)
+        .file("marker.bmd", model)
+        .file("wakka_kesto.brk", colours)
+        .file("wakka_wemmu.brk", colours)
+        .file("arrow_kesto.brk", colours)
+        .file("arrow_wemmu.brk", colours);
+    models.root().dir("motion", "MOTI").file("stand.bck", std::string("none"));
     tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
     auto r = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
@@ -235,6 +251,17 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
         HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
         HCHECK(navi->getStateID() == NSID_Walk);
+        // Born standing, heard in the first captain's voices, at his model's
+        // scale, his cursor in the first captain's colours.
+        HCHECK(naviAnimMgr != nullptr);
+        HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionStand);
+        HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionStand);
+        HCHECK(navi->soundObj->voiceSet == ZSM::Navi::kVoiceFirst);
+        HCHECK(navi->scale.x == 1.3f);
+        HCHECK(navi->ringAnim->animation == &mgr->cursorAnims[NaviMgr::kRingFirst]);
+        HCHECK(navi->arrowAnim->animation == &mgr->cursorAnims[NaviMgr::kArrowFirst]);
+        delete mgr;
+        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr);
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
