@@ -167,6 +167,8 @@ public:
     void startStandMotion();
     bool ownsShockGuard() const;
     void shockedByGate(Creature* gate);
+    // The gate's throw: 200 along its normal on his side, 150 up, q010.
+    NaviFlickArg gateFlick(Creature* gate);
     // His point on the radar: 14 for the first captain, 13 for the second.
     int radarType() const { return mIndex == 1 ? 13 : 14; }
     // The throw heights the Zibbis read, by their colour.

@@ -16,10 +16,10 @@ struct ModelRow {
 
 constexpr int kRows = 9;
 constexpr ModelRow kModels[kRows] = {
-    {"kesto_model/kesto1.bmd", 1.3f, false, 0},          {"kesto_model/kesto3.bmd", 1.5f, false, 1},
-    {"kesto_model/syatyou.bmd", 1.5f, false, 1},         {"zibbi_model/zibbi_z2_red.bmd", 1.3f, true, 0},
-    {"zibbi_model/zibbi_z2_yellow.bmd", 1.3f, true, 0},  {"zibbi_model/zibbi_z2_blue.bmd", 1.3f, true, 1},
-    {"zibbi_model/zibbi_z2_black.bmd", 1.3f, true, 0},   {"zibbi_model/zibbi_z2_white.bmd", 1.3f, true, 0},
+    {"kesto_model/kesto1.bmd", 1.3f, false, 0},         {"kesto_model/kesto3.bmd", 1.5f, false, 1},
+    {"kesto_model/syatyou.bmd", 1.5f, false, 1},        {"zibbi_model/zibbi_z2_red.bmd", 1.3f, true, 0},
+    {"zibbi_model/zibbi_z2_yellow.bmd", 1.3f, true, 0}, {"zibbi_model/zibbi_z2_blue.bmd", 1.3f, true, 1},
+    {"zibbi_model/zibbi_z2_black.bmd", 1.3f, true, 0},  {"zibbi_model/zibbi_z2_white.bmd", 1.3f, true, 0},
     {"zibbi_model/zibbi_koderede.bmd", 1.3f, true, 0},
 };
 
@@ -34,9 +34,7 @@ unsigned captainSlot(int captain) { return captain == 1 ? 1u : 0u; }
 
 } // namespace
 
-int captains_model_choice(int captain, int fallback) {
-    return captain == 1 ? int(uint8_t(fallback)) + 1 : 0;
-}
+int captains_model_choice(int captain, int fallback) { return captain == 1 ? int(uint8_t(fallback)) + 1 : 0; }
 
 int captains_current_model(int captain) { return int(g_models.current[captainSlot(captain)]); }
 

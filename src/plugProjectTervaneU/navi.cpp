@@ -230,6 +230,11 @@ void Navi::platCallback(PlatEvent& event) {
 bool Navi::ownsShockGuard() const { return PlayData::hasGlobal() && playData().mKestorData.hasItem(kShockGuardItem); }
 
 void Navi::shockedByGate(Creature* gate) {
+    NaviFlickArg arg = gateFlick(gate);
+    transit(kStateFlick, &arg);
+}
+
+NaviFlickArg Navi::gateFlick(Creature* gate) {
     // The gate's normal, turned to the captain's side of it.
     Vector3f normal;
     if (gate) {
@@ -240,8 +245,7 @@ void Navi::shockedByGate(Creature* gate) {
     }
     Vector3f push = normal * kGatePush;
     push.y = kGateLift;
-    NaviFlickArg arg(gate, push, mParms->naviParms.q010.value);
-    transit(kStateFlick, &arg);
+    return NaviFlickArg(gate, push, mParms->naviParms.q010.value);
 }
 
 void Navi::inWaterCallback(WaterBox* box) {

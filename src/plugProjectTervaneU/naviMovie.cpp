@@ -49,9 +49,7 @@ Creature* targetOrStop(MoviePlayer* player, int line, const char* message) {
 void Navi::movieUserCommand(uint32_t command, MoviePlayer* player) {
     using namespace navi_movie;
     switch (command) {
-    case kMovieSquadEnterOnions:
-        squadEntersOnions(player);
-        break;
+    case kMovieSquadEnterOnions: squadEntersOnions(player); break;
     case kMovieSquadHoleIn: {
         HoleInStateArg arg(targetOrStop(player, __LINE__, "no target!! HOLEIN\n")->getPosition(), 0.0f);
         sendSquadTo(true, Zibbi::kStateHoleIn, &arg);
@@ -66,17 +64,10 @@ void Navi::movieUserCommand(uint32_t command, MoviePlayer* player) {
         releaseShadow();
         shadowShown = false;
         break;
-    case kMovieEffectsOff:
-        effects->suspend();
-        break;
-    case kMovieEffectsOn:
-        effects->resume();
-        break;
-    case kMovieShadowOn:
-        shadowShown = true;
-        break;
-    default:
-        break;
+    case kMovieEffectsOff: effects->suspend(); break;
+    case kMovieEffectsOn: effects->resume(); break;
+    case kMovieShadowOn: shadowShown = true; break;
+    default: break;
     }
 }
 

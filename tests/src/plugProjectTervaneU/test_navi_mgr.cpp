@@ -5,6 +5,8 @@
 
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/hooks/modes.h"
 #include "CollInfo.h"
 #include "Game/Zibbi.h"
 #include "SysShape/Model.h"
@@ -210,7 +212,10 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
 // A section's resources on the disc: the parameters stay built in without
 // their file, and a captain born from the models stands on his collision
 // tree, his right hand moved to joint 4 when its own joint is not there.
-TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+// Both archives of a section: the collision template with a right hand on
+// joint 9, thirty-two motions that play nothing, every captain model and
+// the cursor's models and colour animations.
+void writeCaptainArchives(zbtest::AssetsTree& tree) {
     zbtest::CollPartRecord coll;
     coll.add({}).tag = "rhnd";
     coll.children[0].joint = 9;
@@ -224,7 +229,11 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
     tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
     const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
     zbtest::RarcWriter models("zibbis");
-    models.root().dir("kesto_model", "KEST").file("kesto1.bmd", model);
+    models.root()
+        .dir("kesto_model", "KEST")
+        .file("kesto1.bmd", model)
+        .file("kesto3.bmd", model)
+        .file("syatyou.bmd", model);
     const auto colours = zbtest::tevColourAnimation(20);
     models.root()
         .dir("cursor", "CURS")
@@ -236,6 +245,10 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         .file("arrow_wemmu.brk", colours);
     models.root().dir("motion", "MOTI").file("stand.bck", std::string("none"));
     tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+}
+
+TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+    writeCaptainArchives(tree);
     auto r = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         auto* mgr = new NaviMgr;
@@ -266,6 +279,34 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_EQ(r.out.find("[NaviParms]"), std::string::npos) << r.out;
+}
+
+// Every float-memory set-up loads the second captain's model of his choice:
+// his own before the debt is paid, the president's after; the first
+// captain's model is taken again while his choice stays.
+TEST_F(NaviArchives, ReloadTakesTheSecondCaptainsChoice) {
+    writeCaptainArchives(tree);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        PlayData::destroyGlobalForTest();
+        auto* mgr = new NaviMgr;
+        naviMgr = mgr;
+        mgr->loadResources();
+        Q3DModelData* first = mgr->naviModelData[0];
+        HCHECK(mgr->naviModelData[1] == first);
+        for (bool repaid : {false, true}) {
+            playData().mClearFlags = repaid ? PlayData::kDebtRepaid : 0;
+            mgr->reloadModels();
+            HCHECK(captains_current_model(1) == (repaid ? 2 : 1));
+            HCHECK(mgr->naviModelData[1] != nullptr && mgr->naviModelData[1] != first);
+            HCHECK(mgr->naviModelData[0] == first);
+            HCHECK(captains_current_model(0) == 0);
+        }
+        captains_set_current_model(1, 1);
+        delete mgr;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
 } // namespace
