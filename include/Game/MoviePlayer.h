@@ -42,6 +42,10 @@ public:
     // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
     // into the Onions are counted in at once.
     uint32_t mCutsceneFlags = 0;
+    // The player's own flags; kDrivesActors: the cutscene moves its actors'
+    // models itself.
+    static constexpr uint8_t kDrivesActors = 0x1;
+    uint8_t mPlayerFlags = 0;
 };
 
 // The section's player; null outside one.
@@ -49,5 +53,7 @@ extern MoviePlayer* moviePlayer;
 
 // Whether a cutscene plays now.
 inline bool moviePlays() { return moviePlayer && moviePlayer->isPlaying(); }
+// Whether a playing cutscene moves its actors itself.
+inline bool movieDrivesActors() { return moviePlays() && (moviePlayer->mPlayerFlags & MoviePlayer::kDrivesActors); }
 
 } // namespace Game

@@ -136,7 +136,14 @@ public:
     void movieUserCommand(uint32_t command, MoviePlayer* player) override;
     bool isMoving() override { return velocity.length() > 10.0f; }
     void getShadowParam(ShadowParam& out) override;
-    void onStartMovie(bool) override { naviFlags |= kFlagInMovie; }
+    // While a cutscene moves the models itself he stands where his model's
+    // first joint is.
+    Vector3f getPosition() override;
+    void onStartMovie(bool) override;
+    // Motion `id` on both animators at the base rate.
+    void movieStartAnimation(uint32_t id) override;
+    // His facing, the cursor turned with it.
+    void movieSetFaceDir(float facing) override;
     void onEndMovie(bool) override;
     void movieSetTranslation(const Vector3f& point, float facing) override;
     // True once within 20 on the ground plane; until then he heads for the

@@ -55,6 +55,11 @@ public:
     void fadeLights() { lightFades += 2; }
     // The cursor and the whistle.
     void fadeCursor() { cursorFades += 2; }
+    // A cutscene starts: the active light, the cursor and the whistle fade.
+    void fadeForMovie() {
+        ++activeLightFades;
+        fadeCursor();
+    }
     void update() { ++frames; }
 
     uint32_t flags = 0;
@@ -63,6 +68,7 @@ public:
     int lightKind = 0;
     int lightGroupKills = 0;
     int lightFades = 0;
+    int activeLightFades = 0;
     int lightStarts = 0;
     int cursorFades = 0;
     int rippleFades = 0;

@@ -1,5 +1,7 @@
 #include "Game/Navi.h"
 
+#include <cmath>
+
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
@@ -145,6 +147,30 @@ void Navi::getShadowParam(ShadowParam& out) {
     out.radius = 4.0f;
 }
 
+Vector3f Navi::getPosition() {
+    if (!movieDrivesActors() || !model) return position;
+    const pc_mtx34& m = *model->getMatrix(0);
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+void Navi::onStartMovie(bool) {
+    naviFlags |= kFlagInMovie;
+    effects->fadeForMovie();
+}
+
+void Navi::movieStartAnimation(uint32_t id) {
+    startMotion(int(id), int(id), nullptr, nullptr);
+    motionRate = kBaseRate;
+}
+
+void Navi::movieSetFaceDir(float facing) {
+    const float turn = facing - faceDir;
+    faceDir = facing;
+    const Vector3f offset = cursor.position - position;
+    const float c = std::cos(turn), s = std::sin(turn);
+    cursor.position = position + Vector3f(offset.x * c + offset.z * s, offset.y, offset.z * c - offset.x * s);
+}
+
 void Navi::onEndMovie(bool) {
     naviFlags &= ~kFlagInMovie;
     startStandMotion();
@@ -191,6 +217,8 @@ void Navi::onStickEnd(Creature* creature) {
 }
 
 bool Navi::ignoresCollisionWith(Creature* creature) {
+    // The cutscene puts both captains where it wants them.
+    if (creature && creature->typeID == kTypeNavi && creature != this && movieDrivesActors()) return true;
     return mCurrentState && currState()->ignoresCollisionWith(this, creature);
 }
 

@@ -1,3 +1,4 @@
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
@@ -51,9 +52,12 @@ void tintMarker(SysShape::Model* marker, const Color4& tint) {
     model.updateDisplayLists();
 }
 
-void enterShown(SysShape::Model* model) {
+void enterShown(SysShape::Model* model, bool shown) {
     if (!model) return;
-    model->show();
+    if (shown)
+        model->show();
+    else
+        model->hide();
     if (model->q3dModel) model->q3dModel->entry();
 }
 
@@ -99,9 +103,11 @@ void Navi::enterDrawLists() {
     if (!mController) return;
     advanceCursorAnims();
     const bool inCutscene = naviFlags & kCutsceneHasCaptain;
-    if (!inCutscene) enterShown(cursorModel);
+    // A cutscene that moves its actors keeps the cursor out of its shots.
+    const bool actorsDriven = movieDrivesActors();
+    if (!inCutscene) enterShown(cursorModel, !actorsDriven);
     tintMarker(markerModel, markerTint(nextThrowZibbi));
-    if (!inCutscene) enterShown(markerModel);
+    if (!inCutscene) enterShown(markerModel, !actorsDriven);
 }
 
 void Navi::advanceCursorAnims() {
@@ -137,6 +143,9 @@ void Navi::calcViewMatrices() {
     if (markerModel) markerModel->viewCalc();
 }
 
-void Navi::simulate(float dt) { FakeZibbi::simulate(dt); }
+void Navi::simulate(float dt) {
+    if (movieDrivesActors()) velocity = targetVelocity = collisionPush = Vector3f();
+    FakeZibbi::simulate(dt);
+}
 
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "Game/PlayData.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -45,6 +46,14 @@ struct RememberedFirstModel {
 RememberedFirstModel g_firstModel;
 
 ZSM::DangerDirector* g_dangerDirector = nullptr;
+
+// The captains' bodies are drawn with their edges cut out of the texture.
+Q3DModelData* inEdgeMode(Q3DModelData* data) {
+    Q3DMaterialTable& materials = data->materialTable;
+    for (uint16_t i = 0; i < materials.count; ++i)
+        if (Q3DMaterial* material = materials.getMaterial(i)) material->materialMode = Q3DMaterial::kModeTexEdge;
+    return data;
+}
 
 uint32_t bodyFlags(int choice) { return captains_model_is_creature(choice) ? kCreatureModelFlags : kBodyModelFlags; }
 constexpr uint32_t kCursorModelFlags = 0x240000;
@@ -153,7 +162,7 @@ bool NaviMgr::loadParms(const char* path) { return parms->load(path); }
 void NaviMgr::loadArchives() {
     QKRArchive* texts = mountOrStop(kTextsArchive, nullptr, QKRArchive::kMountTail);
     QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
-    Q3DModelData* firstBody = loadModelOrStop(models, kModelsArchive, kFirstBody, kBodyModelFlags);
+    Q3DModelData* firstBody = inEdgeMode(loadModelOrStop(models, kModelsArchive, kFirstBody, kBodyModelFlags));
     if (!naviAnimMgr) {
         naviAnimMgr = SysShape::AnimMgr::load(texts, "animMgr.txt", firstBody, models, "motion");
         if (!naviAnimMgr)
@@ -178,7 +187,7 @@ void NaviMgr::loadArchives() {
 }
 
 Q3DModelData* NaviMgr::loadBodyModel(QKRArchive* models, int choice) {
-    return loadModelOrStop(models, kModelsArchive, captains_model_path(choice), bodyFlags(choice));
+    return inEdgeMode(loadModelOrStop(models, kModelsArchive, captains_model_path(choice), bodyFlags(choice)));
 }
 
 void NaviMgr::bindCursorAnims(QKRArchive* models) {

@@ -141,6 +141,46 @@ TEST(NaviMovie, ShadowsAndEffectsGoAndComeBack) {
     navi.movieUserCommand(Navi::kMovieSquadEnterOnions, nullptr);
 }
 
+// A cutscene that moves its actors itself: the captains pass through each
+// other and stand still in the simulation; without the flag, or with the
+// cutscene over, they are bodies again.
+TEST(NaviMovie, ACutsceneMovingItsActorsHoldsTheCaptains) {
+    Walking a, b;
+    MoviePlayer player;
+    struct Case {
+        int playing;
+        uint8_t flags;
+        bool driven;
+    } const cases[] = {{1, MoviePlayer::kDrivesActors, true}, {1, 0, false}, {0, MoviePlayer::kDrivesActors, false}};
+    for (const Case& c : cases) {
+        player.mPlayingCount = c.playing;
+        player.mPlayerFlags = c.flags;
+        EXPECT_EQ(a.navi.ignoresCollisionWith(&b.navi), c.driven);
+        EXPECT_FALSE(a.navi.ignoresCollisionWith(&a.navi));
+        a.navi.velocity = a.navi.targetVelocity = Vector3f(5.0f, 0.0f, 0.0f);
+        a.navi.simulate(1.0f / 60.0f);
+        EXPECT_EQ(a.navi.targetVelocity.length() == 0.0f, c.driven);
+    }
+    // Without a model to follow he answers his own position.
+    player.mPlayingCount = 1;
+    player.mPlayerFlags = MoviePlayer::kDrivesActors;
+    a.navi.position = Vector3f(1.0f, 2.0f, 3.0f);
+    EXPECT_FLOAT_EQ(a.navi.getPosition().z, 3.0f);
+}
+
+TEST(NaviMovie, FacingTurnsTheCursorAndTheStartFadesHisLights) {
+    Navi navi;
+    navi.position = Vector3f(5.0f, 0.0f, 5.0f);
+    navi.cursor.position = Vector3f(5.0f, 0.0f, 15.0f); // straight ahead at facing 0
+    navi.movieSetFaceDir(1.5707964f);
+    EXPECT_FLOAT_EQ(navi.faceDir, 1.5707964f);
+    EXPECT_NEAR(navi.cursor.position.x, 15.0f, 1e-4f);
+    EXPECT_NEAR(navi.cursor.position.z, 5.0f, 1e-4f);
+    navi.onStartMovie(false);
+    EXPECT_EQ(navi.effects->activeLightFades, 1);
+    EXPECT_EQ(navi.effects->cursorFades, 2);
+}
+
 TEST(NaviMovieDeath, HoleAndGeyserCommandsNeedATarget) {
     MoviePlayer player;
     EXPECT_DEATH(Navi().movieUserCommand(Navi::kMovieSquadHoleIn, &player), "no target!! HOLEIN");
