@@ -13,6 +13,8 @@
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialAnm.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"
@@ -72,6 +74,57 @@ struct CursorCaptain {
     Navi captain;
     zbtest::Q3DDrawBuffers buffers;
 };
+
+// The ring's colour animation reaches the cursor's material: each frame of
+// the captain's draw entry plays the ring on, and the cursor's colour
+// register 0 takes the animation's value at the ring's frame.
+TEST(NaviDraw, TheRingColoursTheCursorAsItPlays) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents box = zbtest::boxModel({10, 200, 10, 255});
+        box.materials.names = {"m"};
+        // Two TEV stages, so that the material keeps its colour registers.
+        box.materials.tevStageNums = {2};
+        box.materials.records[0].tevOrder[1] = 0;
+        box.materials.records[0].tevStage[1] = 0;
+        Q3DModelData* data = gcutest::loadModelData(box);
+        SysShape::Model::enableMaterialAnim(data, 0);
+        SysShape::Model cursor(data, 0, 2);
+        // Red rises from 0 at frame 0 to 200 at frame 20.
+        zbtest::TrkBlock r;
+        r.frames = 20;
+        r.color.names = {"m"};
+        r.color.entries = {{{zbtest::AnmTrack{2, 0, 0}, zbtest::AnmTrack{1, 0, 0}, zbtest::AnmTrack{1, 0, 0},
+                             zbtest::AnmTrack{1, 0, 0}},
+                            0}};
+        r.color.values = {std::vector<int16_t>{0, 0, 0, 20, 200, 0}, {0}, {0}, {255}};
+        const zbtest::Bytes file = zbtest::anmFile("brk1", {r.bytes()});
+        std::vector<uint32_t> resource((file.size() + 3) / 4);
+        std::memcpy(resource.data(), file.data(), file.size());
+        Sys::MatTevRegAnimation ring;
+        ring.connect(resource.data(), data);
+        HCHECK(ring.animation != nullptr);
+
+        Navi captain;
+        Controller pad(0);
+        captain.mController = &pad;
+        captain.cursorModel = &cursor;
+        captain.ringAnim->start(&ring);
+        captain.ringAnim->setCurrFrame(10.0f - 10.0f / 60.0f);
+        zbtest::Q3DDrawBuffers buffers;
+        buffers.frameInit();
+        captain.enterDrawLists();
+        HCHECK(std::fabs(captain.ringAnim->frame - 10.0f) < 1e-3f);
+        Q3DMaterial* material = data->materialTable.getMaterial(0);
+        HCHECK(material && material->materialAnm && material->materialAnm->tevColor[0].isOn());
+        cursor.q3dModel->calcMaterial();
+        GXColorS10* colour = material->tevBlock ? material->tevBlock->getColor(0) : nullptr;
+        HCHECK(colour != nullptr);
+        if (colour) HCHECK(colour->r > 90 && colour->r < 110);
+        captain.cursorModel = nullptr;
+        captain.mController = nullptr;
+    }));
+}
 
 TEST(NaviDraw, NoCursorOrMarkerWithoutAController) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
