@@ -49,6 +49,8 @@ public:
     void doAnimation() override;
     void doEntry() override;
     void doSimulation(float frameTime) override;
+    // The Zibbis' leaf on the antenna of a captain in a creature model.
+    void doViewportDraw(Viewport* viewport) override;
     void loadResources() override;
     void resetObjects() override;
     // The section sets up its managers before it hands them the frame; the
