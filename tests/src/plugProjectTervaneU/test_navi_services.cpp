@@ -250,6 +250,34 @@ TEST(NaviVoices, BirthTakesTheModelInUse) {
     delete[] mgr.freeFlags;
 }
 
+// At birth the antenna light takes the colouring of the model worn, the
+// second captain's turned over when both wear one captain model; the body
+// takes the model's scale.
+TEST(NaviBirth, LightAndScaleFollowTheModelsWorn) {
+    struct Case {
+        int firstModel, secondModel;
+        int secondLight;
+        float secondScale;
+    } const cases[] = {
+        {0, 1, 1, 1.5f}, // each his own
+        {0, 0, 1, 1.3f}, // both the first's: told apart by the light
+        {1, 1, 0, 1.5f},
+        {0, 5, 1, 1.3f}, // a creature model keeps its own colouring
+    };
+    for (const Case& c : cases) {
+        captains_set_current_model(0, c.firstModel);
+        captains_set_current_model(1, c.secondModel);
+        Navi first(0), second(1);
+        first.init(nullptr);
+        second.init(nullptr);
+        EXPECT_EQ(second.effects->lightKind, c.secondLight) << c.firstModel << " " << c.secondModel;
+        EXPECT_FLOAT_EQ(second.scale.y, c.secondScale);
+        EXPECT_EQ(second.effects->flags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
+    }
+    captains_set_current_model(0, 0);
+    captains_set_current_model(1, 1);
+}
+
 TEST_F(NaviServices, BattleHidesEachCaptainFromTheOtherView) {
     GameSystem system(nullptr);
     gameSystem = &system;
