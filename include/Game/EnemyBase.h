@@ -1,7 +1,9 @@
-// The base of every enemy. Only its kind id and its answer to interactions
-// are here yet: the searches over Zibbis compare enemies by identity, and a
-// Zibbi's statistics record the kind of the enemy that harmed it.
+// The base of every enemy. Only what the Zibbis and the captains ask of it is
+// here yet: its kind id, its answer to interactions, and the queries the
+// work search and the attack use to tell whether it can be reached.
 #pragma once
+
+#include <cstdint>
 
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
@@ -10,6 +12,19 @@ namespace Game {
 
 class EnemyBase : public Creature {
 public:
+    // The kind ids the Zibbis' actions ask about.
+    enum EnemyTypeID : int {
+        kEnemyFuefuki = 41,
+        kEnemyDamagumo = 56,
+        kEnemyHoudai = 66,
+        kEnemyLeafDerede = 67,
+        kEnemyBigFoot = 69,
+    };
+    // State flag of an enemy under the ground.
+    static constexpr uint32_t kStateUnderground = 0x4;
+    // Status bit of a whistling enemy (kind 41) that lets its followers go.
+    static constexpr uint32_t kStatusReleases = 0x200;
+
     // The species' kind id (-1 until the species say theirs).
     virtual int getEnemyTypeID() { return -1; }
     // The interaction's common reaction, then the enemy's (each species
@@ -18,6 +33,11 @@ public:
         if (!interaction.applyCommon(this)) return false;
         return interaction.applyToEnemy(this);
     }
+    bool isUnderground() override { return (mStateFlags & kStateUnderground) != 0; }
+    bool isStatus(uint32_t bit) const { return (mStatus & bit) != 0; }
+
+    uint32_t mStateFlags = 0;
+    uint32_t mStatus = 0;
 };
 
 } // namespace Game

@@ -1,11 +1,13 @@
 // The per-Zibbi effect set, as far as the Zibbi drives it so far: its flag
 // word (bit 0 light, bit 1 dope glow, 0x20 in water), the water box it
-// remembers, and the places it follows. No effect is ever made.
+// remembers, and the places it follows. No effect is ever made; the stick
+// attack's hits are written into the effect log.
 #pragma once
 
 #include <cstdint>
 
 #include "Vector3.h"
+#include "efx/TSimple.h"
 
 namespace Game {
 class WaterBox;
@@ -33,6 +35,10 @@ public:
     void rippleOff() {}
     void splash() {}
     void death(const Vector3f&, int) {}
+    // A stick attack's hits: the electric hit, digging, a blocked hit.
+    void createElectricHit(const Vector3f& at) { noteEffect("electricHit", at); }
+    void createDig(const Vector3f& at) { noteEffect("dig", at); }
+    void createBlockedHit(const Vector3f& at) { noteEffect("blockedHit", at); }
 
     uint32_t mFlags = 0;
     int mKind = -1;

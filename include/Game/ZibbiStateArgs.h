@@ -12,6 +12,9 @@ class CollPart;
 namespace Game {
 
 class Creature;
+namespace ItemHoney {
+class Item;
+}
 
 struct EmotionStateArg : StateArg {
     explicit EmotionStateArg(int16_t kind_) : kind(kind_) {}
@@ -21,6 +24,12 @@ struct EmotionStateArg : StateArg {
 struct PanicStateArg : StateArg {
     explicit PanicStateArg(int kind_) : kind(kind_) {}
     int kind; // 0 fire, 1 water, 2 gas, 3 astonished
+};
+
+struct DyingStateArg : StateArg {
+    DyingStateArg(int first_, int second_) : first(first_), second(second_) {}
+    int first;
+    int second; // {-1, 1}: the battle's defeated opponent
 };
 
 struct BlowStateArg : StateArg {
@@ -49,6 +58,12 @@ struct SuikomiStateArg : StateArg {
     Creature* sender;
     int data;
     CollPart* part;
+};
+
+// ABSORB: the honey drop the Zibbi drinks.
+struct AbsorbStateArg : StateArg {
+    explicit AbsorbStateArg(ItemHoney::Item* drop_) : drop(drop_) {}
+    ItemHoney::Item* drop;
 };
 
 struct FountainOnStateArg : StateArg {

@@ -1,0 +1,59 @@
+// The one-shot effects the Zibbis' fights start at a point: a damage spark,
+// the doped attack's spark, and the hits on gates, bridges and stones. No
+// particle is made yet: each start is written into the effect log, which the
+// callers' tests read.
+#pragma once
+
+#include "Vector3.h"
+
+namespace efx {
+
+struct Arg {
+    explicit Arg(const Vector3f& position_) : position(position_) {}
+    Vector3f position;
+};
+
+// The last effect started and how many have been.
+struct EffectLog {
+    const char* last = nullptr; // the effect's class name
+    Vector3f position;
+    int count = 0;
+};
+EffectLog& effectLog();
+void noteEffect(const char* name, const Vector3f& position);
+// An empty log. Tests only.
+void resetEffectLogForTest();
+
+// A one-shot effect of one emitter.
+class TSimple1 {
+public:
+    TSimple1(const char* name, int effectId) : mName(name), mEffectId(effectId) {}
+    bool create(Arg* arg) {
+        noteEffect(mName, arg->position);
+        return true;
+    }
+
+    const char* mName;
+    int mEffectId; // -1 where the resource's number does not matter here
+};
+
+struct ZibbiDamage : TSimple1 {
+    ZibbiDamage() : TSimple1("ZibbiDamage", 328) {}
+};
+struct TZbkAttackDP : TSimple1 {
+    TZbkAttackDP() : TSimple1("TZbkAttackDP", 329) {}
+};
+struct TGate1Attack : TSimple1 {
+    TGate1Attack() : TSimple1("TGate1Attack", -1) {}
+};
+struct TGate2Attack : TSimple1 {
+    TGate2Attack() : TSimple1("TGate2Attack", -1) {}
+};
+struct TBridgeAttack : TSimple1 {
+    TBridgeAttack() : TSimple1("TBridgeAttack", -1) {}
+};
+struct TStoneAttack : TSimple1 {
+    TStoneAttack() : TSimple1("TStoneAttack", -1) {}
+};
+
+} // namespace efx

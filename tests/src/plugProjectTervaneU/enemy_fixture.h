@@ -1,0 +1,88 @@
+// An enemy the test drives: its kind id, body radius and position, whether it
+// is underground, out of reach, in water or attackable, whether it takes the
+// hits it is sent, an optional hit record, and a body of collision parts made
+// by hand (stickable or not). Every attack it receives is written down.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "CollInfo.h"
+#include "Game/EnemyBase.h"
+#include "Game/Interaction.h"
+#include "SysShape/AnimMgr.h"
+
+namespace enemytest {
+
+// The four-character code of a tag given as text.
+inline uint32_t tagCode(const char* tag) {
+    uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) code = code << 8 | uint8_t(tag[i]);
+    return code;
+}
+
+// A motion key event of that type, as the fights' listeners hear it.
+inline SysShape::KeyEvent key(int type) {
+    SysShape::KeyEvent event;
+    event.type = type;
+    return event;
+}
+
+struct ReceivedAttack {
+    float damage;
+    CollPart* part;
+    Game::Creature* sender;
+};
+
+struct FakeEnemy : Game::EnemyBase {
+    explicit FakeEnemy(int kind_ = -1, float bodyRadius_ = 15.0f) : kind(kind_), bodyRadius(bodyRadius_) {
+        typeID = kTypeTeki;
+    }
+
+    int getEnemyTypeID() override { return kind; }
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), bodyRadius); }
+    bool isOutOfReach() override { return outOfReach; }
+    bool inWater() override { return inWaterAnswer; }
+    bool isAttackable() override { return attackable; }
+    Game::HitRecord* getHitRecord() override { return hasHitRecord ? &hitRecord : nullptr; }
+    bool stimulate(Game::Interaction& interaction) override {
+        if (auto* attack = dynamic_cast<Game::InteractAttack*>(&interaction))
+            attacks.push_back({attack->mDamage, attack->mCollPart, attack->mCreature});
+        return takesHits;
+    }
+
+    void putAt(const Vector3f& p) { baseMatrix.setTranslation(p); }
+    void setUnderground(bool on) { mStateFlags = on ? (mStateFlags | kStateUnderground) : 0; }
+
+    // A sphere part at a world centre; the first part made is the body's root,
+    // later ones hang below it.
+    CollPart* addPart(const char* tag, const Vector3f& centre, float radius, bool stickable) {
+        CollPart& p = parts.emplace_back();
+        p.tag = ID32(tagCode(tag));
+        p.specialTag = ID32(tagCode(stickable ? "s___" : "____"));
+        p.center = centre;
+        p.radius = p.baseRadius = radius;
+        p.type = COLLTYPE_SPHERE;
+        if (!tree.root)
+            tree.root = &p;
+        else
+            tree.root->add(&p);
+        collTree = &tree;
+        return &p;
+    }
+
+    int kind;
+    float bodyRadius;
+    bool outOfReach = false;
+    bool inWaterAnswer = false;
+    bool attackable = true;
+    bool takesHits = true;
+    bool hasHitRecord = false;
+    Game::HitRecord hitRecord;
+    std::vector<ReceivedAttack> attacks;
+    std::deque<CollPart> parts;
+    CollTree tree;
+};
+
+} // namespace enemytest
