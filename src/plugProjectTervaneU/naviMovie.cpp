@@ -1,6 +1,7 @@
 // The captain's answers to a cutscene's own commands: the squad sent into
 // the Onions, into a hole or onto a geyser, his shadows and his effects
 // taken away and given back.
+#include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
@@ -18,10 +19,13 @@ constexpr const char* kSource = "src/plugProjectTervaneU/navi";
 // The cutscene's flag that counts the Zibbis into the Onions at once.
 constexpr uint32_t kCountIntoOnions = 0x2;
 
-// The Onion a Zibbi of this colour goes into (the ship for colours above
-// the three Onions'). The Onions are no creatures yet, so there is none to
-// walk to and the Zibbi stays where it is.
-Creature* onionFor(int) { return nullptr; }
+// The Onion a Zibbi of this colour goes into: the ship for the colours
+// that have no Onion. None when the stage has no such Onion.
+Creature* onionFor(int colour) {
+    if (!ItemOnyon::mgr) return nullptr;
+    if (colour >= ItemOnyon::Mgr::kOnyonCount) return ItemOnyon::mgr->ship;
+    return ItemOnyon::mgr->getOnyon(colour);
+}
 
 void squadEntersOnions(MoviePlayer* player) {
     if (!zibbiMgr) return;

@@ -5,18 +5,23 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiAI/ActEnter.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiContainer.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "ID32.h"
 #include "SysShape/AnimMgr.h"
 #include "Sys/Triangle.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
@@ -222,6 +227,57 @@ TEST_F(NaviMovieSquad, HoleTakesTheSquadGeyserAndDemoWaitLeaveGloamlets) {
         EXPECT_EQ(zibbis[1].getStateID(), c.gloamletGoes ? c.state : int(Zibbi::kStateWalk));
         EXPECT_EQ(zibbis[2].getStateID(), Zibbi::kStateWalk);
     }
+}
+
+// The squad-into-the-Onions command: every live Zibbi heads for the Onion of
+// its colour, the colours without one for the ship; with the cutscene's
+// count flag they are all counted in at once.
+TEST(NaviMovieOnions, EveryLiveZibbiHeadsHomeAndIsCountedWhenAsked) {
+    for (bool countNow : {false, true}) {
+        PlayData::destroyGlobalForTest();
+        zbtest::Anims anims;
+        for (int i = 0; i < 57; ++i) anims.add(40);
+        FakeZibbi::animMgr = &anims.mgr;
+        ZibbiMgr zibbis(4);
+        zibbiMgr = &zibbis;
+        const int kinds[] = {Zibbi::Blue, Zibbi::Red, Zibbi::Purple, Zibbi::Yellow};
+        Zibbi* born[4];
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        for (int i = 0; i < 4; ++i) {
+            born[i] = zibbis.birth(nullptr);
+            born[i]->mainAnimator.manager = born[i]->lowerAnimator.manager = &anims.mgr;
+            if (kinds[i] != Zibbi::Blue) born[i]->changeShape(kinds[i]);
+        }
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        born[3]->setAlive(false);
+        Onyon blue, red, ship;
+        ship.kind = Onyon::kKindShip;
+        ItemOnyon::Mgr onyons;
+        onyons.onyons[0] = &blue;
+        onyons.onyons[1] = &red;
+        onyons.ship = &ship;
+        ItemOnyon::mgr = &onyons;
+        MoviePlayer player;
+        player.mCutsceneFlags = countNow ? 0x2 : 0;
+
+        Navi().movieUserCommand(Navi::kMovieSquadEnterOnions, &player);
+        if (countNow) {
+            EXPECT_EQ(playData().mZibbiContainer.getTotalSum(), 3);
+            for (int i = 0; i < 3; ++i) EXPECT_FALSE(born[i]->isAlive());
+        } else {
+            Onyon* home[] = {&blue, &red, &ship};
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_EQ(born[i]->getCurrActionID(), ZibbiAI::ACT_Enter) << i;
+                EXPECT_EQ(static_cast<ZibbiAI::ActEnter*>(born[i]->getCurrAction())->mOnyon, home[i]) << i;
+            }
+            EXPECT_NE(born[3]->getCurrActionID(), ZibbiAI::ACT_Enter);
+            EXPECT_EQ(playData().mZibbiContainer.getTotalSum(), 0);
+        }
+        ItemOnyon::mgr = nullptr;
+        zibbiMgr = nullptr;
+        FakeZibbi::animMgr = nullptr;
+    }
+    PlayData::destroyGlobalForTest();
 }
 
 class NaviServices : public zbtest::NaviPoolTest {};
