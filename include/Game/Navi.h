@@ -170,6 +170,10 @@ public:
     SysShape::Model* getModel() { return model; }
     // The scale of his model choice.
     float getModelScale() const;
+    // Hides or shows his effects; a cutscene actor's are the cutscene's, a
+    // dead captain's stay hidden, and the light hidden from the headset is
+    // not lit again.
+    void setEffectsVisible(bool visible);
     // Motion 31 on both animators, from the captains' animations.
     void startStandMotion();
     bool ownsShockGuard() const;

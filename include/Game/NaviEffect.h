@@ -27,12 +27,12 @@ public:
         fadeCursor();
     }
     // The kept word returns; the ripples and the antenna light restart when
-    // it had them.
-    void resume() {
+    // it had them (the light only when allowed).
+    void resume(bool lightAllowed = true) {
         if (!(flags & kSuspended)) return;
         flags = savedFlags & ~kSuspended;
         if (flags & kWater) ++rippleStarts;
-        if (flags & kLight) ++lightStarts;
+        if ((flags & kLight) && lightAllowed) ++lightStarts;
     }
     void enterWater(float surface) {
         surfaceY = surface;

@@ -93,6 +93,14 @@ void Navi::startStandMotion() {
     if (model && naviAnimMgr) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
 }
 
+void Navi::setEffectsVisible(bool visible) {
+    if (isMovieActor()) return;
+    if (!visible)
+        effects->suspend();
+    else if (isAlive())
+        effects->resume(effects != hiddenEffects);
+}
+
 float Navi::getModelScale() const { return captains_model_scale(captains_current_model(mIndex)); }
 
 void Navi::onKill(CreatureKillArg*) {

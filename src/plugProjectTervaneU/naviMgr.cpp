@@ -309,7 +309,11 @@ Navi* NaviMgr::getDownNavi(int i) {
     return slot(downIndices[i]);
 }
 
-void NaviMgr::showAllNavis(bool all) { drawFlags = all ? uint8_t(drawFlags & ~1) : uint8_t(drawFlags | 1); }
+void NaviMgr::showAllNavis(bool all) {
+    drawFlags = all ? uint8_t(drawFlags & ~1) : uint8_t(drawFlags | 1);
+    for (int i = 0; i < capacity; ++i)
+        if (isUsed(i)) objects[i].setEffectsVisible(all);
+}
 
 void NaviMgr::createDangerVote() {
     delete dangerVote;

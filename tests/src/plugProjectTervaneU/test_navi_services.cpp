@@ -334,6 +334,31 @@ TEST(NaviBirth, LightAndScaleFollowTheModelsWorn) {
     captains_set_current_model(1, 1);
 }
 
+// A cutscene that shows only its actors takes the other captains' effects
+// away; a dead captain gets his back only with his life.
+TEST_F(NaviServices, OnlyTheCutscenesActorsKeepTheirEffects) {
+    second->setFlag(Creature::kFlagMovieActor, true);
+    const uint32_t lit = second->effects->flags;
+    mgr.showAllNavis(false);
+    EXPECT_EQ(mgr.drawFlags & 1, 1);
+    EXPECT_EQ(first->effects->flags, efx::TNaviEffect::kSuspended);
+    EXPECT_EQ(second->effects->flags, lit);
+    second->setFlag(Creature::kFlagMovieActor, false);
+
+    first->setAlive(false);
+    mgr.showAllNavis(true);
+    EXPECT_EQ(mgr.drawFlags & 1, 0);
+    EXPECT_EQ(first->effects->flags, efx::TNaviEffect::kSuspended);
+    first->setAlive(true);
+    // The light hidden from the headset stays dark.
+    hiddenEffects = first->effects;
+    const int starts = first->effects->lightStarts;
+    mgr.showAllNavis(true);
+    EXPECT_EQ(first->effects->flags & efx::TNaviEffect::kLight, efx::TNaviEffect::kLight);
+    EXPECT_EQ(first->effects->lightStarts, starts);
+    hiddenEffects = nullptr;
+}
+
 TEST_F(NaviServices, BattleHidesEachCaptainFromTheOtherView) {
     GameSystem system(nullptr);
     gameSystem = &system;
