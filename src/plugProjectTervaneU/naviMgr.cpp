@@ -318,9 +318,10 @@ void NaviMgr::showAllNavis(bool all) {
 void NaviMgr::createDangerVote() {
     delete dangerVote;
     dangerVote = new ZSM::TrackVote(kCaptainCount, 0, ZSM::currentDangerDirector());
+    // These first votes stand for the frame to come: its own votes are
+    // second and do not count.
     dangerVote->voteOff(0);
     dangerVote->voteOff(1);
-    dangerVote->apply();
 }
 
 void NaviMgr::tellDanger() {

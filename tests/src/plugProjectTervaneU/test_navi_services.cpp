@@ -410,11 +410,14 @@ TEST_F(NaviServices, DangerIsToldToTheScenesDirector) {
     EXPECT_EQ(director.tells, 2); // without the vote, nothing is told
     mgr.createDangerVote();
     first->health = 40.0f;
-    mgr.doSimulation(0.0f);
-    EXPECT_FALSE(director.active);
     second->health = 0.5f;
     mgr.doSimulation(0.0f);
+    EXPECT_FALSE(director.active); // the vote's own first votes stood for this frame
+    mgr.doSimulation(0.0f);
     EXPECT_TRUE(director.active);
+    second->health = 0.6f;
+    mgr.doSimulation(0.0f);
+    EXPECT_FALSE(director.active);
     ZSM::currentDangerDirector() = nullptr;
     gameSystem = nullptr;
 }
