@@ -79,6 +79,8 @@ NaviMgr::NaviMgr() : parms(new NaviParms) {}
 NaviMgr::~NaviMgr() {
     if (naviMgr == this) naviMgr = nullptr;
     naviAnimMgr = nullptr;
+    // The remembered model lives on the section's heap, which goes too.
+    g_firstModel = RememberedFirstModel{};
     captains_forget_models();
     delete dangerVote;
     // Both records point at captains and effects of the section's heap, which
