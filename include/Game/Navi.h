@@ -274,6 +274,9 @@ public:
     void setupViewport(int viewport) override;
     void calcViewMatrices() override;
     void simulate(float frameTime) override;
+    // While a cutscene plays its own animation on him: his body from its
+    // root at the cutscene's rate, nothing of his walk.
+    void animateForCutscene();
     // The cursor and marker models stand at the cursor, Z away from him.
     void placeCursorModels();
     // The ring plays 10 frames a second; the arrow's state is applied

@@ -1,13 +1,16 @@
+#include "CollInfo.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
 
@@ -66,9 +69,34 @@ bool isFirstPersonCaptain(const Navi* navi) { return navi == firstPersonCaptain[
 } // namespace
 
 void Navi::doAnimation() {
+    if (isDemoAnim()) {
+        animateForCutscene();
+        placeCursorModels();
+        return;
+    }
     FakeZibbi::doAnimation();
     updateAntennaTip();
     placeCursorModels();
+}
+
+void Navi::animateForCutscene() {
+    updateCell();
+    CreatureLODParm lod;
+    lod.nearThreshold = 0.02f;
+    lod.middleThreshold = 0.015f;
+    updateLOD(lod);
+    // The cutscene's animation drives the whole body from its root.
+    if (model) model->clearAnimatorAll();
+    const float step = frameTime() * kBaseRate;
+    mainAnimator.animate(step);
+    lowerAnimator.animate(step);
+    updateTrMatrix();
+    if (!model || !model->q3dModel) return;
+    if (model->jointCount > 0 && model->joints[0].q3dJoint)
+        model->joints[0].q3dJoint->mtxCalc = lowerAnimator.animation ? lowerAnimator.getCalc() : nullptr;
+    pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+    model->q3dModel->calc();
+    if (collTree) collTree->update();
 }
 
 void Navi::updateAntennaTip() {

@@ -12,6 +12,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DMaterialAnm.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
@@ -25,9 +26,12 @@
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "System.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
@@ -123,6 +127,34 @@ TEST(NaviDraw, TheRingColoursTheCursorAsItPlays) {
         if (colour) HCHECK(colour->r > 90 && colour->r < 110);
         captain.cursorModel = nullptr;
         captain.mController = nullptr;
+    }));
+}
+
+// While a cutscene plays its own animation on him, the body is driven from
+// its root alone, at the cutscene's rate whatever his own.
+TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::Anims anims;
+        for (int i = 0; i < 32; ++i) anims.add(100);
+        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
+        Navi captain;
+        captain.model = &body;
+        captain.mainAnimator.manager = captain.lowerAnimator.manager = &anims.mgr;
+        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+        captain.motionRate = 5.0f;
+        captain.setDemoAnim(true);
+        sys = zbtest::standInSystem(0.1f);
+        Q3DJoint* tip = body.joints[2].q3dJoint;
+        tip->mtxCalc = anims.calcs[0].get();
+        captain.doAnimation();
+        HCHECK(tip->mtxCalc == nullptr);
+        HCHECK(body.joints[0].q3dJoint->mtxCalc == captain.lowerAnimator.getCalc());
+        // Thirty frames a second of a 0.1 s frame, not his own rate.
+        HCHECK(std::fabs(captain.mainAnimator.frame - 3.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.lowerAnimator.frame - 3.0f) < 1e-4f);
+        sys = nullptr;
+        captain.model = nullptr;
     }));
 }
 
