@@ -184,7 +184,7 @@ void BM_CaveFloorBuild(benchmark::State& state) {
     state.counters["placed units"] = rooms;
     state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_CaveUnitArchives(benchmark::State& state) {
     bench();
@@ -201,7 +201,7 @@ void BM_CaveUnitArchives(benchmark::State& state) {
     }
     state.counters["units"] = double(names.size());
 }
-BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 
