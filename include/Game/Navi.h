@@ -193,6 +193,8 @@ public:
     // them.
     int heldZibbiState = -1;
     uint8_t heldZibbiColour = 0;
+    // The Zibbi colour that fights him in the versus battle (-1: none).
+    int battleColour = -1;
 
     // --- his view and draw (naviDraw.cpp) -----------------------------------
     // Where his cursor stands on the ground and the ground's normal there.

@@ -40,6 +40,9 @@ public:
     float mSlotAngle = 0.0f;    // the turn of the slots round the pellet
     int mCarriers = 0;
     int mSlotChanges = 0;
+    // The config's index, for the find-item cutscene flag of an item pellet.
+    int getConfigIndex() const { return mConfigIndex; }
+    int mConfigIndex = 0;
 };
 
 } // namespace Game

@@ -25,6 +25,7 @@ struct Joint;
 namespace ZibbiAI {
 class Action;
 class Brain;
+struct ActTransportArg;
 } // namespace ZibbiAI
 
 namespace Game {
@@ -215,6 +216,46 @@ public:
     void setSearchPause(uint8_t frames) { mSearchPause = frames; }
     uint8_t tickSearchPause();
     void setStatEnemy(int index) { mStatEnemyIndex = int16_t(index == 98 ? 99 : index); }
+
+    // --- the work search (zibbiWork*.cpp) ------------------------------------
+    // The frame-throttle and check bytes of invokeAI.
+    struct InvokeAIFlags {
+        uint8_t ignoreUpdateFrame = 0;
+        uint8_t onlyCheck = 0;
+    };
+    // The best job found so far while the candidates are judged.
+    struct WorkSearch {
+        static constexpr float kStartDistance = 400.0f;
+        float bestDistance = kStartDistance;
+        int result = -1;
+        Creature* target = nullptr;
+        bool battleFound = false;
+    };
+    // The radius of the cells the search walks.
+    static constexpr float kWorkSearchRadius = 300.0f;
+
+    // The brain's action id of the job found near the Zibbi (-1 none); the
+    // target is written (none when nothing is found).
+    int findWork(Creature*& target);
+    // One candidate against the best job so far.
+    void judgeWork(Creature* candidate, WorkSearch& search);
+    // With onlyCheck, whether there is a job; otherwise whether the found job
+    // was started.
+    bool startWork(bool onlyCheck);
+    // startWork, on the Zibbi's update frames only unless told to ignore them.
+    bool invokeAI(InvokeAIFlags flags);
+    // The found job, or ActFree (and false) when there is none or the brain
+    // refuses it.
+    bool startWorkOrFree();
+    // A touched creature as a job; without activeHit only a few kinds start.
+    bool onContactWork(CollEvent& event, bool activeHit);
+    // A touched platform as a job, decided by the platform's owner item.
+    bool onPlatformWork(PlatEvent& event);
+    // The carry argument's defaults for callers that start the carry
+    // themselves; always true.
+    bool initTransportArg(ZibbiAI::ActTransportArg& arg);
+    // Blue and Gloamlet Zibbis swim; the other kinds stay out of water.
+    bool canSwim() const { return mKind == Blue || mKind == Gloamlet; }
 
     // --- dope, light and colour ---------------------------------------------
     bool startDope(int kind);

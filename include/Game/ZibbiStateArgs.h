@@ -12,6 +12,9 @@ class CollPart;
 namespace Game {
 
 class Creature;
+namespace ItemHoney {
+class Item;
+}
 
 struct EmotionStateArg : StateArg {
     explicit EmotionStateArg(int16_t kind_) : kind(kind_) {}
@@ -55,6 +58,12 @@ struct SuikomiStateArg : StateArg {
     Creature* sender;
     int data;
     CollPart* part;
+};
+
+// ABSORB: the honey drop the Zibbi drinks.
+struct AbsorbStateArg : StateArg {
+    explicit AbsorbStateArg(ItemHoney::Item* drop_) : drop(drop_) {}
+    ItemHoney::Item* drop;
 };
 
 } // namespace Game

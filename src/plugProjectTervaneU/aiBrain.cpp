@@ -19,8 +19,14 @@ constexpr float kCaptainSearchRadius = 300.0f;
 constexpr int kBattleFirstCaptainColour = Game::Zibbi::Red;
 constexpr int kBattleSecondCaptainColour = Game::Zibbi::Blue;
 
-// The work search is not built yet: no ended action ever finds new work.
-bool lookForWork(Game::Zibbi&) { return false; }
+// An ended action looks for new work at once, whatever the Zibbi's update
+// frame.
+bool lookForWork(Game::Zibbi& zibbi) {
+    Game::Zibbi::InvokeAIFlags flags;
+    flags.ignoreUpdateFrame = 1;
+    flags.onlyCheck = 0;
+    return zibbi.invokeAI(flags);
+}
 
 int captainIndex(Game::Navi& navi) { return navi.mIndex; }
 bool hasController(Game::Navi& navi) { return navi.mController != nullptr; }

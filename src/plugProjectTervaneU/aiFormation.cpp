@@ -410,6 +410,18 @@ void ActFormation::showMixedSquadHint() {
     game->mSection->startHint(kMixedSquadHint, kMixedSquadHintTime);
 }
 
+// A squad member reacts to what it touches as work only while its captain
+// steers and its grace after joining is over.
+void ActFormation::onCreatureHit(Game::Zibbi*, Game::CollEvent& event) {
+    Game::Navi* captain = mParent->mCaptain;
+    mParent->onContactWork(event, captain && mGraceCounter == 0 && captain->mSteering);
+}
+
+void ActFormation::onPlatformHit(Game::Zibbi*, Game::PlatEvent& event) {
+    Game::Navi* captain = mParent->mCaptain;
+    if (captain && captain->mSteering) mParent->onPlatformWork(event);
+}
+
 void ActFormation::onWallHit(Vector3f&) {
     mLastWallFrame = frameNow();
     if (mWallCounter >= 30) {

@@ -39,8 +39,8 @@ public:
     int exec() override;
     void cleanup() override;
     int getFollowUp() override { return mFollowUp; }
-    void onCreatureHit(Game::Zibbi*, Game::CollEvent&) override {}
-    void onPlatformHit(Game::Zibbi*, Game::PlatEvent&) override {}
+    void onCreatureHit(Game::Zibbi*, Game::CollEvent& event) override;
+    void onPlatformHit(Game::Zibbi*, Game::PlatEvent& event) override;
     void onWallHit(Vector3f& normal) override;
     void onSlotChange(int newSlot) override { mSlotID = newSlot; }
     void onKeyEvent(const SysShape::KeyEvent&) override {}

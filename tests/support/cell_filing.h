@@ -1,0 +1,22 @@
+// Files a creature in a cell pyramid by its bounding sphere, as its own
+// update would, so that sphere queries find it. A creature without a radius
+// is filed with `minRadius`.
+#pragma once
+
+#include "Game/CellPyramid.h"
+#include "Game/Creature.h"
+#include "Rect.h"
+#include "Sys/Sphere.h"
+
+namespace zbtest {
+
+inline void fileInPyramid(Game::CellPyramid& pyramid, Game::Creature& creature, float minRadius) {
+    Sys::Sphere sphere;
+    creature.getBoundingSphere(sphere);
+    if (sphere.radius <= 0.0f) sphere.radius = minRadius;
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&creature, sphere, layer, rect);
+}
+
+} // namespace zbtest
