@@ -1,17 +1,45 @@
-// The onions and the ship, and their manager. Only the waypoints they stand
-// on and the lookup by colour are here so far.
+// The onions and the ship, and their manager. An onyon is an item with a
+// collision tree: three leg tubes (leg1-leg3) the Zibbis climb and three feet
+// (fot1-fot3) they walk to; the ship (kind 4) has an entry point the Zibbis
+// jump into instead. Taking a Zibbi in counts it into the onyon's stock by
+// colour and head stage.
 #pragma once
 
+#include "Game/BaseItem.h"
+#include "Game/ZibbiContainer.h"
 #include "Vector3.h"
+
+class CollPart;
 
 namespace Game {
 
 struct WayPoint;
+class Zibbi;
 
-class Onyon {
+class Onyon : public BaseItem {
 public:
+    // Kinds 0-2 are the onions' colours; the ship is kind 4.
+    static constexpr int kKindShip = 4;
+    static constexpr int kLegCount = 3;
+
+    Onyon() { typeID = kTypeOnyon; }
+
+    Vector3f getPosition() override { return position; }
+    bool isShip() const { return kind == kKindShip; }
+    // The leg tube and the foot of index 0-2 in the collision tree; none
+    // without a tree or such a part.
+    CollPart* getLeg(int index);
+    CollPart* getFoot(int index);
+    // Where a Zibbi jumps into the ship (a joint of the ship's model).
+    virtual Vector3f getEntryPoint() { return entryPoint; }
+    // Counts the Zibbi into the stock by colour and head stage, then kills it.
+    virtual void takeIn(Zibbi* zibbi);
+
     WayPoint* wayPoint = nullptr; // the waypoint it stands on
     Vector3f position;
+    int kind = 0;
+    Vector3f entryPoint;
+    ZibbiContainer stock;
 };
 
 namespace ItemOnyon {

@@ -1,15 +1,19 @@
 // Plants the Zibbis pull and climb. What the Zibbis' work asks of a plant is
-// here: whether any fruit slot holds a fruit (its collision tree carries the
-// tube parts and the part tagged "tops").
+// here: whether any fruit slot holds a fruit. Its collision tree is the stem:
+// a chain of tube parts from the root's first child up to the part tagged
+// "tops", round which the croppers circle.
 #pragma once
 
 #include "Game/BaseItem.h"
+#include "ID32.h"
 
 namespace Game {
 namespace ItemPlant {
 
 class Plant : public BaseItem {
 public:
+    static constexpr uint32_t kTopsTag = makeID32("tops");
+
     Plant() { typeID = kTypePlant; }
     virtual bool hasFruit() { return fruitCount > 0; }
 

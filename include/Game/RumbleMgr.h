@@ -21,7 +21,7 @@ public:
         sCount = 0;
     }
 
-    inline static Start sLast;
+    inline static Start sLast{-1, -1};
     inline static int sCount = 0;
 };
 

@@ -28,6 +28,8 @@ public:
     int32_t levelLimit = -1; // -1: no limit
     Start last;
     int count = 0;
+    // 0 while the Zibbi idles outside any squad, -1 otherwise.
+    int32_t squadMarker = -1;
 
 private:
     void record(uint32_t id, int channel, int level, bool viaOther) {

@@ -105,8 +105,8 @@ TEST_F(BrainTest, StartingOnADeadZibbiAnswersZeroAndCleansNothingUp) {
     Zibbi dying;
     birth(dying);
     enter(dying, Zibbi::kStateDying);
-    EXPECT_EQ(dying.mBrain->start(ACT_Crop, nullptr), 1);
-    EXPECT_EQ(dying.mBrain->getCurrActionID(), ACT_Crop);
+    EXPECT_EQ(dying.mBrain->start(ACT_Free, nullptr), 0); // the free action's own answer
+    EXPECT_EQ(dying.mBrain->getCurrActionID(), ACT_Free);
 }
 
 TEST_F(BrainTest, OnlySuccessAndFailureEndAnAction) {
