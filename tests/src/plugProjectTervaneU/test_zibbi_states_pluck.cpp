@@ -45,6 +45,17 @@ TEST_F(PluckTest, PluckingWithoutItsArgumentStopsTheGame) {
     EXPECT_TRUE(panicsWith([&] { enter(Zibbi::kStateNukare); }, "Z2Assert"));
 }
 
+// The pull's lift-off moment needs the captain the pluck stored.
+TEST_F(PluckTest, ALiftOffWithoutACaptainStopsTheGame) {
+    plucked();
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            zibbi.mCaptain = nullptr;
+            key(kKeyAction);
+        },
+        "getNavi():Pull"));
+}
+
 TEST_F(PluckTest, AChainsSecondPluckPlaysTheNextPullMotion) {
     captain.faceDir = 1.25f;
     for (uint8_t chain : {0, 1}) {
