@@ -1,5 +1,6 @@
-// What the crop, enter, exit and free actions share: the work
-// table row of a Zibbi, where it stands along a tube part, and its scale.
+// What the crop, enter, exit and free actions share: the work table row of a
+// Zibbi, where it stands along a tube part, its scale, and the climb up or
+// down an onyon's leg.
 #pragma once
 
 #include "CollInfo.h"

@@ -216,9 +216,9 @@ TEST_F(EnterTest, OnlyAnOnionOrTheShipCanBeEntered) {
 struct ExitTest : ZibbiActionTest {
     void startExit(Game::Creature* onyon) {
         CreatureActionArg arg(onyon);
-        exit.init(&arg);
+        leave.init(&arg);
     }
-    ActExit exit{&zibbi};
+    ActExit leave{&zibbi};
 };
 
 // A leg of 100 climbed down at 100 a second in frames of 1/20 s: the ratio
@@ -228,9 +228,9 @@ TEST_F(ExitTest, OutOfAnOnionFromNothingAtTheLegsStartToFullSizeAtAQuarterDown) 
     FakeOnyon onyon;
     const int leg = legOfSeed(3);
     startExit(&onyon);
-    ASSERT_EQ(exit.mLeg, onyon.getLeg(leg));
-    EXPECT_EQ(zibbi.position, exit.mLeg->center);
-    EXPECT_EQ(zibbi.stickPart, exit.mLeg);
+    ASSERT_EQ(leave.mLeg, onyon.getLeg(leg));
+    EXPECT_EQ(zibbi.position, leave.mLeg->center);
+    EXPECT_EQ(zibbi.stickPart, leave.mLeg);
     EXPECT_EQ(zibbi.scale, Vector3f());
     EXPECT_EQ(zibbi.baseMatrix[0][0], 0.0f);
     EXPECT_EQ(zibbi.mSound->last.id, ActExit::kOutSound);
@@ -239,9 +239,9 @@ TEST_F(ExitTest, OutOfAnOnionFromNothingAtTheLegsStartToFullSizeAtAQuarterDown) 
     int frames = 0;
     int result = ACTEXEC_Continue;
     while (result == ACTEXEC_Continue && frames < 100) {
-        result = exit.exec();
+        result = leave.exec();
         ++frames;
-        const float p = ratioOn(exit.mLeg, zibbi.position);
+        const float p = ratioOn(leave.mLeg, zibbi.position);
         EXPECT_NEAR(zibbi.scale.x, p < 0.25f ? base * 4.0f * p : base, 1e-4f) << "ratio " << p;
     }
     EXPECT_EQ(result, ACTEXEC_Success);
@@ -250,8 +250,8 @@ TEST_F(ExitTest, OutOfAnOnionFromNothingAtTheLegsStartToFullSizeAtAQuarterDown) 
 
     // At the bottom it pops up by up to 300 a second: 240 and a draw up to
     // 60 more, times how far down the leg it came.
-    const float p = ratioOn(exit.mLeg, zibbi.position);
-    exit.cleanup();
+    const float p = ratioOn(leave.mLeg, zibbi.position);
+    leave.cleanup();
     EXPECT_FALSE(zibbi.isStickTo());
     EXPECT_TRUE(zibbi.turnsToTargetVelocity());
     EXPECT_EQ(zibbi.scale.x, base);

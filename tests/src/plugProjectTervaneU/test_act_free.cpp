@@ -13,6 +13,7 @@
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiSound.h"
 #include "brain_fixture.h"
+#include "work_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "zibbi_action_fixture.h"
 
@@ -51,8 +52,8 @@ struct FreeTest : ZibbiActionTest {
     // Frames until the idle routine starts, the frame that starts it counted.
     int framesUntilRoutine(int limit = 400) {
         for (int frame = 1; frame <= limit; ++frame) {
-            EXPECT_EQ(free.exec(), ACTEXEC_Continue);
-            if (free.mState == ActFree::kBoring) return frame;
+            EXPECT_EQ(freeAction.exec(), ACTEXEC_Continue);
+            if (freeAction.mState == ActFree::kBoring) return frame;
         }
         return -1;
     }
@@ -67,24 +68,24 @@ struct FreeTest : ZibbiActionTest {
         return frame;
     }
 
-    ActFree free{&zibbi};
+    ActFree freeAction{&zibbi};
 };
 
 TEST_F(FreeTest, StartingAloneItStandsLitOutsideAnySquadAndLeavingPutsThatBack) {
     Game::Navi captain;
     zibbi.mCaptain = &captain;
     zibbi.targetVelocity = Vector3f(3, 0, 3);
-    free.init(nullptr);
-    EXPECT_EQ(free.startResult(), ACTEXEC_Success);
+    freeAction.init(nullptr);
+    EXPECT_EQ(freeAction.startResult(), ACTEXEC_Success);
     EXPECT_EQ(zibbi.mCaptain, nullptr);
     EXPECT_EQ(zibbi.mSound->squadMarker, 0);
-    EXPECT_EQ(free.mState, ActFree::kIdle);
+    EXPECT_EQ(freeAction.mState, ActFree::kIdle);
     EXPECT_TRUE(zibbi.isMotion(ActFree::kStandMotion));
     EXPECT_EQ(zibbi.targetVelocity, Vector3f());
     EXPECT_TRUE(zibbi.mEffect->mFlags & Game::Zibbi::kEffectLight);
     EXPECT_EQ(zibbi.mColourBlend, 0.0f); // brightening
     EXPECT_GT(zibbi.mTargetColour.r, Game::zibbiBodyColors[Game::Zibbi::Blue].r);
-    free.cleanup();
+    freeAction.cleanup();
     EXPECT_EQ(zibbi.mSound->squadMarker, -1);
     EXPECT_FALSE(zibbi.mEffect->mFlags & Game::Zibbi::kEffectLight);
 }
@@ -97,8 +98,8 @@ TEST_F(FreeTest, AfterGatheringItStands150To179TicksBeforeItsFirstRoutine) {
         arg.gatherFirst = true;
         arg.gatherPoint = zibbi.position; // already there
         arg.gatherRadius = 10.0f;
-        free.init(&arg);
-        EXPECT_EQ(free.mState, ActFree::kGathering);
+        freeAction.init(&arg);
+        EXPECT_EQ(freeAction.mState, ActFree::kGathering);
 
         pc_srand(seed);
         const int pause = int(30.0f * fractionOf(pc_rand())) + 150;
@@ -107,9 +108,9 @@ TEST_F(FreeTest, AfterGatheringItStands150To179TicksBeforeItsFirstRoutine) {
         pc_srand(seed);
         // The frame that ends the gathering draws the pause and stands: the
         // pause counts from it.
-        EXPECT_EQ(free.exec(), ACTEXEC_Continue);
-        EXPECT_EQ(free.mState, ActFree::kIdle);
-        EXPECT_EQ(free.mIdleCountdown, pause - 1);
+        EXPECT_EQ(freeAction.exec(), ACTEXEC_Continue);
+        EXPECT_EQ(freeAction.mState, ActFree::kIdle);
+        EXPECT_EQ(freeAction.mIdleCountdown, pause - 1);
         const int left = expectedFrames(seed * 31u + 1u, pause - 1);
         pc_srand(seed * 31u + 1u);
         EXPECT_EQ(framesUntilRoutine(), left);
@@ -121,13 +122,13 @@ TEST_F(FreeTest, AfterGatheringItStands150To179TicksBeforeItsFirstRoutine) {
 TEST_F(FreeTest, AfterARoutineItStandsNinetyTicksBeforeTheNextOne) {
     for (uint32_t seed : {11u, 2024u, 31337u}) {
         SCOPED_TRACE(seed);
-        free.init(nullptr);
+        freeAction.init(nullptr);
         pc_srand(seed);
         const int first = framesUntilRoutine();
         EXPECT_EQ(first, expectedFrames(seed, 1));
-        ASSERT_EQ(free.mState, ActFree::kBoring);
+        ASSERT_EQ(freeAction.mState, ActFree::kBoring);
 
-        free.mBore.finish();
+        freeAction.mBore.finish();
         const int left = expectedFrames(seed + 7u, 90);
         pc_srand(seed + 7u);
         EXPECT_EQ(framesUntilRoutine(), left);
@@ -135,39 +136,39 @@ TEST_F(FreeTest, AfterARoutineItStandsNinetyTicksBeforeTheNextOne) {
 }
 
 TEST_F(FreeTest, ItAsksTheSearchOnEveryStandingFrameAndEndsWhenWorkStarts) {
-    free.init(nullptr);
-    free.mIdleCountdown = 100; // no routine in between
+    freeAction.init(nullptr);
+    freeAction.mIdleCountdown = 100; // no routine in between
     FakeSearch::startsWork = false;
-    EXPECT_EQ(free.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(freeAction.exec(), ACTEXEC_Continue);
     EXPECT_EQ(FakeSearch::asked, (std::vector<bool>{false}));
     FakeSearch::startsWork = true;
-    EXPECT_EQ(free.exec(), ACTEXEC_Success);
+    EXPECT_EQ(freeAction.exec(), ACTEXEC_Success);
 }
 
 // A routine goes on while no work is near; work near hurries it to its end,
 // and the Zibbi stands again, asking the search to start that work.
 TEST_F(FreeTest, WorkNearbyCutsTheIdleRoutineShort) {
-    free.init(nullptr);
+    freeAction.init(nullptr);
     ASSERT_GT(framesUntilRoutine(), 0);
     FakeSearch::asked.clear();
-    EXPECT_EQ(free.exec(), ACTEXEC_Continue);
-    EXPECT_EQ(free.mState, ActFree::kBoring);
-    EXPECT_FALSE(free.mBore.mFinishing);
+    EXPECT_EQ(freeAction.exec(), ACTEXEC_Continue);
+    EXPECT_EQ(freeAction.mState, ActFree::kBoring);
+    EXPECT_FALSE(freeAction.mBore.mFinishing);
     EXPECT_EQ(FakeSearch::asked, (std::vector<bool>{true}));
 
     FakeSearch::workNear = true;
     FakeSearch::asked.clear();
-    EXPECT_EQ(free.exec(), ACTEXEC_Continue);
-    EXPECT_TRUE(free.mBore.mFinishing);
+    EXPECT_EQ(freeAction.exec(), ACTEXEC_Continue);
+    EXPECT_TRUE(freeAction.mBore.mFinishing);
     FakeSearch::startsWork = true;
-    EXPECT_EQ(free.exec(), ACTEXEC_Success);
-    EXPECT_EQ(free.mIdleCountdown, ActFree::kBorePause);
+    EXPECT_EQ(freeAction.exec(), ACTEXEC_Success);
+    EXPECT_EQ(freeAction.mIdleCountdown, ActFree::kBorePause);
     EXPECT_EQ(FakeSearch::asked, (std::vector<bool>{true, true, false}));
 }
 
 TEST_F(FreeTest, ItsArgumentMustBeAFreeArgument) {
     ZibbiAI::GatherActionArg wrong;
-    EXPECT_DEATH(free.init(&wrong), "aiFree\" on line 119");
+    EXPECT_DEATH(freeAction.init(&wrong), "aiFree\" on line 119");
 }
 
 // A captain who walks into a free Zibbi takes it into his squad, with a
@@ -203,7 +204,7 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
         Game::RumbleMgr::resetForTest();
         Game::Zibbi z;
         birth(z);
-        ActFree* free = static_cast<ActFree*>(z.mBrain->mActions[ACT_Free]);
+        ActFree* action = static_cast<ActFree*>(z.mBrain->mActions[ACT_Free]);
         z.mBrain->start(ACT_Free, nullptr);
         captain.mController = c.steered ? &pad : nullptr;
         captain.mTouchCallBlock = c.blocked;
@@ -211,7 +212,7 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
         Game::Zibbi other;
         Game::CollEvent event;
         event.other = c.isCaptain ? static_cast<Game::Creature*>(&captain) : &other;
-        free->onCreatureHit(&z, event);
+        action->onCreatureHit(&z, event);
         EXPECT_EQ(z.mCaptain == &captain, c.taken);
         EXPECT_EQ(Game::RumbleMgr::sCount, c.taken ? 1 : 0);
         if (c.taken) {
@@ -220,6 +221,30 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
             EXPECT_EQ(z.getStateID(), Game::Zibbi::kStateLookAt);
         }
     }
+}
+
+// With the real search: a free Zibbi near a rock asks only on its own update
+// frame, and then leaves its idling for the rock.
+class FreeWorkTest : public worktest::WorkFixture {};
+
+TEST_F(FreeWorkTest, AFreeZibbiStartsTheWorkItFindsOnItsUpdateFrameOnly) {
+    Game::Zibbi& z = zibbi(Vector3f(0, 0, 0));
+    delete z.mBrain->mActions[ACT_Free];
+    z.mBrain->mActions[ACT_Free] = new ActFree(&z);
+    z.mBrain->start(ACT_Free, nullptr);
+    auto* freeAction = static_cast<ActFree*>(z.mBrain->getCurrAction());
+    freeAction->mIdleCountdown = 100;
+
+    worktest::WorkItem<Game::ItemRock::Item> rock;
+    place(rock, Vector3f(10, 0, 0)).work = 5.0f;
+    Game::UpdateMgr& slots = *mgr.mUpdateMgr;
+    slots.mCurrentSlot = (z.mUpdateContext.mSlotID + 1) % slots.mSlotCount;
+    EXPECT_EQ(freeAction->exec(), ACTEXEC_Continue);
+    EXPECT_EQ(z.mBrain->getCurrActionID(), ACT_Free);
+
+    slots.mCurrentSlot = z.mUpdateContext.mSlotID;
+    EXPECT_EQ(freeAction->exec(), ACTEXEC_Success);
+    expectStarted(z, ACT_BreakRock, "ActBreakRockArg", &rock);
 }
 
 } // namespace
