@@ -10,6 +10,7 @@ class QUTTexture;
 namespace Game {
 
 class GameLightMgr;
+class Zibbi;
 struct GameMessage;
 namespace ItemHole {
 class Item;
@@ -50,6 +51,8 @@ public:
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
     virtual void sendMessage(GameMessage&) {}
+    // A plucked Zibbi of a colour not met yet has joined its captain's squad.
+    virtual void onNewColourJoined(Zibbi*) {}
 
     // The section's fixed graphics: the still water picture
     // "user/Tervane/mizu.bti" and the frame-buffer texture "fbTexture" (half

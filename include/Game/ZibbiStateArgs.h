@@ -12,6 +12,8 @@ class CollPart;
 namespace Game {
 
 class Creature;
+class Navi;
+class Zibbi;
 namespace ItemHoney {
 class Item;
 }
@@ -53,12 +55,6 @@ struct HoleInStateArg : StateArg {
     float height;
 };
 
-// WATERHANGED: the Zibbi that holds the drowning one above the water.
-struct WaterHangedStateArg : StateArg {
-    explicit WaterHangedStateArg(Creature* holder_) : holder(holder_) {}
-    Creature* holder;
-};
-
 struct SuikomiStateArg : StateArg {
     SuikomiStateArg(Creature* sender_, int data_, CollPart* part_) : sender(sender_), data(data_), part(part_) {}
     Creature* sender;
@@ -75,6 +71,20 @@ struct AbsorbStateArg : StateArg {
 struct FountainOnStateArg : StateArg {
     explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
     Vector3f target; // the geyser's target point
+};
+
+// NUKARE: the captain who plucks the Zibbi out of the ground; `chain` is 1
+// while he plucks one sprout after another, and picks the pull motion.
+struct NukareStateArg : StateArg {
+    NukareStateArg(uint8_t chain_, Navi* captain_) : chain(chain_), captain(captain_) {}
+    uint8_t chain;
+    Navi* captain;
+};
+
+// WATERHANGED: the Zibbi that carries the drowning one out; may be none.
+struct WaterHangedStateArg : StateArg {
+    explicit WaterHangedStateArg(Zibbi* rescuer_) : rescuer(rescuer_) {}
+    Zibbi* rescuer;
 };
 
 } // namespace Game

@@ -35,7 +35,7 @@ ApproachPosActionArg approachArg(const Vector3f& target, float radius) {
 }
 
 Game::Creature* holderOf(Game::Zibbi* zibbi) {
-    return static_cast<Game::ZibbiWaterHangedState*>(zibbi->getCurrState())->mHolder;
+    return static_cast<Game::ZibbiWaterHangedState*>(zibbi->getCurrState())->mRescuer;
 }
 } // namespace
 

@@ -141,7 +141,7 @@ TEST_F(RescueTest, ABlueZibbiGrabsCarriesAndThrowsADrowningOne) {
         HCHECK_EQ(rescue.exec(), int(ACTEXEC_Continue));
         HCHECK_EQ(rescue.mState, int(ActRescue::kCarry));
         HCHECK_EQ(victim.getStateID(), int(Zibbi::kStateWaterHanged));
-        HCHECK(static_cast<Game::ZibbiWaterHangedState*>(victim.getCurrState())->mHolder == &zibbi);
+        HCHECK(static_cast<Game::ZibbiWaterHangedState*>(victim.getCurrState())->mRescuer == &zibbi);
         HCHECK(rescue.mWayPoint == route.getWayPoint(0));
         for (int tick = 1; tick < ActRescue::kCarryTicks; ++tick) HCHECK_EQ(rescue.exec(), int(ACTEXEC_Continue));
         HCHECK_EQ(rescue.mState, int(ActRescue::kCarry));

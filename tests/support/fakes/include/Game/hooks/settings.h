@@ -16,6 +16,7 @@ struct ZibbiSettings {
     bool bluesOnlyWater = false;
     bool noTrip = false;
     bool allFlowers = false;
+    bool instantWhistle = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
     bool betterPathfinding = false;
