@@ -107,7 +107,8 @@ TEST_F(HeldTest, ARescuedZibbiIsCarriedOnlyWhileItsRescuerRescues) {
          {Case{Zibbi::kStateWalk, ZibbiAI::ACT_Rescue, true}, Case{Zibbi::kStateWalk, ZibbiAI::ACT_Free, false},
           Case{Zibbi::kStateGoHang, ZibbiAI::ACT_Rescue, false}}) {
         rescuer.mFsm->start(&rescuer, c.rescuerState, nullptr);
-        rescuer.mBrain->start(c.action, nullptr);
+        ZibbiAI::CreatureActionArg target(&zibbi);
+        rescuer.mBrain->start(c.action, c.action == ZibbiAI::ACT_Rescue ? &target : nullptr);
         Game::WaterHangedStateArg arg(&rescuer);
         enter(Zibbi::kStateWaterHanged, &arg);
         frame();
