@@ -20,10 +20,6 @@ bool ZibbiHeldBaseState::ignoresCollisionWith(Zibbi*, Creature* other) {
     return other && (other->isNavi() || other->isZibbi());
 }
 
-bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
-    return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
-}
-
 bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
     return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
 }

@@ -6,6 +6,7 @@
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -98,8 +99,10 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
         {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
         {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
     };
+    // The hole jump needs its hole.
+    Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     for (const Case& c : cases) {
-        startIn(c.from);
+        z.mFsm->start(&z, c.from, c.from == Zibbi::kStateHoleIn ? &hole : nullptr);
         request(c.to);
         EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
     }
@@ -122,6 +125,7 @@ TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
 
 TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     Zibbi fresh;
+    giveMotions(fresh);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
