@@ -101,9 +101,7 @@ bool ZibbiDrownState::floatInWater(Zibbi* zibbi) {
     Vector3f& v = zibbi->velocity;
     Vector3f& target = zibbi->targetVelocity;
     switch (mPhase) {
-    case kGoingUnder:
-        v = target = Vector3f(0.0f, kSinkSpeed, 0.0f);
-        return true;
+    case kGoingUnder: v = target = Vector3f(0.0f, kSinkSpeed, 0.0f); return true;
     case kStruggling:
         if (zibbi->getPosition().y < line) {
             const Vector3f at = zibbi->getPosition();
