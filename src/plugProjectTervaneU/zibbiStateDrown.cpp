@@ -25,11 +25,6 @@ constexpr float kPaddleFactor = 0.5f;
 constexpr float kSteerRate = 30.0f;
 constexpr int kFirstBeats = 6;
 
-Vector3f unit(const Vector3f& v) {
-    const float len = v.length();
-    return len > 0.0f ? v * (1.0f / len) : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 } // namespace
 
 bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
@@ -164,11 +159,11 @@ void ZibbiDrownState::paddle(Zibbi* zibbi) {
         return;
     }
     if (!captain) return;
-    mSwimVelocity = unit(captain->getPosition() - zibbi->getPosition()) * zibbi->getSpeed(kPaddleFactor);
+    mSwimVelocity = (captain->getPosition() - zibbi->getPosition()).normalised() * zibbi->getSpeed(kPaddleFactor);
     const Vector3f delta = mSwimVelocity - zibbi->targetVelocity;
     const float step = kSteerRate * systemFrameTime();
     // Close to the wish the steering creeps at one unit a second.
-    zibbi->targetVelocity += unit(delta) * (delta.length() > step ? step : systemFrameTime());
+    zibbi->targetVelocity += delta.normalised() * (delta.length() > step ? step : systemFrameTime());
     zibbi->velocity = zibbi->targetVelocity;
 }
 

@@ -37,7 +37,7 @@ void ZibbiHoleinState::init(Zibbi* zibbi, StateArg* arg) {
     const Vector3f from = zibbi->getPosition();
     const Vector3f d(hole.x - from.x, 0.0f, hole.z - from.z);
     const float dist = d.length();
-    mDirection = dist > 0.0f ? d * (1.0f / dist) : Vector3f(0.0f, 0.0f, 0.0f);
+    mDirection = d.normalised();
     mHalfLength = dist > 0.0f ? dist * 0.5f : 0.0f;
     mCentre = from + mDirection * mHalfLength;
     mProgress = -mHalfLength;
@@ -106,7 +106,7 @@ void ZibbiFountainonState::init(Zibbi* zibbi, StateArg* arg) {
     mCentre = target * kHopShare + from * (1.0f - kHopShare);
     const Vector3f v = mCentre - from;
     const float dist = v.length();
-    mDirection = dist > 0.0f ? v * (1.0f / dist) : Vector3f(0.0f, 0.0f, 0.0f);
+    mDirection = v.normalised();
     mHalfLength = dist;
     mProgress = -dist;
     drawDelay();

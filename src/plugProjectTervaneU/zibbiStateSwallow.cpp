@@ -104,7 +104,7 @@ void ZibbiSuikomiState::flyIn(Zibbi* zibbi) {
     const Vector3f d = target - zibbi->getPosition();
     const float dist = d.length();
     if (dist >= kArrivalDistance) {
-        zibbi->velocity = d * (1.0f / dist) * kFlySpeed;
+        zibbi->velocity = d.normalised() * kFlySpeed;
         return;
     }
     if (mTubePart) {
