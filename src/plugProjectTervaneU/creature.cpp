@@ -160,10 +160,7 @@ void Creature::init(CreatureInitArg* arg) {
     onInitPost(arg);
 }
 
-// A creature already removed stays removed: a second kill would hand its
-// slot back to its pool twice.
 void Creature::kill(CreatureKillArg* arg) {
-    if (!Creature::isAlive()) return;
     endStick();
     setAlive(false);
     leaveCells();

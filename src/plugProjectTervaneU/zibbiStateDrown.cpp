@@ -77,7 +77,7 @@ void ZibbiDrownState::drown(Zibbi* zibbi) {
     if (!zibbi->Creature::isAlive()) return;
     DeathMgr::inc(DeathMgr::Drowned);
     zibbi->mStatEnemyIndex = -1;
-    zibbi->kill(nullptr);
+    removeZibbi(zibbi);
 }
 
 void ZibbiDrownState::leaveWater(Zibbi* zibbi) {

@@ -14,6 +14,10 @@ void standStill(Zibbi* zibbi, bool stopNow) {
 
 } // namespace
 
+void removeZibbi(Zibbi* zibbi, CreatureKillArg* arg) {
+    if (zibbi->Creature::isAlive()) zibbi->kill(arg);
+}
+
 void ZibbiDyingState::init(Zibbi* zibbi, StateArg* arg) {
     const auto* dying = static_cast<DyingStateArg*>(arg);
     mMotion = dying && dying->first != -1 ? dying->first : kDefaultMotion;
@@ -30,11 +34,11 @@ void ZibbiDyingState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
     if (mRemoved) return;
     mRemoved = true;
     if (!mBattle) {
-        zibbi->kill(nullptr);
+        removeZibbi(zibbi);
         return;
     }
     ZibbiKillArg arg(ZibbiKillArg::kOnyonCounts);
-    zibbi->kill(&arg);
+    removeZibbi(zibbi, &arg);
 }
 
 void ZibbiDenkiDyingState::init(Zibbi* zibbi, StateArg*) {
@@ -51,7 +55,7 @@ void ZibbiDenkiDyingState::exec(Zibbi* zibbi) {
     if (mCountdown > 0.0f) return;
     DeathMgr::inc(DeathMgr::Electrocuted);
     zibbi->startSound(kShockVoice, true);
-    zibbi->kill(nullptr);
+    removeZibbi(zibbi);
 }
 
 } // namespace Game

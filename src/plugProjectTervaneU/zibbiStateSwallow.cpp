@@ -152,11 +152,12 @@ void ZibbiSuikomiState::holdInside(Zibbi* zibbi) {
 }
 
 void ZibbiSuikomiState::shrink(Zibbi* zibbi) {
+    if (!zibbi->Creature::isAlive()) return;
     countDown(zibbi);
     setScale(zibbi, zibbi->getBaseScale() * mTimer * 2.0f);
     if (mTimer > 0.0f) return;
     if (zibbi->countsDeath()) DeathMgr::inc(DeathMgr::Killed);
-    zibbi->kill(nullptr);
+    removeZibbi(zibbi);
 }
 
 } // namespace Game

@@ -4,6 +4,11 @@
 
 namespace Game {
 
+// Removes the Zibbi through its kill unless it is gone already: a second
+// removal would count its death again and hand its slot back twice. For the
+// states whose motion keys and frames may both end the Zibbi.
+void removeZibbi(Zibbi* zibbi, CreatureKillArg* arg = nullptr);
+
 // The dying states: they leave only for DEAD.
 class ZibbiDyingBaseState : public ZibbiState {
 public:

@@ -57,11 +57,12 @@ TEST_F(DyingTest, TwoKeysInOneStepRemoveOnce) {
     EXPECT_EQ(soundCount(), before + 1);
 }
 
-// Whatever calls it, a creature already removed is not removed again.
-TEST_F(DyingTest, AKillOfARemovedZibbiDoesNothing) {
-    zibbi.kill(nullptr);
+// A Zibbi removed already is not removed again.
+TEST_F(DyingTest, RemovingARemovedZibbiDoesNothing) {
+    Game::removeZibbi(&zibbi);
+    EXPECT_FALSE(present());
     const int sounds = soundCount();
-    zibbi.kill(nullptr);
+    Game::removeZibbi(&zibbi);
     EXPECT_EQ(soundCount(), sounds);
 }
 

@@ -67,6 +67,7 @@ TEST_F(SuikomiTest, DiesSixteenAndAHalfSecondsAfterArriving) {
     step();
     EXPECT_FALSE(present());
     EXPECT_EQ(deaths(Game::DeathMgr::Killed), 1);
+    step();
     EXPECT_EQ(deathtest::totalDeaths(), 1);
 }
 
