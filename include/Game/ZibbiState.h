@@ -115,6 +115,10 @@ class ZibbiWaterHangedState : public ZibbiHeldBaseState {
 public:
     ZibbiWaterHangedState() : ZibbiHeldBaseState(Zibbi::kStateWaterHanged, "WATERHANGED") {}
     bool throwable() override { return true; }
+    // Keeps who holds it (a WaterHangedStateArg), none without an argument.
+    void init(Zibbi*, StateArg* arg) override;
+
+    Creature* mHolder = nullptr;
 };
 
 class ZibbiFlyingState : public ZibbiHeldBaseState {

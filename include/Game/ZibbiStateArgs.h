@@ -53,10 +53,10 @@ struct HoleInStateArg : StateArg {
     Vector3f position;
 };
 
-// FOUNTAINON: the point the geyser shoots towards.
-struct FountainOnStateArg : StateArg {
-    explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
-    Vector3f target;
+// WATERHANGED: the Zibbi that holds the drowning one above the water.
+struct WaterHangedStateArg : StateArg {
+    explicit WaterHangedStateArg(Creature* holder_) : holder(holder_) {}
+    Creature* holder;
 };
 
 // SUIKOMI: the creature that sucks, the tube the Zibbi slides along (none:
@@ -73,6 +73,11 @@ struct SuikomiStateArg : StateArg {
 struct AbsorbStateArg : StateArg {
     explicit AbsorbStateArg(ItemHoney::Item* drop_) : drop(drop_) {}
     ItemHoney::Item* drop;
+};
+
+struct FountainOnStateArg : StateArg {
+    explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
+    Vector3f target; // the geyser's target point
 };
 
 } // namespace Game

@@ -16,3 +16,5 @@ bool settings_get_allFlowers() { return zibbi_settings_standin().allFlowers; }
 
 int settings_get_zibbiLimit() { return zibbi_settings_standin().zibbiLimit; }
 int settings_get_noDayAdvance() { return zibbi_settings_standin().noDayAdvance; }
+bool settings_get_betterPathfinding() { return zibbi_settings_standin().betterPathfinding; }
+float settings_factor_carrySpeedPct() { return zibbi_settings_standin().carrySpeedFactor; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Game/ZibbiStateArgs.h"
 #include "zibbiLinks.h"
 
 namespace Game {
@@ -18,6 +19,10 @@ void ZibbiDemoWaitState::exec(Zibbi* zibbi) { zibbiBrainExec(*zibbi); }
 
 bool ZibbiHeldBaseState::ignoresCollisionWith(Zibbi*, Creature* other) {
     return other && (other->isNavi() || other->isZibbi());
+}
+
+void ZibbiWaterHangedState::init(Zibbi*, StateArg* arg) {
+    mHolder = arg ? static_cast<WaterHangedStateArg*>(arg)->holder : nullptr;
 }
 
 bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {

@@ -18,6 +18,11 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 int settings_get_zibbiLimit();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
+// The path move's check for a carried pellet stuck in one spot (false while a
+// speedrun runs), and the carry speed as a factor (1.0 while a speedrun runs
+// or on Hard saves).
+bool settings_get_betterPathfinding();
+float settings_factor_carrySpeedPct();
 
 // The developer keys of the captain's frame and what they switch: the keys'
 // setting, the console-look graphics record toggle, and the overlay screens'

@@ -18,6 +18,8 @@ struct ZibbiSettings {
     bool allFlowers = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
+    bool betterPathfinding = false;
+    float carrySpeedFactor = 1.0f;
 };
 ZibbiSettings& zibbiSettings();
 
