@@ -48,8 +48,9 @@ void ZibbiSwallowedState::cleanup(Zibbi* zibbi) {
 // --- SUIKOMI -------------------------------------------------------------------
 
 void ZibbiSuikomiState::init(Zibbi* zibbi, StateArg* arg) {
-    if (!arg) QUTException::panic(kSource, __LINE__, "Z2Assert");
     const auto* suikomi = static_cast<SuikomiStateArg*>(arg);
+    // Without a sucker and the part that holds it there is nowhere to go.
+    if (!suikomi || !suikomi->sender || !suikomi->suction) QUTException::panic(kSource, __LINE__, "Z2Assert");
     mSucker = suikomi->sender;
     mTubePart = suikomi->tube;
     mSuctionPart = suikomi->suction;

@@ -183,6 +183,10 @@ TEST_F(SuikomiTest, ANonEnemySuckerAndAMissingArgumentStop) {
         },
         "not teki (Creature)!"));
     EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi); }, "Z2Assert"));
+    Game::SuikomiStateArg noSucker(nullptr, nullptr, sucker.suck);
+    EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi, &noSucker); }, "Z2Assert"));
+    Game::SuikomiStateArg noPart(&sucker, nullptr, nullptr);
+    EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi, &noPart); }, "Z2Assert"));
 }
 
 // --- SWALLOWED -------------------------------------------------------------------
