@@ -16,10 +16,6 @@ using zibbiStates::kSource;
 
 void ZibbiState::getDebugText(char* buffer, std::size_t size) { std::snprintf(buffer, size, "%s", name); }
 
-bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
-    return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
-}
-
 bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
     return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
 }

@@ -103,8 +103,10 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
         {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
         {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
     };
+    // The hole jump needs its hole.
+    Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     for (const Case& c : cases) {
-        startIn(c.from);
+        z.mFsm->start(&z, c.from, c.from == Zibbi::kStateHoleIn ? &hole : nullptr);
         request(c.to);
         EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
     }
@@ -127,6 +129,7 @@ TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
 
 TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     Zibbi fresh;
+    giveMotions(fresh);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
