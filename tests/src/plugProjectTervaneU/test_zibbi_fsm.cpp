@@ -27,9 +27,15 @@ protected:
     }
 
     // Straight into the state, as a new birth does; a pluck by a captain.
+    // The states that need their argument to start get one: the pluck its
+    // captain, the hole jump its hole.
     void startIn(int id) {
         Game::NukareStateArg pluck(0, &captain);
-        z.mFsm->start(&z, id, id == Zibbi::kStateNukare ? &pluck : nullptr);
+        Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
+        Game::StateArg* arg = id == Zibbi::kStateNukare ? static_cast<Game::StateArg*>(&pluck)
+                              : id == Zibbi::kStateHoleIn ? &hole
+                                                          : nullptr;
+        z.mFsm->start(&z, id, arg);
     }
     void request(int id) { z.mFsm->transit(&z, id, nullptr); }
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
@@ -103,10 +109,8 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
         {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
         {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
     };
-    // The hole jump needs its hole.
-    Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     for (const Case& c : cases) {
-        z.mFsm->start(&z, c.from, c.from == Zibbi::kStateHoleIn ? &hole : nullptr);
+        startIn(c.from);
         request(c.to);
         EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
     }

@@ -107,7 +107,8 @@ TEST_F(SuikomiTest, WalksAgainAtItsColourScaleWhenTheSuckerDies) {
     step();
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
     EXPECT_FLOAT_EQ(zibbi.scale.y, 1.2f);
-    EXPECT_EQ(motion(), 29);
+    // WALK's own motion follows the one SUIKOMI starts as it lets go.
+    EXPECT_EQ(motion(), 31);
     EXPECT_EQ(zibbi.mHolderPart, nullptr);
     EXPECT_TRUE(present());
 }
