@@ -188,7 +188,7 @@ int ActBore::exec() {
         if (mFinishing & 1) return ACTEXEC_Success;
         const int drawn = int(randomFraction() * 2.0f);
         checkIndex(drawn, __LINE__);
-        mCurrent = mWarmup < kWarmup ? kOneshot : uint8_t(drawn);
+        mCurrent = mWarmup < kWarmup ? uint8_t(kOneshot) : uint8_t(drawn);
         startSub();
         return ACTEXEC_Continue;
     }

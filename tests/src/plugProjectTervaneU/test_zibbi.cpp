@@ -154,9 +154,9 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     Game::Creature leader;
     Zibbi follower, ordinary;
     // Following an enemy starts the follower's walking motion.
-    zbtest::Anims anims;
-    for (int i = 0; i < 57; i++) anims.add(40);
-    for (Zibbi* z : {&follower, &ordinary}) z->mainAnimator.manager = z->lowerAnimator.manager = &anims.mgr;
+    zbtest::Anims motions;
+    for (int i = 0; i < 57; i++) motions.add(40);
+    for (Zibbi* z : {&follower, &ordinary}) z->mainAnimator.manager = z->lowerAnimator.manager = &motions.mgr;
     Game::ZibbiInitArg withLeader(-1, &leader);
     follower.init(&withLeader);
     ordinary.init(nullptr);
@@ -174,7 +174,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     // Kinds above 4 never count as lost.
     Game::DeathMgr::clear();
     Zibbi other;
-    other.mainAnimator.manager = other.lowerAnimator.manager = &anims.mgr;
+    other.mainAnimator.manager = other.lowerAnimator.manager = &motions.mgr;
     other.init(&withLeader);
     other.kill(nullptr);
     EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);

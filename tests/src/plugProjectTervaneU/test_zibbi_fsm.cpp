@@ -32,7 +32,7 @@ protected:
     void startIn(int id) {
         Game::NukareStateArg pluck(0, &captain);
         Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
-        Game::StateArg* arg = id == Zibbi::kStateNukare ? static_cast<Game::StateArg*>(&pluck)
+        Game::StateArg* arg = id == Zibbi::kStateNukare   ? static_cast<Game::StateArg*>(&pluck)
                               : id == Zibbi::kStateHoleIn ? &hole
                                                           : nullptr;
         z.mFsm->start(&z, id, arg);
@@ -87,11 +87,11 @@ TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
 
 TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
     Zibbi other;
-    Game::Navi captain;
+    Game::Navi otherCaptain;
     Game::Creature thing;
     for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;
-        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &captain)) << id;
+        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &otherCaptain)) << id;
         EXPECT_FALSE(state(id).ignoresCollisionWith(&z, &thing)) << id;
     }
     EXPECT_TRUE(state(Zibbi::kStateSwallowed).ignoresCollisionWith(&z, &thing));

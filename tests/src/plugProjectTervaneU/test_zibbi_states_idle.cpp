@@ -92,7 +92,9 @@ TEST_F(IdleTest, OnlyGestureZeroSpeaksAndOnlyInACalmGameScene) {
         const int before = zibbi.mSound->count;
         shot.onKeyEvent(keyOf(kVoiceKey));
         EXPECT_EQ(zibbi.mSound->count - before, c.voice ? 1 : 0) << c.gesture << c.calm << c.scene;
-        if (c.voice) EXPECT_EQ(lastSound(), 10292u);
+        if (c.voice) {
+            EXPECT_EQ(lastSound(), 10292u);
+        }
     }
     ZSGame::ZibSceneMgr::resetForTest();
 }
