@@ -21,6 +21,7 @@
 #include "Game/WayPoint.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
+#include "QSystem/Q3D/Q3DFrameCtrl.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
@@ -271,7 +272,9 @@ void FakeZibbi::doAnimation() {
     float step = motionRate * dt;
     if (isZibbi() && moverOwners::zibbiBoosted(*this)) step *= 2.0f;
     if (!gameSystem || !gameSystem->mMenuPause) {
+        Q3DKeyEventLatch = 0;
         mainAnimator.animate(step);
+        Q3DKeyEventLatch = 0;
         lowerAnimator.animate(step);
     }
     bindJointCalculators();

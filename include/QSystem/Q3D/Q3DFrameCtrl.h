@@ -36,3 +36,7 @@ public:
     float rate;
     float frame;
 };
+
+// The library's process-wide key-event latch byte. The walking bodies clear it
+// before they advance each of their animators.
+extern uint8_t Q3DKeyEventLatch;

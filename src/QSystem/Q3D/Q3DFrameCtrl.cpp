@@ -1,5 +1,7 @@
 #include "QSystem/Q3D/Q3DFrameCtrl.h"
 
+uint8_t Q3DKeyEventLatch = 0;
+
 void Q3DFrameCtrl::init(int16_t end_) {
     playMode = kRepeat;
     state = kPlaying;

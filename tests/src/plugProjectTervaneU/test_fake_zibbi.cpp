@@ -12,6 +12,9 @@
 #include "Game/FakeZibbi.h"
 #include "Game/ItemOnyon.h"
 #include "Game/PlatMgr.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "QSystem/Q3D/Q3DFrameCtrl.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
 #include "QSystem/Q3D/Q3DMtxCalc.h"
@@ -158,6 +161,23 @@ TEST_F(FakeZibbiTest, TheDoubledIdGivesEveryStoredValueToTheEscapeStartSpeed) {
     EXPECT_FLOAT_EQ(p.escapeStart.value, 45.0f);
     EXPECT_FLOAT_EQ(p.walkRateMin.value, 60.0f);
     EXPECT_FLOAT_EQ(p.escapeRateMax.value, 10.0f);
+}
+
+// The body clears the model library's key-event latch before it advances
+// each animator; under the menu pause nothing advances and the latch stays.
+TEST_F(FakeZibbiTest, AdvancingTheAnimatorsClearsTheKeyEventLatch) {
+    Game::BaseGameSection section;
+    Game::GameSystem system{&section};
+    for (bool paused : {false, true}) {
+        Game::gameSystem = &system;
+        system.mMenuPause = paused;
+        Walker w;
+        Q3DKeyEventLatch = 1;
+        w.doAnimation();
+        EXPECT_EQ(Q3DKeyEventLatch, paused ? 1 : 0) << paused;
+    }
+    Game::gameSystem = nullptr;
+    Q3DKeyEventLatch = 0;
 }
 
 // --- velocity ----------------------------------------------------------------
