@@ -45,6 +45,10 @@ public:
     Game::WaterBox* mWaterBox = nullptr;
     const Vector3f* mHappaTop = nullptr;
     const Vector3f* mHappaBase = nullptr;
+    // The running marks of the hazard effects a panicking Zibbi wears.
+    bool mFireOn = false;
+    bool mBubbleOn = false;
+    bool mGasOn = false;
 };
 
 } // namespace efx

@@ -112,22 +112,6 @@ public:
     ZibbiFlyingState() : ZibbiHeldBaseState(Zibbi::kStateFlying, "FLYING") {}
 };
 
-class ZibbiKokeDamageState : public ZibbiState {
-public:
-    ZibbiKokeDamageState() : ZibbiState(Zibbi::kStateKokeDamage, "KOKEDAMAGE") {}
-};
-
-class ZibbiBlowState : public ZibbiState {
-public:
-    ZibbiBlowState() : ZibbiState(Zibbi::kStateBlow, "BLOW") {}
-    bool pressable() override { return false; }
-};
-
-class ZibbiFlickState : public ZibbiState {
-public:
-    ZibbiFlickState() : ZibbiState(Zibbi::kStateFlick, "FLICK") {}
-};
-
 class ZibbiDrownState : public ZibbiState {
 public:
     ZibbiDrownState() : ZibbiState(Zibbi::kStateDrown, "DROWN") {}
@@ -147,11 +131,6 @@ public:
     bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateWalk; }
 };
 
-class ZibbiAbsorbState : public ZibbiState {
-public:
-    ZibbiAbsorbState() : ZibbiState(Zibbi::kStateAbsorb, "ABSORB") {}
-};
-
 class ZibbiGrowupState : public ZibbiState {
 public:
     ZibbiGrowupState() : ZibbiState(Zibbi::kStateGrowUp, "GROWUP") {}
@@ -160,11 +139,6 @@ public:
 class ZibbiTaneState : public ZibbiState {
 public:
     ZibbiTaneState() : ZibbiState(Zibbi::kStateTane, "TANE") {}
-};
-
-class ZibbiDopeState : public ZibbiState {
-public:
-    ZibbiDopeState() : ZibbiState(Zibbi::kStateDope, "DOPE") {}
 };
 
 class ZibbiAutoNukiState : public ZibbiState {
@@ -177,12 +151,6 @@ public:
     ZibbiHipDropState() : ZibbiState(Zibbi::kStateHipDrop, "HIPDROP") {}
 };
 
-class ZibbiEmotionState : public ZibbiState {
-public:
-    ZibbiEmotionState() : ZibbiState(Zibbi::kStateEmotion, "EMOTION") {}
-    bool callable() override { return true; }
-};
-
 // The dying states: they leave only for DEAD.
 class ZibbiDyingBaseState : public ZibbiState {
 public:
@@ -192,28 +160,10 @@ public:
     bool transittable(int id) override { return id == Zibbi::kStateDead; }
 };
 
-class ZibbiPressedState : public ZibbiDyingBaseState {
-public:
-    ZibbiPressedState() : ZibbiDyingBaseState(Zibbi::kStatePressed, "PRESSED") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
-};
-
-class ZibbiPanicState : public ZibbiState {
-public:
-    ZibbiPanicState() : ZibbiState(Zibbi::kStatePanic, "PANIC") {}
-    bool acceptsTransit(Zibbi*, int id) override;
-};
-
 class ZibbiDenkiDyingState : public ZibbiDyingBaseState {
 public:
     ZibbiDenkiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDenkiDying, "DENKI_DYING") {}
     bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
-};
-
-class ZibbiFallMeckState : public ZibbiState {
-public:
-    ZibbiFallMeckState() : ZibbiState(Zibbi::kStateFallMeck, "FALLMECK") {}
-    bool pressable() override { return false; }
 };
 
 class ZibbiDyingState : public ZibbiDyingBaseState {
@@ -257,20 +207,15 @@ public:
     ZibbiFountainonState() : ZibbiJumpBaseState(Zibbi::kStateFountainOn, "FOUNTAINON") {}
 };
 
-class ZibbiKokeState : public ZibbiState {
-public:
-    ZibbiKokeState() : ZibbiState(Zibbi::kStateKoke, "KOKE") {}
-};
+} // namespace Game
 
-class ZibbiEscapeState : public ZibbiState {
-public:
-    ZibbiEscapeState() : ZibbiState(Zibbi::kStateEscape, "ESCAPE") {}
-};
+// The knock-back, reaction, panic and squashed families.
+#include "Game/ZibbiStates/KnockBack.h"
+#include "Game/ZibbiStates/Panic.h"
+#include "Game/ZibbiStates/Pressed.h"
+#include "Game/ZibbiStates/Reaction.h"
 
-class ZibbiCarrotState : public ZibbiState {
-public:
-    ZibbiCarrotState() : ZibbiState(Zibbi::kStateCarrot, "CARROT") {}
-};
+namespace Game {
 
 class ZibbiFSM : public StateMachine<Zibbi> {
 public:

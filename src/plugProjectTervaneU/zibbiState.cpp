@@ -24,10 +24,6 @@ bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
     return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
 }
 
-bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
-    return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
-}
-
 ZibbiFSM::~ZibbiFSM() {
     for (int i = 0; i < mCount; ++i) delete mStates[i];
 }

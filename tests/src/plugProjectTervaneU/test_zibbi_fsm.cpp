@@ -6,6 +6,8 @@
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -18,16 +20,32 @@ class ZibbiFSMTest : public zbtest::ZibbiTest {
 protected:
     void SetUp() override {
         ZibbiTest::SetUp();
+        // The motions the states start as they enter.
+        for (int i = 0; i < 63; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
         birth(z);
     }
     void TearDown() override {
         z.mCurrentState = nullptr;
+        Game::FakeZibbi::animMgr = nullptr;
         ZibbiTest::TearDown();
     }
 
+    // The states that need an argument get a quiet one: a frightened panic,
+    // an emotion that plays nothing.
+    Game::StateArg* argFor(int id) {
+        if (id == Zibbi::kStatePanic) return &fright;
+        if (id == Zibbi::kStateEmotion) return &noEmotion;
+        return nullptr;
+    }
     // Straight into the state, as a new birth does.
-    void startIn(int id) { z.mFsm->start(&z, id, nullptr); }
-    void request(int id) { z.mFsm->transit(&z, id, nullptr); }
+    void startIn(int id) { z.mFsm->start(&z, id, argFor(id)); }
+    void request(int id) { z.mFsm->transit(&z, id, argFor(id)); }
+
+    zbtest::Anims anims;
+    Game::PanicStateArg fright{3};
+    Game::EmotionStateArg noEmotion{9};
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
     Zibbi z;
@@ -105,8 +123,8 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
     }
     // The unchecked form asks the state nothing.
     startIn(Zibbi::kStateNukare);
-    z.mFsm->transitUnchecked(&z, Zibbi::kStateBlow, nullptr);
-    EXPECT_EQ(z.getStateID(), Zibbi::kStateBlow);
+    z.mFsm->transitUnchecked(&z, Zibbi::kStateEmotion, &noEmotion);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateEmotion);
 }
 
 TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
@@ -125,7 +143,7 @@ TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
-    fresh.mFsm->transit(&fresh, Zibbi::kStateEmotion, nullptr);
+    fresh.mFsm->transit(&fresh, Zibbi::kStateEmotion, &noEmotion);
     EXPECT_EQ(fresh.mFsm->mPreviousID, Zibbi::kStateDrown);
     EXPECT_EQ(fresh.mFsm->mRequestedID, Zibbi::kStateEmotion);
     fresh.mCurrentState = nullptr;
