@@ -34,9 +34,10 @@ inline float randomFraction() { return ZibbiAI::randomFraction(); }
 // frame's share of it: the same slowing at any display rate.
 inline float perThirtieth(float factor) { return std::pow(factor, frameTime() * 30.0f); }
 
-// The same motion on the upper body and the legs.
+// The same motion on the upper body and the legs; only the upper body's
+// keys reach the listener, so that each key comes once.
 inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* listener) {
-    zibbi.startMotion(motion, motion, listener, listener);
+    zibbi.startMotion(motion, motion, listener, nullptr);
 }
 
 // Whether the upper body no longer plays `motion` through to its end: it

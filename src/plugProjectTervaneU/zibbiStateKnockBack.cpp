@@ -204,14 +204,9 @@ void ZibbiKokeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
         zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
         zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         break;
-    case kKeyVoice:
-        zibbi->startSound(mKind == 1 ? 10307 : 10308, true);
-        break;
-    case kKeyEnd:
-        changeState(*zibbi, Zibbi::kStateWalk);
-        break;
-    default:
-        break;
+    case kKeyVoice: zibbi->startSound(mKind == 1 ? 10307 : 10308, true); break;
+    case kKeyEnd: changeState(*zibbi, Zibbi::kStateWalk); break;
+    default: break;
     }
 }
 

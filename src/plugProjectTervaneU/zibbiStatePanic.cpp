@@ -181,18 +181,13 @@ void ZibbiPanicState::onWhistle(Zibbi* zibbi, Navi*) {
     changeState(*zibbi, Zibbi::kStateWalk);
     efx::TZbkEffect& effect = *zibbi->mEffect;
     switch (kind) {
-    case kBubble:
-        effect.mBubbleOn = false;
-        break;
+    case kBubble: effect.mBubbleOn = false; break;
     case kGas:
         zibbi->setSearchPause(kGasImmuneTicks);
         effect.mGasOn = false;
         break;
-    case kFire:
-        effect.mFireOn = false;
-        break;
-    default:
-        break;
+    case kFire: effect.mFireOn = false; break;
+    default: break;
     }
 }
 
@@ -214,10 +209,8 @@ bool ZibbiPanicState::transittable(int id) {
     case Zibbi::kStatePanic:
     case Zibbi::kStateDenkiDying:
     case Zibbi::kStateDying:
-    case Zibbi::kStateSuikomi:
-        return true;
-    default:
-        return mLeave;
+    case Zibbi::kStateSuikomi: return true;
+    default: return mLeave;
     }
 }
 
@@ -295,15 +288,12 @@ void ZibbiEscapeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
         zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
         zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         break;
-    case kKeyVoice:
-        zibbi->startSound(mTrip == 1 ? 10308 : 10307, true);
-        break;
+    case kKeyVoice: zibbi->startSound(mTrip == 1 ? 10308 : 10307, true); break;
     case kKeyEnd:
         mTrip = 0;
         mSide = randomFraction() > 0.5f;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -43,23 +43,16 @@ int emotionMotion(int kind) {
         static constexpr int sulks[] = {53, 54};
         return pickWeighted(sulks, 0.5f);
     }
-    case 3:
-        return 12;
+    case 3: return 12;
     case 4: {
         static constexpr int either[] = {12, 54};
         return pickWeighted(either, 0.5f);
     }
-    case 5:
-        return kMotionProud;
-    case 6:
-        return 51;
-    case 7:
-        return 31;
-    case 8:
-        QUTException::panic(kSource, __LINE__, "rapCnt の使い方がよくなので凍結中! (RAPTURE)\n");
-        return -1;
-    default:
-        return -1;
+    case 5: return kMotionProud;
+    case 6: return 51;
+    case 7: return 31;
+    case 8: QUTException::panic(kSource, __LINE__, "rapCnt の使い方がよくなので凍結中! (RAPTURE)\n"); return -1;
+    default: return -1;
     }
 }
 
@@ -167,9 +160,7 @@ void ZibbiAbsorbState::exec(Zibbi* zibbi) {
 
 void ZibbiAbsorbState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     switch (event.type) {
-    case kKeyDrinkStart:
-        mPhase = 1;
-        break;
+    case kKeyDrinkStart: mPhase = 1; break;
     case kKeyLoop:
         if (mDrop->getTypeID() != Creature::kTypeHoney) QUTException::panic(kSource, __LINE__, "Z2Assert");
         // The Zibbi keeps drinking while the drop still shrinks under it.
@@ -177,11 +168,8 @@ void ZibbiAbsorbState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event)
         mPhase = 2;
         zibbi->finishMotion();
         break;
-    case kKeyEnd:
-        finish(zibbi);
-        break;
-    default:
-        break;
+    case kKeyEnd: finish(zibbi); break;
+    default: break;
     }
 }
 
