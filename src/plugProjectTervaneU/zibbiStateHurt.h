@@ -1,4 +1,5 @@
-// The steps the knock-back, reaction, panic and squashed states share.
+// The steps the knock-back, reaction, panic and squashed states share, on
+// top of every Zibbi state's own.
 #pragma once
 
 #include <cmath>
@@ -7,18 +8,18 @@
 #include "FrameTiming.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
-#include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiAI/Action.h"
-#include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiState.h"
-#include "QSystem/QUtility/QUTException.h"
 #include "aiRandom.h"
 #include "systemFrameTime.h"
+#include "zibbiStateSteps.h"
 
 namespace Game::zibbiHurt {
 
-inline constexpr const char* kSource = "plugProjectTervaneU/zibbiState";
+using zibbiStates::joinSquad;
+using zibbiStates::kSource;
+using zibbiStates::requireArg;
+using zibbiStates::startAction;
+using zibbiStates::startFree;
 
 // The animation key types the states react to.
 inline constexpr int kKeyDrinkStart = 0;
@@ -31,13 +32,13 @@ inline float frameTime() { return systemFrameTime(); }
 inline float randomFraction() { return ZibbiAI::randomFraction(); }
 
 // A factor the states apply once per thirtieth of a second, raised to the
-// frame's share of it: the same slowing at any display rate.
-inline float perThirtieth(float factor) { return std::pow(factor, frameTime() * 30.0f); }
+// frame's length in thirtieths: the same slowing at any display rate.
+inline float perThirtieth(float factor) { return std::pow(factor, frame_timing::timeScale()); }
 
 // The same motion on the upper body and the legs; only the upper body's
 // keys reach the listener, so that each key comes once.
 inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* listener) {
-    zibbi.startMotion(motion, motion, listener, nullptr);
+    zibbiStates::playMotion(zibbi, motion, listener, nullptr);
 }
 
 // Whether the upper body no longer plays `motion` through to its end: it
@@ -48,19 +49,6 @@ inline bool motionEnded(Zibbi& zibbi, int motion) {
     if (!zibbi.isMotion(motion)) return true;
     if (upper.flags & SysShape::Animator::kEndSent) return true;
     return !upper.listener && upper.frame >= float(upper.frameCount() - 1) && upper.frame > 0.0f;
-}
-
-// A Zibbi without a brain (a bare test body) starts nothing.
-inline void startAction(Zibbi& zibbi, int id, ZibbiAI::ActionArg* arg) {
-    if (zibbi.mBrain) zibbi.mBrain->start(id, arg);
-}
-inline void joinSquad(Zibbi& zibbi, Navi* captain, uint16_t flags) {
-    ZibbiAI::ActFormationInitArg arg(captain, flags);
-    startAction(zibbi, ZibbiAI::ACT_Formation, &arg);
-}
-
-inline void requireArg(const void* arg, int line) {
-    if (!arg) QUTException::panic(kSource, line, "Z2Assert");
 }
 
 inline void changeState(Zibbi& zibbi, int id, StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }

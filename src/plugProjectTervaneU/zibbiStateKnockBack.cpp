@@ -161,7 +161,7 @@ void ZibbiKokeDamageState::cleanup(Zibbi* zibbi) {
     else if (!(mFlags & kFreeAfter))
         zibbi->startSound(10303, true);
     else if (zibbi->mKind != Zibbi::Gloamlet)
-        startAction(*zibbi, ZibbiAI::ACT_Free, nullptr);
+        startFree(*zibbi);
 }
 
 // --- FLICK ---------------------------------------------------------------------

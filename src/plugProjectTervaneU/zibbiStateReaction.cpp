@@ -3,6 +3,7 @@
 #include "Game/Interaction.h"
 #include "Game/ItemHoney.h"
 #include "Game/MapMgr.h"
+#include "Game/WeightedRandom.h"
 #include "Matrix34f.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "zibbiStateHurt.h"
@@ -18,35 +19,22 @@ constexpr int kMotionDrink = 55;
 constexpr int kMotionCarrot = 31;
 constexpr int kMotionProud = 49;
 
-// One of the motions, each with its weight: a draw over the sum of the
-// weights, the first whose share it falls in.
-template <int N>
-int pickWeighted(const int (&motions)[N], float weight) {
-    const float pick = randomFraction() * (weight * float(N));
-    float sum = 0.0f;
-    for (int i = 0; i < N - 1; ++i) {
-        sum += weight;
-        if (pick < sum) return motions[i];
-    }
-    return motions[N - 1];
-}
-
 // The motion of an emotion kind; -1 where none is played.
 int emotionMotion(int kind) {
     switch (kind) {
     case 0:
     case 1: {
-        static constexpr int cheers[] = {51, 50, 52};
-        return pickWeighted(cheers, 0.33f);
+        static constexpr WeightedChoice cheers[] = {{51, 0.33f}, {50, 0.33f}, {52, 0.33f}};
+        return pickWeightedRandom(cheers, 3);
     }
     case 2: {
-        static constexpr int sulks[] = {53, 54};
-        return pickWeighted(sulks, 0.5f);
+        static constexpr WeightedChoice sulks[] = {{53, 0.5f}, {54, 0.5f}};
+        return pickWeightedRandom(sulks, 2);
     }
     case 3: return 12;
     case 4: {
-        static constexpr int either[] = {12, 54};
-        return pickWeighted(either, 0.5f);
+        static constexpr WeightedChoice either[] = {{12, 0.5f}, {54, 0.5f}};
+        return pickWeightedRandom(either, 2);
     }
     case 5: return kMotionProud;
     case 6: return 51;

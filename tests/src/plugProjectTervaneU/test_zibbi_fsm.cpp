@@ -32,9 +32,10 @@ protected:
         ZibbiTest::TearDown();
     }
 
-    // The states that need an argument get a quiet one: a frightened panic,
-    // an emotion that plays nothing.
+    // The states that need an argument get a quiet one: a pluck by a
+    // captain, a frightened panic, an emotion that plays nothing.
     Game::StateArg* argFor(int id) {
+        if (id == Zibbi::kStateNukare) return &pluck;
         if (id == Zibbi::kStatePanic) return &fright;
         if (id == Zibbi::kStateEmotion) return &noEmotion;
         return nullptr;
@@ -44,10 +45,12 @@ protected:
     void request(int id) { z.mFsm->transit(&z, id, argFor(id)); }
 
     zbtest::Anims anims;
+    Game::NukareStateArg pluck{0, &captain};
     Game::PanicStateArg fright{3};
     Game::EmotionStateArg noEmotion{9};
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
+    Game::Navi captain;
     Zibbi z;
 };
 

@@ -46,8 +46,7 @@ TEST_F(ReactionTest, EmotionMotionsByKind) {
         int kind;
         std::set<int> motions;
     } const cases[] = {
-        {0, {50, 51, 52}}, {1, {50, 51, 52}}, {2, {53, 54}}, {3, {12}},
-        {4, {12, 54}},     {5, {49}},         {6, {51}},     {7, {31}},
+        {0, {50, 51, 52}}, {1, {50, 51, 52}}, {2, {53, 54}}, {3, {12}}, {4, {12, 54}}, {5, {49}}, {6, {51}}, {7, {31}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
