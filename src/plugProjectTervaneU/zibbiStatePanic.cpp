@@ -48,7 +48,10 @@ void stopEffects(efx::TZbkEffect& effect) {
 
 void ZibbiPanicState::init(Zibbi* zibbi, StateArg* arg) {
     requireArg(arg, __LINE__);
-    mKind = int16_t(static_cast<PanicStateArg*>(arg)->kind);
+    const int kind = static_cast<PanicStateArg*>(arg)->kind;
+    // The kind picks the voice and the cutscene flag from their tables.
+    if (kind < kFire || kind > kLured) QUTException::panic(kSource, __LINE__, "unknown panic kind %d\n", kind);
+    mKind = int16_t(kind);
     mLeave = false;
     mHop = true;
     zibbi->setTurnToTargetVelocity(true);
@@ -78,8 +81,7 @@ void ZibbiPanicState::init(Zibbi* zibbi, StateArg* arg) {
         mTurnTimer = 0.3f * randomFraction();
         break;
     }
-    const int voice = mKind >= 0 && mKind <= kLured ? mKind : kLured;
-    zibbi->startSoundOnChannel(kVoices[voice], 7);
+    zibbi->startSoundOnChannel(kVoices[mKind], 7);
     mCutsceneDelay = 2.0f;
 }
 

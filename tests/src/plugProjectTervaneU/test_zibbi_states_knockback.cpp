@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/CellPyramid.h"
 #include "Game/GameStat.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/Navi.h"
@@ -97,6 +98,17 @@ TEST_F(KnockBackTest, TheKillFlagCountsCauseFiveForThePlayersZibbisOnly) {
         EXPECT_EQ(allDeaths(), lured ? 0 : 1);
         other.mCurrentState = nullptr;
     }
+}
+
+// Sliding, the blow's speed falls by a tenth per thirtieth of a second.
+TEST_F(KnockBackTest, SlidingSlowsByATenthPerThirtieth) {
+    blow(0.0f, 0, false, {20.0f, 0.0f, -10.0f});
+    key(1000);
+    zibbi.velocity = {20.0f, 5.0f, -10.0f};
+    step();
+    EXPECT_EQ(zibbi.velocity.x, 20.0f * 0.9f);
+    EXPECT_EQ(zibbi.velocity.z, -10.0f * 0.9f);
+    EXPECT_EQ(zibbi.velocity.y, 5.0f);
 }
 
 TEST_F(KnockBackTest, AWhistledBlownZibbiJoinsTheSquadWhenItGetsUp) {
@@ -260,6 +272,35 @@ TEST_F(FallMeckTest, TheBuryFlagSkipsTheFloorsBurialCode) {
     EXPECT_EQ(sproutsUsed(), 1);
     EXPECT_FALSE(zibbi.Game::Creature::isAlive());
     zibbi.mCurrentState = nullptr;
+}
+
+// The floor is asked only without the bury flag; near a hole it says no.
+TEST_F(FallMeckTest, NextToAHoleOnlyAFallToldToBuryBuries) {
+    Game::cellPyramidResetForTest();
+    Game::CellPyramid pyramid;
+    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    Game::Creature hole;
+    hole.typeID = Game::Creature::kTypeHole;
+    hole.baseMatrix.setTranslation(Vector3f(550, 0, 500));
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&hole, Sys::Sphere(hole.getPosition(), 10.0f), layer, rect);
+    Game::cellPyramid = &pyramid;
+    zibbi.position = Vector3f(500, 0, 500);
+    walkingOnTheMap(10);
+    fall(false);
+    land();
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(sproutsUsed(), 0);
+    fall(true);
+    land();
+    EXPECT_EQ(sproutsUsed(), 1);
+    zibbi.mCurrentState = nullptr;
+    Game::CellPyramid::setFilingPyramid(&pyramid);
+    hole.exitCell();
+    Game::CellPyramid::setFilingPyramid(nullptr);
+    Game::cellPyramid = nullptr;
+    Game::cellPyramidResetForTest();
 }
 
 TEST_F(FallMeckTest, NoSproutManagerOrNoFloorMeansWalking) {

@@ -1,5 +1,8 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
@@ -206,8 +209,59 @@ TEST_F(PanicCutsceneTest, NoCutsceneOutsideStoryPlay) {
     EXPECT_FALSE(Game::playData().isDemoFlag(51));
 }
 
+struct EscapeTest : PanicTest {
+    void SetUp() override {
+        PanicTest::SetUp();
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+        Game::cellPyramid = &pyramid;
+        zibbi.position = Vector3f(500, 0, 500);
+        enter(Zibbi::kStateEscape);
+    }
+    void TearDown() override {
+        Game::cellPyramid = nullptr;
+        Game::cellPyramidResetForTest();
+        PanicTest::TearDown();
+    }
+    Game::CellPyramid pyramid;
+};
+
+TEST_F(EscapeTest, WithNoCreatureWithinReachTheZibbiDoesNotSteer) {
+    Game::Creature far;
+    far.typeID = Game::Creature::kTypeTeki;
+    far.baseMatrix.setTranslation(Vector3f(500, 0, 710));
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&far, Sys::Sphere(far.getPosition(), 5.0f), layer, rect);
+    zibbi.targetVelocity = {1.0f, 2.0f, 3.0f};
+    step(5);
+    EXPECT_EQ(zibbi.targetVelocity, Vector3f(1.0f, 2.0f, 3.0f));
+    Game::CellPyramid::setFilingPyramid(&pyramid);
+    far.exitCell();
+    Game::CellPyramid::setFilingPyramid(nullptr);
+}
+
+TEST_F(EscapeTest, ANearCreatureIsFled) {
+    Game::Creature near;
+    near.typeID = Game::Creature::kTypeTeki;
+    near.baseMatrix.setTranslation(Vector3f(500, 0, 600));
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&near, Sys::Sphere(near.getPosition(), 5.0f), layer, rect);
+    pc_srand(2);
+    step();
+    EXPECT_NE(zibbi.targetVelocity, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(zibbi.targetVelocity.y, 0.0f);
+    Game::CellPyramid::setFilingPyramid(&pyramid);
+    near.exitCell();
+    Game::CellPyramid::setFilingPyramid(nullptr);
+}
+
 TEST_F(PanicTest, WithoutItsKindThePanicStops) {
     EXPECT_TRUE(panicsWith([&] { enter(Zibbi::kStatePanic); }, "Z2Assert"));
+    // A kind the tables do not know would read past them.
+    for (int kind : {-1, 5})
+        EXPECT_TRUE(panicsWith([&] { panic(kind); }, "unknown panic kind " + std::to_string(kind)));
 }
 
 } // namespace
