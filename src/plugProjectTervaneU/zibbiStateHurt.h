@@ -65,6 +65,19 @@ inline void killOnce(Zibbi& zibbi, CreatureKillArg* arg = nullptr) {
     if (zibbi.Creature::isAlive()) zibbi.kill(arg);
 }
 
+inline void standStill(Zibbi& zibbi) {
+    zibbi.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    zibbi.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// A tripped Zibbi's loop key: one struggle fewer, and after the last the
+// motion stops at its end. The count wraps below zero on purpose: a whistle
+// sets it to 0 and the loop then playing is the last.
+inline void struggleLoop(Zibbi& zibbi, uint8_t& count) {
+    const uint8_t before = count--;
+    if (before < 2 || before > 128) zibbi.finishMotion();
+}
+
 inline void letGo(Zibbi& zibbi) {
     if (zibbi.isStickTo()) zibbi.endStick();
 }

@@ -113,8 +113,7 @@ void ZibbiKokeDamageState::init(Zibbi* zibbi, StateArg* arg) {
 }
 
 void ZibbiKokeDamageState::exec(Zibbi* zibbi) {
-    zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    standStill(*zibbi);
     switch (mPhase) {
     case 0:
         if (motionEnded(*zibbi, kMotionDown)) mPhase = 1;
@@ -193,17 +192,8 @@ void ZibbiKokeState::exec(Zibbi* zibbi) {
 
 void ZibbiKokeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     switch (event.type) {
-    case kKeyLoop: {
-        // The count wraps below zero on purpose: a whistle sets it to 0 and
-        // the next loop is the last.
-        const uint8_t before = mStruggles--;
-        if (before < 2 || before > 128) zibbi->finishMotion();
-        break;
-    }
-    case kKeyAction:
-        zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
-        zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        break;
+    case kKeyLoop: struggleLoop(*zibbi, mStruggles); break;
+    case kKeyAction: standStill(*zibbi); break;
     case kKeyVoice: zibbi->startSound(mKind == 1 ? 10307 : 10308, true); break;
     case kKeyEnd: changeState(*zibbi, Zibbi::kStateWalk); break;
     default: break;

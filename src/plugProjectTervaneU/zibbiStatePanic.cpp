@@ -281,15 +281,8 @@ void ZibbiEscapeState::exec(Zibbi* zibbi) {
 void ZibbiEscapeState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent& event) {
     if (mTrip == 0) return;
     switch (event.type) {
-    case kKeyLoop: {
-        const uint8_t before = mSide--;
-        if (before < 2 || before > 128) zibbi->finishMotion();
-        break;
-    }
-    case kKeyAction:
-        zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
-        zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        break;
+    case kKeyLoop: struggleLoop(*zibbi, mSide); break;
+    case kKeyAction: standStill(*zibbi); break;
     case kKeyVoice: zibbi->startSound(mTrip == 1 ? 10308 : 10307, true); break;
     case kKeyEnd:
         mTrip = 0;

@@ -31,8 +31,7 @@ void ZibbiPressedState::exec(Zibbi* zibbi) {
         countDeath(*zibbi, DeathMgr::Killed);
         killOnce(*zibbi);
     }
-    zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    standStill(*zibbi);
 }
 
 void ZibbiPressedState::cleanup(Zibbi* zibbi) { zibbi->setBuildTransform(true); }

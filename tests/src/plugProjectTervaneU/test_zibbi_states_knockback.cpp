@@ -276,16 +276,9 @@ TEST_F(FallMeckTest, TheBuryFlagSkipsTheFloorsBurialCode) {
 
 // The floor is asked only without the bury flag; near a hole it says no.
 TEST_F(FallMeckTest, NextToAHoleOnlyAFallToldToBuryBuries) {
-    Game::cellPyramidResetForTest();
-    Game::CellPyramid pyramid;
-    pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+    hurttest::TestPyramid cells;
     Game::Creature hole;
-    hole.typeID = Game::Creature::kTypeHole;
-    hole.baseMatrix.setTranslation(Vector3f(550, 0, 500));
-    int layer;
-    Rect<int> rect;
-    pyramid.entry(&hole, Sys::Sphere(hole.getPosition(), 10.0f), layer, rect);
-    Game::cellPyramid = &pyramid;
+    cells.file(hole, Game::Creature::kTypeHole, Vector3f(550, 0, 500));
     zibbi.position = Vector3f(500, 0, 500);
     walkingOnTheMap(10);
     fall(false);
@@ -296,11 +289,7 @@ TEST_F(FallMeckTest, NextToAHoleOnlyAFallToldToBuryBuries) {
     land();
     EXPECT_EQ(sproutsUsed(), 1);
     zibbi.mCurrentState = nullptr;
-    Game::CellPyramid::setFilingPyramid(&pyramid);
-    hole.exitCell();
-    Game::CellPyramid::setFilingPyramid(nullptr);
-    Game::cellPyramid = nullptr;
-    Game::cellPyramidResetForTest();
+    cells.takeOut(hole);
 }
 
 TEST_F(FallMeckTest, NoSproutManagerOrNoFloorMeansWalking) {

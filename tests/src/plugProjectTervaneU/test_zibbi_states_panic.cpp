@@ -212,49 +212,27 @@ TEST_F(PanicCutsceneTest, NoCutsceneOutsideStoryPlay) {
 struct EscapeTest : PanicTest {
     void SetUp() override {
         PanicTest::SetUp();
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
-        Game::cellPyramid = &pyramid;
         zibbi.position = Vector3f(500, 0, 500);
         enter(Zibbi::kStateEscape);
     }
-    void TearDown() override {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
-        PanicTest::TearDown();
-    }
-    Game::CellPyramid pyramid;
+    hurttest::TestPyramid cells;
+    Game::Creature enemy;
 };
 
 TEST_F(EscapeTest, WithNoCreatureWithinReachTheZibbiDoesNotSteer) {
-    Game::Creature far;
-    far.typeID = Game::Creature::kTypeTeki;
-    far.baseMatrix.setTranslation(Vector3f(500, 0, 710));
-    int layer;
-    Rect<int> rect;
-    pyramid.entry(&far, Sys::Sphere(far.getPosition(), 5.0f), layer, rect);
+    cells.file(enemy, Game::Creature::kTypeTeki, Vector3f(500, 0, 710));
     zibbi.targetVelocity = {1.0f, 2.0f, 3.0f};
     step(5);
     EXPECT_EQ(zibbi.targetVelocity, Vector3f(1.0f, 2.0f, 3.0f));
-    Game::CellPyramid::setFilingPyramid(&pyramid);
-    far.exitCell();
-    Game::CellPyramid::setFilingPyramid(nullptr);
+    cells.takeOut(enemy);
 }
 
 TEST_F(EscapeTest, ANearCreatureIsFled) {
-    Game::Creature near;
-    near.typeID = Game::Creature::kTypeTeki;
-    near.baseMatrix.setTranslation(Vector3f(500, 0, 600));
-    int layer;
-    Rect<int> rect;
-    pyramid.entry(&near, Sys::Sphere(near.getPosition(), 5.0f), layer, rect);
-    pc_srand(2);
+    cells.file(enemy, Game::Creature::kTypeTeki, Vector3f(500, 0, 600));
     step();
     EXPECT_NE(zibbi.targetVelocity, Vector3f(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(zibbi.targetVelocity.y, 0.0f);
-    Game::CellPyramid::setFilingPyramid(&pyramid);
-    near.exitCell();
-    Game::CellPyramid::setFilingPyramid(nullptr);
+    cells.takeOut(enemy);
 }
 
 TEST_F(PanicTest, WithoutItsKindThePanicStops) {

@@ -7,13 +7,44 @@
 #include <gtest/gtest.h>
 
 #include "Game/BirthDeathMgr.h"
+#include "Game/CellPyramid.h"
 #include "Game/PlayData.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "SysShape/AnimMgr.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
+#include "tests/support/cell_filing.h"
 
 namespace hurttest {
+
+// A cell pyramid over the test's ground for the Zibbi's searches, with the
+// creatures a test files in it and takes out again.
+struct TestPyramid {
+    TestPyramid() {
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
+        Game::cellPyramid = &pyramid;
+    }
+    ~TestPyramid() {
+        Game::cellPyramid = nullptr;
+        Game::cellPyramidResetForTest();
+    }
+    TestPyramid(const TestPyramid&) = delete;
+    TestPyramid& operator=(const TestPyramid&) = delete;
+
+    void file(Game::Creature& creature, int type, const Vector3f& at) {
+        creature.typeID = type;
+        creature.baseMatrix.setTranslation(at);
+        zbtest::fileInPyramid(pyramid, creature, 10.0f);
+    }
+    void takeOut(Game::Creature& creature) {
+        Game::CellPyramid::setFilingPyramid(&pyramid);
+        creature.exitCell();
+        Game::CellPyramid::setFilingPyramid(nullptr);
+    }
+
+    Game::CellPyramid pyramid;
+};
 
 using Game::Zibbi;
 
