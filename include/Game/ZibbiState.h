@@ -57,90 +57,19 @@ public:
 
 } // namespace Game
 
-// The families of states that live in their own headers.
+// The families of states, each in its own header.
+#include "Game/ZibbiStates/Drown.h"
+#include "Game/ZibbiStates/Dying.h"
 #include "Game/ZibbiStates/Flight.h"
 #include "Game/ZibbiStates/Held.h"
-#include "Game/ZibbiStates/Pluck.h"
-#include "Game/ZibbiStates/Walk.h"
-
-namespace Game {
-
-class ZibbiDrownState : public ZibbiState {
-public:
-    ZibbiDrownState() : ZibbiState(Zibbi::kStateDrown, "DROWN") {}
-    bool acceptsTransit(Zibbi*, int id) override;
-};
-
-class ZibbiSwallowedState : public ZibbiState {
-public:
-    ZibbiSwallowedState() : ZibbiState(Zibbi::kStateSwallowed, "SWALLOWED") {}
-    bool ignoresCollisionWith(Zibbi*, Creature*) override { return true; }
-    bool isDeadOrDying() override { return true; }
-};
-
-// The dying states: they leave only for DEAD.
-class ZibbiDyingBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool isDeadOrDying() override { return true; }
-    bool pressable() override { return false; }
-    bool transittable(int id) override { return id == Zibbi::kStateDead; }
-};
-
-class ZibbiDenkiDyingState : public ZibbiDyingBaseState {
-public:
-    ZibbiDenkiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDenkiDying, "DENKI_DYING") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
-};
-
-class ZibbiDyingState : public ZibbiDyingBaseState {
-public:
-    ZibbiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDying, "DYING") {}
-};
-
-class ZibbiDeadState : public ZibbiState {
-public:
-    ZibbiDeadState() : ZibbiState(Zibbi::kStateDead, "DEAD") {}
-    bool isDeadOrDying() override { return true; }
-    bool pressable() override { return false; }
-    bool transittable(int) override { return false; }
-};
-
-class ZibbiSuikomiState : public ZibbiState {
-public:
-    ZibbiSuikomiState() : ZibbiState(Zibbi::kStateSuikomi, "SUIKOMI") {}
-    bool ignoresCollisionWith(Zibbi*, Creature* other) override { return mSucker && other == mSucker; }
-    bool pressable() override { return false; }
-
-    // What sucks the Zibbi in; set as the state enters.
-    Creature* mSucker = nullptr;
-};
-
-// The hole and geyser jumps: the scene holds the Zibbi and takes no request.
-class ZibbiJumpBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool isUnderSceneControl(Zibbi*) override { return true; }
-    bool acceptsTransit(Zibbi*, int) override { return false; }
-};
-
-class ZibbiHoleinState : public ZibbiJumpBaseState {
-public:
-    ZibbiHoleinState() : ZibbiJumpBaseState(Zibbi::kStateHoleIn, "HOLEIN") {}
-};
-
-class ZibbiFountainonState : public ZibbiJumpBaseState {
-public:
-    ZibbiFountainonState() : ZibbiJumpBaseState(Zibbi::kStateFountainOn, "FOUNTAINON") {}
-};
-
-} // namespace Game
-
-// The knock-back, reaction, panic and squashed families.
+#include "Game/ZibbiStates/Jump.h"
 #include "Game/ZibbiStates/KnockBack.h"
 #include "Game/ZibbiStates/Panic.h"
+#include "Game/ZibbiStates/Pluck.h"
 #include "Game/ZibbiStates/Pressed.h"
 #include "Game/ZibbiStates/Reaction.h"
+#include "Game/ZibbiStates/Swallow.h"
+#include "Game/ZibbiStates/Walk.h"
 
 namespace Game {
 

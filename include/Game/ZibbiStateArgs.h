@@ -30,8 +30,8 @@ struct PanicStateArg : StateArg {
 
 struct DyingStateArg : StateArg {
     DyingStateArg(int first_, int second_) : first(first_), second(second_) {}
-    int first;
-    int second; // {-1, 1}: the battle's defeated opponent
+    int first;  // the dying motion; -1 the usual one
+    int second; // not 0: killed in battle, the Onyon of its colour counts it; {-1, 1} the battle's loser
 };
 
 struct BlowStateArg : StateArg {
@@ -57,17 +57,26 @@ struct IntStateArg : StateArg {
     int value; // DOPE the spray kind; SWALLOWED and FALLMECK their integer
 };
 
+// HOLEIN: the hole the Zibbi jumps into.
 struct HoleInStateArg : StateArg {
-    HoleInStateArg(const Vector3f& position_, float height_) : position(position_), height(height_) {}
+    explicit HoleInStateArg(const Vector3f& position_) : position(position_) {}
     Vector3f position;
-    float height;
 };
 
+// FOUNTAINON: the point the geyser shoots towards.
+struct FountainOnStateArg : StateArg {
+    explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
+    Vector3f target;
+};
+
+// SUIKOMI: the creature that sucks, the tube the Zibbi slides along (none:
+// it flies straight in) and the part that holds it inside.
 struct SuikomiStateArg : StateArg {
-    SuikomiStateArg(Creature* sender_, int data_, CollPart* part_) : sender(sender_), data(data_), part(part_) {}
+    SuikomiStateArg(Creature* sender_, CollPart* tube_, CollPart* suction_)
+        : sender(sender_), tube(tube_), suction(suction_) {}
     Creature* sender;
-    int data;
-    CollPart* part;
+    CollPart* tube;
+    CollPart* suction;
 };
 
 // ABSORB: the honey drop the Zibbi drinks.

@@ -394,10 +394,14 @@ bool InteractFueFuki::applyToZibbi(Zibbi* zibbi) {
     return true;
 }
 
+// The Zibbi flies straight to the sucker's 'suck' part; a sucker without
+// one has nowhere to hold it and is refused.
 bool InteractSuikomi_Test::applyToZibbi(Zibbi* zibbi) {
     if (refused(zibbi)) return false;
+    CollPart* suction = mCreature && mCreature->collTree ? mCreature->collTree->getCollPart(makeID32("suck")) : nullptr;
+    if (!suction) return false;
     recordAttacker(zibbi, mCreature);
-    SuikomiStateArg arg(mCreature, mData, mCollPart);
+    SuikomiStateArg arg(mCreature, nullptr, suction);
     transit(zibbi, Zibbi::kStateSuikomi, &arg);
     return true;
 }

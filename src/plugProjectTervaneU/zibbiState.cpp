@@ -14,10 +14,6 @@ using zibbiStates::kSource;
 
 void ZibbiState::getDebugText(char* buffer, std::size_t size) { std::snprintf(buffer, size, "%s", name); }
 
-bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
-    return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;
-}
-
 ZibbiFSM::~ZibbiFSM() {
     for (int i = 0; i < mCount; ++i) delete mStates[i];
 }

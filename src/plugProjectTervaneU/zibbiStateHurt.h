@@ -53,16 +53,10 @@ inline bool motionEnded(Zibbi& zibbi, int motion) {
 
 inline void changeState(Zibbi& zibbi, int id, StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
 
-// A death is counted for Zibbis of the player's side only: one lured by a
-// whistling enemy, or born into an enemy's following, is not the player's loss.
+// A Zibbi lured by a whistling enemy, or born into an enemy's following,
+// is no loss of the player's.
 inline void countDeath(Zibbi& zibbi, int cause) {
-    if (zibbi.isPlayerSide()) DeathMgr::inc(cause);
-}
-
-// A kill of a Zibbi that is no longer alive does nothing: a second request
-// in one step would count its loss twice.
-inline void killOnce(Zibbi& zibbi, CreatureKillArg* arg = nullptr) {
-    if (zibbi.Creature::isAlive()) zibbi.kill(arg);
+    if (zibbi.countsDeath()) DeathMgr::inc(cause);
 }
 
 inline void standStill(Zibbi& zibbi) {

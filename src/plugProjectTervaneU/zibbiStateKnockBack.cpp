@@ -92,7 +92,7 @@ void ZibbiBlowState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
     if (mKills) {
         zibbi->startSound(10251, true);
         countDeath(*zibbi, DeathMgr::BlownUp);
-        killOnce(*zibbi);
+        removeZibbi(zibbi);
         changeState(*zibbi, Zibbi::kStateDead);
         return;
     }
@@ -231,7 +231,7 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
     if (!ItemZibbihead::mgr->birth(sprout)) return false;
     if (!zibbi->inWater()) zibbi->startSound(10263, true);
     ZibbiKillArg quiet(ZibbiKillArg::kQuiet);
-    killOnce(*zibbi, &quiet);
+    removeZibbi(zibbi, &quiet);
     return true;
 }
 

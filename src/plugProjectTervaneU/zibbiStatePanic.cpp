@@ -37,7 +37,7 @@ float turnedBy(const Zibbi& zibbi, float angle, float by) {
 Vector3f heading(float angle) { return Vector3f(tableSin(angle), 0.0f, tableCos(angle)); }
 
 void stopEffects(efx::TZbkEffect& effect) {
-    effect.mFireOn = false;
+    effect.putOutFire();
     effect.mBubbleOn = false;
     effect.mGasOn = false;
 }
@@ -65,7 +65,7 @@ void ZibbiPanicState::init(Zibbi* zibbi, StateArg* arg) {
     switch (mKind) {
     case kFire:
         playMotion(*zibbi, kMotionPanicRun, nullptr);
-        effect.mFireOn = true;
+        effect.lightFire();
         break;
     case kBubble:
         effect.mBubbleOn = true;
@@ -188,7 +188,7 @@ void ZibbiPanicState::onWhistle(Zibbi* zibbi, Navi*) {
         zibbi->setSearchPause(kGasImmuneTicks);
         effect.mGasOn = false;
         break;
-    case kFire: effect.mFireOn = false; break;
+    case kFire: effect.putOutFire(); break;
     default: break;
     }
 }

@@ -29,7 +29,7 @@ void ZibbiPressedState::exec(Zibbi* zibbi) {
     mTimer -= frameTime();
     if (mTimer <= 0.0f && zibbi->Creature::isAlive()) {
         countDeath(*zibbi, DeathMgr::Killed);
-        killOnce(*zibbi);
+        removeZibbi(zibbi);
     }
     standStill(*zibbi);
 }

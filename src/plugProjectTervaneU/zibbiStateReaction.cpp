@@ -195,7 +195,7 @@ void ZibbiCarrotState::exec(Zibbi* zibbi) {
         mFuse -= frameTime();
         if (mFuse <= 0.0f) {
             zibbi->startSound(14423, false);
-            killOnce(*zibbi);
+            removeZibbi(zibbi);
         }
     }
     if (zibbi->velocity.x != 0.0f || zibbi->velocity.y != 0.0f || zibbi->velocity.z != 0.0f) pointTipFirst(zibbi);
@@ -218,7 +218,7 @@ void ZibbiCarrotState::cleanup(Zibbi* zibbi) {
     zibbi->setBuildTransform(true);
     if (!zibbi->Creature::isAlive()) return;
     zibbi->startSound(14423, false);
-    killOnce(*zibbi);
+    removeZibbi(zibbi);
 }
 
 } // namespace Game

@@ -177,6 +177,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
 
 TEST_F(ZibbiTest, BirthStartsTheStateItIsGiven) {
     Zibbi z;
+    giveMotions(z);
     Game::ZibbiInitArg arg(Zibbi::kStateDemoWait);
     z.init(&arg);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateDemoWait);

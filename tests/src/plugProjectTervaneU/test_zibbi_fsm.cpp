@@ -7,7 +7,6 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
-#include "tests/support/anim_list_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -20,15 +19,10 @@ class ZibbiFSMTest : public zbtest::ZibbiTest {
 protected:
     void SetUp() override {
         ZibbiTest::SetUp();
-        // The motions the states start as they enter.
-        for (int i = 0; i < 63; i++) anims.add(40);
-        Game::FakeZibbi::animMgr = &anims.mgr;
-        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
         birth(z);
     }
     void TearDown() override {
         z.mCurrentState = nullptr;
-        Game::FakeZibbi::animMgr = nullptr;
         ZibbiTest::TearDown();
     }
 
@@ -44,7 +38,6 @@ protected:
     void startIn(int id) { z.mFsm->start(&z, id, argFor(id)); }
     void request(int id) { z.mFsm->transit(&z, id, argFor(id)); }
 
-    zbtest::Anims anims;
     Game::NukareStateArg pluck{0, &captain};
     Game::PanicStateArg fright{3};
     Game::EmotionStateArg noEmotion{9};
@@ -119,8 +112,10 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
         {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
         {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
     };
+    // The hole jump needs its hole.
+    Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     for (const Case& c : cases) {
-        startIn(c.from);
+        z.mFsm->start(&z, c.from, c.from == Zibbi::kStateHoleIn ? &hole : argFor(c.from));
         request(c.to);
         EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
     }
@@ -143,6 +138,7 @@ TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
 
 TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     Zibbi fresh;
+    giveMotions(fresh);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);

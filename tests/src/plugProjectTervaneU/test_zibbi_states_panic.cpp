@@ -84,11 +84,12 @@ TEST_F(PanicTest, PanicTimeIsP055WithUpToATenthMore) {
 
 TEST_F(PanicTest, ABurningZibbiWhistledInTimeSurvivesWithItsFireOut) {
     panic(ZibbiPanicState::kFire);
-    EXPECT_TRUE(zibbi.mEffect->mFireOn);
+    EXPECT_TRUE(zibbi.mEffect->onFire());
     step(30);
     current().onWhistle(&zibbi, &captain);
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
-    EXPECT_FALSE(zibbi.mEffect->mFireOn);
+    EXPECT_FALSE(zibbi.mEffect->onFire());
+    EXPECT_EQ(zibbi.mEffect->mBurntTimer, 60);
     step(200);
     EXPECT_TRUE(zibbi.isAlive());
     EXPECT_EQ(allDeaths(), 0);
@@ -105,7 +106,7 @@ TEST_F(PanicTest, DyingKeepsTheEffectsLeavingOtherwiseStopsThem) {
     zibbi.mFsm->start(&zibbi, Zibbi::kStateWalk, nullptr);
     panic(ZibbiPanicState::kFire);
     enter(Zibbi::kStateDrown);
-    EXPECT_FALSE(zibbi.mEffect->mFireOn);
+    EXPECT_FALSE(zibbi.mEffect->onFire());
 }
 
 TEST_F(PanicTest, AGassedZibbiSavedByTheWhistleIsImmuneForNinetyTicks) {
