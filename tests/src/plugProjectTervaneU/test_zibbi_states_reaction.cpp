@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "FrameTiming.h"
 #include "Game/ItemHoney.h"
 #include "Game/Navi.h"
 #include "Game/ZibbiStates/Reaction.h"
+#include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/brain_fixture.h"
 #include "tests/src/plugProjectTervaneU/zhurt_fixture.h"
@@ -84,6 +86,23 @@ TEST_F(ReactionTest, ADrinkWithoutItsStartKeyIsTakenAfter180Ticks) {
     EXPECT_EQ(absorb.mTicks, 180);
     key(1000);
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateGrowUp);
+}
+
+// At 120 Hz every other display frame completes a game tick.
+TEST_F(ReactionTest, Above60HzOnlyTickFramesCountTowardsTheDrink) {
+    frame_timing::setFpsMode(2);
+    sys->deltaTime = 1.0f / 120.0f;
+    drink();
+    auto& absorb = state<ZibbiAbsorbState>(Zibbi::kStateAbsorb);
+    int frames = 0;
+    while (!absorb.mDrunk && frames < 1000) {
+        System::updateFrameTiming();
+        zibbi.mFsm->exec(&zibbi);
+        ++frames;
+    }
+    // The 181st tick, on the 362nd display frame.
+    EXPECT_EQ(frames, 362);
+    frame_timing::resetForTest();
 }
 
 TEST_F(ReactionTest, ADrinkCutShortWalksOn) {
