@@ -90,7 +90,6 @@ TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
 
 TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
     Zibbi other;
-    Game::Navi captain;
     Game::Creature thing;
     for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;

@@ -253,8 +253,11 @@ TEST_F(FallMeckTest, NinetyNineWalkingZibbisLeaveNoRoomForASprout) {
         other.getCurrState()->onGroundHit(&other, &ground);
         EXPECT_EQ(sproutsUsed(), c.buries ? 1 : 0);
         EXPECT_EQ(other.Game::Creature::isAlive(), !c.buries);
-        if (c.buries) EXPECT_EQ(sprouts.items[0].colour, Zibbi::Yellow);
-        if (!c.buries) EXPECT_EQ(other.getStateID(), Zibbi::kStateWalk);
+        if (c.buries) {
+            EXPECT_EQ(sprouts.items[0].colour, Zibbi::Yellow);
+        } else {
+            EXPECT_EQ(other.getStateID(), Zibbi::kStateWalk);
+        }
         other.mCurrentState = nullptr;
     }
 }

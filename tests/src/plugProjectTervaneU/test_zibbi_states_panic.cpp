@@ -63,7 +63,9 @@ TEST_F(PanicTest, TheEndOfThePanicTimeByKind) {
         EXPECT_GT(framesInPanic(200), 0);
         EXPECT_EQ(zibbi.getStateID(), c.endState);
         EXPECT_EQ(allDeaths(), c.cause < 0 ? 0 : 1);
-        if (c.cause >= 0) EXPECT_EQ(deaths(c.cause), 1);
+        if (c.cause >= 0) {
+            EXPECT_EQ(deaths(c.cause), 1);
+        }
         if (c.kind == ZibbiPanicState::kGas) {
             ASSERT_TRUE(dying->last.has_value());
             EXPECT_EQ(dying->last->first, 62);
