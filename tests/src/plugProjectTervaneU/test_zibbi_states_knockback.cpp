@@ -100,6 +100,16 @@ TEST_F(KnockBackTest, TheKillFlagCountsCauseFiveForThePlayersZibbisOnly) {
     }
 }
 
+// Cut short by its end key, the flight slides on a motion no key tells the
+// end of: its last frame does.
+TEST_F(KnockBackTest, ABlowThatNeverLandsWalksWhenItsSlideEnds) {
+    blow(0.0f);
+    key(1000);
+    EXPECT_EQ(state<Game::ZibbiBlowState>(Zibbi::kStateBlow).mPhase, 1);
+    // 39 frames to the last of its 40, seen on the next.
+    EXPECT_EQ(framesUntilWalking(100), 40);
+}
+
 // Sliding, the blow's speed falls by a tenth per thirtieth of a second.
 TEST_F(KnockBackTest, SlidingSlowsByATenthPerThirtieth) {
     blow(0.0f, 0, false, {20.0f, 0.0f, -10.0f});
