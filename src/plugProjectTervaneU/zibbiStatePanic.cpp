@@ -229,7 +229,8 @@ void ZibbiEscapeState::init(Zibbi*, StateArg*) {
 
 namespace {
 
-// The nearest living creature within reach that is still alive.
+// The nearest living creature within reach that takes stickers and is
+// still alive.
 Creature* nearestThreat(Zibbi& zibbi) {
     if (!cellPyramid) return nullptr;
     const Vector3f at = zibbi.getPosition();
@@ -239,7 +240,9 @@ Creature* nearestThreat(Zibbi& zibbi) {
     float best = kEscapeRange;
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
-        if (creature == &zibbi || !creature->isLivingThing() || !creature->isAlive()) continue;
+        if (creature == &zibbi || !creature->isLivingThing() || !zibbiStates::acceptsStickers(*creature) ||
+            !creature->isAlive())
+            continue;
         const float distance = creature->getPosition().distance(at);
         if (distance < best) {
             best = distance;
