@@ -63,6 +63,29 @@ TEST_F(KnockBackTest, TheHeadLossChanceOnLanding) {
     }
 }
 
+// The blown Zibbi's cry, or with its head lost at once the petals' sound;
+// the trips' voices by their kind; a sigh when it gets up on its own.
+TEST_F(KnockBackTest, TheVoicesOfTheKnockBack) {
+    blow(0.0f);
+    EXPECT_EQ(lastSound(), 10324u);
+    zibbi.changeHappa(Zibbi::Flower);
+    blow(0.0f, Game::ZibbiBlowState::kLoseHeadAtOnce);
+    EXPECT_EQ(lastSound(), 10310u);
+    Game::KokeDamageStateArg lying(0, 0.0f);
+    enter(Zibbi::kStateKokeDamage, &lying);
+    enter(Zibbi::kStateWalk);
+    EXPECT_EQ(lastSound(), 10303u);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        pc_srand(seed);
+        enter(Zibbi::kStateKoke);
+        const bool longFall = state<Game::ZibbiKokeState>(Zibbi::kStateKoke).mKind == 1;
+        EXPECT_EQ(zibbi.isMotion(60), longFall);
+        key(200);
+        EXPECT_EQ(lastSound(), longFall ? 10307u : 10308u);
+        enter(Zibbi::kStateWalk);
+    }
+}
+
 TEST_F(KnockBackTest, FlagFourLosesTheHeadAtOnce) {
     zibbi.changeHappa(Zibbi::Bud);
     blow(0.0f, Game::ZibbiBlowState::kLoseHeadAtOnce);

@@ -75,6 +75,25 @@ TEST_F(PanicTest, TheEndOfThePanicTimeByKind) {
     }
 }
 
+// Each kind calls out on channel 7, again at every turn of its run.
+TEST_F(PanicTest, TheVoiceOfEachKind) {
+    const uint32_t voices[] = {10252, 10315, 10362, 10362, 10362};
+    for (int kind = 0; kind <= ZibbiPanicState::kLured; ++kind) {
+        SCOPED_TRACE(kind);
+        zibbi.mSound->count = 0;
+        panic(kind);
+        EXPECT_EQ(lastSound(), voices[kind]);
+        EXPECT_EQ(lastChannel(), 7);
+        enter(Zibbi::kStateDying);
+        zibbi.mCurrentState = nullptr;
+        zibbi.mFsm->start(&zibbi, Zibbi::kStateWalk, nullptr);
+    }
+    // The gassed Zibbi's hop says its own line.
+    panic(ZibbiPanicState::kGas);
+    step();
+    EXPECT_EQ(lastSound(), 10320u);
+}
+
 TEST_F(PanicTest, PanicTimeIsP055WithUpToATenthMore) {
     zibbi.zibbiParms().zibbiParms.p055.value = 6.0f;
     pc_srand(5);

@@ -9,6 +9,7 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/PlayData.h"
+#include "Game/ZibbiSound.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "SysShape/AnimMgr.h"
@@ -89,6 +90,9 @@ struct HurtTest : actiontest::ZibbiActionTest {
         event.type = type;
         zibbi.onKeyEvent(event);
     }
+    // The last sound the Zibbi started: its id and channel (-1 the scene's).
+    uint32_t lastSound() const { return zibbi.mSound->last.id; }
+    int lastChannel() const { return zibbi.mSound->last.channel; }
     // A Zibbi born into an enemy's following: its loss is not the player's.
     void lure() { zibbi.moverFlags |= Zibbi::kFlagEnemyBorn; }
     static int deaths(int cause) { return Game::DeathMgr::getToday(cause); }
