@@ -45,11 +45,12 @@ public:
     Game::WaterBox* mWaterBox = nullptr;
     const Vector3f* mHappaTop = nullptr;
     const Vector3f* mHappaBase = nullptr;
-
     // The lingering effects of a fire, closed in this order; the burnt-out
     // one (flag 4) leaves its 60-frame timer running. No one-shot is made.
     static constexpr uint32_t kLingerFlags[3] = {0x4, 0x10, 0x8};
     static constexpr uint16_t kBurntFrames = 60;
+    // The fire a panicking Zibbi wears, the first of the lingering effects.
+    static constexpr uint32_t kFire = 0x4;
     void putOutFire() {
         for (uint32_t flag : kLingerFlags) {
             if (!(mFlags & flag)) continue;
@@ -57,7 +58,12 @@ public:
             if (flag == 0x4) mBurntTimer = kBurntFrames;
         }
     }
+    void lightFire() { mFlags |= kFire; }
+    bool onFire() const { return (mFlags & kFire) != 0; }
     uint16_t mBurntTimer = 0;
+    // The running marks of the bubble and the gas a panicking Zibbi wears.
+    bool mBubbleOn = false;
+    bool mGasOn = false;
 };
 
 } // namespace efx

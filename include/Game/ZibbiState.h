@@ -57,82 +57,21 @@ public:
 
 } // namespace Game
 
-// The families of states that live in their own headers.
+// The families of states, each in its own header.
 #include "Game/ZibbiStates/Drown.h"
 #include "Game/ZibbiStates/Dying.h"
 #include "Game/ZibbiStates/Flight.h"
 #include "Game/ZibbiStates/Held.h"
 #include "Game/ZibbiStates/Jump.h"
+#include "Game/ZibbiStates/KnockBack.h"
+#include "Game/ZibbiStates/Panic.h"
 #include "Game/ZibbiStates/Pluck.h"
+#include "Game/ZibbiStates/Pressed.h"
+#include "Game/ZibbiStates/Reaction.h"
 #include "Game/ZibbiStates/Swallow.h"
 #include "Game/ZibbiStates/Walk.h"
 
 namespace Game {
-
-class ZibbiKokeDamageState : public ZibbiState {
-public:
-    ZibbiKokeDamageState() : ZibbiState(Zibbi::kStateKokeDamage, "KOKEDAMAGE") {}
-};
-
-class ZibbiBlowState : public ZibbiState {
-public:
-    ZibbiBlowState() : ZibbiState(Zibbi::kStateBlow, "BLOW") {}
-    bool pressable() override { return false; }
-};
-
-class ZibbiFlickState : public ZibbiState {
-public:
-    ZibbiFlickState() : ZibbiState(Zibbi::kStateFlick, "FLICK") {}
-};
-
-class ZibbiAbsorbState : public ZibbiState {
-public:
-    ZibbiAbsorbState() : ZibbiState(Zibbi::kStateAbsorb, "ABSORB") {}
-};
-
-class ZibbiDopeState : public ZibbiState {
-public:
-    ZibbiDopeState() : ZibbiState(Zibbi::kStateDope, "DOPE") {}
-};
-
-class ZibbiEmotionState : public ZibbiState {
-public:
-    ZibbiEmotionState() : ZibbiState(Zibbi::kStateEmotion, "EMOTION") {}
-    bool callable() override { return true; }
-};
-
-class ZibbiPressedState : public ZibbiDyingBaseState {
-public:
-    ZibbiPressedState() : ZibbiDyingBaseState(Zibbi::kStatePressed, "PRESSED") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
-};
-
-class ZibbiPanicState : public ZibbiState {
-public:
-    ZibbiPanicState() : ZibbiState(Zibbi::kStatePanic, "PANIC") {}
-    bool acceptsTransit(Zibbi*, int id) override;
-};
-
-class ZibbiFallMeckState : public ZibbiState {
-public:
-    ZibbiFallMeckState() : ZibbiState(Zibbi::kStateFallMeck, "FALLMECK") {}
-    bool pressable() override { return false; }
-};
-
-class ZibbiKokeState : public ZibbiState {
-public:
-    ZibbiKokeState() : ZibbiState(Zibbi::kStateKoke, "KOKE") {}
-};
-
-class ZibbiEscapeState : public ZibbiState {
-public:
-    ZibbiEscapeState() : ZibbiState(Zibbi::kStateEscape, "ESCAPE") {}
-};
-
-class ZibbiCarrotState : public ZibbiState {
-public:
-    ZibbiCarrotState() : ZibbiState(Zibbi::kStateCarrot, "CARROT") {}
-};
 
 class ZibbiFSM : public StateMachine<Zibbi> {
 public:

@@ -38,10 +38,18 @@ struct BlowStateArg : StateArg {
     BlowStateArg(const Vector3f& velocity_, float value_, int kind_, Creature* sender_, bool flag_ = false)
         : velocity(velocity_), value(value_), kind(kind_), sender(sender_), flag(flag_) {}
     Vector3f velocity;
-    float value;
-    int kind; // 1 flick, 2 wind or blast, 6 petal scatter
+    float value; // the chance to lose the flower or bud on landing
+    int kind;    // flag word: 0x4 the head is lost at once, 0x2 free and 0x8 an emotion after getting up
     Creature* sender;
-    bool flag;
+    bool flag; // the Zibbi dies on landing
+};
+
+// KOKEDAMAGE: the lying state's flag word (as ZibbiKokeDamageState names
+// its bits) and how long the Zibbi lies, in seconds.
+struct KokeDamageStateArg : StateArg {
+    KokeDamageStateArg(int16_t flags_, float lyingTime_) : flags(flags_), lyingTime(lyingTime_) {}
+    int16_t flags;
+    float lyingTime;
 };
 
 struct IntStateArg : StateArg {

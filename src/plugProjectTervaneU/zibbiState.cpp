@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "Game/ZibbiStateArgs.h"
-#include "zibbiLinks.h"
 #include "zibbiStateSteps.h"
 
 namespace Game {
@@ -15,10 +13,6 @@ using zibbiStates::kSource;
 }
 
 void ZibbiState::getDebugText(char* buffer, std::size_t size) { std::snprintf(buffer, size, "%s", name); }
-
-bool ZibbiPanicState::acceptsTransit(Zibbi*, int id) {
-    return id != Zibbi::kStatePanic && id != Zibbi::kStateFallMeck && id != Zibbi::kStateBlow;
-}
 
 ZibbiFSM::~ZibbiFSM() {
     for (int i = 0; i < mCount; ++i) delete mStates[i];

@@ -78,7 +78,7 @@ protected:
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
         // The movers' motions, 40 frames each, for the actions that start them.
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 63; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
     }
     void TearDown() override {

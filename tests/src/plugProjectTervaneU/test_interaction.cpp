@@ -74,6 +74,9 @@ TEST_F(InteractionTest, NoFlickWhileFlickedPanickingOrDying) {
         SCOPED_TRACE(state);
         Zibbi z;
         birth(z);
+        // FLICK stops the program as it starts and PANIC needs its kind:
+        // probes stand in for them, the refusal goes by the id alone.
+        if (state != Zibbi::kStateDying) replaceState(z, new ArgState<Game::PanicStateArg>(state));
         enter(z, state);
         Game::InteractFlick flick(nullptr, 100.0f, 0.0f, 0.0f);
         EXPECT_FALSE(z.stimulate(flick));

@@ -26,18 +26,21 @@ protected:
         ZibbiTest::TearDown();
     }
 
-    // Straight into the state, as a new birth does; a pluck by a captain.
-    // The states that need their argument to start get one: the pluck its
-    // captain, the hole jump its hole.
-    void startIn(int id) {
-        Game::NukareStateArg pluck(0, &captain);
-        Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
-        Game::StateArg* arg = id == Zibbi::kStateNukare   ? static_cast<Game::StateArg*>(&pluck)
-                              : id == Zibbi::kStateHoleIn ? &hole
-                                                          : nullptr;
-        z.mFsm->start(&z, id, arg);
+    // The states that need an argument get a quiet one: a pluck by a
+    // captain, a frightened panic, an emotion that plays nothing.
+    Game::StateArg* argFor(int id) {
+        if (id == Zibbi::kStateNukare) return &pluck;
+        if (id == Zibbi::kStatePanic) return &fright;
+        if (id == Zibbi::kStateEmotion) return &noEmotion;
+        return nullptr;
     }
-    void request(int id) { z.mFsm->transit(&z, id, nullptr); }
+    // Straight into the state, as a new birth does.
+    void startIn(int id) { z.mFsm->start(&z, id, argFor(id)); }
+    void request(int id) { z.mFsm->transit(&z, id, argFor(id)); }
+
+    Game::NukareStateArg pluck{0, &captain};
+    Game::PanicStateArg fright{3};
+    Game::EmotionStateArg noEmotion{9};
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
     Game::Navi captain;
@@ -87,11 +90,10 @@ TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
 
 TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
     Zibbi other;
-    Game::Navi otherCaptain;
     Game::Creature thing;
     for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;
-        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &otherCaptain)) << id;
+        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &captain)) << id;
         EXPECT_FALSE(state(id).ignoresCollisionWith(&z, &thing)) << id;
     }
     EXPECT_TRUE(state(Zibbi::kStateSwallowed).ignoresCollisionWith(&z, &thing));
@@ -109,15 +111,17 @@ TEST_F(ZibbiFSMTest, RefusedRequestsAreDroppedAcceptedOnesRun) {
         {Zibbi::kStatePanic, Zibbi::kStateBlow, false},   {Zibbi::kStatePanic, Zibbi::kStateWalk, true},
         {Zibbi::kStateHoleIn, Zibbi::kStateWalk, false},  {Zibbi::kStatePressed, Zibbi::kStateDead, true},
     };
+    // The hole jump needs its hole.
+    Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
     for (const Case& c : cases) {
-        startIn(c.from);
+        z.mFsm->start(&z, c.from, c.from == Zibbi::kStateHoleIn ? &hole : argFor(c.from));
         request(c.to);
         EXPECT_EQ(z.getStateID(), c.runs ? c.to : c.from) << c.from << "->" << c.to;
     }
     // The unchecked form asks the state nothing.
     startIn(Zibbi::kStateNukare);
-    z.mFsm->transitUnchecked(&z, Zibbi::kStateBlow, nullptr);
-    EXPECT_EQ(z.getStateID(), Zibbi::kStateBlow);
+    z.mFsm->transitUnchecked(&z, Zibbi::kStateEmotion, &noEmotion);
+    EXPECT_EQ(z.getStateID(), Zibbi::kStateEmotion);
 }
 
 TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
@@ -137,7 +141,7 @@ TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
-    fresh.mFsm->transit(&fresh, Zibbi::kStateEmotion, nullptr);
+    fresh.mFsm->transit(&fresh, Zibbi::kStateEmotion, &noEmotion);
     EXPECT_EQ(fresh.mFsm->mPreviousID, Zibbi::kStateDrown);
     EXPECT_EQ(fresh.mFsm->mRequestedID, Zibbi::kStateEmotion);
     fresh.mCurrentState = nullptr;

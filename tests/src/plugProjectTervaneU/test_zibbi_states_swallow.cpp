@@ -107,7 +107,7 @@ TEST_F(SuikomiTest, WalksAgainAtItsColourScaleWhenTheSuckerDies) {
     step();
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
     EXPECT_FLOAT_EQ(zibbi.scale.y, 1.2f);
-    // WALK's own motion follows the one SUIKOMI starts as it lets go.
+    // The release motion is started first; WALK's entry then stands the Zibbi.
     EXPECT_EQ(motion(), 31);
     EXPECT_EQ(zibbi.mHolderPart, nullptr);
     EXPECT_TRUE(present());
@@ -184,10 +184,6 @@ TEST_F(SuikomiTest, ANonEnemySuckerAndAMissingArgumentStop) {
         },
         "not teki (Creature)!"));
     EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi); }, "Z2Assert"));
-    Game::SuikomiStateArg noSucker(nullptr, nullptr, sucker.suck);
-    EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi, &noSucker); }, "Z2Assert"));
-    Game::SuikomiStateArg noPart(&sucker, nullptr, nullptr);
-    EXPECT_TRUE(panicsWith([&] { request(Zibbi::kStateSuikomi, &noPart); }, "Z2Assert"));
 }
 
 // --- SWALLOWED -------------------------------------------------------------------

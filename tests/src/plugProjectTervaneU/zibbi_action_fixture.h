@@ -23,7 +23,7 @@ struct ZibbiActionTest : ::testing::Test {
         Game::GameStat::clearAll();
         sys = zbtest::standInSystem(frameTime);
         // The motions of the movers' list, each 40 frames long.
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 63; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         zibbi.mainAnimator.manager = zibbi.lowerAnimator.manager = &anims.mgr;
         zibbi.init(nullptr);

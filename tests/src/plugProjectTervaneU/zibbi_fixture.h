@@ -25,7 +25,7 @@ protected:
         Game::GameStat::clearAll();
     }
 
-    static constexpr int kMotions = 57;
+    static constexpr int kMotions = 63;
     // The motions for a Zibbi not born through the fixture.
     static void giveMotions(Game::Zibbi& z) {
         z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;

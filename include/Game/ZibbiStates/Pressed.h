@@ -1,0 +1,29 @@
+// A Zibbi squashed flat by something falling or stamping on it: it lies
+// flat for a moment and is removed.
+#pragma once
+
+#include "Game/ZibbiState.h"
+
+namespace Game {
+
+class ZibbiPressedState : public ZibbiState {
+public:
+    // Not the set's squashed-time parameters: the flat Zibbi always lies this long.
+    static constexpr float kFlatTime = 1.5f;
+
+    ZibbiPressedState() : ZibbiState(Zibbi::kStatePressed, "PRESSED") {}
+    void init(Zibbi* zibbi, StateArg* arg) override;
+    void exec(Zibbi* zibbi) override;
+    void cleanup(Zibbi* zibbi) override;
+    bool isDeadOrDying() override { return true; }
+    bool pressable() override { return false; }
+    bool transittable(int id) override { return id == Zibbi::kStateDead; }
+    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
+
+    float mTimer = 0.0f;
+
+private:
+    void buildFlatTransform(Zibbi* zibbi);
+};
+
+} // namespace Game
