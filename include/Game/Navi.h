@@ -11,6 +11,7 @@
 #include "Game/Footmarks.h"
 #include "Game/NaviParms.h"
 #include "Game/NaviState.h"
+#include "Game/PelletView.h"
 #include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
@@ -195,6 +196,14 @@ public:
     uint8_t heldZibbiColour = 0;
     // The Zibbi colour that fights him in the versus battle (-1: none).
     int battleColour = -1;
+
+    // --- held, carried and walk-in states -------------------------------------
+    // The steering step his play states run each frame.
+    void control();
+    // One more spray of kind 0 (spicy) or 1 (bitter).
+    void addDope(int kind);
+    // What he becomes while he lies as a load for his Zibbis.
+    PelletView pelletView;
 
     // --- his view and draw (naviDraw.cpp) -----------------------------------
     // Where his cursor stands on the ground and the ground's normal there.
