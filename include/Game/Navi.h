@@ -202,6 +202,9 @@ public:
     void control();
     // One more spray of kind 0 (spicy) or 1 (bitter).
     void addDope(int kind);
+    // One motion on both animators, he himself listening or nobody; none
+    // before his animation manager is set up.
+    void startStateMotion(int id, bool listens);
     // What he becomes while he lies as a load for his Zibbis.
     PelletView pelletView;
 

@@ -18,8 +18,8 @@ namespace Game {
 namespace {
 
 constexpr int kMotionHang = 9;
-constexpr uint32_t kMainStickSides = QUTGamePad::kMainLeft | QUTGamePad::kMainRight | QUTGamePad::kMainDown |
-                                     QUTGamePad::kMainUp;
+constexpr uint32_t kMainStickSides =
+    QUTGamePad::kMainLeft | QUTGamePad::kMainRight | QUTGamePad::kMainDown | QUTGamePad::kMainUp;
 constexpr uint32_t kButtonY = 0x800;
 // The states the other captain may not be taken out of by a switch: the two
 // plucks and the punch.
@@ -54,6 +54,11 @@ Navi* otherCaptain(Navi& navi) {
 
 } // namespace
 
+void Navi::startStateMotion(int id, bool listens) {
+    if (!mainAnimator.manager || !lowerAnimator.manager) return;
+    startMotion(id, id, listens ? this : nullptr, listens ? this : nullptr);
+}
+
 bool tryChangeCaptain(Navi* navi, bool needsSecondCaptainFlag) {
     if (!gameSystem || gameSystem->isPaused()) return false;
     const int mode = gameSystemMode();
@@ -70,7 +75,7 @@ bool tryChangeCaptain(Navi* navi, bool needsSecondCaptainFlag) {
 // --- carried off by the flyer -----------------------------------------------
 
 void NaviSaraiState::init(Navi* navi, StateArg*) {
-    navi->startMotion(kMotionHang, kMotionHang, nullptr, nullptr);
+    navi->startStateMotion(kMotionHang, false);
     pressHistory = 0;
     pressCount = 0;
     navi->dismissSquad();
@@ -120,7 +125,7 @@ void NaviSaraiState::cleanup(Navi* navi) { navi->motionRate = kHangRate; }
 
 void NaviSaraiExitState::init(Navi* navi, StateArg*) {
     navi->endStick();
-    navi->startMotion(kMotionHang, kMotionHang, nullptr, nullptr);
+    navi->startStateMotion(kMotionHang, false);
     navi->setCollisionActive(false);
 }
 
@@ -150,8 +155,7 @@ void NaviStuckState::exec(Navi* navi) {
     navi->control();
     const float x = pad->getMainStick().x;
     const float y = pad->getMainStick().y;
-    const bool swing =
-        std::sqrt(x * x + y * y) > kSwingLength && x * lastStick.x + y * lastStick.z < kSwingTurn;
+    const bool swing = std::sqrt(x * x + y * y) > kSwingLength && x * lastStick.x + y * lastStick.z < kSwingTurn;
     if (swing) {
         if (++shakeCount > kSwingsToShake) {
             shakeOff(navi, x, y);

@@ -52,8 +52,8 @@ void NaviCarryBombState::init(Navi* navi, StateArg* arg) {
         backToWalk(navi);
         return;
     }
-    navi->startMotion(kMotionCarry, kMotionCarry, navi, navi);
-    navi->resetWalkMotion();
+    navi->startStateMotion(kMotionCarry, true);
+    if (navi->lowerAnimator.manager) navi->resetWalkMotion();
     updateCarryMatrix(navi);
     bomb->startCapture(&carryMatrix);
 }
@@ -100,7 +100,7 @@ void NaviCarryBombState::cleanup(Navi*) {
 
 void NaviPelletState::init(Navi* navi, StateArg*) {
     flag = 0;
-    navi->startMotion(kMotionLieDown, kMotionLieDown, navi, navi);
+    navi->startStateMotion(kMotionLieDown, true);
     PelletViewArg view;
     view.name = "kesto";
     view.position = navi->position + Vector3f(0.0f, kBodyRise, 0.0f);
@@ -124,7 +124,7 @@ void NaviPelletState::exec(Navi* navi) {
         // The other captain has taken over play; this one lies on.
     }
     if ((phase == kLyingDown || phase == kLying) && (pressed(navi) & kGetUpButtons)) {
-        navi->startMotion(kMotionGetUp, kMotionGetUp, navi, navi);
+        navi->startStateMotion(kMotionGetUp, true);
         phase = kGettingUp;
     }
     if (phase == kUp) {
@@ -133,14 +133,18 @@ void NaviPelletState::exec(Navi* navi) {
         backToWalk(navi);
         return;
     }
-    if (navi->pelletView.getCarrier()) navi->targetVelocity = Vector3f();
-    else backToWalk(navi);
+    if (navi->pelletView.getCarrier())
+        navi->targetVelocity = Vector3f();
+    else
+        backToWalk(navi);
 }
 
 void NaviPelletState::onKeyEvent(Navi*, const SysShape::KeyEvent& event) {
     if (event.type != kMotionEnd) return;
-    if (phase == kLyingDown) phase = kLying;
-    else if (phase == kGettingUp) phase = kUp;
+    if (phase == kLyingDown)
+        phase = kLying;
+    else if (phase == kGettingUp)
+        phase = kUp;
 }
 
 void NaviPelletState::cleanup(Navi* navi) {
@@ -169,7 +173,7 @@ void NaviAbsorbState::init(Navi* navi, StateArg* arg) {
     Creature* creature = argCreature(arg);
     if (!creature) QUTException::panic(kSource, __LINE__, "Z2Assert");
     drop = creature;
-    navi->startMotion(kMotionDrink, kMotionDrink, navi, navi);
+    navi->startStateMotion(kMotionDrink, true);
     phase = kBeforeDrink;
     absorbed = 0;
     navi->turnTo(drop->getPosition());

@@ -78,8 +78,8 @@ void NaviPathMoveState::waitForPath(Navi* navi) {
 }
 
 int NaviPathMoveState::followPath(Navi* navi) {
-    WayPoint* wp = (currentNode && Pathfinder::routeMgr) ? Pathfinder::routeMgr->getWayPoint(currentNode->wpIndex)
-                                                         : nullptr;
+    WayPoint* wp =
+        (currentNode && Pathfinder::routeMgr) ? Pathfinder::routeMgr->getWayPoint(currentNode->wpIndex) : nullptr;
     // A path whose waypoints have gone has nothing more to walk.
     if (!wp) return kArrived;
     float dx = wp->position.x - navi->position.x;

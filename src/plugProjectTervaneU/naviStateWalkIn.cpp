@@ -50,7 +50,7 @@ void takeNearer(const Items& items, const Vector3f& from, BaseItem*& best, float
 
 void NaviDemo_UfoState::init(Navi* navi, StateArg*) {
     phase = kWalk;
-    navi->startMotion(kMotionWalk, kMotionWalk, nullptr, nullptr);
+    navi->startStateMotion(kMotionWalk, false);
 }
 
 void NaviDemo_UfoState::exec(Navi* navi) {
@@ -118,7 +118,7 @@ BaseItem* NaviDemo_HoleInState::findTarget(const Vector3f& from) {
 
 void NaviDemo_HoleInState::init(Navi* navi, StateArg*) {
     phase = kWalk;
-    navi->startMotion(kMotionWalk, kMotionWalk, nullptr, nullptr);
+    navi->startStateMotion(kMotionWalk, false);
     target = findTarget(navi->position);
 }
 
@@ -141,7 +141,7 @@ void NaviDemo_HoleInState::walk(Navi* navi) {
     if (groundDistance2(at, navi->position) < kArriveDistance * kArriveDistance) {
         stop(navi);
         phase = kWaitJump;
-        navi->startMotion(kMotionJump, kMotionJump, navi, navi);
+        navi->startStateMotion(kMotionJump, true);
         jumpKey = 0;
         return;
     }

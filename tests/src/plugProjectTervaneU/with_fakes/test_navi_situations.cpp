@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -62,12 +64,15 @@ TEST_F(Carried, FewInputsNeverFreeHimAndManyFreeHimOneTickInTen) {
     const int free = breaks(22, 2000);
     EXPECT_GT(free, 150);
     EXPECT_LT(free, 250);
-    // The kick speed is kept also on the frame he breaks free, until the
-    // state's cleanup sets it back.
-    sarai->pressCount = 44;
-    sarai->pressHistory = 0;
-    frame();
-    if (state() == NSID_Sarai) EXPECT_FLOAT_EQ(navi->motionRate, 180.0f);
+    // The kick speed is stored also on the frame he breaks free, after the
+    // state's cleanup has set the hanging speed back.
+    for (int i = 0; i < 100 && state() == NSID_Sarai; ++i) {
+        sarai->pressCount = 44;
+        sarai->pressHistory = 0;
+        frame();
+        ASSERT_FLOAT_EQ(navi->motionRate, 180.0f);
+    }
+    EXPECT_EQ(state(), NSID_SaraiExit);
 }
 
 TEST_F(Carried, AnInputCountsForTwentyEightFrames) {
@@ -117,6 +122,82 @@ TEST_F(Carried, SwingsSlowerThanTheWindowStartTheCountAgain) {
     navi->stuckZibbiCount = 0;
     frame();
     EXPECT_EQ(state(), NSID_Walk);
+}
+
+// A clinging Zibbi that writes down the flick it gets.
+struct Clinger : Thing {
+    bool stimulate(Interaction& interaction) override {
+        if (auto* flick = dynamic_cast<InteractFlick*>(&interaction)) {
+            ++flicks;
+            strength = flick->mKnockback;
+            damage = flick->mDamage;
+            angle = flick->mAngle;
+            sender = flick->mCreature;
+        }
+        return true;
+    }
+    int flicks = 0;
+    float strength = 0.0f, damage = 0.0f, angle = 0.0f;
+    Creature* sender = nullptr;
+};
+
+TEST_F(Carried, TheTenthSwingInARowShakesOffMostClingers) {
+    std::vector<Clinger> clingers(100);
+    for (size_t i = 0; i < clingers.size(); ++i) {
+        clingers[i].stickTarget = navi;
+        clingers[i].nextSticker = i + 1 < clingers.size() ? &clingers[i + 1] : nullptr;
+    }
+    navi->firstSticker = &clingers[0];
+    navi->stuckZibbiCount = 5;
+    pads(0, 127, 0);
+    navi->transit(NSID_Stuck, nullptr);
+    pc_srand(11);
+    for (int swing = 0; swing < 9; ++swing) {
+        pads(0, swing % 2 ? 127 : -127, 0);
+        frame();
+    }
+    EXPECT_EQ(static_cast<NaviStuckState*>(navi->currState())->shakeCount, 9);
+    for (const Clinger& c : clingers) ASSERT_EQ(c.flicks, 0);
+    pads(0, 127, 0);
+    frame();
+    EXPECT_EQ(static_cast<NaviStuckState*>(navi->currState())->shakeCount, 0);
+    int flicked = 0, away = 0;
+    for (const Clinger& c : clingers) {
+        if (!c.flicks) continue;
+        ++flicked;
+        EXPECT_EQ(c.sender, navi);
+        EXPECT_FLOAT_EQ(c.damage, 5.0f);
+        EXPECT_GE(c.strength, 120.0f);
+        EXPECT_LT(c.strength, 220.0f);
+        if (c.angle == -1000.0f) ++away;
+        // Otherwise along the stick (to the right: a quarter turn) within
+        // 27 degrees.
+        else
+            EXPECT_NEAR(c.angle, kHalfPi, 0.4712389f + 1e-4f);
+    }
+    EXPECT_GT(flicked, 88); // about one in twenty stays
+    EXPECT_LT(flicked, 100);
+    EXPECT_GT(away, 2);
+    EXPECT_LT(away, 20);
+    navi->firstSticker = nullptr;
+}
+
+TEST_F(Carried, YHandsPlayToTheOtherCaptainWhoChanges) {
+    BaseGameSection section;
+    GameSystem game(&section);
+    gameSystem = &game;
+    pads(PC_PAD_Y);
+    frame();
+    EXPECT_EQ(other->getStateID(), NSID_Change);
+    // Not to a captain busy punching, nor in the two-player battle.
+    other->transit(NSID_Punch, nullptr);
+    frame();
+    EXPECT_EQ(other->getStateID(), NSID_Punch);
+    other->transit(NSID_Walk, nullptr);
+    game.mMode = GAME_MODE_VERSUS;
+    frame();
+    EXPECT_EQ(other->getStateID(), NSID_Walk);
+    gameSystem = nullptr;
 }
 
 // --- along a route -----------------------------------------------------------------
@@ -390,6 +471,26 @@ TEST_F(WalkIn, FarFromTheShipHeWalksAtHalfSpeed) {
     frame();
     EXPECT_EQ(static_cast<NaviDemo_UfoState*>(navi->currState())->phase, NaviDemo_UfoState::kWalk);
     EXPECT_FLOAT_EQ(navi->velocity.z, -0.5f * navi->mParms->naviParms.p004.value);
+}
+
+// Two ways the way up would never end (or never start): no ship to be drawn
+// into, and a captain already standing on the entry point.
+TEST_F(WalkIn, NoShipOrNoWayUpEndsTheWalkIn) {
+    ItemOnyon::mgr = nullptr;
+    navi->transit(NSID_Demo_Ufo, nullptr);
+    frame();
+    frame();
+    EXPECT_EQ(state(), NSID_Walk);
+    ItemOnyon::mgr = &onyons;
+    ship.entryPoint = ship.getApproachPoint();
+    navi->setPosition(ship.entryPoint, false);
+    navi->transit(NSID_Demo_Ufo, nullptr);
+    frame(); // at the approach point: the way up starts
+    frame(); // and is already over
+    EXPECT_EQ(static_cast<NaviDemo_UfoState*>(navi->currState())->phase, NaviDemo_UfoState::kDone);
+    EXPECT_TRUE(std::isfinite(navi->position.x));
+    frame();
+    EXPECT_EQ(state(), NSID_Walk);
 }
 
 TEST_F(WalkIn, OfTwoHolesAtOneDistanceTheFirstInManagerOrder) {
