@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CollInfo.h"
 #include "Controller.h"
 #include "FrameTiming.h"
 #include "Game/Interaction.h"
@@ -30,6 +31,18 @@ struct Thing : Game::Creature {
     const char* getCreatureName() override { return "thing"; }
     void setVelocity(const Vector3f& v) override { thrown = v; }
     Vector3f thrown;
+};
+
+// The grabbing flyer: it holds the captain on its mouth part until it lets
+// him go.
+struct FakeSarai : Thing {
+    FakeSarai() : Thing(kTypeTeki) {}
+    bool grab(Game::Navi* navi) {
+        Game::InteractSarai grip(this, 0.0f, &mouth, 0);
+        return navi->stimulate(grip);
+    }
+    void letGo(Game::Navi* navi) { navi->endStick(); }
+    MouthCollPart mouth;
 };
 
 struct Drop : Game::ItemHoney::Item {

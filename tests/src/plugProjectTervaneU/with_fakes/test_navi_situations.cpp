@@ -88,6 +88,28 @@ TEST_F(Carried, AnInputCountsForTwentyEightFrames) {
     EXPECT_EQ(sarai->pressCount, 0);
 }
 
+TEST_F(Carried, TheFlyerGrabsHimOnlyInPlayAndLettingGoGivesWalk) {
+    navi->stickTarget = nullptr;
+    navi->transit(NSID_Walk, nullptr);
+    situationtest::FakeSarai flyer;
+    BaseGameSection section;
+    GameSystem game(&section);
+    gameSystem = &game;
+    game.mFlags &= ~GAMESYS_ACTIVE_PLAY;
+    EXPECT_FALSE(flyer.grab(navi));
+    EXPECT_EQ(state(), NSID_Walk);
+    game.mFlags |= GAMESYS_ACTIVE_PLAY;
+    EXPECT_TRUE(flyer.grab(navi));
+    EXPECT_EQ(state(), NSID_Sarai);
+    EXPECT_EQ(navi->stickTarget, &flyer);
+    frame();
+    EXPECT_EQ(state(), NSID_Sarai);
+    flyer.letGo(navi);
+    frame();
+    EXPECT_EQ(state(), NSID_Walk);
+    gameSystem = nullptr;
+}
+
 TEST_F(Carried, LetGoByTheFlyerHeWalks) {
     navi->stickTarget = nullptr;
     frame();
