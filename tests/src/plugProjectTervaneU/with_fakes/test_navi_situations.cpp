@@ -29,12 +29,14 @@ using situationtest::Thing;
 struct Carried : NaviSituationTest {
     void SetUp() override {
         NaviSituationTest::SetUp();
-        navi->stickTarget = &flyer;
-        navi->transit(NSID_Sarai, nullptr);
+        gameSystem = &game;
+        game.mFlags |= GAMESYS_ACTIVE_PLAY;
+        ASSERT_TRUE(flyer.grab(navi));
         sarai = static_cast<NaviSaraiState*>(navi->currState());
     }
     void TearDown() override {
-        navi->stickTarget = nullptr;
+        navi->endStick();
+        gameSystem = nullptr;
         NaviSituationTest::TearDown();
     }
     // Frames of the struggle with this many inputs counted; how often he
@@ -48,13 +50,14 @@ struct Carried : NaviSituationTest {
             frame();
             if (state() == NSID_SaraiExit) {
                 ++free;
-                navi->stickTarget = &flyer;
-                navi->transit(NSID_Sarai, nullptr);
+                EXPECT_TRUE(flyer.grab(navi));
             }
         }
         return free;
     }
-    Thing flyer{Creature::kTypeTeki};
+    BaseGameSection section;
+    GameSystem game{&section};
+    situationtest::FakeSarai flyer;
     NaviSaraiState* sarai = nullptr;
 };
 
@@ -89,12 +92,8 @@ TEST_F(Carried, AnInputCountsForTwentyEightFrames) {
 }
 
 TEST_F(Carried, TheFlyerGrabsHimOnlyInPlayAndLettingGoGivesWalk) {
-    navi->stickTarget = nullptr;
+    flyer.letGo(navi);
     navi->transit(NSID_Walk, nullptr);
-    situationtest::FakeSarai flyer;
-    BaseGameSection section;
-    GameSystem game(&section);
-    gameSystem = &game;
     game.mFlags &= ~GAMESYS_ACTIVE_PLAY;
     EXPECT_FALSE(flyer.grab(navi));
     EXPECT_EQ(state(), NSID_Walk);
@@ -107,11 +106,10 @@ TEST_F(Carried, TheFlyerGrabsHimOnlyInPlayAndLettingGoGivesWalk) {
     flyer.letGo(navi);
     frame();
     EXPECT_EQ(state(), NSID_Walk);
-    gameSystem = nullptr;
 }
 
 TEST_F(Carried, LetGoByTheFlyerHeWalks) {
-    navi->stickTarget = nullptr;
+    flyer.letGo(navi);
     frame();
     EXPECT_EQ(state(), NSID_Walk);
 }
@@ -205,9 +203,6 @@ TEST_F(Carried, TheTenthSwingInARowShakesOffMostClingers) {
 }
 
 TEST_F(Carried, YHandsPlayToTheOtherCaptainWhoChanges) {
-    BaseGameSection section;
-    GameSystem game(&section);
-    gameSystem = &game;
     pads(PC_PAD_Y);
     frame();
     EXPECT_EQ(other->getStateID(), NSID_Change);
@@ -219,7 +214,6 @@ TEST_F(Carried, YHandsPlayToTheOtherCaptainWhoChanges) {
     game.mMode = GAME_MODE_VERSUS;
     frame();
     EXPECT_EQ(other->getStateID(), NSID_Walk);
-    gameSystem = nullptr;
 }
 
 // --- along a route -----------------------------------------------------------------
