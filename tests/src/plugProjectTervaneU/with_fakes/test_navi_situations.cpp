@@ -189,11 +189,13 @@ TEST_F(Carried, TheTenthSwingInARowShakesOffMostClingers) {
         EXPECT_FLOAT_EQ(c.damage, 5.0f);
         EXPECT_GE(c.strength, 120.0f);
         EXPECT_LT(c.strength, 220.0f);
-        if (c.angle == -1000.0f) ++away;
-        // Otherwise along the stick (to the right: a quarter turn) within
-        // 27 degrees.
-        else
+        if (c.angle == -1000.0f) {
+            ++away;
+        } else {
+            // Along the stick (to the right: a quarter turn) within 27
+            // degrees.
             EXPECT_NEAR(c.angle, kHalfPi, 0.4712389f + 1e-4f);
+        }
     }
     EXPECT_GT(flicked, 88); // about one in twenty stays
     EXPECT_LT(flicked, 100);
@@ -428,8 +430,27 @@ TEST_F(Absorb, AShrinkingDropLetsTheMotionPlayOnAndNoOfferNoSpray) {
     EXPECT_EQ(playData().getDopeCount(0) + playData().getDopeCount(1), 0);
 }
 
-TEST_F(Absorb, NoDropStopsTheGame) {
+TEST_F(Absorb, ADropGoneBeforeTheDrinkIsNeverOfferedAndGivesNoSpray) {
+    drink();
+    key(0);
+    drop.flags &= ~Creature::kFlagAlive;
+    frame();
+    EXPECT_EQ(drop.offers, 0);
+    key(SysShape::KeyEvent::kAnimEnd);
+    EXPECT_EQ(state(), NSID_Walk);
+    EXPECT_EQ(playData().getDopeCount(0) + playData().getDopeCount(1), 0);
+}
+
+TEST_F(Absorb, NoDropOrNoHoneyStopsTheGame) {
     EXPECT_TRUE(panicsWith([&] { navi->transit(NSID_Absorb, nullptr); }, "Z2Assert"));
+    Thing rock;
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            NaviCreatureArg arg(&rock);
+            navi->transit(NSID_Absorb, &arg);
+            key(1);
+        },
+        "Z2Assert"));
 }
 
 // --- walking into the ship and into holes ---------------------------------------------------
