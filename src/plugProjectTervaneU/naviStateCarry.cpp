@@ -6,10 +6,10 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviStates/Carried.h"
+#include "Game/NaviSound.h"
 #include "Game/NaviStates/Carry.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
-#include "creatureLinks.h"
 
 namespace Game {
 
@@ -27,6 +27,24 @@ constexpr int kSpicy = 0;
 constexpr int kBitter = 1;
 // The body pellet rests this far above his feet.
 constexpr float kBodyRise = 5.0f;
+constexpr uint32_t kSoundLift = 2217;
+constexpr uint32_t kSoundThrow = 2054;
+constexpr uint32_t kSoundDrink = 2060;
+// The first captain's voice, the second's and any other's.
+struct Voices {
+    uint32_t first, second, other;
+};
+constexpr Voices kVoiceLieDown{2199, 2200, 2205};
+constexpr Voices kVoiceGetUp{2201, 2202, 2206};
+
+void sound(Navi* navi, uint32_t id) { navi->soundObj->startSound(id, 0); }
+
+void voice(Navi* navi, const Voices& voices) {
+    const int set = navi->soundObj->voiceSet;
+    sound(navi, set == ZSM::Navi::kVoiceFirst    ? voices.first
+                : set == ZSM::Navi::kVoiceSecond ? voices.second
+                                                 : voices.other);
+}
 
 void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
@@ -54,6 +72,7 @@ void NaviCarryBombState::init(Navi* navi, StateArg* arg) {
     }
     navi->startStateMotion(kMotionCarry, true);
     if (navi->lowerAnimator.manager) navi->resetWalkMotion();
+    sound(navi, kSoundLift);
     updateCarryMatrix(navi);
     bomb->startCapture(&carryMatrix);
 }
@@ -85,6 +104,7 @@ void NaviCarryBombState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event)
     if (event.type == kMotionKey && released && bomb) {
         const float face = navi->faceDir;
         bomb->setVelocity(Vector3f(kThrowAhead * std::sin(face), kThrowRise, kThrowAhead * std::cos(face)));
+        sound(navi, kSoundThrow);
         bomb->endCapture();
         bomb = nullptr;
     } else if (event.type == kMotionEnd) {
@@ -101,12 +121,13 @@ void NaviCarryBombState::cleanup(Navi*) {
 void NaviPelletState::init(Navi* navi, StateArg*) {
     flag = 0;
     navi->startStateMotion(kMotionLieDown, true);
+    voice(navi, kVoiceLieDown);
     PelletViewArg view;
     view.name = "kesto";
     view.position = navi->position + Vector3f(0.0f, kBodyRise, 0.0f);
     view.matrix = &navi->baseMatrix;
     view.creature = navi;
-    const float s = creatureCaptainModelScale(*navi);
+    const float s = navi->getModelScale();
     view.scale = Vector3f(s, s, s);
     navi->pelletView.becomePellet(view);
     navi->setCollisionActive(false);
@@ -125,6 +146,7 @@ void NaviPelletState::exec(Navi* navi) {
     }
     if ((phase == kLyingDown || phase == kLying) && (pressed(navi) & kGetUpButtons)) {
         navi->startStateMotion(kMotionGetUp, true);
+        voice(navi, kVoiceGetUp);
         phase = kGettingUp;
     }
     if (phase == kUp) {
@@ -174,6 +196,7 @@ void NaviAbsorbState::init(Navi* navi, StateArg* arg) {
     if (!creature) QUTException::panic(kSource, __LINE__, "Z2Assert");
     drop = creature;
     navi->startStateMotion(kMotionDrink, true);
+    sound(navi, kSoundDrink);
     phase = kBeforeDrink;
     absorbed = 0;
     navi->turnTo(drop->getPosition());

@@ -298,6 +298,7 @@ struct CarryBomb : NaviSituationTest {
 
 TEST_F(CarryBomb, BPutsItDownAtOnce) {
     ASSERT_EQ(bomb.captureMatrix, &carry->carryMatrix);
+    EXPECT_EQ(navi->soundObj->lastSound, 2217u);
     pads(PC_PAD_B);
     frame();
     EXPECT_EQ(state(), NSID_Walk);
@@ -314,6 +315,7 @@ TEST_F(CarryBomb, AThrowsOnlyAtTheThrowKey) {
     EXPECT_EQ(bomb.captureMatrix, &carry->carryMatrix);
     key(1);
     EXPECT_EQ(bomb.captureMatrix, nullptr);
+    EXPECT_EQ(navi->soundObj->lastSound, 2054u);
     EXPECT_FLOAT_EQ(bomb.thrown.x, 260.0f * std::sin(0.5f));
     EXPECT_FLOAT_EQ(bomb.thrown.y, 340.0f);
     EXPECT_FLOAT_EQ(bomb.thrown.z, 260.0f * std::cos(0.5f));
@@ -361,9 +363,11 @@ TEST_F(LyingAsPellet, UncontrolledHeNeverRises) {
 TEST_F(LyingAsPellet, AButtonGetsHimUpAndTheCarrierDies) {
     navi->transit(NSID_Pellet, nullptr);
     auto* lying = static_cast<NaviPelletState*>(navi->currState());
+    EXPECT_EQ(navi->soundObj->lastSound, 2199u); // the first captain's voice
     pads(PC_PAD_A);
     frame();
     EXPECT_EQ(lying->phase, NaviPelletState::kGettingUp);
+    EXPECT_EQ(navi->soundObj->lastSound, 2201u);
     EXPECT_TRUE(navi->isMotion(NaviPelletState::kMotionGetUp));
     key(SysShape::KeyEvent::kAnimEnd);
     pads(0);
