@@ -34,6 +34,8 @@ public:
     virtual void setDrawBuffer(int) {}
     // The captain the section treats as current.
     virtual int getCurrentNaviIndex() { return 0; }
+    // Makes the other captain the active one (controller, viewport, camera).
+    virtual void togglePlayer() {}
     // The story mode the section plays in; the first meeting with red
     // Zibbis switches it to 4.
     virtual int getStoryMode() { return 0; }

@@ -20,6 +20,10 @@ public:
 
     int state = kNoState;
     uint8_t taken = 0;
+
+    // What a captain who drinks it gains: 1 red (a spicy spray), 2 black.
+    uint8_t kind = 1;
+    bool isShrinking() const { return state == kShrink; }
 };
 
 } // namespace ItemHoney

@@ -5,6 +5,8 @@
 // colour and head stage.
 #pragma once
 
+#include <cmath>
+
 #include "Game/BaseItem.h"
 #include "Game/ZibbiContainer.h"
 #include "Vector3.h"
@@ -40,6 +42,15 @@ public:
     int kind = 0;
     Vector3f entryPoint;
     ZibbiContainer stock;
+
+    // Where a captain walks to first: 135 ahead of the ship along its facing
+    // at its height; an Onion's own position.
+    static constexpr float kShipApproach = 135.0f;
+    float faceDir = 0.0f;
+    Vector3f getApproachPoint() const {
+        if (!isShip()) return position;
+        return position + Vector3f(std::sin(faceDir), 0.0f, std::cos(faceDir)) * kShipApproach;
+    }
 };
 
 namespace ItemOnyon {

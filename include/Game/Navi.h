@@ -13,6 +13,7 @@
 #include "Game/NaviParms.h"
 #include "Game/NaviSound.h"
 #include "Game/NaviState.h"
+#include "Game/PelletView.h"
 #include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
@@ -262,6 +263,17 @@ public:
     uint8_t heldZibbiColour = 0;
     // The Zibbi colour that fights him in the versus battle (-1: none).
     int battleColour = -1;
+
+    // --- held, carried and walk-in states -------------------------------------
+    // The steering step his play states run each frame.
+    void control();
+    // One more spray of kind 0 (spicy) or 1 (bitter).
+    void addDope(int kind);
+    // One motion on both animators, he himself listening or nobody; none
+    // before his animation manager is set up.
+    void startStateMotion(int id, bool listens);
+    // What he becomes while he lies as a load for his Zibbis.
+    PelletView pelletView;
 
     // --- his view and draw (naviDraw.cpp) -----------------------------------
     // Where his cursor stands on the ground and the ground's normal there.

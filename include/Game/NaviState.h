@@ -164,14 +164,6 @@ public:
     bool invincible(Navi*) override { return true; }
 };
 
-class NaviAbsorbState : public NaviState {
-public:
-    NaviAbsorbState() : NaviState(NSID_Absorb) {}
-    bool invincible(Navi*) override { return true; }
-    bool pressable() override { return false; }
-    bool vsCardUsable() override { return false; }
-};
-
 class NaviFlickState : public NaviState {
 public:
     NaviFlickState() : NaviState(NSID_Flick) {}
@@ -207,62 +199,12 @@ public:
     bool vsCardUsable() override { return false; }
 };
 
-class NaviSaraiState : public NaviState {
-public:
-    NaviSaraiState() : NaviState(NSID_Sarai) {}
-    bool pressable() override { return false; }
-};
-
-class NaviSaraiExitState : public NaviState {
-public:
-    NaviSaraiExitState() : NaviState(NSID_SaraiExit) {}
-    bool pressable() override { return false; }
-};
-
 class NaviDeadState : public NaviState {
 public:
     NaviDeadState() : NaviState(NSID_Dead) {}
     bool invincible(Navi*) override { return true; }
     bool pressable() override { return false; }
     bool vsCardUsable() override { return false; }
-};
-
-class NaviStuckState : public NaviState {
-public:
-    NaviStuckState() : NaviState(NSID_Stuck) {}
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviDemo_UfoState : public NaviState {
-public:
-    NaviDemo_UfoState() : NaviState(NSID_Demo_Ufo) {}
-};
-
-class NaviDemo_HoleInState : public NaviState {
-public:
-    NaviDemo_HoleInState() : NaviState(NSID_Demo_HoleIn) {}
-};
-
-class NaviPelletState : public NaviState {
-public:
-    NaviPelletState() : NaviState(NSID_Pellet) {}
-    bool callable() override { return true; }
-};
-
-class NaviCarryBombState : public NaviState {
-public:
-    NaviCarryBombState() : NaviState(NSID_CarryBomb) {}
-    Creature* bomb = nullptr;
-};
-
-class NaviClimbState : public NaviState {
-public:
-    NaviClimbState() : NaviState(NSID_Climb) {}
-};
-
-class NaviPathMoveState : public NaviState {
-public:
-    NaviPathMoveState() : NaviState(NSID_PathMove) {}
 };
 
 class NaviFSM : public StateMachine<Navi> {
@@ -286,3 +228,9 @@ public:
 };
 
 } // namespace Game
+
+// The families of states that live in their own headers.
+#include "Game/NaviStates/Carried.h"
+#include "Game/NaviStates/Carry.h"
+#include "Game/NaviStates/PathMove.h"
+#include "Game/NaviStates/WalkIn.h"

@@ -1,0 +1,37 @@
+// The part of a creature that can turn into a carried pellet: the captain
+// lying down becomes a load his Zibbis carry. The view births a pellet of the
+// named kind and keeps it while it carries the body.
+#pragma once
+
+#include "Vector3.h"
+
+struct Matrix34f;
+
+namespace Game {
+
+class Creature;
+
+struct PelletViewArg {
+    const char* name = nullptr;
+    Vector3f position;
+    Matrix34f* matrix = nullptr;
+    Creature* creature = nullptr;
+    Vector3f scale{1.0f, 1.0f, 1.0f};
+};
+
+class PelletView {
+public:
+    // The pellet manager's birth of a body pellet; none when it cannot make
+    // one (and while no pellet manager answers).
+    using Birth = Creature* (*)(const PelletViewArg& arg);
+    static Birth birth;
+
+    // Without a birth the view stays without a pellet.
+    void becomePellet(const PelletViewArg& arg) { carrier = birth ? birth(arg) : nullptr; }
+    Creature* getCarrier() const { return carrier; }
+    void clearCarrier() { carrier = nullptr; }
+
+    Creature* carrier = nullptr;
+};
+
+} // namespace Game
