@@ -8,7 +8,7 @@
 
 namespace Game {
 
-struct PelletView;
+class PelletView;
 
 class PelletInitArg : public CreatureInitArg {
 public:
