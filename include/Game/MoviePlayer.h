@@ -4,6 +4,8 @@
 // finding work. Nothing plays: a request is only kept as the last one.
 #pragma once
 
+#include <cstdint>
+
 #include "Vector3.h"
 
 namespace Game {
@@ -37,6 +39,13 @@ public:
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
     int mRequests = 0;
+    // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
+    // into the Onions are counted in at once.
+    uint32_t mCutsceneFlags = 0;
+    // The player's own flags; kDrivesActors: the cutscene moves its actors'
+    // models itself.
+    static constexpr uint8_t kDrivesActors = 0x1;
+    uint8_t mPlayerFlags = 0;
 };
 
 // The section's player; null outside one.
@@ -44,5 +53,7 @@ extern MoviePlayer* moviePlayer;
 
 // Whether a cutscene plays now.
 inline bool moviePlays() { return moviePlayer && moviePlayer->isPlaying(); }
+// Whether a playing cutscene moves its actors itself.
+inline bool movieDrivesActors() { return moviePlays() && (moviePlayer->mPlayerFlags & MoviePlayer::kDrivesActors); }
 
 } // namespace Game

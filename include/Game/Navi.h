@@ -9,7 +9,9 @@
 
 #include "Game/FakeZibbi.h"
 #include "Game/Footmarks.h"
+#include "Game/NaviEffect.h"
 #include "Game/NaviParms.h"
+#include "Game/NaviSound.h"
 #include "Game/NaviState.h"
 #include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
@@ -22,6 +24,10 @@ class Q3DJoint;
 namespace SysShape {
 class Model;
 }
+namespace Sys {
+class MatLoopAnimator;
+class MatRepeatAnimator;
+} // namespace Sys
 
 namespace Game {
 // What the interactions hand the captain's states: the flick (12) its
@@ -43,6 +49,10 @@ struct NaviFallMeckArg : StateArg {
     int value;
 };
 
+class MoviePlayer;
+struct PlatEvent;
+class Zibbi;
+
 class Navi : public FakeZibbi {
 public:
     static constexpr int kPlateSlots = 500;
@@ -59,6 +69,30 @@ public:
     static constexpr int kStateFallMeck = NSID_FallMeck;
     static constexpr int kStateKokeDamage = NSID_KokeDamage;
     static constexpr int kStateSarai = NSID_Sarai;
+    // The electric gate's throw: along its normal, upwards.
+    static constexpr float kGatePush = 200.0f;
+    static constexpr float kGateLift = 150.0f;
+    // The equipment item that keeps the gate's shock off.
+    static constexpr int kShockGuardItem = 1;
+    // Sounds of the captain's body.
+    static constexpr uint32_t kSoundSplash = 2068;
+    static constexpr uint32_t kSoundStepLeft = 2112;
+    static constexpr uint32_t kSoundStepRight = 2080;
+    // The surface a step in water sounds on.
+    static constexpr int kWaterSurface = 4;
+    // The key events of his left and right footsteps.
+    static constexpr int kKeyStepLeft = 200;
+    static constexpr int kKeyStepRight = 201;
+    // Cutscene commands.
+    enum MovieCommand : uint32_t {
+        kMovieSquadEnterOnions = 100,
+        kMovieSquadHoleIn = 102,
+        kMovieSquadFountainOn = 103,
+        kMovieShadowOff = 104,
+        kMovieEffectsOff = 105,
+        kMovieEffectsOn = 106,
+        kMovieShadowOn = 107,
+    };
     // The held Zibbi's state and colour that make a captain heavier on a
     // seesaw.
     static constexpr int kHeldZibbiState = 4;
@@ -92,10 +126,24 @@ public:
     // The ground bounce and creature contacts reach the current state.
     void bounceCallback(Sys::Triangle* triangle) override;
     void collisionCallback(CollEvent& event) override;
+    // The electric gate throws him off unless he owns its guard; the
+    // finish line squeezes his formation for a moment.
+    void platCallback(PlatEvent& event) override;
+    void inWaterCallback(WaterBox* box) override;
+    void outWaterCallback() override;
+    // The state's reaction, then his footsteps on key events 200 and 201.
     void onKeyEvent(const SysShape::KeyEvent& event) override;
+    void movieUserCommand(uint32_t command, MoviePlayer* player) override;
     bool isMoving() override { return velocity.length() > 10.0f; }
     void getShadowParam(ShadowParam& out) override;
-    void onStartMovie(bool) override { naviFlags |= kFlagInMovie; }
+    // While a cutscene moves the models itself he stands where his model's
+    // first joint is.
+    Vector3f getPosition() override;
+    void onStartMovie(bool) override;
+    // Motion `id` on both animators at the base rate.
+    void movieStartAnimation(uint32_t id) override;
+    // His facing, the cursor turned with it.
+    void movieSetFaceDir(float facing) override;
     void onEndMovie(bool) override;
     void movieSetTranslation(const Vector3f& point, float facing) override;
     // True once within 20 on the ground plane; until then he heads for the
@@ -120,6 +168,18 @@ public:
     void clearPluckHold() { pluckHoldTimer = 0; }
     bool isPluckHoldOver() const { return pluckHoldTimer == 0; }
     SysShape::Model* getModel() { return model; }
+    // The scale of his model choice.
+    float getModelScale() const;
+    // Hides or shows his effects; a cutscene actor's are the cutscene's, a
+    // dead captain's stay hidden, and the light hidden from the headset is
+    // not lit again.
+    void setEffectsVisible(bool visible);
+    // Motion 31 on both animators, from the captains' animations.
+    void startStandMotion();
+    bool ownsShockGuard() const;
+    void shockedByGate(Creature* gate);
+    // The gate's throw: 200 along its normal on his side, 150 up, q010.
+    NaviFlickArg gateFlick(Creature* gate);
     // His point on the radar: 14 for the first captain, 13 for the second.
     int radarType() const { return mIndex == 1 ? 13 : 14; }
     // The throw heights the Zibbis read, by their colour.
@@ -140,6 +200,10 @@ public:
     // Before a cutscene: every live squad Zibbi but the Gloamlets waits in
     // the cutscene wait; one whose state refuses is first sent back to walk.
     void setSquadDemoWait();
+    // Every live squad Zibbi (the Gloamlets only when asked) changes to the
+    // state; one whose state refuses is first sent back to walk.
+    void sendSquadTo(bool withGloamlets, int state, StateArg* arg);
+    void forEachSquadZibbi(bool withGloamlets, void (*visit)(Zibbi& zibbi, void* context), void* context);
     // The collision tree from the manager's template, on the body model.
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
@@ -172,6 +236,9 @@ public:
     CPlate* mPlate;
     NaviFSM* mFsm;
     FSMState<Navi>* mCurrentState = nullptr;
+    ZSM::Navi* soundObj;
+    efx::TNaviEffect* effects;
+    bool shadowShown = true;
     SysShape::Model* cursorModel = nullptr;
     SysShape::Model* markerModel = nullptr;
     Q3DJoint* happaJoint = nullptr;
@@ -207,15 +274,23 @@ public:
     void setupViewport(int viewport) override;
     void calcViewMatrices() override;
     void simulate(float frameTime) override;
+    // While a cutscene plays its own animation on him: his body from its
+    // root at the cutscene's rate, nothing of his walk.
+    void animateForCutscene();
     // The cursor and marker models stand at the cursor, Z away from him.
     void placeCursorModels();
+    // The ring plays 10 frames a second; the arrow's state is applied
+    // without moving on.
+    void advanceCursorAnims();
     // The antenna light's point: (5, 0, 0) in the frame of the "happajnt3"
     // joint.
     void updateAntennaTip();
     Cursor cursor;
     Vector3f antennaTip;
-    float ringAnimFrame = 0.0f;  // the cursor ring's material animation
-    float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
+    // The cursor ring's colour animation plays back and forth; the arrow's
+    // is applied without moving on.
+    Sys::MatRepeatAnimator* ringAnim;
+    Sys::MatLoopAnimator* arrowAnim;
 };
 
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/NaviParms.h"
 #include "ObjectMgr.h"
 #include "QSystem/QKernel/QKRDisposer.h"
+#include "Sys/MatAnimation.h"
 #include "Vector3.h"
 
 class CollPartFactory;
@@ -18,6 +19,12 @@ class QKRArchive;
 
 namespace efx {
 class TNaviEffect;
+}
+namespace SysShape {
+class AnimMgr;
+}
+namespace ZSM {
+class TrackVote;
 }
 
 namespace Game {
@@ -42,6 +49,8 @@ public:
     void doAnimation() override;
     void doEntry() override;
     void doSimulation(float frameTime) override;
+    // The Zibbis' leaf on the antenna of a captain in a creature model.
+    void doViewportDraw(Viewport* viewport) override;
     void loadResources() override;
     void resetObjects() override;
     // The section sets up its managers before it hands them the frame; the
@@ -61,6 +70,15 @@ public:
     // The body of his index, the cursor and the marker; his parameter
     // pointer becomes the manager's set.
     void createModels(Navi* navi);
+    // At every float-memory set-up: the second captain's model of his
+    // choice, and the first captain's, reused while his choice stays.
+    void reloadModels();
+    // His ring and arrow colour animations, of the second captain's family
+    // for model choices 1 and 2, else of the first's.
+    void startCursorAnims(Navi* navi);
+    // The battle and challenge section's vote of both captains on the danger
+    // music.
+    void createDangerVote();
 
     // Slot 0 with a controller, else slot 1 with one, else null.
     Navi* getActiveNavi();
@@ -92,6 +110,17 @@ public:
     // nothing to tell. In the challenge modes a captain votes on only with
     // his raw health at most 0.5, which a living captain never has.
     int dangerWish();
+    // The wish told to the current sound scene's danger director, or the
+    // captains' votes applied.
+    void tellDanger();
+    // 13 for the first captain's voices, 14 for the second's, 137 for the
+    // president's, by the model the captain wears.
+    static int voiceSetFor(int model);
+
+    // The ring of the first and of the second captain, then their arrows.
+    enum CursorAnim { kRingFirst = 0, kRingSecond = 1, kArrowFirst = 2, kArrowSecond = 3, kCursorAnimCount = 4 };
+    Sys::MatTevRegAnimation cursorAnims[kCursorAnimCount];
+    ZSM::TrackVote* dangerVote = nullptr;
 
     int32_t downCount = 0;
     int32_t downIndices[2] = {-1, -1};
@@ -103,6 +132,8 @@ public:
     CollPartFactory* collPartFactory = nullptr;
 
 private:
+    Q3DModelData* loadBodyModel(QKRArchive* models, int choice);
+    void bindCursorAnims(QKRArchive* models);
     Navi* slot(int i) { return i < capacity ? &objects[i] : nullptr; }
     bool isUsed(int i) const { return i < capacity && freeFlags[i] == 0; }
     static bool controlledAlive(Navi* navi) { return navi && navi->isAlive() && navi->mController; }
@@ -116,5 +147,9 @@ extern NaviMgr* naviMgr;
 // the manager's end clears them.
 extern Navi* firstPersonCaptain[2];
 extern efx::TNaviEffect* hiddenEffects;
+
+// The captains' animations: made by the first loading of the archives and
+// kept while it is set; the manager's end clears it.
+extern SysShape::AnimMgr* naviAnimMgr;
 
 } // namespace Game

@@ -66,4 +66,9 @@ struct AbsorbStateArg : StateArg {
     ItemHoney::Item* drop;
 };
 
+struct FountainOnStateArg : StateArg {
+    explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
+    Vector3f target; // the geyser's target point
+};
+
 } // namespace Game

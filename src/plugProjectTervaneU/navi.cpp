@@ -1,13 +1,24 @@
 #include "Game/Navi.h"
 
+#include <cmath>
+
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlatMgr.h"
+#include "Game/PlayData.h"
 #include "Game/NaviState.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActFormation.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
+#include "Game/hooks/modes.h"
+#include "Game/seaMgr.h"
 #include "ID32.h"
+#include "Sys/MatAnimation.h"
+#include "Sys/Triangle.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 
@@ -22,7 +33,11 @@ Navi::Navi(int16_t index)
       mParms(&defaultNaviParms()),
       mFootmarks(new Footmarks),
       mPlate(new CPlate(kPlateSlots)),
-      mFsm(new NaviFSM) {
+      mFsm(new NaviFSM),
+      soundObj(new ZSM::Navi(this)),
+      effects(new efx::TNaviEffect),
+      ringAnim(new Sys::MatRepeatAnimator),
+      arrowAnim(new Sys::MatLoopAnimator) {
     typeID = kTypeNavi;
     // A new pool of captains starts with no headset view in any of them.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
@@ -31,6 +46,10 @@ Navi::Navi(int16_t index)
 }
 
 Navi::~Navi() {
+    delete arrowAnim;
+    delete ringAnim;
+    delete effects;
+    delete soundObj;
     delete mFsm;
     delete mPlate;
     delete mFootmarks;
@@ -52,16 +71,43 @@ void Navi::onInit(CreatureInitArg*) {
         if (naviMgr->isListedDown(mIndex)) setAlive(false);
     }
     naviFlags = 0;
+    startStandMotion();
     notPlaced = 0;
     mIdleTime = 0.0f;
     nextThrowZibbi = nullptr;
     chargeTime = 0.0f;
     mFsm->start(this, NSID_Walk, nullptr);
+    effects->setLightKind(captains_light_kind(mIndex));
+    effects->createLight();
     resetHealth();
     pluckChain = 0;
+    const float modelScale = getModelScale();
+    scale = Vector3f(modelScale, modelScale, modelScale);
+    if (naviMgr) naviMgr->startCursorAnims(this);
 }
 
-void Navi::onKill(CreatureKillArg*) { releaseShadow(); }
+void Navi::startStandMotion() {
+    mainAnimator.manager = lowerAnimator.manager = naviAnimMgr;
+    // Captains built without the section's animations (tests, tools) stand
+    // still.
+    if (model && naviAnimMgr) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
+}
+
+void Navi::setEffectsVisible(bool visible) {
+    if (isMovieActor()) return;
+    if (!visible)
+        effects->suspend();
+    else if (isAlive())
+        effects->resume(effects != hiddenEffects);
+}
+
+float Navi::getModelScale() const { return captains_model_scale(captains_current_model(mIndex)); }
+
+void Navi::onKill(CreatureKillArg*) {
+    releaseShadow();
+    shadowShown = false;
+    effects->killLight();
+}
 
 void Navi::buildCollision(CollPartFactory* factory) {
     ownCollTree.createFromFactory(model, factory, nullptr);
@@ -71,18 +117,35 @@ void Navi::buildCollision(CollPartFactory* factory) {
         hand->jointIndex = kHandJoint;
 }
 
-void Navi::setSquadDemoWait() {
+void Navi::forEachSquadZibbi(bool withGloamlets, void (*visit)(Zibbi& zibbi, void* context), void* context) {
     for (int i = 0; i < mPlate->mUsed; ++i) {
         Creature* member = mPlate->mSlots[i].creature;
         if (!member || !member->isZibbi() || !member->isAlive()) continue;
         auto* zibbi = static_cast<Zibbi*>(member);
-        if (zibbi->mKind == Zibbi::Gloamlet) continue;
-        auto* state = static_cast<ZibbiState*>(zibbi->mCurrentState);
-        if (state && !state->acceptsTransit(zibbi, Zibbi::kStateDemoWait))
-            zibbi->mFsm->transit(zibbi, Zibbi::kStateWalk, nullptr);
-        zibbi->mFsm->transit(zibbi, Zibbi::kStateDemoWait, nullptr);
+        if (!withGloamlets && zibbi->mKind == Zibbi::Gloamlet) continue;
+        visit(*zibbi, context);
     }
 }
+
+void Navi::sendSquadTo(bool withGloamlets, int state, StateArg* arg) {
+    struct Request {
+        int state;
+        StateArg* arg;
+    } request{state, arg};
+    forEachSquadZibbi(
+        withGloamlets,
+        [](Zibbi& zibbi, void* context) {
+            const Request& r = *static_cast<Request*>(context);
+            auto* current = static_cast<ZibbiState*>(zibbi.mCurrentState);
+            // A state that refuses the request lets go through walking first.
+            if (current && !current->acceptsTransit(&zibbi, r.state))
+                zibbi.mFsm->transit(&zibbi, Zibbi::kStateWalk, nullptr);
+            zibbi.mFsm->transit(&zibbi, r.state, r.arg);
+        },
+        &request);
+}
+
+void Navi::setSquadDemoWait() { sendSquadTo(false, Zibbi::kStateDemoWait, nullptr); }
 
 void Navi::getShadowParam(ShadowParam& out) {
     out.position = position;
@@ -92,9 +155,33 @@ void Navi::getShadowParam(ShadowParam& out) {
     out.radius = 4.0f;
 }
 
+Vector3f Navi::getPosition() {
+    if (!movieDrivesActors() || !model) return position;
+    const pc_mtx34& m = *model->getMatrix(0);
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+void Navi::onStartMovie(bool) {
+    naviFlags |= kFlagInMovie;
+    effects->fadeForMovie();
+}
+
+void Navi::movieStartAnimation(uint32_t id) {
+    startMotion(int(id), int(id), nullptr, nullptr);
+    motionRate = kBaseRate;
+}
+
+void Navi::movieSetFaceDir(float facing) {
+    const float turn = facing - faceDir;
+    faceDir = facing;
+    const Vector3f offset = cursor.position - position;
+    const float c = std::cos(turn), s = std::sin(turn);
+    cursor.position = position + Vector3f(offset.x * c + offset.z * s, offset.y, offset.z * c - offset.x * s);
+}
+
 void Navi::onEndMovie(bool) {
     naviFlags &= ~kFlagInMovie;
-    if (model && animMgr) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
+    startStandMotion();
 }
 
 void Navi::movieSetTranslation(const Vector3f& point, float facing) {
@@ -138,6 +225,8 @@ void Navi::onStickEnd(Creature* creature) {
 }
 
 bool Navi::ignoresCollisionWith(Creature* creature) {
+    // The cutscene puts both captains where it wants them.
+    if (creature && creature->typeID == kTypeNavi && creature != this && movieDrivesActors()) return true;
     return mCurrentState && currState()->ignoresCollisionWith(this, creature);
 }
 
@@ -160,7 +249,50 @@ void Navi::collisionCallback(CollEvent& event) {
 
 void Navi::onKeyEvent(const SysShape::KeyEvent& event) {
     if (mCurrentState) currState()->onKeyEvent(this, event);
+    if (!floorTriangle || (event.type != kKeyStepLeft && event.type != kKeyStepRight)) return;
+    const int surface = waterBox ? kWaterSurface : floorTriangle->code.getAttribute();
+    soundObj->startFootstep(event.type == kKeyStepLeft ? kSoundStepLeft : kSoundStepRight, surface);
 }
+
+void Navi::platCallback(PlatEvent& event) {
+    if (!event.instance) return;
+    if (event.instance->tag.match(makeID32("elec"), '*')) {
+        if (!ownsShockGuard()) shockedByGate(event.other);
+    } else if (event.instance->tag.match(makeID32("finl"), '*')) {
+        mPlate->startSqueeze();
+    }
+}
+
+bool Navi::ownsShockGuard() const { return PlayData::hasGlobal() && playData().mKestorData.hasItem(kShockGuardItem); }
+
+void Navi::shockedByGate(Creature* gate) {
+    NaviFlickArg arg = gateFlick(gate);
+    transit(kStateFlick, &arg);
+}
+
+NaviFlickArg Navi::gateFlick(Creature* gate) {
+    // The gate's normal, turned to the captain's side of it.
+    Vector3f normal;
+    if (gate) {
+        const float facing = gate->getFaceDir();
+        normal = Vector3f(std::sin(facing), 0.0f, std::cos(facing));
+        const Vector3f toCaptain = position - gate->getPosition();
+        if (normal.x * toCaptain.x + normal.z * toCaptain.z < 0.0f) normal = normal * -1.0f;
+    }
+    Vector3f push = normal * kGatePush;
+    push.y = kGateLift;
+    return NaviFlickArg(gate, push, mParms->naviParms.q010.value);
+}
+
+void Navi::inWaterCallback(WaterBox* box) {
+    const bool entering = !(effects->flags & efx::TNaviEffect::kWater);
+    effects->enterWater(box ? box->getSeaLevel() : position.y);
+    if (!entering) return;
+    ++effects->splashes;
+    soundObj->startSound(kSoundSplash, 0);
+}
+
+void Navi::outWaterCallback() { effects->leaveWater(); }
 
 void Navi::setStick(const Vector3f& stick, float frameTime) {
     mStick = stick;

@@ -1,12 +1,16 @@
+#include "CollInfo.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
-#include "systemFrameTime.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
 
@@ -51,9 +55,12 @@ void tintMarker(SysShape::Model* marker, const Color4& tint) {
     model.updateDisplayLists();
 }
 
-void enterShown(SysShape::Model* model) {
+void enterShown(SysShape::Model* model, bool shown) {
     if (!model) return;
-    model->show();
+    if (shown)
+        model->show();
+    else
+        model->hide();
     if (model->q3dModel) model->q3dModel->entry();
 }
 
@@ -62,9 +69,34 @@ bool isFirstPersonCaptain(const Navi* navi) { return navi == firstPersonCaptain[
 } // namespace
 
 void Navi::doAnimation() {
+    if (isDemoAnim()) {
+        animateForCutscene();
+        placeCursorModels();
+        return;
+    }
     FakeZibbi::doAnimation();
     updateAntennaTip();
     placeCursorModels();
+}
+
+void Navi::animateForCutscene() {
+    updateCell();
+    CreatureLODParm lod;
+    lod.nearThreshold = 0.02f;
+    lod.middleThreshold = 0.015f;
+    updateLOD(lod);
+    // The cutscene's animation drives the whole body from its root.
+    if (model) model->clearAnimatorAll();
+    const float step = frameTime() * kBaseRate;
+    mainAnimator.animate(step);
+    lowerAnimator.animate(step);
+    updateTrMatrix();
+    if (!model || !model->q3dModel) return;
+    if (model->jointCount > 0 && model->joints[0].q3dJoint)
+        model->joints[0].q3dJoint->mtxCalc = lowerAnimator.animation ? lowerAnimator.getCalc() : nullptr;
+    pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+    model->q3dModel->calc();
+    if (collTree) collTree->update();
 }
 
 void Navi::updateAntennaTip() {
@@ -97,11 +129,18 @@ void Navi::enterDrawLists() {
     FakeZibbi::enterDrawLists();
     if (!isAlive() && notPlaced) lodFlags &= uint8_t(~kUnplacedHiddenBits);
     if (!mController) return;
-    ringAnimFrame += kRingAnimRate * systemFrameTime();
+    advanceCursorAnims();
     const bool inCutscene = naviFlags & kCutsceneHasCaptain;
-    if (!inCutscene) enterShown(cursorModel);
+    // A cutscene that moves its actors keeps the cursor out of its shots.
+    const bool actorsDriven = movieDrivesActors();
+    if (!inCutscene) enterShown(cursorModel, !actorsDriven);
     tintMarker(markerModel, markerTint(nextThrowZibbi));
-    if (!inCutscene) enterShown(markerModel);
+    if (!inCutscene) enterShown(markerModel, !actorsDriven);
+}
+
+void Navi::advanceCursorAnims() {
+    ringAnim->animate(kRingAnimRate);
+    arrowAnim->animate(0.0f);
 }
 
 void Navi::setupViewport(int viewport) {
@@ -132,6 +171,9 @@ void Navi::calcViewMatrices() {
     if (markerModel) markerModel->viewCalc();
 }
 
-void Navi::simulate(float dt) { FakeZibbi::simulate(dt); }
+void Navi::simulate(float dt) {
+    if (movieDrivesActors()) velocity = targetVelocity = collisionPush = Vector3f();
+    FakeZibbi::simulate(dt);
+}
 
 } // namespace Game

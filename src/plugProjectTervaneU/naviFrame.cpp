@@ -263,10 +263,14 @@ void Navi::doAI() {
     using namespace navi_frame;
     if (mController && gameSystemMode() != GAME_MODE_VERSUS) controlledCaptainStep(*this);
     runTimers(*this);
+    soundObj->frameStep();
+    effects->update();
     if (takePrompt(*this)) return;
     updateTrail();
     offerBattleCard(*this);
     if (mFsm) mFsm->exec(this);
+    // The finish line's squeeze of the formation wears off.
+    mPlate->tickSqueeze();
 }
 
 } // namespace Game

@@ -2,11 +2,18 @@
 
 #include "CollInfo.h"
 #include "Game/GameSystem.h"
+#include "Game/NaviSound.h"
+#include "Game/PlayData.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "hooks/modes.h"
 
@@ -15,11 +22,40 @@ namespace Game {
 NaviMgr* naviMgr = nullptr;
 Navi* firstPersonCaptain[2] = {};
 efx::TNaviEffect* hiddenEffects = nullptr;
+SysShape::AnimMgr* naviAnimMgr = nullptr;
 
 namespace {
 
 constexpr const char* kSource = "src/plugProjectTervaneU/naviMgr";
 constexpr uint32_t kBodyModelFlags = 0x20000030;
+constexpr uint32_t kCreatureModelFlags = 0x20200030;
+constexpr const char* kFirstBody = "kesto_model/kesto1.bmd";
+constexpr const char* kCursorAnimFiles[NaviMgr::kCursorAnimCount] = {
+    "cursor/wakka_kesto.brk", "cursor/wakka_wemmu.brk", "cursor/arrow_kesto.brk", "cursor/arrow_wemmu.brk"};
+// Battle hiding: bit 0 takes the second captain out of the first view, bit 1
+// the first captain out of the second.
+constexpr uint8_t kHideSecondFromFirstView = 0x1;
+constexpr uint8_t kHideFirstFromSecondView = 0x2;
+
+// The first captain's model as last loaded, so that a section whose choice
+// has not changed takes it again.
+struct RememberedFirstModel {
+    int index = -1;
+    Q3DModelData* data = nullptr;
+};
+RememberedFirstModel g_firstModel;
+
+ZSM::DangerDirector* g_dangerDirector = nullptr;
+
+// The captains' bodies are drawn with their edges cut out of the texture.
+Q3DModelData* inEdgeMode(Q3DModelData* data) {
+    Q3DMaterialTable& materials = data->materialTable;
+    for (uint16_t i = 0; i < materials.count; ++i)
+        if (Q3DMaterial* material = materials.getMaterial(i)) material->materialMode = Q3DMaterial::kModeTexEdge;
+    return data;
+}
+
+uint32_t bodyFlags(int choice) { return captains_model_is_creature(choice) ? kCreatureModelFlags : kBodyModelFlags; }
 constexpr uint32_t kCursorModelFlags = 0x240000;
 
 QKRArchive* mountOrStop(const char* path, QKRHeap* heap, int direction) {
@@ -42,6 +78,11 @@ NaviMgr::NaviMgr() : parms(new NaviParms) {}
 
 NaviMgr::~NaviMgr() {
     if (naviMgr == this) naviMgr = nullptr;
+    naviAnimMgr = nullptr;
+    // The remembered model lives on the section's heap, which goes too.
+    g_firstModel = RememberedFirstModel{};
+    captains_forget_models();
+    delete dangerVote;
     // Both records point at captains and effects of the section's heap, which
     // goes with this manager.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
@@ -54,8 +95,17 @@ Navi* NaviMgr::birth() {
     Navi* navi = MonoObjectMgr<Navi>::birth();
     if (!navi) return nullptr;
     navi->mIndex = int16_t(before);
+    if (!navi->soundObj) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    navi->soundObj->setIndex(navi->mIndex);
+    navi->soundObj->setVoiceSet(voiceSetFor(captains_current_model(navi->mIndex)));
     if (isListedDown(navi->mIndex)) navi->setAlive(false);
     return navi;
+}
+
+int NaviMgr::voiceSetFor(int model) {
+    if (model == 1) return ZSM::Navi::kVoiceSecond;
+    if (model == 2) return ZSM::Navi::kVoicePresident;
+    return ZSM::Navi::kVoiceFirst;
 }
 
 void NaviMgr::doAnimation() {
@@ -78,6 +128,13 @@ void NaviMgr::doEntry() {
             navi.lodFlags |= kShown;
         else if (drawFlags & 1)
             navi.lodFlags &= uint8_t(~kShown);
+        if (gameSystemMode() == GAME_MODE_VERSUS && zibbiMgr) {
+            const uint8_t hide = zibbiMgr->mBattleHideBits;
+            if (navi.mIndex == 1 && (hide & kHideSecondFromFirstView))
+                navi.lodFlags &= uint8_t(~Creature::kLODViewport0);
+            if (navi.mIndex == 0 && (hide & kHideFirstFromSecondView))
+                navi.lodFlags &= uint8_t(~(Creature::kLODViewport0 << 1));
+        }
         navi.enterDrawLists();
     }
 }
@@ -85,12 +142,16 @@ void NaviMgr::doEntry() {
 void NaviMgr::doSimulation(float frameTime) {
     for (int i = 0; i < capacity; ++i)
         if (isUsed(i)) objects[i].simulate(frameTime);
+    tellDanger();
 }
 
 void NaviMgr::resetObjects() { MonoObjectMgr<Navi>::resetObjects(); }
 
 void NaviMgr::killAll() {
-    for (int i = 0; i < capacity; ++i) objects[i].kill(nullptr);
+    for (int i = 0; i < capacity; ++i) {
+        objects[i].kill(nullptr);
+        if (objects[i].soundObj) objects[i].soundObj->linked = false;
+    }
 }
 
 void NaviMgr::loadResources() {
@@ -103,8 +164,18 @@ bool NaviMgr::loadParms(const char* path) { return parms->load(path); }
 void NaviMgr::loadArchives() {
     QKRArchive* texts = mountOrStop(kTextsArchive, nullptr, QKRArchive::kMountTail);
     QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
-    naviModelData[0] = loadModelOrStop(models, kModelsArchive, "kesto_model/kesto1.bmd", kBodyModelFlags);
+    Q3DModelData* firstBody = inEdgeMode(loadModelOrStop(models, kModelsArchive, kFirstBody, kBodyModelFlags));
+    if (!naviAnimMgr) {
+        naviAnimMgr = SysShape::AnimMgr::load(texts, "animMgr.txt", firstBody, models, "motion");
+        if (!naviAnimMgr)
+            QUTException::panicMissingFile(kSource, __LINE__, kTextsArchive, "%s : animMgr.txt not found !!\n",
+                                           kTextsArchive);
+    }
+    const int choice = captains_model_choice(0, 0);
+    captains_set_current_model(0, choice);
+    naviModelData[0] = choice == 0 ? firstBody : loadBodyModel(models, choice);
     naviModelData[1] = naviModelData[0];
+    g_firstModel = RememberedFirstModel{captains_current_model(0), naviModelData[0]};
     collPartFactory = CollPartFactory::load(texts, "naviColl.txt");
     if (!collPartFactory)
         QUTException::panicMissingFile(kSource, __LINE__, kTextsArchive, "%s : naviColl.txt not found !!\n",
@@ -112,7 +183,39 @@ void NaviMgr::loadArchives() {
     cursorModelData = loadModelOrStop(models, kModelsArchive, "cursor/cursor.bmd", kCursorModelFlags);
     markerModelData = loadModelOrStop(models, kModelsArchive, "cursor/marker.bmd", kCursorModelFlags);
     markerModelData->createSharedDisplayLists(0x40000);
+    SysShape::Model::enableMaterialAnim(cursorModelData, 0);
+    bindCursorAnims(models);
     texts->unmount();
+}
+
+Q3DModelData* NaviMgr::loadBodyModel(QKRArchive* models, int choice) {
+    return inEdgeMode(loadModelOrStop(models, kModelsArchive, captains_model_path(choice), bodyFlags(choice)));
+}
+
+void NaviMgr::bindCursorAnims(QKRArchive* models) {
+    for (int i = 0; i < kCursorAnimCount; ++i) {
+        void* file = models->getResource(kCursorAnimFiles[i]);
+        if (!file)
+            QUTException::panicMissingFile(kSource, __LINE__, kModelsArchive, "%s : %s not found !!\n", kModelsArchive,
+                                           kCursorAnimFiles[i]);
+        cursorAnims[i].connect(file, cursorModelData, models->getResSize(file));
+    }
+}
+
+void NaviMgr::reloadModels() {
+    QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
+    const bool debtRepaid = PlayData::hasGlobal() && (playData().mClearFlags & PlayData::kDebtRepaid);
+    const int second = captains_model_choice(1, debtRepaid ? 1 : 0);
+    captains_set_current_model(1, second);
+    naviModelData[1] = loadBodyModel(models, second);
+    const int first = captains_model_choice(0, 0);
+    if (first == g_firstModel.index && g_firstModel.data) {
+        naviModelData[0] = g_firstModel.data;
+        captains_set_current_model(0, first);
+        return;
+    }
+    captains_set_current_model(0, first);
+    naviModelData[0] = loadBodyModel(models, first);
 }
 
 void NaviMgr::createModels(Navi* navi) {
@@ -121,6 +224,16 @@ void NaviMgr::createModels(Navi* navi) {
     if (body) navi->model = new SysShape::Model(body, 0, 2);
     if (cursorModelData) navi->cursorModel = new SysShape::Model(cursorModelData, 0, 2);
     if (markerModelData) navi->markerModel = new SysShape::Model(markerModelData, 0x80000, 2);
+    auto q3d = [](SysShape::Model* m) -> const Q3DModel* { return m ? m->q3dModel : nullptr; };
+    captains_remember_models(navi->mIndex, q3d(navi->model), q3d(navi->markerModel), q3d(navi->cursorModel));
+}
+
+void NaviMgr::startCursorAnims(Navi* navi) {
+    const int family = captains_uses_second_family(navi->mIndex) ? 1 : 0;
+    // Only animations that loaded are started: an animator without one
+    // stops the program when it plays.
+    if (cursorAnims[kRingFirst + family].animation) navi->ringAnim->start(&cursorAnims[kRingFirst + family]);
+    if (cursorAnims[kArrowFirst + family].animation) navi->arrowAnim->start(&cursorAnims[kArrowFirst + family]);
 }
 
 Navi* NaviMgr::getActiveNavi() {
@@ -198,7 +311,41 @@ Navi* NaviMgr::getDownNavi(int i) {
     return slot(downIndices[i]);
 }
 
-void NaviMgr::showAllNavis(bool all) { drawFlags = all ? uint8_t(drawFlags & ~1) : uint8_t(drawFlags | 1); }
+void NaviMgr::showAllNavis(bool all) {
+    drawFlags = all ? uint8_t(drawFlags & ~1) : uint8_t(drawFlags | 1);
+    for (int i = 0; i < capacity; ++i)
+        if (isUsed(i)) objects[i].setEffectsVisible(all);
+}
+
+void NaviMgr::createDangerVote() {
+    delete dangerVote;
+    dangerVote = new ZSM::TrackVote(kCaptainCount, 0, ZSM::currentDangerDirector());
+    // These first votes stand for the frame to come: its own votes are
+    // second and do not count.
+    dangerVote->voteOff(0);
+    dangerVote->voteOff(1);
+}
+
+void NaviMgr::tellDanger() {
+    const bool voting = (gameSystem && gameSystem->isChallengeMode()) || dangerVote;
+    if (voting) {
+        // Without the section's vote there is nobody to hear it.
+        if (!dangerVote) return;
+        for (int i = 0; i < capacity; ++i) {
+            if (!isUsed(i)) continue;
+            Navi& navi = objects[i];
+            if (navi.isAlive() && navi.health <= 0.5f)
+                dangerVote->voteOn(navi.mIndex);
+            else
+                dangerVote->voteOff(navi.mIndex);
+        }
+        dangerVote->apply();
+        return;
+    }
+    ZSM::DangerDirector* director = ZSM::currentDangerDirector();
+    if (!director) return;
+    director->tell(dangerWish() == 1);
+}
 
 int NaviMgr::dangerWish() {
     const bool voting = gameSystem && gameSystem->isChallengeMode();
@@ -219,3 +366,5 @@ int NaviMgr::dangerWish() {
 }
 
 } // namespace Game
+
+ZSM::DangerDirector*& ZSM::currentDangerDirector() { return Game::g_dangerDirector; }

@@ -350,4 +350,15 @@ inline std::vector<uint8_t> loopingTexMtxAnimation() {
     return anmFile("btk1", {t.bytes()});
 }
 
+// A colour animation of `frames` frames on colour register 0 of a material
+// "m", one key per channel.
+inline std::vector<uint8_t> tevColourAnimation(int16_t frames) {
+    TrkBlock r;
+    r.frames = frames;
+    r.color.names = {"m"};
+    r.color.entries = {{{AnmTrack{1, 0, 0}, AnmTrack{1, 0, 0}, AnmTrack{1, 0, 0}, AnmTrack{1, 0, 0}}, 0}};
+    for (auto& channel : r.color.values) channel = {0, 255, 0};
+    return anmFile("brk1", {r.bytes()});
+}
+
 } // namespace zbtest

@@ -11,3 +11,25 @@ bool record_f6_down();
 void record_toggle_hud();
 // The captain index whose player acts on this frame's prompt.
 void rules_coop_set_acting_player(int captain);
+
+// The captains' model choice. A model index names a row of the model table
+// (0-8): 0 and 1 the two captains' own models, 2 the president, 3-8 the
+// creature models.
+class Q3DModel;
+// The model the captain (0 or 1) is to use at the next load; `fallback` is
+// the second captain's default (the play data's debt bit).
+int captains_model_choice(int captain, int fallback);
+int captains_current_model(int captain);
+// Ignored for an index above 8.
+void captains_set_current_model(int captain, int index);
+const char* captains_model_path(int index);
+bool captains_model_is_creature(int index);
+float captains_model_scale(int index);
+// The antenna light's colouring (0 or 1) of the captain's model in use.
+int captains_light_kind(int captain);
+// The captain's model in use is row 1 or 2: he takes the second captain's
+// cursor animations.
+bool captains_uses_second_family(int captain);
+// The captain's models as built, known by address only.
+void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel* marker, const Q3DModel* cursor);
+void captains_forget_models();

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Game/Navi.h"
-#include "Game/Zibbi.h"
-#include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 
 namespace {
 
@@ -64,25 +62,6 @@ TEST(Navi, RadarPointAndThrowHeightsByIndexAndParameters) {
     EXPECT_FLOAT_EQ(first.throwHeightBlack(), 30.0f);
     EXPECT_FLOAT_EQ(first.throwHeightWhite(), 75.0f);
     EXPECT_FLOAT_EQ(first.throwHeightMin(), 75.0f);
-}
-
-class NaviSquad : public zbtest::ZibbiTest {};
-
-// The cutscene wait takes the live squad but the Gloamlets.
-TEST_F(NaviSquad, DemoWaitTakesTheLiveSquadButGloamlets) {
-    using Game::Zibbi;
-    Navi navi;
-    Zibbi zibbis[3];
-    const int kinds[] = {Zibbi::Blue, Zibbi::Gloamlet, Zibbi::Red};
-    for (int i = 0; i < 3; ++i) {
-        birth(zibbis[i], kinds[i]);
-        navi.mPlate->getSlot(&zibbis[i], nullptr, false);
-    }
-    zibbis[2].setAlive(false);
-    navi.setSquadDemoWait();
-    EXPECT_EQ(zibbis[0].getStateID(), Zibbi::kStateDemoWait);
-    EXPECT_EQ(zibbis[1].getStateID(), Zibbi::kStateWalk);
-    EXPECT_EQ(zibbis[2].getStateID(), Zibbi::kStateWalk);
 }
 
 } // namespace

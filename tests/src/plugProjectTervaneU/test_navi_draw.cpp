@@ -3,6 +3,8 @@
 // ground, the embodied captain hidden in his own view, the antenna tip at
 // his leaf joint.
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -10,18 +12,26 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialAnm.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
+#include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "System.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/q3d_draw_buffers.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
@@ -37,6 +47,14 @@ GXColor tintOf(SysShape::Model& marker) {
     Q3DMaterial* material = marker.q3dModel->modelData->materialTable.getMaterial(0);
     GXColor* colour = material && material->colorBlock ? material->colorBlock->getMaterialColor(0) : nullptr;
     return colour ? *colour : GXColor{0, 0, 0, 0};
+}
+
+// The ring's colour animation as a 4-byte aligned resource.
+std::vector<uint32_t> ringResource() {
+    const zbtest::Bytes file = zbtest::tevColourAnimation(20);
+    std::vector<uint32_t> storage((file.size() + 3) / 4);
+    std::memcpy(storage.data(), file.data(), file.size());
+    return storage;
 }
 
 // A captain with a cursor and a marker, both one-box models, in a child
@@ -61,20 +79,106 @@ struct CursorCaptain {
     zbtest::Q3DDrawBuffers buffers;
 };
 
+// The ring's colour animation reaches the cursor's material: each frame of
+// the captain's draw entry plays the ring on, and the cursor's colour
+// register 0 takes the animation's value at the ring's frame.
+TEST(NaviDraw, TheRingColoursTheCursorAsItPlays) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::ModelFileContents box = zbtest::boxModel({10, 200, 10, 255});
+        box.materials.names = {"m"};
+        // Two TEV stages, so that the material keeps its colour registers.
+        box.materials.tevStageNums = {2};
+        box.materials.records[0].tevOrder[1] = 0;
+        box.materials.records[0].tevStage[1] = 0;
+        Q3DModelData* data = gcutest::loadModelData(box);
+        SysShape::Model::enableMaterialAnim(data, 0);
+        SysShape::Model cursor(data, 0, 2);
+        // Red rises from 0 at frame 0 to 200 at frame 20.
+        zbtest::TrkBlock r;
+        r.frames = 20;
+        r.color.names = {"m"};
+        r.color.entries = {{{zbtest::AnmTrack{2, 0, 0}, zbtest::AnmTrack{1, 0, 0}, zbtest::AnmTrack{1, 0, 0},
+                             zbtest::AnmTrack{1, 0, 0}},
+                            0}};
+        r.color.values = {std::vector<int16_t>{0, 0, 0, 20, 200, 0}, {0}, {0}, {255}};
+        const zbtest::Bytes file = zbtest::anmFile("brk1", {r.bytes()});
+        std::vector<uint32_t> resource((file.size() + 3) / 4);
+        std::memcpy(resource.data(), file.data(), file.size());
+        Sys::MatTevRegAnimation ring;
+        ring.connect(resource.data(), data);
+        HCHECK(ring.animation != nullptr);
+
+        Navi captain;
+        Controller pad(0);
+        captain.mController = &pad;
+        captain.cursorModel = &cursor;
+        captain.ringAnim->start(&ring);
+        captain.ringAnim->setCurrFrame(10.0f - 10.0f / 60.0f);
+        zbtest::Q3DDrawBuffers buffers;
+        buffers.frameInit();
+        captain.enterDrawLists();
+        HCHECK(std::fabs(captain.ringAnim->frame - 10.0f) < 1e-3f);
+        Q3DMaterial* material = data->materialTable.getMaterial(0);
+        HCHECK(material && material->materialAnm && material->materialAnm->tevColor[0].isOn());
+        cursor.q3dModel->calcMaterial();
+        GXColorS10* colour = material->tevBlock ? material->tevBlock->getColor(0) : nullptr;
+        HCHECK(colour != nullptr);
+        if (colour) HCHECK(colour->r > 90 && colour->r < 110);
+        captain.cursorModel = nullptr;
+        captain.mController = nullptr;
+    }));
+}
+
+// While a cutscene plays its own animation on him, the body is driven from
+// its root alone, at the cutscene's rate whatever his own.
+TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::Anims anims;
+        for (int i = 0; i < 32; ++i) anims.add(100);
+        SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
+        Navi captain;
+        captain.model = &body;
+        captain.mainAnimator.manager = captain.lowerAnimator.manager = &anims.mgr;
+        captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+        captain.motionRate = 5.0f;
+        captain.setDemoAnim(true);
+        sys = zbtest::standInSystem(0.1f);
+        Q3DJoint* tip = body.joints[2].q3dJoint;
+        tip->mtxCalc = anims.calcs[0].get();
+        captain.doAnimation();
+        HCHECK(tip->mtxCalc == nullptr);
+        HCHECK(body.joints[0].q3dJoint->mtxCalc == captain.lowerAnimator.getCalc());
+        // Thirty frames a second of a 0.1 s frame, not his own rate.
+        HCHECK(std::fabs(captain.mainAnimator.frame - 3.0f) < 1e-4f);
+        HCHECK(std::fabs(captain.lowerAnimator.frame - 3.0f) < 1e-4f);
+        sys = nullptr;
+        captain.model = nullptr;
+    }));
+}
+
 TEST(NaviDraw, NoCursorOrMarkerWithoutAController) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         CursorCaptain c;
         c.buffers.frameInit();
+        std::vector<uint32_t> ring = ringResource();
+        Sys::MatTevRegAnimation ringAnim;
+        ringAnim.connect(ring.data(), c.cursorData);
+        HCHECK(ringAnim.animation != nullptr);
+        c.captain.ringAnim->start(&ringAnim);
         c.captain.enterDrawLists();
         HCHECK(!anyEntered(c.buffers.opaque) && !anyEntered(c.buffers.translucent));
-        HCHECK_EQ(c.captain.ringAnimFrame, 0.0f);
+        HCHECK_EQ(c.captain.ringAnim->frame, 0.0f);
 
         Controller pad(0);
         c.captain.mController = &pad;
         c.captain.enterDrawLists();
         HCHECK(anyEntered(c.buffers.opaque) || anyEntered(c.buffers.translucent));
-        HCHECK(c.captain.ringAnimFrame > 0.0f);
+        // Ten frames a second of the ring; the 60 Hz nominal frame is a sixth.
+        HCHECK(std::fabs(c.captain.ringAnim->frame - 10.0f / 60.0f) < 1e-4f);
+        c.captain.ringAnim->start(nullptr);
         c.captain.mController = nullptr;
     }));
 }

@@ -5,6 +5,8 @@
 
 #include "Game/GameSystem.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/hooks/modes.h"
 #include "CollInfo.h"
 #include "Game/Zibbi.h"
 #include "SysShape/Model.h"
@@ -12,6 +14,7 @@
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collpart_file_writer.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -168,20 +171,22 @@ class NaviArchives : public zbtest::AssetsTreeTest {};
 
 TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
     struct Case {
-        bool texts, models, body;
+        bool texts, models, body, list;
         const char* named;
     } const cases[] = {
-        {false, true, true, "/user/Tervane/zibbi/texts.szs"},
-        {true, false, true, "/user/Tervane/zibbi/zibbis.szs"},
-        {true, true, false, "kesto_model/kesto1.bmd"},
-        {true, true, true, "naviColl.txt"},
+        {false, true, true, true, "/user/Tervane/zibbi/texts.szs"},
+        {true, false, true, true, "/user/Tervane/zibbi/zibbis.szs"},
+        {true, true, false, true, "kesto_model/kesto1.bmd"},
+        {true, true, true, false, "animMgr.txt"},
+        {true, true, true, true, "naviColl.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
         std::filesystem::remove_all(tree.assets() / "user/Tervane/zibbi");
         if (c.texts) {
             zbtest::RarcWriter texts("texts");
-            texts.root().file("animMgr.txt", std::string("0\n"));
+            // Archives keep their names lower-cased.
+            if (c.list) texts.root().file("animmgr.txt", std::string("0\n"));
             tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
         }
         if (c.models) {
@@ -207,19 +212,43 @@ TEST_F(NaviArchives, MissingArchiveOrModelStopsNamingTheFile) {
 // A section's resources on the disc: the parameters stay built in without
 // their file, and a captain born from the models stands on his collision
 // tree, his right hand moved to joint 4 when its own joint is not there.
-TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+// Both archives of a section: the collision template with a right hand on
+// joint 9, thirty-two motions that play nothing, every captain model and
+// the cursor's models and colour animations.
+void writeCaptainArchives(zbtest::AssetsTree& tree) {
     zbtest::CollPartRecord coll;
     coll.add({}).tag = "rhnd";
     coll.children[0].joint = 9;
     // Archives keep their names lower-cased.
     zbtest::RarcWriter texts("texts");
-    texts.root().file("navicoll.txt", zbtest::collPartFile(coll));
+    // Thirty-two motions, so that the stand motion (31) is there; they hold
+    // no transform and play nothing.
+    std::string list = "32\n";
+    for (int i = 0; i < 32; ++i) list += "m stand.bck -1\n";
+    texts.root().file("navicoll.txt", zbtest::collPartFile(coll)).file("animmgr.txt", list);
     tree.write("user/Tervane/zibbi/texts.szs", zbtest::yaz0_compress(texts.build()));
     const auto model = zbtest::buildModelFile(zbtest::oneTriangleModel()).bytes;
     zbtest::RarcWriter models("zibbis");
-    models.root().dir("kesto_model", "KEST").file("kesto1.bmd", model);
-    models.root().dir("cursor", "CURS").file("cursor.bmd", model).file("marker.bmd", model);
+    models.root()
+        .dir("kesto_model", "KEST")
+        .file("kesto1.bmd", model)
+        .file("kesto3.bmd", model)
+        .file("syatyou.bmd", model);
+    const auto colours = zbtest::tevColourAnimation(20);
+    models.root()
+        .dir("cursor", "CURS")
+        .file("cursor.bmd", model)
+        .file("marker.bmd", model)
+        .file("wakka_kesto.brk", colours)
+        .file("wakka_wemmu.brk", colours)
+        .file("arrow_kesto.brk", colours)
+        .file("arrow_wemmu.brk", colours);
+    models.root().dir("motion", "MOTI").file("stand.bck", std::string("none"));
     tree.write("user/Tervane/zibbi/zibbis.szs", zbtest::yaz0_compress(models.build()));
+}
+
+TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
+    writeCaptainArchives(tree);
     auto r = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         auto* mgr = new NaviMgr;
@@ -235,10 +264,49 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
         HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
         HCHECK(navi->getStateID() == NSID_Walk);
+        // Born standing, heard in the first captain's voices, at his model's
+        // scale, his cursor in the first captain's colours.
+        HCHECK(naviAnimMgr != nullptr);
+        HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionStand);
+        HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionStand);
+        HCHECK(navi->soundObj->voiceSet == ZSM::Navi::kVoiceFirst);
+        HCHECK(navi->scale.x == 1.3f);
+        HCHECK(navi->ringAnim->animation == &mgr->cursorAnims[NaviMgr::kRingFirst]);
+        HCHECK(navi->arrowAnim->animation == &mgr->cursorAnims[NaviMgr::kArrowFirst]);
+        delete mgr;
+        HCHECK(naviAnimMgr == nullptr && naviMgr == nullptr);
         return 0;
     });
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_EQ(r.out.find("[NaviParms]"), std::string::npos) << r.out;
+}
+
+// Every float-memory set-up loads the second captain's model of his choice:
+// his own before the debt is paid, the president's after; the first
+// captain's model is taken again while his choice stays.
+TEST_F(NaviArchives, ReloadTakesTheSecondCaptainsChoice) {
+    writeCaptainArchives(tree);
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        PlayData::destroyGlobalForTest();
+        auto* mgr = new NaviMgr;
+        naviMgr = mgr;
+        mgr->loadResources();
+        Q3DModelData* first = mgr->naviModelData[0];
+        HCHECK(mgr->naviModelData[1] == first);
+        for (bool repaid : {false, true}) {
+            playData().mClearFlags = repaid ? PlayData::kDebtRepaid : 0;
+            mgr->reloadModels();
+            HCHECK(captains_current_model(1) == (repaid ? 2 : 1));
+            HCHECK(mgr->naviModelData[1] != nullptr && mgr->naviModelData[1] != first);
+            HCHECK(mgr->naviModelData[0] == first);
+            HCHECK(captains_current_model(0) == 0);
+        }
+        captains_set_current_model(1, 1);
+        delete mgr;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
 } // namespace

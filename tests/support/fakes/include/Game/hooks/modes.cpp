@@ -6,12 +6,38 @@
 namespace zbtest::fake::game {
 namespace {
 RecordKeys g_keys;
-const ResetRegistration g_reset([] { g_keys = RecordKeys{}; });
+CaptainModels g_models;
+const ResetRegistration g_reset([] {
+    g_keys = RecordKeys{};
+    g_models = CaptainModels{};
+});
+int slotOf(int captain) { return captain == 1 ? 1 : 0; }
 } // namespace
 RecordKeys& recordKeys() { return g_keys; }
+CaptainModels& captainModels() { return g_models; }
 } // namespace zbtest::fake::game
 
 bool record_ctrl_digit(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
 bool record_f6_down() { return zbtest::fake::game::recordKeys().f6; }
 void record_toggle_hud() { ++zbtest::fake::game::recordKeys().hudToggles; }
 void rules_coop_set_acting_player(int captain) { zbtest::fake::game::recordKeys().actingPlayer = captain; }
+
+using zbtest::fake::game::captainModels;
+using zbtest::fake::game::slotOf;
+int captains_model_choice(int captain, int) { return captainModels().choice[slotOf(captain)]; }
+int captains_current_model(int captain) { return captainModels().current[slotOf(captain)]; }
+void captains_set_current_model(int captain, int index) {
+    if (index >= 0 && index <= 8) captainModels().current[slotOf(captain)] = index;
+}
+const char* captains_model_path(int) { return "kesto_model/kesto1.bmd"; }
+bool captains_model_is_creature(int) { return captainModels().creature; }
+float captains_model_scale(int) { return captainModels().scale; }
+int captains_light_kind(int) { return captainModels().lightKind; }
+bool captains_uses_second_family(int captain) { return captainModels().secondFamily[slotOf(captain)]; }
+void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel*, const Q3DModel*) {
+    captainModels().remembered[slotOf(captain)] = body;
+}
+void captains_forget_models() {
+    captainModels().remembered[0] = captainModels().remembered[1] = nullptr;
+    ++captainModels().forgets;
+}

@@ -12,4 +12,18 @@ struct RecordKeys {
 };
 RecordKeys& recordKeys();
 
+// The captains' model choice: the answers a test sets and what the manager
+// set and remembered.
+struct CaptainModels {
+    int choice[2] = {0, 1};
+    int current[2] = {0, 1};
+    bool creature = false; // every index answers this
+    float scale = 1.3f;
+    int lightKind = 0;
+    bool secondFamily[2] = {false, false};
+    const void* remembered[2] = {}; // the body models
+    int forgets = 0;
+};
+CaptainModels& captainModels();
+
 } // namespace zbtest::fake::game

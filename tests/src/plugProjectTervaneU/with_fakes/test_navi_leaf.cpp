@@ -1,0 +1,77 @@
+// A captain in a creature model wears the Zibbis' leaf at his antenna tip:
+// drawn in each view that sees him, not for a captain in his own model, and
+// not while his body is hidden in that view.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "SysShape/Model.h"
+#include "Viewport.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/child_process.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/model_file_writer.h"
+
+namespace {
+
+std::vector<float> loadedX() {
+    std::vector<float> out;
+    for (const gxrec::Call& c : gxrec::calls())
+        if (c.fn == gxrec::Fn::GXLoadPositionMatrix) out.push_back(c.f[3]);
+    return out;
+}
+
+TEST(NaviLeaf, DrawnAtTheAntennaOfACaptainInACreatureModel) {
+    const auto r = zbtest::run_forked([] {
+        Game::ZibbiMgr zibbis(0);
+        zibbis.mHeadModelData[0] = gcutest::loadModelData(zbtest::oneTriangleModel());
+        Game::ZibbiMgr::prepareHeadModel(zibbis.mHeadModelData[0]);
+        Game::NaviMgr mgr;
+        mgr.alloc(2);
+        Q3DModelData* body = gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255}));
+        SysShape::Model bodies[2] = {{body, 0, 2}, {body, 0, 2}};
+        for (int i = 0; i < 2; ++i) {
+            Game::Navi* navi = mgr.birth();
+            navi->model = &bodies[i];
+            (*bodies[i].getJoint("happajnt3")->getWorldMatrix())[0][3] = float(i + 1);
+        }
+        // The first seen in view 0 only, the second in both.
+        mgr.getAt(0)->lodFlags = 0x14;
+        mgr.getAt(1)->lodFlags = 0x34;
+        Matrix34f view;
+        view.setTranslation({100, 5, 0});
+        Viewport viewport;
+        *viewport.defaultMatrix = view;
+        auto& models = zbtest::fake::game::captainModels();
+        int status = 0;
+
+        models.creature = false;
+        gxrec::reset();
+        mgr.doViewportDraw(&viewport);
+        if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 0) status = 1;
+
+        models.creature = true;
+        gxrec::reset();
+        mgr.doViewportDraw(&viewport);
+        if (loadedX() != std::vector<float>{101, 102}) status = 2;
+        viewport.vpNo = 1;
+        gxrec::reset();
+        mgr.doViewportDraw(&viewport);
+        if (loadedX() != std::vector<float>{102}) status = 3;
+        // The embodied captain's hidden body takes the leaf with it.
+        bodies[1].hidePackets();
+        gxrec::reset();
+        mgr.doViewportDraw(&viewport);
+        if (gxrec::count(gxrec::Fn::GXLoadPositionMatrix) != 0) status = 4;
+
+        for (int i = 0; i < 2; ++i) mgr.getAt(i)->model = nullptr;
+        return status;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+} // namespace
