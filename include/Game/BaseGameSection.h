@@ -48,6 +48,9 @@ public:
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
     virtual void sendMessage(GameMessage&) {}
+    // The captain of this index has gone down; handed to the section's
+    // current state.
+    virtual void onNaviDown(int) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

@@ -131,6 +131,8 @@ extern GameSystem* gameSystem;
 // when none runs).
 inline int gameSystemMode() { return gameSystem ? gameSystem->mMode : GAME_MODE_STORY; }
 inline bool gameSystemInCave() { return gameSystem && gameSystem->mIsInCave; }
+// Whether play runs (the play flag of a running section).
+inline bool gameSystemActivePlay() { return gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) != 0; }
 
 // A small global parameter set created beside the first game system.
 class OptimiseController : public QKRDisposer, public Parameters {

@@ -108,11 +108,6 @@ public:
     int nextState = NSID_Walk;
 };
 
-class NaviChangeState : public NaviState {
-public:
-    NaviChangeState() : NaviState(NSID_Change) {}
-};
-
 class NaviGatherState : public NaviState {
 public:
     NaviGatherState() : NaviState(NSID_Gather) {}
@@ -138,12 +133,6 @@ public:
     void placePlate(Navi* navi);
 
     Delegate<NaviThrowWaitState> handHook;
-};
-
-class NaviDopeState : public NaviState {
-public:
-    NaviDopeState() : NaviState(NSID_Dope) {}
-    bool invincible(Navi*) override { return true; }
 };
 
 class NaviNukuState : public NaviState {
@@ -172,41 +161,6 @@ public:
     bool vsCardUsable() override { return false; }
 };
 
-class NaviFlickState : public NaviState {
-public:
-    NaviFlickState() : NaviState(NSID_Flick) {}
-    bool pressable() override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviDamagedState : public NaviState {
-public:
-    NaviDamagedState() : NaviState(NSID_Damaged) {}
-    bool invincible(Navi*) override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviPressedState : public NaviState {
-public:
-    NaviPressedState() : NaviState(NSID_Pressed) {}
-    bool invincible(Navi*) override { return true; }
-    bool pressable() override { return false; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviFallMeckState : public NaviState {
-public:
-    NaviFallMeckState() : NaviState(NSID_FallMeck) {}
-    bool pressable() override { return false; }
-};
-
-class NaviKokeDamageState : public NaviState {
-public:
-    NaviKokeDamageState() : NaviState(NSID_KokeDamage) {}
-    bool pressable() override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
 class NaviSaraiState : public NaviState {
 public:
     NaviSaraiState() : NaviState(NSID_Sarai) {}
@@ -217,14 +171,6 @@ class NaviSaraiExitState : public NaviState {
 public:
     NaviSaraiExitState() : NaviState(NSID_SaraiExit) {}
     bool pressable() override { return false; }
-};
-
-class NaviDeadState : public NaviState {
-public:
-    NaviDeadState() : NaviState(NSID_Dead) {}
-    bool invincible(Navi*) override { return true; }
-    bool pressable() override { return false; }
-    bool vsCardUsable() override { return false; }
 };
 
 class NaviStuckState : public NaviState {
@@ -286,3 +232,9 @@ public:
 };
 
 } // namespace Game
+
+// The families of states with behaviour of their own, each in its own header.
+#include "Game/NaviStates/Change.h"
+#include "Game/NaviStates/Damage.h"
+#include "Game/NaviStates/Dead.h"
+#include "Game/NaviStates/Spray.h"
