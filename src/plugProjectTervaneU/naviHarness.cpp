@@ -157,9 +157,10 @@ void Navi::testWall() {
         place.y = groundUnder(place.x, spotY + kGroundAsk, place.z);
         member.setPosition(place, false);
     });
-    std::printf("[Brimwater] test wall: a wall %.0f units ahead; the captain put 8 units short of it at (%.1f %.1f "
-                "%.1f)\n",
-                horizontalDistance(pos, wall), spotX, spotY, spotZ);
+    std::printf(
+        "[Brimwater] test wall: a wall %.0f units ahead; the captain put 8 units short of it at (%.1f %.1f "
+        "%.1f)\n",
+        horizontalDistance(pos, wall), spotX, spotY, spotZ);
     const Vector3f spot(spotX, spotY, spotZ);
     const Vector3f letGo(spotX + kLetGoOut * h.x, spotY + 10.0f, spotZ + kLetGoOut * h.z);
     const Vector3f back = bw_hands_keep_on_this_side(this, letGo);
@@ -193,9 +194,10 @@ void Navi::testWater() {
         const bool wet = place.y < top + kMemberWetBelow || mapMgr->findWater(Sys::Sphere(place, kTraceRadius));
         member.setPosition(wet ? spot : place, false);
     });
-    std::printf("[Brimwater] test water: water top %.1f; the captain at (%.1f %.1f %.1f), the shore 12 units ahead; "
-                "%d squad Zibbet with him\n",
-                top, spot.x, spot.y, spot.z, placed);
+    std::printf(
+        "[Brimwater] test water: water top %.1f; the captain at (%.1f %.1f %.1f), the shore 12 units ahead; "
+        "%d squad Zibbet with him\n",
+        top, spot.x, spot.y, spot.z, placed);
 }
 
 bool Navi::isKnownEnemy(const void* object) {

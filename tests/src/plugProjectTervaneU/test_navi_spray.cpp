@@ -126,12 +126,11 @@ TEST_F(NaviSpray, AnObjectExactly140UnitsFromTheSprayPointIsHit) {
         Vector3f object;
         bool hit;
     } const cases[] = {
-        {{0, 0, 64}, {0, 0, 190}, true},      // 50 + 140 ahead
-        {{0, 0, 64}, {0, 0, -90}, true},      // 140 behind the spray point
-        {{0, 0, 64}, {0, 0, 190.5f}, false},  // just beyond
-        {{64, 0, 0}, {0, 0, 190}, false},     // the cursor turned: the point moved
-        {{64, 0, 0}, {190, 0, 0}, true},
-        {{0, 0, 0}, {0, 140, 0}, true},       // no way to the cursor: the point is he
+        {{0, 0, 64}, {0, 0, 190}, true},                                     // 50 + 140 ahead
+        {{0, 0, 64}, {0, 0, -90}, true},                                     // 140 behind the spray point
+        {{0, 0, 64}, {0, 0, 190.5f}, false},                                 // just beyond
+        {{64, 0, 0}, {0, 0, 190}, false},                                    // the cursor turned: the point moved
+        {{64, 0, 0}, {190, 0, 0}, true},     {{0, 0, 0}, {0, 140, 0}, true}, // no way to the cursor: the point is he
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.object.z);

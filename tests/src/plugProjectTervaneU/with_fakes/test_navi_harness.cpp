@@ -115,10 +115,10 @@ TEST_F(NaviHarness, TheWaterShoreKeepsTwelveUnitsAndRefusesWideBanks) {
         bool found;
         float spotZ;
     } const cases[] = {
-        {{30.0f, 30.0f}, true, 20.0f},  // last dry probe 28, first wet 32: 12 short of 32
-        {{10.0f, 28.0f}, true, 8.0f},   // dry at 8, wet at 28: 20 apart, the dry probe itself
-        {{10.0f, 52.0f}, false, 0.0f},  // 44 between them: no shore
-        {{-1.0f, 0.0f}, false, 0.0f},   // wet from the edge: no dry probe before it
+        {{30.0f, 30.0f}, true, 20.0f}, // last dry probe 28, first wet 32: 12 short of 32
+        {{10.0f, 28.0f}, true, 8.0f},  // dry at 8, wet at 28: 20 apart, the dry probe itself
+        {{10.0f, 52.0f}, false, 0.0f}, // 44 between them: no shore
+        {{-1.0f, 0.0f}, false, 0.0f},  // wet from the edge: no dry probe before it
     };
     map.addWater(Vector3f(-50.0f, -100.0f, 0.0f), Vector3f(50.0f, 0.0f, 200.0f), 0.0f);
     for (const Case& c : cases) {
@@ -144,7 +144,8 @@ TEST_F(NaviHarness, TheWaterShoreKeepsTwelveUnitsAndRefusesWideBanks) {
         EXPECT_EQ(squad[0].position, spot);
         EXPECT_EQ(squad[5].position, spot);
         EXPECT_EQ(squad[2].position, Vector3f(0.0f, 10.0f, c.spotZ - 22.0f));
-        EXPECT_NE(log.find("water top 0.0; the captain at (0.0 10.0 " + std::to_string(int(c.spotZ))), std::string::npos)
+        EXPECT_NE(log.find("water top 0.0; the captain at (0.0 10.0 " + std::to_string(int(c.spotZ))),
+                  std::string::npos)
             << log;
         EXPECT_NE(log.find("6 squad Zibbet with him"), std::string::npos) << log;
     }
