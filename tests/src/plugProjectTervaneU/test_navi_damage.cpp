@@ -1,4 +1,6 @@
 // The captain's health and his hurt, dead and change states.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Game/MapMgr.h"
@@ -185,6 +187,23 @@ TEST_F(NaviDamage, AFlickAlwaysEndsInKokeDamageApplyingItsDamage) {
         first->onKeyEvent(key(1000));
         EXPECT_EQ(first->getStateID(), NSID_Follow);
     }
+}
+
+// At another frame rate the push is blended with his speed so the flight
+// covers the base rate's ground, and the drag is per thirtieth of a second.
+TEST_F(NaviDamage, AFlickKeepsItsGroundAndDragAtAnyFrameRate) {
+    sys->deltaTime = 1.0f / 120.0f; // b = 1/12; the nominal frame (1/60) gives c = 1/6
+    NaviFlickInitArg blow(nullptr, Vector3f(100.0f, 0.0f, -60.0f), 0.0f);
+    first->transit(NSID_Flick, &blow);
+    first->velocity = Vector3f(40.0f, 0.0f, 0.0f);
+    step(first);
+    const float b = (1.0f / 120.0f) / 0.1f, c = (1.0f / 60.0f) / 0.1f;
+    EXPECT_FLOAT_EQ(first->targetVelocity.x, ((1.0f - c) * 100.0f + (c - b) * 40.0f) / (1.0f - b));
+    EXPECT_FLOAT_EQ(first->targetVelocity.z, (1.0f - c) * -60.0f / (1.0f - b));
+    first->onKeyEvent(key(1000));
+    first->targetVelocity.x = 10.0f;
+    step(first);
+    EXPECT_FLOAT_EQ(first->targetVelocity.x, 10.0f * std::pow(0.9f, 0.25f));
 }
 
 // Knocked down as a cutscene starts, he goes straight back to walking and

@@ -4,6 +4,7 @@
 
 #include "Game/CellPyramid.h"
 #include "Game/NaviMgr.h"
+#include "tests/support/test_cell_object.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 
 namespace {
@@ -140,6 +141,19 @@ TEST_F(NaviSpray, AnObjectExactly140UnitsFromTheSprayPointIsHit) {
         first->bitterSprayHit(&target);
         EXPECT_EQ(target.kinds.size(), c.hit ? 1u : 0u);
     }
+}
+
+// A platform or map room filed near him is no creature: it is passed over.
+TEST_F(NaviSpray, ABitterSprayPassesOverCellObjectsThatAreNoCreatures) {
+    playData().setDopeCount(1, 1);
+    first->cursor.position = Vector3f(0.0f, 0.0f, 64.0f);
+    zbtest::TestCellObject plate(Vector3f(0.0f, 0.0f, 60.0f), 5.0f);
+    int layer;
+    Rect<int> rect;
+    pyramid.entry(&plate, Sys::Sphere(plate.getPosition(), 5.0f), layer, rect);
+    first->bitterSprayHit(&plate);
+    spray(first, 1);
+    EXPECT_EQ(playData().getDopeCount(1), 0);
 }
 
 // The spicy spray reaches every Zibbi of the squad and nothing near the

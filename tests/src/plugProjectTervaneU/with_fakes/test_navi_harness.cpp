@@ -8,6 +8,7 @@
 
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"
+#include "Game/NaviFrame.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
@@ -160,6 +161,24 @@ TEST_F(NaviHarness, TheNearestWaterIsTaken) {
     map.ground = [](float, float z) { return (z < 30.0f || (z > 500.0f && z < 530.0f)) ? 10.0f : -10.0f; };
     runWater();
     EXPECT_FLOAT_EQ(first->position.z, 20.0f);
+}
+
+// The steered captain's frame runs them once play has settled for 120
+// frames.
+TEST_F(NaviHarness, TheFrameRunsTheHarnessesAfterPlaySettles) {
+    navi_frame::resetForTest();
+    setenv("BRIMWATER_TEST_WALL", "1", 1);
+    headAhead();
+    map.wallZ = 100.0f;
+    first->mController = &pad;
+    for (int i = 0; i < 120; ++i) first->doAI();
+    EXPECT_EQ(first->position, Vector3f(0.0f, 0.0f, 0.0f));
+    testing::internal::CaptureStdout();
+    first->doAI();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(first->position, Vector3f(0.0f, 0.0f, 87.0f));
+    first->mController = nullptr;
+    navi_frame::resetForTest();
 }
 
 // --- enemy membership ------------------------------------------------------------
