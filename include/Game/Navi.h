@@ -225,6 +225,7 @@ public:
     void hurtShow();
     void hurtReaction();
     void putToStartSpot();
+    void clearController() { mController = nullptr; }
     // Spray counts of kind 0 (spicy) and 1 (bitter): in two-player battle
     // his own, else the play data's.
     bool hasDope(int kind);

@@ -65,6 +65,16 @@ TEST_F(NaviDamage, DamageWithoutReactionStillKillsBelowOne) {
     EXPECT_EQ(section.down, std::vector<int>{0});
 }
 
+// A hit that takes him below 1 sends him down through the damaged state.
+TEST_F(NaviDamage, AHitBelowOneSendsHimDown) {
+    first->health = 5.0f;
+    first->takeHit(10.0f);
+    EXPECT_EQ(first->getStateID(), NSID_Dead);
+    EXPECT_EQ(first->mFsm->prevStateId(), NSID_Damaged);
+    EXPECT_FALSE(first->isAlive());
+    EXPECT_EQ(section.down, std::vector<int>{0});
+}
+
 // Damage is refused in a cutscene, outside play, while the timer runs and
 // while he is down; without a state even a live captain is out of reach.
 TEST_F(NaviDamage, DamageIsRefusedWhereNothingMayHurtHim) {
