@@ -7,10 +7,6 @@
 // shows between the captain and the plate's front and beyond its far end.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -32,6 +28,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/gx_translator.h"
@@ -42,6 +39,10 @@
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using drawrun::is;
+using drawrun::loadPng;
+using drawrun::savePng;
 
 constexpr int kSquad = 10;
 constexpr int kFrames = 120;
@@ -143,19 +144,6 @@ void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
     }
 }
 
-bool savePng(const std::string& file, const zbtest::Picture& p) {
-    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
-}
-
-bool loadPng(const std::string& file, zbtest::Picture& p) {
-    int channels = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (!px) return false;
-    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
-    stbi_image_free(px);
-    return true;
-}
-
 // The picture's colour over a world point.
 std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
     float x = (world.x - kViewCentre.x) / kHalfView;
@@ -163,12 +151,6 @@ std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
     int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
     int py = std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
     return p.at(px, py);
-}
-
-bool is(const std::array<int, 3>& got, std::array<uint8_t, 4> want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
 }
 
 // Some pixel within the arrival distance of the point shows a Zibbi.
@@ -219,14 +201,7 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
         q3dSys.drawBuffers[1] = &translucent;
         lookDown();
         Q3DSys::initDrawState();
-        // The console's whole picture, then the window's whole drawable for
-        // it: the presentation's own mapping keeps the console's aspect.
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawrun::clearWholePicture();
         opaque.frameInit();
         translucent.frameInit();
         for (Q3DModel& box : boxes) {

@@ -4,13 +4,8 @@
 // as tall as ever. Kept as a PNG and read back.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,13 +19,10 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
 #include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/sysGCU/model_data.h"
-#include "tests/support/gl_fixture.h"
 #include "tests/support/gx_translator.h"
-#include "tests/support/model_file_writer.h"
-#include "tests/support/ppm.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
@@ -41,18 +33,11 @@ namespace {
 constexpr float kHalfView = 20.0f;
 constexpr float kViewCentreY = 8.0f;
 
-using Colour = std::array<uint8_t, 4>;
+using drawrun::Colour;
+using drawrun::is;
 constexpr Colour kPressed{220, 30, 30, 255};
 constexpr Colour kStanding{240, 140, 20, 255};
 constexpr Colour kGround{120, 120, 120, 255};
-
-zbtest::ModelFileContents box(Colour colour, float half, float height) {
-    zbtest::ModelFileContents s = zbtest::boxModel(colour);
-    const float h = half, t = height;
-    s.arrays[0] =
-        zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
-    return s;
-}
 
 // From the side: x to the right, y up the picture, nearer (lower z) on top.
 void lookFromTheSide() {
@@ -74,12 +59,6 @@ std::array<int, 2> pixelOf(const zbtest::Picture& p, float x, float y) {
     const float sx = x / kHalfView, sy = (y - kViewCentreY) / kHalfView;
     return {std::clamp(int((sx + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1),
             std::clamp(int((1.0f - (sy + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1)};
-}
-
-bool is(const std::array<int, 3>& got, const Colour& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
 }
 
 bool isAt(const zbtest::Picture& p, float x, float y, const Colour& want) {
@@ -105,14 +84,11 @@ struct Presser : Game::FakeZibbi {
 struct Scene {
     Game::Navi pressed{0}, standing{1};
     Presser enemy;
-    std::vector<std::unique_ptr<SysShape::Model>> models;
+    drawrun::Boxes boxes;
     SysShape::Model* ground = nullptr;
     Game::GameSystem system{nullptr};
 
-    SysShape::Model* model(Colour colour, float half, float height) {
-        models.push_back(std::make_unique<SysShape::Model>(gcutest::loadModelData(box(colour, half, height)), 0, 2));
-        return models.back().get();
-    }
+    SysShape::Model* model(Colour colour, float half, float height) { return boxes.make(colour, half, height); }
     void setUp() {
         system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
         Game::gameSystem = &system;
@@ -173,28 +149,15 @@ TEST(NaviPressedDrawRun, APressedCaptainLiesFlatOnTheGround) {
         zbtest::Q3DDrawBuffers buffers(16);
         lookFromTheSide();
         Q3DSys::initDrawState();
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawrun::clearWholePicture();
         scene.draw(buffers);
         pc_gx_flush_batch();
         pc_gl.glFinish();
-        zbtest::Picture drawn = zbtest::gl_read_picture();
-        HCHECK(stbi_write_png(png.c_str(), drawn.width, drawn.height, 3, drawn.rgb.data(), drawn.width * 3) != 0);
+        HCHECK(drawrun::savePng(png, zbtest::gl_read_picture()));
         sys = nullptr;
-
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* px = stbi_load(png.c_str(), &w, &h, &channels, 3);
-        HCHECK(px != nullptr);
-        if (!px) return;
         zbtest::Picture seen;
-        seen.width = w;
-        seen.height = h;
-        seen.rgb.assign(px, px + size_t(w) * size_t(h) * 3);
-        stbi_image_free(px);
+        HCHECK(drawrun::loadPng(png, seen));
+        if (seen.rgb.empty()) return;
 
         const Colour empty{0, 0, 0, 255};
         // The one standing: as tall as ever.
