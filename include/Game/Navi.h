@@ -198,9 +198,8 @@ public:
     // stays.
     void dismissSquad() {}
 
-    // Asks the state machine for the state. A flick keeps its sender (a
-    // koke-damage entered from a flick keeps it too) for the wind's check,
-    // until the flick state keeps it itself.
+    // Asks the state machine for the state. A flick's sender is kept here
+    // for the wind's check, through the koke-damage the flick ends in.
     void transit(int id, StateArg* arg);
     Creature* mStateSender = nullptr;
 
