@@ -38,6 +38,10 @@ public:
 
     uint32_t mStateFlags = 0;
     uint32_t mStatus = 0;
+    // What a Zibbi held inside the enemy waits on: digestion stops while it
+    // is out of health or marked dead.
+    float mHealth = 1.0f;
+    bool mMarkedDead = false;
 };
 
 } // namespace Game

@@ -242,6 +242,20 @@ public:
     CollPart* mCollPart;
 };
 
+// A Zibbi's pull or hit on one member of a flock item. The item answers
+// where the member was hit and whether the hit finished it.
+class InteractFlockAttack : public Interaction {
+public:
+    InteractFlockAttack(Creature* zibbi, int memberIndex, float power)
+        : Interaction(zibbi), mMemberIndex(memberIndex), mPower(power) {}
+    bool applyToItem(BaseItem* item) override;
+
+    int mMemberIndex;
+    float mPower;
+    bool mFinished = false;
+    Vector3f mHitPoint;
+};
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
@@ -261,7 +275,6 @@ ZB_PLAIN_INTERACTION(InteractEarthquake);
 ZB_PLAIN_INTERACTION(InteractFarmHaero);
 ZB_PLAIN_INTERACTION(InteractFarmKarero);
 ZB_PLAIN_INTERACTION(InteractBreakBridge);
-ZB_PLAIN_INTERACTION(InteractFlockAttack);
 ZB_PLAIN_INTERACTION(InteractFlyCollision);
 ZB_PLAIN_INTERACTION(InteractFuefukiTimerReset);
 #undef ZB_PLAIN_INTERACTION

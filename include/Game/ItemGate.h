@@ -1,5 +1,6 @@
 // Gates: walls the Zibbis break down. What the Zibbis' work asks of a gate is
-// here: its hit record and, for the electric kind, that it is one.
+// here: its hit record, its generator's kind value and, for the electric kind,
+// that it is one.
 #pragma once
 
 #include "Game/BaseItem.h"
@@ -14,6 +15,9 @@ public:
     virtual bool isElectric() { return false; }
 
     HitRecord hitRecord;
+    // The kind value its generator gave it; kind 1 gates take the second
+    // kind of hit effect.
+    int generatorKind = 0;
 };
 
 class ItemDengekiGate : public ItemGate {

@@ -4,16 +4,42 @@
 #pragma once
 
 #include "Game/BaseItem.h"
+#include "Game/Interaction.h"
+#include "Game/flockMgr.h"
 #include "SysShape/Model.h"
 
 namespace Game {
 namespace ItemWeed {
+
+// One weed or pebble of a patch. Kind 0 is a weed rooted in the ground, which
+// Zibbis pull out; any hit takes it away.
+class Weed : public TFlock {
+public:
+    bool askKind() override { return kind == 0; }
+    bool damage(float) override { return true; }
+};
+
+// The patch's pool of weeds and pebbles.
+class WeedMgr : public TFlockMgr<Weed> {
+public:
+    WeedMgr() = default;
+    ~WeedMgr() override {
+        delete[] objects;
+        delete[] freeFlags;
+    }
+    WeedMgr(const WeedMgr&) = delete;
+    WeedMgr& operator=(const WeedMgr&) = delete;
+};
 
 class Item : public BaseItem {
 public:
     Item() { typeID = kTypeWeed; }
     // The flock the item owns (none until it is made).
     BaseFlockMgr* getFlockMgr() override { return flockMgr; }
+    // A Zibbi's pull or hit reaches the flock through the item.
+    bool stimulate(Interaction& interaction) override {
+        return interaction.applyCommon(this) && interaction.applyToItem(this);
+    }
 
     // Stands in for a model where a shape is needed: every joint is the
     // matrix it was made with.

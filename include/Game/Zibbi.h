@@ -199,6 +199,9 @@ public:
     bool isInFormationAction() { return getCurrActionID() == kActionFormation; }
     bool isThrowable();
     bool isWalkState();
+    // A Zibbi lured by a whistling enemy, or born to follow one, is no loss
+    // of the player's when it dies.
+    bool countsDeath() { return isPlayerSide(); }
     // False while swallowed, and false while the switch is on and the flag bit
     // is set.
     bool isAvailable() const;
@@ -243,7 +246,7 @@ public:
     // was started.
     bool startWork(bool onlyCheck);
     // startWork, on the Zibbi's update frames only unless told to ignore them.
-    bool invokeAI(InvokeAIFlags flags);
+    bool invokeAI(InvokeAIFlags request);
     // The found job, or ActFree (and false) when there is none or the brain
     // refuses it.
     bool startWorkOrFree();
@@ -313,6 +316,8 @@ public:
     Vector3f mLastGoodPosition;
     bool mLastGoodValid = false;
     uint32_t mZibbiFlags = 0;
+    // The part of a creature that holds the Zibbi inside it; none outside.
+    CollPart* mHolderPart = nullptr;
 
     static bool sUnavailableSwitch;
 

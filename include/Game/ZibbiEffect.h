@@ -45,6 +45,19 @@ public:
     Game::WaterBox* mWaterBox = nullptr;
     const Vector3f* mHappaTop = nullptr;
     const Vector3f* mHappaBase = nullptr;
+
+    // The lingering effects of a fire, closed in this order; the burnt-out
+    // one (flag 4) leaves its 60-frame timer running. No one-shot is made.
+    static constexpr uint32_t kLingerFlags[3] = {0x4, 0x10, 0x8};
+    static constexpr uint16_t kBurntFrames = 60;
+    void putOutFire() {
+        for (uint32_t flag : kLingerFlags) {
+            if (!(mFlags & flag)) continue;
+            mFlags &= ~flag;
+            if (flag == 0x4) mBurntTimer = kBurntFrames;
+        }
+    }
+    uint16_t mBurntTimer = 0;
 };
 
 } // namespace efx

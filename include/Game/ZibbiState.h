@@ -55,62 +55,19 @@ public:
     const char* name;
 };
 
-class ZibbiWalkState : public ZibbiState {
-public:
-    ZibbiWalkState() : ZibbiState(Zibbi::kStateWalk, "WALK") {}
-    // The brain runs here.
-    void exec(Zibbi* zibbi) override;
-    bool callable() override { return true; }
-    bool passesHitsToAction() override { return true; }
-    bool dopable() override { return true; }
-    bool dismissable() override { return true; }
-    bool throwable() override { return true; }
-    bool battleable() override { return true; }
-};
+} // namespace Game
 
-class ZibbiDemoWaitState : public ZibbiState {
-public:
-    ZibbiDemoWaitState() : ZibbiState(Zibbi::kStateDemoWait, "DEMOWAIT") {}
-    // The brain keeps running while the scene holds the Zibbi.
-    void exec(Zibbi* zibbi) override;
-    bool isUnderSceneControl(Zibbi*) override { return true; }
-};
+// The families of states that live in their own headers.
+#include "Game/ZibbiStates/Drown.h"
+#include "Game/ZibbiStates/Dying.h"
+#include "Game/ZibbiStates/Flight.h"
+#include "Game/ZibbiStates/Held.h"
+#include "Game/ZibbiStates/Jump.h"
+#include "Game/ZibbiStates/Pluck.h"
+#include "Game/ZibbiStates/Swallow.h"
+#include "Game/ZibbiStates/Walk.h"
 
-class ZibbiLookAtState : public ZibbiState {
-public:
-    ZibbiLookAtState() : ZibbiState(Zibbi::kStateLookAt, "LOOKAT") {}
-};
-
-class ZibbiGoHangState : public ZibbiState {
-public:
-    ZibbiGoHangState() : ZibbiState(Zibbi::kStateGoHang, "GOHANG") {}
-    bool callable() override { return true; }
-    bool throwable() override { return true; }
-};
-
-// Held by a captain: passes through captains and Zibbis.
-class ZibbiHeldBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool ignoresCollisionWith(Zibbi*, Creature* other) override;
-};
-
-class ZibbiHangedState : public ZibbiHeldBaseState {
-public:
-    ZibbiHangedState() : ZibbiHeldBaseState(Zibbi::kStateHanged, "HANGED") {}
-    bool throwable() override { return true; }
-};
-
-class ZibbiWaterHangedState : public ZibbiHeldBaseState {
-public:
-    ZibbiWaterHangedState() : ZibbiHeldBaseState(Zibbi::kStateWaterHanged, "WATERHANGED") {}
-    bool throwable() override { return true; }
-};
-
-class ZibbiFlyingState : public ZibbiHeldBaseState {
-public:
-    ZibbiFlyingState() : ZibbiHeldBaseState(Zibbi::kStateFlying, "FLYING") {}
-};
+namespace Game {
 
 class ZibbiKokeDamageState : public ZibbiState {
 public:
@@ -128,38 +85,9 @@ public:
     ZibbiFlickState() : ZibbiState(Zibbi::kStateFlick, "FLICK") {}
 };
 
-class ZibbiDrownState : public ZibbiState {
-public:
-    ZibbiDrownState() : ZibbiState(Zibbi::kStateDrown, "DROWN") {}
-    bool acceptsTransit(Zibbi*, int id) override;
-};
-
-class ZibbiSwallowedState : public ZibbiState {
-public:
-    ZibbiSwallowedState() : ZibbiState(Zibbi::kStateSwallowed, "SWALLOWED") {}
-    bool ignoresCollisionWith(Zibbi*, Creature*) override { return true; }
-    bool isDeadOrDying() override { return true; }
-};
-
-class ZibbiNukareState : public ZibbiState {
-public:
-    ZibbiNukareState() : ZibbiState(Zibbi::kStateNukare, "NUKARE") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateWalk; }
-};
-
 class ZibbiAbsorbState : public ZibbiState {
 public:
     ZibbiAbsorbState() : ZibbiState(Zibbi::kStateAbsorb, "ABSORB") {}
-};
-
-class ZibbiGrowupState : public ZibbiState {
-public:
-    ZibbiGrowupState() : ZibbiState(Zibbi::kStateGrowUp, "GROWUP") {}
-};
-
-class ZibbiTaneState : public ZibbiState {
-public:
-    ZibbiTaneState() : ZibbiState(Zibbi::kStateTane, "TANE") {}
 };
 
 class ZibbiDopeState : public ZibbiState {
@@ -167,29 +95,10 @@ public:
     ZibbiDopeState() : ZibbiState(Zibbi::kStateDope, "DOPE") {}
 };
 
-class ZibbiAutoNukiState : public ZibbiState {
-public:
-    ZibbiAutoNukiState() : ZibbiState(Zibbi::kStateAutoNuki, "AUTONUKI") {}
-};
-
-class ZibbiHipDropState : public ZibbiState {
-public:
-    ZibbiHipDropState() : ZibbiState(Zibbi::kStateHipDrop, "HIPDROP") {}
-};
-
 class ZibbiEmotionState : public ZibbiState {
 public:
     ZibbiEmotionState() : ZibbiState(Zibbi::kStateEmotion, "EMOTION") {}
     bool callable() override { return true; }
-};
-
-// The dying states: they leave only for DEAD.
-class ZibbiDyingBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool isDeadOrDying() override { return true; }
-    bool pressable() override { return false; }
-    bool transittable(int id) override { return id == Zibbi::kStateDead; }
 };
 
 class ZibbiPressedState : public ZibbiDyingBaseState {
@@ -204,57 +113,10 @@ public:
     bool acceptsTransit(Zibbi*, int id) override;
 };
 
-class ZibbiDenkiDyingState : public ZibbiDyingBaseState {
-public:
-    ZibbiDenkiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDenkiDying, "DENKI_DYING") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
-};
-
 class ZibbiFallMeckState : public ZibbiState {
 public:
     ZibbiFallMeckState() : ZibbiState(Zibbi::kStateFallMeck, "FALLMECK") {}
     bool pressable() override { return false; }
-};
-
-class ZibbiDyingState : public ZibbiDyingBaseState {
-public:
-    ZibbiDyingState() : ZibbiDyingBaseState(Zibbi::kStateDying, "DYING") {}
-};
-
-class ZibbiDeadState : public ZibbiState {
-public:
-    ZibbiDeadState() : ZibbiState(Zibbi::kStateDead, "DEAD") {}
-    bool isDeadOrDying() override { return true; }
-    bool pressable() override { return false; }
-    bool transittable(int) override { return false; }
-};
-
-class ZibbiSuikomiState : public ZibbiState {
-public:
-    ZibbiSuikomiState() : ZibbiState(Zibbi::kStateSuikomi, "SUIKOMI") {}
-    bool ignoresCollisionWith(Zibbi*, Creature* other) override { return mSucker && other == mSucker; }
-    bool pressable() override { return false; }
-
-    // What sucks the Zibbi in; set as the state enters.
-    Creature* mSucker = nullptr;
-};
-
-// The hole and geyser jumps: the scene holds the Zibbi and takes no request.
-class ZibbiJumpBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool isUnderSceneControl(Zibbi*) override { return true; }
-    bool acceptsTransit(Zibbi*, int) override { return false; }
-};
-
-class ZibbiHoleinState : public ZibbiJumpBaseState {
-public:
-    ZibbiHoleinState() : ZibbiJumpBaseState(Zibbi::kStateHoleIn, "HOLEIN") {}
-};
-
-class ZibbiFountainonState : public ZibbiJumpBaseState {
-public:
-    ZibbiFountainonState() : ZibbiJumpBaseState(Zibbi::kStateFountainOn, "FOUNTAINON") {}
 };
 
 class ZibbiKokeState : public ZibbiState {

@@ -12,6 +12,8 @@ class CollPart;
 namespace Game {
 
 class Creature;
+class Navi;
+class Zibbi;
 namespace ItemHoney {
 class Item;
 }
@@ -28,8 +30,8 @@ struct PanicStateArg : StateArg {
 
 struct DyingStateArg : StateArg {
     DyingStateArg(int first_, int second_) : first(first_), second(second_) {}
-    int first;
-    int second; // {-1, 1}: the battle's defeated opponent
+    int first;  // the dying motion; -1 the usual one
+    int second; // not 0: killed in battle, the Onyon of its colour counts it; {-1, 1} the battle's loser
 };
 
 struct BlowStateArg : StateArg {
@@ -47,17 +49,20 @@ struct IntStateArg : StateArg {
     int value; // DOPE the spray kind; SWALLOWED and FALLMECK their integer
 };
 
+// HOLEIN: the hole the Zibbi jumps into.
 struct HoleInStateArg : StateArg {
-    HoleInStateArg(const Vector3f& position_, float height_) : position(position_), height(height_) {}
+    explicit HoleInStateArg(const Vector3f& position_) : position(position_) {}
     Vector3f position;
-    float height;
 };
 
+// SUIKOMI: the creature that sucks, the tube the Zibbi slides along (none:
+// it flies straight in) and the part that holds it inside.
 struct SuikomiStateArg : StateArg {
-    SuikomiStateArg(Creature* sender_, int data_, CollPart* part_) : sender(sender_), data(data_), part(part_) {}
+    SuikomiStateArg(Creature* sender_, CollPart* tube_, CollPart* suction_)
+        : sender(sender_), tube(tube_), suction(suction_) {}
     Creature* sender;
-    int data;
-    CollPart* part;
+    CollPart* tube;
+    CollPart* suction;
 };
 
 // ABSORB: the honey drop the Zibbi drinks.
@@ -69,6 +74,20 @@ struct AbsorbStateArg : StateArg {
 struct FountainOnStateArg : StateArg {
     explicit FountainOnStateArg(const Vector3f& target_) : target(target_) {}
     Vector3f target; // the geyser's target point
+};
+
+// NUKARE: the captain who plucks the Zibbi out of the ground; `chain` is 1
+// while he plucks one sprout after another, and picks the pull motion.
+struct NukareStateArg : StateArg {
+    NukareStateArg(uint8_t chain_, Navi* captain_) : chain(chain_), captain(captain_) {}
+    uint8_t chain;
+    Navi* captain;
+};
+
+// WATERHANGED: the Zibbi that carries the drowning one out; may be none.
+struct WaterHangedStateArg : StateArg {
+    explicit WaterHangedStateArg(Zibbi* rescuer_) : rescuer(rescuer_) {}
+    Zibbi* rescuer;
 };
 
 } // namespace Game

@@ -63,6 +63,8 @@ public:
     // The index must be a pool slot.
     virtual bool askKind(int index);
     virtual int askElementQuery(int index);
+    // Where the element at the index stands; the index must be a pool slot.
+    Vector3f getFlockPosition(int index);
 
     // updateElements, the visibility of the bounding sphere in every
     // viewport of the current graphics object, then afterUpdate.

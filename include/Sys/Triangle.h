@@ -80,4 +80,12 @@ private:
     bool edgeContact(const VertexTable& vt, const Vector3f& c, float r, Vector3f& point) const;
 };
 
+// Inline: a ground query probes every triangle of its cells.
+inline bool Triangle::probeVertical(Vector3f& point) const {
+    if (trianglePlane.normal.y <= 0.0f) return false;
+    point.y = trianglePlane.getHeightAt(point.x, point.z);
+    return edgePlanes[0].calcDist(point) <= 0.0f && edgePlanes[1].calcDist(point) <= 0.0f &&
+           edgePlanes[2].calcDist(point) <= 0.0f;
+}
+
 } // namespace Sys

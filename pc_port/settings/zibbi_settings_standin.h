@@ -9,6 +9,9 @@ struct ZibbiSettingsStandIn {
     bool bluesOnlyWater = false;
     bool noTrip = false;
     bool allFlowers = false;
+    bool instantWhistle = false;
+    bool betterPathfinding = false;
+    float carrySpeedFactor = 1.0f;
 
     void reset() { *this = ZibbiSettingsStandIn{}; }
 };

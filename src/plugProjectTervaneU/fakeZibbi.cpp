@@ -17,6 +17,7 @@
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/RoomMapMgr.h"
+#include "Game/ShadowMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
@@ -102,8 +103,6 @@ bool isLocomotion(int id) {
 // Motions during which a look target is kept.
 bool keepsLook(int id) { return id == 21 || (id >= 36 && id <= 39) || id == 56; }
 
-float gravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
-
 bool gameTick() { return frame_timing::tickDue(); }
 
 bool headsetOwns(FakeZibbi& mover) {
@@ -177,7 +176,7 @@ void FakeZibbiParms::read(Stream& stream) {
 // --- life --------------------------------------------------------------------
 
 FakeZibbi::FakeZibbi() {
-    // No shadow manager exists yet to register with.
+    if (shadowMgr) shadowMgr->createShadow(this);
     collTree = &ownCollTree;
 }
 
@@ -196,9 +195,13 @@ void FakeZibbi::resetForBirth() {
     moverFlags = 0;
     bounceFactor = 0.0f;
     wallCallMute = 0;
+    if (shadowMgr) shadowMgr->addShadow(this);
 }
 
-void FakeZibbi::releaseShadow() {}
+// Births and deaths outside a section (tools, tests) have no shadow manager.
+void FakeZibbi::releaseShadow() {
+    if (shadowMgr) shadowMgr->delShadow(this);
+}
 
 void FakeZibbi::setMarks(bool on) {
     if (on)
@@ -282,7 +285,7 @@ void FakeZibbi::doAnimation() {
     Sys::Sphere sphere;
     getBoundingSphere(sphere);
     waterBox = checkWater(waterBox, sphere);
-    if (mapMgr) velocity.y -= dt * gravity();
+    if (mapMgr) velocity.y -= dt * aiGravity();
 
     updateTrMatrix();
     if (isNavi()) {
@@ -315,7 +318,7 @@ void FakeZibbi::bindJointCalculators() {
 
 void FakeZibbi::updateVelocity() {
     const float dt = frameTime();
-    const float g = gravity();
+    const float g = aiGravity();
     const float k = dt / 0.1f;
     const Vector3f& T = targetVelocity;
     Vector3f target = T;

@@ -109,6 +109,11 @@ int BaseFlockMgr::askElementQuery(int index) {
     return getFlock(index)->askElementQuery();
 }
 
+Vector3f BaseFlockMgr::getFlockPosition(int index) {
+    checkIndex(*this, index, kHeaderSource, 171);
+    return getFlock(index)->position;
+}
+
 void BaseFlockMgr::directDraw(Viewport* viewport, SysShape::Model** shapes, int shapeCount) {
     const int view = viewport->vpNo;
     if (view >= kDrawnViewports || !visible[view]) return;

@@ -24,7 +24,7 @@ const Vector3f kOtherStartSpot(-190.0f, 0.0f, 10.0f);
 } // namespace
 
 bool Navi::isInvincible() {
-    if (moviePlays() || invincibleTimer != 0 || !gameSystemActivePlay()) return true;
+    if (moviePlays() || invincibleTimer != 0 || !gameSystemInPlay()) return true;
     return !mCurrentState || currState()->invincible(this);
 }
 
@@ -50,7 +50,7 @@ void Navi::hurtReaction() {
 }
 
 void Navi::addDamage(float damage, bool withReaction) {
-    if (moviePlays() || !gameSystemActivePlay()) return;
+    if (moviePlays() || !gameSystemInPlay()) return;
     const float amount = damageAmount(damage);
     if (!isAlive() || !mCurrentState || currState()->invincible(this) || invincibleTimer != 0) return;
     health -= amount;
@@ -59,7 +59,7 @@ void Navi::addDamage(float damage, bool withReaction) {
 }
 
 void Navi::takeHit(float damage) {
-    if (!isAlive() || moviePlays() || invincibleTimer != 0 || !gameSystemActivePlay()) return;
+    if (!isAlive() || moviePlays() || invincibleTimer != 0 || !gameSystemInPlay()) return;
     if (!mCurrentState || currState()->invincible(this)) return;
     const float amount = damageAmount(damage);
     if (getStateID() == NSID_Damaged) return;

@@ -1,3 +1,5 @@
+#include <initializer_list>
+
 #include "CollInfo.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"

@@ -55,7 +55,7 @@ void Navi::movieUserCommand(uint32_t command, MoviePlayer* player) {
     switch (command) {
     case kMovieSquadEnterOnions: squadEntersOnions(player); break;
     case kMovieSquadHoleIn: {
-        HoleInStateArg arg(targetOrStop(player, __LINE__, "no target!! HOLEIN\n")->getPosition(), 0.0f);
+        HoleInStateArg arg(targetOrStop(player, __LINE__, "no target!! HOLEIN\n")->getPosition());
         sendSquadTo(true, Zibbi::kStateHoleIn, &arg);
         break;
     }

@@ -186,7 +186,7 @@ void NaviKokeDamageState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event
 }
 
 void NaviKokeDamageState::exec(Navi* navi) {
-    if (moviePlays() || !gameSystemActivePlay()) {
+    if (moviePlays() || !gameSystemInPlay()) {
         backToWalk(navi);
         return;
     }

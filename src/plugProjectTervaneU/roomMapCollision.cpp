@@ -3,6 +3,10 @@
 // room's own frame, each room rejected first by its flat circle.
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Game/Cave/CaveInfo.h"
 #include "Game/RoomMapMgr.h"
 #include "Sys/CollTables.h"
@@ -35,6 +39,115 @@ int gridCells(float size) {
     if (!(size < 64.0f * float(kMaxGridCells + 1))) return kMaxGridCells;
     const int cells = int(std::floor(size)) / 64;
     return cells > kMaxGridCells ? kMaxGridCells : cells;
+}
+
+#if defined(__SSE2__)
+// Four triangles' planes and bounding spheres at once: each lane takes the
+// same single-precision steps in the same order as Triangle::buildPlanes and
+// Triangle::buildBoundingSphere, so every value is the one they give (the
+// square roots and divisions are exactly rounded either way); a floor's
+// tens of thousands of triangles cost a quarter of the roots and divisions.
+struct Lanes {
+    __m128 x, y, z;
+};
+
+__m128 pick(__m128 mask, __m128 yes, __m128 no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+
+Lanes minus(const Lanes& a, const Lanes& b) {
+    return {_mm_sub_ps(a.x, b.x), _mm_sub_ps(a.y, b.y), _mm_sub_ps(a.z, b.z)};
+}
+
+__m128 dot(const Lanes& a, const Lanes& b) {
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a.x, b.x), _mm_mul_ps(a.y, b.y)), _mm_mul_ps(a.z, b.z));
+}
+
+Lanes cross(const Lanes& a, const Lanes& b) {
+    return {_mm_sub_ps(_mm_mul_ps(a.y, b.z), _mm_mul_ps(a.z, b.y)),
+            _mm_sub_ps(_mm_mul_ps(a.z, b.x), _mm_mul_ps(a.x, b.z)),
+            _mm_sub_ps(_mm_mul_ps(a.x, b.y), _mm_mul_ps(a.y, b.x))};
+}
+
+// fastSqrt: x / sqrt(x) as x times its reciprocal root above 0, else x.
+__m128 rootOf(__m128 v) {
+    const __m128 root = _mm_mul_ps(v, _mm_div_ps(_mm_set1_ps(1.0f), _mm_sqrt_ps(v)));
+    return pick(_mm_cmpgt_ps(v, _mm_setzero_ps()), root, v);
+}
+
+// Vector3::normalise: divided by the length when it is above 0.
+void normalise(Lanes& v) {
+    const __m128 len = rootOf(dot(v, v));
+    const __m128 positive = _mm_cmpgt_ps(len, _mm_setzero_ps());
+    v.x = pick(positive, _mm_div_ps(v.x, len), v.x);
+    v.y = pick(positive, _mm_div_ps(v.y, len), v.y);
+    v.z = pick(positive, _mm_div_ps(v.z, len), v.z);
+}
+
+Lanes cornersOf(Sys::Triangle* const t[4], const Sys::VertexTable& vt, int c) {
+    alignas(16) float x[4], y[4], z[4];
+    for (int lane = 0; lane < 4; ++lane) {
+        const Vector3f& p = t[lane]->corner(vt, c);
+        x[lane] = p.x;
+        y[lane] = p.y;
+        z[lane] = p.z;
+    }
+    return {_mm_load_ps(x), _mm_load_ps(y), _mm_load_ps(z)};
+}
+
+struct Stored {
+    alignas(16) float x[4], y[4], z[4], w[4];
+    Stored(const Lanes& v, __m128 extra) {
+        _mm_store_ps(x, v.x);
+        _mm_store_ps(y, v.y);
+        _mm_store_ps(z, v.z);
+        _mm_store_ps(w, extra);
+    }
+    Plane plane(int lane) const { return Plane(x[lane], y[lane], z[lane], w[lane]); }
+};
+
+void buildFour(Sys::Triangle* const t[4], const Sys::VertexTable& vt) {
+    const Lanes a = cornersOf(t, vt, 0), b = cornersOf(t, vt, 1), c = cornersOf(t, vt, 2);
+    Lanes n = cross(minus(c, a), minus(b, a));
+    normalise(n);
+    const Stored face(n, dot(a, n));
+    const Lanes* from[3] = {&a, &b, &c};
+    const Lanes* to[3] = {&b, &c, &a};
+    for (int i = 0; i < 3; ++i) {
+        Lanes en = cross(minus(*from[i], *to[i]), n);
+        normalise(en);
+        const Stored edge(en, dot(*from[i], en));
+        for (int lane = 0; lane < 4; ++lane) t[lane]->edgePlanes[i] = edge.plane(lane);
+    }
+    const __m128 third = _mm_set1_ps(0.33333334f);
+    const Lanes centre = {_mm_mul_ps(_mm_add_ps(_mm_add_ps(a.x, b.x), c.x), third),
+                          _mm_mul_ps(_mm_add_ps(_mm_add_ps(a.y, b.y), c.y), third),
+                          _mm_mul_ps(_mm_add_ps(_mm_add_ps(a.z, b.z), c.z), third)};
+    __m128 radius = _mm_setzero_ps();
+    for (const Lanes* p : from) {
+        const Lanes off = minus(centre, *p);
+        const __m128 dist = rootOf(dot(off, off));
+        radius = pick(_mm_cmpgt_ps(dist, radius), dist, radius);
+    }
+    const Stored sphere(centre, radius);
+    for (int lane = 0; lane < 4; ++lane) {
+        t[lane]->trianglePlane = face.plane(lane);
+        t[lane]->sphere = Sys::Sphere(Vector3f(sphere.x[lane], sphere.y[lane], sphere.z[lane]), sphere.w[lane]);
+    }
+}
+#endif
+
+// The planes and bounding spheres of triangles first .. last - 1.
+void buildTriangles(Sys::TriangleTable& tt, const Sys::VertexTable& vt, int first, int last) {
+    int t = first;
+#if defined(__SSE2__)
+    for (; t + 4 <= last; t += 4) {
+        Sys::Triangle* const four[4] = {&tt.objects[t], &tt.objects[t + 1], &tt.objects[t + 2], &tt.objects[t + 3]};
+        buildFour(four, vt);
+    }
+#endif
+    for (; t < last; ++t) {
+        tt.objects[t].buildPlanes(vt);
+        tt.objects[t].buildBoundingSphere(vt);
+    }
 }
 
 } // namespace
@@ -80,16 +193,16 @@ void RoomMapMgr::createGlobalCollision() {
             mFloorVertices->objects[mFloorVertices->num++] = p;
             bounds.include(p);
         }
+        const int first = mFloorTriangles->num;
         for (int t = 0; t < d->triangleTable->num; ++t) {
             const Sys::Triangle& src = d->triangleTable->objects[t];
             const int at = mFloorTriangles->num++;
             Sys::Triangle& dst = mFloorTriangles->objects[at];
             for (int c = 0; c < 3; ++c) dst.vertices[c] = src.vertices[c] + base;
             dst.code = src.code;
-            dst.buildPlanes(*mFloorVertices);
-            dst.buildBoundingSphere(*mFloorVertices);
             mTriangleRooms[at] = mRooms[i].mIndex;
         }
+        buildTriangles(*mFloorTriangles, *mFloorVertices, first, mFloorTriangles->num);
     }
     mFloorVertices->bounds = bounds;
     bounds.min -= Vector3f(10, 10, 10);

@@ -225,7 +225,9 @@ void ZibbiMgr::doViewportDraw(Viewport* viewport) {
 }
 
 // Each packet of the head model's first joint is set up once and drawn for
-// every Zibbi wearing it, at its leaf tip.
+// every Zibbi wearing it, at its leaf tip. Between two heads only the
+// matrices change, so the shape's own set-up (vertex format, matrix indices,
+// array bases) is written for the first head of a packet alone.
 void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits) {
     Q3DModelData* data = mHeadModelData[headModel];
     if (data->jointTree.jointCount == 0) return;
@@ -236,6 +238,7 @@ void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits)
         if (!material->shape) continue;
         material->loadSharedDisplayList();
         material->shape->loadVertexSetup();
+        bool setUp = false;
         for (int i = 0; i < capacity; ++i) {
             if (freeFlags[i] != 0) continue;
             Zibbi& zibbi = objects[i];
@@ -245,7 +248,12 @@ void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits)
             pc_mtx_concat(view.m, *zibbi.mHappaTopJoint->getWorldMatrix(), placed.m);
             GXLoadPositionMatrix(placed.m, 0);
             GXLoadNormalMatrix(placed.m, 0);
-            material->shape->drawWithoutMatrices();
+            if (setUp) {
+                material->shape->drawAgainWithoutMatrices();
+            } else {
+                material->shape->drawWithoutMatrices();
+                setUp = true;
+            }
         }
     }
 }

@@ -49,13 +49,6 @@ float Triangle::classifyAgainstPlane(const Plane& p, const VertexTable& vt) cons
     return (lo * hi > 0.0f) ? lo : 0.0f;
 }
 
-bool Triangle::probeVertical(Vector3f& point) const {
-    if (trianglePlane.normal.y <= 0.0f) return false;
-    point.y = trianglePlane.getHeightAt(point.x, point.z);
-    return edgePlanes[0].calcDist(point) <= 0.0f && edgePlanes[1].calcDist(point) <= 0.0f &&
-           edgePlanes[2].calcDist(point) <= 0.0f;
-}
-
 bool Triangle::hitSegment(const Segment& seg, float r, Vector3f& point) const {
     float depth;
     return hitSegmentDepth(seg, r, point, depth);

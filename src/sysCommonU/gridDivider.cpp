@@ -56,6 +56,15 @@ int clampedCellIndex(float quotient, int cells) {
     return int(quotient);
 }
 
+// std::floor without the library call (the host's baseline instruction set
+// has no rounding instruction): the same value for every float, since from
+// 2^23 on every float is whole, and infinities and NaN pass unchanged.
+float floorOf(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return v;
+    const float whole = float(int(v));
+    return whole > v ? whole - 1.0f : whole;
+}
+
 } // namespace
 
 GridDivider::GridDivider() {}
@@ -107,13 +116,14 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
     // Each triangle visits only the cells near its ground plan (one cell of
     // slack each way), tested exactly as a scan of every cell would test
     // it; in triangle order, so each cell keeps its first 1024 triangles.
-    // The first pass counts, the second fills the lists.
+    // The one visit counts and notes the cells; the lists are filled from
+    // the notes.
     auto candidates = [](float lo, float hi, float origin, float size, int n, int& first, int& last) {
         first = 0;
         last = n - 1;
         if (!(size > 0.0f)) return;
-        const float a = std::floor((lo - origin) / size) - 1.0f;
-        const float b = std::floor((hi - origin) / size) + 1.0f;
+        const float a = floorOf((lo - origin) / size) - 1.0f;
+        const float b = floorOf((hi - origin) / size) + 1.0f;
         if (a > float(first)) first = a >= float(n) ? n : int(a);
         if (b < float(last)) last = b < 0.0f ? -1 : int(b);
     };
@@ -135,17 +145,23 @@ void GridDivider::create(const BoundBox& box, int cellsAlongX, int cellsAlongZ, 
         }
     };
     std::vector<int> counts(size_t(cellsX) * size_t(cellsZ), 0);
+    struct Filing {
+        int cell, triangle;
+    };
+    std::vector<Filing> filings;
+    filings.reserve(size_t(count) * 2);
     for (int t = 0; t < count; t++)
         visitCells(t, [&](int c) {
-            if (counts[size_t(c)] < kMaxCellTriangles) counts[size_t(c)]++;
+            if (counts[size_t(c)] >= kMaxCellTriangles) return;
+            counts[size_t(c)]++;
+            filings.push_back({c, t});
         });
     for (size_t c = 0; c < counts.size(); c++)
         if (counts[c] > 0) cells[c].alloc(counts[c]);
-    for (int t = 0; t < count; t++)
-        visitCells(t, [&](int c) {
-            TriIndexList& cell = cells[c];
-            if (cell.num < counts[size_t(c)]) cell.objects[cell.num++] = t;
-        });
+    for (const Filing& f : filings) {
+        TriIndexList& cell = cells[f.cell];
+        cell.objects[cell.num++] = f.triangle;
+    }
 }
 
 float GridDivider::getHeight(const Vector3f& point) {

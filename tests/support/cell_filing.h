@@ -19,4 +19,22 @@ inline void fileInPyramid(Game::CellPyramid& pyramid, Game::Creature& creature, 
     pyramid.entry(&creature, sphere, layer, rect);
 }
 
+// A pyramid over the square from -1000 to 1000, the game's own while the
+// object lives.
+struct InstalledPyramid {
+    InstalledPyramid() {
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
+        Game::cellPyramid = &pyramid;
+    }
+    ~InstalledPyramid() {
+        Game::cellPyramid = nullptr;
+        Game::cellPyramidResetForTest();
+    }
+    InstalledPyramid(const InstalledPyramid&) = delete;
+    InstalledPyramid& operator=(const InstalledPyramid&) = delete;
+
+    Game::CellPyramid pyramid;
+};
+
 } // namespace zbtest

@@ -184,7 +184,7 @@ void BM_CaveFloorBuild(benchmark::State& state) {
     state.counters["placed units"] = rooms;
     state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveFloorBuild)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_CaveUnitArchives(benchmark::State& state) {
     bench();
@@ -197,11 +197,11 @@ void BM_CaveUnitArchives(benchmark::State& state) {
             mgr.add(unit);
             mgr.loadUnit(unit, ("user/Dorrit/mapunits/arc/" + name).c_str());
         }
-        benchmark::DoNotOptimize(mgr.child);
+        benchmark::DoNotOptimize(mgr.root.child);
     }
     state.counters["units"] = double(names.size());
 }
-BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaveUnitArchives)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

@@ -16,8 +16,16 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 // The most Zibbis on the field: 100 while a speedrun runs, at most 80 on Hard
 // saves, never above 500.
 int settings_get_zibbiLimit();
+// Whistled creatures join at once, without looking up first.
+bool settings_get_instantWhistle();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
+// The path move's check for a carried pellet stuck in one spot, and a thrown
+// Zibbi that finds no work running back to its captain's squad (false while a
+// speedrun runs); the carry speed as a factor (1.0 while a speedrun runs
+// or on Hard saves).
+bool settings_get_betterPathfinding();
+float settings_factor_carrySpeedPct();
 
 // The developer keys of the captain's frame and what they switch: the keys'
 // setting, the console-look graphics record toggle, and the overlay screens'

@@ -60,6 +60,10 @@ public:
     virtual void drawWithoutMatrices();
     virtual void drawWithoutMatricesCached();
     virtual ~Q3DShape() = default;
+    // The groups alone, for the next of a batch of draws of this shape at
+    // other matrices: drawWithoutMatrices ran just before and only matrices
+    // were loaded since, so its set-up still stands.
+    void drawAgainWithoutMatrices() const { drawGroups(); }
 
     void initialize();
     // Writes the 192-byte vertex setup list: descriptors, the twelve array

@@ -18,7 +18,7 @@ constexpr uint32_t kHeaderSize = 0x10;
 // from its header on: the header, seven three-byte references, and an
 // eight-byte load for a last literal.
 constexpr uint32_t kWideGroupIn = 32;
-// How far such moves may store past the end of an item: a 16-byte store
+// How far such moves may store past the end of an item: a 32-byte step
 // that starts before it, or one period (under 32 bytes) of a copy that
 // overlaps itself.
 constexpr uint32_t kWideSlack = 32;
@@ -41,18 +41,21 @@ struct Pattern {
     uint64_t lo, hi;
 };
 
-Pattern patternOf(const uint8_t* at, uint32_t dist) {
-    if (dist >= 8) {
-        // The period's first eight bytes, then its rest followed by its start.
-        const uint64_t lo = load64(at - dist);
-        const uint32_t rest = 8 * (dist - 8);
-        const uint64_t head = rest ? load64(at - dist + 8) & ((uint64_t(1) << rest) - 1) : 0;
-        return {lo, head | lo << rest};
-    }
-    // The period repeated over a word (the multiplier places its copies side
-    // by side; what passes the word is cut off), then the same from the phase
-    // of byte eight: shifting by whole periods changes nothing where the two
-    // halves overlap.
+// Both forms are worked out and one is kept by a mask: which one a copy
+// needs changes from one reference to the next, and a branch on it would
+// guess wrong half of the time.
+[[gnu::always_inline]] inline Pattern patternOf(const uint8_t* at, uint32_t dist) {
+    const bool wide = dist >= 8;
+    // From eight bytes back on: the period's first eight bytes, then its rest
+    // followed by its start (no rest for a period of eight).
+    const uint32_t far = wide ? dist : 8;
+    const uint32_t rest = 8 * (far - 8);
+    const uint64_t farLo = load64(at - far);
+    const uint64_t farHi = (load64(at - far + 8) & ((uint64_t(1) << rest) - 1)) | farLo << rest;
+    // Nearer: the period repeated over a word (the multiplier places its
+    // copies side by side; what passes the word is cut off), then the same
+    // from the phase of byte eight: shifting by whole periods changes nothing
+    // where the two halves overlap.
     static constexpr uint64_t kRepeat[8] = {0,
                                             0x0101010101010101ull,
                                             0x0001000100010001ull,
@@ -61,10 +64,15 @@ Pattern patternOf(const uint8_t* at, uint32_t dist) {
                                             0x0000010000000001ull,
                                             0x0001000000000001ull,
                                             0x0100000000000001ull};
-    const uint64_t period = load64(at - 8) >> 8 * (8 - dist);
-    const uint64_t lo = period * kRepeat[dist];
-    const uint32_t phase = 8 % dist;
-    return {lo, lo >> 8 * phase | lo << 8 * (dist - phase)};
+    // 8 % period, from a table: a division costs more than the whole pattern.
+    static constexpr uint8_t kPhase[8] = {0, 0, 0, 2, 0, 3, 2, 1};
+    const uint32_t near = wide ? 1 : dist;
+    const uint64_t period = load64(at - 8) >> 8 * (8 - near);
+    const uint64_t nearLo = period * kRepeat[near];
+    const uint32_t phase = kPhase[near];
+    const uint64_t nearHi = nearLo >> 8 * phase | nearLo << 8 * (near - phase);
+    const uint64_t pick = 0 - uint64_t(wide);
+    return {(farLo & pick) | (nearLo & ~pick), (farHi & pick) | (nearHi & ~pick)};
 }
 
 // Through a copy: the two ranges may overlap (a short reference's move takes
@@ -77,8 +85,8 @@ void move16(uint8_t* to, const uint8_t* from) {
 
 // `len` bytes repeating the `dist` (1 to 15) bytes before `at`, as a
 // byte-by-byte back-reference copy would produce them, in 16-byte stores that
-// may pass the end by up to 15 bytes. The 16 bytes before `at` are read.
-void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
+// may pass the end by up to 31 bytes. The 16 bytes before `at` are read.
+[[gnu::always_inline]] inline void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
     if constexpr (std::endian::native == std::endian::little) {
         const Pattern pattern = patternOf(at, dist);
         uint8_t bytes[16];
@@ -88,7 +96,12 @@ void fillPattern(uint8_t* at, uint32_t dist, uint32_t len) {
         // phase (from a table: a division costs more than the stores).
         static constexpr uint8_t kSteps[16] = {0, 16, 16, 15, 16, 15, 12, 14, 16, 9, 10, 11, 12, 13, 14, 15};
         const uint32_t step = kSteps[dist];
-        for (uint32_t i = 0; i < len; i += step) std::memcpy(at + i, bytes, 16);
+        // Two stores a pass: half the passes, and the second store of the
+        // last one ends at most 31 bytes past the end.
+        for (uint32_t i = 0; i < len; i += 2 * step) {
+            std::memcpy(at + i, bytes, 16);
+            std::memcpy(at + i + step, bytes, 16);
+        }
     } else {
         const uint8_t* from = at - dist;
         for (uint32_t i = 0; i < len; ++i) at[i] = from[i];
@@ -334,57 +347,48 @@ Status wideGroups(const uint8_t*& pos, const uint8_t* end, Out& out) {
     }
 }
 
-// Read and write positions after one reference decoded out of line; a null
-// write position means the reference reached before the output.
-struct Positions {
-    const uint8_t* p;
-    uint8_t* o;
-};
-
-// One reference of a wide group in full, from its bytes at p: any length
-// and distance.
-[[gnu::noinline]] Positions wideReference(const uint8_t* p, uint8_t* o, const uint8_t* base) {
-    const uint32_t b0 = p[0], b1 = p[1];
-    p += 2;
-    const uint32_t dist = ((b0 & 0x0F) << 8 | b1) + 1;
-    const uint32_t len = (b0 >> 4) ? (b0 >> 4) + 2 : uint32_t(*p++) + 18;
-    const uint32_t have = uint32_t(o - base);
-    if (dist > have) return {p, nullptr};
-    if (len <= 16 && dist >= len) {
-        move16(o, o - dist);
-    } else if (dist >= 16) {
+// A reference whose copy overlaps itself from 16 to 31 bytes back, or a
+// shorter period within the first 16 bytes of the output.
+[[gnu::noinline]] void rareReference(uint8_t* o, uint32_t dist, uint32_t len) {
+    if (dist >= 16) {
         copyFar(o, dist, len);
-    } else if (have >= 16) {
-        fillPattern(o, dist, len);
-    } else {
-        const uint8_t* from = o - dist;
-        for (uint32_t i = 0; i < len; ++i) o[i] = from[i];
+        return;
     }
-    return {p, o + len};
+    const uint8_t* from = o - dist;
+    for (uint32_t i = 0; i < len; ++i) o[i] = from[i];
 }
 
-// One reference at p: the common short one that does not overlap itself is
-// a single 16-byte move (the bytes it takes along past the copy's end are
-// rewritten later), others go through wideReference. False, with p after
-// its bytes, on one before `base`.
+// One reference at p, either form, in place: a copy from 32 or more bytes
+// back, or one that does not overlap itself within 16 bytes, in whole
+// steps (the bytes taken along past the copy's end are rewritten later), a
+// period under 16 bytes as its pattern; the rare rest goes out of line.
+// False, with p after its bytes, on one before `base`.
 [[gnu::always_inline]] inline bool reference(const uint8_t*& p, uint8_t*& o, const uint8_t* base) {
     const uint32_t code = pcplat::read_be16(p);
     const uint32_t n = code >> 12;
-    const uint64_t dist = (code & 0x0FFF) + 1, len = n + 2;
-    const uint64_t have = uint64_t(o - base);
-    // Long forms, 17 bytes, and copies that overlap themselves or reach
-    // before the output, tested at once.
-    const uint64_t odd = (0x8001u >> n & 1) | (dist - len) >> 63 | (have - dist) >> 63;
-    if (odd) [[unlikely]] {
-        const Positions next = wideReference(p, o, base);
-        p = next.p;
-        if (!next.o) return false;
-        o = next.o;
-        return true;
+    const uint32_t dist = (code & 0x0FFF) + 1;
+    const uint32_t len = n ? n + 2 : uint32_t(p[2]) + 18;
+    p += n ? 2 : 3;
+    const uint32_t have = uint32_t(o - base);
+    if (dist > have) [[unlikely]]
+        return false;
+    const uint8_t* from = o - dist;
+    if (dist >= 32) {
+        // Each 32-byte step reads only bytes written before it.
+        move16(o, from);
+        move16(o + 16, from + 16);
+        for (uint32_t i = 32; i < len; i += 32) {
+            move16(o + i, from + i);
+            move16(o + i + 16, from + i + 16);
+        }
+    } else if (len <= 16 && dist >= len) {
+        move16(o, from);
+    } else if (dist < 16 && have >= 16) [[likely]] {
+        fillPattern(o, dist, len);
+    } else {
+        rareReference(o, dist, len);
     }
-    move16(o, o - dist);
     o += len;
-    p += 2;
     return true;
 }
 

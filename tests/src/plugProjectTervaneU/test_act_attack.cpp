@@ -82,7 +82,9 @@ TEST_F(AttackTest, StartsOnlyForATargetWithin20InHeight) {
     for (const auto& c : cases) {
         enemy.putAt({0, c.height, 100});
         zibbi.endStick();
-        if (c.stuck) ASSERT_TRUE(zibbi.startStick(&perch, seat));
+        if (c.stuck) {
+            ASSERT_TRUE(zibbi.startStick(&perch, seat));
+        }
         startAttack(&enemy);
         EXPECT_EQ(attack.startResult(), c.starts) << c.height << " " << c.stuck;
     }

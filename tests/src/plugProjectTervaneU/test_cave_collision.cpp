@@ -2,6 +2,8 @@
 // room-by-room height queries.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Game/Cave/CaveInfo.h"
 #include "Sys/TriDivider.h"
 #include "room_map_fixture.h"
@@ -55,6 +57,35 @@ TEST_F(CaveCollision, GridCellsFollowTheMergedBoxUpTo48) {
         });
         EXPECT_CHILD_OK(r) << c.width;
     }
+}
+
+// The merged triangles' planes and spheres, built in world space four at a
+// time, are each triangle's own build bit for bit: rooms turned every way,
+// and counts that leave one to three triangles over.
+TEST_F(CaveCollision, MergedTrianglesAreBuiltAsEachTriangleBuildsItself) {
+    zbtest::CaveUnitFolder unit;
+    unit.name = "flat";
+    unit.floorY = 12.5f;
+    unit.gridQuads = 7;
+    zbtest::writeCaveUnit(tree, unit);
+    auto r = inChild([] {
+        makeRoot(16u << 20);
+        roomtest::Floor floor({closedRoom("flat")});
+        floor.build({{"flat", 0.5f, 0.5f, 0, {}},
+                     {"flat", 3.3f, 1.7f, 1, {}},
+                     {"flat", -2.1f, 5.9f, 2, {}},
+                     {"flat", 7.7f, -4.4f, 3, {}}});
+        floor.map->createGlobalCollision();
+        const Sys::TriangleTable& merged = *floor.map->mFloorTriangles;
+        HCHECK(merged.num > 8);
+        for (int t = 0; t < merged.num; ++t) {
+            Sys::Triangle own = merged.objects[t];
+            own.buildPlanes(*floor.map->mFloorVertices);
+            own.buildBoundingSphere(*floor.map->mFloorVertices);
+            HCHECK(std::memcmp(&own, &merged.objects[t], sizeof own) == 0);
+        }
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST_F(CaveCollision, TheInvisibleGroundStopsAFallAtZero) {

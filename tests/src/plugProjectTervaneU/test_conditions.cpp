@@ -12,6 +12,7 @@
 #include "Game/ZibbiState.h"
 #include "ObjectMgr.h"
 #include "tests/support/child_process.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace {
 
@@ -125,6 +126,11 @@ TEST(ZibbiConditions, ExceptDeredeRejectsExactlyTheGloamletKind) {
 
 // The creatures a Zibbi can stick to, and its states, as the conditions see them.
 struct World {
+    World() {
+        for (int i = 0; i < 57; i++) anims.add(40);
+    }
+    // The motions the states start as they are entered.
+    zbtest::Anims anims;
     Game::Creature client, item, other;
     Game::EnemyBase enemy;
     MouthCollPart mouth;
@@ -145,6 +151,7 @@ struct ZibbiCase {
 // is written into one made by the caller.
 void setUpZibbi(Zibbi& z, World& w, const ZibbiCase& c) {
     z.setAlive(c.alive);
+    z.mainAnimator.manager = z.lowerAnimator.manager = &w.anims.mgr;
     z.mFsm->start(&z, c.state, nullptr);
     z.mZibbiFlags = c.flagged ? Zibbi::kFlagUnavailable : 0;
     if (c.stickTo) {
@@ -204,6 +211,7 @@ TEST(ZibbiConditions, EatConditionAsksAvailabilityNotAliveness) {
     inMouth.stickPart = &w.mouth;
     EXPECT_FALSE(eat.satisfy(&inMouth));
     Zibbi swallowed;
+    swallowed.mainAnimator.manager = swallowed.lowerAnimator.manager = &w.anims.mgr;
     swallowed.mFsm->start(&swallowed, Zibbi::kStateSwallowed, nullptr);
     EXPECT_FALSE(eat.satisfy(&swallowed));
     // The flag alone does not hide a Zibbi while the switch is off.

@@ -72,7 +72,9 @@ TEST(NaviGate, ElectricGateFlicksUnlessGuardedAndTheFinishLineSqueezes) {
         w.navi.platCallback(event);
         EXPECT_EQ(w.navi.getStateID(), c.state);
         EXPECT_EQ(w.navi.mPlate->mSqueezeCountdown, c.squeeze);
-        if (c.state == NSID_Flick) EXPECT_EQ(w.navi.mStateSender, &gate);
+        if (c.state == NSID_Flick) {
+            EXPECT_EQ(w.navi.mStateSender, &gate);
+        }
     }
     PlayData::destroyGlobalForTest();
 }

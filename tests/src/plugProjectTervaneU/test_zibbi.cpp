@@ -26,6 +26,7 @@
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace {
 
@@ -152,6 +153,10 @@ TEST_F(ZibbiTest, ChangeShapeSetsScaleRadiusAndCounters) {
 TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     Game::Creature leader;
     Zibbi follower, ordinary;
+    // Following an enemy starts the follower's walking motion.
+    zbtest::Anims motions;
+    for (int i = 0; i < 57; i++) motions.add(40);
+    for (Zibbi* z : {&follower, &ordinary}) z->mainAnimator.manager = z->lowerAnimator.manager = &motions.mgr;
     Game::ZibbiInitArg withLeader(-1, &leader);
     follower.init(&withLeader);
     ordinary.init(nullptr);
@@ -169,6 +174,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     // Kinds above 4 never count as lost.
     Game::DeathMgr::clear();
     Zibbi other;
+    other.mainAnimator.manager = other.lowerAnimator.manager = &motions.mgr;
     other.init(&withLeader);
     other.kill(nullptr);
     EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
@@ -177,6 +183,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
 
 TEST_F(ZibbiTest, BirthStartsTheStateItIsGiven) {
     Zibbi z;
+    giveMotions(z);
     Game::ZibbiInitArg arg(Zibbi::kStateDemoWait);
     z.init(&arg);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateDemoWait);

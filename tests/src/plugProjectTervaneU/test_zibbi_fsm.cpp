@@ -6,6 +6,7 @@
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -25,11 +26,21 @@ protected:
         ZibbiTest::TearDown();
     }
 
-    // Straight into the state, as a new birth does.
-    void startIn(int id) { z.mFsm->start(&z, id, nullptr); }
+    // Straight into the state, as a new birth does; a pluck by a captain.
+    // The states that need their argument to start get one: the pluck its
+    // captain, the hole jump its hole.
+    void startIn(int id) {
+        Game::NukareStateArg pluck(0, &captain);
+        Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
+        Game::StateArg* arg = id == Zibbi::kStateNukare   ? static_cast<Game::StateArg*>(&pluck)
+                              : id == Zibbi::kStateHoleIn ? &hole
+                                                          : nullptr;
+        z.mFsm->start(&z, id, arg);
+    }
     void request(int id) { z.mFsm->transit(&z, id, nullptr); }
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
+    Game::Navi captain;
     Zibbi z;
 };
 
@@ -76,11 +87,11 @@ TEST_F(ZibbiFSMTest, QueryOverridesOverAllStates) {
 
 TEST_F(ZibbiFSMTest, HeldAndSwallowedPassThroughCaptainsAndZibbis) {
     Zibbi other;
-    Game::Navi captain;
+    Game::Navi otherCaptain;
     Game::Creature thing;
     for (int id : {Zibbi::kStateFlying, Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
         EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &other)) << id;
-        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &captain)) << id;
+        EXPECT_TRUE(state(id).ignoresCollisionWith(&z, &otherCaptain)) << id;
         EXPECT_FALSE(state(id).ignoresCollisionWith(&z, &thing)) << id;
     }
     EXPECT_TRUE(state(Zibbi::kStateSwallowed).ignoresCollisionWith(&z, &thing));
@@ -122,6 +133,7 @@ TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
 
 TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     Zibbi fresh;
+    giveMotions(fresh);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);

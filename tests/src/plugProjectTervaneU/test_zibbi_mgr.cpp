@@ -121,6 +121,9 @@ TEST_F(ZibbiMgrTest, AtTheLimitABirthTakesBackAGloamletFollowingAnEnemy) {
     EXPECT_EQ(birthIn(mgr, ZibbiMgr::kBirthReplaceGloamlet), nullptr);
 
     mgr.getAt(1)->kill(nullptr);
+    // Following an enemy starts the walking motion: the model-less pool
+    // Zibbi gets the movers' motions by hand.
+    mgr.getAt(1)->mainAnimator.manager = mgr.getAt(1)->lowerAnimator.manager = &anims.mgr;
     Game::Creature enemy;
     Game::ZibbiInitArg follow(-1, &enemy);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
@@ -237,6 +240,7 @@ TEST_F(ZibbiMgrTest, CaveCountsAddToTheSquadCounts) {
     at(mgr, 0, 0, Zibbi::White, Zibbi::Flower);
     at(mgr, 0, 0, Zibbi::Gloamlet);
     Game::ZibbiInitArg follow(-1, &enemy);
+    mgr.getAt(3)->mainAnimator.manager = mgr.getAt(3)->lowerAnimator.manager = &anims.mgr; // its walking motion
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
     mgr.birth(&follow);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;

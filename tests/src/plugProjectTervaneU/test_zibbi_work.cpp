@@ -226,15 +226,18 @@ TEST_F(ZibbiWorkTest, AGuardEnemyNearAGateKeepsZibbisAwayUntilWhiteOnesAreMet) {
         Game::PlayData::destroyGlobalForTest();
         if (c.whiteMet) Game::playData().setMeetZibbi(Zibbi::White);
         setMode(c.mode);
-        Zibbi& z = zibbi(Vector3f(0, 0, 0), c.kind);
+        Zibbi& z = zibbi(Vector3f(250, 0, 0), c.kind);
         WorkItem<Game::ItemGate> gate;
         place(gate, Vector3f(300, 0, 0)).work = 20.0f;
-        // The guard stands beyond the Zibbi's own reach for attacks.
+        // The guard stands beyond the Zibbi's reach for attacks (60).
         FakeEnemy guard;
         place(guard, Vector3f(300 + c.enemyAway, 0, 0), 5.0f);
         guard.enemyType = c.enemyType;
         guard.setAlive(c.enemyAlive);
+        // Judged alone, and met by the search, which answers the gates'
+        // guards before its own walk.
         EXPECT_EQ(judged(z, {&gate}).result, c.taken ? ACT_BreakGate : -1);
+        EXPECT_EQ(found(z), c.taken ? ACT_BreakGate : -1);
         zibbis.clear();
     }
 }
@@ -276,7 +279,9 @@ TEST_F(ZibbiWorkTest, ItemsAreTakenWithinTheirAreas) {
             each->setAlive(true);
         Zibbi::WorkSearch s = judged(z, {item});
         EXPECT_EQ(s.result, c.result);
-        if (c.result != -1) EXPECT_EQ(s.target, item);
+        if (c.result != -1) {
+            EXPECT_EQ(s.target, item);
+        }
         zibbis.clear();
     }
 }
@@ -606,7 +611,9 @@ TEST_F(ZibbiWorkTest, ContactsStartWorkActiveOrPassive) {
         event.otherPart = touched;
         EXPECT_EQ(z.onContactWork(event, c.active), c.id != -1);
         ArgRecorder* r = expectStartedOrNone(z, c.id, targets[i]);
-        if (r && c.id == ACT_Attack) EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        if (r && c.id == ACT_Attack) {
+            EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        }
         zibbis.clear();
     }
 }
@@ -793,6 +800,87 @@ TEST_F(ZibbiWorkTest, PlatformsOfGatesBridgesAndGeysers) {
     EXPECT_FALSE(z.onPlatformWork(event));
     guard.enemyType = 22;
     EXPECT_TRUE(z.onPlatformWork(event));
+}
+
+} // namespace
+
+namespace {
+
+// A rock that counts how often a search judges it.
+struct CountedRock : worktest::WorkItem<Game::ItemRock::Item> {
+    float getWorkDistance(Sys::Sphere&) override {
+        ++met;
+        return work;
+    }
+    int met = 0;
+};
+
+// The guard check around a gate walks the cells itself; the search around
+// the Zibbi still meets every creature once, so the last flock met stays the
+// last.
+TEST_F(ZibbiWorkTest, TheGateGuardCheckLetsTheSearchMeetEachCreatureOnce) {
+    Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+    WorkItem<Game::ItemGate> gate;
+    place(gate, Vector3f(0, 0, 0), 60.0f).work = 100.0f; // beyond its area: judged, never taken
+    std::vector<std::unique_ptr<CountedRock>> rocks;
+    for (int i = 0; i < 12; ++i) {
+        auto& rock = *rocks.emplace_back(std::make_unique<CountedRock>());
+        // Large enough to lie in several cells, near the gate.
+        place(rock, Vector3f(-150.0f + 25.0f * float(i), 0, 40.0f), 90.0f).work = 1000.0f;
+    }
+    for (auto& rock : rocks) rock->met = 0;
+    EXPECT_EQ(found(z), -1);
+    for (auto& rock : rocks) EXPECT_EQ(rock->met, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A squad member works on what it touches as work only while its captain
+// steers and its grace after joining is over; a platform only while he
+// steers.
+TEST_F(ZibbiWorkTest, TheSquadReactsToTouchesWhileItsCaptainSteers) {
+    struct Case {
+        bool captain, steering;
+        uint8_t grace;
+        bool carries, builds;
+    } const cases[] = {
+        {true, true, 0, true, true},
+        {true, false, 0, false, false},
+        {true, true, 3, false, true},
+        {false, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "captain " << c.captain << " steering " << c.steering << " grace " << int(c.grace));
+        Game::Navi navi;
+        navi.mSteering = c.steering;
+        Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+        z.mCaptain = c.captain ? &navi : nullptr;
+        auto* formation = static_cast<ActFormation*>(z.mBrain->mActions[ACT_Formation]);
+        z.mBrain->mCurrentID = ACT_Formation;
+        formation->mGraceCounter = c.grace;
+
+        FakePellet pellet;
+        pellet.setAlive(true);
+        Game::CollEvent touch;
+        touch.other = &pellet;
+        formation->onCreatureHit(&z, touch);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.carries ? ACT_Transport : ACT_Formation);
+
+        z.mBrain->mCurrentID = ACT_Formation;
+        FakeBridge bridge;
+        bridge.setAlive(true);
+        Game::PlatInstance part;
+        part.owner = &bridge;
+        part.tag = ID32(makeID32("kbrb"));
+        Game::PlatEvent side;
+        side.instance = &part;
+        formation->onPlatformHit(&z, side);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.builds ? ACT_Bridge : ACT_Formation);
+        zibbis.clear();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Zibbi tests' fixture: one manager for the parameter set and the update
-// manager a Zibbi joins; the counters start and end empty.
+// manager a Zibbi joins, and the movers' motions (40 frames each) the states
+// start; the counters start and end empty.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "Game/GameStat.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace zbtest {
 
@@ -15,16 +17,29 @@ protected:
     void SetUp() override {
         Game::GameStat::clearAll();
         Game::Zibbi::resetProcessState();
+        for (int i = 0; i < kMotions; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
     }
-    void TearDown() override { Game::GameStat::clearAll(); }
+    void TearDown() override {
+        Game::FakeZibbi::animMgr = nullptr;
+        Game::GameStat::clearAll();
+    }
+
+    static constexpr int kMotions = 57;
+    // The motions for a Zibbi not born through the fixture.
+    static void giveMotions(Game::Zibbi& z) {
+        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+    }
 
     // A Zibbi born as the manager births it, of that kind and head stage.
     static void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue, int happa = Game::Zibbi::Leaf) {
+        giveMotions(z);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
         z.changeHappa(happa);
     }
 
+    zbtest::Anims anims;
     Game::ZibbiMgr mgr;
 };
 

@@ -42,7 +42,8 @@ constexpr int kZibbis = 20;
 constexpr float kHalfView = 60.0f;
 
 using drawrun::Colour;
-using drawrun::is;
+using zbtest::topview::is;
+const zbtest::topview::View kView{Vector3f(), kHalfView};
 constexpr Colour kFirstCaptain{220, 30, 30, 255};
 constexpr Colour kSecondCaptain{240, 140, 20, 255};
 constexpr Colour kCursorRing{30, 200, 200, 255};
@@ -52,30 +53,12 @@ constexpr Colour kFlower{250, 250, 250, 255};
 constexpr Colour kRedBud{200, 20, 120, 255};
 constexpr Colour kRedFlower{120, 20, 200, 255};
 
-// From straight above: x to the right, z up the picture, higher nearer.
-void lookDown() {
-    pc_mtx34& v = q3dSys.viewMatrix;
-    pc_mtx_identity(v);
-    v[0][0] = 1.0f / kHalfView;
-    v[1][1] = 0.0f;
-    v[1][2] = 1.0f / kHalfView;
-    v[2][1] = -1.0f / 1000.0f;
-    v[2][2] = 0.0f;
-}
-
 void placeAt(SysShape::Model& model, const Vector3f& at) {
     pc_mtx_identity(model.q3dModel->baseMatrix);
     model.q3dModel->baseMatrix[0][3] = at.x;
     model.q3dModel->baseMatrix[1][3] = at.y;
     model.q3dModel->baseMatrix[2][3] = at.z;
     model.q3dModel->calc();
-}
-
-std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
-    const float x = world.x / kHalfView, z = world.z / kHalfView;
-    const int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
-    const int py = std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
-    return p.at(px, py);
 }
 
 // Row r, column c of the squad: four rows of five, below the captains.
@@ -164,27 +147,25 @@ TEST(NaviDrawRun, CaptainsCursorMarkerAndHeadsShowWhereTheyStand) {
         scene.setUpCaptains();
         scene.setUpSquad();
         zbtest::Q3DDrawBuffers buffers(64);
-        lookDown();
-        Q3DSys::initDrawState();
-        drawrun::clearWholePicture();
+        zbtest::topview::beginPicture(kView);
         scene.draw(buffers);
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        HCHECK(drawrun::savePng(png, zbtest::gl_read_picture()));
+        zbtest::topview::endPicture();
+        HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));
         zbtest::Picture seen;
-        HCHECK(drawrun::loadPng(png, seen));
+        HCHECK(zbtest::topview::loadPng(png, seen));
         if (seen.rgb.empty()) return;
 
         const Game::Navi& first = scene.first;
-        HCHECK(is(colourAt(seen, first.position), kFirstCaptain));
-        HCHECK(is(colourAt(seen, scene.second.position), kSecondCaptain));
+        HCHECK(is(kView.colourAt(seen, first.position), kFirstCaptain));
+        HCHECK(is(kView.colourAt(seen, scene.second.position), kSecondCaptain));
         const Colour yellow{255, 210, 0, 255};
-        HCHECK(is(colourAt(seen, first.cursor.position), yellow));                             // the marker, on top
-        HCHECK(is(colourAt(seen, first.cursor.position + Vector3f(4.5f, 0, 0)), kCursorRing)); // the ring around it
-        HCHECK(is(colourAt(seen, zibbiSpot(0)), kLeaf));
-        HCHECK(is(colourAt(seen, zibbiSpot(12)), kRedBud));
-        HCHECK(is(colourAt(seen, zibbiSpot(17)), kRedFlower));
-        HCHECK(is(colourAt(seen, zibbiSpot(kZibbis - 1)), Colour{0, 0, 0, 255})); // doped: no head
+        HCHECK(is(kView.colourAt(seen, first.cursor.position), yellow)); // the marker, on top
+        HCHECK(
+            is(kView.colourAt(seen, first.cursor.position + Vector3f(4.5f, 0, 0)), kCursorRing)); // the ring around it
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(0)), kLeaf));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(12)), kRedBud));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(17)), kRedFlower));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(kZibbis - 1)), Colour{0, 0, 0, 255})); // doped: no head
     }));
 }
 

@@ -34,7 +34,7 @@ constexpr float kHalfView = 20.0f;
 constexpr float kViewCentreY = 8.0f;
 
 using drawrun::Colour;
-using drawrun::is;
+using zbtest::topview::is;
 constexpr Colour kPressed{220, 30, 30, 255};
 constexpr Colour kStanding{240, 140, 20, 255};
 constexpr Colour kGround{120, 120, 120, 255};
@@ -147,16 +147,16 @@ TEST(NaviPressedDrawRun, APressedCaptainLiesFlatOnTheGround) {
         scene.setUp();
         HCHECK(scene.press());
         zbtest::Q3DDrawBuffers buffers(16);
+        // The top view's frame, then the side view in place of its view
+        // before anything is drawn.
+        zbtest::topview::beginPicture(zbtest::topview::View{});
         lookFromTheSide();
-        Q3DSys::initDrawState();
-        drawrun::clearWholePicture();
         scene.draw(buffers);
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        HCHECK(drawrun::savePng(png, zbtest::gl_read_picture()));
+        zbtest::topview::endPicture();
+        HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));
         sys = nullptr;
         zbtest::Picture seen;
-        HCHECK(drawrun::loadPng(png, seen));
+        HCHECK(zbtest::topview::loadPng(png, seen));
         if (seen.rgb.empty()) return;
 
         const Colour empty{0, 0, 0, 255};

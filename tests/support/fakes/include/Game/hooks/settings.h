@@ -16,8 +16,11 @@ struct ZibbiSettings {
     bool bluesOnlyWater = false;
     bool noTrip = false;
     bool allFlowers = false;
+    bool instantWhistle = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
+    bool betterPathfinding = false;
+    float carrySpeedFactor = 1.0f;
 };
 ZibbiSettings& zibbiSettings();
 

@@ -1,0 +1,37 @@
+// The ground the scripted Zibbi programs walk on: the Zibbis' parameters
+// (their manager) and motions, a flat ground over the whole map and a
+// system whose frame lasts `frameTime`; all taken down again at its end.
+#pragma once
+
+#include "FrameTiming.h"
+#include "Game/MapMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "System.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/map_grid_fixture.h"
+#include "tests/support/stand_in_system.h"
+
+namespace zbtest {
+
+struct FlatZibbiWorld {
+    explicit FlatZibbiWorld(float frameTime) {
+        sys = standInSystem(frameTime);
+        frame_timing::resetForTest();
+        for (int i = 0; i < 57; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        Game::mapMgr = &ground.map;
+    }
+    ~FlatZibbiWorld() {
+        Game::mapMgr = nullptr;
+        Game::FakeZibbi::animMgr = nullptr;
+        sys = nullptr;
+    }
+    FlatZibbiWorld(const FlatZibbiWorld&) = delete;
+    FlatZibbiWorld& operator=(const FlatZibbiWorld&) = delete;
+
+    Anims anims;
+    mapgrid::Map ground{mapgrid::floorGrid()};
+    Game::ZibbiMgr mgr;
+};
+
+} // namespace zbtest
