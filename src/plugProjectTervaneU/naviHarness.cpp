@@ -14,6 +14,7 @@
 #include "Game/NaviHands.h"
 #include "Game/hooks/vr_controls.h"
 #include "Game/seaMgr.h"
+#include "sysMath.h"
 
 namespace Game {
 
@@ -52,11 +53,7 @@ constexpr float kMemberWetBelow = 2.0f;
 constexpr float kFlatHeading = 0.001f;
 constexpr float kNoEdge = 1e9f;
 
-float horizontalDistance(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+float horizontalDistance(const Vector3f& a, const Vector3f& b) { return distance2D(a.x, a.z, b.x, b.z); }
 
 float groundUnder(float x, float askY, float z) { return mapMgr->getMinY(Vector3f(x, askY, z)); }
 
