@@ -311,7 +311,9 @@ TEST_F(NaviDamage, PressedFlatThenSpringsBackToExactlyHisScale) {
         step(first);
         ++frames;
         EXPECT_EQ(first->scale.x, first->scale.z);
-        if (first->getStateID() == NSID_Pressed) EXPECT_GE(first->scale.x, own.x);
+        if (first->getStateID() == NSID_Pressed) {
+            EXPECT_GE(first->scale.x, own.x);
+        }
     }
     EXPECT_NEAR(frames, 81, 2);
     EXPECT_EQ(first->getStateID(), NSID_Walk);
