@@ -53,6 +53,9 @@ public:
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
     virtual void sendMessage(GameMessage&) {}
+    // The captain of this index has gone down; handed to the section's
+    // current state.
+    virtual void onNaviDown(int) {}
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
 

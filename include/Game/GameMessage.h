@@ -14,4 +14,12 @@ struct GameMessageVsUseCard : GameMessage {
     int naviIndex;
 };
 
+// The two-player battle: the captain of this index gets a spray of the kind
+// (0 spicy, 1 bitter).
+struct GameMessageVsGetDoping : GameMessage {
+    GameMessageVsGetDoping(int naviIndex_, int kind_) : naviIndex(naviIndex_), kind(kind_) {}
+    int naviIndex;
+    int kind;
+};
+
 } // namespace Game

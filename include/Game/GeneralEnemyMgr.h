@@ -16,6 +16,7 @@ struct EnemyInfo {
 class GeneralEnemyMgr {
 public:
     static constexpr int kFlagCaveName = 4;
+    static constexpr int kMaxSpecies = 128;
 
     // Case-insensitive, among the records with a bit of the mask; -1 when no
     // record has that name.
@@ -27,6 +28,19 @@ public:
 
     // The table the look-ups read; null puts the built-in one back.
     static void setEnemyInfoTable(const EnemyInfo* table, int count);
+
+    // The species managers, as far as membership is asked of them: each
+    // names its objects by index.
+    struct SpeciesMgr {
+        virtual ~SpeciesMgr() = default;
+        virtual int objectCount() = 0;
+        virtual const void* objectAt(int index) = 0;
+    };
+    SpeciesMgr* species[kMaxSpecies] = {};
+    int speciesCount = 0;
 };
+
+// The section's enemy manager; none until the enemy framework makes one.
+extern GeneralEnemyMgr* generalEnemyMgr;
 
 } // namespace Game

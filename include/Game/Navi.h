@@ -31,23 +31,10 @@ class MatRepeatAnimator;
 } // namespace Sys
 
 namespace Game {
-// What the interactions hand the captain's states: the flick (12) its
-// sender, push and damage, the follow state (1) its flag, the fall (15) its
-// integer.
-struct NaviFlickArg : StateArg {
-    NaviFlickArg(Creature* sender_, const Vector3f& velocity_, float damage_)
-        : sender(sender_), velocity(velocity_), damage(damage_) {}
-    Creature* sender;
-    Vector3f velocity;
-    float damage;
-};
+// What the whistle hands the follow state (1): its flag.
 struct NaviFollowArg : StateArg {
     explicit NaviFollowArg(uint8_t flag_) : flag(flag_) {}
     uint8_t flag;
-};
-struct NaviFallMeckArg : StateArg {
-    explicit NaviFallMeckArg(int value_) : value(value_) {}
-    int value;
 };
 
 class MoviePlayer;
@@ -154,7 +141,6 @@ public:
 
     NaviState* currState() const { return static_cast<NaviState*>(mCurrentState); }
     int getStateID() const { return mCurrentState ? mCurrentState->mId : -1; }
-    bool isInvincible() { return mCurrentState && currState()->invincible(this); }
     // A captain not born yet answers as the walk state.
     bool isPressable() { return !mCurrentState || currState()->pressable(); }
     bool isCallable() { return !mCurrentState || currState()->callable(); }
@@ -180,7 +166,7 @@ public:
     bool ownsShockGuard() const;
     void shockedByGate(Creature* gate);
     // The gate's throw: 200 along its normal on his side, 150 up, q010.
-    NaviFlickArg gateFlick(Creature* gate);
+    NaviFlickInitArg gateFlick(Creature* gate);
     // His point on the radar: 14 for the first captain, 13 for the second.
     int radarType() const { return mIndex == 1 ? 13 : 14; }
     // The throw heights the Zibbis read, by their colour.
@@ -213,14 +199,50 @@ public:
     // stays.
     void dismissSquad() {}
 
-    // Asks the state machine for the state. A flick keeps its sender (a
-    // koke-damage entered from a flick keeps it too) for the wind's check,
-    // until the flick state keeps it itself.
+    // Asks the state machine for the state. A flick's sender is kept here
+    // for the wind's check, through the koke-damage the flick ends in.
     void transit(int id, StateArg* arg);
-    // Until health and damage come: damage is summed as taken.
-    void addDamage(float damage, bool = false) { mDamageTaken += damage; }
     Creature* mStateSender = nullptr;
-    float mDamageTaken = 0.0f;
+
+    // --- health, damage, sprays and the test harnesses (naviDamage.cpp,
+    // naviSpray.cpp, naviHarness.cpp) ----------------------------------------
+    // The equipment bit whose shield scales damage by q008.
+    static constexpr int kShieldItem = 5;
+    static constexpr uint32_t kSoundHurt = 2063;
+    // Damage is refused in cutscenes, outside play, while the timer runs and
+    // while the state is invincible (always without a state).
+    bool isInvincible();
+    // Hurts him directly; below health 1 he goes down even without the
+    // reaction.
+    void addDamage(float damage, bool withReaction = false);
+    // Hurts him through the damaged state; nothing while he is in it.
+    void takeHit(float damage);
+    // The raw amount through the shield, the Hard rule and the health setting.
+    float damageAmount(float raw);
+    // The hurt show some states play on entry (the sound, the sparks, the
+    // sound scene's reaction), and with the camera's shake and the pad's
+    // rumble the reaction to damage.
+    void hurtShow();
+    void hurtReaction();
+    void putToStartSpot();
+    void clearController() { mController = nullptr; }
+    // Spray counts of kind 0 (spicy) and 1 (bitter): in two-player battle
+    // his own, else the play data's.
+    bool hasDope(int kind);
+    int getDopeCount(int kind);
+    void useDope(int kind);
+    void addDope(int kind);
+    void applyDope(int kind, const Vector3f& where);
+    // The bitter spray's judge of one object near him.
+    void bitterSprayHit(CellObject* object);
+    // Developer harnesses run from his frame; each at most once a run, on
+    // the first frame with a usable head heading.
+    void testWall();
+    void testWater();
+    // Whether the pointer is an object of some enemy species manager.
+    static bool isKnownEnemy(const void* object);
+    // Test-only: both harness switches unread again.
+    static void resetHarnessesForTest();
 
     int16_t mIndex;
     Controller* mController = nullptr;

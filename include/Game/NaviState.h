@@ -108,11 +108,6 @@ public:
     int nextState = NSID_Walk;
 };
 
-class NaviChangeState : public NaviState {
-public:
-    NaviChangeState() : NaviState(NSID_Change) {}
-};
-
 class NaviGatherState : public NaviState {
 public:
     NaviGatherState() : NaviState(NSID_Gather) {}
@@ -140,12 +135,6 @@ public:
     Delegate<NaviThrowWaitState> handHook;
 };
 
-class NaviDopeState : public NaviState {
-public:
-    NaviDopeState() : NaviState(NSID_Dope) {}
-    bool invincible(Navi*) override { return true; }
-};
-
 class NaviNukuState : public NaviState {
 public:
     NaviNukuState() : NaviState(NSID_Nuku) {}
@@ -162,49 +151,6 @@ class NaviContainerState : public NaviState {
 public:
     NaviContainerState() : NaviState(NSID_Container) {}
     bool invincible(Navi*) override { return true; }
-};
-
-class NaviFlickState : public NaviState {
-public:
-    NaviFlickState() : NaviState(NSID_Flick) {}
-    bool pressable() override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviDamagedState : public NaviState {
-public:
-    NaviDamagedState() : NaviState(NSID_Damaged) {}
-    bool invincible(Navi*) override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviPressedState : public NaviState {
-public:
-    NaviPressedState() : NaviState(NSID_Pressed) {}
-    bool invincible(Navi*) override { return true; }
-    bool pressable() override { return false; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviFallMeckState : public NaviState {
-public:
-    NaviFallMeckState() : NaviState(NSID_FallMeck) {}
-    bool pressable() override { return false; }
-};
-
-class NaviKokeDamageState : public NaviState {
-public:
-    NaviKokeDamageState() : NaviState(NSID_KokeDamage) {}
-    bool pressable() override { return true; }
-    bool vsCardUsable() override { return false; }
-};
-
-class NaviDeadState : public NaviState {
-public:
-    NaviDeadState() : NaviState(NSID_Dead) {}
-    bool invincible(Navi*) override { return true; }
-    bool pressable() override { return false; }
-    bool vsCardUsable() override { return false; }
 };
 
 class NaviFSM : public StateMachine<Navi> {
@@ -232,5 +178,9 @@ public:
 // The families of states that live in their own headers.
 #include "Game/NaviStates/Carried.h"
 #include "Game/NaviStates/Carry.h"
+#include "Game/NaviStates/Change.h"
+#include "Game/NaviStates/Damage.h"
+#include "Game/NaviStates/Dead.h"
 #include "Game/NaviStates/PathMove.h"
+#include "Game/NaviStates/Spray.h"
 #include "Game/NaviStates/WalkIn.h"

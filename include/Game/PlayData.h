@@ -283,6 +283,7 @@ public:
     BitFlagArray mFindItemDemoFlags;
     TekiStat::Mgr mTekiStatMgr;
     KestorData mKestorData;
+    KestorData* getKestorData() { return &mKestorData; }
     CaveSaveData mCaveSaveData;
     std::uint8_t mMail[kMailSize] = {};
     ZibbiContainer mZibbiContainer;

@@ -25,7 +25,7 @@ bool bitesHarm() { return playData().isDemoFlag(kFlagBitesHarm); }
 bool hasItem(int bit) { return playData().mKestorData.hasItem(bit); }
 
 void flick(Navi* navi, Creature* sender, const Vector3f& velocity, float damage) {
-    NaviFlickArg arg(sender, velocity, damage);
+    NaviFlickInitArg arg(sender, velocity, damage);
     navi->transit(Navi::kStateFlick, &arg);
 }
 
@@ -67,19 +67,19 @@ bool InteractDenki::applyToNavi(Navi* navi) {
 
 bool InteractFire::applyToNavi(Navi* navi) {
     if (hasItem(kItemFireProof) || versusPlay() || navi->isInvincible()) return false;
-    navi->addDamage(mDamage);
+    navi->takeHit(mDamage);
     return true;
 }
 
 bool InteractBubble::applyToNavi(Navi* navi) {
     if (!gameSystemInPlay() || versusPlay() || navi->isInvincible()) return false;
-    navi->addDamage(mDamage);
+    navi->takeHit(mDamage);
     return true;
 }
 
 bool InteractBury::applyToNavi(Navi* navi) {
     if (navi->isInvincible()) return false;
-    navi->addDamage(mDamage);
+    navi->takeHit(mDamage);
     return true;
 }
 
@@ -87,7 +87,7 @@ bool InteractBury::applyToNavi(Navi* navi) {
 bool InteractAttack::applyToNavi(Navi* navi) {
     if (!bitesHarm() || navi->isInvincible()) return false;
     if (mCreature && mCreature->isZibbi()) mDamage = 0.0f;
-    navi->addDamage(mDamage);
+    navi->takeHit(mDamage);
     return true;
 }
 
@@ -107,7 +107,7 @@ bool InteractSarai::applyToNavi(Navi* navi) {
 }
 
 bool InteractFallMeck::applyToNavi(Navi* navi) {
-    NaviFallMeckArg arg(mValue);
+    NaviFallMeckArg arg{float(mValue)};
     navi->transit(Navi::kStateFallMeck, &arg);
     return true;
 }

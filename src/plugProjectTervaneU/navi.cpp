@@ -205,7 +205,7 @@ bool Navi::movieGotoPosition(const Vector3f& point) {
 }
 
 void Navi::transit(int id, StateArg* arg) {
-    if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickArg*>(arg)->sender;
+    if (id == kStateFlick && arg) mStateSender = static_cast<NaviFlickInitArg*>(arg)->source;
     mFsm->transit(this, id, arg);
 }
 
@@ -266,11 +266,11 @@ void Navi::platCallback(PlatEvent& event) {
 bool Navi::ownsShockGuard() const { return PlayData::hasGlobal() && playData().mKestorData.hasItem(kShockGuardItem); }
 
 void Navi::shockedByGate(Creature* gate) {
-    NaviFlickArg arg = gateFlick(gate);
+    NaviFlickInitArg arg = gateFlick(gate);
     transit(kStateFlick, &arg);
 }
 
-NaviFlickArg Navi::gateFlick(Creature* gate) {
+NaviFlickInitArg Navi::gateFlick(Creature* gate) {
     // The gate's normal, turned to the captain's side of it.
     Vector3f normal;
     if (gate) {
@@ -281,7 +281,7 @@ NaviFlickArg Navi::gateFlick(Creature* gate) {
     }
     Vector3f push = normal * kGatePush;
     push.y = kGateLift;
-    return NaviFlickArg(gate, push, mParms->naviParms.q010.value);
+    return NaviFlickInitArg(gate, push, mParms->naviParms.q010.value);
 }
 
 void Navi::inWaterCallback(WaterBox* box) {

@@ -189,6 +189,8 @@ void controlledCaptainStep(Navi& navi) {
     if (g_state.playFrames > kSettleFrames) {
         buryTestSprouts(navi);
         giveTestSprays();
+        navi.testWater();
+        navi.testWall();
     }
     chooseFirstPerson(navi);
 }

@@ -33,3 +33,6 @@ bool captains_uses_second_family(int captain);
 // The captain's models as built, known by address only.
 void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel* marker, const Q3DModel* cursor);
 void captains_forget_models();
+
+// The captain's damage under the Hard rule (x 1.5 in Hard mode).
+float rules_hard_captain_damage(float damage);

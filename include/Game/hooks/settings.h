@@ -33,3 +33,7 @@ float settings_factor_carrySpeedPct();
 bool settings_get_debugKeys();
 void settings_record_original_graphics(bool on);
 void overlay_poll_hooks();
+
+// The captain's health in percent: below 0 he cannot be hurt, 0 and 100 leave
+// the damage as it is, any other value divides it by value / 100.
+int settings_get_naviHealthPct();

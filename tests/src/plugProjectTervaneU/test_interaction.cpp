@@ -262,6 +262,7 @@ TEST_F(WhistleTest, WildZibbisByColour) {
 // he is still flicked by it; another sender's does.
 TEST_F(InteractionTest, CaptainIsFlickedOnceByOneSendersWind) {
     Game::Navi navi;
+    navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
     Zibbi fan, other;
     Game::InteractWind gust(&fan, 5.0f, Vector3f(0, 0, 100));
     EXPECT_TRUE(navi.stimulate(gust));
@@ -278,6 +279,7 @@ TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
     Game::GameSystem system(nullptr);
     Game::gameSystem = &system;
     Game::Navi navi;
+    navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
     Zibbi zibbi;
     Game::InteractFlick flick(nullptr, 100.0f, 3.0f, 0.0f);
     Game::InteractAttack bite(nullptr, 10.0f, nullptr);
@@ -289,10 +291,13 @@ TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
     EXPECT_TRUE(navi.stimulate(flick));
     EXPECT_EQ(navi.getStateID(), Game::Navi::kStateFlick);
     EXPECT_TRUE(navi.stimulate(bite));
+    // The bite hurts through the damaged state; once it is over, the blow.
+    navi.transit(Game::NSID_Walk, nullptr);
+    navi.setInvincibleTimer(0);
     Game::InteractAttack blow(&zibbi, 10.0f, nullptr);
     EXPECT_TRUE(navi.stimulate(blow));
     EXPECT_FLOAT_EQ(blow.mDamage, 0.0f);
-    EXPECT_FLOAT_EQ(navi.mDamageTaken, 10.0f);
+    EXPECT_FLOAT_EQ(navi.health, 90.0f); // the bite, through the damaged state
     Game::gameSystem = nullptr;
 }
 

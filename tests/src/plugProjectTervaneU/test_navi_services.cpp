@@ -34,8 +34,14 @@ public:
     float getFaceDir() override { return 0.0f; }
 };
 
+// The flick plays its motions: the captain has a list to play them from.
 struct Walking {
-    Walking() { navi.mFsm->start(&navi, NSID_Walk, nullptr); }
+    Walking() {
+        for (int i = 0; i < 40; ++i) anims.add(40);
+        navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
+        navi.mFsm->start(&navi, NSID_Walk, nullptr);
+    }
+    zbtest::Anims anims;
     Navi navi;
 };
 
@@ -80,8 +86,8 @@ TEST(NaviGate, ThePushFacesTheCaptain) {
         Navi navi;
         Gate gate;
         navi.position = Vector3f(3.0f, 0.0f, 20.0f * side);
-        NaviFlickArg arg = navi.gateFlick(&gate);
-        EXPECT_EQ(arg.sender, &gate);
+        NaviFlickInitArg arg = navi.gateFlick(&gate);
+        EXPECT_EQ(arg.source, &gate);
         EXPECT_FLOAT_EQ(arg.velocity.z, 200.0f * side);
         EXPECT_FLOAT_EQ(arg.velocity.x, 0.0f);
         EXPECT_FLOAT_EQ(arg.velocity.y, 150.0f);

@@ -5,10 +5,6 @@
 // without a head. Kept as a PNG and read back at those points.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -29,6 +25,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/gx_translator.h"
@@ -44,7 +41,9 @@ using Game::Zibbi;
 constexpr int kZibbis = 20;
 constexpr float kHalfView = 60.0f;
 
-using Colour = std::array<uint8_t, 4>;
+using drawrun::Colour;
+using zbtest::topview::is;
+const zbtest::topview::View kView{Vector3f(), kHalfView};
 constexpr Colour kFirstCaptain{220, 30, 30, 255};
 constexpr Colour kSecondCaptain{240, 140, 20, 255};
 constexpr Colour kCursorRing{30, 200, 200, 255};
@@ -54,46 +53,12 @@ constexpr Colour kFlower{250, 250, 250, 255};
 constexpr Colour kRedBud{200, 20, 120, 255};
 constexpr Colour kRedFlower{120, 20, 200, 255};
 
-// A box `half` wide each way from its centre and `height` tall, one joint,
-// in one unlit colour.
-zbtest::ModelFileContents box(Colour colour, float half, float height) {
-    zbtest::ModelFileContents s = zbtest::boxModel(colour);
-    const float h = half, t = height;
-    s.arrays[0] =
-        zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
-    return s;
-}
-
-// From straight above: x to the right, z up the picture, higher nearer.
-void lookDown() {
-    pc_mtx34& v = q3dSys.viewMatrix;
-    pc_mtx_identity(v);
-    v[0][0] = 1.0f / kHalfView;
-    v[1][1] = 0.0f;
-    v[1][2] = 1.0f / kHalfView;
-    v[2][1] = -1.0f / 1000.0f;
-    v[2][2] = 0.0f;
-}
-
 void placeAt(SysShape::Model& model, const Vector3f& at) {
     pc_mtx_identity(model.q3dModel->baseMatrix);
     model.q3dModel->baseMatrix[0][3] = at.x;
     model.q3dModel->baseMatrix[1][3] = at.y;
     model.q3dModel->baseMatrix[2][3] = at.z;
     model.q3dModel->calc();
-}
-
-std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
-    const float x = world.x / kHalfView, z = world.z / kHalfView;
-    const int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
-    const int py = std::clamp(int((1.0f - (z + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
-    return p.at(px, py);
-}
-
-bool is(const std::array<int, 3>& got, const Colour& want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
 }
 
 // Row r, column c of the squad: four rows of five, below the captains.
@@ -103,13 +68,10 @@ struct Scene {
     Game::Navi first{0}, second{1};
     Controller pad{0};
     Zibbi next;
-    std::vector<std::unique_ptr<SysShape::Model>> models;
+    drawrun::Boxes boxes;
     Game::ZibbiMgr zibbis{kZibbis};
 
-    SysShape::Model* model(Colour colour, float half, float height) {
-        models.push_back(std::make_unique<SysShape::Model>(gcutest::loadModelData(box(colour, half, height)), 0, 2));
-        return models.back().get();
-    }
+    SysShape::Model* model(Colour colour, float half, float height) { return boxes.make(colour, half, height); }
     void setUpCaptains() {
         first.model = model(kFirstCaptain, 5, 12);
         second.model = model(kSecondCaptain, 5, 12);
@@ -142,7 +104,7 @@ struct Scene {
         zibbis.objects[kZibbis - 1].mDopeKind = 0;
         const Colour headColours[Game::ZibbiMgr::kHeadModels] = {kLeaf, kBud, kFlower, kRedBud, kRedFlower};
         for (int m = 0; m < Game::ZibbiMgr::kHeadModels; ++m) {
-            zibbis.mHeadModelData[m] = gcutest::loadModelData(box(headColours[m], 4, 2));
+            zibbis.mHeadModelData[m] = gcutest::loadModelData(drawrun::box(headColours[m], 4, 2));
             Game::ZibbiMgr::prepareHeadModel(zibbis.mHeadModelData[m]);
         }
     }
@@ -185,40 +147,25 @@ TEST(NaviDrawRun, CaptainsCursorMarkerAndHeadsShowWhereTheyStand) {
         scene.setUpCaptains();
         scene.setUpSquad();
         zbtest::Q3DDrawBuffers buffers(64);
-        lookDown();
-        Q3DSys::initDrawState();
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        zbtest::topview::beginPicture(kView);
         scene.draw(buffers);
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        zbtest::Picture drawn = zbtest::gl_read_picture();
-        HCHECK(stbi_write_png(png.c_str(), drawn.width, drawn.height, 3, drawn.rgb.data(), drawn.width * 3) != 0);
-
-        int w = 0, h = 0, channels = 0;
-        stbi_uc* px = stbi_load(png.c_str(), &w, &h, &channels, 3);
-        HCHECK(px != nullptr);
-        if (!px) return;
+        zbtest::topview::endPicture();
+        HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));
         zbtest::Picture seen;
-        seen.width = w;
-        seen.height = h;
-        seen.rgb.assign(px, px + size_t(w) * size_t(h) * 3);
-        stbi_image_free(px);
+        HCHECK(zbtest::topview::loadPng(png, seen));
+        if (seen.rgb.empty()) return;
 
         const Game::Navi& first = scene.first;
-        HCHECK(is(colourAt(seen, first.position), kFirstCaptain));
-        HCHECK(is(colourAt(seen, scene.second.position), kSecondCaptain));
+        HCHECK(is(kView.colourAt(seen, first.position), kFirstCaptain));
+        HCHECK(is(kView.colourAt(seen, scene.second.position), kSecondCaptain));
         const Colour yellow{255, 210, 0, 255};
-        HCHECK(is(colourAt(seen, first.cursor.position), yellow));                             // the marker, on top
-        HCHECK(is(colourAt(seen, first.cursor.position + Vector3f(4.5f, 0, 0)), kCursorRing)); // the ring around it
-        HCHECK(is(colourAt(seen, zibbiSpot(0)), kLeaf));
-        HCHECK(is(colourAt(seen, zibbiSpot(12)), kRedBud));
-        HCHECK(is(colourAt(seen, zibbiSpot(17)), kRedFlower));
-        HCHECK(is(colourAt(seen, zibbiSpot(kZibbis - 1)), Colour{0, 0, 0, 255})); // doped: no head
+        HCHECK(is(kView.colourAt(seen, first.cursor.position), yellow)); // the marker, on top
+        HCHECK(
+            is(kView.colourAt(seen, first.cursor.position + Vector3f(4.5f, 0, 0)), kCursorRing)); // the ring around it
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(0)), kLeaf));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(12)), kRedBud));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(17)), kRedFlower));
+        HCHECK(is(kView.colourAt(seen, zibbiSpot(kZibbis - 1)), Colour{0, 0, 0, 255})); // doped: no head
     }));
 }
 

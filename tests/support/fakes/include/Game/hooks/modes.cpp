@@ -7,14 +7,17 @@ namespace zbtest::fake::game {
 namespace {
 RecordKeys g_keys;
 CaptainModels g_models;
+CaptainDamageRule g_damageRule;
 const ResetRegistration g_reset([] {
     g_keys = RecordKeys{};
     g_models = CaptainModels{};
+    g_damageRule = CaptainDamageRule{};
 });
 int slotOf(int captain) { return captain == 1 ? 1 : 0; }
 } // namespace
 RecordKeys& recordKeys() { return g_keys; }
 CaptainModels& captainModels() { return g_models; }
+CaptainDamageRule& captainDamageRule() { return g_damageRule; }
 } // namespace zbtest::fake::game
 
 bool record_ctrl_digit(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
@@ -40,4 +43,8 @@ void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel*
 void captains_forget_models() {
     captainModels().remembered[0] = captainModels().remembered[1] = nullptr;
     ++captainModels().forgets;
+}
+
+float rules_hard_captain_damage(float damage) {
+    return zbtest::fake::game::captainDamageRule().hard ? damage * 1.5f : damage;
 }

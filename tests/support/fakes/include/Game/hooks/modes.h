@@ -26,4 +26,10 @@ struct CaptainModels {
 };
 CaptainModels& captainModels();
 
+// The Hard rule on the captain's damage.
+struct CaptainDamageRule {
+    bool hard = false;
+};
+CaptainDamageRule& captainDamageRule();
+
 } // namespace zbtest::fake::game

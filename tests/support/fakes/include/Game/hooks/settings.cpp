@@ -8,15 +8,18 @@ namespace {
 DaySettings g_settings;
 ZibbiSettings g_zibbi;
 DevKeySettings g_devKeys;
+CaptainHealthSetting g_health;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
     g_devKeys = DevKeySettings{};
+    g_health = CaptainHealthSetting{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
 DevKeySettings& devKeySettings() { return g_devKeys; }
+CaptainHealthSetting& captainHealthSetting() { return g_health; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -38,3 +41,4 @@ void settings_record_original_graphics(bool on) {
     keys.lastGraphics = on;
 }
 void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
+int settings_get_naviHealthPct() { return zbtest::fake::game::captainHealthSetting().naviHealthPct; }

@@ -32,4 +32,9 @@ struct DevKeySettings {
 };
 DevKeySettings& devKeySettings();
 
+struct CaptainHealthSetting {
+    int naviHealthPct = 100;
+};
+CaptainHealthSetting& captainHealthSetting();
+
 } // namespace zbtest::fake::game

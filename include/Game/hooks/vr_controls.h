@@ -1,0 +1,6 @@
+// What the captains ask of the VR controls (pc_port/vr_controls).
+#pragma once
+
+// The head's horizontal heading as a unit vector (x, z): false outside VR
+// play, or while the head looks nearly straight up or down.
+bool bw_play_head_facing(float* x, float* z);

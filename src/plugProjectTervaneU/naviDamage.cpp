@@ -1,0 +1,88 @@
+// The captain's health: what hurts him, what protects him, and where he is
+// put when he is sent back to his start spot.
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/RumbleMgr.h"
+#include "Game/hooks/modes.h"
+#include "Game/hooks/settings.h"
+
+namespace Game {
+
+namespace {
+
+constexpr int kHurtRumble = 1;
+// The motion he stands in at his start spot.
+constexpr int kMotionAtStart = 5;
+// The two captains' start spots in the frame of the map's start point.
+const Vector3f kFirstStartSpot(-170.0f, 0.0f, 40.0f);
+const Vector3f kOtherStartSpot(-190.0f, 0.0f, 10.0f);
+
+} // namespace
+
+bool Navi::isInvincible() {
+    if (moviePlays() || invincibleTimer != 0 || !gameSystemInPlay()) return true;
+    return !mCurrentState || currState()->invincible(this);
+}
+
+float Navi::damageAmount(float raw) {
+    float damage = raw;
+    if (playData().getKestorData()->hasItem(kShieldItem)) damage *= mParms->naviParms.q008.value;
+    damage = rules_hard_captain_damage(damage);
+    const int percent = settings_get_naviHealthPct();
+    if (percent < 0) return 0.0f;
+    if (percent != 0 && percent != 100) damage = damage * 100.0f / float(percent);
+    return damage;
+}
+
+// The camera's shake, the damage sparks and the sound scene's reaction have
+// no makers yet: the sound and the pad are all of it.
+void Navi::hurtShow() {
+    if (soundObj) soundObj->startSound(kSoundHurt, 0);
+}
+
+void Navi::hurtReaction() {
+    hurtShow();
+    RumbleMgr::startRumble(kHurtRumble, mIndex);
+}
+
+void Navi::addDamage(float damage, bool withReaction) {
+    if (moviePlays() || !gameSystemInPlay()) return;
+    const float amount = damageAmount(damage);
+    if (!isAlive() || !mCurrentState || currState()->invincible(this) || invincibleTimer != 0) return;
+    health -= amount;
+    if (withReaction) hurtReaction();
+    if (health < 1.0f && getStateID() != NSID_Dead) transit(NSID_Dead, nullptr);
+}
+
+void Navi::takeHit(float damage) {
+    if (!isAlive() || moviePlays() || invincibleTimer != 0 || !gameSystemInPlay()) return;
+    if (!mCurrentState || currState()->invincible(this)) return;
+    const float amount = damageAmount(damage);
+    if (getStateID() == NSID_Damaged) return;
+    NaviDamageArg arg(amount);
+    transit(NSID_Damaged, &arg);
+    health -= amount;
+    hurtReaction();
+    if (health < 1.0f && getStateID() != NSID_Dead) transit(NSID_Dead, nullptr);
+}
+
+void Navi::putToStartSpot() {
+    if (mIndex >= 0 && mIndex < 8) playData().mKestorDown |= uint8_t(1u << mIndex);
+    const Matrix34f* start = mapMgr ? mapMgr->getStartMatrix() : nullptr;
+    if (!start) {
+        notPlaced = 1;
+    } else {
+        setPosition(start->mtxMult(mIndex == 0 ? kFirstStartSpot : kOtherStartSpot), false);
+        startMotion(kMotionAtStart, kMotionAtStart, nullptr, nullptr);
+        notPlaced = 0;
+    }
+    setAlive(false);
+    if (naviMgr) naviMgr->informDownNavi(mIndex);
+    health = 0.0f;
+}
+
+} // namespace Game

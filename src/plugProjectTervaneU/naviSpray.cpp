@@ -1,0 +1,80 @@
+// The captain's sprays: how many of each kind he holds and what a used one
+// does. In two-player battle each captain holds his own; otherwise both
+// share the play data's.
+#include <vector>
+
+#include "Delegate.h"
+#include "Game/BaseGameSection.h"
+#include "Game/CellPyramid.h"
+#include "Game/GameMessage.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace Game {
+
+namespace {
+
+constexpr int kBitter = 1;
+// The bitter spray reaches the objects filed this near its target point.
+constexpr float kBitterReach = 140.0f;
+
+bool ownSprays() { return gameSystemMode() == GAME_MODE_VERSUS; }
+
+// A kind other than spicy or bitter names no count: the game stops, as the
+// play data does for its own.
+int32_t& battleSprays(Navi& navi, int kind) {
+    if (kind < 0 || kind > 1) QUTException::panic("src/plugProjectTervaneU/navi", __LINE__, "Z2Assert");
+    return navi.vsSprays[kind];
+}
+
+} // namespace
+
+bool Navi::hasDope(int kind) { return ownSprays() ? battleSprays(*this, kind) > 0 : playData().hasDope(kind); }
+
+int Navi::getDopeCount(int kind) { return ownSprays() ? battleSprays(*this, kind) : playData().getDopeCount(kind); }
+
+void Navi::useDope(int kind) {
+    if (ownSprays()) {
+        --battleSprays(*this, kind);
+    } else {
+        playData().useDope(kind);
+    }
+}
+
+// The battle's section hears of every spray a captain gets, before he holds
+// it.
+void Navi::addDope(int kind) {
+    if (!ownSprays()) {
+        playData().addDope(kind);
+        return;
+    }
+    int32_t& count = battleSprays(*this, kind);
+    GameMessageVsGetDoping message(mIndex, kind);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->sendMessage(message);
+    ++count;
+}
+
+// The spicy spray reaches his squad's Zibbis, listed first: a sprayed Zibbi
+// may leave the plate.
+void Navi::applyDope(int kind, const Vector3f& where) {
+    if (kind == kBitter) {
+        if (!cellPyramid) return;
+        Delegate1<Navi, CellObject*> hit(this, &Navi::bitterSprayHit);
+        cellPyramid->forEachObject(Sys::Sphere(where, kBitterReach), hit);
+        return;
+    }
+    std::vector<Creature*> squad;
+    for (int i = 0; i < mPlate->mUsed; ++i) {
+        Creature* member = mPlate->mSlots[i].creature;
+        if (member && member->isZibbi()) squad.push_back(member);
+    }
+    for (Creature* zibbi : squad) {
+        InteractDope dope(this, kind);
+        zibbi->stimulate(dope);
+    }
+}
+
+} // namespace Game
