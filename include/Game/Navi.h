@@ -289,8 +289,6 @@ public:
     // --- held, carried and walk-in states -------------------------------------
     // The steering step his play states run each frame.
     void control();
-    // One more spray of kind 0 (spicy) or 1 (bitter).
-    void addDope(int kind);
     // One motion on both animators, he himself listening or nobody; none
     // before his animation manager is set up.
     void startStateMotion(int id, bool listens);

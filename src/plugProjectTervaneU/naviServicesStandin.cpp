@@ -1,24 +1,13 @@
 // What the held, carried and walk-in states ask of the captain's play that
-// comes with his control and sprays: until those land, the control step
-// steers nothing, and a spray goes to the save's count (the battle's to his
-// own count) without telling the section.
-#include "Game/GameSystem.h"
+// comes with his control: until it lands, the control step steers nothing.
+// The pellet view's birth stays unset until the pellets' side provides it.
 #include "Game/Navi.h"
 #include "Game/PelletView.h"
-#include "Game/PlayData.h"
 
 namespace Game {
 
 PelletView::Birth PelletView::birth = nullptr;
 
 void Navi::control() {}
-
-void Navi::addDope(int kind) {
-    if (gameSystemMode() == GAME_MODE_VERSUS) {
-        if (kind == 0 || kind == 1) vsSprays[kind]++;
-        return;
-    }
-    playData().addDope(kind);
-}
 
 } // namespace Game

@@ -273,7 +273,8 @@ TEST_F(PathMove, HurtWhileSearchingReleasesTheSearch) {
     const int32_t handle = move->searchHandle;
     ASSERT_NE(handle, 0);
     ASSERT_NE(world.flagsOf(handle), -1);
-    navi->transit(NSID_Damaged, nullptr);
+    NaviDamageArg hurt(10.0f);
+    navi->transit(NSID_Damaged, &hurt);
     EXPECT_EQ(move->searchHandle, 0);
     EXPECT_EQ(world.flagsOf(handle), -1);
 }
