@@ -163,8 +163,7 @@ void NaviFollowState::followLeader(Navi* navi, bool leaderMoving) {
     const int k = leader->getStateID();
     Vector3f goal = leader->position;
     if (leaderMoving || !leaderThrows(k)) {
-        if (k == NSID_Punch)
-            goal = goal - Vector3f(std::sin(f), 0.0f, std::cos(f)) * leader->mPlate->mNaturalRadius;
+        if (k == NSID_Punch) goal = goal - Vector3f(std::sin(f), 0.0f, std::cos(f)) * leader->mPlate->mNaturalRadius;
     } else {
         goal = goal + Vector3f(std::sin(f + kBesideTurn), 0.0f, std::cos(f + kBesideTurn)) * kBesideDistance;
     }
