@@ -45,8 +45,8 @@ TEST_F(NaviControl, StickMapsToTenDegreeStepsClampedAtFullAndNeutral) {
         float length, degrees;
         float wantLength, wantDegrees;
     } cases[] = {
-        {0.9f, 0.0f, 1.0f, 0.0f},   // past the clamp stick: full
-        {0.05f, 0.0f, 0.0f, 0.0f},  // under the neutral stick: nothing
+        {0.9f, 0.0f, 1.0f, 0.0f},     // past the clamp stick: full
+        {0.05f, 0.0f, 0.0f, 0.0f},    // under the neutral stick: nothing
         {0.6f, -90.0f, 0.6f, -90.0f}, // a gate corner: as strong as a straight push
         {0.6f, 90.0f, 0.6f, 90.0f},
     };

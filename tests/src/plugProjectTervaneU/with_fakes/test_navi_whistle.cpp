@@ -292,3 +292,41 @@ TEST_F(NaviFollowTest, APunchTargetOutOfReachForSixtyTicksIsGivenUp) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace Game;
+
+class OnionDemoCheck : public naviplay::FedNaviPlay {
+protected:
+    void SetUp() override {
+        FedNaviPlay::SetUp();
+        onionDemoResetForTest();
+        pool = std::make_unique<ZibbiMgr>(4); // the manager the check walks
+    }
+    void TearDown() override {
+        pool.reset();
+        onionDemoResetForTest();
+        FedNaviPlay::TearDown();
+    }
+    std::unique_ptr<ZibbiMgr> pool;
+};
+
+TEST_F(OnionDemoCheck, WithoutAZibbiOfTheColourTheCutsceneWaitsSaidOncePerColour) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon"));
+    EXPECT_FALSE(checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon"));
+    EXPECT_FALSE(checkOnionDemoZibbi(Zibbi::Blue, "x11_find_blue_onyon"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "[Brimwater] x10_find_yellow_onyon deferred: no yellow Zibbet yet (the Onion came with All Onions); it "
+              "plays once there is one\n"
+              "[Brimwater] x11_find_blue_onyon deferred: no blue Zibbet yet (the Onion came with All Onions); it plays "
+              "once there is one\n");
+    Zibbi* yellow = pool->birth();
+    yellow->mainAnimator.manager = yellow->lowerAnimator.manager = FakeZibbi::animMgr;
+    yellow->init(nullptr);
+    yellow->changeShape(Zibbi::Yellow);
+    EXPECT_TRUE(checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon"));
+}
+
+} // namespace
