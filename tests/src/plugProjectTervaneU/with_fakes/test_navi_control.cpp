@@ -8,7 +8,10 @@
 #include "Game/NaviState.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
+#include "pc_port/host/pc_gyro.h"
+#include "pc_port/host/pc_input.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/pc_port/host/hooks/settings.h"
 
 namespace {
 
@@ -184,6 +187,66 @@ TEST_F(NaviControl, WithoutTheDismissalFlagNothingIsDismissed) {
     system->mFlags &= ~0x2;
     EXPECT_FALSE(first->disband());
     EXPECT_EQ(first->dismissTimer, 0);
+}
+
+// Without a camera the view looks down -z: his screen's right is -x.
+TEST_F(NaviControl, TheMousePushesTheCursorAndAtTheRimTurnsAFreeCamera) {
+    pc_input_clear_cursor_delta();
+    pc_input_take_view_yaw(0);
+    first->whistle.offset = Vector3f(0, 0, 50);
+    first->mIdleTime = 5.0f;
+    pc_input_add_cursor_delta(40.0f, 0.0f);
+    moveFrame();
+    EXPECT_NEAR(first->whistle.offset.x, 10.0f, 1e-4f); // a quarter of the motion
+    EXPECT_NEAR(first->whistle.offset.z, 50.0f, 1e-4f);
+    EXPECT_EQ(first->mIdleTime, 0.0f);
+    EXPECT_EQ(pc_input_take_view_yaw(0), 0.0f); // no free camera, no turn
+
+    zbtest::fake::host::settings().free_camera = true;
+    first->whistle.offset = Vector3f(0, 0, 95);
+    pc_input_add_cursor_delta(400.0f, 0.0f);
+    moveFrame();
+    EXPECT_NEAR(first->whistle.offset.length(), 100.0f, 1e-3f);
+    // What the rim cut off, along his screen's right, per 100 and 3.2.
+    const float cut = 100.0f - 100.0f * 100.0f / std::sqrt(100.0f * 100.0f + 95.0f * 95.0f);
+    EXPECT_NEAR(pc_input_take_view_yaw(0), -cut / 100.0f / 3.2f, 1e-4f);
+    moveFrame(); // the motion was taken
+    EXPECT_NEAR(first->whistle.offset.length(), 100.0f, 1e-3f);
+    EXPECT_EQ(pc_input_take_view_yaw(0), 0.0f);
+}
+
+TEST_F(NaviControl, ARecentreOrFirstPersonPutsTheCursorAheadOfTheView) {
+    pc_gyro_request_recentre();
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, -50));
+    zbtest::fake::host::settings().first_person[0] = true;
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, -80));
+}
+
+TEST_F(NaviControl, TheFormationModeFollowsTheNearestMembersDistance) {
+    Zibbi& member = squadZibbi(*first, Vector3f(10, 0, 0));
+    struct Case {
+        float distance;
+        uint8_t mode;
+        bool spread;
+        int frames; // how long the mode has stood
+    } cases[] = {
+        {10.0f, 0, true, 1}, {14.0f, 0, true, 2}, {30.0f, 1, true, 0}, {50.0f, 2, false, 0}, {14.9f, 0, true, 0}};
+    for (const Case& c : cases) {
+        member.setPosition(Vector3f(c.distance, 0, 0), false);
+        formationFrame();
+        EXPECT_EQ(first->formationMode, c.mode) << c.distance;
+        EXPECT_EQ(first->formationSpread, c.spread) << c.distance;
+        EXPECT_EQ(first->formationModeFrames, c.frames) << c.distance;
+    }
+    EXPECT_FALSE(first->formationBehind);
+    first->velocity = Vector3f(60, 0, 0); // running: the plate goes behind him
+    formationFrame();
+    EXPECT_TRUE(first->formationBehind);
+    first->velocity = Vector3f();
+    formationFrame();
+    EXPECT_TRUE(first->formationBehind); // and stays there until he swarms
 }
 
 } // namespace
