@@ -14,7 +14,13 @@
 #include "Game/NaviState.h"
 #include "Game/TimeMgr.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
+#include "Game/PlatMgr.h"
+#include "Stream.h"
+#include "Sys/OBBTree.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
+#include "tests/support/collision_files.h"
+#include "tests/support/null_map.h"
+#include "tests/support/plat_attacher_writer.h"
 
 namespace {
 
@@ -203,6 +209,51 @@ TEST_F(NaviReach, InTheBattleACaptainPlucksOnlyTheOtherSidesSprouts) {
     EXPECT_FALSE(first->searchPluck());
     own.side = 1;
     EXPECT_TRUE(first->searchPluck());
+}
+
+// Flat ground at 5 with a leaning normal.
+struct LeaningGround : zbtest::NullMap {
+    void getCurrTri(CurrTriInfo& info) override {
+        info.triangle = &ground;
+        info.highestHeight = 5.0f;
+        info.normal = Vector3f(0.6f, 0.8f, 0.0f);
+    }
+    Sys::Triangle ground;
+};
+
+TEST_F(NaviReach, TheCursorLiesOnTheHigherOfTheMapAndAPlatformOneUnitOutAlongItsNormal) {
+    namespace coll = zbtest::coll;
+    LeaningGround ground;
+    mapMgr = &ground;
+    first->whistle.offset = Vector3f(0, 0, 10);
+    first->whistle.placeOnGround();
+    EXPECT_NEAR(first->whistle.worldPos.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(first->whistle.worldPos.y, 5.8f, 1e-5f);
+    EXPECT_NEAR(first->whistle.worldPos.z, 10.0f, 1e-5f);
+
+    const std::vector<coll::Vec> v = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
+    std::vector<uint8_t> bytes =
+        coll::writePlatform(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)}, coll::leafAround(v, {0, 1}));
+    RamStream file(bytes.data(), int(bytes.size()));
+    Platform pad;
+    ASSERT_TRUE(pad.read(file));
+    for (float height : {20.0f, -10.0f}) {
+        Matrix34f at;
+        at.m[1][3] = height;
+        PlatInstanceArg arg;
+        arg.platform = &pad;
+        arg.matrix = &at;
+        PlatMgr fresh;
+        platMgr = &fresh;
+        ASSERT_NE(fresh.addInstance(arg), nullptr);
+        first->whistle.placeOnGround();
+        const bool onPad = height > 5.0f;
+        EXPECT_NEAR(first->whistle.worldPos.y, onPad ? 21.0f : 5.8f, 1e-4f) << height;
+        EXPECT_NEAR(first->whistle.groundNormal.y, onPad ? 1.0f : 0.8f, 1e-5f) << height;
+        EXPECT_EQ(first->cursor.position, first->whistle.worldPos);
+        platMgr = nullptr;
+    }
+    mapMgr = nullptr;
 }
 
 // A creature with the cell and bounding radii the test gives it.
