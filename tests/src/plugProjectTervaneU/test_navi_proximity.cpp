@@ -231,9 +231,7 @@ TEST_F(NaviReach, TheCursorLiesOnTheHigherOfTheMapAndAPlatformOneUnitOutAlongIts
     EXPECT_NEAR(first->whistle.worldPos.y, 5.8f, 1e-5f);
     EXPECT_NEAR(first->whistle.worldPos.z, 10.0f, 1e-5f);
 
-    const std::vector<coll::Vec> v = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
-    std::vector<uint8_t> bytes =
-        coll::writePlatform(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)}, coll::leafAround(v, {0, 1}));
+    std::vector<uint8_t> bytes = coll::writeFlatPad();
     RamStream file(bytes.data(), int(bytes.size()));
     Platform pad;
     ASSERT_TRUE(pad.read(file));
