@@ -12,6 +12,8 @@ class CollPart;
 namespace Game {
 
 class Creature;
+class Navi;
+class Zibbi;
 namespace ItemHoney {
 class Item;
 }
@@ -64,6 +66,20 @@ struct SuikomiStateArg : StateArg {
 struct AbsorbStateArg : StateArg {
     explicit AbsorbStateArg(ItemHoney::Item* drop_) : drop(drop_) {}
     ItemHoney::Item* drop;
+};
+
+// NUKARE: the captain who plucks the Zibbi out of the ground; `chain` is 1
+// while he plucks one sprout after another, and picks the pull motion.
+struct NukareStateArg : StateArg {
+    NukareStateArg(uint8_t chain_, Navi* captain_) : chain(chain_), captain(captain_) {}
+    uint8_t chain;
+    Navi* captain;
+};
+
+// WATERHANGED: the Zibbi that carries the drowning one out; may be none.
+struct WaterHangedStateArg : StateArg {
+    explicit WaterHangedStateArg(Zibbi* rescuer_) : rescuer(rescuer_) {}
+    Zibbi* rescuer;
 };
 
 } // namespace Game

@@ -35,6 +35,54 @@ constexpr int kWorkDuringCutsceneDemo = 39;
 
 enum JobStart { kRefused, kStarted, kKept, kNoRow };
 
+// The guard check around a gate walks the cells itself. Run inside the
+// Zibbi's own walk it would stamp the creatures afresh, and the walk would
+// meet some of them twice (and a flock met again would win again), so the
+// gates in reach are answered before the walk.
+struct GateGuards {
+    static constexpr int kMax = 16;
+    Creature* gates[kMax] = {};
+    bool allowed[kMax] = {};
+    int count = 0;
+};
+
+// The answers of the search under way; none outside a search.
+struct SearchState {
+    const GateGuards* guards = nullptr;
+};
+SearchState gSearch;
+
+bool guardRuleApplies(Zibbi& zibbi) {
+    return gameSystemMode() == GAME_MODE_STORY && !playData().hasMeetZibbi(Zibbi::White) && zibbi.mKind != Zibbi::White;
+}
+
+// No alive guard enemy within reach of the gate.
+bool noGuardNear(Creature& gate) {
+    Vector3f at = gate.getPosition();
+    CellIteratorArg arg(Sys::Sphere(at, kGateGuardReach));
+    CellIterator it(arg);
+    for (it.first(); !it.isDone(); it.next()) {
+        CellObject* object = *it;
+        if (object->getTypeID() != Creature::kTypeTeki) continue;
+        auto* enemy = static_cast<EnemyBase*>(object);
+        if (!enemy->isAlive() || enemy->getEnemyTypeID() != kGateGuardEnemy) continue;
+        Vector3f there = enemy->getPosition();
+        if (distance3D(at.x, at.y, at.z, there.x, there.y, there.z) < kGateGuardReach) return false;
+    }
+    return true;
+}
+
+// The gates the search will meet, each with its guard answer; past the
+// first few a gate is answered when met.
+void answerGateGuards(const CellIteratorArg& arg, GateGuards& guards) {
+    CellIterator it(arg);
+    for (it.first(); !it.isDone() && guards.count < GateGuards::kMax; it.next()) {
+        CellObject* object = *it;
+        if (object->getTypeID() == Creature::kTypeGate) guards.gates[guards.count++] = static_cast<Creature*>(object);
+    }
+    for (int i = 0; i < guards.count; ++i) guards.allowed[i] = noGuardNear(*guards.gates[i]);
+}
+
 float heightGap(Zibbi& zibbi, Creature& other) {
     Sys::Sphere mine, theirs;
     zibbi.getBoundingSphere(mine);
@@ -194,20 +242,13 @@ int startWorkAction(Zibbi& zibbi, int id, Creature* target, CollPart* part) {
 }
 
 bool gateAllowed(Zibbi& zibbi, Creature& gate) {
-    if (gameSystemMode() != GAME_MODE_STORY || playData().hasMeetZibbi(Zibbi::White) || zibbi.mKind == Zibbi::White)
-        return true;
-    Vector3f at = gate.getPosition();
-    CellIteratorArg arg(Sys::Sphere(at, kGateGuardReach));
-    CellIterator it(arg);
-    for (it.first(); !it.isDone(); it.next()) {
-        CellObject* object = *it;
-        if (object->getTypeID() != Creature::kTypeTeki) continue;
-        auto* enemy = static_cast<EnemyBase*>(object);
-        if (!enemy->isAlive() || enemy->getEnemyTypeID() != kGateGuardEnemy) continue;
-        Vector3f there = enemy->getPosition();
-        if (distance3D(at.x, at.y, at.z, there.x, there.y, there.z) < kGateGuardReach) return false;
+    if (!guardRuleApplies(zibbi)) return true;
+    if (const GateGuards* guards = gSearch.guards) {
+        for (int i = 0; i < guards->count; ++i) {
+            if (guards->gates[i] == &gate) return guards->allowed[i];
+        }
     }
-    return true;
+    return noGuardNear(gate);
 }
 
 bool bridgeTakesWork(Zibbi& zibbi, Creature& bridge) {
@@ -278,6 +319,9 @@ int Zibbi::findWork(Creature*& target) {
     WorkSearch search;
     CellIteratorArg arg(Sys::Sphere(getPosition(), kWorkSearchRadius));
     arg.mSkipDistance = true;
+    GateGuards guards;
+    if (guardRuleApplies(*this)) answerGateGuards(arg, guards);
+    gSearch.guards = &guards;
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
         CellObject* object = *it;
@@ -286,6 +330,7 @@ int Zibbi::findWork(Creature*& target) {
         if (object->getTypeID() < 0) continue;
         judgeWork(static_cast<Creature*>(object), search);
     }
+    gSearch.guards = nullptr;
     target = search.target;
     return search.result;
 }

@@ -796,3 +796,84 @@ TEST_F(ZibbiWorkTest, PlatformsOfGatesBridgesAndGeysers) {
 }
 
 } // namespace
+
+namespace {
+
+// A rock that counts how often a search judges it.
+struct CountedRock : worktest::WorkItem<Game::ItemRock::Item> {
+    float getWorkDistance(Sys::Sphere&) override {
+        ++met;
+        return work;
+    }
+    int met = 0;
+};
+
+// The guard check around a gate walks the cells itself; the search around
+// the Zibbi still meets every creature once, so the last flock met stays the
+// last.
+TEST_F(ZibbiWorkTest, TheGateGuardCheckLetsTheSearchMeetEachCreatureOnce) {
+    Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+    WorkItem<Game::ItemGate> gate;
+    place(gate, Vector3f(0, 0, 0), 60.0f).work = 100.0f; // beyond its area: judged, never taken
+    std::vector<std::unique_ptr<CountedRock>> rocks;
+    for (int i = 0; i < 12; ++i) {
+        auto& rock = *rocks.emplace_back(std::make_unique<CountedRock>());
+        // Large enough to lie in several cells, near the gate.
+        place(rock, Vector3f(-150.0f + 25.0f * float(i), 0, 40.0f), 90.0f).work = 1000.0f;
+    }
+    for (auto& rock : rocks) rock->met = 0;
+    EXPECT_EQ(found(z), -1);
+    for (auto& rock : rocks) EXPECT_EQ(rock->met, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A squad member works on what it touches as work only while its captain
+// steers and its grace after joining is over; a platform only while he
+// steers.
+TEST_F(ZibbiWorkTest, TheSquadReactsToTouchesWhileItsCaptainSteers) {
+    struct Case {
+        bool captain, steering;
+        uint8_t grace;
+        bool carries, builds;
+    } const cases[] = {
+        {true, true, 0, true, true},
+        {true, false, 0, false, false},
+        {true, true, 3, false, true},
+        {false, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "captain " << c.captain << " steering " << c.steering << " grace " << int(c.grace));
+        Game::Navi navi;
+        navi.mSteering = c.steering;
+        Zibbi& z = zibbi(Vector3f(0, 0, 0), Zibbi::Red);
+        z.mCaptain = c.captain ? &navi : nullptr;
+        auto* formation = static_cast<ActFormation*>(z.mBrain->mActions[ACT_Formation]);
+        z.mBrain->mCurrentID = ACT_Formation;
+        formation->mGraceCounter = c.grace;
+
+        FakePellet pellet;
+        pellet.setAlive(true);
+        Game::CollEvent touch;
+        touch.other = &pellet;
+        formation->onCreatureHit(&z, touch);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.carries ? ACT_Transport : ACT_Formation);
+
+        z.mBrain->mCurrentID = ACT_Formation;
+        FakeBridge bridge;
+        bridge.setAlive(true);
+        Game::PlatInstance part;
+        part.owner = &bridge;
+        part.tag = ID32(makeID32("kbrb"));
+        Game::PlatEvent side;
+        side.instance = &part;
+        formation->onPlatformHit(&z, side);
+        EXPECT_EQ(z.mBrain->getCurrActionID(), c.builds ? ACT_Bridge : ACT_Formation);
+        zibbis.clear();
+    }
+}
+
+} // namespace
