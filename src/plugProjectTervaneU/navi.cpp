@@ -56,6 +56,7 @@ void Navi::onInit(CreatureInitArg*) {
     mIdleTime = 0.0f;
     nextThrowZibbi = nullptr;
     chargeTime = 0.0f;
+    whistle.init(this);
     mFsm->start(this, NSID_Walk, nullptr);
     resetHealth();
     pluckChain = 0;

@@ -25,3 +25,8 @@ int settings_get_noDayAdvance();
 bool settings_get_debugKeys();
 void settings_record_original_graphics(bool on);
 void overlay_poll_hooks();
+
+// The captain's settings in percent of the game's own (100): the whistle's
+// full radius and his walking speed.
+int settings_get_whistleRadiusPct();
+int settings_get_naviSpeedPct();

@@ -29,4 +29,10 @@ struct DevKeySettings {
 };
 DevKeySettings& devKeySettings();
 
+struct NaviSettings {
+    int whistleRadiusPct = 100;
+    int naviSpeedPct = 100;
+};
+NaviSettings& naviSettings();
+
 } // namespace zbtest::fake::game
