@@ -8,6 +8,7 @@ class Controller;
 namespace Game {
 
 class GameLightMgr;
+class Zibbi;
 struct GameMessage;
 namespace ItemHole {
 class Item;
@@ -48,6 +49,8 @@ public:
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
     virtual void sendMessage(GameMessage&) {}
+    // A plucked Zibbi of a colour not met yet has joined its captain's squad.
+    virtual void onNewColourJoined(Zibbi*) {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

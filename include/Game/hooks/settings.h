@@ -16,6 +16,10 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 // The most Zibbis on the field: 100 while a speedrun runs, at most 80 on Hard
 // saves, never above 500.
 int settings_get_zibbiLimit();
+// Whistled creatures join at once, without looking up first.
+bool settings_get_instantWhistle();
+// A thrown Zibbi that finds no work runs back to its captain's squad.
+bool settings_get_betterPathfinding();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
 
