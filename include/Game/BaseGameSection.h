@@ -51,6 +51,8 @@ public:
     virtual void sendMessage(GameMessage&) {}
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
+    // The other captain becomes the one the player steers.
+    virtual void togglePlayer() {}
 
     GameLightMgr* mLightMgr = nullptr;
 };
