@@ -43,6 +43,17 @@ inline bool gameTick() { return navi_time::tickDue(); }
 inline bool underCutscene(Navi& navi) { return navi.isMovieActor(); }
 inline bool cutscenePlays() { return moviePlays(); }
 
+// The motion on both animators, the main one heard by `listener`. A captain
+// whose animators have no animation list yet (made before the models are
+// set up) starts nothing.
+inline void startBoth(Navi& navi, int motion, SysShape::MotionListener* listener) {
+    if (navi.mainAnimator.manager) navi.startMotion(motion, motion, listener, nullptr);
+}
+// Restarts the walk animator's walk motion, likewise.
+inline void restartWalk(Navi& navi) {
+    if (navi.lowerAnimator.manager) navi.resetWalkMotion();
+}
+
 using navi_peers::otherCaptain;
 using navi_peers::ownsItem;
 using navi_peers::playerOf;

@@ -49,8 +49,8 @@ void NaviNukuAdjustState::init(Navi* navi, StateArg* arg) {
     const Vector3f offset = sprout->position - navi->position;
     targetAngle = normalizeAngle(tableAtan2(offset.x, offset.z));
     stopPoint = sprout->position - unitOr(offset) * kStopShort;
-    navi->startMotion(FakeZibbi::kMotionWalk, FakeZibbi::kMotionWalk, nullptr, nullptr);
-    navi->resetWalkMotion();
+    startBoth(*navi, FakeZibbi::kMotionWalk, nullptr);
+    restartWalk(*navi);
     navi->setTurnToTargetVelocity(false);
     bumpFrames = 0;
     navi->inverseMass = 0.0f;
@@ -151,7 +151,7 @@ void NaviNukuAdjustState::exec(Navi* navi) {
 void NaviNukuState::init(Navi* navi, StateArg* arg) {
     followAfter = arg && static_cast<NaviNukuArg*>(arg)->followAfter != 0;
     pluckMotion = navi->pluckChain != 0 ? kMotionChainPluck : kMotionPluck;
-    navi->startMotion(pluckMotion, pluckMotion, navi, nullptr);
+    startBoth(*navi, pluckMotion, navi);
     loopsLeft = int16_t(navi->mParms->naviParms.p042.value);
     navi->startPlaySound(kSoundPluck);
     aSeen = chainNext = false;

@@ -38,9 +38,9 @@ bool ownsGlove() { return ownsItem(kGloveItem); }
 } // namespace
 
 void NaviPunchState::startPunchMotion(Navi* captain, int motion) {
-    captain->startMotion(motion, motion, captain, nullptr);
+    startBoth(*captain, motion, captain);
     captain->startPlaySound(kSoundSwing);
-    captain->resetWalkMotion();
+    restartWalk(*captain);
 }
 
 void NaviPunchState::init(Navi* captain, StateArg* arg) {
@@ -94,7 +94,7 @@ void NaviPunchState::endKey(Navi* captain) {
         return;
     }
     endDelay = kEndTicks;
-    captain->startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
+    startBoth(*captain, FakeZibbi::kMotionStand, nullptr);
 }
 
 void NaviPunchState::onKeyEvent(Navi* captain, const SysShape::KeyEvent& event) {

@@ -72,8 +72,8 @@ void NaviThrowWaitState::takeIntoHand(Zibbi* zibbi) {
     held = zibbi;
     called = nullptr;
     mNavi->motionRate = throwSpeedRate();
-    mNavi->startMotion(kMotionHold, kMotionHold, this, nullptr);
-    mNavi->resetWalkMotion();
+    startBoth(*mNavi, kMotionHold, this);
+    restartWalk(*mNavi);
     RumbleMgr::startRumble(kRumbleTake, playerOf(*mNavi));
     changeZibbiState(*zibbi, Zibbi::kStateHanged);
     holding = true;
@@ -269,8 +269,8 @@ void NaviThrowWaitState::exec(Navi* captain) {
 
 void NaviThrowState::init(Navi* captain, StateArg* arg) {
     captain->motionRate = throwSpeedRate();
-    captain->startMotion(kMotionThrow, kMotionThrow, this, nullptr);
-    captain->resetWalkMotion();
+    startBoth(*captain, kMotionThrow, this);
+    restartWalk(*captain);
     mNavi = captain;
     thrown = false;
     zibbi = arg ? static_cast<NaviThrowInitArg*>(arg)->zibbi : nullptr;

@@ -52,10 +52,6 @@ int voiceIndex(const Navi& navi) { return navi.mIndex == 0 ? 0 : navi.mIndex == 
 
 bool gameFrozen() { return false; }
 
-void startMotionBoth(Navi& navi, int motion, SysShape::MotionListener* listener) {
-    navi.startMotion(motion, motion, listener, nullptr);
-}
-
 // The distance from the captain to the surface of the creature's sphere.
 float toSurface(Navi& navi, Creature& target) {
     Sys::Sphere sphere;
@@ -72,9 +68,7 @@ Vector3f flatUnit(const Vector3f& v) {
 } // namespace
 
 void NaviWalkState::init(Navi* navi, StateArg*) {
-    // A captain born before his animations are set up has no motion to start.
-    const bool animated = navi->mainAnimator.manager != nullptr;
-    if (animated && navi->isAlive() && !underCutscene(*navi)) startMotionBoth(*navi, FakeZibbi::kMotionWalk, nullptr);
+    if (navi->isAlive() && !underCutscene(*navi)) startBoth(*navi, FakeZibbi::kMotionWalk, nullptr);
     idleMode = kPlaying;
     idleTimer = 3.0f;
     lookTarget = nullptr;
@@ -84,7 +78,7 @@ void NaviWalkState::init(Navi* navi, StateArg*) {
 void NaviWalkState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
     if (idleMode == kIdleMotion && event.type == kKeyEnd) {
         idleMode = kStanding;
-        startMotionBoth(*navi, kMotionStanding, nullptr);
+        startBoth(*navi, kMotionStanding, nullptr);
     }
     if (event.type == kKeyVoice && navi->isMotion(50) && !gameFrozen())
         navi->startPlaySound(kMotion50Voice[voiceIndex(*navi)]);
@@ -123,7 +117,7 @@ void NaviWalkState::controlledIdle(Navi* navi) {
     if (underCutscene(*navi) || !resting) {
         if (idleMode != kPlaying && !resting) {
             idleMode = kPlaying;
-            startMotionBoth(*navi, FakeZibbi::kMotionStand, nullptr);
+            startBoth(*navi, FakeZibbi::kMotionStand, nullptr);
         }
         return;
     }
@@ -208,7 +202,7 @@ void NaviWalkState::startIdleMotion(Navi* navi) {
     const int* motions = navi->mController ? kControlledIdles : kUncontrolledIdles;
     const int pick = int(randomUnit() * 4.0f);
     idleMotion = uint8_t(motions[pick < 4 ? pick : 3]);
-    startMotionBoth(*navi, idleMotion, navi);
+    startBoth(*navi, idleMotion, navi);
     if (gameFrozen()) return;
     for (const IdleVoice& voice : kIdleVoices)
         if (voice.motion == idleMotion) navi->startPlaySound(voice.sounds[voiceIndex(*navi)]);
@@ -236,7 +230,7 @@ void NaviWalkState::dropTarget(Navi* navi, float timer) {
     idleMode = kStanding;
     idleTimer = timer;
     lookTarget = nullptr;
-    startMotionBoth(*navi, kMotionStanding, nullptr);
+    startBoth(*navi, kMotionStanding, nullptr);
 }
 
 void NaviWalkState::circleTarget(Navi* navi) {
@@ -283,7 +277,7 @@ void NaviWalkState::updateIdle(Navi* navi) {
     case kIdleMotion:
         if (!navi->isMotion(idleMotion)) {
             idleMode = kStanding;
-            startMotionBoth(*navi, kMotionStanding, nullptr);
+            startBoth(*navi, kMotionStanding, nullptr);
         }
         break;
     case kCircling:
