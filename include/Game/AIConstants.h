@@ -26,4 +26,7 @@ public:
 // The global instance, null outside game sections.
 extern AIConstants* aiConstants;
 
+// The movers' downward acceleration; the default outside game sections.
+inline float aiGravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
+
 } // namespace Game

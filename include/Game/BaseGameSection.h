@@ -8,6 +8,7 @@ class Controller;
 namespace Game {
 
 class GameLightMgr;
+class Zibbi;
 struct GameMessage;
 namespace ItemHole {
 class Item;
@@ -48,6 +49,10 @@ public:
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
     virtual void sendMessage(GameMessage&) {}
+    // A plucked Zibbi of a colour not met yet has joined its captain's squad.
+    virtual void onNewColourJoined(Zibbi*) {}
+    // The other captain becomes the one the player steers.
+    virtual void togglePlayer() {}
 
     GameLightMgr* mLightMgr = nullptr;
 };

@@ -2,6 +2,8 @@
 // is kept as the last one and counted, for the callers' tests.
 #pragma once
 
+#include "Vector3.h"
+
 namespace Game {
 
 class RumbleMgr {
@@ -15,6 +17,8 @@ public:
         sLast = Start{type, player};
         ++sCount;
     }
+    // Rumble scaled by the distance from `position`; kept as a start.
+    static void startRumbleAt(int type, const Vector3f&, int player) { startRumble(type, player); }
     // No start kept. Tests only.
     static void resetForTest() {
         sLast = Start();

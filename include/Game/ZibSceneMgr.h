@@ -10,6 +10,8 @@ namespace ZSGame {
 
 struct ZibScene {
     uint8_t fightCount = 0;
+    // No battle or danger music: the idle voices may sound.
+    bool calm = true;
 };
 
 class ZibSceneMgr {

@@ -55,62 +55,15 @@ public:
     const char* name;
 };
 
-class ZibbiWalkState : public ZibbiState {
-public:
-    ZibbiWalkState() : ZibbiState(Zibbi::kStateWalk, "WALK") {}
-    // The brain runs here.
-    void exec(Zibbi* zibbi) override;
-    bool callable() override { return true; }
-    bool passesHitsToAction() override { return true; }
-    bool dopable() override { return true; }
-    bool dismissable() override { return true; }
-    bool throwable() override { return true; }
-    bool battleable() override { return true; }
-};
+} // namespace Game
 
-class ZibbiDemoWaitState : public ZibbiState {
-public:
-    ZibbiDemoWaitState() : ZibbiState(Zibbi::kStateDemoWait, "DEMOWAIT") {}
-    // The brain keeps running while the scene holds the Zibbi.
-    void exec(Zibbi* zibbi) override;
-    bool isUnderSceneControl(Zibbi*) override { return true; }
-};
+// The families of states that live in their own headers.
+#include "Game/ZibbiStates/Flight.h"
+#include "Game/ZibbiStates/Held.h"
+#include "Game/ZibbiStates/Pluck.h"
+#include "Game/ZibbiStates/Walk.h"
 
-class ZibbiLookAtState : public ZibbiState {
-public:
-    ZibbiLookAtState() : ZibbiState(Zibbi::kStateLookAt, "LOOKAT") {}
-};
-
-class ZibbiGoHangState : public ZibbiState {
-public:
-    ZibbiGoHangState() : ZibbiState(Zibbi::kStateGoHang, "GOHANG") {}
-    bool callable() override { return true; }
-    bool throwable() override { return true; }
-};
-
-// Held by a captain: passes through captains and Zibbis.
-class ZibbiHeldBaseState : public ZibbiState {
-public:
-    using ZibbiState::ZibbiState;
-    bool ignoresCollisionWith(Zibbi*, Creature* other) override;
-};
-
-class ZibbiHangedState : public ZibbiHeldBaseState {
-public:
-    ZibbiHangedState() : ZibbiHeldBaseState(Zibbi::kStateHanged, "HANGED") {}
-    bool throwable() override { return true; }
-};
-
-class ZibbiWaterHangedState : public ZibbiHeldBaseState {
-public:
-    ZibbiWaterHangedState() : ZibbiHeldBaseState(Zibbi::kStateWaterHanged, "WATERHANGED") {}
-    bool throwable() override { return true; }
-};
-
-class ZibbiFlyingState : public ZibbiHeldBaseState {
-public:
-    ZibbiFlyingState() : ZibbiHeldBaseState(Zibbi::kStateFlying, "FLYING") {}
-};
+namespace Game {
 
 class ZibbiKokeDamageState : public ZibbiState {
 public:
@@ -141,40 +94,14 @@ public:
     bool isDeadOrDying() override { return true; }
 };
 
-class ZibbiNukareState : public ZibbiState {
-public:
-    ZibbiNukareState() : ZibbiState(Zibbi::kStateNukare, "NUKARE") {}
-    bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateWalk; }
-};
-
 class ZibbiAbsorbState : public ZibbiState {
 public:
     ZibbiAbsorbState() : ZibbiState(Zibbi::kStateAbsorb, "ABSORB") {}
 };
 
-class ZibbiGrowupState : public ZibbiState {
-public:
-    ZibbiGrowupState() : ZibbiState(Zibbi::kStateGrowUp, "GROWUP") {}
-};
-
-class ZibbiTaneState : public ZibbiState {
-public:
-    ZibbiTaneState() : ZibbiState(Zibbi::kStateTane, "TANE") {}
-};
-
 class ZibbiDopeState : public ZibbiState {
 public:
     ZibbiDopeState() : ZibbiState(Zibbi::kStateDope, "DOPE") {}
-};
-
-class ZibbiAutoNukiState : public ZibbiState {
-public:
-    ZibbiAutoNukiState() : ZibbiState(Zibbi::kStateAutoNuki, "AUTONUKI") {}
-};
-
-class ZibbiHipDropState : public ZibbiState {
-public:
-    ZibbiHipDropState() : ZibbiState(Zibbi::kStateHipDrop, "HIPDROP") {}
 };
 
 class ZibbiEmotionState : public ZibbiState {

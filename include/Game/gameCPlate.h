@@ -65,6 +65,8 @@ public:
     void releaseSlot(Creature* creature, int index);
     // The Zibbi's head stage has just risen by one.
     void changeStage(Creature* zibbi);
+    // One member's head stage has changed from `from` to `to`.
+    void countHeadStageUp(int from, int to);
     bool validSlotID(int index) const { return index >= 0 && index < mUsed; }
     Vector3f getSlotPosition(int index);
 

@@ -13,6 +13,8 @@ bool settings_get_zibbiInvincible() { return zibbi_settings_standin().zibbiInvin
 bool settings_get_bluesOnlyWater() { return zibbi_settings_standin().bluesOnlyWater; }
 bool settings_get_noTrip() { return zibbi_settings_standin().noTrip; }
 bool settings_get_allFlowers() { return zibbi_settings_standin().allFlowers; }
+bool settings_get_instantWhistle() { return zibbi_settings_standin().instantWhistle; }
+bool settings_get_betterPathfinding() { return zibbi_settings_standin().betterPathfinding; }
 
 int settings_get_zibbiLimit() { return zibbi_settings_standin().zibbiLimit; }
 int settings_get_noDayAdvance() { return zibbi_settings_standin().noDayAdvance; }

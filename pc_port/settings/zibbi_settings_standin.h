@@ -9,6 +9,8 @@ struct ZibbiSettingsStandIn {
     bool bluesOnlyWater = false;
     bool noTrip = false;
     bool allFlowers = false;
+    bool instantWhistle = false;
+    bool betterPathfinding = false;
 
     void reset() { *this = ZibbiSettingsStandIn{}; }
 };

@@ -102,8 +102,6 @@ bool isLocomotion(int id) {
 // Motions during which a look target is kept.
 bool keepsLook(int id) { return id == 21 || (id >= 36 && id <= 39) || id == 56; }
 
-float gravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
-
 bool gameTick() { return frame_timing::tickDue(); }
 
 bool headsetOwns(FakeZibbi& mover) {
@@ -282,7 +280,7 @@ void FakeZibbi::doAnimation() {
     Sys::Sphere sphere;
     getBoundingSphere(sphere);
     waterBox = checkWater(waterBox, sphere);
-    if (mapMgr) velocity.y -= dt * gravity();
+    if (mapMgr) velocity.y -= dt * aiGravity();
 
     updateTrMatrix();
     if (isNavi()) {
@@ -315,7 +313,7 @@ void FakeZibbi::bindJointCalculators() {
 
 void FakeZibbi::updateVelocity() {
     const float dt = frameTime();
-    const float g = gravity();
+    const float g = aiGravity();
     const float k = dt / 0.1f;
     const Vector3f& T = targetVelocity;
     Vector3f target = T;

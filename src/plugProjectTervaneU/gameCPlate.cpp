@@ -97,6 +97,13 @@ void CPlate::changeStage(Creature* zibbi) {
     mStageCounts[(stage + 2) % kStageCount]--;
 }
 
+void CPlate::countHeadStageUp(int from, int to) {
+    if (from < 0 || from >= kStageCount || to < 0 || to >= kStageCount)
+        QUTException::panic(kSource, __LINE__, "Z2Assert");
+    mStageCounts[from]--;
+    mStageCounts[to]++;
+}
+
 Vector3f CPlate::getSlotPosition(int index) {
     if (!validSlotID(index)) QUTException::panic(kSource, __LINE__, "invalid slot idx %d\n", index);
     return mCentre + mSlots[index].worldOffset;

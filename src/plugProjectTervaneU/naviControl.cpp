@@ -361,14 +361,22 @@ void Navi::control() {
 void Navi::chooseNextThrowZibbi() {
     nextThrowZibbi = nullptr;
     float best = kThrowChoiceRange;
+    float bestSquared = kThrowChoiceRange * kThrowChoiceRange;
     for (int i = 0; i < mPlate->mUsed; ++i) {
-        Zibbi* zibbi = asSquadZibbi(mPlate->mSlots[i].creature);
-        if (!throwCandidate(*this, zibbi)) continue;
-        const float d = horizontalDistance(position, zibbi->getPosition());
-        if (d < best) {
-            best = d;
-            nextThrowZibbi = zibbi;
-        }
+        Creature* member = mPlate->mSlots[i].creature;
+        if (!member || member->typeID != Creature::kTypeZibbi) continue;
+        auto* zibbi = static_cast<Zibbi*>(member);
+        // Runs every frame over the whole squad: the cheap distance first,
+        // as most members are no nearer than the best so far, and the root
+        // only for those that may be.
+        const float dx = position.x - zibbi->position.x, dz = position.z - zibbi->position.z;
+        const float squared = dx * dx + dz * dz;
+        if (squared > bestSquared) continue;
+        const float d = horizontalDistance(position, zibbi->position);
+        if (d >= best || !throwCandidate(*this, zibbi)) continue;
+        best = d;
+        bestSquared = squared;
+        nextThrowZibbi = zibbi;
     }
 }
 

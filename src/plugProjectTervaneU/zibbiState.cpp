@@ -2,23 +2,17 @@
 
 #include <cstdio>
 
-#include "zibbiLinks.h"
+#include "zibbiStateSteps.h"
 
 namespace Game {
 
+const char* const zibbiStates::kSource = "plugProjectTervaneU/zibbiState";
+
 namespace {
-const char* const kSource = "plugProjectTervaneU/zibbiState";
+using zibbiStates::kSource;
 }
 
 void ZibbiState::getDebugText(char* buffer, std::size_t size) { std::snprintf(buffer, size, "%s", name); }
-
-void ZibbiWalkState::exec(Zibbi* zibbi) { zibbiBrainExec(*zibbi); }
-
-void ZibbiDemoWaitState::exec(Zibbi* zibbi) { zibbiBrainExec(*zibbi); }
-
-bool ZibbiHeldBaseState::ignoresCollisionWith(Zibbi*, Creature* other) {
-    return other && (other->isNavi() || other->isZibbi());
-}
 
 bool ZibbiDrownState::acceptsTransit(Zibbi*, int id) {
     return id == Zibbi::kStateEmotion || id == Zibbi::kStatePressed || id == Zibbi::kStateWaterHanged;

@@ -57,7 +57,11 @@ struct ActionArg {
     virtual ~ActionArg() = default;
 };
 
-struct ActOneshotArg : ActionArg {};
+// The gesture a one-shot idle plays.
+struct ActOneshotArg : ActionArg {
+    explicit ActOneshotArg(int motion_) : motion(motion_) {}
+    int motion;
+};
 
 struct CreatureActionArg : ActionArg {
     explicit CreatureActionArg(Game::Creature* creature_ = nullptr) : creature(creature_) {}

@@ -16,6 +16,10 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 // The most Zibbis on the field: 100 while a speedrun runs, at most 80 on Hard
 // saves, never above 500.
 int settings_get_zibbiLimit();
+// Whistled creatures join at once, without looking up first.
+bool settings_get_instantWhistle();
+// A thrown Zibbi that finds no work runs back to its captain's squad.
+bool settings_get_betterPathfinding();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
 
@@ -30,3 +34,13 @@ void overlay_poll_hooks();
 // full radius and his walking speed.
 int settings_get_whistleRadiusPct();
 int settings_get_naviSpeedPct();
+
+// The throw and pluck settings: any squad Zibbi jumps straight into the
+// hand; the grab and throw speed (1.0 the game's own); the mouse wheel (0
+// the held Zibbi's colour, 1 the camera's zoom); B puts a held Zibbi back;
+// A held plucks one sprout after another.
+int settings_get_quickGrab();
+float settings_factor_throwSpeedPct();
+int settings_get_mouseWheelAction();
+int settings_get_throwCancelB();
+int settings_get_holdToPluck();

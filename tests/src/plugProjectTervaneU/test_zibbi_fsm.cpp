@@ -6,6 +6,7 @@
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiStateArgs.h"
 #include "tests/src/plugProjectTervaneU/zibbi_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -25,11 +26,15 @@ protected:
         ZibbiTest::TearDown();
     }
 
-    // Straight into the state, as a new birth does.
-    void startIn(int id) { z.mFsm->start(&z, id, nullptr); }
+    // Straight into the state, as a new birth does; a pluck by a captain.
+    void startIn(int id) {
+        Game::NukareStateArg pluck(0, &captain);
+        z.mFsm->start(&z, id, id == Zibbi::kStateNukare ? &pluck : nullptr);
+    }
     void request(int id) { z.mFsm->transit(&z, id, nullptr); }
     ZibbiState& state(int id) { return *static_cast<ZibbiState*>(z.mFsm->mStates[z.mFsm->indexOf(id)]); }
 
+    Game::Navi captain;
     Zibbi z;
 };
 

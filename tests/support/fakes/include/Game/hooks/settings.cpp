@@ -9,17 +9,20 @@ DaySettings g_settings;
 ZibbiSettings g_zibbi;
 DevKeySettings g_devKeys;
 NaviSettings g_navi;
+PlaySettings g_play;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
     g_devKeys = DevKeySettings{};
     g_navi = NaviSettings{};
+    g_play = PlaySettings{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
 DevKeySettings& devKeySettings() { return g_devKeys; }
 NaviSettings& naviSettings() { return g_navi; }
+PlaySettings& playSettings() { return g_play; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -31,6 +34,8 @@ bool settings_get_noTrip() { return zbtest::fake::game::zibbiSettings().noTrip; 
 bool settings_get_allFlowers() { return zbtest::fake::game::zibbiSettings().allFlowers; }
 int settings_get_zibbiLimit() { return zbtest::fake::game::zibbiSettings().zibbiLimit; }
 int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noDayAdvance; }
+bool settings_get_instantWhistle() { return zbtest::fake::game::zibbiSettings().instantWhistle; }
+bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }
 bool settings_get_debugKeys() { return zbtest::fake::game::devKeySettings().debugKeys; }
 void settings_record_original_graphics(bool on) {
     auto& keys = zbtest::fake::game::devKeySettings();
@@ -40,3 +45,8 @@ void settings_record_original_graphics(bool on) {
 void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
 int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
 int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
+int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }
+float settings_factor_throwSpeedPct() { return zbtest::fake::game::playSettings().throwSpeedFactor; }
+int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().mouseWheelAction; }
+int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().throwCancelB; }
+int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }

@@ -18,6 +18,8 @@ struct ZibbiSettings {
     bool allFlowers = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
+    bool instantWhistle = false;
+    bool betterPathfinding = false;
 };
 ZibbiSettings& zibbiSettings();
 
@@ -34,5 +36,14 @@ struct NaviSettings {
     int naviSpeedPct = 100;
 };
 NaviSettings& naviSettings();
+
+struct PlaySettings {
+    int quickGrab = 0;
+    float throwSpeedFactor = 1.0f;
+    int mouseWheelAction = 0;
+    int throwCancelB = 0;
+    int holdToPluck = 0;
+};
+PlaySettings& playSettings();
 
 } // namespace zbtest::fake::game

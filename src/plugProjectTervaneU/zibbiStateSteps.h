@@ -1,0 +1,44 @@
+// The steps the Zibbi states share: starting an action, joining a squad,
+// playing a motion on both layers and asserting an argument.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Navi.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "QSystem/QUtility/QUTException.h"
+
+namespace Game::zibbiStates {
+
+// "plugProjectTervaneU/zibbiState", the source every state asserts under.
+extern const char* const kSource;
+
+// A Zibbi without a brain (a bare test body) starts nothing.
+inline void startAction(Zibbi& zibbi, int id, ZibbiAI::ActionArg* arg) {
+    if (zibbi.mBrain) zibbi.mBrain->start(id, arg);
+}
+inline void joinSquad(Zibbi& zibbi, Navi* captain, uint16_t flags) {
+    ZibbiAI::ActFormationInitArg arg(captain, flags);
+    startAction(zibbi, ZibbiAI::ACT_Formation, &arg);
+}
+inline void startFree(Zibbi& zibbi) { startAction(zibbi, ZibbiAI::ACT_Free, nullptr); }
+
+// The same motion on the upper body and the legs. A body whose animators
+// have no motion list yet (one born without a model) plays nothing.
+inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* main, SysShape::MotionListener* lower) {
+    if (zibbi.mainAnimator.manager) zibbi.startMotion(motion, motion, main, lower);
+}
+inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* listener) {
+    playMotion(zibbi, motion, listener, listener);
+}
+
+// The voice-less start through the sound scene, at the Zibbi level.
+inline void sceneSound(Zibbi& zibbi, uint32_t id) { zibbi.startSound(id, false); }
+
+inline void requireArg(const void* arg, int line) {
+    if (!arg) QUTException::panic(kSource, line, "Z2Assert");
+}
+
+} // namespace Game::zibbiStates

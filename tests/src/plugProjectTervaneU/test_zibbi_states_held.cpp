@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include "Game/ZibbiParms.h"
+#include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
+
+namespace {
+
+using Game::Navi;
+using Game::Zibbi;
+using statetest::ZibbiStatesTest;
+
+class HeldTest : public ZibbiStatesTest {
+protected:
+    void SetUp() override {
+        ZibbiStatesTest::SetUp();
+        zibbi.mCaptain = &captain;
+        captainIn(Navi::kStateThrowWait);
+    }
+};
+
+// Default reach 15 and running speed 120: beyond twice the reach it runs at
+// twice its speed on top of the captain's.
+TEST_F(HeldTest, AZibbiRunsToTheHandFasterFromAfar) {
+    ASSERT_EQ(captainParms.naviParms.p037.value, 15.0f);
+    ASSERT_EQ(zibbi.zibbiParms().zibbiParms.p001.value, 120.0f);
+    captain.velocity = Vector3f(30.0f, 0.0f, 40.0f);
+    struct Case {
+        float distance;
+        float speed;
+    };
+    for (const Case& c : {Case{40.0f, 50.0f + 240.0f}, Case{20.0f, 50.0f + 120.0f}, Case{29.0f, 50.0f + 120.0f}}) {
+        captain.position = Vector3f(0.0f, 0.0f, 0.0f);
+        zibbi.position = Vector3f(c.distance, 0.0f, 0.0f);
+        enter(Zibbi::kStateGoHang);
+        frame();
+        EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateGoHang);
+        EXPECT_NEAR(zibbi.targetVelocity.x, -c.speed, 0.01f) << c.distance;
+        EXPECT_NEAR(zibbi.targetVelocity.z, 0.0f, 1e-4f);
+        enter(Zibbi::kStateWalk);
+    }
+}
+
+TEST_F(HeldTest, ACaptainWhoStopsWaitingToThrowDropsRunningAndHeldZibbis) {
+    for (int id : {Zibbi::kStateGoHang, Zibbi::kStateHanged}) {
+        enter(id);
+        frame();
+        EXPECT_EQ(zibbi.getStateID(), id);
+        captainIn(Navi::kStateThrowWait + 1);
+        frame();
+        EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk) << id;
+        captainIn(Navi::kStateThrowWait);
+    }
+}
+
+TEST_F(HeldTest, WithoutACaptainRunningEndsAndHangingStays) {
+    zibbi.mCaptain = nullptr;
+    enter(Zibbi::kStateGoHang);
+    frame();
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
+    enter(Zibbi::kStateHanged);
+    frame();
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateHanged);
+}
+
+TEST_F(HeldTest, ARunningZibbiIsUnpushableUntilItLeaves) {
+    enter(Zibbi::kStateGoHang);
+    EXPECT_FALSE(zibbi.isPushable());
+    enter(Zibbi::kStateWalk);
+    EXPECT_TRUE(zibbi.isPushable());
+}
+
+// Held, it collides with nobody and passes through captains and Zibbis.
+TEST_F(HeldTest, AHeldZibbisCollisionReturnsWhenItLeaves) {
+    Zibbi other;
+    Game::Creature thing;
+    for (int id : {Zibbi::kStateHanged, Zibbi::kStateWaterHanged}) {
+        zibbi.velocity = Vector3f(1.0f, 2.0f, 3.0f);
+        enter(id);
+        EXPECT_FALSE(zibbi.isCollisionActive());
+        EXPECT_EQ(zibbi.velocity.y, 0.0f);
+        EXPECT_TRUE(zibbi.isMotion(36));
+        EXPECT_TRUE(current().ignoresCollisionWith(&zibbi, &captain));
+        EXPECT_TRUE(current().ignoresCollisionWith(&zibbi, &other));
+        EXPECT_FALSE(current().ignoresCollisionWith(&zibbi, &thing));
+        EXPECT_TRUE(current().throwable());
+        enter(Zibbi::kStateWalk);
+        EXPECT_TRUE(zibbi.isCollisionActive()) << id;
+    }
+}
+
+TEST_F(HeldTest, HangingUpPlaysItsOwnSoundAndTheCaptainsHoldSound) {
+    enter(Zibbi::kStateHanged);
+    EXPECT_EQ(lastSound(), 10242u);
+    EXPECT_TRUE(zibbi.mSound->last.viaOther);
+}
+
+// Carried while the rescuer rescues and walks; otherwise dropped.
+TEST_F(HeldTest, ARescuedZibbiIsCarriedOnlyWhileItsRescuerRescues) {
+    Zibbi rescuer;
+    birth(rescuer);
+    struct Case {
+        int rescuerState;
+        int action;
+        bool carried;
+    };
+    for (const Case& c : {Case{Zibbi::kStateWalk, ZibbiAI::ACT_Rescue, true},
+                          Case{Zibbi::kStateWalk, ZibbiAI::ACT_Free, false},
+                          Case{Zibbi::kStateGoHang, ZibbiAI::ACT_Rescue, false}}) {
+        rescuer.mFsm->start(&rescuer, c.rescuerState, nullptr);
+        rescuer.mBrain->start(c.action, nullptr);
+        Game::WaterHangedStateArg arg(&rescuer);
+        enter(Zibbi::kStateWaterHanged, &arg);
+        frame();
+        EXPECT_EQ(zibbi.getStateID(), c.carried ? Zibbi::kStateWaterHanged : Zibbi::kStateWalk)
+            << c.rescuerState << " " << c.action;
+    }
+    enter(Zibbi::kStateWaterHanged);
+    frame();
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
+    rescuer.mCurrentState = nullptr;
+}
+
+} // namespace
