@@ -224,7 +224,9 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         Game::Zibbi* thrown = heldZibbi(captain);
         HCHECK(thrown != nullptr);
         if (!thrown) return;
-        for (int frame = 0; frame < 60 && (thrown->getPosition().y < 25.0f || thrown->getPosition().x < captain.getPosition().x + 20.0f); ++frame) {
+        for (int frame = 0; frame < 60 && (thrown->getPosition().y < 25.0f ||
+                                           thrown->getPosition().x < captain.getPosition().x + 20.0f);
+             ++frame) {
             captain.mFsm->exec(&captain);
             step(captain, squad);
         }
