@@ -1,7 +1,6 @@
-// What the held, carried and walk-in states ask of the captain's play that
-// comes with his control and sprays: until those land, the control step
-// steers nothing, and a spray goes to the save's count (the battle's to his
-// own count) without telling the section.
+// What the held, carried and walk-in states ask of the captain's sprays:
+// until those land, a spray goes to the save's count (the battle's to his own
+// count) without telling the section.
 #include "Game/GameSystem.h"
 #include "Game/Navi.h"
 #include "Game/PelletView.h"
@@ -10,8 +9,6 @@
 namespace Game {
 
 PelletView::Birth PelletView::birth = nullptr;
-
-void Navi::control() {}
 
 void Navi::addDope(int kind) {
     if (gameSystemMode() == GAME_MODE_VERSUS) {
