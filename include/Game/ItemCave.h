@@ -1,5 +1,6 @@
-// Cave entrances on the surface, as the captain walks into them: their place,
-// the cave they lead to, and their manager's list in birth order.
+// Cave entrances on the surface: what the captain's reach asks of them so
+// far. Each carries its cave's id; its link names the item it leads through
+// (none for an entrance the captain may take).
 #pragma once
 
 #include <cstdint>
@@ -18,14 +19,14 @@ public:
     Vector3f position;
     char caveId[4] = {};
     uint32_t caveCode = 0;
+    Creature* link = nullptr;
 };
 
+// The area's entrances in birth order; null where there are none.
 class Mgr {
 public:
     std::vector<Item*> items;
 };
-
-// The section's manager; null where the course has none.
 extern Mgr* mgr;
 
 } // namespace ItemCave

@@ -1,5 +1,6 @@
-// Holes down to the next cave floor, as the captain walks into them: their
-// place, whether they are open, and their manager's list in birth order.
+// Holes down to the next floor of a cave: what the captain's reach asks of
+// them so far. A hole is open once no rock lies on it; its link names the
+// item it leads through (none for a plain hole the captain may enter).
 #pragma once
 
 #include <vector>
@@ -13,18 +14,18 @@ class Item : public BaseItem {
 public:
     Item() { typeID = kTypeHole; }
     Vector3f getPosition() override { return position; }
-    bool isOpen() const { return open != 0; }
+    bool isOpen() const { return open; }
 
     Vector3f position;
-    uint8_t open = 1;
+    bool open = true;
+    Creature* link = nullptr;
 };
 
+// The floor's holes in birth order; null outside a cave floor.
 class Mgr {
 public:
     std::vector<Item*> items;
 };
-
-// The section's manager; null where the floor has none.
 extern Mgr* mgr;
 
 } // namespace ItemHole

@@ -43,14 +43,26 @@ public:
     Vector3f entryPoint;
     ZibbiContainer stock;
 
-    // Where a captain walks to first: 135 ahead of the ship along its facing
-    // at its height; an Onion's own position.
-    static constexpr float kShipApproach = 135.0f;
+    // Its facing, which puts the ship's reach point ahead of it.
     float faceDir = 0.0f;
-    Vector3f getApproachPoint() const {
+    float getFaceDir() override { return faceDir; }
+    // Where a captain walks to and is in reach of: the Onion's position, or
+    // 135 ahead of the ship along its facing; in reach below 30 units on the
+    // ground plane.
+    static constexpr float kReachSquared = 900.0f;
+    static constexpr float kShipReachAhead = 135.0f;
+    Vector3f getReachPoint() {
         if (!isShip()) return position;
-        return position + Vector3f(std::sin(faceDir), 0.0f, std::cos(faceDir)) * kShipApproach;
+        const float facing = getFaceDir();
+        return position + Vector3f(std::sin(facing), 0.0f, std::cos(facing)) * kShipReachAhead;
     }
+    bool isCaptainInReach(const Vector3f& point) {
+        const Vector3f at = getReachPoint();
+        const float dx = point.x - at.x, dz = point.z - at.z;
+        return dx * dx + dz * dz < kReachSquared;
+    }
+    void setCaptainNear(bool near) { captainNear = near; }
+    bool captainNear = false;
 };
 
 namespace ItemOnyon {

@@ -35,9 +35,14 @@ public:
     static constexpr int kRecordSize = 13;
 
     uint8_t colour = 0;
+    int16_t headStage = 0; // the Zibbi plucked from it wears this head
     Vector3f position;
     bool keep = true;
     bool used = false;
+    // A sprout the captain may pluck: buried and waiting.
+    bool isPluckable() { return used && isAlive(); }
+    // The battle's side it belongs to (0 or 1).
+    int side = 0;
 };
 
 class Mgr {

@@ -13,6 +13,7 @@
 #include "Game/NaviParms.h"
 #include "Game/NaviSound.h"
 #include "Game/NaviState.h"
+#include "Game/NaviWhistle.h"
 #include "Game/PelletView.h"
 #include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
@@ -39,7 +40,35 @@ struct NaviFollowArg : StateArg {
 
 class MoviePlayer;
 struct PlatEvent;
-class Zibbi;
+namespace ItemHole {
+class Item;
+}
+namespace ItemCave {
+class Item;
+}
+namespace ItemBigFountain {
+class Item;
+}
+namespace ItemZibbihead {
+class Item;
+}
+class Onyon;
+// The walk-up to a sprout (state 9): the turn still to make, the way to go,
+// the sprout, and whether the captain follows again once it is plucked.
+struct NaviNukuAdjustStateArg : StateArg {
+    float angleStep = 0.0f; // a tenth of the turn towards the sprout
+    Vector3f approach;      // towards the sprout, scaled by what is left to walk
+    int kind = 2;
+    ItemZibbihead::Item* sprout = nullptr;
+    bool followAfter = false;
+};
+// The punch (state 2): started by a following captain (no combo, no call to
+// the other captain), and the state entered when it ends.
+struct NaviPunchInitArg : StateArg {
+    NaviPunchInitArg(uint8_t fromFollow_, int nextState_) : fromFollow(fromFollow_), nextState(nextState_) {}
+    uint8_t fromFollow;
+    int nextState;
+};
 
 class Navi : public FakeZibbi {
 public:
@@ -287,8 +316,6 @@ public:
     int battleColour = -1;
 
     // --- held, carried and walk-in states -------------------------------------
-    // The steering step his play states run each frame.
-    void control();
     // One motion on both animators, he himself listening or nobody; none
     // before his animation manager is set up.
     void startStateMotion(int id, bool listens);
@@ -323,6 +350,78 @@ public:
     // is applied without moving on.
     Sys::MatRepeatAnimator* ringAnim;
     Sys::MatLoopAnimator* arrowAnim;
+    // --- control, formation, cursor, reach, whistle and following ----------
+    // (naviControl.cpp, naviCursor.cpp, naviProximity.cpp, naviWhistle.cpp,
+    // naviFollow.cpp). The cursor record; its ground placement also sets the
+    // draw's `cursor`.
+    NaviWhistle whistle;
+    // Every placement puts the cursor back in front of him.
+    void onSetPosition(const Vector3f& point) override;
+    // `naviFlags` bit 1: no Onion was in reach when last asked.
+    static constexpr uint32_t kFlagOnionFar = 0x2;
+    // The whistle's sweep ends after this many creatures in one frame.
+    static constexpr int kWhistleSweepBound = 900;
+    Vector3f swarmStick; // the formation input of the last frame
+    Vector3f swarmDir;   // zero while not swarming
+    uint8_t formationMode = 0;
+    int formationModeFrames = 0;
+    bool formationBehind = false;
+    bool formationSpread = false;
+    bool formationMoved = false;
+    bool swarming = false;
+    // A raw stick (x, 0, z) snapped to the anti-shake angle, the octagonal
+    // gate stretched to a circle, clamped to full and neutral.
+    void mapStick(Vector3f& v);
+    void controlMove();
+    void controlFormation(bool suppress);
+    // What the states run each frame: movement, formation, swarm sound.
+    void control();
+    bool isSwarmStickNeutral() const { return swarmDir.length() <= mParms->naviParms.p043.value; }
+    bool isSwarming() const { return swarming; }
+    void chooseNextThrowZibbi();
+    int getNextThrowIcon() const;
+    void throwZibbi(Zibbi* zibbi, Vector3f target);
+    // True when anything was dismissed or the other captain follows him.
+    bool disband();
+    bool isDismissReady() const { return dismissTimer == 0; }
+    // Calls every creature in the whistle circle; true when the sweep ends.
+    bool whistleSweep();
+    ItemHole::Item* findHoleInReach();
+    ItemCave::Item* findCaveInReach();
+    ItemBigFountain::Item* findGeyserInReach();
+    // Tells each Onion whether he is near; the last one in reach.
+    Onyon* findOnionInReach();
+    // The hand glyph of the active captain: 0 none, 1 Onion, 2 hole, 3 cave,
+    // 4 geyser.
+    static int getContextAction();
+    bool searchPluck();
+    void makePluckApproach(ItemZibbihead::Item* sprout, NaviNukuAdjustStateArg& arg);
+    static float getTargetRadius(Creature* creature);
+
+    // --- pluck, throw and punch (naviPluck.cpp, naviThrow.cpp, naviPunch.cpp)
+    // The reach of the next throw, grown by the throw-wait's charge.
+    float throwDistance = 0.0f;
+    float throwHeight = 0.0f;
+    // The centre of his right hand's collision part; his position while he
+    // has no collision tree.
+    Vector3f getHandPosition();
+    // The sounds the play states start on his sound object: the last few
+    // kept in order, until the sound object plays them.
+    struct PlaySounds {
+        static constexpr int kKept = 16;
+        uint32_t ids[kKept] = {};
+        int count = 0;
+        uint32_t lastStopped = 0;
+        int stops = 0;
+        bool played(uint32_t id) const;
+    };
+    void startPlaySound(uint32_t id);
+    void stopPlaySound(uint32_t id);
+    PlaySounds playSounds;
+    // A Zibbi born out of the sprout, of its colour and head stage, at its
+    // place, the sprout killed; none when the pool has no free slot (the
+    // sprout then stays).
+    Zibbi* pluckSprout(ItemZibbihead::Item* sprout);
 };
 
 } // namespace Game

@@ -88,65 +88,6 @@ public:
     virtual void reservedHook() {}
 };
 
-class NaviWalkState : public NaviState {
-public:
-    NaviWalkState() : NaviState(NSID_Walk) {}
-    bool callable() override { return true; }
-    bool changeable() override { return true; }
-};
-
-class NaviFollowState : public NaviState {
-public:
-    NaviFollowState() : NaviState(NSID_Follow) {}
-    bool changeable() override { return true; }
-};
-
-class NaviPunchState : public NaviState {
-public:
-    NaviPunchState() : NaviState(NSID_Punch) {}
-    bool fromFollow = false;
-    int nextState = NSID_Walk;
-};
-
-class NaviGatherState : public NaviState {
-public:
-    NaviGatherState() : NaviState(NSID_Gather) {}
-};
-
-// The two throw states also hear the key events of the motions they start.
-class NaviThrowState : public NaviState, public SysShape::MotionListener {
-public:
-    NaviThrowState() : NaviState(NSID_Throw) {}
-    void onKeyEvent(const SysShape::KeyEvent&) override {}
-    using NaviState::onKeyEvent;
-};
-
-class NaviThrowWaitState : public NaviState, public SysShape::MotionListener {
-public:
-    NaviThrowWaitState() : NaviState(NSID_ThrowWait), handHook(this, &NaviThrowWaitState::onHandHook) {}
-    void onKeyEvent(const SysShape::KeyEvent&) override {}
-    using NaviState::onKeyEvent;
-    // Run by the held Zibbi's hand joint each frame.
-    void onHandHook() {}
-    // The wait to throw, as his squad sees it: the plate is put behind him
-    // and every Zibbi of it in the formation action re-forms.
-    void placePlate(Navi* navi);
-
-    Delegate<NaviThrowWaitState> handHook;
-};
-
-class NaviNukuState : public NaviState {
-public:
-    NaviNukuState() : NaviState(NSID_Nuku) {}
-    bool invincible(Navi*) override { return true; }
-};
-
-class NaviNukuAdjustState : public NaviState {
-public:
-    NaviNukuAdjustState() : NaviState(NSID_NukuAdjust) {}
-    bool followAfter = false;
-};
-
 class NaviContainerState : public NaviState {
 public:
     NaviContainerState() : NaviState(NSID_Container) {}
@@ -181,6 +122,12 @@ public:
 #include "Game/NaviStates/Change.h"
 #include "Game/NaviStates/Damage.h"
 #include "Game/NaviStates/Dead.h"
+#include "Game/NaviStates/Follow.h"
+#include "Game/NaviStates/Nuku.h"
 #include "Game/NaviStates/PathMove.h"
+#include "Game/NaviStates/Punch.h"
 #include "Game/NaviStates/Spray.h"
+#include "Game/NaviStates/Throw.h"
+#include "Game/NaviStates/Walk.h"
 #include "Game/NaviStates/WalkIn.h"
+#include "Game/NaviStates/Whistle.h"

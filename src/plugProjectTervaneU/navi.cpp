@@ -76,6 +76,7 @@ void Navi::onInit(CreatureInitArg*) {
     mIdleTime = 0.0f;
     nextThrowZibbi = nullptr;
     chargeTime = 0.0f;
+    whistle.init(this);
     mFsm->start(this, NSID_Walk, nullptr);
     effects->setLightKind(captains_light_kind(mIndex));
     effects->createLight();

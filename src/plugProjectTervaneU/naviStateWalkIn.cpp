@@ -69,7 +69,7 @@ void NaviDemo_UfoState::walk(Navi* navi) {
         phase = kDone;
         return;
     }
-    const Vector3f approach = target->getApproachPoint();
+    const Vector3f approach = target->getReachPoint();
     if (groundDistance2(approach, navi->position) < kArriveDistance * kArriveDistance) {
         stop(navi);
         startRise(navi);

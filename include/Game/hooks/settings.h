@@ -37,3 +37,18 @@ void overlay_poll_hooks();
 // The captain's health in percent: below 0 he cannot be hurt, 0 and 100 leave
 // the damage as it is, any other value divides it by value / 100.
 int settings_get_naviHealthPct();
+
+// The captain's settings in percent of the game's own (100): the whistle's
+// full radius and his walking speed.
+int settings_get_whistleRadiusPct();
+int settings_get_naviSpeedPct();
+
+// The throw and pluck settings: any squad Zibbi jumps straight into the
+// hand; the grab and throw speed (1.0 the game's own); the mouse wheel (0
+// the held Zibbi's colour, 1 the camera's zoom); B puts a held Zibbi back;
+// A held plucks one sprout after another.
+int settings_get_quickGrab();
+float settings_factor_throwSpeedPct();
+int settings_get_mouseWheelAction();
+int settings_get_throwCancelB();
+int settings_get_holdToPluck();

@@ -55,7 +55,7 @@ struct Drop : Game::ItemHoney::Item {
 
 class NaviSituationTest : public ::testing::Test {
 protected:
-    static constexpr int kMotionCount = 57;
+    static constexpr int kMotionCount = 70;
 
     void SetUp() override {
         zbtest::fake::reset_all();

@@ -264,11 +264,12 @@ TEST_F(NaviArchives, CaptainsAreBuiltFromTheirArchives) {
         CollPart* hand = navi->collTree->getCollPart(makeID32("rhnd"));
         HCHECK(hand != nullptr && hand->jointIndex == Navi::kHandJoint);
         HCHECK(navi->getStateID() == NSID_Walk);
-        // Born standing, heard in the first captain's voices, at his model's
-        // scale, his cursor in the first captain's colours.
+        // Born standing, then walking as the walk state starts; heard in the
+        // first captain's voices, at his model's scale, his cursor in the
+        // first captain's colours.
         HCHECK(naviAnimMgr != nullptr);
-        HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionStand);
-        HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionStand);
+        HCHECK(navi->mainAnimator.animation && navi->mainAnimator.animation->id == FakeZibbi::kMotionWalk);
+        HCHECK(navi->lowerAnimator.animation && navi->lowerAnimator.animation->id == FakeZibbi::kMotionWalk);
         HCHECK(navi->soundObj->voiceSet == ZSM::Navi::kVoiceFirst);
         HCHECK(navi->scale.x == 1.3f);
         HCHECK(navi->ringAnim->animation == &mgr->cursorAnims[NaviMgr::kRingFirst]);

@@ -524,7 +524,7 @@ TEST_F(WalkIn, NoShipOrNoWayUpEndsTheWalkIn) {
     frame();
     EXPECT_EQ(state(), NSID_Walk);
     ItemOnyon::mgr = &onyons;
-    ship.entryPoint = ship.getApproachPoint();
+    ship.entryPoint = ship.getReachPoint();
     navi->setPosition(ship.entryPoint, false);
     navi->transit(NSID_Demo_Ufo, nullptr);
     frame(); // at the approach point: the way up starts

@@ -9,17 +9,23 @@ DaySettings g_settings;
 ZibbiSettings g_zibbi;
 DevKeySettings g_devKeys;
 CaptainHealthSetting g_health;
+NaviSettings g_navi;
+PlaySettings g_play;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
     g_devKeys = DevKeySettings{};
     g_health = CaptainHealthSetting{};
+    g_navi = NaviSettings{};
+    g_play = PlaySettings{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
 DevKeySettings& devKeySettings() { return g_devKeys; }
 CaptainHealthSetting& captainHealthSetting() { return g_health; }
+NaviSettings& naviSettings() { return g_navi; }
+PlaySettings& playSettings() { return g_play; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -42,3 +48,10 @@ void settings_record_original_graphics(bool on) {
 }
 void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
 int settings_get_naviHealthPct() { return zbtest::fake::game::captainHealthSetting().naviHealthPct; }
+int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
+int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
+int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }
+float settings_factor_throwSpeedPct() { return zbtest::fake::game::playSettings().throwSpeedFactor; }
+int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().mouseWheelAction; }
+int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().throwCancelB; }
+int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }

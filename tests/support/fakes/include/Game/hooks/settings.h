@@ -37,4 +37,19 @@ struct CaptainHealthSetting {
 };
 CaptainHealthSetting& captainHealthSetting();
 
+struct NaviSettings {
+    int whistleRadiusPct = 100;
+    int naviSpeedPct = 100;
+};
+NaviSettings& naviSettings();
+
+struct PlaySettings {
+    int quickGrab = 0;
+    float throwSpeedFactor = 1.0f;
+    int mouseWheelAction = 0;
+    int throwCancelB = 0;
+    int holdToPluck = 0;
+};
+PlaySettings& playSettings();
+
 } // namespace zbtest::fake::game
