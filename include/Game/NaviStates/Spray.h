@@ -6,7 +6,8 @@
 
 namespace Game {
 
-// The spray kind the state is entered with.
+// The spray kind the state is entered with: 0 the spicy spray, 1 the bitter
+// one.
 struct NaviDopeArg : StateArg {
     explicit NaviDopeArg(int kind_) : kind(kind_) {}
     int kind;

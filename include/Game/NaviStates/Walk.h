@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Game/NaviState.h"
+#include "Game/NaviStates/Spray.h"
 
 namespace Game {
 
@@ -17,12 +18,6 @@ class Onyon;
 struct NaviContainerArg : StateArg {
     explicit NaviContainerArg(Onyon* onyon_) : onyon(onyon_) {}
     Onyon* onyon;
-};
-
-// The spray state's argument: 1 the spicy spray, 0 the bitter one.
-struct NaviDopeArg : StateArg {
-    explicit NaviDopeArg(int kind_) : kind(kind_) {}
-    int kind;
 };
 
 class NaviWalkState : public NaviState {

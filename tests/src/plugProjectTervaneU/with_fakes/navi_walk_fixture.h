@@ -58,6 +58,8 @@ protected:
         sys->frameScale = 2.0f;
         for (int i = 0; i < 70; ++i) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
+        // The captain's birth takes the section's motions.
+        Game::naviAnimMgr = &anims.mgr;
         QUTGamePad::resetClassState();
         scriptedPad() = pc_pad_status{};
         zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) { status[0] = scriptedPad(); };
@@ -83,6 +85,7 @@ protected:
         delete zibbis;
         Game::ItemZibbihead::mgr = nullptr;
         Game::FakeZibbi::animMgr = nullptr;
+        Game::naviAnimMgr = nullptr;
         Game::moviePlayer = nullptr;
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         Game::GameStat::clearAll();
