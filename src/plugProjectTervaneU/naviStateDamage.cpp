@@ -10,6 +10,7 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "System.h"
+#include "naviTime.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
 
@@ -42,9 +43,6 @@ const Vector3f kFlatScale(1.5f, 0.01f, 1.5f);
 const Vector3f kPressedLift(0.0f, 2.0f, 0.0f);
 
 bool isMotionEnd(const SysShape::KeyEvent& event) { return event.type == SysShape::KeyEvent::kAnimEnd; }
-
-// The frame time in thirtieths of a second: the base rate's frame is 1.
-float timeScale() { return systemFrameTime() * 30.0f; }
 
 void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
@@ -103,7 +101,7 @@ void NaviFlickState::exec(Navi* navi) {
         if (!navi->isMotion(kMotionFlyingBack)) knockDown(navi, source);
         return;
     }
-    const float drag = std::pow(kFlickDrag, timeScale());
+    const float drag = std::pow(kFlickDrag, navi_time::frameTimeRatio());
     navi->targetVelocity.x *= drag;
     navi->targetVelocity.z *= drag;
     if (navi->floorTriangle) knockDown(navi, source);
@@ -115,7 +113,7 @@ void NaviFlickState::fly(Navi* navi) {
     navi->targetVelocity.x = velocity.x;
     navi->targetVelocity.z = velocity.z;
     const float t = systemFrameTime();
-    if (timeScale() == 1.0f || !(t < kShortFrame)) return;
+    if (navi_time::frameTimeRatio() == 1.0f || !(t < kShortFrame)) return;
     const float b = t / kShortFrame;
     const float c = System::getNominalFrameTime() / kShortFrame;
     navi->targetVelocity.x = ((1.0f - c) * velocity.x + (c - b) * navi->velocity.x) / (1.0f - b);

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "FrameTiming.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ZibbiState.h"
 #include "aiRandom.h"
+#include "naviTime.h"
 #include "systemFrameTime.h"
 #include "zibbiStateSteps.h"
 
@@ -33,7 +33,7 @@ inline float randomFraction() { return ZibbiAI::randomFraction(); }
 
 // A factor the states apply once per thirtieth of a second, raised to the
 // frame's length in thirtieths: the same slowing at any display rate.
-inline float perThirtieth(float factor) { return std::pow(factor, frame_timing::timeScale()); }
+inline float perThirtieth(float factor) { return std::pow(factor, navi_time::frameTimeRatio()); }
 
 // The same motion on the upper body and the legs; only the upper body's
 // keys reach the listener, so that each key comes once.

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -142,6 +143,13 @@ TEST_F(KnockBackTest, SlidingSlowsByATenthPerThirtieth) {
     EXPECT_EQ(zibbi.velocity.x, 20.0f * 0.9f);
     EXPECT_EQ(zibbi.velocity.z, -10.0f * 0.9f);
     EXPECT_EQ(zibbi.velocity.y, 5.0f);
+
+    // A 60 Hz frame is half a thirtieth, whatever the frame pacing's own
+    // scale says.
+    setFrameTime(1.0f / 60.0f);
+    zibbi.velocity = {20.0f, 5.0f, -10.0f};
+    step();
+    EXPECT_FLOAT_EQ(zibbi.velocity.x, 20.0f * std::sqrt(0.9f));
 }
 
 TEST_F(KnockBackTest, AWhistledBlownZibbiJoinsTheSquadWhenItGetsUp) {
