@@ -42,6 +42,8 @@ public:
     // is out of health or marked dead.
     float mHealth = 1.0f;
     bool mMarkedDead = false;
+    // The pellet a Pellet Blossom (kind 0) holds up on its flower.
+    Creature* mHeldPellet = nullptr;
 };
 
 } // namespace Game

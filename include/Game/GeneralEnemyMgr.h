@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace Game {
+
+class EnemyBase;
 
 // One record of the enemy-info table.
 struct EnemyInfo {
@@ -27,6 +30,14 @@ public:
 
     // The table the look-ups read; null puts the built-in one back.
     static void setEnemyInfoTable(const EnemyInfo* table, int count);
+
+    // The species managers' enemies, each manager's in its own order, the
+    // managers in list order (filled by the section until the species
+    // managers come).
+    std::vector<std::vector<EnemyBase*>> speciesMgrs;
 };
+
+// The section's manager; null outside one.
+extern GeneralEnemyMgr* generalEnemyMgr;
 
 } // namespace Game

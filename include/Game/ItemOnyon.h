@@ -5,6 +5,8 @@
 // colour and head stage.
 #pragma once
 
+#include <cmath>
+
 #include "Game/BaseItem.h"
 #include "Game/ZibbiContainer.h"
 #include "Vector3.h"
@@ -40,6 +42,23 @@ public:
     int kind = 0;
     Vector3f entryPoint;
     ZibbiContainer stock;
+
+    // The captain's reach: below 30 units on the ground plane from its reach
+    // point, its position (the ship's lies 135 ahead along its facing).
+    static constexpr float kReachSquared = 900.0f;
+    static constexpr float kShipReachAhead = 135.0f;
+    Vector3f getReachPoint() {
+        if (!isShip()) return position;
+        const float facing = getFaceDir();
+        return position + Vector3f(std::sin(facing), 0.0f, std::cos(facing)) * kShipReachAhead;
+    }
+    bool isCaptainInReach(const Vector3f& point) {
+        const Vector3f at = getReachPoint();
+        const float dx = point.x - at.x, dz = point.z - at.z;
+        return dx * dx + dz * dz < kReachSquared;
+    }
+    void setCaptainNear(bool near) { captainNear = near; }
+    bool captainNear = false;
 };
 
 namespace ItemOnyon {

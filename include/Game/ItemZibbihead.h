@@ -38,6 +38,10 @@ public:
     Vector3f position;
     bool keep = true;
     bool used = false;
+    // A sprout the captain may pluck: buried and waiting.
+    bool isPluckable() { return used && isAlive(); }
+    // The battle's side it belongs to (0 or 1).
+    int side = 0;
 };
 
 class Mgr {

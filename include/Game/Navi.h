@@ -10,15 +10,18 @@
 #include "Game/FakeZibbi.h"
 #include "Game/Footmarks.h"
 #include "Game/NaviEffect.h"
+#include "Game/NaviLockOn.h"
 #include "Game/NaviParms.h"
 #include "Game/NaviSound.h"
 #include "Game/NaviState.h"
+#include "Game/NaviWhistle.h"
 #include "Game/StateMachine.h"
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
 
 class CollPartFactory;
 class Controller;
+class Viewport;
 class Q3DJoint;
 
 namespace SysShape {
@@ -52,6 +55,36 @@ struct NaviFallMeckArg : StateArg {
 class MoviePlayer;
 struct PlatEvent;
 class Zibbi;
+namespace ItemHole {
+class Item;
+}
+namespace ItemCave {
+class Item;
+}
+namespace ItemBigFountain {
+class Item;
+}
+namespace ItemZibbihead {
+class Item;
+}
+class Onyon;
+class Zibbi;
+// The walk-up to a sprout (state 9): the turn still to make, the way to go,
+// the sprout, and whether the captain follows again once it is plucked.
+struct NaviNukuAdjustStateArg : StateArg {
+    float angleStep = 0.0f; // a tenth of the turn towards the sprout
+    Vector3f approach;      // towards the sprout, scaled by what is left to walk
+    int kind = 2;
+    ItemZibbihead::Item* sprout = nullptr;
+    bool followAfter = false;
+};
+// The punch (state 2): started by a following captain (no combo, no call to
+// the other captain), and the state entered when it ends.
+struct NaviPunchInitArg : StateArg {
+    NaviPunchInitArg(uint8_t fromFollow_, int nextState_) : fromFollow(fromFollow_), nextState(nextState_) {}
+    uint8_t fromFollow;
+    int nextState;
+};
 
 class Navi : public FakeZibbi {
 public:
@@ -291,6 +324,66 @@ public:
     // is applied without moving on.
     Sys::MatRepeatAnimator* ringAnim;
     Sys::MatLoopAnimator* arrowAnim;
+    // --- control, formation, cursor, reach, whistle and following ----------
+    // (naviControl.cpp, naviCursor.cpp, naviProximity.cpp, naviWhistle.cpp,
+    // naviFollow.cpp). The cursor record; its ground placement also sets the
+    // draw's `cursor`.
+    NaviWhistle whistle;
+    // Every placement puts the cursor back in front of him.
+    void onSetPosition(const Vector3f& point) override;
+    // `naviFlags` bit 1: no Onion was in reach when last asked.
+    static constexpr uint32_t kFlagOnionFar = 0x2;
+    // The whistle's sweep ends after this many creatures in one frame.
+    static constexpr int kWhistleSweepBound = 900;
+    Vector3f swarmStick; // the formation input of the last frame
+    Vector3f swarmDir;   // zero while not swarming
+    uint8_t formationMode = 0;
+    int formationModeFrames = 0;
+    bool formationBehind = false;
+    bool formationSpread = false;
+    bool formationMoved = false;
+    bool swarming = false;
+    // A raw stick (x, 0, z) snapped to the anti-shake angle, the octagonal
+    // gate stretched to a circle, clamped to full and neutral.
+    void mapStick(Vector3f& v);
+    void controlMove();
+    void controlFormation(bool suppress);
+    // What the states run each frame: movement, formation, swarm sound.
+    void control();
+    bool isSwarmStickNeutral() const { return swarmDir.length() <= mParms->naviParms.p043.value; }
+    bool isSwarming() const { return swarming; }
+    void chooseNextThrowZibbi();
+    int getNextThrowIcon() const;
+    void throwZibbi(Zibbi* zibbi, Vector3f target);
+    // True when anything was dismissed or the other captain follows him.
+    bool disband();
+    bool isDismissReady() const { return dismissTimer == 0; }
+    // Calls every creature in the whistle circle; true when the sweep ends.
+    bool whistleSweep();
+    ItemHole::Item* findHoleInReach();
+    ItemCave::Item* findCaveInReach();
+    ItemBigFountain::Item* findGeyserInReach();
+    // Tells each Onion whether he is near; the last one in reach.
+    Onyon* findOnionInReach();
+    // The hand glyph of the active captain: 0 none, 1 Onion, 2 hole, 3 cave,
+    // 4 geyser.
+    static int getContextAction();
+    bool searchPluck();
+    void makePluckApproach(ItemZibbihead::Item* sprout, NaviNukuAdjustStateArg& arg);
+    static float getTargetRadius(Creature* creature);
+
+    // --- lock-on, charge, aim parts and story (naviLockOn.cpp,
+    // naviLockables.cpp, naviRings.cpp, naviStory.cpp) ------------------------
+    static NaviAimPart getAimPart(Creature* object);
+    // The first aerial part along the laser (x, y, z, radius in `out`).
+    static bool testLaserParts(const Vector3f& start, const Vector3f& end, float out[4]);
+    static Creature* findLockTarget(const NaviLockOn& record, const Vector3f& aim);
+    static void updateLockOn(Navi* navi);
+    static void drawLockOnRings(Graphics& gfx, Viewport* viewport);
+    static void drawChargeTrails(Graphics& gfx, Viewport* viewport);
+    void checkStoryEvents();
+    float ringAnimFrame = 0.0f;  // the cursor ring's material animation
+    float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
 };
 
 } // namespace Game

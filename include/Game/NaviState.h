@@ -95,11 +95,11 @@ public:
     bool changeable() override { return true; }
 };
 
-class NaviFollowState : public NaviState {
-public:
-    NaviFollowState() : NaviState(NSID_Follow) {}
-    bool changeable() override { return true; }
-};
+} // namespace Game
+
+#include "Game/NaviStates/Follow.h"
+
+namespace Game {
 
 class NaviPunchState : public NaviState {
 public:
@@ -113,10 +113,11 @@ public:
     NaviChangeState() : NaviState(NSID_Change) {}
 };
 
-class NaviGatherState : public NaviState {
-public:
-    NaviGatherState() : NaviState(NSID_Gather) {}
-};
+} // namespace Game
+
+#include "Game/NaviStates/Whistle.h"
+
+namespace Game {
 
 // The two throw states also hear the key events of the motions they start.
 class NaviThrowState : public NaviState, public SysShape::MotionListener {

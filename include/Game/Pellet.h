@@ -112,6 +112,9 @@ public:
     bool mMoving = false;
     bool mTopSlotTaken = false;
     int mConfigIndex = 0;
+    // Whether the pellet may be taken up at all (the lock-on's question).
+    bool mPickable = true;
+    bool isPickable() const { return mPickable; }
 };
 
 } // namespace Game

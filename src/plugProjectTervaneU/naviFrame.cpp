@@ -9,6 +9,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -48,10 +49,13 @@ constexpr int kSettleFrames = 120;
 // The golden angle: the test squad spreads in a sunflower spiral.
 constexpr float kSpiralTurn = 2.3999631f;
 
-// Until the captain's proximity queries answer, nothing is in reach.
-PromptReach nothingInReach(Navi&) { return {}; }
+// The geyser prompts only while its alive flag is clear.
+PromptReach captainReach(Navi& navi) {
+    ItemBigFountain::Item* geyser = navi.findGeyserInReach();
+    return {navi.findHoleInReach(), navi.findCaveInReach(), geyser && !geyser->isAlive() ? geyser : nullptr};
+}
 
-FrameState g_state{.reach = nothingInReach};
+FrameState g_state{.reach = captainReach};
 
 bool cutsceneActive() { return moviePlays(); }
 
@@ -190,6 +194,7 @@ void controlledCaptainStep(Navi& navi) {
         buryTestSprouts(navi);
         giveTestSprays();
     }
+    Navi::updateLockOn(&navi);
     chooseFirstPerson(navi);
 }
 
@@ -235,7 +240,7 @@ void offerBattleCard(Navi& navi) {
 FrameState& state() { return g_state; }
 
 void resetForTest() {
-    g_state = FrameState{.reach = nothingInReach};
+    g_state = FrameState{.reach = captainReach};
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
     hiddenEffects = nullptr;
 }

@@ -33,3 +33,13 @@ float settings_factor_carrySpeedPct();
 bool settings_get_debugKeys();
 void settings_record_original_graphics(bool on);
 void overlay_poll_hooks();
+
+// The captain's settings in percent of the game's own (100): the whistle's
+// full radius and his walking speed.
+int settings_get_whistleRadiusPct();
+int settings_get_naviSpeedPct();
+// The lock-on: 0 off, 1 Manual, 2 Automatic (0 while a speedrun runs); the
+// squad's charge at a locked enemy (0 while a speedrun runs or the lock-on
+// is off).
+int settings_get_lockOn();
+int settings_get_charge();

@@ -32,7 +32,7 @@ protected:
     void startIn(int id) {
         Game::NukareStateArg pluck(0, &captain);
         Game::HoleInStateArg hole(Vector3f(100.0f, 0.0f, 0.0f));
-        Game::StateArg* arg = id == Zibbi::kStateNukare ? static_cast<Game::StateArg*>(&pluck)
+        Game::StateArg* arg = id == Zibbi::kStateNukare   ? static_cast<Game::StateArg*>(&pluck)
                               : id == Zibbi::kStateHoleIn ? &hole
                                                           : nullptr;
         z.mFsm->start(&z, id, arg);

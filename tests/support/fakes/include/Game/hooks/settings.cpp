@@ -8,15 +8,18 @@ namespace {
 DaySettings g_settings;
 ZibbiSettings g_zibbi;
 DevKeySettings g_devKeys;
+NaviSettings g_navi;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
     g_devKeys = DevKeySettings{};
+    g_navi = NaviSettings{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
 DevKeySettings& devKeySettings() { return g_devKeys; }
+NaviSettings& naviSettings() { return g_navi; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -38,3 +41,7 @@ void settings_record_original_graphics(bool on) {
     keys.lastGraphics = on;
 }
 void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls; }
+int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
+int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
+int settings_get_lockOn() { return zbtest::fake::game::naviSettings().lockOn; }
+int settings_get_charge() { return zbtest::fake::game::naviSettings().charge; }

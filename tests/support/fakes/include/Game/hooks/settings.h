@@ -32,4 +32,12 @@ struct DevKeySettings {
 };
 DevKeySettings& devKeySettings();
 
+struct NaviSettings {
+    int whistleRadiusPct = 100;
+    int naviSpeedPct = 100;
+    int lockOn = 0;
+    int charge = 0;
+};
+NaviSettings& naviSettings();
+
 } // namespace zbtest::fake::game

@@ -1,0 +1,33 @@
+// Cave entrances on the surface: what the captain's reach asks of them so
+// far. Each carries its cave's id; its link names the item it leads through
+// (none for an entrance the captain may take).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Game/BaseItem.h"
+
+namespace Game {
+namespace ItemCave {
+
+class Item : public BaseItem {
+public:
+    Item() { typeID = kTypeCave; }
+    Vector3f getPosition() override { return position; }
+
+    Vector3f position;
+    char caveId[4] = {};
+    uint32_t caveCode = 0;
+    Creature* link = nullptr;
+};
+
+// The area's entrances in birth order; null where there are none.
+class Mgr {
+public:
+    std::vector<Item*> items;
+};
+extern Mgr* mgr;
+
+} // namespace ItemCave
+} // namespace Game

@@ -1,0 +1,7 @@
+#include "Game/ItemCave.h"
+
+namespace Game::ItemCave {
+
+Mgr* mgr = nullptr;
+
+} // namespace Game::ItemCave

@@ -1,0 +1,7 @@
+#include "Game/ItemHole.h"
+
+namespace Game::ItemHole {
+
+Mgr* mgr = nullptr;
+
+} // namespace Game::ItemHole

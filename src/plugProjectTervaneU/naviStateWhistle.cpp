@@ -1,0 +1,36 @@
+// The whistle state: B held blows the whistle, B released or the whistle run
+// out sends him back to walking.
+#include "Controller.h"
+#include "Game/Navi.h"
+#include "Game/NaviState.h"
+#include "Game/RumbleMgr.h"
+#include "naviPeers.h"
+
+namespace Game {
+
+namespace {
+constexpr uint32_t kButtonB = 0x200;
+} // namespace
+
+void NaviGatherState::init(Navi* navi, StateArg*) {
+    navi->startMotion(kMotionWhistle, kMotionWhistle, nullptr, nullptr);
+    navi->whistle.start();
+    RumbleMgr::startRumble(kRumbleWhistle, navi_peers::playerOf(*navi));
+}
+
+void NaviGatherState::exec(Navi* navi) {
+    if (!navi->mController) return;
+    navi->control();
+    navi->whistleSweep();
+    if (navi->mController->getRelease() & kButtonB) {
+        navi->whistle.stop();
+        navi->transit(NSID_Walk, nullptr);
+    } else if (navi->whistle.isIdle()) {
+        navi->transit(NSID_Walk, nullptr);
+    }
+}
+
+// The rumble and the whistle's effects have nothing to stop yet.
+void NaviGatherState::cleanup(Navi*) {}
+
+} // namespace Game
