@@ -159,11 +159,11 @@ public:
     bool followAfter = false;
 };
 
-class NaviContainerState : public NaviState {
-public:
-    NaviContainerState() : NaviState(NSID_Container) {}
-    bool invincible(Navi*) override { return true; }
-};
+} // namespace Game
+
+#include "Game/NaviStates/OnionMenu.h"
+
+namespace Game {
 
 class NaviAbsorbState : public NaviState {
 public:

@@ -57,8 +57,8 @@ bool visitItems(lockables::Visit visit, void* context) {
     LockableItems& items = *lockableItems;
     for (Pellet* pellet : items.pellets)
         if (pellet->isAlive() && pellet->isPickable() && !visit(*pellet, context)) return false;
-    for (auto* list : {&items.gates, &items.electricGates, &items.bridges, &items.rocks, &items.barrels,
-                       &items.treasures})
+    for (auto* list :
+         {&items.gates, &items.electricGates, &items.bridges, &items.rocks, &items.barrels, &items.treasures})
         if (!visitAlive(*list, visit, context)) return false;
     for (ItemDownFloor::Item* floor : items.downFloors)
         if (floor->isAlive() && !floor->isDown && !visit(*floor, context)) return false;

@@ -91,9 +91,9 @@ TEST_F(Lockables, VisitOrderIsEnemiesPelletsItemsAndFloorsNotPressedDown) {
 }
 
 TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
-    enemy({100, 12, 0}, 5, 10.0f);   // 12 up: on the ground
-    enemy({200, 40, 0}, 5, 10.0f);   // farther along, listed first
-    enemy({150, 30, 2}, 5, 8.0f);    // nearer the start
+    enemy({100, 12, 0}, 5, 10.0f); // 12 up: on the ground
+    enemy({200, 40, 0}, 5, 10.0f); // farther along, listed first
+    enemy({150, 30, 2}, 5, 8.0f);  // nearer the start
     float out[4] = {-1, -1, -1, -1};
     ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
     EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(150, 30, 2));
