@@ -29,7 +29,17 @@ public:
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
+    // A request while a cutscene plays waits in the queue, in order: one
+    // frame of discoveries may ask for three at once, and none is lost.
     void play(const MoviePlayArg& arg);
+    struct Queued {
+        char name[32];
+        Vector3f origin;
+        float angle;
+    };
+    static constexpr int kQueueSize = 4;
+    Queued mQueue[kQueueSize] = {};
+    int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }
 
     int mPlayingCount = 0;

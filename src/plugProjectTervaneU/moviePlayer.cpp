@@ -1,5 +1,7 @@
 #include "Game/MoviePlayer.h"
 
+#include <cstdio>
+
 namespace Game {
 
 MoviePlayer* moviePlayer = nullptr;
@@ -15,6 +17,11 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
     ++mRequests;
+    if (!isPlaying() || mQueued >= kQueueSize) return;
+    Queued& q = mQueue[mQueued++];
+    std::snprintf(q.name, sizeof q.name, "%s", arg.name);
+    q.origin = arg.origin;
+    q.angle = arg.angle;
 }
 
 } // namespace Game

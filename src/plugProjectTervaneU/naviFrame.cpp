@@ -269,6 +269,7 @@ void Navi::doAI() {
     if (mController && gameSystemMode() != GAME_MODE_VERSUS) controlledCaptainStep(*this);
     runTimers(*this);
     soundObj->frameStep();
+    checkStoryEvents();
     effects->update();
     if (takePrompt(*this)) return;
     updateTrail();
