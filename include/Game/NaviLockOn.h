@@ -50,7 +50,6 @@ using Visit = bool (*)(Creature& object, void* context);
 void forEach(Visit visit, void* context);
 // Found among the live lockables by address: a freed object is never read.
 bool isLockable(const Creature* object);
-bool isEnemyLockable(EnemyBase& enemy);
 
 } // namespace lockables
 

@@ -13,6 +13,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "hooks/modes.h"
+#include "naviLockablesWalk.h"
 #include "naviPeers.h"
 #include "pc_port/host/pc_input.h"
 #include "systemFrameTime.h"
@@ -38,25 +39,6 @@ State g_state;
 float horizontalDistance(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
-}
-
-struct Nearest {
-    const Creature* skip;
-    Vector3f aim;
-    Creature* best = nullptr;
-    float bestDistance = 0.0f;
-};
-
-bool nearestVisit(Creature& object, void* context) {
-    auto& n = *static_cast<Nearest*>(context);
-    if (&object == n.skip) return true;
-    const float d = horizontalDistance(object.getPosition(), n.aim);
-    if (d > Navi::getTargetRadius(&object) + kCursorReach) return true;
-    if (!n.best || d < n.bestDistance) {
-        n.best = &object;
-        n.bestDistance = d;
-    }
-    return true;
 }
 
 void dropTarget(Navi& navi, NaviLockOn& record) {
@@ -158,9 +140,22 @@ void resetForTest() {
 } // namespace lock_on
 
 Creature* Navi::findLockTarget(const NaviLockOn& record, const Vector3f& aim) {
-    lock_on::Nearest n{record.released, aim};
-    lockables::forEach(lock_on::nearestVisit, &n);
-    return n.best;
+    Creature* best = nullptr;
+    float bestDistance2 = 0.0f;
+    lockables::walk([&](Creature& object) {
+        if (&object == record.released) return true;
+        const Vector3f p = object.getPosition();
+        const float dx = p.x - aim.x, dz = p.z - aim.z;
+        const float d2 = dx * dx + dz * dz;
+        const float reach = getTargetRadius(&object) + lock_on::kCursorReach;
+        if (d2 > reach * reach) return true;
+        if (!best || d2 < bestDistance2) {
+            best = &object;
+            bestDistance2 = d2;
+        }
+        return true;
+    });
+    return best;
 }
 
 void Navi::updateLockOn(Navi* navi) {

@@ -3,14 +3,11 @@
 #include <cstring>
 
 #include "CollInfo.h"
-#include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
-#include "Game/LockableItems.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
-#include "Game/Pellet.h"
 #include "Game/ScopeTimer.h"
+#include "naviLockablesWalk.h"
 #include "Sys/Sphere.h"
 
 namespace Game {
@@ -36,33 +33,6 @@ uint32_t tag(const char* text) {
     uint32_t code = 0;
     for (int i = 0; i < 4 && text[i]; ++i) code = code << 8 | uint8_t(text[i]);
     return code;
-}
-
-template <class T>
-bool visitAlive(const std::vector<T*>& list, lockables::Visit visit, void* context) {
-    for (T* object : list)
-        if (object->isAlive() && !visit(*object, context)) return false;
-    return true;
-}
-
-bool visitEnemies(lockables::Visit visit, void* context) {
-    if (!generalEnemyMgr) return true;
-    for (auto& species : generalEnemyMgr->speciesMgrs)
-        for (EnemyBase* enemy : species)
-            if (lockables::isEnemyLockable(*enemy) && !visit(*enemy, context)) return false;
-    return true;
-}
-
-bool visitItems(lockables::Visit visit, void* context) {
-    LockableItems& items = *lockableItems;
-    for (Pellet* pellet : items.pellets)
-        if (pellet->isAlive() && pellet->isPickable() && !visit(*pellet, context)) return false;
-    for (auto* list :
-         {&items.gates, &items.electricGates, &items.bridges, &items.rocks, &items.barrels, &items.treasures})
-        if (!visitAlive(*list, visit, context)) return false;
-    for (ItemDownFloor::Item* floor : items.downFloors)
-        if (floor->isAlive() && !floor->isDown && !visit(*floor, context)) return false;
-    return true;
 }
 
 // The first live Pellet Blossom with a body that holds the pellet.
@@ -100,8 +70,7 @@ struct LaserSearch {
     int32_t near = 0;
 };
 
-bool laserVisit(Creature& object, void* context) {
-    LaserSearch& s = *static_cast<LaserSearch*>(context);
+bool laserVisit(LaserSearch& s, Creature& object) {
     s.lockables += 1;
     const Vector3f p = object.getPosition();
     float t = (p - s.start).dot(s.delta) / s.length2;
@@ -122,37 +91,18 @@ bool laserVisit(Creature& object, void* context) {
     return true;
 }
 
-struct Membership {
-    const Creature* wanted;
-    bool found = false;
-};
-
-bool membershipVisit(Creature& object, void* context) {
-    auto& m = *static_cast<Membership*>(context);
-    m.found = &object == m.wanted;
-    return !m.found;
-}
-
 } // namespace
 
 namespace lockables {
 
-bool isEnemyLockable(EnemyBase& enemy) {
-    if (!enemy.isAlive()) return false;
-    const int id = enemy.getEnemyTypeID();
-    return enemy.isAttackable() ? id != kPelletBlossom : id == kBombRock;
-}
-
 void forEach(Visit visit, void* context) {
-    if (!visitEnemies(visit, context)) return;
-    if (lockableItems) visitItems(visit, context);
+    walk([&](Creature& object) { return visit(object, context); });
 }
 
 bool isLockable(const Creature* object) {
-    if (!object) return false;
-    Membership m{object};
-    forEach(membershipVisit, &m);
-    return m.found;
+    bool found = false;
+    if (object) walk([&](Creature& candidate) { return !(found = &candidate == object); });
+    return found;
 }
 
 } // namespace lockables
@@ -177,7 +127,7 @@ bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[
     if (s.length2 < kShortestLaser2) return false;
     {
         ScopeTimer timer(&quickThrowLaserPartsStats, s.lockables, s.near);
-        lockables::forEach(laserVisit, &s);
+        lockables::walk([&s](Creature& object) { return laserVisit(s, object); });
     }
     if (s.bestFraction > 1.0f) return false;
     out[0] = s.hit.x;

@@ -64,10 +64,10 @@ TEST_F(Lockables, EnemiesCountByLifeAttackableAnswerAndKind) {
         {false, false, lockables::kBombRock, false},
     };
     for (const Case& c : cases) {
-        enemytest::FakeEnemy e(c.kind);
+        auto& e = enemy({0, 0, 0}, c.kind);
         e.setAlive(c.alive);
         e.attackable = c.attackable;
-        EXPECT_EQ(lockables::isEnemyLockable(e), c.lockable) << c.kind << " " << c.attackable << " " << c.alive;
+        EXPECT_EQ(lockables::isLockable(&e), c.lockable) << c.kind << " " << c.attackable << " " << c.alive;
     }
 }
 
