@@ -379,6 +379,9 @@ public:
     static bool testLaserParts(const Vector3f& start, const Vector3f& end, float out[4]);
     static Creature* findLockTarget(const NaviLockOn& record, const Vector3f& aim);
     static void updateLockOn(Navi* navi);
+    // The free camera's turn and its reset behind him take the cursor along.
+    static void turnCursor(Navi* navi, float angle);
+    static void resetCursorForward(Navi* navi);
     static void drawLockOnRings(Graphics& gfx, Viewport* viewport);
     static void drawChargeTrails(Graphics& gfx, Viewport* viewport);
     void checkStoryEvents();

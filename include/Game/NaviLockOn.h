@@ -60,6 +60,9 @@ namespace lock_on {
 struct Inputs {
     bool (*takeLockPress)(int player);
     bool (*takeSwarmPress)(int player);
+    // Milliseconds of the monotonic clock, never 0: the charge trail's
+    // stamps and its arrowheads' phase.
+    uint32_t (*nowMillis)();
 };
 Inputs& inputs();
 
@@ -72,6 +75,8 @@ struct State {
     uint32_t trailStamp[2] = {0, 0};
 };
 State& state();
+// The record of the captain's index (the second captain's is record 1).
+NaviLockOn& recordOf(const Navi& navi);
 // Both records and the last captain cleared, as a captain's birth does.
 void clearRecords();
 // Test-only: everything as at start-up, the presses from the host.

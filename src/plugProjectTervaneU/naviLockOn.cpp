@@ -15,7 +15,9 @@
 #include "hooks/modes.h"
 #include "naviLockablesWalk.h"
 #include "naviPeers.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/host/pc_input.h"
+#include "sysMath.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -30,8 +32,17 @@ constexpr float kChargeSeconds = 2.5f;
 // Squad members this much beyond the target's radius go at once.
 constexpr float kChargeReach = 40.0f;
 constexpr int kActionAttack = 5;
+// A cursor nearer than this is put out this far when reset forwards.
+constexpr float kShortestReset = 10.0f;
+constexpr float kResetLength = 40.0f;
+constexpr uint64_t kTicksPerMilli = kPcOsBusClock / 4 / 1000;
 
-Inputs hostInputs() { return {pc_input_take_lock_on, pc_input_take_swarm_press}; }
+uint32_t hostMillis() {
+    const uint32_t ms = uint32_t(pc_os_get_time() / kTicksPerMilli);
+    return ms == 0 ? 1 : ms;
+}
+
+Inputs hostInputs() { return {pc_input_take_lock_on, pc_input_take_swarm_press, hostMillis}; }
 
 Inputs g_inputs = hostInputs();
 State g_state;
@@ -124,6 +135,7 @@ bool runCharge(Navi& navi, NaviLockOn& record, bool chargePress, int setting) {
 } // namespace
 
 Inputs& inputs() { return g_inputs; }
+NaviLockOn& recordOf(const Navi& navi) { return g_state.records[navi.mIndex == 1 ? 1 : 0]; }
 State& state() { return g_state; }
 
 void clearRecords() {
@@ -158,13 +170,40 @@ Creature* Navi::findLockTarget(const NaviLockOn& record, const Vector3f& aim) {
     return best;
 }
 
+void Navi::turnCursor(Navi* navi, float angle) {
+    if (!navi) return;
+    const float s = tableSin(angle), c = tableCos(angle);
+    auto turn = [s, c](Vector3f& v) {
+        const float x = v.x, z = v.z;
+        v.x = x * c + z * s;
+        v.z = z * c - x * s;
+    };
+    NaviLockOn& record = lock_on::recordOf(*navi);
+    if (record.target) return turn(record.savedCursor);
+    turn(navi->whistle.offset);
+    turn(record.savedCursor);
+    turn(record.savedCursor2);
+}
+
+void Navi::resetCursorForward(Navi* navi) {
+    if (!navi) return;
+    NaviLockOn& record = lock_on::recordOf(*navi);
+    if (record.target) return;
+    Vector3f& offset = navi->whistle.offset;
+    float d = std::sqrt(offset.x * offset.x + offset.z * offset.z);
+    if (d < lock_on::kShortestReset) d = lock_on::kResetLength;
+    offset.x = tableSin(navi->faceDir) * d;
+    offset.z = tableCos(navi->faceDir) * d;
+    record.savedCursor = record.savedCursor2 = offset;
+}
+
 void Navi::updateLockOn(Navi* navi) {
     using namespace lock_on;
     const int player = navi ? navi_peers::playerOf(*navi) : 0;
     const bool lockPress = g_inputs.takeLockPress(player);
     const bool chargePress = g_inputs.takeSwarmPress(player);
     if (!navi) return;
-    NaviLockOn& record = g_state.records[navi->mIndex == 1 ? 1 : 0];
+    NaviLockOn& record = recordOf(*navi);
     const int mode = settings_get_lockOn();
     if (mode == kModeOff) {
         clearRecords();

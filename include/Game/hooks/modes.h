@@ -33,3 +33,5 @@ bool captains_uses_second_family(int captain);
 // The captain's models as built, known by address only.
 void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel* marker, const Q3DModel* cursor);
 void captains_forget_models();
+// The colour that marks the captain (0 or 1): his lock-on ring's.
+void captains_marker_colour(int captain, unsigned char rgb[3]);

@@ -51,7 +51,8 @@ protected:
         NaviPlay::SetUp();
         Game::lock_on::resetForTest();
         Game::lock_on::clearRecords();
-        Game::lock_on::inputs() = {takeLock, takeSwarm};
+        Game::lock_on::inputs().takeLockPress = takeLock;
+        Game::lock_on::inputs().takeSwarmPress = takeSwarm;
         presses() = {};
         quickThrowLaserPartsStats.resetForTest();
         navi_settings_standin().reset();
