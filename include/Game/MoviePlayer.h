@@ -46,6 +46,7 @@ public:
     Navi* mTargetNavi = nullptr;
     Creature* mTargetObject = nullptr;
     const char* mLastRequest = nullptr;
+    char mLastName[32] = {};
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
     int mRequests = 0;

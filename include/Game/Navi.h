@@ -28,6 +28,7 @@ namespace SysShape {
 class Model;
 }
 namespace Sys {
+struct Sphere;
 class MatLoopAnimator;
 class MatRepeatAnimator;
 } // namespace Sys
@@ -388,5 +389,9 @@ public:
     float ringAnimFrame = 0.0f;  // the cursor ring's material animation
     float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
 };
+
+// The first live captain or player-side Zibbi within the sphere; none
+// outside active play.
+Creature* findNearbyActor(const Sys::Sphere& sphere);
 
 } // namespace Game

@@ -13,7 +13,9 @@ MoviePlayer::~MoviePlayer() {
 }
 
 void MoviePlayer::play(const MoviePlayArg& arg) {
-    mLastRequest = arg.name;
+    // The caller's name may be a formatted one on its stack.
+    std::snprintf(mLastName, sizeof mLastName, "%s", arg.name ? arg.name : "");
+    mLastRequest = mLastName;
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
     ++mRequests;

@@ -1,15 +1,25 @@
 // The story's discoveries that start a cutscene once, the first time the
 // captain comes near what is discovered; each is remembered in a play data
 // flag so it never plays twice.
+#include <cstdio>
+
 #include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemCave.h"
+#include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
+#include "Game/LockableItems.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviWhistle.h"
+#include "Game/Pellet.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Sys/Sphere.h"
+#include "sysMath.h"
 
 namespace Game {
 namespace {
@@ -21,6 +31,18 @@ constexpr float kRedOnionReach = 125.0f;
 constexpr float kYellowOnionReach = 1600.0f;
 constexpr float kBlueOnionReach = 750.0f;
 constexpr int kOnionBlue = 0, kOnionRed = 1, kOnionYellow = 2;
+constexpr int kTreasureFlag = 1;
+constexpr int kHoleFlag = 3;
+constexpr int kGeyserFlag = 4;
+constexpr int kTreasureKind = 3;
+constexpr int kItemKind = 4;
+// Items 10 and 11 wait for someone to come near; the others play at once.
+constexpr int kNearItems[2] = {10, 11};
+constexpr float kTreasureReach = 200.0f;
+constexpr float kItemReach = 100.0f;
+constexpr float kCaveReach = 60.0f;
+constexpr float kHoleReach = 40.0f;
+constexpr float kGeyserReach = 40.0f;
 
 bool mayDiscover(const Navi& navi) {
     if (!gameSystem || gameSystem->mMode != GAME_MODE_STORY) return false;
@@ -80,11 +102,119 @@ void checkOnions(Navi& navi) {
     }
 }
 
+// A pellet's heading: its z axis on the ground.
+float pelletAngle(Creature& pellet) { return tableAtan2(pellet.baseMatrix.m[0][2], pellet.baseMatrix.m[2][2]); }
+
+bool startPellet(Creature& pellet, const char* name) {
+    if (!moviePlayer) return false;
+    moviePlayer->mTargetObject = &pellet;
+    moviePlayer->play(MoviePlayArg(name, pellet.getPosition(), pelletAngle(pellet)));
+    return true;
+}
+
+bool anyoneNear(const Vector3f& centre, float radius) {
+    return findNearbyActor(Sys::Sphere(centre, radius)) != nullptr;
+}
+
+bool checkTreasure() {
+    if (!lockableItems || playData().isDemoFlag(kTreasureFlag)) return false;
+    for (Pellet* p : lockableItems->pellets) {
+        if (p->mKind != kTreasureKind || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach)) continue;
+        if (!startPellet(*p, "g04_find_treasure")) return false;
+        playData().setDemoFlag(kTreasureFlag);
+        return true;
+    }
+    return false;
+}
+
+bool waitsForSomeone(int index) { return index == kNearItems[0] || index == kNearItems[1]; }
+
+bool checkItems() {
+    if (!lockableItems) return false;
+    for (Pellet* p : lockableItems->pellets) {
+        const int index = p->getConfigIndex();
+        if (p->mKind != kItemKind || playData().isFindItemDemoFlag(index) || p->isPickupBlocked()) continue;
+        if (waitsForSomeone(index) && !anyoneNear(p->getPosition(), p->getRadius() + kItemReach)) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "s16_find_item_%02d", index);
+        if (!startPellet(*p, name)) return false;
+        playData().setFindItemDemoFlag(index);
+        return true;
+    }
+    return false;
+}
+
+bool nearBounds(Creature& object, float extra) {
+    Sys::Sphere bounds;
+    object.getBoundingSphere(bounds);
+    return anyoneNear(bounds.center, bounds.radius + extra);
+}
+
+// A cave's discovery marks it entered: a second entrance of it never plays.
+bool checkCaves() {
+    if (!ItemCave::mgr || !moviePlayer || !gameSystem || !gameSystem->mSection) return false;
+    const int course = playData().getCurrentCourse();
+    for (ItemCave::Item* cave : ItemCave::mgr->items) {
+        if (!playData().isCaveFirstTime(course, cave->caveCode) || !nearBounds(*cave, kCaveReach)) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "g05_find_cave_%.4s", cave->caveId);
+        playData().setCaveVisited(course, cave->caveCode);
+        start(*cave, name, *cave);
+        return true;
+    }
+    return false;
+}
+
+bool checkHoles(Navi& navi) {
+    if (!ItemHole::mgr || !moviePlayer || playData().isDemoFlag(kHoleFlag)) return false;
+    ItemHole::Item* best = nullptr;
+    float bestGap = kHoleReach;
+    for (ItemHole::Item* hole : ItemHole::mgr->items) {
+        Sys::Sphere bounds;
+        hole->getBoundingSphere(bounds);
+        const float gap = navi.position.distance(bounds.center) - bounds.radius;
+        if (gap < bestGap) {
+            best = hole;
+            bestGap = gap;
+        }
+    }
+    if (!best) return false;
+    start(*best, "g0A_cv_find_hole", *best);
+    playData().setDemoFlag(kHoleFlag);
+    return true;
+}
+
+bool checkGeysers() {
+    if (!ItemBigFountain::mgr || !moviePlayer || playData().isDemoFlag(kGeyserFlag)) return false;
+    for (ItemBigFountain::Item* geyser : ItemBigFountain::mgr->items) {
+        if (!nearBounds(*geyser, kGeyserReach)) continue;
+        start(*geyser, "g0B_cv_find_fountain", *geyser);
+        playData().setDemoFlag(kGeyserFlag);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+Creature* findNearbyActor(const Sys::Sphere& sphere) {
+    if (!gameSystemInPlay() || !cellPyramid) return nullptr;
+    CellIteratorArg arg(sphere);
+    CellIterator it(arg);
+    for (it.first(); !it.isDone(); it.next()) {
+        auto* c = static_cast<Creature*>(*it);
+        if (!c->isNavi() && !c->isZibbi()) continue;
+        if (!c->isAlive() || (c->isZibbi() && !static_cast<Zibbi*>(c)->countsDeath())) continue;
+        if (c->getPosition().distance(sphere.center) <= sphere.radius) return c;
+    }
+    return nullptr;
+}
 
 void Navi::checkStoryEvents() {
     if (!mayDiscover(*this)) return;
     checkOnions(*this);
+    if (checkTreasure() || checkItems() || checkCaves()) return;
+    if (!checkHoles(*this)) checkGeysers();
 }
 
 } // namespace Game

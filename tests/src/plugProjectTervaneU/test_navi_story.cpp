@@ -1,15 +1,24 @@
 // The Onion discoveries of the story: once each, for the right captain, and
 // the yellow and blue ones only once a Zibbi of that colour lives to meet
 // them.
+#include <cstring>
+#include <deque>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/ItemCave.h"
 #include "Game/ItemOnyon.h"
+#include "Game/LockableItems.h"
+#include "Game/Pellet.h"
+#include "Rect.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviWhistle.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/cell_filing.h"
 
 namespace {
 
@@ -100,6 +109,99 @@ TEST_F(Story, TheYellowOnionWaitsForALiveYellowZibbiSayingSoOnce) {
     EXPECT_STREQ(movies.mLastRequest, "x10_find_yellow_onyon");
     EXPECT_EQ(movies.mTargetObject, &z);
     EXPECT_TRUE(playData().isDemoFlag(42));
+}
+
+// The pellets, cave entrances and the cell pyramid the captains stand in.
+class Discoveries : public Story {
+protected:
+    void SetUp() override {
+        Story::SetUp();
+        PlayData::destroyGlobalForTest();
+        playDataShape() = playtest::smallShape();
+        PlayData::createGlobal();
+        playData().mCaveSaveData.mCourseIndex = 1;
+        ItemOnyon::mgr = nullptr;
+        lockableItems = &items;
+        ItemCave::mgr = &caves;
+        system->mFlags |= GAMESYS_ACTIVE_PLAY;
+        cellPyramidResetForTest();
+        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 100.0f);
+        cellPyramid = &pyramid;
+    }
+    void TearDown() override {
+        cellPyramid = nullptr;
+        ItemCave::mgr = nullptr;
+        lockableItems = nullptr;
+        Story::TearDown();
+        PlayData::destroyGlobalForTest();
+        playDataShape() = PlayDataShape{};
+    }
+    void standAt(Navi& navi, const Vector3f& at) {
+        navi.position = navi.boundingSphere.center = at;
+        zbtest::fileInPyramid(pyramid, navi, 10.0f);
+    }
+    Pellet& item(int index, const Vector3f& at) {
+        Pellet& p = pellets.emplace_back();
+        p.mKind = 4;
+        p.mConfigIndex = index;
+        p.baseMatrix.setTranslation(at);
+        items.pellets.push_back(&p);
+        return p;
+    }
+    ItemCave::Item& cave(const char* id, uint32_t code, const Vector3f& at) {
+        ItemCave::Item& c = entrances.emplace_back();
+        std::memcpy(c.caveId, id, 4);
+        c.caveCode = code;
+        c.position = at;
+        caves.items.push_back(&c);
+        return c;
+    }
+    LockableItems items;
+    ItemCave::Mgr caves;
+    CellPyramid pyramid;
+    std::deque<Pellet> pellets;
+    std::deque<ItemCave::Item> entrances;
+};
+
+TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
+    first->position = Vector3f(0, 0, 0);
+    item(10, {900, 0, 900});
+    Pellet& blocked = item(3, {900, 0, 900});
+    blocked.mPickupDelay = 1.0f;
+    item(4, {800, 0, 800});
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "s16_find_item_04");
+    EXPECT_TRUE(playData().isFindItemDemoFlag(4));
+    EXPECT_FALSE(playData().isFindItemDemoFlag(3));
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1); // 10 waits for someone near, 3 for its delay
+    standAt(*first, {900, 0, 950});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "s16_find_item_10");
+}
+
+TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
+    cave("tc01", playtest::kCaveA, {0, 0, 100});
+    cave("tc01", playtest::kCaveA, {300, 0, 100});
+    standAt(*first, {0, 0, 50});
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc01");
+    EXPECT_FALSE(playData().isCaveFirstTime(1, playtest::kCaveA));
+    standAt(*first, {300, 0, 60});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1);
+}
+
+TEST_F(Discoveries, WithNoOneNearNoCaveIsFoundTheOtherCaptainCounts) {
+    cave("tc02", playtest::kCaveB, {0, 0, 100});
+    standAt(*first, {0, 0, 39}); // 61 away: beyond its radius and 60
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    standAt(*second, {0, 0, 41});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc02");
 }
 
 } // namespace
