@@ -83,11 +83,27 @@ void quad(const Vector3f (&corners)[4], const Colour& c) {
     GXEnd();
 }
 
-Vector3f ringCorner(const Vector3f& centre, float ground, float angle, float radius) {
-    const float x = centre.x + std::sin(angle) * radius, z = centre.z + std::cos(angle) * radius;
+// The corners along one dash's inner and outer edges; neighbouring quads
+// share theirs, so each is placed on the ground once.
+struct DashEdges {
+    Vector3f inner[kQuadsPerDash + 1];
+    Vector3f outer[kQuadsPerDash + 1];
+};
+
+Vector3f ringCorner(const Vector3f& centre, float ground, float s, float c, float radius) {
+    const float x = centre.x + s * radius, z = centre.z + c * radius;
     float y = groundAt(x, z);
     y = y < ground - kGroundBelow ? ground - kGroundBelow : (y > ground + kGroundAbove ? ground + kGroundAbove : y);
     return Vector3f(x, y + kLift, z);
+}
+
+void placeDash(DashEdges& e, const Vector3f& centre, float ground, float start, float inner, float outer) {
+    for (int k = 0; k <= kQuadsPerDash; ++k) {
+        const float angle = start + float(k) * kQuadStep;
+        const float s = std::sin(angle), c = std::cos(angle);
+        e.inner[k] = ringCorner(centre, ground, s, c, inner);
+        e.outer[k] = ringCorner(centre, ground, s, c, outer);
+    }
 }
 
 void advanceSpin(float& spin) {
@@ -104,12 +120,11 @@ void drawRing(Graphics& gfx, Viewport* viewport, Creature& target, int captain, 
     const float r = Navi::getTargetRadius(&target);
     const float inner = r + kRingGap - kRingHalfWidth, outer = r + kRingGap + kRingHalfWidth;
     setupPrimitives(gfx, viewport);
+    DashEdges edges;
     for (int i = 0; i < kDashes; ++i) {
-        const float start = float(i) * kDashSpacing + spin;
+        placeDash(edges, centre, ground, float(i) * kDashSpacing + spin, inner, outer);
         for (int k = 0; k < kQuadsPerDash; ++k) {
-            const float a = start + float(k) * kQuadStep, b = a + kQuadStep;
-            const Vector3f corners[4] = {ringCorner(centre, ground, a, inner), ringCorner(centre, ground, a, outer),
-                                         ringCorner(centre, ground, b, outer), ringCorner(centre, ground, b, inner)};
+            const Vector3f corners[4] = {edges.inner[k], edges.outer[k], edges.outer[k + 1], edges.inner[k + 1]};
             quad(corners, colour);
         }
     }

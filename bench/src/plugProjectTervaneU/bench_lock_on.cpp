@@ -1,7 +1,10 @@
 // The captain's per-frame target searches over 300 lockable enemies: the
 // Quick Throw laser's part test and the lock-on's nearest target under the
 // cursor, each held against a plain linear scan of 300 positions (at most
-// three times its time).
+// three times its time); and one lock-on ring's draw through the translator
+// (the locked enemy first in its manager) held against its 160 ground
+// height queries alone (at most twice their time). The ring needs a GL
+// context: run under xvfb-run.
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -14,9 +17,17 @@
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
+#include "Graphics.h"
 #include "Sys/Sphere.h"
+#include "Viewport.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/settings/navi_settings_standin.h"
 #include "tests/support/bench_ratios.h"
-#include "tests/support/null_map.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/map_grid_fixture.h"
 
 namespace {
 
@@ -41,12 +52,14 @@ struct World {
             positions.push_back(e.getPosition());
         }
         Game::generalEnemyMgr = &enemies;
+        ground.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &ground;
     }
     Game::GeneralEnemyMgr enemies;
     std::deque<Enemy> bodies;
     std::vector<Vector3f> positions;
-    zbtest::NullMap ground;
+    std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();
+    Game::ShapeMapMgr ground;
 };
 
 World& world() {
@@ -90,6 +103,69 @@ void BM_LinearScan(benchmark::State& state) {
 }
 BENCHMARK(BM_LinearScan);
 
+bool glStarted() {
+    if (!zbtest::gl_context()) return false;
+    if (!g_gx_backend.started) GXInit(nullptr, 0);
+    return g_gx_backend.started;
+}
+
+struct Ring {
+    Ring() {
+        World& w = world();
+        navi_settings_standin().lockOn = 2;
+        Game::lock_on::state().records[0].target = &w.bodies.front();
+        // The corners the ring asks the ground under, in its order.
+        const Vector3f centre = w.bodies.front().getPosition();
+        const float r = Game::Navi::getTargetRadius(&w.bodies.front()) + 5.0f;
+        auto at = [&](float angle, float radius) {
+            corners.push_back(centre + Vector3f(std::sin(angle) * radius, 0, std::cos(angle) * radius));
+        };
+        for (int q = 0; q < 40; ++q) {
+            const float a = float(q / 5) * 0.7853982f + float(q % 5) * 0.10995574f, b = a + 0.10995574f;
+            at(a, r - 1.4f);
+            at(a, r + 1.4f);
+            at(b, r + 1.4f);
+            at(b, r - 1.4f);
+        }
+    }
+    Graphics gfx;
+    Viewport viewport;
+    std::vector<Vector3f> corners;
+};
+
+Ring& ring() {
+    static Ring* r = new Ring();
+    return *r;
+}
+
+void BM_RingDraw(benchmark::State& state) {
+    if (!glStarted()) {
+        state.SkipWithError("no GL context (run under xvfb-run)");
+        return;
+    }
+    Ring& r = ring();
+    // The translator's own work: everything reaches GL but the draw call.
+    const auto glDraw = pc_gl.glDrawArrays;
+    pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    for (auto _ : state) {
+        Game::Navi::drawLockOnRings(r.gfx, &r.viewport);
+        pc_gx_flush_batch();
+    }
+    pc_gl.glFinish();
+    pc_gl.glDrawArrays = glDraw;
+}
+BENCHMARK(BM_RingDraw);
+
+void BM_RingGroundQueries(benchmark::State& state) {
+    Ring& r = ring();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const Vector3f& p : r.corners) sum += Game::mapMgr->getMinY(Vector3f(p.x, 0.0f, p.z));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RingGroundQueries);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,6 +175,8 @@ int main(int argc, char** argv) {
              "BM_LinearScan", 3.0},
             {"the lock target search over 300 lockables against a linear scan of 300", "BM_FindLockTarget",
              "BM_LinearScan", 3.0},
+            {"one lock-on ring's draw against its 160 ground height queries alone", "BM_RingDraw",
+             "BM_RingGroundQueries", 2.0},
         };
     });
 }
