@@ -53,6 +53,8 @@ public:
     virtual void sendMessage(GameMessage&) {}
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
+    // The other captain becomes the one the player steers.
+    virtual void togglePlayer() {}
 
     // The section's fixed graphics: the still water picture
     // "user/Tervane/mizu.bti" and the frame-buffer texture "fbTexture" (half

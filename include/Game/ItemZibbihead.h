@@ -35,6 +35,7 @@ public:
     static constexpr int kRecordSize = 13;
 
     uint8_t colour = 0;
+    int16_t headStage = 0; // the Zibbi plucked from it wears this head
     Vector3f position;
     bool keep = true;
     bool used = false;

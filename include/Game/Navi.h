@@ -34,6 +34,11 @@ class MatRepeatAnimator;
 } // namespace Sys
 
 namespace Game {
+namespace ItemZibbihead {
+class Item;
+}
+class Zibbi;
+
 // What the interactions hand the captain's states: the flick (12) its
 // sender, push and damage, the follow state (1) its flag, the fall (15) its
 // integer.
@@ -388,6 +393,31 @@ public:
     void checkStoryEvents();
     float ringAnimFrame = 0.0f;  // the cursor ring's material animation
     float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
+
+    // --- pluck, throw and punch (naviPluck.cpp, naviThrow.cpp, naviPunch.cpp)
+    // The reach of the next throw, grown by the throw-wait's charge.
+    float throwDistance = 0.0f;
+    float throwHeight = 0.0f;
+    // The centre of his right hand's collision part; his position while he
+    // has no collision tree.
+    Vector3f getHandPosition();
+    // The sounds the play states start on his sound object: the last few
+    // kept in order, until the sound object plays them.
+    struct PlaySounds {
+        static constexpr int kKept = 16;
+        uint32_t ids[kKept] = {};
+        int count = 0;
+        uint32_t lastStopped = 0;
+        int stops = 0;
+        bool played(uint32_t id) const;
+    };
+    void startPlaySound(uint32_t id);
+    void stopPlaySound(uint32_t id);
+    PlaySounds playSounds;
+    // A Zibbi born out of the sprout, of its colour and head stage, at its
+    // place, the sprout killed; none when the pool has no free slot (the
+    // sprout then stays).
+    Zibbi* pluckSprout(ItemZibbihead::Item* sprout);
 };
 
 // The first live captain or player-side Zibbi within the sphere; none

@@ -88,25 +88,11 @@ public:
     virtual void reservedHook() {}
 };
 
-class NaviWalkState : public NaviState {
-public:
-    NaviWalkState() : NaviState(NSID_Walk) {}
-    bool callable() override { return true; }
-    bool changeable() override { return true; }
-};
-
 } // namespace Game
 
 #include "Game/NaviStates/Follow.h"
 
 namespace Game {
-
-class NaviPunchState : public NaviState {
-public:
-    NaviPunchState() : NaviState(NSID_Punch) {}
-    bool fromFollow = false;
-    int nextState = NSID_Walk;
-};
 
 class NaviChangeState : public NaviState {
 public:
@@ -119,44 +105,10 @@ public:
 
 namespace Game {
 
-// The two throw states also hear the key events of the motions they start.
-class NaviThrowState : public NaviState, public SysShape::MotionListener {
-public:
-    NaviThrowState() : NaviState(NSID_Throw) {}
-    void onKeyEvent(const SysShape::KeyEvent&) override {}
-    using NaviState::onKeyEvent;
-};
-
-class NaviThrowWaitState : public NaviState, public SysShape::MotionListener {
-public:
-    NaviThrowWaitState() : NaviState(NSID_ThrowWait), handHook(this, &NaviThrowWaitState::onHandHook) {}
-    void onKeyEvent(const SysShape::KeyEvent&) override {}
-    using NaviState::onKeyEvent;
-    // Run by the held Zibbi's hand joint each frame.
-    void onHandHook() {}
-    // The wait to throw, as his squad sees it: the plate is put behind him
-    // and every Zibbi of it in the formation action re-forms.
-    void placePlate(Navi* navi);
-
-    Delegate<NaviThrowWaitState> handHook;
-};
-
 class NaviDopeState : public NaviState {
 public:
     NaviDopeState() : NaviState(NSID_Dope) {}
     bool invincible(Navi*) override { return true; }
-};
-
-class NaviNukuState : public NaviState {
-public:
-    NaviNukuState() : NaviState(NSID_Nuku) {}
-    bool invincible(Navi*) override { return true; }
-};
-
-class NaviNukuAdjustState : public NaviState {
-public:
-    NaviNukuAdjustState() : NaviState(NSID_NukuAdjust) {}
-    bool followAfter = false;
 };
 
 } // namespace Game
@@ -287,3 +239,9 @@ public:
 };
 
 } // namespace Game
+
+// The families of states with their own files.
+#include "Game/NaviStates/Nuku.h"
+#include "Game/NaviStates/Punch.h"
+#include "Game/NaviStates/Throw.h"
+#include "Game/NaviStates/Walk.h"

@@ -45,6 +45,7 @@ constexpr float kThrowChoiceRange = 200.0f;
 constexpr float kThrowBehind = 15.0f;
 constexpr float kThrowAbove = 10.0f;
 constexpr uint32_t kSoundDismissed = 10240;
+constexpr uint32_t kSoundThrow = 2054;
 constexpr int kDismissGroups = 8;
 constexpr float kGroupSpacing = 6.25f;
 constexpr float kGroupGap = 20.0f;
@@ -361,14 +362,22 @@ void Navi::control() {
 void Navi::chooseNextThrowZibbi() {
     nextThrowZibbi = nullptr;
     float best = kThrowChoiceRange;
+    float bestSquared = kThrowChoiceRange * kThrowChoiceRange;
     for (int i = 0; i < mPlate->mUsed; ++i) {
-        Zibbi* zibbi = asSquadZibbi(mPlate->mSlots[i].creature);
-        if (!throwCandidate(*this, zibbi)) continue;
-        const float d = horizontalDistance(position, zibbi->getPosition());
-        if (d < best) {
-            best = d;
-            nextThrowZibbi = zibbi;
-        }
+        Creature* member = mPlate->mSlots[i].creature;
+        if (!member || member->typeID != Creature::kTypeZibbi) continue;
+        auto* zibbi = static_cast<Zibbi*>(member);
+        // Runs every frame over the whole squad: the cheap distance first,
+        // as most members are no nearer than the best so far, and the root
+        // only for those that may be.
+        const float dx = position.x - zibbi->position.x, dz = position.z - zibbi->position.z;
+        const float squared = dx * dx + dz * dz;
+        if (squared > bestSquared) continue;
+        const float d = horizontalDistance(position, zibbi->position);
+        if (d >= best || !throwCandidate(*this, zibbi)) continue;
+        best = d;
+        bestSquared = squared;
+        nextThrowZibbi = zibbi;
     }
 }
 
@@ -380,6 +389,7 @@ int Navi::getNextThrowIcon() const {
 
 void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const NaviParmSet& p = mParms->naviParms;
+    startPlaySound(kSoundThrow);
     const Vector3f back(std::sin(faceDir), 0.0f, std::cos(faceDir));
     zibbi->setPosition(position - back * kThrowBehind + Vector3f(0.0f, kThrowAbove, 0.0f), false);
     const Vector3f from = zibbi->getPosition();

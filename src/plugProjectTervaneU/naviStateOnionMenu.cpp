@@ -9,6 +9,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/NaviState.h"
+#include "Game/NaviStates/Walk.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"

@@ -1,16 +1,11 @@
 // The Onion menu (state 10): the captain stands at an Onion or the ship while
 // the player chooses how many Zibbis go in or come out; the game is frozen
-// while the menu is open.
+// while the menu is open. Its argument (`NaviContainerArg`) names the Onion.
 #pragma once
 
 namespace Game {
 
 class Onyon;
-
-struct NaviContainerArg : StateArg {
-    explicit NaviContainerArg(Onyon* onyon_) : onyon(onyon_) {}
-    Onyon* onyon;
-};
 
 class NaviContainerState : public NaviState {
 public:

@@ -43,3 +43,13 @@ int settings_get_naviSpeedPct();
 // is off).
 int settings_get_lockOn();
 int settings_get_charge();
+
+// The throw and pluck settings: any squad Zibbi jumps straight into the
+// hand; the grab and throw speed (1.0 the game's own); the mouse wheel (0
+// the held Zibbi's colour, 1 the camera's zoom); B puts a held Zibbi back;
+// A held plucks one sprout after another.
+int settings_get_quickGrab();
+float settings_factor_throwSpeedPct();
+int settings_get_mouseWheelAction();
+int settings_get_throwCancelB();
+int settings_get_holdToPluck();

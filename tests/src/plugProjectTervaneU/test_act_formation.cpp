@@ -277,7 +277,6 @@ TEST_F(FormationTest, TheCaptainsThrowWaitReformsTheSquadInTheFormationAction) {
 TEST_F(FormationTest, ALostCaptainFollowingTheOtherSendsTheZibbiToTheNearest) {
     join();
     standOff(3);
-    captain.mainAnimator.manager = captain.lowerAnimator.manager = &anims.mgr; // following starts a motion
     captain.transit(Game::Navi::kStateFollow, nullptr); // no controller: he follows the other captain
     EXPECT_EQ(formation.exec(), ACTEXEC_Fail);
     EXPECT_EQ(formation.getFollowUp(), FOLLOWUP_NearestCaptain);

@@ -181,9 +181,6 @@ protected:
         InteractionTest::SetUp();
         first.mIndex = 0;
         second.mIndex = 1;
-        // A called captain's following starts his motions.
-        for (Game::Navi* navi : {&first, &second})
-            navi->mainAnimator.manager = navi->lowerAnimator.manager = Game::FakeZibbi::animMgr;
     }
     // In formation behind `navi`, walking.
     void follow(Zibbi& z, Game::Navi& navi) {

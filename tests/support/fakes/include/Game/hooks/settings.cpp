@@ -9,17 +9,20 @@ DaySettings g_settings;
 ZibbiSettings g_zibbi;
 DevKeySettings g_devKeys;
 NaviSettings g_navi;
+PlaySettings g_play;
 const ResetRegistration g_reset([] {
     g_settings = DaySettings{};
     g_zibbi = ZibbiSettings{};
     g_devKeys = DevKeySettings{};
     g_navi = NaviSettings{};
+    g_play = PlaySettings{};
 });
 } // namespace
 DaySettings& daySettings() { return g_settings; }
 ZibbiSettings& zibbiSettings() { return g_zibbi; }
 DevKeySettings& devKeySettings() { return g_devKeys; }
 NaviSettings& naviSettings() { return g_navi; }
+PlaySettings& playSettings() { return g_play; }
 } // namespace zbtest::fake::game
 
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
@@ -45,3 +48,8 @@ int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().
 int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
 int settings_get_lockOn() { return zbtest::fake::game::naviSettings().lockOn; }
 int settings_get_charge() { return zbtest::fake::game::naviSettings().charge; }
+int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }
+float settings_factor_throwSpeedPct() { return zbtest::fake::game::playSettings().throwSpeedFactor; }
+int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().mouseWheelAction; }
+int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().throwCancelB; }
+int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }

@@ -40,4 +40,13 @@ struct NaviSettings {
 };
 NaviSettings& naviSettings();
 
+struct PlaySettings {
+    int quickGrab = 0;
+    float throwSpeedFactor = 1.0f;
+    int mouseWheelAction = 0;
+    int throwCancelB = 0;
+    int holdToPluck = 0;
+};
+PlaySettings& playSettings();
+
 } // namespace zbtest::fake::game

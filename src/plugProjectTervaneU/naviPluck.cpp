@@ -1,0 +1,23 @@
+#include "Game/ItemZibbihead.h"
+#include "Game/Navi.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+
+namespace Game {
+
+Zibbi* Navi::pluckSprout(ItemZibbihead::Item* sprout) {
+    if (!zibbiMgr) return nullptr;
+    // The plucked Zibbi must not be refused by the field limit.
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+    Zibbi* zibbi = zibbiMgr->birth();
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    if (!zibbi) return nullptr;
+    zibbi->init(nullptr);
+    zibbi->changeShape(sprout->colour);
+    zibbi->changeHappa(sprout->headStage);
+    zibbi->setPosition(sprout->position, false);
+    sprout->kill(nullptr);
+    return zibbi;
+}
+
+} // namespace Game

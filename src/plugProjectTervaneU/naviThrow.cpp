@@ -1,0 +1,29 @@
+#include "CollInfo.h"
+#include "Game/Navi.h"
+#include "ID32.h"
+
+namespace Game {
+
+Vector3f Navi::getHandPosition() {
+    if (CollPart* hand = ownCollTree.root ? ownCollTree.getCollPart(makeID32("rhnd")) : nullptr) return hand->center;
+    return position;
+}
+
+bool Navi::PlaySounds::played(uint32_t id) const {
+    const int kept = count < kKept ? count : kKept;
+    for (int i = 0; i < kept; ++i)
+        if (ids[i] == id) return true;
+    return false;
+}
+
+void Navi::startPlaySound(uint32_t id) {
+    playSounds.ids[playSounds.count % PlaySounds::kKept] = id;
+    ++playSounds.count;
+}
+
+void Navi::stopPlaySound(uint32_t id) {
+    playSounds.lastStopped = id;
+    ++playSounds.stops;
+}
+
+} // namespace Game

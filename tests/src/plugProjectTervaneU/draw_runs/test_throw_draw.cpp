@@ -1,0 +1,300 @@
+// A captain walks with ten Zibbis following in formation, stands, takes
+// the nearest into his hand through the throw-wait state and lets it go: the
+// throw state's release key launches it on its arc. Drawn from the side as
+// boxes (captain red, squad blue, the thrown Zibbi yellow) over a green
+// ground strip against a black sky, kept as a PNG and read back: the squad
+// stands behind him on the ground and the thrown Zibbi hangs in the air
+// ahead of him, sky between it and the ground.
+#include <gtest/gtest.h>
+
+#include <SDL_opengl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Controller.h"
+#include "FrameTiming.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "SysShape/Model.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/gx_translator.h"
+#include "tests/support/map_grid_fixture.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/ppm.h"
+#include "tests/support/stand_in_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kSquad = 10;
+constexpr float kFrameTime = 1.0f / 30.0f;
+// The throw motion's release key.
+constexpr int kThrowMotion = 33;
+constexpr int kReleaseFrame = 10;
+
+using Colour = std::array<uint8_t, 4>;
+constexpr Colour kGround{40, 160, 40, 255};
+constexpr Colour kCaptain{220, 30, 30, 255};
+constexpr Colour kSquadColour{30, 60, 230, 255};
+constexpr Colour kThrown{230, 210, 30, 255};
+
+// The side view: world x and y within kHalfView of the centre fill the
+// picture; nearer in z is in front.
+constexpr float kHalfView = 70.0f;
+
+struct SideView {
+    Vector3f centre;
+    void apply() const {
+        pc_mtx34& v = q3dSys.viewMatrix;
+        pc_mtx_identity(v);
+        v[0][0] = 1.0f / kHalfView;
+        v[0][3] = -centre.x / kHalfView;
+        v[1][1] = 1.0f / kHalfView;
+        v[1][3] = -centre.y / kHalfView;
+        v[2][2] = -1.0f / 1000.0f;
+    }
+    std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) const {
+        const float x = (world.x - centre.x) / kHalfView;
+        const float y = (world.y - centre.y) / kHalfView;
+        const int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
+        const int py = std::clamp(int((1.0f - (y + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
+        return p.at(px, py);
+    }
+};
+
+bool is(const std::array<int, 3>& got, Colour want) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
+    return true;
+}
+
+Q3DModelData* load(const zbtest::ModelFileContents& contents) {
+    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(contents).bytes);
+    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
+}
+
+// A box `size` wide and deep and `height` tall standing at the point.
+void standBox(Q3DModel& box, const Vector3f& at, float size, float height) {
+    pc_mtx_identity(box.baseMatrix);
+    box.baseMatrix[0][0] = size;
+    box.baseMatrix[1][1] = height;
+    box.baseMatrix[2][2] = size;
+    box.baseMatrix[0][3] = at.x;
+    box.baseMatrix[1][3] = at.y;
+    box.baseMatrix[2][3] = at.z;
+}
+
+struct World {
+    World() {
+        sys = zbtest::standInSystem(kFrameTime);
+        frame_timing::resetForTest();
+        for (int i = 0; i < 70; i++) {
+            if (i == kThrowMotion) {
+                anims.add(40, {{kReleaseFrame, 2}});
+            } else {
+                anims.add(40);
+            }
+        }
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        Game::mapMgr = &ground.map;
+        Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
+    }
+    ~World() {
+        Game::mapMgr = nullptr;
+        Game::FakeZibbi::animMgr = nullptr;
+        sys = nullptr;
+    }
+    zbtest::Anims anims;
+    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
+    Game::ZibbiMgr mgr;
+    Game::FakeZibbiParms captainParms;
+};
+
+void animated(Game::FakeZibbi& body) {
+    body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+}
+
+void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
+    animated(z);
+    z.parms = Game::zibbiMgr->mParms;
+    z.model = new SysShape::Model(body, 0, 1);
+    z.init(nullptr);
+    z.position = z.previousPosition = at;
+    z.mCaptain = &captain;
+    ZibbiAI::ActFormationInitArg arg(&captain, 0);
+    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
+}
+
+void step(Game::Navi& captain, Game::Zibbi* squad) {
+    captain.doAnimation();
+    captain.simulate(kFrameTime);
+    captain.updateTrail();
+    for (int i = 0; i < kSquad; ++i) {
+        squad[i].frameUpdate();
+        squad[i].doAnimation();
+        squad[i].simulate(kFrameTime);
+    }
+}
+
+// Two seconds along +x with the squad following, one standing.
+void walkWithSquad(Game::Navi& captain, Game::Zibbi* squad) {
+    captain.faceDir = kHalfPi;
+    for (int frame = 0; frame < 90; ++frame) {
+        const bool walking = frame < 60;
+        captain.setStick(walking ? Vector3f(1, 0, 0) : Vector3f(0.5f, 0, 0), kFrameTime);
+        captain.targetVelocity = walking ? Vector3f(60, 0, 0) : Vector3f();
+        captain.updatePlate();
+        step(captain, squad);
+    }
+}
+
+Game::Zibbi* heldZibbi(Game::Navi& captain) {
+    return static_cast<Game::NaviThrowWaitState*>(captain.mFsm->getState(Game::NSID_ThrowWait))->held;
+}
+
+bool savePng(const std::string& file, const zbtest::Picture& p) {
+    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
+}
+
+bool loadPng(const std::string& file, zbtest::Picture& p) {
+    int channels = 0;
+    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
+    if (!px) return false;
+    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
+    stbi_image_free(px);
+    return true;
+}
+
+TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
+    zbtest::TempDir tmp;
+    const std::string png = (tmp / "throw.png").string();
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        HCHECK(zbtest::gx_translator_ready());
+        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
+        heap->becomeCurrentHeap();
+        World world;
+
+        Game::Navi captain;
+        captain.parms = &world.captainParms;
+        animated(captain);
+        captain.init(nullptr);
+        Controller pad(0); // no button down all the way: A is let go at once
+        captain.mController = &pad;
+        Q3DModelData* groundBox = load(zbtest::boxModel(kGround));
+        Q3DModelData* captainBox = load(zbtest::boxModel(kCaptain));
+        Q3DModelData* squadBox = load(zbtest::boxModel(kSquadColour));
+        Q3DModelData* thrownBox = load(zbtest::boxModel(kThrown));
+        Q3DModelData* zibbiBody = load(zbtest::zibbiBoxModel(kSquadColour));
+        HCHECK(groundBox && captainBox && squadBox && thrownBox && zibbiBody);
+        if (!groundBox || !captainBox || !squadBox || !thrownBox || !zibbiBody) return;
+
+        Game::Zibbi squad[kSquad];
+        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+        walkWithSquad(captain, squad);
+
+        // A: the nearest Zibbi is called to the hand or taken at once; A let
+        // go, the throw state starts, and its release key launches it.
+        captain.whistle.offset = Vector3f(100, 0, 0); // the cursor at its rim straight ahead
+        captain.transit(Game::NSID_ThrowWait, nullptr);
+        for (int frame = 0; frame < 120 && captain.getStateID() == Game::NSID_ThrowWait; ++frame) {
+            captain.mFsm->exec(&captain);
+            step(captain, squad);
+        }
+        HCHECK_EQ(captain.getStateID(), Game::NSID_Throw);
+        Game::Zibbi* thrown = heldZibbi(captain);
+        HCHECK(thrown != nullptr);
+        if (!thrown) return;
+        for (int frame = 0; frame < 60 && (thrown->getPosition().y < 25.0f ||
+                                           thrown->getPosition().x < captain.getPosition().x + 20.0f);
+             ++frame) {
+            captain.mFsm->exec(&captain);
+            step(captain, squad);
+        }
+        HCHECK_EQ(thrown->getStateID(), int(Game::Zibbi::kStateFlying));
+        HCHECK(thrown->getPosition().y >= 25.0f);
+        HCHECK(thrown->getPosition().x > captain.getPosition().x);
+
+        const SideView view{captain.getPosition() + Vector3f(10, 40, 0)};
+        Q3DModel boxes[kSquad + 2];
+        HCHECK_EQ(boxes[0].attachModelData(groundBox, 0, 1), 0);
+        HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
+        standBox(boxes[0], Vector3f(view.centre.x, -4, 0), 4 * kHalfView, 4.0f);
+        standBox(boxes[1], captain.getPosition(), 8.0f, 14.0f);
+        for (int i = 0; i < kSquad; ++i) {
+            const bool isThrown = &squad[i] == thrown;
+            HCHECK_EQ(boxes[i + 2].attachModelData(isThrown ? thrownBox : squadBox, 0, 1), 0);
+            standBox(boxes[i + 2], squad[i].getPosition(), 5.0f, 6.0f);
+        }
+
+        Q3DDrawBuffer opaque, translucent;
+        opaque.allocBuffer(64);
+        translucent.allocBuffer(64);
+        q3dSys.drawBuffers[0] = &opaque;
+        q3dSys.drawBuffers[1] = &translucent;
+        view.apply();
+        Q3DSys::initDrawState();
+        GXSetViewport(0, 0, 640, 480, 0, 1);
+        GXSetScissor(0, 0, 640, 480);
+        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
+        pc_gl.glDisable(GL_SCISSOR_TEST);
+        pc_gl.glClearColor(0, 0, 0, 0);
+        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        opaque.frameInit();
+        translucent.frameInit();
+        for (Q3DModel& box : boxes) {
+            box.calc();
+            box.entry();
+            box.viewCalc();
+        }
+        opaque.draw();
+        translucent.draw();
+        pc_gx_flush_batch();
+        pc_gl.glFinish();
+        HCHECK(savePng(png, zbtest::gl_read_picture()));
+
+        zbtest::Picture seen;
+        HCHECK(loadPng(png, seen));
+        const Vector3f up(0, 3, 0);
+        HCHECK(is(view.colourAt(seen, captain.getPosition() + Vector3f(0, 7, 0)), kCaptain));
+        int behind = 0;
+        for (Game::Zibbi& z : squad) {
+            if (&z == thrown) continue;
+            HCHECK(z.getPosition().x < captain.getPosition().x);
+            HCHECK(z.getPosition().y < 5.0f);
+            if (is(view.colourAt(seen, z.getPosition() + up), kSquadColour)) ++behind;
+        }
+        HCHECK_EQ(behind, kSquad - 1);
+        HCHECK(is(view.colourAt(seen, thrown->getPosition() + up), kThrown));
+        // Sky under the flying Zibbi, ground under that.
+        const Vector3f below(thrown->getPosition().x, thrown->getPosition().y * 0.5f, 0);
+        const auto sky = view.colourAt(seen, below);
+        if (!is(sky, Colour{0, 0, 0, 255}))
+            std::printf("under the thrown Zibbi at (%g, %g): %d %d %d; it at (%g, %g), captain (%g, %g)\n", below.x,
+                        below.y, sky[0], sky[1], sky[2], thrown->getPosition().x, thrown->getPosition().y,
+                        captain.getPosition().x, captain.getPosition().y);
+        HCHECK(is(sky, Colour{0, 0, 0, 255}));
+        HCHECK(is(view.colourAt(seen, Vector3f(below.x, -2, 0)), kGround));
+    }));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// The captain's punches: the follow-ups on A, the end, the hit sphere and
+// the story flag that lets them hurt.
+#include "CollInfo.h"
+#include "Game/CellPyramid.h"
+#include "Game/Interaction.h"
+#include "Game/NaviState.h"
+#include "navi_walk_fixture.h"
+#include "tests/support/cell_filing.h"
+
+namespace {
+
+using Game::NaviPunchState;
+using navitest::NaviPlayTest;
+
+// A creature of the enemy kind with one collision sphere; it writes down
+// the attacks it is offered.
+struct Dummy : Game::Creature {
+    Dummy() {
+        typeID = kTypeTeki;
+        tree.createSingleSphere(nullptr, 0, Sys::Sphere(Vector3f(), 5.0f), nullptr);
+        collTree = &tree;
+    }
+    // A part made without a manager is the tree's own.
+    ~Dummy() override { delete tree.root; }
+    void place(const Vector3f& at) {
+        where = at;
+        tree.root->center = at;
+    }
+    Vector3f getPosition() override { return where; }
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(where, 5.0f); }
+    bool stimulate(Game::Interaction& interaction) override {
+        auto* attack = dynamic_cast<Game::InteractAttack*>(&interaction);
+        if (!attack) return false;
+        ++attacks;
+        lastDamage = attack->mDamage;
+        return true;
+    }
+    CollTree tree;
+    Vector3f where;
+    int attacks = 0;
+    float lastDamage = 0.0f;
+};
+
+struct PunchTest : NaviPlayTest {
+    void SetUp() override {
+        NaviPlayTest::SetUp();
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
+        Game::cellPyramid = &pyramid;
+    }
+    void TearDown() override {
+        Game::cellPyramid = nullptr;
+        Game::cellPyramidResetForTest();
+        NaviPlayTest::TearDown();
+    }
+    NaviPunchState& punch() { return stateObject<NaviPunchState>(Game::NSID_Punch); }
+    void punchFrom(bool fromFollow) {
+        Game::NaviPunchInitArg arg(fromFollow ? 1 : 0, fromFollow ? Game::NSID_Follow : Game::NSID_Walk);
+        navi->transit(Game::NSID_Punch, &arg);
+    }
+    // A pressed during the punch, then the motion's end.
+    void pressAndEnd() {
+        frame(PC_PAD_A);
+        frame(0);
+        key(1000);
+    }
+    Game::CellPyramid pyramid;
+};
+
+// The following captain has no pad of his own; a pad on him would not
+// chain either.
+TEST_F(PunchTest, AFollowingCaptainNeverChainsAndReturnsToFollowing) {
+    Game::playData().mKestorData.setItem(0);
+    punchFrom(true);
+    frame(PC_PAD_A);
+    EXPECT_FALSE(punch().comboRequested);
+    key(1000);
+    EXPECT_EQ(punch().comboCount, 0);
+    EXPECT_EQ(punch().endDelay, 4);
+    EXPECT_TRUE(navi->isMotion(31));
+    // No punch motion plays any more: he leaves at once for following.
+    frame();
+    EXPECT_EQ(state(), Game::NSID_Follow);
+}
+
+// Each press during a punch asks for one follow-up; after the second there
+// is none, however often A is pressed.
+TEST_F(PunchTest, WithTheGloveTwoFollowUpsAndNoFourthPunch) {
+    Game::playData().mKestorData.setItem(0);
+    punchFrom(false);
+    EXPECT_TRUE(navi->isMotion(64));
+    EXPECT_TRUE(navi->playSounds.played(2048));
+    pressAndEnd();
+    EXPECT_TRUE(navi->isMotion(65));
+    pressAndEnd();
+    EXPECT_TRUE(navi->isMotion(66));
+    EXPECT_EQ(punch().comboCount, 2);
+    frame(PC_PAD_A);
+    EXPECT_FALSE(punch().comboRequested);
+    key(1000);
+    EXPECT_TRUE(navi->isMotion(31));
+    EXPECT_EQ(punch().endDelay, 4);
+}
+
+TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
+    punchFrom(false);
+    frame(PC_PAD_A);
+    EXPECT_TRUE(punch().comboRequested);
+    key(1000);
+    EXPECT_EQ(punch().comboCount, 0);
+    EXPECT_TRUE(navi->isMotion(31));
+}
+
+// 15 ahead and 20 up, radius 20: a creature 20 ahead is hit, one 60 ahead
+// is not; before the fighting flag nothing is hurt at all.
+TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
+    Dummy near, far;
+    near.place({0, 20, 20});
+    far.place({0, 20, 60});
+    zbtest::fileInPyramid(pyramid, near, 5.0f);
+    zbtest::fileInPyramid(pyramid, far, 5.0f);
+    punchFrom(false);
+    key(2);
+    EXPECT_EQ(near.attacks, 0);
+    Game::playData().setDemoFlag(35);
+    key(2);
+    EXPECT_EQ(near.attacks, 1);
+    EXPECT_FLOAT_EQ(near.lastDamage, 7.5f);
+    EXPECT_EQ(far.attacks, 0);
+    EXPECT_TRUE(navi->playSounds.played(2049));
+}
+
+TEST_F(PunchTest, TheLastPunchReachesFartherAndHitsHarder) {
+    Game::playData().setDemoFlag(35);
+    Game::playData().mKestorData.setItem(0);
+    Dummy target;
+    target.place({0, 35, 55}); // beyond the first punches' sphere
+    zbtest::fileInPyramid(pyramid, target, 5.0f);
+    punchFrom(false);
+    key(2);
+    EXPECT_EQ(target.attacks, 0);
+    pressAndEnd();
+    pressAndEnd();
+    ASSERT_TRUE(navi->isMotion(66));
+    key(2);
+    EXPECT_EQ(target.attacks, 1);
+    EXPECT_FLOAT_EQ(target.lastDamage, 18.75f);
+    EXPECT_TRUE(navi->playSounds.played(10280));
+}
+
+TEST_F(PunchTest, APlayersHitCallsTheFollowingCaptainButAFollowersDoesNot) {
+    Game::playData().setDemoFlag(35);
+    Dummy target;
+    target.place({0, 20, 20});
+    zbtest::fileInPyramid(pyramid, target, 5.0f);
+    other->transit(Game::NSID_Follow, nullptr);
+    auto& follow = *static_cast<Game::NaviFollowState*>(other->currState());
+    punchFrom(true);
+    key(2);
+    EXPECT_EQ(follow.punchTarget, nullptr);
+    punchFrom(false);
+    key(2);
+    EXPECT_EQ(follow.punchTarget, &target);
+    EXPECT_EQ(follow.followMode, Game::NaviFollowState::kToPunch);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Taking a squad Zibbi into the hand and throwing it, on a scripted pad.
+#include "Game/NaviStates/Throw.h"
+#include "navi_walk_fixture.h"
+
+namespace {
+
+using Game::NaviThrowWaitState;
+using Game::Zibbi;
+using navitest::NaviPlayTest;
+
+constexpr uint16_t kA = PC_PAD_A;
+
+struct ThrowTest : NaviPlayTest {
+    void SetUp() override {
+        NaviPlayTest::SetUp();
+        navi->mParms = &parms; // the built-in values, changed here at will
+    }
+    NaviThrowWaitState& wait() { return stateObject<NaviThrowWaitState>(Game::NSID_ThrowWait); }
+    // Into the throw-wait with A, as the walk state sends him.
+    void pressA() { navi->transit(Game::NSID_ThrowWait, nullptr); }
+    Game::NaviParms parms;
+};
+
+// Ahead of him a Zibbi counts ten units farther: 6 in front scores 16,
+// beyond the reach of 15, so it is called to the hand.
+TEST_F(ThrowTest, SixInFrontScoresSixteenAndIsCalled) {
+    Zibbi* zibbi = squadZibbi({0, 0, 6});
+    pressA();
+    EXPECT_EQ(wait().held, nullptr);
+    EXPECT_EQ(wait().called, zibbi);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateGoHang);
+    EXPECT_FALSE(wait().holding);
+}
+
+TEST_F(ThrowTest, FourteenBehindIsTakenAtOnce) {
+    Zibbi* zibbi = squadZibbi({0, 0, -14});
+    pressA();
+    EXPECT_EQ(wait().held, zibbi);
+    EXPECT_EQ(wait().called, nullptr);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateHanged);
+    EXPECT_TRUE(wait().holding);
+    EXPECT_EQ(navi->mainAnimator.listener, &wait());
+    EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
+}
+
+TEST_F(ThrowTest, OneSixteenAboveIsNeverPickedWithoutQuickGrab) {
+    Zibbi* zibbi = squadZibbi({0, 16, -5});
+    pressA();
+    EXPECT_EQ(wait().held, nullptr);
+    EXPECT_EQ(wait().called, nullptr);
+    frame(kA);
+    EXPECT_EQ(state(), Game::NSID_Punch); // nothing to throw: he punches
+    zbtest::fake::game::playSettings().quickGrab = 1;
+    navi->transit(Game::NSID_ThrowWait, nullptr);
+    EXPECT_EQ(wait().held, zibbi);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateHanged);
+}
+
+TEST_F(ThrowTest, AnEmptySquadMakesHimPunch) {
+    pressA();
+    frame(kA);
+    EXPECT_EQ(state(), Game::NSID_Punch);
+}
+
+TEST_F(ThrowTest, ACalledZibbiThatNeverComesEndsTheWaitAfterThreeSeconds) {
+    squadZibbi({0, 0, 60});
+    pressA();
+    for (int i = 0; i < 90; ++i) frame(kA); // 3.0 s at 1/30 s
+    EXPECT_EQ(state(), Game::NSID_ThrowWait);
+    frame(kA);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
+// Only colours with a Zibbi ready within 140 count; the search wraps
+// around all seven from the held one.
+TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
+    Zibbi* blue = squadZibbi({0, 0, -10}, Zibbi::Blue);
+    squadZibbi({150, 0, 0}, Zibbi::Red); // out of the swap range
+    Zibbi* yellow = squadZibbi({20, 0, -20}, Zibbi::Yellow);
+    Zibbi* white = squadZibbi({-20, 0, -20}, Zibbi::White);
+    pressA();
+    ASSERT_EQ(wait().held, blue);
+    frame(kA | PC_PAD_RIGHT);
+    EXPECT_EQ(wait().held, yellow);
+    EXPECT_EQ(blue->getStateID(), Zibbi::kStateWalk);
+    EXPECT_EQ(yellow->getStateID(), Zibbi::kStateHanged);
+    EXPECT_TRUE(navi->playSounds.played(6178));
+    frame(kA);
+    frame(kA | PC_PAD_LEFT); // yellow - 1 is red (too far), then blue
+    EXPECT_EQ(wait().held, blue);
+    frame(kA);
+    frame(kA | PC_PAD_LEFT); // blue - 1 wraps to 6, 5: none; 4 white
+    EXPECT_EQ(wait().held, white);
+    EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
+}
+
+TEST_F(ThrowTest, TheChargeStopsAtThreeLoopsWithTheFullReach) {
+    parms.naviParms.p011.value = 80.0f;
+    parms.naviParms.p025.value = 40.0f;
+    squadZibbi({0, 0, -10});
+    pressA();
+    EXPECT_FLOAT_EQ(navi->throwDistance, 80.0f);
+    SysShape::KeyEvent loop;
+    loop.type = 1;
+    for (int i = 0; i < 5; ++i) wait().onKeyEvent(loop);
+    EXPECT_EQ(wait().chargeLevel, 3);
+    frame(kA);
+    EXPECT_FLOAT_EQ(navi->throwDistance, parms.naviParms.p010.value);
+    EXPECT_FLOAT_EQ(navi->throwHeight, parms.naviParms.p024.value);
+}
+
+TEST_F(ThrowTest, BDoesNothingWhileHeldUnlessTheCancelSettingIsOn) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA | PC_PAD_B);
+    EXPECT_EQ(state(), Game::NSID_ThrowWait);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateHanged);
+    zbtest::fake::game::playSettings().throwCancelB = 1;
+    frame(kA);
+    frame(kA | PC_PAD_B);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateWalk);
+}
+
+TEST_F(ThrowTest, ReleasingAThrowsAtTheReleaseKeyAndWalksOnAtTheEnd) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    frame(0);
+    ASSERT_EQ(state(), Game::NSID_Throw);
+    EXPECT_EQ(navi->playSounds.lastStopped, 10242u); // leaving the wait stops the hold sound
+    EXPECT_EQ(navi->mainAnimator.listener, &stateObject<Game::NaviThrowState>(Game::NSID_Throw));
+    SysShape::KeyEvent release;
+    release.type = 2;
+    stateObject<Game::NaviThrowState>(Game::NSID_Throw).onKeyEvent(release);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateFlying);
+    release.type = 1000;
+    stateObject<Game::NaviThrowState>(Game::NSID_Throw).onKeyEvent(release);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
+// A and B pressed together after the release end in the whistle.
+TEST_F(ThrowTest, AAndBTogetherAfterTheReleaseWhistle) {
+    squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    frame(0);
+    SysShape::KeyEvent release;
+    release.type = 2;
+    stateObject<Game::NaviThrowState>(Game::NSID_Throw).onKeyEvent(release);
+    frame(kA | PC_PAD_B);
+    EXPECT_EQ(state(), Game::NSID_Gather);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The walk state on a scripted pad: what each button starts, the dismiss
+// hold, the change of captain's conditions and the idle life.
+#include <set>
+
+#include "Game/NaviStates/Walk.h"
+#include "navi_walk_fixture.h"
+
+namespace {
+
+using Game::NaviWalkState;
+using navitest::NaviPlayTest;
+
+struct WalkTest : NaviPlayTest {
+    NaviWalkState& walk() { return stateObject<NaviWalkState>(Game::NSID_Walk); }
+};
+
+TEST_F(WalkTest, ButtonsStartTheirStates) {
+    struct Case {
+        const char* what;
+        uint16_t buttons;
+        int state;
+    };
+    const Case cases[] = {
+        {"B whistles", PC_PAD_B, Game::NSID_Gather},
+        {"A and B whistle", PC_PAD_A | PC_PAD_B, Game::NSID_Gather},
+        {"A without a sprout waits to throw", PC_PAD_A, Game::NSID_ThrowWait},
+        {"D-pad up sprays", PC_PAD_UP, Game::NSID_Dope},
+        {"D-pad down sprays", PC_PAD_DOWN, Game::NSID_Dope},
+        {"nothing walks on", 0, Game::NSID_Walk},
+    };
+    for (const Case& c : cases) {
+        navi->transit(Game::NSID_Walk, nullptr);
+        frame(0);
+        frame(c.buttons);
+        EXPECT_EQ(state(), c.state) << c.what;
+    }
+}
+
+TEST_F(WalkTest, AWhileThePluckHoldRunsDoesNothing) {
+    navi->armPluckHold();
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
+TEST_F(WalkTest, AStuckZibbiTakesHimIntoTheStuckState) {
+    navi->stuckZibbiCount = 1;
+    frame(PC_PAD_B);
+    EXPECT_EQ(state(), Game::NSID_Stuck);
+}
+
+// A dismiss that moved nobody starts the hold at 20, so 16 game ticks of X
+// reach the pellet state (with its equipment); without it he stays.
+TEST_F(WalkTest, HoldingXAfterAnEmptyDismissOpensThePelletStateAfterSixteenTicks) {
+    Game::playData().mKestorData.setItem(9);
+    int ticks = 0;
+    while (state() == Game::NSID_Walk && ticks < 40) {
+        frame(PC_PAD_X);
+        ++ticks;
+    }
+    EXPECT_EQ(state(), Game::NSID_Pellet);
+    EXPECT_EQ(ticks, 16);
+}
+
+TEST_F(WalkTest, HoldingXWithoutThePelletEquipmentInTheStoryDoesNothing) {
+    for (int i = 0; i < 40; ++i) frame(PC_PAD_X);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    frame(0);
+    EXPECT_EQ(walk().holdXCounter, 0);
+}
+
+TEST_F(WalkTest, YBeforeTheSecondCaptainJoinedDoesNothing) {
+    other->transit(Game::NSID_Follow, nullptr);
+    frame(PC_PAD_Y);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    EXPECT_EQ(other->getStateID(), Game::NSID_Follow);
+}
+
+// Nine seconds without input start an idle motion of the player's set; its
+// end stands him, and input brings back the walk.
+TEST_F(WalkTest, AnIdlePlayersCaptainPlaysIdleMotionsUntilInput) {
+    navi->mIdleTime = 9.5f;
+    frame(0);
+    EXPECT_EQ(walk().idleMode, NaviWalkState::kIdleMotion);
+    EXPECT_TRUE(std::set<int>({0, 11, 54, 13}).count(walk().idleMotion));
+    EXPECT_TRUE(navi->isMotion(walk().idleMotion));
+    EXPECT_EQ(navi->mainAnimator.listener, navi);
+    key(1000);
+    EXPECT_EQ(walk().idleMode, NaviWalkState::kStanding);
+    EXPECT_TRUE(navi->isMotion(1));
+    frame(PC_PAD_X); // a button is input
+    EXPECT_EQ(walk().idleMode, NaviWalkState::kPlaying);
+    EXPECT_TRUE(navi->isMotion(31));
+}
+
+// The captain left behind stands for 2 s, then plays an idle motion of his
+// own set with its voice, and stands again for 2 to 3 s.
+TEST_F(WalkTest, TheCaptainLeftBehindIdlesOnHisOwn) {
+    other->transit(Game::NSID_Walk, nullptr);
+    other->mFsm->exec(other);
+    NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+    EXPECT_EQ(idle.idleMode, NaviWalkState::kStanding);
+    EXPECT_FLOAT_EQ(idle.idleTimer, 2.0f - 1.0f / 30.0f);
+    for (int i = 0; i < 60; ++i) other->mFsm->exec(other);
+    EXPECT_EQ(idle.idleMode, NaviWalkState::kIdleMotion);
+    EXPECT_TRUE(std::set<int>({0, 11, 54, 50}).count(idle.idleMotion));
+    EXPECT_GE(idle.idleTimer, 2.0f);
+    EXPECT_LT(idle.idleTimer, 3.0f);
+    EXPECT_EQ(other->playSounds.count, 1);
+}
+
+TEST_F(WalkTest, AWallFlipsTheCirclingSideOnceInTenTicks) {
+    walk().idleMode = NaviWalkState::kCircling;
+    Vector3f normal(1, 0, 0);
+    navi->onWallHit(normal);
+    EXPECT_EQ(walk().circleSide, 1);
+    EXPECT_EQ(walk().circleCooldown, 10);
+    navi->onWallHit(normal);
+    EXPECT_EQ(walk().circleSide, 1);
+}
+
+} // namespace
