@@ -20,6 +20,8 @@ struct MoviePlayArg {
     const char* name;
     Vector3f origin;
     float angle;
+    // A position the cutscene follows while it plays; none for a fixed one.
+    const Vector3f* follow = nullptr;
 };
 
 class MoviePlayer {
@@ -49,6 +51,7 @@ public:
     char mLastName[32] = {};
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
+    const Vector3f* mLastFollow = nullptr;
     int mRequests = 0;
     // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
     // into the Onions are counted in at once.

@@ -18,6 +18,7 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastRequest = mLastName;
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
+    mLastFollow = arg.follow;
     ++mRequests;
     if (!isPlaying() || mQueued >= kQueueSize) return;
     Queued& q = mQueue[mQueued++];

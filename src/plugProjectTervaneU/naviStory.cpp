@@ -5,7 +5,9 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHole.h"
@@ -31,6 +33,7 @@ constexpr float kRedOnionReach = 125.0f;
 constexpr float kYellowOnionReach = 1600.0f;
 constexpr float kBlueOnionReach = 750.0f;
 constexpr int kOnionBlue = 0, kOnionRed = 1, kOnionYellow = 2;
+constexpr int kBlueOnionEnemy = 27;
 constexpr int kTreasureFlag = 1;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
@@ -51,10 +54,26 @@ bool mayDiscover(const Navi& navi) {
     return navi.mController && PlayData::hasGlobal();
 }
 
-void start(Creature& subject, const char* name, Creature& target) {
+void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr) {
     if (!moviePlayer) return;
     moviePlayer->mTargetObject = &target;
-    moviePlayer->play(MoviePlayArg(name, subject.getPosition(), subject.getFaceDir()));
+    MoviePlayArg arg(name, subject.getPosition(), subject.getFaceDir());
+    arg.follow = follow;
+    moviePlayer->play(arg);
+}
+
+// The blue Onion's cutscene casts every enemy of kind 27 and every blue
+// Zibbi.
+void castBlueOnionActors() {
+    if (generalEnemyMgr)
+        for (auto& species : generalEnemyMgr->speciesMgrs)
+            for (EnemyBase* enemy : species)
+                if (enemy->getEnemyTypeID() == kBlueOnionEnemy) enemy->startMovie(false);
+    for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& z = zibbiMgr->objects[i];
+        if (z.isAlive() && z.mKind == Zibbi::Blue) z.startMovie(false);
+    }
 }
 
 // The first (or last) live Zibbi of the colour in the manager's order.
@@ -97,7 +116,8 @@ void checkOnions(Navi& navi) {
         checkOnionDemoZibbi(Zibbi::Blue, "x11_find_blue_onyon")) {
         if (Zibbi* z = zibbiOfColour(Zibbi::Blue, true)) {
             playData().setDemoFlag(kBlueOnionFlag);
-            start(*z, "x11_find_blue_onyon", *z);
+            castBlueOnionActors();
+            start(*z, "x11_find_blue_onyon", *z, &z->position);
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemOnyon.h"
 #include "Game/LockableItems.h"
@@ -16,6 +17,7 @@
 #include "Rect.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviWhistle.h"
+#include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/support/cell_filing.h"
@@ -109,6 +111,35 @@ TEST_F(Story, TheYellowOnionWaitsForALiveYellowZibbiSayingSoOnce) {
     EXPECT_STREQ(movies.mLastRequest, "x10_find_yellow_onyon");
     EXPECT_EQ(movies.mTargetObject, &z);
     EXPECT_TRUE(playData().isDemoFlag(42));
+}
+
+TEST_F(Story, AllThreeOnionsMayStartInOneFrameTheBlueOneCastingItsActors) {
+    Onyon blue;
+    blue.kind = 0;
+    onions.onyons[0] = &blue;
+    red.position = yellow.position = blue.position = Vector3f(50, 0, 0);
+    second->position = Vector3f(0, 0, 0);
+    yellowZibbi();
+    Zibbi* blues[2];
+    for (Zibbi*& z : blues) {
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        z = pool->birth(nullptr);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        z->mainAnimator.manager = z->lowerAnimator.manager = FakeZibbi::animMgr;
+    }
+    GeneralEnemyMgr enemies;
+    enemytest::FakeEnemy cast(27), other(5);
+    enemies.speciesMgrs = {{&other, &cast}};
+    generalEnemyMgr = &enemies;
+    second->checkStoryEvents();
+    generalEnemyMgr = nullptr;
+    EXPECT_EQ(movies.mRequests, 3);
+    EXPECT_STREQ(movies.mLastRequest, "x11_find_blue_onyon");
+    EXPECT_EQ(movies.mTargetObject, blues[1]); // the last blue one
+    EXPECT_EQ(movies.mLastFollow, &blues[1]->position);
+    EXPECT_TRUE(blues[0]->isMovieActor() && blues[1]->isMovieActor() && cast.isMovieActor());
+    EXPECT_FALSE(other.isMovieActor());
+    for (int flag : {36, 42, 43}) EXPECT_TRUE(playData().isDemoFlag(flag)) << flag;
 }
 
 // The pellets, cave entrances and the cell pyramid the captains stand in.
