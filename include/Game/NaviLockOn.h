@@ -77,6 +77,9 @@ struct State {
 State& state();
 // The record of the captain's index (the second captain's is record 1).
 NaviLockOn& recordOf(const Navi& navi);
+// The formation's swarm towards a locked target this frame: the point the
+// captain's trail of arrowheads runs to, stamped now.
+void markTrail(int captainIndex, const Vector3f& point);
 // Both records and the last captain cleared, as a captain's birth does.
 void clearRecords();
 // Test-only: everything as at start-up, the presses from the host.

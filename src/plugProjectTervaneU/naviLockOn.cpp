@@ -138,6 +138,12 @@ Inputs& inputs() { return g_inputs; }
 NaviLockOn& recordOf(const Navi& navi) { return g_state.records[navi.mIndex == 1 ? 1 : 0]; }
 State& state() { return g_state; }
 
+void markTrail(int captainIndex, const Vector3f& point) {
+    const int index = captainIndex == 1 ? 1 : 0;
+    g_state.trailAnchor[index] = point;
+    g_state.trailStamp[index] = g_inputs.nowMillis();
+}
+
 void clearRecords() {
     g_state.records[0] = NaviLockOn{};
     g_state.records[1] = NaviLockOn{};

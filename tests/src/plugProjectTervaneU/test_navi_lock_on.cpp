@@ -260,6 +260,43 @@ TEST_F(LockOn, ModeOffClearsTheRecords) {
     EXPECT_EQ(record(0).target, nullptr);
 }
 
+using Cursor = LockOnWorld;
+
+TEST_F(Cursor, TheCameraTurnTurnsOnlyTheSavedCursorWhileLocked) {
+    const float quarter = 1.5707964f;
+    first->whistle.offset = Vector3f(0, 0, 50);
+    record(0).savedCursor = record(0).savedCursor2 = Vector3f(0, 0, 50);
+    Navi::turnCursor(first, quarter);
+    EXPECT_NEAR(first->whistle.offset.x, 50.0f, 0.2f);
+    EXPECT_NEAR(first->whistle.offset.z, 0.0f, 0.2f);
+    EXPECT_NEAR(record(0).savedCursor2.x, 50.0f, 0.2f);
+
+    auto& e = enemy({0, 0, 60});
+    record(0).target = &e;
+    Navi::turnCursor(first, quarter);
+    EXPECT_NEAR(first->whistle.offset.x, 50.0f, 0.2f); // the cursor stays on the target
+    EXPECT_NEAR(record(0).savedCursor.z, -50.0f, 0.2f);
+    EXPECT_NEAR(record(0).savedCursor2.x, 50.0f, 0.2f);
+}
+
+TEST_F(Cursor, TheResetPutsTheCursorAheadAtItsOwnLengthOrForty) {
+    first->faceDir = 0.0f;
+    first->whistle.offset = Vector3f(30, 7, 40);
+    Navi::resetCursorForward(first);
+    EXPECT_NEAR(first->whistle.offset.x, 0.0f, 0.2f);
+    EXPECT_NEAR(first->whistle.offset.z, 50.0f, 0.2f);
+    EXPECT_EQ(first->whistle.offset.y, 7.0f);
+    EXPECT_EQ(record(0).savedCursor, first->whistle.offset);
+    first->whistle.offset = Vector3f(3, 0, 3);
+    Navi::resetCursorForward(first);
+    EXPECT_NEAR(first->whistle.offset.z, 40.0f, 0.2f);
+    auto& e = enemy({0, 0, 60});
+    record(0).target = &e;
+    first->whistle.offset = Vector3f(3, 0, 3);
+    Navi::resetCursorForward(first);
+    EXPECT_EQ(first->whistle.offset, Vector3f(3, 0, 3));
+}
+
 using Charge = LockOnWorld;
 
 TEST_F(Charge, APressOnALockedEnemySendsTheNearOnesAtOnceTheRestWhenItEnds) {
