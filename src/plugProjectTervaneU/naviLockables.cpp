@@ -70,21 +70,32 @@ struct LaserSearch {
     int32_t near = 0;
 };
 
+// Whether a part at the point would stop the laser before the best so far.
+bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
+    const float f = (point - s.start).dot(s.delta) / s.length2;
+    if (f < 0.0f || f > 1.0f || f >= s.bestFraction) return false;
+    const float slack = radius + kLaserPartSlack;
+    return (point - (s.start + s.delta * f)).sqrLength() <= slack * slack;
+}
+
 bool laserVisit(LaserSearch& s, Creature& object) {
     s.lockables += 1;
     const Vector3f p = object.getPosition();
     float t = (p - s.start).dot(s.delta) / s.length2;
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     const Vector3f closest = s.start + s.delta * t;
-    const float reach = Navi::getTargetRadius(&object) + kLaserNear;
+    const float radius = Navi::getTargetRadius(&object);
+    const float reach = radius + kLaserNear;
     if ((closest - p).sqrLength() > reach * reach) return true;
     s.near += 1;
+    // Only a held pellet aims elsewhere than where it stands: any other
+    // object that cannot beat the best is passed by before its ground is
+    // asked.
+    const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
+    if (!aimsElsewhere && !beatsBest(s, p, radius)) return true;
     const NaviAimPart part = Navi::getAimPart(&object);
-    if (!part.upInAir) return true;
+    if (!part.upInAir || !beatsBest(s, part.position, part.radius)) return true;
     const float f = (part.position - s.start).dot(s.delta) / s.length2;
-    if (f < 0.0f || f > 1.0f || f >= s.bestFraction) return true;
-    const float slack = part.radius + kLaserPartSlack;
-    if ((part.position - (s.start + s.delta * f)).sqrLength() > slack * slack) return true;
     s.bestFraction = f;
     s.hit = part.position;
     s.hitRadius = part.radius;

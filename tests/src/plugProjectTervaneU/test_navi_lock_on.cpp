@@ -107,6 +107,21 @@ TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
     EXPECT_EQ(untouched[0], 7.0f);
 }
 
+// The held pellet stands off the laser, its flower on it.
+TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
+    auto& blossom = enemy({100, 0, 60}, lockables::kPelletBlossom);
+    blossom.addPart("root", {100, 10, 60}, 20.0f, false);
+    blossom.addPart("head", {100, 30, 2}, 6.0f, false);
+    Pellet& held = pellet({100, 25, 60});
+    Matrix34f flower;
+    held.captureMatrix = &flower;
+    blossom.mHeldPellet = &held;
+    float out[4] = {};
+    ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
+    EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(100, 30, 2));
+    EXPECT_FLOAT_EQ(out[3], 6.0f);
+}
+
 TEST_F(Lockables, ALaserUnderOneUnitFindsNothingAndIsNotTimed) {
     enemy({0.5f, 30, 0}, 5, 10.0f);
     float out[4] = {};
