@@ -100,7 +100,7 @@ Vector3f ringCorner(const Vector3f& centre, float ground, float s, float c, floa
 void placeDash(DashEdges& e, const Vector3f& centre, float ground, float start, float inner, float outer) {
     for (int k = 0; k <= kQuadsPerDash; ++k) {
         const float angle = start + float(k) * kQuadStep;
-        const float s = std::sin(angle), c = std::cos(angle);
+        const float s = tableSin(angle), c = tableCos(angle);
         e.inner[k] = ringCorner(centre, ground, s, c, inner);
         e.outer[k] = ringCorner(centre, ground, s, c, outer);
     }
@@ -159,7 +159,7 @@ void drawTrail(const Vector3f& from, const Vector3f& to, uint32_t now) {
     if (length < kTrailShortest) return;
     const float fx = dx / length, fz = dz / length;
     const float phase = std::fmod(float(now % 100000u) * 0.001f * kArrowSpeed, kArrowSpacing);
-    const float s = std::sin(kArmAngle), c = std::cos(kArmAngle);
+    const float s = tableSin(kArmAngle), c = tableCos(kArmAngle);
     for (float v = kArrowFirst + phase; v < length - kArrowEndGap; v += kArrowSpacing) {
         const float q = std::fmin((length - kArrowEndGap - v) / kArrowFade, (v - kArrowFirst) / kArrowFade);
         if (q <= 0.0f) continue;
