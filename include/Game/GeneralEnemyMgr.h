@@ -35,6 +35,15 @@ public:
     // managers in list order (filled by the section until the species
     // managers come).
     std::vector<std::vector<EnemyBase*>> speciesMgrs;
+    // Each manager's type, in the same order (a manager past its end has
+    // none).
+    std::vector<int> speciesTypes;
+    // The enemies of the manager of that type; null when there is none.
+    const std::vector<EnemyBase*>* getEnemyMgr(int type) const {
+        for (size_t i = 0; i < speciesTypes.size() && i < speciesMgrs.size(); ++i)
+            if (speciesTypes[i] == type) return &speciesMgrs[i];
+        return nullptr;
+    }
 };
 
 // The section's manager; null outside one.

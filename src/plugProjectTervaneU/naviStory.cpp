@@ -34,6 +34,14 @@ constexpr float kYellowOnionReach = 1600.0f;
 constexpr float kBlueOnionReach = 750.0f;
 constexpr int kOnionBlue = 0, kOnionRed = 1, kOnionYellow = 2;
 constexpr int kBlueOnionEnemy = 27;
+constexpr int kPomMgr = 82;
+struct PomRow {
+    int colour;
+    int flag;
+    const char* cutscene;
+};
+constexpr PomRow kPomRows[2] = {{4, 25, "g38_find_whitepom"}, {3, 26, "g39_find_blackpom"}};
+constexpr float kPomReach = 350.0f;
 constexpr int kTreasureFlag = 1;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
@@ -120,6 +128,28 @@ void checkOnions(Navi& navi) {
             start(*z, "x11_find_blue_onyon", *z, &z->position);
         }
     }
+}
+
+bool nearBounds(Creature& object, float extra);
+
+const PomRow* pomRowOf(const EnemyBase& pom) {
+    for (const PomRow& row : kPomRows)
+        if (pom.mPomColour == row.colour && !playData().isDemoFlag(row.flag)) return &row;
+    return nullptr;
+}
+
+bool checkPoms() {
+    const std::vector<EnemyBase*>* poms = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(kPomMgr) : nullptr;
+    if (!poms || !moviePlayer) return false;
+    for (EnemyBase* pom : *poms) {
+        const PomRow* row = pomRowOf(*pom);
+        if (!row || !nearBounds(*pom, kPomReach)) continue;
+        pom->startMovie(false);
+        start(*pom, row->cutscene, *pom);
+        playData().setDemoFlag(row->flag);
+        return true;
+    }
+    return false;
 }
 
 // A pellet's heading: its z axis on the ground.
@@ -231,7 +261,7 @@ Creature* findNearbyActor(const Sys::Sphere& sphere) {
 }
 
 void Navi::checkStoryEvents() {
-    if (!mayDiscover(*this)) return;
+    if (!mayDiscover(*this) || checkPoms()) return;
     checkOnions(*this);
     if (checkTreasure() || checkItems() || checkCaves()) return;
     if (!checkHoles(*this)) checkGeysers();

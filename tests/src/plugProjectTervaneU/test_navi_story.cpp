@@ -212,6 +212,28 @@ TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
     EXPECT_STREQ(movies.mLastRequest, "s16_find_item_10");
 }
 
+TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
+    enemytest::FakeEnemy black(5, 10.0f), white(5, 10.0f), elsewhere(5, 10.0f);
+    for (auto* pom : {&black, &white, &elsewhere}) pom->putAt({0, 0, 300});
+    black.mPomColour = 3;
+    white.mPomColour = elsewhere.mPomColour = 4;
+    GeneralEnemyMgr enemies;
+    enemies.speciesMgrs = {{&elsewhere}, {&black, &white}};
+    enemies.speciesTypes = {5, 82};
+    generalEnemyMgr = &enemies;
+    playData().setDemoFlag(26);
+    standAt(*first, {0, 0, 0}); // 300 from them: within 10 + 350
+    first->checkStoryEvents();
+    first->checkStoryEvents();
+    generalEnemyMgr = nullptr;
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g38_find_whitepom");
+    EXPECT_EQ(movies.mTargetObject, &white);
+    EXPECT_TRUE(white.isMovieActor());
+    EXPECT_FALSE(black.isMovieActor() || elsewhere.isMovieActor());
+    EXPECT_TRUE(playData().isDemoFlag(25));
+}
+
 TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     cave("tc01", playtest::kCaveA, {0, 0, 100});
     cave("tc01", playtest::kCaveA, {300, 0, 100});
