@@ -2,6 +2,7 @@
 // look-ups of the enemy-info table are here so far.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     std::vector<int> speciesTypes;
     // The enemies of the manager of that type; null when there is none.
     const std::vector<EnemyBase*>* getEnemyMgr(int type) const {
-        for (size_t i = 0; i < speciesTypes.size() && i < speciesMgrs.size(); ++i)
+        for (std::size_t i = 0; i < speciesTypes.size() && i < speciesMgrs.size(); ++i)
             if (speciesTypes[i] == type) return &speciesMgrs[i];
         return nullptr;
     }
