@@ -43,6 +43,10 @@ struct PomRow {
 constexpr PomRow kPomRows[2] = {{4, 25, "g38_find_whitepom"}, {3, 26, "g39_find_blackpom"}};
 constexpr float kPomReach = 350.0f;
 constexpr int kTreasureFlag = 1;
+constexpr int kSecondCaptainFlag = 24;
+constexpr int kRockFlag = 9;
+constexpr float kRockReach = 40.0f;
+constexpr uint8_t kSecondCaptainBody = 0;
 constexpr int kHoleFlag = 3;
 constexpr int kGeyserFlag = 4;
 constexpr int kTreasureKind = 3;
@@ -194,6 +198,20 @@ bool checkItems() {
     return false;
 }
 
+// The second captain lies as a treasure until someone comes to him.
+bool checkSecondCaptain() {
+    if (!lockableItems || playData().isDemoFlag(kSecondCaptainFlag)) return false;
+    for (Pellet* p : lockableItems->pellets) {
+        if (p->mKind != kTreasureKind || p->mCaptainBody != kSecondCaptainBody || p->captureMatrix ||
+            p->isPickupBlocked() || !anyoneNear(p->getPosition(), p->getRadius() + kTreasureReach))
+            continue;
+        if (!startPellet(*p, "g37_get_wemmet")) return false;
+        playData().setDemoFlag(kSecondCaptainFlag);
+        return true;
+    }
+    return false;
+}
+
 bool nearBounds(Creature& object, float extra) {
     Sys::Sphere bounds;
     object.getBoundingSphere(bounds);
@@ -234,6 +252,17 @@ bool checkHoles(Navi& navi) {
     return true;
 }
 
+bool checkRocks() {
+    if (!lockableItems || !moviePlayer || playData().isDemoFlag(kRockFlag)) return false;
+    for (Creature* rock : lockableItems->rocks) {
+        if (!nearBounds(*rock, kRockReach)) continue;
+        start(*rock, "g19_find_rock", *rock);
+        playData().setDemoFlag(kRockFlag);
+        return true;
+    }
+    return false;
+}
+
 bool checkGeysers() {
     if (!ItemBigFountain::mgr || !moviePlayer || playData().isDemoFlag(kGeyserFlag)) return false;
     for (ItemBigFountain::Item* geyser : ItemBigFountain::mgr->items) {
@@ -263,8 +292,9 @@ Creature* findNearbyActor(const Sys::Sphere& sphere) {
 void Navi::checkStoryEvents() {
     if (!mayDiscover(*this) || checkPoms()) return;
     checkOnions(*this);
-    if (checkTreasure() || checkItems() || checkCaves()) return;
-    if (!checkHoles(*this)) checkGeysers();
+    if (checkTreasure() || checkItems() || checkSecondCaptain() || checkCaves()) return;
+    if (checkHoles(*this) || checkGeysers()) return;
+    checkRocks();
 }
 
 } // namespace Game

@@ -234,6 +234,39 @@ TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
     EXPECT_TRUE(playData().isDemoFlag(25));
 }
 
+TEST_F(Discoveries, TheSecondCaptainsBodyIsFoundOnlyLyingFree) {
+    Pellet& body = pellets.emplace_back();
+    body.mKind = 3;
+    body.mCaptainBody = 0;
+    body.baseMatrix.setTranslation({0, 0, 150});
+    Matrix34f held;
+    body.captureMatrix = &held;
+    items.pellets.push_back(&body);
+    playData().setDemoFlag(1); // the treasure row has played
+    standAt(*first, {0, 0, 0});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    body.captureMatrix = nullptr;
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g37_get_wemmet");
+    EXPECT_TRUE(playData().isDemoFlag(24));
+}
+
+TEST_F(Discoveries, ARockIsFoundWithinItsRadiusAndForty) {
+    Creature rock;
+    rock.baseMatrix.setTranslation({0, 0, 41});
+    items.rocks.push_back(&rock);
+    standAt(*first, {0, 0, 0});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    rock.baseMatrix.setTranslation({0, 0, 39});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "g19_find_rock");
+    EXPECT_EQ(movies.mLastAngle, 0.0f);
+    EXPECT_TRUE(playData().isDemoFlag(9));
+}
+
 TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     cave("tc01", playtest::kCaveA, {0, 0, 100});
     cave("tc01", playtest::kCaveA, {300, 0, 100});
