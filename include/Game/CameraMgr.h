@@ -23,6 +23,10 @@ public:
         sCount = 0;
     }
 
+    // A change between the players' cameras is under way.
+    static bool isCameraChanging() { return sChanging; }
+    inline static bool sChanging = false;
+
     inline static Shake sLast{-1, -1};
     inline static int sCount = 0;
 };

@@ -42,6 +42,10 @@ public:
     // is out of health or marked dead.
     float mHealth = 1.0f;
     bool mMarkedDead = false;
+    // The pellet a Pellet Blossom (kind 0) holds up on its flower.
+    Creature* mHeldPellet = nullptr;
+    // A Pom's colour (4 white, 3 black); -1 for every other kind.
+    int mPomColour = -1;
 };
 
 } // namespace Game

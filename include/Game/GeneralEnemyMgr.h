@@ -2,9 +2,13 @@
 // look-ups of the enemy-info table are here so far.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Game {
+
+class EnemyBase;
 
 // One record of the enemy-info table.
 struct EnemyInfo {
@@ -29,18 +33,22 @@ public:
     // The table the look-ups read; null puts the built-in one back.
     static void setEnemyInfoTable(const EnemyInfo* table, int count);
 
-    // The species managers, as far as membership is asked of them: each
-    // names its objects by index.
-    struct SpeciesMgr {
-        virtual ~SpeciesMgr() = default;
-        virtual int objectCount() = 0;
-        virtual const void* objectAt(int index) = 0;
-    };
-    SpeciesMgr* species[kMaxSpecies] = {};
-    int speciesCount = 0;
+    // The species managers' enemies, each manager's in its own order, the
+    // managers in list order (filled by the section until the species
+    // managers come).
+    std::vector<std::vector<EnemyBase*>> speciesMgrs;
+    // Each manager's type, in the same order (a manager past its end has
+    // none).
+    std::vector<int> speciesTypes;
+    // The enemies of the manager of that type; null when there is none.
+    const std::vector<EnemyBase*>* getEnemyMgr(int type) const {
+        for (std::size_t i = 0; i < speciesTypes.size() && i < speciesMgrs.size(); ++i)
+            if (speciesTypes[i] == type) return &speciesMgrs[i];
+        return nullptr;
+    }
 };
 
-// The section's enemy manager; none until the enemy framework makes one.
+// The section's manager; null outside one.
 extern GeneralEnemyMgr* generalEnemyMgr;
 
 } // namespace Game

@@ -15,6 +15,7 @@ class CollPart;
 
 namespace Game {
 
+class Navi;
 struct WayPoint;
 class Zibbi;
 
@@ -63,6 +64,12 @@ public:
     }
     void setCaptainNear(bool near) { captainNear = near; }
     bool captainNear = false;
+    // The Zibbis of each colour the menu ordered out, not yet out, and the
+    // captain they come out for.
+    static constexpr int kColours = 7;
+    int pendingExit[kColours] = {};
+    Navi* receivingNavi = nullptr;
+    void addPendingExit(int colour, int count) { pendingExit[colour] += count; }
 };
 
 namespace ItemOnyon {

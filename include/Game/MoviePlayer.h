@@ -20,6 +20,8 @@ struct MoviePlayArg {
     const char* name;
     Vector3f origin;
     float angle;
+    // A position the cutscene follows while it plays; none for a fixed one.
+    const Vector3f* follow = nullptr;
 };
 
 class MoviePlayer {
@@ -29,15 +31,27 @@ public:
     MoviePlayer(const MoviePlayer&) = delete;
     MoviePlayer& operator=(const MoviePlayer&) = delete;
 
+    // A request while a cutscene plays waits in the queue, in order: one
+    // frame of discoveries may ask for three at once, and none is lost.
     void play(const MoviePlayArg& arg);
+    struct Queued {
+        char name[32];
+        Vector3f origin;
+        float angle;
+    };
+    static constexpr int kQueueSize = 4;
+    Queued mQueue[kQueueSize] = {};
+    int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }
 
     int mPlayingCount = 0;
     Navi* mTargetNavi = nullptr;
     Creature* mTargetObject = nullptr;
     const char* mLastRequest = nullptr;
+    char mLastName[32] = {};
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
+    const Vector3f* mLastFollow = nullptr;
     int mRequests = 0;
     // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
     // into the Onions are counted in at once.

@@ -10,6 +10,7 @@
 #include "Game/FakeZibbi.h"
 #include "Game/Footmarks.h"
 #include "Game/NaviEffect.h"
+#include "Game/NaviLockOn.h"
 #include "Game/NaviParms.h"
 #include "Game/NaviSound.h"
 #include "Game/NaviState.h"
@@ -21,12 +22,14 @@
 
 class CollPartFactory;
 class Controller;
+class Viewport;
 class Q3DJoint;
 
 namespace SysShape {
 class Model;
 }
 namespace Sys {
+struct Sphere;
 class MatLoopAnimator;
 class MatRepeatAnimator;
 } // namespace Sys
@@ -40,6 +43,7 @@ struct NaviFollowArg : StateArg {
 
 class MoviePlayer;
 struct PlatEvent;
+class Zibbi;
 namespace ItemHole {
 class Item;
 }
@@ -398,6 +402,22 @@ public:
     void makePluckApproach(ItemZibbihead::Item* sprout, NaviNukuAdjustStateArg& arg);
     static float getTargetRadius(Creature* creature);
 
+    // --- lock-on, charge, aim parts and story (naviLockOn.cpp,
+    // naviLockables.cpp, naviRings.cpp, naviStory.cpp) ------------------------
+    static NaviAimPart getAimPart(Creature* object);
+    // The first aerial part along the laser (x, y, z, radius in `out`).
+    static bool testLaserParts(const Vector3f& start, const Vector3f& end, float out[4]);
+    static Creature* findLockTarget(const NaviLockOn& record, const Vector3f& aim);
+    static void updateLockOn(Navi* navi);
+    // The free camera's turn and its reset behind him take the cursor along.
+    static void turnCursor(Navi* navi, float angle);
+    static void resetCursorForward(Navi* navi);
+    static void drawLockOnRings(Graphics& gfx, Viewport* viewport);
+    static void drawChargeTrails(Graphics& gfx, Viewport* viewport);
+    void checkStoryEvents();
+    float ringAnimFrame = 0.0f;  // the cursor ring's material animation
+    float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
+
     // --- pluck, throw and punch (naviPluck.cpp, naviThrow.cpp, naviPunch.cpp)
     // The reach of the next throw, grown by the throw-wait's charge.
     float throwDistance = 0.0f;
@@ -423,5 +443,9 @@ public:
     // sprout then stays).
     Zibbi* pluckSprout(ItemZibbihead::Item* sprout);
 };
+
+// The first live captain or player-side Zibbi within the sphere; none
+// outside active play.
+Creature* findNearbyActor(const Sys::Sphere& sphere);
 
 } // namespace Game

@@ -88,12 +88,6 @@ public:
     virtual void reservedHook() {}
 };
 
-class NaviContainerState : public NaviState {
-public:
-    NaviContainerState() : NaviState(NSID_Container) {}
-    bool invincible(Navi*) override { return true; }
-};
-
 class NaviFSM : public StateMachine<Navi> {
 public:
     NaviFSM() = default;
@@ -124,6 +118,7 @@ public:
 #include "Game/NaviStates/Dead.h"
 #include "Game/NaviStates/Follow.h"
 #include "Game/NaviStates/Nuku.h"
+#include "Game/NaviStates/OnionMenu.h"
 #include "Game/NaviStates/PathMove.h"
 #include "Game/NaviStates/Punch.h"
 #include "Game/NaviStates/Spray.h"

@@ -112,6 +112,12 @@ public:
     bool mMoving = false;
     bool mTopSlotTaken = false;
     int mConfigIndex = 0;
+    // Whether the pellet may be taken up at all (the lock-on's question).
+    bool mPickable = true;
+    bool isPickable() const { return mPickable; }
+    // Whose body the pellet is: 0 the second captain's, 1 the first's, 2 no
+    // captain's.
+    uint8_t mCaptainBody = 2;
 };
 
 } // namespace Game

@@ -54,6 +54,13 @@ int captains_light_kind(int captain) {
     return shared ? 1 - palette : palette;
 }
 
+// Until the model table carries a marker colour: a fixed one per captain.
+void captains_marker_colour(int captain, unsigned char rgb[3]) {
+    static constexpr unsigned char kColours[2][3] = {{255, 90, 40}, {60, 140, 255}};
+    const unsigned char* own = kColours[captainSlot(captain)];
+    for (int i = 0; i < 3; ++i) rgb[i] = own[i];
+}
+
 bool captains_uses_second_family(int captain) {
     const unsigned own = g_models.current[captainSlot(captain)];
     return own == 1 || own == 2;

@@ -5,6 +5,8 @@
 struct NaviSettingsStandIn {
     int whistleRadiusPct = 100;
     int naviSpeedPct = 100;
+    int lockOn = 0;
+    int charge = 0;
 
     void reset() { *this = NaviSettingsStandIn{}; }
 };

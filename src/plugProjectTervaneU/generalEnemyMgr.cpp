@@ -21,6 +21,8 @@ struct TableState {
 
 } // namespace
 
+GeneralEnemyMgr* generalEnemyMgr = nullptr;
+
 int GeneralEnemyMgr::getEnemyID(const char* name, int mask) {
     for (int i = 0; i < g_table.count; ++i) {
         const EnemyInfo& info = g_table.table[i];

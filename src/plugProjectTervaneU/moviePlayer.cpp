@@ -1,5 +1,7 @@
 #include "Game/MoviePlayer.h"
 
+#include <cstdio>
+
 namespace Game {
 
 MoviePlayer* moviePlayer = nullptr;
@@ -11,10 +13,18 @@ MoviePlayer::~MoviePlayer() {
 }
 
 void MoviePlayer::play(const MoviePlayArg& arg) {
-    mLastRequest = arg.name;
+    // The caller's name may be a formatted one on its stack.
+    std::snprintf(mLastName, sizeof mLastName, "%s", arg.name ? arg.name : "");
+    mLastRequest = mLastName;
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
+    mLastFollow = arg.follow;
     ++mRequests;
+    if (!isPlaying() || mQueued >= kQueueSize) return;
+    Queued& q = mQueue[mQueued++];
+    std::snprintf(q.name, sizeof q.name, "%s", arg.name);
+    q.origin = arg.origin;
+    q.angle = arg.angle;
 }
 
 } // namespace Game

@@ -41,6 +41,8 @@ Navi::Navi(int16_t index)
     typeID = kTypeNavi;
     // A new pool of captains starts with no headset view in any of them.
     firstPersonCaptain[0] = firstPersonCaptain[1] = nullptr;
+    // Nor a lock held over from the pool before.
+    lock_on::clearRecords();
     mFsm->init(this);
     mFootmarks->alloc(kTrailPoints);
 }

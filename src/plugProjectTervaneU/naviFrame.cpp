@@ -196,6 +196,7 @@ void controlledCaptainStep(Navi& navi) {
         navi.testWater();
         navi.testWall();
     }
+    Navi::updateLockOn(&navi);
     chooseFirstPerson(navi);
 }
 
@@ -270,6 +271,7 @@ void Navi::doAI() {
     if (mController && gameSystemMode() != GAME_MODE_VERSUS) controlledCaptainStep(*this);
     runTimers(*this);
     soundObj->frameStep();
+    checkStoryEvents();
     effects->update();
     if (takePrompt(*this)) return;
     updateTrail();

@@ -198,13 +198,10 @@ void Navi::testWater() {
 }
 
 bool Navi::isKnownEnemy(const void* object) {
-    if (!generalEnemyMgr) return false;
-    for (int s = 0; s < generalEnemyMgr->speciesCount; ++s) {
-        GeneralEnemyMgr::SpeciesMgr* species = generalEnemyMgr->species[s];
-        if (!species) continue;
-        for (int i = 0; i < species->objectCount(); ++i)
-            if (species->objectAt(i) == object) return true;
-    }
+    if (!generalEnemyMgr || !object) return false;
+    for (const auto& species : generalEnemyMgr->speciesMgrs)
+        for (const EnemyBase* enemy : species)
+            if (enemy == object) return true;
     return false;
 }
 

@@ -42,6 +42,11 @@ int settings_get_naviHealthPct();
 // full radius and his walking speed.
 int settings_get_whistleRadiusPct();
 int settings_get_naviSpeedPct();
+// The lock-on: 0 off, 1 Manual, 2 Automatic (0 while a speedrun runs); the
+// squad's charge at a locked enemy (0 while a speedrun runs or the lock-on
+// is off).
+int settings_get_lockOn();
+int settings_get_charge();
 
 // The throw and pluck settings: any squad Zibbi jumps straight into the
 // hand; the grab and throw speed (1.0 the game's own); the mouse wheel (0

@@ -9,6 +9,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/NaviFrame.h"
+#include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
@@ -183,22 +184,11 @@ TEST_F(NaviHarness, TheFrameRunsTheHarnessesAfterPlaySettles) {
 
 // --- enemy membership ------------------------------------------------------------
 
-struct Species : GeneralEnemyMgr::SpeciesMgr {
-    int objectCount() override { return int(objects.size()); }
-    const void* objectAt(int index) override { return objects[size_t(index)]; }
-    std::vector<const void*> objects;
-};
-
 TEST_F(NaviHarness, AKnownEnemyIsOneOfSomeSpeciesManagersObjects) {
-    int a, b, stranger;
+    enemytest::FakeEnemy a(5), b(5), stranger(5);
     EXPECT_FALSE(Navi::isKnownEnemy(&a)); // no enemy manager
-    Species one, two;
-    one.objects = {&a};
-    two.objects = {&b};
     GeneralEnemyMgr enemies;
-    enemies.species[0] = &one;
-    enemies.species[2] = &two;
-    enemies.speciesCount = 3;
+    enemies.speciesMgrs = {{&a}, {}, {&b}};
     generalEnemyMgr = &enemies;
     EXPECT_TRUE(Navi::isKnownEnemy(&a));
     EXPECT_TRUE(Navi::isKnownEnemy(&b));

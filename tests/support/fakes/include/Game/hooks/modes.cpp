@@ -36,6 +36,9 @@ const char* captains_model_path(int) { return "kesto_model/kesto1.bmd"; }
 bool captains_model_is_creature(int) { return captainModels().creature; }
 float captains_model_scale(int) { return captainModels().scale; }
 int captains_light_kind(int) { return captainModels().lightKind; }
+void captains_marker_colour(int captain, unsigned char rgb[3]) {
+    for (int i = 0; i < 3; ++i) rgb[i] = captainModels().marker[captain & 1][i];
+}
 bool captains_uses_second_family(int captain) { return captainModels().secondFamily[slotOf(captain)]; }
 void captains_remember_models(int captain, const Q3DModel* body, const Q3DModel*, const Q3DModel*) {
     captainModels().remembered[slotOf(captain)] = body;

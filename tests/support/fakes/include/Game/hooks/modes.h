@@ -23,6 +23,7 @@ struct CaptainModels {
     bool secondFamily[2] = {false, false};
     const void* remembered[2] = {}; // the body models
     int forgets = 0;
+    unsigned char marker[2][3] = {{255, 0, 0}, {0, 0, 255}};
 };
 CaptainModels& captainModels();
 

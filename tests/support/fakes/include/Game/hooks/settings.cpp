@@ -50,6 +50,8 @@ void overlay_poll_hooks() { ++zbtest::fake::game::devKeySettings().overlayPolls;
 int settings_get_naviHealthPct() { return zbtest::fake::game::captainHealthSetting().naviHealthPct; }
 int settings_get_whistleRadiusPct() { return zbtest::fake::game::naviSettings().whistleRadiusPct; }
 int settings_get_naviSpeedPct() { return zbtest::fake::game::naviSettings().naviSpeedPct; }
+int settings_get_lockOn() { return zbtest::fake::game::naviSettings().lockOn; }
+int settings_get_charge() { return zbtest::fake::game::naviSettings().charge; }
 int settings_get_quickGrab() { return zbtest::fake::game::playSettings().quickGrab; }
 float settings_factor_throwSpeedPct() { return zbtest::fake::game::playSettings().throwSpeedFactor; }
 int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().mouseWheelAction; }

@@ -40,6 +40,8 @@ CaptainHealthSetting& captainHealthSetting();
 struct NaviSettings {
     int whistleRadiusPct = 100;
     int naviSpeedPct = 100;
+    int lockOn = 0;
+    int charge = 0;
 };
 NaviSettings& naviSettings();
 

@@ -1,0 +1,182 @@
+// The captain's per-frame target searches over 300 lockable enemies: the
+// Quick Throw laser's part test and the lock-on's nearest target under the
+// cursor, each held against a plain linear scan of 300 positions (at most
+// three times its time); and one lock-on ring's draw through the translator
+// (the locked enemy first in its manager) held against its 160 ground
+// height queries alone (at most twice their time). The ring needs a GL
+// context: run under xvfb-run.
+#include <cmath>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviLockOn.h"
+#include "Graphics.h"
+#include "Sys/Sphere.h"
+#include "Viewport.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_gl.h"
+#include "pc_port/settings/navi_settings_standin.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/map_grid_fixture.h"
+
+namespace {
+
+constexpr int kLockables = 300;
+constexpr float kSpiralTurn = 2.3999631f;
+
+struct Enemy : Game::EnemyBase {
+    Enemy() { typeID = kTypeTeki; }
+    int getEnemyTypeID() override { return 5; }
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
+};
+
+struct World {
+    World() {
+        enemies.speciesMgrs.resize(1);
+        for (int i = 0; i < kLockables; ++i) {
+            Enemy& e = bodies.emplace_back();
+            const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
+            e.baseMatrix.setTranslation(Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r));
+            e.setAlive(true);
+            enemies.speciesMgrs[0].push_back(&e);
+            positions.push_back(e.getPosition());
+        }
+        Game::generalEnemyMgr = &enemies;
+        ground.readCollision(grid.data(), int(grid.size()));
+        Game::mapMgr = &ground;
+    }
+    Game::GeneralEnemyMgr enemies;
+    std::deque<Enemy> bodies;
+    std::vector<Vector3f> positions;
+    std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();
+    Game::ShapeMapMgr ground;
+};
+
+World& world() {
+    static World* w = new World();
+    return *w;
+}
+
+void BM_TestLaserParts(benchmark::State& state) {
+    world();
+    float out[4];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::Navi::testLaserParts(Vector3f(0, 30, 0), Vector3f(300, 30, 200), out));
+}
+BENCHMARK(BM_TestLaserParts);
+
+void BM_FindLockTarget(benchmark::State& state) {
+    world();
+    Game::NaviLockOn record;
+    for (auto _ : state) benchmark::DoNotOptimize(Game::Navi::findLockTarget(record, Vector3f(101, 0, 57)));
+}
+BENCHMARK(BM_FindLockTarget);
+
+// The peer: the nearest of 300 positions by horizontal distance.
+void BM_LinearScan(benchmark::State& state) {
+    World& w = world();
+    const Vector3f aim(101, 0, 57);
+    for (auto _ : state) {
+        int best = -1;
+        float bestD = 1e9f;
+        for (int i = 0; i < kLockables; ++i) {
+            const Vector3f& p = w.positions[i];
+            const float dx = p.x - aim.x, dz = p.z - aim.z;
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (d < bestD) {
+                bestD = d;
+                best = i;
+            }
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_LinearScan);
+
+bool glStarted() {
+    if (!zbtest::gl_context()) return false;
+    if (!g_gx_backend.started) GXInit(nullptr, 0);
+    return g_gx_backend.started;
+}
+
+struct Ring {
+    Ring() {
+        World& w = world();
+        navi_settings_standin().lockOn = 2;
+        Game::lock_on::state().records[0].target = &w.bodies.front();
+        // The corners the ring asks the ground under, in its order.
+        const Vector3f centre = w.bodies.front().getPosition();
+        const float r = Game::Navi::getTargetRadius(&w.bodies.front()) + 5.0f;
+        auto at = [&](float angle, float radius) {
+            corners.push_back(centre + Vector3f(std::sin(angle) * radius, 0, std::cos(angle) * radius));
+        };
+        for (int q = 0; q < 40; ++q) {
+            const float a = float(q / 5) * 0.7853982f + float(q % 5) * 0.10995574f, b = a + 0.10995574f;
+            at(a, r - 1.4f);
+            at(a, r + 1.4f);
+            at(b, r + 1.4f);
+            at(b, r - 1.4f);
+        }
+    }
+    Graphics gfx;
+    Viewport viewport;
+    std::vector<Vector3f> corners;
+};
+
+Ring& ring() {
+    static Ring* r = new Ring();
+    return *r;
+}
+
+void BM_RingDraw(benchmark::State& state) {
+    if (!glStarted()) {
+        state.SkipWithError("no GL context (run under xvfb-run)");
+        return;
+    }
+    Ring& r = ring();
+    // The translator's own work: everything reaches GL but the draw call.
+    const auto glDraw = pc_gl.glDrawArrays;
+    pc_gl.glDrawArrays = [](GLenum, GLint, GLsizei) {};
+    for (auto _ : state) {
+        Game::Navi::drawLockOnRings(r.gfx, &r.viewport);
+        pc_gx_flush_batch();
+    }
+    pc_gl.glFinish();
+    pc_gl.glDrawArrays = glDraw;
+}
+BENCHMARK(BM_RingDraw);
+
+void BM_RingGroundQueries(benchmark::State& state) {
+    Ring& r = ring();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const Vector3f& p : r.corners) sum += Game::mapMgr->getMinY(Vector3f(p.x, 0.0f, p.z));
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_RingGroundQueries);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"the laser part test over 300 lockables against a linear scan of 300", "BM_TestLaserParts",
+             "BM_LinearScan", 3.0},
+            {"the lock target search over 300 lockables against a linear scan of 300", "BM_FindLockTarget",
+             "BM_LinearScan", 3.0},
+            {"one lock-on ring's draw against its 160 ground height queries alone", "BM_RingDraw",
+             "BM_RingGroundQueries", 2.0},
+        };
+    });
+}

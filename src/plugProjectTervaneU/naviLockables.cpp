@@ -1,0 +1,151 @@
+// The lockable objects, the part of one a throw aims at, and the Quick
+// Throw laser's stop at a part up in the air.
+#include <cstring>
+
+#include "CollInfo.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviLockOn.h"
+#include "Game/ScopeTimer.h"
+#include "naviLockablesWalk.h"
+#include "Sys/Sphere.h"
+
+namespace Game {
+
+LockableItems* lockableItems = nullptr;
+
+namespace {
+
+// A part this far above its ground counts as up in the air.
+constexpr float kUpInAir = 12.0f;
+// The ground under the aim point is looked for from a little above it.
+constexpr float kGroundProbeLift = 5.0f;
+// The laser's cheap filter round each object, and its part's tolerance.
+constexpr float kLaserNear = 120.0f;
+constexpr float kLaserPartSlack = 5.0f;
+constexpr float kShortestLaser2 = 1.0f;
+
+constexpr const char* kUpInAirText = "it, up in the air";
+constexpr const char* kFeetText = "its feet";
+constexpr const char* kFlowerText = "its Pellet Blossom's flower";
+
+uint32_t tag(const char* text) {
+    uint32_t code = 0;
+    for (int i = 0; i < 4 && text[i]; ++i) code = code << 8 | uint8_t(text[i]);
+    return code;
+}
+
+// The first live Pellet Blossom with a body that holds the pellet.
+EnemyBase* blossomHolding(Creature* pellet) {
+    if (!generalEnemyMgr) return nullptr;
+    for (auto& species : generalEnemyMgr->speciesMgrs)
+        for (EnemyBase* enemy : species)
+            if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
+                enemy->mHeldPellet == pellet)
+                return enemy;
+    return nullptr;
+}
+
+bool takeFlower(Creature& object, NaviAimPart& part) {
+    if (object.typeID != Creature::kTypePellet || !object.captureMatrix) return false;
+    EnemyBase* blossom = blossomHolding(&object);
+    CollPart* head = blossom ? blossom->collTree->getCollPart(tag("head")) : nullptr;
+    if (!head) return false;
+    Sys::Sphere sphere;
+    head->getSphere(sphere);
+    part.position = sphere.center;
+    part.radius = sphere.radius;
+    part.description = kFlowerText;
+    return true;
+}
+
+struct LaserSearch {
+    Vector3f start;
+    Vector3f delta;
+    float length2;
+    float bestFraction = 2.0f;
+    Vector3f hit;
+    float hitRadius = 0.0f;
+    int32_t lockables = 0;
+    int32_t near = 0;
+};
+
+// Whether a part at the point would stop the laser before the best so far.
+bool beatsBest(const LaserSearch& s, const Vector3f& point, float radius) {
+    const float f = (point - s.start).dot(s.delta) / s.length2;
+    if (f < 0.0f || f > 1.0f || f >= s.bestFraction) return false;
+    const float slack = radius + kLaserPartSlack;
+    return (point - (s.start + s.delta * f)).sqrLength() <= slack * slack;
+}
+
+bool laserVisit(LaserSearch& s, Creature& object) {
+    s.lockables += 1;
+    const Vector3f p = object.getPosition();
+    float t = (p - s.start).dot(s.delta) / s.length2;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    const Vector3f closest = s.start + s.delta * t;
+    const float radius = Navi::getTargetRadius(&object);
+    const float reach = radius + kLaserNear;
+    if ((closest - p).sqrLength() > reach * reach) return true;
+    s.near += 1;
+    // Only a held pellet aims elsewhere than where it stands: any other
+    // object that cannot beat the best is passed by before its ground is
+    // asked.
+    const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
+    if (!aimsElsewhere && !beatsBest(s, p, radius)) return true;
+    const NaviAimPart part = Navi::getAimPart(&object);
+    if (!part.upInAir || !beatsBest(s, part.position, part.radius)) return true;
+    const float f = (part.position - s.start).dot(s.delta) / s.length2;
+    s.bestFraction = f;
+    s.hit = part.position;
+    s.hitRadius = part.radius;
+    return true;
+}
+
+} // namespace
+
+namespace lockables {
+
+void forEach(Visit visit, void* context) {
+    walk([&](Creature& object) { return visit(object, context); });
+}
+
+bool isLockable(const Creature* object) {
+    bool found = false;
+    if (object) walk([&](Creature& candidate) { return !(found = &candidate == object); });
+    return found;
+}
+
+} // namespace lockables
+
+NaviAimPart Navi::getAimPart(Creature* object) {
+    NaviAimPart part;
+    part.position = object->getPosition();
+    part.radius = getTargetRadius(object);
+    const bool flower = takeFlower(*object, part);
+    const Vector3f probe(part.position.x, part.position.y + kGroundProbeLift, part.position.z);
+    part.ground = mapMgr ? mapMgr->getMinY(probe) : part.position.y;
+    part.upInAir = part.position.y - part.ground > kUpInAir;
+    if (!flower) part.description = part.upInAir ? kUpInAirText : kFeetText;
+    return part;
+}
+
+bool Navi::testLaserParts(const Vector3f& start, const Vector3f& end, float out[4]) {
+    LaserSearch s;
+    s.start = start;
+    s.delta = end - start;
+    s.length2 = s.delta.sqrLength();
+    if (s.length2 < kShortestLaser2) return false;
+    {
+        ScopeTimer timer(&quickThrowLaserPartsStats, s.lockables, s.near);
+        lockables::walk([&s](Creature& object) { return laserVisit(s, object); });
+    }
+    if (s.bestFraction > 1.0f) return false;
+    out[0] = s.hit.x;
+    out[1] = s.hit.y;
+    out[2] = s.hit.z;
+    out[3] = s.hitRadius;
+    return true;
+}
+
+} // namespace Game

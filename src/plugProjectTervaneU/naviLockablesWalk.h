@@ -1,0 +1,52 @@
+// The walk over the lockable objects, inlined into the per-frame searches
+// (the laser, the lock target, the still-lockable test): `visit` returns
+// false to stop.
+#pragma once
+
+#include <vector>
+
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/LockableItems.h"
+#include "Game/NaviLockOn.h"
+#include "Game/Pellet.h"
+
+namespace Game::lockables {
+
+inline bool isEnemyLockable(EnemyBase& enemy) {
+    if (!enemy.isAlive()) return false;
+    const int id = enemy.getEnemyTypeID();
+    return enemy.isAttackable() ? id != kPelletBlossom : id == kBombRock;
+}
+
+template <class T, class F>
+bool walkAlive(const std::vector<T*>& list, F& visit) {
+    for (T* object : list)
+        if (object->isAlive() && !visit(static_cast<Creature&>(*object))) return false;
+    return true;
+}
+
+template <class F>
+bool walkItems(LockableItems& items, F& visit) {
+    for (Pellet* pellet : items.pellets)
+        if (pellet->isAlive() && pellet->isPickable() && !visit(static_cast<Creature&>(*pellet))) return false;
+    for (auto* list :
+         {&items.gates, &items.electricGates, &items.bridges, &items.rocks, &items.barrels, &items.treasures})
+        if (!walkAlive(*list, visit)) return false;
+    for (ItemDownFloor::Item* floor : items.downFloors)
+        if (floor->isAlive() && !floor->isDown && !visit(static_cast<Creature&>(*floor))) return false;
+    return true;
+}
+
+// Enemies of every species manager, then the items; missing managers are
+// skipped.
+template <class F>
+void walk(F&& visit) {
+    if (generalEnemyMgr)
+        for (auto& species : generalEnemyMgr->speciesMgrs)
+            for (EnemyBase* enemy : species)
+                if (isEnemyLockable(*enemy) && !visit(static_cast<Creature&>(*enemy))) return;
+    if (lockableItems) walkItems(*lockableItems, visit);
+}
+
+} // namespace Game::lockables

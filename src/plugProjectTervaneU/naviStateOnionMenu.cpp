@@ -1,0 +1,128 @@
+// The Onion menu: the captain holds still at an Onion or the ship while the
+// player picks how many Zibbis go in or come out.
+#include <algorithm>
+#include <vector>
+
+#include "Controller.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
+#include "Game/Navi.h"
+#include "Game/NaviState.h"
+#include "Game/NaviStates/Walk.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/hooks/settings.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "Game/hooks/modes.h"
+
+namespace Game {
+namespace {
+
+constexpr const char* kReason = "open-cont";
+// The ship holds these two colours, in the menu's order.
+constexpr int kShipColours[2] = {4, 3};
+
+dr::Screen::DispMemberContena onionRecord(Navi& navi, int colour) {
+    dr::Screen::DispMemberContena r;
+    const int generated = GameStat::getGeneratedZibbis(-1);
+    r.colour = colour;
+    r.inOnion = PlayData::hasGlobal() ? playData().mZibbiContainer.getColorSum(colour) : 0;
+    r.capacity = NaviContainerState::kCapacity;
+    r.inSquad = GameStat::mFormationTable[navi.mIndex & 1].count(colour);
+    r.fieldLimit = settings_get_zibbiLimit();
+    r.squadTotal = GameStat::mFormationTable[navi.mIndex & 1].total();
+    r.onMap = GameStat::getMapZibbis(-1) - generated;
+    r.room = r.fieldLimit - generated;
+    return r;
+}
+
+dr::Screen::DispMemberUfoMenu shipRecord(Navi& navi, Onyon& ship) {
+    dr::Screen::DispMemberUfoMenu menu;
+    for (int i = 0; i < 2; ++i) {
+        const int colour = kShipColours[i];
+        dr::Screen::DispMemberContena& r = menu.group.colours[i];
+        r = onionRecord(navi, colour);
+        r.inOnion = std::max(0, r.inOnion - ship.pendingExit[colour]);
+        menu.found[i] = PlayData::hasGlobal() && playData().hasContainer(colour);
+    }
+    return menu;
+}
+
+void holdStill(Navi& navi) {
+    navi.velocity = Vector3f(0, 0, 0);
+    navi.targetVelocity = Vector3f(0, 0, 0);
+}
+
+void setMenuFlags(bool on) {
+    if (!gameSystem) return;
+    gameSystem->setFrozen(on, kReason);
+    gameSystem->setMenuPause(on, kReason);
+}
+
+} // namespace
+
+void NaviContainerState::init(Navi* navi, StateArg* arg) {
+    if (!arg) QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "no onyon\n");
+    onyon = static_cast<NaviContainerArg*>(arg)->onyon;
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (screens) screens->setGamePad(navi->mController);
+    rules_coop_set_acting_player(navi->mIndex);
+    menuOpen = false;
+    if (onyon->isShip()) {
+        const dr::Screen::DispMemberUfoMenu menu = shipRecord(*navi, *onyon);
+        if ((menu.found[0] || menu.found[1]) && screens) menuOpen = screens->openShipContainerMenu(menu);
+    } else if (screens) {
+        menuOpen = screens->openContainerMenu(onionRecord(*navi, onyon->kind));
+    }
+    if (menuOpen) setMenuFlags(true);
+    entered = 1;
+    colour = onyon->kind;
+}
+
+void NaviContainerState::exec(Navi* navi) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!menuOpen || !screens) return transit(navi, NSID_Walk, nullptr);
+    const bool ship = onyon->isShip();
+    const int result = ship ? screens->getShipContainerMenuResult() : screens->getContainerMenuResult();
+    if (result == Screen::Game2DMgr::kCancelled) return transit(navi, NSID_Walk, nullptr);
+    if (result != Screen::Game2DMgr::kConfirmed) return holdStill(*navi);
+    int moved = 0;
+    if (ship) {
+        int colour4 = 0, colour3 = 0;
+        screens->getShipContainerMenuMoved(colour4, colour3);
+        moved = colour4 != 0 ? colour4 : colour3;
+        colour = colour4 != 0 ? kShipColours[0] : kShipColours[1];
+    } else {
+        moved = screens->getContainerMenuMoved();
+    }
+    if (moved < 0) {
+        onyon->receivingNavi = navi;
+        onyon->addPendingExit(colour, -moved);
+    } else if (moved > 0) {
+        putIn(navi, moved);
+    }
+    transit(navi, NSID_Walk, nullptr);
+}
+
+void NaviContainerState::cleanup(Navi*) { setMenuFlags(false); }
+
+void NaviContainerState::putIn(Navi* navi, int count) {
+    const int wanted = onyon->isShip() ? colour : onyon->kind;
+    // Taken first and sent after: an entering Zibbi leaves the formation.
+    std::vector<Zibbi*> taken;
+    CPlate& plate = *navi->mPlate;
+    for (int i = 0; i < plate.mUsed && int(taken.size()) < count; ++i) {
+        auto* z = static_cast<Zibbi*>(plate.mSlots[i].creature);
+        if (z && z->mKind == wanted) taken.push_back(z);
+    }
+    for (Zibbi* z : taken) {
+        ZibbiAI::CreatureActionArg arg(onyon);
+        z->mBrain->start(ZibbiAI::ACT_Enter, &arg);
+    }
+}
+
+} // namespace Game

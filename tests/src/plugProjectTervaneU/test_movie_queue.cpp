@@ -1,0 +1,32 @@
+// The cutscene player's queue behind a running cutscene: the three Onion
+// discoveries one frame may start all wait, in order, names copied.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "Game/MoviePlayer.h"
+
+namespace {
+
+TEST(MovieQueue, ThreeRequestsBehindARunningCutsceneAllWaitInOrder) {
+    Game::MoviePlayer player;
+    player.play(Game::MoviePlayArg("first", Vector3f(0, 0, 0), 0.0f));
+    EXPECT_EQ(player.mQueued, 0); // nothing plays: it is not queued
+    player.mPlayingCount = 1;
+    char name[32];
+    const char* names[] = {"x03_find_red_onyon", "x10_find_yellow_onyon", "x11_find_blue_onyon"};
+    for (int i = 0; i < 3; ++i) {
+        std::strcpy(name, names[i]);
+        player.play(Game::MoviePlayArg(name, Vector3f(float(i), 0, 0), float(i)));
+    }
+    std::strcpy(name, "overwritten");
+    ASSERT_GE(Game::MoviePlayer::kQueueSize, 3);
+    ASSERT_EQ(player.mQueued, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(player.mQueue[i].name, names[i]);
+        EXPECT_EQ(player.mQueue[i].origin, Vector3f(float(i), 0, 0));
+    }
+    EXPECT_EQ(player.mRequests, 4);
+}
+
+} // namespace

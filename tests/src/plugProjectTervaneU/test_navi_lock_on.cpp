@@ -1,0 +1,374 @@
+// What the captain can lock on to, where a throw aims on it, the Quick Throw
+// laser's stop in the air, and the pad's lock-on with the squad's charge.
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "Game/Navi.h"
+#include "tests/src/plugProjectTervaneU/lock_on_fixture.h"
+
+namespace {
+
+using namespace Game;
+using lockontest::LockOnWorld;
+using lockontest::presses;
+
+std::vector<Creature*> visitedLockables() {
+    std::vector<Creature*> out;
+    lockables::forEach(
+        [](Creature& c, void* ctx) {
+            static_cast<std::vector<Creature*>*>(ctx)->push_back(&c);
+            return true;
+        },
+        &out);
+    return out;
+}
+
+int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+using Lockables = LockOnWorld;
+
+TEST_F(Lockables, APelletBlossomIsNeverLockedItsPelletAimsAtTheFlower) {
+    auto& blossom = enemy({0, 0, 0}, lockables::kPelletBlossom);
+    blossom.addPart("root", {0, 10, 0}, 20.0f, false);
+    blossom.addPart("head", {3, 30, 1}, 6.0f, false);
+    Pellet& held = pellet({0, 25, 0});
+    Matrix34f flower;
+    held.captureMatrix = &flower;
+    blossom.mHeldPellet = &held;
+
+    EXPECT_EQ(visitedLockables(), std::vector<Creature*>{&held});
+    const NaviAimPart part = Navi::getAimPart(&held);
+    EXPECT_EQ(part.position, Vector3f(3, 30, 1));
+    EXPECT_FLOAT_EQ(part.radius, 6.0f);
+    EXPECT_STREQ(part.description, "its Pellet Blossom's flower");
+    EXPECT_TRUE(part.upInAir);
+}
+
+TEST_F(Lockables, EnemiesCountByLifeAttackableAnswerAndKind) {
+    struct Case {
+        bool alive, attackable;
+        int kind;
+        bool lockable;
+    } cases[] = {
+        {true, true, 5, true},
+        {true, true, lockables::kPelletBlossom, false},
+        {true, false, lockables::kBombRock, true}, // a bomb rock refusing attack
+        {true, false, 5, false},
+        {false, true, 5, false},
+        {false, false, lockables::kBombRock, false},
+    };
+    for (const Case& c : cases) {
+        auto& e = enemy({0, 0, 0}, c.kind);
+        e.setAlive(c.alive);
+        e.attackable = c.attackable;
+        EXPECT_EQ(lockables::isLockable(&e), c.lockable) << c.kind << " " << c.attackable << " " << c.alive;
+    }
+}
+
+TEST_F(Lockables, VisitOrderIsEnemiesPelletsItemsAndFloorsNotPressedDown) {
+    auto& floorDown = floors.emplace_back();
+    floorDown.isDown = 1;
+    auto& floorUp = floors.emplace_back();
+    items.downFloors = {&floorDown, &floorUp};
+    Creature gate, deadRock;
+    deadRock.setAlive(false);
+    items.gates = {&gate};
+    items.rocks = {&deadRock};
+    Pellet& unpickable = pellet({0, 0, 0});
+    unpickable.mPickable = false;
+    Pellet& p = pellet({1, 0, 0});
+    auto& e = enemy({5, 0, 0});
+
+    EXPECT_EQ(visitedLockables(), (std::vector<Creature*>{&e, &p, &gate, &floorUp}));
+    EXPECT_FALSE(lockables::isLockable(&floorDown));
+    EXPECT_TRUE(lockables::isLockable(&floorUp));
+}
+
+TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
+    enemy({100, 12, 0}, 5, 10.0f); // 12 up: on the ground
+    enemy({200, 40, 0}, 5, 10.0f); // farther along, listed first
+    enemy({150, 30, 2}, 5, 8.0f);  // nearer the start
+    float out[4] = {-1, -1, -1, -1};
+    ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
+    EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(150, 30, 2));
+    EXPECT_FLOAT_EQ(out[3], 8.0f);
+
+    fakeEnemies.clear();
+    enemies.speciesMgrs[0].clear();
+    enemy({100, 12, 0}, 5, 10.0f);
+    float untouched[4] = {7, 7, 7, 7};
+    EXPECT_FALSE(Navi::testLaserParts({0, 12, 0}, {300, 12, 0}, untouched));
+    EXPECT_EQ(untouched[0], 7.0f);
+}
+
+// The held pellet stands off the laser, its flower on it.
+TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
+    auto& blossom = enemy({100, 0, 60}, lockables::kPelletBlossom);
+    blossom.addPart("root", {100, 10, 60}, 20.0f, false);
+    blossom.addPart("head", {100, 30, 2}, 6.0f, false);
+    Pellet& held = pellet({100, 25, 60});
+    Matrix34f flower;
+    held.captureMatrix = &flower;
+    blossom.mHeldPellet = &held;
+    float out[4] = {};
+    ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
+    EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(100, 30, 2));
+    EXPECT_FLOAT_EQ(out[3], 6.0f);
+}
+
+TEST_F(Lockables, ALaserUnderOneUnitFindsNothingAndIsNotTimed) {
+    enemy({0.5f, 30, 0}, 5, 10.0f);
+    float out[4] = {};
+    EXPECT_FALSE(Navi::testLaserParts({0, 30, 0}, {0.9f, 30, 0}, out));
+    EXPECT_EQ(quickThrowLaserPartsStats.calls, 0);
+}
+
+TEST_F(Lockables, TheTimingLineIsPrintedOnceAtTheThreeHundredthCall) {
+    enemy({50, 40, 0}, 5, 10.0f);
+    float out[4];
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 299; ++i) Navi::testLaserParts({0, 30, 0}, {100, 30, 0}, out);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 50; ++i) Navi::testLaserParts({0, 30, 0}, {100, 30, 0}, out);
+    const std::string text = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(text, "Quick Throw's laser part test (per frame while held): 300 calls"), 1) << text;
+    EXPECT_EQ(countOf(text, "(1 lockables; 1 near enough to look at closely, the last time)"), 1) << text;
+}
+
+using LockOn = LockOnWorld;
+
+TEST_F(LockOn, AutomaticLocksWithinTheTargetRadiusAndTwelve) {
+    navi_settings_standin().lockOn = 2;
+    for (float gap : {26.9f, 27.1f}) {
+        lock_on::clearRecords();
+        fakeEnemies.clear();
+        enemies.speciesMgrs[0].clear();
+        auto& e = enemy({0, 0, 60});
+        first->whistle.offset = Vector3f(gap, 0, 60);
+        frame();
+        EXPECT_EQ(record(0).target, gap < 27.0f ? &e : nullptr) << gap;
+    }
+}
+
+TEST_F(LockOn, OfTwoTargetsTheNearestToTheCursorIsLocked) {
+    navi_settings_standin().lockOn = 2;
+    enemy({0, 0, 60});
+    auto& nearer = enemy({5, 0, 60});
+    first->whistle.offset = Vector3f(6, 0, 60);
+    frame();
+    EXPECT_EQ(record(0).target, &nearer);
+}
+
+TEST_F(LockOn, AReleasedTargetIsNotRelockedUntilTheCursorHasLeftIt) {
+    navi_settings_standin().lockOn = 2;
+    auto& e = enemy({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    ASSERT_EQ(record(0).target, &e);
+    presses().lock[0] = true;
+    frame();
+    EXPECT_EQ(record(0).target, nullptr);
+    EXPECT_EQ(record(0).released, &e);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(record(0).target, nullptr);
+    first->whistle.offset = Vector3f(0, 0, 90); // 30 away: beyond 15 + 12
+    frame();
+    EXPECT_EQ(record(0).released, nullptr);
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    EXPECT_EQ(record(0).target, &e);
+}
+
+TEST_F(LockOn, ManualNeverLocksWithoutAPress) {
+    navi_settings_standin().lockOn = 1;
+    auto& e = enemy({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(record(0).target, nullptr);
+    presses().lock[0] = true;
+    frame();
+    EXPECT_EQ(record(0).target, &e);
+    presses().lock[0] = true;
+    frame();
+    EXPECT_EQ(record(0).target, nullptr);
+    EXPECT_EQ(record(0).released, nullptr); // Manual keeps no released target
+}
+
+TEST_F(LockOn, ALockIsDroppedBeyondTheTargetRadiusAndTwiceTheCursorReach) {
+    navi_settings_standin().lockOn = 1;
+    const float reach = first->mParms->naviParms.p046.value;
+    auto& e = enemy({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    presses().lock[0] = true;
+    frame();
+    ASSERT_EQ(record(0).target, &e);
+    first->whistle.offset = Vector3f(3, 0, 3); // where the control would move it
+    first->position = Vector3f(0, 0, 60 - (15.0f + 2 * reach) + 0.5f);
+    frame();
+    EXPECT_EQ(record(0).target, &e);
+    first->position = Vector3f(0, 0, 60 - (15.0f + 2 * reach) - 0.5f);
+    frame();
+    EXPECT_EQ(record(0).target, nullptr);
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, 60)); // the saved cursor back
+}
+
+// A target its manager has freed since the last frame is dropped without
+// being read (the address sanitizer watches the read).
+TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
+    navi_settings_standin().lockOn = 2;
+    auto* e = new enemytest::FakeEnemy(5);
+    e->putAt({0, 0, 60});
+    e->setAlive(true);
+    enemies.speciesMgrs[0].push_back(e);
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    ASSERT_EQ(record(0).target, e);
+    presses().lock[0] = true;
+    frame();
+    ASSERT_EQ(record(0).released, e);
+    enemy({0, 0, 300}); // whatever the manager holds now
+    enemies.speciesMgrs[0].erase(enemies.speciesMgrs[0].begin());
+    delete e;
+    frame();
+    EXPECT_EQ(record(0).released, nullptr);
+    // and a locked one
+    auto* f = new enemytest::FakeEnemy(5);
+    f->putAt({0, 0, 60});
+    f->setAlive(true);
+    enemies.speciesMgrs[0].push_back(f);
+    frame();
+    ASSERT_EQ(record(0).target, f);
+    enemies.speciesMgrs[0].pop_back();
+    delete f;
+    frame();
+    EXPECT_EQ(record(0).target, nullptr);
+}
+
+TEST_F(LockOn, SwitchingCaptainsInSinglePlayerDropsBothLocks) {
+    navi_settings_standin().lockOn = 2;
+    auto& e = enemy({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame(first);
+    ASSERT_EQ(record(0).target, &e);
+    record(1).target = &e;
+    second->position = Vector3f(500, 0, 500);
+    frame(second);
+    EXPECT_EQ(record(0).target, nullptr);
+    EXPECT_EQ(record(1).target, nullptr);
+}
+
+TEST_F(LockOn, ModeOffClearsTheRecords) {
+    navi_settings_standin().lockOn = 2;
+    enemy({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    ASSERT_NE(record(0).target, nullptr);
+    navi_settings_standin().lockOn = 0;
+    frame();
+    EXPECT_EQ(record(0).target, nullptr);
+}
+
+using Cursor = LockOnWorld;
+
+TEST_F(Cursor, TheCameraTurnTurnsOnlyTheSavedCursorWhileLocked) {
+    const float quarter = 1.5707964f;
+    first->whistle.offset = Vector3f(0, 0, 50);
+    record(0).savedCursor = record(0).savedCursor2 = Vector3f(0, 0, 50);
+    Navi::turnCursor(first, quarter);
+    EXPECT_NEAR(first->whistle.offset.x, 50.0f, 0.2f);
+    EXPECT_NEAR(first->whistle.offset.z, 0.0f, 0.2f);
+    EXPECT_NEAR(record(0).savedCursor2.x, 50.0f, 0.2f);
+
+    auto& e = enemy({0, 0, 60});
+    record(0).target = &e;
+    Navi::turnCursor(first, quarter);
+    EXPECT_NEAR(first->whistle.offset.x, 50.0f, 0.2f); // the cursor stays on the target
+    EXPECT_NEAR(record(0).savedCursor.z, -50.0f, 0.2f);
+    EXPECT_NEAR(record(0).savedCursor2.x, 50.0f, 0.2f);
+}
+
+TEST_F(Cursor, TheResetPutsTheCursorAheadAtItsOwnLengthOrForty) {
+    first->faceDir = 0.0f;
+    first->whistle.offset = Vector3f(30, 7, 40);
+    Navi::resetCursorForward(first);
+    EXPECT_NEAR(first->whistle.offset.x, 0.0f, 0.2f);
+    EXPECT_NEAR(first->whistle.offset.z, 50.0f, 0.2f);
+    EXPECT_EQ(first->whistle.offset.y, 7.0f);
+    EXPECT_EQ(record(0).savedCursor, first->whistle.offset);
+    first->whistle.offset = Vector3f(3, 0, 3);
+    Navi::resetCursorForward(first);
+    EXPECT_NEAR(first->whistle.offset.z, 40.0f, 0.2f);
+    auto& e = enemy({0, 0, 60});
+    record(0).target = &e;
+    first->whistle.offset = Vector3f(3, 0, 3);
+    Navi::resetCursorForward(first);
+    EXPECT_EQ(first->whistle.offset, Vector3f(3, 0, 3));
+}
+
+using Charge = LockOnWorld;
+
+TEST_F(Charge, APressOnALockedEnemySendsTheNearOnesAtOnceTheRestWhenItEnds) {
+    navi_settings_standin().lockOn = 2;
+    navi_settings_standin().charge = 1;
+    auto& e = enemy({0, 0, 60});
+    Zibbi& near = member(*first, {0, 0, 60 - 54.0f}); // within 15 + 40
+    Zibbi& far = member(*first, {0, 0, -40});
+    Zibbi& other = member(*second, {0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    ASSERT_EQ(record(0).target, &e);
+    presses().swarm[0] = true;
+    testing::internal::CaptureStdout();
+    frame();
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("type=2 setting=1 chargeable=1"), std::string::npos) << line;
+    EXPECT_FLOAT_EQ(record(0).chargeTimer, 2.5f - 1.0f / 60.0f);
+    ASSERT_EQ(attacks.size(), 1u);
+    EXPECT_EQ(attacks[0].zibbi, &near);
+    EXPECT_EQ(attacks[0].target, &e);
+    int frames = 0;
+    while (record(0).chargeTimer > 0.0f && frames < 1000) {
+        frame();
+        ++frames;
+    }
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_EQ(attacks.size(), 2u);
+    EXPECT_EQ(attacks[1].zibbi, &far);
+    EXPECT_NE(attacks[1].zibbi, &other);
+    EXPECT_NEAR(frames, 149, 1);
+}
+
+TEST_F(Charge, APressOnAPelletOrOnNothingLogsAndStartsNoCharge) {
+    navi_settings_standin().lockOn = 2;
+    navi_settings_standin().charge = 1;
+    member(*first, {0, 0, 58});
+    pellet({0, 0, 60});
+    first->whistle.offset = Vector3f(0, 0, 60);
+    frame();
+    ASSERT_NE(record(0).target, nullptr);
+    presses().swarm[0] = true;
+    testing::internal::CaptureStdout();
+    frame();
+    std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("type=1025 setting=1 chargeable=0"), std::string::npos) << line;
+    EXPECT_EQ(record(0).chargeTimer, 0.0f);
+    EXPECT_TRUE(attacks.empty());
+
+    items.pellets.clear();
+    frame();
+    ASSERT_EQ(record(0).target, nullptr);
+    presses().swarm[0] = true;
+    testing::internal::CaptureStdout();
+    frame();
+    line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("type=-1 setting=1 chargeable=0"), std::string::npos) << line;
+}
+
+} // namespace

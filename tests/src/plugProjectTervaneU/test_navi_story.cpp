@@ -1,0 +1,293 @@
+// The Onion discoveries of the story: once each, for the right captain, and
+// the yellow and blue ones only once a Zibbi of that colour lives to meet
+// them.
+#include <cstring>
+#include <deque>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/ItemCave.h"
+#include "Game/ItemOnyon.h"
+#include "Game/LockableItems.h"
+#include "Game/Pellet.h"
+#include "Rect.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviWhistle.h"
+#include "tests/src/plugProjectTervaneU/enemy_fixture.h"
+#include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+#include "tests/support/cell_filing.h"
+
+namespace {
+
+using namespace Game;
+
+class Story : public naviplay::NaviPlay {
+protected:
+    void SetUp() override {
+        NaviPlay::SetUp();
+        onionDemoResetForTest();
+        red.kind = 1;
+        yellow.kind = 2;
+        onions.onyons[1] = &red;
+        onions.onyons[2] = &yellow;
+        ItemOnyon::mgr = &onions;
+        moviePlayer = &movies;
+        pool = std::make_unique<ZibbiMgr>(4);
+        Game::zibbiMgr = pool.get();
+        second->mController = &pad;
+    }
+    void TearDown() override {
+        CameraMgr::sChanging = false;
+        Game::zibbiMgr = nullptr;
+        pool.reset();
+        moviePlayer = nullptr;
+        ItemOnyon::mgr = nullptr;
+        NaviPlay::TearDown();
+    }
+    Zibbi& yellowZibbi() {
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        Zibbi& z = *pool->birth(nullptr);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        z.mainAnimator.manager = z.lowerAnimator.manager = FakeZibbi::animMgr;
+        z.changeShape(Zibbi::Yellow);
+        return z;
+    }
+    Onyon red, yellow;
+    ItemOnyon::Mgr onions;
+    MoviePlayer movies;
+    std::unique_ptr<ZibbiMgr> pool;
+};
+
+TEST_F(Story, TheRedOnionIsFoundOnlyByTheCaptainOfIndexOneWithin125) {
+    red.position = Vector3f(124, 0, 0);
+    first->position = second->position = Vector3f(0, 0, 0);
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    red.position = Vector3f(125, 0, 0);
+    second->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    red.position = Vector3f(124, 0, 0);
+    second->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "x03_find_red_onyon");
+    EXPECT_TRUE(playData().isDemoFlag(36));
+    second->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1);
+}
+
+TEST_F(Story, NothingStartsInBattleOrChallengeOrDuringACameraChange) {
+    red.position = Vector3f(10, 0, 0);
+    second->position = Vector3f(0, 0, 0);
+    for (int mode : {GAME_MODE_VERSUS, GAME_MODE_CHALLENGE_1P, GAME_MODE_CHALLENGE_2P}) {
+        system->mMode = mode;
+        second->checkStoryEvents();
+    }
+    system->mMode = GAME_MODE_STORY;
+    CameraMgr::sChanging = true;
+    second->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    CameraMgr::sChanging = false;
+    second->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1);
+}
+
+TEST_F(Story, TheYellowOnionWaitsForALiveYellowZibbiSayingSoOnce) {
+    yellow.position = Vector3f(1000, 0, 0);
+    first->position = Vector3f(0, 0, 0);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) first->checkStoryEvents();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(movies.mRequests, 0);
+    EXPECT_FALSE(playData().isDemoFlag(42));
+    EXPECT_EQ(said.find("x10_find_yellow_onyon"), said.rfind("x10_find_yellow_onyon")) << said;
+    Zibbi& z = yellowZibbi();
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "x10_find_yellow_onyon");
+    EXPECT_EQ(movies.mTargetObject, &z);
+    EXPECT_TRUE(playData().isDemoFlag(42));
+}
+
+TEST_F(Story, AllThreeOnionsMayStartInOneFrameTheBlueOneCastingItsActors) {
+    Onyon blue;
+    blue.kind = 0;
+    onions.onyons[0] = &blue;
+    red.position = yellow.position = blue.position = Vector3f(50, 0, 0);
+    second->position = Vector3f(0, 0, 0);
+    yellowZibbi();
+    Zibbi* blues[2];
+    for (Zibbi*& z : blues) {
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+        z = pool->birth(nullptr);
+        ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+        z->mainAnimator.manager = z->lowerAnimator.manager = FakeZibbi::animMgr;
+    }
+    GeneralEnemyMgr enemies;
+    enemytest::FakeEnemy cast(27), other(5);
+    enemies.speciesMgrs = {{&other, &cast}};
+    generalEnemyMgr = &enemies;
+    second->checkStoryEvents();
+    generalEnemyMgr = nullptr;
+    EXPECT_EQ(movies.mRequests, 3);
+    EXPECT_STREQ(movies.mLastRequest, "x11_find_blue_onyon");
+    EXPECT_EQ(movies.mTargetObject, blues[1]); // the last blue one
+    EXPECT_EQ(movies.mLastFollow, &blues[1]->position);
+    EXPECT_TRUE(blues[0]->isMovieActor() && blues[1]->isMovieActor() && cast.isMovieActor());
+    EXPECT_FALSE(other.isMovieActor());
+    for (int flag : {36, 42, 43}) EXPECT_TRUE(playData().isDemoFlag(flag)) << flag;
+}
+
+// The pellets, cave entrances and the cell pyramid the captains stand in.
+class Discoveries : public Story {
+protected:
+    void SetUp() override {
+        Story::SetUp();
+        PlayData::destroyGlobalForTest();
+        playDataShape() = playtest::smallShape();
+        PlayData::createGlobal();
+        playData().mCaveSaveData.mCourseIndex = 1;
+        ItemOnyon::mgr = nullptr;
+        lockableItems = &items;
+        ItemCave::mgr = &caves;
+        system->mFlags |= GAMESYS_ACTIVE_PLAY;
+        cellPyramidResetForTest();
+        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 100.0f);
+        cellPyramid = &pyramid;
+    }
+    void TearDown() override {
+        cellPyramid = nullptr;
+        ItemCave::mgr = nullptr;
+        lockableItems = nullptr;
+        Story::TearDown();
+        PlayData::destroyGlobalForTest();
+        playDataShape() = PlayDataShape{};
+    }
+    void standAt(Navi& navi, const Vector3f& at) {
+        navi.position = navi.boundingSphere.center = at;
+        zbtest::fileInPyramid(pyramid, navi, 10.0f);
+    }
+    Pellet& item(int index, const Vector3f& at) {
+        Pellet& p = pellets.emplace_back();
+        p.mKind = 4;
+        p.mConfigIndex = index;
+        p.baseMatrix.setTranslation(at);
+        items.pellets.push_back(&p);
+        return p;
+    }
+    ItemCave::Item& cave(const char* id, uint32_t code, const Vector3f& at) {
+        ItemCave::Item& c = entrances.emplace_back();
+        std::memcpy(c.caveId, id, 4);
+        c.caveCode = code;
+        c.position = at;
+        caves.items.push_back(&c);
+        return c;
+    }
+    LockableItems items;
+    ItemCave::Mgr caves;
+    CellPyramid pyramid;
+    std::deque<Pellet> pellets;
+    std::deque<ItemCave::Item> entrances;
+};
+
+TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
+    first->position = Vector3f(0, 0, 0);
+    item(10, {900, 0, 900});
+    Pellet& blocked = item(3, {900, 0, 900});
+    blocked.mPickupDelay = 1.0f;
+    item(4, {800, 0, 800});
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "s16_find_item_04");
+    EXPECT_TRUE(playData().isFindItemDemoFlag(4));
+    EXPECT_FALSE(playData().isFindItemDemoFlag(3));
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1); // 10 waits for someone near, 3 for its delay
+    standAt(*first, {900, 0, 950});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "s16_find_item_10");
+}
+
+TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
+    enemytest::FakeEnemy black(5, 10.0f), white(5, 10.0f), elsewhere(5, 10.0f);
+    for (auto* pom : {&black, &white, &elsewhere}) pom->putAt({0, 0, 300});
+    black.mPomColour = 3;
+    white.mPomColour = elsewhere.mPomColour = 4;
+    GeneralEnemyMgr enemies;
+    enemies.speciesMgrs = {{&elsewhere}, {&black, &white}};
+    enemies.speciesTypes = {5, 82};
+    generalEnemyMgr = &enemies;
+    playData().setDemoFlag(26);
+    standAt(*first, {0, 0, 0}); // 300 from them: within 10 + 350
+    first->checkStoryEvents();
+    first->checkStoryEvents();
+    generalEnemyMgr = nullptr;
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g38_find_whitepom");
+    EXPECT_EQ(movies.mTargetObject, &white);
+    EXPECT_TRUE(white.isMovieActor());
+    EXPECT_FALSE(black.isMovieActor() || elsewhere.isMovieActor());
+    EXPECT_TRUE(playData().isDemoFlag(25));
+}
+
+TEST_F(Discoveries, TheSecondCaptainsBodyIsFoundOnlyLyingFree) {
+    Pellet& body = pellets.emplace_back();
+    body.mKind = 3;
+    body.mCaptainBody = 0;
+    body.baseMatrix.setTranslation({0, 0, 150});
+    Matrix34f held;
+    body.captureMatrix = &held;
+    items.pellets.push_back(&body);
+    playData().setDemoFlag(1); // the treasure row has played
+    standAt(*first, {0, 0, 0});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    body.captureMatrix = nullptr;
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g37_get_wemmet");
+    EXPECT_TRUE(playData().isDemoFlag(24));
+}
+
+TEST_F(Discoveries, ARockIsFoundWithinItsRadiusAndForty) {
+    Creature rock;
+    rock.baseMatrix.setTranslation({0, 0, 41});
+    items.rocks.push_back(&rock);
+    standAt(*first, {0, 0, 0});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    rock.baseMatrix.setTranslation({0, 0, 39});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "g19_find_rock");
+    EXPECT_EQ(movies.mLastAngle, 0.0f);
+    EXPECT_TRUE(playData().isDemoFlag(9));
+}
+
+TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
+    cave("tc01", playtest::kCaveA, {0, 0, 100});
+    cave("tc01", playtest::kCaveA, {300, 0, 100});
+    standAt(*first, {0, 0, 50});
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc01");
+    EXPECT_FALSE(playData().isCaveFirstTime(1, playtest::kCaveA));
+    standAt(*first, {300, 0, 60});
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 1);
+}
+
+TEST_F(Discoveries, WithNoOneNearNoCaveIsFoundTheOtherCaptainCounts) {
+    cave("tc02", playtest::kCaveB, {0, 0, 100});
+    standAt(*first, {0, 0, 39}); // 61 away: beyond its radius and 60
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 0);
+    standAt(*second, {0, 0, 41});
+    first->checkStoryEvents();
+    EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc02");
+}
+
+} // namespace
