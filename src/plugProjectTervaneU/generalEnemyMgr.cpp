@@ -49,6 +49,4 @@ void GeneralEnemyMgr::setEnemyInfoTable(const EnemyInfo* table, int count) {
     g_table = table ? TableState{table, count} : TableState{};
 }
 
-GeneralEnemyMgr* generalEnemyMgr = nullptr;
-
 } // namespace Game

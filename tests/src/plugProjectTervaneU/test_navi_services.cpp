@@ -39,9 +39,12 @@ struct Walking {
     Walking() {
         for (int i = 0; i < 40; ++i) anims.add(40);
         navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
+        // The walk state walks: the step rates come from the parameters.
+        navi.parms = &parms;
         navi.mFsm->start(&navi, NSID_Walk, nullptr);
     }
     zbtest::Anims anims;
+    FakeZibbiParms parms;
     Navi navi;
 };
 
