@@ -10,6 +10,7 @@
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviLockOn.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -102,23 +103,42 @@ void turnToCursor(Navi& navi) {
     navi.faceDir = normalizeAngle(navi.faceDir + share * angleDifference(wanted, navi.faceDir));
 }
 
+Vector3f clampedTo(const Vector3f& v, float reach) { return v.length() > reach ? v.normalised() * reach : v; }
+
+Creature* lockedTarget(const Navi& navi) { return lock_on::recordOf(navi).target; }
+
 // The mouse pushes the cursor; at the clamp the cut-off part turns a free
-// camera.
+// camera. With a locked target the cursor stays on it, so the cut is taken
+// from the offset the player steers underneath, the saved one.
 void steerCursorByMouse(Navi& navi, const CameraAxes& axes) {
     const NaviParmSet& p = navi.mParms->naviParms;
     const float dx = pc_input_get_cursor_dx(), dy = pc_input_get_cursor_dy();
     pc_input_clear_cursor_delta();
     if (dx == 0.0f && dy == 0.0f) return;
     const Vector3f push = axes.side * (kMouseStep * dx) + axes.forward * (kMouseStep * dy);
-    Vector3f moved = navi.whistle.offset - push;
-    const Vector3f unclamped = moved;
-    if (moved.length() > p.p046.value) moved = moved.normalised() * p.p046.value;
+    const Vector3f unclamped = navi.whistle.offset - push;
+    const Vector3f moved = clampedTo(unclamped, p.p046.value);
     navi.whistle.offset = moved;
     navi.mIdleTime = 0.0f;
     const int player = navi_peers::playerOf(navi);
     if (!settings_get_freeCamera() || settings_first_person_active(player)) return;
-    const float cut = (unclamped - moved).dot(axes.side) / p.p046.value / kCameraTurnScale;
+    Vector3f cutOff = unclamped - moved;
+    if (lockedTarget(navi)) {
+        const Vector3f saved = lock_on::recordOf(navi).savedCursor - push;
+        cutOff = saved - clampedTo(saved, p.p046.value);
+    }
+    const float cut = cutOff.dot(axes.side) / p.p046.value / kCameraTurnScale;
     if (cut != 0.0f) pc_input_add_view_yaw_for(player, std::fmax(-1.0f, std::fmin(1.0f, cut)));
+}
+
+// The cursor sits on the locked target; what the player moved it by since
+// it was last put there moves the saved offset instead.
+void holdCursorOnTarget(Navi& navi, NaviLockOn& record) {
+    const NaviParmSet& p = navi.mParms->naviParms;
+    record.savedCursor = clampedTo(record.savedCursor + (navi.whistle.offset - record.savedCursor2), p.p046.value);
+    Vector3f onTarget = record.target->getPosition() - navi.position;
+    onTarget.y = 0.0f;
+    record.savedCursor2 = navi.whistle.offset = onTarget;
 }
 
 void steerCursor(Navi& navi, const CameraAxes& axes) {
@@ -128,8 +148,10 @@ void steerCursor(Navi& navi, const CameraAxes& axes) {
         pc_input_clear_cursor_delta();
     }
     if (usesMouse(navi)) steerCursorByMouse(navi, axes);
-    // No lock-on target is ever held yet, so only first person places it.
-    if (settings_first_person_active(navi_peers::playerOf(navi)))
+    NaviLockOn& record = lock_on::recordOf(navi);
+    if (record.target)
+        holdCursorOnTarget(navi, record);
+    else if (settings_first_person_active(navi_peers::playerOf(navi)))
         navi.whistle.offset = axes.forward * (kFirstPersonCursor * p.p046.value);
 }
 
@@ -144,6 +166,17 @@ bool swarmHeld(const Navi& navi) {
     return navi_peers::playerOf(navi) == 0 ? pc_input_swarm_held_p1() : pc_input_swarm_held_p2();
 }
 
+// The squad swarms to a point when it is more than a unit away; the
+// charge trail runs to it.
+void towardsPoint(Navi& navi, SwarmInput& s, Vector3f offset, const Vector3f& at) {
+    offset.y = 0.0f;
+    if (offset.length() <= 1.0f) return;
+    s.input = offset.normalised();
+    s.towardsPoint = true;
+    s.point = Vector3f(at.x, navi.position.y, at.z);
+    lock_on::markTrail(navi.mIndex & 1, s.point);
+}
+
 SwarmInput readSwarm(Navi& navi, bool suppress, const CameraAxes& axes) {
     SwarmInput s;
     if (navi.mController && !moviePlays()) {
@@ -151,15 +184,11 @@ SwarmInput readSwarm(Navi& navi, bool suppress, const CameraAxes& axes) {
         s.input = toWorld(axes, Vector3f(-sub.x, 0.0f, sub.y));
     }
     if (suppress) return {};
-    if (navi.mController && swarmHeld(navi)) {
-        Vector3f to = navi.whistle.offset;
-        to.y = 0.0f;
-        if (to.length() > 1.0f) {
-            s.input = to.normalised();
-            s.towardsPoint = true;
-            s.point = Vector3f(navi.whistle.worldPos.x, navi.position.y, navi.whistle.worldPos.z);
-        }
-    }
+    const NaviLockOn& record = lock_on::recordOf(navi);
+    if (record.target && record.chargeTimer > 0.0f)
+        towardsPoint(navi, s, record.target->getPosition() - navi.position, record.target->getPosition());
+    else if (navi.mController && swarmHeld(navi))
+        towardsPoint(navi, s, navi.whistle.offset, navi.whistle.worldPos);
     return s;
 }
 
@@ -389,6 +418,8 @@ int Navi::getNextThrowIcon() const {
 
 void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const NaviParmSet& p = mParms->naviParms;
+    Creature* locked = lockedTarget(*this);
+    if (locked) target = locked->getPosition();
     startPlaySound(kSoundThrow);
     const Vector3f back(std::sin(faceDir), 0.0f, std::cos(faceDir));
     zibbi->setPosition(position - back * kThrowBehind + Vector3f(0.0f, kThrowAbove, 0.0f), false);
@@ -419,7 +450,7 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
     const float distance = across.normalise();
     Vector3f v = across * (distance / (2.0f * flight));
     v.y = up;
-    if (mIdleTime <= 0.0f) v = v + Vector3f(targetVelocity.x, 0.0f, targetVelocity.z);
+    if (mIdleTime <= 0.0f && !locked) v = v + Vector3f(targetVelocity.x, 0.0f, targetVelocity.z);
     zibbi->targetVelocity = v;
     zibbi->velocity = v;
 }

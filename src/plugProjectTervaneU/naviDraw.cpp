@@ -9,6 +9,7 @@
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "Game/NaviLockOn.h"
 #include "QSystem/Q3D/Q3DColorBlock.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
@@ -137,7 +138,8 @@ void Navi::enterDrawLists() {
     const bool actorsDriven = movieDrivesActors();
     if (!inCutscene) enterShown(cursorModel, !actorsDriven);
     tintMarker(markerModel, markerTint(nextThrowZibbi));
-    if (!inCutscene) enterShown(markerModel, !actorsDriven);
+    // A locked target shows its own ring in the marker's place.
+    if (!inCutscene) enterShown(markerModel, !actorsDriven && !lock_on::recordOf(*this).target);
 }
 
 void Navi::advanceCursorAnims() {
@@ -155,7 +157,7 @@ void Navi::setupViewport(int viewport) {
             model->showPackets();
         }
     }
-    const bool seen = lodFlags & (kLODViewport0 << viewport);
+    const bool seen = (lodFlags & (kLODViewport0 << viewport)) && !lock_on::recordOf(*this).target;
     for (SysShape::Model* cursorPart : {cursorModel, markerModel}) {
         if (!cursorPart) continue;
         cursorPart->setCurrentViewNo(uint32_t(viewport));

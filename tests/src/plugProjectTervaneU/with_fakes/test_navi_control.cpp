@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/NaviLockOn.h"
 #include "Game/NaviState.h"
 #include "sysMath.h"
+#include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
 #include "pc_port/host/pc_gyro.h"
 #include "pc_port/host/pc_input.h"
@@ -248,6 +250,69 @@ TEST_F(NaviControl, TheFormationModeFollowsTheNearestMembersDistance) {
     first->velocity = Vector3f();
     formationFrame();
     EXPECT_TRUE(first->formationBehind); // and stays there until he swarms
+}
+
+// --- with a locked target ------------------------------------------------------
+
+class NaviControlLocked : public NaviControl {
+protected:
+    void SetUp() override {
+        NaviControl::SetUp();
+        lock_on::resetForTest();
+        enemy.baseMatrix.setTranslation(first->position + Vector3f(30, 0, 40));
+        record().target = &enemy;
+    }
+    void TearDown() override {
+        lock_on::resetForTest();
+        NaviControl::TearDown();
+    }
+    NaviLockOn& record() { return lock_on::recordOf(*first); }
+    enemytest::FakeEnemy enemy;
+};
+
+TEST_F(NaviControlLocked, TheCursorStaysOnTheTargetAndTheSavedOffsetTakesThePlayersMoves) {
+    record().savedCursor = Vector3f(0, 0, 50);
+    record().savedCursor2 = Vector3f(30, 0, 40); // where the cursor was put last frame
+    first->whistle.offset = Vector3f(35, 0, 40); // moved 5 to the side since
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(30, 0, 40));
+    EXPECT_EQ(record().savedCursor2, Vector3f(30, 0, 40));
+    EXPECT_NEAR(record().savedCursor.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(record().savedCursor.z, 50.0f, 1e-5f);
+    // The saved offset keeps within the cursor's reach.
+    first->whistle.offset = Vector3f(30, 0, 240);
+    moveFrame();
+    EXPECT_NEAR(record().savedCursor.length(), 100.0f, 1e-3f);
+    // First person places the cursor only without a target.
+    zbtest::fake::host::settings().first_person[0] = true;
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(30, 0, 40));
+}
+
+TEST_F(NaviControlLocked, ARunningChargeSwarmsTheSquadToTheTargetAndLaysItsTrail) {
+    record().chargeTimer = 1.0f;
+    formationFrame();
+    ASSERT_TRUE(first->isSwarming());
+    EXPECT_NEAR(first->swarmDir.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(first->swarmDir.z, 0.8f, 1e-5f);
+    const lock_on::State& locks = lock_on::state();
+    const Vector3f at = enemy.getPosition();
+    EXPECT_EQ(locks.trailAnchor[0], Vector3f(at.x, first->position.y, at.z));
+    EXPECT_NE(locks.trailStamp[0], 0u);
+    // Locked without a charge the squad keeps its formation.
+    record().chargeTimer = 0.0f;
+    formationFrame();
+    EXPECT_FALSE(first->isSwarming());
+}
+
+TEST_F(NaviControlLocked, AThrowFliesToTheTargetWithoutTheCaptainsOwnWalk) {
+    enemy.baseMatrix.setTranslation(first->position + Vector3f(0, 0, 85));
+    first->mIdleTime = 0.0f;
+    first->targetVelocity = Vector3f(50, 0, 0);
+    Zibbi& z = squadZibbi(*first, Vector3f());
+    first->throwZibbi(&z, first->position + Vector3f(200, 0, 0)); // the cursor's point is ignored
+    EXPECT_NEAR(z.velocity.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(z.velocity.z, 124.05063f, 1e-2f); // the same arc as an unlocked throw 100 ahead
 }
 
 } // namespace
