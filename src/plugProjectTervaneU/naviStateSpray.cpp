@@ -51,9 +51,9 @@ void NaviDopeState::init(Navi* navi, StateArg* arg) {
     navi->useDope(kind);
 }
 
-// The captain's control step joins here once it exists: he may walk while
-// spraying.
 void NaviDopeState::exec(Navi* navi) {
+    // He walks on while he sprays.
+    navi->control();
     if (!sprayed || !navi->isMotion(kMotionSpray)) navi->transit(NSID_Walk, nullptr);
 }
 

@@ -36,6 +36,19 @@ TEST_F(WalkTest, ButtonsStartTheirStates) {
     }
 }
 
+TEST_F(WalkTest, HeWalksOnWhileHeSprays) {
+    navi->addDope(1); // a bitter spray, which needs no squad
+    navi->transit(Game::NSID_Walk, nullptr);
+    frame(0);
+    frame(PC_PAD_UP);
+    ASSERT_EQ(state(), Game::NSID_Dope);
+    navi->targetVelocity = Vector3f();
+    navitest::scriptedPad().stick_y = 127;
+    frame(0);
+    EXPECT_EQ(state(), Game::NSID_Dope);
+    EXPECT_GT(navi->targetVelocity.length(), 100.0f);
+}
+
 TEST_F(WalkTest, AWhileThePluckHoldRunsDoesNothing) {
     navi->armPluckHold();
     frame(PC_PAD_A);
