@@ -19,4 +19,21 @@ inline void fileInPyramid(Game::CellPyramid& pyramid, Game::Creature& creature, 
     pyramid.entry(&creature, sphere, layer, rect);
 }
 
+// The game's cell pyramid for one test: 2000 by 2000 around the origin in
+// cells of 108, made current while it lives.
+struct TestPyramid {
+    TestPyramid() {
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
+        Game::cellPyramid = &pyramid;
+    }
+    ~TestPyramid() {
+        Game::cellPyramid = nullptr;
+        Game::cellPyramidResetForTest();
+    }
+    TestPyramid(const TestPyramid&) = delete;
+    TestPyramid& operator=(const TestPyramid&) = delete;
+    Game::CellPyramid pyramid;
+};
+
 } // namespace zbtest

@@ -42,17 +42,6 @@ struct Dummy : Game::Creature {
 };
 
 struct PunchTest : NaviPlayTest {
-    void SetUp() override {
-        NaviPlayTest::SetUp();
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
-        Game::cellPyramid = &pyramid;
-    }
-    void TearDown() override {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
-        NaviPlayTest::TearDown();
-    }
     NaviPunchState& punch() { return stateObject<NaviPunchState>(Game::NSID_Punch); }
     void punchFrom(bool fromFollow) {
         Game::NaviPunchInitArg arg(fromFollow ? 1 : 0, fromFollow ? Game::NSID_Follow : Game::NSID_Walk);
@@ -64,7 +53,8 @@ struct PunchTest : NaviPlayTest {
         frame(0);
         key(1000);
     }
-    Game::CellPyramid pyramid;
+    zbtest::TestPyramid cells;
+    Game::CellPyramid& pyramid = cells.pyramid;
 };
 
 // The following captain has no pad of his own; a pad on him would not
