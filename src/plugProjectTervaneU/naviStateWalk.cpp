@@ -4,8 +4,10 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
+#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -33,6 +35,7 @@ constexpr float kCircleOut = 35.0f;
 constexpr float kCircleIn = 15.0f;
 constexpr float kPunchReach = 10.0f;
 constexpr uint8_t kCircleCooldown = 10;
+constexpr int kEnemyBombRock = 36;
 
 struct IdleVoice {
     int motion;
@@ -89,6 +92,33 @@ void NaviWalkState::onWallHit(Navi*, Vector3f&) {
         circleSide ^= 1;
         circleCooldown = kCircleCooldown;
     }
+}
+
+void NaviWalkState::onCreatureHit(Navi* navi, CollEvent& event) {
+    if (cutscenePlays() || !event.other) return;
+    Creature* other = event.other;
+    if (other->typeID == Creature::kTypeHoney) {
+        // Until the drops answer the captain themselves, one they would give
+        // a Zibbi is his.
+        auto* drop = static_cast<ItemHoney::Item*>(other);
+        if (drop->canTake()) {
+            NaviCreatureArg arg(drop);
+            navi->transit(NSID_Absorb, &arg);
+        }
+        if (cutscenePlays()) return;
+    }
+    if (gameSystem && gameSystem->mMode == GAME_MODE_VERSUS) pushBomb(navi, other);
+}
+
+void NaviWalkState::pushBomb(Navi* navi, Creature* rock) {
+    if (!rock->isLivingThing() || rock->captureMatrix || !rock->isAlive()) return;
+    if (static_cast<EnemyBase*>(rock)->getEnemyTypeID() != kEnemyBombRock || !navi->mController) return;
+    const auto& stick = navi->mController->getMainStick();
+    if (stick.x * stick.x + stick.y * stick.y <= 0.5f) return;
+    if (gameTick() && bombPushCounter <= 99) bombPushCounter = uint8_t(bombPushCounter + 3);
+    if (bombPushCounter < kBombPickUp) return;
+    NaviCreatureArg arg(rock);
+    navi->transit(NSID_CarryBomb, &arg);
 }
 
 void NaviWalkState::exec(Navi* navi) {

@@ -55,7 +55,6 @@ protected:
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         pc_srand(1);
         sys = zbtest::standInSystem(1.0f / 30.0f);
-        sys->frameScale = 2.0f;
         for (int i = 0; i < 70; ++i) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         QUTGamePad::resetClassState();

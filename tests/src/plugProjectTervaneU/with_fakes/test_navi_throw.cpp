@@ -152,4 +152,33 @@ TEST_F(ThrowTest, AAndBTogetherAfterTheReleaseWhistle) {
     EXPECT_EQ(state(), Game::NSID_Gather);
 }
 
+// Up asks for the next head stage of the held colour: a bud after a leaf;
+// no flower nearby, the next press finds the leaf again.
+TEST_F(ThrowTest, HeadStageSwapTakesTheNextStageOfTheSameColour) {
+    Zibbi* leaf = squadZibbi({0, 0, -10}, Zibbi::Red, Zibbi::Leaf);
+    Zibbi* bud = squadZibbi({10, 0, -20}, Zibbi::Red, Zibbi::Bud);
+    squadZibbi({-10, 0, -20}, Zibbi::Blue, Zibbi::Flower);
+    pressA();
+    ASSERT_EQ(wait().held, leaf);
+    frame(kA | PC_PAD_UP);
+    EXPECT_EQ(wait().held, bud);
+    EXPECT_EQ(wait().headStageChoice, 1);
+    frame(kA);
+    frame(kA | PC_PAD_UP); // 2: no red flower; 0: the leaf
+    EXPECT_EQ(wait().held, leaf);
+    EXPECT_EQ(wait().headStageChoice, 0);
+}
+
+// After each of his animation steps the held Zibbi sits 6 under his hand.
+TEST_F(ThrowTest, TheHeldZibbiFollowsTheHand) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    ASSERT_EQ(navi->postAnimation, &wait().handHook);
+    navi->position = Vector3f(30, 5, 30);
+    navi->postAnimation->invoke();
+    EXPECT_FLOAT_EQ(zibbi->position.x, 30.0f);
+    EXPECT_FLOAT_EQ(zibbi->position.y, -1.0f);
+    navi->transit(Game::NSID_Walk, nullptr);
+    EXPECT_EQ(navi->postAnimation, nullptr);
+}
 } // namespace

@@ -2,6 +2,7 @@
 // hold, the change of captain's conditions and the idle life.
 #include <set>
 
+#include "Game/ItemHoney.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
 
@@ -118,4 +119,35 @@ TEST_F(WalkTest, AWallFlipsTheCirclingSideOnceInTenTicks) {
     EXPECT_EQ(walk().circleSide, 1);
 }
 
+// A drop he touches is drunk only while a Zibbi could take it too.
+TEST_F(WalkTest, AHoneyDropThatCanBeTakenIsAbsorbed) {
+    Game::ItemHoney::Item drop;
+    Game::CollEvent touch;
+    touch.other = &drop;
+    drop.state = Game::ItemHoney::Item::kFall;
+    navi->collisionCallback(touch);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    drop.state = Game::ItemHoney::Item::kWait;
+    navi->collisionCallback(touch);
+    EXPECT_EQ(state(), Game::NSID_Absorb);
+}
+
+// The captain left behind turns a fifth of the way to the captain he
+// watches each game frame (1 - 0.8^2 of it in a frame of 1/30 s), until that
+// one is over 100 away on the ground.
+TEST_F(WalkTest, TheIdleCaptainStopsWatchingBeyondAHundred) {
+    other->transit(Game::NSID_Walk, nullptr);
+    NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+    other->position = Vector3f();
+    other->faceDir = 0.0f;
+    navi->position = Vector3f(99, 40, 0); // a quarter turn away, 99 on the ground
+    idle.idleMode = NaviWalkState::kStanding;
+    idle.idleTimer = 5.0f;
+    idle.lookTarget = navi;
+    idle.idleWait(other);
+    EXPECT_NEAR(other->faceDir, 0.36f * kHalfPi, 1e-4f);
+    navi->position = Vector3f(101, 0, 0);
+    idle.idleWait(other);
+    EXPECT_EQ(idle.lookTarget, nullptr);
+}
 } // namespace
