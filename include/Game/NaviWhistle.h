@@ -50,6 +50,13 @@ struct NaviWhistle {
     Colour colour{255, 150, 0, 120};
 };
 
+// Before an Onion's discovery cutscene: whether a live Zibbi of `colour`
+// exists to be called to it. Without one the cutscene waits, said once per
+// colour and run.
+bool checkOnionDemoZibbi(int colour, const char* cutscene);
+// Test-only: forget which colours were said.
+void onionDemoResetForTest();
+
 // The whistle lines on standard output: BRIMWATER_LOG_WHISTLE, read once.
 bool whistleLogOn();
 // Test-only: read the switch again.

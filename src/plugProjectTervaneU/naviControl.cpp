@@ -89,9 +89,7 @@ float horizontalDistance(const Vector3f& a, const Vector3f& b) {
 
 float worldGravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
 
-Zibbi* asSquadZibbi(Creature* member) {
-    return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr;
-}
+Zibbi* asSquadZibbi(Creature* member) { return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr; }
 
 ZibbiState* stateOf(Zibbi& zibbi) { return static_cast<ZibbiState*>(zibbi.mCurrentState); }
 
@@ -130,7 +128,8 @@ void steerCursor(Navi& navi, const CameraAxes& axes) {
     }
     if (usesMouse(navi)) steerCursorByMouse(navi, axes);
     // No lock-on target is ever held yet, so only first person places it.
-    if (settings_first_person_active(navi_peers::playerOf(navi))) navi.whistle.offset = axes.forward * (kFirstPersonCursor * p.p046.value);
+    if (settings_first_person_active(navi_peers::playerOf(navi)))
+        navi.whistle.offset = axes.forward * (kFirstPersonCursor * p.p046.value);
 }
 
 // The swarm input and whether it came from a point (the cursor).
@@ -140,7 +139,9 @@ struct SwarmInput {
     Vector3f point;
 };
 
-bool swarmHeld(const Navi& navi) { return navi_peers::playerOf(navi) == 0 ? pc_input_swarm_held_p1() : pc_input_swarm_held_p2(); }
+bool swarmHeld(const Navi& navi) {
+    return navi_peers::playerOf(navi) == 0 ? pc_input_swarm_held_p1() : pc_input_swarm_held_p2();
+}
 
 SwarmInput readSwarm(Navi& navi, bool suppress, const CameraAxes& axes) {
     SwarmInput s;
@@ -426,9 +427,10 @@ bool Navi::disband() {
     Navi* other = navi_peers::otherCaptain(*this);
     bool result = false;
     if (other && other != this) {
+        // Asked before the interaction, which sends a follower walking.
+        result = other->getStateID() == NSID_Follow;
         InteractKaisan kaisan(this);
         other->stimulate(kaisan);
-        result = other->getStateID() == NSID_Follow;
     }
     Zibbi* collected[kPlateSlots];
     int count = 0;

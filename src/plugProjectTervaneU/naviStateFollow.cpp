@@ -9,6 +9,7 @@
 #include "Game/NaviState.h"
 #include "aiRandom.h"
 #include "naviPeers.h"
+#include "naviPlay.h"
 #include "naviTime.h"
 
 namespace Game {
@@ -34,7 +35,8 @@ bool excludedTarget(Creature* target) { return target->isUnderground(); }
 
 bool leaderThrows(int state) { return state == NSID_Throw || state == NSID_ThrowWait; }
 
-void startOwnMotion(Navi* navi, int id) { navi->startMotion(id, id, navi, nullptr); }
+void startOwnMotion(Navi* navi, int id) { navi_play::startBoth(*navi, id, navi); }
+void startPlain(Navi* navi, int id) { navi_play::startBoth(*navi, id, nullptr); }
 } // namespace
 
 void NaviFollowState::init(Navi* navi, StateArg* arg) {
@@ -44,7 +46,7 @@ void NaviFollowState::init(Navi* navi, StateArg* arg) {
         followMode = kGreeting;
     } else {
         followMode = kFollowing;
-        navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+        startPlain(navi, kMotionFollow);
     }
     leader = navi_peers::otherCaptain(*navi);
     navi->setTurnToTargetVelocity(true);
@@ -56,11 +58,11 @@ void NaviFollowState::onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) {
     if (event.type != SysShape::KeyEvent::kAnimEnd) return;
     if (followMode == kGreeting) {
         followMode = kFollowing;
-        navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+        startPlain(navi, kMotionFollow);
     } else if (followMode == kIdling) {
         idleCounter = 0;
         followMode = kFollowing;
-        navi->startMotion(kMotionIdleEnd, kMotionIdleEnd, nullptr, nullptr);
+        startPlain(navi, kMotionIdleEnd);
     }
 }
 
@@ -83,7 +85,7 @@ void NaviFollowState::exec(Navi* navi) {
     if (followMode == kGreeting) {
         if (!navi->isMotion(kMotionGreet)) {
             followMode = kFollowing;
-            navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+            startPlain(navi, kMotionFollow);
         }
         navi->targetVelocity = Vector3f();
         return;
@@ -104,7 +106,7 @@ void NaviFollowState::execToPunch(Navi* navi) {
     if (!punchTarget || !punchTarget->isAlive() || excludedTarget(punchTarget)) {
         followMode = kFollowing;
         punchTarget = nullptr;
-        navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+        startPlain(navi, kMotionFollow);
         return;
     }
     Sys::Sphere bounds;
@@ -119,7 +121,7 @@ void NaviFollowState::execToPunch(Navi* navi) {
     if (navi_time::tickDue()) ++punchTicks;
     if (punchTicks > kPunchGiveUpTicks) {
         followMode = kFollowing;
-        navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+        startPlain(navi, kMotionFollow);
         punchTarget = nullptr;
         return;
     }
@@ -142,7 +144,7 @@ bool NaviFollowState::execBesideLeader(Navi* navi, bool& leaderMoving) {
         navi->targetVelocity = Vector3f();
         if (!navi->isMotion(idleMotion)) {
             followMode = kFollowing;
-            navi->startMotion(kMotionFollow, kMotionFollow, nullptr, nullptr);
+            startPlain(navi, kMotionFollow);
         }
         return false;
     }
@@ -163,8 +165,7 @@ void NaviFollowState::followLeader(Navi* navi, bool leaderMoving) {
     const int k = leader->getStateID();
     Vector3f goal = leader->position;
     if (leaderMoving || !leaderThrows(k)) {
-        if (k == NSID_Punch)
-            goal = goal - Vector3f(std::sin(f), 0.0f, std::cos(f)) * leader->mPlate->mNaturalRadius;
+        if (k == NSID_Punch) goal = goal - Vector3f(std::sin(f), 0.0f, std::cos(f)) * leader->mPlate->mNaturalRadius;
     } else {
         goal = goal + Vector3f(std::sin(f + kBesideTurn), 0.0f, std::cos(f + kBesideTurn)) * kBesideDistance;
     }

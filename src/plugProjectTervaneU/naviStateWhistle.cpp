@@ -5,15 +5,13 @@
 #include "Game/NaviState.h"
 #include "Game/RumbleMgr.h"
 #include "naviPeers.h"
+#include "naviPlay.h"
 
 namespace Game {
 
-namespace {
-constexpr uint32_t kButtonB = 0x200;
-} // namespace
-
 void NaviGatherState::init(Navi* navi, StateArg*) {
-    navi->startMotion(kMotionWhistle, kMotionWhistle, nullptr, nullptr);
+    navi_play::startBoth(*navi, kMotionWhistle, nullptr);
+    navi_play::restartWalk(*navi);
     navi->whistle.start();
     RumbleMgr::startRumble(kRumbleWhistle, navi_peers::playerOf(*navi));
 }
@@ -22,7 +20,7 @@ void NaviGatherState::exec(Navi* navi) {
     if (!navi->mController) return;
     navi->control();
     navi->whistleSweep();
-    if (navi->mController->getRelease() & kButtonB) {
+    if (navi->mController->getRelease() & navi_play::kButtonB) {
         navi->whistle.stop();
         navi->transit(NSID_Walk, nullptr);
     } else if (navi->whistle.isIdle()) {

@@ -8,6 +8,8 @@
 #include "Game/Navi.h"
 #include "Game/NaviWhistle.h"
 #include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "naviPeers.h"
@@ -20,7 +22,8 @@ namespace {
 constexpr int kWideWhistleItem = 2;
 
 struct WhistleLog {
-    int on = -1; // -1 until the switch is read
+    int on = -1;               // -1 until the switch is read
+    uint32_t deferredSaid = 0; // a bit per colour whose Onion cutscene waits
 };
 WhistleLog g_log;
 
@@ -81,7 +84,28 @@ bool whistleLogOn() {
     return g_log.on == 1;
 }
 
-void whistleLogResetForTest() { g_log = WhistleLog{}; }
+void whistleLogResetForTest() { g_log.on = -1; }
+
+void onionDemoResetForTest() { g_log.deferredSaid = 0; }
+
+bool checkOnionDemoZibbi(int colour, const char* cutscene) {
+    if (zibbiMgr) {
+        for (int i = 0; i < zibbiMgr->capacity; ++i) {
+            Zibbi& zibbi = zibbiMgr->objects[i];
+            if (zibbiMgr->freeFlags[i] == 0 && zibbi.isAlive() && zibbi.mKind == colour) return true;
+        }
+    }
+    const uint32_t bit = 1u << (colour & 31);
+    if (!(g_log.deferredSaid & bit)) {
+        g_log.deferredSaid |= bit;
+        std::printf(
+            "[Brimwater] %s deferred: no %s Zibbet yet (the Onion came with All Onions); it plays once there is "
+            "one\n",
+            cutscene, colour == Zibbi::Yellow ? "yellow" : "blue");
+        std::fflush(stdout);
+    }
+    return false;
+}
 
 void NaviWhistle::start() {
     if (whistleState != kBlowing && whistleLogOn()) {

@@ -56,4 +56,11 @@ inline BoxNode leafAround(const std::vector<Vec>& vertices, const std::vector<in
     return leaf;
 }
 
+// "platform.bin" of one square pad of side 100 at height 0 in its own
+// frame: two triangles in one leaf.
+inline std::vector<uint8_t> writeFlatPad() {
+    const std::vector<Vec> v = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
+    return writePlatform(v, {triangle(v, 0, 1, 2), triangle(v, 1, 3, 2)}, leafAround(v, {0, 1}));
+}
+
 } // namespace zbtest::coll

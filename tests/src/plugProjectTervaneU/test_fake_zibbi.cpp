@@ -272,9 +272,7 @@ TEST_F(FakeZibbiTest, TheMoveTakesFloorWallAndGroundFromTheTrace) {
 // the map trace and again after the platform trace.
 TEST_F(FakeZibbiTest, TheBodyStandsOnPlatforms) {
     namespace coll = zbtest::coll;
-    const std::vector<coll::Vec> v = {{-50, 0, -50}, {50, 0, -50}, {-50, 0, 50}, {50, 0, 50}};
-    std::vector<uint8_t> bytes =
-        coll::writePlatform(v, {coll::triangle(v, 0, 1, 2), coll::triangle(v, 1, 3, 2)}, coll::leafAround(v, {0, 1}));
+    std::vector<uint8_t> bytes = coll::writeFlatPad();
     RamStream file(bytes.data(), int(bytes.size()));
     Platform pad;
     ASSERT_TRUE(pad.read(file));

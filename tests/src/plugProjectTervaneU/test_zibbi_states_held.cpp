@@ -103,9 +103,9 @@ TEST_F(HeldTest, ARescuedZibbiIsCarriedOnlyWhileItsRescuerRescues) {
         int action;
         bool carried;
     };
-    for (const Case& c : {Case{Zibbi::kStateWalk, ZibbiAI::ACT_Rescue, true},
-                          Case{Zibbi::kStateWalk, ZibbiAI::ACT_Free, false},
-                          Case{Zibbi::kStateGoHang, ZibbiAI::ACT_Rescue, false}}) {
+    for (const Case& c :
+         {Case{Zibbi::kStateWalk, ZibbiAI::ACT_Rescue, true}, Case{Zibbi::kStateWalk, ZibbiAI::ACT_Free, false},
+          Case{Zibbi::kStateGoHang, ZibbiAI::ACT_Rescue, false}}) {
         rescuer.mFsm->start(&rescuer, c.rescuerState, nullptr);
         rescuer.mBrain->start(c.action, nullptr);
         Game::WaterHangedStateArg arg(&rescuer);

@@ -8,10 +8,10 @@
 
 namespace {
 
+using statetest::ZibbiStatesTest;
 using ZibbiAI::ActBore;
 using ZibbiAI::ActOneshot;
 using ZibbiAI::ActRest;
-using statetest::ZibbiStatesTest;
 
 constexpr int kVoiceKey = 200;
 

@@ -1,0 +1,103 @@
+// One frame of the whistle's sweep over 500 Zibbis inside its circle, each
+// already in the whistling captain's formation (the steady case of a held
+// whistle), held against the cell query over the same circle that only
+// counts what it meets (at most twice its time).
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Game/CellPyramid.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/ActFormation.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "Rect.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/cell_filing.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+constexpr int kZibbis = 500;
+constexpr float kField = 1000.0f;
+constexpr float kCircle = 90.0f;
+// The story flag from which each captain calls every Zibbi.
+constexpr int kCaptainsMet = 39;
+constexpr float kSpiralTurn = 2.3999631f;
+
+struct World {
+    World() {
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Game::PlayData::createGlobal();
+        Game::playData().setDemoFlag(kCaptainsMet);
+        for (int i = 0; i < 57; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        Game::cellPyramidResetForTest();
+        pyramid.create(Rectf(-kField / 2, -kField / 2, kField, kField), 108.0f);
+        Game::cellPyramid = &pyramid;
+        navi.whistle.worldPos = Vector3f();
+        navi.whistle.radius = kCircle;
+        zibbis = std::make_unique<Game::Zibbi[]>(kZibbis);
+        for (int i = 0; i < kZibbis; ++i) {
+            Game::Zibbi& z = zibbis[i];
+            z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+            z.init(nullptr);
+            // A sunflower spiral well inside the circle.
+            const float a = float(i) * kSpiralTurn, r = 3.5f * std::sqrt(float(i));
+            z.setPosition(Vector3f(std::sin(a) * r, 0.0f, std::cos(a) * r), false);
+            z.boundingSphere.center = z.position;
+            z.mCaptain = &navi;
+            ZibbiAI::ActFormationInitArg formation(&navi, 0);
+            z.mBrain->start(ZibbiAI::ACT_Formation, &formation);
+            zbtest::fileInPyramid(pyramid, z, 5.0f);
+        }
+    }
+    zbtest::Anims anims;
+    Game::ZibbiMgr mgr;
+    Game::CellPyramid pyramid;
+    Game::Navi navi;
+    std::unique_ptr<Game::Zibbi[]> zibbis;
+};
+
+World& world() {
+    static World* w = new World();
+    return *w;
+}
+
+void BM_WhistleSweep(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) benchmark::DoNotOptimize(w.navi.whistleSweep());
+}
+BENCHMARK(BM_WhistleSweep);
+
+void BM_CellQueryAlone(benchmark::State& state) {
+    World& w = world();
+    int met = 0;
+    for (auto _ : state) {
+        Game::CellIteratorArg arg(Sys::Sphere(w.navi.whistle.worldPos, w.navi.whistle.radius));
+        Game::CellIterator it(arg);
+        for (it.first(); !it.isDone(); it.next()) ++met;
+        benchmark::DoNotOptimize(met);
+    }
+    state.counters["met per frame"] = benchmark::Counter(float(met), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CellQueryAlone);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"the whistle's sweep over 500 Zibbis against the cell query alone", "BM_WhistleSweep",
+                 "BM_CellQueryAlone", 2.0},
+            };
+        },
+        [] { return std::vector<zbbench::Limit>{}; });
+}

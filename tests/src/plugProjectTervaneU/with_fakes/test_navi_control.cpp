@@ -1,0 +1,252 @@
+// The captain's control from scripted pad frames: the stick's mapping and
+// speed, the turn towards the cursor, the swarm's spread, the next Zibbi to
+// throw and its arc, and the dismissal.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "Game/NaviState.h"
+#include "sysMath.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/navi_pad_feed.h"
+#include "pc_port/host/pc_gyro.h"
+#include "pc_port/host/pc_input.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/pc_port/host/hooks/settings.h"
+
+namespace {
+
+using namespace Game;
+
+class NaviControl : public naviplay::FedNaviPlay {
+protected:
+    void moveFrame() {
+        readPads();
+        first->controlMove();
+    }
+    void formationFrame() {
+        readPads();
+        first->controlFormation(false);
+    }
+    // The plate's gap between him and its front: the spread factor's work.
+    float plateGap() {
+        CPlate& plate = *first->mPlate;
+        Vector3f out = plate.mCentre - first->position;
+        out.y = 0.0f;
+        return out.length() - plate.mLength;
+    }
+};
+
+Vector3f stickAt(float length, float degrees) {
+    const float a = degrees * kPi / 180.0f;
+    return Vector3f(std::sin(a) * length, 0.0f, std::cos(a) * length);
+}
+
+float degreesOf(const Vector3f& v) { return std::atan2(v.x, v.z) * 180.0f / kPi; }
+
+TEST_F(NaviControl, StickMapsToTenDegreeStepsClampedAtFullAndNeutral) {
+    struct Case {
+        float length, degrees;
+        float wantLength, wantDegrees;
+    } cases[] = {
+        {0.9f, 0.0f, 1.0f, 0.0f},     // past the clamp stick: full
+        {0.05f, 0.0f, 0.0f, 0.0f},    // under the neutral stick: nothing
+        {0.6f, -90.0f, 0.6f, -90.0f}, // a gate corner: as strong as a straight push
+        {0.6f, 90.0f, 0.6f, 90.0f},
+    };
+    for (const Case& c : cases) {
+        Vector3f v = stickAt(c.length, c.degrees);
+        first->mapStick(v);
+        EXPECT_NEAR(v.length(), c.wantLength, 1e-5f) << c.length << " at " << c.degrees;
+        if (c.wantLength > 0.0f) EXPECT_NEAR(degreesOf(v), c.wantDegrees, 1e-3f) << c.degrees;
+    }
+    Vector3f pushed = stickAt(0.5f, 23.0f);
+    first->mapStick(pushed);
+    EXPECT_NEAR(degreesOf(pushed), 20.0f, 1e-3f);
+    EXPECT_GT(pushed.length(), 0.5f); // between two corners the gate is stretched out
+}
+
+TEST_F(NaviControl, FullTiltWalksAtMoveSpeedOrDashBootsSpeedAndATinyTiltStands) {
+    pads[0].stick_y = 127;
+    moveFrame();
+    EXPECT_NEAR(first->targetVelocity.length(), 160.0f, 1e-3f);
+    playData().mKestorData.setItem(7);
+    moveFrame();
+    EXPECT_NEAR(first->targetVelocity.length(), 240.0f, 1e-3f);
+    pads[0].stick_y = 3;
+    moveFrame();
+    EXPECT_EQ(first->targetVelocity.length(), 0.0f);
+}
+
+TEST_F(NaviControl, TheSpeedSettingScalesTheWalk) {
+    zbtest::fake::game::naviSettings().naviSpeedPct = 50;
+    pads[0].stick_y = 127;
+    moveFrame();
+    EXPECT_NEAR(first->targetVelocity.length(), 80.0f, 1e-3f);
+}
+
+TEST_F(NaviControl, AfterTheCursorLookTimeAnIdlePlayerTurnsTowardsTheCursor) {
+    first->faceDir = 0.0f;
+    first->whistle.offset = Vector3f(50.0f, 0.0f, 0.0f); // a quarter turn to his side
+    for (int i = 0; i < 50; ++i) moveFrame();            // 0.83 s
+    EXPECT_EQ(first->faceDir, 0.0f);
+    float before = first->faceDir;
+    int frames = 0;
+    while (first->faceDir == before && frames++ < 10) moveFrame();
+    ASSERT_LE(frames, 2) << "turned only after " << first->mIdleTime << " s";
+    // A fifth of the remaining turn on a game tick.
+    EXPECT_NEAR(first->faceDir, 0.2f * kHalfPi, 1e-4f);
+    EXPECT_EQ(first->targetVelocity.length(), 0.0f);
+}
+
+TEST_F(NaviControl, ASwarmHeldFortyTicksSpreadsThePlateThreeTimesAsFar) {
+    pads[0].substick_x = 127;
+    float gaps[41] = {};
+    for (int i = 1; i <= 40; ++i) {
+        formationFrame();
+        gaps[i] = plateGap();
+    }
+    EXPECT_TRUE(first->isSwarming());
+    EXPECT_EQ(first->swarmFrames, 40);
+    EXPECT_GT(gaps[39], 0.0f);
+    EXPECT_NEAR(gaps[40], 3.0f * gaps[39], 1e-3f);
+    pads[0].substick_x = 0;
+    formationFrame();
+    EXPECT_FALSE(first->isSwarming());
+    EXPECT_EQ(first->swarmFrames, 0);
+    EXPECT_TRUE(first->isSwarmStickNeutral());
+}
+
+TEST_F(NaviControl, TheNearestWalkingSquadZibbiWithin200IsThrownNext) {
+    squadZibbi(*first, Vector3f(50, 0, 0));
+    Zibbi& near = squadZibbi(*first, Vector3f(0, 0, -30), Zibbi::Red);
+    near.changeHappa(Zibbi::Flower);
+    first->chooseNextThrowZibbi();
+    EXPECT_EQ(first->nextThrowZibbi, &near);
+    EXPECT_EQ(first->getNextThrowIcon(), Zibbi::Red * 3 + Zibbi::Flower + 1);
+
+    near.mCaptain = second; // no longer his
+    zibbis.front()->setPosition(Vector3f(250, 0, 0), false);
+    first->chooseNextThrowZibbi();
+    EXPECT_EQ(first->nextThrowZibbi, nullptr);
+    EXPECT_EQ(first->getNextThrowIcon(), 0);
+}
+
+TEST_F(NaviControl, TheThrowArcRisesByColourAndABlackZibbiFliesHalfTheTime) {
+    struct Case {
+        int kind;
+        float up, across;
+    } cases[] = {
+        {Zibbi::Blue, 395.0f, 124.05063f},   // 75 high over half the landing time
+        {Zibbi::Yellow, 475.0f, 103.15789f}, // 115 high
+        {Zibbi::Purple, 242.5f, 404.12372f}, // 30 high, half the flight
+    };
+    for (const Case& c : cases) {
+        Zibbi& z = squadZibbi(*first, Vector3f(), c.kind);
+        // He faces +z: the Zibbi starts 15 behind and 10 above him; the
+        // target lies 100 ahead of that.
+        first->throwZibbi(&z, Vector3f(0, 0, 85));
+        EXPECT_NEAR(z.getPosition().z, -15.0f, 1e-4f);
+        EXPECT_NEAR(z.getPosition().y, 10.0f, 1e-4f);
+        EXPECT_NEAR(z.velocity.y, c.up, 1e-2f) << c.kind;
+        EXPECT_NEAR(z.velocity.z, c.across, 1e-2f) << c.kind;
+        EXPECT_EQ(z.targetVelocity, z.velocity);
+    }
+}
+
+TEST_F(NaviControl, DismissingWithOnlyTheOtherCaptainFollowingMovesNobody) {
+    NaviFollowArg follow(0);
+    second->transit(NSID_Follow, &follow);
+    EXPECT_TRUE(first->disband());
+    EXPECT_EQ(second->getStateID(), NSID_Walk); // the dismissal sent him walking
+    EXPECT_EQ(first->dismissTimer, 0);
+    EXPECT_TRUE(freeStarts.empty());
+    // Nobody following and nobody to dismiss: nothing at all.
+    EXPECT_FALSE(first->disband());
+}
+
+TEST_F(NaviControl, DismissedZibbisGatherByColourInCirclesKeptClearOfTheCaptains) {
+    for (int i = 0; i < 4; ++i) recordFreeStarts(squadZibbi(*first, Vector3f(200.0f + float(i), 0, 0)));
+    Zibbi& red = squadZibbi(*first, Vector3f(5, 0, 0), Zibbi::Red);
+    recordFreeStarts(red);
+    ASSERT_TRUE(first->disband());
+    EXPECT_EQ(first->dismissTimer, 60);
+    ASSERT_EQ(freeStarts.size(), 5u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(freeStarts[i].radius, 12.5f); // 6.25 x the square root of 4
+        EXPECT_NEAR(freeStarts[i].point.x, 201.5f, 1e-3f);
+    }
+    // The lone red's circle sat on the captains: pushed straight out until
+    // 20 lies between its rim and his 25.
+    EXPECT_FLOAT_EQ(freeStarts[4].radius, 6.25f);
+    EXPECT_NEAR(freeStarts[4].point.x, 51.25f, 1e-3f);
+    EXPECT_NEAR(freeStarts[4].point.z, 0.0f, 1e-4f);
+}
+
+TEST_F(NaviControl, WithoutTheDismissalFlagNothingIsDismissed) {
+    squadZibbi(*first, Vector3f(100, 0, 0));
+    system->mFlags &= ~0x2;
+    EXPECT_FALSE(first->disband());
+    EXPECT_EQ(first->dismissTimer, 0);
+}
+
+// Without a camera the view looks down -z: his screen's right is -x.
+TEST_F(NaviControl, TheMousePushesTheCursorAndAtTheRimTurnsAFreeCamera) {
+    pc_input_clear_cursor_delta();
+    pc_input_take_view_yaw(0);
+    first->whistle.offset = Vector3f(0, 0, 50);
+    first->mIdleTime = 5.0f;
+    pc_input_add_cursor_delta(40.0f, 0.0f);
+    moveFrame();
+    EXPECT_NEAR(first->whistle.offset.x, 10.0f, 1e-4f); // a quarter of the motion
+    EXPECT_NEAR(first->whistle.offset.z, 50.0f, 1e-4f);
+    EXPECT_EQ(first->mIdleTime, 0.0f);
+    EXPECT_EQ(pc_input_take_view_yaw(0), 0.0f); // no free camera, no turn
+
+    zbtest::fake::host::settings().free_camera = true;
+    first->whistle.offset = Vector3f(0, 0, 95);
+    pc_input_add_cursor_delta(400.0f, 0.0f);
+    moveFrame();
+    EXPECT_NEAR(first->whistle.offset.length(), 100.0f, 1e-3f);
+    // What the rim cut off, along his screen's right, per 100 and 3.2.
+    const float cut = 100.0f - 100.0f * 100.0f / std::sqrt(100.0f * 100.0f + 95.0f * 95.0f);
+    EXPECT_NEAR(pc_input_take_view_yaw(0), -cut / 100.0f / 3.2f, 1e-4f);
+    moveFrame(); // the motion was taken
+    EXPECT_NEAR(first->whistle.offset.length(), 100.0f, 1e-3f);
+    EXPECT_EQ(pc_input_take_view_yaw(0), 0.0f);
+}
+
+TEST_F(NaviControl, ARecentreOrFirstPersonPutsTheCursorAheadOfTheView) {
+    pc_gyro_request_recentre();
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, -50));
+    zbtest::fake::host::settings().first_person[0] = true;
+    moveFrame();
+    EXPECT_EQ(first->whistle.offset, Vector3f(0, 0, -80));
+}
+
+TEST_F(NaviControl, TheFormationModeFollowsTheNearestMembersDistance) {
+    Zibbi& member = squadZibbi(*first, Vector3f(10, 0, 0));
+    struct Case {
+        float distance;
+        uint8_t mode;
+        bool spread;
+        int frames; // how long the mode has stood
+    } cases[] = {
+        {10.0f, 0, true, 1}, {14.0f, 0, true, 2}, {30.0f, 1, true, 0}, {50.0f, 2, false, 0}, {14.9f, 0, true, 0}};
+    for (const Case& c : cases) {
+        member.setPosition(Vector3f(c.distance, 0, 0), false);
+        formationFrame();
+        EXPECT_EQ(first->formationMode, c.mode) << c.distance;
+        EXPECT_EQ(first->formationSpread, c.spread) << c.distance;
+        EXPECT_EQ(first->formationModeFrames, c.frames) << c.distance;
+    }
+    EXPECT_FALSE(first->formationBehind);
+    first->velocity = Vector3f(60, 0, 0); // running: the plate goes behind him
+    formationFrame();
+    EXPECT_TRUE(first->formationBehind);
+    first->velocity = Vector3f();
+    formationFrame();
+    EXPECT_TRUE(first->formationBehind); // and stays there until he swarms
+}
+
+} // namespace
