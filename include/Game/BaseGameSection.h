@@ -1,9 +1,11 @@
 // The base of the play sections, as far as the game system reaches it: the
-// screen fades it forwards, the draw-buffer choice and the light manager.
-// The sections themselves come later; until then nothing answers more.
+// screen fades it forwards, the draw-buffer choice and the light manager,
+// and the two pictures the water draws with. The sections themselves come
+// later; until then nothing answers more.
 #pragma once
 
 class Controller;
+class QUTTexture;
 
 namespace Game {
 
@@ -54,7 +56,18 @@ public:
     // The other captain becomes the one the player steers.
     virtual void togglePlayer() {}
 
+    // The section's fixed graphics: the still water picture
+    // "user/Tervane/mizu.bti" and the frame-buffer texture "fbTexture" (half
+    // the frame buffer's width and height), which the game system keeps too.
+    // A missing or unreadable picture leaves the water texture none.
+    void setupFixMemory();
+    // 0 or 1: one captain's view; 2: both captains in split view.
+    void setPlayerMode(int mode) { mPlayerMode = mode; }
+
     GameLightMgr* mLightMgr = nullptr;
+    QUTTexture* mWaterTexture = nullptr;
+    QUTTexture* mFbTexture = nullptr;
+    int mPlayerMode = 0;
 };
 
 } // namespace Game

@@ -130,6 +130,8 @@ extern GameSystem* gameSystem;
 // Its mode (story when none runs) and whether the player is in a cave (not
 // when none runs).
 inline int gameSystemMode() { return gameSystem ? gameSystem->mMode : GAME_MODE_STORY; }
+// Normal play runs (the play flag): not a cutscene's or a menu's pause.
+inline bool gameSystemInPlay() { return gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) != 0; }
 inline bool gameSystemInCave() { return gameSystem && gameSystem->mIsInCave; }
 
 // A small global parameter set created beside the first game system.

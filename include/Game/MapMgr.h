@@ -156,6 +156,10 @@ public:
 // The current level's map, set by its creator before loading.
 extern MapMgr* mapMgr;
 
+// A stage's light file (text), read by the section's light manager when a
+// game system and its light manager exist; otherwise nothing.
+void readStageLights(void* file, uint32_t size);
+
 // Test-only: forget the bad trace responses reported so far in this run.
 void resetTraceLogForTest();
 

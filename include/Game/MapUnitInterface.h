@@ -7,8 +7,15 @@
 
 #include "CNode.h"
 #include "Game/Cave/CaveInfo.h"
+#include "Game/WayPoint.h"
+#include "Matrix34f.h"
 
+class Graphics;
 class Stream;
+
+namespace SysShape {
+class Model;
+}
 
 namespace Game {
 
@@ -53,8 +60,36 @@ public:
     int mWayPointIndex = -1;
 };
 
+// An editable view of one unit part: its model where the view places it,
+// a route with one working waypoint, and the doors, door links and base
+// generators being edited, each under a root of its own. Every operation
+// does nothing without a model.
+class PartsView : public CNode {
+public:
+    PartsView() { name = "PartsView"; }
+    ~PartsView() override = default;
+
+    virtual void doAnimation() {}
+    // The model's base matrix becomes the view's; the model is calculated
+    // and entered.
+    virtual void doEntry();
+    virtual void doSetMatrix() {}
+    virtual void doSetView(int viewportNo);
+    virtual void doViewCalc();
+    virtual void doSimulation(float) {}
+    virtual void doDirectDraw(Graphics&) {}
+
+    SysShape::Model* mModel = nullptr; // not owned
+    Matrix34f mMatrix;                 // identity
+    EditorRouteMgr mRouteMgr;
+    WayPoint mWayPoint; // the one being edited
+    Door mDoorRoot;
+    DoorLink mDoorLinkRoot;
+    Cave::BaseGen mBaseGenRoot;
+};
+
 // One entry of the unit list.
-class MapUnitInterface : public CNode {
+class MapUnitInterface : public PartsView {
 public:
     enum Kind : int16_t {
         kCap = 0,

@@ -12,12 +12,14 @@
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "MapCollision.h"
 #include "Matrix34f.h"
+#include "ObjectMgr.h"
 #include "Sys/CollTables.h"
 #include "Sys/Sphere.h"
 #include "Sys/Triangle.h"
 #include "Vector3.h"
 
 class Q3DModelData;
+class Graphics;
 class QKRArchive;
 class QUTTexture;
 
@@ -50,10 +52,18 @@ class FloorInfo;
 constexpr float kCaveCellSize = 170.0f;
 
 // One map unit's resources, loaded once per floor however many rooms use it.
-class MapUnit : public CNode {
+class MapUnit {
 public:
     MapUnit();
-    ~MapUnit() override;
+    virtual ~MapUnit();
+    // A unit is drawn through the rooms that use it: as an object of the
+    // unit manager it does nothing.
+    virtual void doAnimation() {}
+    virtual void doEntry() {}
+    virtual void doSetView(int) {}
+    virtual void doViewCalc() {}
+    virtual void doSimulation(float) {}
+    virtual void doDirectDraw(Graphics&) {}
     MapUnit(const MapUnit&) = delete;
     MapUnit& operator=(const MapUnit&) = delete;
 
@@ -73,14 +83,19 @@ public:
     Sys::MatTexAnimation* mTextureAnimations = nullptr; // "<unit>_<n>.btk"
 };
 
-class MapUnitMgr : public CNode {
+// The units the floor uses, in the order the generator first placed them.
+// The manager owns them.
+class MapUnitMgr : public NodeObjectMgr<MapUnit> {
 public:
+    MapUnitMgr() = default;
     ~MapUnitMgr() override;
+    MapUnitMgr(const MapUnitMgr&) = delete;
+    MapUnitMgr& operator=(const MapUnitMgr&) = delete;
 
     MapUnit* findUnit(const char* name);
-    // The i-th used unit (0 <= i < count).
-    MapUnit* getAt(int index);
-    int getCount() { return getChildCount(); }
+    // The unit of the i-th list node (0 <= i < count).
+    MapUnit* getAt(int index) override;
+    int getCount() { return root.getChildCount(); }
     // The unit's archives in the folder: "arc.szs" with "view.bmd", "texts.szs"
     // with the optional collision grid, map codes, water boxes and route.
     void loadUnit(MapUnit* unit, const char* folder);
@@ -234,6 +249,7 @@ public:
 
 private:
     MapUnitInterface* findDescription(const char* name);
+    void loadFloorLights(const char* name);
     void loadBackdrop(const char* name);
     void joinRoomWayPoints(MapRoom& room, float angle);
     void linkRoomWayPoints(MapRoom& room);

@@ -243,7 +243,7 @@ public:
     // was started.
     bool startWork(bool onlyCheck);
     // startWork, on the Zibbi's update frames only unless told to ignore them.
-    bool invokeAI(InvokeAIFlags flags);
+    bool invokeAI(InvokeAIFlags request);
     // The found job, or ActFree (and false) when there is none or the brain
     // refuses it.
     bool startWorkOrFree();

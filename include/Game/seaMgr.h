@@ -14,6 +14,7 @@ class Stream;
 
 class Q3DModelData;
 class QUTNameTab;
+class QUTTexture;
 
 namespace SysShape {
 class Model;
@@ -106,6 +107,10 @@ public:
     void doEntry() override;
     void doSetView(int viewNo) override;
     void doViewCalc() override;
+
+private:
+    // The placeholder texture shows `picture` (none: it keeps what it shows).
+    void takePicture(const QUTTexture* picture);
 };
 
 class MapMgr;

@@ -22,10 +22,10 @@ constexpr int kBattleSecondCaptainColour = Game::Zibbi::Blue;
 // An ended action looks for new work at once, whatever the Zibbi's update
 // frame.
 bool lookForWork(Game::Zibbi& zibbi) {
-    Game::Zibbi::InvokeAIFlags flags;
-    flags.ignoreUpdateFrame = 1;
-    flags.onlyCheck = 0;
-    return zibbi.invokeAI(flags);
+    Game::Zibbi::InvokeAIFlags request;
+    request.ignoreUpdateFrame = 1;
+    request.onlyCheck = 0;
+    return zibbi.invokeAI(request);
 }
 
 int captainIndex(Game::Navi& navi) { return navi.mIndex; }

@@ -17,6 +17,7 @@
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/RoomMapMgr.h"
+#include "Game/ShadowMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
@@ -175,7 +176,7 @@ void FakeZibbiParms::read(Stream& stream) {
 // --- life --------------------------------------------------------------------
 
 FakeZibbi::FakeZibbi() {
-    // No shadow manager exists yet to register with.
+    if (shadowMgr) shadowMgr->createShadow(this);
     collTree = &ownCollTree;
 }
 
@@ -194,9 +195,13 @@ void FakeZibbi::resetForBirth() {
     moverFlags = 0;
     bounceFactor = 0.0f;
     wallCallMute = 0;
+    if (shadowMgr) shadowMgr->addShadow(this);
 }
 
-void FakeZibbi::releaseShadow() {}
+// Births and deaths outside a section (tools, tests) have no shadow manager.
+void FakeZibbi::releaseShadow() {
+    if (shadowMgr) shadowMgr->delShadow(this);
+}
 
 void FakeZibbi::setMarks(bool on) {
     if (on)

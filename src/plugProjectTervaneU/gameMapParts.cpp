@@ -34,6 +34,7 @@
 #include "Stream.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
+#include "pc_port/bramlow_stubs/pc_dvd.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
@@ -111,7 +112,7 @@ Sys::Sphere cullSphere(const MapRoom& room, const char* unitName) {
 
 // --- units ------------------------------------------------------------------
 
-MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) { name = "MapUnit"; }
+MapUnit::MapUnit() : mSeaMgr(new SeaMgr()), mRoute(new EditorRouteMgr()) {}
 
 MapUnit::~MapUnit() {
     delete[] mTextureAnimations;
@@ -122,7 +123,13 @@ MapUnit::~MapUnit() {
     delete mRoute;
 }
 
-MapUnitMgr::~MapUnitMgr() { deleteChildren(*this); }
+MapUnitMgr::~MapUnitMgr() {
+    while (CNode* n = root.child) {
+        n->removeFromParent();
+        delete static_cast<TObjectNode<MapUnit>*>(n)->object;
+        delete n;
+    }
+}
 
 void MapUnitMgr::readUnitTexts(MapUnit& unit, QKRArchive& texts) {
     if (void* grid = texts.getResource("grid.bin")) {
@@ -154,14 +161,14 @@ void MapUnitMgr::readUnitTexts(MapUnit& unit, QKRArchive& texts) {
 }
 
 MapUnit* MapUnitMgr::findUnit(const char* unitName) {
-    for (CNode* c = child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = getStart(); c != getEnd(); c = getNext(c)) {
+        MapUnit* unit = getObject(c);
         if (unit->mUnitName && std::strcmp(unit->mUnitName, unitName) == 0) return unit;
     }
     return nullptr;
 }
 
-MapUnit* MapUnitMgr::getAt(int index) { return static_cast<MapUnit*>(getChildAt(index)); }
+MapUnit* MapUnitMgr::getAt(int index) { return static_cast<TObjectNode<MapUnit>*>(root.getChildAt(index))->object; }
 
 void MapUnitMgr::loadUnit(MapUnit* unit, const char* folder) {
     QKRArchive* arc = mountFolderArchive("arc.szs", folder, QKRArchive::kMountHead);
@@ -283,6 +290,20 @@ void RoomMapMgr::setUnitDescriptions(MapUnitInterface* units, int count) {
     mDescriptionCount = count;
 }
 
+// The floor's light file, when the disc has it; one that is there but cannot
+// be loaded stops the program.
+void RoomMapMgr::loadFloorLights(const char* name) {
+    if (!name) return;
+    char path[512];
+    std::snprintf(path, sizeof path, "user/Yovan/cave/%s", name);
+    if (pc_dvd_path_to_entry(path) < 0) return;
+    uint32_t size = 0;
+    void* file = QKRDvdRipper::loadToMainRAM(path, nullptr, 1, 0, nullptr, 1, 0, nullptr, &size);
+    if (!file) QUTException::panic(kSource, 1649, "no light file (%s)\n", path);
+    readStageLights(file, size);
+    QKRHeap::free(file, nullptr);
+}
+
 MapUnitInterface* RoomMapMgr::findDescription(const char* unitName) {
     MapUnitInterface* found = nullptr;
     for (int i = 0; i < mDescriptionCount; ++i)
@@ -306,7 +327,7 @@ void RoomMapMgr::createRandomMap(int floorIndex, Cave::EditMapSet* editMapSet) {
     readUnitList(s, path, *list);
     QKRHeap::free(file, nullptr);
     setUnitDescriptions(list->units, list->count);
-    // The light file waits for the section's light manager.
+    loadFloorLights(mFloorInfo ? mFloorInfo->mParms.mLightFile.value : nullptr);
     loadBackdrop(mFloorInfo ? mFloorInfo->mParms.mBackdrop.value : "");
 
     for (int i = 0; i < mDescriptionCount; ++i) {
@@ -355,8 +376,8 @@ void RoomMapMgr::loadBackdrop(const char* backdropName) {
 
 void RoomMapMgr::loadUnits() {
     char path[512];
-    for (CNode* c = mUnitMgr.child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
         std::snprintf(path, sizeof path, kUnitFolderFormat, unit->mUnitName);
         mUnitMgr.loadUnit(unit, path);
     }
@@ -436,8 +457,8 @@ QUTTexture* RoomMapMgr::getUnitTexture(const char* unitName) {
 }
 
 void RoomMapMgr::finishLoad() {
-    for (CNode* c = mUnitMgr.child; c; c = c->next) {
-        auto* unit = static_cast<MapUnit*>(c);
+    for (void* c = mUnitMgr.getStart(); c != mUnitMgr.getEnd(); c = mUnitMgr.getNext(c)) {
+        MapUnit* unit = mUnitMgr.getObject(c);
         if (!unit->mPicture || unit->mTexture) continue;
         auto* texture = new QUTTexture();
         // An image that does not fit its file is told by the store and gives

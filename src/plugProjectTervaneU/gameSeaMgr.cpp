@@ -1,18 +1,30 @@
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
+#include "Graphics.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DTexGenBlock.h"
+#include "QSystem/Q3D/Q3DTexMatrix.h"
+#include "QSystem/Q3D/Q3DTexture.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Stream.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
+#include "System.h"
+#include "Viewport.h"
+#include "hooks/sysGCU.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -66,6 +78,82 @@ bool readBoxRecords(Stream& s, std::vector<BoxRecord>& out) {
             if (!std::isfinite(f)) return refuse("a corner is not a number");
         }
     return true;
+}
+
+// Said once: the water is entered every frame.
+struct SeaDrawState {
+    bool reportedOutOfReach = false;
+};
+SeaDrawState gDraw;
+
+constexpr float kIdentity44[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+// What the water shows. Two players see the placeholder as loaded; two
+// captains in split view the still water picture; otherwise the frame drawn
+// so far, seen through the camera.
+enum class WaterLook { TwoPlayer, SplitView, BehindIt };
+
+WaterLook waterLook() {
+    if (gameSystem && gameSystem->isTwoPlayer()) return WaterLook::TwoPlayer;
+    if (gameSystem && gameSystem->mMode == GAME_MODE_STORY && gameSystem->mSection &&
+        gameSystem->mSection->mPlayerMode == 2)
+        return WaterLook::SplitView;
+    return WaterLook::BehindIt;
+}
+
+void setWaterDrawBuffer() {
+    if (gameSystem) gameSystem->setDrawBuffer(kWaterDrawBuffer);
+}
+
+Camera* currentCamera() {
+    Graphics* g = sys ? sys->currentGraphics : nullptr;
+    Viewport* v = g ? g->currentViewport : nullptr;
+    return v ? v->camera : nullptr;
+}
+
+// Every water material whose generator 0 reads a texture matrix takes the
+// matrix as that texture matrix's effect matrix, which the projection
+// mappings multiply in; a generator on the identity matrix takes none.
+void setGenerator0Matrix(Q3DModelData& data, const float (&m)[4][4]) {
+    constexpr uint8_t kFirstTexMatrix = 30, kMatrixStride = 3, kTexMatrices = 8;
+    for (uint32_t i = 0; i < data.materialTable.count; i++) {
+        Q3DMaterial* material = data.materialTable.getMaterial(i);
+        Q3DTexGenBlock* block = material ? material->texGenBlock : nullptr;
+        if (!block || block->getGeneratorCount() == 0) continue;
+        const uint8_t id = block->getGenerator(0)->matrix;
+        if (id < kFirstTexMatrix || (id - kFirstTexMatrix) % kMatrixStride) continue;
+        const uint32_t k = uint32_t(id - kFirstTexMatrix) / kMatrixStride;
+        Q3DTexMatrix* matrix = k < kTexMatrices ? block->getMatrix(k) : nullptr;
+        if (matrix) std::memcpy(matrix->info.effect, m, sizeof m);
+    }
+}
+
+// The offset from `from` that reaches `to`, as a header holds it (wrapping
+// at 32 bits); false when the two lie further apart than that reaches.
+bool offsetBetween(const void* from, const void* to, uint32_t& out) {
+    const intptr_t d = reinterpret_cast<intptr_t>(to) - reinterpret_cast<intptr_t>(from);
+    if (d < INT32_MIN || d > INT32_MAX) return false;
+    out = uint32_t(int32_t(d));
+    return true;
+}
+
+// The picture's header (in host order, as its texture keeps it) put into the
+// placeholder's slot, its offsets rebased from the picture's header to the
+// slot. A picture out of an offset's reach leaves the slot as it was.
+void putPictureHeader(Q3DTexHeader* slot, const QUTTexture& picture) {
+    const QUTImageHeader* h = picture.getHeader();
+    uint32_t image = 0, palette = 0;
+    if (!offsetBetween(slot, picture.getImage(), image) ||
+        !offsetBetween(slot, reinterpret_cast<const uint8_t*>(h) + h->paletteOffset, palette)) {
+        if (!gDraw.reportedOutOfReach)
+            std::printf("[Water] the water's picture lies out of its texture's reach; the water keeps its own\n");
+        gDraw.reportedOutOfReach = true;
+        return;
+    }
+    static_assert(sizeof(Q3DTexHeader) == sizeof(QUTImageHeader));
+    std::memcpy(slot, h, sizeof *slot);
+    slot->imageOffset = image;
+    slot->paletteOffset = palette;
 }
 
 } // namespace
@@ -146,14 +234,53 @@ void AABBWaterBox::doAnimation() {
     calcModel();
 }
 
-// The placeholder texture keeps the picture it was loaded with, and texture
-// generator 0 its loaded matrix, in every mode until the frame-buffer copy
-// and the still water picture are handed over.
 void AABBWaterBox::doEntry() {
     if (!model) return;
-    if (gameSystem) gameSystem->setDrawBuffer(kWaterDrawBuffer);
-    model->q3dModel->calcMaterial();
-    model->q3dModel->entry();
+    Q3DModel& q = *model->q3dModel;
+    switch (waterLook()) {
+    case WaterLook::TwoPlayer:
+        setWaterDrawBuffer();
+        q.calcMaterial();
+        break;
+    case WaterLook::SplitView: {
+        setWaterDrawBuffer();
+        setGenerator0Matrix(*q.modelData, kIdentity44);
+        BaseGameSection* section = gameSystem->mSection;
+        takePicture(section->mWaterTexture);
+        q.calcMaterial();
+        break;
+    }
+    case WaterLook::BehindIt: {
+        Camera* camera = currentCamera();
+        if (!camera) {
+            setWaterDrawBuffer();
+            q.calcMaterial();
+            break;
+        }
+        // The projection's rows 0, 1 and 3 make the coordinates of the
+        // screen point each vertex falls on: the water samples the picture
+        // already drawn behind it.
+        const float(*p)[4] = camera_projection(camera);
+        const float m[4][4] = {{p[0][0], p[0][1], p[0][2], p[0][3]},
+                               {p[1][0], p[1][1], p[1][2], p[1][3]},
+                               {p[3][0], p[3][1], p[3][2], p[3][3]},
+                               {0, 0, 0, 1}};
+        setGenerator0Matrix(*q.modelData, m);
+        setWaterDrawBuffer();
+        q.calcMaterial();
+        takePicture(gameSystem ? gameSystem->mFrameBufferTexture : nullptr);
+        break;
+    }
+    }
+    q.entry();
+}
+
+void AABBWaterBox::takePicture(const QUTTexture* picture) {
+    if (dummyTextureIndex < 0 || !picture || !picture->getHeader()) return;
+    const Q3DTexture* table = model->q3dModel->modelData->materialTable.texture;
+    const Q3DTexHeader* slot = table ? table->getHeader(uint32_t(dummyTextureIndex)) : nullptr;
+    // The placeholder's header lies in the loaded model file, which is ours.
+    if (slot) putPictureHeader(const_cast<Q3DTexHeader*>(slot), *picture);
 }
 
 void AABBWaterBox::doSetView(int viewNo) {

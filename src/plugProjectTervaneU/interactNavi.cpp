@@ -20,7 +20,6 @@ constexpr int kItemElectricProof = 1;
 constexpr int kItemFireProof = 6;
 constexpr int kItemWindProof = 7;
 
-bool storyPlay() { return gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) != 0; }
 bool versusPlay() { return gameSystemMode() == GAME_MODE_VERSUS; }
 bool bitesHarm() { return playData().isDemoFlag(kFlagBitesHarm); }
 bool hasItem(int bit) { return playData().mKestorData.hasItem(bit); }
@@ -38,7 +37,7 @@ bool Navi::stimulate(Interaction& interaction) {
 }
 
 bool InteractFlick::applyToNavi(Navi* navi) {
-    if (!storyPlay() || !bitesHarm()) return false;
+    if (!gameSystemInPlay() || !bitesHarm()) return false;
     flick(navi, mCreature, velocityFor(navi), mDamage);
     return true;
 }
@@ -55,13 +54,13 @@ bool InteractWind::applyToNavi(Navi* navi) {
 }
 
 bool InteractBomb::applyToNavi(Navi* navi) {
-    if (!storyPlay()) return false;
+    if (!gameSystemInPlay()) return false;
     flick(navi, mCreature, mVelocity, mDamage);
     return true;
 }
 
 bool InteractDenki::applyToNavi(Navi* navi) {
-    if (!storyPlay() || hasItem(kItemElectricProof)) return false;
+    if (!gameSystemInPlay() || hasItem(kItemElectricProof)) return false;
     flick(navi, mCreature, mVelocity, mDamage);
     return true;
 }
@@ -73,7 +72,7 @@ bool InteractFire::applyToNavi(Navi* navi) {
 }
 
 bool InteractBubble::applyToNavi(Navi* navi) {
-    if (!storyPlay() || versusPlay() || navi->isInvincible()) return false;
+    if (!gameSystemInPlay() || versusPlay() || navi->isInvincible()) return false;
     navi->addDamage(mDamage);
     return true;
 }
@@ -93,14 +92,14 @@ bool InteractAttack::applyToNavi(Navi* navi) {
 }
 
 bool InteractPress::applyToNavi(Navi* navi) {
-    if (!storyPlay() || !navi->isAlive() || navi->isInvincible() || !navi->isPressable()) return false;
+    if (!gameSystemInPlay() || !navi->isAlive() || navi->isInvincible() || !navi->isPressable()) return false;
     navi->addDamage(mDamage, true);
     navi->transit(Navi::kStatePressed, nullptr);
     return true;
 }
 
 bool InteractSarai::applyToNavi(Navi* navi) {
-    if (!storyPlay()) return false;
+    if (!gameSystemInPlay()) return false;
     if (navi->isStickTo()) return true;
     navi->startStickMouth(mCreature, mCollPart);
     navi->transit(Navi::kStateSarai, nullptr);

@@ -69,8 +69,6 @@ bool accepts(Zibbi* zibbi, int stateID) {
     return state && state->acceptsTransit(zibbi, stateID);
 }
 
-bool storyPlay() { return gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) != 0; }
-
 // For the kill statistics: the enemy kind of a living sender, else -1.
 void recordAttacker(Zibbi* zibbi, Creature* sender) {
     int kind = -1;
@@ -146,7 +144,7 @@ bool meetWildZibbi(Zibbi* zibbi) {
     if (colour == Zibbi::Purple) return zibbi->getStateID() == Zibbi::kStateHoleIn;
     if (colour == Zibbi::White || colour == Zibbi::Carrot) return false;
     if (colour == Zibbi::Gloamlet) {
-        if (storyPlay() && !playData().isDemoFlag(kFlagMetGloamlet)) playData().setDemoFlag(kFlagMetGloamlet);
+        if (gameSystemInPlay() && !playData().isDemoFlag(kFlagMetGloamlet)) playData().setDemoFlag(kFlagMetGloamlet);
         return true;
     }
     if (isCutscenePlaying()) return false;
@@ -269,7 +267,7 @@ bool InteractHanaChirashi::applyToZibbi(Zibbi* zibbi) {
 
 bool InteractBomb::applyToZibbi(Zibbi* zibbi) {
     if (invincible() || refused(zibbi)) return false;
-    if (!storyPlay() || deadOrDying(zibbi)) return false;
+    if (!gameSystemInPlay() || deadOrDying(zibbi)) return false;
     recordAttacker(zibbi, mCreature);
     BlowStateArg arg(mVelocity, 0.0f, 2, mCreature, zibbi->isPlayerSide());
     transit(zibbi, Zibbi::kStateBlow, &arg);
@@ -322,7 +320,7 @@ bool InteractDenki::applyToZibbi(Zibbi* zibbi) {
 
 bool InteractPress::applyToZibbi(Zibbi* zibbi) {
     if (invincible()) return false;
-    if (gameSystem && !storyPlay() && gameSystem->mSpare) return false;
+    if (gameSystem && !gameSystemInPlay() && gameSystem->mSpare) return false;
     if (refused(zibbi)) return false;
     ZibbiState* state = zibbi->getCurrState();
     if (!state || !state->pressable()) return false;

@@ -6,6 +6,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
@@ -133,7 +134,28 @@ void loadFarms(QKRArchive& arc) {
     }
 }
 
+// The course's light file, read by the section's light manager; without a
+// game system, a light manager or the file the lights stay as they are.
+void loadLights(const char* dataFolder) {
+    if (!dataFolder) return;
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/light.ini", dataFolder);
+    uint32_t size = 0;
+    void* file = loadWhole(path, size);
+    if (!file) return;
+    readStageLights(file, size);
+    QKRHeap::free(file, nullptr);
+}
+
 } // namespace
+
+void readStageLights(void* file, uint32_t size) {
+    GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr;
+    if (!lights) return;
+    RamStream s(file, int(size));
+    s.mode = STREAM_MODE_TEXT;
+    game_light_load_settings(*lights, s);
+}
 
 void ShapeMapMgr::load(const LoadArg& arg) {
     QKRArchive* arc = mountInMemory("%s/arc.szs", arg.folder, QKRArchive::kMountHead);
@@ -143,7 +165,7 @@ void ShapeMapMgr::load(const LoadArg& arg) {
     if (!modelData) QUTException::panic(kSource, 729, "Z2Assert");
     model = buildMapModel(*arc, modelData, arc->getResSize(modelData));
     loadFarms(*arc);
-    // The light file comes with the map's remaining graphics.
+    loadLights(arg.dataFolder);
     // Two-player modes, and tools without a game system, use the split-screen water.
     seaMgr->loadResources(!gameSystem || gameSystem->isTwoPlayer());
     loadTexts(arg);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Game/CaveTextReader.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "Stream.h"
+#include "SysShape/Model.h"
 
 namespace Game {
 
@@ -95,6 +97,23 @@ void Door::write(Stream& s) {
 }
 
 DoorLink* Door::getLink(int index) { return static_cast<DoorLink*>(mLinks.getChildAt(index)); }
+
+// --- part views -------------------------------------------------------------
+
+void PartsView::doEntry() {
+    if (!mModel) return;
+    pc_mtx_copy(mMatrix.m, mModel->q3dModel->baseMatrix);
+    mModel->q3dModel->calc();
+    mModel->q3dModel->entry();
+}
+
+void PartsView::doSetView(int viewportNo) {
+    if (mModel) mModel->setCurrentViewNo(uint32_t(viewportNo));
+}
+
+void PartsView::doViewCalc() {
+    if (mModel) mModel->viewCalc();
+}
 
 // --- unit list entries ------------------------------------------------------
 

@@ -37,10 +37,6 @@ constexpr int kDropShake = 6;
 constexpr int kBothPlayers = 2;
 constexpr float kNoTarget = 12800.0f;
 
-// Whether a creature takes Zibbis sticking to it. No creature kind answers
-// yet, so every one does.
-bool acceptsStickers(Creature&) { return true; }
-
 bool stickablePart(CollEvent& event) { return event.otherPart && event.otherPart->isStickable(); }
 
 void stickTo(Zibbi& zibbi, CollEvent& event) {
@@ -203,8 +199,6 @@ void ZibbiHipDropState::init(Zibbi* zibbi, StateArg*) {
     mPhase = kHover;
     mTimer = kHoverTime;
 }
-
-void ZibbiHipDropState::cleanup(Zibbi*) {}
 
 // Straight down, or towards the nearest living creature in reach that can
 // be stuck to.

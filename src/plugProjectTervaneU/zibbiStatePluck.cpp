@@ -61,8 +61,6 @@ void standOnGround(Zibbi& zibbi) {
     zibbi.setPosition(point, false);
 }
 
-bool storyPlay() { return gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) != 0; }
-
 } // namespace
 
 // --- TANE -------------------------------------------------------------------
@@ -181,7 +179,7 @@ void ZibbiGrowupState::bloom(Zibbi* zibbi) {
         if (Navi* captain = zibbi->mCaptain)
             if (captain->mPlate) captain->mPlate->countHeadStageUp(before, Zibbi::Flower);
     }
-    if (!storyPlay() || playData().isDemoFlag(kFlagFirstFlower)) return;
+    if (!gameSystemInPlay() || playData().isDemoFlag(kFlagFirstFlower)) return;
     if (moviePlayer) {
         moviePlayer->mTargetObject = zibbi;
         moviePlayer->play(MoviePlayArg(kFirstFlowerMovie, zibbi->position, zibbi->faceDir));

@@ -37,6 +37,10 @@ inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* liste
 // The voice-less start through the sound scene, at the Zibbi level.
 inline void sceneSound(Zibbi& zibbi, uint32_t id) { zibbi.startSound(id, false); }
 
+// Whether a creature takes Zibbis sticking to it. No creature kind answers
+// yet, so every one does.
+inline bool acceptsStickers(Creature&) { return true; }
+
 inline void requireArg(const void* arg, int line) {
     if (!arg) QUTException::panic(kSource, line, "Z2Assert");
 }

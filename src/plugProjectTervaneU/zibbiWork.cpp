@@ -260,7 +260,7 @@ bool bridgeTakesWork(Zibbi& zibbi, Creature& bridge) {
 
 void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
     if (candidate == this) return;
-    const ZibbiParmSet& parms = zibbiParms().zibbiParms;
+    const ZibbiParmSet& areas = zibbiParms().zibbiParms;
     switch (candidate->getTypeID()) {
     case kTypeZibbi: judgeZibbi(*this, *static_cast<Zibbi*>(candidate), search); break;
     case kTypeNavi: {
@@ -278,7 +278,7 @@ void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
     case kTypeGate:
         if (isSearchPaused() || search.battleFound || !candidate->isAlive()) break;
         if (!gateAllowed(*this, *candidate)) break;
-        offer(search, workDistance(*this, *candidate), parms.P011.value, ZibbiAI::ACT_BreakGate, candidate);
+        offer(search, workDistance(*this, *candidate), areas.P011.value, ZibbiAI::ACT_BreakGate, candidate);
         break;
     case kTypePlant: {
         if (!candidate->isAlive()) break;
@@ -286,26 +286,26 @@ void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
         getBoundingSphere(sphere);
         Vector3f at = candidate->getPosition();
         float d = distance3D(at.x, at.y, at.z, sphere.center.x, sphere.center.y, sphere.center.z);
-        offer(search, d, parms.P010.value, ZibbiAI::ACT_Crop, candidate);
+        offer(search, d, areas.P010.value, ZibbiAI::ACT_Crop, candidate);
         break;
     }
     case kTypeRock:
     case kTypeBigFountain:
         if (!candidate->isAlive()) break;
-        offer(search, workDistance(*this, *candidate), parms.P010.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.P010.value, ZibbiAI::ACT_BreakRock, candidate);
         break;
     case kTypeBridge:
         if (isSearchPaused() || !candidate->isAlive() || !bridgeTakesWork(*this, *candidate)) break;
-        offer(search, workDistance(*this, *candidate), parms.P012.value, ZibbiAI::ACT_Bridge, candidate);
+        offer(search, workDistance(*this, *candidate), areas.P012.value, ZibbiAI::ACT_Bridge, candidate);
         break;
     case kTypeTreasure:
         if (search.battleFound || !candidate->isAlive()) break;
         if (!static_cast<ItemTreasure::Item*>(candidate)->isDugOut() && mKind != White) break;
-        offer(search, workDistance(*this, *candidate), parms.P014.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.P014.value, ZibbiAI::ACT_BreakRock, candidate);
         break;
     case kTypeBarrel:
         if (!candidate->isAlive() || (!canSwim() && candidate->inWater())) break;
-        offer(search, workDistance(*this, *candidate), parms.P013.value, ZibbiAI::ACT_BreakRock, candidate);
+        offer(search, workDistance(*this, *candidate), areas.P013.value, ZibbiAI::ACT_BreakRock, candidate);
         break;
     case kTypeUjamushi:
     case kTypeWeed: judgeFlock(*this, *candidate, search); break;
@@ -346,10 +346,10 @@ bool Zibbi::startWork(bool onlyCheck) {
     return outcome == kStarted || outcome == kKept;
 }
 
-bool Zibbi::invokeAI(InvokeAIFlags flags) {
+bool Zibbi::invokeAI(InvokeAIFlags request) {
     if (sys && sys->timers) sys->timers->startTimer("invokeAI-f", true);
     bool answer = false;
-    if (flags.ignoreUpdateFrame || mUpdateContext.updatable()) answer = startWork(flags.onlyCheck != 0);
+    if (request.ignoreUpdateFrame || mUpdateContext.updatable()) answer = startWork(request.onlyCheck != 0);
     if (sys && sys->timers) sys->timers->stopTimer("invokeAI-f");
     return answer;
 }

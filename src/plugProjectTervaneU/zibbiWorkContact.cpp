@@ -101,22 +101,22 @@ bool Zibbi::onContactWork(CollEvent& event, bool activeHit) {
 }
 
 bool Zibbi::onPlatformWork(PlatEvent& event) {
-    Creature* owner = event.instance ? event.instance->owner : nullptr;
-    if (!owner) owner = event.other;
-    if (!owner) return false;
-    switch (owner->getTypeID()) {
+    Creature* item = event.instance ? event.instance->owner : nullptr;
+    if (!item) item = event.other;
+    if (!item) return false;
+    switch (item->getTypeID()) {
     case kTypeBigFountain:
-        if (!owner->isAlive()) return false;
-        return start(*this, ZibbiAI::ACT_BreakRock, owner);
+        if (!item->isAlive()) return false;
+        return start(*this, ZibbiAI::ACT_BreakRock, item);
     case kTypeBridge:
         if (std::fabs(event.normal.y) >= kBridgeSideNormal) return false;
-        if (!owner->isAlive() || !bridgeTakesWork(*this, *owner)) return false;
-        return start(*this, ZibbiAI::ACT_Bridge, owner);
+        if (!item->isAlive() || !bridgeTakesWork(*this, *item)) return false;
+        return start(*this, ZibbiAI::ACT_Bridge, item);
     case kTypeGate: {
         const ID32 tag = event.instance ? event.instance->tag : ID32();
         if (!tag.match(makeID32("gate"), '*') && !tag.match(makeID32("elec"), '*')) return false;
-        if (isSearchPaused() || !gateAllowed(*this, *owner)) return false;
-        return start(*this, ZibbiAI::ACT_BreakGate, owner);
+        if (isSearchPaused() || !gateAllowed(*this, *item)) return false;
+        return start(*this, ZibbiAI::ACT_BreakGate, item);
     }
     default: return false;
     }

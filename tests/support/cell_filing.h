@@ -19,20 +19,21 @@ inline void fileInPyramid(Game::CellPyramid& pyramid, Game::Creature& creature, 
     pyramid.entry(&creature, sphere, layer, rect);
 }
 
-// The game's cell pyramid for one test: 2000 by 2000 around the origin in
-// cells of 108, made current while it lives.
-struct TestPyramid {
-    TestPyramid() {
+// A pyramid over the square from -1000 to 1000, the game's own while the
+// object lives.
+struct InstalledPyramid {
+    InstalledPyramid() {
         Game::cellPyramidResetForTest();
         pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
         Game::cellPyramid = &pyramid;
     }
-    ~TestPyramid() {
+    ~InstalledPyramid() {
         Game::cellPyramid = nullptr;
         Game::cellPyramidResetForTest();
     }
-    TestPyramid(const TestPyramid&) = delete;
-    TestPyramid& operator=(const TestPyramid&) = delete;
+    InstalledPyramid(const InstalledPyramid&) = delete;
+    InstalledPyramid& operator=(const InstalledPyramid&) = delete;
+
     Game::CellPyramid pyramid;
 };
 

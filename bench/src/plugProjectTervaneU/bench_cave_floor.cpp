@@ -197,7 +197,7 @@ void BM_CaveUnitArchives(benchmark::State& state) {
             mgr.add(unit);
             mgr.loadUnit(unit, ("user/Dorrit/mapunits/arc/" + name).c_str());
         }
-        benchmark::DoNotOptimize(mgr.child);
+        benchmark::DoNotOptimize(mgr.root.child);
     }
     state.counters["units"] = double(names.size());
 }

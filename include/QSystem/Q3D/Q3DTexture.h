@@ -32,6 +32,13 @@ struct Q3DTexHeader {
     uint32_t imageOffset;
 };
 static_assert(sizeof(Q3DTexHeader) == 32);
+
+// The bytes `offset` on from a header. Offsets wrap at 32 bits as the
+// console's addresses do, so a header handed another picture's image (its
+// offsets rebased to reach it) may point before itself.
+inline const uint8_t* Q3DTexHeaderData(const Q3DTexHeader& h, uint32_t offset) {
+    return reinterpret_cast<const uint8_t*>(&h) + int32_t(offset);
+}
 static_assert(offsetof(Q3DTexHeader, paletteOffset) == 12 && offsetof(Q3DTexHeader, lodBias) == 26);
 
 class Q3DTexture {

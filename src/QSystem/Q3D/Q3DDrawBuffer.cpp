@@ -38,7 +38,7 @@ uintptr_t textureKey(const Q3DMatPacket* p) {
     if (n == kQ3DNoTexture || !q3dSys.textureTable) return 0;
     const Q3DTexHeader* h = q3dSys.textureTable->getHeader(n);
     if (!h) return 0;
-    return (reinterpret_cast<uintptr_t>(h) + h->imageOffset) / 32;
+    return reinterpret_cast<uintptr_t>(Q3DTexHeaderData(*h, h->imageOffset)) / 32;
 }
 
 } // namespace

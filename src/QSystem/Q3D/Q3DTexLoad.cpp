@@ -49,8 +49,6 @@ const Q3DTexHeader& bindableHeader(uint32_t map, uint16_t texNo) {
     return kEmptyTexture.header;
 }
 
-const uint8_t* at(const Q3DTexHeader& h, uint32_t offset) { return reinterpret_cast<const uint8_t*>(&h) + offset; }
-
 } // namespace
 
 Q3DTexScopeGuard::Q3DTexScopeGuard(Q3DTexScope& scope) : mPrevious(tScope) { tScope = &scope; }
@@ -65,7 +63,7 @@ void loadTexNo(uint32_t map, uint16_t texNo) {
     Q3DCurrentTexSize(map).height = h.height;
 
     GDCheckRoom(kQ3DTexLoadSize);
-    GDSetTexImagePointer(map, at(h, h.imageOffset));
+    GDSetTexImagePointer(map, Q3DTexHeaderData(h, h.imageOffset));
     GDSetTexImageAttr(map, h.width, h.height, h.format & 15);
     if (gState.log.on()) {
         std::printf("[PC loadTexNo] map=%u idx=%u fmt=%u %ux%u wrap=%u,%u timg=%p\n", map, texNo, h.format, h.width,
@@ -78,7 +76,7 @@ void loadTexNo(uint32_t map, uint16_t texNo) {
     if (h.paletteFlag != 1) return;
     GDCheckRoom(kQ3DTexPaletteLoadSize);
     uint32_t tmem = kPaletteMemory + kPaletteMemoryPerMap * (map & 7);
-    GDLoadTlut(at(h, h.paletteOffset), tmem, h.paletteCount <= 16 ? 1 : 16);
+    GDLoadTlut(Q3DTexHeaderData(h, h.paletteOffset), tmem, h.paletteCount <= 16 ? 1 : 16);
     GDSetTexTlut(map, tmem, h.paletteFormat);
 }
 

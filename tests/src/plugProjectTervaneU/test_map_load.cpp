@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Game/BaseGameSection.h"
 #include "Game/Farm.h"
+#include "Game/GameLightMgr.h"
+#include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
 #include "Game/seaMgr.h"
@@ -206,6 +209,44 @@ TEST_F(MapLoad, MissingArchiveModelOrGridStops) {
         EXPECT_FALSE(r.exited_with(0)) << c.where;
         EXPECT_NE((r.out + r.err).find("Z2Assert"), std::string::npos) << r.out << r.err;
         EXPECT_NE((r.out + r.err).find(c.where), std::string::npos) << r.out << r.err;
+    }
+}
+
+// The course's light file goes to the section's light manager; one cut short
+// is refused and the lights keep what they had.
+TEST_F(MapLoad, LightFileGoesToTheSectionsLightManager) {
+    struct Case {
+        const char* text;
+        int loads;
+        uint8_t type;
+    };
+    // A longer version token is taken whole and named by its first four
+    // characters.
+    for (const Case& c : {Case{"0001 1 # spot\n", 1, 1}, Case{"0001\n", 0, 0}, Case{"00010123 0\n", 1, 0}}) {
+        Course().write(tree);
+        tree.write("data/light.ini", std::string(c.text));
+        auto r = inChild([&c] {
+            makeRoot(8u << 20);
+            struct Section final : Game::BaseGameSection {
+            } section;
+            Game::GameLightMgr lights("lights");
+            section.mLightMgr = &lights;
+            Game::GameSystem system(&section);
+            system.mMode = Game::GAME_MODE_VERSUS; // the fixture's water is the split-screen one
+            Game::gameSystem = &system;
+            auto* map = new Game::ShapeMapMgr();
+            Game::mapMgr = map;
+            Game::ShapeMapMgr::LoadArg arg;
+            arg.folder = "/course";
+            arg.dataFolder = "/data";
+            map->load(arg);
+            HCHECK_EQ(lights.mLoadCount, c.loads);
+            HCHECK_EQ(lights.mType, c.type);
+            if (c.loads) HCHECK(std::string(lights.mVersion) == "0001");
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.text;
+        EXPECT_EQ(r.out.find("[Light] light file refused") != std::string::npos, c.loads == 0) << r.out;
     }
 }
 

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "Game/BaseGameSection.h"
 #include "Game/Cave/CaveInfo.h"
+#include "Game/GameLightMgr.h"
+#include "Game/GameSystem.h"
 #include "Game/WayPoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
@@ -44,11 +47,12 @@ protected:
     }
 };
 
-std::string caveText() {
+std::string caveText(const char* lightFile = nullptr) {
     zbtest::CaveFloorRec floor;
     floor.ints = {{"f000", 0}, {"f001", 0}, {"f002", 0}, {"f003", 0}, {"f004", 0}, {"f005", 1}, {"f014", 0}};
     floor.floats = {{"f006", 0.0f}};
     floor.strings = {{"f008", "units.txt"}, {"f00A", "sky"}};
+    if (lightFile) floor.strings.push_back({"f009", lightFile});
     return zbtest::writeCaveInfo(1, {floor});
 }
 
@@ -95,6 +99,40 @@ TEST_F(RoomMapFloor, AGeneratedFloorStartsAboveItsSpotAndJoinsItsDoors) {
     const size_t at = r.out.find("[Cave] user/Dorrit/mapunits/arc/cap/texts.szs/layout.txt refused");
     EXPECT_NE(at, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[Cave]", at + 1), std::string::npos) << r.out;
+}
+
+// The floor's light file from the cave folder goes to the section's light
+// manager; a floor whose light file the disc lacks keeps the lights as they
+// are.
+TEST_F(RoomMapFloor, TheFloorsLightFileGoesToTheSectionsLightManager) {
+    writeFloor();
+    tree.write("user/Yovan/cave/spot_light.ini", std::string("0001 1\n"));
+    for (const char* name : {"spot_light.ini", "missing.ini"}) {
+        auto r = inChild([name] {
+            makeRoot(32u << 20);
+            std::string text = caveText(name);
+            RamStream s(text.data(), int(text.size()));
+            s.mode = STREAM_MODE_TEXT;
+            Game::Cave::CaveInfo cave;
+            HCHECK(cave.read(s, "caveinfo.txt"));
+            struct Section final : Game::BaseGameSection {
+            } section;
+            Game::GameLightMgr lights("lights");
+            section.mLightMgr = &lights;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            auto* map = new Game::RoomMapMgr(&cave);
+            Game::mapMgr = map;
+            pc_srand(1);
+            map->createRandomMap(0, nullptr);
+            const bool present = std::string(name) == "spot_light.ini";
+            HCHECK_EQ(lights.mLoadCount, present ? 1 : 0);
+            HCHECK_EQ(lights.mType, present ? 1 : 0);
+            delete map;
+            Game::gameSystem = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << name;
+    }
 }
 
 } // namespace

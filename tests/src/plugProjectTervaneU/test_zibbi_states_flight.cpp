@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "FrameTiming.h"
+#include "CollInfo.h"
 #include "Game/AIConstants.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
 #include "Game/Interaction.h"
 #include "Game/PlatMgr.h"
 #include "Game/ZibbiParms.h"
-#include "Rect.h"
+#include "ID32.h"
 #include "System.h"
 #include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
 #include "tests/support/cell_filing.h"
@@ -44,17 +45,6 @@ struct Target : Game::EnemyBase {
 
 class FlightTest : public ZibbiStatesTest {
 protected:
-    void SetUp() override {
-        ZibbiStatesTest::SetUp();
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
-        Game::cellPyramid = &pyramid;
-    }
-    void TearDown() override {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
-        ZibbiStatesTest::TearDown();
-    }
     // Thrown upwards by its captain.
     void thrown(int kind = Zibbi::Blue, int happa = Zibbi::Leaf) {
         if (kind != Zibbi::Blue || happa != Zibbi::Leaf) birth(zibbi, kind, happa);
@@ -66,11 +56,11 @@ protected:
     ZibbiHipDropState& hipDrop() { return static_cast<ZibbiHipDropState&>(current()); }
     void place(Target& target, const Vector3f& at) {
         target.at = at;
-        zbtest::fileInPyramid(pyramid, target, 5.0f);
+        zbtest::fileInPyramid(cells.pyramid, target, 5.0f);
     }
     Game::ZibbiParmSet& parms() { return zibbi.zibbiParms().zibbiParms; }
 
-    Game::CellPyramid pyramid;
+    zbtest::InstalledPyramid cells;
 };
 
 TEST_F(FlightTest, AFlightThatNeverMeetsTheGroundLandsAfter240Ticks) {
@@ -234,6 +224,28 @@ TEST_F(FlightTest, AFallingZibbiPressesALivingThingAndALandingOneDoesNot) {
     zibbi.velocity.y = -10.0f;
     current().onCreatureHit(&zibbi, hit);
     EXPECT_EQ(enemy.presses, 1);
+}
+
+// Refused both the press and the bump, a falling Zibbi holds on to the
+// creature's stickable part.
+TEST_F(FlightTest, AFallingZibbiRefusedByAnEnemySticksToItsStickablePart) {
+    Target enemy;
+    CollPart part;
+    part.specialTag = makeID32("slot");
+    thrown();
+    Game::CollEvent hit;
+    hit.other = &enemy;
+    hit.otherPart = &part;
+    zibbi.velocity.y = -10.0f;
+    current().onCreatureHit(&zibbi, hit);
+    EXPECT_EQ(enemy.presses, 1);
+    EXPECT_TRUE(zibbi.isStickTo());
+    EXPECT_EQ(zibbi.stickTarget, &enemy);
+    zibbi.endStick();
+    part.specialTag = makeID32("body");
+    thrown();
+    current().onCreatureHit(&zibbi, hit);
+    EXPECT_FALSE(zibbi.isStickTo());
 }
 
 // The held Zibbi's queries: it passes through captains and Zibbis.

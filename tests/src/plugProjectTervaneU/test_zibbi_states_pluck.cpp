@@ -45,6 +45,36 @@ TEST_F(PluckTest, PluckingWithoutItsArgumentStopsTheGame) {
     EXPECT_TRUE(panicsWith([&] { enter(Zibbi::kStateNukare); }, "Z2Assert"));
 }
 
+// The pull's lift-off moment needs the captain the pluck stored.
+TEST_F(PluckTest, ALiftOffWithoutACaptainStopsTheGame) {
+    plucked();
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            zibbi.mCaptain = nullptr;
+            key(kKeyAction);
+        },
+        "getNavi():Pull"));
+}
+
+// At the field limit only the pluck's birth, in the mode that may not be
+// refused, makes a Zibbi; it enters the pull at once.
+TEST_F(PluckTest, ThePlucksBirthAtTheLimitEntersThePull) {
+    zibbi_settings_standin().zibbiLimit = 1;
+    Game::ZibbiMgr pool(2);
+    ASSERT_NE(pool.birth(nullptr), nullptr);
+    EXPECT_EQ(pool.birth(nullptr), nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Zibbi* sprout = pool.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_NE(sprout, nullptr);
+    sprout->mainAnimator.manager = sprout->lowerAnimator.manager = &anims.mgr;
+    Game::NukareStateArg arg(0, &captain);
+    sprout->mFsm->transit(sprout, Zibbi::kStateNukare, &arg);
+    EXPECT_EQ(sprout->getStateID(), Zibbi::kStateNukare);
+    EXPECT_TRUE(sprout->isMotion(Game::ZibbiNukareState::kMotion));
+    EXPECT_EQ(sprout->mCaptain, &captain);
+}
+
 TEST_F(PluckTest, AChainsSecondPluckPlaysTheNextPullMotion) {
     captain.faceDir = 1.25f;
     for (uint8_t chain : {0, 1}) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Interaction.h"
 #include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
 
 namespace {
@@ -95,6 +96,27 @@ TEST_F(WalkTest, ACutsceneWaitStandsAndRunsTheBrain) {
     enter(Zibbi::kStateWalk);
     frame();
     EXPECT_EQ(action->frames, 3);
+}
+
+// A walking Zibbi looks up at the whistle and joins; one a cutscene holds
+// does not hear it.
+TEST_F(WalkTest, TheWhistleReachesWalkingZibbisButNotWaitingOnes) {
+    Game::InteractFue whistle(&captain, false, false);
+    enter(Zibbi::kStateDemoWait);
+    EXPECT_FALSE(zibbi.stimulate(whistle));
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateDemoWait);
+    enter(Zibbi::kStateWalk);
+    EXPECT_TRUE(zibbi.stimulate(whistle));
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateLookAt);
+    EXPECT_EQ(zibbi.mCaptain, &captain);
+    zibbi_settings_standin().instantWhistle = true;
+    enter(Zibbi::kStateWalk);
+    zibbi.stimulate(whistle);
+    frame();
+    EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateWalk);
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.back().id, ZibbiAI::ACT_Formation);
+    EXPECT_EQ(starts.back().creature, &captain);
 }
 
 } // namespace

@@ -226,15 +226,18 @@ TEST_F(ZibbiWorkTest, AGuardEnemyNearAGateKeepsZibbisAwayUntilWhiteOnesAreMet) {
         Game::PlayData::destroyGlobalForTest();
         if (c.whiteMet) Game::playData().setMeetZibbi(Zibbi::White);
         setMode(c.mode);
-        Zibbi& z = zibbi(Vector3f(0, 0, 0), c.kind);
+        Zibbi& z = zibbi(Vector3f(250, 0, 0), c.kind);
         WorkItem<Game::ItemGate> gate;
         place(gate, Vector3f(300, 0, 0)).work = 20.0f;
-        // The guard stands beyond the Zibbi's own reach for attacks.
+        // The guard stands beyond the Zibbi's reach for attacks (60).
         FakeEnemy guard;
         place(guard, Vector3f(300 + c.enemyAway, 0, 0), 5.0f);
         guard.enemyType = c.enemyType;
         guard.setAlive(c.enemyAlive);
+        // Judged alone, and met by the search, which answers the gates'
+        // guards before its own walk.
         EXPECT_EQ(judged(z, {&gate}).result, c.taken ? ACT_BreakGate : -1);
+        EXPECT_EQ(found(z), c.taken ? ACT_BreakGate : -1);
         zibbis.clear();
     }
 }
@@ -276,7 +279,9 @@ TEST_F(ZibbiWorkTest, ItemsAreTakenWithinTheirAreas) {
             each->setAlive(true);
         Zibbi::WorkSearch s = judged(z, {item});
         EXPECT_EQ(s.result, c.result);
-        if (c.result != -1) EXPECT_EQ(s.target, item);
+        if (c.result != -1) {
+            EXPECT_EQ(s.target, item);
+        }
         zibbis.clear();
     }
 }
@@ -606,7 +611,9 @@ TEST_F(ZibbiWorkTest, ContactsStartWorkActiveOrPassive) {
         event.otherPart = touched;
         EXPECT_EQ(z.onContactWork(event, c.active), c.id != -1);
         ArgRecorder* r = expectStartedOrNone(z, c.id, targets[i]);
-        if (r && c.id == ACT_Attack) EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        if (r && c.id == ACT_Attack) {
+            EXPECT_EQ(r->reserved, c.withPart ? uintptr_t(touched) : 0u);
+        }
         zibbis.clear();
     }
 }

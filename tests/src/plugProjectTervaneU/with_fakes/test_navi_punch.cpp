@@ -53,7 +53,7 @@ struct PunchTest : NaviPlayTest {
         frame(0);
         key(1000);
     }
-    zbtest::TestPyramid cells;
+    zbtest::InstalledPyramid cells;
     Game::CellPyramid& pyramid = cells.pyramid;
 };
 

@@ -16,6 +16,8 @@ struct ZibbiSettings {
     bool bluesOnlyWater = false;
     bool noTrip = false;
     bool allFlowers = false;
+    bool instantWhistle = false;
+    bool betterPathfinding = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
     bool instantWhistle = false;
