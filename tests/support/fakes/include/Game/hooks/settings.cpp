@@ -36,8 +36,6 @@ bool settings_get_instantWhistle() { return zbtest::fake::game::zibbiSettings().
 bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }
 int settings_get_zibbiLimit() { return zbtest::fake::game::zibbiSettings().zibbiLimit; }
 int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noDayAdvance; }
-bool settings_get_instantWhistle() { return zbtest::fake::game::zibbiSettings().instantWhistle; }
-bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }
 bool settings_get_debugKeys() { return zbtest::fake::game::devKeySettings().debugKeys; }
 void settings_record_original_graphics(bool on) {
     auto& keys = zbtest::fake::game::devKeySettings();

@@ -20,8 +20,6 @@ struct ZibbiSettings {
     bool betterPathfinding = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
-    bool instantWhistle = false;
-    bool betterPathfinding = false;
 };
 ZibbiSettings& zibbiSettings();
 
