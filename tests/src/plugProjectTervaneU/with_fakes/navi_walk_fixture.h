@@ -70,6 +70,7 @@ protected:
         for (Game::Navi* n : {navi, other}) {
             n->mainAnimator.manager = n->lowerAnimator.manager = &anims.mgr;
             n->init(nullptr);
+            n->parms = n->mParms; // his body's figures, as the manager's load gives them
         }
         navi->mController = &pad;
         other->position = Vector3f(500.0f, 0.0f, 500.0f);

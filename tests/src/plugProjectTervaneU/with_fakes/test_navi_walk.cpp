@@ -2,6 +2,8 @@
 // hold, the change of captain's conditions and the idle life.
 #include <set>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemHoney.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
@@ -11,8 +13,30 @@ namespace {
 using Game::NaviWalkState;
 using navitest::NaviPlayTest;
 
+// A section that counts the changes of the steered captain.
+struct ToggleSection : Game::BaseGameSection {
+    void togglePlayer() override { ++toggles; }
+    int toggles = 0;
+};
+
 struct WalkTest : NaviPlayTest {
     NaviWalkState& walk() { return stateObject<NaviWalkState>(Game::NSID_Walk); }
+    void TearDown() override {
+        Game::gameSystem = nullptr;
+        NaviPlayTest::TearDown();
+    }
+    // A frame in which his body moves as his state asks, on no ground.
+    void moving(uint16_t buttons) {
+        frame(buttons);
+        navi->simulate(1.0f / 30.0f);
+    }
+    // A game system in this mode over the counting section.
+    void inMode(int mode) {
+        system.mMode = mode;
+        Game::gameSystem = &system;
+    }
+    ToggleSection section;
+    Game::GameSystem system{&section};
 };
 
 TEST_F(WalkTest, ButtonsStartTheirStates) {
@@ -62,11 +86,58 @@ TEST_F(WalkTest, HoldingXAfterAnEmptyDismissOpensThePelletStateAfterSixteenTicks
     EXPECT_EQ(ticks, 16);
 }
 
+// After a dismiss that sent Zibbis off, the hold starts at 1: 35 ticks.
+TEST_F(WalkTest, HoldingXAfterADismissThatMovedZibbisTakesThirtyFiveTicks) {
+    inMode(Game::GAME_MODE_STORY);
+    system.mFlags |= 0x2; // dismissal allowed
+    Game::playData().mKestorData.setItem(9);
+    squadZibbi({0, 0, -20});
+    int ticks = 0;
+    while (state() == Game::NSID_Walk && ticks < 60) {
+        frame(PC_PAD_X);
+        ++ticks;
+    }
+    EXPECT_EQ(state(), Game::NSID_Pellet);
+    EXPECT_EQ(ticks, 35);
+    EXPECT_EQ(navi->dismissTimer, 60);
+}
+
 TEST_F(WalkTest, HoldingXWithoutThePelletEquipmentInTheStoryDoesNothing) {
     for (int i = 0; i < 40; ++i) frame(PC_PAD_X);
     EXPECT_EQ(state(), Game::NSID_Walk);
     frame(0);
     EXPECT_EQ(walk().holdXCounter, 0);
+}
+
+// Y hands the play to the other captain once he has joined, outside the
+// battle and the two-player challenge, unless he is busy plucking or
+// punching.
+TEST_F(WalkTest, YChangesCaptainOnlyWhenTheOtherIsFree) {
+    struct Case {
+        const char* what;
+        int mode;
+        int otherState;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the story", Game::GAME_MODE_STORY, Game::NSID_Walk, true},
+        {"a one-player challenge", Game::GAME_MODE_CHALLENGE_1P, Game::NSID_Walk, true},
+        {"the battle", Game::GAME_MODE_VERSUS, Game::NSID_Walk, false},
+        {"a two-player challenge", Game::GAME_MODE_CHALLENGE_2P, Game::NSID_Walk, false},
+        {"while he punches", Game::GAME_MODE_STORY, Game::NSID_Punch, false},
+        {"while he plucks", Game::GAME_MODE_STORY, Game::NSID_Nuku, false},
+    };
+    Game::playData().setDemoFlag(37);
+    for (const Case& c : cases) {
+        section.toggles = 0;
+        inMode(c.mode);
+        navi->transit(Game::NSID_Walk, nullptr);
+        other->transit(c.otherState, nullptr);
+        frame(0);
+        frame(PC_PAD_Y);
+        EXPECT_EQ(section.toggles, c.changes ? 1 : 0) << c.what;
+        EXPECT_EQ(other->getStateID() == Game::NSID_Change, c.changes) << c.what;
+    }
 }
 
 TEST_F(WalkTest, YBeforeTheSecondCaptainJoinedDoesNothing) {
@@ -149,5 +220,28 @@ TEST_F(WalkTest, TheIdleCaptainStopsWatchingBeyondAHundred) {
     navi->position = Vector3f(101, 0, 0);
     idle.idleWait(other);
     EXPECT_EQ(idle.lookTarget, nullptr);
+}
+// A near a sprout walks up to it and plucks; a tap of A during the pull
+// chains the next sprout, pulled on the faster motion.
+TEST_F(WalkTest, ANearASproutPlucksItAndATapChainsTheNext) {
+    sprout({0, 0, 20});
+    Game::ItemZibbihead::Item* second = sprout({40, 0, 60});
+    frame(PC_PAD_A);
+    ASSERT_EQ(state(), Game::NSID_NukuAdjust);
+    for (int i = 0; i < 30 && state() == Game::NSID_NukuAdjust; ++i) moving(PC_PAD_A);
+    ASSERT_EQ(state(), Game::NSID_Nuku);
+    EXPECT_TRUE(navi->isMotion(42));
+    frame(0);
+    frame(PC_PAD_A);
+    frame(0);
+    key(1000);
+    ASSERT_EQ(state(), Game::NSID_NukuAdjust);
+    for (int i = 0; i < 60 && state() == Game::NSID_NukuAdjust; ++i) moving(0);
+    ASSERT_EQ(state(), Game::NSID_Nuku);
+    EXPECT_TRUE(navi->isMotion(43));
+    EXPECT_FALSE(second->isAlive());
+    key(1000);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    EXPECT_EQ(navi->pluckChain, 0);
 }
 } // namespace
