@@ -271,7 +271,10 @@ void NaviWalkState::circleTarget(Navi* navi) {
     if (gameTick() && circleCooldown > 0) --circleCooldown;
     const float d = toSurface(*navi, *lookTarget);
     if (d > kCircleOut) {
-        dropTarget(navi, 5.0f);
+        // Out of the ring: he stands and keeps watching.
+        idleMode = kStanding;
+        idleTimer = 5.0f;
+        startBoth(*navi, kMotionStanding, nullptr);
         return;
     }
     const Vector3f away = flatUnit(navi->position - lookTarget->getPosition());

@@ -180,6 +180,42 @@ TEST_F(WalkTest, TheCaptainLeftBehindIdlesOnHisOwn) {
     EXPECT_EQ(other->playSounds.count, 1);
 }
 
+// Circling a watched creature: beyond 35 from its surface he stands and
+// watches; beyond 15 he walks round it; nearer he steps straight away.
+TEST_F(WalkTest, CirclingKeepsBetweenFifteenAndThirtyFiveFromTheSurface) {
+    struct Case {
+        float distance; // from the target's surface (its sphere is 8.5)
+        bool circling;
+        Vector3f way; // of his target velocity, when he still circles
+    };
+    const Case cases[] = {
+        {40.0f, false, {}},
+        {20.0f, true, {0, 0, 1}},
+        {10.0f, true, {1, 0, 0}},
+    };
+    other->transit(Game::NSID_Walk, nullptr);
+    NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+    for (const Case& c : cases) {
+        navi->position = Vector3f();
+        navi->boundingSphere.center = navi->position;
+        other->position = Vector3f(c.distance + navi->boundingSphere.radius, 0, 0);
+        idle.idleMode = NaviWalkState::kCircling;
+        idle.circleSide = 1;
+        idle.lookTarget = navi;
+        idle.updateIdle(other);
+        EXPECT_EQ(idle.idleMode == NaviWalkState::kCircling, c.circling) << c.distance;
+        EXPECT_EQ(idle.lookTarget, navi) << c.distance;
+        if (!c.circling) {
+            EXPECT_FLOAT_EQ(idle.idleTimer, 5.0f);
+            continue;
+        }
+        Vector3f way = other->targetVelocity;
+        way.normalise();
+        EXPECT_NEAR(way.x, c.way.x, 1e-3f) << c.distance;
+        EXPECT_NEAR(way.z, c.way.z, 1e-3f) << c.distance;
+    }
+}
+
 TEST_F(WalkTest, AWallFlipsTheCirclingSideOnceInTenTicks) {
     walk().idleMode = NaviWalkState::kCircling;
     Vector3f normal(1, 0, 0);
