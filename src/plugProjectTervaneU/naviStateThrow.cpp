@@ -7,6 +7,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
+#include "hooks/sound.h"
 #include "naviPlay.h"
 #include "pc_port/host/pc_input.h"
 
@@ -170,7 +171,7 @@ void NaviThrowWaitState::swapTo(Zibbi* zibbi) {
     held = zibbi;
     changeZibbiState(*zibbi, Zibbi::kStateHanged);
     regroup();
-    mNavi->startPlaySound(kSoundSwap);
+    zs_play_system_se(kSoundSwap);
     RumbleMgr::startRumble(kRumbleTake, playerOf(*mNavi));
 }
 

@@ -13,6 +13,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "hooks/modes.h"
+#include "hooks/sound.h"
 #include "naviPlay.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -46,6 +47,8 @@ constexpr IdleVoice kIdleVoices[] = {
     {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}},
 };
 constexpr uint32_t kMotion50Voice[3] = {2167, 2168, 2169};
+constexpr uint32_t kChangeJingles[3] = {6285, 6286, 6287};
+constexpr uint32_t kChangeVoices[3] = {2214, 2215, 2216};
 constexpr int kControlledIdles[4] = {0, 11, 54, 13};
 constexpr int kUncontrolledIdles[4] = {0, 11, 54, 50};
 
@@ -217,12 +220,20 @@ void NaviWalkState::changeCaptain(Navi* navi) {
     const int otherState = other->getStateID();
     if (otherState == NSID_Nuku || otherState == NSID_NukuAdjust || otherState == NSID_Punch) return;
     if (gameSystem->mSection) gameSystem->mSection->togglePlayer();
-    other->startPlaySound(2214);
+    playChangeVoice(other);
     if (otherState == NSID_Follow) {
         InteractFue call(other, false, false);
         navi->stimulate(call);
     }
     if (other->currState() && other->currState()->changeable()) other->transit(NSID_Change, nullptr);
+}
+
+// The captains never wear a creature's model yet, so the jingle always
+// plays; the voice type is the captain's own.
+void NaviState::playChangeVoice(Navi* navi) {
+    const int voice = voiceIndex(*navi);
+    zs_play_system_se(kChangeJingles[voice]);
+    navi->startPlaySound(kChangeVoices[voice]);
 }
 
 // --- idle -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Taking a squad Zibbi into the hand and throwing it, on a scripted pad.
 #include "Game/NaviStates/Throw.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     EXPECT_EQ(wait().held, yellow);
     EXPECT_EQ(blue->getStateID(), Zibbi::kStateWalk);
     EXPECT_EQ(yellow->getStateID(), Zibbi::kStateHanged);
-    EXPECT_TRUE(navi->playSounds.played(6178));
+    EXPECT_TRUE(zbtest::fake::sysVTU::sound().log.has("se 0x1822"));
     frame(kA);
     frame(kA | PC_PAD_LEFT); // yellow - 1 is red (too far), then blue
     EXPECT_EQ(wait().held, blue);

@@ -7,6 +7,7 @@
 #include "Game/ItemHoney.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
 
@@ -138,6 +139,9 @@ TEST_F(WalkTest, YChangesCaptainOnlyWhenTheOtherIsFree) {
         EXPECT_EQ(section.toggles, c.changes ? 1 : 0) << c.what;
         EXPECT_EQ(other->getStateID() == Game::NSID_Change, c.changes) << c.what;
     }
+    // The second captain's call: his jingle, then his own voice.
+    EXPECT_TRUE(zbtest::fake::sysVTU::sound().log.has("se 0x188e"));
+    EXPECT_TRUE(other->playSounds.played(2215));
 }
 
 TEST_F(WalkTest, YBeforeTheSecondCaptainJoinedDoesNothing) {
