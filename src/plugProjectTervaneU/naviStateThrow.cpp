@@ -114,6 +114,7 @@ void NaviThrowWaitState::cleanup(Navi* captain) {
     captain->stopPlaySound(kSoundHoldGloamlet);
     captain->stopPlaySound(kSoundHold);
     captain->clearPostAnimationDelegate();
+    captain->heldZibbiState = -1;
 }
 
 void NaviThrowWaitState::restart(Navi* captain) { captain->transit(NSID_Walk, nullptr); }
@@ -245,6 +246,9 @@ void NaviThrowWaitState::exec(Navi* captain) {
     captain->nextThrowZibbi = held;
     updateThrowReach();
     const int heldState = held->getStateID();
+    // The seesaw weighs him with what he holds.
+    captain->heldZibbiState = heldState;
+    captain->heldZibbiColour = held->mKind;
     if (holding && heldState != Zibbi::kStateGoHang && heldState != Zibbi::kStateHanged) {
         captain->transit(NSID_Walk, nullptr);
         return;

@@ -95,6 +95,17 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
 }
 
+// On a seesaw he weighs one more while he holds a Zibbi, two for a black one.
+TEST_F(ThrowTest, TheHeldZibbiWeighsOnTheSeesaw) {
+    const int alone = navi->getSeesawWeight();
+    squadZibbi({0, 0, -10}, Zibbi::Purple);
+    pressA();
+    frame(kA);
+    EXPECT_EQ(navi->getSeesawWeight(), alone + 2);
+    frame(0); // thrown: he holds nothing any more
+    EXPECT_EQ(navi->heldZibbiState, -1);
+}
+
 TEST_F(ThrowTest, TheChargeStopsAtThreeLoopsWithTheFullReach) {
     parms.naviParms.p011.value = 80.0f;
     parms.naviParms.p025.value = 40.0f;
