@@ -42,7 +42,6 @@ bool NaviWhistle::placeOnGround() {
     if (mapMgr) {
         CurrTriInfo ground;
         ground.position = worldPos;
-        ground.position.y = kSearchTop;
         mapMgr->getCurrTri(ground);
         height = ground.highestHeight;
         groundNormal = ground.normal;

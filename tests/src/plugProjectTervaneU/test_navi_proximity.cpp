@@ -121,6 +121,15 @@ TEST_F(NaviReach, TheFramesPromptsAskTheCaptainsReach) {
 }
 
 TEST_F(NaviReach, TheContextActionNamesWhatIsInReach) {
+    ItemBigFountain::Item geyser;
+    geyser.position = Vector3f(0, 0, 70);
+    geyser.setAlive(false);
+    geysers.items.push_back(&geyser);
+    EXPECT_EQ(Navi::getContextAction(), 0); // buried
+    geyser.state = ItemBigFountain::Item::kOut;
+    EXPECT_EQ(Navi::getContextAction(), 4);
+    geyser.setAlive(true); // an open geyser whose alive flag is set falls through
+    EXPECT_EQ(Navi::getContextAction(), 0);
     ItemCave::Item cave;
     cave.setAlive(true);
     cave.position = Vector3f(70, 0, 0);

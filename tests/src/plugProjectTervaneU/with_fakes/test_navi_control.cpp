@@ -151,6 +151,7 @@ TEST_F(NaviControl, TheThrowArcRisesByColourAndABlackZibbiFliesHalfTheTime) {
         EXPECT_NEAR(z.velocity.z, c.across, 1e-2f) << c.kind;
         EXPECT_EQ(z.targetVelocity, z.velocity);
     }
+    EXPECT_TRUE(first->playSounds.played(2054));
 }
 
 TEST_F(NaviControl, DismissingWithOnlyTheOtherCaptainFollowingMovesNobody) {
