@@ -3,8 +3,10 @@
 #include <set>
 
 #include "Game/BaseGameSection.h"
+#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemHoney.h"
+#include "Game/ItemOnyon.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
 #include "tests/support/fakes/include/hooks/sound.h"
@@ -59,6 +61,68 @@ TEST_F(WalkTest, ButtonsStartTheirStates) {
         frame(0);
         frame(c.buttons);
         EXPECT_EQ(state(), c.state) << c.what;
+    }
+}
+
+TEST_F(WalkTest, AByAnOnionOpensItsMenuButThePodIsPassedOver) {
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon pod;
+    pod.kind = 3;
+    pod.position = navi->position + Vector3f(0.0f, 0.0f, 5.0f);
+    onyons.onyons[0] = &pod;
+    Game::ItemOnyon::mgr = &onyons;
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_ThrowWait) << "a pod in reach is as no Onion";
+    Game::Onyon blue;
+    blue.position = pod.position;
+    onyons.onyons[1] = &blue;
+    navi->transit(Game::NSID_Walk, nullptr);
+    frame(0);
+    frame(PC_PAD_A | PC_PAD_B);
+    EXPECT_EQ(state(), Game::NSID_Container) << "the Onion's menu comes before the whistle";
+    Game::ItemOnyon::mgr = nullptr;
+}
+
+// The rock the captains push in the two-player battle.
+struct BombRock : Game::EnemyBase {
+    BombRock() {
+        typeID = kTypeTeki;
+        setAlive(true);
+    }
+    int getEnemyTypeID() override { return 36; }
+};
+
+TEST_F(WalkTest, TheBombRockIsTakenUpOnlyInTheBattleAndOnlyPushedHard) {
+    struct Case {
+        const char* what;
+        int mode;
+        int8_t stick;
+        int frames; // pushes until he takes it up; 0 never
+    };
+    const Case cases[] = {
+        {"a hard push in the battle", Game::GAME_MODE_VERSUS, 127, 30},
+        {"a soft push in the battle", Game::GAME_MODE_VERSUS, 25, 0},
+        {"a hard push in the story", Game::GAME_MODE_STORY, 127, 0},
+    };
+    for (const Case& c : cases) {
+        inMode(c.mode);
+        BombRock rock;
+        navi->transit(Game::NSID_Walk, nullptr);
+        navitest::scriptedPad().stick_y = c.stick;
+        int pushes = 0;
+        while (state() == Game::NSID_Walk && pushes < 60) {
+            frame(0);
+            Game::CollEvent touch;
+            touch.other = &rock;
+            walk().onCreatureHit(navi, touch);
+            ++pushes;
+        }
+        const auto& stick = pad.getMainStick();
+        EXPECT_EQ(stick.y * stick.y > 0.5f, c.stick == 127) << c.what;
+        EXPECT_EQ(state(), c.frames ? Game::NSID_CarryBomb : Game::NSID_Walk) << c.what;
+        if (c.frames) EXPECT_EQ(pushes, c.frames) << c.what;
+        navitest::scriptedPad().stick_y = 0;
     }
 }
 
