@@ -120,6 +120,26 @@ TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
     EXPECT_TRUE(navi->playSounds.played(2049));
 }
 
+// A hit is offered to each touched part, so a body touched at two parts is
+// attacked twice by one punch.
+TEST_F(PunchTest, EachTouchedPartIsAttackedOnItsOwn) {
+    Game::playData().setDemoFlag(35);
+    Dummy target;
+    target.place({0, 20, 20});
+    CollPart left, right;
+    for (CollPart* part : {&left, &right}) {
+        part->type = COLLTYPE_SPHERE;
+        part->radius = part->baseRadius = 2.0f;
+        target.tree.root->add(part);
+    }
+    left.center = Vector3f(-2, 20, 20);
+    right.center = Vector3f(2, 20, 20);
+    zbtest::fileInPyramid(pyramid, target, 5.0f);
+    punchFrom(false);
+    key(2);
+    EXPECT_EQ(target.attacks, 2);
+}
+
 TEST_F(PunchTest, TheLastPunchReachesFartherAndHitsHarder) {
     Game::playData().setDemoFlag(35);
     Game::playData().mKestorData.setItem(0);
