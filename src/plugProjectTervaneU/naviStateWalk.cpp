@@ -12,6 +12,9 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/coop.h"
+#include "Game/hooks/vr_view.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "hooks/modes.h"
 #include "hooks/sound.h"
 #include "naviPlay.h"
@@ -180,8 +183,9 @@ bool NaviWalkState::actions(Navi* navi) {
 
 bool NaviWalkState::actionA(Navi* navi) {
     if (navi->searchPluck()) return true;
-    // The headset's hands throw in VR play; no headset plays yet, so the
-    // A button always throws.
+    // The headset player throws with his hands; only the tabletop view hands
+    // the throw back to the pad's A.
+    if (bw_play_in_play() && bw_coop_headset_owns_captain(navi->mIndex) && !bw_view_tabletop_on()) return true;
     if (!navi->isPluckHoldOver()) return true;
     navi->transit(NSID_ThrowWait, nullptr);
     return true;

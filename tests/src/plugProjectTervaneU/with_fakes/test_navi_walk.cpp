@@ -9,6 +9,9 @@
 #include "Game/ItemOnyon.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/Game/hooks/vr_view.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
@@ -124,6 +127,33 @@ TEST_F(WalkTest, TheBombRockIsTakenUpOnlyInTheBattleAndOnlyPushedHard) {
         if (c.frames) EXPECT_EQ(pushes, c.frames) << c.what;
         navitest::scriptedPad().stick_y = 0;
     }
+}
+
+// The headset player's own captain throws with the hands, unless the
+// tabletop view is on; his A still plucks.
+TEST_F(WalkTest, InVrPlayAPlucksButThrowsOnlyOnTheTabletop) {
+    zbtest::fake::sysshape::vr().in_play = true;
+    zbtest::fake::game::headsetCaptains().owns[0] = true;
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_Walk) << "no throw from the pad";
+    zbtest::fake::game::vrWalk().tabletopOn = true;
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_ThrowWait) << "the tabletop view";
+    zbtest::fake::game::vrWalk().tabletopOn = false;
+    navi->transit(Game::NSID_Walk, nullptr);
+    Game::ItemZibbihead::Item* buried = sprout({0, 0, 20});
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_NukuAdjust) << "a pluck";
+    zbtest::fake::game::headsetCaptains().owns[0] = false;
+    zbtest::fake::game::headsetCaptains().owns[1] = true;
+    navi->transit(Game::NSID_Walk, nullptr);
+    buried->used = false;
+    frame(0);
+    frame(PC_PAD_A);
+    EXPECT_EQ(state(), Game::NSID_ThrowWait) << "the headset owns the other captain";
 }
 
 TEST_F(WalkTest, AWhileThePluckHoldRunsDoesNothing) {
