@@ -95,6 +95,50 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
 }
 
+// The old Zibbi's own hold sound stops as it goes back to the squad: the
+// gloamlet's is 10347.
+TEST_F(ThrowTest, ASwapStopsTheOldZibbisHoldSound) {
+    Zibbi* gloamlet = squadZibbi({0, 0, -10}, Zibbi::Gloamlet);
+    Zibbi* carrot = squadZibbi({20, 0, -20}, Zibbi::Carrot);
+    pressA();
+    ASSERT_EQ(wait().held, gloamlet);
+    frame(kA | PC_PAD_RIGHT);
+    EXPECT_EQ(wait().held, carrot);
+    EXPECT_EQ(navi->playSounds.lastStopped, 10347u);
+}
+
+// Knocked out of the hand (here: panicking) he walks on.
+TEST_F(ThrowTest, AHeldZibbiThatLeavesTheHandEndsTheWait) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    ASSERT_EQ(state(), Game::NSID_ThrowWait);
+    zibbi->mFsm->transitUnchecked(zibbi, Zibbi::kStatePanic, nullptr);
+    frame(kA);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    EXPECT_EQ(navi->postAnimation, nullptr);
+}
+
+// One that may no longer be thrown at the release key stays where it is;
+// he finishes the motion and walks on.
+TEST_F(ThrowTest, AZibbiThatMayNoLongerBeThrownIsNotLaunched) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    frame(0);
+    ASSERT_EQ(state(), Game::NSID_Throw);
+    zibbi->mFsm->transitUnchecked(zibbi, Zibbi::kStatePanic, nullptr);
+    auto& throwing = stateObject<Game::NaviThrowState>(Game::NSID_Throw);
+    SysShape::KeyEvent key;
+    key.type = 2;
+    throwing.onKeyEvent(key);
+    EXPECT_TRUE(throwing.thrown);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStatePanic);
+    key.type = 1000;
+    throwing.onKeyEvent(key);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
 // On a seesaw he weighs one more while he holds a Zibbi, two for a black one.
 TEST_F(ThrowTest, TheHeldZibbiWeighsOnTheSeesaw) {
     const int alone = navi->getSeesawWeight();
