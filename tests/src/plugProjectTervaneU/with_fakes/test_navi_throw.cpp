@@ -1,6 +1,9 @@
 // Taking a squad Zibbi into the hand and throwing it, on a scripted pad.
+#include <SDL.h>
+
 #include "Game/NaviStates/Throw.h"
 #include "navi_walk_fixture.h"
+#include "pc_port/host/pc_input.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
@@ -137,6 +140,40 @@ TEST_F(ThrowTest, AZibbiThatMayNoLongerBeThrownIsNotLaunched) {
     key.type = 1000;
     throwing.onKeyEvent(key);
     EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
+// Wheel turns as the host's event pump gathers them.
+void turnWheel(int steps) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = steps;
+    SDL_PushEvent(&wheel);
+    pc_input_pump(nullptr);
+}
+
+// The keyboard player's wheel picks colours as the D-pad does (down the next
+// one, up the previous one); turns made before the wait are dropped, and
+// with the wheel given to another action it picks nothing.
+TEST_F(ThrowTest, TheKeyboardPlayersWheelSwapsColours) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    Zibbi* blue = squadZibbi({0, 0, -10}, Zibbi::Blue);
+    Zibbi* red = squadZibbi({20, 0, -20}, Zibbi::Red);
+    turnWheel(3);
+    pressA();
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    turnWheel(-1);
+    frame(kA);
+    EXPECT_EQ(wait().held, red);
+    turnWheel(1);
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    zbtest::fake::game::playSettings().mouseWheelAction = 1;
+    turnWheel(-1);
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    EXPECT_EQ(pc_input_take_wheel_steps(), -1);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // On a seesaw he weighs one more while he holds a Zibbi, two for a black one.
