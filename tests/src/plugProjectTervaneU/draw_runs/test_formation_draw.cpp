@@ -7,10 +7,6 @@
 // shows between the captain and the plate's front and beyond its far end.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -22,22 +18,15 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
-#include "SysShape/Model.h"
-#include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "FrameTiming.h"
-#include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
+#include "box_scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/map_grid_fixture.h"
-#include "tests/support/model_file_writer.h"
-#include "tests/support/ppm.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,11 +43,7 @@ constexpr std::array<uint8_t, 4> kGround{40, 160, 40, 255};
 constexpr std::array<uint8_t, 4> kCaptain{220, 30, 30, 255};
 constexpr std::array<uint8_t, 4> kZibbi{30, 60, 230, 255};
 
-Q3DModelData* load(const zbtest::ModelFileContents& contents) {
-    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(contents).bytes);
-    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
-}
-Q3DModelData* loadBox(std::array<uint8_t, 4> colour) { return load(zbtest::boxModel(colour)); }
+Q3DModelData* loadBox(std::array<uint8_t, 4> colour) { return boxscene::load(zbtest::boxModel(colour)); }
 
 // From straight above with the translator's projection left as reset: x to
 // the right, z up the picture, higher ground nearer.
@@ -73,54 +58,6 @@ void lookDown() {
     v[1][3] = -kViewCentre.z / kHalfView;
     v[2][1] = -1.0f / 1000.0f;
     v[2][2] = 0.0f;
-}
-
-// A box instance `size` wide and deep and `height` tall standing at the point.
-void place(Q3DModel& box, const Vector3f& at, float size, float height) {
-    pc_mtx_identity(box.baseMatrix);
-    box.baseMatrix[0][0] = size;
-    box.baseMatrix[1][1] = height;
-    box.baseMatrix[2][2] = size;
-    box.baseMatrix[0][3] = at.x;
-    box.baseMatrix[1][3] = at.y;
-    box.baseMatrix[2][3] = at.z;
-}
-
-// The squad's world: the Zibbis' parameters and motions, a flat ground and
-// a frame of 1/30 s.
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrameTime);
-        frame_timing::resetForTest();
-        for (int i = 0; i < 57; i++) anims.add(40);
-        Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::mapMgr = &ground.map;
-        Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        Game::FakeZibbi::animMgr = nullptr;
-        sys = nullptr;
-    }
-    zbtest::Anims anims;
-    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
-    Game::ZibbiMgr mgr;
-    Game::FakeZibbiParms captainParms;
-};
-
-void walk(Game::FakeZibbi& body) { body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr; }
-
-// The Zibbi wears a box with a Zibbi's joints, as the manager gives it its
-// model; the picture draws a box of its own where it stands.
-void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
-    walk(z);
-    z.parms = Game::zibbiMgr->mParms;
-    z.model = new SysShape::Model(body, 0, 1);
-    z.init(nullptr);
-    z.position = z.previousPosition = at;
-    z.mCaptain = &captain;
-    ZibbiAI::ActFormationInitArg arg(&captain, 0);
-    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
 }
 
 // Walks along +x for the first half, then stands with the stick held (not
@@ -143,19 +80,6 @@ void runFrames(Game::Navi& captain, Game::Zibbi* squad) {
     }
 }
 
-bool savePng(const std::string& file, const zbtest::Picture& p) {
-    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
-}
-
-bool loadPng(const std::string& file, zbtest::Picture& p) {
-    int channels = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (!px) return false;
-    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
-    stbi_image_free(px);
-    return true;
-}
-
 // The picture's colour over a world point.
 std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
     float x = (world.x - kViewCentre.x) / kHalfView;
@@ -165,11 +89,7 @@ std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) {
     return p.at(px, py);
 }
 
-bool is(const std::array<int, 3>& got, std::array<uint8_t, 4> want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
-}
+using boxscene::is;
 
 // Some pixel within the arrival distance of the point shows a Zibbi.
 bool zibbiNear(const zbtest::Picture& p, const Vector3f& point) {
@@ -186,21 +106,22 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
         HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
-        World world;
+        boxscene::SquadWorld world(kFrameTime, 57);
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        walk(captain);
+        boxscene::animated(captain);
         captain.init(nullptr);
         Q3DModelData* ground = loadBox(kGround);
         Q3DModelData* captainBox = loadBox(kCaptain);
         Q3DModelData* zibbiBox = loadBox(kZibbi);
-        Q3DModelData* zibbiBody = load(zbtest::zibbiBoxModel(kZibbi));
+        Q3DModelData* zibbiBody = boxscene::load(zbtest::zibbiBoxModel(kZibbi));
         HCHECK(ground && captainBox && zibbiBox && zibbiBody);
         if (!ground || !captainBox || !zibbiBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+        for (int i = 0; i < kSquad; ++i)
+            boxscene::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         for (int i = 0; i < kSquad; ++i) HCHECK_EQ(squad[i].getFormationSlotID(), i);
         runFrames(captain, squad);
 
@@ -208,40 +129,16 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
         HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
         HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
         for (int i = 0; i < kSquad; ++i) HCHECK_EQ(boxes[i + 2].attachModelData(zibbiBox, 0, 1), 0);
-        place(boxes[0], kViewCentre - Vector3f(0, 1, 0), 4 * kHalfView, 1.0f);
-        place(boxes[1], captain.getPosition(), 10.0f, 12.0f);
-        for (int i = 0; i < kSquad; ++i) place(boxes[i + 2], squad[i].getPosition(), 6.0f, 8.0f);
+        boxscene::stand(boxes[0], kViewCentre - Vector3f(0, 1, 0), 4 * kHalfView, 1.0f);
+        boxscene::stand(boxes[1], captain.getPosition(), 10.0f, 12.0f);
+        for (int i = 0; i < kSquad; ++i) boxscene::stand(boxes[i + 2], squad[i].getPosition(), 6.0f, 8.0f);
 
-        Q3DDrawBuffer opaque, translucent;
-        opaque.allocBuffer(64);
-        translucent.allocBuffer(64);
-        q3dSys.drawBuffers[0] = &opaque;
-        q3dSys.drawBuffers[1] = &translucent;
         lookDown();
-        Q3DSys::initDrawState();
-        // The console's whole picture, then the window's whole drawable for
-        // it: the presentation's own mapping keeps the console's aspect.
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        opaque.frameInit();
-        translucent.frameInit();
-        for (Q3DModel& box : boxes) {
-            box.calc();
-            box.entry();
-            box.viewCalc();
-        }
-        opaque.draw();
-        translucent.draw();
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        HCHECK(savePng(png, zbtest::gl_read_picture()));
+        boxscene::draw(boxes, kSquad + 2);
+        HCHECK(boxscene::savePng(png, zbtest::gl_read_picture()));
 
         zbtest::Picture seen;
-        HCHECK(loadPng(png, seen));
+        HCHECK(boxscene::loadPng(png, seen));
         HCHECK(is(colourAt(seen, captain.getPosition()), kCaptain));
         for (int i = 0; i < kSquad; ++i) {
             Vector3f slot = captain.mPlate->getSlotPosition(i);

@@ -71,52 +71,7 @@ struct SideView {
     }
 };
 
-bool is(const std::array<int, 3>& got, Colour want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
-}
-
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrameTime);
-        frame_timing::resetForTest();
-        for (int i = 0; i < 70; i++) {
-            if (i == kThrowMotion) {
-                anims.add(40, {{kReleaseFrame, 2}});
-            } else {
-                anims.add(40);
-            }
-        }
-        Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::mapMgr = &ground.map;
-        Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        Game::FakeZibbi::animMgr = nullptr;
-        sys = nullptr;
-    }
-    zbtest::Anims anims;
-    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
-    Game::ZibbiMgr mgr;
-    Game::FakeZibbiParms captainParms;
-};
-
-void animated(Game::FakeZibbi& body) {
-    body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
-}
-
-void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
-    animated(z);
-    z.parms = Game::zibbiMgr->mParms;
-    z.model = new SysShape::Model(body, 0, 1);
-    z.init(nullptr);
-    z.position = z.previousPosition = at;
-    z.mCaptain = &captain;
-    ZibbiAI::ActFormationInitArg arg(&captain, 0);
-    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
-}
+using boxscene::is;
 
 void step(Game::Navi& captain, Game::Zibbi* squad) {
     captain.doAnimation();
@@ -152,11 +107,12 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
-        World world;
+        // The throw motion's release key comes at its frame.
+        boxscene::SquadWorld world(kFrameTime, 70, kThrowMotion, kReleaseFrame, 2);
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        animated(captain);
+        boxscene::animated(captain);
         captain.init(nullptr);
         Controller pad(0); // no button down all the way: A is let go at once
         captain.mController = &pad;
@@ -169,7 +125,8 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         if (!groundBox || !captainBox || !squadBox || !thrownBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+        for (int i = 0; i < kSquad; ++i)
+            boxscene::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         walkWithSquad(captain, squad);
 
         // A: the nearest Zibbi is called to the hand or taken at once; A let
