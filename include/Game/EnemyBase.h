@@ -38,6 +38,12 @@ public:
 
     uint32_t mStateFlags = 0;
     uint32_t mStatus = 0;
+
+    // What an idle captain asks: whether he may watch it (its watch byte),
+    // and whether its kind is walked around rather than only watched (the
+    // circling byte of its kind's record). No species says either yet.
+    virtual bool idleWatchable() { return false; }
+    virtual bool circledWhenWatched() { return false; }
 };
 
 } // namespace Game

@@ -339,18 +339,32 @@ void NaviWalkState::updateIdle(Navi* navi) {
     if (!navi->mController) findIdleTarget(navi);
 }
 
-// Enemies are watched once the enemies answer the idle scan's questions;
-// until then the idle captain looks at the other captain.
+// An enemy he may watch wins over the other captain, who is only looked at.
 void NaviWalkState::findIdleTarget(Navi* navi) {
     CellIteratorArg arg(Sys::Sphere(navi->position, kLookRange));
     CellIterator it(arg);
+    Creature* captain = nullptr;
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
-        if (creature != navi && creature->isNavi()) {
-            lookTarget = creature;
-            return;
+        if (creature == navi) continue;
+        if (creature->isLivingThing() && creature->isAlive()) {
+            auto* enemy = static_cast<EnemyBase*>(creature);
+            // The enemy framework's exclusions of a target, as far as they
+            // exist: one under the ground.
+            if (!enemy->isUnderground() && enemy->idleWatchable()) {
+                lookTarget = enemy;
+                if (enemy->circledWhenWatched()) {
+                    startCircling(navi);
+                } else {
+                    idleMode = kStanding;
+                    startBoth(*navi, kMotionStanding, nullptr);
+                }
+                return;
+            }
         }
+        if (!captain && creature->isNavi()) captain = creature;
     }
+    if (captain) lookTarget = captain;
 }
 
 } // namespace Game

@@ -1,5 +1,6 @@
 // The walk state on a scripted pad: what each button starts, the dismiss
 // hold, the change of captain's conditions and the idle life.
+#include <deque>
 #include <set>
 
 #include "Game/BaseGameSection.h"
@@ -9,6 +10,7 @@
 #include "Game/ItemOnyon.h"
 #include "Game/NaviStates/Walk.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/cell_filing.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/vr_view.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
@@ -276,6 +278,58 @@ TEST_F(WalkTest, TheCaptainLeftBehindIdlesOnHisOwn) {
     EXPECT_GE(idle.idleTimer, 2.0f);
     EXPECT_LT(idle.idleTimer, 3.0f);
     EXPECT_EQ(other->playSounds.count, 1);
+}
+
+// An enemy for the idle scan: watchable or not, circled or only watched.
+struct IdleEnemy : Game::EnemyBase {
+    IdleEnemy(bool watchable_, bool circled_) : watchable(watchable_), circled(circled_) {
+        typeID = kTypeTeki;
+        setAlive(true);
+    }
+    Vector3f getPosition() override { return where; }
+    bool idleWatchable() override { return watchable; }
+    bool circledWhenWatched() override { return circled; }
+    bool watchable, circled;
+    Vector3f where{0, 0, 40};
+};
+
+// The captain left behind takes an enemy he may watch over the other
+// captain: he walks round one of a circled kind and stands watching any
+// other; one under the ground, dead or not to be watched leaves him looking
+// at the other captain without a change of mode.
+TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
+    struct Case {
+        const char* what;
+        bool watchable, circled, underground, dead;
+        bool takesEnemy;
+        int mode;
+    };
+    const Case cases[] = {
+        {"circled", true, true, false, false, true, NaviWalkState::kCircling},
+        {"watched", true, false, false, false, true, NaviWalkState::kStanding},
+        {"not to be watched", false, false, false, false, false, NaviWalkState::kIdleMotion},
+        {"under the ground", true, true, true, false, false, NaviWalkState::kIdleMotion},
+        {"dead", true, true, false, true, false, NaviWalkState::kIdleMotion},
+    };
+    other->position = Vector3f();
+    navi->position = Vector3f(30, 0, 0);
+    zbtest::InstalledPyramid cells;
+    zbtest::fileInPyramid(cells.pyramid, *navi, 5.0f);
+    std::deque<IdleEnemy> enemies;
+    for (const Case& c : cases) {
+        IdleEnemy& enemy = enemies.emplace_back(c.watchable, c.circled);
+        if (c.underground) enemy.mStateFlags = Game::EnemyBase::kStateUnderground;
+        if (c.dead) enemy.setAlive(false);
+        zbtest::fileInPyramid(cells.pyramid, enemy, 5.0f);
+        other->transit(Game::NSID_Walk, nullptr);
+        NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+        idle.idleMode = NaviWalkState::kIdleMotion;
+        idle.findIdleTarget(other);
+        EXPECT_EQ(idle.lookTarget, c.takesEnemy ? static_cast<Game::Creature*>(&enemy) : navi) << c.what;
+        EXPECT_EQ(idle.idleMode, c.mode) << c.what;
+        idle.lookTarget = nullptr;
+        enemy.setAlive(false); // out of the next case's scan
+    }
 }
 
 // Circling a watched creature: beyond 35 from its surface he stands and
