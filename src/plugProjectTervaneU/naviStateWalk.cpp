@@ -59,7 +59,7 @@ float randomUnit() { return float(pc_rand()) / 32768.0f; }
 
 int voiceIndex(const Navi& navi) { return navi.mIndex == 0 ? 0 : navi.mIndex == 1 ? 1 : 2; }
 
-bool gameFrozen() { return false; }
+bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
 
 // The distance from the captain to the surface of the creature's sphere.
 float toSurface(Navi& navi, Creature& target) {

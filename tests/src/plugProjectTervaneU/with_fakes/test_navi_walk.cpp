@@ -332,6 +332,23 @@ TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
     }
 }
 
+// While the game is frozen the idle motions play without their voices.
+TEST_F(WalkTest, AFrozenGameKeepsTheIdleVoicesQuiet) {
+    inMode(Game::GAME_MODE_STORY);
+    system.setFrozen(true, "test");
+    other->transit(Game::NSID_Walk, nullptr);
+    NaviWalkState& idle = *static_cast<NaviWalkState*>(other->currState());
+    for (int i = 0; i < 61; ++i) other->mFsm->exec(other);
+    ASSERT_EQ(idle.idleMode, NaviWalkState::kIdleMotion);
+    EXPECT_EQ(other->playSounds.count, 0);
+    other->startMotion(50, 50, other, nullptr);
+    key(200, other);
+    EXPECT_EQ(other->playSounds.count, 0);
+    system.setFrozen(false, "test");
+    key(200, other);
+    EXPECT_TRUE(other->playSounds.played(2168));
+}
+
 // Circling a watched creature: beyond 35 from its surface he stands and
 // watches; beyond 15 he walks round it; nearer he steps straight away.
 TEST_F(WalkTest, CirclingKeepsBetweenFifteenAndThirtyFiveFromTheSurface) {
