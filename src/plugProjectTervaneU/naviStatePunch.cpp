@@ -8,6 +8,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "naviPlay.h"
 
 namespace Game {
@@ -47,6 +48,9 @@ void NaviPunchState::init(Navi* captain, StateArg* arg) {
     auto* punch = static_cast<NaviPunchInitArg*>(arg);
     fromFollow = punch && punch->fromFollow != 0;
     nextState = punch ? punch->nextState : NSID_Walk;
+    // The headset player punches where his hand points.
+    float yaw = 0.0f;
+    if (!fromFollow && bw_play_hand_yaw(&yaw) && headsetOwns(*captain)) captain->faceDir = yaw;
     startPunchMotion(captain, kMotionPunch);
     target = nullptr;
     mNavi = captain;

@@ -12,7 +12,6 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
-#include "Game/hooks/coop.h"
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "hooks/modes.h"
@@ -185,7 +184,7 @@ bool NaviWalkState::actionA(Navi* navi) {
     if (navi->searchPluck()) return true;
     // The headset player throws with his hands; only the tabletop view hands
     // the throw back to the pad's A.
-    if (bw_play_in_play() && bw_coop_headset_owns_captain(navi->mIndex) && !bw_view_tabletop_on()) return true;
+    if (bw_play_in_play() && headsetOwns(*navi) && !bw_view_tabletop_on()) return true;
     if (!navi->isPluckHoldOver()) return true;
     navi->transit(NSID_ThrowWait, nullptr);
     return true;

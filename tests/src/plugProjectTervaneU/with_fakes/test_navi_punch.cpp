@@ -5,6 +5,8 @@
 #include "Game/Interaction.h"
 #include "Game/NaviState.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/cell_filing.h"
 
 namespace {
@@ -90,6 +92,21 @@ TEST_F(PunchTest, WithTheGloveTwoFollowUpsAndNoFourthPunch) {
     key(1000);
     EXPECT_TRUE(navi->isMotion(31));
     EXPECT_EQ(punch().endDelay, 4);
+}
+
+// The headset player's punch faces where his hand points; a follower's,
+// or one of a captain the headset does not own, keeps his facing.
+TEST_F(PunchTest, TheHeadsetPlayersPunchFacesHisHand) {
+    zbtest::fake::sysshape::vr().hand_points = true;
+    zbtest::fake::sysshape::vr().hand_yaw = 1.25f;
+    navi->faceDir = 0.5f;
+    punchFrom(false);
+    EXPECT_FLOAT_EQ(navi->faceDir, 0.5f) << "not the headset's captain";
+    zbtest::fake::game::headsetCaptains().owns[0] = true;
+    punchFrom(true);
+    EXPECT_FLOAT_EQ(navi->faceDir, 0.5f) << "a follower's punch";
+    punchFrom(false);
+    EXPECT_FLOAT_EQ(navi->faceDir, 1.25f);
 }
 
 TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
