@@ -1,9 +1,12 @@
 // The captain's punches: the follow-ups on A, the end, the hit sphere and
 // the story flag that lets them hurt.
+#include <cmath>
+
 #include "CollInfo.h"
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "Game/NaviState.h"
+#include "efx/TSimple.h"
 #include "navi_walk_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
@@ -121,6 +124,7 @@ TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
 // 15 ahead and 20 up, radius 20: a creature 20 ahead is hit, one 60 ahead
 // is not; before the fighting flag nothing is hurt at all.
 TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
+    efx::resetEffectLogForTest();
     Dummy near, far;
     near.place({0, 20, 20});
     far.place({0, 20, 60});
@@ -135,6 +139,13 @@ TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
     EXPECT_FLOAT_EQ(near.lastDamage, 7.5f);
     EXPECT_EQ(far.attacks, 0);
     EXPECT_TRUE(navi->playSounds.played(2049));
+    // Without a hand part the fist is his position: the spark 15 towards the
+    // struck part.
+    const efx::EffectLog& spark = efx::effectLog();
+    EXPECT_STREQ(spark.last, "TKestopunch");
+    EXPECT_EQ(spark.count, 1);
+    EXPECT_NEAR(spark.position.y, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
+    EXPECT_NEAR(spark.position.z, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
 }
 
 // A hit is offered to each touched part, so a body touched at two parts is
