@@ -36,6 +36,7 @@
 #include "tests/support/map_grid_fixture.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
+#include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/stand_in_system.h"
 
 namespace boxscene {
@@ -111,30 +112,29 @@ inline void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q
     z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
 }
 
-// The boxes under the view matrix already set, over a black clear: the
-// console's whole picture, then the window's whole drawable for it.
-inline void draw(Q3DModel* boxes, int count) {
-    Q3DDrawBuffer opaque, translucent;
-    opaque.allocBuffer(64);
-    translucent.allocBuffer(64);
-    q3dSys.drawBuffers[0] = &opaque;
-    q3dSys.drawBuffers[1] = &translucent;
-    Q3DSys::initDrawState();
+// The console's whole picture, then the window's whole drawable for it (the
+// presentation's own mapping keeps the console's aspect), cleared to black.
+inline void clearWindow() {
     GXSetViewport(0, 0, 640, 480, 0, 1);
     GXSetScissor(0, 0, 640, 480);
     pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
     pc_gl.glDisable(GL_SCISSOR_TEST);
     pc_gl.glClearColor(0, 0, 0, 0);
     pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    opaque.frameInit();
-    translucent.frameInit();
+}
+
+// The boxes under the view matrix already set, over the cleared window.
+inline void draw(Q3DModel* boxes, int count) {
+    zbtest::Q3DDrawBuffers buffers(64);
+    Q3DSys::initDrawState();
+    clearWindow();
+    buffers.frameInit();
     for (int i = 0; i < count; ++i) {
         boxes[i].calc();
         boxes[i].entry();
         boxes[i].viewCalc();
     }
-    opaque.draw();
-    translucent.draw();
+    buffers.draw();
     pc_gx_flush_batch();
     pc_gl.glFinish();
     q3dSys.drawBuffers[0] = q3dSys.drawBuffers[1] = nullptr;

@@ -28,6 +28,7 @@
 #include "Viewport.h"
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
+#include "box_scene.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gl_fixture.h"
@@ -187,12 +188,7 @@ TEST(NaviDrawRun, CaptainsCursorMarkerAndHeadsShowWhereTheyStand) {
         zbtest::Q3DDrawBuffers buffers(64);
         lookDown();
         Q3DSys::initDrawState();
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        boxscene::clearWindow();
         scene.draw(buffers);
         pc_gx_flush_batch();
         pc_gl.glFinish();
