@@ -46,6 +46,12 @@ public:
     Creature* mHeldPellet = nullptr;
     // A Pom's colour (4 white, 3 black); -1 for every other kind.
     int mPomColour = -1;
+
+    // What an idle captain asks: whether he may watch it (its watch byte),
+    // and whether its kind is walked around rather than only watched (the
+    // circling byte of its kind's record). No species says either yet.
+    virtual bool idleWatchable() { return false; }
+    virtual bool circledWhenWatched() { return false; }
 };
 
 } // namespace Game

@@ -86,6 +86,9 @@ public:
     // A battle card may be played from here.
     virtual bool vsCardUsable() { return true; }
     virtual void reservedHook() {}
+
+    // The call as the player takes over `navi`: a jingle and his own voice.
+    void playChangeVoice(Navi* navi);
 };
 
 class NaviFSM : public StateMachine<Navi> {

@@ -1,5 +1,6 @@
 // The one-shot effects the Zibbis' fights start at a point: a damage spark,
-// the doped attack's spark, and the hits on gates, bridges and stones. No
+// the doped attack's spark, the hits on gates, bridges and stones, and the
+// captain's punch landing. No
 // particle is made yet: each start is written into the effect log, which the
 // callers' tests read.
 #pragma once
@@ -54,6 +55,10 @@ struct TBridgeAttack : TSimple1 {
 };
 struct TStoneAttack : TSimple1 {
     TStoneAttack() : TSimple1("TStoneAttack", -1) {}
+};
+// The captain's punch landing.
+struct TKestopunch : TSimple1 {
+    TKestopunch() : TSimple1("TKestopunch", 621) {}
 };
 
 } // namespace efx

@@ -90,9 +90,9 @@ void Navi::onInit(CreatureInitArg*) {
 }
 
 void Navi::startStandMotion() {
-    mainAnimator.manager = lowerAnimator.manager = naviAnimMgr;
-    // Captains built without the section's animations (tests, tools) stand
-    // still.
+    // Captains built without the section's animations (tests, tools) keep
+    // the motions they were given, and stand still without a model.
+    if (naviAnimMgr) mainAnimator.manager = lowerAnimator.manager = naviAnimMgr;
     if (model && naviAnimMgr) startMotion(kMotionStand, kMotionStand, nullptr, nullptr);
 }
 

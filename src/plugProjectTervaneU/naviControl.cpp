@@ -84,11 +84,6 @@ bool usesMouse(const Navi& navi) {
     return navi.mController && navi.mController->getPort() == (pc_input_is_player2_on_keyboard() ? 1 : 0);
 }
 
-float horizontalDistance(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
 float worldGravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
 
 Zibbi* asSquadZibbi(Creature* member) { return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr; }
@@ -389,25 +384,30 @@ void Navi::control() {
 }
 
 void Navi::chooseNextThrowZibbi() {
-    nextThrowZibbi = nullptr;
+    // Runs every frame over the whole squad: the cheap distance first, as
+    // most members are no nearer than the best so far, and the root only
+    // for those that may be. The plate is read once; the choice is written
+    // back at the end.
+    const Vector3f from = position;
+    const auto* slots = mPlate->mSlots;
+    const int used = mPlate->mUsed;
+    Zibbi* chosen = nullptr;
     float best = kThrowChoiceRange;
     float bestSquared = kThrowChoiceRange * kThrowChoiceRange;
-    for (int i = 0; i < mPlate->mUsed; ++i) {
-        Creature* member = mPlate->mSlots[i].creature;
+    for (int i = 0; i < used; ++i) {
+        Creature* member = slots[i].creature;
         if (!member || member->typeID != Creature::kTypeZibbi) continue;
         auto* zibbi = static_cast<Zibbi*>(member);
-        // Runs every frame over the whole squad: the cheap distance first,
-        // as most members are no nearer than the best so far, and the root
-        // only for those that may be.
-        const float dx = position.x - zibbi->position.x, dz = position.z - zibbi->position.z;
+        const float dx = from.x - zibbi->position.x, dz = from.z - zibbi->position.z;
         const float squared = dx * dx + dz * dz;
         if (squared > bestSquared) continue;
-        const float d = horizontalDistance(position, zibbi->position);
+        const float d = std::sqrt(squared);
         if (d >= best || !throwCandidate(*this, zibbi)) continue;
         best = d;
         bestSquared = squared;
-        nextThrowZibbi = zibbi;
+        chosen = zibbi;
     }
+    nextThrowZibbi = chosen;
 }
 
 int Navi::getNextThrowIcon() const {

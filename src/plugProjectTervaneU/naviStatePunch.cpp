@@ -8,6 +8,8 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "SysShape/hooks/vr_controls.h"
+#include "efx/TSimple.h"
 #include "naviPlay.h"
 
 namespace Game {
@@ -21,6 +23,7 @@ constexpr uint32_t kSoundHit = 2049;
 constexpr uint32_t kSoundStrongHit = 10280;
 constexpr float kDamage = 7.5f;
 constexpr float kStrongDamage = 18.75f;
+constexpr float kSparkReach = 15.0f; // from the fist towards the struck part
 // The glove: follow-up punches.
 constexpr int kGloveItem = 0;
 // Punches hurt once the captain has learnt to fight.
@@ -47,6 +50,9 @@ void NaviPunchState::init(Navi* captain, StateArg* arg) {
     auto* punch = static_cast<NaviPunchInitArg*>(arg);
     fromFollow = punch && punch->fromFollow != 0;
     nextState = punch ? punch->nextState : NSID_Walk;
+    // The headset player punches where his hand points.
+    float yaw = 0.0f;
+    if (!fromFollow && bw_play_hand_yaw(&yaw) && headsetOwns(*captain)) captain->faceDir = yaw;
     startPunchMotion(captain, kMotionPunch);
     target = nullptr;
     mNavi = captain;
@@ -107,6 +113,12 @@ void NaviPunchState::onHitPart(CollPart* part) {
     const bool strong = mNavi->isMotion(kMotionLastPunch);
     InteractAttack attack(mNavi, strong ? kStrongDamage : kDamage, part);
     if (!target->stimulate(attack)) return;
+    // The spark flies off the fist towards the part it struck.
+    const Vector3f hand = mNavi->getHandPosition();
+    Vector3f away = part->center - hand;
+    away.normalise();
+    efx::Arg at(hand + away * kSparkReach);
+    efx::TKestopunch().create(&at);
     mNavi->startPlaySound(strong ? kSoundStrongHit : kSoundHit);
     if (!fromFollow) callFollower(target);
 }

@@ -7,6 +7,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
+#include "hooks/sound.h"
 #include "naviPlay.h"
 #include "pc_port/host/pc_input.h"
 
@@ -113,6 +114,7 @@ void NaviThrowWaitState::cleanup(Navi* captain) {
     captain->stopPlaySound(kSoundHoldGloamlet);
     captain->stopPlaySound(kSoundHold);
     captain->clearPostAnimationDelegate();
+    captain->heldZibbiState = -1;
 }
 
 void NaviThrowWaitState::restart(Navi* captain) { captain->transit(NSID_Walk, nullptr); }
@@ -170,7 +172,7 @@ void NaviThrowWaitState::swapTo(Zibbi* zibbi) {
     held = zibbi;
     changeZibbiState(*zibbi, Zibbi::kStateHanged);
     regroup();
-    mNavi->startPlaySound(kSoundSwap);
+    zs_play_system_se(kSoundSwap);
     RumbleMgr::startRumble(kRumbleTake, playerOf(*mNavi));
 }
 
@@ -244,6 +246,9 @@ void NaviThrowWaitState::exec(Navi* captain) {
     captain->nextThrowZibbi = held;
     updateThrowReach();
     const int heldState = held->getStateID();
+    // The seesaw weighs him with what he holds.
+    captain->heldZibbiState = heldState;
+    captain->heldZibbiColour = held->mKind;
     if (holding && heldState != Zibbi::kStateGoHang && heldState != Zibbi::kStateHanged) {
         captain->transit(NSID_Walk, nullptr);
         return;

@@ -4,13 +4,18 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
+#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/vr_view.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "hooks/modes.h"
+#include "hooks/sound.h"
 #include "naviPlay.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -33,6 +38,7 @@ constexpr float kCircleOut = 35.0f;
 constexpr float kCircleIn = 15.0f;
 constexpr float kPunchReach = 10.0f;
 constexpr uint8_t kCircleCooldown = 10;
+constexpr int kEnemyBombRock = 36;
 
 struct IdleVoice {
     int motion;
@@ -43,6 +49,8 @@ constexpr IdleVoice kIdleVoices[] = {
     {50, {2164, 2165, 2166}}, {54, {2170, 2171, 2172}},
 };
 constexpr uint32_t kMotion50Voice[3] = {2167, 2168, 2169};
+constexpr uint32_t kChangeJingles[3] = {6285, 6286, 6287};
+constexpr uint32_t kChangeVoices[3] = {2214, 2215, 2216};
 constexpr int kControlledIdles[4] = {0, 11, 54, 13};
 constexpr int kUncontrolledIdles[4] = {0, 11, 54, 50};
 
@@ -50,7 +58,7 @@ float randomUnit() { return float(pc_rand()) / 32768.0f; }
 
 int voiceIndex(const Navi& navi) { return navi.mIndex == 0 ? 0 : navi.mIndex == 1 ? 1 : 2; }
 
-bool gameFrozen() { return false; }
+bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
 
 // The distance from the captain to the surface of the creature's sphere.
 float toSurface(Navi& navi, Creature& target) {
@@ -89,6 +97,33 @@ void NaviWalkState::onWallHit(Navi*, Vector3f&) {
         circleSide ^= 1;
         circleCooldown = kCircleCooldown;
     }
+}
+
+void NaviWalkState::onCreatureHit(Navi* navi, CollEvent& event) {
+    if (cutscenePlays() || !event.other) return;
+    Creature* other = event.other;
+    if (other->typeID == Creature::kTypeHoney) {
+        // Until the drops answer the captain themselves, one they would give
+        // a Zibbi is his.
+        auto* drop = static_cast<ItemHoney::Item*>(other);
+        if (drop->canTake()) {
+            NaviCreatureArg arg(drop);
+            navi->transit(NSID_Absorb, &arg);
+        }
+        if (cutscenePlays()) return;
+    }
+    if (gameSystem && gameSystem->mMode == GAME_MODE_VERSUS) pushBomb(navi, other);
+}
+
+void NaviWalkState::pushBomb(Navi* navi, Creature* rock) {
+    if (!rock->isLivingThing() || rock->captureMatrix || !rock->isAlive()) return;
+    if (static_cast<EnemyBase*>(rock)->getEnemyTypeID() != kEnemyBombRock || !navi->mController) return;
+    const auto& stick = navi->mController->getMainStick();
+    if (stick.x * stick.x + stick.y * stick.y <= 0.5f) return;
+    if (gameTick() && bombPushCounter <= 99) bombPushCounter = uint8_t(bombPushCounter + 3);
+    if (bombPushCounter < kBombPickUp) return;
+    NaviCreatureArg arg(rock);
+    navi->transit(NSID_CarryBomb, &arg);
 }
 
 void NaviWalkState::exec(Navi* navi) {
@@ -147,8 +182,9 @@ bool NaviWalkState::actions(Navi* navi) {
 
 bool NaviWalkState::actionA(Navi* navi) {
     if (navi->searchPluck()) return true;
-    // The headset's hands throw in VR play; no headset plays yet, so the
-    // A button always throws.
+    // The headset player throws with his hands; only the tabletop view hands
+    // the throw back to the pad's A.
+    if (bw_play_in_play() && headsetOwns(*navi) && !bw_view_tabletop_on()) return true;
     if (!navi->isPluckHoldOver()) return true;
     navi->transit(NSID_ThrowWait, nullptr);
     return true;
@@ -187,12 +223,20 @@ void NaviWalkState::changeCaptain(Navi* navi) {
     const int otherState = other->getStateID();
     if (otherState == NSID_Nuku || otherState == NSID_NukuAdjust || otherState == NSID_Punch) return;
     if (gameSystem->mSection) gameSystem->mSection->togglePlayer();
-    other->startPlaySound(2214);
+    playChangeVoice(other);
     if (otherState == NSID_Follow) {
         InteractFue call(other, false, false);
         navi->stimulate(call);
     }
     if (other->currState() && other->currState()->changeable()) other->transit(NSID_Change, nullptr);
+}
+
+// The captains never wear a creature's model yet, so the jingle always
+// plays; the voice type is the captain's own.
+void NaviState::playChangeVoice(Navi* navi) {
+    const int voice = voiceIndex(*navi);
+    zs_play_system_se(kChangeJingles[voice]);
+    navi->startPlaySound(kChangeVoices[voice]);
 }
 
 // --- idle -------------------------------------------------------------------
@@ -241,7 +285,10 @@ void NaviWalkState::circleTarget(Navi* navi) {
     if (gameTick() && circleCooldown > 0) --circleCooldown;
     const float d = toSurface(*navi, *lookTarget);
     if (d > kCircleOut) {
-        dropTarget(navi, 5.0f);
+        // Out of the ring: he stands and keeps watching.
+        idleMode = kStanding;
+        idleTimer = 5.0f;
+        startBoth(*navi, kMotionStanding, nullptr);
         return;
     }
     const Vector3f away = flatUnit(navi->position - lookTarget->getPosition());
@@ -291,18 +338,32 @@ void NaviWalkState::updateIdle(Navi* navi) {
     if (!navi->mController) findIdleTarget(navi);
 }
 
-// Enemies are watched once the enemies answer the idle scan's questions;
-// until then the idle captain looks at the other captain.
+// An enemy he may watch wins over the other captain, who is only looked at.
 void NaviWalkState::findIdleTarget(Navi* navi) {
     CellIteratorArg arg(Sys::Sphere(navi->position, kLookRange));
     CellIterator it(arg);
+    Creature* captain = nullptr;
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
-        if (creature != navi && creature->isNavi()) {
-            lookTarget = creature;
-            return;
+        if (creature == navi) continue;
+        if (creature->isLivingThing() && creature->isAlive()) {
+            auto* enemy = static_cast<EnemyBase*>(creature);
+            // The enemy framework's exclusions of a target, as far as they
+            // exist: one under the ground.
+            if (!enemy->isUnderground() && enemy->idleWatchable()) {
+                lookTarget = enemy;
+                if (enemy->circledWhenWatched()) {
+                    startCircling(navi);
+                } else {
+                    idleMode = kStanding;
+                    startBoth(*navi, kMotionStanding, nullptr);
+                }
+                return;
+            }
         }
+        if (!captain && creature->isNavi()) captain = creature;
     }
+    if (captain) lookTarget = captain;
 }
 
 } // namespace Game

@@ -27,12 +27,17 @@ public:
     static constexpr float kIdleAfter = 9.0f;
     // X held this many game ticks after a dismiss opens the pellet state.
     static constexpr uint8_t kHoldXTicks = 35;
+    // A bomb rock pushed this long (three a tick) is picked up.
+    static constexpr uint8_t kBombPickUp = 61;
 
     NaviWalkState() : NaviState(NSID_Walk) {}
     void init(Navi* navi, StateArg* arg) override;
     void exec(Navi* navi) override;
     void onKeyEvent(Navi* navi, const SysShape::KeyEvent& event) override;
     void onWallHit(Navi* navi, Vector3f& normal) override;
+    // A honey drop he touches is drunk; in the battle a bomb rock pushed
+    // hard enough is picked up.
+    void onCreatureHit(Navi* navi, CollEvent& event) override;
     bool callable() override { return true; }
     bool changeable() override { return true; }
 
@@ -62,6 +67,7 @@ private:
     bool buttonsOther(Navi* navi);
     void changeCaptain(Navi* navi);
     void dropTarget(Navi* navi, float timer);
+    void pushBomb(Navi* navi, Creature* rock);
 };
 
 } // namespace Game

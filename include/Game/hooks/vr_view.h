@@ -1,4 +1,4 @@
-// What the walking body asks of the VR view (pc_port/vr_view): the headset's
+// What the walking body and the captain's walk ask of the VR view (pc_port/vr_view): the headset's
 // head-driven walking, which may write a captain's velocity itself, and the
 // player's real steps in the room.
 #pragma once
@@ -18,3 +18,6 @@ int vr_walk_velocity_hook(Game::FakeZibbi* mover, Vector3f& velocity, const Vect
 // Non-zero with the horizontal displacement rate (x, z) the player's walking
 // in the room made this frame; 0 otherwise.
 int bw_view_room_step(float frameTime, float* x, float* z);
+// True while the tabletop view is on, in which the headset player throws
+// with the pad's A as a pad player does.
+bool bw_view_tabletop_on();

@@ -1,6 +1,10 @@
-// What the cameras and models ask of the VR controls (pc_port/vr_controls),
+// What the cameras, models and captains ask of the VR controls (pc_port/vr_controls),
 // which define it.
 #pragma once
 
 // True while the headset player is in play (a play mode with VR active).
 bool bw_play_in_play();
+// The yaw the player's main hand points along, while the headset player is
+// in play off the tabletop view with a valid hand pose pointing not nearly
+// straight up or down; false otherwise.
+bool bw_play_hand_yaw(float* yaw);

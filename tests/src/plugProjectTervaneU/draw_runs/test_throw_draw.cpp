@@ -7,10 +7,6 @@
 // ahead of him, sky between it and the ground.
 #include <gtest/gtest.h>
 
-#include <SDL_opengl.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <array>
@@ -26,21 +22,14 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
-#include "QSystem/Q3D/Q3DDrawBuffer.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "SysShape/Model.h"
-#include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "box_scene.h"
 #include "tests/support/anim_list_fixture.h"
-#include "tests/support/gl_fixture.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/map_grid_fixture.h"
-#include "tests/support/model_file_writer.h"
-#include "tests/support/ppm.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,68 +71,7 @@ struct SideView {
     }
 };
 
-bool is(const std::array<int, 3>& got, Colour want) {
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(got[size_t(c)] - int(want[size_t(c)])) > 3) return false;
-    return true;
-}
-
-Q3DModelData* load(const zbtest::ModelFileContents& contents) {
-    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(contents).bytes);
-    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
-}
-
-// A box `size` wide and deep and `height` tall standing at the point.
-void standBox(Q3DModel& box, const Vector3f& at, float size, float height) {
-    pc_mtx_identity(box.baseMatrix);
-    box.baseMatrix[0][0] = size;
-    box.baseMatrix[1][1] = height;
-    box.baseMatrix[2][2] = size;
-    box.baseMatrix[0][3] = at.x;
-    box.baseMatrix[1][3] = at.y;
-    box.baseMatrix[2][3] = at.z;
-}
-
-struct World {
-    World() {
-        sys = zbtest::standInSystem(kFrameTime);
-        frame_timing::resetForTest();
-        for (int i = 0; i < 70; i++) {
-            if (i == kThrowMotion) {
-                anims.add(40, {{kReleaseFrame, 2}});
-            } else {
-                anims.add(40);
-            }
-        }
-        Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::mapMgr = &ground.map;
-        Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
-    }
-    ~World() {
-        Game::mapMgr = nullptr;
-        Game::FakeZibbi::animMgr = nullptr;
-        sys = nullptr;
-    }
-    zbtest::Anims anims;
-    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
-    Game::ZibbiMgr mgr;
-    Game::FakeZibbiParms captainParms;
-};
-
-void animated(Game::FakeZibbi& body) {
-    body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
-}
-
-void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
-    animated(z);
-    z.parms = Game::zibbiMgr->mParms;
-    z.model = new SysShape::Model(body, 0, 1);
-    z.init(nullptr);
-    z.position = z.previousPosition = at;
-    z.mCaptain = &captain;
-    ZibbiAI::ActFormationInitArg arg(&captain, 0);
-    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
-}
+using boxscene::is;
 
 void step(Game::Navi& captain, Game::Zibbi* squad) {
     captain.doAnimation();
@@ -172,19 +100,6 @@ Game::Zibbi* heldZibbi(Game::Navi& captain) {
     return static_cast<Game::NaviThrowWaitState*>(captain.mFsm->getState(Game::NSID_ThrowWait))->held;
 }
 
-bool savePng(const std::string& file, const zbtest::Picture& p) {
-    return stbi_write_png(file.c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
-}
-
-bool loadPng(const std::string& file, zbtest::Picture& p) {
-    int channels = 0;
-    stbi_uc* px = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3);
-    if (!px) return false;
-    p.rgb.assign(px, px + size_t(p.width) * size_t(p.height) * 3);
-    stbi_image_free(px);
-    return true;
-}
-
 TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "throw.png").string();
@@ -192,24 +107,26 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         HCHECK(zbtest::gx_translator_ready());
         QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
         heap->becomeCurrentHeap();
-        World world;
+        // The throw motion's release key comes at its frame.
+        boxscene::SquadWorld world(kFrameTime, 70, kThrowMotion, kReleaseFrame, 2);
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        animated(captain);
+        boxscene::animated(captain);
         captain.init(nullptr);
         Controller pad(0); // no button down all the way: A is let go at once
         captain.mController = &pad;
-        Q3DModelData* groundBox = load(zbtest::boxModel(kGround));
-        Q3DModelData* captainBox = load(zbtest::boxModel(kCaptain));
-        Q3DModelData* squadBox = load(zbtest::boxModel(kSquadColour));
-        Q3DModelData* thrownBox = load(zbtest::boxModel(kThrown));
-        Q3DModelData* zibbiBody = load(zbtest::zibbiBoxModel(kSquadColour));
+        Q3DModelData* groundBox = boxscene::load(zbtest::boxModel(kGround));
+        Q3DModelData* captainBox = boxscene::load(zbtest::boxModel(kCaptain));
+        Q3DModelData* squadBox = boxscene::load(zbtest::boxModel(kSquadColour));
+        Q3DModelData* thrownBox = boxscene::load(zbtest::boxModel(kThrown));
+        Q3DModelData* zibbiBody = boxscene::load(zbtest::zibbiBoxModel(kSquadColour));
         HCHECK(groundBox && captainBox && squadBox && thrownBox && zibbiBody);
         if (!groundBox || !captainBox || !squadBox || !thrownBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+        for (int i = 0; i < kSquad; ++i)
+            boxscene::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         walkWithSquad(captain, squad);
 
         // A: the nearest Zibbi is called to the hand or taken at once; A let
@@ -238,42 +155,20 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         Q3DModel boxes[kSquad + 2];
         HCHECK_EQ(boxes[0].attachModelData(groundBox, 0, 1), 0);
         HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
-        standBox(boxes[0], Vector3f(view.centre.x, -4, 0), 4 * kHalfView, 4.0f);
-        standBox(boxes[1], captain.getPosition(), 8.0f, 14.0f);
+        boxscene::stand(boxes[0], Vector3f(view.centre.x, -4, 0), 4 * kHalfView, 4.0f);
+        boxscene::stand(boxes[1], captain.getPosition(), 8.0f, 14.0f);
         for (int i = 0; i < kSquad; ++i) {
             const bool isThrown = &squad[i] == thrown;
             HCHECK_EQ(boxes[i + 2].attachModelData(isThrown ? thrownBox : squadBox, 0, 1), 0);
-            standBox(boxes[i + 2], squad[i].getPosition(), 5.0f, 6.0f);
+            boxscene::stand(boxes[i + 2], squad[i].getPosition(), 5.0f, 6.0f);
         }
 
-        Q3DDrawBuffer opaque, translucent;
-        opaque.allocBuffer(64);
-        translucent.allocBuffer(64);
-        q3dSys.drawBuffers[0] = &opaque;
-        q3dSys.drawBuffers[1] = &translucent;
         view.apply();
-        Q3DSys::initDrawState();
-        GXSetViewport(0, 0, 640, 480, 0, 1);
-        GXSetScissor(0, 0, 640, 480);
-        pc_gl.glViewport(0, 0, zbtest::gl_width(), zbtest::gl_height());
-        pc_gl.glDisable(GL_SCISSOR_TEST);
-        pc_gl.glClearColor(0, 0, 0, 0);
-        pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        opaque.frameInit();
-        translucent.frameInit();
-        for (Q3DModel& box : boxes) {
-            box.calc();
-            box.entry();
-            box.viewCalc();
-        }
-        opaque.draw();
-        translucent.draw();
-        pc_gx_flush_batch();
-        pc_gl.glFinish();
-        HCHECK(savePng(png, zbtest::gl_read_picture()));
+        boxscene::draw(boxes, kSquad + 2);
+        HCHECK(boxscene::savePng(png, zbtest::gl_read_picture()));
 
         zbtest::Picture seen;
-        HCHECK(loadPng(png, seen));
+        HCHECK(boxscene::loadPng(png, seen));
         const Vector3f up(0, 3, 0);
         HCHECK(is(view.colourAt(seen, captain.getPosition() + Vector3f(0, 7, 0)), kCaptain));
         int behind = 0;

@@ -55,7 +55,6 @@ protected:
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         pc_srand(1);
         sys = zbtest::standInSystem(1.0f / 30.0f);
-        sys->frameScale = 2.0f;
         for (int i = 0; i < 70; ++i) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         // The captain's birth takes the section's motions.
@@ -73,6 +72,7 @@ protected:
         for (Game::Navi* n : {navi, other}) {
             n->mainAnimator.manager = n->lowerAnimator.manager = &anims.mgr;
             n->init(nullptr);
+            n->parms = n->mParms; // his body's figures, as the manager's load gives them
         }
         navi->mController = &pad;
         other->position = Vector3f(500.0f, 0.0f, 500.0f);

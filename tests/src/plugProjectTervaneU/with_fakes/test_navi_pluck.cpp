@@ -83,6 +83,25 @@ TEST_F(PluckTest, TheSproutBecomesAZibbiOfItsColourAndStageBeingPulled) {
     EXPECT_TRUE(navi->playSounds.played(2051));
 }
 
+// The helping captain's pluck answers no A and never chains; he follows
+// again afterwards.
+TEST_F(PluckTest, TheHelpingCaptainPlucksOnceAndFollowsAgain) {
+    Game::ItemZibbihead::Item* item = sprout({0, 0, 6});
+    sprout({0, 0, 20}); // within the chain's reach
+    walkUpTo(item, true);
+    frame();
+    ASSERT_EQ(state(), Game::NSID_Nuku);
+    EXPECT_TRUE(nuku().followAfter);
+    EXPECT_TRUE(nuku().invincible(navi));
+    frame(PC_PAD_A);
+    frame(0);
+    EXPECT_FALSE(nuku().chainNext);
+    key(1000);
+    EXPECT_EQ(state(), Game::NSID_Follow);
+    EXPECT_EQ(navi->pluckChain, 0);
+    EXPECT_FLOAT_EQ(navi->inverseMass, 1.0f);
+}
+
 // The field limit does not refuse a plucked Zibbi.
 TEST_F(PluckTest, AFullFieldStillGetsItsPluckedZibbi) {
     zbtest::fake::game::zibbiSettings().zibbiLimit = 0;

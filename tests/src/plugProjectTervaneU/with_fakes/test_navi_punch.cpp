@@ -1,10 +1,15 @@
 // The captain's punches: the follow-ups on A, the end, the hit sphere and
 // the story flag that lets them hurt.
+#include <cmath>
+
 #include "CollInfo.h"
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "Game/NaviState.h"
+#include "efx/TSimple.h"
 #include "navi_walk_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/cell_filing.h"
 
 namespace {
@@ -42,17 +47,6 @@ struct Dummy : Game::Creature {
 };
 
 struct PunchTest : NaviPlayTest {
-    void SetUp() override {
-        NaviPlayTest::SetUp();
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
-        Game::cellPyramid = &pyramid;
-    }
-    void TearDown() override {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
-        NaviPlayTest::TearDown();
-    }
     NaviPunchState& punch() { return stateObject<NaviPunchState>(Game::NSID_Punch); }
     void punchFrom(bool fromFollow) {
         Game::NaviPunchInitArg arg(fromFollow ? 1 : 0, fromFollow ? Game::NSID_Follow : Game::NSID_Walk);
@@ -64,7 +58,8 @@ struct PunchTest : NaviPlayTest {
         frame(0);
         key(1000);
     }
-    Game::CellPyramid pyramid;
+    zbtest::InstalledPyramid cells;
+    Game::CellPyramid& pyramid = cells.pyramid;
 };
 
 // The following captain has no pad of his own; a pad on him would not
@@ -102,6 +97,21 @@ TEST_F(PunchTest, WithTheGloveTwoFollowUpsAndNoFourthPunch) {
     EXPECT_EQ(punch().endDelay, 4);
 }
 
+// The headset player's punch faces where his hand points; a follower's,
+// or one of a captain the headset does not own, keeps his facing.
+TEST_F(PunchTest, TheHeadsetPlayersPunchFacesHisHand) {
+    zbtest::fake::sysshape::vr().hand_points = true;
+    zbtest::fake::sysshape::vr().hand_yaw = 1.25f;
+    navi->faceDir = 0.5f;
+    punchFrom(false);
+    EXPECT_FLOAT_EQ(navi->faceDir, 0.5f) << "not the headset's captain";
+    zbtest::fake::game::headsetCaptains().owns[0] = true;
+    punchFrom(true);
+    EXPECT_FLOAT_EQ(navi->faceDir, 0.5f) << "a follower's punch";
+    punchFrom(false);
+    EXPECT_FLOAT_EQ(navi->faceDir, 1.25f);
+}
+
 TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
     punchFrom(false);
     frame(PC_PAD_A);
@@ -114,6 +124,7 @@ TEST_F(PunchTest, WithoutTheGloveAPressIsKeptButThePunchEnds) {
 // 15 ahead and 20 up, radius 20: a creature 20 ahead is hit, one 60 ahead
 // is not; before the fighting flag nothing is hurt at all.
 TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
+    efx::resetEffectLogForTest();
     Dummy near, far;
     near.place({0, 20, 20});
     far.place({0, 20, 60});
@@ -128,6 +139,33 @@ TEST_F(PunchTest, TheHitKeyHurtsOnlyOnceTheCaptainHasLearntToFight) {
     EXPECT_FLOAT_EQ(near.lastDamage, 7.5f);
     EXPECT_EQ(far.attacks, 0);
     EXPECT_TRUE(navi->playSounds.played(2049));
+    // Without a hand part the fist is his position: the spark 15 towards the
+    // struck part.
+    const efx::EffectLog& spark = efx::effectLog();
+    EXPECT_STREQ(spark.last, "TKestopunch");
+    EXPECT_EQ(spark.count, 1);
+    EXPECT_NEAR(spark.position.y, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
+    EXPECT_NEAR(spark.position.z, 15.0f * 20.0f / std::sqrt(800.0f), 1e-4f);
+}
+
+// A hit is offered to each touched part, so a body touched at two parts is
+// attacked twice by one punch.
+TEST_F(PunchTest, EachTouchedPartIsAttackedOnItsOwn) {
+    Game::playData().setDemoFlag(35);
+    Dummy target;
+    target.place({0, 20, 20});
+    CollPart left, right;
+    for (CollPart* part : {&left, &right}) {
+        part->type = COLLTYPE_SPHERE;
+        part->radius = part->baseRadius = 2.0f;
+        target.tree.root->add(part);
+    }
+    left.center = Vector3f(-2, 20, 20);
+    right.center = Vector3f(2, 20, 20);
+    zbtest::fileInPyramid(pyramid, target, 5.0f);
+    punchFrom(false);
+    key(2);
+    EXPECT_EQ(target.attacks, 2);
 }
 
 TEST_F(PunchTest, TheLastPunchReachesFartherAndHitsHarder) {

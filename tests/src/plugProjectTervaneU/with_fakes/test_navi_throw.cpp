@@ -1,6 +1,10 @@
 // Taking a squad Zibbi into the hand and throwing it, on a scripted pad.
+#include <SDL.h>
+
 #include "Game/NaviStates/Throw.h"
 #include "navi_walk_fixture.h"
+#include "pc_port/host/pc_input.h"
+#include "tests/support/fakes/include/hooks/sound.h"
 
 namespace {
 
@@ -84,7 +88,7 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     EXPECT_EQ(wait().held, yellow);
     EXPECT_EQ(blue->getStateID(), Zibbi::kStateWalk);
     EXPECT_EQ(yellow->getStateID(), Zibbi::kStateHanged);
-    EXPECT_TRUE(navi->playSounds.played(6178));
+    EXPECT_TRUE(zbtest::fake::sysVTU::sound().log.has("se 0x1822"));
     frame(kA);
     frame(kA | PC_PAD_LEFT); // yellow - 1 is red (too far), then blue
     EXPECT_EQ(wait().held, blue);
@@ -92,6 +96,97 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     frame(kA | PC_PAD_LEFT); // blue - 1 wraps to 6, 5: none; 4 white
     EXPECT_EQ(wait().held, white);
     EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
+}
+
+// The old Zibbi's own hold sound stops as it goes back to the squad: the
+// gloamlet's is 10347.
+TEST_F(ThrowTest, ASwapStopsTheOldZibbisHoldSound) {
+    Zibbi* gloamlet = squadZibbi({0, 0, -10}, Zibbi::Gloamlet);
+    Zibbi* carrot = squadZibbi({20, 0, -20}, Zibbi::Carrot);
+    pressA();
+    ASSERT_EQ(wait().held, gloamlet);
+    frame(kA | PC_PAD_RIGHT);
+    EXPECT_EQ(wait().held, carrot);
+    EXPECT_EQ(navi->playSounds.lastStopped, 10347u);
+}
+
+// Knocked out of the hand (here: panicking) he walks on.
+TEST_F(ThrowTest, AHeldZibbiThatLeavesTheHandEndsTheWait) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    ASSERT_EQ(state(), Game::NSID_ThrowWait);
+    Game::PanicStateArg astonished(3);
+    zibbi->mFsm->transitUnchecked(zibbi, Zibbi::kStatePanic, &astonished);
+    frame(kA);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+    EXPECT_EQ(navi->postAnimation, nullptr);
+}
+
+// One that may no longer be thrown at the release key stays where it is;
+// he finishes the motion and walks on.
+TEST_F(ThrowTest, AZibbiThatMayNoLongerBeThrownIsNotLaunched) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    frame(kA);
+    frame(0);
+    ASSERT_EQ(state(), Game::NSID_Throw);
+    Game::PanicStateArg astonished(3);
+    zibbi->mFsm->transitUnchecked(zibbi, Zibbi::kStatePanic, &astonished);
+    auto& throwing = stateObject<Game::NaviThrowState>(Game::NSID_Throw);
+    SysShape::KeyEvent key;
+    key.type = 2;
+    throwing.onKeyEvent(key);
+    EXPECT_TRUE(throwing.thrown);
+    EXPECT_EQ(zibbi->getStateID(), Zibbi::kStatePanic);
+    key.type = 1000;
+    throwing.onKeyEvent(key);
+    EXPECT_EQ(state(), Game::NSID_Walk);
+}
+
+// Wheel turns as the host's event pump gathers them.
+void turnWheel(int steps) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = steps;
+    SDL_PushEvent(&wheel);
+    pc_input_pump(nullptr);
+}
+
+// The keyboard player's wheel picks colours as the D-pad does (down the next
+// one, up the previous one); turns made before the wait are dropped, and
+// with the wheel given to another action it picks nothing.
+TEST_F(ThrowTest, TheKeyboardPlayersWheelSwapsColours) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    Zibbi* blue = squadZibbi({0, 0, -10}, Zibbi::Blue);
+    Zibbi* red = squadZibbi({20, 0, -20}, Zibbi::Red);
+    turnWheel(3);
+    pressA();
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    turnWheel(-1);
+    frame(kA);
+    EXPECT_EQ(wait().held, red);
+    turnWheel(1);
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    zbtest::fake::game::playSettings().mouseWheelAction = 1;
+    turnWheel(-1);
+    frame(kA);
+    EXPECT_EQ(wait().held, blue);
+    EXPECT_EQ(pc_input_take_wheel_steps(), -1);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// On a seesaw he weighs one more while he holds a Zibbi, two for a black one.
+TEST_F(ThrowTest, TheHeldZibbiWeighsOnTheSeesaw) {
+    const int alone = navi->getSeesawWeight();
+    squadZibbi({0, 0, -10}, Zibbi::Purple);
+    pressA();
+    frame(kA);
+    EXPECT_EQ(navi->getSeesawWeight(), alone + 2);
+    frame(0); // thrown: he holds nothing any more
+    EXPECT_EQ(navi->heldZibbiState, -1);
 }
 
 TEST_F(ThrowTest, TheChargeStopsAtThreeLoopsWithTheFullReach) {
@@ -152,4 +247,33 @@ TEST_F(ThrowTest, AAndBTogetherAfterTheReleaseWhistle) {
     EXPECT_EQ(state(), Game::NSID_Gather);
 }
 
+// Up asks for the next head stage of the held colour: a bud after a leaf;
+// no flower nearby, the next press finds the leaf again.
+TEST_F(ThrowTest, HeadStageSwapTakesTheNextStageOfTheSameColour) {
+    Zibbi* leaf = squadZibbi({0, 0, -10}, Zibbi::Red, Zibbi::Leaf);
+    Zibbi* bud = squadZibbi({10, 0, -20}, Zibbi::Red, Zibbi::Bud);
+    squadZibbi({-10, 0, -20}, Zibbi::Blue, Zibbi::Flower);
+    pressA();
+    ASSERT_EQ(wait().held, leaf);
+    frame(kA | PC_PAD_UP);
+    EXPECT_EQ(wait().held, bud);
+    EXPECT_EQ(wait().headStageChoice, 1);
+    frame(kA);
+    frame(kA | PC_PAD_UP); // 2: no red flower; 0: the leaf
+    EXPECT_EQ(wait().held, leaf);
+    EXPECT_EQ(wait().headStageChoice, 0);
+}
+
+// After each of his animation steps the held Zibbi sits 6 under his hand.
+TEST_F(ThrowTest, TheHeldZibbiFollowsTheHand) {
+    Zibbi* zibbi = squadZibbi({0, 0, -10});
+    pressA();
+    ASSERT_EQ(navi->postAnimation, &wait().handHook);
+    navi->position = Vector3f(30, 5, 30);
+    navi->postAnimation->invoke();
+    EXPECT_FLOAT_EQ(zibbi->position.x, 30.0f);
+    EXPECT_FLOAT_EQ(zibbi->position.y, -1.0f);
+    navi->transit(Game::NSID_Walk, nullptr);
+    EXPECT_EQ(navi->postAnimation, nullptr);
+}
 } // namespace

@@ -27,3 +27,5 @@ int bw_view_room_step(float, float* x, float* z) {
     }
     return f.roomAnswer;
 }
+
+bool bw_view_tabletop_on() { return zbtest::fake::game::vrWalk().tabletopOn; }

@@ -1,5 +1,6 @@
 // Fake of include/Game/hooks/vr_view.h: what the head-driven walk and the
-// room step answer, and how often they were asked.
+// room step answer, how often they were asked, and whether the tabletop
+// view is on.
 #pragma once
 
 #include "Vector3.h"
@@ -12,6 +13,7 @@ struct VrWalk {
     int walkCalls = 0;
     int roomAnswer = 0;
     float roomX = 0, roomZ = 0;
+    bool tabletopOn = false;
 };
 VrWalk& vrWalk();
 

@@ -13,6 +13,8 @@ namespace zbtest::fake::sysshape {
 
 struct Vr {
     bool in_play = false;
+    bool hand_points = false; // the hand yaw answers `hand_yaw`
+    float hand_yaw = 0.0f;
     bool immersive_cutscene = false;
     // When set, the listener override fills these and answers true.
     bool listener_override = false;
