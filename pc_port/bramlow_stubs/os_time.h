@@ -37,4 +37,6 @@ void pc_os_ticks_to_calendar(uint64_t ticks, pc_os_calendar_time* calendar);
 
 // seed = seed x 1103515245 + 12345; returns (seed >> 16) & 0x7fff.
 int pc_rand();
+// The next draw as a fraction in [0, 1): the draw over 32768.
+inline float pc_rand_fraction() { return float(pc_rand()) / 32768.0f; }
 void pc_srand(uint32_t seed);

@@ -72,7 +72,6 @@ void putZibbisIntoMovie() {
 }
 
 bool tick() { return frame_timing::tickDue(); }
-float fraction() { return float(pc_rand()) / 32768.0f; }
 float horizontal(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.z); }
 int frameNow() { return Game::gameSystem ? Game::gameSystem->mFrameCounter : 0; }
 int leaderRow(Game::Navi* navi) { return navi ? navi->mIndex : -1; }
@@ -257,8 +256,8 @@ bool ActFormation::tripped() {
     Game::Zibbi* z = mParent;
     mWalked += z->getPosition().distance(z->previousPosition);
     if (z->mKind == Game::Zibbi::Gloamlet || mWalked < kTripWalk || !(z->velocity.length() > kTripSpeed)) return false;
-    float r1 = fraction();
-    float r2 = fraction();
+    float r1 = pc_rand_fraction();
+    float r2 = pc_rand_fraction();
     mWalked = 0.0f;
     if (!(r1 >= 0.99f && r2 > 0.7f)) return false;
     if (z->getStateID() == Game::Zibbi::kStateWalk && !settings_get_noTrip())
@@ -299,7 +298,7 @@ void ActFormation::brake(const Vector3f& d, float f, Game::Navi* captain) {
 
 int ActFormation::idle(Game::Navi* captain) {
     Game::Zibbi* z = mParent;
-    if (!mBored && captain->mIdleTime - 2.0f * fraction() >= captain->mParms->naviParms.p049.value) {
+    if (!mBored && captain->mIdleTime - 2.0f * pc_rand_fraction() >= captain->mParms->naviParms.p049.value) {
         mBored = true;
         return ACTEXEC_Continue;
     }

@@ -6,6 +6,6 @@
 
 namespace ZibbiAI {
 
-inline float randomFraction() { return float(pc_rand()) / 32768.0f; }
+inline float randomFraction() { return pc_rand_fraction(); }
 
 } // namespace ZibbiAI

@@ -20,7 +20,6 @@ constexpr int kAstonished = 3;
 constexpr float kDebugRadius = 10.0f;
 constexpr uint8_t kDebugColour[4] = {0xff, 0x0a, 0x64, 0xff};
 
-float fraction() { return float(pc_rand()) / 32768.0f; }
 Vector3f pointOf(const Game::Footmark& f) { return Vector3f(f.x, f.y, f.z); }
 
 bool isEnemyOfType(Game::Creature* c, int type) {
@@ -117,11 +116,11 @@ void ActTeki::pickPoint() {
         }
     }
     mMode = kWalking;
-    mSpeedFactor = s > kNear ? 1.0f : 0.5f + 0.5f * fraction();
+    mSpeedFactor = s > kNear ? 1.0f : 0.5f + 0.5f * pc_rand_fraction();
 }
 
 void ActTeki::setWaitTimer() {
-    const float r = fraction();
+    const float r = pc_rand_fraction();
     const bool near = mParent->getPosition().distance(mLeader->getPosition()) <= kNear;
     mWaitTimer = (1.0f + 0.5f * r) * (near ? 0.3f : 0.1f);
 }

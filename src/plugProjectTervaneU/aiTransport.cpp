@@ -130,7 +130,7 @@ void ActTransport::startLifting() {
     mState = kLift;
     mParent->startMotion(kMotionLift, kMotionLift, this, nullptr);
     mLiftKey = 0;
-    mLiftCountdown = uint16_t(int(3.0f * (float(pc_rand()) / 32768.0f) + 5.0f));
+    mLiftCountdown = uint16_t(int(3.0f * pc_rand_fraction() + 5.0f));
     mParent->startContactSound(mPellet, kSoundGrip, 1);
 }
 

@@ -650,6 +650,6 @@ CollPart* CollTree::getRandomCollPart() {
     CollPart* parts[16];
     const int count = collectParts(root, parts, 16);
     if (count == 0) return nullptr;
-    const float r = float(pc_rand()) / 32768.0f;
+    const float r = pc_rand_fraction();
     return parts[int(r * float(count))];
 }

@@ -532,7 +532,7 @@ void FakeZibbi::startWalkDust() {
     if (!floorTriangle || inWater() || position.distance(previousPosition) <= 1.0f) return;
     float chance = 1.0f / 30.0f;
     if (isZibbi()) chance = 1.0f / 30.0f - 0.025f * float(countAllZibbis()) / 100.0f;
-    const float draw = float(pc_rand()) / 32768.0f;
+    const float draw = pc_rand_fraction();
     if (!(chance >= draw)) return;
     if (floorTriangle->code.code == 8)
         efx::startWalkDustWater(position);

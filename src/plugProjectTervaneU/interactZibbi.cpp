@@ -49,8 +49,6 @@ constexpr uint32_t kSoundPressed = 10251;
 constexpr int kNoBuryItems[] = {0x405, 0x40a, 0x40c};
 constexpr float kNoBuryRadius = 100.0f;
 
-float fraction() { return float(pc_rand()) / 32768.0f; }
-
 bool invincible() { return settings_get_zibbiInvincible(); }
 
 // The Zibbi's state holds it for a scene and refuses interactions.
@@ -176,9 +174,9 @@ bool leavesEnemy(Zibbi* zibbi) {
 
 Vector3f InteractFlick::velocityFor(Creature* receiver) {
     float angle = mAngle < kOwnFacing ? receiver->getFaceDir() : mAngle;
-    float r = fraction();
+    float r = pc_rand_fraction();
     float f = mKnockback + 0.1f * mKnockback * r;
-    float rise = fraction();
+    float rise = pc_rand_fraction();
     return Vector3f(-f * tableSin(angle), 100.0f + 50.0f * rise, -f * tableCos(angle));
 }
 

@@ -36,8 +36,6 @@ constexpr float kAwayFromCaptain = -1000.0f;
 // ±27 degrees around the stick's direction.
 constexpr float kStickAimSpread = 0.9424779f;
 
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
-
 void backToWalk(Navi* navi) { navi->transit(NSID_Walk, nullptr); }
 
 bool isBusy(Navi& other) {
@@ -110,7 +108,7 @@ bool NaviSaraiState::struggle(Navi* navi) {
     if (presses > kIdlePresses) {
         const float d = float(presses) / kPressScale;
         rate = 60.0f * d + 60.0f;
-        if (frame_timing::tickDue() && d * d > randomFraction() && randomFraction() < kBreakChance) {
+        if (frame_timing::tickDue() && d * d > pc_rand_fraction() && pc_rand_fraction() < kBreakChance) {
             navi->transit(NSID_SaraiExit, nullptr);
             free = true;
         }
@@ -176,11 +174,11 @@ void NaviStuckState::shakeOff(Navi* navi, float stickX, float stickY) {
     Stickers stickers(navi);
     for (void* it = stickers.getStart(); it != stickers.getEnd(); it = stickers.getNext(it)) {
         Creature* clinger = stickers.get(it);
-        if (randomFraction() <= kShakeChance) continue;
-        const float strength = kShakeStrength + kShakeStrengthSpread * randomFraction();
+        if (pc_rand_fraction() <= kShakeChance) continue;
+        const float strength = kShakeStrength + kShakeStrengthSpread * pc_rand_fraction();
         float direction = kAwayFromCaptain;
-        if (randomFraction() > kStickAimChance)
-            direction = normalizeAngle(std::atan2(stickX, stickY) + (randomFraction() - 0.5f) * kStickAimSpread);
+        if (pc_rand_fraction() > kStickAimChance)
+            direction = normalizeAngle(std::atan2(stickX, stickY) + (pc_rand_fraction() - 0.5f) * kStickAimSpread);
         InteractFlick flick(navi, strength, kShakeDamage, direction);
         clinger->stimulate(flick);
     }

@@ -54,8 +54,6 @@ constexpr uint32_t kChangeVoices[3] = {2214, 2215, 2216};
 constexpr int kControlledIdles[4] = {0, 11, 54, 13};
 constexpr int kUncontrolledIdles[4] = {0, 11, 54, 50};
 
-float randomUnit() { return float(pc_rand()) / 32768.0f; }
-
 int voiceIndex(const Navi& navi) { return navi.mIndex == 0 ? 0 : navi.mIndex == 1 ? 1 : 2; }
 
 bool gameFrozen() { return gameSystem && gameSystem->mIsFrozen; }
@@ -244,7 +242,7 @@ void NaviState::playChangeVoice(Navi* navi) {
 void NaviWalkState::startIdleMotion(Navi* navi) {
     idleMode = kIdleMotion;
     const int* motions = navi->mController ? kControlledIdles : kUncontrolledIdles;
-    const int pick = int(randomUnit() * 4.0f);
+    const int pick = int(pc_rand_fraction() * 4.0f);
     idleMotion = uint8_t(motions[pick < 4 ? pick : 3]);
     startBoth(*navi, idleMotion, navi);
     if (gameFrozen()) return;
@@ -256,7 +254,7 @@ void NaviWalkState::idleWait(Navi* navi) {
     idleTimer -= frameTime();
     if (idleTimer <= 0.0f) {
         startIdleMotion(navi);
-        idleTimer = 2.0f + randomUnit();
+        idleTimer = 2.0f + pc_rand_fraction();
         return;
     }
     if (!lookTarget) return;
@@ -315,7 +313,7 @@ void NaviWalkState::approachTarget(Navi* navi) {
 void NaviWalkState::startCircling(Navi*) {
     idleMode = kCircling;
     circleCooldown = 0;
-    circleSide = int(2.0f * randomUnit()) != 0 ? 1 : 0;
+    circleSide = int(2.0f * pc_rand_fraction()) != 0 ? 1 : 0;
 }
 
 void NaviWalkState::updateIdle(Navi* navi) {

@@ -83,7 +83,7 @@ int16_t Pellet::getNearFreeStickSlot(const Vector3f& from) {
 int16_t Pellet::getRandomFreeStickSlot() {
     const int count = getSlotCount();
     if (count == 0) return -1;
-    const int start = int(float(pc_rand()) / 32768.0f * float(count));
+    const int start = int(pc_rand_fraction() * float(count));
     // Outwards from the drawn index, the lower side first on a tie.
     for (int step = 0; step <= count / 2; ++step) {
         const int below = ((start - step) % count + count) % count;

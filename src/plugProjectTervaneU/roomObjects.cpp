@@ -174,8 +174,8 @@ void RoomMapMgr::placeObjects() {
     int a = 0;
     int b = 0;
     do {
-        a = int(float(pc_rand()) / 32768.0f * float(count));
-        b = int(float(pc_rand()) / 32768.0f * float(count));
+        a = int(pc_rand_fraction() * float(count));
+        b = int(pc_rand_fraction() * float(count));
     } while (a == b);
     for (int index : {a, b}) {
         WayPoint* wp = route->getWayPoint(int16_t(index));

@@ -41,9 +41,6 @@ struct ZibbiProcessState {
 };
 ZibbiProcessState gProcess;
 
-// A fraction in [0, 1) from the game's one random source.
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
-
 bool isUsable(float v) { return std::isfinite(v) && std::fabs(v) <= Zibbi::kNaNLimit; }
 bool isUsable(const Vector3f& v) { return isUsable(v.x) && isUsable(v.y) && isUsable(v.z); }
 
@@ -482,7 +479,7 @@ void Zibbi::startMotion(int mainId, int lowerId, SysShape::MotionListener* mainL
         startSoundOnChannel(10298, 0);
     else if (mainId == 52)
         startSoundOnChannel(10299, 0);
-    else if (mainId == 50 && randomFraction() < 0.2f)
+    else if (mainId == 50 && pc_rand_fraction() < 0.2f)
         startSoundOnChannel(10297, 0);
     FakeZibbi::startMotion(mainId, lowerId, mainListener, lowerListener);
 }
@@ -704,9 +701,9 @@ void Zibbi::chooseLookTarget() {
     CellIterator pick(query);
     for (pick.first(); !pick.isDone(); pick.next()) {
         if (!isNotZibbi(*pick)) continue;
-        if (1.0f / float(candidates--) >= randomFraction()) {
+        if (1.0f / float(candidates--) >= pc_rand_fraction()) {
             lookAtRandomPart(static_cast<Creature*>(*pick));
-            mLookAtTimer = 3.0f + 3.0f * randomFraction();
+            mLookAtTimer = 3.0f + 3.0f * pc_rand_fraction();
             return;
         }
     }

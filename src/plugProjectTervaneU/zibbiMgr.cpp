@@ -284,8 +284,8 @@ void ZibbiMgr::moveAllZibbis(const Vector3f& centre, float radius, Condition<Zib
         if (freeFlags[i] != 0) continue;
         Zibbi& zibbi = objects[i];
         if (!zibbi.Creature::isAlive() || (condition && !condition->satisfy(&zibbi))) continue;
-        const float angle = float(pc_rand()) / 32768.0f * kTwoPi;
-        const float distance = float(pc_rand()) / 32768.0f * radius;
+        const float angle = pc_rand_fraction() * kTwoPi;
+        const float distance = pc_rand_fraction() * radius;
         Vector3f point(centre.x + tableSin(angle) * distance, centre.y, centre.z + tableCos(angle) * distance);
         if (mapMgr) point.y = mapMgr->getMinY(point);
         zibbi.setPosition(point, false);

@@ -51,9 +51,7 @@ const char* const kActorNames[BootLogoAnimation::kKinds] = {
 
 BootLogoAnimation* gAnimation = nullptr;
 
-// [0, 1) from the game's generator.
-float random01() { return float(pc_rand()) * (1.0f / 32768.0f); }
-int randomBelow(int n) { return int(random01() * float(n)); }
+int randomBelow(int n) { return int(pc_rand_fraction() * float(n)); }
 
 float deltaTime() { return sys->deltaTime; }
 // Frames of `seconds`: truncated where a fade-in starts, rounded elsewhere.
@@ -148,15 +146,15 @@ void sayArchiveUnused(const char* path) {
 BootLogoAnimation::BootLogoAnimation() {
     if (gAnimation) QUTException::panic(kSource, __LINE__, "Z2Assert");
     gAnimation = this;
-    const int count = actorCount = random01() < 0.8f ? 10 : 100;
-    fallFromAbove = random01() <= 0.5f;
-    hopAway = random01() > 0.5f;
-    heavyLast = random01() > 0.5f;
+    const int count = actorCount = pc_rand_fraction() < 0.8f ? 10 : 100;
+    fallFromAbove = pc_rand_fraction() <= 0.5f;
+    hopAway = pc_rand_fraction() > 0.5f;
+    heavyLast = pc_rand_fraction() > 0.5f;
 
     // Horizontal slots over 274 units, jittered, then shuffled by swaps.
     const float a = 274.0f / float(count);
     float slots[100];
-    for (int i = 0; i < count; i++) slots[i] = (random01() - 0.5f) * a * 0.75f + float(i) * a;
+    for (int i = 0; i < count; i++) slots[i] = (pc_rand_fraction() - 0.5f) * a * 0.75f + float(i) * a;
     for (int i = 0; i < count; i++) {
         const int p = randomBelow(count), q = randomBelow(count);
         const float t = slots[p];
@@ -165,7 +163,7 @@ BootLogoAnimation::BootLogoAnimation() {
     }
 
     actors = new BootLogoActor[count];
-    const bool oneKind = random01() > 0.75f;
+    const bool oneKind = pc_rand_fraction() > 0.75f;
     const int sharedKind = oneKind ? randomBelow(kKinds) : 0;
     const float c = 1.5f / float(count);
     for (int i = 0; i < count; i++) {
@@ -175,8 +173,8 @@ BootLogoAnimation::BootLogoAnimation() {
         actor.x = slots[i] + a / 2.0f + 175.0f;
         actor.y = 166.0f;
         actor.offsetY = 70.0f;
-        actor.phase = random01();
-        actor.delay = i == 0 ? 0.0f : random01() * c + float(i) * c;
+        actor.phase = pc_rand_fraction();
+        actor.delay = i == 0 ? 0.0f : pc_rand_fraction() * c + float(i) * c;
         actor.phaseSpeed = actor.kind == 3 ? 2.0f : actor.kind == 4 ? 1.0f : 1.5f;
         if ((actor.kind == 4 && heavyLast) || fallFromAbove) actor.offsetY = -200.0f;
     }
@@ -212,7 +210,7 @@ void BootLogoAnimation::knockAwayFrom(const BootLogoActor& heavy) {
         // At distance 0 there is no direction: the push goes to the right.
         const float force = d > 0.0f ? (1.0f - d / 300.0f) * 20.0f : 20.0f;
         other.velocityX += d > 0.0f ? force * dx / d : force;
-        other.velocityY -= random01() * 20.0f + 10.0f;
+        other.velocityY -= pc_rand_fraction() * 20.0f + 10.0f;
     }
 }
 
@@ -226,12 +224,12 @@ void BootLogoAnimation::land(BootLogoActor& a, float dt, float* shake) {
     a.timer += dt;
     if (hopAway && a.timer > 1.0f) {
         a.state = BootLogoActor::Leaving;
-        a.velocityY = -(random01() * 4.0f + 4.0f);
+        a.velocityY = -(pc_rand_fraction() * 4.0f + 4.0f);
         return;
     }
-    if (random01() > 0.9f) {
+    if (pc_rand_fraction() > 0.9f) {
         const float weight = a.kind == 3 ? 2.0f : a.kind == 4 ? 0.5f : 1.0f;
-        a.velocityY = (random01() * -4.0f - 1.0f) * weight;
+        a.velocityY = (pc_rand_fraction() * -4.0f - 1.0f) * weight;
     }
 }
 
@@ -241,7 +239,7 @@ void BootLogoAnimation::updateActor(BootLogoActor& a, float dt, float* shake) {
         if (a.timer > a.delay) {
             a.timer = 0.0f;
             a.state = BootLogoActor::Hopping;
-            a.velocityY = -(random01() * 7.0f + 8.5f);
+            a.velocityY = -(pc_rand_fraction() * 7.0f + 8.5f);
         } else {
             a.timer += dt;
         }
@@ -594,7 +592,7 @@ void BootSection::drawPicture(Q2DPicture* picture, float x, float y, float width
 void BootSection::drawLogoScene(Graphics& g) {
     if (!mLogo) return;
     logoAnimation->draw(g);
-    const float ry = random01(), rx = random01();
+    const float ry = pc_rand_fraction(), rx = pc_rand_fraction();
     const float y = 154.0f + (ry - 0.5f) * shake;
     const float x = 117.0f + (rx - 0.5f) * shake;
     const GXColor tint = sys->language == 5 ? GXColor{0, 70, 255, 255} : GXColor{220, 0, 0, 255};

@@ -52,7 +52,7 @@ void Section::init() {
         bars->setFrameBarsVisible(false);
         bars->setHeapBarVisible(false);
     }
-    if (demoIndex == -1) demoIndex = std::int8_t(float(pc_rand()) / 32768.0f * float(kCycleLength));
+    if (demoIndex == -1) demoIndex = std::int8_t(pc_rand_fraction() * float(kCycleLength));
 }
 
 void Section::doLoadingStart() {

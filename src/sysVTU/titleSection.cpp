@@ -74,7 +74,7 @@ void mountResident(const char* path) {
 } // namespace
 
 int nextSeason(int current) {
-    if (current == -1) return seasonOfMonth(int(float(pc_rand()) / 32768.0f * 12.0f));
+    if (current == -1) return seasonOfMonth(int(pc_rand_fraction() * 12.0f));
     return current >= 3 ? 0 : current + 1;
 }
 

@@ -16,7 +16,7 @@ inline int clampToInt(int64_t v) {
     return int(v);
 }
 
-inline float randFraction() { return float(pc_rand()) * (1.0f / 32768.0f); }
+inline float randFraction() { return pc_rand_fraction(); }
 // An index below n (0 for n of 0 or less, still drawing).
 inline int randIndex(int n) { return int(randFraction() * float(n)); }
 // Weighted pick over `count` weights: r below the total, then the first whose
