@@ -34,6 +34,14 @@ uint64_t load64(const uint8_t* p) {
 
 void store64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
 
+// Two words, `lo` first, as one 16-byte store: a run of literal groups is
+// bound by its stores, not by its loads.
+void store64x2(uint8_t* p, uint64_t lo, uint64_t hi) {
+    typedef uint64_t Pair __attribute__((vector_size(16)));
+    const Pair both = {lo, hi};
+    std::memcpy(p, &both, 16);
+}
+
 // The first eight bytes of the output of a copy from `dist` (1 to 15) bytes
 // before `at`, and the eight after them, as words in memory order. Up to
 // eight bytes from `at` on may be read as well, but do not count.
@@ -432,15 +440,15 @@ constexpr uint32_t kOctetIn = 63; // from the first group's header to the eighth
 [[gnu::always_inline]] inline void literalRun(const uint8_t*& p, uint8_t*& o, const uint8_t* lastIn, uint8_t* lastOut) {
     while (lastIn - p >= std::ptrdiff_t(kOctetIn) && o + 64 <= lastOut) {
         // The eight headers side by side, and all eight groups' literals
-        // stored whatever the headers say: the items after the run rewrite
-        // the bytes stored past it, and the run's length comes from the
-        // first header that is not 0xFF without a branch per group.
+        // stored, two groups a store, whatever the headers say: the items
+        // after the run rewrite the bytes stored past it, and the run's
+        // length comes from the first header that is not 0xFF without a
+        // branch per group.
         uint64_t headers = 0;
 #pragma GCC unroll 8
-        for (uint32_t g = 0; g < 8; ++g) {
-            headers |= uint64_t(p[9 * g]) << 8 * g;
-            store64(o + 8 * g, load64(p + 9 * g + 1));
-        }
+        for (uint32_t g = 0; g < 8; ++g) headers |= uint64_t(p[9 * g]) << 8 * g;
+#pragma GCC unroll 4
+        for (uint32_t g = 0; g < 8; g += 2) store64x2(o + 8 * g, load64(p + 9 * g + 1), load64(p + 9 * g + 10));
         const uint64_t others = ~headers;
         if (others == 0) {
             p += 72;
