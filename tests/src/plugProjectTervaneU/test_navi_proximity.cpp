@@ -242,13 +242,13 @@ TEST_F(NaviReach, TheCursorLiesOnTheHigherOfTheMapAndAPlatformOneUnitOutAlongIts
 
     std::vector<uint8_t> bytes = coll::writeFlatPad();
     RamStream file(bytes.data(), int(bytes.size()));
-    Platform pad;
-    ASSERT_TRUE(pad.read(file));
+    Platform platform;
+    ASSERT_TRUE(platform.read(file));
     for (float height : {20.0f, -10.0f}) {
         Matrix34f at;
         at.m[1][3] = height;
         PlatInstanceArg arg;
-        arg.platform = &pad;
+        arg.platform = &platform;
         arg.matrix = &at;
         PlatMgr fresh;
         platMgr = &fresh;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -71,7 +70,8 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         Graphics gfx;
         Viewport viewport;
         zbtest::topview::beginPicture(kView);
-        std::memcpy(viewport.defaultMatrix, &q3dSys.viewMatrix, sizeof(float) * 12);
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) viewport.defaultMatrix->m[row][col] = q3dSys.viewMatrix[row][col];
         Game::Navi::drawLockOnRings(gfx, &viewport);
         zbtest::topview::endPicture();
         zbtest::Picture seen;

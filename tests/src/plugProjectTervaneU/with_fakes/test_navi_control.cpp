@@ -59,7 +59,9 @@ TEST_F(NaviControl, StickMapsToTenDegreeStepsClampedAtFullAndNeutral) {
         Vector3f v = stickAt(c.length, c.degrees);
         first->mapStick(v);
         EXPECT_NEAR(v.length(), c.wantLength, 1e-5f) << c.length << " at " << c.degrees;
-        if (c.wantLength > 0.0f) EXPECT_NEAR(degreesOf(v), c.wantDegrees, 1e-3f) << c.degrees;
+        if (c.wantLength > 0.0f) {
+            EXPECT_NEAR(degreesOf(v), c.wantDegrees, 1e-3f) << c.degrees;
+        }
     }
     Vector3f pushed = stickAt(0.5f, 23.0f);
     first->mapStick(pushed);

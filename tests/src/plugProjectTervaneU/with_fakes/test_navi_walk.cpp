@@ -139,7 +139,9 @@ TEST_F(WalkTest, TheBombRockIsTakenUpOnlyInTheBattleAndOnlyPushedHard) {
         const auto& stick = pad.getMainStick();
         EXPECT_EQ(stick.y * stick.y > 0.5f, c.stick == 127) << c.what;
         EXPECT_EQ(state(), c.frames ? Game::NSID_CarryBomb : Game::NSID_Walk) << c.what;
-        if (c.frames) EXPECT_EQ(pushes, c.frames) << c.what;
+        if (c.frames) {
+            EXPECT_EQ(pushes, c.frames) << c.what;
+        }
         navitest::scriptedPad().stick_y = 0;
     }
 }
