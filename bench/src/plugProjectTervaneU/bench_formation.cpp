@@ -36,7 +36,7 @@ struct World {
     World() {
         sys = zbtest::standInSystem(kFrame);
         frame_timing::resetForTest();
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         map.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &map;

@@ -22,7 +22,7 @@ constexpr int kSquad = 100;
 struct Squad {
     Squad() {
         sys = zbtest::standInSystem(1.0f / 30.0f);
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         for (int i = 0; i < kSquad; ++i) {
             Game::Zibbi& z = zibbis[i];

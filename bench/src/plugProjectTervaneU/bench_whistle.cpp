@@ -35,7 +35,7 @@ struct World {
         sys = zbtest::standInSystem(1.0f / 30.0f);
         Game::PlayData::createGlobal();
         Game::playData().setDemoFlag(kCaptainsMet);
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         Game::cellPyramidResetForTest();
         pyramid.create(Rectf(-kField / 2, -kField / 2, kField, kField), 108.0f);

@@ -34,7 +34,7 @@ struct FreePellet : Game::Pellet {
 struct World {
     World() {
         sys = zbtest::standInSystem(kFrame);
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         Game::cellPyramidResetForTest();
         pyramid.create(Rectf(-kField / 2, -kField / 2, kField, kField), 108.0f);

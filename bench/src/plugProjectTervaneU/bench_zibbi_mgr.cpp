@@ -35,7 +35,7 @@ struct Field {
     Field() : mgr(kZibbis) {
         sys = zbtest::standInSystem(1.0f / 60.0f);
         Game::mapMgr = &map;
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
         Q3DModelData* data = gcutest::loadModelData(zbtest::zibbiBodyModel());
         for (int i = 0; i < kZibbis; ++i) bodies().push_back(std::make_unique<SysShape::Model>(data, 0, 1));
