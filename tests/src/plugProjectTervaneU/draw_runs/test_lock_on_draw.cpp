@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -21,7 +20,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/gl_fixture.h"
-#include "tests/support/gx_translator.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/null_map.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
@@ -42,9 +41,7 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "lock_on.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 24));
         zbtest::NullMap ground;
         Game::mapMgr = &ground;
         Game::GeneralEnemyMgr enemies;
@@ -71,7 +68,8 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         Graphics gfx;
         Viewport viewport;
         zbtest::topview::beginPicture(kView);
-        std::memcpy(viewport.defaultMatrix, &q3dSys.viewMatrix, sizeof(float) * 12);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) viewport.defaultMatrix->m[r][c] = q3dSys.viewMatrix[r][c];
         Game::Navi::drawLockOnRings(gfx, &viewport);
         zbtest::topview::endPicture();
         zbtest::Picture seen;
