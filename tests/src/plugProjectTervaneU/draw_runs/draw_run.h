@@ -1,7 +1,8 @@
-// The captains' draw runs' bodies and squads: unlit boxes of one colour,
-// made from the model writer and kept for the scene's life, the squad's
-// world and a Zibbi joining a captain's squad. The frame, the PNG and the
-// colour checks are the top view's (tests/support/top_view.h).
+// The captains' draw runs' child, bodies and squads: the child made ready
+// to draw, unlit boxes of one colour made from the model writer and kept
+// for the scene's life, the squad's world and a Zibbi joining a captain's
+// squad. The views, the frame, the PNG and the colour checks are the top
+// view's (tests/support/top_view.h).
 #pragma once
 
 #include <cstdint>
