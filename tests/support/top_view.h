@@ -1,8 +1,8 @@
 // Pictures of a scene seen from straight above, for the draw programs that
 // run scripted frames and then check the colours where things must stand:
 // the view (a centre and the half-width of the world square that fills the
-// picture), boxes placed as stand-in bodies, the translator's frame around
-// the drawing, and the PNG kept and read back. Header only: only GL test
+// picture), the same from the side, boxes placed as stand-in bodies, the
+// translator's frame around the drawing, and the PNG kept and read back. Header only: only GL test
 // programs include it, and they link the translator and the image library.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "Vector3.h"
 #include "pc_port/gx/gx_batch.h"
@@ -57,6 +58,35 @@ struct View {
     }
 };
 
+// From the side: x to the right, y up the picture; `depth` scales z into
+// the depth range, its sign saying whether lower or higher z is nearer.
+struct SideView {
+    Vector3f centre;
+    float halfView = 40.0f;
+    float depth = 1.0f / 1000.0f;
+
+    void look() const {
+        pc_mtx34& v = q3dSys.viewMatrix;
+        pc_mtx_identity(v);
+        v[0][0] = 1.0f / halfView;
+        v[0][3] = -centre.x / halfView;
+        v[1][1] = 1.0f / halfView;
+        v[1][3] = -centre.y / halfView;
+        v[2][2] = depth;
+    }
+    // The pixel over a world point (its z left out).
+    std::array<int, 2> pixelOf(const Picture& p, const Vector3f& world) const {
+        const float x = (world.x - centre.x) / halfView;
+        const float y = (world.y - centre.y) / halfView;
+        return {std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1),
+                std::clamp(int((1.0f - (y + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1)};
+    }
+    std::array<int, 3> colourAt(const Picture& p, const Vector3f& world) const {
+        const auto [px, py] = pixelOf(p, world);
+        return p.at(px, py);
+    }
+};
+
 // A box instance `size` wide and deep and `height` tall standing at the point.
 inline void placeBox(Q3DModel& box, const Vector3f& at, float size, float height) {
     pc_mtx_identity(box.baseMatrix);
@@ -68,10 +98,17 @@ inline void placeBox(Q3DModel& box, const Vector3f& at, float size, float height
     box.baseMatrix[2][3] = at.z;
 }
 
+// The instance takes the model data and stands as placeBox stands it; the
+// attach's result, 0 when it took the data.
+inline int standBox(Q3DModel& box, Q3DModelData* data, const Vector3f& at, float size, float height) {
+    const int attached = box.attachModelData(data, 0, 1);
+    placeBox(box, at, size, height);
+    return attached;
+}
+
 // The console's whole picture, then the window's whole drawable for it (the
 // presentation's own mapping keeps the console's aspect), cleared to black.
-inline void beginPicture(const View& view) {
-    view.lookDown();
+inline void beginDrawing() {
     Q3DSys::initDrawState();
     GXSetViewport(0, 0, 640, 480, 0, 1);
     GXSetScissor(0, 0, 640, 480);
@@ -79,6 +116,16 @@ inline void beginPicture(const View& view) {
     pc_gl.glDisable(GL_SCISSOR_TEST);
     pc_gl.glClearColor(0, 0, 0, 0);
     pc_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+inline void beginPicture(const View& view) {
+    view.lookDown();
+    beginDrawing();
+}
+
+inline void beginPicture(const SideView& view) {
+    view.look();
+    beginDrawing();
 }
 
 inline void endPicture() {
@@ -105,10 +152,11 @@ inline bool is(const std::array<int, 3>& got, const Colour& want) {
     return true;
 }
 
-// Draws the model instances in one picture of the view, keeps it as the PNG
-// and reads that back into `seen`; false when the file was not written or
-// not read.
-inline bool drawAndKeep(const View& view, Q3DModel* models, int count, const std::string& png, Picture& seen) {
+// Draws the model instances in one picture of the view (from above or from
+// the side), keeps it as the PNG and reads that back into `seen`; false
+// when the file was not written or not read.
+template <typename AnyView>
+bool drawAndKeep(const AnyView& view, Q3DModel* models, int count, const std::string& png, Picture& seen) {
     Q3DDrawBuffers buffers(64);
     beginPicture(view);
     buffers.frameInit();

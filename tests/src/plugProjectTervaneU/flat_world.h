@@ -1,9 +1,12 @@
 // The ground the scripted Zibbi programs walk on: the Zibbis' parameters
 // (their manager) and motions, a flat ground over the whole map and a
 // system whose frame lasts `frameTime`; all taken down again at its end.
+// The motions are `motions` of 40 frames each, the `keyed` one with a key
+// of `keyType` at `keyFrame`.
 #pragma once
 
 #include "FrameTiming.h"
+#include "Game/FakeZibbi.h"
 #include "Game/MapMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "System.h"
@@ -14,10 +17,15 @@
 namespace zbtest {
 
 struct FlatZibbiWorld {
-    explicit FlatZibbiWorld(float frameTime) {
+    explicit FlatZibbiWorld(float frameTime, int motions = 57, int keyed = -1, int keyFrame = 0, int keyType = 0) {
         sys = standInSystem(frameTime);
         frame_timing::resetForTest();
-        for (int i = 0; i < 57; i++) anims.add(40);
+        for (int i = 0; i < motions; i++) {
+            if (i == keyed)
+                anims.add(40, {{keyFrame, keyType}});
+            else
+                anims.add(40);
+        }
         Game::FakeZibbi::animMgr = &anims.mgr;
         Game::mapMgr = &ground.map;
     }
@@ -33,5 +41,10 @@ struct FlatZibbiWorld {
     mapgrid::Map ground{mapgrid::floorGrid()};
     Game::ZibbiMgr mgr;
 };
+
+// A body that plays the world's motions.
+inline void giveMotions(Game::FakeZibbi& body) {
+    body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+}
 
 } // namespace zbtest

@@ -1,19 +1,41 @@
-// The captains' draw runs' bodies: unlit boxes of one colour, made from the
-// model writer and kept for the scene's life. The frame, the PNG and the
-// colour checks are the top view's (tests/support/top_view.h).
+// The captains' draw runs' child, bodies and squads: the child made ready
+// to draw, unlit boxes of one colour made from the model writer and kept
+// for the scene's life, the squad's world and a Zibbi joining a captain's
+// squad. The views, the frame, the PNG and the colour checks are the top
+// view's (tests/support/top_view.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "Game/FakeZibbi.h"
+#include "Game/Navi.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/support/gx_translator.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/top_view.h"
 
 namespace drawrun {
 
 using zbtest::topview::Colour;
+
+// The run's child made ready: the translator ready to draw in its context
+// (false without a display), then a root heap of `heapBytes` the current
+// one.
+inline bool readyToDraw(uint32_t heapBytes) {
+    const bool ready = zbtest::gx_translator_ready();
+    heaptest::makeRoot(heapBytes)->becomeCurrentHeap();
+    return ready;
+}
 
 // A box `half` wide each way from its centre and `height` tall, one joint,
 // in one unlit colour.
@@ -25,6 +47,10 @@ inline zbtest::ModelFileContents box(Colour colour, float half, float height) {
     return s;
 }
 
+// The model writer's unit box in one colour, its data kept for the child
+// process's life as a loaded file's is.
+inline Q3DModelData* loadBox(Colour colour) { return gcutest::loadModelData(zbtest::boxModel(colour)); }
+
 struct Boxes {
     SysShape::Model* make(Colour colour, float half, float height) {
         models.push_back(std::make_unique<SysShape::Model>(gcutest::loadModelData(box(colour, half, height)), 0, 2));
@@ -32,5 +58,29 @@ struct Boxes {
     }
     std::vector<std::unique_ptr<SysShape::Model>> models;
 };
+
+// The squad's world: the flat world with the captain's figures; the first
+// squad's cutscene has been seen.
+struct SquadWorld : zbtest::FlatZibbiWorld {
+    explicit SquadWorld(float frameTime, int motions = 57, int keyed = -1, int keyFrame = 0, int keyType = 0)
+        : FlatZibbiWorld(frameTime, motions, keyed, keyFrame, keyType) {
+        Game::playData().setDemoFlag(35);
+    }
+    Game::FakeZibbiParms captainParms;
+};
+
+// The Zibbi wears a box with a Zibbi's joints, as the manager gives it its
+// model, and takes a slot of the captain's formation; the picture draws a
+// box of its own where it stands.
+inline void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
+    zbtest::giveMotions(z);
+    z.parms = Game::zibbiMgr->mParms;
+    z.model = new SysShape::Model(body, 0, 1);
+    z.init(nullptr);
+    z.position = z.previousPosition = at;
+    z.mCaptain = &captain;
+    ZibbiAI::ActFormationInitArg arg(&captain, 0);
+    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
+}
 
 } // namespace drawrun

@@ -7,31 +7,22 @@
 // the ground shows again where it started.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "FrameTiming.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
-#include "QSystem/Q3D/Q3DSys.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
-#include "tests/support/anim_list_fixture.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/gx_translator.h"
-#include "tests/support/map_grid_fixture.h"
-#include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
-#include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
 
@@ -54,11 +45,6 @@ std::vector<zbtest::RouteRecord> bentRoute() {
     return {{0, {1}, 0, 0, 0, 40}, {1, {0, 2}, 200, 0, 0, 40}, {2, {1}, 200, 0, 200, 40}};
 }
 
-Q3DModelData* loadBox(std::array<uint8_t, 4> colour) {
-    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::boxModel(colour)).bytes);
-    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
-}
-
 ZibbiAI::ActTransport& transport(Game::Zibbi& z) {
     return *static_cast<ZibbiAI::ActTransport*>(z.mBrain->mActions[ZibbiAI::ACT_Transport]);
 }
@@ -66,7 +52,7 @@ ZibbiAI::ActTransport& transport(Game::Zibbi& z) {
 // The Zibbi stands where it grips at once and starts carrying: the first at
 // the pellet's rim, the others on the free slots nearest the -z side.
 void startCarrying(Game::Zibbi& z, carrytest::FakePellet& pellet, bool first) {
-    z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+    zbtest::giveMotions(z);
     z.init(nullptr);
     if (first) {
         z.position = pellet.getPosition() - Vector3f(pellet.getPRadius() + 2.0f, 0, 0);
@@ -105,9 +91,7 @@ TEST(CarryDraw, FiveZibbisBringThePelletAlongTheRouteToItsGoal) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "carry.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 24));
         zbtest::FlatZibbiWorld world(kFrameTime);
         carrytest::RouteWorld route(bentRoute());
         HCHECK(route.loaded);
@@ -130,19 +114,17 @@ TEST(CarryDraw, FiveZibbisBringThePelletAlongTheRouteToItsGoal) {
         HCHECK_EQ(ended, kCarriers);
         HCHECK_EQ(pellet.suckedBy, &goal);
 
-        Q3DModelData* ground = loadBox(kGround);
-        Q3DModelData* pelletBox = loadBox(kPellet);
-        Q3DModelData* zibbiBox = loadBox(kZibbi);
+        Q3DModelData* ground = drawrun::loadBox(kGround);
+        Q3DModelData* pelletBox = drawrun::loadBox(kPellet);
+        Q3DModelData* zibbiBox = drawrun::loadBox(kZibbi);
         HCHECK(ground && pelletBox && zibbiBox);
         if (!ground || !pelletBox || !zibbiBox) return;
         Q3DModel boxes[kCarriers + 2];
-        HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
-        HCHECK_EQ(boxes[1].attachModelData(pelletBox, 0, 1), 0);
-        for (int i = 0; i < kCarriers; ++i) HCHECK_EQ(boxes[i + 2].attachModelData(zibbiBox, 0, 1), 0);
         using namespace zbtest::topview;
-        placeBox(boxes[0], kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f);
-        placeBox(boxes[1], pellet.getPosition(), 12.0f, 12.0f);
-        for (int i = 0; i < kCarriers; ++i) placeBox(boxes[i + 2], zibbis[size_t(i)]->getPosition(), 6.0f, 8.0f);
+        HCHECK_EQ(standBox(boxes[0], ground, kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f), 0);
+        HCHECK_EQ(standBox(boxes[1], pelletBox, pellet.getPosition(), 12.0f, 12.0f), 0);
+        for (int i = 0; i < kCarriers; ++i)
+            HCHECK_EQ(standBox(boxes[i + 2], zibbiBox, zibbis[size_t(i)]->getPosition(), 6.0f, 8.0f), 0);
 
         zbtest::Picture seen;
         HCHECK(drawAndKeep(kView, boxes, int(std::size(boxes)), png, seen));

@@ -7,31 +7,20 @@
 // shows between the captain and the plate's front and beyond its far end.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include "Game/Navi.h"
-#include "Game/PlayData.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
-#include "SysShape/Model.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
-#include "QSystem/Q3D/Q3DSys.h"
-#include "FrameTiming.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/plugProjectTervaneU/flat_world.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/anim_list_fixture.h"
-#include "tests/support/gx_translator.h"
-#include "tests/support/map_grid_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
-#include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
 
@@ -46,33 +35,6 @@ const zbtest::topview::View kView{Vector3f(92, 0, 0), 40.0f};
 constexpr zbtest::topview::Colour kGround{40, 160, 40, 255};
 constexpr zbtest::topview::Colour kCaptain{220, 30, 30, 255};
 constexpr zbtest::topview::Colour kZibbi{30, 60, 230, 255};
-
-Q3DModelData* load(const zbtest::ModelFileContents& contents) {
-    auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(contents).bytes);
-    return Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
-}
-Q3DModelData* loadBox(zbtest::topview::Colour colour) { return load(zbtest::boxModel(colour)); }
-
-// The squad's world, the first squad's cutscene seen.
-struct World : zbtest::FlatZibbiWorld {
-    World() : FlatZibbiWorld(kFrameTime) { Game::playData().setDemoFlag(35); }
-    Game::FakeZibbiParms captainParms;
-};
-
-void walk(Game::FakeZibbi& body) { body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr; }
-
-// The Zibbi wears a box with a Zibbi's joints, as the manager gives it its
-// model; the picture draws a box of its own where it stands.
-void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
-    walk(z);
-    z.parms = Game::zibbiMgr->mParms;
-    z.model = new SysShape::Model(body, 0, 1);
-    z.init(nullptr);
-    z.position = z.previousPosition = at;
-    z.mCaptain = &captain;
-    ZibbiAI::ActFormationInitArg arg(&captain, 0);
-    z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
-}
 
 // Walks along +x for the first half, then stands with the stick held (not
 // resting, so the squad keeps to its slots).
@@ -103,35 +65,32 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "formation.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
-        heap->becomeCurrentHeap();
-        World world;
+        HCHECK(drawrun::readyToDraw(1 << 24));
+        drawrun::SquadWorld world(kFrameTime);
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        walk(captain);
+        zbtest::giveMotions(captain);
         captain.init(nullptr);
-        Q3DModelData* ground = loadBox(kGround);
-        Q3DModelData* captainBox = loadBox(kCaptain);
-        Q3DModelData* zibbiBox = loadBox(kZibbi);
-        Q3DModelData* zibbiBody = load(zbtest::zibbiBoxModel(kZibbi));
+        Q3DModelData* ground = drawrun::loadBox(kGround);
+        Q3DModelData* captainBox = drawrun::loadBox(kCaptain);
+        Q3DModelData* zibbiBox = drawrun::loadBox(kZibbi);
+        Q3DModelData* zibbiBody = gcutest::loadModelData(zbtest::zibbiBoxModel(kZibbi));
         HCHECK(ground && captainBox && zibbiBox && zibbiBody);
         if (!ground || !captainBox || !zibbiBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
-        for (int i = 0; i < kSquad; ++i) joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+        for (int i = 0; i < kSquad; ++i)
+            drawrun::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         for (int i = 0; i < kSquad; ++i) HCHECK_EQ(squad[i].getFormationSlotID(), i);
         runFrames(captain, squad);
 
         Q3DModel boxes[kSquad + 2];
-        HCHECK_EQ(boxes[0].attachModelData(ground, 0, 1), 0);
-        HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
-        for (int i = 0; i < kSquad; ++i) HCHECK_EQ(boxes[i + 2].attachModelData(zibbiBox, 0, 1), 0);
         using namespace zbtest::topview;
-        placeBox(boxes[0], kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f);
-        placeBox(boxes[1], captain.getPosition(), 10.0f, 12.0f);
-        for (int i = 0; i < kSquad; ++i) placeBox(boxes[i + 2], squad[i].getPosition(), 6.0f, 8.0f);
+        HCHECK_EQ(standBox(boxes[0], ground, kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f), 0);
+        HCHECK_EQ(standBox(boxes[1], captainBox, captain.getPosition(), 10.0f, 12.0f), 0);
+        for (int i = 0; i < kSquad; ++i)
+            HCHECK_EQ(standBox(boxes[i + 2], zibbiBox, squad[i].getPosition(), 6.0f, 8.0f), 0);
 
         zbtest::Picture seen;
         HCHECK(drawAndKeep(kView, boxes, int(std::size(boxes)), png, seen));

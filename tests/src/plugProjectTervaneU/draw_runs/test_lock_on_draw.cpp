@@ -20,7 +20,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/gl_fixture.h"
-#include "tests/support/gx_translator.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/support/null_map.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
@@ -41,9 +41,7 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "lock_on.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 24));
         zbtest::NullMap ground;
         Game::mapMgr = &ground;
         Game::GeneralEnemyMgr enemies;

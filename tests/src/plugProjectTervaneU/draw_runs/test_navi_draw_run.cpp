@@ -28,7 +28,6 @@
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gl_fixture.h"
-#include "tests/support/gx_translator.h"
 #include "tests/support/model_file_writer.h"
 #include "tests/support/ppm.h"
 #include "tests/support/q3d_draw_buffers.h"
@@ -139,9 +138,7 @@ TEST(NaviDrawRun, CaptainsCursorMarkerAndHeadsShowWhereTheyStand) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "captains.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 25);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 25));
         frame_timing::resetForTest();
         Scene scene;
         scene.setUpCaptains();

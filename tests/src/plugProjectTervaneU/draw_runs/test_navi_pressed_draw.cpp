@@ -4,7 +4,6 @@
 // as tall as ever. Kept as a PNG and read back.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -22,16 +21,11 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
 #include "tests/src/sysGCU/model_data.h"
-#include "tests/support/gx_translator.h"
 #include "tests/support/q3d_draw_buffers.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// The picture spans 40 units across, from 12 below the ground to 28 above.
-constexpr float kHalfView = 20.0f;
-constexpr float kViewCentreY = 8.0f;
 
 using drawrun::Colour;
 using zbtest::topview::is;
@@ -39,15 +33,9 @@ constexpr Colour kPressed{220, 30, 30, 255};
 constexpr Colour kStanding{240, 140, 20, 255};
 constexpr Colour kGround{120, 120, 120, 255};
 
-// From the side: x to the right, y up the picture, nearer (lower z) on top.
-void lookFromTheSide() {
-    pc_mtx34& v = q3dSys.viewMatrix;
-    pc_mtx_identity(v);
-    v[0][0] = 1.0f / kHalfView;
-    v[1][1] = 1.0f / kHalfView;
-    v[1][3] = -kViewCentreY / kHalfView;
-    v[2][2] = 1.0f / 1000.0f;
-}
+// From the side, nearer (lower z) on top: the picture spans 40 units
+// across, from 12 below the ground to 28 above.
+const zbtest::topview::SideView kSide{Vector3f(0.0f, 8.0f, 0.0f), 20.0f, 1.0f / 1000.0f};
 
 void placeWith(SysShape::Model& model, const Matrix34f& m) {
     for (int r = 0; r < 3; ++r)
@@ -55,11 +43,7 @@ void placeWith(SysShape::Model& model, const Matrix34f& m) {
     model.q3dModel->calc();
 }
 
-std::array<int, 2> pixelOf(const zbtest::Picture& p, float x, float y) {
-    const float sx = x / kHalfView, sy = (y - kViewCentreY) / kHalfView;
-    return {std::clamp(int((sx + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1),
-            std::clamp(int((1.0f - (sy + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1)};
-}
+std::array<int, 2> pixelOf(const zbtest::Picture& p, float x, float y) { return kSide.pixelOf(p, Vector3f(x, y, 0)); }
 
 bool isAt(const zbtest::Picture& p, float x, float y, const Colour& want) {
     const auto [px, py] = pixelOf(p, x, y);
@@ -138,19 +122,14 @@ TEST(NaviPressedDrawRun, APressedCaptainLiesFlatOnTheGround) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "pressed.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 25);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 25));
         frame_timing::resetForTest();
         sys = zbtest::standInSystem(1.0f / 30.0f);
         Scene scene;
         scene.setUp();
         HCHECK(scene.press());
         zbtest::Q3DDrawBuffers buffers(16);
-        // The top view's frame, then the side view in place of its view
-        // before anything is drawn.
-        zbtest::topview::beginPicture(zbtest::topview::View{});
-        lookFromTheSide();
+        zbtest::topview::beginPicture(kSide);
         scene.draw(buffers);
         zbtest::topview::endPicture();
         HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));

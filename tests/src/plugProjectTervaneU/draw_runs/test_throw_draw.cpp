@@ -7,31 +7,23 @@
 // ahead of him, sky between it and the ground.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <array>
-#include <cstdlib>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "Controller.h"
-#include "FrameTiming.h"
-#include "Game/MapMgr.h"
 #include "Game/Navi.h"
-#include "Game/PlayData.h"
 #include "Game/Zibbi.h"
-#include "Game/ZibbiAI/Brain.h"
-#include "Game/ZibbiMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/Q3D/Q3DSys.h"
-#include "SysShape/Model.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
-#include "box_scene.h"
-#include "tests/support/anim_list_fixture.h"
-#include "tests/support/gx_translator.h"
-#include "tests/support/map_grid_fixture.h"
-#include "tests/support/stand_in_system.h"
+#include "tests/src/plugProjectTervaneU/draw_runs/draw_run.h"
+#include "tests/src/plugProjectTervaneU/flat_world.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/model_file_writer.h"
+#include "tests/support/ppm.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/top_view.h"
 
 namespace {
 
@@ -41,37 +33,16 @@ constexpr float kFrameTime = 1.0f / 30.0f;
 constexpr int kThrowMotion = 33;
 constexpr int kReleaseFrame = 10;
 
-using Colour = std::array<uint8_t, 4>;
+using drawrun::Colour;
+using zbtest::topview::is;
 constexpr Colour kGround{40, 160, 40, 255};
 constexpr Colour kCaptain{220, 30, 30, 255};
 constexpr Colour kSquadColour{30, 60, 230, 255};
 constexpr Colour kThrown{230, 210, 30, 255};
 
 // The side view: world x and y within kHalfView of the centre fill the
-// picture; nearer in z is in front.
+// picture; higher z is nearer.
 constexpr float kHalfView = 70.0f;
-
-struct SideView {
-    Vector3f centre;
-    void apply() const {
-        pc_mtx34& v = q3dSys.viewMatrix;
-        pc_mtx_identity(v);
-        v[0][0] = 1.0f / kHalfView;
-        v[0][3] = -centre.x / kHalfView;
-        v[1][1] = 1.0f / kHalfView;
-        v[1][3] = -centre.y / kHalfView;
-        v[2][2] = -1.0f / 1000.0f;
-    }
-    std::array<int, 3> colourAt(const zbtest::Picture& p, const Vector3f& world) const {
-        const float x = (world.x - centre.x) / kHalfView;
-        const float y = (world.y - centre.y) / kHalfView;
-        const int px = std::clamp(int((x + 1.0f) * 0.5f * float(p.width)), 0, p.width - 1);
-        const int py = std::clamp(int((1.0f - (y + 1.0f) * 0.5f) * float(p.height)), 0, p.height - 1);
-        return p.at(px, py);
-    }
-};
-
-using boxscene::is;
 
 void step(Game::Navi& captain, Game::Zibbi* squad) {
     captain.doAnimation();
@@ -104,29 +75,27 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "throw.png").string();
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        HCHECK(zbtest::gx_translator_ready());
-        QKRExpHeap* heap = heaptest::makeRoot(1 << 24);
-        heap->becomeCurrentHeap();
+        HCHECK(drawrun::readyToDraw(1 << 24));
         // The throw motion's release key comes at its frame.
-        boxscene::SquadWorld world(kFrameTime, 70, kThrowMotion, kReleaseFrame, 2);
+        drawrun::SquadWorld world(kFrameTime, 70, kThrowMotion, kReleaseFrame, 2);
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        boxscene::animated(captain);
+        zbtest::giveMotions(captain);
         captain.init(nullptr);
         Controller pad(0); // no button down all the way: A is let go at once
         captain.mController = &pad;
-        Q3DModelData* groundBox = boxscene::load(zbtest::boxModel(kGround));
-        Q3DModelData* captainBox = boxscene::load(zbtest::boxModel(kCaptain));
-        Q3DModelData* squadBox = boxscene::load(zbtest::boxModel(kSquadColour));
-        Q3DModelData* thrownBox = boxscene::load(zbtest::boxModel(kThrown));
-        Q3DModelData* zibbiBody = boxscene::load(zbtest::zibbiBoxModel(kSquadColour));
+        Q3DModelData* groundBox = drawrun::loadBox(kGround);
+        Q3DModelData* captainBox = drawrun::loadBox(kCaptain);
+        Q3DModelData* squadBox = drawrun::loadBox(kSquadColour);
+        Q3DModelData* thrownBox = drawrun::loadBox(kThrown);
+        Q3DModelData* zibbiBody = gcutest::loadModelData(zbtest::zibbiBoxModel(kSquadColour));
         HCHECK(groundBox && captainBox && squadBox && thrownBox && zibbiBody);
         if (!groundBox || !captainBox || !squadBox || !thrownBox || !zibbiBody) return;
 
         Game::Zibbi squad[kSquad];
         for (int i = 0; i < kSquad; ++i)
-            boxscene::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
+            drawrun::joinSquad(captain, squad[i], Vector3f(-10.0f * float(i), 0, 20), zibbiBody);
         walkWithSquad(captain, squad);
 
         // A: the nearest Zibbi is called to the hand or taken at once; A let
@@ -151,24 +120,18 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
         HCHECK(thrown->getPosition().y >= 25.0f);
         HCHECK(thrown->getPosition().x > captain.getPosition().x);
 
-        const SideView view{captain.getPosition() + Vector3f(10, 40, 0)};
+        const zbtest::topview::SideView view{captain.getPosition() + Vector3f(10, 40, 0), kHalfView, -1.0f / 1000.0f};
         Q3DModel boxes[kSquad + 2];
-        HCHECK_EQ(boxes[0].attachModelData(groundBox, 0, 1), 0);
-        HCHECK_EQ(boxes[1].attachModelData(captainBox, 0, 1), 0);
-        boxscene::stand(boxes[0], Vector3f(view.centre.x, -4, 0), 4 * kHalfView, 4.0f);
-        boxscene::stand(boxes[1], captain.getPosition(), 8.0f, 14.0f);
+        using zbtest::topview::standBox;
+        HCHECK_EQ(standBox(boxes[0], groundBox, Vector3f(view.centre.x, -4, 0), 4 * kHalfView, 4.0f), 0);
+        HCHECK_EQ(standBox(boxes[1], captainBox, captain.getPosition(), 8.0f, 14.0f), 0);
         for (int i = 0; i < kSquad; ++i) {
             const bool isThrown = &squad[i] == thrown;
-            HCHECK_EQ(boxes[i + 2].attachModelData(isThrown ? thrownBox : squadBox, 0, 1), 0);
-            boxscene::stand(boxes[i + 2], squad[i].getPosition(), 5.0f, 6.0f);
+            HCHECK_EQ(standBox(boxes[i + 2], isThrown ? thrownBox : squadBox, squad[i].getPosition(), 5.0f, 6.0f), 0);
         }
 
-        view.apply();
-        boxscene::draw(boxes, kSquad + 2);
-        HCHECK(boxscene::savePng(png, zbtest::gl_read_picture()));
-
         zbtest::Picture seen;
-        HCHECK(boxscene::loadPng(png, seen));
+        HCHECK(zbtest::topview::drawAndKeep(view, boxes, kSquad + 2, png, seen));
         const Vector3f up(0, 3, 0);
         HCHECK(is(view.colourAt(seen, captain.getPosition() + Vector3f(0, 7, 0)), kCaptain));
         int behind = 0;
