@@ -17,6 +17,7 @@ namespace Game::zibbiHurt {
 
 using zibbiStates::joinSquad;
 using zibbiStates::kSource;
+using zibbiStates::playMotion;
 using zibbiStates::requireArg;
 using zibbiStates::startAction;
 using zibbiStates::startFree;
@@ -34,12 +35,6 @@ inline float randomFraction() { return ZibbiAI::randomFraction(); }
 // A factor the states apply once per thirtieth of a second, raised to the
 // frame's length in thirtieths: the same slowing at any display rate.
 inline float perThirtieth(float factor) { return std::pow(factor, navi_time::frameTimeRatio()); }
-
-// The same motion on the upper body and the legs; only the upper body's
-// keys reach the listener, so that each key comes once.
-inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* listener) {
-    zibbiStates::playMotion(zibbi, motion, listener, nullptr);
-}
 
 // Whether the upper body no longer plays `motion` through to its end: it
 // plays another, or the end was sent, or (started without a listener, which

@@ -30,8 +30,10 @@ inline void startFree(Zibbi& zibbi) { startAction(zibbi, ZibbiAI::ACT_Free, null
 inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* main, SysShape::MotionListener* lower) {
     if (zibbi.mainAnimator.manager) zibbi.startMotion(motion, motion, main, lower);
 }
+// Only the upper body's keys reach the listener: the legs play the same
+// motion, and a listener on both would hear each key twice.
 inline void playMotion(Zibbi& zibbi, int motion, SysShape::MotionListener* listener) {
-    playMotion(zibbi, motion, listener, listener);
+    playMotion(zibbi, motion, listener, nullptr);
 }
 
 // The voice-less start through the sound scene, at the Zibbi level.

@@ -75,6 +75,15 @@ TEST_F(PluckTest, ThePlucksBirthAtTheLimitEntersThePull) {
     EXPECT_EQ(sprout->mCaptain, &captain);
 }
 
+// The legs play the pull too, but only the upper body's keys reach the
+// Zibbi: a listener on both layers would hear the lift-off twice.
+TEST_F(PluckTest, OnlyTheUpperBodyTellsThePullItsKeys) {
+    plucked();
+    EXPECT_EQ(zibbi.mainAnimator.listener, &zibbi);
+    EXPECT_EQ(zibbi.lowerAnimator.listener, nullptr);
+    EXPECT_TRUE(zibbi.isMotion(Game::ZibbiNukareState::kMotion));
+}
+
 TEST_F(PluckTest, AChainsSecondPluckPlaysTheNextPullMotion) {
     captain.faceDir = 1.25f;
     for (uint8_t chain : {0, 1}) {
