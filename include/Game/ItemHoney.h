@@ -3,6 +3,8 @@
 // byte.
 #pragma once
 
+#include <vector>
+
 #include "Game/BaseItem.h"
 
 namespace Game {
@@ -25,6 +27,13 @@ public:
     uint8_t kind = 1;
     bool isShrinking() const { return state == kShrink; }
 };
+
+// The section's drops in birth order; null where the section has none.
+class Mgr {
+public:
+    std::vector<Item*> items;
+};
+extern Mgr* mgr;
 
 } // namespace ItemHoney
 } // namespace Game

@@ -11,6 +11,7 @@
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHole.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/LockableItems.h"
 #include "Game/MoviePlayer.h"
@@ -58,6 +59,14 @@ constexpr float kItemReach = 100.0f;
 constexpr float kCaveReach = 60.0f;
 constexpr float kHoleReach = 40.0f;
 constexpr float kGeyserReach = 40.0f;
+// A drop is found while it waits or shrinks, from this close to its rim.
+constexpr float kDropReach = 40.0f;
+struct DropRow {
+    uint8_t kind;
+    int flag;
+    const char* cutscene;
+};
+constexpr DropRow kDropRows[2] = {{1, 16, "g2D_red_extract"}, {2, 17, "g2E_black_extract"}};
 
 bool mayDiscover(const Navi& navi) {
     if (!gameSystem || gameSystem->mMode != GAME_MODE_STORY) return false;
@@ -274,6 +283,39 @@ bool checkGeysers() {
     return false;
 }
 
+// The drop of the row's kind nearest this captain's rim distance, counted
+// only below the reach; ties keep the drop met first.
+ItemHoney::Item* nearestDrop(Navi& navi, uint8_t kind) {
+    ItemHoney::Item* best = nullptr;
+    float bestGap = kDropReach;
+    for (ItemHoney::Item* drop : ItemHoney::mgr->items) {
+        if (drop->kind != kind || !drop->isAlive()) continue;
+        if (drop->state != ItemHoney::Item::kWait && drop->state != ItemHoney::Item::kShrink) continue;
+        Sys::Sphere bounds;
+        drop->getBoundingSphere(bounds);
+        const float gap = navi.position.distance(bounds.center) - bounds.radius;
+        if (gap < bestGap) {
+            best = drop;
+            bestGap = gap;
+        }
+    }
+    return best;
+}
+
+// The red drop's row first; the black one's only when the red one found
+// nothing to play.
+void checkDrops(Navi& navi) {
+    if (!ItemHoney::mgr || !moviePlayer) return;
+    for (const DropRow& row : kDropRows) {
+        if (playData().isDemoFlag(row.flag)) continue;
+        ItemHoney::Item* drop = nearestDrop(navi, row.kind);
+        if (!drop) continue;
+        start(*drop, row.cutscene, *drop);
+        playData().setDemoFlag(row.flag);
+        return;
+    }
+}
+
 } // namespace
 
 Creature* findNearbyActor(const Sys::Sphere& sphere) {
@@ -293,8 +335,8 @@ void Navi::checkStoryEvents() {
     if (!mayDiscover(*this) || checkPoms()) return;
     checkOnions(*this);
     if (checkTreasure() || checkItems() || checkSecondCaptain() || checkCaves()) return;
-    if (checkHoles(*this) || checkGeysers()) return;
-    checkRocks();
+    if (checkHoles(*this) || checkGeysers() || checkRocks()) return;
+    checkDrops(*this);
 }
 
 } // namespace Game

@@ -11,6 +11,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemCave.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/LockableItems.h"
 #include "Game/Pellet.h"
@@ -265,6 +266,44 @@ TEST_F(Discoveries, ARockIsFoundWithinItsRadiusAndForty) {
     EXPECT_STREQ(movies.mLastRequest, "g19_find_rock");
     EXPECT_EQ(movies.mLastAngle, 0.0f);
     EXPECT_TRUE(playData().isDemoFlag(9));
+}
+
+// The red drop's row comes first, only for a waiting or shrinking drop
+// within 40 of this captain; the black one's only when the red one plays
+// nothing.
+TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
+    std::deque<ItemHoney::Item> drops(3);
+    ItemHoney::Mgr mgr;
+    for (ItemHoney::Item& d : drops) {
+        d.setAlive(true);
+        mgr.items.push_back(&d);
+    }
+    drops[0].kind = 1;
+    drops[0].state = ItemHoney::Item::kFall;
+    drops[0].baseMatrix.setTranslation({0, 0, 10});
+    drops[1].kind = 2;
+    drops[1].state = ItemHoney::Item::kWait;
+    drops[1].baseMatrix.setTranslation({0, 0, 20});
+    drops[2].kind = 1;
+    drops[2].state = ItemHoney::Item::kWait;
+    drops[2].baseMatrix.setTranslation({0, 0, 41});
+    ItemHoney::mgr = &mgr;
+    standAt(*first, {0, 0, 0});
+    // The falling red drop is not found and the waiting one is too far: the
+    // black drop plays.
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastRequest, "g2E_black_extract");
+    EXPECT_TRUE(playData().isDemoFlag(17));
+    // A shrinking red drop within reach plays once.
+    drops[0].state = ItemHoney::Item::kShrink;
+    first->checkStoryEvents();
+    ASSERT_EQ(movies.mRequests, 2);
+    EXPECT_STREQ(movies.mLastRequest, "g2D_red_extract");
+    EXPECT_TRUE(playData().isDemoFlag(16));
+    first->checkStoryEvents();
+    EXPECT_EQ(movies.mRequests, 2);
+    ItemHoney::mgr = nullptr;
 }
 
 TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
