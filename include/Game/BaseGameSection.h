@@ -4,6 +4,8 @@
 // later; until then nothing answers more.
 #pragma once
 
+#include "Delegate.h"
+
 class Controller;
 class QUTTexture;
 
@@ -68,6 +70,9 @@ public:
     void setPlayerMode(int mode) { mPlayerMode = mode; }
 
     GameLightMgr* mLightMgr = nullptr;
+    // What the section does as a cutscene it asked for starts; the red
+    // Onion's discovery carries it.
+    IDelegate* mMovieStartCallback = nullptr;
     QUTTexture* mWaterTexture = nullptr;
     QUTTexture* mFbTexture = nullptr;
     int mPlayerMode = 0;

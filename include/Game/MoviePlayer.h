@@ -4,6 +4,8 @@
 // finding work. Nothing plays: a request is only kept as the last one.
 #pragma once
 
+#include "Delegate.h"
+
 #include <cstdint>
 
 #include "Vector3.h"
@@ -22,6 +24,8 @@ struct MoviePlayArg {
     float angle;
     // A position the cutscene follows while it plays; none for a fixed one.
     const Vector3f* follow = nullptr;
+    // Called as the cutscene starts; none for most requests.
+    IDelegate* startCallback = nullptr;
 };
 
 class MoviePlayer {
@@ -38,6 +42,7 @@ public:
         char name[32];
         Vector3f origin;
         float angle;
+        IDelegate* startCallback;
     };
     static constexpr int kQueueSize = 4;
     Queued mQueue[kQueueSize] = {};
@@ -52,6 +57,7 @@ public:
     Vector3f mLastOrigin;
     float mLastAngle = 0.0f;
     const Vector3f* mLastFollow = nullptr;
+    IDelegate* mLastStartCallback = nullptr;
     int mRequests = 0;
     // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
     // into the Onions are counted in at once.

@@ -19,12 +19,14 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastOrigin = arg.origin;
     mLastAngle = arg.angle;
     mLastFollow = arg.follow;
+    mLastStartCallback = arg.startCallback;
     ++mRequests;
     if (!isPlaying() || mQueued >= kQueueSize) return;
     Queued& q = mQueue[mQueued++];
     std::snprintf(q.name, sizeof q.name, "%s", arg.name);
     q.origin = arg.origin;
     q.angle = arg.angle;
+    q.startCallback = arg.startCallback;
 }
 
 } // namespace Game

@@ -3,6 +3,7 @@
 // flag so it never plays twice.
 #include <cstdio>
 
+#include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
@@ -14,6 +15,7 @@
 #include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/LockableItems.h"
+#include "Game/MovieList.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviWhistle.h"
@@ -75,13 +77,24 @@ bool mayDiscover(const Navi& navi) {
     return navi.mController && PlayData::hasGlobal();
 }
 
-void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr) {
+void start(Creature& subject, const char* name, Creature& target, const Vector3f* follow = nullptr,
+           IDelegate* startCallback = nullptr) {
     if (!moviePlayer) return;
     moviePlayer->mTargetObject = &target;
     MoviePlayArg arg(name, subject.getPosition(), subject.getFaceDir());
     arg.follow = follow;
+    arg.startCallback = startCallback;
     moviePlayer->play(arg);
 }
+
+IDelegate* sectionStartCallback() {
+    return gameSystem && gameSystem->mSection ? gameSystem->mSection->mMovieStartCallback : nullptr;
+}
+
+// A cave found for the first time: its entries waiting in the movie list
+// (kind 19) become playable ones (kind 11).
+constexpr int kMovieWaitingCave = 19;
+constexpr int kMovieCave = 11;
 
 // The blue Onion's cutscene casts every enemy of kind 27 and every blue
 // Zibbi.
@@ -123,7 +136,7 @@ void checkOnions(Navi& navi) {
     if (navi.mIndex == 1) {
         if (Onyon* red = onionWithin(navi, kRedOnionFlag, kOnionRed, kRedOnionReach)) {
             playData().setDemoFlag(kRedOnionFlag);
-            start(*red, "x03_find_red_onyon", *red);
+            start(*red, "x03_find_red_onyon", *red, nullptr, sectionStartCallback());
         }
     }
     if (onionWithin(navi, kYellowOnionFlag, kOnionYellow, kYellowOnionReach) &&
@@ -236,6 +249,7 @@ bool checkCaves() {
         char name[32];
         std::snprintf(name, sizeof name, "g05_find_cave_%.4s", cave->caveId);
         playData().setCaveVisited(course, cave->caveCode);
+        if (movieList) movieList->changeKind(cave->caveCode, kMovieWaitingCave, kMovieCave);
         start(*cave, name, *cave);
         return true;
     }

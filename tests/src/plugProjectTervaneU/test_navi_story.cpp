@@ -16,6 +16,7 @@
 #include "Game/LockableItems.h"
 #include "Game/Pellet.h"
 #include "Rect.h"
+#include "Game/MovieList.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviWhistle.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
@@ -73,9 +74,15 @@ TEST_F(Story, TheRedOnionIsFoundOnlyByTheCaptainOfIndexOneWithin125) {
     second->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 0);
     red.position = Vector3f(124, 0, 0);
+    struct Owner {
+        void started() {}
+    } owner;
+    Delegate<Owner> onStart(&owner, &Owner::started);
+    section.mMovieStartCallback = &onStart;
     second->checkStoryEvents();
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "x03_find_red_onyon");
+    EXPECT_EQ(movies.mLastStartCallback, &onStart); // the section's, as it starts
     EXPECT_TRUE(playData().isDemoFlag(36));
     second->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 1);
@@ -309,11 +316,19 @@ TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
 TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {
     cave("tc01", playtest::kCaveA, {0, 0, 100});
     cave("tc01", playtest::kCaveA, {300, 0, 100});
+    // The cave's waiting entries become playable; another cave's stay.
+    MovieList list;
+    list.entries = {{19, playtest::kCaveA}, {19, playtest::kCaveB}, {5, playtest::kCaveA}};
+    movieList = &list;
     standAt(*first, {0, 0, 50});
     first->checkStoryEvents();
+    movieList = nullptr;
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "g05_find_cave_tc01");
     EXPECT_FALSE(playData().isCaveFirstTime(1, playtest::kCaveA));
+    EXPECT_EQ(list.entries[0].kind, 11);
+    EXPECT_EQ(list.entries[1].kind, 19);
+    EXPECT_EQ(list.entries[2].kind, 5);
     standAt(*first, {300, 0, 60});
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 1);

@@ -1,0 +1,7 @@
+#include "Game/MovieList.h"
+
+namespace Game {
+
+MovieList* movieList = nullptr;
+
+} // namespace Game
