@@ -280,10 +280,10 @@ TEST_F(Discoveries, ARockIsFoundWithinItsRadiusAndForty) {
 // nothing.
 TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
     std::deque<ItemHoney::Item> drops(3);
-    ItemHoney::Mgr mgr;
+    ItemHoney::Mgr dropMgr;
     for (ItemHoney::Item& d : drops) {
         d.setAlive(true);
-        mgr.items.push_back(&d);
+        dropMgr.items.push_back(&d);
     }
     drops[0].kind = 1;
     drops[0].state = ItemHoney::Item::kFall;
@@ -294,7 +294,7 @@ TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
     drops[2].kind = 1;
     drops[2].state = ItemHoney::Item::kWait;
     drops[2].baseMatrix.setTranslation({0, 0, 41});
-    ItemHoney::mgr = &mgr;
+    ItemHoney::mgr = &dropMgr;
     standAt(*first, {0, 0, 0});
     // The falling red drop is not found and the waiting one is too far: the
     // black drop plays.
