@@ -243,6 +243,9 @@ public:
     bool hasNewEncyclopediaEntry() const;
     void markEncyclopediaSeen();
     bool isReadyForFinalEnding() const;
+    // The captain-model flag the captains' models and the ship's menu read:
+    // once the debt is repaid the second captain's default model changes.
+    bool secondCaptainModelFlag() const { return (mClearFlags & kDebtRepaid) != 0; }
 
     int getDopeCount(int kind) const;
     void setDopeCount(int kind, int count);

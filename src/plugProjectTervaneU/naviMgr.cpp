@@ -204,8 +204,8 @@ void NaviMgr::bindCursorAnims(QKRArchive* models) {
 
 void NaviMgr::reloadModels() {
     QKRArchive* models = mountOrStop(kModelsArchive, QKRHeap::getSystemHeap(), QKRArchive::kMountHead);
-    const bool debtRepaid = PlayData::hasGlobal() && (playData().mClearFlags & PlayData::kDebtRepaid);
-    const int second = captains_model_choice(1, debtRepaid ? 1 : 0);
+    const bool flag = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
+    const int second = captains_model_choice(1, flag ? 1 : 0);
     captains_set_current_model(1, second);
     naviModelData[1] = loadBodyModel(models, second);
     const int first = captains_model_choice(0, 0);

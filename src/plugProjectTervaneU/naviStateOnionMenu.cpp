@@ -49,6 +49,7 @@ dr::Screen::DispMemberUfoMenu shipRecord(Navi& navi, Onyon& ship) {
         r.inOnion = std::max(0, r.inOnion - ship.pendingExit[colour]);
         menu.found[i] = PlayData::hasGlobal() && playData().hasContainer(colour);
     }
+    menu.secondCaptain = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
     return menu;
 }
 

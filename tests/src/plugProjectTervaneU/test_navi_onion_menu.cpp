@@ -122,6 +122,13 @@ TEST_F(OnionMenu, ZibbisWaitingInTheShipLowerTheNextInOnionCount) {
     EXPECT_EQ(screens.ship.group.colours[0].inOnion, 6);
     EXPECT_EQ(screens.ship.group.colours[1].inOnion, 0); // never below 0
     EXPECT_EQ(screens.ship.group.colours[0].capacity, NaviContainerState::kCapacity);
+    EXPECT_FALSE(screens.ship.secondCaptain);
+}
+
+TEST_F(OnionMenu, TheShipsMenuKnowsTheSecondCaptainsModelFlag) {
+    playData().mClearFlags = PlayData::kDebtRepaid;
+    enter(ship);
+    EXPECT_TRUE(screens.ship.secondCaptain);
 }
 
 TEST_F(OnionMenu, AShipWithNeitherOnionFoundOpensNoMenu) {
