@@ -133,6 +133,7 @@ public:
 
     void resetForBirth();
     void releaseShadow();
+    void restoreShadow();
     void initMotions();
     bool isMotion(int id);
     void resetWalkMotion();

@@ -196,12 +196,16 @@ void FakeZibbi::resetForBirth() {
     moverFlags = 0;
     bounceFactor = 0.0f;
     wallCallMute = 0;
-    if (shadowMgr) shadowMgr->addShadow(this);
+    restoreShadow();
 }
 
 // Births and deaths outside a section (tools, tests) have no shadow manager.
 void FakeZibbi::releaseShadow() {
     if (shadowMgr) shadowMgr->delShadow(this);
+}
+
+void FakeZibbi::restoreShadow() {
+    if (shadowMgr) shadowMgr->addShadow(this);
 }
 
 void FakeZibbi::setMarks(bool on) {

@@ -70,7 +70,10 @@ void Navi::movieUserCommand(uint32_t command, MoviePlayer* player) {
         break;
     case kMovieEffectsOff: effects->suspend(); break;
     case kMovieEffectsOn: effects->resume(); break;
-    case kMovieShadowOn: shadowShown = true; break;
+    case kMovieShadowOn:
+        restoreShadow();
+        shadowShown = true;
+        break;
     default: break;
     }
 }

@@ -11,6 +11,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
+#include "Game/ShadowMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActEnter.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -155,6 +156,21 @@ TEST(NaviMovie, ShadowsAndEffectsGoAndComeBack) {
     EXPECT_TRUE(navi.shadowShown);
     // Nothing to count into the Onions without Zibbis.
     navi.movieUserCommand(Navi::kMovieSquadEnterOnions, nullptr);
+}
+
+TEST(NaviMovie, TheShadowCommandsTakeHisShadowOutOfPlayAndBack) {
+    ShadowMgr shadows(1);
+    shadowMgr = &shadows;
+    {
+        Navi navi;
+        navi.resetForBirth();
+        ASSERT_EQ(shadows.getActiveCount(), 1);
+        navi.movieUserCommand(Navi::kMovieShadowOff, nullptr);
+        EXPECT_EQ(shadows.getActiveCount(), 0);
+        navi.movieUserCommand(Navi::kMovieShadowOn, nullptr);
+        EXPECT_EQ(shadows.getActiveCount(), 1);
+    }
+    shadowMgr = nullptr;
 }
 
 // A cutscene that moves its actors itself: the captains pass through each
