@@ -228,10 +228,6 @@ public:
     void buildCollision(CollPartFactory* factory);
     // The captain's frame as far as it is built: the current state's step.
     void doAI();
-    // Sends the squad off; until the formation's dismissal comes, the squad
-    // stays.
-    void dismissSquad() {}
-
     // Asks the state machine for the state. A flick's sender is kept here
     // for the wind's check, through the koke-damage the flick ends in.
     void transit(int id, StateArg* arg);

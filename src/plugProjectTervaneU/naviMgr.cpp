@@ -303,7 +303,7 @@ bool NaviMgr::isListedDown(int index) const {
 void NaviMgr::informDownNavi(int index) {
     if (isListedDown(index) || downCount >= kCaptainCount) return;
     downIndices[downCount++] = index;
-    if (Navi* navi = index >= 0 ? slot(index) : nullptr) navi->dismissSquad();
+    if (Navi* navi = index >= 0 ? slot(index) : nullptr) navi->disband();
 }
 
 Navi* NaviMgr::getDownNavi(int i) {

@@ -76,7 +76,7 @@ void NaviSaraiState::init(Navi* navi, StateArg*) {
     navi->startStateMotion(kMotionHang, false);
     pressHistory = 0;
     pressCount = 0;
-    navi->dismissSquad();
+    navi->disband();
 }
 
 void NaviSaraiState::exec(Navi* navi) {
@@ -141,7 +141,7 @@ void NaviStuckState::init(Navi* navi, StateArg*) {
     shakeTimer = kFirstWindow;
     shakeCount = 0;
     if (Controller* pad = navi->mController) lastStick = Vector3f(pad->getMainStick().x, 0.0f, pad->getMainStick().y);
-    navi->dismissSquad();
+    navi->disband();
 }
 
 void NaviStuckState::exec(Navi* navi) {

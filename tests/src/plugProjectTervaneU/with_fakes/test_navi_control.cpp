@@ -187,6 +187,13 @@ TEST_F(NaviControl, DismissedZibbisGatherByColourInCirclesKeptClearOfTheCaptains
     EXPECT_NEAR(freeStarts[4].point.z, 0.0f, 1e-4f);
 }
 
+TEST_F(NaviControl, ACaptainRecordedDownDismissesHisSquad) {
+    recordFreeStarts(squadZibbi(*first, Vector3f(100, 0, 0)));
+    mgr.informDownNavi(first->mIndex);
+    EXPECT_EQ(freeStarts.size(), 1u);
+    EXPECT_EQ(first->dismissTimer, 60);
+}
+
 TEST_F(NaviControl, WithoutTheDismissalFlagNothingIsDismissed) {
     squadZibbi(*first, Vector3f(100, 0, 0));
     system->mFlags &= ~0x2;
