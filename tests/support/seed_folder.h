@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,19 @@ public:
     }
     void put(const char* name, const std::vector<uint8_t>& bytes) const { writeFile(dir_ / name, bytes); }
     void put(const char* name, std::string_view bytes) const { writeFile(dir_ / name, bytes); }
+
+    // A parameter file's seeds: its text with CR LF and with LF line ends,
+    // the CR LF text cut inside the entry `cutAt` names, the binary set and
+    // the binary set cut short.
+    template <typename TextFile>
+    void putParamSeeds(TextFile textFile, std::string_view cutAt, std::string_view binary) const {
+        const std::string crlf = textFile("\r\n");
+        put("crlf.txt", crlf);
+        put("lf.txt", textFile("\n"));
+        put("cut.txt", std::string_view(crlf).substr(0, crlf.find(cutAt) + 3));
+        put("set.bin", binary);
+        put("cut.bin", binary.substr(0, binary.size() - 7));
+    }
 
 private:
     std::filesystem::path dir_;

@@ -39,12 +39,6 @@ std::string binaryFile() {
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    const std::string crlf = textFile("\r\n");
-    folder.put("crlf.txt", crlf);
-    folder.put("lf.txt", textFile("\n"));
-    folder.put("cut.txt", crlf.substr(0, crlf.find("{q009}") + 3));
-    const std::string bin = binaryFile();
-    folder.put("set.bin", bin);
-    folder.put("cut.bin", bin.substr(0, bin.size() - 7));
+    folder.putParamSeeds(textFile, "{q009}", binaryFile());
     return 0;
 }
