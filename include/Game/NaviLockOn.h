@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "Game/ScopeTimer.h"
 #include "Vector3.h"
 
 namespace Game {
@@ -13,9 +12,6 @@ namespace Game {
 class Creature;
 class EnemyBase;
 class Navi;
-
-// The run-wide timing of the Quick Throw's per-frame searches.
-using NaviTimingStat = ScopeTimerStats;
 
 // The point a throw aims at on a target.
 struct NaviAimPart {

@@ -21,6 +21,7 @@
 #include "Sys/Triangle.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
+#include "naviPeers.h"
 
 namespace Game {
 
@@ -325,9 +326,8 @@ void NaviThrowWaitState::placePlate(Navi* navi) {
     CPlate* plate = navi->mPlate;
     plate->setPos(navi->position, normalizeAngle(navi->faceDir + kPi), navi->velocity, 1.0f);
     for (void* c = plate->getStart(); c != plate->getEnd(); c = plate->getNext(c)) {
-        Creature* member = plate->get(c);
-        if (!member || !member->isZibbi()) continue;
-        Zibbi* zibbi = static_cast<Zibbi*>(member);
+        Zibbi* zibbi = navi_peers::asSquadZibbi(plate->get(c));
+        if (!zibbi) continue;
         if (zibbi->getCurrActionID() == ZibbiAI::ACT_Formation)
             static_cast<ZibbiAI::ActFormation*>(zibbi->getCurrAction())->startReform();
     }

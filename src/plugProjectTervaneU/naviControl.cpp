@@ -80,13 +80,7 @@ CameraAxes cameraAxes(const Navi& navi) {
 
 Vector3f toWorld(const CameraAxes& axes, const Vector3f& stick) { return axes.side * stick.x + axes.forward * stick.z; }
 
-bool usesMouse(const Navi& navi) {
-    return navi.mController && navi.mController->getPort() == (pc_input_is_player2_on_keyboard() ? 1 : 0);
-}
-
 float worldGravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
-
-Zibbi* asSquadZibbi(Creature* member) { return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr; }
 
 ZibbiState* stateOf(Zibbi& zibbi) { return static_cast<ZibbiState*>(zibbi.mCurrentState); }
 
@@ -142,7 +136,7 @@ void steerCursor(Navi& navi, const CameraAxes& axes) {
         navi.whistle.offset = axes.forward * (p.p046.value / 2.0f);
         pc_input_clear_cursor_delta();
     }
-    if (usesMouse(navi)) steerCursorByMouse(navi, axes);
+    if (navi_peers::isMousePlayer(navi)) steerCursorByMouse(navi, axes);
     NaviLockOn& record = lock_on::recordOf(navi);
     if (record.target)
         holdCursorOnTarget(navi, record);
@@ -362,7 +356,7 @@ void Navi::controlMove() {
         setTurnToTargetVelocity(!turn);
         steerCursor(*this, axes);
     }
-    const bool mouseCursor = usesMouse(*this) && pc_input_get_control_mode() == PC_CONTROL_MOUSE_CURSOR;
+    const bool mouseCursor = navi_peers::isMousePlayer(*this) && pc_input_get_control_mode() == PC_CONTROL_MOUSE_CURSOR;
     whistle.update(mouseCursor ? Vector3f() : direction, false);
 }
 
@@ -468,7 +462,7 @@ bool Navi::disband() {
     Zibbi* collected[kPlateSlots];
     int count = 0;
     for (int i = 0; i < mPlate->mUsed && count < kPlateSlots; ++i) {
-        Zibbi* zibbi = asSquadZibbi(mPlate->mSlots[i].creature);
+        Zibbi* zibbi = navi_peers::asSquadZibbi(mPlate->mSlots[i].creature);
         if (!zibbi || !zibbi->isAlive()) continue;
         ZibbiState* state = stateOf(*zibbi);
         if (!state || state->dismissable()) collected[count++] = zibbi;

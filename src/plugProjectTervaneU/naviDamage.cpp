@@ -50,17 +50,14 @@ void Navi::hurtReaction() {
 }
 
 void Navi::addDamage(float damage, bool withReaction) {
-    if (moviePlays() || !gameSystemInPlay()) return;
-    const float amount = damageAmount(damage);
-    if (!isAlive() || !mCurrentState || currState()->invincible(this) || invincibleTimer != 0) return;
-    health -= amount;
+    if (!isAlive() || isInvincible()) return;
+    health -= damageAmount(damage);
     if (withReaction) hurtReaction();
     if (health < 1.0f && getStateID() != NSID_Dead) transit(NSID_Dead, nullptr);
 }
 
 void Navi::takeHit(float damage) {
-    if (!isAlive() || moviePlays() || invincibleTimer != 0 || !gameSystemInPlay()) return;
-    if (!mCurrentState || currState()->invincible(this)) return;
+    if (!isAlive() || isInvincible()) return;
     const float amount = damageAmount(damage);
     if (getStateID() == NSID_Damaged) return;
     NaviDamageArg arg(amount);

@@ -205,21 +205,6 @@ bool Navi::isKnownEnemy(const void* object) {
     return false;
 }
 
-// The spray point moves with the cursor, half a cursor step in front of him.
-// Platforms and map rooms share the cell pyramid but take no sprays: only
-// creatures are offered one.
-void Navi::bitterSprayHit(CellObject* object) {
-    auto* creature = dynamic_cast<Creature*>(object);
-    if (!creature) return;
-    const Vector3f p = position;
-    Vector3f dir = cursor.position - p;
-    dir.normalise();
-    const Vector3f sprayPoint = p + dir * 50.0f;
-    if (creature->getPosition().distance(sprayPoint) > 140.0f) return;
-    InteractDope dope(this, 1);
-    creature->stimulate(dope);
-}
-
 void Navi::resetHarnessesForTest() { g_switches = HarnessSwitches{}; }
 
 } // namespace Game

@@ -6,6 +6,8 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "pc_port/host/pc_input.h"
 
 namespace Game::navi_peers {
 
@@ -18,6 +20,17 @@ inline Navi* otherCaptain(const Navi& navi) {
 
 // The player steering him: 1 on port 1, else 0.
 inline int playerOf(const Navi& navi) { return navi.mController && navi.mController->getPort() == 1 ? 1 : 0; }
+
+// The keyboard-and-mouse player's captain: his pad is port 1 exactly when
+// player 2 has the keyboard.
+inline bool isMousePlayer(const Navi& navi) {
+    return navi.mController && navi.mController->getPort() == (pc_input_is_player2_on_keyboard() ? 1 : 0);
+}
+
+// A member of his plate that is a Zibbi; none for other members.
+inline Zibbi* asSquadZibbi(Creature* member) {
+    return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr;
+}
 
 inline bool ownsItem(int item) { return PlayData::hasGlobal() && playData().mKestorData.hasItem(item); }
 

@@ -16,6 +16,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
 #include "hooks/automation.h"
+#include "hooks/sound.h"
 #include "naviPeers.h"
 
 namespace Game {
@@ -129,8 +130,7 @@ Onyon* Navi::findOnionInReach() {
         const bool near = onyon->isCaptainInReach(position);
         onyon->setCaptainNear(near);
         if (near) {
-            // The system sound of the Onion's call is not built yet.
-            (void)kSoundOnionNear;
+            zs_play_system_se(kSoundOnionNear);
             naviFlags &= ~kFlagOnionFar;
             found = onyon;
         } else {

@@ -18,7 +18,6 @@
 namespace Game {
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kSpinPerSecond = 0.8f;
 constexpr uint8_t kRingAlpha = 230;
 constexpr float kRingGap = 5.0f;

@@ -57,6 +57,21 @@ void Navi::addDope(int kind) {
     ++count;
 }
 
+// The spray point moves with the cursor, half a cursor step in front of him.
+// Platforms and map rooms share the cell pyramid but take no sprays: only
+// creatures are offered one.
+void Navi::bitterSprayHit(CellObject* object) {
+    auto* creature = dynamic_cast<Creature*>(object);
+    if (!creature) return;
+    const Vector3f p = position;
+    Vector3f dir = cursor.position - p;
+    dir.normalise();
+    const Vector3f sprayPoint = p + dir * 50.0f;
+    if (creature->getPosition().distance(sprayPoint) > kBitterReach) return;
+    InteractDope dope(this, kBitter);
+    creature->stimulate(dope);
+}
+
 // The spicy spray reaches his squad's Zibbis, listed first: a sprayed Zibbi
 // may leave the plate.
 void Navi::applyDope(int kind, const Vector3f& where) {

@@ -141,9 +141,8 @@ void NaviPelletState::exec(Navi* navi) {
         return;
     }
     if (!navi->mController || moviePlays()) return;
-    if (tryChangeCaptain(navi, true)) {
-        // The other captain has taken over play; this one lies on.
-    }
+    // Should the other captain take over play, this one lies on.
+    tryChangeCaptain(navi, true);
     if ((phase == kLyingDown || phase == kLying) && (pressed(navi) & kGetUpButtons)) {
         navi->startStateMotion(kMotionGetUp, true);
         voice(navi, kVoiceGetUp);

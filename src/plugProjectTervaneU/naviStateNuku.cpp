@@ -30,12 +30,6 @@ constexpr float kTurnShare = 0.2f;
 constexpr float kSideWeight = 0.65f;
 constexpr float kAheadWeight = 0.35f;
 
-Vector3f unitOr(const Vector3f& v) {
-    Vector3f u = v;
-    u.normalise();
-    return u;
-}
-
 } // namespace
 
 // --- walk-up ----------------------------------------------------------------
@@ -48,7 +42,7 @@ void NaviNukuAdjustState::init(Navi* navi, StateArg* arg) {
     followAfter = approach->followAfter;
     const Vector3f offset = sprout->position - navi->position;
     targetAngle = normalizeAngle(tableAtan2(offset.x, offset.z));
-    stopPoint = sprout->position - unitOr(offset) * kStopShort;
+    stopPoint = sprout->position - offset.normalised() * kStopShort;
     startBoth(*navi, FakeZibbi::kMotionWalk, nullptr);
     restartWalk(*navi);
     navi->setTurnToTargetVelocity(false);
@@ -103,7 +97,7 @@ void NaviNukuAdjustState::approach(Navi* navi, float angle, float distance3d) {
     const float dt = frameTime();
     // The last step is half a unit, so that he never walks past the point.
     const float speed = distance3d < kWalkSpeed * dt ? 0.5f / dt : kWalkSpeed;
-    const Vector3f way = unitOr(stopPoint - navi->position) * speed;
+    const Vector3f way = (stopPoint - navi->position).normalised() * speed;
     navi->velocity = navi->targetVelocity = way;
 }
 
@@ -111,10 +105,10 @@ void NaviNukuAdjustState::steerAroundBump(Navi* navi) {
     --bumpFrames;
     const Vector3f v = navi->velocity;
     const float s = v.length();
-    const Vector3f n = unitOr(bumpPoint - navi->position);
+    const Vector3f n = (bumpPoint - navi->position).normalised();
     Vector3f side(-n.z * s, 0.0f, n.x * s);
     if (v.x * n.z - n.x * v.z >= 0.0f) side = side * -1.0f;
-    const Vector3f steered = unitOr(side * kSideWeight + v * kAheadWeight) * s;
+    const Vector3f steered = (side * kSideWeight + v * kAheadWeight).normalised() * s;
     navi->velocity = navi->targetVelocity = steered;
 }
 

@@ -26,18 +26,11 @@ constexpr uint32_t kSoundHoldGloamlet = 10347;
 constexpr int kColours = 7;
 constexpr int kHeadStages = 3;
 
-// The keyboard-and-mouse player's captain: his pad is port 1 exactly when
-// player 2 has the keyboard.
-bool isMousePlayer(const Navi& navi) {
-    if (!navi.mController) return false;
-    return navi.mController->getPort() == (pc_input_is_player2_on_keyboard() ? 1 : 0);
+bool wheelPicksColour(const Navi& navi) {
+    return settings_get_mouseWheelAction() == 0 && navi_peers::isMousePlayer(navi);
 }
 
-bool wheelPicksColour(const Navi& navi) { return settings_get_mouseWheelAction() == 0 && isMousePlayer(navi); }
-
 float throwSpeedRate() { return FakeZibbi::kBaseRate * settings_factor_throwSpeedPct(); }
-
-Zibbi* asSquadZibbi(Creature* member) { return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr; }
 
 bool readyToThrow(Zibbi& zibbi) { return zibbi.getStateID() == Zibbi::kStateWalk && zibbi.isThrowable(); }
 
@@ -53,7 +46,7 @@ Zibbi* NaviThrowWaitState::pickCandidate(float& score) {
     CPlate* plate = mNavi->mPlate;
     Zibbi* best = nullptr;
     for (void* c = plate->getStart(); c != plate->getEnd(); c = plate->getNext(c)) {
-        Zibbi* zibbi = asSquadZibbi(plate->get(c));
+        Zibbi* zibbi = navi_peers::asSquadZibbi(plate->get(c));
         if (!zibbi) continue;
         const Vector3f offset = zibbi->position - mNavi->position;
         float d = offset.length();
@@ -148,7 +141,7 @@ Zibbi* NaviThrowWaitState::findSwapZibbi(int colour) {
     Zibbi* best = nullptr;
     float bestDistance = kSwapRange;
     for (void* c = plate->getStart(); c != plate->getEnd(); c = plate->getNext(c)) {
-        Zibbi* zibbi = asSquadZibbi(plate->get(c));
+        Zibbi* zibbi = navi_peers::asSquadZibbi(plate->get(c));
         if (!zibbi || zibbi->mKind != colour) continue;
         if (headStageChoice != -1 && zibbi->mHappa != headStageChoice) continue;
         if (!readyToThrow(*zibbi)) continue;

@@ -73,7 +73,7 @@ constexpr DropRow kDropRows[2] = {{1, 16, "g2D_red_extract"}, {2, 17, "g2E_black
 bool mayDiscover(const Navi& navi) {
     if (!gameSystem || gameSystem->mMode != GAME_MODE_STORY) return false;
     if (CameraMgr::isCameraChanging()) return false;
-    if (moviePlayer && moviePlayer->isPlaying()) return false;
+    if (moviePlays()) return false;
     return navi.mController && PlayData::hasGlobal();
 }
 

@@ -12,6 +12,7 @@
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
+#include "Game/ScopeTimer.h"
 #include "pc_port/settings/navi_settings_standin.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
