@@ -46,6 +46,16 @@ public:
             if (speciesTypes[i] == type) return &speciesMgrs[i];
         return nullptr;
     }
+
+    // Every enemy of every species manager, in the order above, until
+    // `visit` answers false; true when the walk went through to the end.
+    template <class F>
+    bool forEachEnemy(F&& visit) const {
+        for (const std::vector<EnemyBase*>& species : speciesMgrs)
+            for (EnemyBase* enemy : species)
+                if (!visit(enemy)) return false;
+        return true;
+    }
 };
 
 // The section's manager; null outside one.

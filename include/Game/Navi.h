@@ -184,10 +184,11 @@ public:
     float getHealthRatio() const { return health / mParms->naviParms.p050.value; }
     void resetHealth() { health = mParms->naviParms.p050.value; }
     void setInvincibleTimer(uint8_t frames) { invincibleTimer = frames; }
-    void armPluckHold() { pluckHoldTimer = 10; }
+    // Frames the pluck hold lasts after a pluck while A stays held.
+    static constexpr uint8_t kPluckHoldFrames = 10;
+    void armPluckHold() { pluckHoldTimer = kPluckHoldFrames; }
     void clearPluckHold() { pluckHoldTimer = 0; }
     bool isPluckHoldOver() const { return pluckHoldTimer == 0; }
-    SysShape::Model* getModel() { return model; }
     // The scale of his model choice.
     float getModelScale() const;
     // Hides or shows his effects; a cutscene actor's are the cutscene's, a
@@ -411,8 +412,6 @@ public:
     static void drawLockOnRings(Graphics& gfx, Viewport* viewport);
     static void drawChargeTrails(Graphics& gfx, Viewport* viewport);
     void checkStoryEvents();
-    float ringAnimFrame = 0.0f;  // the cursor ring's material animation
-    float arrowAnimFrame = 0.0f; // the arrow's, applied without moving on
 
     // --- pluck, throw and punch (naviPluck.cpp, naviThrow.cpp, naviPunch.cpp)
     // The reach of the next throw, grown by the throw-wait's charge.

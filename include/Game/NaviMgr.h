@@ -52,7 +52,6 @@ public:
     // The Zibbis' leaf on the antenna of a captain in a creature model.
     void doViewportDraw(Viewport* viewport) override;
     void loadResources() override;
-    void resetObjects() override;
     // The section sets up its managers before it hands them the frame; the
     // Onion menu's freeze keeps this one running.
     bool stopsWhenFrozen() { return false; }

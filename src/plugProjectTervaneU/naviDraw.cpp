@@ -21,7 +21,6 @@ namespace {
 
 // The cursor ring turns at this many material frames per second.
 constexpr float kRingAnimRate = 10.0f;
-constexpr uint32_t kCutsceneHasCaptain = 0x1;
 // A dead captain never placed drops from the draw lists and both views.
 constexpr uint8_t kUnplacedHiddenBits = 0x34;
 constexpr Color4 kWhiteMarker{255, 255, 255, 255};
@@ -133,7 +132,7 @@ void Navi::enterDrawLists() {
     if (!isAlive() && notPlaced) lodFlags &= uint8_t(~kUnplacedHiddenBits);
     if (!mController) return;
     advanceCursorAnims();
-    const bool inCutscene = naviFlags & kCutsceneHasCaptain;
+    const bool inCutscene = naviFlags & kFlagInMovie;
     // A cutscene that moves its actors keeps the cursor out of its shots.
     const bool actorsDriven = movieDrivesActors();
     if (!inCutscene) enterShown(cursorModel, !actorsDriven);

@@ -36,7 +36,6 @@ constexpr uint32_t kButtonA = 0x100;
 constexpr uint32_t kButtonY = 0x800;
 // The dismiss timer only runs while he moves faster than this.
 constexpr float kDismissSpeed = 20.0f;
-constexpr uint8_t kPluckHoldFrames = 10;
 constexpr int kAreaCount = 4;
 const char* const kAreaNames[kAreaCount] = {"Hollow of Quiet", "Morning Thicket", "Puzzling Mere", "Longing Heath"};
 const char* const kAreaImages[kAreaCount] = {"hollow_of_quiet", "morning_thicket", "puzzling_mere", "longing_heath"};
@@ -204,7 +203,7 @@ void runTimers(Navi& navi) {
     countDown(navi.invincibleTimer);
     if (navi.velocity.length() > kDismissSpeed) countDown(navi.dismissTimer);
     if (navi.pluckHoldTimer != 0) {
-        if (navi.mController && (navi.mController->getButton() & kButtonA)) navi.pluckHoldTimer = kPluckHoldFrames;
+        if (navi.mController && (navi.mController->getButton() & kButtonA)) navi.armPluckHold();
         countDown(navi.pluckHoldTimer);
     }
 }

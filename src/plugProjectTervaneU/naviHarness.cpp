@@ -199,10 +199,7 @@ void Navi::testWater() {
 
 bool Navi::isKnownEnemy(const void* object) {
     if (!generalEnemyMgr || !object) return false;
-    for (const auto& species : generalEnemyMgr->speciesMgrs)
-        for (const EnemyBase* enemy : species)
-            if (enemy == object) return true;
-    return false;
+    return !generalEnemyMgr->forEachEnemy([object](const EnemyBase* enemy) { return enemy != object; });
 }
 
 void Navi::resetHarnessesForTest() { g_switches = HarnessSwitches{}; }

@@ -37,13 +37,15 @@ uint32_t tag(const char* text) {
 
 // The first live Pellet Blossom with a body that holds the pellet.
 EnemyBase* blossomHolding(Creature* pellet) {
-    if (!generalEnemyMgr) return nullptr;
-    for (auto& species : generalEnemyMgr->speciesMgrs)
-        for (EnemyBase* enemy : species)
+    EnemyBase* found = nullptr;
+    if (generalEnemyMgr)
+        generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
             if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
                 enemy->mHeldPellet == pellet)
-                return enemy;
-    return nullptr;
+                found = enemy;
+            return !found;
+        });
+    return found;
 }
 
 bool takeFlower(Creature& object, NaviAimPart& part) {

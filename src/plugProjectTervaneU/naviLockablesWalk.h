@@ -42,10 +42,10 @@ bool walkItems(LockableItems& items, F& visit) {
 // skipped.
 template <class F>
 void walk(F&& visit) {
-    if (generalEnemyMgr)
-        for (auto& species : generalEnemyMgr->speciesMgrs)
-            for (EnemyBase* enemy : species)
-                if (isEnemyLockable(*enemy) && !visit(static_cast<Creature&>(*enemy))) return;
+    const auto visitLockable = [&](EnemyBase* enemy) {
+        return !isEnemyLockable(*enemy) || visit(static_cast<Creature&>(*enemy));
+    };
+    if (generalEnemyMgr && !generalEnemyMgr->forEachEnemy(visitLockable)) return;
     if (lockableItems) walkItems(*lockableItems, visit);
 }
 

@@ -27,6 +27,9 @@ SysShape::AnimMgr* naviAnimMgr = nullptr;
 namespace {
 
 constexpr const char* kSource = "src/plugProjectTervaneU/naviMgr";
+
+// A challenge captain in danger: alive with at most half a point of health.
+bool inDanger(Navi& navi) { return navi.isAlive() && navi.health <= 0.5f; }
 constexpr uint32_t kBodyModelFlags = 0x20000030;
 constexpr uint32_t kCreatureModelFlags = 0x20200030;
 constexpr const char* kFirstBody = "kesto_model/kesto1.bmd";
@@ -144,8 +147,6 @@ void NaviMgr::doSimulation(float frameTime) {
         if (isUsed(i)) objects[i].simulate(frameTime);
     tellDanger();
 }
-
-void NaviMgr::resetObjects() { MonoObjectMgr<Navi>::resetObjects(); }
 
 void NaviMgr::killAll() {
     for (int i = 0; i < capacity; ++i) {
@@ -334,7 +335,7 @@ void NaviMgr::tellDanger() {
         for (int i = 0; i < capacity; ++i) {
             if (!isUsed(i)) continue;
             Navi& navi = objects[i];
-            if (navi.isAlive() && navi.health <= 0.5f)
+            if (inDanger(navi))
                 dangerVote->voteOn(navi.mIndex);
             else
                 dangerVote->voteOff(navi.mIndex);
@@ -351,7 +352,7 @@ int NaviMgr::dangerWish() {
     const bool voting = gameSystem && gameSystem->isChallengeMode();
     if (voting) {
         for (int i = 0; i < capacity; ++i)
-            if (isUsed(i) && objects[i].isAlive() && objects[i].health <= 0.5f) return 1;
+            if (isUsed(i) && inDanger(objects[i])) return 1;
         return 0;
     }
     Navi* pick = getActiveNavi();

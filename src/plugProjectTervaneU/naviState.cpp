@@ -54,15 +54,11 @@ void NaviFSM::init(Navi*) {
 }
 
 void NaviFSM::transit(Navi* navi, int id, StateArg* arg) {
-    const int index = indexOf(id);
-    if (index < 0) QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "NaviFSM: no state %d\n", id);
-    if (FSMState<Navi>* current = navi->mCurrentState) {
+    if (indexOf(id) < 0)
+        QUTException::panic("src/plugProjectTervaneU/naviState", __LINE__, "NaviFSM: no state %d\n", id);
+    if (const FSMState<Navi>* current = navi->mCurrentState)
         if (current->mId == NSID_Walk || current->mId == NSID_Follow) lastWalkFollowId = current->mId;
-        current->cleanup(navi);
-        mPreviousID = current->mId;
-    }
-    navi->mCurrentState = mStates[index];
-    navi->mCurrentState->init(navi, arg);
+    StateMachine<Navi>::transit(navi, id, arg);
 }
 
 NaviState* NaviFSM::getState(int id) const {

@@ -100,9 +100,10 @@ constexpr int kMovieCave = 11;
 // Zibbi.
 void castBlueOnionActors() {
     if (generalEnemyMgr)
-        for (auto& species : generalEnemyMgr->speciesMgrs)
-            for (EnemyBase* enemy : species)
-                if (enemy->getEnemyTypeID() == kBlueOnionEnemy) enemy->startMovie(false);
+        generalEnemyMgr->forEachEnemy([](EnemyBase* enemy) {
+            if (enemy->getEnemyTypeID() == kBlueOnionEnemy) enemy->startMovie(false);
+            return true;
+        });
     for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
         if (zibbiMgr->freeFlags[i] != 0) continue;
         Zibbi& z = zibbiMgr->objects[i];
