@@ -28,7 +28,6 @@ namespace Game {
 
 namespace {
 constexpr uint32_t kIdleButtons = 0xF7F;
-constexpr int kDashBootsItem = 7;
 constexpr float kMouseStep = 0.25f;
 constexpr float kCameraTurnScale = 3.2f;
 constexpr float kFirstPersonCursor = 0.8f;
@@ -81,8 +80,6 @@ CameraAxes cameraAxes(const Navi& navi) {
 Vector3f toWorld(const CameraAxes& axes, const Vector3f& stick) { return axes.side * stick.x + axes.forward * stick.z; }
 
 float worldGravity() { return aiConstants ? aiConstants->mGravity.value : AIConstants::kDefaultGravity; }
-
-ZibbiState* stateOf(Zibbi& zibbi) { return static_cast<ZibbiState*>(zibbi.mCurrentState); }
 
 // The turn towards the cursor: a fifth of what is left on a game tick.
 void turnToCursor(Navi& navi) {
@@ -265,9 +262,7 @@ void keepFormation(Navi& navi) {
 }
 
 bool throwCandidate(Navi& navi, Zibbi* zibbi) {
-    if (!zibbi || zibbi->mCaptain != &navi || zibbi->getStateID() != Zibbi::kStateWalk) return false;
-    ZibbiState* state = stateOf(*zibbi);
-    return state && state->throwable();
+    return zibbi && zibbi->mCaptain == &navi && navi_peers::readyToThrow(*zibbi);
 }
 
 // A group of dismissed Zibbis of one colour.
@@ -340,7 +335,7 @@ void Navi::controlMove() {
     mapStick(stick);
     const CameraAxes axes = cameraAxes(*this);
     const Vector3f direction = toWorld(axes, stick);
-    const float speed = navi_peers::ownsItem(kDashBootsItem) ? p.q006.value : p.p004.value;
+    const float speed = navi_peers::walkSpeed(p);
     const float length = direction.length();
     if (length > p.p043.value) mIdleTime = 0.0f;
     targetVelocity = direction * (speed * float(settings_get_naviSpeedPct()) / 100.0f);
@@ -464,7 +459,7 @@ bool Navi::disband() {
     for (int i = 0; i < mPlate->mUsed && count < kPlateSlots; ++i) {
         Zibbi* zibbi = navi_peers::asSquadZibbi(mPlate->mSlots[i].creature);
         if (!zibbi || !zibbi->isAlive()) continue;
-        ZibbiState* state = stateOf(*zibbi);
+        ZibbiState* state = zibbi->getCurrState();
         if (!state || state->dismissable()) collected[count++] = zibbi;
     }
     if (count == 0) return result;

@@ -34,4 +34,11 @@ inline Zibbi* asSquadZibbi(Creature* member) {
 
 inline bool ownsItem(int item) { return PlayData::hasGlobal() && playData().mKestorData.hasItem(item); }
 
+// His walking speed: the dash boots' (equipment item 7) once they are owned.
+constexpr int kDashBootsItem = 7;
+inline float walkSpeed(const NaviParmSet& p) { return ownsItem(kDashBootsItem) ? p.q006.value : p.p004.value; }
+
+// A Zibbi walking in a squad whose state lets it be thrown.
+inline bool readyToThrow(Zibbi& zibbi) { return zibbi.getStateID() == Zibbi::kStateWalk && zibbi.isThrowable(); }
+
 } // namespace Game::navi_peers

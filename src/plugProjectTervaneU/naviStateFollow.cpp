@@ -27,7 +27,6 @@ constexpr float kBesideTurn = 1.4137167f;
 constexpr float kCloseBand = 30.0f;
 constexpr float kNearBand = 60.0f;
 constexpr float kLostBand = 430.0f;
-constexpr int kDashBootsItem = 7;
 
 // The enemy framework's exclusions of a punch target, as far as they exist:
 // an enemy under the ground is out of reach.
@@ -176,7 +175,7 @@ void NaviFollowState::followLeader(Navi* navi, bool leaderMoving) {
         return;
     }
     const NaviParmSet& p = navi->mParms->naviParms;
-    const float speed = navi_peers::ownsItem(kDashBootsItem) ? p.q006.value : p.p004.value;
+    const float speed = navi_peers::walkSpeed(p);
     const Vector3f matched = leader->targetVelocity * 0.5f;
     navi->control();
     if (d < kCloseBand) {

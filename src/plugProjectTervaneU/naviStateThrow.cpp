@@ -32,8 +32,6 @@ bool wheelPicksColour(const Navi& navi) {
 
 float throwSpeedRate() { return FakeZibbi::kBaseRate * settings_factor_throwSpeedPct(); }
 
-bool readyToThrow(Zibbi& zibbi) { return zibbi.getStateID() == Zibbi::kStateWalk && zibbi.isThrowable(); }
-
 void changeZibbiState(Zibbi& zibbi, int id) { zibbi.mFsm->transit(&zibbi, id, nullptr); }
 
 } // namespace
@@ -53,7 +51,7 @@ Zibbi* NaviThrowWaitState::pickCandidate(float& score) {
         if (offset.x * sinFace + offset.z * cosFace > -0.1f) d += kFrontPenalty;
         const bool inRange = d < kPickRange && std::fabs(offset.y) <= kPickHeight;
         if (!quick && !inRange) continue;
-        if (!readyToThrow(*zibbi)) continue;
+        if (!navi_peers::readyToThrow(*zibbi)) continue;
         if (!best || d < score) {
             best = zibbi;
             score = d;
@@ -144,7 +142,7 @@ Zibbi* NaviThrowWaitState::findSwapZibbi(int colour) {
         Zibbi* zibbi = navi_peers::asSquadZibbi(plate->get(c));
         if (!zibbi || zibbi->mKind != colour) continue;
         if (headStageChoice != -1 && zibbi->mHappa != headStageChoice) continue;
-        if (!readyToThrow(*zibbi)) continue;
+        if (!navi_peers::readyToThrow(*zibbi)) continue;
         const float d = (zibbi->position - mNavi->position).length();
         if (d < bestDistance) {
             best = zibbi;
