@@ -7,6 +7,7 @@
 #include "Game/gameCPlate.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
+#include "naviPeers.h"
 
 namespace Game {
 
@@ -133,13 +134,7 @@ bool InteractFue::applyToNavi(Navi* navi) {
 // Each squad member leaves its slot when it is called, which moves the
 // others up: the squad is listed before the first call.
 void InteractFue::callSquadAfter(Navi* navi) {
-    if (!navi->mPlate) return;
-    std::vector<Zibbi*> squad;
-    for (int i = 0; i < navi->mPlate->mUsed; ++i) {
-        Creature* member = navi->mPlate->mSlots[i].creature;
-        if (member && member->isZibbi()) squad.push_back(static_cast<Zibbi*>(member));
-    }
-    for (Zibbi* zibbi : squad) {
+    for (Zibbi* zibbi : navi_peers::squadZibbis(*navi)) {
         InteractFue call(mCreature, true, true);
         zibbi->stimulate(call);
     }

@@ -2,10 +2,13 @@
 // world around him: the other captain and the first captain's equipment.
 #pragma once
 
+#include <vector>
+
 #include "Controller.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/gameCPlate.h"
 #include "Game/Zibbi.h"
 #include "pc_port/host/pc_input.h"
 
@@ -30,6 +33,15 @@ inline bool isMousePlayer(const Navi& navi) {
 // A member of his plate that is a Zibbi; none for other members.
 inline Zibbi* asSquadZibbi(Creature* member) {
     return member && member->isZibbi() ? static_cast<Zibbi*>(member) : nullptr;
+}
+
+// The Zibbis of his plate in slot order, listed before any of them is told
+// something that may move it out of its slot.
+inline std::vector<Zibbi*> squadZibbis(const Navi& navi) {
+    std::vector<Zibbi*> squad;
+    for (int i = 0; navi.mPlate && i < navi.mPlate->mUsed; ++i)
+        if (Zibbi* zibbi = asSquadZibbi(navi.mPlate->mSlots[i].creature)) squad.push_back(zibbi);
+    return squad;
 }
 
 inline bool ownsItem(int item) { return PlayData::hasGlobal() && playData().mKestorData.hasItem(item); }

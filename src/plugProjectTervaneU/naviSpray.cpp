@@ -1,8 +1,6 @@
 // The captain's sprays: how many of each kind he holds and what a used one
 // does. In two-player battle each captain holds his own; otherwise both
 // share the play data's.
-#include <vector>
-
 #include "Delegate.h"
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
@@ -12,6 +10,7 @@
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "naviPeers.h"
 
 namespace Game {
 
@@ -81,12 +80,7 @@ void Navi::applyDope(int kind, const Vector3f& where) {
         cellPyramid->forEachObject(Sys::Sphere(where, kBitterReach), hit);
         return;
     }
-    std::vector<Creature*> squad;
-    for (int i = 0; i < mPlate->mUsed; ++i) {
-        Creature* member = mPlate->mSlots[i].creature;
-        if (member && member->isZibbi()) squad.push_back(member);
-    }
-    for (Creature* zibbi : squad) {
+    for (Zibbi* zibbi : navi_peers::squadZibbis(*this)) {
         InteractDope dope(this, kind);
         zibbi->stimulate(dope);
     }

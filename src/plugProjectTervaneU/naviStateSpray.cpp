@@ -2,6 +2,7 @@
 #include "Game/Navi.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
+#include "naviPeers.h"
 
 namespace Game {
 
@@ -15,15 +16,6 @@ constexpr uint32_t kSoundSpicy = 2145;
 // cursor is.
 constexpr float kBitterAim = 70.0f;
 
-int squadZibbis(Navi* navi) {
-    int count = 0;
-    for (int i = 0; i < navi->mPlate->mUsed; ++i) {
-        Creature* member = navi->mPlate->mSlots[i].creature;
-        if (member && member->isZibbi()) ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 // The smoke has no maker yet, so neither its direction (towards the squad's
@@ -33,7 +25,7 @@ void NaviDopeState::init(Navi* navi, StateArg* arg) {
     kind = static_cast<NaviDopeArg*>(arg)->kind;
     sprayed = false;
     const Vector3f p = navi->position;
-    if (kind != kBitter && squadZibbis(navi) == 0) return;
+    if (kind != kBitter && navi_peers::squadZibbis(*navi).empty()) return;
     if (!navi->hasDope(kind)) return;
     navi->startMotion(kMotionSpray, kMotionSpray, navi, nullptr);
     navi->resetWalkMotion();
