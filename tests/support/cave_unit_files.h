@@ -80,8 +80,6 @@ inline std::vector<RouteRecord> doorRoute(const UnitRec& u) {
         if (door.direction == 1) x = hx;
         if (door.direction == 2) z = hz;
         if (door.direction == 3) x = -hx;
-        if (door.direction == 0 || door.direction == 2) x = along - hx;
-        if (door.direction == 1 || door.direction == 3) z = along - hz;
         route.push_back({d, {centre}, x, 0, z, 20});
         middle.links.push_back(d);
     }
