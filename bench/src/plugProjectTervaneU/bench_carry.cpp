@@ -18,10 +18,10 @@
 #include "Game/ZibbiAI/ActTransport.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/map_grid_fixture.h"
@@ -60,8 +60,7 @@ struct World {
         Game::FakeZibbi::animMgr = &anims.mgr;
         map.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &map;
-        auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::zibbiBoxModel({30, 60, 230, 255})).bytes);
-        box = Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
+        box = gcutest::loadModelData(zbtest::zibbiBoxModel({30, 60, 230, 255}));
         route = std::make_unique<carrytest::RouteWorld>(longRoute(), kPellets + 4);
         goal.goalPos = {kRouteEnd, 0, 0};
         for (int p = 0; p < kPellets; ++p) {

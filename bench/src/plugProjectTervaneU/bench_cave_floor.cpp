@@ -2,7 +2,6 @@
 // with their waypoints and the merged collision of some 40,000 triangles),
 // against mounting and reading the same units' archives. The build is also
 // held against a quarter of a second.
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,8 +15,8 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "Stream.h"
-#include "pc_port/bramlow_stubs/os_arena.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/cave_unit_files.h"
@@ -51,11 +50,7 @@ struct Bench {
     std::string caveText;
 
     Bench() {
-        constexpr size_t kArena = 256u << 20;
-        void* block = std::aligned_alloc(32, kArena);
-        pc_os_set_arena_lo(block);
-        pc_os_set_arena_hi(static_cast<char*>(block) + kArena);
-        QKRExpHeap::createRoot(false);
+        heaptest::makeRoot(256u << 20);
         std::vector<zbtest::UnitRec> recs;
         for (const BenchUnit& u : benchUnits()) {
             recs.push_back(u.rec);

@@ -17,8 +17,8 @@
 #include "Game/ZibbiAI/ActFormation.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
 #include "SysShape/Model.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/map_grid_fixture.h"
@@ -41,8 +41,7 @@ struct World {
         map.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &map;
         Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
-        auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(zbtest::zibbiBoxModel({30, 60, 230, 255})).bytes);
-        box = Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0);
+        box = gcutest::loadModelData(zbtest::zibbiBoxModel({30, 60, 230, 255}));
         captain.parms = &captainParms;
         walk(captain);
         captain.init(nullptr);
