@@ -14,6 +14,13 @@
 
 namespace zbtest {
 
+// A motion key event of that type, as a listener hears it.
+inline SysShape::KeyEvent keyEvent(int type) {
+    SysShape::KeyEvent event;
+    event.type = type;
+    return event;
+}
+
 struct Anims {
     SysShape::AnimMgr mgr;
     std::vector<std::unique_ptr<Q3DAnmTransformKey>> data;

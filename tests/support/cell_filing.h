@@ -19,12 +19,12 @@ inline void fileInPyramid(Game::CellPyramid& pyramid, Game::Creature& creature, 
     pyramid.entry(&creature, sphere, layer, rect);
 }
 
-// A pyramid over the square from -1000 to 1000, the game's own while the
-// object lives.
+// A pyramid over `area` (by default the square from -1000 to 1000), the
+// game's own while the object lives.
 struct InstalledPyramid {
-    InstalledPyramid() {
+    explicit InstalledPyramid(const Rectf& area = Rectf(-1000, -1000, 2000, 2000)) {
         Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
+        pyramid.create(area, 108.0f);
         Game::cellPyramid = &pyramid;
     }
     ~InstalledPyramid() {
@@ -33,6 +33,13 @@ struct InstalledPyramid {
     }
     InstalledPyramid(const InstalledPyramid&) = delete;
     InstalledPyramid& operator=(const InstalledPyramid&) = delete;
+
+    // Files an object under the given sphere rather than its own.
+    void file(Game::CellObject& object, const Sys::Sphere& sphere) {
+        int layer;
+        Rect<int> rect;
+        pyramid.entry(&object, sphere, layer, rect);
+    }
 
     Game::CellPyramid pyramid;
 };

@@ -36,9 +36,6 @@ struct World {
         sys = zbtest::standInSystem(kFrame);
         for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-kField / 2, -kField / 2, kField, kField), 108.0f);
-        Game::cellPyramid = &pyramid;
         // Pellets on a 20 by 10 grid; Zibbis on a 10 by 10 grid between
         // them, every fourth within reach of one.
         for (int i = 0; i < kPellets; ++i) {
@@ -58,11 +55,11 @@ struct World {
             file(z);
         }
     }
-    void file(Game::Creature& c) { zbtest::fileInPyramid(pyramid, c, 5.0f); }
+    void file(Game::Creature& c) { zbtest::fileInPyramid(cells.pyramid, c, 5.0f); }
 
     zbtest::Anims anims;
     Game::ZibbiMgr mgr;
-    Game::CellPyramid pyramid;
+    zbtest::InstalledPyramid cells{Rectf(-kField / 2, -kField / 2, kField, kField)};
     FreePellet pellets[kPellets];
     Game::Zibbi zibbis[kZibbis];
 };

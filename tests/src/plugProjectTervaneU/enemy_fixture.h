@@ -11,23 +11,11 @@
 #include "CollInfo.h"
 #include "Game/EnemyBase.h"
 #include "Game/Interaction.h"
+#include "ID32.h"
 #include "SysShape/AnimMgr.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace enemytest {
-
-// The four-character code of a tag given as text.
-inline uint32_t tagCode(const char* tag) {
-    uint32_t code = 0;
-    for (int i = 0; i < 4; ++i) code = code << 8 | uint8_t(tag[i]);
-    return code;
-}
-
-// A motion key event of that type, as the fights' listeners hear it.
-inline SysShape::KeyEvent key(int type) {
-    SysShape::KeyEvent event;
-    event.type = type;
-    return event;
-}
 
 struct ReceivedAttack {
     float damage;
@@ -57,10 +45,10 @@ struct FakeEnemy : Game::EnemyBase {
 
     // A sphere part at a world centre; the first part made is the body's root,
     // later ones hang below it.
-    CollPart* addPart(const char* tag, const Vector3f& centre, float radius, bool stickable) {
+    CollPart* addPart(const char (&tag)[5], const Vector3f& centre, float radius, bool stickable) {
         CollPart& p = parts.emplace_back();
-        p.tag = ID32(tagCode(tag));
-        p.specialTag = ID32(tagCode(stickable ? "s___" : "____"));
+        p.tag = ID32(makeID32(tag));
+        p.specialTag = ID32(stickable ? makeID32("s___") : makeID32("____"));
         p.center = centre;
         p.radius = p.baseRadius = radius;
         p.type = COLLTYPE_SPHERE;

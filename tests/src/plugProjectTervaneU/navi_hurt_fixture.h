@@ -32,12 +32,6 @@
 
 namespace hurttest {
 
-inline SysShape::KeyEvent key(int type) {
-    SysShape::KeyEvent event;
-    event.type = type;
-    return event;
-}
-
 // What the captains tell their section.
 struct RecordingSection : Game::BaseGameSection {
     void onNaviDown(int index) override { down.push_back(index); }

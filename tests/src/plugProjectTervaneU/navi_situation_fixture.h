@@ -95,11 +95,7 @@ protected:
         QUTGamePad::read();
     }
     void frame() { navi->currState()->exec(navi); }
-    void key(int type) {
-        SysShape::KeyEvent event;
-        event.type = type;
-        navi->onKeyEvent(event);
-    }
+    void key(int type) { navi->onKeyEvent(zbtest::keyEvent(type)); }
     int state() const { return navi->getStateID(); }
 
     static constexpr float kFrameTime = 1.0f / 30.0f;

@@ -4,6 +4,7 @@
 // one Zibbi falls.
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -23,14 +24,15 @@
 #include "brain_fixture.h"
 #include "enemy_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/support/cell_filing.h"
 #include "zibbi_action_fixture.h"
 
 namespace {
 
 using actiontest::ZibbiActionTest;
 using enemytest::FakeEnemy;
-using enemytest::key;
 using Game::Zibbi;
+using zbtest::keyEvent;
 using namespace ZibbiAI;
 
 // A seed whose first draw is above (or not above) the fraction.
@@ -212,7 +214,7 @@ TEST_F(AttackTest, OutOfReachShrugsThenFails) {
         zibbi.targetVelocity = {5, 0, 5};
         EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
         EXPECT_FLOAT_EQ(zibbi.targetVelocity.length(), 0.0f);
-        attack.onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+        attack.onKeyEvent(keyEvent(SysShape::KeyEvent::kAnimEnd));
         EXPECT_EQ(attack.exec(), ACTEXEC_Fail);
         startAttack(&enemy);
         attack.exec();
@@ -234,7 +236,7 @@ TEST_F(AttackTest, ArrivingOnFootHitsAndAFailedHitOffTheTargetLeadsToALeap) {
     EXPECT_EQ(attack.mStickAttack.mTarget, &enemy);
     EXPECT_TRUE(zibbi.isMotion(ActAttack::kStickMotion));
 
-    attack.mStickAttack.onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+    attack.mStickAttack.onKeyEvent(keyEvent(SysShape::KeyEvent::kAnimEnd));
     EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
     EXPECT_EQ(attack.mState, ActAttack::kApproachThenLeap);
 }
@@ -307,9 +309,7 @@ struct BattleTest : ZibbiActionTest {
         ZSGame::ZibSceneMgr::resetForTest();
         // The strike motions lie beyond the list the fixture makes.
         while (anims.mgr.nextId <= ActBattle::kStrikeMotionAlt) anims.add(40);
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
-        Game::cellPyramid = &pyramid;
+        cells.emplace();
         for (Zibbi* z : {&other, &bystander}) {
             z->mainAnimator.manager = z->lowerAnimator.manager = &anims.mgr;
             z->init(nullptr);
@@ -320,15 +320,10 @@ struct BattleTest : ZibbiActionTest {
         braintest::replaceState(other, dying);
     }
     void TearDown() override {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
+        cells.reset();
         ZibbiActionTest::TearDown();
     }
-    void file(Zibbi& z) {
-        int layer;
-        Rect<int> rect;
-        pyramid.entry(&z, Sys::Sphere(z.position, 5.0f), layer, rect);
-    }
+    void file(Zibbi& z) { cells->file(z, Sys::Sphere(z.position, 5.0f)); }
     // `zibbi` challenges `other`, which fights back.
     void challenge(bool leads = true) {
         ActBattleArg arg;
@@ -341,12 +336,12 @@ struct BattleTest : ZibbiActionTest {
     void strike() {
         ActBattle* battle = battleOf(zibbi);
         battle->mState = ActBattle::kStriking;
-        battle->onKeyEvent(key(ActBattle::kKeyHit));
+        battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
         battle->mState = ActBattle::kStriking;
-        battle->onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+        battle->onKeyEvent(keyEvent(SysShape::KeyEvent::kAnimEnd));
     }
 
-    Game::CellPyramid pyramid;
+    std::optional<zbtest::InstalledPyramid> cells;
     Zibbi other, bystander;
     braintest::ArgState<Game::DyingStateArg>* dying = nullptr;
 };
@@ -462,7 +457,7 @@ TEST_F(BattleTest, ALandedStrikeSparksAndSounds) {
         if (doped) zibbi.startDope(0);
         efx::resetEffectLogForTest();
         battle->mState = ActBattle::kStriking;
-        battle->onKeyEvent(key(ActBattle::kKeyHit));
+        battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
         ASSERT_NE(efx::effectLog().last, nullptr);
         EXPECT_STREQ(efx::effectLog().last, doped ? "TZbkAttackDP" : "ZibbiDamage");
         EXPECT_EQ(zibbi.mSound->last.id, 10248u);
@@ -470,7 +465,7 @@ TEST_F(BattleTest, ALandedStrikeSparksAndSounds) {
     // Outside a strike the keys mean nothing.
     efx::resetEffectLogForTest();
     battle->mState = ActBattle::kApproaching;
-    battle->onKeyEvent(key(ActBattle::kKeyHit));
+    battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
     EXPECT_EQ(efx::effectLog().count, 0);
 }
 
@@ -483,8 +478,8 @@ TEST_F(BattleTest, KeysOfAStrikeOutlivingTheBattleDoNothing) {
     zibbi.mBrain->start(ACT_Free, nullptr);
     EXPECT_EQ(battle->mOpponent, nullptr);
     const uint8_t hits = battle->mHitCount;
-    battle->onKeyEvent(key(ActBattle::kKeyHit));
-    battle->onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+    battle->onKeyEvent(keyEvent(ActBattle::kKeyHit));
+    battle->onKeyEvent(keyEvent(SysShape::KeyEvent::kAnimEnd));
     EXPECT_EQ(battle->mHitCount, hits);
     EXPECT_EQ(battle->mState, ActBattle::kStriking);
 }
@@ -506,7 +501,7 @@ TEST_F(BattleTest, StruckZibbiIsFlickedOnTheSecondDrawAbove09) {
         pc_srand(seed);
         const int before = blow->entered;
         battleOf(zibbi)->mState = ActBattle::kStriking;
-        battleOf(zibbi)->onKeyEvent(key(ActBattle::kKeyHit));
+        battleOf(zibbi)->onKeyEvent(keyEvent(ActBattle::kKeyHit));
         const bool flicked = blow->entered > before;
         EXPECT_EQ(flicked, expectFlick) << seed;
         EXPECT_EQ(battleOf(other)->mState, first > 0.5f ? ActBattle::kApproaching : ActBattle::kStriking) << seed;

@@ -17,7 +17,7 @@ namespace {
 
 using actiontest::ZibbiActionTest;
 using enemytest::FakeEnemy;
-using enemytest::key;
+using zbtest::keyEvent;
 using namespace ZibbiAI;
 
 std::string lastEffect() {
@@ -132,18 +132,18 @@ TEST_F(StickAttackTest, TwoOpenedWindowsWithoutACloseGiveOneHit) {
     stick();
     start();
     EXPECT_EQ(attack.exec(), ACTEXEC_Continue); // closed: no hit
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
     ASSERT_EQ(enemy.attacks.size(), 1u);
     EXPECT_FLOAT_EQ(enemy.attacks[0].damage, 7.0f);
     EXPECT_EQ(enemy.attacks[0].part, body);
     EXPECT_EQ(enemy.attacks[0].sender, &zibbi);
 
-    attack.onKeyEvent(key(ActStickAttack::kKeyClose));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyClose));
     attack.exec();
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
     EXPECT_EQ(enemy.attacks.size(), 2u);
 }
@@ -152,7 +152,7 @@ TEST_F(StickAttackTest, AMarkedZibbiHitsWithoutDamage) {
     stick();
     zibbi.setMarks(true);
     start();
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
     ASSERT_EQ(enemy.attacks.size(), 1u);
     EXPECT_FLOAT_EQ(enemy.attacks[0].damage, 0.0f);
@@ -198,7 +198,7 @@ TEST_F(StickAttackTest, FallingOffFailsOnlyAZibbiThatStartedClinging) {
 TEST_F(StickAttackTest, EndsWithTheMotionAnotherMotionOrTheTargetsDeath) {
     stick();
     start();
-    attack.onKeyEvent(key(ActStickAttack::kKeyEnd));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyEnd));
     EXPECT_EQ(attack.exec(), ACTEXEC_Fail);
 
     start();
@@ -215,10 +215,10 @@ TEST_F(StickAttackTest, ARefusedHitCriesAndShowsTheBlockedHitWhateverTheKind) {
     stick();
     enemy.takesHits = false;
     start(-1, ActStickAttack::kEffectGate1);
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
     EXPECT_EQ(zibbi.mSound->last.id, 10247u);
-    attack.onKeyEvent(key(ActStickAttack::kKeyHitEffect));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
     EXPECT_EQ(lastEffect(), "blockedHit");
 }
 
@@ -249,9 +249,9 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
         stick();
         efx::resetEffectLogForTest();
         start(-1, c.effect);
-        attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+        attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
         attack.exec();
-        attack.onKeyEvent(key(ActStickAttack::kKeyHitEffect));
+        attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
         EXPECT_EQ(lastEffect(), c.shows);
         EXPECT_EQ(zibbi.mSound->last.id, c.sounds ? c.sounds : 10246u);
     }
@@ -260,9 +260,9 @@ TEST_F(StickAttackTest, LandedHitEffectAndSoundByKind) {
     stick();
     zibbi.startDope(0);
     start();
-    attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
     attack.exec();
-    attack.onKeyEvent(key(ActStickAttack::kKeyHitEffect));
+    attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
     EXPECT_EQ(lastEffect(), "TZbkAttackDP");
 }
 
@@ -280,9 +280,9 @@ TEST_F(StickAttackTest, AHitRecordLetsTheCountedSoundThroughByItsPercent) {
         efx::resetEffectLogForTest();
         pc_srand(7);
         start(-1, ActStickAttack::kEffectGate1);
-        attack.onKeyEvent(key(ActStickAttack::kKeyOpen));
+        attack.onKeyEvent(keyEvent(ActStickAttack::kKeyOpen));
         attack.exec();
-        attack.onKeyEvent(key(ActStickAttack::kKeyHitEffect));
+        attack.onKeyEvent(keyEvent(ActStickAttack::kKeyHitEffect));
         EXPECT_EQ(enemy.hitRecord.count, c.sounds ? 1 : 0) << c.percent;
         EXPECT_EQ(efx::effectLog().count, c.sounds ? 1 : 0) << c.percent;
         EXPECT_EQ(zibbi.mSound->last.id, c.sounds ? 10277u : 10246u) << c.percent;

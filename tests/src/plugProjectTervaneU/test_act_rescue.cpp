@@ -24,7 +24,7 @@ namespace {
 using namespace ZibbiAI;
 using Game::Zibbi;
 
-using enemytest::key;
+using zbtest::keyEvent;
 
 constexpr float kHalfPi = 1.5707964f;
 
@@ -150,12 +150,12 @@ TEST_F(RescueTest, ABlueZibbiGrabsCarriesAndThrowsADrowningOne) {
         HCHECK_EQ(rescue.mState, int(ActRescue::kThrow));
         HCHECK(zibbi.isMotion(ActRescue::kThrowMotion));
         HCHECK_EQ(rescue.exec(), int(ACTEXEC_Continue)); // winding up
-        rescue.onKeyEvent(key(2));
+        rescue.onKeyEvent(keyEvent(2));
         HCHECK_EQ(rescue.exec(), int(ACTEXEC_Continue));
         HCHECK_EQ(victim.getStateID(), int(Zibbi::kStateFlying));
         HCHECK_EQ(victim.getCurrActionID(), int(ACT_Free));
         HCHECK(victim.targetVelocity.x > 0);
-        rescue.onKeyEvent(key(1000));
+        rescue.onKeyEvent(keyEvent(1000));
         HCHECK_EQ(rescue.exec(), int(ACTEXEC_Success));
         zibbi.model = nullptr;
     }));
@@ -182,7 +182,7 @@ TEST_F(RescueTest, APurpleZibbiIsThrownTwiceAsFar) {
             rescue.exec();
             rescue.mCarryCountdown = 1; // throw at once
             rescue.exec();
-            rescue.onKeyEvent(key(2));
+            rescue.onKeyEvent(keyEvent(2));
             rescue.exec();
             const Vector3f v = victim.targetVelocity;
             HCHECK(std::fabs(v.x - c.horizontal) < 1.0f);
@@ -414,7 +414,7 @@ TEST_F(WeedTest, TheZibbiWorksTheNearestMemberThenTheNext) {
         EXPECT_EQ(weed.exec(), ACTEXEC_Continue) << "no cue yet";
         EXPECT_TRUE(flock.objects[1].hits.empty());
         efx::resetEffectLogForTest();
-        weed.mFlockAttack.onKeyEvent(key(2));
+        weed.mFlockAttack.onKeyEvent(keyEvent(2));
         EXPECT_EQ(weed.exec(), ACTEXEC_Continue);
         ASSERT_EQ(flock.objects[1].hits.size(), 1u);
         ASSERT_EQ(efx::effectLog().count, 1);
@@ -422,7 +422,7 @@ TEST_F(WeedTest, TheZibbiWorksTheNearestMemberThenTheNext) {
         EXPECT_EQ(efx::effectLog().position, c.effectAt) << "the pulled weed's place, or the striker's";
         EXPECT_FLOAT_EQ(flock.objects[1].hits[0], zibbi.getAttackDamage());
         EXPECT_FALSE(flock.isAlive(1));
-        weed.mFlockAttack.onKeyEvent(key(1000));
+        weed.mFlockAttack.onKeyEvent(keyEvent(1000));
         EXPECT_EQ(weed.exec(), ACTEXEC_Continue);
         EXPECT_EQ(weed.mMemberIndex, 0) << "on to the next";
         EXPECT_EQ(weed.mState, ActWeed::kApproaching);
@@ -462,9 +462,9 @@ TEST_F(WeedTest, WeedsPebblesAndBugsTakeTheirHits) {
     ActFlockAttack& attack = weed.mFlockAttack;
     for (int strike = 1; strike <= 2; ++strike) {
         attack.init(&arg);
-        attack.onKeyEvent(key(2));
+        attack.onKeyEvent(keyEvent(2));
         EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
-        attack.onKeyEvent(key(1000));
+        attack.onKeyEvent(keyEvent(1000));
         EXPECT_EQ(attack.exec(), strike == 1 ? ACTEXEC_Fail : ACTEXEC_Success) << strike;
     }
     EXPECT_FALSE(swarm.isAlive(0));
@@ -495,11 +495,11 @@ TEST_F(WeedTest, OneHitPerOpenedWindow) {
     arg.memberIndex = 0;
     attack.init(&arg);
     for (int type : {2, 2, 3, 2}) {
-        attack.onKeyEvent(key(type));
+        attack.onKeyEvent(keyEvent(type));
         EXPECT_EQ(attack.exec(), ACTEXEC_Continue);
     }
     EXPECT_EQ(flock.objects[0].hits, 2);
-    attack.onKeyEvent(key(1000));
+    attack.onKeyEvent(keyEvent(1000));
     EXPECT_EQ(attack.exec(), ACTEXEC_Fail) << "the member survived the motion";
 }
 
@@ -542,7 +542,7 @@ TEST_F(WeedTest, BadTargetsAndIndicesStop) {
     arg.weed = &item;
     arg.memberIndex = 1;
     weed.mFlockAttack.init(&arg);
-    weed.mFlockAttack.onKeyEvent(key(2));
+    weed.mFlockAttack.onKeyEvent(keyEvent(2));
     EXPECT_TRUE(
         panicsWith([&] { weed.mFlockAttack.exec(); }, "Z2Assert in \"plugProjectTervaneU/flockMgr\" on line 93"));
 }

@@ -11,19 +11,15 @@
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
 
 using carrytest::FakePellet;
 using carrytest::Goal;
 using carrytest::RouteWorld;
+using zbtest::keyEvent;
 using ZibbiAI::ActTransport;
 
 namespace {
-
-SysShape::KeyEvent key(int32_t type) {
-    SysShape::KeyEvent event;
-    event.type = type;
-    return event;
-}
 
 // The lift countdown the next start of lifting draws: one pc_rand each.
 int nextCountdown() { return int(3.0f * (float(pc_rand()) / 32768.0f) + 5.0f); }
@@ -75,7 +71,7 @@ struct TransportTest : actiontest::ZibbiActionTest {
         EXPECT_EQ(transport(z).mState, ActTransport::kLift);
         return z;
     }
-    static void grip(Game::Zibbi& z) { transport(z).onKeyEvent(key(ActTransport::kGripKey)); }
+    static void grip(Game::Zibbi& z) { transport(z).onKeyEvent(keyEvent(ActTransport::kGripKey)); }
     // A frame of the route searches, every carrier still carrying, and the
     // pellet; answers the results.
     std::vector<int> frame() {
@@ -140,13 +136,13 @@ TEST_F(TransportTest, ThreeBluesUnderMinimumFourGripAgainAfterTheirCountdownOfLo
         EXPECT_LE(countdown, 7);
         int loops = 0;
         while (!(a.mainAnimator.flags & SysShape::Animator::kFinishing) && loops < 20) {
-            transport(a).onKeyEvent(key(SysShape::KeyEvent::kLoopEnd));
+            transport(a).onKeyEvent(keyEvent(SysShape::KeyEvent::kLoopEnd));
             ++loops;
             EXPECT_EQ(frame(), (std::vector<int>{1, 1, 1}));
         }
         // Counted down on every loop's end; lifting again once below zero.
         EXPECT_EQ(loops, countdown + 1) << grips;
-        transport(a).onKeyEvent(key(SysShape::KeyEvent::kAnimEnd));
+        transport(a).onKeyEvent(keyEvent(SysShape::KeyEvent::kAnimEnd));
         EXPECT_EQ(transport(a).mState, ActTransport::kLift);
         EXPECT_EQ(transport(a).mLiftKey, 0);
         EXPECT_EQ(transport(a).mLiftCountdown, draws[3 + grips]);

@@ -11,7 +11,7 @@
 namespace {
 
 using namespace Game;
-using hurttest::key;
+using zbtest::keyEvent;
 
 struct NaviDamage : hurttest::NaviHurtTest {};
 
@@ -28,7 +28,7 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     EXPECT_EQ(RumbleMgr::sLast.type, 1);
     EXPECT_EQ(first->soundObj->lastSound, Navi::kSoundHurt);
     EXPECT_EQ(first->invincibleTimer, 0);
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_EQ(first->getStateID(), NSID_Follow); // the state he was hit in
     EXPECT_EQ(first->invincibleTimer, 60);
     EXPECT_TRUE(first->isInvincible());
@@ -165,7 +165,7 @@ TEST_F(NaviDamage, AFlickAlwaysEndsInKokeDamageApplyingItsDamage) {
         if (c.end == kGround) {
             first->bounceCallback(&floor);
         } else if (c.end == kFloorWhileFalling) {
-            first->onKeyEvent(key(1000));
+            first->onKeyEvent(keyEvent(1000));
             EXPECT_TRUE(first->isMotion(23));
             first->targetVelocity.x = 10.0f;
             step(first);
@@ -183,7 +183,7 @@ TEST_F(NaviDamage, AFlickAlwaysEndsInKokeDamageApplyingItsDamage) {
         EXPECT_FALSE(down->withReaction);
         EXPECT_FLOAT_EQ(first->health, 100.0f);
         const int rumbles = RumbleMgr::sCount;
-        first->onKeyEvent(key(1000));
+        first->onKeyEvent(keyEvent(1000));
         EXPECT_FLOAT_EQ(first->health, 70.0f);
         EXPECT_EQ(first->soundObj->sounds, sounds + 1);
         EXPECT_EQ(RumbleMgr::sCount, rumbles);
@@ -194,7 +194,7 @@ TEST_F(NaviDamage, AFlickAlwaysEndsInKokeDamageApplyingItsDamage) {
         for (int i = 0; i < 2; ++i) step(first);
         EXPECT_EQ(down->phase, NaviKokeDamageState::kGettingUp);
         EXPECT_TRUE(first->isMotion(14));
-        first->onKeyEvent(key(1000));
+        first->onKeyEvent(keyEvent(1000));
         EXPECT_EQ(first->getStateID(), NSID_Follow);
     }
 }
@@ -210,7 +210,7 @@ TEST_F(NaviDamage, AFlickKeepsItsGroundAndDragAtAnyFrameRate) {
     const float b = (1.0f / 120.0f) / 0.1f, c = (1.0f / 60.0f) / 0.1f;
     EXPECT_FLOAT_EQ(first->targetVelocity.x, ((1.0f - c) * 100.0f + (c - b) * 40.0f) / (1.0f - b));
     EXPECT_FLOAT_EQ(first->targetVelocity.z, (1.0f - c) * -60.0f / (1.0f - b));
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     first->targetVelocity.x = 10.0f;
     step(first);
     EXPECT_FLOAT_EQ(first->targetVelocity.x, 10.0f * std::pow(0.9f, 0.25f));
@@ -230,10 +230,10 @@ TEST_F(NaviDamage, AKnockDownAsACutsceneStartsGoesBackToWalkingUnhurt) {
 TEST_F(NaviDamage, KokeDamageWithoutArgumentCountsAsAllZero) {
     first->transit(NSID_Follow, nullptr);
     first->transit(NSID_KokeDamage, nullptr);
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_FLOAT_EQ(first->health, 100.0f);
     step(first); // no time to lie
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_EQ(first->getStateID(), NSID_Follow);
 }
 
@@ -267,7 +267,7 @@ TEST_F(NaviDamage, AFallEndsByItsDamage) {
     ASSERT_EQ(first->getStateID(), NSID_KokeDamage);
     EXPECT_EQ(first->soundObj->sounds, 1); // the reaction, without damage
     EXPECT_FLOAT_EQ(first->health, 100.0f);
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_FLOAT_EQ(first->health, 75.0f);
 
     first->transit(NSID_FallMeck, &hurting);
@@ -353,9 +353,9 @@ TEST_F(NaviDamage, ADeadCaptainRefusesEverythingAndHoldsStill) {
     step(first);
     EXPECT_EQ(first->velocity, Vector3f());
     EXPECT_EQ(first->targetVelocity, Vector3f());
-    first->onKeyEvent(key(2));
+    first->onKeyEvent(keyEvent(2));
     EXPECT_TRUE(first->isAlive());
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_FALSE(first->isAlive());
     EXPECT_EQ(first->getStateID(), NSID_Dead);
 }
@@ -369,13 +369,13 @@ TEST_F(NaviDamage, TheChangeEndsOnlyAtTheMotionsEnd) {
     EXPECT_EQ(change->otherNavi, first);
     EXPECT_TRUE(second->isMotion(32));
     for (int type : {0, 1, 2, 200}) {
-        second->onKeyEvent(key(type));
+        second->onKeyEvent(keyEvent(type));
         second->velocity = Vector3f(4.0f, 0.0f, 4.0f);
         step(second);
         EXPECT_EQ(second->getStateID(), NSID_Change) << type;
         EXPECT_EQ(second->velocity, Vector3f());
     }
-    second->onKeyEvent(key(1000));
+    second->onKeyEvent(keyEvent(1000));
     EXPECT_TRUE(second->isMotion(30));
     step(second);
     EXPECT_EQ(second->getStateID(), NSID_Walk);

@@ -1,41 +1,39 @@
 // The captain's sprays: the counts, the spray state and the bitter spray's
 // reach.
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "Game/CellPyramid.h"
 #include "Game/NaviMgr.h"
+#include "tests/support/cell_filing.h"
 #include "tests/support/test_cell_object.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
 
 namespace {
 
 using namespace Game;
-using hurttest::key;
 using hurttest::SprayTarget;
+using zbtest::keyEvent;
 
 struct NaviSpray : hurttest::NaviHurtTest {
     void SetUp() override {
         hurttest::NaviHurtTest::SetUp();
-        cellPyramidResetForTest();
-        pyramid.create(Rectf(-2000, -2000, 4000, 4000), 108.0f);
-        cellPyramid = &pyramid;
+        cells.emplace(Rectf(-2000, -2000, 4000, 4000));
     }
     void TearDown() override {
-        cellPyramid = nullptr;
-        cellPyramidResetForTest();
+        cells.reset();
         hurttest::NaviHurtTest::TearDown();
     }
     void file(SprayTarget& target, const Vector3f& at) {
         target.position = at;
-        int layer;
-        Rect<int> rect;
-        pyramid.entry(&target, Sys::Sphere(at, 5.0f), layer, rect);
+        cells->file(target, Sys::Sphere(at, 5.0f));
     }
     void spray(Navi* navi, int kind) {
         NaviDopeArg arg(kind);
         navi->transit(NSID_Dope, &arg);
     }
-    CellPyramid pyramid;
+    std::optional<zbtest::InstalledPyramid> cells;
 };
 
 // In two-player battle each captain holds his own sprays, and the section
@@ -112,9 +110,9 @@ TEST_F(NaviSpray, ABitterSprayWithAnEmptySquadHitsTowardsTheCursor) {
     EXPECT_TRUE(first->isInvincible());
     step(first);
     EXPECT_EQ(first->getStateID(), NSID_Dope);
-    first->onKeyEvent(key(2));
+    first->onKeyEvent(keyEvent(2));
     EXPECT_EQ(first->getStateID(), NSID_Dope);
-    first->onKeyEvent(key(1000));
+    first->onKeyEvent(keyEvent(1000));
     EXPECT_EQ(first->getStateID(), NSID_Walk);
 }
 
@@ -148,9 +146,7 @@ TEST_F(NaviSpray, ABitterSprayPassesOverCellObjectsThatAreNoCreatures) {
     playData().setDopeCount(1, 1);
     first->cursor.position = Vector3f(0.0f, 0.0f, 64.0f);
     zbtest::TestCellObject plate(Vector3f(0.0f, 0.0f, 60.0f), 5.0f);
-    int layer;
-    Rect<int> rect;
-    pyramid.entry(&plate, Sys::Sphere(plate.getPosition(), 5.0f), layer, rect);
+    cells->file(plate, Sys::Sphere(plate.getPosition(), 5.0f));
     first->bitterSprayHit(&plate);
     spray(first, 1);
     EXPECT_EQ(playData().getDopeCount(1), 0);

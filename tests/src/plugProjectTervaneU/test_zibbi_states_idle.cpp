@@ -5,6 +5,7 @@
 #include "Game/ZibbiAI/ActBore.h"
 #include "tests/src/plugProjectTervaneU/zibbi_states_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ using ZibbiAI::ActOneshot;
 using ZibbiAI::ActRest;
 
 constexpr int kVoiceKey = 200;
-
-SysShape::KeyEvent keyOf(int type) {
-    SysShape::KeyEvent event;
-    event.type = type;
-    return event;
-}
 
 bool isGesture(int motion) { return motion == 0 || motion == 3 || motion == 54 || motion == 21; }
 
@@ -56,7 +51,7 @@ TEST_F(IdleTest, DuringTheWarmupOnlyGesturesFollow) {
     for (uint32_t seed = 0; seed < 20; ++seed) {
         pc_srand(seed);
         bore.init(nullptr);
-        bore.mSubActions[ActBore::kOneshot]->onKeyEvent(keyOf(SysShape::KeyEvent::kAnimEnd));
+        bore.mSubActions[ActBore::kOneshot]->onKeyEvent(zbtest::keyEvent(SysShape::KeyEvent::kAnimEnd));
         EXPECT_EQ(bore.exec(), ZibbiAI::ACTEXEC_Continue);
         EXPECT_EQ(bore.mCurrent, ActBore::kOneshot) << seed;
     }
@@ -90,7 +85,7 @@ TEST_F(IdleTest, OnlyGestureZeroSpeaksAndOnlyInACalmGameScene) {
         ZibbiAI::ActOneshotArg arg(c.gesture);
         shot.init(&arg);
         const int before = zibbi.mSound->count;
-        shot.onKeyEvent(keyOf(kVoiceKey));
+        shot.onKeyEvent(zbtest::keyEvent(kVoiceKey));
         EXPECT_EQ(zibbi.mSound->count - before, c.voice ? 1 : 0) << c.gesture << c.calm << c.scene;
         if (c.voice) {
             EXPECT_EQ(lastSound(), 10292u);
@@ -107,7 +102,7 @@ TEST_F(IdleTest, AGestureEndsWithItsMotionOrIsInterrupted) {
     zibbi.startMotion(3, 3, nullptr, nullptr);
     EXPECT_EQ(shot.exec(), ZibbiAI::ACTEXEC_Fail);
     shot.init(&arg);
-    shot.onKeyEvent(keyOf(SysShape::KeyEvent::kAnimEnd));
+    shot.onKeyEvent(zbtest::keyEvent(SysShape::KeyEvent::kAnimEnd));
     EXPECT_EQ(shot.exec(), ZibbiAI::ACTEXEC_Success);
 }
 
@@ -133,11 +128,11 @@ TEST_F(IdleTest, AFinishedRestGetsUpByWayOfItsFirstMotion) {
     EXPECT_EQ(zibbi.motionRate, 60.0f);
     EXPECT_EQ(rest.exec(), ZibbiAI::ACTEXEC_Continue);
     EXPECT_NE(rest.mRestFlags & ActRest::kEnding, 0);
-    rest.onKeyEvent(keyOf(SysShape::KeyEvent::kAnimEnd));
+    rest.onKeyEvent(zbtest::keyEvent(SysShape::KeyEvent::kAnimEnd));
     EXPECT_EQ(rest.mPose, ActRest::kResting);
     EXPECT_EQ(playing(), ActRest::kMotion);
     EXPECT_EQ(rest.exec(), ZibbiAI::ACTEXEC_Continue);
-    rest.onKeyEvent(keyOf(SysShape::KeyEvent::kAnimEnd));
+    rest.onKeyEvent(zbtest::keyEvent(SysShape::KeyEvent::kAnimEnd));
     EXPECT_EQ(rest.mPose, ActRest::kStanding);
     EXPECT_EQ(rest.exec(), ZibbiAI::ACTEXEC_Success);
 }

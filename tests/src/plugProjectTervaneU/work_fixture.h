@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,9 +145,7 @@ class WorkFixture : public braintest::ZibbiFixture {
 protected:
     void SetUp() override {
         ZibbiFixture::SetUp();
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(-1000, -1000, 2000, 2000), 108.0f);
-        Game::cellPyramid = &pyramid;
+        cells.emplace();
         Game::gameSystem = &system;
         Game::moviePlayer = &movies;
     }
@@ -154,15 +153,14 @@ protected:
         zibbis.clear();
         Game::moviePlayer = nullptr;
         Game::gameSystem = nullptr;
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
+        cells.reset();
         ZibbiFixture::TearDown();
     }
 
     void setMode(int mode) { system.mMode = mode; }
 
     // Files a creature where the search finds it.
-    void file(Game::Creature& c) { zbtest::fileInPyramid(pyramid, c, 1.0f); }
+    void file(Game::Creature& c) { zbtest::fileInPyramid(cells->pyramid, c, 1.0f); }
     template <typename T>
     T& place(T& c, const Vector3f& centre, float radius = 0.0f) {
         c.centre = centre;
@@ -226,7 +224,8 @@ protected:
         return r;
     }
 
-    Game::CellPyramid pyramid;
+    // Installed from set-up to tear-down.
+    std::optional<zbtest::InstalledPyramid> cells;
     Game::BaseGameSection section;
     Game::GameSystem system{&section};
     Game::MoviePlayer movies;

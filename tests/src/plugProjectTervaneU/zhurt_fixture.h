@@ -14,24 +14,15 @@
 #include "Game/ZibbiStateArgs.h"
 #include "SysShape/AnimMgr.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/cell_filing.h"
 
 namespace hurttest {
 
 // A cell pyramid over the test's ground for the Zibbi's searches, with the
 // creatures a test files in it and takes out again.
-struct TestPyramid {
-    TestPyramid() {
-        Game::cellPyramidResetForTest();
-        pyramid.create(Rectf(0, 0, 1080, 1080), 108.0f);
-        Game::cellPyramid = &pyramid;
-    }
-    ~TestPyramid() {
-        Game::cellPyramid = nullptr;
-        Game::cellPyramidResetForTest();
-    }
-    TestPyramid(const TestPyramid&) = delete;
-    TestPyramid& operator=(const TestPyramid&) = delete;
+struct TestPyramid : zbtest::InstalledPyramid {
+    TestPyramid() : InstalledPyramid(Rectf(0, 0, 1080, 1080)) {}
 
     void file(Game::Creature& creature, int type, const Vector3f& at) {
         creature.typeID = type;
@@ -43,8 +34,6 @@ struct TestPyramid {
         creature.exitCell();
         Game::CellPyramid::setFilingPyramid(nullptr);
     }
-
-    Game::CellPyramid pyramid;
 };
 
 using Game::Zibbi;
@@ -85,11 +74,7 @@ struct HurtTest : actiontest::ZibbiActionTest {
         }
         return -1;
     }
-    void key(int type) {
-        SysShape::KeyEvent event;
-        event.type = type;
-        zibbi.onKeyEvent(event);
-    }
+    void key(int type) { zibbi.onKeyEvent(zbtest::keyEvent(type)); }
     // The last sound the Zibbi started: its id and channel (-1 the scene's).
     uint32_t lastSound() const { return zibbi.mSound->last.id; }
     int lastChannel() const { return zibbi.mSound->last.channel; }

@@ -47,7 +47,7 @@ struct ZibbiStateTest : actiontest::ZibbiActionTest {
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
     }
-    void key(int type) { zibbi.onKeyEvent(enemytest::key(type)); }
+    void key(int type) { zibbi.onKeyEvent(zbtest::keyEvent(type)); }
     template <typename S>
     S& state() {
         return *static_cast<S*>(zibbi.mCurrentState);

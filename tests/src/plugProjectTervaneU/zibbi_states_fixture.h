@@ -110,11 +110,7 @@ protected:
     void enter(int id, Game::StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
     void frame() { zibbi.mFsm->exec(&zibbi); }
     Game::ZibbiState& current() { return *zibbi.getCurrState(); }
-    void key(int type) {
-        SysShape::KeyEvent event;
-        event.type = type;
-        current().onKeyEvent(&zibbi, event);
-    }
+    void key(int type) { current().onKeyEvent(&zibbi, zbtest::keyEvent(type)); }
     void captainIn(int id) {
         captainState = std::make_unique<CaptainStateProbe>(id);
         captain.mCurrentState = captainState.get();

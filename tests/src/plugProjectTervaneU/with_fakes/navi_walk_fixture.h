@@ -100,11 +100,7 @@ protected:
         QUTGamePad::read();
         navi->mFsm->exec(navi);
     }
-    void key(int type, Game::Navi* who = nullptr) {
-        SysShape::KeyEvent event;
-        event.type = type;
-        (who ? who : navi)->onKeyEvent(event);
-    }
+    void key(int type, Game::Navi* who = nullptr) { (who ? who : navi)->onKeyEvent(zbtest::keyEvent(type)); }
 
     // A Zibbi of the captain's squad at an offset from him.
     Game::Zibbi* squadZibbi(const Vector3f& at, int kind = Game::Zibbi::Blue, int happa = Game::Zibbi::Leaf) {
