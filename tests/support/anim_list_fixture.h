@@ -14,6 +14,13 @@
 
 namespace zbtest {
 
+// Gives a body (a Zibbi or a captain) the motions of `mgr` on both its
+// animators, as a birth does.
+template <typename Body>
+void giveMotions(Body& body, SysShape::AnimMgr* mgr) {
+    body.mainAnimator.manager = body.lowerAnimator.manager = mgr;
+}
+
 // A motion key event of that type, as a listener hears it.
 inline SysShape::KeyEvent keyEvent(int type) {
     SysShape::KeyEvent event;

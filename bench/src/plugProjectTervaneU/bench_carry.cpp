@@ -78,7 +78,7 @@ struct World {
         }
     }
     void dress(Game::Zibbi& z) {
-        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
         z.parms = mgr.mParms;
         z.model = new SysShape::Model(box, 0, 1);
     }

@@ -43,12 +43,12 @@ struct World {
         Game::playData().setDemoFlag(35); // the first squad's cutscene has been seen
         box = gcutest::loadModelData(zbtest::zibbiBoxModel({30, 60, 230, 255}));
         captain.parms = &captainParms;
-        walk(captain);
+        zbtest::giveMotions(captain, Game::FakeZibbi::animMgr);
         captain.init(nullptr);
         captain.position = {kCircle, 0, 0};
         for (int i = 0; i < kSquad; ++i) {
             Game::Zibbi& z = squad[i];
-            walk(z);
+            zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
             z.parms = mgr.mParms;
             z.model = new SysShape::Model(box, 0, 1);
             z.init(nullptr);
@@ -57,9 +57,6 @@ struct World {
             ZibbiAI::ActFormationInitArg arg(&captain, 0);
             z.mBrain->start(ZibbiAI::ACT_Formation, &arg);
         }
-    }
-    static void walk(Game::FakeZibbi& body) {
-        body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
     }
     // The captain's step round the circle and his plate.
     void moveCaptain() {

@@ -26,7 +26,7 @@ struct Squad {
         Game::FakeZibbi::animMgr = &anims.mgr;
         for (int i = 0; i < kSquad; ++i) {
             Game::Zibbi& z = zibbis[i];
-            z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
+            zbtest::giveMotions(z, &anims.mgr);
             z.init(nullptr);
             // Ten rows of ten behind him, in the plate's order from the
             // front row back, as a squad standing at its slots is.

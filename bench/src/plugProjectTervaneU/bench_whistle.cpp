@@ -45,7 +45,7 @@ struct World {
         zibbis = std::make_unique<Game::Zibbi[]>(kZibbis);
         for (int i = 0; i < kZibbis; ++i) {
             Game::Zibbi& z = zibbis[i];
-            z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+            zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
             z.init(nullptr);
             // A sunflower spiral well inside the circle.
             const float a = float(i) * kSpiralTurn, r = 3.5f * std::sqrt(float(i));

@@ -47,7 +47,7 @@ struct World {
         }
         for (int i = 0; i < kZibbis; ++i) {
             Game::Zibbi& z = zibbis[i];
-            z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+            zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
             z.init(nullptr);
             float near = i % 4 == 0 ? 20.0f : 60.0f;
             z.position = Vector3f(-950.0f + 200.0f * float(i % 10) + near, 0, -950.0f + 200.0f * float(i / 10));

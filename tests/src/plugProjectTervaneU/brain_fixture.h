@@ -89,7 +89,7 @@ protected:
 
     // Born in WALK with the free action running, of that colour.
     static void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue) {
-        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
     }

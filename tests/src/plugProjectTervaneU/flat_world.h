@@ -42,9 +42,4 @@ struct FlatZibbiWorld {
     Game::ZibbiMgr mgr;
 };
 
-// A body that plays the world's motions.
-inline void giveMotions(Game::FakeZibbi& body) {
-    body.mainAnimator.manager = body.lowerAnimator.manager = Game::FakeZibbi::animMgr;
-}
-
 } // namespace zbtest

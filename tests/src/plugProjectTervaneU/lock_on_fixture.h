@@ -96,7 +96,7 @@ protected:
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
         Game::Zibbi& z = *pool->birth(nullptr);
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
-        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
         z.setPosition(at, false);
         z.mCaptain = &leader;
         for (int id : {ZibbiAI::ACT_Formation, ZibbiAI::ACT_Attack}) {

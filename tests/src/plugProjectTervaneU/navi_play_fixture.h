@@ -3,7 +3,7 @@
 // on port 0; squad Zibbis put straight into his formation plate; fake
 // sprouts; a recorder of the free actions the Zibbis start; the random draws
 // seeded. The pad's statuses come from `pads`, handed to the pad layer by
-// the test program's own pad feed (see `feedPads`).
+// the test program's own pad feed (see `FedNaviPlay`).
 #pragma once
 
 #include <memory>
@@ -67,8 +67,7 @@ protected:
         NaviPoolTest::SetUp();
         first->mController = &pad;
         // The captains' motions are the movers' test motions.
-        for (Game::Navi* navi : {first, second})
-            navi->mainAnimator.manager = navi->lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        for (Game::Navi* navi : {first, second}) zbtest::giveMotions(*navi, Game::FakeZibbi::animMgr);
         sprouts = std::make_unique<Game::ItemZibbihead::Mgr>();
         Game::ItemZibbihead::mgr = sprouts.get();
     }
@@ -88,7 +87,7 @@ protected:
     // plate.
     Game::Zibbi& squadZibbi(Game::Navi& leader, const Vector3f& at, int kind = Game::Zibbi::Blue) {
         auto& z = *zibbis.emplace_back(std::make_unique<Game::Zibbi>());
-        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
         z.setPosition(at, false);

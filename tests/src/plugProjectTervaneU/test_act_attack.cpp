@@ -273,7 +273,7 @@ TEST_F(AttackTest, FightCounterRisesOncePerFrameForEachZibbiAttackingACaptain) {
     Game::Navi captain;
     captain.position = {0, 0, 100};
     Zibbi second;
-    second.mainAnimator.manager = second.lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(second, &anims.mgr);
     second.init(nullptr);
     ActAttack secondAttack{&second};
     auto counter = [] { return int(ZSGame::ZibSceneMgr::getCurrentScene()->fightCount); };
@@ -311,7 +311,7 @@ struct BattleTest : ZibbiActionTest {
         while (anims.mgr.nextId <= ActBattle::kStrikeMotionAlt) anims.add(40);
         cells.emplace();
         for (Zibbi* z : {&other, &bystander}) {
-            z->mainAnimator.manager = z->lowerAnimator.manager = &anims.mgr;
+            zbtest::giveMotions(*z, &anims.mgr);
             z->init(nullptr);
         }
         zibbi.position = {0, 0, 0};

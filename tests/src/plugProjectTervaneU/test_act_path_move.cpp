@@ -248,7 +248,7 @@ TEST_F(PathMoveTest, AtTheGoalEveryCarrierStartsTheCutsceneAndLetsGo) {
     pellet.mCarriers = 0;
     pellet.mColourCarriers[Game::Zibbi::Blue] = 0;
     Game::Zibbi other;
-    other.mainAnimator.manager = other.lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(other, &anims.mgr);
     other.init(nullptr);
     pellet.place({400, 0, 0});
     ASSERT_TRUE(zibbi.startStickSlot(&pellet, 0));

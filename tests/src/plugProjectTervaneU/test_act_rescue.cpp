@@ -33,7 +33,7 @@ constexpr float kHalfPi = 1.5707964f;
 struct RescueTest : actiontest::ZibbiActionTest {
     void SetUp() override {
         ZibbiActionTest::SetUp();
-        victim.mainAnimator.manager = victim.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(victim, &anims.mgr);
         victim.init(nullptr);
         Game::mapMgr = &map;
         map.route = &route;

@@ -43,7 +43,7 @@ struct TransportTest : actiontest::ZibbiActionTest {
     Game::Zibbi& carrier(int kind, const Vector3f& at) {
         carriers.push_back(std::make_unique<Game::Zibbi>());
         Game::Zibbi& z = *carriers.back();
-        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(z, &anims.mgr);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
         z.position = at;

@@ -151,7 +151,7 @@ struct ZibbiCase {
 // is written into one made by the caller.
 void setUpZibbi(Zibbi& z, World& w, const ZibbiCase& c) {
     z.setAlive(c.alive);
-    z.mainAnimator.manager = z.lowerAnimator.manager = &w.anims.mgr;
+    zbtest::giveMotions(z, &w.anims.mgr);
     z.mFsm->start(&z, c.state, nullptr);
     z.mZibbiFlags = c.flagged ? Zibbi::kFlagUnavailable : 0;
     if (c.stickTo) {
@@ -211,7 +211,7 @@ TEST(ZibbiConditions, EatConditionAsksAvailabilityNotAliveness) {
     inMouth.stickPart = &w.mouth;
     EXPECT_FALSE(eat.satisfy(&inMouth));
     Zibbi swallowed;
-    swallowed.mainAnimator.manager = swallowed.lowerAnimator.manager = &w.anims.mgr;
+    zbtest::giveMotions(swallowed, &w.anims.mgr);
     swallowed.mFsm->start(&swallowed, Zibbi::kStateSwallowed, nullptr);
     EXPECT_FALSE(eat.satisfy(&swallowed));
     // The flag alone does not hide a Zibbi while the switch is off.

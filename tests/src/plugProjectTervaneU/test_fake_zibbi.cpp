@@ -116,7 +116,7 @@ struct FakeZibbiTest : ::testing::Test {
     }
     // The walker plays `id` on both animators.
     void play(Walker& w, int id) {
-        w.mainAnimator.manager = w.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(w, &anims.mgr);
         w.startMotion(id, id, nullptr, nullptr);
     }
     // One locomotion choice at ground speed `speed` (over one frame of 1/16 s,

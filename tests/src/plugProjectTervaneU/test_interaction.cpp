@@ -262,7 +262,7 @@ TEST_F(WhistleTest, WildZibbisByColour) {
 // he is still flicked by it; another sender's does.
 TEST_F(InteractionTest, CaptainIsFlickedOnceByOneSendersWind) {
     Game::Navi navi;
-    navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(navi, &anims.mgr);
     Zibbi fan, other;
     Game::InteractWind gust(&fan, 5.0f, Vector3f(0, 0, 100));
     EXPECT_TRUE(navi.stimulate(gust));
@@ -279,7 +279,7 @@ TEST_F(InteractionTest, CaptainFlickAndAttackWaitForTheStory) {
     Game::GameSystem system(nullptr);
     Game::gameSystem = &system;
     Game::Navi navi;
-    navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(navi, &anims.mgr);
     Zibbi zibbi;
     Game::InteractFlick flick(nullptr, 100.0f, 3.0f, 0.0f);
     Game::InteractAttack bite(nullptr, 10.0f, nullptr);

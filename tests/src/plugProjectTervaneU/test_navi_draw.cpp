@@ -140,7 +140,7 @@ TEST(NaviDraw, ACutscenesAnimationDrivesTheBodyFromItsRoot) {
         SysShape::Model body(gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255})), 0, 2);
         Navi captain;
         captain.model = &body;
-        captain.mainAnimator.manager = captain.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(captain, &anims.mgr);
         captain.startMotion(FakeZibbi::kMotionStand, FakeZibbi::kMotionStand, nullptr, nullptr);
         captain.motionRate = 5.0f;
         captain.setDemoAnim(true);

@@ -39,7 +39,7 @@ public:
 struct Walking {
     Walking() {
         for (int i = 0; i < 40; ++i) anims.add(40);
-        navi.mainAnimator.manager = navi.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(navi, &anims.mgr);
         // The walk state walks: the step rates come from the parameters.
         navi.parms = &parms;
         navi.mFsm->start(&navi, NSID_Walk, nullptr);
@@ -272,7 +272,7 @@ TEST(NaviMovieOnions, EveryLiveZibbiHeadsHomeAndIsCountedWhenAsked) {
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
         for (int i = 0; i < 4; ++i) {
             born[i] = zibbis.birth(nullptr);
-            born[i]->mainAnimator.manager = born[i]->lowerAnimator.manager = &anims.mgr;
+            zbtest::giveMotions(*born[i], &anims.mgr);
             if (kinds[i] != Zibbi::Blue) born[i]->changeShape(kinds[i]);
         }
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;

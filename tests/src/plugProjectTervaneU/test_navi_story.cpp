@@ -55,7 +55,7 @@ protected:
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
         Zibbi& z = *pool->birth(nullptr);
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-        z.mainAnimator.manager = z.lowerAnimator.manager = FakeZibbi::animMgr;
+        zbtest::giveMotions(z, FakeZibbi::animMgr);
         z.changeShape(Zibbi::Yellow);
         return z;
     }
@@ -133,7 +133,7 @@ TEST_F(Story, AllThreeOnionsMayStartInOneFrameTheBlueOneCastingItsActors) {
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
         z = pool->birth(nullptr);
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-        z->mainAnimator.manager = z->lowerAnimator.manager = FakeZibbi::animMgr;
+        zbtest::giveMotions(*z, FakeZibbi::animMgr);
     }
     GeneralEnemyMgr enemies;
     enemytest::FakeEnemy cast(27), other(5);

@@ -156,7 +156,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     // Following an enemy starts the follower's walking motion.
     zbtest::Anims motions;
     for (int i = 0; i < 57; i++) motions.add(40);
-    for (Zibbi* z : {&follower, &ordinary}) z->mainAnimator.manager = z->lowerAnimator.manager = &motions.mgr;
+    for (Zibbi* z : {&follower, &ordinary}) zbtest::giveMotions(*z, &motions.mgr);
     Game::ZibbiInitArg withLeader(-1, &leader);
     follower.init(&withLeader);
     ordinary.init(nullptr);
@@ -174,7 +174,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
     // Kinds above 4 never count as lost.
     Game::DeathMgr::clear();
     Zibbi other;
-    other.mainAnimator.manager = other.lowerAnimator.manager = &motions.mgr;
+    zbtest::giveMotions(other, &motions.mgr);
     other.init(&withLeader);
     other.kill(nullptr);
     EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
@@ -183,7 +183,7 @@ TEST_F(ZibbiTest, BornWithALeaderIsNeverCounted) {
 
 TEST_F(ZibbiTest, BirthStartsTheStateItIsGiven) {
     Zibbi z;
-    giveMotions(z);
+    zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
     Game::ZibbiInitArg arg(Zibbi::kStateDemoWait);
     z.init(&arg);
     EXPECT_EQ(z.getStateID(), Zibbi::kStateDemoWait);

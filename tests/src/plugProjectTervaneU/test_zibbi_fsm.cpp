@@ -137,7 +137,7 @@ TEST_F(ZibbiFSMTest, CarrotTakesEveryRequestForItsBurst) {
 
 TEST_F(ZibbiFSMTest, PreviousIdIsTheStateLeftLast) {
     Zibbi fresh;
-    giveMotions(fresh);
+    zbtest::giveMotions(fresh, Game::FakeZibbi::animMgr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);
     fresh.mFsm->start(&fresh, Zibbi::kStateDrown, nullptr);
     EXPECT_EQ(fresh.mFsm->mPreviousID, -1);

@@ -84,7 +84,7 @@ protected:
         return zibbi;
     }
     static void joinCaveSquad(Zibbi& zibbi, Game::Navi& captain) {
-        zibbi.mainAnimator.manager = zibbi.lowerAnimator.manager = Game::FakeZibbi::animMgr;
+        zbtest::giveMotions(zibbi, Game::FakeZibbi::animMgr);
         ZibbiAI::ActFormationInitArg arg(&captain);
         zibbi.mBrain->start(Zibbi::kActionFormation, &arg);
         zibbi.mZibbiFlags |= Zibbi::kFlagCaveSquad;
@@ -123,7 +123,7 @@ TEST_F(ZibbiMgrTest, AtTheLimitABirthTakesBackAGloamletFollowingAnEnemy) {
     mgr.getAt(1)->kill(nullptr);
     // Following an enemy starts the walking motion: the model-less pool
     // Zibbi gets the movers' motions by hand.
-    mgr.getAt(1)->mainAnimator.manager = mgr.getAt(1)->lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(*mgr.getAt(1), &anims.mgr);
     Game::Creature enemy;
     Game::ZibbiInitArg follow(-1, &enemy);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
@@ -240,7 +240,7 @@ TEST_F(ZibbiMgrTest, CaveCountsAddToTheSquadCounts) {
     at(mgr, 0, 0, Zibbi::White, Zibbi::Flower);
     at(mgr, 0, 0, Zibbi::Gloamlet);
     Game::ZibbiInitArg follow(-1, &enemy);
-    mgr.getAt(3)->mainAnimator.manager = mgr.getAt(3)->lowerAnimator.manager = &anims.mgr; // its walking motion
+    zbtest::giveMotions(*mgr.getAt(3), &anims.mgr); // its walking motion
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
     mgr.birth(&follow);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;

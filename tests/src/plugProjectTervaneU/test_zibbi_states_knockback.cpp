@@ -109,7 +109,7 @@ TEST_F(KnockBackTest, TheKillFlagCountsCauseFiveForThePlayersZibbisOnly) {
     for (bool lured : {false, true}) {
         SCOPED_TRACE(lured);
         Zibbi other;
-        other.mainAnimator.manager = other.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(other, &anims.mgr);
         other.init(nullptr);
         if (lured) other.moverFlags |= Zibbi::kFlagEnemyBorn;
         DeathMgr::clear();
@@ -285,7 +285,7 @@ TEST_F(FallMeckTest, NinetyNineWalkingZibbisLeaveNoRoomForASprout) {
         sprouts.clear();
         walkingOnTheMap(c.walking);
         Zibbi other;
-        other.mainAnimator.manager = other.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(other, &anims.mgr);
         other.init(nullptr);
         other.changeShape(Zibbi::Yellow);
         walkingOnTheMap(c.walking);

@@ -67,7 +67,7 @@ TEST_F(PluckTest, ThePlucksBirthAtTheLimitEntersThePull) {
     Zibbi* sprout = pool.birth(nullptr);
     Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
     ASSERT_NE(sprout, nullptr);
-    sprout->mainAnimator.manager = sprout->lowerAnimator.manager = &anims.mgr;
+    zbtest::giveMotions(*sprout, &anims.mgr);
     Game::NukareStateArg arg(0, &captain);
     sprout->mFsm->transit(sprout, Zibbi::kStateNukare, &arg);
     EXPECT_EQ(sprout->getStateID(), Zibbi::kStateNukare);

@@ -25,7 +25,7 @@ struct ZibbiActionTest : ::testing::Test {
         // The motions of the movers' list, each 40 frames long.
         for (int i = 0; i < 63; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
-        zibbi.mainAnimator.manager = zibbi.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(zibbi, &anims.mgr);
         zibbi.init(nullptr);
     }
     void TearDown() override {

@@ -26,14 +26,9 @@ protected:
     }
 
     static constexpr int kMotions = 63;
-    // The motions for a Zibbi not born through the fixture.
-    static void giveMotions(Game::Zibbi& z) {
-        z.mainAnimator.manager = z.lowerAnimator.manager = Game::FakeZibbi::animMgr;
-    }
-
     // A Zibbi born as the manager births it, of that kind and head stage.
     static void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue, int happa = Game::Zibbi::Leaf) {
-        giveMotions(z);
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
         z.changeHappa(happa);

@@ -97,7 +97,7 @@ protected:
 
     // Born in WALK, its squad, free and crop actions noting their starts.
     void birth(Game::Zibbi& z, int kind = Game::Zibbi::Blue, int happa = Game::Zibbi::Leaf) {
-        z.mainAnimator.manager = z.lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(z, &anims.mgr);
         z.init(nullptr);
         if (kind != Game::Zibbi::Blue) z.changeShape(kind);
         z.changeHappa(happa);

@@ -73,7 +73,7 @@ struct SquadWorld : zbtest::FlatZibbiWorld {
 // model, and takes a slot of the captain's formation; the picture draws a
 // box of its own where it stands.
 inline void joinSquad(Game::Navi& captain, Game::Zibbi& z, const Vector3f& at, Q3DModelData* body) {
-    zbtest::giveMotions(z);
+    zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
     z.parms = Game::zibbiMgr->mParms;
     z.model = new SysShape::Model(body, 0, 1);
     z.init(nullptr);

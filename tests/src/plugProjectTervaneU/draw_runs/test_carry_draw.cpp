@@ -52,7 +52,7 @@ ZibbiAI::ActTransport& transport(Game::Zibbi& z) {
 // The Zibbi stands where it grips at once and starts carrying: the first at
 // the pellet's rim, the others on the free slots nearest the -z side.
 void startCarrying(Game::Zibbi& z, carrytest::FakePellet& pellet, bool first) {
-    zbtest::giveMotions(z);
+    zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
     z.init(nullptr);
     if (first) {
         z.position = pellet.getPosition() - Vector3f(pellet.getPRadius() + 2.0f, 0, 0);

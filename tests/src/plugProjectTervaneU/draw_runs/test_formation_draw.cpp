@@ -70,7 +70,7 @@ TEST(FormationDraw, TenZibbisStandOnThePlateRowsBehindTheStandingCaptain) {
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        zbtest::giveMotions(captain);
+        zbtest::giveMotions(captain, Game::FakeZibbi::animMgr);
         captain.init(nullptr);
         Q3DModelData* ground = drawrun::loadBox(kGround);
         Q3DModelData* captainBox = drawrun::loadBox(kCaptain);

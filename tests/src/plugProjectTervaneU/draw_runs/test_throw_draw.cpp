@@ -81,7 +81,7 @@ TEST(ThrowDraw, TheSquadStandsBehindTheCaptainAndTheThrownZibbiFlies) {
 
         Game::Navi captain;
         captain.parms = &world.captainParms;
-        zbtest::giveMotions(captain);
+        zbtest::giveMotions(captain, Game::FakeZibbi::animMgr);
         captain.init(nullptr);
         Controller pad(0); // no button down all the way: A is let go at once
         captain.mController = &pad;

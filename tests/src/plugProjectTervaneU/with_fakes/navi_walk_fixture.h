@@ -70,7 +70,7 @@ protected:
         navi = captains.birth();
         other = captains.birth();
         for (Game::Navi* n : {navi, other}) {
-            n->mainAnimator.manager = n->lowerAnimator.manager = &anims.mgr;
+            zbtest::giveMotions(*n, &anims.mgr);
             n->init(nullptr);
             n->parms = n->mParms; // his body's figures, as the manager's load gives them
         }
@@ -108,7 +108,7 @@ protected:
         Game::Zibbi* zibbi = zibbis->birth(nullptr);
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         EXPECT_NE(zibbi, nullptr);
-        zibbi->mainAnimator.manager = zibbi->lowerAnimator.manager = &anims.mgr;
+        zbtest::giveMotions(*zibbi, &anims.mgr);
         if (kind != Game::Zibbi::Blue) zibbi->changeShape(kind);
         zibbi->changeHappa(happa);
         zibbi->setPosition(navi->position + at, false);

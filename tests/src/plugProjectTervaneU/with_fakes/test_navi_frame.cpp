@@ -221,8 +221,7 @@ struct SmallSquad {
     SmallSquad() {
         for (int i = 0; i < 57; i++) anims.add(40);
         FakeZibbi::animMgr = &anims.mgr;
-        for (int i = 0; i < kPool; ++i)
-            zibbis.objects[i].mainAnimator.manager = zibbis.objects[i].lowerAnimator.manager = &anims.mgr;
+        for (int i = 0; i < kPool; ++i) zbtest::giveMotions(zibbis.objects[i], &anims.mgr);
         zibbiMgr = &zibbis;
     }
     ~SmallSquad() {

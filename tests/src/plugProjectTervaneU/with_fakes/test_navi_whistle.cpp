@@ -323,7 +323,7 @@ TEST_F(OnionDemoCheck, WithoutAZibbiOfTheColourTheCutsceneWaitsSaidOncePerColour
               "[Brimwater] x11_find_blue_onyon deferred: no blue Zibbet yet (the Onion came with All Onions); it plays "
               "once there is one\n");
     Zibbi* yellow = pool->birth();
-    yellow->mainAnimator.manager = yellow->lowerAnimator.manager = FakeZibbi::animMgr;
+    zbtest::giveMotions(*yellow, FakeZibbi::animMgr);
     yellow->init(nullptr);
     yellow->changeShape(Zibbi::Yellow);
     EXPECT_TRUE(checkOnionDemoZibbi(Zibbi::Yellow, "x10_find_yellow_onyon"));
