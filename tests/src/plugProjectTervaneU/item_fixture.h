@@ -14,10 +14,8 @@
 #include "Game/ZibbiAI/StickWork.h"
 #include "Game/flockMgr.h"
 #include "Game/seaMgr.h"
-#include "Stream.h"
 #include "enemy_fixture.h"
 #include "tests/support/null_map.h"
-#include "tests/support/route_file_writer.h"
 #include "zibbi_model.h"
 
 namespace itemtest {
@@ -105,16 +103,6 @@ struct TrailEnemy final : enemytest::FakeEnemy {
     Game::Footmarks trail;
     int timerResets = 0;
 };
-
-// Reads the route's records into the manager.
-inline bool loadRoute(Game::RouteMgr& mgr, const std::vector<zbtest::RouteRecord>& records) {
-    std::string text = zbtest::routeFile(records);
-    std::vector<char> bytes(text.begin(), text.end());
-    RamStream stream(bytes.data(), int(bytes.size()));
-    stream.mode = STREAM_MODE_TEXT;
-    stream.tabDepth = 0;
-    return mgr.read(stream);
-}
 
 // The Zibbi's body model with its right hand as joint 4.
 inline zbtest::ModelFileContents zibbiModelWithHand() {

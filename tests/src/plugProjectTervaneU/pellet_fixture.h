@@ -66,16 +66,21 @@ struct FakePellet : Game::Pellet {
     Game::Creature* suckedBy = nullptr;
 };
 
+// Reads the route's records into the manager.
+inline bool loadRoute(Game::RouteMgr& mgr, const std::vector<zbtest::RouteRecord>& records) {
+    std::string text = zbtest::routeFile(records);
+    std::vector<char> bytes(text.begin(), text.end());
+    RamStream stream(bytes.data(), int(bytes.size()));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    return mgr.read(stream);
+}
+
 // A route over a flat course read from its text, and the path finder with
 // `contexts` searches over it, both the game's while the world lives.
 struct RouteWorld {
     explicit RouteWorld(const std::vector<zbtest::RouteRecord>& records, int contexts = 4) {
-        const std::string text = zbtest::routeFile(records);
-        std::vector<char> bytes(text.begin(), text.end());
-        RamStream stream(bytes.data(), int(bytes.size()));
-        stream.mode = STREAM_MODE_TEXT;
-        stream.tabDepth = 0;
-        loaded = routes.read(stream);
+        loaded = loadRoute(routes, records);
         finder.create(contexts, &routes);
         Game::pathfinder = &finder;
     }

@@ -15,6 +15,7 @@
 #include "SysShape/Model.h"
 #include "item_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pellet_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "zibbi_action_fixture.h"
@@ -54,7 +55,7 @@ struct RescueTest : actiontest::ZibbiActionTest {
     }
     // Dry ground at `shore`, and a nearer waypoint in the water.
     void shoreAt(const Vector3f& shore) {
-        ASSERT_TRUE(itemtest::loadRoute(route, {{0, {}, shore.x, shore.y, shore.z}, {1, {}, 5, 0, 5}}));
+        ASSERT_TRUE(carrytest::loadRoute(route, {{0, {}, shore.x, shore.y, shore.z}, {1, {}, 5, 0, 5}}));
         route.getWayPoint(1)->setInWater(true);
     }
 
@@ -98,7 +99,7 @@ TEST_F(RescueTest, TheVictimMustStillBeDrowningAndNotHeldByAnother) {
 // A grab with no dry waypoint anywhere leaves the victim where it is and
 // fails on the next frame.
 TEST_F(RescueTest, WithoutDryGroundTheGrabFails) {
-    ASSERT_TRUE(itemtest::loadRoute(route, {{0, {}, 5, 0, 5}}));
+    ASSERT_TRUE(carrytest::loadRoute(route, {{0, {}, 5, 0, 5}}));
     route.getWayPoint(0)->setInWater(true);
     drown();
     start();
