@@ -36,6 +36,10 @@ float tableAtan2(float y, float x);
 
 float distance2D(float a1, float a2, float b1, float b2);
 float distance3D(float ax, float ay, float az, float bx, float by, float bz);
+template <typename T>
+float distance3D(const Vector3<T>& a, const Vector3<T>& b) {
+    return distance3D(a.x, a.y, a.z, b.x, b.y, b.z);
+}
 
 // One step each way into [0, 2pi): a < 0 gains 2pi, then a >= 2pi loses it.
 float normalizeAngle(float a);

@@ -42,10 +42,6 @@ int countSpots(MapNode* node, int type) {
     return n;
 }
 
-float localDistance(BaseGen* a, BaseGen* b) {
-    return distance3D(a->mPosition.x, a->mPosition.y, a->mPosition.z, b->mPosition.x, b->mPosition.y, b->mPosition.z);
-}
-
 // An enemy that is neither standing in a door nor plant-type.
 bool isPlainEnemy(EnemyNode* enemy) {
     TekiInfo* info = enemy->getTekiInfo();
@@ -317,7 +313,9 @@ void RandFixObjUnit::setVersusStarts() {
 }
 
 bool RandFixObjUnit::isFreeSpot(MapNode* node, BaseGen* spot) {
-    if (node == mNodes[kStart] && mSpots[kStart] && localDistance(mSpots[kStart], spot) < kExitClearance) return false;
+    if (node == mNodes[kStart] && mSpots[kStart] &&
+        distance3D(mSpots[kStart]->mPosition, spot->mPosition) < kExitClearance)
+        return false;
     for (int s : {kHole, kGeyser, kVersusStart1, kVersusStart2})
         if (mNodes[s] == node && mSpots[s] == spot) return false;
     return true;
@@ -545,7 +543,7 @@ Vector3f RandItemUnit::rankedSlot(int target, int index, ItemSlotRequest& reques
             BaseGen* start = mFixObjUnit->mSpots[s];
             const Vector3f a = start ? start->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
             const Vector3f b = slots[i].spot ? slots[i].spot->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
-            const float d = distance3D(a.x, a.y, a.z, b.x, b.y, b.z);
+            const float d = distance3D(a, b);
             if (d < kNearStart) keys[i] = int(12800.0f - d);
         }
     }

@@ -357,21 +357,17 @@ void RandMapMgr::getFarSpawnPosition(Vector3f& pos, float& outAngle) {
                 }
             }
     };
-    auto distanceTo = [&](MapNode* node, BaseGen* spot) {
-        const Vector3f p = node->getBaseGenGlobalPosition(spot);
-        return distance3D(pos.x, pos.y, pos.z, p.x, p.y, p.z);
-    };
     forEachSpot([&](MapNode* node, BaseGen* spot) {
-        total += distanceTo(node, spot);
+        total += distance3D(pos, node->getBaseGenGlobalPosition(spot));
         return false;
     });
     if (total <= 0.0f) return;
-    const float r = float(pc_rand()) * total / 32768.0f;
+    const float r = randScaled(total);
     float sum = 0.0f;
     const Vector3f from = pos;
     forEachSpot([&](MapNode* node, BaseGen* spot) {
         const Vector3f p = node->getBaseGenGlobalPosition(spot);
-        sum += distance3D(from.x, from.y, from.z, p.x, p.y, p.z);
+        sum += distance3D(from, p);
         if (sum <= r) return false;
         pos = p;
         outAngle = node->getBaseGenGlobalDirection(spot);
@@ -380,7 +376,7 @@ void RandMapMgr::getFarSpawnPosition(Vector3f& pos, float& outAngle) {
 }
 
 void RandMapMgr::getItemDropPosition(Vector3f& out, float lo, float hi) {
-    const float ratio = lo + float(pc_rand()) * (hi - lo) / 32768.0f;
+    const float ratio = lo + randScaled(hi - lo);
     out = mItemUnit->getItemSlotPosition(ratio, -1, nullptr);
 }
 
@@ -395,7 +391,7 @@ void RandMapMgr::getItemDropPositions(Vector3f* out, int n, float lo, float hi) 
         ++i;
     }
     for (; i < n; ++i) {
-        const float offset = float(pc_rand()) * half / 32768.0f;
+        const float offset = randScaled(half);
         out[i] = mItemUnit->getItemSlotPosition(up ? middle + offset : middle - offset, i, &request);
         up = !up;
     }

@@ -24,8 +24,6 @@ constexpr float kVersusClearance = 400.0f;
 MapNode* asNode(CNode* c) { return static_cast<MapNode*>(c); }
 EnemyNode* asEnemy(CNode* c) { return static_cast<EnemyNode*>(c); }
 
-float planeDistance(const Vector3f& a, const Vector3f& b) { return distance3D(a.x, a.y, a.z, b.x, b.y, b.z); }
-
 struct SpotChoice {
     MapNode* node;
     BaseGen* spot;
@@ -69,6 +67,14 @@ EnemyNode* pickTypeEntry(TypeEntries& entries, int placed, int* remaining) {
 
 void place(MapNode* node, EnemyNode* enemy) { node->mEnemyRoot->add(enemy); }
 
+// A random point within `radius` of `centre` on its level, drawing the
+// distance and then the angle, which comes back in `angle`.
+Vector3f pointInSpot(const Vector3f& centre, float radius, float& angle) {
+    const float r = randScaled(radius);
+    angle = randScaled(kTwoPi);
+    return {centre.x + tableSin(angle) * r, centre.y, centre.z + tableCos(angle) * r};
+}
+
 } // namespace
 
 int tekiSpawnType(int slot) {
@@ -81,11 +87,7 @@ void EnemyNode::makeGlobalData(MapNode* node) {
     mPosition = node->getBaseGenGlobalPosition(mSpot);
     mFacing = node->getBaseGenGlobalDirection(mSpot);
     if (!mSpot || mSpot->mType != BaseGen::kEasy) return;
-    const float r = float(pc_rand()) * mSpot->mRadius / 32768.0f;
-    const float a = float(pc_rand()) * kTwoPi / 32768.0f;
-    mFacing = a;
-    mPosition.x += tableSin(a) * r;
-    mPosition.z += tableCos(a) * r;
+    mPosition = pointInSpot(mPosition, mSpot->mRadius, mFacing);
 }
 
 RandTekiUnit::RandTekiUnit(RandMapLayout* layout, bool versusSwitch) : mLayout(layout) {
@@ -209,13 +211,13 @@ bool RandTekiUnit::isSpotAllowed(MapNode* node, BaseGen* spot, float fromStart, 
     if (!fix) return true;
     if (mLayout->mVersus) {
         for (int s : {RandFixObjUnit::kVersusStart1, RandFixObjUnit::kVersusStart2})
-            if (fix->isSet(s) && planeDistance(pos, fix->getFixPosition(s)) < kVersusClearance) return false;
+            if (fix->isSet(s) && distance3D(pos, fix->getFixPosition(s)) < kVersusClearance) return false;
         return true;
     }
     const float limits[3] = {fromStart, fromHole, fromGeyser};
     const int slots[3] = {RandFixObjUnit::kStart, RandFixObjUnit::kHole, RandFixObjUnit::kGeyser};
     for (int k = 0; k < 3; ++k)
-        if (limits[k] > 0.0f && fix->isSet(slots[k]) && planeDistance(pos, fix->getFixPosition(slots[k])) < limits[k])
+        if (limits[k] > 0.0f && fix->isSet(slots[k]) && distance3D(pos, fix->getFixPosition(slots[k])) < limits[k])
             return false;
     return true;
 }
@@ -236,9 +238,8 @@ bool RandTekiUnit::putEasyGroup(EnemyNode* entry, MapNode* node, BaseGen* spot, 
     Vector3f members[kMaxGroup];
     const int n = std::min(size, kMaxGroup);
     for (int i = 0; i < n; ++i) {
-        const float r = float(pc_rand()) * spot->mRadius / 32768.0f;
-        const float a = float(pc_rand()) * kTwoPi / 32768.0f;
-        members[i] = {centre.x + tableSin(a) * r, centre.y, centre.z + tableCos(a) * r};
+        float a = 0.0f;
+        members[i] = pointInSpot(centre, spot->mRadius, a);
     }
     // Members drawn too close stand apart; two at one point have no
     // direction to part in and stay together.
@@ -317,7 +318,7 @@ void RandTekiUnit::sidePass(int slot) {
         const int sum = clampToInt(running);
         const int n = sum - mPlaced[slot];
         if (n <= 0) continue;
-        int side = int(2.0f * float(pc_rand()) / 32768.0f);
+        int side = randIndex(2);
         auto placeOne = [&](int forSide) {
             MapNode* node = nullptr;
             if (slot == kDoor) {
@@ -391,7 +392,7 @@ void RandTekiUnit::placeStartGroups() {
                 BaseGen* spot = static_cast<BaseGen*>(g);
                 if (spot->mType != BaseGen::kEasy || !isFreeForEnemies(room, spot)) continue;
                 const Vector3f a = start ? start->mPosition : Vector3f{0.0f, 0.0f, 0.0f};
-                const float d = distance3D(a.x, a.y, a.z, spot->mPosition.x, spot->mPosition.y, spot->mPosition.z);
+                const float d = distance3D(a, spot->mPosition);
                 if (d < 200.0f) {
                     closer = spot;
                 } else if (!best || d < bestDistance) {

@@ -225,7 +225,7 @@ bool seenBy(const Sys::Sphere& sphere, int viewNo) {
 // Two-player floors show every room in every view's lists: a room out of
 // one view is hidden there, never left out of the frame.
 bool entersUnseenRooms() {
-    const int mode = gameSystem ? gameSystem->mMode : GAME_MODE_STORY;
+    const int mode = gameSystemMode();
     return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains();
 }
 

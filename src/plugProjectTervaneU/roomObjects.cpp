@@ -22,12 +22,7 @@ constexpr int kTimedEnemyId = 99;
 
 CaveBirths g_births;
 
-int gameMode() { return gameSystem ? gameSystem->mMode : GAME_MODE_STORY; }
-
-bool challengeMode() {
-    const int mode = gameMode();
-    return mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P;
-}
+bool challengeMode() { return gameSystem && gameSystem->isChallengeMode(); }
 
 CaveBirth& born(int kind, const Vector3f& position, float angle) {
     CaveBirth b;
@@ -50,7 +45,6 @@ float groundBelow(const Vector3f& at) { return mapMgr ? mapMgr->getMinY(at) : 0.
 void placeEnemy(RoomMapMgr* map, ObjectLayoutNode& node, Cave::FloorInfo* floor) {
     Vector3f at = nodePosition(node);
     at.y = groundBelow(at);
-    node.getExtraFlag();
     const int id = node.getObjectId();
     if (id == kTimedEnemyId && !playData().mCaveSaveData.mTimedEnemyAlive) return;
     CaveBirth& b = born(CaveBirth::kEnemy, at, node.getAngle());
@@ -100,7 +94,7 @@ void placeFixed(int kind, ObjectLayoutNode& node, Cave::FloorInfo* floor) {
         return;
     }
     case 4:
-        if (gameMode() == GAME_MODE_VERSUS) return;
+        if (gameSystemMode() == GAME_MODE_VERSUS) return;
         born(CaveBirth::kOnyon, at, angle).id = 1;
         return;
     case 5: born(CaveBirth::kGeyser, at, angle).initValue = challengeMode() ? 3 : 0; return;
@@ -134,7 +128,7 @@ void MapRoom::reservePellets() {
     for (int i = 0; i < mLayout->getCount(ObjectLayoutInfo::kItems); ++i)
         if (ObjectLayoutNode* node = mLayout->getNode(ObjectLayoutInfo::kItems, i))
             g_births.usedPellets.push_back(node->getObjectId());
-    if (gameMode() == GAME_MODE_VERSUS) {
+    if (gameSystemMode() == GAME_MODE_VERSUS) {
         const int flower = PelletMgr::getConfigIndexByName("flower_red");
         if (flower >= 0) g_births.usedPellets.push_back(flower);
     }

@@ -17,6 +17,9 @@ inline int clampToInt(int64_t v) {
 }
 
 inline float randFraction() { return pc_rand_fraction(); }
+// A fresh draw times x, over 32768: multiplied before the division, so a
+// huge x overflows and a tiny one rounds as that order gives.
+inline float randScaled(float x) { return float(pc_rand()) * x / 32768.0f; }
 // An index below n (0 for n of 0 or less, still drawing).
 inline int randIndex(int n) { return int(randFraction() * float(n)); }
 // Weighted pick over `count` weights: r below the total, then the first whose
