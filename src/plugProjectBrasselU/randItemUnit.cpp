@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Game/Cave/CappedList.h"
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/MapNode.h"
 #include "Game/Cave/RandMapLayout.h"
@@ -63,12 +64,7 @@ struct Candidate {
 
 constexpr int kMaxCandidates = 1024;
 
-struct Candidates {
-    Candidate items[kMaxCandidates];
-    int count = 0;
-    void add(MapNode* node, BaseGen* spot, int value) {
-        if (count < kMaxCandidates) items[count++] = {node, spot, value};
-    }
+struct Candidates : CappedList<Candidate, kMaxCandidates> {
     // Keeps the highest values and draws one of them uniformly.
     bool pickHighest(MapNode*& node, BaseGen*& spot) {
         if (count == 0) return false;
@@ -644,12 +640,7 @@ struct DoorChoice {
     int weight;
 };
 
-struct DoorChoices {
-    DoorChoice items[kMaxCandidates];
-    int count = 0;
-    void add(MapNode* node, int door, int weight) {
-        if (count < kMaxCandidates) items[count++] = {node, door, weight};
-    }
+struct DoorChoices : CappedList<DoorChoice, kMaxCandidates> {
     bool take(int i, MapNode*& node, int& door) {
         if (i < 0 || i >= count) return false;
         node = items[i].node;

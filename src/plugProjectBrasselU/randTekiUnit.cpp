@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "Game/Cave/CappedList.h"
 #include "Game/Cave/CaveRandom.h"
 #include "Game/Cave/MapNode.h"
 #include "Game/Cave/ObjectNode.h"
@@ -31,13 +32,7 @@ struct SpotChoice {
     int weight;
 };
 
-struct SpotChoices {
-    SpotChoice items[kMaxChoices];
-    int count = 0;
-    void add(MapNode* node, BaseGen* spot, int door, int weight) {
-        if (count < kMaxChoices) items[count++] = {node, spot, door, weight};
-    }
-};
+using SpotChoices = CappedList<SpotChoice, kMaxChoices>;
 
 SpotChoices& choices() {
     static SpotChoices c;
