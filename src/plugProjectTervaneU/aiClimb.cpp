@@ -3,6 +3,7 @@
 #include "Game/ZibbiAI/ActClimb.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Tube.h"
+#include "aiWorkHelpers.h"
 #include "systemFrameTime.h"
 
 namespace ZibbiAI {
@@ -33,19 +34,13 @@ void ActClimb::init(ActionArg* arg) {
     mVelocity = axis * -mSpeed;
 }
 
-float ActClimb::ratioOnPart() {
-    Sys::Tube tube;
-    mPart->getTube(tube);
-    return tube.getRatio(mParent->getPosition());
-}
-
 int ActClimb::exec() {
     mParent->velocity = mTowardsStart ? mVelocity : mVelocity * -1.0f;
     mParent->moveWithCollision(Game::systemFrameTime());
     // The move may leave the axis; sticking puts the Zibbi back on the tube.
     if (mParent->isStickTo()) mParent->updateStick();
 
-    const float ratio = ratioOnPart();
+    const float ratio = ratioOnTube(mPart, mParent->getPosition());
     if (mTowardsStart) return ratio < 0.0f ? ACTEXEC_Success : ACTEXEC_Continue;
     return ratio >= 1.0f ? ACTEXEC_Success : ACTEXEC_Continue;
 }

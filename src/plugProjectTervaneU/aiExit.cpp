@@ -31,8 +31,7 @@ void ActExit::init(ActionArg* arg) {
     z->setPosition(mLeg->center, false);
     climbOnyonLeg(*z, mClimb, mOnyon, mLeg, kClimbSpeed, false, kOutSound);
     // It comes out of the leg from nothing.
-    mScale = 0.0f;
-    setZibbiScale(*z, mScale);
+    setZibbiScale(*z, 0.0f);
     z->baseMatrix.makeSRT(z->scale, Vector3f(0.0f, z->faceDir, 0.0f), z->position);
 }
 

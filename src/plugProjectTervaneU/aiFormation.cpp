@@ -71,7 +71,6 @@ void putZibbisIntoMovie() {
     }
 }
 
-bool tick() { return frame_timing::tickDue(); }
 float horizontal(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.z); }
 int frameNow() { return Game::gameSystem ? Game::gameSystem->mFrameCounter : 0; }
 int leaderRow(Game::Navi* navi) { return navi ? navi->mIndex : -1; }
@@ -136,7 +135,7 @@ bool ActFormation::captainLost() {
 
 int ActFormation::exec() {
     Game::Zibbi* z = mParent;
-    if (mGraceCounter != 0 && tick()) mGraceCounter--;
+    if (mGraceCounter != 0 && frame_timing::tickDue()) mGraceCounter--;
     if (mSlotID == -1) return ACTEXEC_Fail;
     if (captainLost()) return ACTEXEC_Fail;
     z->setTurnToTargetVelocity(true);
@@ -164,7 +163,7 @@ int ActFormation::exec() {
         if (f == kDawdleDistance) mDawdleCounter = 0;
         arrive(captain);
     } else if (f < kDawdleDistance) {
-        if (tick()) mDawdleCounter++;
+        if (frame_timing::tickDue()) mDawdleCounter++;
         if (mPrevMoveState == kAtSlot && captain->mIdleTime > kSettledRest) {
             arrive(captain);
         } else if (mDawdleCounter > kDawdleTicks) {
@@ -427,7 +426,7 @@ void ActFormation::onWallHit(Vector3f&) {
         mWallCounter = 0;
         return;
     }
-    if (tick()) mWallCounter++;
+    if (frame_timing::tickDue()) mWallCounter++;
     if (mWallCounter > (mArrival == kArrived ? 20 : 8)) mWallCounter = 0;
 }
 

@@ -22,8 +22,6 @@ float horizontalLength(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.
 
 Vector3f horizontal(const Vector3f& d) { return {d.x, 0.0f, d.z}; }
 
-bool tick() { return frame_timing::tickDue(); }
-
 } // namespace
 
 Vector3f unitOrFacing(const Vector3f& d, Game::Zibbi* zibbi) {
@@ -141,7 +139,7 @@ void ActGotoSlot::reslot() {
 // Counts a game tick near the goal; true (the counters reset) once there
 // have been too many.
 bool ActGotoSlot::nearTooLong() {
-    if (tick()) ++mNearFrames;
+    if (frame_timing::tickDue()) ++mNearFrames;
     if (mNearFrames < kNearTicks) return false;
     mNearFrames = 0;
     mCirclingTimer = kCircling;
@@ -203,7 +201,7 @@ int ActGotoSlot::execLaterCarrier() {
         mParent->setSpeed(1.0f, u);
         return ACTEXEC_Continue;
     }
-    if (tick()) ++mNearFrames;
+    if (frame_timing::tickDue()) ++mNearFrames;
     if (mNearFrames >= kNearTicks) {
         const int16_t old = mSlot;
         reslot();

@@ -24,8 +24,6 @@ constexpr float kWayPointTraceRadius = 10.0f;
 // What the throw clears above the higher of the two ends.
 constexpr float kThrowClearance = 50.0f;
 
-float gravity() { return Game::aiConstants ? Game::aiConstants->mGravity.value : Game::AIConstants::kDefaultGravity; }
-
 ApproachPosActionArg approachArg(const Vector3f& target, float radius) {
     ApproachPosActionArg arg;
     arg.target = target;
@@ -144,7 +142,7 @@ void ActRescue::release() {
     const bool purple = mDrowning->mKind == Game::Zibbi::Purple;
     const float k = purple ? 0.25f : 0.5f;
     const float m = purple ? 2.0f * e : e;
-    const Vector3f v(m * tableSin(theta), 0.5f * gravity() * k + (std::fabs(dy) + height + kThrowClearance) / k,
+    const Vector3f v(m * tableSin(theta), 0.5f * Game::aiGravity() * k + (std::fabs(dy) + height + kThrowClearance) / k,
                      m * tableCos(theta));
     mDrowning->setVelocity(v);
     mDrowning->targetVelocity = v;

@@ -5,12 +5,9 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActStickAttack.h"
 #include "Game/ZibbiAI/Primitives.h"
+#include "aiWorkHelpers.h"
 
 namespace ZibbiAI {
-
-namespace {
-int leaderRow(Game::Zibbi* zibbi) { return zibbi->mCaptain ? zibbi->mCaptain->mIndex : -1; }
-} // namespace
 
 StickWorkAction::StickWorkAction(Game::Zibbi* parent)
     : Action(parent), mStickAttack(new ActStickAttack(parent)), mFollowField(new ActFollowVectorField(parent)) {}
@@ -21,7 +18,7 @@ StickWorkAction::~StickWorkAction() {
 }
 
 void StickWorkAction::startWork(Game::Creature* target) {
-    Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, leaderRow(mParent));
+    Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
     mTarget = target;
     FollowVectorFieldActionArg arg;
     arg.target = target;
@@ -30,7 +27,7 @@ void StickWorkAction::startWork(Game::Creature* target) {
 }
 
 void StickWorkAction::cleanup() {
-    Game::GameStat::tableDec(Game::GameStat::mWorkTable, *mParent, leaderRow(mParent));
+    Game::GameStat::tableDec(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
     if (mState == kAttacking) mStickAttack->cleanup();
 }
 

@@ -10,6 +10,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "aiWorkHelpers.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace ZibbiAI {
@@ -21,8 +22,6 @@ constexpr uint32_t kSoundGrip = 10284;
 constexpr uint32_t kSoundLiftOff = 10285;
 constexpr uint32_t kSoundCarryStep = 10286;
 
-int leaderRow(Game::Zibbi* zibbi) { return zibbi->mCaptain ? zibbi->mCaptain->mIndex : -1; }
-
 } // namespace
 
 ActTransport::ActTransport(Game::Zibbi* parent) : Action(parent), mGotoSlot(parent), mPathMove(parent) {
@@ -32,7 +31,7 @@ ActTransport::ActTransport(Game::Zibbi* parent) : Action(parent), mGotoSlot(pare
 Game::Pellet* ActTransport::pellet() const { return static_cast<Game::Pellet*>(mPellet); }
 
 void ActTransport::init(ActionArg* arg) {
-    Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, leaderRow(mParent));
+    Game::GameStat::tableInc(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
     checkActionArg(arg, "ActTransportArg", kSource, 175);
     ActTransportArg* a = static_cast<ActTransportArg*>(arg);
     mPellet = a->pellet;
@@ -59,7 +58,7 @@ void ActTransport::init(ActionArg* arg) {
 
 void ActTransport::cleanup() {
     stopRoute();
-    Game::GameStat::tableDec(Game::GameStat::mWorkTable, *mParent, leaderRow(mParent));
+    Game::GameStat::tableDec(Game::GameStat::mWorkTable, *mParent, workLeader(*mParent));
     mParent->endStick();
 }
 

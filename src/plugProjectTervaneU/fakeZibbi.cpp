@@ -521,8 +521,8 @@ void FakeZibbi::takeFloorAndWall(MoveInfo& info, Sys::Triangle* floorBefore) {
     if (info.wallTriangle && wallCallMute == 0) onWallHit(info.wallNormal);
 }
 
-// The cave room map tells the route which room a body entered; the overworld
-// has no rooms, so only the index is kept until the room map is built.
+// The cave room map tells the route which room a body entered, so the route
+// opens that room's waypoints; the overworld has no rooms.
 void FakeZibbi::openRoomOf(int index) {
     // Only a cave floor's map has rooms; a room's waypoints open once.
     auto* caveMap = dynamic_cast<RoomMapMgr*>(mapMgr);

@@ -1,7 +1,7 @@
 // The owners' answers to the walking body, until the Zibbi and the captain
 // units give their own: no captain is held, nothing boosts or carries a body,
 // a Zibbi's fall call has no sound system to reach, and every captain is the
-// first. The Zibbi manager answers for its hold flag (zibbiMgr.cpp).
+// first. The Zibbi manager answers for its hold flag (zibbiMgrServices.cpp).
 #include "Game/FakeZibbi.h"
 
 namespace Game::moverOwners {

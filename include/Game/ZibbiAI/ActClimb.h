@@ -25,9 +25,6 @@ public:
     float mSpeed = 0.0f;
     Vector3f mVelocity; // towards the tube's start
     bool mTowardsStart = false;
-
-private:
-    float ratioOnPart();
 };
 
 } // namespace ZibbiAI

@@ -32,7 +32,6 @@ public:
     ActClimb mClimb;
     CollPart* mLeg = nullptr;
     Game::Onyon* mOnyon = nullptr;
-    float mScale = 0.0f;
 };
 
 } // namespace ZibbiAI

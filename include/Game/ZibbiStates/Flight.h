@@ -32,8 +32,6 @@ public:
     // The landing.
     void onGroundHit(Zibbi* zibbi, Sys::Triangle*) override;
     void onCreatureHit(Zibbi* zibbi, CollEvent& event) override;
-    virtual void reservedFlightHook() {}
-    virtual void reservedFlightHook2() {}
 
     // The share of the horizontal speed a flower keeps as it starts to glide
     // so that it lands after the captain's landing time; 1 where the
