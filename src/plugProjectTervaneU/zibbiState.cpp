@@ -6,7 +6,7 @@
 
 namespace Game {
 
-const char* const zibbiStates::kSource = "plugProjectTervaneU/zibbiState";
+const char* const zibbiStates::kSource = "src/plugProjectTervaneU/zibbiState";
 
 namespace {
 using zibbiStates::kSource;

@@ -5,12 +5,13 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "aiRandom.h"
 #include "systemFrameTime.h"
+#include "zibbiStateSteps.h"
 
 namespace Game {
 
-namespace {
+using zibbiStates::kSource;
 
-const char* const kSource = "src/plugProjectTervaneU/zibbiState";
+namespace {
 
 // HOLEIN's arc runs on to t = 1.5 h; its scale formula gives 0.2 / 1.3 there.
 constexpr float kHoleEnd = 1.5f;

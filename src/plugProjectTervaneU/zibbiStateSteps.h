@@ -12,7 +12,7 @@
 
 namespace Game::zibbiStates {
 
-// "plugProjectTervaneU/zibbiState", the source every state asserts under.
+// "src/plugProjectTervaneU/zibbiState", the source every state asserts under.
 extern const char* const kSource;
 
 // A Zibbi without a brain (a bare test body) starts nothing.

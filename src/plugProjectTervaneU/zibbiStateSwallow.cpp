@@ -8,12 +8,13 @@
 #include "Sys/Tube.h"
 #include "systemFrameTime.h"
 #include "zibbiLinks.h"
+#include "zibbiStateSteps.h"
 
 namespace Game {
 
-namespace {
+using zibbiStates::kSource;
 
-const char* const kSource = "src/plugProjectTervaneU/zibbiState";
+namespace {
 
 // Let go inside, the Zibbi drops out, becomes free and cheers once up.
 constexpr float kLetOutSpeed = -900.0f;
