@@ -188,8 +188,7 @@ int ActFormation::exec() {
 
 bool ActFormation::holdAtShore(Game::Navi* captain) {
     Game::Zibbi* z = mParent;
-    bool swimmer = z->mKind == Game::Zibbi::Blue || z->mKind == Game::Zibbi::Gloamlet;
-    if (settings_get_bluesOnlyWater() && !swimmer && captain->inWater()) {
+    if (settings_get_bluesOnlyWater() && !z->canSwim() && captain->inWater()) {
         if (mShoreHold) {
             z->targetVelocity = Vector3f();
             return true;
@@ -434,10 +433,7 @@ void ActFormation::cleanup() {
     Game::Zibbi* z = mParent;
     z->setSearchPause(0);
     z->setTurnToTargetVelocity(true);
-    Game::Navi* link = z->mCaptain;
-    z->mCaptain = mNaviAtStart;
     Game::GameStat::tableDec(Game::GameStat::mFormationTable, *z, leaderRow(mNaviAtStart));
-    z->mCaptain = link;
     if (mPlate && mPlate->validSlotID(mSlotID) && mPlate->mSlots[mSlotID].creature == z)
         mPlate->releaseSlot(z, mSlotID);
     mPlate = nullptr;

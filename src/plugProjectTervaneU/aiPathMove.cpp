@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "FrameTiming.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Pellet.h"
@@ -69,9 +68,7 @@ Game::WayPoint* nearestOpenWayPoint(Game::RouteMgr* routes, const Vector3f& posi
 
 } // namespace
 
-ActPathMove::ActPathMove(Game::Zibbi* parent) : Action(parent), mAvoid(new AvoidRecord) {}
-
-ActPathMove::~ActPathMove() { delete mAvoid; }
+ActPathMove::ActPathMove(Game::Zibbi* parent) : Action(parent) {}
 
 void ActPathMove::init(ActionArg* arg) {
     checkActionArg(arg, "PathMoveArg", kSource, 790);
@@ -119,15 +116,13 @@ void ActPathMove::releaseHandle() {
 }
 
 void ActPathMove::plan(bool reset) {
-    if (reset) mAvoid->valid = 0;
+    if (reset) mAvoid.valid = 0;
     stopPellet();
     mStartWayPoint = findStartWayPoint();
-    mRequestStart = mStartWayPoint;
     if (!mPellet->isPellet()) QUTException::panic(kSource, 998, "Z2Assert");
     if (!takeGoal()) return;
     startSearch(searchFlags());
     mRetryCount = 0;
-    mWaitTicks = 0;
 }
 
 // Whether the goal changed: a new goal waits for a fresh route.
@@ -154,8 +149,8 @@ int16_t ActPathMove::findStartWayPoint() {
         room = int16_t(static_cast<Game::RoomMapMgr*>(Game::mapMgr)->findRoomIndex(Sys::Sphere(at, 1.0f)));
 
     Game::WPIndexList avoid;
-    if (mAvoid->valid) {
-        avoid.indices[0] = mAvoid->wayPoint;
+    if (mAvoid.valid) {
+        avoid.indices[0] = mAvoid.wayPoint;
         avoid.count = 1;
     }
     Game::WPEdgeSearchArg near(at);
@@ -206,7 +201,7 @@ void ActPathMove::startSearch(uint8_t flags) {
     mRoute = nullptr;
     mHandle = 0;
     if (Game::pathfinder) {
-        Game::PathfindRequest request(mRequestStart, mRequestGoal, flags);
+        Game::PathfindRequest request(mStartWayPoint, mRequestGoal, flags);
         mHandle = int32_t(Game::pathfinder->start(request));
     }
     // Every search context busy: the pellet waits and the search is asked
@@ -246,7 +241,6 @@ int ActPathMove::execWaitRoute() {
         startSearch(mPendingFlags);
         return ACTEXEC_Continue;
     }
-    if (frame_timing::tickDue()) ++mWaitTicks;
     if (mPellet->isCarried()) stopPellet();
     switch (Game::pathfinder->check(uint32_t(mHandle))) {
     case Game::PathfindContext::kFailed: {
@@ -256,7 +250,6 @@ int ActPathMove::execWaitRoute() {
         if (mRetryCount >= 2) flags = kRetryFlagsAnyGate;
         if (mRetryCount > kRetryCountCap) mRetryCount = kRetryCountCap;
         startSearch(flags);
-        mWaitTicks = 0;
         return ACTEXEC_Continue;
     }
     case Game::PathfindContext::kFound:
@@ -452,8 +445,8 @@ void ActPathMove::replan() {
     mPellet->resetStuckCounter();
     mGoal = nullptr;
     releaseHandle();
-    mAvoid->wayPoint = mStartWayPoint;
-    mAvoid->valid = mStartWayPoint != -1 ? 1 : 0;
+    mAvoid.wayPoint = mStartWayPoint;
+    mAvoid.valid = mStartWayPoint != -1 ? 1 : 0;
     plan(false);
 }
 

@@ -284,7 +284,7 @@ bool InteractGas::applyToZibbi(Zibbi* zibbi) {
 bool InteractBubble::applyToZibbi(Zibbi* zibbi) {
     if (invincible() || refused(zibbi)) return false;
     if (!accepts(zibbi, Zibbi::kStatePanic)) return false;
-    if (zibbi->mKind == Zibbi::Blue || zibbi->mKind == Zibbi::Gloamlet) return false;
+    if (zibbi->canSwim()) return false;
     recordAttacker(zibbi, mCreature);
     panic(zibbi, 1);
     return true;

@@ -67,9 +67,6 @@ bool keepsWaterState(int state) {
     }
 }
 
-// Kinds 0 and 5 do not drown and are never sent back from water.
-bool swims(int kind) { return kind == Zibbi::Blue || kind == Zibbi::Gloamlet; }
-
 // The main motions during which a Zibbi looks around.
 bool looksAroundIn(int motion) {
     switch (motion) {
@@ -727,7 +724,7 @@ void Zibbi::putAt(const Vector3f& point) {
 }
 
 bool Zibbi::tryWaterReturn() {
-    if (!settings_get_bluesOnlyWater() || !isAlive() || swims(mKind) || keepsWaterState(getStateID())) return false;
+    if (!settings_get_bluesOnlyWater() || !isAlive() || canSwim() || keepsWaterState(getStateID())) return false;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return false;
     if (mCaptain && mCaptain->inWater()) {
         if (!mSafePointValid) {
@@ -760,7 +757,7 @@ void Zibbi::checkDrownInWater() {
     const int state = getStateID();
     if (state == kStateWaterHanged || state == kStateDrown) return;
     if (getCurrState() && getCurrState()->isDeadOrDying()) return;
-    if (swims(mKind) || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
+    if (canSwim() || settings_get_zibbiInvincible() || moviePlays() || velocity.y > 0.1f) return;
     mFsm->transit(this, kStateDrown, nullptr);
     mEffect->setWaterBox(waterBox);
 }
@@ -770,7 +767,7 @@ void Zibbi::inWaterCallback(WaterBox* box) {
     const int state = getStateID();
     if (state != kStateWaterHanged && state != kStateDrown) {
         const bool dying = getCurrState() && getCurrState()->isDeadOrDying();
-        if (!dying && !swims(mKind) && !settings_get_zibbiInvincible()) {
+        if (!dying && !canSwim() && !settings_get_zibbiInvincible()) {
             if (moviePlays() || velocity.y > 0.1f) return;
             mFsm->transit(this, kStateDrown, nullptr);
         }

@@ -190,8 +190,7 @@ void ZibbiMgr::doAnimation() {
         if (freeFlags[i] == 0) zibbi.doAnimation();
     }
     // The doped Zibbis' sound, in normal play outside cutscenes.
-    if (mDopedCount > 0 && gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !moviePlays())
-        zs_play_system_se(kDopedSound);
+    if (mDopedCount > 0 && gameSystemInPlay() && !moviePlays()) zs_play_system_se(kDopedSound);
 }
 
 void ZibbiMgr::doEntry() {

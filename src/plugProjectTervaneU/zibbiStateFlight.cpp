@@ -25,7 +25,6 @@ namespace {
 
 using namespace zibbiStates;
 
-constexpr float kPi = 3.141592653589793f;
 constexpr float kHitDamage = 10.0f;
 constexpr uint32_t kThrownSound = 10243;
 constexpr uint32_t kLandSound = 10244;

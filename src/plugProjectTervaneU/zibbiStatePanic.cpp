@@ -27,7 +27,7 @@ constexpr uint32_t kVoices[] = {10252, 10315, 10362, 10362, 10362};
 // The save's flags of the first fire, bubble and gas cutscene.
 constexpr int kFirstTimeFlags[] = {47, 51, 52};
 
-bool storyPlay() { return gameSystem && gameSystem->mMode == GAME_MODE_STORY && (gameSystem->mFlags & 0x20); }
+bool storyPlay() { return gameSystemMode() == GAME_MODE_STORY && gameSystemInPlay(); }
 
 // Even Zibbis turn one way, odd ones the other: a crowd splits up.
 float turnedBy(const Zibbi& zibbi, float angle, float by) {

@@ -42,7 +42,6 @@ public:
     static constexpr int kSide = 0;
 
     explicit ActPathMove(Game::Zibbi* parent);
-    ~ActPathMove() override;
 
     void init(ActionArg* arg) override;
     int exec() override;
@@ -54,7 +53,7 @@ public:
     float getCarrySpeed();
     Game::Creature* getGoal() const { return mGoal; }
 
-    AvoidRecord* mAvoid = nullptr;
+    AvoidRecord mAvoid;
     Vector3f mLastPosition;
     int16_t mStartWayPoint = -1;
     uint16_t mState = kWaitRoute;
@@ -62,11 +61,9 @@ public:
     Vector3f mGoalPosition;
     Game::Pellet* mPellet = nullptr;
     Game::Creature* mGoal = nullptr;
-    int32_t mWaitTicks = 0;
     Game::PathNode* mRoute = nullptr;
     int32_t mRouteLength = 0;
     int32_t mRetryCount = 0;
-    int16_t mRequestStart = -1;
     int16_t mRequestGoal = -1;
     Vector3f mBlockedAnchor;
     Game::WayPoint* mBlockedWayPoint = nullptr;

@@ -184,7 +184,7 @@ TEST_F(PathMoveTest, APelletPushedOutOfItsCorridorPlansAgain) {
     EXPECT_EQ(move.mState, ActPathMove::kWaitRoute);
     EXPECT_EQ(pellet.mCarryTarget.velocity, Vector3f());
     EXPECT_NE(move.mHandle, handle);
-    EXPECT_FALSE(move.mAvoid->valid); // a fresh plan avoids nothing
+    EXPECT_FALSE(move.mAvoid.valid); // a fresh plan avoids nothing
     EXPECT_EQ(run(900), ZibbiAI::ACTEXEC_Success);
 }
 
@@ -277,7 +277,7 @@ TEST_F(PathMoveTest, AStuckPelletPlansAgainAfterThreeSecondsAvoidingItsStart) {
     // The pellet does not move: nothing steps it.
     pellet.mCarried = false;
     int frames = 0;
-    while (frames < 200 && !move.mAvoid->valid) {
+    while (frames < 200 && !move.mAvoid.valid) {
         Game::pathfinder->update();
         move.exec();
         ++frames;
@@ -286,7 +286,7 @@ TEST_F(PathMoveTest, AStuckPelletPlansAgainAfterThreeSecondsAvoidingItsStart) {
     // 1/30 s frames on the 91st after it.
     EXPECT_GE(frames, 90);
     EXPECT_LE(frames, 93);
-    EXPECT_EQ(move.mAvoid->wayPoint, 0);
+    EXPECT_EQ(move.mAvoid.wayPoint, 0);
     EXPECT_NE(move.mStartWayPoint, 0);
     EXPECT_EQ(move.mState, ActPathMove::kWaitRoute);
 }
@@ -298,12 +298,12 @@ TEST_F(PathMoveTest, WithoutTheSettingAStillPelletDoesNotPlanAgain) {
     runUntilFollowing();
     pellet.mCarried = false;
     for (int frame = 0; frame < 200; ++frame) move.exec();
-    EXPECT_FALSE(move.mAvoid->valid);
+    EXPECT_FALSE(move.mAvoid.valid);
     EXPECT_EQ(move.mState, ActPathMove::kFollow);
     // The pellet's own stuck count still plans again once it passes 99.
     pellet.mStuckCounter = 0x164; // low byte 100
     move.exec();
-    EXPECT_TRUE(move.mAvoid->valid);
+    EXPECT_TRUE(move.mAvoid.valid);
     EXPECT_EQ(pellet.mStuckCounter, 0u);
 }
 
