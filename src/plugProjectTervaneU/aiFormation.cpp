@@ -21,6 +21,7 @@
 #include "Sys/Sphere.h"
 #include "hooks/modes.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "aiWorkHelpers.h"
 #include "systemFrameTime.h"
 
 namespace ZibbiAI {
@@ -71,7 +72,6 @@ void putZibbisIntoMovie() {
     }
 }
 
-float horizontal(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.z); }
 int frameNow() { return Game::gameSystem ? Game::gameSystem->mFrameCounter : 0; }
 int leaderRow(Game::Navi* navi) { return navi ? navi->mIndex : -1; }
 
@@ -154,7 +154,7 @@ int ActFormation::exec() {
 
     Vector3f toSlot = slot - z->getPosition();
     Vector3f d = unitOrFacing(toSlot, z);
-    float f = horizontal(toSlot);
+    float f = horizontalLength(toSlot);
     if (f >= kFarDistance) {
         runFar(d, captain, stickNeutral);
     } else if (captain->mIdle && mArrival != kReforming) {
@@ -211,7 +211,7 @@ bool ActFormation::waterOnTheWay(Game::Navi* captain) {
     Vector3f from = mParent->getPosition();
     Vector3f way = captain->getPosition() - from;
     way.y = 0.0f;
-    float e = horizontal(way);
+    float e = horizontalLength(way);
     if (!(e > 0.0f) || e < 0.001f) return true;
     if (!Game::mapMgr) return false;
     way = way * (1.0f / e);
@@ -309,7 +309,7 @@ int ActFormation::idle(Game::Navi* captain) {
     mMoveState = kWalkToIdleCaptain;
     mBored = false;
     Vector3f toCaptain = captain->getPosition() - z->getPosition();
-    if (horizontal(toCaptain) <= kBesideCaptain) {
+    if (horizontalLength(toCaptain) <= kBesideCaptain) {
         if (mArrival != kArrived) firstArrival();
     } else {
         z->setSpeed(1.0f, unitOrFacing(toCaptain, z));

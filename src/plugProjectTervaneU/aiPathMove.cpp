@@ -14,6 +14,7 @@
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Tube.h"
+#include "aiWorkHelpers.h"
 #include "systemFrameTime.h"
 
 namespace ZibbiAI {
@@ -27,12 +28,6 @@ constexpr uint8_t kWalkersFlags = 0x05;
 constexpr uint8_t kRetryFlags = 0x06;
 constexpr uint8_t kRetryFlagsAnyGate = 0x46;
 constexpr int kRetryCountCap = 3;
-
-float horizontalDistance(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return fastSqrt(dx * dx + dz * dz);
-}
 
 bool isBlocked(Game::WayPoint* wp) { return wp && wp->isFlag(Game::WayPoint::kBlocked); }
 

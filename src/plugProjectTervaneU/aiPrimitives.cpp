@@ -6,6 +6,7 @@
 #include "Game/BaseItem.h"
 #include "Game/Pellet.h"
 #include "Game/Zibbi.h"
+#include "aiWorkHelpers.h"
 #include "systemFrameTime.h"
 
 namespace ZibbiAI {
@@ -17,8 +18,6 @@ constexpr const char* kSource = "plugProjectTervaneU/aiPrimitives";
 constexpr int kRunMotion = Game::FakeZibbi::kMotionWalk;
 
 void startRunning(Game::Zibbi* zibbi) { zibbi->startMotion(kRunMotion, kRunMotion, nullptr, nullptr); }
-
-float horizontalLength(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.z); }
 
 Vector3f horizontal(const Vector3f& d) { return {d.x, 0.0f, d.z}; }
 

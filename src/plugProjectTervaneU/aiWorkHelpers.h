@@ -1,6 +1,6 @@
-// What the crop, enter, exit and free actions share: the work table row of a
-// Zibbi, where it stands along a tube part, its scale, and the climb up or
-// down an onyon's leg.
+// What the Zibbi actions share: the work table row of a Zibbi, the distance
+// on the ground, where it stands along a tube part, its scale, and the climb
+// up or down an onyon's leg.
 #pragma once
 
 #include "CollInfo.h"
@@ -10,11 +10,17 @@
 #include "Game/Zibbi.h"
 #include "Sys/Tube.h"
 #include "aiRandom.h"
+#include "sysMath.h"
 
 namespace ZibbiAI {
 
 // The work table counts a Zibbi under the captain it follows (-1: none).
 inline int workLeader(const Game::Zibbi& zibbi) { return zibbi.mCaptain ? zibbi.mCaptain->mIndex : -1; }
+
+// The distance in the ground plane (x, z), height aside; and the length of
+// a difference there.
+inline float horizontalDistance(const Vector3f& a, const Vector3f& b) { return distance2D(a.x, a.z, b.x, b.z); }
+inline float horizontalLength(const Vector3f& d) { return fastSqrt(d.x * d.x + d.z * d.z); }
 
 // 0 at the tube's start, 1 at its end; unbounded beyond them.
 inline float ratioOnTube(CollPart* part, const Vector3f& point) {

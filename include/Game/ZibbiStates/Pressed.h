@@ -6,18 +6,15 @@
 
 namespace Game {
 
-class ZibbiPressedState : public ZibbiState {
+class ZibbiPressedState : public ZibbiDyingBaseState {
 public:
     // Not the set's squashed-time parameters: the flat Zibbi always lies this long.
     static constexpr float kFlatTime = 1.5f;
 
-    ZibbiPressedState() : ZibbiState(Zibbi::kStatePressed, "PRESSED") {}
+    ZibbiPressedState() : ZibbiDyingBaseState(Zibbi::kStatePressed, "PRESSED") {}
     void init(Zibbi* zibbi, StateArg* arg) override;
     void exec(Zibbi* zibbi) override;
     void cleanup(Zibbi* zibbi) override;
-    bool isDeadOrDying() override { return true; }
-    bool pressable() override { return false; }
-    bool transittable(int id) override { return id == Zibbi::kStateDead; }
     bool acceptsTransit(Zibbi*, int id) override { return id == Zibbi::kStateDead; }
 
     float mTimer = 0.0f;
