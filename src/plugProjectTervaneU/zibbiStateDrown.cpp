@@ -9,6 +9,7 @@
 #include "sysMath.h"
 #include "systemFrameTime.h"
 #include "zibbiLinks.h"
+#include "zibbiStateSteps.h"
 
 namespace Game {
 
@@ -42,7 +43,7 @@ void ZibbiDrownState::init(Zibbi* zibbi, StateArg*) {
     }
     mBeatsLeft = int16_t(kFirstBeats + pc_rand() * 2 / 32768);
     zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (zibbi->isStickTo()) zibbi->endStick();
+    zibbiStates::letGo(*zibbi);
     mCaller = nullptr;
     mSurfacing = kRisingSlowly;
     mWhistled = false;

@@ -2,17 +2,9 @@
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
 #include "systemFrameTime.h"
+#include "zibbiStateSteps.h"
 
 namespace Game {
-
-namespace {
-
-void standStill(Zibbi* zibbi, bool stopNow) {
-    zibbi->targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-    if (stopNow) zibbi->velocity = Vector3f(0.0f, 0.0f, 0.0f);
-}
-
-} // namespace
 
 void removeZibbi(Zibbi* zibbi, CreatureKillArg* arg) {
     if (zibbi->Creature::isAlive()) zibbi->kill(arg);
@@ -24,11 +16,11 @@ void ZibbiDyingState::init(Zibbi* zibbi, StateArg* arg) {
     mBattle = dying && dying->second != 0;
     mRemoved = false;
     zibbi->startMotion(mMotion, mMotion, zibbi, nullptr);
-    standStill(zibbi, false);
+    zibbi->targetVelocity = Vector3f();
     zibbi->startSound(kDyingSound, false);
 }
 
-void ZibbiDyingState::exec(Zibbi* zibbi) { standStill(zibbi, false); }
+void ZibbiDyingState::exec(Zibbi* zibbi) { zibbi->targetVelocity = Vector3f(); }
 
 void ZibbiDyingState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
     if (mRemoved) return;
@@ -44,12 +36,12 @@ void ZibbiDyingState::onKeyEvent(Zibbi* zibbi, const SysShape::KeyEvent&) {
 void ZibbiDenkiDyingState::init(Zibbi* zibbi, StateArg*) {
     zibbi->startMotion(ZibbiDyingState::kDefaultMotion, ZibbiDyingState::kDefaultMotion, zibbi, nullptr);
     mCountdown = kDelay;
-    standStill(zibbi, true);
+    zibbiStates::standStill(*zibbi);
 }
 
 // The shock's one-shot belongs to the effects, which are not built yet.
 void ZibbiDenkiDyingState::exec(Zibbi* zibbi) {
-    standStill(zibbi, true);
+    zibbiStates::standStill(*zibbi);
     if (!zibbi->Creature::isAlive()) return;
     mCountdown -= systemFrameTime();
     if (mCountdown > 0.0f) return;

@@ -64,7 +64,7 @@ void afterLanding(Zibbi& zibbi) {
 // Back on its feet after a hit: whatever the touched creature gives to do,
 // else idling.
 void afterContact(Zibbi& zibbi, CollEvent& event) {
-    zibbi.mFsm->transit(&zibbi, Zibbi::kStateWalk, nullptr);
+    changeState(zibbi, Zibbi::kStateWalk);
     if (!zibbi.onContactWork(event, true)) startFree(zibbi);
 }
 

@@ -60,8 +60,7 @@ bool ZibbiHeldBaseState::passesThrough(Creature* other) { return other && (other
 
 void ZibbiHeldBaseState::hangUp(Zibbi* zibbi) {
     playMotion(*zibbi, kMotion, this, nullptr);
-    zibbi->velocity = Vector3f();
-    zibbi->targetVelocity = Vector3f();
+    standStill(*zibbi);
 }
 
 void ZibbiHeldBaseState::cleanup(Zibbi* zibbi) { zibbi->setCollisionActive(true); }

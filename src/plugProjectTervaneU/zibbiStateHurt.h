@@ -15,10 +15,14 @@
 
 namespace Game::zibbiHurt {
 
+using zibbiStates::changeState;
+using zibbiStates::countDeath;
 using zibbiStates::joinSquad;
 using zibbiStates::kSource;
+using zibbiStates::letGo;
 using zibbiStates::playMotion;
 using zibbiStates::requireArg;
+using zibbiStates::standStill;
 using zibbiStates::startAction;
 using zibbiStates::startFree;
 
@@ -46,29 +50,12 @@ inline bool motionEnded(Zibbi& zibbi, int motion) {
     return !upper.listener && upper.frame >= float(upper.frameCount() - 1) && upper.frame > 0.0f;
 }
 
-inline void changeState(Zibbi& zibbi, int id, StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
-
-// A Zibbi lured by a whistling enemy, or born into an enemy's following,
-// is no loss of the player's.
-inline void countDeath(Zibbi& zibbi, int cause) {
-    if (zibbi.countsDeath()) DeathMgr::inc(cause);
-}
-
-inline void standStill(Zibbi& zibbi) {
-    zibbi.velocity = Vector3f(0.0f, 0.0f, 0.0f);
-    zibbi.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 // A tripped Zibbi's loop key: one struggle fewer, and after the last the
 // motion stops at its end. The count wraps below zero on purpose: a whistle
 // sets it to 0 and the loop then playing is the last.
 inline void struggleLoop(Zibbi& zibbi, uint8_t& count) {
     const uint8_t before = count--;
     if (before < 2 || before > 128) zibbi.finishMotion();
-}
-
-inline void letGo(Zibbi& zibbi) {
-    if (zibbi.isStickTo()) zibbi.endStick();
 }
 
 } // namespace Game::zibbiHurt

@@ -1,13 +1,16 @@
 // The steps the Zibbi states share: starting an action, joining a squad,
-// playing a motion on both layers and asserting an argument.
+// playing a motion on both layers, changing state, standing still, letting
+// go, counting a death and asserting an argument.
 #pragma once
 
 #include <cstdint>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/Navi.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiState.h"
 #include "QSystem/QUtility/QUTException.h"
 
 namespace Game::zibbiStates {
@@ -45,6 +48,23 @@ inline bool acceptsStickers(Creature&) { return true; }
 
 inline void requireArg(const void* arg, int line) {
     if (!arg) QUTException::panic(kSource, line, "Z2Assert");
+}
+
+inline void changeState(Zibbi& zibbi, int id, StateArg* arg = nullptr) { zibbi.mFsm->transit(&zibbi, id, arg); }
+
+// A Zibbi lured by a whistling enemy, or born into an enemy's following,
+// is no loss of the player's.
+inline void countDeath(Zibbi& zibbi, int cause) {
+    if (zibbi.countsDeath()) DeathMgr::inc(cause);
+}
+
+inline void standStill(Zibbi& zibbi) {
+    zibbi.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+    zibbi.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+inline void letGo(Zibbi& zibbi) {
+    if (zibbi.isStickTo()) zibbi.endStick();
 }
 
 } // namespace Game::zibbiStates

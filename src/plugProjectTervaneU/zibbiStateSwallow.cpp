@@ -158,7 +158,7 @@ void ZibbiSuikomiState::shrink(Zibbi* zibbi) {
     countDown(zibbi);
     setScale(zibbi, zibbi->getBaseScale() * mTimer * 2.0f);
     if (mTimer > 0.0f) return;
-    if (zibbi->countsDeath()) DeathMgr::inc(DeathMgr::Killed);
+    zibbiStates::countDeath(*zibbi, DeathMgr::Killed);
     removeZibbi(zibbi);
 }
 
