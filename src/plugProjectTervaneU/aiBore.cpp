@@ -60,6 +60,13 @@ void ActRest::playPose(int motion, uint8_t pose) {
     mPose = pose;
 }
 
+// The second rest motion goes back to the first from its first key.
+void ActRest::backToFirstPose() {
+    playPose(kMotion, kResting);
+    mParent->mainAnimator.setFrameByKeyType(0);
+    mParent->lowerAnimator.setFrameByKeyType(0);
+}
+
 void ActRest::init(ActionArg*) {
     mPose = kStanding;
     playPose(kMotion, kResting);
@@ -79,9 +86,7 @@ int ActRest::execFinishing() {
         if (mParent->mainAnimator.flags & SysShape::Animator::kEndSent) {
             mRestFlags &= uint8_t(~kEnding);
             if (mPose == kResting2) {
-                playPose(kMotion, kResting);
-                mParent->mainAnimator.setFrameByKeyType(0);
-                mParent->lowerAnimator.setFrameByKeyType(0);
+                backToFirstPose();
             }
         }
     } else if (mPose == kStanding) {
@@ -133,9 +138,7 @@ void ActRest::onKeyEvent(const SysShape::KeyEvent& event) {
         mPose = kStanding;
         mRestFlags = uint8_t((mRestFlags | kDone) & ~kEnding);
     } else if (mPose == kResting2) {
-        playPose(kMotion, kResting);
-        mParent->mainAnimator.setFrameByKeyType(0);
-        mParent->lowerAnimator.setFrameByKeyType(0);
+        backToFirstPose();
         mRestFlags &= uint8_t(~kEnding);
     }
 }
@@ -174,10 +177,8 @@ void ActBore::init(ActionArg*) {
     mWarmup = 0.0f;
     checkIndex(int(randomFraction() * 2.0f), 39);
     mCurrent = kOneshot;
-    ActOneshotArg arg(chooseGesture());
-    mSubActions[kOneshot]->init(&arg);
     mFinishing = 0;
-    mSwitchTimer = randomSpan(6.0f, 6.0f);
+    startSub();
 }
 
 int ActBore::exec() {

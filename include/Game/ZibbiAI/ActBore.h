@@ -45,6 +45,7 @@ private:
     int execFinishing();
     void decide();
     void playPose(int motion, uint8_t pose);
+    void backToFirstPose();
     void endMotion();
 };
 
