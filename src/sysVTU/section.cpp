@@ -12,6 +12,7 @@
 
 #include "FrameLoopServices.h"
 #include "FrameTiming.h"
+#include "hooks/vr.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -74,7 +75,7 @@ void noVrFade(float) {}
 bool noSoundScene(std::uint16_t) { return false; }
 
 constexpr FrameLoopServices kStandIns = {
-    .vrOn = answerNo,
+    .vrOn = bw_vr_active,
     .movieState = noMoviePlayer,
     .sectionAllowsMovieInterpolation = answerNo,
     .vrRepeatsFrame = answerNoFor,

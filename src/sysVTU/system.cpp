@@ -16,6 +16,7 @@
 #include "Game/GameConfig.h"
 #include "Game/MemoryCard.h"
 #include "HeapInfo.h"
+#include "hooks/vr.h"
 #include "LoadResource.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRDvdFile.h"
@@ -249,6 +250,7 @@ void System::enableReset() { resetManager->permitAlways(); }
 bool System::isResetting() const { return resetManager && resetManager->state != ResetManager::Idle; }
 
 bool System::beginFrame() {
+    bw_vr_tick(); // every frame, in flat play too
     retraceCount = 0;
     // A held or repeated frame shows the previous one again: its input is
     // read by the frame that follows.

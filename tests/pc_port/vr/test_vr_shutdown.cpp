@@ -42,10 +42,11 @@ TEST_F(VrShutdown, FallBackShutsDownAsksAndPlaysFlat) {
     EXPECT_EQ(bw_vr_steamvr()->library, nullptr);
     EXPECT_EQ(bw_vr_backend(), pcvr::Backend::Flat);
     EXPECT_FALSE(bw_vr_active());
-    EXPECT_TRUE(has(out, "[VR] SteamVR closed the VR session; playing flat\n[VR] message box \"Project Brimwater 2: "
-                         "VR stopped\":\n[VR]   | SteamVR closed the VR session.\n[VR]   | The game waits for your "
-                         "answer. You can carry on playing on the monitor (VR stays off until you restart Project "
-                         "Brimwater 2), or quit.\n[VR] TEST: answered \"Play on the monitor\"\n"))
+    EXPECT_TRUE(has(out,
+                    "[VR] SteamVR closed the VR session; playing flat\n[VR] message box \"Project Brimwater 2: "
+                    "VR stopped\":\n[VR]   | SteamVR closed the VR session.\n[VR]   | The game waits for your "
+                    "answer. You can carry on playing on the monitor (VR stays off until you restart Project "
+                    "Brimwater 2), or quit.\n[VR] TEST: answered \"Play on the monitor\"\n"))
         << out;
     EXPECT_FALSE(bw_vr_quit_flag());
     EXPECT_EQ(session.reason[0], 0);
@@ -62,10 +63,10 @@ TEST_F(VrShutdown, TheNextTickReleasesTheRendererOnce) {
     bw_vr_tick();
     zbtest::fake::call_log().record = false;
     const std::vector<std::string> want = {
-        "bw_play_frame",          "bw_coop_frame",      "bw_quirks_frame",           "bw_watch_frame",
-        "bw_watch_radar_frame",   "bw_coop_net_frame",  "bw_render_release_targets", "bw_render_begin_frame",
-        "bw_play_frame",          "bw_coop_frame",      "bw_quirks_frame",           "bw_watch_frame",
-        "bw_watch_radar_frame",   "bw_coop_net_frame"};
+        "bw_play_frame",        "bw_coop_frame",     "bw_quirks_frame",           "bw_watch_frame",
+        "bw_watch_radar_frame", "bw_coop_net_frame", "bw_render_release_targets", "bw_render_begin_frame",
+        "bw_play_frame",        "bw_coop_frame",     "bw_quirks_frame",           "bw_watch_frame",
+        "bw_watch_radar_frame", "bw_coop_net_frame"};
     EXPECT_EQ(zbtest::fake::call_log().calls, want);
 }
 

@@ -78,8 +78,8 @@ TEST_F(VrSimulatedStart, NoRuntimeAndNoHeadsetAskNothing) {
         env_.set("ZIBBET_VR", "emu"); // the simulated SteamVR takes the emulator's request too
         env_.set("ZIBBET_VR_TEST_OPENVR", value);
         const std::string out = runStart();
-        EXPECT_TRUE(has(out, std::string("[VR] TEST: SteamVR is simulated (") + value +
-                                 "); openvr_api.dll is not loaded\n"))
+        EXPECT_TRUE(
+            has(out, std::string("[VR] TEST: SteamVR is simulated (") + value + "); openvr_api.dll is not loaded\n"))
             << out;
         EXPECT_TRUE(has(out, line)) << out;
         EXPECT_FALSE(has(out, "message box")) << out;
@@ -146,8 +146,9 @@ TEST_F(VrLibraryStart, ReadsTheHeadsetAndRuns) {
     EXPECT_EQ(scenario().lastTrackingSpace, pcvr::ovr::kUniverseStanding);
     EXPECT_EQ(scenario().identifiedProcess, 0u);
     EXPECT_TRUE(has(out, "[VR] SteamVR app key projectbrimwater2.duvidudadiz: identified\n")) << out;
-    EXPECT_TRUE(has(out, "[VR] SteamVR running: Scenario Headset, 1512x1680 per eye, 90 Hz, IPD 64.0 mm, play area "
-                         "2.0x1.5 m\n"))
+    EXPECT_TRUE(has(out,
+                    "[VR] SteamVR running: Scenario Headset, 1512x1680 per eye, 90 Hz, IPD 64.0 mm, play area "
+                    "2.0x1.5 m\n"))
         << out;
     const std::string calls = library_.calls();
     EXPECT_EQ(calls.find("VR_IsRuntimeInstalled"), calls.rfind("VR_IsRuntimeInstalled"));
@@ -221,8 +222,9 @@ TEST_F(VrLibraryStart, ReconnectModeLogsAndAsksNothing) {
 TEST_F(VrLibraryStart, NotInTheLibraryIsSaid) {
     scenario().appInstalled = false;
     const std::string out = runStart();
-    EXPECT_TRUE(has(out, "[VR] not in the SteamVR library (VR tab: \"Add to SteamVR Library\"); bindings use the "
-                         "default key\n"))
+    EXPECT_TRUE(has(out,
+                    "[VR] not in the SteamVR library (VR tab: \"Add to SteamVR Library\"); bindings use the "
+                    "default key\n"))
         << out;
     EXPECT_EQ(library_.callCount("IdentifyApplication"), 0);
 }
