@@ -113,15 +113,15 @@ bool PlayCamera::firstPersonApplies() const { return settings_first_person_activ
 
 PlayCamera::Setting PlayCamera::settingAt(int index) const {
     const CameraParms::Zoom& z = mCameraParms->zoom[index];
-    return {z.distance.value, z.angle.value,    z.fov.value,    z.nearClip.value,
-            z.farClip.value,  z.offset.value,   z.weight.value, z.detached.value};
+    return {z.distance.value, z.angle.value,  z.fov.value,    z.nearClip.value,
+            z.farClip.value,  z.offset.value, z.weight.value, z.detached.value};
 }
 
 PlayCamera::Setting PlayCamera::currentSetting() const { return settingAt(mHeight * 3 + mZoomLevel); }
 
 PlayCamera::Setting PlayCamera::zoomViewSetting() const {
     const CameraParms& p = *mCameraParms;
-    return {p.zoomDistance.value, p.zoomAngle.value, p.zoomFov.value,   kDefaultNear,
+    return {p.zoomDistance.value, p.zoomAngle.value, p.zoomFov.value, kDefaultNear,
             kDefaultFar,          kZoomViewOffset,   kZoomViewWeight, kZoomViewDetached};
 }
 
@@ -187,8 +187,8 @@ void PlayCamera::startChange(bool turnBehind) {
 }
 
 void PlayCamera::saveState(State& out) const {
-    out = State{mDistance, mAzimuth, mElevation, mFieldOfView, mNear,      mFar,
-                mTarget.x, mTarget.y, mTarget.z, mZoomLevel,   mHeight};
+    out = State{mDistance, mAzimuth,  mElevation, mFieldOfView, mNear,  mFar,
+                mTarget.x, mTarget.y, mTarget.z,  mZoomLevel,   mHeight};
 }
 
 void PlayCamera::loadState(const State& in) {
@@ -211,9 +211,7 @@ void PlayCamera::refreshMatrices() {
     updatePlanes();
 }
 
-bool PlayCamera::isZoomView() {
-    return hasPad() && mControlEnabled && !mChanging && mZoomHoldTime >= kZoomViewHold;
-}
+bool PlayCamera::isZoomView() { return hasPad() && mControlEnabled && !mChanging && mZoomHoldTime >= kZoomViewHold; }
 
 // ---------------------------------------------------------------- input
 
@@ -451,8 +449,8 @@ void PlayCamera::buildFirstPersonView() {
     const Vector3f eye = mCaptain->getPosition() + Vector3f(0.0f, kFirstPersonEyeHeight, 0.0f);
     mAzimuth = mGoalAzimuth;
     mPosition = eye;
-    mLookAtMatrix = product({axisRotation(0, -g_players.pitch[player()]), axisRotation(1, -mGoalAzimuth),
-                             translation(-eye)});
+    mLookAtMatrix =
+        product({axisRotation(0, -g_players.pitch[player()]), axisRotation(1, -mGoalAzimuth), translation(-eye)});
 }
 
 void PlayCamera::buildOrbitView() {

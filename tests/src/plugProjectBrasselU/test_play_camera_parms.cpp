@@ -25,15 +25,15 @@ TEST(PlayCameraParms, ShakeSetHoldsEveryEntryInOrder) {
         const char* comment;
         float value, minimum, maximum;
     } const cases[] = {
-        {"celv", "ELEVATION_LIGHT(vib)", 1.0f, 0, 10},     {"cemv", "ELEVATION_MIDDLE(vib)", 3.0f, 0, 10},
-        {"cehv", "ELEVATION_HARD(vib)", 5.0f, 0, 10},      {"cess", "ELEVATION_SLOW(speed)", 15.0f, 0, 100},
+        {"celv", "ELEVATION_LIGHT(vib)", 1.0f, 0, 10},      {"cemv", "ELEVATION_MIDDLE(vib)", 3.0f, 0, 10},
+        {"cehv", "ELEVATION_HARD(vib)", 5.0f, 0, 10},       {"cess", "ELEVATION_SLOW(speed)", 15.0f, 0, 100},
         {"cems", "ELEVATION_MIDDLE(speed)", 25.0f, 0, 100}, {"cefs", "ELEVATION_FAST(speed)", 35.0f, 0, 100},
-        {"cest", "ELEVATION_SHORT(time)", 0.3f, 0, 5},     {"cemt", "ELEVATION_MIDDLE(time)", 0.75f, 0, 5},
-        {"celt", "ELEVATION_LONG(time)", 1.5f, 0, 5},      {"ceqv", "ELEVATION_HARD(Vib)", 20.0f, 0, 50},
-        {"ceqs", "ELEVATION_HARD(Speed)", 35.0f, 0, 100},  {"ceqt", "ELEVATION_HARD(Time)", 0.25f, 0, 5},
-        {"czsv", "ZOOM_SHORT(Vib)", 25.0f, 0, 100},        {"czss", "ZOOM_SHORT(Speed)", 35.0f, 0, 50},
-        {"czst", "ZOOM_SHORT(Time)", 0.75f, 0, 5},         {"casv", "AZIMUTH_SHORT(Vib)", 0.06f, 0, 1},
-        {"cass", "AZIMUTH_SHORT(Speed)", 40.0f, 0, 50},    {"cast", "AZIMUTH_SHORT(Time)", 0.75f, 0, 5},
+        {"cest", "ELEVATION_SHORT(time)", 0.3f, 0, 5},      {"cemt", "ELEVATION_MIDDLE(time)", 0.75f, 0, 5},
+        {"celt", "ELEVATION_LONG(time)", 1.5f, 0, 5},       {"ceqv", "ELEVATION_HARD(Vib)", 20.0f, 0, 50},
+        {"ceqs", "ELEVATION_HARD(Speed)", 35.0f, 0, 100},   {"ceqt", "ELEVATION_HARD(Time)", 0.25f, 0, 5},
+        {"czsv", "ZOOM_SHORT(Vib)", 25.0f, 0, 100},         {"czss", "ZOOM_SHORT(Speed)", 35.0f, 0, 50},
+        {"czst", "ZOOM_SHORT(Time)", 0.75f, 0, 5},          {"casv", "AZIMUTH_SHORT(Vib)", 0.06f, 0, 1},
+        {"cass", "AZIMUTH_SHORT(Speed)", 40.0f, 0, 50},     {"cast", "AZIMUTH_SHORT(Time)", 0.75f, 0, 5},
         {"cmdm", "Vib Max Distance", 750.0f, 0, 1000},
     };
     BaseParm* p = parms.first;

@@ -147,6 +147,16 @@ TEST_F(PlayCameraTest, LRecentresBehindTheCursor) {
     EXPECT_NEAR(camera->mAzimuth, 1.5f * kPi, 0.05f);
 }
 
+// With the free camera on, L also puts the cursor back in front of him.
+TEST_F(PlayCameraTest, LWithFreeCameraResetsTheCursor) {
+    zbtest::fake::host::settings().free_camera = true;
+    first->faceDir = 0.0f; // facing +z
+    first->whistle.offset = Vector3f(40.0f, 0.0f, 0.0f);
+    frame(PC_PAD_L);
+    EXPECT_NEAR(first->whistle.offset.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(first->whistle.offset.z, 40.0f, 1e-3f);
+}
+
 // The L trigger turns by the stick, its speed held to the top speed per
 // frame; the turn dies away once the trigger is let go.
 TEST_F(PlayCameraTest, LTriggerTurnsByTheStick) {
@@ -237,6 +247,24 @@ public:
         return {camera->mDistance, camera->mElevation, camera->mFieldOfView, camera->mAzimuth};
     }
 };
+
+// The L trigger's turn: its acceleration (times k squared), top speed and
+// damping (to the power k) give one angle whatever the frame rate.
+TEST_F(PlayCameraRates, SameTurnAt30And60Hz) {
+    float turned[2];
+    for (int run = 0; run < 2; ++run) {
+        const float frameTime = run == 0 ? 1.0f / 30.0f : 1.0f / 60.0f;
+        setFrameTime(frameTime);
+        first->whistle.offset = Vector3f(0.0f, 0.0f, 0.0f);
+        camera->init();
+        const int second = int(1.0f / frameTime + 0.5f);
+        for (int i = 0; i < second / 4; ++i) frame(0, 100, 64);
+        for (int i = 0; i < second; ++i) frame();
+        turned[run] = angleDifference(camera->mGoalAzimuth, 0.0f);
+    }
+    EXPECT_GT(std::fabs(turned[0]), 0.05f);
+    EXPECT_NEAR(turned[0], turned[1], 0.05f * std::fabs(turned[0]));
+}
 
 TEST_F(PlayCameraRates, SameMotionAt30And60Hz) {
     const EndState at30 = motion(1.0f / 30.0f);

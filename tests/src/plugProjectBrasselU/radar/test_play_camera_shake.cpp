@@ -19,12 +19,9 @@ TEST_F(PlayCameraTest, ShakeTypesPickKindAndValues) {
         int kind;
         float amplitude, speed, duration;
     } const cases[] = {
-        {0, PlayCamera::kShakeVertical, 1.0f, 15.0f, 0.3f},
-        {5, PlayCamera::kShakeVertical, 1.0f, 25.0f, 1.5f},
-        {13, PlayCamera::kShakeVertical, 3.0f, 25.0f, 0.75f},
-        {26, PlayCamera::kShakeVertical, 5.0f, 35.0f, 1.5f},
-        {27, PlayCamera::kShakeVertical, 20.0f, 35.0f, 0.25f},
-        {28, PlayCamera::kShakeDistance, 25.0f, 35.0f, 0.75f},
+        {0, PlayCamera::kShakeVertical, 1.0f, 15.0f, 0.3f},    {5, PlayCamera::kShakeVertical, 1.0f, 25.0f, 1.5f},
+        {13, PlayCamera::kShakeVertical, 3.0f, 25.0f, 0.75f},  {26, PlayCamera::kShakeVertical, 5.0f, 35.0f, 1.5f},
+        {27, PlayCamera::kShakeVertical, 20.0f, 35.0f, 0.25f}, {28, PlayCamera::kShakeDistance, 25.0f, 35.0f, 0.75f},
         {29, PlayCamera::kShakeRoll, 0.06f, 40.0f, 0.75f},
     };
     for (const Case& c : cases) {
