@@ -97,7 +97,9 @@ TEST(PlayCameraParms, CutOrDamagedFileKeepsWhatWasRead) {
     for (size_t cut = 0; cut <= lastEnd; ++cut) {
         ReadAll all(text.substr(0, cut));
         EXPECT_LT(all.whole, 3) << cut;
-        if (cut <= rangeAt) EXPECT_FLOAT_EQ(all.shakes.maxDistance.value, 750.0f) << cut;
+        if (cut <= rangeAt) {
+            EXPECT_FLOAT_EQ(all.shakes.maxDistance.value, 750.0f) << cut;
+        }
     }
     std::string damaged = text;
     damaged.replace(damaged.find("{cnld} 4"), 8, "{cnld} 9999999");

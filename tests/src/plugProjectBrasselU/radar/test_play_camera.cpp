@@ -107,7 +107,9 @@ TEST_F(PlayCameraTest, ZTogglesHeightAndTheLowLiftWaits) {
     while (!camera->mCollisionArmed && framesUnarmed < 200) {
         gapBefore = std::fabs(camera->mElevation - camera->mGoalElevation);
         frame();
-        if (!camera->mCollisionArmed) EXPECT_GE(gapBefore, 0.1f);
+        if (!camera->mCollisionArmed) {
+            EXPECT_GE(gapBefore, 0.1f);
+        }
         ++framesUnarmed;
     }
     EXPECT_TRUE(camera->mCollisionArmed);
@@ -257,9 +259,9 @@ TEST_F(PlayCameraRates, SameTurnAt30And60Hz) {
         setFrameTime(frameTime);
         first->whistle.offset = Vector3f(0.0f, 0.0f, 0.0f);
         camera->init();
-        const int second = int(1.0f / frameTime + 0.5f);
-        for (int i = 0; i < second / 4; ++i) frame(0, 100, 64);
-        for (int i = 0; i < second; ++i) frame();
+        const int perSecond = int(1.0f / frameTime + 0.5f);
+        for (int i = 0; i < perSecond / 4; ++i) frame(0, 100, 64);
+        for (int i = 0; i < perSecond; ++i) frame();
         turned[run] = angleDifference(camera->mGoalAzimuth, 0.0f);
     }
     EXPECT_GT(std::fabs(turned[0]), 0.05f);
