@@ -169,6 +169,7 @@ private:
     bool hasPad() const;
     int player() const;
     bool firstPersonApplies() const;
+    float behindCaptain() const;
 };
 
 } // namespace Game

@@ -107,6 +107,13 @@ bool PlayCamera::hasPad() const { return mCaptain && mCaptain->mController; }
 
 int PlayCamera::player() const { return hasPad() && mCaptain->mController->getPort() == 1 ? 1 : 0; }
 
+// The arctangent of captain minus cursor: the camera behind him as seen
+// from his cursor; not wrapped, so it may be negative.
+float PlayCamera::behindCaptain() const {
+    const Vector3f& toCursor = mCaptain->whistle.offset;
+    return tableAtan2(-toCursor.x, -toCursor.z);
+}
+
 bool PlayCamera::firstPersonApplies() const { return settings_first_person_active(player()) && !moviePlays(); }
 
 // ---------------------------------------------------------------- settings
@@ -176,12 +183,7 @@ void PlayCamera::startChange(bool turnBehind) {
     mZoomHoldTime = 0.0f;
     loadCurrentSetting();
     updateTargetPosition();
-    if (turnBehind) {
-        const Vector3f& toCursor = mCaptain->whistle.offset;
-        mGoalAzimuth = tableAtan2(-toCursor.x, -toCursor.z);
-    } else {
-        mGoalAzimuth = mAzimuth;
-    }
+    mGoalAzimuth = turnBehind ? behindCaptain() : mAzimuth;
     updateMatrix();
     setProjection();
 }
@@ -308,8 +310,7 @@ void PlayCamera::updateTurn() {
     }
     if (mFollowTimer > 0.0f) {
         mFollowTimer -= play_camera_time::frameTime();
-        const Vector3f& toCursor = mCaptain->whistle.offset;
-        mGoalAzimuth = tableAtan2(-toCursor.x, -toCursor.z);
+        mGoalAzimuth = behindCaptain();
     } else {
         mGoalAzimuth = normalizeAngle(mGoalAzimuth - mTurnSpeed);
     }
