@@ -408,6 +408,54 @@ TEST_F(PlayCameraTest, StateWithBadSettingFallsBack) {
     EXPECT_FLOAT_EQ(camera->mGoalDistance, 600.0f);
 }
 
+// The squad pulls the orbit centre towards it by one weight each against
+// the captain's, at most the detached distance away from him.
+TEST_F(PlayCameraTest, SquadPullsTheCentreWithinTheDetachedDistance) {
+    struct Case {
+        float weight;
+        int members;
+        float expectedX; // the members stand at x = 100
+    } const cases[] = {
+        {500.0f, 5, 100.0f * 5.0f / 505.0f}, // inside the 55 of Mid(Low)
+        {10.0f, 20, 55.0f},                  // 66.7 pulled back to 55
+        {10.0f, 0, 0.0f},                    // no squad: the captain
+    };
+    for (const Case& c : cases) {
+        first->mPlate->mUsed = 0;
+        parms.zoom[Game::CameraParms::kMidLow].weight.value = c.weight;
+        for (int i = 0; i < c.members; ++i) squadZibbi(*first, Vector3f(100.0f, 0.0f, 0.0f));
+        camera->init();
+        EXPECT_NEAR(camera->mGoalCentre.x, c.expectedX, 1e-2f) << c.weight << " " << c.members;
+        EXPECT_NEAR(camera->mGoalCentre.y, 38.0f, 1e-3f);
+    }
+}
+
+// While the zoom view is held the centre closes 0.175 of its gap a base
+// tick, else the setting rate 0.1.
+TEST_F(PlayCameraTest, ZoomViewMovesTheCentreFaster) {
+    for (const bool zoomView : {false, true}) {
+        camera->mZoomHoldTime = zoomView ? 2.0f : 0.0f;
+        camera->mTarget = camera->mGoalCentre + Vector3f(100.0f, 0.0f, 0.0f);
+        frame(zoomView ? PC_PAD_R : 0);
+        EXPECT_NEAR(camera->mTarget.x - camera->mGoalCentre.x, zoomView ? 82.5f : 90.0f, 1e-3f) << zoomView;
+    }
+}
+
+// The zoom view counts only with a pad, control on and no change running.
+TEST_F(PlayCameraTest, ZoomViewNeedsPadControlAndNoChange) {
+    camera->mZoomHoldTime = 1.0f;
+    EXPECT_TRUE(camera->isZoomView());
+    camera->mControlEnabled = false;
+    EXPECT_FALSE(camera->isZoomView());
+    camera->mControlEnabled = true;
+    camera->mChanging = 1;
+    EXPECT_FALSE(camera->isZoomView());
+    camera->mChanging = 0;
+    first->mController = nullptr;
+    EXPECT_FALSE(camera->isZoomView());
+    EXPECT_EQ(frame(PC_PAD_R), 0u); // and no input at all
+}
+
 TEST_F(PlayCameraTest, InitWithoutParameterSetsStops) {
     PlayCamera bare(first);
     EXPECT_DEATH(bare.init(), "Z2Assert");
