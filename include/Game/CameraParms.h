@@ -32,7 +32,8 @@ public:
     CameraParms();
 
     // Reads the text file at a disc path over the defaults; false (values
-    // kept) when the file is missing.
+    // kept) when the file is missing, and false with the values read up to
+    // there when it is cut short.
     bool load(const char* path);
 
     Zoom zoom[kStepCount];
@@ -49,6 +50,34 @@ public:
     Parm<float> turnAcceleration;
     Parm<float> turnTopSpeed;
     Parm<float> turnDamping;
+};
+
+// The play camera's shakes: amplitude, phase speed (radians per second) and
+// time (seconds) of the elevation shakes by strength, the hard elevation, zoom
+// and roll shakes, and the distance beyond which a shake is not felt.
+class VibrationParms : public Parameters {
+public:
+    VibrationParms();
+
+    Parm<float> elevationLightVib;
+    Parm<float> elevationMiddleVib;
+    Parm<float> elevationHardVib;
+    Parm<float> elevationSlowSpeed;
+    Parm<float> elevationMiddleSpeed;
+    Parm<float> elevationFastSpeed;
+    Parm<float> elevationShortTime;
+    Parm<float> elevationMiddleTime;
+    Parm<float> elevationLongTime;
+    Parm<float> hardVib;
+    Parm<float> hardSpeed;
+    Parm<float> hardTime;
+    Parm<float> zoomVib;
+    Parm<float> zoomSpeed;
+    Parm<float> zoomTime;
+    Parm<float> azimuthVib;
+    Parm<float> azimuthSpeed;
+    Parm<float> azimuthTime;
+    Parm<float> maxDistance;
 };
 
 } // namespace Game

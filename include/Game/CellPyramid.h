@@ -9,6 +9,7 @@
 
 #include "Condition.h"
 #include "Delegate.h"
+#include "Game/CellMgrParms.h"
 #include "Game/CellObject.h"
 #include "Parameters.h"
 #include "QSystem/QKernel/QKRDisposer.h"
@@ -110,26 +111,6 @@ public:
 
 // The creature pyramid: the default of queries and of the creature code.
 extern CellPyramid* cellPyramid;
-
-// The pyramid's switches, one process-wide set made by the game system.
-class CellMgrParms : public Parameters, public QKRDisposer {
-public:
-    CellMgrParms();
-    ~CellMgrParms() override;
-
-    static void createInstance();
-    static CellMgrParms* getInstance() { return sInstance; }
-    // "マジックナンバー" (on when there is no set): the buffered pair pass
-    // skips and sets pair marks.
-    static bool usesPairMarks();
-
-    Parm<bool> mUseBuffer;
-    Parm<bool> mMagicNumber;
-    Parm<bool> mGHalf;
-    Parm<bool> mUpdateMgr;
-
-    static CellMgrParms* sInstance;
-};
 
 struct CellIteratorArg {
     CellIteratorArg() = default;

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 
 #include "Game/CameraParms.h"
@@ -99,9 +100,32 @@ bool CameraParms::load(const char* path) {
     RamStream stream(file, int(size));
     stream.mode = STREAM_MODE_TEXT;
     stream.tabDepth = 0;
-    read(stream);
+    const bool whole = readChecked(stream);
     QKRHeap::free(file, nullptr);
-    return true;
+    if (!whole) std::printf("[Camera] \"%s\" ends early: the rest keeps its values\n", path);
+    return whole;
 }
+
+VibrationParms::VibrationParms()
+    : Parameters("VibrationParms"),
+      elevationLightVib(this, makeID32("celv"), "ELEVATION_LIGHT(vib)", 1.0f, 0, 10),
+      elevationMiddleVib(this, makeID32("cemv"), "ELEVATION_MIDDLE(vib)", 3.0f, 0, 10),
+      elevationHardVib(this, makeID32("cehv"), "ELEVATION_HARD(vib)", 5.0f, 0, 10),
+      elevationSlowSpeed(this, makeID32("cess"), "ELEVATION_SLOW(speed)", 15.0f, 0, 100),
+      elevationMiddleSpeed(this, makeID32("cems"), "ELEVATION_MIDDLE(speed)", 25.0f, 0, 100),
+      elevationFastSpeed(this, makeID32("cefs"), "ELEVATION_FAST(speed)", 35.0f, 0, 100),
+      elevationShortTime(this, makeID32("cest"), "ELEVATION_SHORT(time)", 0.3f, 0, 5),
+      elevationMiddleTime(this, makeID32("cemt"), "ELEVATION_MIDDLE(time)", 0.75f, 0, 5),
+      elevationLongTime(this, makeID32("celt"), "ELEVATION_LONG(time)", 1.5f, 0, 5),
+      hardVib(this, makeID32("ceqv"), "ELEVATION_HARD(Vib)", 20.0f, 0, 50),
+      hardSpeed(this, makeID32("ceqs"), "ELEVATION_HARD(Speed)", 35.0f, 0, 100),
+      hardTime(this, makeID32("ceqt"), "ELEVATION_HARD(Time)", 0.25f, 0, 5),
+      zoomVib(this, makeID32("czsv"), "ZOOM_SHORT(Vib)", 25.0f, 0, 100),
+      zoomSpeed(this, makeID32("czss"), "ZOOM_SHORT(Speed)", 35.0f, 0, 50),
+      zoomTime(this, makeID32("czst"), "ZOOM_SHORT(Time)", 0.75f, 0, 5),
+      azimuthVib(this, makeID32("casv"), "AZIMUTH_SHORT(Vib)", 0.06f, 0, 1),
+      azimuthSpeed(this, makeID32("cass"), "AZIMUTH_SHORT(Speed)", 40.0f, 0, 50),
+      azimuthTime(this, makeID32("cast"), "AZIMUTH_SHORT(Time)", 0.75f, 0, 5),
+      maxDistance(this, makeID32("cmdm"), "Vib Max Distance", 750.0f, 0, 1000) {}
 
 } // namespace Game

@@ -10,7 +10,6 @@
 namespace Game {
 
 CellPyramid* cellPyramid = nullptr;
-CellMgrParms* CellMgrParms::sInstance = nullptr;
 
 namespace {
 
@@ -618,26 +617,6 @@ void CellPyramid::clearCollisionBuffers() {
             for (CellLeg* leg = layer.mCells[c].mLegs; leg; leg = leg->mNext) leg->mObject->mCollisionBuffer.clear();
     }
 }
-
-// ---------------------------------------------------------------------------
-// Parameters
-
-CellMgrParms::CellMgrParms()
-    : Parameters("CellMgr"),
-      mUseBuffer(this, 0x70303030, "バッファを使う", false, false, true),
-      mMagicNumber(this, 0x70303031, "マジックナンバー", true, false, true),
-      mGHalf(this, 0x70303032, "G-Half", false, false, true),
-      mUpdateMgr(this, 0x70303033, "UpdateMgr", false, false, true) {}
-
-CellMgrParms::~CellMgrParms() {
-    if (sInstance == this) sInstance = nullptr;
-}
-
-void CellMgrParms::createInstance() {
-    if (!sInstance) sInstance = new CellMgrParms;
-}
-
-bool CellMgrParms::usesPairMarks() { return !sInstance || sInstance->mMagicNumber.value; }
 
 // ---------------------------------------------------------------------------
 // Iterator

@@ -1,12 +1,14 @@
 // The harness of a game parameter set read from its file: the input is the
 // file, in a stream bounded by its length, read as text and then as a binary
-// set by a fresh set each time (`Set::readChecked`). A cut or damaged file
+// set by a fresh set each time (`Set::readChecked`); a file of several sets
+// is read by fresh sets in their order. A cut or damaged file
 // must end the read with the values read so far; the real assertion sink
 // stays, so any stop is a finding.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "Stream.h"
@@ -14,8 +16,10 @@
 
 namespace zbfuzz {
 
-template <typename Set>
-int fuzzParamSet(const uint8_t* data, size_t size) {
+// The sets read one after the other from the one stream, as a file of
+// several sets is read; a set that stops early ends the read.
+template <typename... Sets>
+int fuzzParamSets(const uint8_t* data, size_t size) {
     quiet_stdout();
     if (size > (1u << 20)) return 0;
     // A private copy: the stream may only see the input's own bytes.
@@ -24,10 +28,15 @@ int fuzzParamSet(const uint8_t* data, size_t size) {
         RamStream stream(bytes.data(), int(bytes.size()));
         stream.mode = mode;
         stream.tabDepth = 0;
-        Set parms;
-        parms.readChecked(stream);
+        std::tuple<Sets...> sets;
+        std::apply([&stream](auto&... set) { (set.readChecked(stream) && ...); }, sets);
     }
     return 0;
+}
+
+template <typename Set>
+int fuzzParamSet(const uint8_t* data, size_t size) {
+    return fuzzParamSets<Set>(data, size);
 }
 
 } // namespace zbfuzz

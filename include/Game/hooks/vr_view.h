@@ -21,3 +21,9 @@ int bw_view_room_step(float frameTime, float* x, float* z);
 // True while the tabletop view is on, in which the headset player throws
 // with the pad's A as a pad player does.
 bool bw_view_tabletop_on();
+// In VR play, the headset player's view of his captain (at x, y, z) from the
+// head pose: the world-to-view matrix, vertical field of view (degrees),
+// aspect and near plane to use. False (nothing written) when VR is not
+// active.
+bool bw_view_captain_head_view(float x, float y, float z, float view[3][4], float* fieldOfView, float* aspect,
+                               float* nearZ);

@@ -5,6 +5,7 @@
 #include "navi_walk_fixture.h"
 #include "pc_port/host/pc_input.h"
 #include "tests/support/fakes/include/hooks/sound.h"
+#include "tests/support/wheel_turns.h"
 
 namespace {
 
@@ -144,14 +145,7 @@ TEST_F(ThrowTest, AZibbiThatMayNoLongerBeThrownIsNotLaunched) {
     EXPECT_EQ(state(), Game::NSID_Walk);
 }
 
-// Wheel turns as the host's event pump gathers them.
-void turnWheel(int steps) {
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = steps;
-    SDL_PushEvent(&wheel);
-    pc_input_pump(nullptr);
-}
+using zbtest::turnWheel;
 
 // The keyboard player's wheel picks colours as the D-pad does (down the next
 // one, up the previous one); turns made before the wait are dropped, and

@@ -17,4 +17,17 @@ struct VrWalk {
 };
 VrWalk& vrWalk();
 
+// The headset's view of a captain: answered when `active`, with these
+// values; the captain's place it was last given.
+struct CaptainHeadView {
+    bool active = false;
+    float view[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    float fieldOfView = 90.0f;
+    float aspect = 1.0f;
+    float nearZ = 0.5f;
+    int calls = 0;
+    Vector3f lastCaptain;
+};
+CaptainHeadView& captainHeadView();
+
 } // namespace zbtest::fake::game
