@@ -167,3 +167,10 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The rumble manager's vibration parameter set and curve table, and the
+# channels over the curves read.
+zb_fuzz_target(rumble_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The field vertex colours' walk over a ground model's shapes and display
+# lists, with a throwing assertion sink (fuzz.cpp): a damaged list stops the
+# game by design.
+zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)
