@@ -151,8 +151,10 @@ public:
     bool readCurveTable(const uint8_t* data, uint32_t size);
     // At each section start: the channels take the table and start over.
     void reset();
-    // Each frame: both channels, or every motor stopped while rumble is off
-    // or the game is paused.
+    // Each frame: each player's channel is on while his captain has a pad
+    // (outside two-player play only the controlled captain's); both channels
+    // run, or every motor stops while rumble is off or the game is paused.
+    void update();
     void update(bool paused);
     void setEnabled(bool on) { mEnabled = on; }
     void setPlayerEnabled(int player, bool on);
@@ -171,6 +173,7 @@ private:
             if (player == i || player == kBothPlayers) f(*mChannels[i]);
     }
     float distanceToCaptain(const Vector3f& position, int player);
+    void enableByPads();
 
     RumbleMgr* mPrevious;
     inline static RumbleMgr* sCurrent = nullptr;

@@ -159,8 +159,7 @@ void FieldVtxColorMgr::initVertexTable() {
     Vertex* temp = new (-4) Vertex[positions];
     for (uint32_t i = 0; i < positions; ++i) temp[i].positionIndex = uint16_t(i);
     for (uint32_t s = 0; s < mModelData->shapeTable.count; ++s) {
-        if (const Q3DShape* shape = mModelData->shapeTable.getShape(s))
-            scanShape(*shape, positions, colourCount, temp);
+        if (const Q3DShape* shape = mModelData->shapeTable.getShape(s)) scanShape(*shape, positions, colourCount, temp);
     }
     int32_t counted = 0;
     for (uint32_t i = 0; i < positions; ++i) {

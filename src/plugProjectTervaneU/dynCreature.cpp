@@ -7,6 +7,7 @@
 #include "QSystem/QKernel/QKRLog.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Sys/Sphere.h"
+#include "System.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
@@ -51,6 +52,10 @@ bool outsideWorld(const Vector3f& v) {
     return false;
 }
 
+// Frame time over the 1/30 s base tick: a share taken per tick is taken as
+// 1 - (1 - r)^k per frame, so the motion ends alike at any frame rate.
+float tickRatio() { return sys ? sys->deltaTime * 30.0f : 1.0f; }
+
 bool finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 } // namespace
@@ -73,7 +78,7 @@ void DynBody::clearForces(int i) {
     s.force = Vector3f();
     s.torque = Vector3f();
     const float damp = dynamicsParms ? dynamicsParms->angularDamp.value : 0.0f;
-    if (damp > 0.0f) s.angularMomentum -= s.angularMomentum * damp;
+    if (damp > 0.0f) s.angularMomentum -= s.angularMomentum * (1.0f - std::pow(1.0f - damp, tickRatio()));
 }
 
 void DynBody::integrate(float dt, int i) {

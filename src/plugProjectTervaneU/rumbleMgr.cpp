@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Game/GameSystem.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/RumbleMgr.h"
@@ -55,6 +56,12 @@ bool readCurve(TableReader& in, RumbleCurve& curve) {
     return true;
 }
 
+// The captain in a player's pool slot, or none while the slot is free.
+Navi* captainOf(int player) {
+    if (!naviMgr || player >= naviMgr->capacity || naviMgr->freeFlags[player] != 0) return nullptr;
+    return naviMgr->getAt(player);
+}
+
 } // namespace
 
 void RumbleCurveTable::clear() {
@@ -87,7 +94,8 @@ bool RumbleCurveTable::read(const uint8_t* data, uint32_t size) {
     return true;
 }
 
-RumbleParms::RumbleParms() : Parameters("RumbleParms"), maxDistance(this, makeID32("p000"), "Max Distance", 750.0f, 0.0f, 1000.0f) {}
+RumbleParms::RumbleParms()
+    : Parameters("RumbleParms"), maxDistance(this, makeID32("p000"), "Max Distance", 750.0f, 0.0f, 1000.0f) {}
 
 RumbleMgr::RumbleMgr() : mPrevious(sCurrent) {
     for (int i = 0; i < kPlayers; ++i) mChannels[i] = new RumbleChannel(i, kNodesPerChannel);
@@ -110,7 +118,20 @@ void RumbleMgr::reset() {
     }
 }
 
+void RumbleMgr::enableByPads() {
+    if (!naviMgr) return;
+    const bool twoPlayer = gameSystem && gameSystem->isTwoPlayer();
+    Navi* controlled = naviMgr->getActiveNavi();
+    for (int i = 0; i < kPlayers; ++i) {
+        Navi* navi = captainOf(i);
+        mChannels[i]->setEnabled(navi && navi->mController && (twoPlayer || navi == controlled));
+    }
+}
+
+void RumbleMgr::update() { update(gameSystem && gameSystem->isPaused()); }
+
 void RumbleMgr::update(bool paused) {
+    enableByPads();
     if (!mEnabled || paused) {
         for (int i = 0; i < kMotorChannels; ++i)
             if (rumbleOutputs().motor) rumbleOutputs().motor(i, RumbleChannel::kMotorStopHard);
@@ -130,8 +151,9 @@ void RumbleMgr::startFor(int type, float strength, int player) {
 void RumbleMgr::start(int type, int player) { startFor(type, 1.0f, player); }
 
 float RumbleMgr::distanceToCaptain(const Vector3f& position, int player) {
-    if (!naviMgr || player >= naviMgr->capacity || naviMgr->freeFlags[player] != 0) return -1.0f;
-    const Vector3f d = naviMgr->getAt(player)->getPosition() - position;
+    Navi* navi = captainOf(player);
+    if (!navi) return -1.0f;
+    const Vector3f d = navi->getPosition() - position;
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 

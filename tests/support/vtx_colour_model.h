@@ -15,7 +15,7 @@
 namespace zbtest {
 
 struct VtxColourPrimitive {
-    uint8_t command = 0x98; // strip; 0xA0 fan
+    uint8_t command = 0x98;                              // strip; 0xA0 fan
     std::vector<std::pair<uint16_t, uint16_t>> vertices; // position index, colour index
 };
 

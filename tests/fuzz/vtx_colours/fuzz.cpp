@@ -91,8 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (build(data, size, m)) {
             try {
                 fade(m);
-            } catch (const zbfuzz::Panic&) {
-            }
+            } catch (const zbfuzz::Panic&) {}
         }
         for (Q3DShapeDraw* d : m.draws) delete d;
     }

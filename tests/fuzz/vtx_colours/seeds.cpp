@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     folder.put("eight_bit.bin", seed(8, 8, true, vtxColourList({true, {{0x98, {{0, 0}, {1, 1}, {2, 2}}}}, {}}), {}));
     folder.put("cut.bin", seed(8, 8, false, std::vector<uint8_t>(strip.begin(), strip.begin() + 9), {}));
     folder.put("count_past_end.bin", seed(8, 8, false, {0x98, 0x40, 0x00, 0x00, 0x01}, {}));
-    folder.put("unknown_command.bin", seed(8, 8, false, vtxColourList({false, {{0x90, {{0, 0}, {1, 1}, {2, 2}}}}, {}}), {}));
+    folder.put("unknown_command.bin",
+               seed(8, 8, false, vtxColourList({false, {{0x90, {{0, 0}, {1, 1}, {2, 2}}}}, {}}), {}));
     folder.put("index_past.bin", seed(3, 8, false, vtxColourList({false, {{0x98, {{0, 0}, {9, 1}, {2, 2}}}}, {}}), {}));
     return 0;
 }

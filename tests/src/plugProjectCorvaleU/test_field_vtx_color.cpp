@@ -74,21 +74,21 @@ TEST(FieldVtxColorMgr, HalfTheRadiusIsThreshold128MarkedFromLevelOneHalf) {
         for (const auto& c : cases) {
             Ground g(lineModel({0, 50, 150}));
             if (!(g.data)) {
-            HCHECK(false);
-            return;
-        }
+                HCHECK(false);
+                return;
+            }
             FieldVtxColorMgr mgr(g.data);
             HCHECK_EQ(mgr.mVertexCount, 3);
             FieldVtxColorMgr::Info* info = mgr.addInfo(Vector3f(0, 0, 0), 100.0f, c.level);
             if (!(info->links)) {
-            HCHECK(false);
-            return;
-        }
+                HCHECK(false);
+                return;
+            }
             HCHECK_EQ(info->links->threshold, 0); // at the centre
             if (!(info->links->next)) {
-            HCHECK(false);
-            return;
-        }
+                HCHECK(false);
+                return;
+            }
             HCHECK_EQ(info->links->next->threshold, 128);
             HCHECK_EQ(info->links->next->next, nullptr); // 150 lies outside
             mgr.applyNow();
@@ -151,9 +151,10 @@ TEST(FieldVtxColorMgr, AnEightBitShapeKeepsItsColoursAndTheFirstUserGivesTheColo
         VtxColourPrimitive strip{0x98, {{0, 0}, {1, 1}, {2, 2}}};
         VtxColourPrimitive fan{0xA0, {{0, 3}, {2, 3}, {1, 3}}}; // later users of the same positions
         VtxColourPrimitive small{0x98, {{3, 4}, {4, 4}, {3, 4}}};
-        const auto s = zbtest::vtxColourModel({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
-                                              {{1, 2, 3, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {9, 8, 7, 200}},
-                                              {VtxColourShape{false, {strip, fan}, {}}, VtxColourShape{true, {small}, {}}});
+        const auto s =
+            zbtest::vtxColourModel({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}},
+                                   {{1, 2, 3, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {1, 2, 3, 255}, {9, 8, 7, 200}},
+                                   {VtxColourShape{false, {strip, fan}, {}}, VtxColourShape{true, {small}, {}}});
         Ground g(s);
         if (!(g.data)) {
             HCHECK(false);
@@ -173,9 +174,11 @@ TEST(FieldVtxColorMgr, DamagedListsStopWithVtxAnm) {
         const char* what;
         VtxColourShape shape;
     } cases[] = {
-        {"a command other than strip or fan", VtxColourShape{false, {VtxColourPrimitive{0x90, {{0, 0}, {1, 1}, {0, 0}}}}, {}}},
+        {"a command other than strip or fan",
+         VtxColourShape{false, {VtxColourPrimitive{0x90, {{0, 0}, {1, 1}, {0, 0}}}}, {}}},
         {"a count of two", VtxColourShape{false, {VtxColourPrimitive{0x98, {{0, 0}, {1, 1}}}}, {}}},
-        {"an index past the positions", VtxColourShape{false, {VtxColourPrimitive{0x98, {{0, 0}, {7, 1}, {0, 0}}}}, {}}},
+        {"an index past the positions",
+         VtxColourShape{false, {VtxColourPrimitive{0x98, {{0, 0}, {7, 1}, {0, 0}}}}, {}}},
         {"an index past the colours", VtxColourShape{false, {VtxColourPrimitive{0xA0, {{0, 0}, {1, 9}, {0, 0}}}}, {}}},
         // A strip of 0x4000 vertices in a list of a few bytes: refused before
         // any vertex is read.

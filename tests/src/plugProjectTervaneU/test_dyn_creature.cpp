@@ -11,7 +11,9 @@
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Sys/Sphere.h"
+#include "System.h"
 #include "tests/support/null_map.h"
+#include "tests/support/stand_in_system.h"
 
 namespace {
 
@@ -77,6 +79,26 @@ TEST_F(DynTest, FiveClearsLeaveNinetyFivePercentToTheFifthOfTheMomentum) {
     parms->angularDamp.value = 0.0f;
     body.clearForces(0);
     EXPECT_NEAR(body.states[0].angularMomentum.x, 10 * share, 1e-4f) << "no damping at 0";
+}
+
+TEST_F(DynTest, TheDampingPerTickEndsAlikeAtThirtyAndSixtyFramesASecond) {
+    System* saved = sys;
+    float ends[2];
+    const struct {
+        float frameTime;
+        int clears;
+    } rates[] = {{1.0f / 30.0f, 5}, {1.0f / 60.0f, 10}};
+    for (int r = 0; r < 2; ++r) {
+        sys = zbtest::standInSystem(rates[r].frameTime);
+        DynBody body;
+        body.reset(Vector3f(), Vector3f());
+        body.states[0].angularMomentum = Vector3f(0, 8, 0);
+        for (int i = 0; i < rates[r].clears; ++i) body.clearForces(0);
+        ends[r] = body.states[0].angularMomentum.y;
+    }
+    sys = saved;
+    EXPECT_NEAR(ends[0], 8 * std::pow(0.95f, 5.0f), 1e-4f);
+    EXPECT_NEAR(ends[1], ends[0], 1e-4f);
 }
 
 TEST_F(DynTest, AnExhaustedPoolGivesEveryParticleBack) {
@@ -158,9 +180,7 @@ TEST_F(DynTest, ABodyThatCannotBePushedTakesNoImpulse) {
 }
 
 TEST_F(DynTest, FrictionIsStaticBelowTenUnitsASecondAndSlidingAbove) {
-    const struct {
-        float speed, force;
-    } cases[] = {{5.0f, -140.0f}, {20.0f, -100.0f}};
+    const struct { float speed, force; } cases[] = {{5.0f, -140.0f}, {20.0f, -100.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.speed);
         Body b;
@@ -174,6 +194,26 @@ TEST_F(DynTest, FrictionIsStaticBelowTenUnitsASecondAndSlidingAbove) {
         EXPECT_FLOAT_EQ(b.body.states[0].torque.x, 0.0f);
         b.freeParticles();
     }
+}
+
+TEST_F(DynTest, TheOldRuleSharesItsForceByTheTouchingParticles) {
+    parms->newFriction.value = false;
+    parms->noFrictionTorque.value = false;
+    Body b;
+    place(b, 2);
+    b.particleAt(0)->inContact = 1;
+    b.particleAt(0)->contactNormal = Vector3f(0, 1, 0);
+    b.particleAt(0)->worldPosition = Vector3f(0, -1, 0);
+    b.setVelocity(Vector3f(3, 0, 0));
+    b.body.clearForces(0);
+    b.applyContactFriction(7.0f); // the fixed coefficient 100 wins over 7
+    // -100 x (1 of 2 touching) x the unit tangent, and r x F as torque.
+    EXPECT_FLOAT_EQ(b.body.states[0].force.x, -50.0f);
+    EXPECT_FLOAT_EQ(b.body.states[0].torque.z, -50.0f);
+    parms->fixedFriction.value = false;
+    b.body.clearForces(0);
+    b.applyContactFriction(7.0f);
+    EXPECT_FLOAT_EQ(b.body.states[0].force.x, -3.5f);
 }
 
 // The body leaning by `degrees` about z and turning further that way.

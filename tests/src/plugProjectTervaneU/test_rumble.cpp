@@ -7,6 +7,7 @@
 
 #include "Game/RumbleMgr.h"
 #include "Stream.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/rumble_curve_writer.h"
 
@@ -64,9 +65,9 @@ TEST_F(RumbleTest, OverlappingRequestsMixByTheirMaximum) {
         float strengthB;
         float mix;
     } cases[] = {
-        {"the second is stronger", 8, 1.0f, 14, 1.0f, 1.0f},   // 0.4 against 1.0
-        {"the first is stronger", 14, 0.5f, 11, 0.5f, 0.5f},   // 0.5 against 0.275
-        {"a curve and a flat one", 0, 1.0f, 9, 0.5f, 0.25f},   // 0.25 against 0.2
+        {"the second is stronger", 8, 1.0f, 14, 1.0f, 1.0f}, // 0.4 against 1.0
+        {"the first is stronger", 14, 0.5f, 11, 0.5f, 0.5f}, // 0.5 against 0.275
+        {"a curve and a flat one", 0, 1.0f, 9, 0.5f, 0.25f}, // 0.25 against 0.2
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,13 +89,17 @@ TEST_F(RumbleTest, TheMotorRunsInProportionToTheMix) {
         bool tick;
         std::vector<uint32_t> motor;
     } cases[] = {
-        {"a quarter runs one frame in four", 0, true,
-         {M::kMotorStop, M::kMotorStop, M::kMotorStop, M::kMotorRumble, M::kMotorStop, M::kMotorStop,
-          M::kMotorStop, M::kMotorRumble}},
+        {"a quarter runs one frame in four",
+         0,
+         true,
+         {M::kMotorStop, M::kMotorStop, M::kMotorStop, M::kMotorRumble, M::kMotorStop, M::kMotorStop, M::kMotorStop,
+          M::kMotorRumble}},
         {"full strength runs every frame", 1, true, std::vector<uint32_t>(8, M::kMotorRumble)},
         // The pulse is spent only on tick frames: without ticks, once full it
         // stays full.
-        {"a quarter without ticks runs on once full", 0, false,
+        {"a quarter without ticks runs on once full",
+         0,
+         false,
          {M::kMotorStop, M::kMotorStop, M::kMotorStop, M::kMotorRumble, M::kMotorRumble, M::kMotorRumble,
           M::kMotorRumble, M::kMotorRumble}},
     };
@@ -182,6 +187,53 @@ TEST_F(RumbleTest, TheManagerRoutesRequestsByPlayer) {
     EXPECT_EQ(mgr.mChannels[1]->activeCount(), 2);
     mgr.stopAll(Game::RumbleMgr::kBothPlayers);
     EXPECT_EQ(mgr.mChannels[0]->activeCount() + mgr.mChannels[1]->activeCount(), 0);
+}
+
+// The manager beside two captains: the first at the origin with a pad, the
+// second 1000 units away without one.
+class RumbleCaptainsTest : public zbtest::NaviPoolTest {
+protected:
+    void SetUp() override {
+        NaviPoolTest::SetUp();
+        g_out = Outputs{};
+        Game::rumbleOutputs().motor = [](int32_t, uint32_t command) { g_out.motor.push_back(command); };
+        Game::rumbleOutputs().hands = nullptr;
+        first->position = Vector3f(0, 0, 0);
+        second->position = Vector3f(1000, 0, 0);
+        first->mController = &pad;
+        const auto file = zbtest::rumbleCurveTable({});
+        ASSERT_TRUE(rumble.readCurveTable(file.data(), uint32_t(file.size())));
+        rumble.reset();
+    }
+    void TearDown() override {
+        Game::resetRumbleOutputs();
+        NaviPoolTest::TearDown();
+    }
+    float firstScale(int player) {
+        auto* node = static_cast<Game::RumbleNode*>(rumble.mChannels[player]->active->child);
+        return node ? node->scale : -1.0f;
+    }
+    Game::RumbleMgr rumble;
+};
+
+TEST_F(RumbleCaptainsTest, ARequestAtAPointFadesWithTheCaptainsDistance) {
+    // 375 from the first: (750 - 375) / 750 of type 9's 0.4; 625 from the
+    // second: a sixth of it; nothing beyond 750.
+    Game::RumbleMgr::startRumbleAt(9, Vector3f(375, 0, 0), Game::RumbleMgr::kBothPlayers);
+    EXPECT_FLOAT_EQ(firstScale(0), 0.2f);
+    EXPECT_NEAR(firstScale(1), 0.4f / 6.0f, 1e-6f);
+    rumble.stopAll(Game::RumbleMgr::kBothPlayers);
+    Game::RumbleMgr::startRumbleAt(9, Vector3f(-800, 0, 0), Game::RumbleMgr::kBothPlayers);
+    EXPECT_EQ(rumble.mChannels[0]->activeCount() + rumble.mChannels[1]->activeCount(), 0);
+}
+
+TEST_F(RumbleCaptainsTest, OnlyACaptainWithAPadRumblesAndAPauseStopsEveryMotor) {
+    rumble.update(false);
+    EXPECT_EQ(rumble.mChannels[0]->enabled, 1);
+    EXPECT_EQ(rumble.mChannels[1]->enabled, 0);
+    g_out = Outputs{};
+    rumble.update(true);
+    EXPECT_EQ(g_out.motor, std::vector<uint32_t>(4, RumbleChannel::kMotorStopHard));
 }
 
 TEST(RumbleCurveTable, CutOrDamagedFilesLeaveTheTableAsItWas) {
