@@ -276,14 +276,14 @@ void DynCreature::newRuleFriction() {
 }
 
 void DynCreature::oldRuleFriction(float coefficient) {
-    const DynamicsParms& parms = *dynamicsParms;
+    const DynamicsParms& set = *dynamicsParms;
     int all = 0, touching = 0;
     for (DynParticle* p = particles; p; p = p->next) {
         ++all;
         if (p->inContact) ++touching;
     }
-    if (touching == 0 || !parms.friction.value) return;
-    const float c = parms.fixedFriction.value ? parms.fixedFrictionValue.value : coefficient;
+    if (touching == 0 || !set.friction.value) return;
+    const float c = set.fixedFriction.value ? set.fixedFrictionValue.value : coefficient;
     const float share = float(touching) / float(all);
     DynBodyState& s = body.states[0];
     for (DynParticle* p = particles; p; p = p->next) {
@@ -292,10 +292,10 @@ void DynCreature::oldRuleFriction(float coefficient) {
         const Vector3f vp = s.velocity + s.angularVelocity.cross(r);
         const Vector3f& n = p->contactNormal;
         Vector3f tangent = vp - n * vp.dot(n);
-        if (parms.tangentVelocity.value) tangent.normalise();
+        if (set.tangentVelocity.value) tangent.normalise();
         const Vector3f f = tangent * (-c * share);
         s.force += f;
-        if (!parms.noFrictionTorque.value) s.torque += r.cross(f);
+        if (!set.noFrictionTorque.value) s.torque += r.cross(f);
     }
 }
 

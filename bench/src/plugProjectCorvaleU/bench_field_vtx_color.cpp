@@ -61,7 +61,8 @@ void BM_FieldVtxColorPass(benchmark::State& state) {
     Ground ground;
     Game::FieldVtxColorMgr mgr(&ground.data);
     std::vector<Game::FieldVtxColorMgr::Info*> circles;
-    for (int k = 0; k < kCircles; ++k) circles.push_back(mgr.addInfo(Vector3f(1000.0f + 600.0f * k, 0, 0), kRadius, 0.0f));
+    for (int k = 0; k < kCircles; ++k)
+        circles.push_back(mgr.addInfo(Vector3f(1000.0f + 600.0f * k, 0, 0), kRadius, 0.0f));
     Q3DVertexBuffer buffer;
     buffer.colors[0] = ground.colours.data();
     int pass = 0;

@@ -32,6 +32,7 @@ struct TraceMap final : zbtest::NullMap {
     int traceMove(Game::MoveInfo& info, float) override {
         radii.push_back(info.sphere->radius);
         modes.push_back(info.testMode);
+        *info.velocity = Vector3f(); // a trace may reflect its own copy
         if (contact) {
             Vector3f point = info.sphere->center - Vector3f(0, info.sphere->radius, 0);
             Vector3f normal(0, 1, 0);
@@ -135,6 +136,7 @@ TEST_F(DynTest, SweepsAreCappedAtFiftyUnitsAStep) {
         ASSERT_EQ(map.radii.size(), 1u);
         EXPECT_NEAR(map.radii[0], c.swept, 1e-3f);
         EXPECT_EQ(map.modes[0], 1) << "the map is traced front side only";
+        EXPECT_FLOAT_EQ(b.getVelocity().x, c.speed) << "the trace worked on a copy";
         b.freeParticles();
     }
 }
@@ -242,6 +244,12 @@ TEST_F(DynTest, UprightModeLetsSmallLeansGoAndHoldsLargeOnesWithinFortyFiveDegre
     leanAfterSteps(body, 40.0f, 1);
     // 1000 x (up x y) with up = (-sin 40, cos 40, 0): -643 about z, back upright.
     EXPECT_NEAR(body.states[0].angularMomentum.z, 3.0f - 1000.0f * std::sin(40.0f * 3.1415927f / 180.0f), 0.5f);
+}
+
+TEST_F(DynTest, TheCountsNobodyCallsStopWithTheirSignatures) {
+    Body b;
+    EXPECT_DEATH(b.getParticleNum(), "function reached: int Game::DynCreature::getParticleNum\\(\\)");
+    EXPECT_DEATH(b.getContactParticleNum(), "int Game::DynCreature::getContactParticleNum\\(\\)");
 }
 
 TEST_F(DynTest, ABrokenPoseStopsTheStepBeforeTheTrace) {

@@ -174,6 +174,11 @@ TEST_F(RumbleTest, TheSecondPlayersChannelNamesItselfToTheHands) {
     EXPECT_EQ(g_out.handChannels, (std::vector<int>{1}));
 }
 
+TEST_F(RumbleTest, TheLabelTestNobodyCallsStopsWithItsSignature) {
+    Game::RumbleNode node;
+    EXPECT_DEATH(node.isSameLabel(8), "function reached: bool Game::RumbleNode::isSameLabel\\(int\\)");
+}
+
 TEST_F(RumbleTest, TheManagerRoutesRequestsByPlayer) {
     Game::RumbleMgr mgr;
     const auto file = zbtest::rumbleCurveTable({});
