@@ -173,4 +173,4 @@ zb_fuzz_target(rumble_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 
 # The field vertex colours' walk over a ground model's shapes and display
 # lists, with a throwing assertion sink (fuzz.cpp): a damaged list stops the
 # game by design.
-zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU Q3D hook_providers RUN_SECONDS 5)
