@@ -1,32 +1,182 @@
-// Pad rumble as the game's objects ask for it. No pad rumbles yet: each start
-// is kept as the last one and counted, for the callers' tests.
+// Pad rumble. The game asks for vibration by rumble type (which picks a
+// strength curve) and strength; each player's channel keeps a small pool of
+// request nodes, mixes the running ones every frame into one strength, pulses
+// that player's motor with it and hands it to the VR hands. On the PC the
+// motor commands are accepted and dropped, so the VR hands are what the
+// player feels.
 #pragma once
 
+#include <cstdint>
+
+#include "CNode.h"
+#include "Parameters.h"
 #include "Vector3.h"
 
 namespace Game {
 
+// One strength curve of the curve table: `count` rising times (seconds) and
+// the strength at each.
+struct RumbleCurve {
+    int count = 0;
+    float* times = nullptr;
+    float* values = nullptr;
+};
+
+// The curve table, indexed by rumble type.
+struct RumbleCurveTable {
+    RumbleCurveTable() = default;
+    ~RumbleCurveTable() { clear(); }
+    RumbleCurveTable(const RumbleCurveTable&) = delete;
+    RumbleCurveTable& operator=(const RumbleCurveTable&) = delete;
+
+    int count = 0;
+    RumbleCurve* curves = nullptr;
+
+    void clear();
+
+    // The type's curve, or none outside the table.
+    const RumbleCurve* get(int type) const;
+    // The table file, big-endian: a count, then per curve its point count,
+    // that many times and that many strengths. False (the table left as it
+    // was) for a file that ends early or names a negative count; nothing is
+    // read past `size`. The curves are made on the current heap.
+    bool read(const uint8_t* data, uint32_t size);
+};
+
+class RumbleNode final : public CNode {
+public:
+    RumbleNode();
+
+    // Strength of this frame, then the clock moves on by the frame time.
+    void update(float frameTime);
+    bool isFinished() const;
+    bool isSameLabel(int type);
+
+    int label = -1; // the rumble type; -1 while idle
+    float current = 0;
+    float scale = 0;
+    float elapsed = 0;
+    float duration = 0;
+    const RumbleCurve* curve = nullptr;
+};
+
+// Where a channel's output goes: the pad layer's motor control and the VR
+// hands. Tests put recorders in and put the defaults back with
+// resetRumbleOutputs.
+struct RumbleOutputs {
+    void (*motor)(int32_t channel, uint32_t command);
+    void (*hands)(int channel, float strength);
+};
+RumbleOutputs& rumbleOutputs();
+void resetRumbleOutputs();
+
+struct RumbleChannel {
+    enum MotorCommand : uint32_t { kMotorStop = 0, kMotorRumble = 1, kMotorStopHard = 2 };
+    static constexpr float kMaxOnTime = 30.0f;
+    static constexpr float kQuietTime = 3.0f;
+
+    RumbleChannel(int channel_, int nodeCount);
+    ~RumbleChannel();
+    RumbleChannel(const RumbleChannel&) = delete;
+    RumbleChannel& operator=(const RumbleChannel&) = delete;
+
+    void reset();
+    void start(int type, float strength);
+    void stop(int type);
+    void stopAll();
+    void setEnabled(bool on);
+    // One frame on the system's frame time and fixed-tick flag.
+    void update();
+    void update(float frameTime, bool tickDue);
+
+    int activeCount() const;
+
+    uint8_t enabled = 1;
+    int channel;
+    float pulse = 0;
+    float onTime = 0;
+    float offTime = 0;
+    RumbleNode* active;
+    RumbleNode* free;
+    const RumbleCurveTable* curves = nullptr;
+
+private:
+    void motor(uint32_t command);
+};
+
+// The vibration parameter set.
+class RumbleParms final : public Parameters {
+public:
+    RumbleParms();
+
+    Parm<float> maxDistance;
+};
+
 class RumbleMgr {
 public:
-    struct Start {
-        int type = -1;
-        int player = -1; // 0, 1, or 2 for both
-    };
+    static constexpr int kPlayers = 2;
+    static constexpr int kBothPlayers = 2;
+    static constexpr int kNodesPerChannel = 8;
 
+    RumbleMgr();
+    virtual ~RumbleMgr();
+    RumbleMgr(const RumbleMgr&) = delete;
+    RumbleMgr& operator=(const RumbleMgr&) = delete;
+
+    // The game's requests, for whichever manager is current (nothing without
+    // one). A request at a position is scaled by its closeness to the
+    // player's captain.
     static void startRumble(int type, int player) {
-        sLast = Start{type, player};
-        ++sCount;
+        if (sCurrent) sCurrent->start(type, player);
     }
-    // Rumble scaled by the distance from `position`; kept as a start.
-    static void startRumbleAt(int type, const Vector3f&, int player) { startRumble(type, player); }
-    // No start kept. Tests only.
-    static void resetForTest() {
-        sLast = Start();
-        sCount = 0;
+    static void startRumbleAt(int type, const Vector3f& position, int player) {
+        if (sCurrent) sCurrent->startAt(type, position, player);
     }
+    static void stopRumble(int type, int player) {
+        if (sCurrent) sCurrent->stop(type, player);
+    }
+    static RumbleMgr* current() { return sCurrent; }
 
-    inline static Start sLast{-1, -1};
-    inline static int sCount = 0;
+    // Full strength for player 0, 1 or both (2).
+    virtual void start(int type, int player);
+    // Strength (max - distance) / max within the maximum distance of the
+    // player's captain; nothing beyond it or without a captain.
+    virtual void startAt(int type, const Vector3f& position, int player);
+    void stop(int type, int player);
+    void stopAll(int player);
+
+    // Reads the parameter set (text) and the curve table; false for either
+    // that could not be read whole (what was read stays).
+    bool readParms(Stream& stream);
+    bool readCurveTable(const uint8_t* data, uint32_t size);
+    // At each section start: the channels take the table and start over.
+    void reset();
+    // Each frame: each player's channel is on while his captain has a pad
+    // (outside two-player play only the controlled captain's); both channels
+    // run, or every motor stops while rumble is off or the game is paused.
+    void update();
+    void update(bool paused);
+    void setEnabled(bool on) { mEnabled = on; }
+    void setPlayerEnabled(int player, bool on);
+
+    RumbleParms mParms;
+    RumbleCurveTable mCurves;
+    RumbleChannel* mChannels[kPlayers];
+    bool mEnabled = true;
+
+private:
+    void startFor(int type, float strength, int player);
+    // The channels a player selector names: its own, or both for 2.
+    template <typename F>
+    void forPlayers(int player, F&& f) {
+        for (int i = 0; i < kPlayers; ++i)
+            if (player == i || player == kBothPlayers) f(*mChannels[i]);
+    }
+    float distanceToCaptain(const Vector3f& position, int player);
+    void enableByPads();
+
+    RumbleMgr* mPrevious;
+    inline static RumbleMgr* sCurrent = nullptr;
 };
 
 } // namespace Game

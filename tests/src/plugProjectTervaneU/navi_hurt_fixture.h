@@ -20,7 +20,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
-#include "Game/RumbleMgr.h"
+#include "tests/support/rumble_recorder.h"
 #include "Game/Zibbi.h"
 #include "Game/seaMgr.h"
 #include "SysShape/AnimMgr.h"
@@ -69,6 +69,7 @@ struct SprayedZibbi : Game::Zibbi {
 };
 
 struct NaviHurtTest : zbtest::NaviPoolTest {
+    zbtest::RumbleRecorder rumble;
     void SetUp() override {
         frame_timing::resetForTest();
         sys = zbtest::standInSystem(frameTime);
@@ -76,7 +77,7 @@ struct NaviHurtTest : zbtest::NaviPoolTest {
         Game::FakeZibbi::animMgr = &anims.mgr;
         Game::naviAnimMgr = &anims.mgr;
         Game::PlayData::destroyGlobalForTest();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         zbtest::NaviPoolTest::SetUp();
         system.mFlags |= Game::GAMESYS_ACTIVE_PLAY;
         system.mSection = &section;
@@ -89,7 +90,7 @@ struct NaviHurtTest : zbtest::NaviPoolTest {
         Game::FakeZibbi::animMgr = nullptr;
         Game::naviAnimMgr = nullptr;
         Game::PlayData::destroyGlobalForTest();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         sys = nullptr;
     }
     // One frame of the captain's current state.

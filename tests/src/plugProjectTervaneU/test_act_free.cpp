@@ -8,7 +8,7 @@
 #include "Game/Creature.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
-#include "Game/RumbleMgr.h"
+#include "tests/support/rumble_recorder.h"
 #include "Game/ZibbiAI/ActFree.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiSound.h"
@@ -178,16 +178,17 @@ class FreeTouchTest : public braintest::ZibbiFixture {
 protected:
     void SetUp() override {
         ZibbiFixture::SetUp();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         Game::playData().setDemoFlag(39); // the two captains have met
         captain.mIndex = 1;
     }
     void TearDown() override {
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         ZibbiFixture::TearDown();
     }
     Game::Navi captain;
     Controller pad{0};
+    zbtest::RumbleRecorder rumble;
 };
 
 TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
@@ -201,7 +202,7 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         Game::Zibbi z;
         birth(z);
         ActFree* action = static_cast<ActFree*>(z.mBrain->mActions[ACT_Free]);
@@ -214,10 +215,10 @@ TEST_F(FreeTouchTest, ASteeredCaptainTouchingAFreeZibbiTakesItIntoHisSquad) {
         event.other = c.isCaptain ? static_cast<Game::Creature*>(&captain) : &other;
         action->onCreatureHit(&z, event);
         EXPECT_EQ(z.mCaptain == &captain, c.taken);
-        EXPECT_EQ(Game::RumbleMgr::sCount, c.taken ? 1 : 0);
+        EXPECT_EQ(rumble.count, c.taken ? 1 : 0);
         if (c.taken) {
-            EXPECT_EQ(Game::RumbleMgr::sLast.type, ActFree::kTouchRumble);
-            EXPECT_EQ(Game::RumbleMgr::sLast.player, 1);
+            EXPECT_EQ(rumble.last.type, ActFree::kTouchRumble);
+            EXPECT_EQ(rumble.last.player, 1);
             EXPECT_EQ(z.getStateID(), Game::Zibbi::kStateLookAt);
         }
     }

@@ -25,7 +25,7 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
     ASSERT_EQ(first->getStateID(), NSID_Damaged);
     EXPECT_FLOAT_EQ(first->health, 90.0f);
     EXPECT_TRUE(first->isMotion(4));
-    EXPECT_EQ(RumbleMgr::sLast.type, 1);
+    EXPECT_EQ(rumble.last.type, 1);
     EXPECT_EQ(first->soundObj->lastSound, Navi::kSoundHurt);
     EXPECT_EQ(first->invincibleTimer, 0);
     first->onKeyEvent(keyEvent(1000));
@@ -41,10 +41,10 @@ TEST_F(NaviDamage, LeavingTheDamagedStateGivesSixtyTicksOfInvincibility) {
 // hit while he is in it changes nothing, not even his health.
 TEST_F(NaviDamage, AHitWhileDamagedChangesNothing) {
     first->takeHit(10.0f);
-    const int rumbles = RumbleMgr::sCount;
+    const int rumbles = rumble.count;
     first->takeHit(10.0f);
     EXPECT_FLOAT_EQ(first->health, 90.0f);
-    EXPECT_EQ(RumbleMgr::sCount, rumbles);
+    EXPECT_EQ(rumble.count, rumbles);
     step(first);
     EXPECT_EQ(first->getStateID(), NSID_Damaged);
     endMotion(first);
@@ -59,7 +59,7 @@ TEST_F(NaviDamage, DamageWithoutReactionStillKillsBelowOne) {
     EXPECT_EQ(first->getStateID(), NSID_Walk); // exactly 1 is alive
     first->addDamage(0.5f);
     EXPECT_EQ(first->getStateID(), NSID_Dead);
-    EXPECT_EQ(RumbleMgr::sCount, 0);
+    EXPECT_EQ(rumble.count, 0);
     EXPECT_EQ(first->soundObj->sounds, 0);
     EXPECT_FALSE(first->isAlive());
     EXPECT_EQ(section.down, std::vector<int>{0});
@@ -182,11 +182,11 @@ TEST_F(NaviDamage, AFlickAlwaysEndsInKokeDamageApplyingItsDamage) {
         EXPECT_FLOAT_EQ(down->lieTime, 1.0f);
         EXPECT_FALSE(down->withReaction);
         EXPECT_FLOAT_EQ(first->health, 100.0f);
-        const int rumbles = RumbleMgr::sCount;
+        const int rumbles = rumble.count;
         first->onKeyEvent(keyEvent(1000));
         EXPECT_FLOAT_EQ(first->health, 70.0f);
         EXPECT_EQ(first->soundObj->sounds, sounds + 1);
-        EXPECT_EQ(RumbleMgr::sCount, rumbles);
+        EXPECT_EQ(rumble.count, rumbles);
         first->velocity = Vector3f(5.0f, 5.0f, 5.0f);
         for (int i = 0; i < 29; ++i) step(first);
         EXPECT_EQ(down->phase, NaviKokeDamageState::kLying);
@@ -255,7 +255,7 @@ TEST_F(NaviDamage, AFallEndsByItsDamage) {
     EXPECT_TRUE(first->isMotion(9));
     first->bounceCallback(&ground);
     EXPECT_EQ(first->getStateID(), NSID_Walk);
-    EXPECT_EQ(RumbleMgr::sLast.type, 2);
+    EXPECT_EQ(rumble.last.type, 2);
     EXPECT_EQ(first->soundObj->sounds, 0);
     EXPECT_FLOAT_EQ(first->health, 100.0f);
 

@@ -137,8 +137,8 @@ TEST_F(FlightTest, TwoLandingsInHipDropThudOnce) {
     Game::PlatEvent platform;
     current().onPlatformHit(&zibbi, platform);
     EXPECT_EQ(beside.quakes, 1);
-    EXPECT_EQ(Game::RumbleMgr::sCount, 1);
-    EXPECT_EQ(Game::RumbleMgr::sLast.type, 11);
+    EXPECT_EQ(rumble.count, 1);
+    EXPECT_EQ(rumble.last.type, 11);
     EXPECT_EQ(Game::CameraMgr::sLast.type, 6);
     EXPECT_EQ(lastSound(), 10318u);
     // 0.3 s later it walks again, at the enemy beside it.

@@ -107,8 +107,8 @@ TEST_F(PluckTest, APluckIgnoresTheWindAndEndsInTheCaptainsSquad) {
     enter(Zibbi::kStateBlow);
     EXPECT_EQ(zibbi.getStateID(), Zibbi::kStateNukare);
     key(kKeyAction);
-    EXPECT_EQ(Game::RumbleMgr::sLast.type, 0);
-    EXPECT_EQ(Game::RumbleMgr::sLast.player, 1);
+    EXPECT_EQ(rumble.last.type, 0);
+    EXPECT_EQ(rumble.last.player, 1);
     EXPECT_NE(zibbi.moverFlags & Game::ZibbiNukareState::kLeavingGround, 0u);
     EXPECT_EQ(lastSound(), 10273u);
     key(SysShape::KeyEvent::kAnimEnd);

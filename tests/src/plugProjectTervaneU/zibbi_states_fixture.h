@@ -16,7 +16,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviParms.h"
 #include "Game/PlayData.h"
-#include "Game/RumbleMgr.h"
+#include "tests/support/rumble_recorder.h"
 #include "Game/StateMachine.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
@@ -67,12 +67,13 @@ struct CaptainStateProbe : Game::FSMState<Game::Navi> {
 class ZibbiStatesTest : public ::testing::Test {
 protected:
     static constexpr int kMotionCount = 58;
+    zbtest::RumbleRecorder rumble;
 
     void SetUp() override {
         frame_timing::resetForTest(); // every frame a game tick
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         Game::CameraMgr::resetForTest();
         ZSGame::ZibSceneMgr::resetForTest();
         zibbi_settings_standin().reset();

@@ -18,7 +18,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
-#include "Game/RumbleMgr.h"
+#include "tests/support/rumble_recorder.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -45,13 +45,14 @@ inline pc_pad_status& scriptedPad() {
 class NaviPlayTest : public ::testing::Test {
 protected:
     static constexpr int kZibbiPool = 120;
+    zbtest::RumbleRecorder rumble;
 
     void SetUp() override {
         zbtest::fake::reset_all();
         frame_timing::resetForTest();
         Game::GameStat::clearAll();
         Game::PlayData::destroyGlobalForTest();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         pc_srand(1);
         sys = zbtest::standInSystem(1.0f / 30.0f);
@@ -89,7 +90,7 @@ protected:
         Game::moviePlayer = nullptr;
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         Game::GameStat::clearAll();
-        Game::RumbleMgr::resetForTest();
+        rumble.clear();
         zbtest::fake::reset_all();
         sys = nullptr;
     }

@@ -45,7 +45,7 @@ TEST_F(ThrowTest, FourteenBehindIsTakenAtOnce) {
     EXPECT_EQ(zibbi->getStateID(), Zibbi::kStateHanged);
     EXPECT_TRUE(wait().holding);
     EXPECT_EQ(navi->mainAnimator.listener, &wait());
-    EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
+    EXPECT_EQ(rumble.last.type, 2);
 }
 
 TEST_F(ThrowTest, OneSixteenAboveIsNeverPickedWithoutQuickGrab) {
@@ -96,7 +96,7 @@ TEST_F(ThrowTest, ColourSwapSkipsColoursWithoutAZibbiNearby) {
     frame(kA);
     frame(kA | PC_PAD_LEFT); // blue - 1 wraps to 6, 5: none; 4 white
     EXPECT_EQ(wait().held, white);
-    EXPECT_EQ(Game::RumbleMgr::sLast.type, 2);
+    EXPECT_EQ(rumble.last.type, 2);
 }
 
 // The old Zibbi's own hold sound stops as it goes back to the squad: the

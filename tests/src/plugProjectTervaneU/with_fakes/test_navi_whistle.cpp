@@ -10,7 +10,7 @@
 #include "Game/CellPyramid.h"
 #include "Game/Interaction.h"
 #include "Game/NaviState.h"
-#include "Game/RumbleMgr.h"
+#include "tests/support/rumble_recorder.h"
 #include "Rect.h"
 #include "System.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
@@ -27,7 +27,7 @@ class NaviWhistleTest : public naviplay::FedNaviPlay {
 protected:
     void SetUp() override {
         FedNaviPlay::SetUp();
-        RumbleMgr::resetForTest();
+        rumble.clear();
         savedSys = sys;
         frameTime(1.0f / 60.0f);
     }
@@ -38,6 +38,7 @@ protected:
         FedNaviPlay::TearDown();
     }
     void frameTime(float seconds) { sys = zbtest::standInSystem(seconds); }
+    zbtest::RumbleRecorder rumble;
     void logWhistle() {
         setenv("BRIMWATER_LOG_WHISTLE", "", 1);
         whistleLogResetForTest();
@@ -141,7 +142,7 @@ TEST_F(NaviWhistleTest, ABornCaptainsCursorLiesHalfItsRadiusAheadOnTheGroundNorm
 
 TEST_F(NaviWhistleTest, ReleasingBStopsTheWhistleAndHeAndTheRumbleGoBackToWalking) {
     first->transit(NSID_Gather, nullptr);
-    EXPECT_EQ(RumbleMgr::sLast.type, 3);
+    EXPECT_EQ(rumble.last.type, 3);
     EXPECT_EQ(first->whistle.whistleState, NaviWhistle::kBlowing);
     stateFrame(true);
     stateFrame(false);

@@ -6,9 +6,14 @@
 namespace zbtest::fake::game {
 namespace {
 HeadFacing g_head;
-const ResetRegistration g_reset([] { g_head = HeadFacing{}; });
+RumbleHands g_hands;
+const ResetRegistration g_reset([] {
+    g_head = HeadFacing{};
+    g_hands = RumbleHands{};
+});
 } // namespace
 HeadFacing& headFacing() { return g_head; }
+RumbleHands& rumbleHands() { return g_hands; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -18,4 +23,11 @@ bool bw_play_head_facing(float* x, float* z) {
     *x = head.x;
     *z = head.z;
     return true;
+}
+
+void bw_play_rumble_both_hands(int channel, float strength) {
+    auto& hands = zbtest::fake::game::rumbleHands();
+    ++hands.calls;
+    hands.lastChannel = channel;
+    hands.lastStrength = strength;
 }

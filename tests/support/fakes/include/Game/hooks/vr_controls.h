@@ -1,5 +1,5 @@
 // Fake of include/Game/hooks/vr_controls.h: the head heading a test sets
-// between frames, and how often it was asked.
+// between frames, and how often it was asked; the rumble handed to the hands.
 #pragma once
 
 namespace zbtest::fake::game {
@@ -10,5 +10,13 @@ struct HeadFacing {
     int asks = 0;
 };
 HeadFacing& headFacing();
+
+// The rumble strengths handed to the VR hands.
+struct RumbleHands {
+    int calls = 0;
+    int lastChannel = -1;
+    float lastStrength = 0.0f;
+};
+RumbleHands& rumbleHands();
 
 } // namespace zbtest::fake::game
