@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace pcplat {
@@ -23,6 +24,15 @@ std::filesystem::path cache_dir();
 std::filesystem::path temp_dir();
 // The running program's own file, from /proc/self/exe; empty if unknown.
 std::filesystem::path executable_path();
+
+// A shared library loaded from exactly this file: a path without a folder is
+// refused (null) rather than searched for along the loader's paths. Null with
+// `error` set on failure.
+void* load_library(const std::filesystem::path& file, std::string& error);
+// An entry point of a loaded library by name; null when it has none.
+void* library_symbol(void* library, const char* name);
+// Unloads a library loaded by load_library; null does nothing.
+void unload_library(void* library);
 
 // Writes `size` bytes to `file` (created or truncated) and waits until they
 // are on the disk. False on any failure; the file may then be partial.

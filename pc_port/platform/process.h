@@ -70,6 +70,11 @@ private:
     ExitStatus status_;
 };
 
+// The ids of the running processes whose program name (as the system keeps
+// it, /proc/<pid>/comm) equals `name` without regard to ASCII case, in
+// ascending order; empty when none runs or the list cannot be read.
+std::vector<int> processes_named(std::string_view name);
+
 // The first regular, executable file called `name` in the folders of PATH;
 // empty when there is none. A name holding a "/" is not searched.
 std::filesystem::path find_program_on_path(std::string_view name);

@@ -1,8 +1,9 @@
-// What the host asks of the VR runtime (pc_port/vr): its start, the hand-off
-// of each presented frame, its quit request and its clock.
+// What the host asks of the VR runtime (pc_port/vr): its start (true when a
+// VR back end runs), the hand-off of each presented frame, its quit request
+// and its clock.
 #pragma once
 
-void bw_vr_start();
+bool bw_vr_start();
 void bw_vr_present_handoff();
 bool bw_vr_quit_requested();
 double bw_vr_now_ms();

@@ -13,7 +13,10 @@ Vr& vr() { return g_vr; }
 
 using zbtest::fake::host::vr;
 
-void bw_vr_start() { ++vr().vr_starts; }
+bool bw_vr_start() {
+    ++vr().vr_starts;
+    return vr().vr_start_result;
+}
 void bw_vr_present_handoff() {
     ++vr().vr_handoffs;
     zbtest::fake::note_call("bw_vr_present_handoff");
