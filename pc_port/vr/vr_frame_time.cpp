@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+
+#include "pc_port/vr/vr_frame.h"
 
 namespace pcvr {
 namespace {
@@ -163,3 +166,33 @@ void head_world_pose(const Pose34& head, float unitsPerMetre, float yaw, const f
 }
 
 } // namespace pcvr
+
+// ---------------------------------------------------------------------------
+// The game's entry points, over the one timing record of the run.
+
+namespace {
+pcvr::FrameTiming g_timing;
+} // namespace
+
+pcvr::FrameTiming& bw_vr_frame_timing() { return g_timing; }
+
+void bw_vr_frame_timing_reset() {
+    g_timing = pcvr::FrameTiming{};
+    g_timing.mode = pcvr::step_mode_from_text(std::getenv("ZIBBET_VR_DT"));
+}
+
+float bw_vr_frame_dt(float measuredDt) {
+    if (!bw_vr_active()) return measuredDt;
+    pcvr::FrameState* frame = bw_vr_frame();
+    return pcvr::frame_step(g_timing, measuredDt, frame->refreshHz, frame->dt);
+}
+
+std::int32_t bw_vr_frame_periods() { return g_timing.n; }
+
+pcvr::Mat34 bw_vr_head_world_pose(pcvr::Mat34* out) {
+    const pcvr::WorldMapping* map = bw_vr_world_mapping();
+    pcvr::Mat34 world;
+    pcvr::head_world_pose(bw_vr_frame()->head.pose.m, map->unitsPerMetre, map->yaw, map->origin, world.m);
+    if (out) *out = world;
+    return world;
+}

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "pc_port/vr/vr_frame.h"
+
 namespace pcvr {
 namespace {
 
@@ -13,7 +15,9 @@ constexpr std::int32_t kEndingRefusals = 20;
 constexpr double kEndingSeconds = 2.0;
 
 // 101 is the game lacking the focus: the dashboard is open, nothing is wrong.
-constexpr bool is_success(std::int32_t code) { return code == 0 || code == 101; }
+constexpr bool is_success(std::int32_t code) {
+    return code == ovr::kCompositorNone || code == ovr::kCompositorDoNotHaveFocus;
+}
 
 const char* call_name(CompositorCall call) { return call == CompositorCall::Submit ? "Submit" : "WaitGetPoses"; }
 const char* refused_what(CompositorCall call) { return call == CompositorCall::Submit ? "images" : "frames"; }
@@ -46,27 +50,72 @@ void format_refusal_reason(char* out, std::size_t size, CompositorCall call, dou
                   refused_what(call), seconds, call_name(call), int(code), text ? text : "");
 }
 
-bool judge_compositor_answer(Refusals& r, CompositorCall call, std::int32_t code, double now,
+bool judge_compositor_answer(SessionEnd& session, CompositorCall call, std::int32_t code, double now,
                              char (&reason)[kEndReasonSize]) {
     const int k = call == CompositorCall::Submit ? 1 : 0;
+    std::int32_t& count = session.refusals[k];
+    double& first = session.firstRefusal[k];
     if (is_success(code)) {
-        r.count[k] = 0;
-        r.first[k] = -1.0;
+        count = 0;
+        first = -1.0;
         return false;
     }
-    if (r.first[k] < 0.0) r.first[k] = now;
-    ++r.count[k];
+    if (first < 0.0) first = now;
+    ++count;
     const char* text = compositor_error_text(code);
-    if (r.count[k] <= kLoggedRefusals) {
+    if (count <= kLoggedRefusals) {
         std::printf("[VR] %s failed: %d (%s)\n", call_name(call), int(code), text);
         std::fflush(stdout);
         return false;
     }
-    if (r.count[k] < kEndingRefusals) return false;
-    const double seconds = now - r.first[k];
+    if (count < kEndingRefusals) return false;
+    const double seconds = now - first;
     if (seconds < kEndingSeconds) return false;
     format_refusal_reason(reason, sizeof(reason), call, seconds, code, text);
     return true;
 }
 
 } // namespace pcvr
+
+namespace {
+
+// A live compositor to talk to: SteamVR runs, is not closed, and handed one out.
+pcvr::ovr::CompositorTable* live_compositor() {
+    if (bw_vr_backend() != pcvr::Backend::SteamVr || bw_vr_steamvr_closed()) return nullptr;
+    return bw_vr_steamvr()->compositor;
+}
+
+double ms_since(std::uint64_t start) {
+    const VrClock& clock = bw_vr_clock();
+    return double(clock.counter() - start) * 1000.0 / double(clock.frequency());
+}
+
+} // namespace
+
+void bw_vr_submit_eye(std::int32_t eye, std::uint32_t texture) {
+    pcvr::ovr::CompositorTable* compositor = live_compositor();
+    if (!compositor) return;
+    const pcvr::ovr::Texture image = {texture, pcvr::ovr::kTextureOpenGL, pcvr::ovr::kColorSpaceGamma};
+    const pcvr::ovr::TextureBounds whole = {0.0f, 0.0f, 1.0f, 1.0f};
+    const std::uint64_t start = bw_vr_clock().counter();
+    const std::int32_t code = compositor->Submit(eye == 0 ? 0 : 1, &image, &whole, pcvr::ovr::kSubmitDefault);
+    bw_vr_perf_add_submit(ms_since(start));
+    bw_vr_compositor_result(pcvr::CompositorCall::Submit, code);
+}
+
+void bw_vr_post_present_handoff() {
+    bw_vr_end_frame_in_progress();
+    pcvr::ovr::CompositorTable* compositor = live_compositor();
+    if (!compositor) return;
+    const std::uint64_t start = bw_vr_clock().counter();
+    compositor->PostPresentHandoff();
+    bw_vr_perf_add_handoff(ms_since(start));
+}
+
+void bw_vr_compositor_result(pcvr::CompositorCall kind, std::int32_t code) {
+    char reason[pcvr::kEndReasonSize];
+    if (pcvr::judge_compositor_answer(*bw_vr_session_end(), kind, code, bw_vr_frame()->time, reason))
+        bw_vr_offer_end_reason(reason);
+}
+
+float bw_vr_headset_app_gpu_ms() { return -1.0f; }

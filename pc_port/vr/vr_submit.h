@@ -6,18 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc_port/vr/pcvr.h"
+
 namespace pcvr {
-
-enum class CompositorCall : std::int32_t { WaitGetPoses = 0, Submit = 1 };
-
-// Refusals in a row and the frame time of the first, per kind of call.
-struct Refusals {
-    std::int32_t count[2] = {0, 0};
-    double first[2] = {-1.0, -1.0};
-};
-
-// The end reason's room, its terminator included.
-constexpr std::size_t kEndReasonSize = 320;
 
 // A readable cause for a compositor error code; "unknown error" for a code
 // without one.
@@ -28,10 +19,11 @@ const char* compositor_error_text(std::int32_t code);
 void format_refusal_reason(char* out, std::size_t size, CompositorCall call, double seconds, std::int32_t code,
                            const char* text);
 
-// Judges one answer at frame time `now`: a success starts the count again;
-// refusals 1 to 3 log their cause; from the twentieth on, once 2 s have passed
-// since the first, the end reason is written to `reason` and true returned.
-bool judge_compositor_answer(Refusals& r, CompositorCall call, std::int32_t code, double now,
+// Judges one answer at frame time `now` against the session's refusal counts:
+// a success starts the count again; refusals 1 to 3 log their cause; from the
+// twentieth on, once 2 s have passed since the first, the end reason is
+// written to `reason` and true returned.
+bool judge_compositor_answer(SessionEnd& session, CompositorCall call, std::int32_t code, double now,
                              char (&reason)[kEndReasonSize]);
 
 } // namespace pcvr

@@ -19,7 +19,7 @@ struct Judged {
 
 // Feeds `count` answers of one code, `step` seconds apart from `start`, and
 // returns what was logged and whether the last one ended the session.
-Judged judge(pcvr::Refusals& r, CompositorCall call, std::int32_t code, int count, double start, double step) {
+Judged judge(pcvr::SessionEnd& r, CompositorCall call, std::int32_t code, int count, double start, double step) {
     Judged j;
     char reason[pcvr::kEndReasonSize] = {};
     testing::internal::CaptureStdout();
@@ -36,7 +36,7 @@ int lines(const std::string& s) {
 }
 
 TEST(VrSubmit, TwentyRefusalsOverTwoSecondsEndTheSession) {
-    pcvr::Refusals r;
+    pcvr::SessionEnd r;
     // 20 refusals, the last 2.1 s after the first.
     const Judged j = judge(r, CompositorCall::Submit, 108, 20, 10.0, 2.1 / 19);
     EXPECT_TRUE(j.ended);
@@ -48,10 +48,10 @@ TEST(VrSubmit, TwentyRefusalsOverTwoSecondsEndTheSession) {
 }
 
 TEST(VrSubmit, TwentyRefusalsWithinOneAndAHalfSecondsDoNot) {
-    pcvr::Refusals r;
+    pcvr::SessionEnd r;
     const Judged fast = judge(r, CompositorCall::WaitGetPoses, 1, 20, 0.0, 1.5 / 19);
     EXPECT_FALSE(fast.ended);
-    EXPECT_EQ(r.count[0], 20);
+    EXPECT_EQ(r.refusals[0], 20);
     // The twenty-first, once two seconds have passed since the first, does.
     char reason[pcvr::kEndReasonSize] = {};
     EXPECT_TRUE(pcvr::judge_compositor_answer(r, CompositorCall::WaitGetPoses, 1, 2.0, reason));
@@ -61,24 +61,24 @@ TEST(VrSubmit, TwentyRefusalsWithinOneAndAHalfSecondsDoNot) {
 }
 
 TEST(VrSubmit, NoFocusCountsAsSuccessAndStartsTheCountAgain) {
-    pcvr::Refusals r;
+    pcvr::SessionEnd r;
     judge(r, CompositorCall::Submit, 105, 10, 0.0, 0.1);
     const Judged ok = judge(r, CompositorCall::Submit, 101, 1, 1.0, 0.0);
     EXPECT_EQ(ok.log, "");
-    EXPECT_EQ(r.count[1], 0);
-    EXPECT_EQ(r.first[1], -1.0);
+    EXPECT_EQ(r.refusals[1], 0);
+    EXPECT_EQ(r.firstRefusal[1], -1.0);
     // Counting restarts: the next refusal is the first again and is logged.
     const Judged again = judge(r, CompositorCall::Submit, 105, 1, 2.0, 0.0);
     EXPECT_EQ(lines(again.log), 1);
-    EXPECT_EQ(r.first[1], 2.0);
+    EXPECT_EQ(r.firstRefusal[1], 2.0);
 }
 
 TEST(VrSubmit, TheTwoKindsCountApart) {
-    pcvr::Refusals r;
+    pcvr::SessionEnd r;
     judge(r, CompositorCall::WaitGetPoses, 1, 5, 0.0, 0.1);
     judge(r, CompositorCall::Submit, 0, 1, 0.5, 0.0);
-    EXPECT_EQ(r.count[0], 5);
-    EXPECT_EQ(r.count[1], 0);
+    EXPECT_EQ(r.refusals[0], 5);
+    EXPECT_EQ(r.refusals[1], 0);
 }
 
 TEST(VrSubmit, CodesHaveTheirTextsAndUnknownOnesSaySo) {
@@ -95,7 +95,7 @@ TEST(VrSubmit, CodesHaveTheirTextsAndUnknownOnesSaySo) {
     };
     for (const Case& c : cases) EXPECT_STREQ(pcvr::compositor_error_text(c.code), c.text) << c.code;
 
-    pcvr::Refusals r;
+    pcvr::SessionEnd r;
     const Judged j = judge(r, CompositorCall::Submit, 999, 1, 0.0, 0.0);
     EXPECT_EQ(j.log, "[VR] Submit failed: 999 (unknown error)\n");
 }
