@@ -81,10 +81,12 @@ double seconds_since_start(std::uint64_t now) {
     return double(now - bw_vr_start_counter()) / double(g_clock->frequency());
 }
 
-// A headset that reports 30 Hz or less is paced as a 90 Hz one.
-float pacing_hz() {
+float pacing_hz() { return pcvr::display_rate(bw_vr_frame()->refreshHz); }
+
+// A frame's budget: one display period, at most 1/30 s.
+double budget_ms() {
     const float hz = bw_vr_frame()->refreshHz;
-    return hz > 30.0f ? hz : 90.0f;
+    return 1000.0 / (hz > 30.0f ? double(std::min(hz, 1000.0f)) : 30.0);
 }
 
 // The stay-or-stop decision for a session with an end reason: false when VR
@@ -186,7 +188,7 @@ void print_steamvr_part() {
 void print_perf_line(double seconds) {
     PerfAccount& p = g_rt.perf;
     const double n = p.frames;
-    const double budget = 1000.0 / std::max(double(bw_vr_frame()->refreshHz), 30.0);
+    const double budget = budget_ms();
     std::printf(
         "[VR perf] %.1f fps | tick work avg %.2f p95 %.2f max %.2f ms (budget %.1f) | wait avg %.2f ms | "
         "over budget %d | idle avg %.2f max %.2f | port overlays avg %.2f max %.2f | compose avg %.2f max "
@@ -253,7 +255,7 @@ void account(double tickMs, double waitMs) {
     p.tick.add(tickMs);
     p.tickSamples.push_back(float(tickMs));
     p.waitSum += waitMs;
-    if (tickMs > 1000.0 / std::max(double(bw_vr_frame()->refreshHz), 30.0)) ++p.overBudget;
+    if (tickMs > budget_ms()) ++p.overBudget;
 
     const double now = bw_vr_frame()->time;
     if (p.reportStart == 0.0) p.reportStart = now;
@@ -279,7 +281,10 @@ bool backend_step() {
         return true;
     }
     bw_vr_steamvr_frame();
-    return !bw_vr_has_end_reason() || stays_in_vr();
+    if (bw_vr_has_end_reason()) return stays_in_vr();
+    bw_vr_load_controller_model(0);
+    bw_vr_load_controller_model(1);
+    return true;
 }
 
 bool loading_frame_to_steamvr(std::uint32_t left, std::uint32_t right, const pcvr::Mat34& headPose) {
@@ -320,7 +325,7 @@ void bw_vr_set_clock(const VrClock* clock) { g_clock = clock ? clock : &kSdlCloc
 
 void bw_vr_pace_display(pcvr::DisplayPacer& pacer, float hz) {
     const std::uint64_t frequency = g_clock->frequency();
-    const std::uint64_t period = std::uint64_t(double(frequency) / double(hz));
+    const std::uint64_t period = std::uint64_t(double(frequency) / double(pcvr::display_rate(hz)));
     const std::uint64_t now = g_clock->counter();
     if (pacer.last != 0 && now - pacer.last < period) {
         // Sleep all but the last millisecond, then spin for a precise edge.
@@ -388,6 +393,7 @@ void bw_vr_steamvr_frame() {
     if (h->system->GetTimeSinceLastVsync(&sinceVsync, &counter)) g_rt.displayCounter = counter;
     // A refused wait hands out no poses: the frame goes on with the last ones.
     if (code == pcvr::ovr::kCompositorNone) bw_vr_frame()->head = bw_vr_pose_from_device(poses[pcvr::ovr::kHmd]);
+    bw_vr_read_controllers();
 }
 
 void bw_vr_runtime_frame() {

@@ -26,6 +26,11 @@ void bw_vr_set_clock(const VrClock* clock);
 // Runtime frame (vr_frame.cpp).
 
 void bw_vr_steamvr_frame();
+// The controllers' share of the SteamVR step: both hands read (through
+// SteamVR Input when it is ready, else their own state), and one more step of
+// loading a hand's controller model (0 left, 1 right).
+void bw_vr_read_controllers();
+void bw_vr_load_controller_model(int hand);
 // Waits until one display period of `hz` has passed since the pacer's last time.
 void bw_vr_pace_display(pcvr::DisplayPacer& pacer, float hz);
 // Report slots: 0 compose, 1 mirror swap, 2 idle, 3 port overlays, 4 events.

@@ -22,11 +22,16 @@ constexpr double kSlowestStep = 0.05;
 // enter the statistics nor leave periods to repay.
 constexpr double kCatchUpInterval = 0.25;
 constexpr int kMostSettled = 4;
+// No display runs faster; a runtime that reports more is held here, so that
+// the period counts and windows stay small numbers.
+constexpr float kFastestDisplayHz = 1000.0f;
 
 // n as the clock saw it, overruled by the display counter when the two agree
 // to within one period (the counter knows better, the clock only roughly).
 int periods_covered(FrameTiming& t, double interval, double period, std::optional<std::uint64_t> counter) {
-    int n = std::max(1, int(std::lround(interval / period)));
+    // Held before rounding: a stalled clock's interval must not overflow the count.
+    const double periods = std::clamp(interval / period, 0.0, 1e6);
+    int n = std::max(1, int(std::lround(periods)));
     if (!counter) return n;
     if (t.previousCounter && *counter > *t.previousCounter) {
         const std::uint64_t d = *counter - *t.previousCounter;
@@ -81,12 +86,14 @@ void count_step(FrameTiming& t, float dt, double rate) {
 
 } // namespace
 
+float display_rate(float refreshHz) {
+    if (!(refreshHz > 30.0f)) return 90.0f;
+    return std::min(refreshHz, kFastestDisplayHz);
+}
+
 DisplayPeriods display_periods(float refreshHz) {
-    if (refreshHz > 30.0f) {
-        const double period = 1.0 / double(refreshHz);
-        return {period, std::max(1, int(std::floor(kSlowestStep / period + 1e-6)))};
-    }
-    return {1.0 / 90.0, 4};
+    const double period = 1.0 / double(display_rate(refreshHz));
+    return {period, std::max(1, int(std::floor(kSlowestStep / period + 1e-6)))};
 }
 
 StepMode step_mode_from_text(const char* value) {
@@ -132,9 +139,8 @@ float frame_step(FrameTiming& t, float measuredDt, float refreshHz, float& frame
     write_history(t, p);
     t.settled = settled_periods(t.history);
 
-    const bool fast = refreshHz > 30.0f;
-    const double period = fast ? 1.0 / double(refreshHz) : 1.0 / 90.0;
-    const double rate = fast ? double(refreshHz) : 90.0;
+    const double rate = display_rate(refreshHz);
+    const double period = 1.0 / rate;
 
     float dt;
     if (t.mode == StepMode::Measured) {

@@ -17,8 +17,10 @@ struct DisplayPeriods {
     int most;
 };
 
-// A headset that reports 30 Hz or less is taken as 90 Hz: no headset runs that
-// slowly, and a low answer means the runtime did not know.
+// The display rate the frame timing works with: a headset that reports 30 Hz
+// or less (or no number) is taken as 90 Hz, since no headset runs that slowly
+// and a low answer means the runtime did not know; one above 1000 Hz as 1000.
+float display_rate(float refreshHz);
 DisplayPeriods display_periods(float refreshHz);
 
 // How the game's step follows the display (ZIBBET_VR_DT).

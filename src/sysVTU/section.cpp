@@ -23,6 +23,7 @@
 #include "TitleSection.h"
 #include "frameTimingState.h"
 #include "gameFlow.h"
+#include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
@@ -63,9 +64,9 @@ void stopTimer(const char* name) {
 
 // ---------------------------------------------------------------- services
 
-// Stand-ins until the VR runtime, the movie player, the cutscene
+// Stand-ins until the VR renderer's pacing, the movie player, the cutscene
 // interpolation and the sound scenes are built: none of them is there, so no
-// frame asks for a copy either.
+// frame asks for a copy either. Whether VR runs is the VR runtime's answer.
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 int noMoviePlayer() { return -1; }
@@ -74,7 +75,7 @@ void noVrFade(float) {}
 bool noSoundScene(std::uint16_t) { return false; }
 
 constexpr FrameLoopServices kStandIns = {
-    .vrOn = answerNo,
+    .vrOn = bw_vr_active,
     .movieState = noMoviePlayer,
     .sectionAllowsMovieInterpolation = answerNo,
     .vrRepeatsFrame = answerNoFor,

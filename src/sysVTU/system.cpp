@@ -28,6 +28,7 @@
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "ResetManager.h"
+#include "hooks/vr.h"
 #include "ResourceMgr.h"
 #include "Section.h"
 #include "SysTimers.h"
@@ -249,6 +250,9 @@ void System::enableReset() { resetManager->permitAlways(); }
 bool System::isResetting() const { return resetManager && resetManager->state != ResetManager::Idle; }
 
 bool System::beginFrame() {
+    // The headset's frame comes first, in flat play too: it numbers the frame
+    // and reads the poses everything after it in this frame uses.
+    bw_vr_tick();
     retraceCount = 0;
     // A held or repeated frame shows the previous one again: its input is
     // read by the frame that follows.

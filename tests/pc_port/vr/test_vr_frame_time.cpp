@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "pc_port/vr/vr_frame_time.h"
@@ -23,6 +24,10 @@ TEST(VrFrameTime, MostPeriodsAFrameCountsFollowTheRefreshRate) {
         {120.0f, 1.0 / 120.0, 6}, // exactly 6: the small margin keeps the whole one
         {30.0f, 1.0 / 90.0, 4},   // an unknown rate is taken as 90 Hz
         {0.0f, 1.0 / 90.0, 4},
+        // A runtime's nonsense answers stay small numbers: no count or window overflows.
+        {std::numeric_limits<float>::quiet_NaN(), 1.0 / 90.0, 4},
+        {std::numeric_limits<float>::infinity(), 1.0 / 1000.0, 50},
+        {1e30f, 1.0 / 1000.0, 50},
     };
     for (const Case& c : cases) {
         const pcvr::DisplayPeriods d = pcvr::display_periods(c.hz);
@@ -66,6 +71,14 @@ TEST(VrFrameTime, DisplayCounterOverrulesTheClockOnlyWhenTheyNearlyAgree) {
         const pcvr::FrameStart s = pcvr::frame_start(t, 1.0 + 2.0 * period, 90.0f, 100 + c.jump);
         EXPECT_EQ(s.n, c.n) << "counter jumped by " << c.jump;
     }
+}
+
+TEST(VrFrameTime, AStalledClockCountsTheMostPeriodsAndNoMore) {
+    FrameTiming t;
+    pcvr::frame_start(t, 0.0, 90.0f, std::nullopt);
+    const pcvr::FrameStart s = pcvr::frame_start(t, 1e15, 90.0f, std::nullopt);
+    EXPECT_EQ(s.n, 4);
+    EXPECT_FALSE(s.counted);
 }
 
 TEST(VrFrameTime, FirstFrameCountsOnePeriodAndLongGapsForgetTheDebt) {
