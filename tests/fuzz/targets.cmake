@@ -167,3 +167,7 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# What SteamVR answers each frame (events, WaitGetPoses and Submit codes, the
+# display counter, the refresh rate, the times between frames) through the
+# VR runtime's frame, time step, loading frames and eye submission.
+zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)

@@ -163,6 +163,7 @@ void BM_CopyPoses(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(from);
         std::memcpy(to, from, sizeof(to));
+        benchmark::DoNotOptimize(to);
         benchmark::ClobberMemory();
     }
 }
