@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "pc_port/platform/process.h"
 #include "tests/pc_port/vr/vr_frame_fixture.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/pc_port/vr/vr_test_env.h"
 #include "tests/support/vr_scenario/vr_scenario.h"
 
 namespace fs = std::filesystem;
@@ -22,31 +22,11 @@ namespace {
 
 constexpr const char* kClosedTitle = "Project Brimwater 2 — SteamVR stopped: start SteamVR to carry on in VR";
 
-// Puts a variable back as it was when the object goes away.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value, 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class VrReconnect : public vrtest::VrSessionTest {
 protected:
     void SetUp() override {
         VrSessionTest::SetUp();
+        env.set("ZIBBET_VR_TEST_DIALOG", "monitor");
         ASSERT_TRUE(library.loaded()) << library.error();
         library.reset();
         if (bw_vr_vrserver_pid() != 0) GTEST_SKIP() << "another SteamVR server runs on this machine";
@@ -95,7 +75,7 @@ protected:
 
     zbtest::VrScenarioLibrary library;
     pcplat::Process server;
-    ScopedEnv answer{"ZIBBET_VR_TEST_DIALOG", "monitor"};
+    zbtest::EnvSaver env;
 };
 
 bool has(const std::string& log, const std::string& text) { return log.find(text) != std::string::npos; }
