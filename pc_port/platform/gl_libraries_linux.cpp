@@ -4,14 +4,17 @@
 // rasteriser, under load, now and then leaves a block of its own at exit too
 // (allocated by the driver itself, never by this program). Keeping every
 // loaded library mapped, and naming those two libraries, keeps the leak report
-// to real leaks.
+// to real leaks. The X library keeps two small blocks of a window title set
+// while the window is hidden (the VR wait screen's), named too.
 #include "pc_port/platform/platform.h"
 
 #if defined(ZB_ASAN)
 #include <dlfcn.h>
 #include <link.h>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:swrast_dri.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libX11.so\n";
+}
 #endif
 
 namespace pcplat {

@@ -79,9 +79,9 @@ BackendChoice bw_vr_choose_backend(const pcvr::BackendChoiceInput& input, std::s
         return answer(BackendChoice::Flat, reason,
                       std::string("a test run (") + hidden + ") never opens SteamVR without ZIBBET_VR=openvr: flat");
     if (input.script)
-        return answer(BackendChoice::Emulated, reason,
-                      std::string("a test run (") + script +
-                          ") never opens SteamVR without ZIBBET_VR=openvr: the emulator");
+        return answer(
+            BackendChoice::Emulated, reason,
+            std::string("a test run (") + script + ") never opens SteamVR without ZIBBET_VR=openvr: the emulator");
     return answer(BackendChoice::SteamVr, reason, "the default");
 }
 

@@ -138,9 +138,7 @@ bool bw_vr_start() {
     std::printf("[VR] backend: %s (%s)\n", backendName(choice), reason.c_str());
     std::fflush(stdout);
     switch (choice) {
-    case pcvr::BackendChoice::Flat:
-        bw_vr_message("VR disabled (%s); playing flat", reason.c_str());
-        return false;
+    case pcvr::BackendChoice::Flat: bw_vr_message("VR disabled (%s); playing flat", reason.c_str()); return false;
     case pcvr::BackendChoice::Emulated: return bw_vr_emulated_start();
     case pcvr::BackendChoice::SteamVr: break;
     }

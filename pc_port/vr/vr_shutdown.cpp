@@ -16,7 +16,8 @@ constexpr double kShutdownLimitSeconds = 3.0;
 
 struct ShutdownState {
     // Jobs whose worker was left behind while it may still write into them.
-    std::vector<pcvr::SteamVrShutdownJob*> abandoned;
+    // Never destroyed: a worker may outlive the program's exit handlers.
+    std::vector<pcvr::SteamVrShutdownJob*>* abandoned = new std::vector<pcvr::SteamVrShutdownJob*>;
 };
 ShutdownState g_shutdown;
 
@@ -30,7 +31,8 @@ bool jobDone(pcvr::SteamVrShutdownJob* job) {
 }
 
 double secondsSince(std::uint64_t start) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The session's end state back to none, the release asked for.
@@ -77,7 +79,7 @@ void bw_vr_steamvr_shutdown() {
     }
     std::printf("[VR] SteamVR did not answer the disconnect; leaving it behind\n");
     SDL_DetachThread(worker);
-    g_shutdown.abandoned.push_back(job);
+    g_shutdown.abandoned->push_back(job);
     void* library = handles.library; // the worker may still run inside it
     handles = pcvr::SteamVrHandles{};
     handles.library = library;

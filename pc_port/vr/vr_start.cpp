@@ -20,15 +20,18 @@ namespace {
 constexpr const char* kLibraryFile = "libopenvr_api.so";
 constexpr const char* kAppKey = "projectbrimwater2.duvidudadiz";
 
-constexpr const char* kRetryLine = "Try this: restart SteamVR (or the PC), and make sure the headset shows the "
-                                   "SteamVR home before you start Project Brimwater 2.\n\n";
-constexpr const char* kQuestLine = "A Meta Quest has to be connected first: turn on Link (cable or Air Link), Steam "
-                                   "Link or Virtual Desktop, then start SteamVR.";
+constexpr const char* kRetryLine =
+    "Try this: restart SteamVR (or the PC), and make sure the headset shows the "
+    "SteamVR home before you start Project Brimwater 2.\n\n";
+constexpr const char* kQuestLine =
+    "A Meta Quest has to be connected first: turn on Link (cable or Air Link), Steam "
+    "Link or Virtual Desktop, then start SteamVR.";
 
 struct StartState {
     float playArea[2] = {0.0f, 0.0f}; // kept when a later start has no chaperone
     // Jobs whose worker was abandoned while it may still write into them.
-    std::vector<pcvr::SteamVrInitJob*> abandoned;
+    // Never destroyed: a worker may outlive the program's exit handlers.
+    std::vector<pcvr::SteamVrInitJob*>* abandoned = new std::vector<pcvr::SteamVrInitJob*>;
 };
 StartState g_start;
 
@@ -63,8 +66,7 @@ bool loadLibrary() {
     h.isHmdPresent = entry<pcvr::ovr::IsHmdPresentFn>(library, "VR_IsHmdPresent");
     h.isRuntimeInstalled = entry<pcvr::ovr::IsRuntimeInstalledFn>(library, "VR_IsRuntimeInstalled");
     h.getGenericInterface = entry<pcvr::ovr::GetGenericInterfaceFn>(library, "VR_GetGenericInterface");
-    h.initErrorDescription =
-        entry<pcvr::ovr::InitErrorDescriptionFn>(library, "VR_GetVRInitErrorAsEnglishDescription");
+    h.initErrorDescription = entry<pcvr::ovr::InitErrorDescriptionFn>(library, "VR_GetVRInitErrorAsEnglishDescription");
     if (!h.initInternal2 || !h.shutdownInternal || !h.getGenericInterface || !h.initErrorDescription) {
         bw_vr_message("%s is missing entry points; playing flat", kLibraryFile);
         bw_vr_openvr_unload();
@@ -121,7 +123,7 @@ bool runInitJob(const pcvr::VrTestSwitches& switches, bool simulated, std::int32
     if (bw_vr_wait_with_screen(&job->done, simulated)) {
         if (worker) {
             SDL_DetachThread(worker);
-            g_start.abandoned.push_back(job); // the worker may still write into it
+            g_start.abandoned->push_back(job); // the worker may still write into it
         } else {
             delete job;
         }
@@ -219,8 +221,9 @@ void readEyes(pcvr::ovr::SystemTable& system, pcvr::FrameState& frame) {
 
 void identifyApplication(pcvr::ovr::ApplicationsTable& apps) {
     if (!apps.IsApplicationInstalled(kAppKey)) {
-        std::printf("[VR] not in the SteamVR library (VR tab: \"Add to SteamVR Library\"); bindings use the "
-                    "default key\n");
+        std::printf(
+            "[VR] not in the SteamVR library (VR tab: \"Add to SteamVR Library\"); bindings use the "
+            "default key\n");
         return;
     }
     const std::int32_t code = apps.IdentifyApplication(0, kAppKey);
@@ -250,8 +253,8 @@ void readHeadset() {
     h.inputReady = bw_vr_input_setup();
     const float ipdMm = (frame.eyes[1].eyeToHead.m[0][3] - frame.eyes[0].eyeToHead.m[0][3]) * 1000.0f;
     bw_vr_message("SteamVR running: %s, %ux%u per eye, %.0f Hz, IPD %.1f mm, play area %.1fx%.1f m",
-                  model.empty() ? "headset" : model.c_str(), frame.eyeWidth, frame.eyeHeight, frame.refreshHz,
-                  ipdMm, g_start.playArea[0], g_start.playArea[1]);
+                  model.empty() ? "headset" : model.c_str(), frame.eyeWidth, frame.eyeHeight, frame.refreshHz, ipdMm,
+                  g_start.playArea[0], g_start.playArea[1]);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "FrameLoopServices.h"
 #include "FrameTiming.h"
+#include "hooks/vr.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -23,7 +24,6 @@
 #include "TitleSection.h"
 #include "frameTimingState.h"
 #include "gameFlow.h"
-#include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 

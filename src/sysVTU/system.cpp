@@ -16,6 +16,7 @@
 #include "Game/GameConfig.h"
 #include "Game/MemoryCard.h"
 #include "HeapInfo.h"
+#include "hooks/vr.h"
 #include "LoadResource.h"
 #include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRDvdFile.h"
@@ -28,7 +29,6 @@
 #include "QSystem/QUtility/QUTRomFont.h"
 #include "QSystem/QUtility/QUTVideo.h"
 #include "ResetManager.h"
-#include "hooks/vr.h"
 #include "ResourceMgr.h"
 #include "Section.h"
 #include "SysTimers.h"
@@ -250,9 +250,7 @@ void System::enableReset() { resetManager->permitAlways(); }
 bool System::isResetting() const { return resetManager && resetManager->state != ResetManager::Idle; }
 
 bool System::beginFrame() {
-    // The headset's frame comes first, in flat play too: it numbers the frame
-    // and reads the poses everything after it in this frame uses.
-    bw_vr_tick();
+    bw_vr_tick(); // every frame, in flat play too
     retraceCount = 0;
     // A held or repeated frame shows the previous one again: its input is
     // read by the frame that follows.

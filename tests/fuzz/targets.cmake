@@ -171,3 +171,5 @@ zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECON
 # display counter, the refresh rate, the times between frames) through the
 # VR runtime's frame, time step, loading frames and eye submission.
 zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)
+# The VR start's readings of its environment texts (back-end choice, test switches, messages).
+zb_fuzz_target(vr_switches LIBS vr hook_fakes RUN_SECONDS 3)

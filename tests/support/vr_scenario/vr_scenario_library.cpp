@@ -84,7 +84,7 @@ float sysFloatProperty(TrackedDeviceIndex, std::int32_t prop, std::int32_t* erro
 std::uint32_t sysStringProperty(TrackedDeviceIndex, std::int32_t prop, char* buffer, std::uint32_t size,
                                 std::int32_t* error) {
     record("GetStringTrackedDeviceProperty");
-    const char* text = prop == kPropModelNumber        ? sc().modelNumber
+    const char* text = prop == kPropModelNumber          ? sc().modelNumber
                        : prop == kPropTrackingSystemName ? sc().trackingSystem
                                                          : "";
     if (error) *error = 0;
@@ -109,7 +109,7 @@ bool sysControllerState(TrackedDeviceIndex, ControllerState* state, std::uint32_
 }
 void sysHapticPulse(TrackedDeviceIndex, std::uint32_t, std::uint16_t) { record("TriggerHapticPulse"); }
 
-SystemTable g_system = {sysRecommendedSize, sysProjectionRaw,    sysEyeToHead,       sysSinceVsync,
+SystemTable g_system = {sysRecommendedSize, sysProjectionRaw,     sysEyeToHead,       sysSinceVsync,
                         sysActivity,        sysControllerForRole, sysFloatProperty,   sysStringProperty,
                         sysPollEvent,       sysHiddenArea,        sysControllerState, sysHapticPulse};
 
@@ -121,8 +121,7 @@ void compTrackingSpace(std::int32_t universe) {
     record("SetTrackingSpace");
     sc().lastTrackingSpace = universe;
 }
-std::int32_t compWaitGetPoses(TrackedDevicePose* render, std::uint32_t renderCount, TrackedDevicePose*,
-                              std::uint32_t) {
+std::int32_t compWaitGetPoses(TrackedDevicePose* render, std::uint32_t renderCount, TrackedDevicePose*, std::uint32_t) {
     record("WaitGetPoses");
     for (std::uint32_t i = 0; render && i < renderCount && i < kMaxTrackedDevices; ++i) render[i] = sc().poses[i];
     zbvr::Scenario& s = sc();
@@ -248,9 +247,9 @@ struct NamedTable {
     void* table;
 };
 const NamedTable kTables[zbvr::kTableCount] = {
-    {"FnTable:IVRSystem_026", &g_system},         {"FnTable:IVRCompositor_029", &g_compositor},
-    {"FnTable:IVRInput_011", &g_input},           {"FnTable:IVRRenderModels_006", &g_renderModels},
-    {"FnTable:IVRChaperone_004", &g_chaperone},   {"FnTable:IVRApplications_008", &g_applications},
+    {"FnTable:IVRSystem_026", &g_system},       {"FnTable:IVRCompositor_029", &g_compositor},
+    {"FnTable:IVRInput_011", &g_input},         {"FnTable:IVRRenderModels_006", &g_renderModels},
+    {"FnTable:IVRChaperone_004", &g_chaperone}, {"FnTable:IVRApplications_008", &g_applications},
     {"FnTable:IVRSettings_003", &g_settings},
 };
 
