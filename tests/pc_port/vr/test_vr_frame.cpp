@@ -11,6 +11,7 @@
 namespace {
 
 using vrtest::fake;
+using vrtest::g_compositor;
 
 class VrFrame : public vrtest::VrSessionTest {};
 
@@ -143,6 +144,55 @@ TEST_F(VrFrame, EveryTwoSecondsTheFramesAreReported) {
     EXPECT_NE(log.find(" | submit avg 0.00 max 0.00 | handoff avg 0.00 max 0.00"), std::string::npos) << log;
     EXPECT_NE(log.find("\n[VR dt] display-locked | periods per frame: 1 x"), std::string::npos) << log;
     EXPECT_NE(log.find("(dt: the commonest n, now 1; 0 periods paid back, 0 owed)\n"), std::string::npos) << log;
+}
+
+// Frames until the first report; its two lines.
+std::string firstReport(double everyMs) {
+    std::string log;
+    for (int i = 0; i < 400 && log.find("[VR perf]") == std::string::npos; ++i) {
+        vrtest::fake().nowNs += std::uint64_t(everyMs * 1e6);
+        testing::internal::CaptureStdout();
+        bw_vr_runtime_frame();
+        log = testing::internal::GetCapturedStdout();
+    }
+    return log;
+}
+
+TEST_F(VrFrame, TheReportNamesTheStepModeAndTheCompositorsTimes) {
+    struct Case {
+        pcvr::StepMode mode;
+        bool uncapped;
+        const char* text;
+    } cases[] = {
+        {pcvr::StepMode::Measured, false, "[VR dt] measured (ZIBBET_VR_DT=measured) | "},
+        {pcvr::StepMode::Literal, false, "[VR dt] display-locked, this frame's n (ZIBBET_VR_DT=literal) | "},
+        {pcvr::StepMode::DisplayLocked, true, "[VR dt] measured (uncapped) | "},
+    };
+    g_compositor.GetFrameTiming = [](pcvr::ovr::FrameTiming* t, std::uint32_t framesAgo) {
+        if (framesAgo != 0 || t->size != sizeof(*t)) return false;
+        t->totalRenderGpuMs = 4.5f;
+        t->preSubmitGpuMs = 3.25f;
+        t->compositorRenderGpuMs = 1.0f;
+        t->numMisPresented = 2;
+        t->numDroppedFrames = 1;
+        t->reprojectionFlags = 0x14;
+        return true;
+    };
+    for (const Case& c : cases) {
+        bw_vr_frame_reset_for_tests();
+        bw_vr_set_clock(&vrtest::kFakeClock);
+        bw_vr_frame_timing_reset();
+        bw_vr_frame_timing().mode = c.mode;
+        bw_vr_frame_timing().uncapped = c.uncapped;
+        const std::string log = firstReport(1000.0 / 90.0);
+        EXPECT_NE(log.find(c.text), std::string::npos) << log;
+        EXPECT_EQ(log.find("(dt: the commonest n"), std::string::npos) << "only the display-locked step says it";
+        EXPECT_NE(log.find(" | SteamVR gpu 4.50 ms (pre-submit 3.25), compositor 1.00 ms, mispresented 2, dropped 1, "
+                           "reprojection 0x14\n"),
+                  std::string::npos)
+            << log;
+    }
+    g_compositor.GetFrameTiming = vrtest::makeCompositor().GetFrameTiming;
 }
 
 TEST_F(VrFrame, ARefusedWaitPacesItselfAndKeepsTheLastHead) {
