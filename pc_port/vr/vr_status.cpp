@@ -29,6 +29,19 @@ struct StatusState {
     bool stop = false;
     std::string path;
     std::string folderForTests;
+
+    // A thread still running when the program's statics go away (no exit
+    // handler stopped it) is stopped here: a joinable thread would end the
+    // program instead.
+    ~StatusState() {
+        if (!thread.joinable()) return;
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        thread.join();
+    }
 };
 
 StatusState g_status;
