@@ -1,7 +1,7 @@
 // The VR runtime's two figures against their peers, in one run:
-// - the display pacer at 90 Hz over 300 periods on the real clock: its mean
-//   distance from the period boundaries, against a plain SDL_Delay to the same
-//   deadlines (at most half of it);
+// - the display pacer at 90 Hz over 300 periods on the real clock, after the
+//   same series of frame work: its mean distance from the period boundaries,
+//   against a plain SDL_Delay to the same deadlines (at most half of it);
 // - the runtime frame's own work with a SteamVR that answers at once (no wait
 //   in it), against a memcpy of its 64 device poses, and under 0.2 ms.
 #include <SDL.h>
@@ -28,6 +28,15 @@ double seconds_between(std::uint64_t from, std::uint64_t to) {
     return double(std::int64_t(to - from)) / double(SDL_GetPerformanceFrequency());
 }
 
+// The game's work in frame i before it waits: 0 to 5.9 ms, the same series
+// for both ways of waiting, so that the deadlines fall anywhere within a
+// millisecond as they do in play.
+void frame_work(int i) {
+    const std::uint64_t until =
+        SDL_GetPerformanceCounter() + std::uint64_t(double(SDL_GetPerformanceFrequency()) * ((i * 37) % 60) / 10000.0);
+    while (SDL_GetPerformanceCounter() < until) {}
+}
+
 // Mean distance of each wait's end from the boundary one period after the
 // previous wait's end (the pacer's own rule: late frames are not caught up).
 void BM_PaceDisplay(benchmark::State& state) {
@@ -38,13 +47,14 @@ void BM_PaceDisplay(benchmark::State& state) {
         double off = 0.0;
         for (int i = 0; i < kPeriods; ++i) {
             const std::uint64_t boundary = pacer.last + period;
+            frame_work(i);
             bw_vr_pace_display(pacer, kHz);
             off += std::fabs(seconds_between(boundary, pacer.last));
         }
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_PaceDisplay)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaceDisplay)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The plain way: sleep the whole milliseconds left to the same deadline.
 void BM_PlainDelay(benchmark::State& state) {
@@ -55,6 +65,7 @@ void BM_PlainDelay(benchmark::State& state) {
         double off = 0.0;
         for (int i = 0; i < kPeriods; ++i) {
             const std::uint64_t boundary = last + period;
+            frame_work(i);
             const std::uint64_t now = SDL_GetPerformanceCounter();
             if (now < boundary) SDL_Delay(std::uint32_t((boundary - now) * 1000 / frequency));
             last = SDL_GetPerformanceCounter();
@@ -63,7 +74,7 @@ void BM_PlainDelay(benchmark::State& state) {
         state.SetIterationTime(off / kPeriods);
     }
 }
-BENCHMARK(BM_PlainDelay)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDelay)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // A SteamVR that answers every call at once: a quiet event queue, a wait that
 // returns with the poses, a display counter.
