@@ -72,6 +72,16 @@ TEST_F(VrFrame, QuitEndsTheSessionAndTheGameWaitsInTheHeadset) {
     EXPECT_TRUE(fake().submits.empty());
 }
 
+TEST_F(VrFrame, TheFirstReasonOfferedIsKeptAndCutToItsRoom) {
+    const std::string longReason(500, 'r');
+    testing::internal::CaptureStdout();
+    bw_vr_offer_end_reason(longReason.c_str());
+    bw_vr_offer_end_reason("a later reason");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(bw_vr_session_end()->reason), longReason.substr(0, pcvr::kEndReasonSize - 1));
+    EXPECT_EQ(log, "[VR] ending the VR session: " + longReason.substr(0, pcvr::kEndReasonSize - 1) + "\n");
+}
+
 TEST_F(VrFrame, AFramePresentsItselfUntilTheRendererDoes) {
     bw_vr_tick();
     bw_vr_submit_eye(0, 11);
