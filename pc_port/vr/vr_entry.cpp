@@ -20,6 +20,7 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/hooks/watch.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_start_internal.h"
 
 namespace {
 
@@ -171,6 +172,11 @@ bool bw_vr_quit_requested() { return bw_vr_quit_flag(); }
 
 double bw_vr_now_ms() {
     return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double bw_vr_seconds_since(std::uint64_t counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 

@@ -9,6 +9,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_start_internal.h"
 
 namespace {
 
@@ -28,11 +29,6 @@ int shutdownWorker(void* job) {
 
 bool jobDone(pcvr::SteamVrShutdownJob* job) {
     return std::atomic_ref<std::uint8_t>(job->done).load(std::memory_order_acquire) != 0;
-}
-
-double secondsSince(std::uint64_t start) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // The session's end state back to none, the release asked for.
@@ -65,7 +61,7 @@ void bw_vr_steamvr_shutdown() {
     const std::uint64_t start = SDL_GetPerformanceCounter();
     SDL_Thread* worker = SDL_CreateThread(shutdownWorker, "pcvr-steamvr-shutdown", job);
     if (!worker) bw_vr_steamvr_shutdown_job(job);
-    while (!jobDone(job) && secondsSince(start) < kShutdownLimitSeconds) {
+    while (!jobDone(job) && bw_vr_seconds_since(start) < kShutdownLimitSeconds) {
         SDL_PumpEvents();
         SDL_Delay(10);
     }

@@ -8,3 +8,6 @@
 // A simulated start saves one picture of the wait screen and obeys
 // ZIBBET_VR_TEST_CLOSE_AFTER.
 bool bw_vr_wait_with_screen(std::uint8_t* done, bool simulated);
+
+// Seconds on the high-resolution counter since `counter`.
+double bw_vr_seconds_since(std::uint64_t counter);

@@ -74,11 +74,6 @@ struct Wait {
     int frames = 0;
 };
 
-double secondsSince(std::uint64_t start) {
-    return static_cast<double>(SDL_GetPerformanceCounter() - start) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
 template <class Fn>
 bool resolve(Fn& slot, const char* name) {
     slot = reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
@@ -209,9 +204,10 @@ bool paint(Wait& wait) {
     gl.Enable(kScissorTest);
     clearRect(gl, barX, barY, barW, barH, 0.11f, 0.13f, 0.16f);
     const int blockW = barW / 5;
-    const int blockX = barX + static_cast<int>(blockEase(secondsSince(wait.start)) * static_cast<float>(barW - blockW));
+    const int blockX =
+        barX + static_cast<int>(blockEase(bw_vr_seconds_since(wait.start)) * static_cast<float>(barW - blockW));
     clearRect(gl, blockX, barY, blockW, barH, 0.45f, 0.78f, 0.33f);
-    if (!wait.capturePath.empty() && secondsSince(wait.start) >= 1.0) capture(wait, w, h);
+    if (!wait.capturePath.empty() && bw_vr_seconds_since(wait.start) >= 1.0) capture(wait, w, h);
     restoreGl(gl, saved);
     SDL_GL_SwapWindow(wait.window);
     return true;
@@ -255,7 +251,7 @@ bool bw_vr_wait_with_screen(std::uint8_t* done, bool simulated) {
     if (simulated) prepareTestHooks(wait);
     bool closed = false;
     while (!std::atomic_ref<std::uint8_t>(*done).load(std::memory_order_acquire)) {
-        if (wait.closeAfter >= 0.0 && secondsSince(wait.start) >= wait.closeAfter) {
+        if (wait.closeAfter >= 0.0 && bw_vr_seconds_since(wait.start) >= wait.closeAfter) {
             std::printf("[VR] TEST: closing the window during the wait\n");
             SDL_Event quit{};
             quit.type = SDL_QUIT;
@@ -273,6 +269,6 @@ bool bw_vr_wait_with_screen(std::uint8_t* done, bool simulated) {
     }
     if (wait.window) SDL_SetWindowTitle(wait.window, title.c_str());
     std::printf("[VR] waited %.1f s for SteamVR; the window kept answering (%d event pumps, %d frames painted)\n",
-                secondsSince(wait.start), wait.pumps, wait.frames);
+                bw_vr_seconds_since(wait.start), wait.pumps, wait.frames);
     return closed;
 }
