@@ -234,7 +234,7 @@ void GameLightMgr::applyEvent(GameLightEventNode& e, float weight) {
     auto move = [&](uint8_t colour[4]) {
         for (int i = 0; i < 3; i++) {
             const float target = (e.mFlags & GameLightEventNode::kMultiply) ? float(clampByte(colour[i] * e.mColor[i]))
-                                                                              : float(clampByte(e.mColor[i]));
+                                                                            : float(clampByte(e.mColor[i]));
             colour[i] = clampByte(float(colour[i]) + (target - float(colour[i])) * w);
         }
         colour[3] = clampByte(float(colour[3]) * (1.0f - w));

@@ -123,8 +123,8 @@ struct SunTest : ::testing::Test {
     void SetUp() override {
         LightFileWriter w("0001", 0);
         w.floats("MoveParms", {20000, 20, 160});
-        const LightColour colours[5] = {{10, 10, 40, 255}, {200, 120, 60, 255}, {250, 250, 240, 255},
-                                        {220, 100, 40, 255}, {128, 128, 128, 255}};
+        const LightColour colours[5] = {
+            {10, 10, 40, 255}, {200, 120, 60, 255}, {250, 250, 240, 255}, {220, 100, 40, 255}, {128, 128, 128, 255}};
         for (int t = 0; t < 5; t++) w.sunTime(colours[t], 1000.0f + 100 * t, 12000, {t, t, t, 100});
         ASSERT_TRUE(load(lights, w.str()));
         lights.mTimeMgr = &clock;
