@@ -229,6 +229,8 @@ private:
     void updateSun();
     void updateEternalNight();
     void updateSpot(float tickRatio);
+    template <typename Setting>
+    void blendShared(const Setting& a, const Setting& b, float t);
     void updateEvents(float frameTime);
     void applyEvent(GameLightEventNode& e, float weight);
     void placeSpotLights(int view, Viewport* viewport);

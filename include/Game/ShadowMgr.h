@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "CNode.h"
+#include "Game/Creature.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
 #include "Vector3.h"
@@ -69,10 +70,30 @@ public:
 
     void setCamera(int view, Camera* camera);
     // The round shadow's volume: the creature's radius across, its height
-    // up, standing at its shadow position.
-    void makeShadowMatrix(const ShadowParam& param, Matrix34f& out) const;
+    // up, standing at its shadow position. Inline, as the next one: the
+    // update asks them for every shadow of every frame.
+    void makeShadowMatrix(const ShadowParam& param, Matrix34f& out) const {
+        out.m[0][0] = param.radius;
+        out.m[1][1] = param.height;
+        out.m[2][2] = param.radius;
+        out.m[0][1] = out.m[0][2] = out.m[1][0] = out.m[1][2] = out.m[2][0] = out.m[2][1] = 0.0f;
+        out.setTranslation(param.position);
+    }
     // 0 (finest), 1 or 2 by the volume's projected size in that view.
-    int getLevel(int view, const Matrix34f& shadowMatrix) const;
+    int getLevel(int view, const Matrix34f& shadowMatrix) const {
+        if (view < 0 || view >= kMaxViews || !mCameras[view].camera) return 0;
+        const ShadowCameraRecord& r = mCameras[view];
+        const Vector3f toCentre = shadowMatrix.getTranslation() - r.position;
+        const float depth =
+            toCentre.x * r.viewDirection.x + toCentre.y * r.viewDirection.y + toCentre.z * r.viewDirection.z;
+        const float radius = shadowMatrix.m[0][0] < 0.0f ? -shadowMatrix.m[0][0] : shadowMatrix.m[0][0];
+        // Behind the eye a volume has no size on the screen.
+        const float size = depth > 0.0f ? radius * r.projectionScale / depth : 0.0f;
+        if (size > mParms->mLodNear.value) return 0;
+        if (size > mParms->mLodFar.value) return 1;
+        if (size > 0.0f) return 2;
+        return 0;
+    }
     void setScreenRect(const float bounds[4]);
     void setLightSetting(const uint8_t* shadowColour) { mLightSetting = shadowColour; }
     // Forgets the recorded calls.

@@ -53,6 +53,16 @@ float frameTime() { return sys ? sys->deltaTime : kBaseTick; }
 
 void GameLightMgr::updateLights() { update(frameTime()); }
 
+// What both types blend alike: the specular and ambient colours and the fog.
+template <typename Setting>
+void GameLightMgr::blendShared(const Setting& a, const Setting& b, float t) {
+    blendColour(a.mSpecular.mColor, b.mSpecular.mColor, t, mSpecLight.color);
+    blendColour(a.mAmbient.mColor, b.mAmbient.mColor, t, ambient.color);
+    blendColour(a.mFog.mColor, b.mFog.mColor, t, mFog.color);
+    mFog.start = lerp(a.mFog.mFogParms.mStart.value, b.mFog.mFogParms.mStart.value, t);
+    mFog.end = lerp(a.mFog.mFogParms.mEnd.value, b.mFog.mFogParms.mEnd.value, t);
+}
+
 void GameLightMgr::update(float dt) {
     if (mSetting.isSun()) {
         updateSun();
@@ -102,11 +112,7 @@ void GameLightMgr::updateSun() {
     const GameLightTimeSetting& B = mSetting.mSun.mTimes[to];
     blendColour(A.mMainDiffuse.mColor, B.mMainDiffuse.mColor, t, mMainLight.color);
     blendColour(A.mSubDiffuse.mColor, B.mSubDiffuse.mColor, t, mSubLight.color);
-    blendColour(A.mSpecular.mColor, B.mSpecular.mColor, t, mSpecLight.color);
-    blendColour(A.mAmbient.mColor, B.mAmbient.mColor, t, ambient.color);
-    blendColour(A.mFog.mColor, B.mFog.mColor, t, mFog.color);
-    mFog.start = lerp(A.mFog.mFogParms.mStart.value, B.mFog.mFogParms.mStart.value, t);
-    mFog.end = lerp(A.mFog.mFogParms.mEnd.value, B.mFog.mFogParms.mEnd.value, t);
+    blendShared(A, B, t);
     blendColour(A.mShadow.mColor, B.mShadow.mColor, t, mShadowColour);
 }
 
@@ -147,11 +153,7 @@ void GameLightMgr::updateSpot(float tickRatio) {
     blendColour(W.mSpot1.mColor, F.mSpot1.mColor, s, mMainLight.color);
     mMainLight.cutoff = lerp(W.mSpot1.mSpotParms.mCutoff.value, F.mSpot1.mSpotParms.mCutoff.value, s);
     blendColour(W.mSpot2.mColor, F.mSpot2.mColor, s, mSubLight.color);
-    blendColour(W.mSpecular.mColor, F.mSpecular.mColor, s, mSpecLight.color);
-    blendColour(W.mAmbient.mColor, F.mAmbient.mColor, s, ambient.color);
-    blendColour(W.mFog.mColor, F.mFog.mColor, s, mFog.color);
-    mFog.start = lerp(W.mFog.mFogParms.mStart.value, F.mFog.mFogParms.mStart.value, s);
-    mFog.end = lerp(W.mFog.mFogParms.mEnd.value, F.mFog.mFogParms.mEnd.value, s);
+    blendShared(W, F, s);
     F.mShadow.mColor.get(mShadowColour);
 }
 
@@ -179,7 +181,7 @@ GameLightEventNode* GameLightMgr::startEvent(const GameLightEventArg& arg) {
 void GameLightMgr::updateEvents(float dt) {
     CNode* n = mActiveEvents.child;
     while (n) {
-        CNode* next = n->next;
+        CNode* following = n->next;
         auto& e = *static_cast<GameLightEventNode*>(n);
         switch (e.mState) {
         case GameLightEventNode::kFadingIn:
@@ -217,7 +219,7 @@ void GameLightMgr::updateEvents(float dt) {
             break;
         default: break;
         }
-        n = next;
+        n = following;
     }
 }
 

@@ -41,8 +41,8 @@ void OnyonSpot::getBoundingSphere(Sys::Sphere& out) {
 }
 
 void OnyonSpot::getBoundingCylinder(Sys::Cylinder& out) {
-    out = Sys::Cylinder(worldMatrix.getTranslation() + Vector3f(0.0f, 100.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
-                        200.0f, 20.0f);
+    out = Sys::Cylinder(worldMatrix.getTranslation() + Vector3f(0.0f, 100.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), 200.0f,
+                        20.0f);
 }
 
 void OnyonSpot::setAnimations(Sys::MatBaseAnimation* texture, Sys::MatBaseAnimation* colour) {

@@ -60,8 +60,12 @@ JointShadowRootNode::JointShadowRootNode(Creature* creature) : mCreature(creatur
     if (creature && shadowMgr) shadowMgr->mInactiveJoints.add(this);
 }
 
+// The flags keep a level for four views and the drawers a camera for four:
+// the count is held to 1..4.
 ShadowMgr::ShadowMgr(int viewCount)
-    : mViewCount(viewCount), mViewports(new Viewport*[size_t(viewCount)]()), mFollow(new FollowEntry[kFollowSlots]) {
+    : mViewCount(viewCount < 1 ? 1 : (viewCount > CylinderBase::kMaxViews ? CylinderBase::kMaxViews : viewCount)),
+      mViewports(new Viewport*[size_t(mViewCount)]()),
+      mFollow(new FollowEntry[kFollowSlots]) {
     name = "ShadowMgr";
     mActive.name = "active";
     mInactive.name = "inactive";
@@ -126,7 +130,7 @@ ShadowNode* ShadowMgr::createShadow(Creature* creature) {
 void ShadowMgr::moveRoots(Creature* creature, CNode& from, CNode& to, bool reset) {
     CNode* n = from.child;
     while (n) {
-        CNode* next = n->next;
+        CNode* following = n->next;
         auto* root = static_cast<JointShadowRootNode*>(n);
         if (root->mCreature == creature) {
             root->removeFromParent();
@@ -136,7 +140,7 @@ void ShadowMgr::moveRoots(Creature* creature, CNode& from, CNode& to, bool reset
             }
             to.add(root);
         }
-        n = next;
+        n = following;
     }
 }
 
@@ -178,13 +182,13 @@ void ShadowMgr::destroyShadow(Creature* creature) {
     for (CNode* list : {&mActiveJoints, &mInactiveJoints}) {
         CNode* n = list->child;
         while (n) {
-            CNode* next = n->next;
+            CNode* following = n->next;
             auto* root = static_cast<JointShadowRootNode*>(n);
             if (root->mCreature == creature) {
                 root->mCreature = nullptr;
                 root->removeFromParent();
             }
-            n = next;
+            n = following;
         }
     }
 }

@@ -75,7 +75,24 @@ bool visibleIn(Creature* creature, int view) {
     return view >= 0 && view < 4 && (creature->lodFlags & (Creature::kLODViewport0 << view)) != 0;
 }
 
-void multiply(const Matrix34f& a, const Matrix34f& b, Matrix34f& ab) { pc_mtx_concat(a.m, b.m, ab.m); }
+// a x b into ab, which is neither: the console library's product, term for
+// term, without its copy for aliased arguments (the bake runs it twice per
+// shadow every frame).
+void multiply(const Matrix34f& a, const Matrix34f& b, Matrix34f& ab) {
+    for (int r = 0; r < 3; r++) {
+        const float a0 = a.m[r][0], a1 = a.m[r][1], a2 = a.m[r][2];
+        for (int c = 0; c < 3; c++) ab.m[r][c] = a0 * b.m[0][c] + a1 * b.m[1][c] + a2 * b.m[2][c];
+        ab.m[r][3] = a0 * b.m[0][3] + a1 * b.m[1][3] + a2 * b.m[2][3] + a.m[r][3];
+    }
+}
+
+// The views a frame's bake writes into: the visible ones and their view
+// matrices, looked up once per frame rather than once per shadow.
+struct BakeViews {
+    int count = 0;
+    int index[4] = {};
+    const Matrix34f* view[4] = {};
+};
 
 } // namespace
 
@@ -108,6 +125,13 @@ void ShadowMgr::bakeViews() {
 
 void ShadowMgr::bakeRoundShadows(bool vrOn) {
     CylinderBase* drawer = currentDrawer();
+    BakeViews views;
+    for (int i = 0; i < mViewCount; i++) {
+        Viewport* vp = mViewports[i];
+        if (!vp || !vp->isVisible()) continue;
+        views.index[views.count] = i;
+        views.view[views.count++] = vp->getMatrix(false);
+    }
     for (CNode* n = mActive.child; n; n = n->next) {
         auto* node = static_cast<ShadowNode*>(n);
         Creature* creature = node->mCreature;
@@ -118,10 +142,9 @@ void ShadowMgr::bakeRoundShadows(bool vrOn) {
         Matrix34f shadow;
         drawer->makeShadowMatrix(param, shadow);
         if (vrOn) noteFollow(node, creature);
-        for (int i = 0; i < mViewCount; i++) {
-            Viewport* vp = mViewports[i];
-            if (!vp || !vp->isVisible()) continue;
-            multiply(*vp->getMatrix(false), shadow, node->mViewMatrices[i]);
+        for (int v = 0; v < views.count; v++) {
+            const int i = views.index[v];
+            multiply(*views.view[v], shadow, node->mViewMatrices[i]);
             node->setLevel(i, mLodEnabled ? drawer->getLevel(i, shadow) : 0);
         }
     }

@@ -177,7 +177,7 @@ TEST_F(SunTest, EternalNightDarkensTheNightAndTheDawn) {
     at(Game::TimeMgr::PHASE_NIGHT, 0.3f);
     // 10 + (70 - 10) x 0.85 = 61, 10 + 80 x 0.85 = 78, 40 + 110 x 0.85 = 133.5.
     expectColour(lights.mMainLight.color, {61, 78, 134, 255}, "night");
-    at(Game::TimeMgr::PHASE_MORNING, 0.25f); // c = 0.5 x 0.85 of the blend
+    at(Game::TimeMgr::PHASE_MORNING, 0.25f);   // c = 0.5 x 0.85 of the blend
     EXPECT_EQ(lights.mMainLight.color[0], 90); // 105 + (70 - 105) x 0.425 = 90.1
     at(Game::TimeMgr::PHASE_DAY, 0.5f, 12.0f);
     expectColour(lights.mMainLight.color, {250, 250, 240, 255}, "day: untouched");

@@ -31,6 +31,23 @@ void writeArchive(const zbtest::AssetsTree& tree, bool withModel = true) {
     tree.write("user/Tervane/effect/modeleffect.szs", zbtest::yaz0_compress(arc.build()));
 }
 
+// In the child: a heap, the particle manager's data root and the kind
+// loaded from the archive.
+struct LoadedKind {
+    struct Heap {
+        Heap() { heaptest::makeRoot(16u << 20); }
+    };
+    struct RootLink {
+        explicit RootLink(ModelEffectDataRoot& root) { zbtest::fake::sysshape::particles().root = &root; }
+    };
+    LoadedKind() { data.setup(); }
+
+    Heap heap;
+    ModelEffectDataRoot root;
+    RootLink link{root};
+    efx::OnyonSpotData data; // registers under the root
+};
+
 struct OtherArg final : ModelEffectCreateArg {
     uint64_t getId() override { return 0x524f4f54; }
 };
@@ -39,12 +56,9 @@ TEST(OnyonSpot, ASpotScrollsUnlessTheGameIsFullyPaused) {
     zbtest::AssetsTree tree;
     writeArchive(tree);
     EXPECT_CHILD_OK(heaptest::inChild([] {
-        heaptest::makeRoot(16u << 20);
         zbtest::fake::reset_all();
-        ModelEffectDataRoot root;
-        zbtest::fake::sysshape::particles().root = &root;
-        efx::OnyonSpotData data;
-        data.setup();
+        LoadedKind kind;
+        efx::OnyonSpotData& data = kind.data;
         HCHECK(data.mModelData != nullptr);
         efx::OnyonSpotArg arg(Vector3f(10, 0, -5), efx::OnyonSpotArg::kRed);
         auto* spot = static_cast<efx::OnyonSpot*>(data.create(&arg));
@@ -87,13 +101,9 @@ TEST(OnyonSpot, AnotherKindsArgumentStops) {
     zbtest::AssetsTree tree;
     writeArchive(tree);
     const auto r = heaptest::inChild([] {
-        heaptest::makeRoot(16u << 20);
-        ModelEffectDataRoot root;
-        zbtest::fake::sysshape::particles().root = &root;
-        efx::OnyonSpotData data;
-        data.setup();
+        LoadedKind kind;
         OtherArg other;
-        data.create(&other);
+        kind.data.create(&other);
     });
     EXPECT_FALSE(r.exited_with(0));
     EXPECT_NE((r.out + r.err).find("Z2Assert"), std::string::npos) << r.out << r.err;
@@ -102,13 +112,7 @@ TEST(OnyonSpot, AnotherKindsArgumentStops) {
 TEST(OnyonSpot, AnArchiveWithoutTheModelStops) {
     zbtest::AssetsTree tree;
     writeArchive(tree, false);
-    const auto r = heaptest::inChild([] {
-        heaptest::makeRoot(16u << 20);
-        ModelEffectDataRoot root;
-        zbtest::fake::sysshape::particles().root = &root;
-        efx::OnyonSpotData data;
-        data.setup();
-    });
+    const auto r = heaptest::inChild([] { LoadedKind kind; });
     EXPECT_FALSE(r.exited_with(0));
     EXPECT_NE((r.out + r.err).find("efxModelObjects"), std::string::npos) << r.out << r.err;
 }
