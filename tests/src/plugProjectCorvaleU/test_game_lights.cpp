@@ -10,6 +10,7 @@
 #include "Camera.h"
 #include "Game/GameLightMgr.h"
 #include "Game/PlayData.h"
+#include "Game/ShadowMgr.h"
 #include "Game/TimeMgr.h"
 #include "Stream.h"
 #include "Viewport.h"
@@ -335,6 +336,62 @@ TEST(GameLightEvents, AFadeOfNoLengthEndsAtOnce) {
     for (int i = 0; i < 3; i++) lights.update(1.0f / 30.0f);
     EXPECT_EQ(e->mState, Game::GameLightEventNode::kIdle);
     EXPECT_TRUE(std::isfinite(lights.mFog.start));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameLightEvents, ADistanceBoundEventWeakensWithTheCamerasDistance) {
+    struct Case {
+        float distance;
+        bool changes;
+    } cases[] = {{0.0f, true}, {250.0f, true}, {500.0f, false}, {900.0f, false}};
+    for (const Case& c : cases) {
+        GameLightMgr lights("lights");
+        lights.mSetting.mType = 1;
+        LookAtCamera camera;
+        camera.mPosition = Vector3f(c.distance, 0, 0);
+        camera.mTarget = Vector3f(c.distance, 0, -100);
+        camera.updateMatrix();
+        lights.mCamera = &camera;
+        Vector3f at(0, 0, 0);
+        Game::GameLightEventArg a = flash(Game::GameLightEventNode::kByDistance, 0.1f, 1.0f);
+        a.mPosition = &at;
+        a.mRadius = 500.0f;
+        lights.startEvent(a);
+        for (int i = 0; i < 5; i++) lights.update(1.0f / 30.0f);
+        // The spot blend sets the built-in ambient 32 every frame; the event
+        // then pulls it towards white by its weight.
+        EXPECT_EQ(lights.ambient.color[0] > 32, c.changes) << c.distance;
+    }
+}
+
+TEST(GameLightEvents, AFogEventMovesTheFogRangeToo) {
+    GameLightMgr lights("lights");
+    lights.mSetting.mType = 1;
+    Game::GameLightEventArg a = flash(0, 0.1f, 1.0f);
+    a.mTargets = Game::GameLightEventNode::kFog;
+    a.mValues[5] = 100.0f;
+    a.mValues[6] = 200.0f;
+    lights.startEvent(a);
+    for (int i = 0; i < 5; i++) lights.update(1.0f / 30.0f);
+    // The spot blend puts the range back every frame; the held event pulls it
+    // most of the way.
+    EXPECT_LT(lights.mFog.start, 300.0f);
+    EXPECT_LT(lights.mFog.end, 2000.0f);
+}
+
+TEST(GameLights, TheShadowColourGoesToTheShadowDrawers) {
+    Game::ShadowMgr shadows(2);
+    Game::shadowMgr = &shadows;
+    {
+        GameLightMgr lights("lights");
+        EXPECT_EQ(shadows.mCylinders[0]->mLightSetting, lights.mShadowColour);
+        EXPECT_EQ(shadows.mCylinders[1]->mLightSetting, lights.mShadowColour);
+    }
+    EXPECT_EQ(shadows.mCylinders[0]->mLightSetting, nullptr); // not left pointing into a gone manager
+    Game::shadowMgr = nullptr;
 }
 
 } // namespace

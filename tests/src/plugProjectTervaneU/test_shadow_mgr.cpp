@@ -235,6 +235,12 @@ TEST(ShadowMgrFile, WhatIsWrittenReadsBack) {
     EXPECT_FLOAT_EQ(in.mParms.mLodFar.value, 0.05f);
 }
 
+// The flags keep a level for four views, the drawers a camera for four.
+TEST(ShadowMgr, TheViewCountIsHeldToFour) {
+    EXPECT_EQ(Game::ShadowMgr(9).mViewCount, 4);
+    EXPECT_EQ(Game::ShadowMgr(0).mViewCount, 1);
+}
+
 TEST(ShadowMgr, NaviFacingNeedsBothPointers) {
     float angle = 0;
     EXPECT_FALSE(Game::getNaviFacing(nullptr, &angle));
