@@ -11,10 +11,12 @@
 #include "Game/GameLightMgr.h"
 #include "Game/PlayData.h"
 #include "Game/ShadowMgr.h"
+#include "Graphics.h"
 #include "Game/TimeMgr.h"
 #include "Stream.h"
 #include "Viewport.h"
 #include "tests/support/child_process.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/light_file_writer.h"
 
 namespace {
@@ -392,6 +394,31 @@ TEST(GameLights, TheShadowColourGoesToTheShadowDrawers) {
     }
     EXPECT_EQ(shadows.mCylinders[0]->mLightSetting, nullptr); // not left pointing into a gone manager
     Game::shadowMgr = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// A view's load: the ambient colour, the three lights and the fog of the
+// manager, after the lights were placed for that view.
+TEST(GameLights, AViewLoadsItsLightsAndFog) {
+    GameLightMgr lights("lights");
+    lights.mSetting.mType = 1;
+    lights.mFog.start = 123.0f;
+    LookAtCamera camera;
+    camera.updateMatrix();
+    Viewport vp;
+    vp.camera = &camera;
+    Graphics gfx;
+    gfx.currentViewport = &vp;
+    gxrec::reset();
+    lights.applyToGraphics(gfx);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXSetChannelAmbientColor), 1u);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXLoadLightObjImm), 3u);
+    ASSERT_EQ(gxrec::count(gxrec::Fn::GXSetFog), 1u);
+    EXPECT_FLOAT_EQ(gxrec::find(gxrec::Fn::GXSetFog)->f[0], 123.0f);
+    EXPECT_EQ(lights.mMainLight.spotFunc, 3); // the spot type's cone
 }
 
 } // namespace
