@@ -14,6 +14,14 @@ using shadowtest::Body;
 using shadowtest::expectNear;
 using shadowtest::ShadowDrawTest;
 
+// A model's root joint placed at `at`: nothing calculates the models here,
+// so their matrix buffers hold whatever the heap had.
+void placeRoot(SysShape::Model& model, const Vector3f& at) {
+    Matrix34f m;
+    m.setTranslation(at);
+    pc_mtx_copy(m.m, *model.getMatrix(0));
+}
+
 TEST_F(ShadowDrawTest, AForcedShadowIsDrawnWhereItsCreatureIsNotSeen) {
     Body& forced = body({0, 0, 0}, 0x1);
     body({10, 0, 0}, 0x1);
@@ -188,6 +196,7 @@ TEST_F(ShadowDrawTest, TheFollowTableTakesAtMost512AFrame) {
         std::vector<std::unique_ptr<SysShape::Model>> models;
         for (int i = 0; i < 600; i++) {
             models.push_back(std::make_unique<SysShape::Model>(data, 0, 2));
+            placeRoot(*models.back(), {float(i), 0, 0});
             body({float(i), 0, 0}, 0x1).model = models.back().get();
         }
         mgr.update();
@@ -203,6 +212,22 @@ TEST_F(ShadowDrawTest, TheFollowTableTakesAtMost512AFrame) {
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
 }
 
+TEST_F(ShadowDrawTest, AModelWithoutAFiniteRootIsNotFollowed) {
+    headset(false);
+    const auto r = zbtest::run_forked([this] {
+        Q3DModelData* data = gcutest::loadModelData(zbtest::oneTriangleModel());
+        SysShape::Model lost(data, 0, 2), kept(data, 0, 2);
+        placeRoot(lost, {std::nanf(""), 0, 0});
+        placeRoot(kept, {1, 2, 3});
+        body({0, 0, 0}, 0x1).model = &lost;
+        body({0, 0, 0}, 0x1); // no model at all
+        body({0, 0, 0}, 0x1).model = &kept;
+        mgr.update();
+        return mgr.followCount() == 1 ? 0 : 1;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+}
+
 // In an immersive cutscene a round shadow keeps under its model as drawn,
 // unless the model jumped further than 50 units since the update.
 TEST_F(ShadowDrawTest, ImmersiveCutscenesFollowSmallModelMovesOnly) {
@@ -211,6 +236,8 @@ TEST_F(ShadowDrawTest, ImmersiveCutscenesFollowSmallModelMovesOnly) {
     const auto r = zbtest::run_forked([this] {
         Q3DModelData* data = gcutest::loadModelData(zbtest::oneTriangleModel());
         SysShape::Model near(data, 0, 2), far(data, 0, 2);
+        placeRoot(near, {0, 0, 0});
+        placeRoot(far, {100, 0, 0});
         body({0, 0, 0}, 0x1).model = &near;
         body({100, 0, 0}, 0x1).model = &far;
         mgr.update();
@@ -236,6 +263,7 @@ TEST_F(ShadowDrawTest, NoFollowingWithTheNoFollowTest) {
     const auto r = zbtest::run_forked([this] {
         Q3DModelData* data = gcutest::loadModelData(zbtest::oneTriangleModel());
         SysShape::Model model(data, 0, 2);
+        placeRoot(model, {0, 0, 0});
         body({0, 0, 0}, 0x1).model = &model;
         mgr.update();
         (*model.getMatrix(0))[0][3] += 10.0f;
