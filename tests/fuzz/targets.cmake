@@ -146,6 +146,8 @@ zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_providers RUN_SECOND
 zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
 zb_fuzz_target(waterbox_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The shadow manager's parameter file, cut or damaged.
+zb_fuzz_target(shadow_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The game lights' reader of a stage's light file.
 zb_fuzz_target(light_file LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 3)
 # The Zibbi parameter set as its file is read, text and binary, cut or damaged.

@@ -1,13 +1,26 @@
 // What the creatures ask of the VR renderer (pc_port/vr_render), which
-// defines it: the pop-in log of their level-of-detail decisions.
+// defines it: the pop-in log of their level-of-detail decisions, whose round
+// shadow the player's own shadow replaces, and which models were animated this
+// frame.
 #pragma once
 
 namespace Sys {
 struct Sphere;
 } // namespace Sys
+namespace SysShape {
+class Model;
+}
+namespace Game {
+class Creature;
+}
 
 // True while the pop-in log is on.
 bool bw_render_popin_log_enabled();
 // One creature's decision: its name, the sphere it was judged by and whether
 // no viewport sees it.
 void bw_render_log_popin(const char* name, const Sys::Sphere& sphere, bool culled);
+// True when that captain is the one the headset player embodies in this
+// frame's world pass (his shadow comes from the player's shadow map).
+bool bw_render_is_player_captain(const Game::Creature* captain);
+// Records a model as animated this frame; its slot in the renderer's table.
+int bw_render_note_animated_model(SysShape::Model* model);

@@ -241,7 +241,7 @@ TEST_F(MapLoad, LightFileGoesToTheSectionsLightManager) {
             arg.dataFolder = "/data";
             map->load(arg);
             HCHECK_EQ(lights.mLoadCount, c.loads);
-            HCHECK_EQ(lights.mType, c.type);
+            HCHECK_EQ(lights.mSetting.mType, c.type);
             if (c.loads) HCHECK(std::string(lights.mVersion) == "0001");
             Game::gameSystem = nullptr;
         });

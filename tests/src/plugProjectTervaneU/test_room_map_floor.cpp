@@ -127,7 +127,7 @@ TEST_F(RoomMapFloor, TheFloorsLightFileGoesToTheSectionsLightManager) {
             map->createRandomMap(0, nullptr);
             const bool present = std::string(name) == "spot_light.ini";
             HCHECK_EQ(lights.mLoadCount, present ? 1 : 0);
-            HCHECK_EQ(lights.mType, present ? 1 : 0);
+            HCHECK_EQ(lights.mSetting.mType, present ? 1 : 0);
             delete map;
             Game::gameSystem = nullptr;
         });

@@ -6,13 +6,28 @@
 namespace zbtest::fake::game {
 namespace {
 PopIn g_popIn;
-const ResetRegistration g_reset([] { g_popIn = PopIn{}; });
+GameVr g_gameVr;
+const ResetRegistration g_reset([] {
+    g_popIn = PopIn{};
+    g_gameVr = GameVr{};
+});
 } // namespace
 PopIn& popIn() { return g_popIn; }
+GameVr& gameVr() { return g_gameVr; }
 } // namespace zbtest::fake::game
 
 bool bw_render_popin_log_enabled() { return zbtest::fake::game::popIn().enabled; }
 
 void bw_render_log_popin(const char* name, const Sys::Sphere&, bool culled) {
     zbtest::fake::game::popIn().reports.push_back({name, culled});
+}
+
+bool bw_render_is_player_captain(const Game::Creature* captain) {
+    return captain && captain == zbtest::fake::game::gameVr().player_captain;
+}
+
+int bw_render_note_animated_model(SysShape::Model* model) {
+    auto& models = zbtest::fake::game::gameVr().animated_models;
+    models.push_back(model);
+    return int(models.size()) - 1;
 }

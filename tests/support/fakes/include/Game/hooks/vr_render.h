@@ -17,4 +17,11 @@ struct PopIn {
 };
 PopIn& popIn();
 
+// The captain the headset player embodies, and the models noted as animated.
+struct GameVr {
+    const void* player_captain = nullptr;
+    std::vector<const void*> animated_models;
+};
+GameVr& gameVr();
+
 } // namespace zbtest::fake::game

@@ -17,6 +17,7 @@ struct VrRender {
     int32_t eye_w = 1600, eye_h = 900;
     bool coop_target_bound = false;
     bool shadow_test = false;
+    int shadow_test_mask = 0; // bit i: switch i on (beside shadow_test, which turns every one on)
     bool section_profile_on = false;
     PcVrSectionFrame section_frame;
     bool warmup_wanted = false;
