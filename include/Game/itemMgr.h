@@ -281,7 +281,8 @@ ModelMgr* newItemModelMgr(int modelDataCount, Q3DModelData** modelData, int slot
 template <typename T>
 void FixedSizeItemMgr<T>::makeModelMgr(int slots) {
     mModelCallback = new Delegate1<FixedSizeItemMgr<T>, SysShape::Model*>(this, &FixedSizeItemMgr<T>::createModel);
-    mModelMgr = newItemModelMgr(this->mModelDataCount, this->mModelData, slots, kPoolModelFlags, kPoolViews, mModelCallback);
+    mModelMgr =
+        newItemModelMgr(this->mModelDataCount, this->mModelData, slots, kPoolModelFlags, kPoolViews, mModelCallback);
 }
 
 // The registry: the section's kind managers in the order they were made.

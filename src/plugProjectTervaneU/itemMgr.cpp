@@ -30,7 +30,8 @@ ItemMgr::ItemMgr() { name = "アイテムマネージャ"; }
 ItemMgr::~ItemMgr() { clearGlobalPointers(); }
 
 void ItemMgr::doViewportDraw(Viewport* viewport) {
-    for (CNode* n = root.child; n; n = n->next) static_cast<TObjectNode<GenericObjectMgr>*>(n)->object->doViewportDraw(viewport);
+    for (CNode* n = root.child; n; n = n->next)
+        static_cast<TObjectNode<GenericObjectMgr>*>(n)->object->doViewportDraw(viewport);
 }
 
 void ItemMgr::loadResources() {

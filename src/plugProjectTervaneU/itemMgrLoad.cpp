@@ -21,7 +21,6 @@ constexpr int kMountHead = 1;
 constexpr int kMountTail = 2;
 } // namespace
 
-
 void BaseItemMgr::allocModelData(int count) {
     if (count < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
     mModelDataCount = count;
@@ -91,7 +90,6 @@ PlatAttacher* BaseItemMgr::createPlatAttacher(QKRFileLoader* archive, const char
     attacher->read(stream);
     return attacher;
 }
-
 
 ModelMgr* newItemModelMgr(int modelDataCount, Q3DModelData** modelData, int slots, uint32_t modelFlags, int views,
                           IDelegate1<SysShape::Model*>* onCreate) {

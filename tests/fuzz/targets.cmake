@@ -167,3 +167,6 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# An item kind's resources: its model, motions, collision template and
+# platforms read from one archive through the manager's loading steps.
+zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -98,7 +98,7 @@ TEST_F(ItemFrame, AnItemRestingOnAFloorBouncesOnAlternateFrames) {
     for (int frame = 0; frame < 5; ++frame) item.moveWithCollision(1.0f / 30.0f);
     EXPECT_EQ(floor.traces, 5);
     EXPECT_EQ(std::count(item.log.begin(), item.log.end(), "bounce"), 3); // frames 0, 2 and 4
-    EXPECT_EQ(item.position.y, 0.0f);                                    // the sphere's centre less its radius
+    EXPECT_EQ(item.position.y, 0.0f);                                     // the sphere's centre less its radius
     // Without a floor nothing is remembered, so the next contact is told at once.
     Game::mapMgr = nullptr;
     item.moveWithCollision(1.0f / 30.0f);

@@ -159,13 +159,11 @@ TEST(WorkDelayRecord, StartPauseResumeFinish) {
         bool hit;
         int answer;
     } const steps[] = {
-        {5, true, Game::WorkDelayRecord::kWorkStart},
-        {6, true, Game::WorkDelayRecord::kNothing},
+        {5, true, Game::WorkDelayRecord::kWorkStart},   {6, true, Game::WorkDelayRecord::kNothing},
         {36, false, Game::WorkDelayRecord::kNothing},   // 30 frames since: not more
         {37, false, Game::WorkDelayRecord::kWorkPause}, // 31 frames
         {38, false, Game::WorkDelayRecord::kNothing},   // told once
-        {40, true, Game::WorkDelayRecord::kWorkResume},
-        {41, true, Game::WorkDelayRecord::kNothing},
+        {40, true, Game::WorkDelayRecord::kWorkResume}, {41, true, Game::WorkDelayRecord::kNothing},
     };
     EXPECT_EQ(record.update(), 0); // nothing started
     for (const Step& s : steps) {

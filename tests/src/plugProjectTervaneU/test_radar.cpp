@@ -78,7 +78,7 @@ TEST_F(RadarPoints, TheNearestTreasureCountsItsRimAndTheRangesEdge) {
     Mgr::attach(&onion, 12, 0);
     EXPECT_EQ(radar->calcNearestTreasure(Vector3f(0, 0, 0), 100, at, distance), Mgr::kNoTreasure);
 
-    Treasure far(Vector3f(0, 500, 130), 30); // 100 after its rim: exactly at range
+    Treasure far(Vector3f(0, 500, 130), 30);  // 100 after its rim: exactly at range
     Treasure nearer(Vector3f(60, 0, 80), 10); // 90
     Mgr::attach(&far, 16, 0);
     ASSERT_EQ(radar->calcNearestTreasure(Vector3f(0, 0, 0), 99.5f, at, distance), Mgr::kOutOfRange);
