@@ -27,8 +27,7 @@ template <typename Step>
 void tryStep(Step step) {
     try {
         step();
-    } catch (const zbfuzz::Panic&) {
-    }
+    } catch (const zbfuzz::Panic&) {}
 }
 
 void load(Kind& kind, QKRArchive* arc) {
