@@ -26,7 +26,12 @@ class Item;
 
 class BaseGameSection {
 public:
-    virtual ~BaseGameSection() = default;
+    // No item kind of an earlier section is reachable from a new one, nor
+    // after a section ends.
+    BaseGameSection();
+    virtual ~BaseGameSection();
+    BaseGameSection(const BaseGameSection&) = delete;
+    BaseGameSection& operator=(const BaseGameSection&) = delete;
 
     virtual void startFadeout(float) {}
     virtual void startFadein(float) {}
@@ -66,6 +71,22 @@ public:
     // the frame buffer's width and height), which the game system keeps too.
     // A missing or unreadable picture leaves the water texture none.
     void setupFixMemory();
+    // Whether the section holds every item kind, cave and surface ones
+    // alike.
+    virtual bool needsAllItemKinds() { return false; }
+    // The stage set-up's part of the items: the registry made (every kind
+    // when the section asks for all, else the cave's or the surface's by the
+    // game system's in-cave flag), attached to the game system's list, and
+    // every item's dependencies set up. It runs in the loader's callback; the
+    // main thread reads `itemMgr` and the kind globals only once that load
+    // command has been synced.
+    void setupItemManagers();
+    // Near the end of the stage set-up.
+    void completeItemManagers();
+    // Before the stage's heap goes: the globals cleared, the registry off
+    // the game system's list; the heap takes the managers and items along.
+    void releaseItemManagers();
+
     // 0 or 1: one captain's view; 2: both captains in split view.
     void setPlayerMode(int mode) { mPlayerMode = mode; }
 

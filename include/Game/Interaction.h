@@ -73,6 +73,8 @@ public:
     // A captain's attack reaches only living things.
     bool applyCommon(Creature* creature) override;
     bool applyToNavi(Navi* navi) override;
+    // An item answers by its kind's attack (none by default).
+    bool applyToItem(BaseItem* item) override;
 
     float mDamage;
     CollPart* mCollPart; // for bites the mouth
@@ -196,6 +198,7 @@ public:
         : Interaction(creature), mRecall(recall), mFollow(follow) {}
     bool applyToZibbi(Zibbi* zibbi) override;
     bool applyToNavi(Navi* navi) override;
+    bool applyToItem(BaseItem* item) override;
 
     void callSquadAfter(Navi* navi);
 

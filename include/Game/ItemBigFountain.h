@@ -4,26 +4,25 @@
 
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemBigFountain {
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeBigFountain; }
+    Item() : BaseItem(kTypeBigFountain) {}
 
     // The captain's reach: only a geyser in its out state is open.
     enum State : int { kBuried = 0, kOut = 1 };
-    Vector3f getPosition() override { return position; }
     bool isOpen() const { return state == kOut; }
-    Vector3f position;
     int state = kBuried;
 };
 
 // The area's geysers in birth order; null where there are none.
-class Mgr {
+class Mgr : public PlainNodeItemMgr<Item, makeID32("warp")> {
 public:
+    Mgr() : PlainNodeItemMgr("帰還間欠泉") {}
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

@@ -3,14 +3,14 @@
 // unfinished end where they work (its platform parts are tagged "kbrb").
 #pragma once
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemBridge {
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeBridge; }
+    Item() : BaseItem(kTypeBridge) {}
     HitRecord* getHitRecord() override { return &hitRecord; }
     // False once the bridge is finished; otherwise whether `position` lies on
     // the working side. Until the bridge's geometry exists every position of
@@ -23,6 +23,12 @@ public:
     HitRecord hitRecord;
     bool finished = false;
 };
+
+class Mgr : public PlainNodeItemMgr<Item, makeID32("brdg")> {
+public:
+    Mgr() : PlainNodeItemMgr("Bridge") {}
+};
+extern Mgr* mgr;
 
 } // namespace ItemBridge
 } // namespace Game

@@ -6,25 +6,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemCave {
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeCave; }
-    Vector3f getPosition() override { return position; }
-
-    Vector3f position;
+    Item() : BaseItem(kTypeCave) {}
     char caveId[4] = {};
     uint32_t caveCode = 0;
     Creature* link = nullptr;
 };
 
 // The area's entrances in birth order; null where there are none.
-class Mgr {
+class Mgr : public PlainNodeItemMgr<Item, makeID32("cave")> {
 public:
+    Mgr() : PlainNodeItemMgr("Cave") {}
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

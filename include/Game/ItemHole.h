@@ -5,25 +5,23 @@
 
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemHole {
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeHole; }
-    Vector3f getPosition() override { return position; }
+    Item() : BaseItem(kTypeHole) {}
     bool isOpen() const { return open; }
-
-    Vector3f position;
     bool open = true;
     Creature* link = nullptr;
 };
 
 // The floor's holes in birth order; null outside a cave floor.
-class Mgr {
+class Mgr : public PlainNodeItemMgr<Item, makeID32("hole")> {
 public:
+    Mgr() : PlainNodeItemMgr("Hole") {}
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

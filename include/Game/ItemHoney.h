@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemHoney {
@@ -15,7 +15,7 @@ public:
     // The drop's states; kNoState until its machine starts.
     enum State { kNoState = -1, kFall, kBounce, kWait, kTouch, kShrink, kDemo };
 
-    Item() { typeID = kTypeHoney; }
+    Item() : BaseItem(kTypeHoney) {}
     // A drop can be taken while it waits, is touched or shrinks; never while
     // it falls, bounces or plays its demo, nor without a state.
     bool canTake() const { return state == kWait || state == kTouch || state == kShrink; }
@@ -29,8 +29,9 @@ public:
 };
 
 // The section's drops in birth order; null where the section has none.
-class Mgr {
+class Mgr : public PlainNodeItemMgr<Item, makeID32("mitu")> {
 public:
+    Mgr() : PlainNodeItemMgr("Honey") {}
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 #include "Game/ZibbiContainer.h"
 #include "Vector3.h"
 
@@ -25,9 +25,7 @@ public:
     static constexpr int kKindShip = 4;
     static constexpr int kLegCount = 3;
 
-    Onyon() { typeID = kTypeOnyon; }
-
-    Vector3f getPosition() override { return position; }
+    Onyon() : BaseItem(kTypeOnyon) {}
     bool isShip() const { return kind == kKindShip; }
     // The leg tube and the foot of index 0-2 in the collision tree; none
     // without a tree or such a part.
@@ -39,7 +37,6 @@ public:
     virtual void takeIn(Zibbi* zibbi);
 
     WayPoint* wayPoint = nullptr; // the waypoint it stands on
-    Vector3f position;
     int kind = 0;
     Vector3f entryPoint;
     ZibbiContainer stock;
@@ -74,9 +71,16 @@ public:
 
 namespace ItemOnyon {
 
-class Mgr {
+// The least manager yet: slots for the onyons a test or the captain's code
+// puts there; nothing is loaded or made for a generator.
+class Mgr : public BaseItemMgr {
 public:
     static constexpr int kOnyonCount = 3; // blue 0, red 1, yellow 2
+
+    Mgr() { mName = "Onyon"; }
+    void setupDependencies() override {}
+    uint32_t getItemID() override { return makeID32("onyn"); }
+    BaseItem* birthFromGenerator(Vector3f&, Vector3f&, GenItemParm*) override { return nullptr; }
 
     // The onion of colour 0-2, null when it is not born; any other colour
     // stops the program ("illegal onyon index %d").

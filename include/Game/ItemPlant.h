@@ -4,7 +4,7 @@
 // "tops", round which the croppers circle.
 #pragma once
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 #include "ID32.h"
 
 namespace Game {
@@ -14,11 +14,17 @@ class Plant : public BaseItem {
 public:
     static constexpr uint32_t kTopsTag = makeID32("tops");
 
-    Plant() { typeID = kTypePlant; }
+    Plant() : BaseItem(kTypePlant) {}
     virtual bool hasFruit() { return fruitCount > 0; }
 
     int fruitCount = 0;
 };
+
+class Mgr : public PlainNodeItemMgr<Plant, makeID32("plnt")> {
+public:
+    Mgr() : PlainNodeItemMgr("Plant") {}
+};
+extern Mgr* mgr;
 
 } // namespace ItemPlant
 } // namespace Game

@@ -3,7 +3,7 @@
 // item's base matrix.
 #pragma once
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -11,7 +11,7 @@ namespace ItemTreasure {
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeTreasure; }
+    Item() : BaseItem(kTypeTreasure) {}
     // Zibbis other than white ones take a treasure only once it is dug out
     // this far.
     static constexpr float kDugOutRatio = 0.85f;
@@ -30,6 +30,12 @@ public:
 
     float buriedRatio = 1.0f; // 1 wholly buried, 0 dug out
 };
+
+class Mgr : public PlainNodeItemMgr<Item, makeID32("trsr")> {
+public:
+    Mgr() : PlainNodeItemMgr("Treasure") {}
+};
+extern Mgr* mgr;
 
 } // namespace ItemTreasure
 } // namespace Game

@@ -3,7 +3,7 @@
 // item's matrix.
 #pragma once
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 #include "Game/Interaction.h"
 #include "Game/flockMgr.h"
 #include "SysShape/Model.h"
@@ -36,7 +36,7 @@ public:
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeUjamushi; }
+    Item() : BaseItem(kTypeUjamushi) {}
     // The flock the item owns (none until it is made).
     BaseFlockMgr* getFlockMgr() override { return flockMgr; }
     // A Zibbi's pull or hit reaches the flock through the item.
@@ -57,6 +57,12 @@ public:
 
     BaseFlockMgr* flockMgr = nullptr;
 };
+
+class Mgr : public PlainNodeItemMgr<Item, makeID32("ujms")> {
+public:
+    Mgr() : PlainNodeItemMgr("Ujamushi") {}
+};
+extern Mgr* mgr;
 
 } // namespace ItemUjamushi
 } // namespace Game

@@ -3,7 +3,7 @@
 // matrix.
 #pragma once
 
-#include "Game/BaseItem.h"
+#include "Game/itemMgr.h"
 #include "Game/Interaction.h"
 #include "Game/flockMgr.h"
 #include "SysShape/Model.h"
@@ -33,7 +33,7 @@ public:
 
 class Item : public BaseItem {
 public:
-    Item() { typeID = kTypeWeed; }
+    Item() : BaseItem(kTypeWeed) {}
     // The flock the item owns (none until it is made).
     BaseFlockMgr* getFlockMgr() override { return flockMgr; }
     // A Zibbi's pull or hit reaches the flock through the item.
@@ -54,6 +54,12 @@ public:
 
     BaseFlockMgr* flockMgr = nullptr;
 };
+
+class Mgr : public PlainNodeItemMgr<Item, makeID32("weed")> {
+public:
+    Mgr() : PlainNodeItemMgr("草と小石") {}
+};
+extern Mgr* mgr;
 
 } // namespace ItemWeed
 } // namespace Game

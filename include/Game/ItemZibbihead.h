@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Game/Creature.h"
+#include "Game/itemMgr.h"
 #include "Vector3.h"
 
 class Stream;
@@ -45,9 +46,16 @@ public:
     int side = 0;
 };
 
-class Mgr {
+// The least manager yet: a pool of plain creatures of its own, no models,
+// nothing made for a generator.
+class Mgr : public BaseItemMgr {
 public:
     static constexpr int kCapacity = 100;
+
+    Mgr() { mName = "ZibbiHead"; }
+    void setupDependencies() override {}
+    uint32_t getItemID() override { return makeID32("zbhd"); }
+    BaseItem* birthFromGenerator(Vector3f&, Vector3f&, GenItemParm*) override { return nullptr; }
 
     // The first free sprout, or none when all are used.
     Item* birth(InitArg& arg);

@@ -6,20 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/BaseItem.h"
+#include "Game/ItemDownFloor.h"
 
 namespace Game {
 
 class Pellet;
-
-namespace ItemDownFloor {
-// A paper bag or seesaw block.
-class Item : public BaseItem {
-public:
-    Item() { typeID = kTypeDownFloor; }
-    uint8_t isDown = 0; // 1 while pressed down
-};
-} // namespace ItemDownFloor
 
 struct LockableItems {
     std::vector<Pellet*> pellets;

@@ -2,6 +2,8 @@
 // managers' order (number pellets, carcasses, fruit, treasures, items).
 #pragma once
 
+#include "Game/ItemGate.h" // the gate kinds by name (ItemGateMgr::getGateKind)
+
 namespace Game {
 
 class PelletMgr {
@@ -12,12 +14,6 @@ public:
     // Kind * 256 + index of the config of exactly that name; 0 when no list
     // has it.
     static int getCodeByName(const char* name);
-};
-
-// Gates by name: kind 0 for a name that begins with "gate", -1 otherwise.
-class ItemGateMgr {
-public:
-    static int getGateKind(const char* name);
 };
 
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
+#include "Game/itemMgr.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
@@ -34,6 +35,32 @@ QUTTexture* loadWaterPicture() {
 }
 
 } // namespace
+
+BaseGameSection::BaseGameSection() { ItemMgr::clearGlobalPointers(); }
+
+BaseGameSection::~BaseGameSection() { ItemMgr::clearGlobalPointers(); }
+
+void BaseGameSection::setupItemManagers() {
+    if (sys) sys->heapStatusStart("itemMgr", nullptr);
+    itemMgr = new ItemMgr;
+    const int kinds = needsAllItemKinds()  ? ItemMgr::kAllKinds
+                      : gameSystemInCave() ? ItemMgr::kCaveKinds
+                                           : ItemMgr::kSurfaceKinds;
+    itemMgr->createManagers(kinds);
+    if (sys) sys->heapStatusEnd("itemMgr");
+    if (gameSystem) gameSystem->addObjectMgr(itemMgr);
+    itemMgr->setupDependencies();
+}
+
+void BaseGameSection::completeItemManagers() {
+    if (itemMgr) itemMgr->onCreateComplete();
+}
+
+void BaseGameSection::releaseItemManagers() {
+    ItemMgr::clearGlobalPointers();
+    if (itemMgr && gameSystem) gameSystem->detachObjectMgr(itemMgr);
+    itemMgr = nullptr;
+}
 
 // The particles, the update manager and the captain, Zibbi and pellet
 // managers that the fixed memory also holds come with their own subsystems.

@@ -24,6 +24,4 @@ int PelletMgr::getCodeByName(const char* name) {
     return config ? kind * 256 + config->index : 0;
 }
 
-int ItemGateMgr::getGateKind(const char* name) { return std::strncmp(name, "gate", 4) == 0 ? 0 : -1; }
-
 } // namespace Game

@@ -184,3 +184,6 @@ zb_fuzz_target(rumble_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 
 # lists, with a throwing assertion sink (fuzz.cpp): a damaged list stops the
 # game by design.
 zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU Q3D hook_providers RUN_SECONDS 5)
+# An item kind's resources: its model, motions, collision template and
+# platforms read from one archive through the manager's loading steps.
+zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -192,6 +192,7 @@ protected:
         std::memcpy(c.caveId, id, 4);
         c.caveCode = code;
         c.position = at;
+        c.mBoundingSphere = Sys::Sphere(at, 0.0f); // a point, until the kind keeps its own
         caves.items.push_back(&c);
         return c;
     }
@@ -287,13 +288,13 @@ TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
     }
     drops[0].kind = 1;
     drops[0].state = ItemHoney::Item::kFall;
-    drops[0].baseMatrix.setTranslation({0, 0, 10});
+    drops[0].mBoundingSphere = Sys::Sphere({0, 0, 10}, 0.0f);
     drops[1].kind = 2;
     drops[1].state = ItemHoney::Item::kWait;
-    drops[1].baseMatrix.setTranslation({0, 0, 20});
+    drops[1].mBoundingSphere = Sys::Sphere({0, 0, 20}, 0.0f);
     drops[2].kind = 1;
     drops[2].state = ItemHoney::Item::kWait;
-    drops[2].baseMatrix.setTranslation({0, 0, 41});
+    drops[2].mBoundingSphere = Sys::Sphere({0, 0, 41}, 0.0f);
     ItemHoney::mgr = &dropMgr;
     standAt(*first, {0, 0, 0});
     // The falling red drop is not found and the waiting one is too far: the

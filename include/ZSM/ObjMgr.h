@@ -1,0 +1,69 @@
+// The creature sound objects and the manager whose list holds them all. Only
+// what the items drive is here: an object registers itself in the manager's
+// list when it is made, counts its frame steps and the sounds started on it,
+// and leaves the list when the item managers unlink it. Nothing sounds yet.
+#pragma once
+
+#include <cstdint>
+
+#include "CNode.h"
+
+namespace Game {
+class Creature;
+}
+
+namespace ZSM {
+
+// The sound-playing part of a creature's sound object.
+class SoundObj {
+public:
+    virtual ~SoundObj() = default;
+};
+
+// What startSound answers: a handle of the started sound, here the object's
+// own count of starts.
+struct SoundHandle {
+    uint32_t id = 0;
+};
+
+class CreatureObj : public SoundObj, public CNode {
+public:
+    // Registers in the manager's list; without a manager the program stops.
+    CreatureObj(Game::Creature* owner_, int kind_);
+    ~CreatureObj() override;
+
+    void frameWork() { ++frames; }
+    // Null when refused (never, while nothing sounds).
+    SoundHandle* startSound(uint32_t id, uint32_t flag);
+
+    Game::Creature* owner;
+    int kind;
+    int frames = 0;
+    int sounds = 0;
+    uint32_t lastSound = 0;
+    uint32_t lastFlag = 0;
+    SoundHandle handle;
+};
+
+// Every creature sound object of the game, in the order they were made.
+class ObjMgr {
+public:
+    ObjMgr() = default;
+    ObjMgr(const ObjMgr&) = delete;
+    ObjMgr& operator=(const ObjMgr&) = delete;
+    // Whatever is still registered leaves the list with the manager.
+    ~ObjMgr();
+
+    void add(CreatureObj* object) { list.add(object); }
+    // Out of the list; one that is not in it changes nothing.
+    void unlink(CreatureObj* object);
+    bool contains(const CreatureObj* object) const;
+    int count() { return list.getChildCount(); }
+
+    CNode list;
+};
+
+// The game's manager; null until the sound layer makes it.
+extern ObjMgr* objMgr;
+
+} // namespace ZSM

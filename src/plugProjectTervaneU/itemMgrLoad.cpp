@@ -1,0 +1,99 @@
+// The kinds' loading steps: archives, model data, motions, collision
+// templates and platforms, each missing piece answered as the kinds need.
+#include <cstdio>
+
+#include "CollInfo.h"
+#include "Game/PlatMgr.h"
+#include "Game/itemMgr.h"
+#include "LoadResource.h"
+#include "ModelMgr.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+#include "SysShape/AnimMgr.h"
+
+namespace Game {
+
+namespace {
+constexpr const char* kSource = "plugProjectTervaneU/itemMgr";
+constexpr int kMountHead = 1;
+constexpr int kMountTail = 2;
+} // namespace
+
+void BaseItemMgr::allocModelData(int count) {
+    if (count < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    mModelDataCount = count;
+    mModelData = new Q3DModelData*[count];
+    for (int i = 0; i < count; ++i) mModelData[i] = nullptr;
+}
+
+LoadResource::Node* BaseItemMgr::mountArchive(const char* fileName, int direction) {
+    if (!LoadResource::mgr) return nullptr;
+    char path[256];
+    std::snprintf(path, sizeof(path), "%s/%s", mObjectPathName ? mObjectPathName : "", fileName);
+    LoadResource::Arg arg(path);
+    arg.direction = direction;
+    return LoadResource::mgr->mountArchive(arg);
+}
+
+QKRArchive* BaseItemMgr::openArchive(const char* fileName) {
+    LoadResource::Node* node = mountArchive(fileName, kMountHead);
+    mArchive = node ? node->archive : nullptr;
+    return mArchive;
+}
+
+QKRArchive* BaseItemMgr::openTextArchive(const char* fileName) {
+    mTextArchiveNode = mountArchive(fileName, kMountTail);
+    return mTextArchiveNode ? mTextArchiveNode->archive : nullptr;
+}
+
+void BaseItemMgr::closeTextArchive() {
+    delete mTextArchiveNode;
+    mTextArchiveNode = nullptr;
+}
+
+void BaseItemMgr::loadModelData(const char* fileName, int index, uint32_t modelFlags) {
+    if (index < 0 || index >= mModelDataCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    void* file = mArchive ? mArchive->getResource(fileName) : nullptr;
+    Q3DModelData* data = file ? Q3DModelLoader::load(file, uint32_t(mArchive->getResSize(file)), modelFlags) : nullptr;
+    if (!data) QUTException::panic(kSource, __LINE__, "fatal error\n");
+    mModelData[index] = data;
+}
+
+Q3DModelData* BaseItemMgr::getModelData(int index) {
+    if (index < 0 || index >= mModelDataCount) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return mModelData[index];
+}
+
+void BaseItemMgr::loadAnimMgr(QKRFileLoader* archive, const char* fileName) {
+    Q3DModelData* data = mModelDataCount > 0 ? mModelData[0] : nullptr;
+    mAnimMgr = archive ? SysShape::AnimMgr::load(archive, fileName, data, mArchive, nullptr) : nullptr;
+    if (!mAnimMgr) QUTException::panic(kSource, __LINE__, "AnimMgr creation failed ! %s\n", fileName);
+}
+
+void BaseItemMgr::loadCollPartFactory(QKRFileLoader* archive, const char* fileName) {
+    mCollPartFactory = archive ? CollPartFactory::load(archive, fileName) : nullptr;
+}
+
+Platform* BaseItemMgr::createPlatform(QKRFileLoader* archive, const char* fileName) {
+    auto* platform = new Platform;
+    platform->load(archive, fileName);
+    return platform;
+}
+
+PlatAttacher* BaseItemMgr::createPlatAttacher(QKRFileLoader* archive, const char* fileName) {
+    void* file = archive ? archive->getResource(fileName) : nullptr;
+    if (!file) QUTException::panic(kSource, __LINE__, "platAttacher %s not found !\n", fileName);
+    auto* attacher = new PlatAttacher;
+    RamStream stream(file, archive->getResSize(file));
+    attacher->read(stream);
+    return attacher;
+}
+
+ModelMgr* newItemModelMgr(int modelDataCount, Q3DModelData** modelData, int slots, uint32_t modelFlags, int views,
+                          IDelegate1<SysShape::Model*>* onCreate) {
+    return new ModelMgr(modelDataCount, modelData, slots, modelFlags, views, onCreate);
+}
+
+} // namespace Game
