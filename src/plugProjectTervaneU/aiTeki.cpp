@@ -46,7 +46,7 @@ void ActTeki::init(ActionArg* arg) {
 bool ActTeki::releases() {
     if (mLeader->isUnderground()) return true;
     return isEnemyOfType(mLeader, Game::EnemyBase::kEnemyFuefuki) &&
-           static_cast<Game::EnemyBase*>(mLeader)->isStatus(Game::EnemyBase::kStatusReleases);
+           static_cast<Game::EnemyBase*>(mLeader)->releasesFollowers();
 }
 
 int ActTeki::exec() {

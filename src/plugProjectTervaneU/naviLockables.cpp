@@ -41,7 +41,7 @@ EnemyBase* blossomHolding(Creature* pellet) {
     if (generalEnemyMgr)
         generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
             if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
-                enemy->mHeldPellet == pellet)
+                enemy->heldPellet == pellet)
                 found = enemy;
             return !found;
         });

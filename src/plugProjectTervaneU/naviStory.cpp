@@ -159,9 +159,9 @@ void checkOnions(Navi& navi) {
 
 bool nearBounds(Creature& object, float extra);
 
-const PomRow* pomRowOf(const EnemyBase& pom) {
+const PomRow* pomRowOf(EnemyBase& pom) {
     for (const PomRow& row : kPomRows)
-        if (pom.mPomColour == row.colour && !playData().isDemoFlag(row.flag)) return &row;
+        if (pom.getPomColour() == row.colour && !playData().isDemoFlag(row.flag)) return &row;
     return nullptr;
 }
 

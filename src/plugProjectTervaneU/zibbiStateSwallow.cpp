@@ -134,7 +134,7 @@ void ZibbiSuikomiState::slide(Zibbi* zibbi) {
 void ZibbiSuikomiState::countDown(Zibbi*) {
     if (!mSucker->isLivingThing()) QUTException::panic(kSource, __LINE__, "not teki (%s)!", mSucker->getCreatureName());
     auto* enemy = static_cast<EnemyBase*>(mSucker);
-    if (enemy->mHealth > 0.0f && !enemy->mMarkedDead) mTimer -= systemFrameTime();
+    if (enemy->life > 0.0f && (enemy->statusFlags & EnemyBase::Alive)) mTimer -= systemFrameTime();
 }
 
 void ZibbiSuikomiState::letOut(Zibbi* zibbi) {

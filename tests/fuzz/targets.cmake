@@ -151,6 +151,7 @@ zb_fuzz_target(light_file LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 3)
 # The Zibbi parameter set as its file is read, text and binary, cut or damaged.
 zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(navi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(enemy_parms LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The platform attacher reader of the bridges, and the platform queries over
 # what it accepted.
 zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -300,12 +300,12 @@ TEST_F(TekiTest, TheEnemyLetsGoUndergroundOrWhenItsSpellEnds) {
     itemtest::TrailEnemy whistler(Game::EnemyBase::kEnemyFuefuki);
     follow(whistler);
     EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
-    whistler.mStatus = Game::EnemyBase::kStatusReleases;
+    whistler.releases = true;
     EXPECT_EQ(teki.exec(), ACTEXEC_Success);
     EXPECT_TRUE(teki.mReleased);
 
     itemtest::TrailEnemy other(Game::EnemyBase::kEnemyBigFoot);
-    other.mStatus = Game::EnemyBase::kStatusReleases; // only the whistler's bit means release
+    other.releases = true; // only the whistler's release counts
     follow(other);
     EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
     EXPECT_FALSE(teki.mReleased);

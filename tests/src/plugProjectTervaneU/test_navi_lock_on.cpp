@@ -40,7 +40,7 @@ TEST_F(Lockables, APelletBlossomIsNeverLockedItsPelletAimsAtTheFlower) {
     Pellet& held = pellet({0, 25, 0});
     Matrix34f flower;
     held.captureMatrix = &flower;
-    blossom.mHeldPellet = &held;
+    blossom.heldPellet = &held;
 
     EXPECT_EQ(visitedLockables(), std::vector<Creature*>{&held});
     const NaviAimPart part = Navi::getAimPart(&held);
@@ -115,7 +115,7 @@ TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
     Pellet& held = pellet({100, 25, 60});
     Matrix34f flower;
     held.captureMatrix = &flower;
-    blossom.mHeldPellet = &held;
+    blossom.heldPellet = &held;
     float out[4] = {};
     ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
     EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(100, 30, 2));

@@ -223,8 +223,8 @@ TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
 TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
     enemytest::FakeEnemy black(5, 10.0f), white(5, 10.0f), elsewhere(5, 10.0f);
     for (auto* pom : {&black, &white, &elsewhere}) pom->putAt({0, 0, 300});
-    black.mPomColour = 3;
-    white.mPomColour = elsewhere.mPomColour = 4;
+    black.pomColour = 3;
+    white.pomColour = elsewhere.pomColour = 4;
     GeneralEnemyMgr enemies;
     enemies.speciesMgrs = {{&elsewhere}, {&black, &white}};
     enemies.speciesTypes = {5, 82};
