@@ -87,9 +87,7 @@ void EnemyBase::onInit(CreatureInitArg*) {
     savedPhysicsFlags = 0;
 }
 
-void EnemyBase::onInitPost(CreatureInitArg*) {
-    stateMachine->start(this, lifeStateForBirth());
-}
+void EnemyBase::onInitPost(CreatureInitArg*) { stateMachine->start(this, lifeStateForBirth()); }
 
 int EnemyBase::lifeStateForBirth() {
     if (birthType == kBirthNormal) return EnemyBaseFSM::Living;
@@ -253,13 +251,9 @@ void setNodesHidden(CNode& root, bool hidden) {
 
 } // namespace
 
-void EnemyBase::showEffectNodes() {
-    setNodesHidden(effectNodes, false);
-}
+void EnemyBase::showEffectNodes() { setNodesHidden(effectNodes, false); }
 
-void EnemyBase::hideEffectNodes() {
-    setNodesHidden(effectNodes, true);
-}
+void EnemyBase::hideEffectNodes() { setNodesHidden(effectNodes, true); }
 
 void EnemyBase::suspendEffects() {
     if (getLifeStateID() <= EnemyBaseFSM::BirthTypeDropEarthquake) return;

@@ -141,7 +141,7 @@ TEST(EnemyParms, ACutFileKeepsWhatItGaveAndNamesItself) {
         float life, speed;
     };
     const Case cases[] = {
-        {0, 100.0f, 80.0f},           {10, 100.0f, 80.0f},           {speedAt, 250.0f, 80.0f},
+        {0, 100.0f, 80.0f},           {10, 100.0f, 80.0f},     {speedAt, 250.0f, 80.0f},
         {speedAt + 9, 250.0f, 80.0f}, {endAt, 250.0f, 120.0f},
     };
     for (const Case& c : cases) {
