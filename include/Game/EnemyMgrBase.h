@@ -153,8 +153,13 @@ public:
     EnemyStoneInfo stoneInfo;
 
 private:
+    EnemyBase** entries = nullptr;
+
+    // The pool entry at the index: from the table `alloc` made, or asked of
+    // the species when the pool was filled otherwise.
+    EnemyBase* entry(int index) { return entries ? entries[index] : getEnemy(index); }
     // Whether a pass takes this entry: alive, and in a cutscene a cast member.
-    bool passesFilter(EnemyBase& enemy, bool filtered);
+    bool passesFilter(EnemyBase& enemy, bool castOnly);
     void animationPass(bool filtered);
     void entryPass(bool filtered);
     void simulationPass(float frameTime, bool filtered);

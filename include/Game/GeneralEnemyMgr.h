@@ -19,6 +19,10 @@ class QKRHeap;
 class QKRSolidHeap;
 class Viewport;
 
+namespace Sys {
+struct Sphere;
+}
+
 namespace Game {
 
 class EnemyBase;
@@ -99,6 +103,10 @@ public:
     void killAll();
     void resetEnemyMgrs();
     void setAllEnemiesActive(bool active);
+    // At sunset: the day-end types are killed and the rest stop counting in
+    // the statistics; then day-end types already met are placed in the area.
+    void prepareDayEndEnemies();
+    void birthDayEndEnemies(const Sys::Sphere& area);
 
     static const char* getEnemyName(int typeID, int mask);
     static int getEnemyMember(int typeID, int mask);
@@ -118,7 +126,7 @@ private:
     EnemyNumInfo* numEntry(int typeID);
     void reserveSpawns(int typeID, GenObjectEnemy* generator);
     uint32_t chooseHeapSize(int32_t requested);
-    void mountParmArchive(QKRHeap* parent);
+    void mountParmArchive(QKRHeap* sectionHeap);
     void unmountParmArchive();
 };
 

@@ -24,35 +24,39 @@ EnemyMgrBase::EnemyMgrBase(int32_t maxObjects_, uint8_t viewCount_) : viewCount(
 
 // --- the passes ----------------------------------------------------------------
 
-bool EnemyMgrBase::passesFilter(EnemyBase& enemy, bool filtered) {
+// `castOnly`: a cutscene runs and the pass is filtered; asked once a pass.
+bool EnemyMgrBase::passesFilter(EnemyBase& enemy, bool castOnly) {
     if (!isAlive(enemy)) return false;
-    return !filtered || !inMovieMode() || enemy.isMovieActor();
+    return !castOnly || enemy.isMovieActor();
 }
 
 void EnemyMgrBase::animationPass(bool filtered) {
+    const bool castOnly = filtered && inMovieMode();
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
-        if (!passesFilter(*enemy, filtered)) continue;
+        EnemyBase* enemy = entry(i);
+        if (!passesFilter(*enemy, castOnly)) continue;
         enemy->update();
         enemy->doAnimation();
     }
 }
 
 void EnemyMgrBase::entryPass(bool filtered) {
+    const bool castOnly = filtered && inMovieMode();
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
-        if (passesFilter(*enemy, filtered)) enemy->enterDrawLists();
+        EnemyBase* enemy = entry(i);
+        if (passesFilter(*enemy, castOnly)) enemy->enterDrawLists();
     }
 }
 
 // A carried carcass is no longer alive but still follows the water it is
 // carried through.
 void EnemyMgrBase::simulationPass(float frameTime, bool filtered) {
+    const bool castOnly = filtered && inMovieMode();
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (enemy->isCarcass()) {
             if (filtered) enemy->updateWater();
-        } else if (passesFilter(*enemy, filtered)) {
+        } else if (passesFilter(*enemy, castOnly)) {
             enemy->simulate(frameTime);
         }
     }
@@ -61,9 +65,10 @@ void EnemyMgrBase::simulationPass(float frameTime, bool filtered) {
 // The creature's default drawDirect is empty, so calling it is the same as
 // skipping an enemy that keeps it.
 void EnemyMgrBase::directDrawPass(Graphics& gfx, bool filtered) {
+    const bool castOnly = filtered && inMovieMode();
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
-        if (passesFilter(*enemy, filtered)) enemy->drawDirect(gfx);
+        EnemyBase* enemy = entry(i);
+        if (passesFilter(*enemy, castOnly)) enemy->drawDirect(gfx);
     }
 }
 
@@ -78,14 +83,14 @@ void EnemyMgrBase::doDirectDrawAlways(Graphics& gfx) { directDrawPass(gfx, false
 
 void EnemyMgrBase::doSetView(int viewportNo) {
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->setupViewport(viewportNo);
     }
 }
 
 void EnemyMgrBase::doViewCalc() {
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->calcViewMatrices();
     }
 }
@@ -97,7 +102,7 @@ EnemyBase* EnemyMgrBase::getObject(void* index) { return getObjectAt(cookieIndex
 void* EnemyMgrBase::getNext(void* index) {
     int i = cookieIndex(index) + 1;
     if (i < 0) i = 0;
-    while (i < maxObjects && !isAlive(*getEnemy(i))) ++i;
+    while (i < maxObjects && !isAlive(*entry(i))) ++i;
     return indexCookie(i < maxObjects ? i : maxObjects);
 }
 
@@ -109,7 +114,11 @@ void* EnemyMgrBase::getEnd() { return indexCookie(maxObjects); }
 void EnemyMgrBase::alloc() {
     numObjects = 0;
     createObj(maxObjects);
-    for (int i = 0; i < maxObjects; ++i) getEnemy(i)->postConstruct();
+    // The pool never changes after this: the passes read its entries from
+    // one table instead of asking the species for each one every frame.
+    entries = new EnemyBase*[size_t(maxObjects)];
+    for (int i = 0; i < maxObjects; ++i) entries[i] = getEnemy(i);
+    for (int i = 0; i < maxObjects; ++i) entries[i]->postConstruct();
     doAlloc();
 }
 
@@ -126,8 +135,8 @@ EnemyBase* EnemyMgrBase::birth(EnemyBirthArg& arg) {
     if (arg.typeID == -1) arg.typeID = getEnemyTypeID();
     EnemyBase* enemy = nullptr;
     for (int i = 0; i < maxObjects && !enemy; ++i) {
-        EnemyBase* entry = getEnemy(i);
-        if (!isAlive(*entry) && entry->getEnemyTypeID() == arg.typeID) enemy = entry;
+        EnemyBase* free = entry(i);
+        if (!isAlive(*free) && free->getEnemyTypeID() == arg.typeID) enemy = free;
     }
     if (!enemy) return nullptr;
     ++numObjects;
@@ -152,7 +161,7 @@ void EnemyMgrBase::kill(EnemyBase* enemy) {
                             enemy->poolIndex, enemy->getStateID());
     }
     for (int i = 0; i < maxObjects; ++i) {
-        if (getEnemy(i) != enemy) continue;
+        if (entry(i) != enemy) continue;
         enemy->statusFlags &= ~uint32_t(EnemyBase::Alive);
         --numObjects;
         return;
@@ -161,7 +170,7 @@ void EnemyMgrBase::kill(EnemyBase* enemy) {
 
 void EnemyMgrBase::killAll(CreatureKillArg* arg) {
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->kill(arg);
     }
     if (numObjects != 0) QUTException::panic(kSource, 480, "mNumObjects is not zero. [%d] \n", numObjects);
@@ -169,14 +178,14 @@ void EnemyMgrBase::killAll(CreatureKillArg* arg) {
 
 void EnemyMgrBase::onMovieStart() {
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->suspendEffects();
     }
 }
 
 void EnemyMgrBase::onMovieEnd() {
     for (int i = 0; i < maxObjects; ++i) {
-        EnemyBase* enemy = getEnemy(i);
+        EnemyBase* enemy = entry(i);
         if (isAlive(*enemy)) enemy->resumeEffects();
     }
 }

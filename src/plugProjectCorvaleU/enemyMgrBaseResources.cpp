@@ -105,8 +105,7 @@ void EnemyMgrBase::loadAnimData() {
         return;
     }
     const Path list = formatPath("%s/enemyAnimMgr.txt", sourceName(kEnemyFileAnimList));
-    animMgr = enemyParmArchive ? SysShape::AnimMgr::load(enemyParmArchive, list.text, modelData, archive, "")
-                               : nullptr;
+    animMgr = enemyParmArchive ? SysShape::AnimMgr::load(enemyParmArchive, list.text, modelData, archive, "") : nullptr;
 }
 
 // The base changes no texture; the name is resolved as the species do.

@@ -88,7 +88,6 @@ GeneralEnemyMgr::GeneralEnemyMgr() : mgrNodes(-1, "マネージャノード", nu
 
 // --- the passes ----------------------------------------------------------------
 
-
 void GeneralEnemyMgr::doAnimation() {
     if (!(activeFlags & kActiveMove)) return;
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.doAnimation(); });
@@ -175,18 +174,20 @@ uint32_t GeneralEnemyMgr::chooseHeapSize(int32_t requested) {
     uint32_t size = kHeapSizeDefault;
     if (gameSystem) {
         const int mode = gameSystem->mMode;
-        if (mode == 2 || mode == 3) size = kHeapSizeVersus;
-        else if (mode == 1) size = kHeapSizeMode1;
+        if (mode == 2 || mode == 3)
+            size = kHeapSizeVersus;
+        else if (mode == 1)
+            size = kHeapSizeMode1;
     }
     return size * kHeapScale;
 }
 
-void GeneralEnemyMgr::mountParmArchive(QKRHeap* parent) {
+void GeneralEnemyMgr::mountParmArchive(QKRHeap* sectionHeap) {
     enemyParmArchive = nullptr;
     g_state.parmNode = nullptr;
     if (!LoadResource::mgr) return;
     LoadResource::Arg arg(kParmArchivePath);
-    arg.heap = parent;
+    arg.heap = sectionHeap;
     arg.direction = 2;
     g_state.parmNode = LoadResource::mgr->mountArchive(arg);
     if (g_state.parmNode) enemyParmArchive = g_state.parmNode->archive;
@@ -200,17 +201,17 @@ void GeneralEnemyMgr::unmountParmArchive() {
 
 void GeneralEnemyMgr::createEnemyMgrs(uint8_t viewCount, int32_t heapSize_) {
     heapSize = int32_t(chooseHeapSize(heapSize_));
-    QKRHeap* parent = QKRHeap::getCurrentHeap();
-    enemyHeap = QKRSolidHeap::create(uint32_t(heapSize), parent, true);
+    QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
+    enemyHeap = QKRSolidHeap::create(uint32_t(heapSize), sectionHeap, true);
     enemyHeap->becomeCurrentHeap();
-    if (parent->getHeapType() != QKRExpHeap::kHeapType) QUTException::panic(kSource, 1844, "Z2Assert");
-    mountParmArchive(parent);
+    if (sectionHeap->getHeapType() != QKRExpHeap::kHeapType) QUTException::panic(kSource, 1844, "Z2Assert");
+    mountParmArchive(sectionHeap);
     const EnemyInfo* rows = EnemyInfoFunc::table();
     for (int i = 0; i < EnemyInfoFunc::kRowCount; ++i) {
         const uint32_t count = getEnemyNum(rows[i].id, true);
         if (count != 0 && (rows[i].flags & kEnemyInfoOwnMgr)) createEnemyMgr(viewCount, rows[i].id, int(count));
     }
-    parent->becomeCurrentHeap();
+    sectionHeap->becomeCurrentHeap();
     unmountParmArchive();
 }
 
@@ -222,7 +223,9 @@ void GeneralEnemyMgr::createEnemyMgr(uint8_t viewCount, int typeID, int count) {
     CNode::add(static_cast<GenericContainer*>(mgr));
 }
 
-void GeneralEnemyMgr::setupTypeResources() { eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.setupTypeResources(); }); }
+void GeneralEnemyMgr::setupTypeResources() {
+    eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.setupTypeResources(); });
+}
 
 EnemyBase* GeneralEnemyMgr::birth(int typeID, EnemyBirthArg& arg) {
     const int mgrID = EnemyInfoFunc::getEnemyMgrID(typeID);
@@ -268,21 +271,25 @@ void GeneralEnemyMgr::resetEnemyMgrs() {
 }
 
 void GeneralEnemyMgr::setAllEnemiesActive(bool active) {
-    if (active) movieFlags &= uint8_t(~kMovieMode);
-    else movieFlags |= kMovieMode;
+    if (active)
+        movieFlags &= uint8_t(~kMovieMode);
+    else
+        movieFlags |= kMovieMode;
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) {
-        if (active) mgr.onMovieEnd();
-        else mgr.onMovieStart();
+        if (active)
+            mgr.onMovieEnd();
+        else
+            mgr.onMovieStart();
     });
 }
 
-const char* GeneralEnemyMgr::getEnemyName(int typeID, int mask) { return EnemyInfoFunc::getEnemyNameById(typeID, mask); }
+const char* GeneralEnemyMgr::getEnemyName(int typeID, int mask) {
+    return EnemyInfoFunc::getEnemyNameById(typeID, mask);
+}
 int GeneralEnemyMgr::getEnemyMember(int typeID, int mask) { return EnemyInfoFunc::getEnemyMember(typeID, mask); }
 int GeneralEnemyMgr::getEnemyID(const char* typeName, int mask) { return EnemyInfoFunc::getEnemyID(typeName, mask); }
 
-void GeneralEnemyMgr::setMgrFactory(MgrFactory factory) {
-    g_state.factory = factory ? factory : createStandInEnemyMgr;
-}
+void GeneralEnemyMgr::setMgrFactory(MgrFactory factory) { g_state.factory = factory ? factory : createStandInEnemyMgr; }
 
 void generalEnemyMgrResetForTest() {
     generalEnemyMgr = nullptr;

@@ -70,4 +70,13 @@ public:
     TestObj* pool = nullptr;
 };
 
+// A species that names its type but loads no files: its entries get no
+// model, as a species overriding the loading steps may choose.
+class NoFilesMgr : public TestMgr<> {
+public:
+    using TestMgr::TestMgr;
+    void loadResource() override {}
+    void initObjects() override {}
+};
+
 } // namespace enemymgrtest

@@ -15,18 +15,10 @@
 
 namespace {
 
+using enemymgrtest::NoFilesMgr;
 using enemymgrtest::TestMgr;
 using enemymgrtest::TestObj;
 using Game::EnemyBirthArg;
-
-// A species that names its type but loads no files: its entries get no
-// model, as a species overriding the loading steps may choose.
-class NoFilesMgr : public TestMgr<> {
-public:
-    using TestMgr::TestMgr;
-    void loadResource() override {}
-    void initObjects() override {}
-};
 
 class SettingGenerator : public Game::EnemyGeneratorBase {
 public:
@@ -181,11 +173,16 @@ TEST(EnemyMgrPool, InACutsceneOnlyItsActorsMoveAndDrawWhileViewsRunForAll) {
         int index;
         const char* calls;
     } cases[] = {
-        {false, true, 0, "uaevcsd"}, {false, true, 1, "vc"}, {false, true, 2, ""}, {false, true, 3, "w"},
-        {false, false, 1, "uaevcsd"}, {false, false, 3, "w"},
+        {false, true, 0, "uaevcsd"},
+        {false, true, 1, "vc"},
+        {false, true, 2, ""},
+        {false, true, 3, "w"},
+        {false, false, 1, "uaevcsd"},
+        {false, false, 3, "w"},
         // The decorative species ignore the filter; their carried carcasses
         // are left alone.
-        {true, true, 1, "uaevcsd"}, {true, true, 3, ""},
+        {true, true, 1, "uaevcsd"},
+        {true, true, 3, ""},
     };
     for (const Case& c : cases) {
         auto r = zbtest::run_forked([&] {

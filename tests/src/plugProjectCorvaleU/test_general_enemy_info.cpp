@@ -44,11 +44,8 @@ TEST(EnemyInfoTable, LooksUpSoundFoldersManagersMembersAndSources) {
         {93, "FireZudarur", 93, 1}, // BombZudarur borrows its animations
         {39, "PanHouse", -1, 0},    // an unused id reads as PanHouse's
         {3, "Pom", 82, 1},          // a Pom colour lives in the Pom manager
-        {74, "Rock", 19, 1},
-        {101, "UmiMushi", 100, 1},
-        {13, "UjiA", 13, 1},
-        {12, "UjiA", 12, 1},
-        {22, "ElecHiba", 22, 2}, // takes two pool objects
+        {74, "Rock", 19, 1},        {101, "UmiMushi", 100, 1}, {13, "UjiA", 13, 1},
+        {12, "UjiA", 12, 1},        {22, "ElecHiba", 22, 2}, // takes two pool objects
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -11,6 +11,9 @@
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Graphics.h"
+#include "Game/PlayData.h"
+#include "Sys/Sphere.h"
+#include "sysMath.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
@@ -170,7 +173,7 @@ TEST(GeneralEnemyMgr, OneManagerPerManagingTypeSizedToItsReservations) {
         GeneralEnemyMgr* enemies = section(-1);
         for (int i = 0; i < 300; ++i) enemies->addEnemyNum(12, 1, nullptr);
         enemies->addEnemyNum(3, 2, nullptr);
-        enemies->addEnemyNum(5, 1, nullptr); // YellowPom
+        enemies->addEnemyNum(5, 1, nullptr);  // YellowPom
         enemies->addEnemyNum(69, 1, nullptr); // BigFoot brings 30 TamagoMushi
         enemies->createEnemyMgrs(1, -1);
         HCHECK_EQ(g_log.made.size(), size_t(4));
@@ -240,6 +243,85 @@ TEST(GeneralEnemyMgr, PassesFollowTheActiveBitsAndTheCutsceneSwitch) {
         enemies->resetEnemyMgrs();
         HCHECK(enemies->getEnemyMgr(12) == nullptr && enemies->child == nullptr);
     }));
+}
+
+// --- the day's end ------------------------------------------------------------------
+
+Game::EnemyMgrBase* plainFactory(int type, int count, uint8_t) { return new enemymgrtest::NoFilesMgr(count, type); }
+
+constexpr int kSnakeCrow = 34; // day-end, one at the centre
+constexpr int kFrog = 17;      // day-end, rings of 2 to 4
+constexpr int kUjiA = 12;      // not a day-end type
+
+// In a child: managers of plain enemies for the reservations, and the play
+// data's statistics knowing the types `met`.
+GeneralEnemyMgr* dayEndSection(std::initializer_list<std::pair<int, int>> reserved, std::initializer_list<int> met,
+                               int statEntries = 102) {
+    GeneralEnemyMgr* enemies = section(-1);
+    GeneralEnemyMgr::setMgrFactory(plainFactory);
+    for (auto [type, count] : reserved) enemies->addEnemyNum(type, uint32_t(count), nullptr);
+    enemies->createEnemyMgrs(1, -1);
+    Game::playData().mTekiStatMgr.alloc(statEntries);
+    for (int type : met) Game::playData().mTekiStatMgr.getTekiInfo(type)->flags |= Game::TekiStat::Info::kMet;
+    return enemies;
+}
+
+enemymgrtest::TestObj& entry(GeneralEnemyMgr& enemies, int type, int index) {
+    return static_cast<enemymgrtest::NoFilesMgr*>(enemies.getEnemyMgr(type))->at(index);
+}
+
+TEST(DayEnd, SunsetKillsTheDayEndTypesAndStopsTheRestCounting) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        GeneralEnemyMgr* enemies = dayEndSection({{kSnakeCrow, 1}, {kUjiA, 2}}, {});
+        for (int type : {kSnakeCrow, kUjiA, kUjiA}) {
+            Game::EnemyBirthArg arg;
+            HCHECK(enemies->birth(type, arg) != nullptr);
+        }
+        enemies->prepareDayEndEnemies();
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 0);
+        HCHECK_EQ(enemies->getEnemyMgr(kUjiA)->numObjects, 2);
+        HCHECK(entry(*enemies, kUjiA, 1).countsInStats == 0);
+        // None of the day-end types was met: nothing is placed.
+        enemies->birthDayEndEnemies(Sys::Sphere(Vector3f(100, 0, 50), 80));
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 0);
+    }));
+}
+
+TEST(DayEnd, AMetBossStandsAtTheCentreAndTakesPartInTheCutscene) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        GeneralEnemyMgr* enemies = dayEndSection({{kSnakeCrow, 2}, {kUjiA, 1}}, {kSnakeCrow});
+        enemies->birthDayEndEnemies(Sys::Sphere(Vector3f(100, 0, 50), 80));
+        HCHECK_EQ(enemies->getEnemyMgr(kSnakeCrow)->numObjects, 1); // its weight is 10 alone
+        enemymgrtest::TestObj& boss = entry(*enemies, kSnakeCrow, 0);
+        HCHECK(boss.bornAt == Vector3f(100, 0, 50));
+        HCHECK(boss.countsInStats == 0 && boss.isMovieActor());
+    }));
+}
+
+TEST(DayEnd, MetRingTypesStandAroundTheCentreUntilTheirWeightIsFull) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        GeneralEnemyMgr* enemies = dayEndSection({{kFrog, 30}}, {kFrog});
+        const Vector3f centre(100, 0, 50);
+        enemies->birthDayEndEnemies(Sys::Sphere(centre, 80));
+        // Four rings of 2 to 4 (a weight of 3 each).
+        const int born = enemies->getEnemyMgr(kFrog)->numObjects;
+        HCHECK(born >= 8 && born <= 16);
+        for (int i = 0; i < born; ++i) {
+            enemymgrtest::TestObj& frog = entry(*enemies, kFrog, i);
+            const float away = distance2D(frog.position.x, frog.position.z, centre.x, centre.z);
+            HCHECK(away >= 40.0f - 0.01f && away <= 80.0f + 0.01f); // half the radius, up to twice that
+            HCHECK(frog.homePosition == frog.position && frog.isMovieActor());
+        }
+    }));
+}
+
+TEST(DayEnd, ADayEndTypeWithoutAStatisticsEntryStops) {
+    EXPECT_TRUE(panicsWith(
+        [] {
+            GeneralEnemyMgr* enemies = dayEndSection({{kSnakeCrow, 1}}, {}, 10);
+            enemies->birthDayEndEnemies(Sys::Sphere(Vector3f(0, 0, 0), 50));
+        },
+        "Z2Assert"));
 }
 
 } // namespace
