@@ -11,6 +11,7 @@
 #include "CNode.h"
 #include "Game/Creature.h"
 #include "Game/PelletView.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Animator.h"
 #include "Sys/Sphere.h"
@@ -165,16 +166,6 @@ public:
     };
 
     enum BattleState : uint8_t { kBattleCalm = 0, kBattleAggressive = 1, kBattleCautious = 2 };
-
-    // Type ids of the info table that the Zibbis' and captains' actions ask
-    // about.
-    enum EnemyTypeID : int {
-        kEnemyFuefuki = 41,
-        kEnemyDamagumo = 56,
-        kEnemyHoudai = 66,
-        kEnemyLeafDerede = 67,
-        kEnemyBigFoot = 69,
-    };
 
     // Where the assertions of the enemy base name their source.
     static constexpr const char* kSource = "src/plugProjectCorvaleU/enemyBase";
