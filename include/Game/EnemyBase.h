@@ -18,6 +18,7 @@
 #include "Vector3.h"
 
 class Graphics;
+class Q3DMtxCalc;
 
 namespace Sys {
 struct Triangle;
@@ -372,6 +373,8 @@ public:
     void takeBoundsFromCollision();
     // The model enters the draw lists unless `NoDraw`.
     void enterModelIntoLists();
+    // The animation calculator of the model's root joint; none detaches it.
+    void setRootCalc(Q3DMtxCalc* calc);
 
     // --- fields ---------------------------------------------------------------
     EnemyMgrBase* manager = nullptr;

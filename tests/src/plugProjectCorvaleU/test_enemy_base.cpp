@@ -231,3 +231,51 @@ TEST(EnemyBase, BattleStatesReachTheSoundLink) {
     EXPECT_EQ(enemy.battleState, EnemyBase::kBattleCalm);
     delete enemy.soundObj;
 }
+
+// Carried as a carcass, the enemy runs its carcass update instead of the
+// living one, and its view work is needed wherever it is.
+TEST(EnemyBase, ACarriedCarcassRunsItsCarcassUpdate) {
+    struct Carcass : CountingEnemy {
+        void doUpdateCarcass() override { ++carcassUpdates; }
+        int carcassUpdates = 0;
+    } enemy;
+    Game::Creature pellet;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = 0;
+    enemy.carrier = &pellet;
+    enemy.update();
+    enemy.update();
+    EXPECT_EQ(enemy.carcassUpdates, 2);
+    EXPECT_EQ(enemy.updates, 0);
+    EXPECT_TRUE(enemy.isViewCalcNeeded());
+    enemy.onPelletViewKilled();
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "the carcass gone, the enemy leaves";
+}
+
+// Key events are kept for the frame of their arrival: the next model
+// matrix clears the pending mark.
+TEST(EnemyBase, AKeyEventIsPendingForOneFrame) {
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    SysShape::KeyEvent event;
+    event.frame = 12;
+    event.type = 77;
+    enemy.onKeyEvent(event);
+    EXPECT_EQ(enemy.animKeyEvent->pending, 1);
+    EXPECT_EQ(enemy.animKeyEvent->frame, 12);
+    EXPECT_EQ(enemy.animKeyEvent->type, 77);
+    enemy.calcModelMatrix();
+    EXPECT_EQ(enemy.animKeyEvent->pending, 0);
+}
+
+TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp31.value = 0.25f;
+    enemy.bear(Game::kBirthNormal);
+    enemy.life = 30.0f;
+    enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 55.0f);
+    for (int i = 0; i < 5; ++i) enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+}
