@@ -90,10 +90,11 @@ struct EnemyAnimKeyEvent : SysShape::KeyEvent {
 // A state of a species' behaviour machine as the enemy base sees it: its id.
 class EnemyFSMState {
 public:
-    explicit EnemyFSMState(int id_) : id(id_) {}
+    explicit EnemyFSMState(int id_, const char* name_ = "") : id(id_), name(name_) {}
     virtual ~EnemyFSMState() {}
 
     int id;
+    const char* name;
 };
 
 // An effect of the enemy that hides while the enemy is unseen or a cutscene

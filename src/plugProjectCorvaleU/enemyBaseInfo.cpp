@@ -1,9 +1,13 @@
-// Until the enemy info table is in, every type has the plain enemy's size
-// class (a sound object of the enemy base kind); a negative id has no row.
+// The size class of an enemy type, from its row of the enemy info table.
 #include "enemyBaseInfo.h"
+
+#include "Game/EnemyInfo.h"
 
 namespace Game {
 
-int enemySizeClass(int typeID) { return typeID < 0 ? -1 : 1; }
+int enemySizeClass(int typeID) {
+    const EnemyInfo* row = EnemyInfoFunc::getEnemyInfo(typeID, kEnemyInfoAny);
+    return row ? row->sizeClass : -1;
+}
 
 } // namespace Game

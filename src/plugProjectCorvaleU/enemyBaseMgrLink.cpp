@@ -1,9 +1,9 @@
-// Until the species managers keep pools, an enemy that leaves only stops
-// being alive.
+// A dead enemy gives its pool entry back to its species manager.
 #include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
 
 namespace Game {
 
-void releaseEnemyToManager(EnemyMgrBase&, EnemyBase&) {}
+void releaseEnemyToManager(EnemyMgrBase& manager, EnemyBase& enemy) { manager.kill(&enemy); }
 
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "CollInfo.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
+#include "Game/EnemyInfo.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/Interaction.h"
@@ -19,8 +20,7 @@ namespace Game {
 
 namespace {
 
-// The enemy type's name for sound, carcasses and logs, until the info table
-// names every type.
+// The name of a species whose type has no row in the enemy info table.
 constexpr const char* kUnnamedType = "EnemyBase";
 
 bool cutscenePlaying() { return moviePlayer && moviePlayer->isPlaying(); }
@@ -78,7 +78,10 @@ bool EnemyBase::stimulate(Interaction& interaction) {
     return interaction.applyToEnemy(this);
 }
 
-const char* EnemyBase::getCreatureName() { return kUnnamedType; }
+const char* EnemyBase::getCreatureName() {
+    const char* typeName = EnemyInfoFunc::getEnemyNameById(getEnemyTypeID(), kEnemyInfoAny);
+    return typeName ? typeName : kUnnamedType;
+}
 
 // --- the enemy's own operations --------------------------------------------------
 
@@ -315,8 +318,11 @@ void EnemyBase::leaveManagers() {
         soundObj->battleLink(battleState);
         soundObj->resetAnimSound();
     }
-    statusFlags &= ~uint32_t(Alive);
-    if (manager) releaseEnemyToManager(*manager, *this);
+    // The manager takes the entry back and clears `Alive` itself.
+    if (manager)
+        releaseEnemyToManager(*manager, *this);
+    else
+        statusFlags &= ~uint32_t(Alive);
 }
 
 } // namespace Game

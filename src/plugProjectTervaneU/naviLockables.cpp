@@ -38,13 +38,12 @@ uint32_t tag(const char* text) {
 // The first live Pellet Blossom with a body that holds the pellet.
 EnemyBase* blossomHolding(Creature* pellet) {
     EnemyBase* found = nullptr;
-    if (generalEnemyMgr)
-        generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
-            if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
-                enemy->heldPellet == pellet)
-                found = enemy;
-            return !found;
-        });
+    walkEnemies(-1, [&](EnemyBase* enemy) {
+        if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
+            enemy->heldPellet == pellet)
+            found = enemy;
+        return !found;
+    });
     return found;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "enemyWalk.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
@@ -45,7 +45,7 @@ void walk(F&& visit) {
     const auto visitLockable = [&](EnemyBase* enemy) {
         return !isEnemyLockable(*enemy) || visit(static_cast<Creature&>(*enemy));
     };
-    if (generalEnemyMgr && !generalEnemyMgr->forEachEnemy(visitLockable)) return;
+    if (!walkEnemies(-1, visitLockable)) return;
     if (lockableItems) walkItems(*lockableItems, visit);
 }
 

@@ -168,3 +168,6 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The stone-shell placement reader of the enemy species managers; the arrays
+# it allocates are freed per input (tests/support/fuzz_arena.h).
+zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/enemy_lists.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -42,20 +42,19 @@ struct Enemy : Game::EnemyBase {
 
 struct World {
     World() {
-        enemies.speciesMgrs.resize(1);
+        enemies.addMgr(5);
         for (int i = 0; i < kLockables; ++i) {
             Enemy& e = bodies.emplace_back();
             const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
             e.baseMatrix.setTranslation(Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r));
             e.setAlive(true);
-            enemies.speciesMgrs[0].push_back(&e);
+            enemies.add(0, &e);
             positions.push_back(e.getPosition());
         }
-        Game::generalEnemyMgr = &enemies;
         ground.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &ground;
     }
-    Game::GeneralEnemyMgr enemies;
+    zbtest::EnemyLists enemies;
     std::deque<Enemy> bodies;
     std::vector<Vector3f> positions;
     std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();

@@ -212,7 +212,7 @@ TEST(EnemyBase, TheSoundObjectFollowsTheSizeClass) {
         Game::EnemySoundObj::Kind kind;
     };
     for (const Case& c : {Case{35, Game::EnemySoundObj::kSpecialDerede}, Case{33, Game::EnemySoundObj::kSpecialDerede},
-                          Case{5, Game::EnemySoundObj::kBase}}) {
+                          Case{1, Game::EnemySoundObj::kBase}}) {
         Game::EnemySoundObj* obj = Game::createEnemySoundObj(c.type, &at);
         ASSERT_NE(obj, nullptr);
         EXPECT_EQ(obj->kind, c.kind);

@@ -1,5 +1,9 @@
 #include "tests/support/fakes/include/Game/hooks/plugProjectCorvaleU.h"
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -20,6 +24,35 @@ bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
     auto& fake = zbtest::fake::game::lights();
     ++fake.loads;
     return fake.accept;
+}
+
+bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
+    const auto& fake = zbtest::fake::game::enemies();
+    for (size_t i = 0; i < fake.managers.size(); ++i) {
+        const int type = i < fake.types.size() ? fake.types[i] : -1;
+        if (mgrType != -1 && type != mgrType) continue;
+        for (Game::EnemyBase* enemy : fake.managers[i])
+            if (!visit(*enemy, context)) return false;
+    }
+    return true;
+}
+
+int game_enemy_info_id(const char* name, int mask) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if ((row.flags & mask) && strcasecmp(row.name, name) == 0) return row.id;
+    return -1;
+}
+
+const char* game_enemy_info_name(int typeID, int mask) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if ((row.flags & mask) && row.id == typeID) return row.name;
+    return nullptr;
+}
+
+bool game_enemy_info_has_name(const char* name) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if (std::strcmp(row.name, name) == 0) return true;
+    return false;
 }
 
 int game_enemy_type_id(Game::Creature&) {

@@ -1,11 +1,16 @@
 // Fake of include/Game/hooks/plugProjectCorvaleU.h: how often the map handed
-// the light manager a light file, and the answer it gets; the answers every
-// enemy gives the Zibbis and captains, and how often the type was asked.
+// the light manager a light file, and the answer it gets; the enemies the
+// species managers hold and the enemy info rows the name look-ups answer
+// from; the answers every enemy gives the Zibbis and captains, and how often
+// the type was asked.
 #pragma once
+
+#include <vector>
 
 namespace Game {
 class Creature;
-}
+class EnemyBase;
+} // namespace Game
 
 namespace zbtest::fake::game {
 
@@ -15,7 +20,19 @@ struct Lights {
 };
 Lights& lights();
 
+struct EnemyInfoRow {
+    const char* name;
+    int id;
+    int flags;
+};
+
 struct Enemies {
+    // Each manager's enemies in its own order (every one is walked), and
+    // each manager's type; a manager past the end of `types` has none.
+    std::vector<std::vector<Game::EnemyBase*>> managers;
+    std::vector<int> types;
+    std::vector<EnemyInfoRow> table;
+    // What every enemy answers the Zibbis and captains.
     int typeID = -1;
     int typeAsks = 0;
     bool hasLife = true;
