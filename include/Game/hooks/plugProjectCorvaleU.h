@@ -10,7 +10,6 @@ class Stream;
 
 namespace Game {
 class Creature;
-class EnemyBase;
 class GameLightMgr;
 
 // Enemy type ids of the info table that the Zibbis' and captains' actions
@@ -29,7 +28,7 @@ enum EnemyTypeID : int {
 bool game_light_load_settings(Game::GameLightMgr& lights, Stream& stream);
 
 // Answers false to stop the walk.
-using GameEnemyVisit = bool (*)(Game::EnemyBase& enemy, void* context);
+using GameEnemyVisit = bool (*)(Game::Creature& enemy, void* context);
 // Every living enemy of the section's species managers (only the manager of
 // that managing type unless it is -1), managers in list order, each in pool
 // order; false when `visit` stopped the walk, true when it went through

@@ -31,7 +31,7 @@ bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     for (size_t i = 0; i < fake.managers.size(); ++i) {
         const int type = i < fake.types.size() ? fake.types[i] : -1;
         if (mgrType != -1 && type != mgrType) continue;
-        for (Game::EnemyBase* enemy : fake.managers[i])
+        for (Game::Creature* enemy : fake.managers[i])
             if (!visit(*enemy, context)) return false;
     }
     return true;

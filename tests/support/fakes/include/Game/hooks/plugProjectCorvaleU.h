@@ -9,7 +9,6 @@
 
 namespace Game {
 class Creature;
-class EnemyBase;
 } // namespace Game
 
 namespace zbtest::fake::game {
@@ -29,7 +28,7 @@ struct EnemyInfoRow {
 struct Enemies {
     // Each manager's enemies in its own order (every one is walked), and
     // each manager's type; a manager past the end of `types` has none.
-    std::vector<std::vector<Game::EnemyBase*>> managers;
+    std::vector<std::vector<Game::Creature*>> managers;
     std::vector<int> types;
     std::vector<EnemyInfoRow> table;
     // What every enemy answers the Zibbis and captains.
