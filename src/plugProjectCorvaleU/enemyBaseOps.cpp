@@ -7,6 +7,7 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/Interaction.h"
@@ -47,7 +48,7 @@ float EnemyBase::getSoundAnimFrame() { return animator ? std::trunc(animator->ge
 float EnemyBase::getSoundAnimSpeed() { return animator ? animator->speed : 0.0f; }
 
 bool EnemyBase::needShadow() {
-    if (cutscenePlaying()) return isMovieActor();
+    if (cutscenePlaying()) return isMovieActor() || (manager && manager->isAlwaysMovieActor());
     return isSeenInMainView() && !(statusFlags & NoDraw);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/MoviePlayer.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "tests/support/test_enemy.h"
@@ -278,4 +280,38 @@ TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
     EXPECT_FLOAT_EQ(enemy.life, 55.0f);
     for (int i = 0; i < 5; ++i) enemy.recoverLife();
     EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+}
+
+// While a cutscene plays only its actors cast shadows, and every enemy of a
+// manager that always acts; otherwise an enemy seen in the main view casts
+// one unless it is not drawn.
+TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
+    struct ActorMgr : Game::EnemyMgrBaseAlwaysMovieActor {
+        ActorMgr() : EnemyMgrBaseAlwaysMovieActor(1, 1) {}
+        void createObj(int) override {}
+        Game::EnemyBase* getEnemy(int) override { return nullptr; }
+    } actors;
+    Game::MoviePlayer player;
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.statusFlags |= EnemyBase::NoDraw;
+    EXPECT_FALSE(enemy.needShadow());
+    enemy.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
+
+    Game::moviePlayer = &player;
+    player.mPlayingCount = 1;
+    EXPECT_FALSE(enemy.needShadow()) << "seen, but not in the cutscene";
+    enemy.startMovie(false);
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.endMovie(false);
+    enemy.manager = &actors;
+    EXPECT_TRUE(enemy.needShadow()) << "its manager always acts";
+    Game::LifeGaugeParam gauge;
+    enemy.getLifeGaugeParam(gauge);
+    EXPECT_FALSE(gauge.shown) << "no life gauge during a cutscene";
+    player.mPlayingCount = 0;
+    Game::moviePlayer = nullptr;
+    enemy.manager = nullptr;
 }
