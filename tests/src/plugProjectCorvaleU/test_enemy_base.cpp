@@ -8,6 +8,9 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "tests/support/test_enemy.h"
@@ -314,4 +317,56 @@ TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
     player.mPlayingCount = 0;
     Game::moviePlayer = nullptr;
     enemy.manager = nullptr;
+}
+
+// A living captain within the private distance on the ground plane is near,
+// whatever the height between them; a dead one or one farther off is not.
+TEST(EnemyBase, ACaptainWithinThePrivateDistanceIsNearby) {
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* first = captains.birth();
+    Game::Navi* second = captains.birth();
+    first->init(nullptr);
+    second->init(nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    struct Case {
+        Vector3f at;
+        bool alive;
+        bool near;
+    };
+    const Case cases[] = {
+        {{10.0f, 300.0f, 29.0f}, true, true}, // 49 away on the ground, high above
+        {{10.0f, 0.0f, 31.0f}, true, false},  // 51 away
+        {{40.0f, 0.0f, -20.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        first->position = c.at;
+        first->setAlive(c.alive);
+        second->position = Vector3f(500.0f, 0.0f, 500.0f);
+        EXPECT_EQ(enemy.isNaviOrZibbiNearby(), c.near) << c.at.x << " " << c.at.z;
+    }
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
+}
+
+TEST(EnemyBase, ALivingZibbiWithinThePrivateDistanceIsNearby) {
+    Game::ZibbiMgr pool(2);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* zibbi = pool.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_NE(zibbi, nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    zibbi->position = Vector3f(40.0f, 0.0f, -20.0f);
+    EXPECT_EQ(zibbi->isAlive(), enemy.isNaviOrZibbiNearby());
+    EXPECT_TRUE(enemy.isNaviOrZibbiNearby());
+    zibbi->position = Vector3f(70.0f, 0.0f, -20.0f);
+    EXPECT_FALSE(enemy.isNaviOrZibbiNearby());
+    Game::zibbiMgr = nullptr;
 }
