@@ -11,12 +11,14 @@
 #include "CNode.h"
 #include "Game/Creature.h"
 #include "Game/PelletView.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Animator.h"
 #include "Sys/Sphere.h"
 #include "Vector3.h"
 
 class Graphics;
+class Q3DMtxCalc;
 
 namespace Sys {
 struct Triangle;
@@ -166,16 +168,6 @@ public:
     };
 
     enum BattleState : uint8_t { kBattleCalm = 0, kBattleAggressive = 1, kBattleCautious = 2 };
-
-    // Type ids of the info table that the Zibbis' and captains' actions ask
-    // about.
-    enum EnemyTypeID : int {
-        kEnemyFuefuki = 41,
-        kEnemyDamagumo = 56,
-        kEnemyHoudai = 66,
-        kEnemyLeafDerede = 67,
-        kEnemyBigFoot = 69,
-    };
 
     // Where the assertions of the enemy base name their source.
     static constexpr const char* kSource = "src/plugProjectCorvaleU/enemyBase";
@@ -382,6 +374,8 @@ public:
     void takeBoundsFromCollision();
     // The model enters the draw lists unless `NoDraw`.
     void enterModelIntoLists();
+    // The animation calculator of the model's root joint; none detaches it.
+    void setRootCalc(Q3DMtxCalc* calc);
 
     // --- fields ---------------------------------------------------------------
     EnemyMgrBase* manager = nullptr;

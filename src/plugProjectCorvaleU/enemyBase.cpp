@@ -9,6 +9,7 @@
 #include "hooks/modes.h"
 #include "SysShape/Model.h"
 #include "enemyBaseFSM.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "pc_port/bramlow_stubs/os_report.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -87,7 +88,12 @@ void EnemyBase::onInit(CreatureInitArg*) {
     savedPhysicsFlags = 0;
 }
 
-void EnemyBase::onInitPost(CreatureInitArg*) { stateMachine->start(this, lifeStateForBirth()); }
+void EnemyBase::onInitPost(CreatureInitArg*) {
+    stateMachine->start(this, lifeStateForBirth());
+    // The encyclopedia shows the enemy standing before any frame ran; the
+    // water box it stands in is looked up by the enemy's water check.
+    if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) calcModelMatrix();
+}
 
 int EnemyBase::lifeStateForBirth() {
     if (birthType == kBirthNormal) return EnemyBaseFSM::Living;
@@ -207,10 +213,17 @@ void EnemyBase::calcModelMatrix() {
 }
 
 void EnemyBase::updateAnimation() {
-    if (animator) animator->animate(frameTime());
+    if (!animator) return;
+    animator->animate(frameTime());
+    SysShape::Animator& playing = animator->getAnimator();
+    setRootCalc(playing.animation ? playing.getCalc() : nullptr);
 }
 
-void EnemyBase::detachModelAnimation() {}
+void EnemyBase::detachModelAnimation() { setRootCalc(nullptr); }
+
+void EnemyBase::setRootCalc(Q3DMtxCalc* calc) {
+    if (model && model->jointCount > 0 && model->joints[0].q3dJoint) model->joints[0].q3dJoint->mtxCalc = calc;
+}
 
 void EnemyBase::calcBaseMatrix() {
     const Vector3f turn = rotationSum();

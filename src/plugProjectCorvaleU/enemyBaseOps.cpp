@@ -7,14 +7,19 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "enemyBaseFSM.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 
@@ -47,7 +52,7 @@ float EnemyBase::getSoundAnimFrame() { return animator ? std::trunc(animator->ge
 float EnemyBase::getSoundAnimSpeed() { return animator ? animator->speed : 0.0f; }
 
 bool EnemyBase::needShadow() {
-    if (cutscenePlaying()) return isMovieActor();
+    if (cutscenePlaying()) return isMovieActor() || (manager && manager->isAlwaysMovieActor());
     return isSeenInMainView() && !(statusFlags & NoDraw);
 }
 
@@ -170,7 +175,24 @@ void EnemyBase::setCarcassArg(PelletViewArg& arg) {
     arg.creature = this;
 }
 
-bool EnemyBase::isNaviOrZibbiNearby() { return false; }
+bool EnemyBase::isNaviOrZibbiNearby() {
+    const float reach = enemyParms() ? enemyParms()->general.fp11.value : 0.0f;
+    const auto near = [&](Creature& other) {
+        const Vector3f there = other.getPosition();
+        return distance2D(position.x, position.z, there.x, there.z) < reach;
+    };
+    for (int i = 0; naviMgr && i < naviMgr->capacity; ++i) {
+        Navi& captain = naviMgr->objects[i];
+        if (naviMgr->freeFlags[i] == 0 && captain.isAlive() && near(captain)) return true;
+    }
+    // A swallowed Zibbi is hidden from enemies.
+    for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.getStateID() == Zibbi::kStateSwallowed) continue;
+        if (near(zibbi)) return true;
+    }
+    return false;
+}
 
 void EnemyBase::startStationaryMode() {
     if (isUnderground()) return;

@@ -12,7 +12,7 @@ namespace Game {
 template <class F>
 bool walkEnemies(int mgrType, F&& visit) {
     using Visit = std::remove_reference_t<F>;
-    const GameEnemyVisit trampoline = [](EnemyBase& enemy, void* context) {
+    const GameEnemyVisit trampoline = [](Creature& enemy, void* context) {
         return bool((*static_cast<Visit*>(context))(&enemy));
     };
     return game_enemies_walk(mgrType, trampoline, const_cast<void*>(static_cast<const void*>(&visit)));

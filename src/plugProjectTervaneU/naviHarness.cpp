@@ -199,7 +199,7 @@ void Navi::testWater() {
 
 bool Navi::isKnownEnemy(const void* object) {
     if (!object) return false;
-    return !walkEnemies(-1, [object](const EnemyBase* enemy) { return enemy != object; });
+    return !walkEnemies(-1, [object](const Creature* enemy) { return enemy != object; });
 }
 
 void Navi::resetHarnessesForTest() { g_switches = HarnessSwitches{}; }

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "Game/EnemyBase.h"
 #include "enemyWalk.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
@@ -13,9 +12,9 @@
 
 namespace Game::lockables {
 
-inline bool isEnemyLockable(EnemyBase& enemy) {
+inline bool isEnemyLockable(Creature& enemy) {
     if (!enemy.isAlive()) return false;
-    const int id = enemy.getEnemyTypeID();
+    const int id = game_enemy_type_id(enemy);
     return enemy.isAttackable() ? id != kPelletBlossom : id == kBombRock;
 }
 
@@ -42,9 +41,7 @@ bool walkItems(LockableItems& items, F& visit) {
 // skipped.
 template <class F>
 void walk(F&& visit) {
-    const auto visitLockable = [&](EnemyBase* enemy) {
-        return !isEnemyLockable(*enemy) || visit(static_cast<Creature&>(*enemy));
-    };
+    const auto visitLockable = [&](Creature* enemy) { return !isEnemyLockable(*enemy) || visit(*enemy); };
     if (!walkEnemies(-1, visitLockable)) return;
     if (lockableItems) walkItems(*lockableItems, visit);
 }

@@ -6,7 +6,6 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
 #include "enemyWalk.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
@@ -99,8 +98,8 @@ constexpr int kMovieCave = 11;
 // The blue Onion's cutscene casts every enemy of kind 27 and every blue
 // Zibbi.
 void castBlueOnionActors() {
-    walkEnemies(-1, [](EnemyBase* enemy) {
-        if (enemy->getEnemyTypeID() == kBlueOnionEnemy) enemy->startMovie(false);
+    walkEnemies(-1, [](Creature* enemy) {
+        if (game_enemy_type_id(*enemy) == kBlueOnionEnemy) enemy->startMovie(false);
         return true;
     });
     for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
@@ -158,16 +157,16 @@ void checkOnions(Navi& navi) {
 
 bool nearBounds(Creature& object, float extra);
 
-const PomRow* pomRowOf(EnemyBase& pom) {
+const PomRow* pomRowOf(Creature& pom) {
     for (const PomRow& row : kPomRows)
-        if (pom.getPomColour() == row.colour && !playData().isDemoFlag(row.flag)) return &row;
+        if (game_enemy_pom_colour(pom) == row.colour && !playData().isDemoFlag(row.flag)) return &row;
     return nullptr;
 }
 
 bool checkPoms() {
     if (!moviePlayer) return false;
     // The walk stops at the first Pom whose cutscene starts.
-    return !walkEnemies(kPomMgr, [](EnemyBase* pom) {
+    return !walkEnemies(kPomMgr, [](Creature* pom) {
         const PomRow* row = pomRowOf(*pom);
         if (!row || !nearBounds(*pom, kPomReach)) return true;
         pom->startMovie(false);

@@ -28,15 +28,15 @@
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/map_grid_fixture.h"
+#include "tests/support/test_enemy.h"
 
 namespace {
 
 constexpr int kLockables = 300;
 constexpr float kSpiralTurn = 2.3999631f;
 
-struct Enemy : Game::EnemyBase {
-    Enemy() { typeID = kTypeTeki; }
-    int getEnemyTypeID() override { return 5; }
+struct Enemy : zbtest::TestEnemy {
+    Enemy() : TestEnemy(5) {}
     void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
 };
 
@@ -46,7 +46,8 @@ struct World {
         for (int i = 0; i < kLockables; ++i) {
             Enemy& e = bodies.emplace_back();
             const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
-            e.baseMatrix.setTranslation(Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r));
+            e.position = Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r);
+            e.baseMatrix.setTranslation(e.position);
             e.setAlive(true);
             enemies.add(0, &e);
             positions.push_back(e.getPosition());

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "tests/support/test_enemy.h"
@@ -230,4 +235,138 @@ TEST(EnemyBase, BattleStatesReachTheSoundLink) {
     enemy.setBattleStateCalm();
     EXPECT_EQ(enemy.battleState, EnemyBase::kBattleCalm);
     delete enemy.soundObj;
+}
+
+// Carried as a carcass, the enemy runs its carcass update instead of the
+// living one, and its view work is needed wherever it is.
+TEST(EnemyBase, ACarriedCarcassRunsItsCarcassUpdate) {
+    struct Carcass : CountingEnemy {
+        void doUpdateCarcass() override { ++carcassUpdates; }
+        int carcassUpdates = 0;
+    } enemy;
+    Game::Creature pellet;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = 0;
+    enemy.carrier = &pellet;
+    enemy.update();
+    enemy.update();
+    EXPECT_EQ(enemy.carcassUpdates, 2);
+    EXPECT_EQ(enemy.updates, 0);
+    EXPECT_TRUE(enemy.isViewCalcNeeded());
+    enemy.onPelletViewKilled();
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "the carcass gone, the enemy leaves";
+}
+
+// Key events are kept for the frame of their arrival: the next model
+// matrix clears the pending mark.
+TEST(EnemyBase, AKeyEventIsPendingForOneFrame) {
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    SysShape::KeyEvent event;
+    event.frame = 12;
+    event.type = 77;
+    enemy.onKeyEvent(event);
+    EXPECT_EQ(enemy.animKeyEvent->pending, 1);
+    EXPECT_EQ(enemy.animKeyEvent->frame, 12);
+    EXPECT_EQ(enemy.animKeyEvent->type, 77);
+    enemy.calcModelMatrix();
+    EXPECT_EQ(enemy.animKeyEvent->pending, 0);
+}
+
+TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp31.value = 0.25f;
+    enemy.bear(Game::kBirthNormal);
+    enemy.life = 30.0f;
+    enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 55.0f);
+    for (int i = 0; i < 5; ++i) enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+}
+
+// While a cutscene plays only its actors cast shadows, and every enemy of a
+// manager that always acts; otherwise an enemy seen in the main view casts
+// one unless it is not drawn.
+TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
+    struct ActorMgr : Game::EnemyMgrBaseAlwaysMovieActor {
+        ActorMgr() : EnemyMgrBaseAlwaysMovieActor(1, 1) {}
+        void createObj(int) override {}
+        Game::EnemyBase* getEnemy(int) override { return nullptr; }
+    } actors;
+    Game::MoviePlayer player;
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.statusFlags |= EnemyBase::NoDraw;
+    EXPECT_FALSE(enemy.needShadow());
+    enemy.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
+
+    Game::moviePlayer = &player;
+    player.mPlayingCount = 1;
+    EXPECT_FALSE(enemy.needShadow()) << "seen, but not in the cutscene";
+    enemy.startMovie(false);
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.endMovie(false);
+    enemy.manager = &actors;
+    EXPECT_TRUE(enemy.needShadow()) << "its manager always acts";
+    Game::LifeGaugeParam gauge;
+    enemy.getLifeGaugeParam(gauge);
+    EXPECT_FALSE(gauge.shown) << "no life gauge during a cutscene";
+    player.mPlayingCount = 0;
+    Game::moviePlayer = nullptr;
+    enemy.manager = nullptr;
+}
+
+// A living captain within the private distance on the ground plane is near,
+// whatever the height between them; a dead one or one farther off is not.
+TEST(EnemyBase, ACaptainWithinThePrivateDistanceIsNearby) {
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* first = captains.birth();
+    Game::Navi* second = captains.birth();
+    first->init(nullptr);
+    second->init(nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    struct Case {
+        Vector3f at;
+        bool alive;
+        bool near;
+    };
+    const Case cases[] = {
+        {{10.0f, 300.0f, 29.0f}, true, true}, // 49 away on the ground, high above
+        {{10.0f, 0.0f, 31.0f}, true, false},  // 51 away
+        {{40.0f, 0.0f, -20.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        first->position = c.at;
+        first->setAlive(c.alive);
+        second->position = Vector3f(500.0f, 0.0f, 500.0f);
+        EXPECT_EQ(enemy.isNaviOrZibbiNearby(), c.near) << c.at.x << " " << c.at.z;
+    }
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
+}
+
+TEST(EnemyBase, ALivingZibbiWithinThePrivateDistanceIsNearby) {
+    Game::ZibbiMgr pool(2);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* zibbi = pool.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_NE(zibbi, nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    zibbi->position = Vector3f(40.0f, 0.0f, -20.0f);
+    EXPECT_EQ(zibbi->isAlive(), enemy.isNaviOrZibbiNearby());
+    EXPECT_TRUE(enemy.isNaviOrZibbiNearby());
+    zibbi->position = Vector3f(70.0f, 0.0f, -20.0f);
+    EXPECT_FALSE(enemy.isNaviOrZibbiNearby());
+    Game::zibbiMgr = nullptr;
 }

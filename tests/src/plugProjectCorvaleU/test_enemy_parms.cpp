@@ -31,9 +31,10 @@ std::string parmFile(const std::vector<std::pair<const char*, const char*>>& ent
 
 std::vector<uint8_t> archiveWith(const std::string* file) {
     zbtest::RarcWriter w("arc");
+    // Archives keep their names in lower case; the look-up lowers the path.
     if (file) w.root().file("enemyparm.txt", *file);
     // A neighbour whose bytes a reader running past the file would meet.
-    w.root().file("enemyColl.txt", std::string("{fp06} 4 999.0 {_eof} "));
+    w.root().file("enemycoll.txt", std::string("{fp06} 4 999.0 {_eof} "));
     return w.build();
 }
 

@@ -31,7 +31,7 @@ bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
     for (size_t i = 0; i < fake.managers.size(); ++i) {
         const int type = i < fake.types.size() ? fake.types[i] : -1;
         if (mgrType != -1 && type != mgrType) continue;
-        for (Game::EnemyBase* enemy : fake.managers[i])
+        for (Game::Creature* enemy : fake.managers[i])
             if (!visit(*enemy, context)) return false;
     }
     return true;
@@ -54,3 +54,15 @@ bool game_enemy_info_has_name(const char* name) {
         if (std::strcmp(row.name, name) == 0) return true;
     return false;
 }
+
+int game_enemy_type_id(Game::Creature&) {
+    auto& fake = zbtest::fake::game::enemies();
+    ++fake.typeAsks;
+    return fake.typeID;
+}
+bool game_enemy_has_life(Game::Creature&) { return zbtest::fake::game::enemies().hasLife; }
+bool game_enemy_releases_followers(Game::Creature&) { return zbtest::fake::game::enemies().releasesFollowers; }
+Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::game::enemies().heldPellet; }
+int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
+bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
+bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }

@@ -1,14 +1,15 @@
 // Fake of include/Game/hooks/plugProjectCorvaleU.h: how often the map handed
 // the light manager a light file, and the answer it gets; the enemies the
 // species managers hold and the enemy info rows the name look-ups answer
-// from.
+// from; the answers every enemy gives the Zibbis and captains, and how often
+// the type was asked.
 #pragma once
 
 #include <vector>
 
 namespace Game {
-class EnemyBase;
-}
+class Creature;
+} // namespace Game
 
 namespace zbtest::fake::game {
 
@@ -27,9 +28,18 @@ struct EnemyInfoRow {
 struct Enemies {
     // Each manager's enemies in its own order (every one is walked), and
     // each manager's type; a manager past the end of `types` has none.
-    std::vector<std::vector<Game::EnemyBase*>> managers;
+    std::vector<std::vector<Game::Creature*>> managers;
     std::vector<int> types;
     std::vector<EnemyInfoRow> table;
+    // What every enemy answers the Zibbis and captains.
+    int typeID = -1;
+    int typeAsks = 0;
+    bool hasLife = true;
+    bool releasesFollowers = false;
+    Game::Creature* heldPellet = nullptr;
+    int pomColour = -1;
+    bool idleWatchable = false;
+    bool circledWhenWatched = false;
 };
 Enemies& enemies();
 
