@@ -112,7 +112,8 @@ void GeneralEnemyMgr::birthDayEndEnemies(const Sys::Sphere& area) {
             if (EnemyBase* enemy = birth(node->typeID, arg)) {
                 const float reach = std::max(0.0f, area.radius - enemy->getBoundingRadius());
                 const float angle = randomAngle();
-                moveTo(*enemy, onGround(area.center.x + reach * tableSin(angle), area.center.z + reach * tableCos(angle)));
+                moveTo(*enemy,
+                       onGround(area.center.x + reach * tableSin(angle), area.center.z + reach * tableCos(angle)));
                 settle(*enemy);
             }
             weight += 5.0f;
