@@ -35,8 +35,9 @@ float randomAngle() { return kTwoPi * (float(pc_rand()) / 32768.0f); }
 // to the centre.
 float facingTowards(const Vector3f& centre) { return normalizeAngle(tableAtan2(centre.x, centre.z)); }
 
-Vector3f onGround(float x, float z) {
-    Vector3f at(x, 0.0f, z);
+// The point at that distance and direction from the centre, on the ground.
+Vector3f aroundOnGround(const Vector3f& centre, float reach, float angle) {
+    Vector3f at(centre.x + reach * tableSin(angle), 0.0f, centre.z + reach * tableCos(angle));
     if (mapMgr) at.y = mapMgr->getMinY(at);
     return at;
 }
@@ -112,8 +113,7 @@ void GeneralEnemyMgr::birthDayEndEnemies(const Sys::Sphere& area) {
             if (EnemyBase* enemy = birth(node->typeID, arg)) {
                 const float reach = std::max(0.0f, area.radius - enemy->getBoundingRadius());
                 const float angle = randomAngle();
-                moveTo(*enemy,
-                       onGround(area.center.x + reach * tableSin(angle), area.center.z + reach * tableCos(angle)));
+                moveTo(*enemy, aroundOnGround(area.center, reach, angle));
                 settle(*enemy);
             }
             weight += 5.0f;
@@ -136,7 +136,7 @@ void GeneralEnemyMgr::birthDayEndEnemies(const Sys::Sphere& area) {
             const float spread = 0.5f * std::max(0.0f, area.radius - enemy->getBoundingRadius());
             const float reach = spread * (1.0f + float(pc_rand()) / 32768.0f);
             const float angle = first + float(i) * (kTwoPi / float(count));
-            moveTo(*enemy, onGround(area.center.x + reach * tableSin(angle), area.center.z + reach * tableCos(angle)));
+            moveTo(*enemy, aroundOnGround(area.center, reach, angle));
             settle(*enemy);
         }
     }
