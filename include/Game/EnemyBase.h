@@ -18,6 +18,7 @@
 #include "Vector3.h"
 
 class Graphics;
+class Stream;
 class Q3DMtxCalc;
 
 namespace Sys {
@@ -75,6 +76,12 @@ struct EnemyPelletInfo {
     uint8_t minPellets = 0;
     uint8_t maxPellets = 0;
     float dropChance = 0.0f;
+
+    // Each value on its own commented line in a text stream.
+    void write(Stream& stream);
+    // The values in the order written; one the stream no longer holds keeps
+    // what it was, so a file cut short does not stop the game.
+    void read(Stream& stream);
 };
 
 // The last key event of the animator, kept for one frame: species see it
