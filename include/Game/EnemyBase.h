@@ -1,57 +1,450 @@
-// The base of every enemy. Only what the Zibbis and the captains ask of it is
-// here yet: its kind id, its answer to interactions, and the queries the
-// work search and the attack use to tell whether it can be reached.
+// The base of every enemy species. A species manager builds its enemies once
+// into a fixed pool and gives each a new life at every birth; all the per-frame
+// work (update, animation, draw-list entry, view set-up and calculation,
+// simulation) runs through the enemy's life-cycle machine, so that a species
+// only supplies its behaviour for the frame (`doUpdate`) and the hooks it
+// needs. Everything an enemy owns lives in the enemy heap and goes with it.
 #pragma once
 
 #include <cstdint>
 
+#include "CNode.h"
 #include "Game/Creature.h"
-#include "Game/Interaction.h"
+#include "Game/PelletView.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "SysShape/AnimMgr.h"
+#include "SysShape/Animator.h"
+#include "Sys/Sphere.h"
+#include "Vector3.h"
+
+class Graphics;
+class Stream;
+class Q3DMtxCalc;
+
+namespace Sys {
+struct Triangle;
+}
+
+namespace SysShape {
+struct AnimInfo;
+}
 
 namespace Game {
 
-class EnemyBase : public Creature {
+class EnemyMgrBase;
+class EnemyAnimatorBase;
+class EnemyEffectNodeHamon;
+class EnemySoundObj;
+class Interaction;
+class WaterBox;
+class WalkSmokeEffectMgr;
+class MouthSlots;
+class EnemyParmsBase;
+struct PelletViewArg;
+struct MoveTrace;
+
+namespace EnemyStone {
+class Obj;
+}
+namespace EnemyBaseFSM {
+class StateMachine;
+// The life-cycle states, by id: the five drop births, then the rest.
+enum StateID : int {
+    BirthTypeDrop = 0,
+    BirthTypeDropZibbet = 1,
+    BirthTypeDropKestor = 2,
+    BirthTypeDropTreasure = 3,
+    BirthTypeDropEarthquake = 4,
+    Appear = 5,
+    Living = 6,
+    Stone = 7,
+    Earthquake = 8,
+    Fit = 9,
+    StateCount = 10,
+};
+} // namespace EnemyBaseFSM
+
+// The treasure or equipment code an enemy carries (0 = none); the high byte
+// tells the kind.
+using PelletCode = uint16_t;
+
+// The number pellets an enemy drops: their colour and size, how many at least
+// and at most, and the chance that any drop at all.
+struct EnemyPelletInfo {
+    uint8_t color = 0;
+    uint8_t size = 1;
+    uint8_t minPellets = 0;
+    uint8_t maxPellets = 0;
+    float dropChance = 0.0f;
+
+    // Each value on its own commented line in a text stream.
+    void write(Stream& stream);
+    // The values in the order written; one the stream no longer holds keeps
+    // what it was, so a file cut short does not stop the game.
+    void read(Stream& stream);
+};
+
+// The last key event of the animator, kept for one frame: species see it
+// during exactly the frame in which it arrived.
+struct EnemyAnimKeyEvent : SysShape::KeyEvent {
+    EnemyAnimKeyEvent() { name = "EnemyAnimKeyEvent"; }
+    ~EnemyAnimKeyEvent() override {}
+
+    int16_t value = -1;
+    uint8_t pending = 0;
+};
+
+// A state of a species' behaviour machine as the enemy base sees it: its id.
+class EnemyFSMState {
 public:
-    // The kind ids the Zibbis' actions ask about.
-    enum EnemyTypeID : int {
-        kEnemyFuefuki = 41,
-        kEnemyDamagumo = 56,
-        kEnemyHoudai = 66,
-        kEnemyLeafDerede = 67,
-        kEnemyBigFoot = 69,
+    explicit EnemyFSMState(int id_, const char* name_ = "") : id(id_), name(name_) {}
+    virtual ~EnemyFSMState() {}
+
+    int id;
+    const char* name;
+};
+
+// An effect of the enemy that hides while the enemy is unseen or a cutscene
+// runs (the water ripple and the species' own). The enemy's `effectNodes`
+// holds only such nodes.
+class EnemyEffectNodeBase : public CNode {
+public:
+    EnemyEffectNodeBase() { name = "EnemyEffectNode"; }
+    ~EnemyEffectNodeBase() override {}
+    virtual void hide() { hidden = true; }
+    virtual void show() { hidden = false; }
+
+    bool hidden = false;
+};
+
+// The birth types of a generator's enemy; 1 to 5 drop the enemy from above.
+enum EnemyBirthType : uint8_t {
+    kBirthNormal = 0,
+    kBirthDrop = 1,
+    kBirthDropZibbet = 2,
+    kBirthDropKestor = 3,
+    kBirthDropTreasure = 4,
+    kBirthDropEarthquake = 5,
+};
+
+class EnemyBase : public Creature, public SysShape::MotionListener, public virtual PelletView {
+public:
+    // Flag word A (`statusFlags`).
+    enum StatusFlag : uint32_t {
+        Invincible = 0x1,
+        Damaged = 0x2,
+        Underground = 0x4,
+        DamageWobble = 0x8,
+        CollisionEventSet = 0x10,
+        CountShakeHits = 0x20,
+        ViewCulling = 0x40,
+        LeaveCarcass = 0x80,
+        DeathPop = 0x100,
+        Petrified = 0x200,
+        HoldStill = 0x400,
+        LifeGauge = 0x800,
+        PlatformTrace = 0x1000,
+        CullWhenUnseen = 0x2000,
+        Poisoned = 0x4000,
+        CalcModelMatrix = 0x8000,
+        HitByCaptain1 = 0x10000,
+        HitByCaptain2 = 0x20000,
+        Constrained = 0x40000,
+        HardHit = 0x80000,
+        StoneRequested = 0x100000,
+        StoneDeferred = 0x200000,
+        NoInterrupt = 0x400000,
+        AnimKindMask = 0x0f000000,
+        Alive = 0x10000000,
+        Airborne = 0x20000000,
+        NoDraw = 0x40000000,
     };
-    // State flag of an enemy under the ground.
-    static constexpr uint32_t kStateUnderground = 0x4;
-    // Status bit of a whistling enemy (kind 41) that lets its followers go.
-    static constexpr uint32_t kStatusReleases = 0x200;
+    // What `onInit` gives every new life: alive, counting shake hits, culled
+    // when unseen, leaving a carcass, popping at death, with a life gauge,
+    // tracing platforms and computing its model matrix.
+    static constexpr uint32_t kStatusAtInit = 0x100099e8;
+    static constexpr int kAnimKindShift = 24;
+    enum AnimKind : uint32_t { kAnimNone = 0, kAnimMotion = 1, kAnimOther = 2, kAnimBlend = 4 };
 
-    // The species' kind id (-1 until the species say theirs).
-    virtual int getEnemyTypeID() { return -1; }
-    // The interaction's common reaction, then the enemy's (each species
-    // answers its own; until they come, every message takes effect).
-    bool stimulate(Interaction& interaction) override {
-        if (!interaction.applyCommon(this)) return false;
-        return interaction.applyToEnemy(this);
-    }
-    bool isUnderground() override { return (mStateFlags & kStateUnderground) != 0; }
-    bool isStatus(uint32_t bit) const { return (mStatus & bit) != 0; }
+    // Flag word B (`physicsFlags`).
+    enum PhysicsFlag : uint32_t {
+        EarthquakeStun = 0x1,
+        FitStun = 0x2,
+        FallImpact = 0x10,
+        MassSuspended = 0x20,
+    };
 
-    uint32_t mStateFlags = 0;
-    uint32_t mStatus = 0;
-    // What a Zibbi held inside the enemy waits on: digestion stops while it
-    // is out of health or marked dead.
-    float mHealth = 1.0f;
-    bool mMarkedDead = false;
-    // The pellet a Pellet Blossom (kind 0) holds up on its flower.
-    Creature* mHeldPellet = nullptr;
+    enum BattleState : uint8_t { kBattleCalm = 0, kBattleAggressive = 1, kBattleCautious = 2 };
+
+    // Where the assertions of the enemy base name their source.
+    static constexpr const char* kSource = "src/plugProjectCorvaleU/enemyBase";
+
+    EnemyBase();
+    EnemyBase(const EnemyBase&) = delete;
+    EnemyBase& operator=(const EnemyBase&) = delete;
+
+    // --- creature operations the enemy answers (the creature's order) -------
+    Vector3f getPosition() override { return position; }
+    void getBoundingSphere(Sys::Sphere& out) override { out = boundingSphere; }
+    void postConstruct() override;
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void onInitPost(CreatureInitArg* arg) override;
+    void doAnimation() override;
+    void enterDrawLists() override;
+    void setupViewport(int viewport) override;
+    void calcViewMatrices() override;
+    void simulate(float frameTime) override;
+    float getBodyRadius() override;
+    float getCellRadius() override;
+    float getFaceDir() override { return faceDir; }
+    void setVelocity(const Vector3f& v) override { velocity = v; }
+    Vector3f getVelocity() override { return velocity; }
+    void onSetPosition(const Vector3f& p) override { position = p; }
+    void onSetPositionPost() override { updateBoundingSphere(); }
+    void updateTrMatrix() override;
+    bool isLivingThing() override { return true; }
+    void inWaterCallback(WaterBox* box) override;
+    void outWaterCallback() override;
+    bool inWater() override { return waterBox != nullptr; }
+    bool isUnderground() override { return (statusFlags & Underground) != 0; }
+    void collisionCallback(CollEvent& event) override;
+    ZSM::SoundObj* getSoundObject() override;
+    ZSM::CreatureObj* getSoundCreatureObj() override;
+    Vector3f* getSoundPosition() override { return &position; }
+    bool isSoundCulled() override { return isCulled(); }
+    float getSoundAnimFrame() override;
+    float getSoundAnimSpeed() override;
+    bool needShadow() override;
+    void getLifeGaugeParam(LifeGaugeParam& out) override;
+    void getLODSphere(Sys::Sphere& out) override { out = lodSphere; }
+    void onStickStart(Creature* creature) override;
+    void onStickEnd(Creature* creature) override;
+    void getVelocityAt(const Vector3f&, Vector3f& out) override { out = velocity; }
+    bool ignoresCollisionWith(Creature* other) override { return ignoreCollisionWith(other); }
+    bool stimulate(Interaction& interaction) override;
+    const char* getCreatureName() override;
+    int getCreatureID() override { return poolIndex; }
+
+    // --- operations the enemy adds, in slot order ----------------------------
+    ~EnemyBase() override = 0;
+    virtual void onBirth(const Vector3f& birthPosition, float birthFaceDir);
+    virtual void setInitialSetting(void* param) = 0;
+    virtual void update();
+    virtual void doUpdate() = 0;
+    virtual void updateDamageAnimation();
+    virtual void doUpdateCarcass() {}
+    virtual void updateAnimation();
+    virtual void calcModelMatrix();
+    virtual void detachModelAnimation();
+    virtual void calcBaseMatrix();
+    virtual void updateWater();
+    virtual void drawDebugInfo(Graphics&) {}
+    virtual void drawDebugExtra(Graphics&) {}
+    virtual void updateVelocity(float frameTime);
+    virtual void updateVelocityUnderground(float frameTime);
+    virtual void updateVelocityStuck(float frameTime);
+    virtual void onEnterDrawLists() {}
+    virtual void getCollisionCentre(Vector3f& out);
+    virtual Vector3f* getStunEffectPosition() { return &boundingSphere.center; }
+    virtual SysShape::Model* getModel() { return model; }
+    virtual void startViewMotionA(SysShape::AnimInfo* info) { startCarcassMotion(info); }
+    virtual void stopMotion();
+    virtual void startViewMotionB(SysShape::AnimInfo* info);
+    virtual void restartMotion();
+    virtual void onPelletViewKilled();
+    virtual Vector3f getCollisionOffset() { return Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual void setParameters();
+    virtual void initMouthSlots() {}
+    virtual void initWalkSmokeEffect() {}
+    virtual WalkSmokeEffectMgr* getWalkSmokeEffectMgr() { return nullptr; }
+    void onKeyEvent(const SysShape::KeyEvent& event) override;
+    virtual bool applyDamage();
+    virtual void setCollisionEvent(CollEvent& event);
+    virtual Vector3f getWaterEffectPosition() { return position; }
+    virtual void createEffects();
+    virtual void updateEffects();
+    virtual void startWaterEffect();
+    virtual void finishWaterEffect();
+    virtual int getEnemyTypeID() = 0;
+    virtual MouthSlots* getMouthSlots() { return nullptr; }
+    virtual void fillLifeGaugeParam(LifeGaugeParam& out);
+    virtual void throwupItem();
+    virtual void getThrowupItemPosition(Vector3f& out) { out = boundingSphere.center; }
+    virtual void getThrowupItemVelocity(Vector3f& out) { out = Vector3f(0.0f, 200.0f, 0.0f); }
+    virtual void throwupItemInDeathProcedure() { throwupItem(); }
+    virtual void setLODSphere(const Sys::Sphere& sphere) { lodSphere = sphere; }
+    virtual bool damageCallBack(Creature* source, float damage, CollPart* part);
+    virtual bool pressCallBack(Creature*, float, CollPart*) { return false; }
+    virtual bool flyCollisionCallBack(Creature*, float, CollPart*) { return false; }
+    virtual bool hipdropCallBack(Creature* source, float damage, CollPart* part);
+    virtual bool dropCallBack(Creature*) { return false; }
+    virtual bool earthquakeCallBack(Creature* source, float power);
+    virtual bool farmCallBack(Creature*, float) { return false; }
+    virtual bool bombCallBack(Creature* source, const Vector3f& direction, float damage);
+    virtual bool eatWhiteZibbiCallBack(Creature* source, float damage);
+    virtual bool dopeCallBack(Creature* source, int sprayKind);
+    virtual bool acceptsSpray(int) { return true; }
+    virtual void clearTargetVelocity() { targetVelocity = Vector3f(0.0f, 0.0f, 0.0f); }
+    virtual void doFinishStoneState() {}
+    virtual float getStoneDamageScale() { return 1.5f; }
+    virtual void doStartEarthquakeState(float power);
+    virtual void doFinishEarthquakeState() {}
+    virtual void doStartFitState() {}
+    virtual void doFinishFitState() {}
+    virtual void recoverLife();
+    virtual void startCarcassMotion(SysShape::AnimInfo* info);
+    virtual void setCarcassArg(PelletViewArg& arg);
+    virtual float getBoundingRadius() { return boundingSphere.radius; }
+    virtual bool doBecomeCarcass() { return true; }
+    virtual void startDropStateHook() { doStartDrop(); }
+    virtual void finishDrop() { startStationaryMode(); }
+    virtual bool isNaviOrZibbiNearby();
+    virtual void doStartDrop() {}
+    virtual void startStationaryMode();
+    virtual void wallCallback(const MoveTrace&) {}
+    virtual float getDownSmokeScale() { return 0.0f; }
+    virtual void doStartMovie() {}
+    virtual void doEndMovie() {}
+    // Asked by the Zibbis and the captain: an enemy hiding under the ground is
+    // no target; a species may let other creatures pass through it.
+    virtual bool isHidingUnderground() { return false; }
+    virtual bool ignoreCollisionWith(Creature*) { return false; }
+
+    // --- what the Zibbis and captains ask (neutral until the species say) ---
+    // A whistling enemy that has let its followers go.
+    virtual bool releasesFollowers() { return false; }
     // A Pom's colour (4 white, 3 black); -1 for every other kind.
-    int mPomColour = -1;
-
-    // What an idle captain asks: whether he may watch it (its watch byte),
-    // and whether its kind is walked around rather than only watched (the
-    // circling byte of its kind's record). No species says either yet.
+    virtual int getPomColour() { return -1; }
+    // Whether an idle captain may watch it, and walks round it while he does.
     virtual bool idleWatchable() { return false; }
     virtual bool circledWhenWatched() { return false; }
+
+    // --- non-virtual operations -----------------------------------------------
+    bool isViewCalcNeeded();
+    void updateBoundingSphere();
+    // Seen in the main view (creature view bit 0x4), or in any (0x4 or 0x8).
+    bool isSeenInMainView() const { return (lodFlags & kLODVisible) != 0; }
+    bool isSeenInSomeView() const { return (lodFlags & (kLODVisible | kLODKinInCell)) != 0; }
+    bool isCulled() { return (statusFlags & CullWhenUnseen) && !isSeenInSomeView(); }
+    // Carried as the body of a carcass pellet.
+    bool isCarcass() const { return getCarrier() != nullptr; }
+    void startMotion(int index, SysShape::MotionListener* listener);
+    void startBlendAnimation(int index1, int index2, SysShape::MotionListener* listener);
+    void endBlendAnimation();
+    void setMotionFrame(float frame);
+    float getMotionFrame();
+    float getMotionFrameMax();
+    int getMotionKeyEventCount();
+    void finishMotion();
+    bool isStopMotion();
+    bool isFinishMotion();
+    int getCurrAnimIndex();
+    void setAnimSpeed(float speed);
+    void resetAnimSpeed() { setAnimSpeed(30.0f); }
+    void syncAnimSound();
+    int getStateID();
+    bool isBirthTypeDrop() const { return birthType >= kBirthDrop && birthType <= kBirthDropEarthquake; }
+    void releaseHoldStill() { statusFlags &= ~uint32_t(HoldStill); }
+    void constraintOn();
+    void constraintOff();
+    void setTreasureCode(PelletCode code);
+    void setBattleStateAggressive();
+    void setBattleStateCautious();
+    void setBattleStateCalm();
+    void suspendEffects();
+    void resumeEffects();
+    void enterModel();
+    void showOrHideModel();
+    void doCommonUpdate();
+    // The second half of the common update, once the view bits are this
+    // frame's: model matrix or none, and the effects shown or hidden when the
+    // need for view work changed.
+    void followViewChange(bool wasNeeded);
+    void leaveManagers();
+    uint32_t animKind() const { return (statusFlags & AnimKindMask) >> kAnimKindShift; }
+    void setAnimKind(uint32_t kind);
+    void showEffectNodes();
+    void hideEffectNodes();
+    // The general enemy parameters of the species' set.
+    EnemyParmsBase* enemyParms() const { return static_cast<EnemyParmsBase*>(parms); }
+    // The life-cycle state the machine is in; -1 before the first birth.
+    int getLifeStateID() const;
+    // What the Living state runs each frame for `update` (the life cycle's
+    // other states run it too until they are built).
+    void livingUpdate();
+    // The state the machine starts in for the birth type.
+    int lifeStateForBirth();
+    Vector3f rotationSum() const;
+    // The collision tree follows the enemy; the bounding sphere and the
+    // centre of the LOD sphere come from its root part.
+    void takeBoundsFromCollision();
+    // The model enters the draw lists unless `NoDraw`.
+    void enterModelIntoLists();
+    // The animation calculator of the model's root joint; none detaches it.
+    void setRootCalc(Q3DMtxCalc* calc);
+
+    // --- fields ---------------------------------------------------------------
+    EnemyMgrBase* manager = nullptr;
+    EnemyAnimatorBase* animator = nullptr;
+    EnemyAnimKeyEvent* animKeyEvent = nullptr;
+    Vector3f position;
+    Vector3f homePosition;
+    Vector3f rotation;
+    Vector3f damageRotation;
+    Vector3f stunRotation;
+    // (The velocity is the creature's own `velocity`.)
+    Vector3f targetVelocity;
+    uint32_t statusFlags = 0;
+    uint32_t physicsFlags = 0;
+    uint32_t savedStatusFlags = 0;
+    uint32_t savedPhysicsFlags = 0;
+    uint8_t battleState = kBattleAggressive;
+    uint8_t poolIndex = 255;
+    uint8_t countsInStats = 0;
+    int32_t stuckZibbiCount = 0;
+    float scaleFactor = 1.0f;
+    float faceDir = 0.0f;
+    float life = 0.0f;
+    float maxLife = 0.0f;
+    float frameDamage = 0.0f;
+    float shakeHitCount = 0.0f;
+    float damageAnimTimer = 0.0f;
+    float stateTimer = 0.0f;
+    float defaultMass = 0.0f;
+    float stoneTimer = 0.0f;
+    Sys::Sphere boundingSphere;
+    Creature* targetCreature = nullptr;
+    CollEvent collisionEvent;
+    Vector3f collisionOffset;
+    EnemyStone::Obj* stoneShell = nullptr;
+    PelletCode treasureCode = 0;
+    Creature* heldPellet = nullptr;
+    EnemyPelletInfo pelletInfo;
+    CreatureLODParm lodParm;
+    Sys::Sphere lodSphere;
+    WaterBox* waterBox = nullptr;
+    EnemyEffectNodeHamon* rippleNode = nullptr;
+    Sys::Triangle* wallTriangle = nullptr;
+    EnemySoundObj* soundObj = nullptr;
+    CNode effectNodes;
+    float livingTime = 0.0f;
+    float lifetime = 0.0f;
+    uint8_t birthType = kBirthNormal;
+    EnemyFSMState* currentState = nullptr;
+    EnemyBaseFSM::StateMachine* stateMachine = nullptr;
+    float lastGoodFaceDir = 0.0f;
+    Vector3f lastGoodScale{1.0f, 1.0f, 1.0f};
+    float lastGoodScaleFactor = 1.0f;
+    Vector3f lastGoodPosition;
+    uint8_t lastGoodValid = 0;
+    // The creature's mass and acceleration as the enemy moves them (the
+    // creature core keeps only the inverse mass so far).
+    float mass = 0.0f;
+    Vector3f acceleration;
 };
+
+// The enemy's manager takes it back into its pool.
+void releaseEnemyToManager(EnemyMgrBase& manager, EnemyBase& enemy);
 
 } // namespace Game

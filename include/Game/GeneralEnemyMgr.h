@@ -1,64 +1,143 @@
-// The enemy kinds by name, as the cave definitions name them. Only the
-// look-ups of the enemy-info table are here so far.
+// The general enemy manager: the one owner of a section's species managers.
+// While the stage's generators load they reserve enemies by type; then one
+// enemy heap is carved out of the section heap and one species manager is
+// made per managing type with a count, sized to what was reserved. During
+// play it forwards the game loop's passes, births enemies by type id, kills
+// them all and switches the cutscene filter.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "CNode.h"
+#include "Game/EnemyMgrBase.h"
+#include "ObjectMgr.h"
+
+class Graphics;
+class Q3DModelData;
+class QKRArchive;
+class QKRHeap;
+class QKRSolidHeap;
+class Viewport;
+
+namespace Sys {
+struct Sphere;
+}
 
 namespace Game {
 
 class EnemyBase;
 
-// One record of the enemy-info table.
-struct EnemyInfo {
-    const char* mName;
-    uint8_t mId;
-    uint16_t mFlags; // bit value 4: nameable in cave definitions
+// The map's enemy generator object, as far as a reservation reads it: the
+// pellets its enemies leave.
+class GenObjectEnemy {
+public:
+    EnemyPelletInfo pelletInfo;
 };
 
-class GeneralEnemyMgr {
+// A manager's place in the general manager's list: the managing type and its
+// species manager, whose passes it forwards.
+class EnemyMgrNode : public CNode, public GenericObjectMgr {
 public:
-    static constexpr int kFlagCaveName = 4;
-    static constexpr int kMaxSpecies = 128;
+    EnemyMgrNode(int typeID_, const char* name_, EnemyMgrBase* mgr_);
+    ~EnemyMgrNode() override {}
 
-    // Case-insensitive, among the records with a bit of the mask; -1 when no
-    // record has that name.
+    void doAnimation() override;
+    void doEntry() override;
+    void doSetView(int viewportNo) override;
+    void doViewCalc() override;
+    void doSimulation(float frameTime) override;
+    void doDirectDraw(Graphics& gfx) override;
+
+    int32_t typeID;
+    EnemyMgrBase* mgr;
+};
+
+// One reservation entry per table row.
+struct EnemyNumInfo {
+    int32_t typeID;
+    // Counted in 32 bits: randomized stages stack reservations of one type
+    // past 255, which an 8-bit count would wrap to no manager at all.
+    uint32_t count;
+};
+
+class GeneralEnemyMgr : public GenericObjectMgr, public CNode {
+public:
+    // The fixed heap sizes were chosen for 4-byte pointers and running out is
+    // fatal; every size is this many times the console's on the 64-bit host.
+    static constexpr uint32_t kHeapScale = 3;
+    static constexpr uint32_t kHeapSizeDefault = 0x802000;
+    static constexpr uint32_t kHeapSizeVersus = 0x5dc000; // game modes 2 and 3
+    static constexpr uint32_t kHeapSizeMode1 = 0x1c2000;
+    static constexpr int kMovieMode = 0x1;
+    static constexpr int kActiveMove = 0x1; // animation and simulation
+    static constexpr int kActiveDraw = 0x2; // entry, views and drawing
+
+    // Makes one species manager of the type with that pool size; the game's
+    // species managers are built in this one place.
+    using MgrFactory = EnemyMgrBase* (*)(int typeID, int count, uint8_t viewCount);
+
+    GeneralEnemyMgr();
+    ~GeneralEnemyMgr() override {}
+
+    void doAnimation() override;
+    void doEntry() override;
+    void doSetView(int viewportNo) override;
+    void doViewCalc() override;
+    void doSimulation(float frameTime) override;
+    void doDirectDraw(Graphics& gfx) override;
+    void doViewportDraw(Viewport* viewport) override;
+
+    // heapSize -1 chooses the size by game mode.
+    void createEnemyMgrs(uint8_t viewCount, int32_t heapSize_);
+    void createEnemyMgr(uint8_t viewCount, int typeID, int count);
+    void setupTypeResources();
+
+    void addEnemyNum(int typeID, uint32_t count, GenObjectEnemy* generator);
+    uint32_t getEnemyNum(int typeID, bool group);
+    void resetEnemyNum();
+
+    EnemyBase* birth(int typeID, EnemyBirthArg& arg);
+    EnemyBase* birthByName(const char* name, EnemyBirthArg& arg);
+    EnemyMgrBase* getEnemyMgr(int typeID);
+    Q3DModelData* getModelData(int typeID);
+    void killAll();
+    void resetEnemyMgrs();
+    void setAllEnemiesActive(bool active);
+    // At sunset: the day-end types are killed and the rest stop counting in
+    // the statistics; then day-end types already met are placed in the area.
+    void prepareDayEndEnemies();
+    void birthDayEndEnemies(const Sys::Sphere& area);
+
+    static const char* getEnemyName(int typeID, int mask);
+    static int getEnemyMember(int typeID, int mask);
     static int getEnemyID(const char* name, int mask);
-    // The kind's name among the records with a bit of the mask; null when none.
-    static const char* getEnemyName(int id, int mask);
-    // Case-sensitive, over every record.
-    static bool isEnemyInfoName(const char* name);
 
-    // The table the look-ups read; null puts the built-in one back.
-    static void setEnemyInfoTable(const EnemyInfo* table, int count);
+    // Null puts the game's own species managers back.
+    static void setMgrFactory(MgrFactory factory);
 
-    // The species managers' enemies, each manager's in its own order, the
-    // managers in list order (filled by the section until the species
-    // managers come).
-    std::vector<std::vector<EnemyBase*>> speciesMgrs;
-    // Each manager's type, in the same order (a manager past its end has
-    // none).
-    std::vector<int> speciesTypes;
-    // The enemies of the manager of that type; null when there is none.
-    const std::vector<EnemyBase*>* getEnemyMgr(int type) const {
-        for (std::size_t i = 0; i < speciesTypes.size() && i < speciesMgrs.size(); ++i)
-            if (speciesTypes[i] == type) return &speciesMgrs[i];
-        return nullptr;
-    }
+    uint8_t movieFlags = 0;
+    EnemyMgrNode mgrNodes;
+    EnemyNumInfo* enemyNum = nullptr;
+    QKRSolidHeap* enemyHeap = nullptr;
+    int32_t heapSize = 0;
+    int32_t activeFlags = kActiveMove | kActiveDraw;
 
-    // Every enemy of every species manager, in the order above, until
-    // `visit` answers false; true when the walk went through to the end.
-    template <class F>
-    bool forEachEnemy(F&& visit) const {
-        for (const std::vector<EnemyBase*>& species : speciesMgrs)
-            for (EnemyBase* enemy : species)
-                if (!visit(enemy)) return false;
-        return true;
-    }
+private:
+    EnemyNumInfo* numEntry(int typeID);
+    void reserveSpawns(int typeID, GenObjectEnemy* generator);
+    uint32_t chooseHeapSize(int32_t requested);
+    void mountParmArchive(QKRHeap* sectionHeap);
+    void unmountParmArchive();
 };
 
 // The section's manager; null outside one.
 extern GeneralEnemyMgr* generalEnemyMgr;
+// The enemy parameter archive while the managers are being made; null
+// otherwise. The species read their text files from it.
+extern QKRArchive* enemyParmArchive;
+
+// Puts the file-level state of the enemy managers back: no manager, no
+// parameter archive, the game's species factory.
+void generalEnemyMgrResetForTest();
 
 } // namespace Game

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "CollInfo.h"
-#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/ActAttack.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"
 #include "aiRandom.h"
 
@@ -21,10 +21,10 @@ constexpr int kArgLine = 144;
 // Zibbi makes for the nearest part of them instead.
 bool aimsAtParts(Game::Creature* target) {
     if (!target->isLivingThing()) return false;
-    switch (static_cast<Game::EnemyBase*>(target)->getEnemyTypeID()) {
-    case Game::EnemyBase::kEnemyDamagumo:
-    case Game::EnemyBase::kEnemyBigFoot:
-    case Game::EnemyBase::kEnemyHoudai: return true;
+    switch (game_enemy_type_id(*target)) {
+    case Game::kEnemyDamagumo:
+    case Game::kEnemyBigFoot:
+    case Game::kEnemyHoudai: return true;
     default: return false;
     }
 }

@@ -1,4 +1,3 @@
-#include "Game/EnemyBase.h"
 #include "Game/Footmarks.h"
 #include "Game/GameStat.h"
 #include "Game/Interaction.h"
@@ -6,6 +5,7 @@
 #include "Game/ZibbiAI/ActTeki.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -22,9 +22,7 @@ constexpr uint8_t kDebugColour[4] = {0xff, 0x0a, 0x64, 0xff};
 
 Vector3f pointOf(const Game::Footmark& f) { return Vector3f(f.x, f.y, f.z); }
 
-bool isEnemyOfType(Game::Creature* c, int type) {
-    return c->isLivingThing() && static_cast<Game::EnemyBase*>(c)->getEnemyTypeID() == type;
-}
+bool isEnemyOfType(Game::Creature* c, int type) { return c->isLivingThing() && game_enemy_type_id(*c) == type; }
 } // namespace
 
 bool ActTeki::sSuppressCount = false;
@@ -37,7 +35,7 @@ void ActTeki::init(ActionArg* arg) {
     mWaitTimer = 0.0f;
     mSpeedFactor = 0.0f;
     mMode = kWaiting;
-    mIsLeafDerede = isEnemyOfType(mLeader, Game::EnemyBase::kEnemyLeafDerede);
+    mIsLeafDerede = isEnemyOfType(mLeader, Game::kEnemyLeafDerede);
     mReleased = false;
     mParent->startMotion(kFollowMotion, kFollowMotion, this, nullptr);
 }
@@ -45,8 +43,7 @@ void ActTeki::init(ActionArg* arg) {
 // The whistling enemy lets its followers go when its spell ends.
 bool ActTeki::releases() {
     if (mLeader->isUnderground()) return true;
-    return isEnemyOfType(mLeader, Game::EnemyBase::kEnemyFuefuki) &&
-           static_cast<Game::EnemyBase*>(mLeader)->isStatus(Game::EnemyBase::kStatusReleases);
+    return isEnemyOfType(mLeader, Game::kEnemyFuefuki) && game_enemy_releases_followers(*mLeader);
 }
 
 int ActTeki::exec() {

@@ -4,7 +4,7 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/CaveTextReader.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/PelletMgr.h"
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -16,6 +16,8 @@ namespace Cave {
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/gameCaveInfo";
+// The enemy info flag of the kinds a cave list may name.
+constexpr int kCaveListedKinds = 0x4;
 
 const char* kGroundMaterials[] = {"土", "メタル", "コンクリーツ", "タイル", "", ""};
 const char* kFloorKinds[] = {"通常", "ボス", "やすらぎ"};
@@ -50,7 +52,7 @@ EnemyToken splitEnemyToken(const char* token) {
     for (const char* c = token; *c; ++c) {
         if (inTreasure) {
             out.treasure += *c;
-        } else if (*c == '_' && GeneralEnemyMgr::isEnemyInfoName(out.enemy.c_str())) {
+        } else if (*c == '_' && game_enemy_info_has_name(out.enemy.c_str())) {
             inTreasure = true;
         } else {
             out.enemy += *c;
@@ -65,12 +67,12 @@ TekiInfo* readTekiInfo(CaveTextReader& r) {
     const char* token = r.readToken();
     if (!token) return nullptr;
     const EnemyToken parts = splitEnemyToken(token);
-    const int id = GeneralEnemyMgr::getEnemyID(parts.enemy.c_str(), GeneralEnemyMgr::kFlagCaveName);
+    const int id = game_enemy_info_id(parts.enemy.c_str(), kCaveListedKinds);
     if (id < 0) QUTException::panic(kSource, __LINE__, "unknown enemy %s in %s\n", parts.enemy.c_str(), r.file);
     TekiInfo* info = new TekiInfo;
     info->mEnemyId = id;
     info->mDropType = parts.dropType;
-    info->name = GeneralEnemyMgr::getEnemyName(id, GeneralEnemyMgr::kFlagCaveName);
+    info->name = game_enemy_info_name(id, kCaveListedKinds);
     if (!parts.treasure.empty()) info->mTreasureCode = uint16_t(PelletMgr::getCodeByName(parts.treasure.c_str()));
     if (!r.readInt(info->mWeight) || !r.readInt(info->mSpawnType)) {
         delete info;

@@ -3,11 +3,11 @@
 #include "Game/BaseGameSection.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/PlayData.h"
@@ -70,7 +70,7 @@ bool accepts(Zibbi* zibbi, int stateID) {
 // For the kill statistics: the enemy kind of a living sender, else -1.
 void recordAttacker(Zibbi* zibbi, Creature* sender) {
     int kind = -1;
-    if (sender && sender->isLivingThing()) kind = static_cast<EnemyBase*>(sender)->getEnemyTypeID();
+    if (sender && sender->isLivingThing()) kind = game_enemy_type_id(*sender);
     zibbi->setStatEnemy(kind);
 }
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
 #include "Game/hooks/vr_controls.h"
 #include "Game/seaMgr.h"
+#include "enemyWalk.h"
 #include "sysMath.h"
 
 namespace Game {
@@ -198,8 +198,8 @@ void Navi::testWater() {
 }
 
 bool Navi::isKnownEnemy(const void* object) {
-    if (!generalEnemyMgr || !object) return false;
-    return !generalEnemyMgr->forEachEnemy([object](const EnemyBase* enemy) { return enemy != object; });
+    if (!object) return false;
+    return !walkEnemies(-1, [object](const Creature* enemy) { return enemy != object; });
 }
 
 void Navi::resetHarnessesForTest() { g_switches = HarnessSwitches{}; }

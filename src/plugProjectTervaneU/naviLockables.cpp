@@ -36,21 +36,20 @@ uint32_t tag(const char* text) {
 }
 
 // The first live Pellet Blossom with a body that holds the pellet.
-EnemyBase* blossomHolding(Creature* pellet) {
-    EnemyBase* found = nullptr;
-    if (generalEnemyMgr)
-        generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
-            if (enemy->isAlive() && enemy->getEnemyTypeID() == lockables::kPelletBlossom && enemy->collTree &&
-                enemy->mHeldPellet == pellet)
-                found = enemy;
-            return !found;
-        });
+Creature* blossomHolding(Creature* pellet) {
+    Creature* found = nullptr;
+    walkEnemies(-1, [&](Creature* enemy) {
+        if (enemy->isAlive() && game_enemy_type_id(*enemy) == lockables::kPelletBlossom && enemy->collTree &&
+            game_enemy_held_pellet(*enemy) == pellet)
+            found = enemy;
+        return !found;
+    });
     return found;
 }
 
 bool takeFlower(Creature& object, NaviAimPart& part) {
     if (object.typeID != Creature::kTypePellet || !object.captureMatrix) return false;
-    EnemyBase* blossom = blossomHolding(&object);
+    Creature* blossom = blossomHolding(&object);
     CollPart* head = blossom ? blossom->collTree->getCollPart(tag("head")) : nullptr;
     if (!head) return false;
     Sys::Sphere sphere;

@@ -5,17 +5,16 @@
 
 #include <vector>
 
-#include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "enemyWalk.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
 
 namespace Game::lockables {
 
-inline bool isEnemyLockable(EnemyBase& enemy) {
+inline bool isEnemyLockable(Creature& enemy) {
     if (!enemy.isAlive()) return false;
-    const int id = enemy.getEnemyTypeID();
+    const int id = game_enemy_type_id(enemy);
     return enemy.isAttackable() ? id != kPelletBlossom : id == kBombRock;
 }
 
@@ -42,10 +41,8 @@ bool walkItems(LockableItems& items, F& visit) {
 // skipped.
 template <class F>
 void walk(F&& visit) {
-    const auto visitLockable = [&](EnemyBase* enemy) {
-        return !isEnemyLockable(*enemy) || visit(static_cast<Creature&>(*enemy));
-    };
-    if (generalEnemyMgr && !generalEnemyMgr->forEachEnemy(visitLockable)) return;
+    const auto visitLockable = [&](Creature* enemy) { return !isEnemyLockable(*enemy) || visit(*enemy); };
+    if (!walkEnemies(-1, visitLockable)) return;
     if (lockableItems) walkItems(*lockableItems, visit);
 }
 

@@ -4,7 +4,6 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemHoney.h"
@@ -12,6 +11,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "hooks/modes.h"
@@ -115,7 +115,7 @@ void NaviWalkState::onCreatureHit(Navi* navi, CollEvent& event) {
 
 void NaviWalkState::pushBomb(Navi* navi, Creature* rock) {
     if (!rock->isLivingThing() || rock->captureMatrix || !rock->isAlive()) return;
-    if (static_cast<EnemyBase*>(rock)->getEnemyTypeID() != kEnemyBombRock || !navi->mController) return;
+    if (game_enemy_type_id(*rock) != kEnemyBombRock || !navi->mController) return;
     const auto& stick = navi->mController->getMainStick();
     if (stick.x * stick.x + stick.y * stick.y <= 0.5f) return;
     if (gameTick() && bombPushCounter <= 99) bombPushCounter = uint8_t(bombPushCounter + 3);
@@ -345,12 +345,11 @@ void NaviWalkState::findIdleTarget(Navi* navi) {
         auto* creature = static_cast<Creature*>(*it);
         if (creature == navi) continue;
         if (creature->isLivingThing() && creature->isAlive()) {
-            auto* enemy = static_cast<EnemyBase*>(creature);
             // The enemy framework's exclusions of a target, as far as they
             // exist: one under the ground.
-            if (!enemy->isUnderground() && enemy->idleWatchable()) {
-                lookTarget = enemy;
-                if (enemy->circledWhenWatched()) {
+            if (!creature->isUnderground() && game_enemy_idle_watchable(*creature)) {
+                lookTarget = creature;
+                if (game_enemy_circled_when_watched(*creature)) {
                     startCircling(navi);
                 } else {
                     idleMode = kStanding;

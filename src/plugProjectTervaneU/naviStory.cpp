@@ -6,9 +6,8 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
+#include "enemyWalk.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHole.h"
@@ -99,11 +98,10 @@ constexpr int kMovieCave = 11;
 // The blue Onion's cutscene casts every enemy of kind 27 and every blue
 // Zibbi.
 void castBlueOnionActors() {
-    if (generalEnemyMgr)
-        generalEnemyMgr->forEachEnemy([](EnemyBase* enemy) {
-            if (enemy->getEnemyTypeID() == kBlueOnionEnemy) enemy->startMovie(false);
-            return true;
-        });
+    walkEnemies(-1, [](Creature* enemy) {
+        if (game_enemy_type_id(*enemy) == kBlueOnionEnemy) enemy->startMovie(false);
+        return true;
+    });
     for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
         if (zibbiMgr->freeFlags[i] != 0) continue;
         Zibbi& z = zibbiMgr->objects[i];
@@ -159,24 +157,23 @@ void checkOnions(Navi& navi) {
 
 bool nearBounds(Creature& object, float extra);
 
-const PomRow* pomRowOf(const EnemyBase& pom) {
+const PomRow* pomRowOf(Creature& pom) {
     for (const PomRow& row : kPomRows)
-        if (pom.mPomColour == row.colour && !playData().isDemoFlag(row.flag)) return &row;
+        if (game_enemy_pom_colour(pom) == row.colour && !playData().isDemoFlag(row.flag)) return &row;
     return nullptr;
 }
 
 bool checkPoms() {
-    const std::vector<EnemyBase*>* poms = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(kPomMgr) : nullptr;
-    if (!poms || !moviePlayer) return false;
-    for (EnemyBase* pom : *poms) {
+    if (!moviePlayer) return false;
+    // The walk stops at the first Pom whose cutscene starts.
+    return !walkEnemies(kPomMgr, [](Creature* pom) {
         const PomRow* row = pomRowOf(*pom);
-        if (!row || !nearBounds(*pom, kPomReach)) continue;
+        if (!row || !nearBounds(*pom, kPomReach)) return true;
         pom->startMovie(false);
         start(*pom, row->cutscene, *pom);
         playData().setDemoFlag(row->flag);
-        return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 // A pellet's heading: its z axis on the ground.

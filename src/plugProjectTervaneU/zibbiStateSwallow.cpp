@@ -1,6 +1,6 @@
 #include "CollInfo.h"
 #include "Game/BirthDeathMgr.h"
-#include "Game/EnemyBase.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/ZibbiParms.h"
 #include "Game/ZibbiState.h"
 #include "Game/ZibbiStateArgs.h"
@@ -133,8 +133,7 @@ void ZibbiSuikomiState::slide(Zibbi* zibbi) {
 
 void ZibbiSuikomiState::countDown(Zibbi*) {
     if (!mSucker->isLivingThing()) QUTException::panic(kSource, __LINE__, "not teki (%s)!", mSucker->getCreatureName());
-    auto* enemy = static_cast<EnemyBase*>(mSucker);
-    if (enemy->mHealth > 0.0f && !enemy->mMarkedDead) mTimer -= systemFrameTime();
+    if (game_enemy_has_life(*mSucker)) mTimer -= systemFrameTime();
 }
 
 void ZibbiSuikomiState::letOut(Zibbi* zibbi) {

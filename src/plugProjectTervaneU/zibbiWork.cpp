@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBridge.h"
 #include "Game/ItemTreasure.h"
@@ -17,6 +16,7 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiParms.h"
 #include "Game/flockMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysTimers.h"
 #include "System.h"
@@ -64,8 +64,8 @@ bool noGuardNear(Creature& gate) {
     for (it.first(); !it.isDone(); it.next()) {
         CellObject* object = *it;
         if (object->getTypeID() != Creature::kTypeTeki) continue;
-        auto* enemy = static_cast<EnemyBase*>(object);
-        if (!enemy->isAlive() || enemy->getEnemyTypeID() != kGateGuardEnemy) continue;
+        auto* enemy = static_cast<Creature*>(object);
+        if (!enemy->isAlive() || game_enemy_type_id(*enemy) != kGateGuardEnemy) continue;
         Vector3f there = enemy->getPosition();
         if (distance3D(at.x, at.y, at.z, there.x, there.y, there.z) < kGateGuardReach) return false;
     }

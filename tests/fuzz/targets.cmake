@@ -155,6 +155,7 @@ zb_fuzz_target(zibbi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 zb_fuzz_target(navi_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The camera parameter file: both camera sets and the shake set in one stream.
 zb_fuzz_target(camera_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(enemy_parms LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The platform attacher reader of the bridges, and the platform queries over
 # what it accepted.
 zb_fuzz_target(platform_attacher LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
@@ -187,3 +188,8 @@ zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU Q3D hook_providers RUN_SECON
 # An item kind's resources: its model, motions, collision template and
 # platforms read from one archive through the manager's loading steps.
 zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The stone-shell placement reader of the enemy species managers; the arrays
+# it allocates are freed per input (tests/support/fuzz_arena.h).
+zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
+# The pellet drop settings reader of the enemies, both stream modes.
+zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)

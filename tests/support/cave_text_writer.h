@@ -176,19 +176,4 @@ inline std::string writeSpawnPoints(const std::vector<SpawnPointRec>& points) {
     return out;
 }
 
-// A small enemy-info table: the pellet plant, two plain kinds and one whose
-// name holds an underscore while the text before it names no kind.
-struct CaveEnemyInfoRec {
-    const char* name;
-    int id;
-    int flags;
-};
-
-inline const CaveEnemyInfoRec kCaveEnemyInfo[] = {
-    {"Pelplant", 0, 4},
-    {"Grubber", 12, 4},
-    {"Blue_Bug", 20, 4},
-    {"Hidden", 30, 0},
-};
-
 } // namespace zbtest

@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/enemy_lists.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -28,34 +28,34 @@
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/map_grid_fixture.h"
+#include "tests/support/test_enemy.h"
 
 namespace {
 
 constexpr int kLockables = 300;
 constexpr float kSpiralTurn = 2.3999631f;
 
-struct Enemy : Game::EnemyBase {
-    Enemy() { typeID = kTypeTeki; }
-    int getEnemyTypeID() override { return 5; }
+struct Enemy : zbtest::TestEnemy {
+    Enemy() : TestEnemy(5) {}
     void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
 };
 
 struct World {
     World() {
-        enemies.speciesMgrs.resize(1);
+        enemies.addMgr(5);
         for (int i = 0; i < kLockables; ++i) {
             Enemy& e = bodies.emplace_back();
             const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
-            e.baseMatrix.setTranslation(Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r));
+            e.position = Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r);
+            e.baseMatrix.setTranslation(e.position);
             e.setAlive(true);
-            enemies.speciesMgrs[0].push_back(&e);
+            enemies.add(0, &e);
             positions.push_back(e.getPosition());
         }
-        Game::generalEnemyMgr = &enemies;
         ground.readCollision(grid.data(), int(grid.size()));
         Game::mapMgr = &ground;
     }
-    Game::GeneralEnemyMgr enemies;
+    zbtest::EnemyLists enemies;
     std::deque<Enemy> bodies;
     std::vector<Vector3f> positions;
     std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();

@@ -1,14 +1,56 @@
 // What the map (src/plugProjectTervaneU) asks of the game lights
 // (src/plugProjectCorvaleU): the section's light manager reads a course's
-// light file from a text stream.
+// light file from a text stream. And what the creatures, Zibbis and captains
+// ask of the enemy framework there: the section's living enemies, the
+// enemy info table's names, and of one enemy (a creature whose kind is the
+// enemy kind) its type id, its life and the answers its species gives them.
 #pragma once
 
 class Stream;
 
 namespace Game {
+class Creature;
 class GameLightMgr;
-}
+
+// Enemy type ids of the info table that the Zibbis' and captains' actions
+// ask about.
+enum EnemyTypeID : int {
+    kEnemyFuefuki = 41,
+    kEnemyDamagumo = 56,
+    kEnemyHoudai = 66,
+    kEnemyLeafDerede = 67,
+    kEnemyBigFoot = 69,
+};
+} // namespace Game
 
 // False when the file was refused (one log line; the lights keep what they
 // had).
 bool game_light_load_settings(Game::GameLightMgr& lights, Stream& stream);
+
+// Answers false to stop the walk.
+using GameEnemyVisit = bool (*)(Game::Creature& enemy, void* context);
+// Every living enemy of the section's species managers (only the manager of
+// that managing type unless it is -1), managers in list order, each in pool
+// order; false when `visit` stopped the walk, true when it went through
+// (also when there is no section).
+bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context);
+// The enemy info table: the id of a name (ignoring case) among the rows with
+// a flag of the mask, -1 when none; the name of an id, null when none; and
+// whether a row has exactly this name.
+int game_enemy_info_id(const char* name, int mask);
+const char* game_enemy_info_name(int typeID, int mask);
+bool game_enemy_info_has_name(const char* name);
+
+// The enemy's type id in the info table.
+int game_enemy_type_id(Game::Creature& enemy);
+// Alive with life left: what a Zibbi held inside it waits on.
+bool game_enemy_has_life(Game::Creature& enemy);
+// A whistling enemy that has let its followers go.
+bool game_enemy_releases_followers(Game::Creature& enemy);
+// The pellet the enemy holds (a Pellet Blossom's on its flower); none.
+Game::Creature* game_enemy_held_pellet(Game::Creature& enemy);
+// A Pom's colour (4 white, 3 black); -1 for every other kind.
+int game_enemy_pom_colour(Game::Creature& enemy);
+// Whether an idle captain may watch it, and walks round it while he does.
+bool game_enemy_idle_watchable(Game::Creature& enemy);
+bool game_enemy_circled_when_watched(Game::Creature& enemy);

@@ -1,25 +1,21 @@
-// Fuzz target: the cave definition reader, with a small enemy-info table and
-// pellet lists for its look-ups. An unknown enemy or pellet name stops the
+// Fuzz target: the cave definition reader, with the game's enemy info table
+// and pellet lists for its look-ups. An unknown enemy or pellet name stops the
 // game by design; the throwing assertion sink ends that run instead.
 #include <cstdint>
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/PelletList.h"
 #include "Stream.h"
-#include "tests/support/cave_text_writer.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
 void setUpLookUps() {
-    static std::vector<Game::EnemyInfo> table;
-    if (!table.empty()) return;
-    for (const zbtest::CaveEnemyInfoRec& r : zbtest::kCaveEnemyInfo)
-        table.push_back({r.name, uint8_t(r.id), uint16_t(r.flags)});
-    Game::GeneralEnemyMgr::setEnemyInfoTable(table.data(), int(table.size()));
+    static bool done = false;
+    if (done) return;
+    done = true;
     static Game::PelletList::Mgr pellets{Game::PelletList::Mgr::Empty{}};
     Game::PelletConfigList& items = pellets.lists[Game::PelletList::kItem];
     items.count = 2;

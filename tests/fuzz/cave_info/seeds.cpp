@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
     if (!folder.open(argc, argv)) return 2;
     zbtest::CaveFloorRec plain;
     plain.ints = {{"f000", 0}, {"f001", 1}, {"f002", 5}};
-    plain.enemies = {{"Grubber", 12, 0}, {"$3Blue_Bug_gem", 1, 1}};
+    plain.enemies = {{"UjiA", 12, 0}, {"$3Ooinu_s_gem", 1, 1}};
     plain.items = {{"spr", 2}};
     plain.gates = {{"gate", 120.5f, 1}};
     zbtest::CaveFloorRec capped;

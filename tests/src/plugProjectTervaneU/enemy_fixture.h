@@ -10,6 +10,7 @@
 
 #include "CollInfo.h"
 #include "Game/EnemyBase.h"
+#include "tests/support/test_enemy.h"
 #include "Game/Interaction.h"
 #include "ID32.h"
 #include "SysShape/AnimMgr.h"
@@ -23,12 +24,17 @@ struct ReceivedAttack {
     Game::Creature* sender;
 };
 
-struct FakeEnemy : Game::EnemyBase {
+struct FakeEnemy : zbtest::TestEnemy {
     explicit FakeEnemy(int kind_ = -1, float bodyRadius_ = 15.0f) : kind(kind_), bodyRadius(bodyRadius_) {
         typeID = kTypeTeki;
+        // As a born enemy: alive with life left.
+        life = 1.0f;
+        statusFlags |= Alive;
     }
 
     int getEnemyTypeID() override { return kind; }
+    bool releasesFollowers() override { return releases; }
+    int getPomColour() override { return pomColour; }
     void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), bodyRadius); }
     bool isOutOfReach() override { return outOfReach; }
     bool inWater() override { return inWaterAnswer; }
@@ -40,8 +46,11 @@ struct FakeEnemy : Game::EnemyBase {
         return takesHits;
     }
 
-    void putAt(const Vector3f& p) { baseMatrix.setTranslation(p); }
-    void setUnderground(bool on) { mStateFlags = on ? (mStateFlags | kStateUnderground) : 0; }
+    void putAt(const Vector3f& p) {
+        baseMatrix.setTranslation(p);
+        position = p;
+    }
+    void setUnderground(bool on) { statusFlags = on ? (statusFlags | Underground) : 0; }
 
     // A sphere part at a world centre; the first part made is the body's root,
     // later ones hang below it.
@@ -66,6 +75,8 @@ struct FakeEnemy : Game::EnemyBase {
     bool inWaterAnswer = false;
     bool attackable = true;
     bool takesHits = true;
+    bool releases = false;
+    int pomColour = -1;
     bool hasHitRecord = false;
     Game::HitRecord hitRecord;
     std::vector<ReceivedAttack> attacks;

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/enemy_lists.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviLockOn.h"
 #include "Game/Pellet.h"
@@ -57,8 +57,8 @@ protected:
         presses() = {};
         quickThrowLaserPartsStats.resetForTest();
         navi_settings_standin().reset();
-        enemies.speciesMgrs.resize(1);
-        Game::generalEnemyMgr = &enemies;
+        enemies = std::make_unique<zbtest::EnemyLists>();
+        enemies->addMgr(5);
         Game::lockableItems = &items;
         Game::mapMgr = &ground;
         pool = std::make_unique<Game::ZibbiMgr>(8);
@@ -71,7 +71,7 @@ protected:
         pool.reset();
         Game::mapMgr = nullptr;
         Game::lockableItems = nullptr;
-        Game::generalEnemyMgr = nullptr;
+        enemies.reset();
         navi_settings_standin().reset();
         Game::lock_on::resetForTest();
         NaviPlay::TearDown();
@@ -81,7 +81,7 @@ protected:
         auto& e = fakeEnemies.emplace_back(kind, radius);
         e.putAt(at);
         e.setAlive(true);
-        enemies.speciesMgrs[0].push_back(&e);
+        enemies->add(0, &e);
         return e;
     }
     Game::Pellet& pellet(const Vector3f& at) {
@@ -109,7 +109,7 @@ protected:
     Game::NaviLockOn& record(int index) { return Game::lock_on::state().records[index]; }
     void frame(Game::Navi* navi = nullptr) { Game::Navi::updateLockOn(navi ? navi : first); }
 
-    Game::GeneralEnemyMgr enemies;
+    std::unique_ptr<zbtest::EnemyLists> enemies;
     Game::LockableItems items;
     zbtest::NullMap ground;
     std::unique_ptr<Game::ZibbiMgr> pool;

@@ -221,7 +221,7 @@ struct TekiTest : actiontest::ZibbiActionTest {
 TEST_F(TekiTest, TheSpeedFactorFollowsTheDistanceToTheEnemy) {
     const struct { float distance, low, high; } cases[] = {{120, 1.0f, 1.0f}, {90, 0.5f, 1.0f}};
     for (const auto& c : cases) {
-        itemtest::TrailEnemy enemy(Game::EnemyBase::kEnemyFuefuki);
+        itemtest::TrailEnemy enemy(Game::kEnemyFuefuki);
         enemy.putAt({c.distance, 0, 0});
         enemy.trail.add({c.distance - 60, 0, 0});
         enemy.trail.add(enemy.getPosition());
@@ -297,15 +297,15 @@ TEST_F(TekiTest, FollowingNobodyStops) {
 }
 
 TEST_F(TekiTest, TheEnemyLetsGoUndergroundOrWhenItsSpellEnds) {
-    itemtest::TrailEnemy whistler(Game::EnemyBase::kEnemyFuefuki);
+    itemtest::TrailEnemy whistler(Game::kEnemyFuefuki);
     follow(whistler);
     EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
-    whistler.mStatus = Game::EnemyBase::kStatusReleases;
+    whistler.releases = true;
     EXPECT_EQ(teki.exec(), ACTEXEC_Success);
     EXPECT_TRUE(teki.mReleased);
 
-    itemtest::TrailEnemy other(Game::EnemyBase::kEnemyBigFoot);
-    other.mStatus = Game::EnemyBase::kStatusReleases; // only the whistler's bit means release
+    itemtest::TrailEnemy other(Game::kEnemyBigFoot);
+    other.releases = true; // only the whistler's release counts
     follow(other);
     EXPECT_EQ(teki.exec(), ACTEXEC_Continue);
     EXPECT_FALSE(teki.mReleased);
@@ -321,9 +321,8 @@ TEST_F(TekiTest, ADeadEnemyLeavesItsFollowerPanicking) {
         int kind;
         bool suppress;
         int counted;
-    } cases[] = {{Game::EnemyBase::kEnemyLeafDerede, false, 1},
-                 {Game::EnemyBase::kEnemyLeafDerede, true, 0},
-                 {Game::EnemyBase::kEnemyFuefuki, false, 0}};
+    } cases[] = {
+        {Game::kEnemyLeafDerede, false, 1}, {Game::kEnemyLeafDerede, true, 0}, {Game::kEnemyFuefuki, false, 0}};
     for (const auto& c : cases) {
         zibbi.mFsm->transit(&zibbi, Zibbi::kStateWalk, nullptr);
         itemtest::TrailEnemy enemy(c.kind);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Game/Cave/CaveInfo.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/PelletList.h"
 #include "Stream.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -18,14 +17,11 @@ using Game::Cave::FloorInfo;
 using Game::Cave::TekiInfo;
 using zbtest::CaveFloorRec;
 
-// The enemy-info fixture and two pellet lists (treasures and items) for the
+// Two pellet lists (treasures and items) for the
 // reader's look-ups, put back after each case.
 class CaveInfoTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const zbtest::CaveEnemyInfoRec& r : zbtest::kCaveEnemyInfo)
-            table_.push_back({r.name, uint8_t(r.id), uint16_t(r.flags)});
-        Game::GeneralEnemyMgr::setEnemyInfoTable(table_.data(), int(table_.size()));
         pellets_ = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
         fill(pellets_->lists[Game::PelletList::kTreasure], {"gem", "crown"});
         fill(pellets_->lists[Game::PelletList::kItem], {"bomb_rock", "spray"});
@@ -34,7 +30,6 @@ protected:
     void TearDown() override {
         Game::PelletList::mgr = nullptr;
         delete pellets_;
-        Game::GeneralEnemyMgr::setEnemyInfoTable(nullptr, 0);
     }
 
     static void fill(Game::PelletConfigList& list, std::vector<std::string> names) {
@@ -53,7 +48,6 @@ protected:
         return cave.read(s, "caveinfo.txt");
     }
 
-    std::vector<Game::EnemyInfo> table_;
     Game::PelletList::Mgr* pellets_ = nullptr;
     std::string text_;
 };
@@ -66,9 +60,9 @@ CaveFloorRec floorBlock(int first, int last, int version = 0) {
 
 TEST_F(CaveInfoTest, CapListOnlyFollowsABlockOfVersionAboveZero) {
     CaveFloorRec plain = floorBlock(0, 0, 0);
-    plain.enemies = {{"Grubber", 12, 1}};
+    plain.enemies = {{"UjiA", 12, 1}};
     CaveFloorRec capped = floorBlock(1, 2, 1);
-    capped.caps = {{0, {"Grubber", 3, 0}}, {1, {}}};
+    capped.caps = {{0, {"UjiA", 3, 0}}, {1, {}}};
     CaveInfo cave;
     ASSERT_TRUE(read(cave, zbtest::writeCaveInfo(3, {plain, capped})));
     EXPECT_EQ(cave.getFloorMax(), 3);
@@ -93,15 +87,15 @@ TEST_F(CaveInfoTest, EnemyTokensGiveDropTypeEnemyAndTreasure) {
         const char* name;
         int treasure;
     } cases[] = {
-        {"Grubber", 0, 12, "Grubber", 0},
-        {"$Grubber", 1, 12, "Grubber", 0},
-        {"$3Grubber", 3, 12, "Grubber", 0},
+        {"UjiA", 0, 12, "UjiA", 0},
+        {"$UjiA", 1, 12, "UjiA", 0},
+        {"$3UjiA", 3, 12, "UjiA", 0},
         // Case-insensitive kind look-up; the node takes the kind's own name.
-        {"grubber", 0, 12, "Grubber", 0},
+        {"ujia", 0, 12, "UjiA", 0},
         // Split at the first underscore whose prefix is an enemy name.
-        {"Grubber_crown", 0, 12, "Grubber", 3 * 256 + 1},
-        {"Blue_Bug_gem", 0, 20, "Blue_Bug", 3 * 256 + 0},
-        {"$2Blue_Bug_crown_x", 2, 20, "Blue_Bug", 0},
+        {"UjiA_crown", 0, 12, "UjiA", 3 * 256 + 1},
+        {"Ooinu_s_gem", 0, 49, "Ooinu_s", 3 * 256 + 0},
+        {"$2Ooinu_s_crown_x", 2, 49, "Ooinu_s", 0},
     };
     CaveFloorRec f = floorBlock(0, 0);
     for (const Case& c : cases) f.enemies.push_back({c.token, 1, 0});
@@ -122,26 +116,26 @@ TEST_F(CaveInfoTest, EnemyTokensGiveDropTypeEnemyAndTreasure) {
 TEST_F(CaveInfoTest, UnknownEnemyStopsTheGameNamingIt) {
     // "$0" is a drop of type 1 and leaves the 0 in the name.
     CaveFloorRec f = floorBlock(0, 0);
-    f.enemies = {{"$0Grubber", 1, 0}};
+    f.enemies = {{"$0UjiA", 1, 0}};
     EXPECT_DEATH(
         {
             CaveInfo cave;
             read(cave, zbtest::writeCaveInfo(1, {f}));
         },
-        "0Grubber");
+        "0UjiA");
     // A kind without the cave-name flag is not nameable either.
-    f.enemies = {{"Hidden", 1, 0}};
+    f.enemies = {{"Pom", 1, 0}};
     EXPECT_DEATH(
         {
             CaveInfo cave;
             read(cave, zbtest::writeCaveInfo(1, {f}));
         },
-        "Hidden");
+        "Pom");
 }
 
 TEST_F(CaveInfoTest, ItemsGatesAndWeights) {
     CaveFloorRec f = floorBlock(0, 0);
-    f.enemies = {{"Pelplant", 25, 6}, {"Grubber", 3, 0}};
+    f.enemies = {{"Pelplant", 25, 6}, {"UjiA", 3, 0}};
     f.items = {{"spr", 4}, {"bomb", 10}};
     f.gates = {{"gate_white", 120.7f, 2}, {"wall", 0, 3}};
     CaveInfo cave;
@@ -213,10 +207,10 @@ TEST_F(CaveInfoTest, ParametersKeepDefaultsAndReadText) {
 // count the text cannot hold is refused before anything is read past it.
 TEST_F(CaveInfoTest, TextCutShortOrOverCountedIsRefused) {
     CaveFloorRec f = floorBlock(0, 1, 1);
-    f.enemies = {{"Grubber", 1, 0}};
+    f.enemies = {{"UjiA", 1, 0}};
     f.items = {{"spray", 1}};
     f.gates = {{"gate", 50, 1}};
-    f.caps = {{0, {"Grubber", 1, 0}}};
+    f.caps = {{0, {"UjiA", 1, 0}}};
     const std::string full = zbtest::writeCaveInfo(2, {f});
     {
         CaveInfo cave;
@@ -248,7 +242,7 @@ TEST_F(CaveInfoTest, TextCutShortOrOverCountedIsRefused) {
 TEST_F(CaveInfoTest, LoadsFromTheDiscAndRefusesACutFile) {
     zbtest::AssetsTree tree;
     CaveFloorRec f = floorBlock(0, 1);
-    f.enemies = {{"Grubber", 2, 0}};
+    f.enemies = {{"UjiA", 2, 0}};
     const std::string full = zbtest::writeCaveInfo(2, {f});
     tree.write("user/Dorrit/mapunits/caveinfo/full.txt", full);
     tree.write("user/Dorrit/mapunits/caveinfo/cut.txt", full.substr(0, full.find("\t# items") - 1));

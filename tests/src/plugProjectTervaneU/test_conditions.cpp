@@ -5,6 +5,7 @@
 #include "CollInfo.h"
 #include "Game/ContainerIterator.h"
 #include "Game/EnemyFunc.h"
+#include "tests/support/test_enemy.h"
 #include "Game/ItemOnyon.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
@@ -132,7 +133,7 @@ struct World {
     // The motions the states start as they are entered.
     zbtest::Anims anims;
     Game::Creature client, item, other;
-    Game::EnemyBase enemy;
+    zbtest::TestEnemy enemy;
     MouthCollPart mouth;
     CollPart body;
 };

@@ -6,6 +6,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/EnemyBase.h"
+#include "tests/support/test_enemy.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -342,7 +343,7 @@ TEST_F(WhistleTest, OnlyAnUnsteeredCallableCaptainFollows) {
 // A captain's attack reaches only living things: an enemy, not a Zibbi.
 TEST_F(InteractionTest, CaptainsAttackReachesOnlyLivingThings) {
     Game::Navi navi;
-    Game::EnemyBase enemy;
+    zbtest::TestEnemy enemy;
     enemy.typeID = Game::Creature::kTypeTeki;
     Zibbi z;
     Game::InteractAttack attack(&navi, 10.0f, nullptr);
@@ -359,7 +360,7 @@ TEST_F(InteractionTest, BiteSwallowsOnceTheStoryAllowsIt) {
     Game::playData().setDemoFlag(39);
     for (int kind : {0, 1}) {
         SCOPED_TRACE(kind);
-        Game::EnemyBase enemy;
+        zbtest::TestEnemy enemy;
         MouthCollPart mouth;
         Zibbi z;
         birth(z);
@@ -372,7 +373,7 @@ TEST_F(InteractionTest, BiteSwallowsOnceTheStoryAllowsIt) {
         EXPECT_EQ(swallowed->last->value, kind == 1 ? 63 : 8);
         z.endStick();
     }
-    Game::EnemyBase enemy;
+    zbtest::TestEnemy enemy;
     Zibbi z;
     birth(z);
     Game::InteractSwallow noMouth(&enemy, 10.0f, nullptr, 0);

@@ -40,7 +40,7 @@ TEST_F(Lockables, APelletBlossomIsNeverLockedItsPelletAimsAtTheFlower) {
     Pellet& held = pellet({0, 25, 0});
     Matrix34f flower;
     held.captureMatrix = &flower;
-    blossom.mHeldPellet = &held;
+    blossom.heldPellet = &held;
 
     EXPECT_EQ(visitedLockables(), std::vector<Creature*>{&held});
     const NaviAimPart part = Navi::getAimPart(&held);
@@ -100,7 +100,7 @@ TEST_F(Lockables, TheLaserStopsAtTheNearerAerialPartNeverAtOneOnTheGround) {
     EXPECT_FLOAT_EQ(out[3], 8.0f);
 
     fakeEnemies.clear();
-    enemies.speciesMgrs[0].clear();
+    enemies->clear(0);
     enemy({100, 12, 0}, 5, 10.0f);
     float untouched[4] = {7, 7, 7, 7};
     EXPECT_FALSE(Navi::testLaserParts({0, 12, 0}, {300, 12, 0}, untouched));
@@ -115,7 +115,7 @@ TEST_F(Lockables, TheLaserStopsAtAHeldPelletsFlower) {
     Pellet& held = pellet({100, 25, 60});
     Matrix34f flower;
     held.captureMatrix = &flower;
-    blossom.mHeldPellet = &held;
+    blossom.heldPellet = &held;
     float out[4] = {};
     ASSERT_TRUE(Navi::testLaserParts({0, 30, 0}, {300, 30, 0}, out));
     EXPECT_EQ(Vector3f(out[0], out[1], out[2]), Vector3f(100, 30, 2));
@@ -149,7 +149,7 @@ TEST_F(LockOn, AutomaticLocksWithinTheTargetRadiusAndTwelve) {
     for (float gap : {26.9f, 27.1f}) {
         lock_on::clearRecords();
         fakeEnemies.clear();
-        enemies.speciesMgrs[0].clear();
+        enemies->clear(0);
         auto& e = enemy({0, 0, 60});
         first->whistle.offset = Vector3f(gap, 0, 60);
         frame();
@@ -226,7 +226,7 @@ TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
     auto* e = new enemytest::FakeEnemy(5);
     e->putAt({0, 0, 60});
     e->setAlive(true);
-    enemies.speciesMgrs[0].push_back(e);
+    enemies->add(0, e);
     first->whistle.offset = Vector3f(0, 0, 60);
     frame();
     ASSERT_EQ(record(0).target, e);
@@ -234,7 +234,7 @@ TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
     frame();
     ASSERT_EQ(record(0).released, e);
     enemy({0, 0, 300}); // whatever the manager holds now
-    enemies.speciesMgrs[0].erase(enemies.speciesMgrs[0].begin());
+    enemies->remove(0, e);
     delete e;
     frame();
     EXPECT_EQ(record(0).released, nullptr);
@@ -242,10 +242,10 @@ TEST_F(LockOn, ATargetFreedByItsManagerIsDroppedUnread) {
     auto* f = new enemytest::FakeEnemy(5);
     f->putAt({0, 0, 60});
     f->setAlive(true);
-    enemies.speciesMgrs[0].push_back(f);
+    enemies->add(0, f);
     frame();
     ASSERT_EQ(record(0).target, f);
-    enemies.speciesMgrs[0].pop_back();
+    enemies->remove(0, f);
     delete f;
     frame();
     EXPECT_EQ(record(0).target, nullptr);

@@ -9,7 +9,6 @@
 
 #include "Game/CameraMgr.h"
 #include "Game/CellPyramid.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
@@ -23,6 +22,7 @@
 #include "tests/src/plugProjectTervaneU/navi_play_fixture.h"
 #include "tests/src/plugProjectTervaneU/play_data_fixture.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/enemy_lists.h"
 
 namespace {
 
@@ -135,12 +135,12 @@ TEST_F(Story, AllThreeOnionsMayStartInOneFrameTheBlueOneCastingItsActors) {
         ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
         zbtest::giveMotions(*z, FakeZibbi::animMgr);
     }
-    GeneralEnemyMgr enemies;
     enemytest::FakeEnemy cast(27), other(5);
-    enemies.speciesMgrs = {{&other, &cast}};
-    generalEnemyMgr = &enemies;
-    second->checkStoryEvents();
-    generalEnemyMgr = nullptr;
+    {
+        zbtest::EnemyLists enemies;
+        enemies.addMgr(5, {&other, &cast});
+        second->checkStoryEvents();
+    }
     EXPECT_EQ(movies.mRequests, 3);
     EXPECT_STREQ(movies.mLastRequest, "x11_find_blue_onyon");
     EXPECT_EQ(movies.mTargetObject, blues[1]); // the last blue one
@@ -224,17 +224,17 @@ TEST_F(Discoveries, AnItemOtherThanTenAndElevenStartsOnItsFirstFrameWherever) {
 TEST_F(Discoveries, APomOfAColourNotYetFoundPlaysItsCutsceneOnce) {
     enemytest::FakeEnemy black(5, 10.0f), white(5, 10.0f), elsewhere(5, 10.0f);
     for (auto* pom : {&black, &white, &elsewhere}) pom->putAt({0, 0, 300});
-    black.mPomColour = 3;
-    white.mPomColour = elsewhere.mPomColour = 4;
-    GeneralEnemyMgr enemies;
-    enemies.speciesMgrs = {{&elsewhere}, {&black, &white}};
-    enemies.speciesTypes = {5, 82};
-    generalEnemyMgr = &enemies;
-    playData().setDemoFlag(26);
-    standAt(*first, {0, 0, 0}); // 300 from them: within 10 + 350
-    first->checkStoryEvents();
-    first->checkStoryEvents();
-    generalEnemyMgr = nullptr;
+    black.pomColour = 3;
+    white.pomColour = elsewhere.pomColour = 4;
+    {
+        zbtest::EnemyLists enemies;
+        enemies.addMgr(5, {&elsewhere});
+        enemies.addMgr(82, {&black, &white});
+        playData().setDemoFlag(26);
+        standAt(*first, {0, 0, 0}); // 300 from them: within 10 + 350
+        first->checkStoryEvents();
+        first->checkStoryEvents();
+    }
     ASSERT_EQ(movies.mRequests, 1);
     EXPECT_STREQ(movies.mLastRequest, "g38_find_whitepom");
     EXPECT_EQ(movies.mTargetObject, &white);

@@ -9,6 +9,7 @@
 #include "Game/AIConstants.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
+#include "tests/support/test_enemy.h"
 #include "Game/Interaction.h"
 #include "Game/PlatMgr.h"
 #include "Game/ZibbiParms.h"
@@ -25,7 +26,7 @@ using Game::ZibbiHipDropState;
 using statetest::ZibbiStatesTest;
 
 // A living creature that notes which messages reach it and takes them or not.
-struct Target : Game::EnemyBase {
+struct Target : zbtest::TestEnemy {
     Target() {
         typeID = kTypeTeki;
         setAlive(true);

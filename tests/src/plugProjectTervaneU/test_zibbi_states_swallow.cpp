@@ -85,14 +85,14 @@ TEST_F(SuikomiTest, ALuredZibbiDiesInsideUncounted) {
 TEST_F(SuikomiTest, TheCountdownStopsWhileTheSuckerIsDown) {
     setFrameTime(0.5f);
     suckInside();
-    sucker.mHealth = 0.0f;
+    sucker.life = 0.0f;
     steps(100);
     EXPECT_FLOAT_EQ(suikomi().mTimer, 16.0f);
-    sucker.mHealth = 5.0f;
-    sucker.mMarkedDead = true;
+    sucker.life = 5.0f;
+    sucker.statusFlags &= ~uint32_t(Game::EnemyBase::Alive);
     steps(100);
     EXPECT_FLOAT_EQ(suikomi().mTimer, 16.0f);
-    sucker.mMarkedDead = false;
+    sucker.statusFlags |= Game::EnemyBase::Alive;
     step();
     EXPECT_FLOAT_EQ(suikomi().mTimer, 15.5f);
 }

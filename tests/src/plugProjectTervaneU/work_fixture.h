@@ -14,6 +14,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/CellPyramid.h"
 #include "Game/EnemyBase.h"
+#include "tests/support/test_enemy.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemBarrel.h"
 #include "Game/ItemBigFountain.h"
@@ -60,7 +61,7 @@ struct FakePellet : Placed<Game::Pellet> {
     int colour = -1;
 };
 
-struct FakeEnemy : Placed<Game::EnemyBase> {
+struct FakeEnemy : Placed<zbtest::TestEnemy> {
     FakeEnemy() { typeID = kTypeTeki; }
     int getEnemyTypeID() override { return enemyType; }
     bool isUnderground() override { return underground; }

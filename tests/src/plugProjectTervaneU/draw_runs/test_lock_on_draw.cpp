@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/enemy_lists.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -44,13 +44,11 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         HCHECK(drawrun::readyToDraw(1 << 24));
         zbtest::NullMap ground;
         Game::mapMgr = &ground;
-        Game::GeneralEnemyMgr enemies;
-        enemies.speciesMgrs.resize(1);
         enemytest::FakeEnemy enemy(5, kRadius);
         enemy.putAt(kTarget);
         enemy.setAlive(true);
-        enemies.speciesMgrs[0].push_back(&enemy);
-        Game::generalEnemyMgr = &enemies;
+        zbtest::EnemyLists enemies;
+        enemies.addMgr(5, {&enemy});
         navi_settings_standin().lockOn = 2;
         Game::lock_on::resetForTest();
         Game::lock_on::inputs().takeLockPress = noPress;
@@ -89,7 +87,6 @@ TEST(LockOnDraw, TheAutomaticLockTakesTheEnemyUnderTheCursorAndItsRingShows) {
         }
         HCHECK(zbtest::topview::is(kView.colourAt(seen, kTarget), dark));
         HCHECK(zbtest::topview::is(kView.colourAt(seen, onRing(spin + 0.275f, kRadius + 10.0f)), dark));
-        Game::generalEnemyMgr = nullptr;
         Game::mapMgr = nullptr;
     }));
 }

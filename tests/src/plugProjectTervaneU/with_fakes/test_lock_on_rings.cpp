@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <deque>
+#include <memory>
 
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -17,6 +17,7 @@
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/enemy_lists.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/null_map.h"
 
@@ -35,20 +36,17 @@ struct RingWorld {
     RingWorld() {
         heaptest::makeRoot(8u << 20);
         zbtest::fake::game::naviSettings().lockOn = 2;
-        enemies.speciesMgrs.resize(1);
-        generalEnemyMgr = &enemies;
+        enemies = std::make_unique<zbtest::EnemyLists>();
+        enemies->addMgr(5);
         mapMgr = &ground;
         lock_on::resetForTest();
     }
-    ~RingWorld() {
-        mapMgr = nullptr;
-        generalEnemyMgr = nullptr;
-    }
+    ~RingWorld() { mapMgr = nullptr; }
     enemytest::FakeEnemy& enemy(const Vector3f& at, float radius) {
         auto& e = bodies.emplace_back(5, radius);
         e.putAt(at);
         e.setAlive(true);
-        enemies.speciesMgrs[0].push_back(&e);
+        enemies->add(0, &e);
         return e;
     }
     void draw() {
@@ -64,7 +62,7 @@ struct RingWorld {
     // The call `back` places from the end.
     const gxrec::Call& fromEnd(size_t back) { return gxrec::calls()[gxrec::calls().size() - 1 - back]; }
 
-    GeneralEnemyMgr enemies;
+    std::unique_ptr<zbtest::EnemyLists> enemies;
     std::deque<enemytest::FakeEnemy> bodies;
     Slope ground;
     Graphics gfx;

@@ -268,7 +268,7 @@ protected:
     void SetUp() override {
         NaviControl::SetUp();
         lock_on::resetForTest();
-        enemy.baseMatrix.setTranslation(first->position + Vector3f(30, 0, 40));
+        enemy.putAt(first->position + Vector3f(30, 0, 40));
         record().target = &enemy;
     }
     void TearDown() override {
@@ -315,7 +315,7 @@ TEST_F(NaviControlLocked, ARunningChargeSwarmsTheSquadToTheTargetAndLaysItsTrail
 }
 
 TEST_F(NaviControlLocked, AThrowFliesToTheTargetWithoutTheCaptainsOwnWalk) {
-    enemy.baseMatrix.setTranslation(first->position + Vector3f(0, 0, 85));
+    enemy.putAt(first->position + Vector3f(0, 0, 85));
     first->mIdleTime = 0.0f;
     first->targetVelocity = Vector3f(50, 0, 0);
     Zibbi& z = squadZibbi(*first, Vector3f());

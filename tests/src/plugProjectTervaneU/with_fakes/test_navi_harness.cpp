@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/NaviFrame.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/src/plugProjectTervaneU/navi_hurt_fixture.h"
+#include "tests/support/enemy_lists.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
@@ -187,14 +187,14 @@ TEST_F(NaviHarness, TheFrameRunsTheHarnessesAfterPlaySettles) {
 TEST_F(NaviHarness, AKnownEnemyIsOneOfSomeSpeciesManagersObjects) {
     enemytest::FakeEnemy a(5), b(5), stranger(5);
     EXPECT_FALSE(Navi::isKnownEnemy(&a)); // no enemy manager
-    GeneralEnemyMgr enemies;
-    enemies.speciesMgrs = {{&a}, {}, {&b}};
-    generalEnemyMgr = &enemies;
+    zbtest::EnemyLists enemies;
+    enemies.addMgr(5, {&a});
+    enemies.addMgr(5);
+    enemies.addMgr(5, {&b});
     EXPECT_TRUE(Navi::isKnownEnemy(&a));
     EXPECT_TRUE(Navi::isKnownEnemy(&b));
     EXPECT_FALSE(Navi::isKnownEnemy(&stranger));
     EXPECT_FALSE(Navi::isKnownEnemy(nullptr));
-    generalEnemyMgr = nullptr;
 }
 
 // --- damage rules ----------------------------------------------------------------

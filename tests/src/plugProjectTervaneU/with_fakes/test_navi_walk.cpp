@@ -5,6 +5,7 @@
 
 #include "Game/BaseGameSection.h"
 #include "Game/EnemyBase.h"
+#include "tests/support/test_enemy.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
@@ -103,7 +104,7 @@ TEST_F(WalkTest, AByAnOnionOpensItsMenuButThePodIsPassedOver) {
 }
 
 // The rock the captains push in the two-player battle.
-struct BombRock : Game::EnemyBase {
+struct BombRock : zbtest::TestEnemy {
     BombRock() {
         typeID = kTypeTeki;
         setAlive(true);
@@ -296,7 +297,7 @@ TEST_F(WalkTest, TheCaptainLeftBehindIdlesOnHisOwn) {
 }
 
 // An enemy for the idle scan: watchable or not, circled or only watched.
-struct IdleEnemy : Game::EnemyBase {
+struct IdleEnemy : zbtest::TestEnemy {
     IdleEnemy(bool watchable_, bool circled_) : watchable(watchable_), circled(circled_) {
         typeID = kTypeTeki;
         setAlive(true);
@@ -333,7 +334,7 @@ TEST_F(WalkTest, TheCaptainLeftBehindWatchesAnEnemyBeforeTheOtherCaptain) {
     std::deque<IdleEnemy> enemies;
     for (const Case& c : cases) {
         IdleEnemy& enemy = enemies.emplace_back(c.watchable, c.circled);
-        if (c.underground) enemy.mStateFlags = Game::EnemyBase::kStateUnderground;
+        if (c.underground) enemy.statusFlags = Game::EnemyBase::Underground;
         if (c.dead) enemy.setAlive(false);
         zbtest::fileInPyramid(cells.pyramid, enemy, 5.0f);
         other->transit(Game::NSID_Walk, nullptr);

@@ -1,14 +1,23 @@
 #include "tests/support/fakes/include/Game/hooks/plugProjectCorvaleU.h"
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::game {
 namespace {
 Lights g_lights;
-const ResetRegistration g_reset([] { g_lights = Lights{}; });
+Enemies g_enemies;
+const ResetRegistration g_reset([] {
+    g_lights = Lights{};
+    g_enemies = Enemies{};
+});
 } // namespace
 Lights& lights() { return g_lights; }
+Enemies& enemies() { return g_enemies; }
 } // namespace zbtest::fake::game
 
 bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
@@ -16,3 +25,44 @@ bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
     ++fake.loads;
     return fake.accept;
 }
+
+bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
+    const auto& fake = zbtest::fake::game::enemies();
+    for (size_t i = 0; i < fake.managers.size(); ++i) {
+        const int type = i < fake.types.size() ? fake.types[i] : -1;
+        if (mgrType != -1 && type != mgrType) continue;
+        for (Game::Creature* enemy : fake.managers[i])
+            if (!visit(*enemy, context)) return false;
+    }
+    return true;
+}
+
+int game_enemy_info_id(const char* name, int mask) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if ((row.flags & mask) && strcasecmp(row.name, name) == 0) return row.id;
+    return -1;
+}
+
+const char* game_enemy_info_name(int typeID, int mask) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if ((row.flags & mask) && row.id == typeID) return row.name;
+    return nullptr;
+}
+
+bool game_enemy_info_has_name(const char* name) {
+    for (const auto& row : zbtest::fake::game::enemies().table)
+        if (std::strcmp(row.name, name) == 0) return true;
+    return false;
+}
+
+int game_enemy_type_id(Game::Creature&) {
+    auto& fake = zbtest::fake::game::enemies();
+    ++fake.typeAsks;
+    return fake.typeID;
+}
+bool game_enemy_has_life(Game::Creature&) { return zbtest::fake::game::enemies().hasLife; }
+bool game_enemy_releases_followers(Game::Creature&) { return zbtest::fake::game::enemies().releasesFollowers; }
+Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::game::enemies().heldPellet; }
+int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
+bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
+bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }

@@ -1,6 +1,15 @@
 // Fake of include/Game/hooks/plugProjectCorvaleU.h: how often the map handed
-// the light manager a light file, and the answer it gets.
+// the light manager a light file, and the answer it gets; the enemies the
+// species managers hold and the enemy info rows the name look-ups answer
+// from; the answers every enemy gives the Zibbis and captains, and how often
+// the type was asked.
 #pragma once
+
+#include <vector>
+
+namespace Game {
+class Creature;
+} // namespace Game
 
 namespace zbtest::fake::game {
 
@@ -9,5 +18,29 @@ struct Lights {
     bool accept = true;
 };
 Lights& lights();
+
+struct EnemyInfoRow {
+    const char* name;
+    int id;
+    int flags;
+};
+
+struct Enemies {
+    // Each manager's enemies in its own order (every one is walked), and
+    // each manager's type; a manager past the end of `types` has none.
+    std::vector<std::vector<Game::Creature*>> managers;
+    std::vector<int> types;
+    std::vector<EnemyInfoRow> table;
+    // What every enemy answers the Zibbis and captains.
+    int typeID = -1;
+    int typeAsks = 0;
+    bool hasLife = true;
+    bool releasesFollowers = false;
+    Game::Creature* heldPellet = nullptr;
+    int pomColour = -1;
+    bool idleWatchable = false;
+    bool circledWhenWatched = false;
+};
+Enemies& enemies();
 
 } // namespace zbtest::fake::game

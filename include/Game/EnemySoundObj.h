@@ -1,0 +1,59 @@
+// The enemy's sound object as the enemy base drives it: which kind of sound
+// object the enemy type has, the frame it is given, the animation it is told
+// of and the battle and presence links the battle-music state moves. The
+// sound layer's enemy objects take its place; until they come it only keeps
+// what it was told, which is what the enemy's callers and tests read back.
+#pragma once
+
+#include <cstdint>
+
+#include "Vector3.h"
+
+namespace Game {
+
+class EnemySoundObj {
+public:
+    // The sound object of an enemy type, by the type's size class.
+    enum Kind : int {
+        kNone = -1,
+        kHekoi = 0,
+        kBase = 1,
+        kBig = 2,
+        kNotAggressive = 4,
+        kBoss = 7,
+        kBigBoss = 8,
+        kSpecialDerede = 100,
+    };
+
+    EnemySoundObj(Kind kind_, Vector3f* position_) : kind(kind_), position(position_) {}
+    virtual ~EnemySoundObj() {}
+
+    virtual void frameWork() { ++frames; }
+    // -1 for a blend or a species' own animation, 0 for none.
+    virtual void setAnimSound(int animID, int frame1, int frame2) {
+        animSoundID = animID;
+        animFrame1 = frame1;
+        animFrame2 = frame2;
+    }
+    virtual void resetAnimSound() { animSoundID = 0; }
+    // The battle link re-evaluated with the enemy's battle state.
+    virtual void battleLink(uint8_t state) {
+        lastBattleState = state;
+        ++battleLinkCalls;
+    }
+
+    Kind kind;
+    Vector3f* position;
+    int frames = 0;
+    int animSoundID = 0;
+    int animFrame1 = 0;
+    int animFrame2 = 0;
+    int battleLinkCalls = 0;
+    uint8_t lastBattleState = 0;
+};
+
+// The sound object of an enemy type: none for a type without a row or a size
+// class that has none; a size class of 3 or 6 stops the program.
+EnemySoundObj* createEnemySoundObj(int typeID, Vector3f* position);
+
+} // namespace Game

@@ -1,0 +1,350 @@
+// The enemy's operations beside its life and passes: animation access, the
+// sound object's animation and battle links, sticking, collision events, the
+// life gauge and the hooks whose defaults the species keep or replace.
+#include <cmath>
+
+#include "CollInfo.h"
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/Interaction.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/ShadowMgr.h"
+#include "SysShape/AnimMgr.h"
+#include "enemyBaseFSM.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game {
+
+namespace {
+
+// The name of a species whose type has no row in the enemy info table.
+constexpr const char* kUnnamedType = "EnemyBase";
+
+bool cutscenePlaying() { return moviePlayer && moviePlayer->isPlaying(); }
+
+} // namespace
+
+// --- the creature's operations ----------------------------------------------
+
+float EnemyBase::getBodyRadius() { return enemyParms() ? enemyParms()->general.fp34.value : 0.0f; }
+
+float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.fp33.value : 0.0f; }
+
+// The landing splash comes with enemy movement.
+void EnemyBase::inWaterCallback(WaterBox*) {}
+void EnemyBase::outWaterCallback() {}
+
+void EnemyBase::collisionCallback(CollEvent& event) { setCollisionEvent(event); }
+
+ZSM::SoundObj* EnemyBase::getSoundObject() { return nullptr; }
+ZSM::CreatureObj* EnemyBase::getSoundCreatureObj() { return nullptr; }
+
+float EnemyBase::getSoundAnimFrame() { return animator ? std::trunc(animator->getAnimator().frame) : 0.0f; }
+
+float EnemyBase::getSoundAnimSpeed() { return animator ? animator->speed : 0.0f; }
+
+bool EnemyBase::needShadow() {
+    if (cutscenePlaying()) return isMovieActor() || (manager && manager->isAlwaysMovieActor());
+    return isSeenInMainView() && !(statusFlags & NoDraw);
+}
+
+void EnemyBase::getLifeGaugeParam(LifeGaugeParam& out) {
+    out.shown = false;
+    if (cutscenePlaying() || !(statusFlags & LifeGauge) || !isSeenInMainView()) return;
+    out.shown = true;
+    fillLifeGaugeParam(out);
+}
+
+void EnemyBase::fillLifeGaugeParam(LifeGaugeParam& out) {
+    const float height = enemyParms() ? enemyParms()->general.fp27.value : 0.0f;
+    out.position = Vector3f(position.x, position.y + height, position.z);
+    out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
+    out.radius = 10.0f;
+}
+
+void EnemyBase::onStickStart(Creature* creature) {
+    if (creature && creature->isZibbi()) ++stuckZibbiCount;
+}
+
+void EnemyBase::onStickEnd(Creature* creature) {
+    if (creature && creature->isZibbi()) --stuckZibbiCount;
+}
+
+bool EnemyBase::stimulate(Interaction& interaction) {
+    if (!interaction.applyCommon(this)) return false;
+    return interaction.applyToEnemy(this);
+}
+
+const char* EnemyBase::getCreatureName() {
+    const char* typeName = EnemyInfoFunc::getEnemyNameById(getEnemyTypeID(), kEnemyInfoAny);
+    return typeName ? typeName : kUnnamedType;
+}
+
+// --- the enemy's own operations --------------------------------------------------
+
+void EnemyBase::getCollisionCentre(Vector3f& out) {
+    const float radius = enemyParms() ? enemyParms()->general.fp01.value : 0.0f;
+    out = Vector3f(position.x + collisionOffset.x, position.y + collisionOffset.y + radius,
+                   position.z + collisionOffset.z);
+}
+
+void EnemyBase::setParameters() {
+    EnemyParmsBase* parmSet = enemyParms();
+    if (!parmSet) return;
+    life = maxLife = parmSet->general.fp00.value;
+    mass = defaultMass = parmSet->general.fp05.value;
+    if (collTree) {
+        Sys::Sphere root;
+        if (collTree->getBoundingSphere(root)) boundingSphere.radius = root.radius;
+    }
+    lodSphere.radius = parmSet->general.fp32.value;
+}
+
+void EnemyBase::onKeyEvent(const SysShape::KeyEvent& event) {
+    animKeyEvent->frame = event.frame;
+    animKeyEvent->type = event.type;
+    animKeyEvent->pending = 1;
+}
+
+// Damage is gathered and applied once a frame by the damage rules; until they
+// come, nothing arrives to apply.
+bool EnemyBase::applyDamage() { return false; }
+
+void EnemyBase::setCollisionEvent(CollEvent& event) {
+    collisionEvent = event;
+    statusFlags |= CollisionEventSet;
+}
+
+void EnemyBase::throwupItem() {}
+
+bool EnemyBase::damageCallBack(Creature*, float damage, CollPart*) {
+    frameDamage += damage;
+    return true;
+}
+bool EnemyBase::hipdropCallBack(Creature*, float damage, CollPart*) {
+    frameDamage += damage;
+    return true;
+}
+bool EnemyBase::earthquakeCallBack(Creature*, float) { return false; }
+bool EnemyBase::bombCallBack(Creature*, const Vector3f&, float damage) {
+    frameDamage += damage;
+    return true;
+}
+bool EnemyBase::eatWhiteZibbiCallBack(Creature*, float damage) {
+    frameDamage += damage;
+    return true;
+}
+bool EnemyBase::dopeCallBack(Creature*, int) { return false; }
+
+void EnemyBase::doStartEarthquakeState(float power) {
+    velocity.x = 0.0f;
+    velocity.z = 0.0f;
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    const float r = float(pc_rand()) / 32768.0f;
+    velocity.y = 200.0f * power + 100.0f * r;
+}
+
+void EnemyBase::recoverLife() {
+    const float rate = enemyParms() ? enemyParms()->general.fp31.value : 0.0f;
+    const float recovered = life + rate * maxLife;
+    life = recovered < maxLife ? recovered : maxLife;
+}
+
+void EnemyBase::startCarcassMotion(SysShape::AnimInfo* info) {
+    restartMotion();
+    if (animator) {
+        animator->getAnimator().startExAnim(info);
+        animator->getAnimator().listener = this;
+    }
+    setAnimKind(kAnimMotion);
+    syncAnimSound();
+}
+
+void EnemyBase::setCarcassArg(PelletViewArg& arg) {
+    arg.name = getCreatureName();
+    arg.position = position;
+    arg.matrix = &baseMatrix;
+    arg.creature = this;
+}
+
+bool EnemyBase::isNaviOrZibbiNearby() {
+    const float reach = enemyParms() ? enemyParms()->general.fp11.value : 0.0f;
+    const auto near = [&](Creature& other) {
+        const Vector3f there = other.getPosition();
+        return distance2D(position.x, position.z, there.x, there.z) < reach;
+    };
+    for (int i = 0; naviMgr && i < naviMgr->capacity; ++i) {
+        Navi& captain = naviMgr->objects[i];
+        if (naviMgr->freeFlags[i] == 0 && captain.isAlive() && near(captain)) return true;
+    }
+    // A swallowed Zibbi is hidden from enemies.
+    for (int i = 0; zibbiMgr && i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.getStateID() == Zibbi::kStateSwallowed) continue;
+        if (near(zibbi)) return true;
+    }
+    return false;
+}
+
+void EnemyBase::startStationaryMode() {
+    if (isUnderground()) return;
+    physicsFlags |= FallImpact | MassSuspended;
+    mass = 0.0f;
+    scale = Vector3f(1.0f, 1.0f, 1.0f);
+}
+
+void EnemyBase::onPelletViewKilled() {
+    clearCarrier();
+    leaveManagers();
+}
+
+// --- animator access --------------------------------------------------------------
+
+void EnemyBase::stopMotion() {
+    if (animator) animator->getAnimator().flags |= SysShape::Animator::kFinishing;
+}
+
+void EnemyBase::startViewMotionB(SysShape::AnimInfo* info) {
+    startCarcassMotion(info);
+    if (!animator) return;
+    animator->flags |= EnemyAnimatorBase::kFrozen;
+    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+}
+
+void EnemyBase::restartMotion() {
+    if (!animator) return;
+    animator->flags &= uint8_t(~(EnemyAnimatorBase::kFrozen | EnemyAnimatorBase::kEasingOut));
+    animator->easing = 1.0f;
+}
+
+void EnemyBase::startMotion(int index, SysShape::MotionListener* listener) {
+    restartMotion();
+    if (animator) animator->getAnimator().startAnim(index, listener ? listener : this);
+    setAnimKind(kAnimMotion);
+    syncAnimSound();
+}
+
+void EnemyBase::startBlendAnimation(int, int, SysShape::MotionListener*) {
+    setAnimKind(kAnimBlend);
+    syncAnimSound();
+}
+
+void EnemyBase::endBlendAnimation() {}
+
+void EnemyBase::setMotionFrame(float frame) {
+    if (animator) animator->getAnimator().setCurrFrame(frame);
+}
+
+float EnemyBase::getMotionFrame() { return animator ? animator->getAnimator().frame : 0.0f; }
+
+float EnemyBase::getMotionFrameMax() {
+    return animator && animator->getAnimator().animation ? float(animator->getAnimator().frameCount()) : 0.0f;
+}
+
+int EnemyBase::getMotionKeyEventCount() {
+    SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
+    return info ? info->getChildCount() : 0;
+}
+
+void EnemyBase::finishMotion() {
+    if (!animator) return;
+    animator->flags |= EnemyAnimatorBase::kFrozen;
+    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+}
+
+bool EnemyBase::isStopMotion() {
+    return animator && (animator->getAnimator().flags & SysShape::Animator::kFinishing) != 0;
+}
+
+bool EnemyBase::isFinishMotion() { return animator && (animator->flags & EnemyAnimatorBase::kFrozen) != 0; }
+
+int EnemyBase::getCurrAnimIndex() {
+    SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
+    return info && info->id != 0xFFFF ? int(info->id) : -1;
+}
+
+void EnemyBase::setAnimSpeed(float speed) {
+    if (animator) animator->speed = speed;
+}
+
+void EnemyBase::setAnimKind(uint32_t kind) {
+    statusFlags = (statusFlags & ~uint32_t(AnimKindMask)) | (kind << kAnimKindShift & AnimKindMask);
+}
+
+void EnemyBase::syncAnimSound() {
+    if (!soundObj) return;
+    switch (animKind()) {
+    case kAnimMotion: {
+        const int id = getCurrAnimIndex();
+        SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
+        auto* first = info ? static_cast<SysShape::KeyEvent*>(info->child) : nullptr;
+        auto* second = first ? static_cast<SysShape::KeyEvent*>(first->next) : nullptr;
+        if (first && second)
+            soundObj->setAnimSound(id, first->frame, second->frame);
+        else
+            soundObj->setAnimSound(id, 0, 0);
+        break;
+    }
+    case kAnimOther:
+    case kAnimBlend: soundObj->setAnimSound(-1, 0, 0); break;
+    default: soundObj->setAnimSound(0, 0, 0); break;
+    }
+}
+
+int EnemyBase::getStateID() { return currentState ? currentState->id : -1; }
+
+// --- flags, treasure and battle music -----------------------------------------------
+
+void EnemyBase::constraintOn() {
+    statusFlags |= Constrained;
+    mass = 0.0f;
+}
+
+void EnemyBase::constraintOff() {
+    statusFlags &= ~uint32_t(Constrained);
+    acceleration = Vector3f(0.0f, 0.0f, 0.0f);
+    mass = defaultMass;
+}
+
+// The radar learns of carried treasure once the radar's enemy points come.
+void EnemyBase::setTreasureCode(PelletCode code) { treasureCode = code; }
+
+void EnemyBase::setBattleStateAggressive() {
+    battleState = kBattleAggressive;
+    if (soundObj) soundObj->battleLink(battleState);
+}
+
+void EnemyBase::setBattleStateCautious() {
+    battleState = kBattleCautious;
+    if (soundObj) soundObj->battleLink(battleState);
+}
+
+void EnemyBase::setBattleStateCalm() {
+    battleState = kBattleCalm;
+    if (soundObj) soundObj->battleLink(battleState);
+}
+
+void EnemyBase::leaveManagers() {
+    if (shadowMgr) shadowMgr->delShadow(this);
+    hideEffectNodes();
+    battleState = kBattleCalm;
+    if (soundObj) {
+        soundObj->battleLink(battleState);
+        soundObj->resetAnimSound();
+    }
+    // The manager takes the entry back and clears `Alive` itself.
+    if (manager)
+        releaseEnemyToManager(*manager, *this);
+    else
+        statusFlags &= ~uint32_t(Alive);
+}
+
+} // namespace Game

@@ -1,0 +1,183 @@
+// The species manager's set-up: its files from the enemy data archives and
+// the enemy parameter archive, and each pool entry's model, animator and
+// collision tree.
+#include <cstdio>
+
+#include "CollInfo.h"
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "LoadResource.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+#include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "src/plugProjectCorvaleU/enemyMgrBase";
+constexpr uint32_t kBmdFlags = 0x240010;
+constexpr uint32_t kBdlFlags = 0x2000;
+constexpr uint32_t kSharedListFlags = 0x40000;
+constexpr uint32_t kModelFlags = 0x20000;
+constexpr int kPathLength = 128;
+
+struct Path {
+    char text[kPathLength];
+};
+
+Path formatPath(const char* format, const char* folder) {
+    Path path;
+    std::snprintf(path.text, sizeof(path.text), format, folder);
+    return path;
+}
+
+// The archive mounted from the disc for that path; null when it is missing.
+QKRArchive* mountDataArchive(const char* path) {
+    if (!LoadResource::mgr) return nullptr;
+    LoadResource::Arg arg(path);
+    LoadResource::Node* node = LoadResource::mgr->mountArchive(arg);
+    return node ? node->archive : nullptr;
+}
+
+// The length of a resource of some mounted volume; -1 when none holds it.
+int32_t resourceLength(const void* resource) {
+    for (QSULink<QKRFileLoader>* link = QKRFileLoader::volumeList.getFirst(); link; link = link->getNext()) {
+        const int32_t length = link->getObject()->getResSize(resource);
+        if (length >= 0) return length;
+    }
+    return -1;
+}
+
+} // namespace
+
+void EnemyMgrBase::loadResource() {
+    if (!isTypeValid()) return;
+    loadModelData();
+    loadAnimData();
+    loadTexData();
+}
+
+void EnemyMgrBase::loadModelData() {
+    const Path path = formatPath("/enemy/data/%s/model.szs", sourceName(kEnemyFileModel));
+    makeModelData(mountDataArchive(path.text));
+}
+
+void EnemyMgrBase::makeModelData(QKRArchive* archive) {
+    Q3DModelData* data = nullptr;
+    if (void* bmd = QKRFileLoader::getGlobalResource("enemy.bmd", archive)) {
+        data = loadBmd(bmd);
+    } else if (void* bdl = QKRFileLoader::getGlobalResource("enemy.bdl", archive)) {
+        data = loadBdl(bdl);
+    }
+    if (!data) QUTException::panic(kSource, 815, "EnemyMgrBase:Can not make mdlData\n");
+    modelData = data;
+    modelData->createSharedDisplayLists(kSharedListFlags);
+    modelData->makeSharedDisplayLists();
+}
+
+// The model files come from an archive whose blocks know their length; the
+// loaders are bounded by it.
+Q3DModelData* EnemyMgrBase::loadBmd(void* resource) {
+    const int32_t length = resourceLength(resource);
+    return length > 0 ? Q3DModelLoader::load(resource, uint32_t(length), kBmdFlags) : nullptr;
+}
+
+Q3DModelData* EnemyMgrBase::loadBdl(void* resource) {
+    const int32_t length = resourceLength(resource);
+    return length > 0 ? Q3DModelLoader::loadDisplayList(resource, uint32_t(length), kBdlFlags) : nullptr;
+}
+
+void EnemyMgrBase::loadAnimData() {
+    const Path path = formatPath("/enemy/data/%s/anim.szs", sourceName(kEnemyFileAnim));
+    QKRArchive* archive = mountDataArchive(path.text);
+    if (!archive) {
+        animMgr = nullptr;
+        return;
+    }
+    const Path list = formatPath("%s/enemyAnimMgr.txt", sourceName(kEnemyFileAnimList));
+    animMgr = enemyParmArchive ? SysShape::AnimMgr::load(enemyParmArchive, list.text, modelData, archive, "") : nullptr;
+}
+
+// The base changes no texture; the name is resolved as the species do.
+void EnemyMgrBase::loadTexData() { (void)sourceName(kEnemyFileTexture); }
+
+// The animation sounds come from the sound layer's archive manager, which
+// the game does not have yet: no sound data is attached.
+void EnemyMgrBase::setupTypeResources() {
+    if (!isTypeValid() || !animMgr) return;
+    (void)EnemyInfoFunc::getEnemyResName(getEnemyTypeID(), kEnemyInfoAny);
+}
+
+void EnemyMgrBase::readStoneFile(const char* path) {
+    void* file = enemyParmArchive ? enemyParmArchive->getResource(path) : nullptr;
+    if (!file) return;
+    RamStream stream(file, enemyParmArchive->getResSize(file));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    readEnemyStoneInfo(stream, stoneInfo, path);
+}
+
+void EnemyMgrBase::initStoneSetting() {
+    if (!isTypeValid()) return;
+    readStoneFile(formatPath("%s/enemyStoneInfo.txt", sourceName(kEnemyFileStone)).text);
+}
+
+void EnemyMgrBase::loadStoneSettingFrom(const char* path) { readStoneFile(path); }
+
+void EnemyMgrBase::readParmsFile(const char* path) {
+    if (parms && enemyParmArchive) parms->loadFile(enemyParmArchive, path);
+    for (int i = 0; i < maxObjects; ++i) getEnemy(i)->parms = parms;
+}
+
+void EnemyMgrBase::initParms() {
+    if (!isTypeValid()) return;
+    readParmsFile(formatPath("%s/enemyParm.txt", sourceName(kEnemyFileParms)).text);
+}
+
+void EnemyMgrBase::loadParmsFrom(const char* path) { readParmsFile(path); }
+
+SysShape::Model* EnemyMgrBase::createModel() {
+    auto* model = new SysShape::Model(modelData, kModelFlags, viewCount);
+    Q3DModel* q3d = model->q3dModel;
+    q3d->calc();
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
+    return model;
+}
+
+void EnemyMgrBase::initObjects() {
+    if (!isTypeValid()) return;
+    for (int i = 0; i < maxObjects; ++i) {
+        EnemyBase* enemy = getEnemy(i);
+        SysShape::Model* model = createModel();
+        if (animMgr) animMgr->model = model;
+        enemy->poolIndex = uint8_t(i);
+        enemy->manager = this;
+        enemy->model = model;
+        if (enemy->animator) enemy->animator->setAnimMgr(animMgr);
+        enemy->initMouthSlots();
+        enemy->initWalkSmokeEffect();
+    }
+    const Path coll = formatPath("%s/enemyColl.txt", sourceName(kEnemyFileColl));
+    collPartFactory = enemyParmArchive ? CollPartFactory::load(enemyParmArchive, coll.text) : nullptr;
+    for (int i = 0; i < maxObjects; ++i) {
+        EnemyBase* enemy = getEnemy(i);
+        auto* tree = new CollTree;
+        enemy->collTree = tree;
+        tree->createFromFactory(enemy->model, collPartFactory, nullptr);
+        tree->attachModel(enemy->model);
+    }
+}
+
+} // namespace Game

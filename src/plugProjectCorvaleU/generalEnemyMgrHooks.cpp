@@ -1,0 +1,26 @@
+// The enemy framework's answers to the creatures, Zibbis and captains below
+// it.
+#include "Game/EnemyBase.h"
+#include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+
+bool game_enemies_walk(int mgrType, GameEnemyVisit visit, void* context) {
+    Game::GeneralEnemyMgr* enemies = Game::generalEnemyMgr;
+    if (!enemies) return true;
+    for (CNode* node = enemies->mgrNodes.child; node; node = node->next) {
+        auto* mgrNode = static_cast<Game::EnemyMgrNode*>(node);
+        if (mgrType != -1 && mgrNode->typeID != mgrType) continue;
+        Game::EnemyMgrBase& mgr = *mgrNode->mgr;
+        for (void* i = mgr.getStart(); i != mgr.getEnd(); i = mgr.getNext(i))
+            if (!visit(*mgr.getObject(i), context)) return false;
+    }
+    return true;
+}
+
+int game_enemy_info_id(const char* name, int mask) { return Game::EnemyInfoFunc::getEnemyID(name, mask); }
+
+const char* game_enemy_info_name(int typeID, int mask) { return Game::EnemyInfoFunc::getEnemyNameById(typeID, mask); }
+
+bool game_enemy_info_has_name(const char* name) { return Game::EnemyInfoFunc::isEnemyInfoName(name); }

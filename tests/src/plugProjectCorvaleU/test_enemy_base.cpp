@@ -1,0 +1,372 @@
+// The enemy base: a new life's flags and life-cycle state, the parameters it
+// takes at birth, view culling of the update and the view work, and the
+// effects following the enemy in and out of view and cutscenes.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemySoundObj.h"
+#include "tests/support/test_enemy.h"
+
+using Game::EnemyBase;
+namespace FSM = Game::EnemyBaseFSM;
+
+namespace {
+
+// A species that counts its frames and may hold itself constrained from its
+// own set-up on.
+struct CountingEnemy : zbtest::TestEnemy {
+    CountingEnemy() : TestEnemy(5) { parms = &parmSet; }
+    void onInit(Game::CreatureInitArg* arg) override {
+        EnemyBase::onInit(arg);
+        if (constrainedAtInit) constraintOn();
+    }
+    void doUpdate() override { ++updates; }
+    void doStartMovie() override { ++movieStarts; }
+    void doEndMovie() override { ++movieEnds; }
+
+    void bear(uint8_t type) {
+        onBirth(Vector3f(10.0f, 0.0f, -20.0f), 1.5f);
+        birthType = type;
+        init(nullptr);
+    }
+
+    Game::EnemyParmsBase parmSet;
+    bool constrainedAtInit = false;
+    int updates = 0;
+    int movieStarts = 0;
+    int movieEnds = 0;
+};
+
+struct CountingEffect : Game::EnemyEffectNodeBase {
+    void hide() override {
+        ++hides;
+        EnemyEffectNodeBase::hide();
+    }
+    void show() override {
+        ++shows;
+        EnemyEffectNodeBase::show();
+    }
+    int hides = 0;
+    int shows = 0;
+};
+
+} // namespace
+
+TEST(EnemyBase, ANewLifeStartsAliveWithTheSharedFlagsAndItsParameters) {
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp00.value = 340.0f;
+    enemy.parmSet.general.fp05.value = 3.0f;
+    enemy.physicsFlags = EnemyBase::FallImpact;
+    enemy.bear(Game::kBirthNormal);
+    EXPECT_EQ(enemy.statusFlags, 0x100099e8u);
+    EXPECT_EQ(enemy.physicsFlags, 0u);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Invincible, 0u);
+    EXPECT_EQ(enemy.life, 340.0f);
+    EXPECT_EQ(enemy.maxLife, 340.0f);
+    EXPECT_EQ(enemy.defaultMass, 3.0f);
+    EXPECT_EQ(enemy.lodSphere.radius, 40.0f);
+    EXPECT_EQ(enemy.countsInStats, 1);
+    EXPECT_EQ(enemy.battleState, EnemyBase::kBattleAggressive);
+    EXPECT_EQ(enemy.getPosition().x, 10.0f);
+    EXPECT_EQ(enemy.homePosition.z, -20.0f);
+    EXPECT_EQ(enemy.rotation.y, 1.5f);
+    EXPECT_EQ(enemy.getFaceDir(), 1.5f);
+    EXPECT_EQ(enemy.getStateID(), -1) << "no species state yet";
+    EXPECT_EQ(enemy.getCurrAnimIndex(), -1) << "no animation yet";
+}
+
+TEST(EnemyBase, TheBirthTypeChoosesTheFirstLifeState) {
+    struct Case {
+        uint8_t birthType;
+        bool constrained;
+        int state;
+    };
+    const Case cases[] = {
+        {0, false, FSM::Living},
+        {1, false, FSM::BirthTypeDrop},
+        {2, false, FSM::BirthTypeDropZibbet},
+        {3, false, FSM::BirthTypeDropKestor},
+        {3, true, FSM::Living},
+        {4, false, FSM::BirthTypeDropTreasure},
+        {5, false, FSM::BirthTypeDropEarthquake},
+        {5, true, FSM::Living},
+        {0, true, FSM::Living},
+    };
+    for (const Case& c : cases) {
+        CountingEnemy enemy;
+        enemy.constrainedAtInit = c.constrained;
+        enemy.bear(c.birthType);
+        EXPECT_EQ(enemy.getLifeStateID(), c.state) << int(c.birthType) << " " << c.constrained;
+        EXPECT_EQ(enemy.isBirthTypeDrop(), c.birthType != 0);
+    }
+}
+
+TEST(EnemyBaseDeathTest, AnUnknownBirthTypeStops) {
+    CountingEnemy enemy;
+    EXPECT_DEATH(enemy.bear(7), "Unknown birth type:7");
+    CountingEnemy constrained;
+    constrained.constrainedAtInit = true;
+    EXPECT_DEATH(constrained.bear(6), "Unknown birth type:6") << "constraint does not excuse a bad type";
+}
+
+// Unseen and culled, the species' update and the view work are skipped;
+// with culling off, or while falling, both run every frame.
+TEST(EnemyBase, AnUnseenCulledEnemyDoesNoUpdateAndNoViewWork) {
+    struct Case {
+        const char* what;
+        uint32_t clearStatus;
+        uint32_t physics;
+        uint8_t lod;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"unseen and culled", 0, 0, 0, false},
+        {"culling off", EnemyBase::ViewCulling, 0, 0, true},
+        {"falling", 0, EnemyBase::FallImpact, 0, true},
+        {"seen in the main view", 0, 0, Game::Creature::kLODVisible, true},
+        {"seen in the other view", 0, 0, Game::Creature::kLODKinInCell, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingEnemy enemy;
+        enemy.bear(Game::kBirthNormal);
+        enemy.statusFlags &= ~c.clearStatus;
+        enemy.physicsFlags = c.physics;
+        enemy.lodFlags = c.lod;
+        for (int frame = 0; frame < 3; ++frame) enemy.update();
+        EXPECT_EQ(enemy.updates, c.runs ? 3 : 0);
+        EXPECT_EQ(enemy.isViewCalcNeeded(), c.runs);
+    }
+}
+
+TEST(EnemyBase, CullingCountsOnlyWithItsOwnBit) {
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = 0;
+    EXPECT_FALSE(enemy.isCulled()) << "without CullWhenUnseen an enemy is never culled";
+    enemy.statusFlags |= EnemyBase::CullWhenUnseen;
+    EXPECT_TRUE(enemy.isCulled());
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    EXPECT_FALSE(enemy.isCulled());
+}
+
+// Leaving every view hides the effects once; coming back shows them once.
+TEST(EnemyBase, EffectsFollowTheViewOncePerChange) {
+    CountingEnemy enemy;
+    CountingEffect ripple, sparks;
+    enemy.effectNodes.add(&ripple);
+    enemy.effectNodes.add(&sparks);
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = Game::Creature::kLODVisible; // seen last frame
+    // Without a viewport this frame's view bits say unseen.
+    for (int frame = 0; frame < 3; ++frame) enemy.doAnimation();
+    EXPECT_EQ(ripple.hides, 1);
+    EXPECT_EQ(sparks.hides, 1);
+    EXPECT_TRUE(ripple.hidden);
+    EXPECT_EQ(ripple.shows, 0);
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    enemy.followViewChange(false);
+    enemy.followViewChange(true);
+    EXPECT_EQ(ripple.shows, 1);
+    EXPECT_EQ(sparks.shows, 1);
+    EXPECT_FALSE(sparks.hidden);
+    EXPECT_EQ(ripple.hides, 1);
+}
+
+TEST(EnemyBase, CutscenesHideEffectsExceptDuringADropBirth) {
+    for (uint8_t birthType : {0, 1, 5}) {
+        CountingEnemy enemy;
+        CountingEffect ripple;
+        enemy.effectNodes.add(&ripple);
+        enemy.bear(birthType);
+        enemy.suspendEffects();
+        const bool dropping = birthType != 0;
+        EXPECT_EQ(ripple.hides, dropping ? 0 : 1) << int(birthType);
+        EXPECT_EQ(enemy.movieStarts, dropping ? 0 : 1);
+        enemy.resumeEffects();
+        EXPECT_EQ(ripple.shows, 1);
+        EXPECT_EQ(enemy.movieEnds, 1);
+    }
+}
+
+TEST(EnemyBase, OnlyStuckZibbisAreCounted) {
+    CountingEnemy enemy;
+    Game::Creature captain, zibbi;
+    captain.typeID = Game::Creature::kTypeNavi;
+    zibbi.typeID = Game::Creature::kTypeZibbi;
+    enemy.onStickStart(&captain);
+    EXPECT_EQ(enemy.stuckZibbiCount, 0);
+    enemy.onStickStart(&zibbi);
+    enemy.onStickStart(&zibbi);
+    enemy.onStickEnd(&zibbi);
+    EXPECT_EQ(enemy.stuckZibbiCount, 1);
+}
+
+TEST(EnemyBase, TheSoundObjectFollowsTheSizeClass) {
+    Vector3f at;
+    struct Case {
+        int type;
+        Game::EnemySoundObj::Kind kind;
+    };
+    for (const Case& c : {Case{35, Game::EnemySoundObj::kSpecialDerede}, Case{33, Game::EnemySoundObj::kSpecialDerede},
+                          Case{1, Game::EnemySoundObj::kBase}}) {
+        Game::EnemySoundObj* obj = Game::createEnemySoundObj(c.type, &at);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(obj->kind, c.kind);
+        delete obj;
+    }
+    EXPECT_EQ(Game::createEnemySoundObj(-1, &at), nullptr) << "a type without a row has no sound object";
+}
+
+TEST(EnemyBase, BattleStatesReachTheSoundLink) {
+    CountingEnemy enemy;
+    enemy.postConstruct();
+    ASSERT_NE(enemy.soundObj, nullptr);
+    enemy.setBattleStateCautious();
+    EXPECT_EQ(enemy.soundObj->lastBattleState, EnemyBase::kBattleCautious);
+    enemy.setBattleStateCalm();
+    EXPECT_EQ(enemy.battleState, EnemyBase::kBattleCalm);
+    delete enemy.soundObj;
+}
+
+// Carried as a carcass, the enemy runs its carcass update instead of the
+// living one, and its view work is needed wherever it is.
+TEST(EnemyBase, ACarriedCarcassRunsItsCarcassUpdate) {
+    struct Carcass : CountingEnemy {
+        void doUpdateCarcass() override { ++carcassUpdates; }
+        int carcassUpdates = 0;
+    } enemy;
+    Game::Creature pellet;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = 0;
+    enemy.carrier = &pellet;
+    enemy.update();
+    enemy.update();
+    EXPECT_EQ(enemy.carcassUpdates, 2);
+    EXPECT_EQ(enemy.updates, 0);
+    EXPECT_TRUE(enemy.isViewCalcNeeded());
+    enemy.onPelletViewKilled();
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "the carcass gone, the enemy leaves";
+}
+
+// Key events are kept for the frame of their arrival: the next model
+// matrix clears the pending mark.
+TEST(EnemyBase, AKeyEventIsPendingForOneFrame) {
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    SysShape::KeyEvent event;
+    event.frame = 12;
+    event.type = 77;
+    enemy.onKeyEvent(event);
+    EXPECT_EQ(enemy.animKeyEvent->pending, 1);
+    EXPECT_EQ(enemy.animKeyEvent->frame, 12);
+    EXPECT_EQ(enemy.animKeyEvent->type, 77);
+    enemy.calcModelMatrix();
+    EXPECT_EQ(enemy.animKeyEvent->pending, 0);
+}
+
+TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp31.value = 0.25f;
+    enemy.bear(Game::kBirthNormal);
+    enemy.life = 30.0f;
+    enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 55.0f);
+    for (int i = 0; i < 5; ++i) enemy.recoverLife();
+    EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+}
+
+// While a cutscene plays only its actors cast shadows, and every enemy of a
+// manager that always acts; otherwise an enemy seen in the main view casts
+// one unless it is not drawn.
+TEST(EnemyBase, ShadowsFollowTheCutsceneCast) {
+    struct ActorMgr : Game::EnemyMgrBaseAlwaysMovieActor {
+        ActorMgr() : EnemyMgrBaseAlwaysMovieActor(1, 1) {}
+        void createObj(int) override {}
+        Game::EnemyBase* getEnemy(int) override { return nullptr; }
+    } actors;
+    Game::MoviePlayer player;
+    CountingEnemy enemy;
+    enemy.bear(Game::kBirthNormal);
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.statusFlags |= EnemyBase::NoDraw;
+    EXPECT_FALSE(enemy.needShadow());
+    enemy.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
+
+    Game::moviePlayer = &player;
+    player.mPlayingCount = 1;
+    EXPECT_FALSE(enemy.needShadow()) << "seen, but not in the cutscene";
+    enemy.startMovie(false);
+    EXPECT_TRUE(enemy.needShadow());
+    enemy.endMovie(false);
+    enemy.manager = &actors;
+    EXPECT_TRUE(enemy.needShadow()) << "its manager always acts";
+    Game::LifeGaugeParam gauge;
+    enemy.getLifeGaugeParam(gauge);
+    EXPECT_FALSE(gauge.shown) << "no life gauge during a cutscene";
+    player.mPlayingCount = 0;
+    Game::moviePlayer = nullptr;
+    enemy.manager = nullptr;
+}
+
+// A living captain within the private distance on the ground plane is near,
+// whatever the height between them; a dead one or one farther off is not.
+TEST(EnemyBase, ACaptainWithinThePrivateDistanceIsNearby) {
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* first = captains.birth();
+    Game::Navi* second = captains.birth();
+    first->init(nullptr);
+    second->init(nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    struct Case {
+        Vector3f at;
+        bool alive;
+        bool near;
+    };
+    const Case cases[] = {
+        {{10.0f, 300.0f, 29.0f}, true, true}, // 49 away on the ground, high above
+        {{10.0f, 0.0f, 31.0f}, true, false},  // 51 away
+        {{40.0f, 0.0f, -20.0f}, false, false},
+    };
+    for (const Case& c : cases) {
+        first->position = c.at;
+        first->setAlive(c.alive);
+        second->position = Vector3f(500.0f, 0.0f, 500.0f);
+        EXPECT_EQ(enemy.isNaviOrZibbiNearby(), c.near) << c.at.x << " " << c.at.z;
+    }
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
+}
+
+TEST(EnemyBase, ALivingZibbiWithinThePrivateDistanceIsNearby) {
+    Game::ZibbiMgr pool(2);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* zibbi = pool.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_NE(zibbi, nullptr);
+    CountingEnemy enemy;
+    enemy.parmSet.general.fp11.value = 50.0f;
+    enemy.bear(Game::kBirthNormal); // at (10, 0, -20)
+    zibbi->position = Vector3f(40.0f, 0.0f, -20.0f);
+    EXPECT_EQ(zibbi->isAlive(), enemy.isNaviOrZibbiNearby());
+    EXPECT_TRUE(enemy.isNaviOrZibbiNearby());
+    zibbi->position = Vector3f(70.0f, 0.0f, -20.0f);
+    EXPECT_FALSE(enemy.isNaviOrZibbiNearby());
+    Game::zibbiMgr = nullptr;
+}
