@@ -36,9 +36,8 @@ void EnemyPelletInfo::write(Stream& stream) {
 }
 
 void EnemyPelletInfo::read(Stream& stream) {
-    const bool whole = readByteInto(stream, color) && readByteInto(stream, size) &&
-                       readByteInto(stream, minPellets) && readByteInto(stream, maxPellets) &&
-                       streamValueFollows(stream, 4);
+    const bool whole = readByteInto(stream, color) && readByteInto(stream, size) && readByteInto(stream, minPellets) &&
+                       readByteInto(stream, maxPellets) && streamValueFollows(stream, 4);
     if (!whole) {
         std::printf("[Enemy] pellet settings cut short: the missing values are kept\n");
         return;

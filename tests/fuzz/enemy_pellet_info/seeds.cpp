@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path dir = argv[1];
     auto put = [&](const char* name, const std::string& data) { std::ofstream(dir / name, std::ios::binary) << data; };
-    const std::string text = std::string("\x01") + "\t3 \t\t# Pellet color \r\n\t1 \t\t# Pellet size \r\n"
-                                                   "\t1 \t\t# Pellet Min \r\n\t8 \t\t# Pellet Max \r\n"
-                                                   "\t0.500000 \t\t# Pellet Min \r\n";
+    const std::string text = std::string("\x01") +
+                             "\t3 \t\t# Pellet color \r\n\t1 \t\t# Pellet size \r\n"
+                             "\t1 \t\t# Pellet Min \r\n\t8 \t\t# Pellet Max \r\n"
+                             "\t0.500000 \t\t# Pellet Min \r\n";
     const std::vector<uint8_t> raw = zbtest::BeWriter().u8(0).u8(3).u8(1).u8(1).u8(8).f32(0.5f).data();
     const std::string binary(raw.begin(), raw.end());
     put("text.txt", text);
