@@ -18,15 +18,8 @@ struct RouteState {
     RoutePlatformTest platformTest = nullptr;
 } g_route;
 
-// Whether the stream still holds a value of `bytes` bytes: a token in a text
-// stream, the bytes in a bounded binary one. Reading past the end of a route
+// Every value is checked before it is read: reading past the end of a route
 // file would stop the game, and a map without its route still plays.
-bool valueFollows(Stream& stream, int bytes) {
-    if (stream.isTextMode()) return textTokenFollows(stream);
-    const int64_t left = streamBytesLeft(stream);
-    return left < 0 || left >= bytes;
-}
-
 bool refuse(const char* why, int wpIndex) {
     if (wpIndex >= 0)
         std::printf("[Route] route file refused: waypoint %d: %s; the map has no route\n", wpIndex, why);
@@ -37,7 +30,7 @@ bool refuse(const char* why, int wpIndex) {
 }
 
 bool readCount(Stream& stream, uint16_t& count) {
-    if (!valueFollows(stream, 2)) return refuse("cut short before the waypoint count", -1);
+    if (!streamValueFollows(stream, 2)) return refuse("cut short before the waypoint count", -1);
     const int value = uint16_t(stream.readShort());
     // Every record takes more than one byte, so a count beyond the bytes
     // left is damage, not a big route.
@@ -93,18 +86,18 @@ void WayPoint::addFromLink(int16_t from) {
 
 bool WayPoint::read(Stream& stream) {
     const int record = index;
-    if (!valueFollows(stream, 2)) return refuse("cut short", record);
+    if (!streamValueFollows(stream, 2)) return refuse("cut short", record);
     index = stream.readShort();
-    if (!valueFollows(stream, 2)) return refuse("cut short before its links", record);
+    if (!streamValueFollows(stream, 2)) return refuse("cut short before its links", record);
     const int links = stream.readShort();
     if (links < 0 || links > kMaxLinks) return refuse("more links than the 8 a waypoint holds", record);
     numToLinks = int16_t(links);
     for (int i = 0; i < links; ++i) {
-        if (!valueFollows(stream, 2)) return refuse("cut short in its links", record);
+        if (!streamValueFollows(stream, 2)) return refuse("cut short in its links", record);
         toLinks[i] = stream.readShort();
     }
     for (float* value : {&position.x, &position.y, &position.z, &radius}) {
-        if (!valueFollows(stream, 4)) return refuse("cut short in its position", record);
+        if (!streamValueFollows(stream, 4)) return refuse("cut short in its position", record);
         *value = stream.readFloat();
     }
     return true;

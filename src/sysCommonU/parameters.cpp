@@ -64,35 +64,23 @@ void Parameters::read(Stream& stream) {
     }
 }
 
-namespace {
-
-// Whether the next token (text) or `bytes` more bytes (binary) are there; a
-// stream without a known end is trusted to hold them.
-bool entryFollows(Stream& stream, int bytes) {
-    if (stream.isTextMode()) return textTokenFollows(stream);
-    const int64_t left = streamBytesLeft(stream);
-    return left < 0 || left >= bytes;
-}
-
-} // namespace
-
 bool Parameters::readChecked(Stream& stream) {
     for (;;) {
-        if (!entryFollows(stream, 4)) return false;
+        if (!streamValueFollows(stream, 4)) return false;
         ID32 id;
         id.read(stream);
         if (id.isEof()) return true;
-        if (!entryFollows(stream, 4)) return false;
+        if (!streamValueFollows(stream, 4)) return false;
         const int size = stream.readInt();
         BaseParm* p = findParm(id.getID());
         if (p) {
             // A binary string ends at its terminator or at the bound.
-            if (!entryFollows(stream, p->size() < 0 ? 0 : p->size())) return false;
+            if (!streamValueFollows(stream, p->size() < 0 ? 0 : p->size())) return false;
             p->read(stream);
         } else if (size == -1) {
             stream.skipReadingText();
         } else {
-            if (!stream.isTextMode() && !entryFollows(stream, size)) return false;
+            if (!stream.isTextMode() && !streamValueFollows(stream, size)) return false;
             stream.skipReading(size);
         }
     }
