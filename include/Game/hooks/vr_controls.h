@@ -4,3 +4,13 @@
 // The head's horizontal heading as a unit vector (x, z): false outside VR
 // play, or while the head looks nearly straight up or down.
 bool bw_play_head_facing(float* x, float* z);
+
+// The tracked hand's world position and yaw (hand 0 left, 1 right), the
+// captain's move of this frame given as the ground offset: false outside VR
+// play or while the hand is not tracked.
+bool bw_play_hand_world_position(int hand, float groundX, float groundZ, float* position, float* yaw);
+// The hand the VR settings throw with (0 or 1).
+int bw_play_throwing_hand();
+// Game units per real metre of the VR view; callers take 12.44 when it is
+// not above 1.
+float bw_play_units_per_metre();

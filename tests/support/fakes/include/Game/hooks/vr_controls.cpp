@@ -6,9 +6,14 @@
 namespace zbtest::fake::game {
 namespace {
 HeadFacing g_head;
-const ResetRegistration g_reset([] { g_head = HeadFacing{}; });
+Hands g_hands;
+const ResetRegistration g_reset([] {
+    g_head = HeadFacing{};
+    g_hands = Hands{};
+});
 } // namespace
 HeadFacing& headFacing() { return g_head; }
+Hands& hands() { return g_hands; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -19,3 +24,19 @@ bool bw_play_head_facing(float* x, float* z) {
     *z = head.z;
     return true;
 }
+
+bool bw_play_hand_world_position(int hand, float groundX, float groundZ, float* position, float* yaw) {
+    auto& f = zbtest::fake::game::hands();
+    f.lastGroundX = groundX;
+    f.lastGroundZ = groundZ;
+    if (hand < 0 || hand > 1 || !f.hands[hand].tracked) return false;
+    const auto& h = f.hands[hand];
+    position[0] = h.position.x + groundX;
+    position[1] = h.position.y;
+    position[2] = h.position.z + groundZ;
+    *yaw = h.yaw;
+    return true;
+}
+
+int bw_play_throwing_hand() { return zbtest::fake::game::hands().throwingHand; }
+float bw_play_units_per_metre() { return zbtest::fake::game::hands().unitsPerMetre; }

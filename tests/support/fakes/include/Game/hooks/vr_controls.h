@@ -1,6 +1,8 @@
-// Fake of include/Game/hooks/vr_controls.h: the head heading a test sets
-// between frames, and how often it was asked.
+// Fake of include/Game/hooks/vr_controls.h: the head heading and the tracked
+// hands a test scripts between frames, and how often the head was asked.
 #pragma once
+
+#include "Vector3.h"
 
 namespace zbtest::fake::game {
 
@@ -10,5 +12,20 @@ struct HeadFacing {
     int asks = 0;
 };
 HeadFacing& headFacing();
+
+// One tracked hand: its world position before the ground offset and its yaw.
+struct Hand {
+    bool tracked = false;
+    Vector3f position;
+    float yaw = 0.0f;
+};
+struct Hands {
+    Hand hands[2];
+    int throwingHand = 1;
+    float unitsPerMetre = 12.44f;
+    // The ground offset the last position query was given.
+    float lastGroundX = 0.0f, lastGroundZ = 0.0f;
+};
+Hands& hands();
 
 } // namespace zbtest::fake::game
