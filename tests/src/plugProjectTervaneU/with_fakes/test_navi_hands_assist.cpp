@@ -15,8 +15,8 @@ struct Assist : HandsTest {
     // A swing from the origin along +z.
     float assist(float dist, float weightScale = 1.0f, bool log = false, float arcApex = 0.0f) {
         landing = Vector3f(0, 0, dist);
-        return Navi::assistThrow(Vector3f(), landing, 18.0f, 0.3f, 0.3f, weightScale, turn, true, arcApex, false,
-                                 part, log);
+        return Navi::assistThrow(Vector3f(), landing, 18.0f, 0.3f, 0.3f, weightScale, turn, true, arcApex, false, part,
+                                 log);
     }
     Vector3f landing;
     float turn = -1.0f;
@@ -115,8 +115,7 @@ TEST_F(Assist, LoggingLeavesTheStatisticsAlone) {
 }
 
 TEST_F(Assist, TheProbeSwingsAFanAtTheNearestTarget) {
-    EXPECT_EQ(captured([] { Navi::probeAssist(18, 0.3f, 0.3f); }),
-              "[Brimwater] assist probe: nothing 3-12 m away\n");
+    EXPECT_EQ(captured([] { Navi::probeAssist(18, 0.3f, 0.3f); }), "[Brimwater] assist probe: nothing 3-12 m away\n");
     enemy(Vector3f(0, 0, 100));
     const std::string out = captured([] { Navi::probeAssist(18, 0.3f, 0.3f); });
     EXPECT_EQ(out.rfind("[Brimwater] assist probe: Creature 100 units away (radius 4.0), turn 18.0 deg, along 0.30, "
