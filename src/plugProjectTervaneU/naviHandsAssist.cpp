@@ -71,7 +71,7 @@ float along(const Working& k, const Vector3f& p) { return (p.x - k.origin.x) * k
 float side(const Working& k, const Vector3f& p) { return k.dirX * (p.z - k.origin.z) - k.dirZ * (p.x - k.origin.x); }
 
 bool passesFilter(const Working& k, float a, float s, float r) {
-    if (a < kBehindSwing || a > (k.along + 1.0f) * k.dist + r + kFilterSlack) return false;
+    if (a > (k.along + 1.0f) * k.dist + r + kFilterSlack) return false;
     const float cone = (a > 0.0f ? a : 0.0f) * k.tanCone;
     const float wide = r + k.sideMargin;
     return std::fabs(s) <= (cone > wide ? cone : wide) + kSideSlack;
@@ -94,48 +94,88 @@ bool arcMeets(const Working& k, const NaviAimPart& part, float e, float c) {
     return std::sqrt(c * c + dy * dy) <= part.radius;
 }
 
-// False when the throw's own arc meets the object: the search ends.
+struct Judged {
+    bool candidate = false; // all but the ground's height
+    float score = 0.0f, angle = 0.0f, allowed = 0.0f, w = 0.0f;
+    bool nearOne = false;
+};
+
+// A cone-rule part this far outside the widest cone (cone + 3 degrees) is
+// rejected before its angle is measured; nearer the edge the exact angle
+// decides.
+constexpr float kConeEdgeSlack = 1.001f;
+
+// The angle, near-one and distance rules on a part at e along and c across.
+// The cheap tests come first: most parts near a swing fail one of them, and
+// one whose distance share of the score alone does not beat `best` cannot
+// beat it at all.
+Judged judge(const Working& k, float e, float c, float r, float best) {
+    Judged j;
+    float tol = k.along * k.dist + r + kTolSlack;
+    const float off = std::fabs(c) - r;
+    j.nearOne = k.nearRule && e < k.dist && e <= k.nearLimit && k.dist <= (r + e) * kNearStretch && off <= k.sideMargin;
+    if (j.nearOne) {
+        const float m = k.sideMargin;
+        j.w = off <= kNearFullShare * m ? 1.0f : (m - off) / (m - kNearFullShare * m);
+        const float reach = k.dist - e + r + kTolSlack;
+        tol = tol > reach ? tol : reach;
+    } else if (k.weightScale <= 0.0f || std::fabs(c) > e * k.tanCone * kConeEdgeSlack) {
+        return j;
+    }
+    const float miss = std::fabs(e - k.dist);
+    if (miss > tol || !(miss / tol < best)) return j;
+    j.angle = std::atan2(std::fabs(c), e) * kDegrees;
+    const float widen = std::atan2(r / 2.0f, e) * kDegrees;
+    j.allowed = k.cone + (widen < kMostAngleWiden ? widen : kMostAngleWiden);
+    if (!j.nearOne && j.angle > j.allowed) return j;
+    j.candidate = true;
+    j.score = miss / tol + (j.nearOne ? 1.0f - j.w : j.angle / j.allowed);
+    return j;
+}
+
+// False when the throw's own arc meets the object: the search ends. Only a
+// held pellet aims elsewhere than where it stands; any other object that
+// can neither meet the arc nor beat the best is passed by before its
+// ground is asked.
 bool evaluate(const Working& k, Creature& object, float r, Search& s) {
     s.near += 1;
-    const NaviAimPart part = Navi::getAimPart(&object);
+    const bool aimsElsewhere = object.typeID == Creature::kTypePellet && object.captureMatrix;
+    NaviAimPart part;
+    if (aimsElsewhere) {
+        part = Navi::getAimPart(&object);
+    } else {
+        part.position = object.getPosition();
+        part.radius = r;
+    }
     const float e = along(k, part.position);
     const float c = side(k, part.position);
     if (e < kShortestAlong) return true;
+    const Judged j = judge(k, e, c, r, s.best.score);
+    const bool beats = j.candidate && j.score < s.best.score;
+    if (!aimsElsewhere) {
+        const bool mayMeetArc = k.arcApex > 0.0f && e <= k.dist + part.radius && std::fabs(c) <= part.radius;
+        if (!mayMeetArc && !beats) return true;
+        part = Navi::getAimPart(&object);
+    }
     if (arcMeets(k, part, e, c)) {
         s.arcTarget = &object;
         s.arcPart = part;
         return false;
     }
-    const float angle = std::atan2(std::fabs(c), e) * kDegrees;
-    const float widen = std::atan2(r / 2.0f, e) * kDegrees;
-    const float allowed = k.cone + (widen < kMostAngleWiden ? widen : kMostAngleWiden);
-    float tol = k.along * k.dist + r + kTolSlack;
-    const float off = std::fabs(c) - r;
-    bool nearOne = false;
-    float w = 0.0f;
-    if (k.nearRule && e < k.dist && e <= k.nearLimit && k.dist <= (r + e) * kNearStretch && off <= k.sideMargin) {
-        const float m = k.sideMargin;
-        w = off <= kNearFullShare * m ? 1.0f : (m - off) / (m - kNearFullShare * m);
-        const float reach = k.dist - e + r + kTolSlack;
-        tol = tol > reach ? tol : reach;
-        nearOne = true;
-    } else if (angle > allowed || k.weightScale <= 0.0f) {
-        return true;
-    }
-    const float miss = std::fabs(e - k.dist);
-    if (miss > tol || std::fabs(part.ground - k.landing.y) > kGroundSpread) return true;
-    const float score = miss / tol + (nearOne ? 1.0f - w : angle / allowed);
-    if (!(score < s.best.score)) return true;
+    if (!beats || std::fabs(part.ground - k.landing.y) > kGroundSpread) return true;
     const float targetDist = distance2D(k.origin.x, k.origin.z, part.position.x, part.position.z);
-    s.best = Best{&object, part, score, angle, allowed, c, targetDist, w, nearOne};
+    s.best = Best{&object, part, j.score, j.angle, j.allowed, c, targetDist, j.w, j.nearOne};
     return true;
 }
 
 bool visit(const Working& k, Creature& object, Search& s) {
     s.lockables += 1;
     const Vector3f p = object.getPosition();
+    // Behind the swing needs no radius to be passed by.
+    const float a = along(k, p);
+    if (a < kBehindSwing) return true;
     const float r = Navi::getTargetRadius(&object);
-    if (!passesFilter(k, along(k, p), side(k, p), r)) return true;
+    if (!passesFilter(k, a, side(k, p), r)) return true;
     return evaluate(k, object, r, s);
 }
 

@@ -489,6 +489,7 @@ void bw_hands_check_stage() {
 int bw_hands_take(int hand, int kind, const Vector3f& handPoint, const Vector3f& reachPoint, float reach, float margin,
                   int colour, float searchRadius, float hopSpeed, float hopHeightLimit, float* hopDuration,
                   float* distance) {
+    GameHeapScope heaps;
     bw_hands_check_stage();
     if (hopDuration) *hopDuration = 0.0f;
     if (distance) *distance = 0.0f;
@@ -572,6 +573,7 @@ bool bw_hands_update_held(Zibbi* zibbi) {
 }
 
 void bw_hands_release(int hand, int gently) {
+    GameHeapScope heaps;
     bw_hands_check_stage();
     if (!validHand(hand)) return;
     finishHop(hand);
@@ -604,6 +606,7 @@ bool bw_hands_is_held(Zibbi* zibbi) {
 }
 
 void bw_hands_frame(float frameTime) {
+    GameHeapScope heaps;
     bw_hands_check_stage();
     if (logHold()) logHeldProbes(frameTime);
     countDownLetGo(frameTime);

@@ -134,6 +134,7 @@ void Navi::playSproutGrabSound(Creature* creature) {
 }
 
 bool Navi::pluckByHand(Creature* creature, int hand, float handX, float handZ) {
+    hands::GameHeapScope heaps;
     ItemZibbihead::Item* s = asSprout(creature);
     Navi* navi = hands::activeCaptain();
     if (!navi || !s || !zibbiMgr || !s->isAlive() || !s->isPluckable()) return false;

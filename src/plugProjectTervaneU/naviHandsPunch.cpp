@@ -216,6 +216,7 @@ bool Navi::sweepPunchBall(const Vector3f& from, const Vector3f& dir, float radiu
 
 int Navi::punchAlongPath(const Vector3f& from, const Vector3f& dir, float radius, float length, float plantMode,
                          float damage, Vector3f* hitPoint) {
+    hands::GameHeapScope heaps;
     Navi* navi = hands::activeCaptain();
     if (!navi || !fightUnlocked()) return 0;
     if (navi_peers::ownsItem(kPunchGloveItem)) damage *= kGloveDamage;

@@ -7,6 +7,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
 #include "Game/Zibbi.h"
+#include "QSystem/QKernel/QKRHeap.h"
 #include "Vector3.h"
 
 namespace Game {
@@ -109,6 +110,19 @@ struct HandState {
     int8_t logPunch = -1;
 };
 HandState& state();
+
+// The VR layer calls in from host code that allocates from the C heap:
+// what the game makes on the way (births, states) belongs on its heaps.
+class GameHeapScope {
+public:
+    GameHeapScope() : mPrevious(QKRHeap::getThreadUsesMalloc()) { QKRHeap::setThreadUsesMalloc(false); }
+    ~GameHeapScope() { QKRHeap::setThreadUsesMalloc(mPrevious); }
+    GameHeapScope(const GameHeapScope&) = delete;
+    GameHeapScope& operator=(const GameHeapScope&) = delete;
+
+private:
+    bool mPrevious;
+};
 
 bool logHold();
 bool logFollow();

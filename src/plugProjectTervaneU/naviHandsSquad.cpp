@@ -75,6 +75,7 @@ float Navi::getThrowApex(int colour, float* reach, float* gravity) {
 }
 
 int Navi::pokeNearbyZibbi(float x, float y, float z, float reach) {
+    hands::GameHeapScope heaps;
     const int gesture = bw_quirks_take_poke(x, y, z);
     if (gesture == 0 || gesture == 1) return gesture;
     if (!zibbiMgr) return 0;

@@ -264,6 +264,7 @@ using namespace Game::hands;
 
 int bw_hands_throw(int hand, float dirX, float dirZ, float distance, const Vector3f* target,
                    const BwAssistParms& assistParms, float apexFactor, bool planOnly, BwThrowPlan* plan) {
+    GameHeapScope heaps;
     BwThrowPlan local;
     BwThrowPlan& out = plan ? *plan : local;
     out = BwThrowPlan{};

@@ -53,8 +53,8 @@ TEST_F(Pluck, TheHandFindsTheStemItIsBeside) {
     Vector3f grab;
     EXPECT_NE(Navi::findSproutAtHand(3, 6, 40, 4, 1, 0.5f, &grab), nullptr);
     EXPECT_EQ(grab, Vector3f(0, 6, 40));
-    EXPECT_EQ(Navi::findSproutAtHand(5, 6, 40, 4, 1, 0.5f, nullptr), nullptr);   // too far sideways
-    EXPECT_EQ(Navi::findSproutAtHand(0, 6.6f, 40, 4, 1, 0.5f, nullptr), nullptr); // over the grab point
+    EXPECT_EQ(Navi::findSproutAtHand(5, 6, 40, 4, 1, 0.5f, nullptr), nullptr);     // too far sideways
+    EXPECT_EQ(Navi::findSproutAtHand(0, 6.6f, 40, 4, 1, 0.5f, nullptr), nullptr);  // over the grab point
     EXPECT_EQ(Navi::findSproutAtHand(0, -1.5f, 40, 4, 1, 0.5f, nullptr), nullptr); // under the base
 }
 
@@ -125,8 +125,7 @@ TEST_F(Pluck, AHandPluckPopsTheZibbiOutTheGamesWay) {
 TEST_F(Pluck, ARefusedBirthLeavesTheSprout) {
     Sprout* s = sprout(Vector3f(0, 0, 40));
     Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
-    while (zibbis->birth(nullptr)) {
-    }
+    while (zibbis->birth(nullptr)) {}
     Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
     EXPECT_FALSE(Navi::pluckByHand(s, 0, 0, 30));
     EXPECT_TRUE(s->isAlive());

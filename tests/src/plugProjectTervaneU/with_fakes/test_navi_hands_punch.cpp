@@ -85,9 +85,10 @@ TEST_F(Punch, APlantPunchHurtsOnlyTheBlossom) {
     ASSERT_EQ(plant.attacks.size(), 1u);
     EXPECT_EQ(plant.attacks[0].part, &plant.parts[0]);
     EXPECT_EQ(hit, Vector3f(-4, 10, 50));
-    EXPECT_EQ(out,
-              "[Brimwater] punch: a Pellet Blossom takes 6.0 damage (hit) on its stem 14.0 units ahead of the fist (0.32 "
-              "m past its own reach)\n");
+    EXPECT_EQ(
+        out,
+        "[Brimwater] punch: a Pellet Blossom takes 6.0 damage (hit) on its stem 14.0 units ahead of the fist (0.32 "
+        "m past its own reach)\n");
 }
 
 TEST_F(Punch, TheAimProbeNeverHurts) {
