@@ -25,6 +25,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/settings/navi_settings_standin.h"
+#include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/map_grid_fixture.h"
@@ -86,20 +87,7 @@ BENCHMARK(BM_FindLockTarget);
 void BM_LinearScan(benchmark::State& state) {
     World& w = world();
     const Vector3f aim(101, 0, 57);
-    for (auto _ : state) {
-        int best = -1;
-        float bestD = 1e9f;
-        for (int i = 0; i < kLockables; ++i) {
-            const Vector3f& p = w.positions[i];
-            const float dx = p.x - aim.x, dz = p.z - aim.z;
-            const float d = std::sqrt(dx * dx + dz * dz);
-            if (d < bestD) {
-                bestD = d;
-                best = i;
-            }
-        }
-        benchmark::DoNotOptimize(best);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestOnGround(w.positions, aim));
 }
 BENCHMARK(BM_LinearScan);
 

@@ -17,6 +17,7 @@
 #include "Game/Navi.h"
 #include "ID32.h"
 #include "Sys/Sphere.h"
+#include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/cell_filing.h"
 #include "tests/support/map_grid_fixture.h"
@@ -125,20 +126,7 @@ BENCHMARK(BM_AssistThrowPlan);
 void BM_LinearScan(benchmark::State& state) {
     World& w = world();
     const Vector3f aim(60.0f, 0.0f, 80.0f);
-    for (auto _ : state) {
-        int best = -1;
-        float bestD = 1e9f;
-        for (int i = 0; i < kEnemies; ++i) {
-            const Vector3f& p = w.positions[i];
-            const float dx = p.x - aim.x, dz = p.z - aim.z;
-            const float d = std::sqrt(dx * dx + dz * dz);
-            if (d < bestD) {
-                bestD = d;
-                best = i;
-            }
-        }
-        benchmark::DoNotOptimize(best);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestOnGround(w.positions, aim));
 }
 BENCHMARK(BM_LinearScan);
 
