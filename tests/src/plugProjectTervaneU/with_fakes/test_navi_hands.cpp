@@ -235,3 +235,30 @@ TEST_F(HandsTest, TheTouchCandidateIsSticky) {
 }
 
 } // namespace
+
+namespace {
+
+using Game::Zibbi;
+using handstest::HandsTest;
+
+// The diagnostic lines of the switches: the hold probe on taking and while
+// held, and the squad's spread twice a second with those in a hand apart.
+TEST_F(HandsTest, TheHoldAndFollowLinesNeedTheirSwitches) {
+    member({0, 0, 30});
+    member({0, 0, 60});
+    setenv("BRIMWATER_LOG_HOLD", "", 1);
+    setenv("BRIMWATER_LOG_FOLLOW", "", 1);
+    bw_hands_reset_for_test();
+    const std::string taken = captured([&] { ASSERT_EQ(touch(0, Vector3f(0, 8, 30)), 0); });
+    EXPECT_EQ(taken.rfind("[Brimwater] hold probe (taken, as it stood): hand 0 kind 0 state 0 anim ", 0), 0u) << taken;
+    EXPECT_NE(taken.find(" | the fist from its feet (0.0 8.0 0.0), from its stem "), std::string::npos) << taken;
+    EXPECT_EQ(captured([] { bw_hands_frame(0.2f); }), "");
+    const std::string out = captured([] { bw_hands_frame(0.3f); });
+    EXPECT_NE(out.find("[Brimwater] hold probe (held): hand 0 kind 0 state 4 anim "), std::string::npos) << out;
+    EXPECT_NE(out.find("[Brimwater] follow: the captain at (0 0), 0 units since the last line; squad 1 + 1 in a hand: "
+                       "nearest 60, mean 60, farthest 60 units from him; the plate's middle "),
+              std::string::npos)
+        << out;
+}
+
+} // namespace

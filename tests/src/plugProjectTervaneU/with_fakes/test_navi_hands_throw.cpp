@@ -147,3 +147,28 @@ TEST_F(HandThrow, AnEmptyHandThrowsNothing) {
 }
 
 } // namespace
+
+namespace {
+
+using Game::Zibbi;
+
+// A throw that ends holding on to a creature's part says which.
+TEST_F(HandThrow, AThrowThatHoldsOnToAPartSaysWhich) {
+    Zibbi* z = held({0, 0, 30});
+    enemytest::FakeEnemy& e = enemy(Vector3f(0, 0, 90));
+    CollPart* part = e.addPart("legs", Vector3f(0, 10, 90), 5.0f, true);
+    captured([&] { ASSERT_EQ(throwAhead(60.0f, false), 1); });
+    z->stickTarget = &e;
+    z->stickPart = part;
+    const std::string out = captured([] { bw_hands_frame(0.25f); });
+    z->stickTarget = nullptr;
+    z->stickPart = nullptr;
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "[Brimwater] throw #1 hit Creature after 0.25 s (planned %.2f): holds on to its part 'legs', 0 "
+                  "units over the ground, 0 units from the start\n",
+                  plan.flightTime);
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+}
+
+} // namespace
