@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "Game/AIConstants.h"
+#include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
@@ -477,6 +478,8 @@ void bw_hands_check_stage() {
     now.objects = zibbiMgr ? zibbiMgr->objects : nullptr;
     now.map = mapMgr;
     now.serial = ZibbiMgr::stageSerial();
+    // No section reports a stage number yet: -1 inside one, -2 outside.
+    now.stage = gameSystem && gameSystem->mSection ? -1 : -2;
     HandState& s = state();
     if (s.hasStage && s.stage == now) return;
     const bool hadStage = s.hasStage;

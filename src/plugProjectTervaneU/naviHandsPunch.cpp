@@ -186,6 +186,7 @@ float Navi::skinDistance(CollPart* part, const Vector3f& point) {
 }
 
 bool Navi::sweepPunchBall(const Vector3f& from, const Vector3f& dir, float radius, float length, PunchContact& out) {
+    if (!cellPyramid) return false;
     int n = 0;
     if (length > 0.0f) {
         const float q = length / (radius * 0.5f);

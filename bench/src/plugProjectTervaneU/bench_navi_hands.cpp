@@ -84,8 +84,7 @@ World& world() {
 void BM_SweepPunchBall(benchmark::State& state) {
     world();
     Game::PunchContact contact;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Game::Navi::sweepPunchBall(kFist, kFistWay, kBall, kPath, contact));
+    for (auto _ : state) benchmark::DoNotOptimize(Game::Navi::sweepPunchBall(kFist, kFistWay, kBall, kPath, contact));
 }
 BENCHMARK(BM_SweepPunchBall);
 
@@ -115,8 +114,8 @@ void BM_AssistThrowPlan(benchmark::State& state) {
         Vector3f landing(60.0f, 0.0f, 80.0f);
         float turn = 0.0f;
         float part[4];
-        benchmark::DoNotOptimize(Game::Navi::assistThrow(origin, landing, 18.0f, 0.3f, 0.3f, 1.0f, turn, true, 80.0f,
-                                                         false, part, false));
+        benchmark::DoNotOptimize(
+            Game::Navi::assistThrow(origin, landing, 18.0f, 0.3f, 0.3f, 1.0f, turn, true, 80.0f, false, part, false));
         benchmark::DoNotOptimize(landing);
     }
 }
@@ -137,8 +136,8 @@ int main(int argc, char** argv) {
         return std::vector<zbbench::Ratio>{
             {"the punch ball's sweep among 300 enemies against its n cell queries alone", "BM_SweepPunchBall",
              "BM_CellQueries", 2.0},
-            {"the throw's aim assist in preview over 300 lockables against a linear scan of 300",
-             "BM_AssistThrowPlan", "BM_LinearScan", 3.0},
+            {"the throw's aim assist in preview over 300 lockables against a linear scan of 300", "BM_AssistThrowPlan",
+             "BM_LinearScan", 3.0},
         };
     });
 }
