@@ -206,3 +206,23 @@ TEST_F(Squad, APokeStartlesTheFirstWalkerInPoolOrder) {
 }
 
 } // namespace
+
+namespace {
+
+using Game::Navi;
+using Game::Zibbi;
+
+// With the hold switch, a hand-plucked Zibbi's flight is told each time it
+// crosses a quarter second.
+TEST_F(Pluck, TheHoldSwitchFollowsAPluckedFlight) {
+    setenv("BRIMWATER_LOG_HOLD", "", 1);
+    bw_hands_reset_for_test();
+    Game::ItemZibbihead::Item* s = sprout(Vector3f(0, 0, 40));
+    captured([&] { ASSERT_TRUE(Navi::pluckByHand(s, 1, 0.0f, 30.0f)); });
+    EXPECT_EQ(captured([] { bw_hands_frame(0.2f); }), "");
+    const std::string out = captured([] { bw_hands_frame(0.1f); });
+    EXPECT_EQ(out.rfind("[Brimwater] plucked, in flight 0.30 s: its body ", 0), 0u) << out;
+    EXPECT_EQ(captured([] { bw_hands_frame(0.1f); }), "");
+}
+
+} // namespace
