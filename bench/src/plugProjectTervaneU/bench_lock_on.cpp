@@ -25,6 +25,7 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/settings/navi_settings_standin.h"
+#include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
@@ -33,7 +34,6 @@
 namespace {
 
 constexpr int kLockables = 300;
-constexpr float kSpiralTurn = 2.3999631f;
 
 struct Enemy : Game::EnemyBase {
     Enemy() { typeID = kTypeTeki; }
@@ -41,26 +41,8 @@ struct Enemy : Game::EnemyBase {
     void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
 };
 
-struct World {
-    World() {
-        enemies.speciesMgrs.resize(1);
-        for (int i = 0; i < kLockables; ++i) {
-            Enemy& e = bodies.emplace_back();
-            const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
-            e.baseMatrix.setTranslation(Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r));
-            e.setAlive(true);
-            enemies.speciesMgrs[0].push_back(&e);
-            positions.push_back(e.getPosition());
-        }
-        Game::generalEnemyMgr = &enemies;
-        ground.readCollision(grid.data(), int(grid.size()));
-        Game::mapMgr = &ground;
-    }
-    Game::GeneralEnemyMgr enemies;
-    std::deque<Enemy> bodies;
-    std::vector<Vector3f> positions;
-    std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();
-    Game::ShapeMapMgr ground;
+struct World : zbbench::EnemySpiral<Enemy> {
+    World() : EnemySpiral(kLockables, 20.0f, [](int i) { return float(i % 3) * 20.0f; }) {}
 };
 
 World& world() {

@@ -17,6 +17,7 @@
 #include "Game/Navi.h"
 #include "ID32.h"
 #include "Sys/Sphere.h"
+#include "tests/support/bench_enemy_spiral.h"
 #include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/cell_filing.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kEnemies = 300;
-constexpr float kSpiralTurn = 2.3999631f;
 constexpr float kBodyRadius = 5.0f;
 // The enemies stand on a spiral out to 350 units, as in the lock-on
 // searches' bench; the fist passes 30 over their bodies, through their
@@ -50,30 +50,14 @@ struct Enemy : Game::EnemyBase {
     CollTree tree;
 };
 
-struct World {
-    World() {
-        enemies.speciesMgrs.resize(1);
-        for (int i = 0; i < kEnemies; ++i) {
-            Enemy& e = bodies.emplace_back();
-            const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
-            const Vector3f at(std::sin(a) * r, 0.0f, std::cos(a) * r);
-            e.baseMatrix.setTranslation(at);
-            e.part.center = at;
-            e.setAlive(true);
-            enemies.speciesMgrs[0].push_back(&e);
-            positions.push_back(at);
-            pyramid.file(e, Sys::Sphere(at, kBodyRadius));
+struct World : zbbench::EnemySpiral<Enemy> {
+    World() : EnemySpiral(kEnemies, 20.0f, [](int) { return 0.0f; }) {
+        for (Enemy& e : bodies) {
+            e.part.center = e.getPosition();
+            pyramid.file(e, Sys::Sphere(e.part.center, kBodyRadius));
         }
-        Game::generalEnemyMgr = &enemies;
-        ground.readCollision(grid.data(), int(grid.size()));
-        Game::mapMgr = &ground;
     }
     zbtest::InstalledPyramid pyramid;
-    Game::GeneralEnemyMgr enemies;
-    std::deque<Enemy> bodies;
-    std::vector<Vector3f> positions;
-    std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();
-    Game::ShapeMapMgr ground;
 };
 
 World& world() {
