@@ -1,0 +1,12 @@
+// What the Zibbi manager asks of the headset animation layer
+// (pc_port/quirks), which poses Zibbi models itself after the game has
+// animated them.
+#pragma once
+
+// Nonzero while the headset animations are on.
+int bw_anims_enabled();
+// Poses the Zibbi of that pool index for this frame.
+void bw_anims_pose_zibbi(int index);
+// Puts back the joint matrices last frame's poses overwrote; first in the
+// Zibbi manager's animation pass.
+void bw_anims_restore_game_pose();
