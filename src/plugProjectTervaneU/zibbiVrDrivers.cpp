@@ -119,24 +119,26 @@ void traceOne(TraceSlot& s, Zibbi& z, Navi* c, float dt) {
         apart = (cb - body).length() - bodyRadius(*c) - bodyRadius(z);
         if (-apart > s.deepest) s.deepest = -apart;
     }
-    std::printf("[Brimwater] pluck trace (test): Zibbet %d kind %d %.3f s: feet (%+.2f %+.2f) from where it started, "
-                "body (%+.1f %+.1f %+.1f) from there; velocity (%+.1f %+.1f %+.1f); the captain's feet %.1f away, his "
-                "body and its %+.1f apart; pulled %d, anim %d, state %d\n",
-                slotOf(z), s.kind, double(s.time), double(feet.x), double(feet.z), double(body.x - s.startFeet.x),
-                double(body.y - s.startFeet.y), double(body.z - s.startFeet.z), double(z.velocity.x),
-                double(z.velocity.y), double(z.velocity.z), double(captainFeet), double(apart),
-                z.getStateID() == Zibbi::kStateNukare ? 1 : 0, motionOf(z), z.getStateID());
+    std::printf(
+        "[Brimwater] pluck trace (test): Zibbet %d kind %d %.3f s: feet (%+.2f %+.2f) from where it started, "
+        "body (%+.1f %+.1f %+.1f) from there; velocity (%+.1f %+.1f %+.1f); the captain's feet %.1f away, his "
+        "body and its %+.1f apart; pulled %d, anim %d, state %d\n",
+        slotOf(z), s.kind, double(s.time), double(feet.x), double(feet.z), double(body.x - s.startFeet.x),
+        double(body.y - s.startFeet.y), double(body.z - s.startFeet.z), double(z.velocity.x), double(z.velocity.y),
+        double(z.velocity.z), double(captainFeet), double(apart), z.getStateID() == Zibbi::kStateNukare ? 1 : 0,
+        motionOf(z), z.getStateID());
 }
 
 void closeTrace(TraceSlot& s) {
     static const char* const kEndings[] = {"it never popped out", "it ended sooner", "the rest later, landing"};
     const float now = xzLength(s.lastFeet - s.startFeet);
-    std::printf("[Brimwater] pluck trace end (test): a kind %d Zibbet was pulled out in %.2f s: its feet slid %.2f "
-                "units on the ground meanwhile (%.2f from where they started); it stands %.1f units from there now; "
-                "the captain's body was up to %.1f units into its own; %.2f of the slide by half a second after it "
-                "popped out (%s)\n",
-                s.kind, double(s.time), double(s.slide), double(now), double(now), double(s.deepest),
-                double(s.earlySlide), kEndings[s.phase]);
+    std::printf(
+        "[Brimwater] pluck trace end (test): a kind %d Zibbet was pulled out in %.2f s: its feet slid %.2f "
+        "units on the ground meanwhile (%.2f from where they started); it stands %.1f units from there now; "
+        "the captain's body was up to %.1f units into its own; %.2f of the slide by half a second after it "
+        "popped out (%s)\n",
+        s.kind, double(s.time), double(s.slide), double(now), double(now), double(s.deepest), double(s.earlySlide),
+        kEndings[s.phase]);
     s = TraceSlot{};
 }
 
@@ -191,12 +193,13 @@ void jostleStatistics(Drivers& d, Navi* c, float dt) {
     const float ticks = d.frames / d.time;
     const float mean = d.standingTicks ? d.standingSpeed / float(d.standingTicks) : 0.0f;
     const float share = d.standingTicks ? 100.0f * float(d.pushTicks) / float(d.standingTicks) : 0.0f;
-    std::printf("[Brimwater] jostle (test): %.0f Hz ticks; %.1f of your squad standing within 3 m of the captain; "
-                "while the game wants them still they moved %.2f units/s on average, the fastest %.1f; %.1f%% of their "
-                "ticks faster than 5 units/s (a push you see); %.1f pairs touching (%.2f units into each other on "
-                "average, the deepest %.2f); the captain moved %.2f units/s; push %s\n",
-                double(ticks), double(d.standingTicks) / double(d.frames), double(mean), double(d.fastest),
-                double(share), 0.0, 0.0, 0.0, double(d.captainTravel / d.time), pushStrength(dt));
+    std::printf(
+        "[Brimwater] jostle (test): %.0f Hz ticks; %.1f of your squad standing within 3 m of the captain; "
+        "while the game wants them still they moved %.2f units/s on average, the fastest %.1f; %.1f%% of their "
+        "ticks faster than 5 units/s (a push you see); %.1f pairs touching (%.2f units into each other on "
+        "average, the deepest %.2f); the captain moved %.2f units/s; push %s\n",
+        double(ticks), double(d.standingTicks) / double(d.frames), double(mean), double(d.fastest), double(share), 0.0,
+        0.0, 0.0, double(d.captainTravel / d.time), pushStrength(dt));
     d.time = d.captainTravel = d.standingSpeed = d.fastest = 0.0f;
     d.standingTicks = d.pushTicks = d.frames = 0;
 }

@@ -321,7 +321,7 @@ int bw_stepup_update_hand(int hand, int active, float x, float z, float faceX, f
     State& s = state();
     BwStepUp& r = s.stepUps[hand];
     Navi* c = naviMgr ? naviMgr->getActiveNavi() : nullptr;
-    if (!active || !c || !mapMgr || !c->getSoundObject()) return endStepUp(r);
+    if (!active || !c || !mapMgr || !c->soundObj) return endStepUp(r);
     r.target[0] = x;
     r.target[1] = mapMgr->getMinY(Vector3f(x, c->position.y + 50.0f, z));
     r.target[2] = z;
@@ -340,9 +340,10 @@ int bw_stepup_update_hand(int hand, int active, float x, float z, float faceX, f
     const Candidate best = search(c, hand, kind, radius, nearest);
     if (!best.zibbi) {
         if (s.emptySearches++ % 120 == 0)
-            std::printf("[Brimwater] step up: nobody within %.0f units of the hand (the nearest that could come is "
-                        "%.0f units away)\n",
-                        double(radius), double(nearest));
+            std::printf(
+                "[Brimwater] step up: nobody within %.0f units of the hand (the nearest that could come is "
+                "%.0f units away)\n",
+                double(radius), double(nearest));
         r.zibbi = nullptr;
         r.arrived = 0;
         return 0;

@@ -25,7 +25,8 @@ State g_state;
 constexpr int kRestingMotions[] = {1, 3, 30, 31, 53, 54};
 constexpr int kIdleMotions[] = {1, 3, 21, 29, 30, 31, 53, 54, 56};
 
-template <size_t N> bool inSet(const int (&set)[N], int motion) {
+template <size_t N>
+bool inSet(const int (&set)[N], int motion) {
     for (int m : set)
         if (m == motion) return true;
     return false;
@@ -104,7 +105,8 @@ void fillNearby(Zibbi& z, int index, int role, BwNearbyZibbi& r) {
         const bool untied = ZibbiMgr::isUntied(z);
         r.quirkFree = untied && ZibbiMgr::isStandingIdle(z) ? 1 : 0;
         r.idleAnimating =
-            r.state == Zibbi::kStateWalk && untied && z.mKind <= Zibbi::Gloamlet && inSet(kIdleMotions, r.motion) ? 1 : 0;
+            r.state == Zibbi::kStateWalk && untied && z.mKind <= Zibbi::Gloamlet && inSet(kIdleMotions, r.motion) ? 1
+                                                                                                                  : 0;
     }
     r.handWalker = isHandWalker(index) ? 1 : 0;
     put3(r.leafTip, hasLeafJoints(z) ? z.mHappaTop : headPoint(z));

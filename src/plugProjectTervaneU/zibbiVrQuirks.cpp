@@ -36,7 +36,8 @@ constexpr int kMotionStand = 31;
 
 // The EMOTION state's motion field, where the Zibbi is in it.
 void setEmotionMotion(Zibbi& z, int motion) {
-    if (z.getStateID() == Zibbi::kStateEmotion) static_cast<ZibbiEmotionState*>(z.getCurrState())->mMotion = int16_t(motion);
+    if (z.getStateID() == Zibbi::kStateEmotion)
+        static_cast<ZibbiEmotionState*>(z.getCurrState())->mMotion = int16_t(motion);
 }
 
 void toWalk(Zibbi& z) { z.mFsm->transit(&z, Zibbi::kStateWalk, nullptr); }
@@ -79,7 +80,6 @@ bool mayStart(Zibbi& z, int mode) {
 
 } // namespace
 
-
 BwQuirkListener& ZibbiMgr::quirkListener(int index) { return state().listeners[index]; }
 
 void BwQuirkListener::onKeyEvent(const SysShape::KeyEvent& ev) {
@@ -91,7 +91,8 @@ void BwQuirkListener::onKeyEvent(const SysShape::KeyEvent& ev) {
         return;
     }
     if (ev.type == kKeySound) {
-        if ((motion == 0 || motion == kMotionBow) && idleVoiceAllowed()) z.startSound(motion == 0 ? 10292 : 10302, false);
+        if ((motion == 0 || motion == kMotionBow) && idleVoiceAllowed())
+            z.startSound(motion == 0 ? 10292 : 10302, false);
         z.onKeyEvent(ev);
         return;
     }

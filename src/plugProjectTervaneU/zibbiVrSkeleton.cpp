@@ -29,8 +29,8 @@ using namespace zibbiVr;
 
 // In the order of the entry's named joints; the spare joint (-1) stands
 // fourth.
-constexpr const char* kJointNames[] = {"kosinull", "sebonjnt", "headjnt",  nullptr,   "happajnt1", "happajnt2",
-                                       "happajnt3", "rhandjnt", "lhandjnt", "legcentre", "rlegjnt",  "llegjnt"};
+constexpr const char* kJointNames[] = {"kosinull",  "sebonjnt", "headjnt",  nullptr,     "happajnt1", "happajnt2",
+                                       "happajnt3", "rhandjnt", "lhandjnt", "legcentre", "rlegjnt",   "llegjnt"};
 constexpr int kSkeletonLogLimit = 6;
 
 void fillNamed(SkeletonEntry& e, const Q3DModelData& data) {
@@ -49,10 +49,11 @@ void logSkeleton(const SkeletonEntry& e, const Q3DModelData& data) {
     if (s.skeletonLogs >= kSkeletonLogLimit) return;
     ++s.skeletonLogs;
     const int32_t* n = e.named;
-    std::printf("[Brimwater] anims: a Zibbet model's skeleton: %d joints, %d envelopes; hips %d spine %d head %d stem "
-                "%d/%d/%d arms %d/%d legs %d/%d/%d\n",
-                e.jointCount, int(data.jointTree.envelopeCount), n[0], n[1], n[2], n[4], n[5], n[6], n[7], n[8], n[9],
-                n[10], n[11]);
+    std::printf(
+        "[Brimwater] anims: a Zibbet model's skeleton: %d joints, %d envelopes; hips %d spine %d head %d stem "
+        "%d/%d/%d arms %d/%d legs %d/%d/%d\n",
+        e.jointCount, int(data.jointTree.envelopeCount), n[0], n[1], n[2], n[4], n[5], n[6], n[7], n[8], n[9], n[10],
+        n[11]);
 }
 
 SkeletonEntry& entryFor(Q3DModelData* data) {
