@@ -148,7 +148,7 @@ void pluckTrace(Drivers& d, Navi* c, float dt) {
         if (zibbiMgr->freeFlags[i] != 0) continue;
         Zibbi& z = zibbiMgr->objects[i];
         if (!z.isAlive() || z.getStateID() != Zibbi::kStateNukare) continue;
-        if (TraceSlot* s = slotFor(d, z, ZibbiMgr::zibbiToken(z))) traceOne(*s, z, c, dt);
+        if (TraceSlot* s = slotFor(d, z, tokenOf(z))) traceOne(*s, z, c, dt);
     }
     for (TraceSlot& s : d.slots)
         if (s.zibbi && !s.seen) closeTrace(s);

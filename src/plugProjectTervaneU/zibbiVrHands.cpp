@@ -38,7 +38,7 @@ using namespace zibbiVr;
 void releaseWalkUpCollision(BwHandWalkUp& r) {
     if (r.zibbiIndex < 0 || !r.collisionOff) return;
     Zibbi* z = ZibbiMgr::getVrZibbi(r.zibbiIndex);
-    if (z && ZibbiMgr::zibbiToken(*z) == r.token) giveCollisionBack(*z);
+    if (z && tokenOf(*z) == r.token) giveCollisionBack(*z);
 }
 
 void setPoints(BwHandWalkUp& r, float x, float z, float faceX, float faceZ) {
@@ -61,7 +61,7 @@ void walkTowards(Zibbi& z, float dx, float dz, float d, float speed) {
 }
 
 void steerWalkUp(Zibbi& z, BwHandWalkUp& r) {
-    if (ZibbiMgr::zibbiToken(z) != r.token) {
+    if (tokenOf(z) != r.token) {
         ZibbiMgr::releaseHighFiveWalkUp(r);
         return;
     }
@@ -254,13 +254,13 @@ int ZibbiMgr::setHighFiveWalkUp(int hand, int index, int active, float x, float 
     if (zb->getStateID() != Zibbi::kStateWalk || !isUntied(*zb)) return refuse();
     if (bw_stepup_hand_zibbi(0) == index || bw_stepup_hand_zibbi(1) == index) return refuse();
     if (r.zibbiIndex == index) {
-        if (zibbiToken(*zb) != r.token) return refuse();
+        if (tokenOf(*zb) != r.token) return refuse();
         setPoints(r, x, z, faceX, faceZ);
         return r.arrived + 1;
     }
     if (state().walkUps[1 - hand].zibbiIndex == index) return refuse();
     r.zibbiIndex = index;
-    r.token = zibbiToken(*zb);
+    r.token = tokenOf(*zb);
     r.arrived = 0;
     const float dx = zb->position.x - x, dz = zb->position.z - z;
     std::printf("[Brimwater] high five: a kind %d Zibbet walks up to the hand (%.0f units away)\n", int(zb->mKind),

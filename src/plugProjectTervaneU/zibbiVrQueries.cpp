@@ -111,7 +111,7 @@ void fillNearby(Zibbi& z, int index, int role, BwNearbyZibbi& r) {
     r.handWalker = isHandWalker(index) ? 1 : 0;
     put3(r.leafTip, hasLeafJoints(z) ? z.mHappaTop : headPoint(z));
     put3(r.leafJoint, leafJointPoint(z));
-    r.token = ZibbiMgr::zibbiToken(z);
+    r.token = tokenOf(z);
 }
 
 // Steps 3-11 of the availability: the verdict and its reason.
@@ -227,11 +227,19 @@ void ZibbiMgr::noteVrBirth(int slot) {
 // for it, which no two live Zibbis share and a rebirth in the slot changes.
 uint32_t ZibbiMgr::zibbiToken(Zibbi& zibbi) {
     enter();
+    return tokenOf(zibbi);
+}
+
+namespace zibbiVr {
+
+uint32_t tokenOf(Zibbi& zibbi) {
     const int slot = slotOf(zibbi);
     uint32_t identity = 0;
     if (zibbi.model && zibbi.model->q3dModel && slot >= 0) identity = (state().births[slot] << 9) | uint32_t(slot + 1);
     return (state().generation * 0x85ebca6bu) ^ (uint32_t(zibbi.mKind) * 0x9e3779b9u) ^ identity;
 }
+
+} // namespace zibbiVr
 
 void ZibbiMgr::syncVrStage() {
     State& s = state();
@@ -318,6 +326,10 @@ int ZibbiMgr::collectNearbyZibbis(float x, float z, float radius, BwNearbyZibbi*
         if (!out || written >= maxCount) break;
         if (zibbiMgr->freeFlags[i] != 0) continue;
         Zibbi& zb = zibbiMgr->objects[i];
+        // The circle first: it is the cheap test that turns most Zibbis away.
+        const float dx = zb.position.x - x;
+        const float dz = zb.position.z - z;
+        if (dx * dx + dz * dz > r2) continue;
         if (!zb.isAlive() || !hasBrain(zb)) continue;
         const int action = zb.getCurrActionID();
         int role = 0;
@@ -326,9 +338,6 @@ int ZibbiMgr::collectNearbyZibbis(float x, float z, float radius, BwNearbyZibbi*
         else if (c && action == Zibbi::kActionFormation && zb.mCaptain == c)
             role = BwNearbyZibbi::kSquad;
         if (role == 0) continue;
-        const float dx = zb.position.x - x;
-        const float dz = zb.position.z - z;
-        if (dx * dx + dz * dz > r2) continue;
         fillNearby(zb, i, role, out[written++]);
     }
     return written;
@@ -350,7 +359,7 @@ bool ZibbiMgr::getAvailability(int index, BwZibbiAvailability* out) {
     a.kind = z->mKind;
     a.role = roleOf(*z, captain);
     a.hasLeafJoints = hasLeafJoints(*z) ? 1 : 0;
-    a.token = zibbiToken(*z);
+    a.token = tokenOf(*z);
     judge(*z, isHandWalker(index), captain, a);
     a.quirkReady = readiness(*z, captain, a);
     return true;

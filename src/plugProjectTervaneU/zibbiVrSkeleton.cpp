@@ -107,7 +107,7 @@ bool ZibbiMgr::getZibbiSkeleton(int index, BwZibbiSkeleton* out) {
     static_assert(sizeof(SkeletonEntry::named) + sizeof(SkeletonEntry::parents) == 28 * sizeof(int32_t));
     std::memcpy(&out->hips, e.named, sizeof(e.named));
     std::memcpy(out->parents, e.parents, sizeof(e.parents));
-    out->token = zibbiToken(*z);
+    out->token = tokenOf(*z);
     return true;
 }
 

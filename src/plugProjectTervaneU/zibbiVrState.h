@@ -91,6 +91,8 @@ bool enter();
 // A pool index the services look at: inside the pool and below 500.
 bool validIndex(int index);
 int slotOf(const Zibbi& zibbi);
+// The token without the stage check (the caller ran it).
+uint32_t tokenOf(Zibbi& zibbi);
 bool quirkDriven(Zibbi& zibbi, int index);
 float xzLength(const Vector3f& v);
 Vector3f headPoint(Zibbi& zibbi);
