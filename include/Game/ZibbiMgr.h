@@ -106,6 +106,8 @@ public:
     static const BwHandWalkUp& highFiveRecord(int hand);
     static bool getZibbiSkeleton(int index, BwZibbiSkeleton* out);
     static void clearSkeletonCache();
+    // The model data of a skeleton cache entry (0-7); null when empty.
+    static const Q3DModelData* skeletonCacheKey(int entry);
     static void calcZibbiEnvelopes(int index);
     static void setEffectsActive(bool active);
     static void setCaptainCollisionSkips(const int* indices, int count);

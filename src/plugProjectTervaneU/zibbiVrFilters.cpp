@@ -47,8 +47,8 @@ void emptyPlucks(State& s) {
     s.plucksStamp = s.generation;
 }
 
-bool allEmpty(const State& s) {
-    return s.hands.count == 0 && s.handsLeaving.count == 0 && s.plucks.count == 0 && s.plucksLeaving.count == 0;
+void noteListed(State& s) {
+    s.anyListed = s.hands.count || s.handsLeaving.count || s.plucks.count || s.plucksLeaving.count;
 }
 
 bool stillTouching(Creature* a, Creature* b) {
@@ -66,17 +66,20 @@ bool leaverSkipped(ZibbiList& list, Zibbi* z, Creature* a, Creature* b) {
     return false;
 }
 
+bool filterPair(State& s, Creature* a, Creature* b);
+
 } // namespace
 
 void ZibbiMgr::setCaptainCollisionSkips(const int* indices, int count) {
     State& s = state();
-    if (count < 0) return emptyHands(s);
-    if (!enter() || s.handsStamp != s.generation) emptyHands(s);
-    if (!guard()) return;
-    ZibbiList next;
-    for (int i = 0; indices && i < count && next.count < kListSize; ++i)
-        if (Zibbi* z = getVrZibbi(indices[i])) next.items[next.count++] = z;
-    updateLists(s.hands, s.handsLeaving, next);
+    if (count < 0 || !enter() || s.handsStamp != s.generation) emptyHands(s);
+    if (count >= 0 && guard()) {
+        ZibbiList next;
+        for (int i = 0; indices && i < count && next.count < kListSize; ++i)
+            if (Zibbi* z = getVrZibbi(indices[i])) next.items[next.count++] = z;
+        updateLists(s.hands, s.handsLeaving, next);
+    }
+    noteListed(s);
 }
 
 void ZibbiMgr::trackPlucks() {
@@ -97,12 +100,21 @@ void ZibbiMgr::trackPlucks() {
         }
         updateLists(s.plucks, s.plucksLeaving, next);
     }
+    noteListed(s);
     bw_zibbi_test_trace();
 }
 
 bool ZibbiMgr::skipsCaptainCollision(Creature* a, Creature* b) {
     State& s = state();
-    if (allEmpty(s)) return false;
+    if (!s.anyListed) return false;
+    const bool skip = filterPair(s, a, b);
+    noteListed(s);
+    return skip;
+}
+
+namespace {
+
+bool filterPair(State& s, Creature* a, Creature* b) {
     if (!bw_play_in_play() || !naviMgr) {
         s.hands = s.handsLeaving = s.plucks = s.plucksLeaving = {};
         return false;
@@ -131,6 +143,8 @@ bool ZibbiMgr::skipsCaptainCollision(Creature* a, Creature* b) {
     }
     return false;
 }
+
+} // namespace
 
 float ZibbiMgr::limitZibbiPush(Creature* a, Creature* b, float pushSpeed) {
     State& s = state();

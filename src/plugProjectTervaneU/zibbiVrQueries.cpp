@@ -20,8 +20,6 @@ namespace zibbiVr {
 
 namespace {
 
-State g_state;
-
 constexpr int kRestingMotions[] = {1, 3, 30, 31, 53, 54};
 constexpr int kIdleMotions[] = {1, 3, 21, 29, 30, 31, 53, 54, 56};
 
@@ -157,8 +155,6 @@ int readiness(Zibbi& z, Navi* captain, const BwZibbiAvailability& a) {
 
 } // namespace
 
-State& state() { return g_state; }
-
 bool ZibbiList::has(const Zibbi* z) const {
     for (int i = 0; i < count; ++i)
         if (items[i] == z) return true;
@@ -173,18 +169,6 @@ void ZibbiList::remove(const Zibbi* z) {
         return;
     }
 }
-
-bool guard() {
-    return gameSystem && gameSystem->mSection && zibbiMgr && zibbiMgr->objects && zibbiMgr->freeFlags && naviMgr;
-}
-
-bool enter() {
-    if (!guard()) return false;
-    ZibbiMgr::syncVrStage();
-    return true;
-}
-
-bool validIndex(int index) { return index >= 0 && zibbiMgr && index < zibbiMgr->capacity && index < kSlots; }
 
 int slotOf(const Zibbi& zibbi) {
     if (!zibbiMgr || !zibbiMgr->objects) return -1;
@@ -232,8 +216,9 @@ uint32_t ZibbiMgr::zibbiToken(Zibbi& zibbi) {
 
 namespace zibbiVr {
 
-uint32_t tokenOf(Zibbi& zibbi) {
-    const int slot = slotOf(zibbi);
+uint32_t tokenOf(Zibbi& zibbi) { return tokenAt(zibbi, slotOf(zibbi)); }
+
+uint32_t tokenAt(const Zibbi& zibbi, int slot) {
     uint32_t identity = 0;
     if (zibbi.model && zibbi.model->q3dModel && slot >= 0) identity = (state().births[slot] << 9) | uint32_t(slot + 1);
     return (state().generation * 0x85ebca6bu) ^ (uint32_t(zibbi.mKind) * 0x9e3779b9u) ^ identity;
@@ -269,11 +254,7 @@ Navi* ZibbiMgr::getPlayerNavi() {
     return navi && navi->isAlive() ? navi : nullptr;
 }
 
-Zibbi* ZibbiMgr::getVrZibbi(int index) {
-    if (!enter() || !validIndex(index) || zibbiMgr->freeFlags[index] != 0) return nullptr;
-    Zibbi& zibbi = zibbiMgr->objects[index];
-    return zibbi.isAlive() ? &zibbi : nullptr;
-}
+Zibbi* ZibbiMgr::getVrZibbi(int index) { return enter() ? liveAt(index) : nullptr; }
 
 int ZibbiMgr::getStageGeneration() {
     enter();
@@ -320,16 +301,34 @@ int ZibbiMgr::collectNearbyZibbis(float x, float z, float radius, BwNearbyZibbi*
     if (!guard() || zibbiMgr->capacity == 0) return 0;
     syncVrStage();
     Navi* c = getPlayerNavi();
-    int written = 0;
+    if (!out || maxCount <= 0) return 0;
+    // The pool in locals: the records written could alias the manager's
+    // fields for the compiler, which would read them again for every slot.
+    Zibbi* const objects = zibbiMgr->objects;
+    const uint8_t* const freeFlags = zibbiMgr->freeFlags;
+    const int slots = zibbiMgr->capacity < kSlots ? zibbiMgr->capacity : kSlots;
     const float r2 = radius * radius;
-    for (int i = 0; i < zibbiMgr->capacity && i < kSlots; ++i) {
-        if (!out || written >= maxCount) break;
-        if (zibbiMgr->freeFlags[i] != 0) continue;
-        Zibbi& zb = zibbiMgr->objects[i];
-        // The circle first: it is the cheap test that turns most Zibbis away.
-        const float dx = zb.position.x - x;
-        const float dz = zb.position.z - z;
-        if (dx * dx + dz * dz > r2) continue;
+    // The circle first, as a plain distance scan: one flag per slot, so that
+    // no slot waits for the one before it, and most Zibbis are turned away.
+    alignas(8) uint8_t inside[kSlots + 8] = {};
+    for (int i = 0; i < slots; ++i) {
+        const float dx = objects[i].position.x - x;
+        const float dz = objects[i].position.z - z;
+        inside[i] = uint8_t((freeFlags[i] == 0) & (dx * dx + dz * dz <= r2));
+    }
+    int written = 0;
+    for (int i = 0; i < slots && written < maxCount; ++i) {
+        // Eight slots at a time past the empty stretches.
+        if ((i & 7) == 0) {
+            uint64_t word;
+            std::memcpy(&word, inside + i, sizeof word);
+            if (word == 0) {
+                i += 7;
+                continue;
+            }
+        }
+        if (!inside[i]) continue;
+        Zibbi& zb = objects[i];
         if (!zb.isAlive() || !hasBrain(zb)) continue;
         const int action = zb.getCurrActionID();
         int role = 0;

@@ -59,6 +59,10 @@ void logSkeleton(const SkeletonEntry& e, const Q3DModelData& data) {
 SkeletonEntry& entryFor(Q3DModelData* data) {
     State& s = state();
     const int32_t joints = data->jointTree.jointCount;
+    // The same model data as last time: a second entry of it cannot exist,
+    // the first query of a data empties every other.
+    SkeletonEntry& last = s.skeletons[s.lastSkeleton];
+    if (last.modelData == data && last.jointCount == joints) return last;
     SkeletonEntry* found = nullptr;
     for (SkeletonEntry& e : s.skeletons) {
         if (e.modelData != data) continue;
@@ -67,7 +71,10 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
         else
             e = SkeletonEntry{};
     }
-    if (found) return *found;
+    if (found) {
+        s.lastSkeleton = int(found - s.skeletons);
+        return *found;
+    }
     SkeletonEntry* slot = &s.skeletons[0];
     for (SkeletonEntry& e : s.skeletons) {
         if (e.modelData) continue;
@@ -82,37 +89,40 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
     for (int32_t& p : e.parents) p = -1;
     bw_zibbi_fill_joint_parents(data->jointTree.root, -1, e.parents, joints, 0);
     logSkeleton(e, *data);
+    s.lastSkeleton = int(slot - s.skeletons);
     return e;
 }
 
 } // namespace
 
 bool ZibbiMgr::getZibbiSkeleton(int index, BwZibbiSkeleton* out) {
-    if (!out) return false;
-    Zibbi* z = getVrZibbi(index);
+    if (!out || !enter()) return false;
+    Zibbi* z = liveAt(index);
     if (!z || !z->model || !z->model->q3dModel) return false;
     Q3DModel* m = z->model->q3dModel;
     Q3DMtxBuffer* buffer = m->mtxBuffer;
     Q3DModelData* data = m->modelData;
     if (!buffer || !data || !buffer->jointMatrices) return false;
     const SkeletonEntry& e = entryFor(data);
-    *out = {};
     out->jointMatrices = buffer->jointMatrices;
     out->jointCount = e.jointCount;
-    if (data->jointTree.envelopeCount != 0 && buffer->envelopeMatrices) {
-        out->envelopeMatrices = buffer->envelopeMatrices;
-        out->envelopeCount = data->jointTree.envelopeCount;
-    }
+    const bool envelopes = data->jointTree.envelopeCount != 0 && buffer->envelopeMatrices;
+    out->envelopeMatrices = envelopes ? buffer->envelopeMatrices : nullptr;
+    out->envelopeCount = envelopes ? data->jointTree.envelopeCount : 0;
     out->baseMatrix = m->baseMatrix;
     static_assert(sizeof(SkeletonEntry::named) + sizeof(SkeletonEntry::parents) == 28 * sizeof(int32_t));
     std::memcpy(&out->hips, e.named, sizeof(e.named));
     std::memcpy(out->parents, e.parents, sizeof(e.parents));
-    out->token = tokenOf(*z);
+    out->token = tokenAt(*z, index);
     return true;
 }
 
 void ZibbiMgr::clearSkeletonCache() {
     for (SkeletonEntry& e : state().skeletons) e = SkeletonEntry{};
+}
+
+const Q3DModelData* ZibbiMgr::skeletonCacheKey(int entry) {
+    return entry >= 0 && entry < kSkeletonEntries ? state().skeletons[entry].modelData : nullptr;
 }
 
 void ZibbiMgr::calcZibbiEnvelopes(int index) {

@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
 #include "Vector3.h"
@@ -58,6 +62,9 @@ struct State {
     SkeletonEntry skeletons[kSkeletonEntries];
     int skeletonLogs = 0; // for the whole run
 
+    // The skeleton entry the last query hit.
+    int lastSkeleton = 0;
+
     // Step up: records, scene signature, refusal memory, empty searches.
     BwStepUp stepUps[2];
     const void* sceneMgr = nullptr;
@@ -77,22 +84,43 @@ struct State {
     uint32_t handSkips = 0;
     uint32_t pluckSkips = 0;
     uint32_t pushLimits = 0;
+    // Some list holds a Zibbi: the collision filter's first question.
+    bool anyListed = false;
     int8_t skipPush = -1;
     int8_t skipPluck = -1;
 };
 
-State& state();
+// The one record of the run; inline, so that the collision filter's common
+// answer is a load.
+inline State g_state;
+inline State& state() { return g_state; }
 
 // The guard of every service: a game section, the Zibbi pool and the
 // captain manager.
-bool guard();
-// The guard, then the stage check.
-bool enter();
+inline bool guard() {
+    return gameSystem && gameSystem->mSection && zibbiMgr && zibbiMgr->objects && zibbiMgr->freeFlags && naviMgr;
+}
+// The guard, then the stage check (inline: every query runs it, and the
+// stage rarely changes).
+inline bool enter() {
+    if (!guard()) return false;
+    const State& s = g_state;
+    if (s.mgr != zibbiMgr || s.objects != zibbiMgr->objects || s.map != mapMgr || s.serial != ZibbiMgr::stageSerial())
+        ZibbiMgr::syncVrStage();
+    return true;
+}
 // A pool index the services look at: inside the pool and below 500.
-bool validIndex(int index);
+inline bool validIndex(int index) { return index >= 0 && zibbiMgr && index < zibbiMgr->capacity && index < kSlots; }
+// The live Zibbi at a valid index after enter(); null otherwise.
+inline Zibbi* liveAt(int index) {
+    if (!validIndex(index) || zibbiMgr->freeFlags[index] != 0) return nullptr;
+    Zibbi& z = zibbiMgr->objects[index];
+    return z.isAlive() ? &z : nullptr;
+}
 int slotOf(const Zibbi& zibbi);
-// The token without the stage check (the caller ran it).
+// The token without the stage check (the caller ran it); `slot` known.
 uint32_t tokenOf(Zibbi& zibbi);
+uint32_t tokenAt(const Zibbi& zibbi, int slot);
 bool quirkDriven(Zibbi& zibbi, int index);
 float xzLength(const Vector3f& v);
 Vector3f headPoint(Zibbi& zibbi);

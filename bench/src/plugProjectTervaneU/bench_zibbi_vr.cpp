@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Controller.h"
 #include "FrameTiming.h"
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
@@ -26,7 +27,6 @@
 #include "tests/src/plugProjectTervaneU/zibbi_model.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
-#include "tests/support/map_grid_fixture.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
@@ -40,7 +40,6 @@ struct World {
         pc_srand(3);
         for (int i = 0; i < 70; i++) anims.add(40);
         Game::FakeZibbi::animMgr = &anims.mgr;
-        Game::mapMgr = &ground.map;
         Game::gameSystem = &system;
         captains.alloc(2);
         Game::naviMgr = &captains;
@@ -56,20 +55,17 @@ struct World {
             zbtest::giveMotions(*z, &anims.mgr);
             z->setPosition(Vector3f(float(i % 25) * 20.0f, 0.0f, float(i / 25) * 20.0f), false);
             z->mBrain->start(Game::Zibbi::kActionFree, nullptr);
-            positions.push_back(z->position);
         }
         Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         zibbis->objects[0].model = new SysShape::Model(body, 0, 1);
     }
     zbtest::Anims anims;
-    zbtest::mapgrid::Map ground{zbtest::mapgrid::floorGrid()};
     Game::BaseGameSection section;
     Game::GameSystem system{&section};
     Game::NaviMgr captains;
     Controller pad{0};
     Game::ZibbiMgr* zibbis = nullptr;
     Q3DModelData* body = nullptr;
-    std::vector<Vector3f> positions;
 };
 
 World& world() {
@@ -110,11 +106,13 @@ void BM_CollectNearby(benchmark::State& state) {
 }
 BENCHMARK(BM_CollectNearby);
 
+// The same pool's positions, read where they live.
 void BM_DistanceScan(benchmark::State& state) {
     World& w = world();
     for (auto _ : state) {
         int inside = 0;
-        for (const Vector3f& p : w.positions) {
+        for (int i = 0; i < kPool; ++i) {
+            const Vector3f& p = w.zibbis->objects[i].position;
             const float dx = p.x - 250.0f, dz = p.z - 200.0f;
             inside += dx * dx + dz * dz <= 625.0f;
         }
@@ -137,9 +135,9 @@ BENCHMARK(BM_SkeletonCacheHit);
 void BM_SkeletonRecordCopy(benchmark::State& state) {
     Game::BwZibbiSkeleton from{}, to;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(&from);
+        benchmark::DoNotOptimize(from);
         std::memcpy(&to, &from, sizeof to);
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(to);
     }
 }
 BENCHMARK(BM_SkeletonRecordCopy);

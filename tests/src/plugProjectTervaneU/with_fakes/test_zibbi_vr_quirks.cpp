@@ -31,8 +31,7 @@ TEST_P(QuirkSkipTest, OnlyWholeItemsMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuirkSkipTest,
                          ::testing::Values(SkipCase{"push,pluck", "push", true}, SkipCase{"push,pluck", "pluck", true},
-                                           SkipCase{"push,pluck", "pus", false},
-                                           SkipCase{"push,pluck", "pushy", false},
+                                           SkipCase{"push,pluck", "pus", false}, SkipCase{"push,pluck", "pushy", false},
                                            SkipCase{"push,pluck", "Push", false}, SkipCase{"push,,", "", true},
                                            SkipCase{"push", "", false}, SkipCase{"", "push", false},
                                            SkipCase{nullptr, "push", false}));
