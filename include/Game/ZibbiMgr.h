@@ -109,7 +109,6 @@ public:
     // The model data of a skeleton cache entry (0-7); null when empty.
     static const Q3DModelData* skeletonCacheKey(int entry);
     static void calcZibbiEnvelopes(int index);
-    static void setEffectsActive(bool active);
     static void setCaptainCollisionSkips(const int* indices, int count);
     static void trackPlucks();
     static int getCaptainCollisionSkipCount();
@@ -118,9 +117,11 @@ public:
     static bool backToShip(BwBackToShip* out);
     static bool findLandingSite(int role, Vector3f& pos, float& faceDir);
     static int moveSquad(Navi* navi, const Vector3f& offset, const Vector3f& fallback, int* kind5Count);
-    // Every headset record, counter and remembered switch as at start. Tests
-    // only.
+    // Every headset record, counter and remembered switch as at start, and
+    // the jostle probe's mode as its switch gives it (0 off, 1, 2 with pair
+    // trials). Tests only.
     static void resetVrForTest();
+    static int jostleModeForTest();
 
     static constexpr int kPoolSize = 500;
     static constexpr int kColourModels = 7;

@@ -213,6 +213,8 @@ int zibbiVr::jostleMode() {
     return g_drivers.jostle;
 }
 
+int ZibbiMgr::jostleModeForTest() { return zibbiVr::jostleMode(); }
+
 } // namespace Game
 
 void bw_zibbi_test_trace() {

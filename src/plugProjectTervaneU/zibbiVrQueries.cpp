@@ -367,6 +367,7 @@ bool ZibbiMgr::getAvailability(int index, BwZibbiAvailability* out) {
 void ZibbiMgr::resetVrForTest() {
     state() = State{};
     resetDrivers();
+    resetSoundRing();
 }
 
 } // namespace Game

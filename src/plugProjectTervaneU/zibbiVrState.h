@@ -136,6 +136,9 @@ void resetWalkUp(BwHandWalkUp& record);
 // and the jostle probe's mode: 0 off, 1 statistics, 2 with pair trials.
 void resetDrivers();
 int jostleMode();
+// The positional sounds' ring: emptied (tests only), and the point of a slot.
+void resetSoundRing();
+const float* soundRingPoint(int slot);
 // Once per switch name, remembered.
 bool skipped(int8_t& cache, const char* name);
 

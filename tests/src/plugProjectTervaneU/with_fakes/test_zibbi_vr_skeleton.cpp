@@ -25,8 +25,8 @@ using vrtest::ZibbiVrTest;
 // named `leftOut` renamed away.
 zbtest::ModelFileContents namedSkeleton(const char* leftOut = "") {
     zbtest::ModelFileContents s = gcutest::rootWithJoints(11);
-    s.jointNames = {"kosinull", "sebonjnt", "headjnt", "happajnt1", "happajnt2", "happajnt3",
-                    "rhandjnt", "lhandjnt", "legcentre", "rlegjnt", "llegjnt", "spare"};
+    s.jointNames = {"kosinull", "sebonjnt", "headjnt",   "happajnt1", "happajnt2", "happajnt3",
+                    "rhandjnt", "lhandjnt", "legcentre", "rlegjnt",   "llegjnt",   "spare"};
     for (std::string& name : s.jointNames)
         if (name == leftOut) name = "other";
     return s;
