@@ -4,9 +4,7 @@
 // putting the captain or a Zibbi at a point and planting a sprout.
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
-#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
@@ -16,6 +14,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TSimple.h"
 #include "hooks/sound.h"
 #include "sysMath.h"
@@ -35,23 +34,13 @@ struct SoundRing {
 
 SoundRing g_ring;
 
-constexpr const char* kMainLight = "メインライト";
-
 int sumOf(const KindCounter& counter) {
     int sum = 0;
     for (int i = 0; i < counter.length(); ++i) sum += counter(i);
     return sum;
 }
 
-int memoryTotal(const PelletCropMemory* memory) {
-    return memory ? sumOf(memory->mTreasure) + sumOf(memory->mItem) : 0;
-}
-
-const LightObj* findLight(const LightMgr& mgr, const char* name) {
-    for (const CNode* node = mgr.lightList.child; node; node = node->next)
-        if (node->name && std::strcmp(node->name, name) == 0) return static_cast<const LightObj*>(node);
-    return nullptr;
-}
+int memoryTotal(const PelletCropMemory* memory) { return memory ? sumOf(memory->mTreasure) + sumOf(memory->mItem) : 0; }
 
 } // namespace
 
@@ -89,13 +78,8 @@ int bw_zibbi_day_phase() {
 
 bool bw_zibbi_main_light_position(float* out) {
     if (!out || !gameSystem || !gameSystem->mSection || gameSystem->mIsInCave) return false;
-    const GameLightMgr* lights = gameSystem->getLightMgr();
-    const LightObj* main = lights ? findLight(*lights, kMainLight) : nullptr;
-    if (!main) return false;
-    out[0] = main->position.x;
-    out[1] = main->position.y;
-    out[2] = main->position.z;
-    return true;
+    GameLightMgr* lights = gameSystem->getLightMgr();
+    return lights && game_light_main_position(*lights, out);
 }
 
 int bw_zibbi_crop_memory_total() {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/GameLightMgr.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/ZibbiVr.h"
 #include "efx/TSimple.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectCorvaleU.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "zibbi_vr_fixture.h"
 
@@ -42,11 +42,12 @@ TEST_F(ZibbiVrTest, EveryEffectKindMakesAnEffect) {
 TEST_F(ZibbiVrTest, TheMainLightHasNoPositionInACave) {
     float at[3] = {};
     EXPECT_FALSE(bw_zibbi_main_light_position(at)); // no light manager
-    Game::GameLightMgr lights("lights");
-    LightObj sun("メインライト", 0, LightObj::Point, 0xFFFFFFFF);
-    sun.position = Vector3f(10, 900, -20);
-    lights.addLight(&sun);
-    section.mLightMgr = &lights;
+    // The fake answers for the lights; the manager only has to be there.
+    alignas(16) static unsigned char lightsStorage[64];
+    section.mLightMgr = reinterpret_cast<Game::GameLightMgr*>(lightsStorage);
+    auto& lights = zbtest::fake::game::lights();
+    lights.hasMain = true;
+    lights.main[1] = 900.0f;
     ASSERT_TRUE(bw_zibbi_main_light_position(at));
     EXPECT_EQ(at[1], 900.0f);
     system.mIsInCave = true;
