@@ -167,3 +167,5 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The headset quirks' skip list (ZIBBET_VR_QUIRKS_SKIP) and the name asked.
+zb_fuzz_target(quirks_skip LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)

@@ -14,3 +14,6 @@ int bw_play_throwing_hand();
 // Game units per real metre of the VR view; callers take 12.44 when it is
 // not above 1.
 float bw_play_units_per_metre();
+// The world point just ahead of the throwing hand's grip, 6 units below the
+// palm: false when VR is off or that hand is not tracked.
+bool bw_play_grab_hand_point(float* x, float* y, float* z);

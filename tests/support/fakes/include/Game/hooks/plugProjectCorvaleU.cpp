@@ -16,3 +16,10 @@ bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
     ++fake.loads;
     return fake.accept;
 }
+
+bool game_light_main_position(Game::GameLightMgr&, float* out) {
+    const auto& fake = zbtest::fake::game::lights();
+    if (!fake.hasMain) return false;
+    for (int i = 0; i < 3; ++i) out[i] = fake.main[i];
+    return true;
+}

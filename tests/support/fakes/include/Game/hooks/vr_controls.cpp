@@ -7,13 +7,16 @@ namespace zbtest::fake::game {
 namespace {
 HeadFacing g_head;
 Hands g_hands;
+GrabHand g_hand;
 const ResetRegistration g_reset([] {
     g_head = HeadFacing{};
     g_hands = Hands{};
+    g_hand = GrabHand{};
 });
 } // namespace
 HeadFacing& headFacing() { return g_head; }
 Hands& hands() { return g_hands; }
+GrabHand& grabHand() { return g_hand; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -40,3 +43,12 @@ bool bw_play_hand_world_position(int hand, float groundX, float groundZ, float* 
 
 int bw_play_throwing_hand() { return zbtest::fake::game::hands().throwingHand; }
 float bw_play_units_per_metre() { return zbtest::fake::game::hands().unitsPerMetre; }
+
+bool bw_play_grab_hand_point(float* x, float* y, float* z) {
+    const auto& hand = zbtest::fake::game::grabHand();
+    if (!hand.tracked) return false;
+    *x = hand.x;
+    *y = hand.y;
+    *z = hand.z;
+    return true;
+}

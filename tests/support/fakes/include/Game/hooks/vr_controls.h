@@ -1,5 +1,6 @@
-// Fake of include/Game/hooks/vr_controls.h: the head heading and the tracked
-// hands a test scripts between frames, and how often the head was asked.
+// Fake of include/Game/hooks/vr_controls.h: the head heading, the tracked
+// hands and the throwing hand's point a test scripts between frames, and
+// how often the head was asked.
 #pragma once
 
 #include "Vector3.h"
@@ -27,5 +28,12 @@ struct Hands {
     float lastGroundX = 0.0f, lastGroundZ = 0.0f;
 };
 Hands& hands();
+
+// The throwing hand's point a test sets (6 units below the palm).
+struct GrabHand {
+    bool tracked = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+GrabHand& grabHand();
 
 } // namespace zbtest::fake::game
