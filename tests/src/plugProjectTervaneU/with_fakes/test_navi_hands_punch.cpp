@@ -115,9 +115,13 @@ TEST_F(Punch, TheNearMissLineNeedsItsSwitch) {
     EXPECT_EQ(captured(miss), "");
     setenv("BRIMWATER_LOG_PUNCH", "", 1);
     bw_hands_reset_for_test();
-    EXPECT_EQ(captured(miss),
-              "[Brimwater] punch near: no touch - the ball (r 2.0) passed with its middle 5.1 units from Creature's "
-              "skin (part 'body'; the ball 3.92 m ahead, 0.00 m right, 0.80 m up of the captain)\n");
+    const char* line =
+        "[Brimwater] punch near: no touch - the ball (r 2.0) passed with its middle 5.1 units from Creature's skin "
+        "(part 'body'; the ball 3.92 m ahead, 0.00 m right, 0.80 m up of the captain)\n";
+    EXPECT_EQ(captured(miss), line);
+    // A metre the VR layer gives as 1 or less is taken as 12.44 units.
+    zbtest::fake::game::hands().unitsPerMetre = 1.0f;
+    EXPECT_EQ(captured(miss), line);
     EXPECT_EQ(captured([&] { Navi::punchAlongPath(Vector3f(0, 10, 300), kAlongZ, 2, 30, 0, 6, &hit); }), "");
 }
 
