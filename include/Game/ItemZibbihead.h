@@ -44,6 +44,9 @@ public:
     bool isPluckable() { return used && isAlive(); }
     // The battle's side it belongs to (0 or 1).
     int side = 0;
+    // The world position of its leaf's joint, once its leaf glow follows
+    // one; none before.
+    const Vector3f* leafJoint = nullptr;
 };
 
 // The least manager yet: a pool of plain creatures of its own, no models,

@@ -20,6 +20,7 @@
 #include "Game/gameCPlate.h"
 #include "Vector3.h"
 
+class CollPart;
 class CollPartFactory;
 class Controller;
 class Viewport;
@@ -72,6 +73,15 @@ struct NaviPunchInitArg : StateArg {
     NaviPunchInitArg(uint8_t fromFollow_, int nextState_) : fromFollow(fromFollow_), nextState(nextState_) {}
     uint8_t fromFollow;
     int nextState;
+};
+
+// Where a punch ball first touched a creature part along its path.
+struct PunchContact {
+    Creature* creature = nullptr;
+    CollPart* part = nullptr;
+    float distance = -1.0f; // along the path; -1 before a hit
+    Vector3f centre;        // the ball's centre then
+    float radius = 0.0f;
 };
 
 class Navi : public FakeZibbi {
@@ -437,6 +447,51 @@ public:
     // place, the sprout killed; none when the pool has no free slot (the
     // sprout then stays).
     Zibbi* pluckSprout(ItemZibbihead::Item* sprout);
+
+    // --- the tracked hands' play on the active captain (naviHands*.cpp) ---
+    // The fist's ball along its path: 0 nothing touched, 1 the attack taken,
+    // 2 refused; a plant mode above 0 punches a Pellet Blossom's stem.
+    static int punchAlongPath(const Vector3f& from, const Vector3f& dir, float radius, float length, float plantMode,
+                              float damage, Vector3f* hitPoint);
+    // Where such a punch would land along the path, -1 for nowhere; hurts
+    // nothing.
+    static float probePunchTarget(const Vector3f& from, const Vector3f& dir, float radius, float length,
+                                  float plantReach, int* isPlant, Vector3f* aimPoint);
+    // 0 none, 1 taken, 2 refused, 3 the probe answered (nothing hurt).
+    static int punchPelletBlossom(Navi* captain, const Vector3f& from, const Vector3f& dir, float radius, float reach,
+                                  float damage, Vector3f* hitPoint, float* probeDistance);
+    static bool sweepPunchBall(const Vector3f& from, const Vector3f& dir, float radius, float length,
+                               PunchContact& out);
+    static float skinDistance(CollPart* part, const Vector3f& point);
+
+    static ItemZibbihead::Item* asSprout(Creature* creature);
+    static Vector3f getSproutGrabPoint(ItemZibbihead::Item* sprout);
+    static ItemZibbihead::Item* findSproutAtHand(float x, float y, float z, float maxDistance, float below, float above,
+                                                 Vector3f* out);
+    static bool getSproutGroundPoint(Creature* creature, Vector3f& out);
+    static ItemZibbihead::Item* findNearestSprout(float x, float y, float z, float maxDistance, Creature* skip);
+    static bool isSproutPluckable(Creature* creature);
+    static void liftSprout(Creature* creature, float lift);
+    static void playSproutGrabSound(Creature* creature);
+    // Hand -1 is the quick pluck. True when a Zibbi came out.
+    static bool pluckByHand(Creature* creature, int hand, float handX, float handZ);
+    // Test-only: the leaf-joint line may be written three times again.
+    static void resetLeafLogForTest();
+
+    // Bends the swing's landing towards the best lockable target; the
+    // weight applied (0: the landing stays). `outPart` (x, y, z, radius)
+    // may be null.
+    static float assistThrow(const Vector3f& origin, Vector3f& landing, float cone, float along, float pull,
+                             float weightScale, float& outTurn, bool nearRule, float arcApex, bool arcRisesOnly,
+                             float* outPart, bool log);
+    static void probeAssist(float turn, float along, float pull);
+
+    static constexpr int kSquadColourSlots = 8;
+    static int getSquadColourCounts(int32_t counts[kSquadColourSlots], int* held);
+    static bool getSprayCounts(int32_t counts[2]);
+    static float getThrowApex(int colour, float* reach, float* gravity);
+    static int pokeNearbyZibbi(float x, float y, float z, float reach);
+    static void setDownZibbi(Navi* navi, Zibbi* zibbi, const Vector3f& point);
 };
 
 // The first live captain or player-side Zibbi within the sphere; none

@@ -45,8 +45,16 @@ struct ZibbiMgrStatics {
 
 extern ZibbiMgrStatics zibbiMgrStatics;
 
+struct BwHandWalkUp;
+struct BwNearbyZibbi;
+struct BwPlayerStatus;
+struct BwZibbiAvailability;
+struct BwZibbiSkeleton;
+struct BwBackToShip;
+class BwQuirkListener;
 class Creature;
 class CreatureInitArg;
+class Navi;
 class UpdateMgr;
 class Zibbi;
 class ZibbiContainer;
@@ -66,6 +74,54 @@ public:
     static float limitZibbiPush(Creature* a, Creature* b, float pushSpeed);
     // Before a creature's view matrices are calculated.
     static void onZibbiViewCalc(Creature* c);
+
+    // --- the headset layer's services (zibbiVr*.cpp, include/Game/ZibbiVr.h).
+    // None changes a Zibbi unless its name says so; outside a game section
+    // with both managers they answer false, null, 0 or -1.
+    static Navi* getPlayerNavi();
+    static Zibbi* getVrZibbi(int index);
+    static int getStageGeneration();
+    static uint32_t zibbiToken(Zibbi& zibbi);
+    static bool getPlayerStatus(BwPlayerStatus* out);
+    static int collectNearbyZibbis(float x, float z, float radius, BwNearbyZibbi* out, int maxCount);
+    static bool getAvailability(int index, BwZibbiAvailability* out);
+    static bool isStandingIdle(Zibbi& zibbi);
+    static bool isUntied(Zibbi& zibbi);
+    // The stage check: a new manager, pool, map or stage serial throws every
+    // headset record away.
+    static void syncVrStage();
+    // Counts a birth into the slot's token.
+    static void noteVrBirth(int slot);
+    static bool startQuirkMotion(int index, int motion, int nextMotion, int mode);
+    static bool endQuirkMotion(int index, int immediately);
+    static void releaseAllQuirks();
+    static void releaseQuirksNearHand(float radius);
+    static bool lookAtPlayer(int index, float seconds);
+    static bool recruitZibbi(int index);
+    static bool playZibbiSound(int index, uint32_t soundId);
+    static BwQuirkListener& quirkListener(int index);
+    static int setHighFiveWalkUp(int hand, int index, int active, float x, float z, float faceX, float faceZ);
+    static void updateHighFiveWalkUp(Zibbi& zibbi);
+    static void releaseHighFiveWalkUp(BwHandWalkUp& record);
+    static const BwHandWalkUp& highFiveRecord(int hand);
+    static bool getZibbiSkeleton(int index, BwZibbiSkeleton* out);
+    static void clearSkeletonCache();
+    // The model data of a skeleton cache entry (0-7); null when empty.
+    static const Q3DModelData* skeletonCacheKey(int entry);
+    static void calcZibbiEnvelopes(int index);
+    static void setCaptainCollisionSkips(const int* indices, int count);
+    static void trackPlucks();
+    static int getCaptainCollisionSkipCount();
+    static int getPluckCollisionSkipCount();
+    static int getPushLimitCount();
+    static bool backToShip(BwBackToShip* out);
+    static bool findLandingSite(int role, Vector3f& pos, float& faceDir);
+    static int moveSquad(Navi* navi, const Vector3f& offset, const Vector3f& fallback, int* kind5Count);
+    // Every headset record, counter and remembered switch as at start, and
+    // the jostle probe's mode as its switch gives it (0 off, 1, 2 with pair
+    // trials). Tests only.
+    static void resetVrForTest();
+    static int jostleModeForTest();
 
     static constexpr int kPoolSize = 500;
     static constexpr int kColourModels = 7;

@@ -34,3 +34,6 @@ void zs_select_movie_sound_parm(int row);
 void zs_create_obj_mgr();
 // The music volume of the sound interface (0..1).
 float zs_music_volume();
+// A sound effect at a point the sound layer keeps reading while it plays
+// (three floats that stay valid that long).
+void zs_start_se_at(std::uint32_t id, const float* position);

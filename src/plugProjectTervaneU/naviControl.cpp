@@ -10,6 +10,7 @@
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviHands.h"
 #include "Game/NaviLockOn.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
@@ -213,7 +214,8 @@ float nearestMemberDistance(Navi& navi) {
     CPlate& plate = *navi.mPlate;
     for (int i = 0; i < plate.mUsed; ++i) {
         Creature* member = plate.mSlots[i].creature;
-        if (!member) continue;
+        // One a hand holds or sets down is not waiting by him.
+        if (!member || (member->isZibbi() && bw_hands_is_held(static_cast<Zibbi*>(member)))) continue;
         nearest = std::fmin(nearest, navi.position.distance(member->getPosition()));
     }
     return nearest;

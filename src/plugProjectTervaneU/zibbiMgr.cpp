@@ -11,6 +11,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiContainer.h"
 #include "Game/ZibbiParms.h"
+#include "Game/hooks/quirks.h"
 #include "Game/hooks/settings.h"
 #include "Game/updateMgr.h"
 #include "Matrix34f.h"
@@ -169,7 +170,9 @@ Zibbi* ZibbiMgr::birth() {
         break;
     default: break;
     }
-    return MonoObjectMgr<Zibbi>::birth();
+    Zibbi* zibbi = MonoObjectMgr<Zibbi>::birth();
+    if (zibbi) noteVrBirth(int(zibbi - objects));
+    return zibbi;
 }
 
 Zibbi* ZibbiMgr::birth(CreatureInitArg* arg) {
@@ -179,6 +182,8 @@ Zibbi* ZibbiMgr::birth(CreatureInitArg* arg) {
 }
 
 void ZibbiMgr::doAnimation() {
+    // The headset layer's poses of last frame go before the game animates.
+    bw_anims_restore_game_pose();
     mUpdateMgr->update();
     for (int i = 0; i < capacity; ++i) {
         if (freeFlags[i] != 0) continue;

@@ -10,12 +10,6 @@ constinit ZibbiMgrStatics zibbiMgrStatics;
 
 ZibbiMgr* zibbiMgr = nullptr;
 
-bool ZibbiMgr::skipsCaptainCollision(Creature*, Creature*) { return false; }
-
-float ZibbiMgr::limitZibbiPush(Creature*, Creature*, float pushSpeed) { return pushSpeed; }
-
-void ZibbiMgr::onZibbiViewCalc(Creature*) {}
-
 uint8_t ZibbiMgr::sFlags = 0;
 
 bool moverOwners::zibbisHeld() { return zibbiMgr && (ZibbiMgr::sFlags & ZibbiMgr::kHoldFlag); }

@@ -1,5 +1,7 @@
 #include "Game/Creature.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiState.h"
+#include "Game/ZibbiVr.h"
 #include "Game/hooks/settings.h"
 #include "SysShape/hooks/vr_controls.h"
 #include "aiRandom.h"
@@ -12,20 +14,16 @@ namespace {
 
 using namespace zibbiStates;
 
-// The headset player's step-up walk towards a tracked hand and the
-// high-five walk-up. Neither hand play is built: no record names a Zibbi, so
-// a walking Zibbi goes on under its brain alone.
-void walkUnderHands(Zibbi&) {}
-void highFiveWalkUp(Zibbi&) {}
-
 } // namespace
 
 void ZibbiWalkState::init(Zibbi* zibbi, StateArg*) { playMotion(*zibbi, kMotion, nullptr); }
 
 void ZibbiWalkState::exec(Zibbi* zibbi) {
     zibbiBrainExec(*zibbi);
-    if (bw_play_in_play()) walkUnderHands(*zibbi);
-    highFiveWalkUp(*zibbi);
+    // The step up and the high five steer a Zibbi that a tracked hand called;
+    // the high five checks the headset itself.
+    if (bw_play_in_play()) bw_stepup_walk(*zibbi);
+    ZibbiMgr::updateHighFiveWalkUp(*zibbi);
 }
 
 void ZibbiDemoWaitState::init(Zibbi* zibbi, StateArg*) { playMotion(*zibbi, ZibbiWalkState::kMotion, nullptr); }

@@ -193,3 +193,5 @@ zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECOND
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
 # The pellet drop settings reader of the enemies, both stream modes.
 zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)
+# The headset quirks' skip list (ZIBBET_VR_QUIRKS_SKIP) and the name asked.
+zb_fuzz_target(quirks_skip LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/EnemyBase.h"
-#include "tests/support/enemy_lists.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviLockOn.h"
@@ -25,6 +24,8 @@
 #include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/settings/navi_settings_standin.h"
+#include "tests/support/bench_enemy_spiral.h"
+#include "tests/support/bench_nearest_scan.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/map_grid_fixture.h"
@@ -33,33 +34,14 @@
 namespace {
 
 constexpr int kLockables = 300;
-constexpr float kSpiralTurn = 2.3999631f;
 
 struct Enemy : zbtest::TestEnemy {
     Enemy() : TestEnemy(5) {}
     void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), 12.0f); }
 };
 
-struct World {
-    World() {
-        enemies.addMgr(5);
-        for (int i = 0; i < kLockables; ++i) {
-            Enemy& e = bodies.emplace_back();
-            const float a = float(i) * kSpiralTurn, r = 20.0f * std::sqrt(float(i));
-            e.position = Vector3f(std::sin(a) * r, float(i % 3) * 20.0f, std::cos(a) * r);
-            e.baseMatrix.setTranslation(e.position);
-            e.setAlive(true);
-            enemies.add(0, &e);
-            positions.push_back(e.getPosition());
-        }
-        ground.readCollision(grid.data(), int(grid.size()));
-        Game::mapMgr = &ground;
-    }
-    zbtest::EnemyLists enemies;
-    std::deque<Enemy> bodies;
-    std::vector<Vector3f> positions;
-    std::vector<uint8_t> grid = zbtest::mapgrid::floorGrid();
-    Game::ShapeMapMgr ground;
+struct World : zbbench::EnemySpiral<Enemy> {
+    World() : EnemySpiral(kLockables, 20.0f, [](int i) { return float(i % 3) * 20.0f; }) {}
 };
 
 World& world() {
@@ -86,20 +68,7 @@ BENCHMARK(BM_FindLockTarget);
 void BM_LinearScan(benchmark::State& state) {
     World& w = world();
     const Vector3f aim(101, 0, 57);
-    for (auto _ : state) {
-        int best = -1;
-        float bestD = 1e9f;
-        for (int i = 0; i < kLockables; ++i) {
-            const Vector3f& p = w.positions[i];
-            const float dx = p.x - aim.x, dz = p.z - aim.z;
-            const float d = std::sqrt(dx * dx + dz * dz);
-            if (d < bestD) {
-                bestD = d;
-                best = i;
-            }
-        }
-        benchmark::DoNotOptimize(best);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestOnGround(w.positions, aim));
 }
 BENCHMARK(BM_LinearScan);
 

@@ -1,9 +1,10 @@
-// What the map (src/plugProjectTervaneU) asks of the game lights
-// (src/plugProjectCorvaleU): the section's light manager reads a course's
-// light file from a text stream. And what the creatures, Zibbis and captains
-// ask of the enemy framework there: the section's living enemies, the
-// enemy info table's names, and of one enemy (a creature whose kind is the
-// enemy kind) its type id, its life and the answers its species gives them.
+// What the map and the headset quirks (src/plugProjectTervaneU) ask of the
+// game lights (src/plugProjectCorvaleU): the section's light manager reads a
+// course's light file from a text stream, and tells where its main light
+// (the sun) stands. And what the creatures, Zibbis and captains ask of the
+// enemy framework there: the section's living enemies, the enemy info
+// table's names, and of one enemy (a creature whose kind is the enemy kind)
+// its type id, its life and the answers its species gives them.
 #pragma once
 
 class Stream;
@@ -54,3 +55,5 @@ int game_enemy_pom_colour(Game::Creature& enemy);
 // Whether an idle captain may watch it, and walks round it while he does.
 bool game_enemy_idle_watchable(Game::Creature& enemy);
 bool game_enemy_circled_when_watched(Game::Creature& enemy);
+// The position of the light named "メインライト"; false without one.
+bool game_light_main_position(Game::GameLightMgr& lights, float* out);

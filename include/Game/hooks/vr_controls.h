@@ -8,3 +8,15 @@ bool bw_play_head_facing(float* x, float* z);
 // A channel's rumble strength of this frame, for both hands of the headset's
 // controllers (channel 0, the headset player's, while VR runs).
 void bw_play_rumble_both_hands(int channel, float strength);
+// The tracked hand's world position and yaw (hand 0 left, 1 right), the
+// captain's move of this frame given as the ground offset: false outside VR
+// play or while the hand is not tracked.
+bool bw_play_hand_world_position(int hand, float groundX, float groundZ, float* position, float* yaw);
+// The hand the VR settings throw with (0 or 1).
+int bw_play_throwing_hand();
+// Game units per real metre of the VR view; callers take 12.44 when it is
+// not above 1.
+float bw_play_units_per_metre();
+// The world point just ahead of the throwing hand's grip, 6 units below the
+// palm: false when VR is off or that hand is not tracked.
+bool bw_play_grab_hand_point(float* x, float* y, float* z);

@@ -100,7 +100,11 @@ TEST_F(NaviHarness, TheWallPutsTheSquadInRowsBehindHim) {
     EXPECT_NE(log.find("a wall 95 units ahead; the captain put 8 units short of it at (0.0 3.0 87.0)"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("a let-go 20 units out comes back to 20.0 units out"), std::string::npos) << log;
+    // The let-go beyond the wall comes back to the trace's last free centre
+    // on his side of it.
+    EXPECT_NE(log.find("[Brimwater] let go at a wall: from 20 units out to 9, on your side of it\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("a let-go 20 units out comes back to 8.7 units out"), std::string::npos) << log;
 }
 
 // The water harness: a box 100 long ahead of him, its surface at 0; the

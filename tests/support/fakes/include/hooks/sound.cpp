@@ -17,6 +17,10 @@ bool zs_sound_system_exists() { return sound().exists; }
 void zs_set_bgm_volume(float v) { sound().bgm = v; }
 void zs_set_se_volume(float v) { sound().se = v; }
 void zs_play_system_se(std::uint32_t id) { sound().log.add("se 0x%x", unsigned(id)); }
+void zs_start_se_at(std::uint32_t id, const float* position) {
+    sound().log.add("se_at 0x%x", unsigned(id));
+    sound().lastAt = position;
+}
 bool zs_boot_stream_busy() { return sound().bootStreamFrames-- > 0; }
 void zs_boot_start_stream(std::uint32_t id) { sound().log.add("stream 0x%X", unsigned(id)); }
 void zs_create_game_scene(int kind) { sound().log.add("scene %d", kind); }

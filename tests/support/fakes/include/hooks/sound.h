@@ -14,6 +14,8 @@ struct Sound {
     // Frames the boot stream keeps sounding.
     int bootStreamFrames = 0;
     float musicVolume = 1.0f;
+    // The point of the last sound started at one.
+    const float* lastAt = nullptr;
     FixedLog log;
 };
 Sound& sound();

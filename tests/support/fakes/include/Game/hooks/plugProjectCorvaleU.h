@@ -1,8 +1,8 @@
 // Fake of include/Game/hooks/plugProjectCorvaleU.h: how often the map handed
-// the light manager a light file, and the answer it gets; the enemies the
-// species managers hold and the enemy info rows the name look-ups answer
-// from; the answers every enemy gives the Zibbis and captains, and how often
-// the type was asked.
+// the light manager a light file, the answer it gets, and the main light
+// the test gives the lights; the enemies the species managers hold and the
+// enemy info rows the name look-ups answer from; the answers every enemy
+// gives the Zibbis and captains, and how often the type was asked.
 #pragma once
 
 #include <vector>
@@ -16,6 +16,9 @@ namespace zbtest::fake::game {
 struct Lights {
     int loads = 0;
     bool accept = true;
+    // The main light's answer.
+    bool hasMain = false;
+    float main[3] = {};
 };
 Lights& lights();
 

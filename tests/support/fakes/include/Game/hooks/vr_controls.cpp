@@ -6,14 +6,20 @@
 namespace zbtest::fake::game {
 namespace {
 HeadFacing g_head;
-RumbleHands g_hands;
+RumbleHands g_rumble;
+Hands g_hands;
+GrabHand g_hand;
 const ResetRegistration g_reset([] {
     g_head = HeadFacing{};
-    g_hands = RumbleHands{};
+    g_rumble = RumbleHands{};
+    g_hands = Hands{};
+    g_hand = GrabHand{};
 });
 } // namespace
 HeadFacing& headFacing() { return g_head; }
-RumbleHands& rumbleHands() { return g_hands; }
+RumbleHands& rumbleHands() { return g_rumble; }
+Hands& hands() { return g_hands; }
+GrabHand& grabHand() { return g_hand; }
 } // namespace zbtest::fake::game
 
 bool bw_play_head_facing(float* x, float* z) {
@@ -30,4 +36,29 @@ void bw_play_rumble_both_hands(int channel, float strength) {
     ++hands.calls;
     hands.lastChannel = channel;
     hands.lastStrength = strength;
+}
+
+bool bw_play_hand_world_position(int hand, float groundX, float groundZ, float* position, float* yaw) {
+    auto& f = zbtest::fake::game::hands();
+    f.lastGroundX = groundX;
+    f.lastGroundZ = groundZ;
+    if (hand < 0 || hand > 1 || !f.hands[hand].tracked) return false;
+    const auto& h = f.hands[hand];
+    position[0] = h.position.x + groundX;
+    position[1] = h.position.y;
+    position[2] = h.position.z + groundZ;
+    *yaw = h.yaw;
+    return true;
+}
+
+int bw_play_throwing_hand() { return zbtest::fake::game::hands().throwingHand; }
+float bw_play_units_per_metre() { return zbtest::fake::game::hands().unitsPerMetre; }
+
+bool bw_play_grab_hand_point(float* x, float* y, float* z) {
+    const auto& hand = zbtest::fake::game::grabHand();
+    if (!hand.tracked) return false;
+    *x = hand.x;
+    *y = hand.y;
+    *z = hand.z;
+    return true;
 }

@@ -1,6 +1,9 @@
-// Fake of include/Game/hooks/vr_controls.h: the head heading a test sets
-// between frames, and how often it was asked; the rumble handed to the hands.
+// Fake of include/Game/hooks/vr_controls.h: the head heading, the tracked
+// hands and the throwing hand's point a test scripts between frames, and
+// how often the head was asked; the rumble handed to the hands.
 #pragma once
+
+#include "Vector3.h"
 
 namespace zbtest::fake::game {
 
@@ -18,5 +21,26 @@ struct RumbleHands {
     float lastStrength = 0.0f;
 };
 RumbleHands& rumbleHands();
+// One tracked hand: its world position before the ground offset and its yaw.
+struct Hand {
+    bool tracked = false;
+    Vector3f position;
+    float yaw = 0.0f;
+};
+struct Hands {
+    Hand hands[2];
+    int throwingHand = 1;
+    float unitsPerMetre = 12.44f;
+    // The ground offset the last position query was given.
+    float lastGroundX = 0.0f, lastGroundZ = 0.0f;
+};
+Hands& hands();
+
+// The throwing hand's point a test sets (6 units below the palm).
+struct GrabHand {
+    bool tracked = false;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+GrabHand& grabHand();
 
 } // namespace zbtest::fake::game

@@ -1,0 +1,126 @@
+// The tracked hands' per-frame searches among 300 enemies: the punch ball's
+// sweep along a fist path that touches nothing, held against its n cell
+// queries alone (n = length / (radius / 2) + 1; at most twice their time),
+// and the throw's aim assist in its preview mode over 300 lockables, held
+// against a linear scan of their positions (at most three times its time).
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CollInfo.h"
+#include "Game/CellPyramid.h"
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "ID32.h"
+#include "Sys/Sphere.h"
+#include "tests/support/bench_enemy_spiral.h"
+#include "tests/support/test_enemy.h"
+#include "tests/support/bench_nearest_scan.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/cell_filing.h"
+#include "tests/support/map_grid_fixture.h"
+
+namespace {
+
+constexpr int kEnemies = 300;
+constexpr float kBodyRadius = 5.0f;
+// The enemies stand on a spiral out to 350 units, as in the lock-on
+// searches' bench; the fist passes 30 over their bodies, through their
+// cells.
+const Vector3f kFist(-60.0f, 30.0f, -40.0f);
+const Vector3f kFistWay(0.6f, 0.0f, 0.8f);
+constexpr float kBall = 2.0f;
+constexpr float kPath = 30.0f;
+
+struct Enemy : zbtest::TestEnemy {
+    Enemy() : TestEnemy(5) {
+        part.tag = ID32(makeID32("body"));
+        part.type = COLLTYPE_SPHERE;
+        part.radius = part.baseRadius = kBodyRadius;
+        tree.root = &part;
+        collTree = &tree;
+    }
+    void getBoundingSphere(Sys::Sphere& out) override { out = Sys::Sphere(getPosition(), kBodyRadius); }
+    CollPart part;
+    CollTree tree;
+};
+
+struct World : zbbench::EnemySpiral<Enemy> {
+    World() : EnemySpiral(kEnemies, 20.0f, [](int) { return 0.0f; }) {
+        for (Enemy& e : bodies) {
+            e.part.center = e.getPosition();
+            pyramid.file(e, Sys::Sphere(e.part.center, kBodyRadius));
+        }
+    }
+    zbtest::InstalledPyramid pyramid;
+};
+
+World& world() {
+    static World* w = new World();
+    return *w;
+}
+
+void BM_SweepPunchBall(benchmark::State& state) {
+    world();
+    Game::PunchContact contact;
+    for (auto _ : state) benchmark::DoNotOptimize(Game::Navi::sweepPunchBall(kFist, kFistWay, kBall, kPath, contact));
+}
+BENCHMARK(BM_SweepPunchBall);
+
+// The peer: the same n + 1 ball queries of the pyramid, each object only
+// counted.
+void BM_CellQueries(benchmark::State& state) {
+    world();
+    const int n = int(kPath / (kBall * 0.5f)) + 1;
+    for (auto _ : state) {
+        int seen = 0;
+        for (int i = 0; i <= n; ++i) {
+            const Sys::Sphere ball(kFist + kFistWay * (float(i) * kPath / float(n)), kBall);
+            Game::CellIteratorArg arg(ball);
+            Game::CellIterator it(arg);
+            for (it.first(); !it.isDone(); it.next()) ++seen;
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(BM_CellQueries);
+
+void BM_AssistThrowPlan(benchmark::State& state) {
+    world();
+    // A 100-unit swing from the middle of the field.
+    const Vector3f origin(0.0f, 15.0f, 0.0f);
+    for (auto _ : state) {
+        Vector3f landing(60.0f, 0.0f, 80.0f);
+        float turn = 0.0f;
+        float part[4];
+        benchmark::DoNotOptimize(
+            Game::Navi::assistThrow(origin, landing, 18.0f, 0.3f, 0.3f, 1.0f, turn, true, 80.0f, false, part, false));
+        benchmark::DoNotOptimize(landing);
+    }
+}
+BENCHMARK(BM_AssistThrowPlan);
+
+// The peer: the nearest of the 300 positions to the landing.
+void BM_LinearScan(benchmark::State& state) {
+    World& w = world();
+    const Vector3f aim(60.0f, 0.0f, 80.0f);
+    for (auto _ : state) benchmark::DoNotOptimize(zbbench::nearestOnGround(w.positions, aim));
+}
+BENCHMARK(BM_LinearScan);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"the punch ball's sweep among 300 enemies against its n cell queries alone", "BM_SweepPunchBall",
+             "BM_CellQueries", 2.0},
+            {"the throw's aim assist in preview over 300 lockables against a linear scan of 300", "BM_AssistThrowPlan",
+             "BM_LinearScan", 3.0},
+        };
+    });
+}

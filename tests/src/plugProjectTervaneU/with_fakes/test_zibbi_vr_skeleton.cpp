@@ -1,0 +1,149 @@
+// The skeleton answers the headset animation layer poses Zibbis from: the
+// named joints and parents of a model data, cached per model data, and the
+// moment each Zibbi is handed to the layer.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/ZibbiVr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/fakes/include/Game/hooks/quirks.h"
+#include "zibbi_vr_fixture.h"
+
+namespace {
+
+using Game::ZibbiMgr;
+using vrtest::ZibbiVrTest;
+
+// Every joint the animation layer names, in its order, below a root; the one
+// named `leftOut` renamed away.
+zbtest::ModelFileContents namedSkeleton(const char* leftOut = "") {
+    zbtest::ModelFileContents s = gcutest::rootWithJoints(11);
+    s.jointNames = {"kosinull", "sebonjnt", "headjnt",   "happajnt1", "happajnt2", "happajnt3",
+                    "rhandjnt", "lhandjnt", "legcentre", "rlegjnt",   "llegjnt",   "spare"};
+    for (std::string& name : s.jointNames)
+        if (name == leftOut) name = "other";
+    return s;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// Two Zibbis of one model data share one entry, logged once; the named
+// joints and the parents come from the data.
+TEST_F(ZibbiVrTest, ZibbisOfOneModelDataShareOneSkeleton) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        Q3DModelData* data = gcutest::loadModelData(namedSkeleton());
+        SysShape::Model m1(data, 0, 1), m2(data, 0, 1);
+        Game::Zibbi* a = free(Vector3f(0, 0, 0));
+        Game::Zibbi* b = free(Vector3f(9, 0, 0));
+        a->model = &m1;
+        b->model = &m2;
+        testing::internal::CaptureStdout();
+        Game::BwZibbiSkeleton sa, sb;
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(a), &sa));
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(b), &sb));
+        const std::string log = testing::internal::GetCapturedStdout();
+        HCHECK_EQ(countOf(log, "a Zibbet model's skeleton: 12 joints"), 1);
+        HCHECK(log.find("hips 0 spine 1 head 2 stem 3/4/5 arms 6/7 legs 8/9/10") != std::string::npos);
+        HCHECK_EQ(sa.jointCount, 12);
+        HCHECK(sa.jointMatrices == m1.q3dModel->mtxBuffer->jointMatrices);
+        HCHECK(sb.jointMatrices == m2.q3dModel->mtxBuffer->jointMatrices);
+        HCHECK_EQ(sa.spareJoint, -1);
+        HCHECK_EQ(sa.parents[0], -1);
+        for (int j = 1; j < 12; ++j) HCHECK_EQ(sa.parents[j], 0);
+        for (int j = 12; j < 16; ++j) HCHECK_EQ(sa.parents[j], -1);
+        HCHECK(ZibbiMgr::skeletonCacheKey(0) == data);
+        HCHECK(ZibbiMgr::skeletonCacheKey(1) == nullptr);
+        a->model = b->model = nullptr;
+    }));
+}
+
+TEST_F(ZibbiVrTest, AMissingHeadJointIsMinusOne) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        SysShape::Model m(gcutest::loadModelData(namedSkeleton("headjnt")), 0, 1);
+        Game::Zibbi* a = free(Vector3f(0, 0, 0));
+        a->model = &m;
+        Game::BwZibbiSkeleton s;
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(a), &s));
+        HCHECK_EQ(s.head, -1);
+        HCHECK_EQ(s.hips, 0);
+        HCHECK_EQ(s.stem[2], 5);
+        HCHECK_EQ(s.legs[2], 10);
+        a->model = nullptr;
+    }));
+}
+
+// A ninth model data takes entry 0; asking for entry 0's old data again
+// fills another entry.
+TEST_F(ZibbiVrTest, ANinthModelDataReplacesTheFirstEntry) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        std::vector<Q3DModelData*> data;
+        std::deque<SysShape::Model> models;
+        Game::Zibbi* z = free(Vector3f(0, 0, 0));
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 9; ++i) {
+            data.push_back(gcutest::loadModelData(namedSkeleton()));
+            z->model = &models.emplace_back(data.back(), 0, 1);
+            Game::BwZibbiSkeleton s;
+            HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(z), &s));
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        HCHECK_EQ(countOf(log, "skeleton:"), 6); // six lines in a run at most
+        HCHECK(ZibbiMgr::skeletonCacheKey(0) == data[8]);
+        for (int e = 1; e < 8; ++e) HCHECK(ZibbiMgr::skeletonCacheKey(e) == data[size_t(e)]);
+        z->model = &models[0];
+        Game::BwZibbiSkeleton s;
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(z), &s));
+        HCHECK(ZibbiMgr::skeletonCacheKey(0) == data[0]);
+        z->model = nullptr;
+    }));
+}
+
+// Only joints 0-15 below the joint count get a parent, and only within the
+// first 32 levels: a chain of 40 with joint 7 on level 31 and joint 8 on
+// level 32, the others numbered 100 and up.
+TEST(ZibbiSkeletonWalk, ParentsStopAtSixteenJointsAndThirtyTwoLevels) {
+    std::deque<Q3DJoint> chain(40);
+    for (size_t level = 0; level < chain.size(); ++level) {
+        chain[level].index = uint16_t(level == 31 ? 7 : level == 32 ? 8 : 100 + level);
+        if (level + 1 < chain.size()) chain[level].child = &chain[level + 1];
+    }
+    Q3DJoint beside;
+    beside.index = 3;
+    chain[0].sibling = &beside; // a second root
+    int32_t parents[16];
+    for (int32_t& p : parents) p = -1;
+    bw_zibbi_fill_joint_parents(&chain[0], -1, parents, 200, 0);
+    EXPECT_EQ(parents[7], 130);
+    EXPECT_EQ(parents[8], -1);
+    EXPECT_EQ(parents[3], -1); // a root
+    for (int32_t& p : parents) p = 5;
+    bw_zibbi_fill_joint_parents(&chain[0], -1, parents, 7, 0);
+    EXPECT_EQ(parents[7], 5); // not below the joint count
+    EXPECT_EQ(parents[3], -1);
+}
+
+// The view step hands Zibbis to the animation layer only while it is on.
+TEST_F(ZibbiVrTest, TheViewStepHandsZibbisToTheAnimationLayerWhileItIsOn) {
+    Game::Zibbi* z = free(Vector3f(0, 0, 0));
+    ZibbiMgr::onZibbiViewCalc(z);
+    EXPECT_TRUE(zbtest::fake::game::anims().posed.empty());
+    zbtest::fake::game::anims().enabled = 1;
+    SysShape::Model::setViewCalcPassImmediate();
+    ZibbiMgr::onZibbiViewCalc(z);
+    ZibbiMgr::onZibbiViewCalc(navi);
+    ZibbiMgr::onZibbiViewCalc(nullptr);
+    EXPECT_EQ(zbtest::fake::game::anims().posed, std::vector<int>{indexOf(z)});
+}
+
+} // namespace
