@@ -10,14 +10,13 @@
 #include "CollInfo.h"
 #include "Delegate.h"
 #include "Game/CellPyramid.h"
-#include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/hooks/vr_controls.h"
 #include "Sys/Sphere.h"
 #include "efx/TSimple.h"
+#include "enemyWalk.h"
 #include "naviHandsRecords.h"
 #include "naviPeers.h"
 #include "sysMath.h"
@@ -85,12 +84,12 @@ void playOnCaptain(Navi& navi, uint32_t id) { navi.startPlaySound(id); }
 
 struct NearMiss {
     float skin = 0.0f;
-    EnemyBase* enemy = nullptr;
+    Creature* enemy = nullptr;
     CollPart* part = nullptr;
     Vector3f sample;
 };
 
-void measureEnemy(EnemyBase& enemy, const Vector3f& from, const Vector3f& dir, float length, NearMiss& best) {
+void measureEnemy(Creature& enemy, const Vector3f& from, const Vector3f& dir, float length, NearMiss& best) {
     CollPart* parts[kNearMissParts];
     const int count = enemy.collTree->getParts(parts, kNearMissParts);
     for (int i = 0; i < count; ++i) {
@@ -104,9 +103,8 @@ void measureEnemy(EnemyBase& enemy, const Vector3f& from, const Vector3f& dir, f
 }
 
 void logNearMiss(const Vector3f& from, const Vector3f& dir, float radius, float length) {
-    if (!generalEnemyMgr) return;
     NearMiss best;
-    generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
+    walkEnemies(-1, [&](Creature* enemy) {
         if (enemy->isAlive() && enemy->collTree && enemy->collTree->root &&
             distance2D(enemy->getPosition().x, enemy->getPosition().z, from.x, from.z) <= kNearMissReach)
             measureEnemy(*enemy, from, dir, length, best);
@@ -130,7 +128,7 @@ struct Stem {
     float top = 0.0f;
 };
 
-Stem stemOf(EnemyBase& plant) {
+Stem stemOf(Creature& plant) {
     CollPart* parts[kBlossomParts];
     const int count = plant.collTree->getParts(parts, kBlossomParts);
     Stem stem;
@@ -150,7 +148,7 @@ struct StemHit {
     CollPart* base = nullptr;
 };
 
-bool touchStem(EnemyBase& plant, const Vector3f& from, const Vector3f& dir, float radius, float span, StemHit& hit) {
+bool touchStem(Creature& plant, const Vector3f& from, const Vector3f& dir, float radius, float span, StemHit& hit) {
     const Stem stem = stemOf(plant);
     if (!stem.base) return false;
     const float bottom = stem.base->center.y;
@@ -271,13 +269,12 @@ float Navi::probePunchTarget(const Vector3f& from, const Vector3f& dir, float ra
 
 int Navi::punchPelletBlossom(Navi* captain, const Vector3f& from, const Vector3f& dir, float radius, float reach,
                              float damage, Vector3f* hitPoint, float* probeDistance) {
-    if (!generalEnemyMgr) return 0;
     const float m = hands::unitsPerMetre();
     const float span = reach + m;
-    EnemyBase* plant = nullptr;
+    Creature* plant = nullptr;
     StemHit hit;
-    generalEnemyMgr->forEachEnemy([&](EnemyBase* enemy) {
-        if (!enemy->isAlive() || enemy->getEnemyTypeID() != kPelletBlossom || !enemy->collTree ||
+    walkEnemies(-1, [&](Creature* enemy) {
+        if (!enemy->isAlive() || game_enemy_type_id(*enemy) != kPelletBlossom || !enemy->collTree ||
             !enemy->collTree->root)
             return true;
         if (distance2D(enemy->getPosition().x, enemy->getPosition().z, from.x, from.z) > span + kBlossomSlack)

@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/LockableItems.h"
 #include "Game/NaviHands.h"
 #include "Game/ScopeTimer.h"
 #include "navi_walk_fixture.h"
 #include "tests/src/plugProjectTervaneU/enemy_fixture.h"
 #include "tests/support/cell_filing.h"
+#include "tests/support/enemy_lists.h"
 #include "tests/support/fakes/include/Game/hooks/quirks.h"
 #include "tests/support/fakes/include/Game/hooks/vr_controls.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
@@ -42,14 +42,12 @@ protected:
         Game::Navi::resetLeafLogForTest();
         quickThrowArcAssistStats.resetForTest();
         Game::mapMgr = &map;
-        enemies.speciesMgrs.resize(1);
-        Game::generalEnemyMgr = &enemies;
+        enemies.addMgr(5);
         Game::lockableItems = &items;
         zbtest::fake::sysshape::vr().in_play = true;
     }
     void TearDown() override {
         Game::lockableItems = nullptr;
-        Game::generalEnemyMgr = nullptr;
         Game::mapMgr = nullptr;
         bw_hands_reset_for_test();
         for (const char* name : kSwitches) unsetenv(name);
@@ -79,7 +77,7 @@ protected:
         auto& e = fakeEnemies.emplace_back(kind, radius);
         e.putAt(at);
         e.setAlive(true);
-        enemies.speciesMgrs[0].push_back(&e);
+        enemies.add(0, &e);
         return e;
     }
 
@@ -91,7 +89,7 @@ protected:
     }
 
     GroundMap map;
-    Game::GeneralEnemyMgr enemies;
+    zbtest::EnemyLists enemies;
     Game::LockableItems items;
     std::deque<enemytest::FakeEnemy> fakeEnemies;
     float hop = -1.0f;

@@ -45,7 +45,7 @@ TEST_F(Assist, TheWeightFallsOffFromHalfTheAllowedAngle) {
     const AngleCase cases[] = {{0.49f, 1.0f}, {0.75f, 0.5f}, {1.01f, 0.0f}};
     for (const AngleCase& c : cases) {
         fakeEnemies.clear();
-        enemies.speciesMgrs[0].clear();
+        enemies.clear(0);
         const float angle = allowed * c.shareOfAllowed;
         // On the swing's right (negative x) at 100 along it.
         enemy(Vector3f(-100.0f * std::tan(angle / kDegrees), 0, 100));
@@ -66,7 +66,7 @@ TEST_F(Assist, FourteenAlongTheSwingIsNeverATarget) {
 TEST_F(Assist, AGroundFarAboveOrBelowTheLandingIsIgnored) {
     for (float height : {130.0f, -121.0f, 110.0f}) {
         fakeEnemies.clear();
-        enemies.speciesMgrs[0].clear();
+        enemies.clear(0);
         map.ground = [height](const Vector3f& p) { return p.z > 50.0f ? height : 0.0f; };
         enemy(Vector3f(0, height, 110));
         EXPECT_EQ(assist(100.0f) > 0.0f, height == 110.0f) << height;

@@ -8,7 +8,7 @@
 #include "Game/ZibbiStateArgs.h"
 #include "Game/ZibbiVr.h"
 #include "efx/TSimple.h"
-#include "tests/support/fakes/include/Game/hooks/plugProjectCorvaleU.h"
+#include "Game/GameLightMgr.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "zibbi_vr_fixture.h"
 
@@ -42,12 +42,9 @@ TEST_F(ZibbiVrTest, EveryEffectKindMakesAnEffect) {
 TEST_F(ZibbiVrTest, TheMainLightHasNoPositionInACave) {
     float at[3] = {};
     EXPECT_FALSE(bw_zibbi_main_light_position(at)); // no light manager
-    // The fake answers for the lights; the manager only has to be there.
-    alignas(16) static unsigned char lightsStorage[64];
-    section.mLightMgr = reinterpret_cast<Game::GameLightMgr*>(lightsStorage);
-    auto& lights = zbtest::fake::game::lights();
-    lights.hasMain = true;
-    lights.main[1] = 900.0f;
+    Game::GameLightMgr lights("lights");
+    lights.mMainLight.position = Vector3f(0.0f, 900.0f, 0.0f);
+    section.mLightMgr = &lights;
     ASSERT_TRUE(bw_zibbi_main_light_position(at));
     EXPECT_EQ(at[1], 900.0f);
     system.mIsInCave = true;
