@@ -89,7 +89,7 @@ TEST_F(Assist, AnArcThatAlreadyMeetsItsTargetIsLeftAlone) {
     const std::string out = captured([&] { EXPECT_EQ(assist(100.0f, 1.0f, true, 50.0f), 0.0f); });
     EXPECT_EQ(landing, Vector3f(0, 0, 100));
     EXPECT_EQ(out,
-              "[Brimwater] aim assist: none - the throw's own arc meets Creature (it, up in the air, 54 units up) as "
+              "[Brimwater] aim assist: none - the throw's own arc meets YellowPom (it, up in the air, 54 units up) as "
               "swung\n");
 }
 
@@ -118,7 +118,7 @@ TEST_F(Assist, TheProbeSwingsAFanAtTheNearestTarget) {
     EXPECT_EQ(captured([] { Navi::probeAssist(18, 0.3f, 0.3f); }), "[Brimwater] assist probe: nothing 3-12 m away\n");
     enemy(Vector3f(0, 0, 100));
     const std::string out = captured([] { Navi::probeAssist(18, 0.3f, 0.3f); });
-    EXPECT_EQ(out.rfind("[Brimwater] assist probe: Creature 100 units away (radius 4.0), turn 18.0 deg, along 0.30, "
+    EXPECT_EQ(out.rfind("[Brimwater] assist probe: YellowPom 100 units away (radius 4.0), turn 18.0 deg, along 0.30, "
                         "pull 0.30\n",
                         0),
               0u)

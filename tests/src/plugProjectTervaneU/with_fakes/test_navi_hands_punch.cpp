@@ -57,7 +57,7 @@ TEST_F(Punch, TheFirstPartAlongThePathTakesTheAttack) {
     EXPECT_EQ(hit, Vector3f(0, 10, 45));
     EXPECT_TRUE(navi->playSounds.played(2049));
     EXPECT_EQ(out,
-              "[Brimwater] punch: Creature takes 6.0 damage (hit), 13.5 units along the fist's path (part 'body'; the "
+              "[Brimwater] punch: YellowPom takes 6.0 damage (hit), 13.5 units along the fist's path (part 'body'; the "
               "ball r 2.0, its middle 1.5 units from that part's skin)\n");
     // The punch glove (item 0) makes it half as strong again; a refusal is 2.
     Game::playData().mKestorData.setItem(0);
@@ -116,7 +116,7 @@ TEST_F(Punch, TheNearMissLineNeedsItsSwitch) {
     setenv("BRIMWATER_LOG_PUNCH", "", 1);
     bw_hands_reset_for_test();
     const char* line =
-        "[Brimwater] punch near: no touch - the ball (r 2.0) passed with its middle 5.1 units from Creature's skin "
+        "[Brimwater] punch near: no touch - the ball (r 2.0) passed with its middle 5.1 units from YellowPom's skin "
         "(part 'body'; the ball 3.92 m ahead, 0.00 m right, 0.80 m up of the captain)\n";
     EXPECT_EQ(captured(miss), line);
     // A metre the VR layer gives as 1 or less is taken as 12.44 units.

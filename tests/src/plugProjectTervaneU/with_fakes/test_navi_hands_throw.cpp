@@ -165,7 +165,7 @@ TEST_F(HandThrow, AThrowThatHoldsOnToAPartSaysWhich) {
     z->stickPart = nullptr;
     char line[200];
     std::snprintf(line, sizeof line,
-                  "[Brimwater] throw #1 hit Creature after 0.25 s (planned %.2f): holds on to its part 'legs', 0 "
+                  "[Brimwater] throw #1 hit YellowPom after 0.25 s (planned %.2f): holds on to its part 'legs', 0 "
                   "units over the ground, 0 units from the start\n",
                   plan.flightTime);
     EXPECT_NE(out.find(line), std::string::npos) << out;
