@@ -19,7 +19,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr double kHapticGap = 0.15;
 constexpr float kPointerC = 0.98480773f; // cos 10 degrees
 constexpr float kPointerS = 0.17364816f; // sin 10 degrees
-constexpr pcvr::Mat34 kPointerOffset = {{{1, 0, 0, 0}, {0, kPointerC, kPointerS, -0.01f}, {0, -kPointerS, kPointerC, -0.09f}}};
+constexpr pcvr::Mat34 kPointerOffset = {
+    {{1, 0, 0, 0}, {0, kPointerC, kPointerS, -0.01f}, {0, -kPointerS, kPointerC, -0.09f}}};
 
 struct Family {
     const char* name;
@@ -134,9 +135,9 @@ void apply_event(const pcvr::ScriptEvent& e) {
     struct Flag {
         const char* name;
         std::uint8_t* field;
-    } const flags[] = {{"grip", &in.grip},           {"menu", &in.menu},         {"secondary", &in.secondary},
-                       {"padtouch", &in.padTouch},   {"padclick", &in.padClick}, {"dpad_up", &in.dpadUp},
-                       {"dpad_down", &in.dpadDown},  {"dpad_left", &in.dpadLeft}, {"dpad_right", &in.dpadRight},
+    } const flags[] = {{"grip", &in.grip},          {"menu", &in.menu},          {"secondary", &in.secondary},
+                       {"padtouch", &in.padTouch},  {"padclick", &in.padClick},  {"dpad_up", &in.dpadUp},
+                       {"dpad_down", &in.dpadDown}, {"dpad_left", &in.dpadLeft}, {"dpad_right", &in.dpadRight},
                        {"start", &in.start}};
     if (e.field == "trigger") {
         in.trigger = e.value1;
@@ -148,8 +149,8 @@ void apply_event(const pcvr::ScriptEvent& e) {
     } else if (e.field == "connected") {
         in.disconnected = !on;
     } else {
-        const Flag* flag = std::find_if(std::begin(flags), std::end(flags),
-                                        [&](const Flag& f) { return e.field == f.name; });
+        const Flag* flag =
+            std::find_if(std::begin(flags), std::end(flags), [&](const Flag& f) { return e.field == f.name; });
         if (flag == std::end(flags)) {
             std::printf("[VR] script: unknown field '%s'\n", e.field.c_str());
             return;
@@ -328,8 +329,7 @@ void bw_vr_emu_flush_haptics(int hand) {
             "[VR emu] haptic: %s hand at %.2f s, %.2f s long, %d pulse%s, %.0f-%.0f Hz, amplitude up to %.2f "
             "(longest pulse %.3f s)\n",
             (hand & 1) ? "right" : "left", l.first, std::max(l.last - l.first, 0.0), int(l.count),
-            l.count == 1 ? "" : "s", double(l.minHz), double(l.maxHz), double(l.maxAmplitude),
-            double(l.longestPulse));
+            l.count == 1 ? "" : "s", double(l.minHz), double(l.maxHz), double(l.maxAmplitude), double(l.longestPulse));
         std::fflush(stdout);
     }
     l = pcvr::HapticLog{};
@@ -372,8 +372,10 @@ void bw_vr_emu_sample(const std::vector<pcvr::PoseKey>& keys, double t, float q[
         return;
     }
     const pcvr::PoseKey* pick = nullptr;
-    if (t <= keys.front().time) pick = &keys.front();
-    else if (keys.size() == 1 || t >= keys.back().time) pick = &keys.back();
+    if (t <= keys.front().time)
+        pick = &keys.front();
+    else if (keys.size() == 1 || t >= keys.back().time)
+        pick = &keys.back();
     if (pick) {
         std::memcpy(q, pick->orientation, sizeof pick->orientation);
         std::memcpy(p, pick->position, sizeof pick->position);

@@ -36,11 +36,11 @@ enum Action : int {
     kActionCount
 };
 constexpr const char* kActionPaths[kActionCount] = {
-    "/actions/main/in/hand_pose",   "/actions/main/in/aim_pose",   "/actions/main/in/trigger",
-    "/actions/main/in/trigger_click", "/actions/main/in/grip",     "/actions/main/in/pad",
-    "/actions/main/in/pad_touch",   "/actions/main/in/pad_click",  "/actions/main/in/menu",
-    "/actions/main/in/secondary",   "/actions/main/in/next_colour", "/actions/main/in/dismiss",
-    "/actions/main/in/turn_left",   "/actions/main/in/turn_right", "/actions/main/in/start",
+    "/actions/main/in/hand_pose",     "/actions/main/in/aim_pose",    "/actions/main/in/trigger",
+    "/actions/main/in/trigger_click", "/actions/main/in/grip",        "/actions/main/in/pad",
+    "/actions/main/in/pad_touch",     "/actions/main/in/pad_click",   "/actions/main/in/menu",
+    "/actions/main/in/secondary",     "/actions/main/in/next_colour", "/actions/main/in/dismiss",
+    "/actions/main/in/turn_left",     "/actions/main/in/turn_right",  "/actions/main/in/start",
     "/actions/main/out/haptic",
 };
 constexpr const char* kSourcePaths[2] = {"/user/hand/left", "/user/hand/right"};
@@ -72,11 +72,10 @@ struct InputState {
 InputState g_input;
 const pcvr::ControllerMesh kEmptyMesh;
 
-
 bool digital(ovr::InputTable& input, Action action, int hand) {
     ovr::DigitalActionData data{};
-    const std::int32_t code = input.GetDigitalActionData(g_input.actions[action], &data, sizeof(data),
-                                                         g_input.sources[hand]);
+    const std::int32_t code =
+        input.GetDigitalActionData(g_input.actions[action], &data, sizeof(data), g_input.sources[hand]);
     return code == 0 && data.active && data.state;
 }
 
@@ -87,8 +86,8 @@ bool optionalDigital(ovr::InputTable& input, Action action, int hand) {
 
 bool analog(ovr::InputTable& input, Action action, int hand, float& x, float& y) {
     ovr::AnalogActionData data{};
-    const std::int32_t code = input.GetAnalogActionData(g_input.actions[action], &data, sizeof(data),
-                                                        g_input.sources[hand]);
+    const std::int32_t code =
+        input.GetAnalogActionData(g_input.actions[action], &data, sizeof(data), g_input.sources[hand]);
     if (code != 0 || !data.active) return false;
     x = data.x;
     y = data.y;
@@ -120,9 +119,7 @@ void readPoses(ovr::InputTable& input, int hand, pcvr::HandState& h) {
     h.aim = pose(input, kAimPose, hand, data) ? bw_vr_pose_from_device(data.pose) : h.grip;
 }
 
-bool validDevice(ovr::TrackedDeviceIndex device) {
-    return device != kNoDevice && device < ovr::kMaxTrackedDevices;
-}
+bool validDevice(ovr::TrackedDeviceIndex device) { return device != kNoDevice && device < ovr::kMaxTrackedDevices; }
 
 // A runtime without the controller operations has no controllers.
 ovr::TrackedDeviceIndex deviceForHand(ovr::SystemTable& system, int hand) {
@@ -172,8 +169,8 @@ bool directionHeld(const pcvr::HandActions& a, float& x, float& y) {
     const struct {
         bool held;
         float x, y;
-    } directions[4] = {{a.nextColour, 0.0f, 1.0f}, {a.dismiss, 0.0f, -1.0f}, {a.turnLeft, -1.0f, 0.0f},
-                       {a.turnRight, 1.0f, 0.0f}};
+    } directions[4] = {
+        {a.nextColour, 0.0f, 1.0f}, {a.dismiss, 0.0f, -1.0f}, {a.turnLeft, -1.0f, 0.0f}, {a.turnRight, 1.0f, 0.0f}};
     for (const auto& d : directions) {
         if (!d.held) continue;
         x = d.x;
@@ -398,8 +395,7 @@ void bw_vr_haptic_pulse(int hand, float seconds, float hertz, float amplitude) {
     pcvr::SteamVrHandles& h = *bw_vr_steamvr();
     if (bw_vr_backend() != pcvr::Backend::SteamVr) return;
     if (h.inputReady && h.input) {
-        h.input->TriggerHapticVibrationAction(g_input.actions[kHaptic], 0.0f, seconds, hertz, a,
-                                              g_input.sources[hand]);
+        h.input->TriggerHapticVibrationAction(g_input.actions[kHaptic], 0.0f, seconds, hertz, a, g_input.sources[hand]);
         return;
     }
     if (!h.system) return;
@@ -415,8 +411,7 @@ void bw_vr_load_controller_model(int hand) {
     ModelLoad& load = g_input.loads[hand];
     pcvr::SteamVrHandles& h = *bw_vr_steamvr();
     if (mesh.loaded || load.failed || !h.system || !h.renderModels) return;
-    if (!haveName(*h.system, hand) || !haveModel(*h.renderModels, hand) || !haveTexture(*h.renderModels, hand))
-        return;
+    if (!haveName(*h.system, hand) || !haveModel(*h.renderModels, hand) || !haveTexture(*h.renderModels, hand)) return;
     if (!modelFits(*load.model)) {
         failModel(hand, mesh.name.c_str(), 0);
         return;

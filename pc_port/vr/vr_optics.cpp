@@ -11,9 +11,10 @@
 
 namespace {
 
-constexpr const char* kLinkWords[] = {"oculus", "vrlink",      "steamlink",       "steam link",
+constexpr const char* kLinkWords[] = {"oculus", "vrlink",         "steamlink",       "steam link",
                                       "alvr",   "virtualdesktop", "virtual desktop", "frame"};
-constexpr const char* kDirections[8] = {"right", "up-right", "up", "up-left", "left", "down-left", "down", "down-right"};
+constexpr const char* kDirections[8] = {"right", "up-right",  "up",   "up-left",
+                                        "left",  "down-left", "down", "down-right"};
 constexpr float kDegreesPerRadian = 57.295776f;
 constexpr float kPi = 3.14159265358979f;
 
@@ -98,8 +99,8 @@ std::vector<pcvr::OutlinePoint> bw_vr_outline_to_tangents(const pcvr::EyeInfo& e
     outline.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const float u = points[2 * i], v = points[2 * i + 1];
-        outline.push_back({eye.tanLeft + u * (eye.tanRight - eye.tanLeft),
-                           eye.tanBottom + v * (eye.tanTop - eye.tanBottom)});
+        outline.push_back(
+            {eye.tanLeft + u * (eye.tanRight - eye.tanLeft), eye.tanBottom + v * (eye.tanTop - eye.tanBottom)});
     }
     return outline;
 }
@@ -129,8 +130,9 @@ float bw_vr_outline_least_reach(const std::vector<pcvr::OutlinePoint>& outline) 
 
 void bw_vr_write_optics() {
     const pcvr::FrameState& frame = *bw_vr_frame();
-    std::string text = "# Project Brimwater 2: this headset's optics, from SteamVR (GetProjectionRaw, hidden-area "
-                       "line loop)\n";
+    std::string text =
+        "# Project Brimwater 2: this headset's optics, from SteamVR (GetProjectionRaw, hidden-area "
+        "line loop)\n";
     append(text, "size %u %u\n", frame.eyeWidth, frame.eyeHeight);
     for (int eye = 0; eye < 2; ++eye) eye_optics(eye, text);
     std::fflush(stdout);

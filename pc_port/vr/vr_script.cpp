@@ -23,8 +23,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr double kSyncTimeout = 120.0;
 constexpr std::int32_t kModePlay = 2;
 
-constexpr const char* kMarkerCommands[] = {"capture", "log",  "quit", "present", "drop",    "time",
-                                           "skytime", "fogvisor", "sync", "frames", "restore", "server"};
+constexpr const char* kMarkerCommands[] = {"capture", "log",      "quit", "present", "drop",    "time",
+                                           "skytime", "fogvisor", "sync", "frames",  "restore", "server"};
 
 struct Reader {
     const char* path;
@@ -177,7 +177,8 @@ void server(pcvr::EmuState& emu, double t, const std::string& argument) {
     else
         emu.serverPid = emu.nextServerPid++;
     std::printf("[VR script %.2fs] the emulated SteamVR server %s (%lu)\n", t,
-                argument == "off" || emu.serverPid == 0 ? "exits" : "starts", static_cast<unsigned long>(emu.serverPid));
+                argument == "off" || emu.serverPid == 0 ? "exits" : "starts",
+                static_cast<unsigned long>(emu.serverPid));
 }
 
 void run_marker(pcvr::EmuState& emu, const pcvr::ScriptMarker& m, double t) {
@@ -234,21 +235,35 @@ void set_value(const Setting& s, double v) {
 
 std::optional<Setting> find_setting(pcvr::VrSettings& r, const std::string& name) {
     const Setting table[] = {
-        {"locomotion", Kind::Integer, &r.locomotion},       {"instantStop", Kind::Boolean, &r.instantStop},
-        {"turnMode", Kind::Integer, &r.turnMode},           {"snapAngleDeg", Kind::Float, &r.snapAngleDeg},
+        {"locomotion", Kind::Integer, &r.locomotion},
+        {"instantStop", Kind::Boolean, &r.instantStop},
+        {"turnMode", Kind::Integer, &r.turnMode},
+        {"snapAngleDeg", Kind::Float, &r.snapAngleDeg},
         {"smoothTurnDegPerSec", Kind::Float, &r.smoothTurnDegPerSec},
-        {"vignette", Kind::Boolean, &r.vignette},           {"streamView", Kind::Integer, &r.streamView},
-        {"hideHud", Kind::Boolean, &r.hideHud},             {"colourMarkers", Kind::Integer, &r.colourMarkers},
-        {"leftHanded", Kind::Boolean, &r.leftHanded},       {"oneHanded", Kind::Integer, &r.oneHanded},
-        {"seated", Kind::Boolean, &r.seated},               {"heightOffset", Kind::Float, &r.heightOffset},
-        {"handCamera", Kind::Boolean, &r.handCamera},       {"playerShadow", Kind::Boolean, &r.playerShadow},
-        {"viewMode", Kind::View, &r.viewMode},              {"tabletopScale", Kind::Float, &r.tabletopScale},
-        {"tabletopTilt", Kind::Float, &r.tabletopTilt},     {"throwMode", Kind::Integer, &r.throwMode},
-        {"throwAssist", Kind::Float, &r.throwAssist},       {"throwStrength", Kind::Float, &r.throwStrength},
-        {"reachScale", Kind::Float, &r.reachScale},         {"punchSensitivity", Kind::Float, &r.punchSensitivity},
-        {"quickPluck", Kind::Boolean, &r.quickPluck},       {"petUpClose", Kind::Boolean, &r.petUpClose},
-        {"zibbetQuirks", Kind::Boolean, &r.zibbetQuirks},   {"zibbetNotice", Kind::Boolean, &r.zibbetNotice},
-        {"walkSpeed", Kind::Float, &r.walkSpeed},           {"worldScale", Kind::Float, &r.worldScale},
+        {"vignette", Kind::Boolean, &r.vignette},
+        {"streamView", Kind::Integer, &r.streamView},
+        {"hideHud", Kind::Boolean, &r.hideHud},
+        {"colourMarkers", Kind::Integer, &r.colourMarkers},
+        {"leftHanded", Kind::Boolean, &r.leftHanded},
+        {"oneHanded", Kind::Integer, &r.oneHanded},
+        {"seated", Kind::Boolean, &r.seated},
+        {"heightOffset", Kind::Float, &r.heightOffset},
+        {"handCamera", Kind::Boolean, &r.handCamera},
+        {"playerShadow", Kind::Boolean, &r.playerShadow},
+        {"viewMode", Kind::View, &r.viewMode},
+        {"tabletopScale", Kind::Float, &r.tabletopScale},
+        {"tabletopTilt", Kind::Float, &r.tabletopTilt},
+        {"throwMode", Kind::Integer, &r.throwMode},
+        {"throwAssist", Kind::Float, &r.throwAssist},
+        {"throwStrength", Kind::Float, &r.throwStrength},
+        {"reachScale", Kind::Float, &r.reachScale},
+        {"punchSensitivity", Kind::Float, &r.punchSensitivity},
+        {"quickPluck", Kind::Boolean, &r.quickPluck},
+        {"petUpClose", Kind::Boolean, &r.petUpClose},
+        {"zibbetQuirks", Kind::Boolean, &r.zibbetQuirks},
+        {"zibbetNotice", Kind::Boolean, &r.zibbetNotice},
+        {"walkSpeed", Kind::Float, &r.walkSpeed},
+        {"worldScale", Kind::Float, &r.worldScale},
     };
     for (const Setting& s : table)
         if (name == s.name) return s;
