@@ -30,10 +30,10 @@ class VrEmulated : public zbtest::VrTest {
 protected:
     void SetUp() override {
         VrTest::SetUp();
-        for (const char* name : {"ZIBBET_VR_EMU_HMD", "ZIBBET_VR_EMU_HZ", "ZIBBET_VR_EMU_JITTER",
-                                 "ZIBBET_VR_EMU_CONTROLLER", "ZIBBET_VR_EMU_DRIVER", "ZIBBET_VR_EMU_UNCAPPED",
-                                 "ZIBBET_VR_EMU_HAPTIC_LOG", "ZIBBET_VR_SCRIPT_PACE", "ZIBBET_VR_TEST_SETTINGS",
-                                 "ZIBBET_VR_TEST_ANISO"})
+        for (const char* name :
+             {"ZIBBET_VR_EMU_HMD", "ZIBBET_VR_EMU_HZ", "ZIBBET_VR_EMU_JITTER", "ZIBBET_VR_EMU_CONTROLLER",
+              "ZIBBET_VR_EMU_DRIVER", "ZIBBET_VR_EMU_UNCAPPED", "ZIBBET_VR_EMU_HAPTIC_LOG", "ZIBBET_VR_SCRIPT_PACE",
+              "ZIBBET_VR_TEST_SETTINGS", "ZIBBET_VR_TEST_ANISO"})
             env_.unset(name);
         bw_vr_emu_reset_for_tests();
         FakeClock::now = 1;

@@ -111,8 +111,9 @@ TEST_F(VrInput, NextColourTouchesTheUntouchedRightStick) {
 TEST_F(VrInput, LosingFocusReleasesEveryHeldButtonInOneFrame) {
     ready();
     for (int h = 0; h < 2; ++h)
-        for (const char* name : {"/actions/main/in/trigger_click", "/actions/main/in/grip", "/actions/main/in/secondary",
-                                 "/actions/main/in/menu", "/actions/main/in/pad_touch", "/actions/main/in/pad_click"})
+        for (const char* name :
+             {"/actions/main/in/trigger_click", "/actions/main/in/grip", "/actions/main/in/secondary",
+              "/actions/main/in/menu", "/actions/main/in/pad_touch", "/actions/main/in/pad_click"})
             press(name, h, true);
     captureStdout([] { bw_vr_read_controllers(nullptr); });
     for (int h = 0; h < 2; ++h) ASSERT_TRUE(hand(h).triggerButton.down && hand(h).menu.down && hand(h).padClick.down);

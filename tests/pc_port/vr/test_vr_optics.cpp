@@ -31,8 +31,9 @@ TEST_F(VrOptics, LinkDriversAreStreamed) {
     struct Case {
         const char* name;
         bool streamed;
-    } const cases[] = {{"Oculus", true},    {"oculus_link", true}, {"Virtual Desktop", true}, {"SteamFrameDriver", true},
-                       {"lighthouse", false}, {"", false},          {"ALVR server", true}};
+    } const cases[] = {{"Oculus", true},           {"oculus_link", true}, {"Virtual Desktop", true},
+                       {"SteamFrameDriver", true}, {"lighthouse", false}, {"", false},
+                       {"ALVR server", true}};
     for (const Case& c : cases) {
         const std::string out = captureStdout([&] { bw_vr_note_headset_driver(c.name); });
         EXPECT_EQ(bw_vr_headset_streamed(), c.streamed) << c.name;
@@ -126,12 +127,12 @@ TEST_F(VrOptics, TheReaderTakesOnlyUsableRecords) {
     } const cases[] = {
         {"eye 2 tan -9 9 -9 9 x 0.1\n", -1.2427f, -1.3968f, false},
         {"eye 1 tan -1.1 1.2 -1.3 1.4 x 0.03\n", -1.1f, -1.3968f, false},
-        {"eye 0 tan 1 -1 -1 1 x 0\n", -1.2427f, -1.3968f, false},       // inverted: kept
-        {"eye 0 tan nan 1 -1 1 x 0\n", -1.2427f, -1.3968f, false},      // not finite: kept
-        {"loop 0 2 0 0 1 1\n", -1.2427f, -1.3968f, false},              // two points: no outline
+        {"eye 0 tan 1 -1 -1 1 x 0\n", -1.2427f, -1.3968f, false},  // inverted: kept
+        {"eye 0 tan nan 1 -1 1 x 0\n", -1.2427f, -1.3968f, false}, // not finite: kept
+        {"loop 0 2 0 0 1 1\n", -1.2427f, -1.3968f, false},         // two points: no outline
         {"loop 0 3 0 0 1 0 1 1\n", -1.2427f, -1.3968f, true},
         {"loop 0 3 0 0 1 0 1 inf\n", -1.2427f, -1.3968f, false},
-        {"loop 0 4000000000 0 0 1 0\n", -1.2427f, -1.3968f, false},     // claims more than it holds: stops
+        {"loop 0 4000000000 0 0 1 0\n", -1.2427f, -1.3968f, false}, // claims more than it holds: stops
         {"# a comment eye 0 tan\nsize 10 20\neye 1 tan -1 1", -1.2427f, -1.3968f, false}, // truncated
         {"junk words here\neye 0 tan -1 1 -1 1 x 0\n", -1.2427f, -1.0f, false},
     };
