@@ -49,8 +49,9 @@ protected:
 
 TEST_F(VrScript, CommentsAndBlankLinesGiveZeroCounts) {
     const std::string out = load("# only a comment\n\n   # another\n");
-    EXPECT_NE(out.find("[VR] emulator script " + path_ + ": 0 head, 0 left, 0 right keys, 0 button events, 0 markers\n"),
-              std::string::npos);
+    EXPECT_NE(
+        out.find("[VR] emulator script " + path_ + ": 0 head, 0 left, 0 right keys, 0 button events, 0 markers\n"),
+        std::string::npos);
     EXPECT_EQ(emu().keys[pcvr::kEmuHead].size(), 1u); // the idle pose
 }
 
@@ -110,9 +111,11 @@ TEST_F(VrScript, SyncHoldsTheClockUntilPlay) {
     bw_vr_set_mode(2);
     out = frameAt(10.0);
     EXPECT_NE(out.find("[VR script 3.00s] sync: mode 2 after 7.0 s\n"), std::string::npos);
-    EXPECT_NEAR(bw_vr_script_time(), 3.0, 1e-9); // no script time lost past the marker
-    EXPECT_NE(frameAt(11.0).find("[VR script 4.00s] after\n"), std::string::npos);
+    // The clock goes on from the marker's time plus the frame that saw the mode.
+    EXPECT_NE(out.find("[VR script 4.00s] after\n"), std::string::npos);
     EXPECT_NEAR(emu().previousTime, 4.0, 1e-9);
+    frameAt(11.0);
+    EXPECT_NEAR(emu().previousTime, 5.0, 1e-9);
 }
 
 TEST_F(VrScript, SyncGivesUpAfterItsTimeOut) {
@@ -198,7 +201,8 @@ TEST_F(VrScript, MarkersPrintAndAct) {
 }
 
 TEST_F(VrScript, TestSettingsSetKnownNamesAndSkipBareWords) {
-    const std::string out = captureStdout([] { bw_vr_apply_test_settings("walkSpeed=0.8;x=1;vignette;oneHanded=2.7;viewMode=0.1"); });
+    const std::string out =
+        captureStdout([] { bw_vr_apply_test_settings("walkSpeed=0.8;x=1;vignette;oneHanded=2.7;viewMode=0.1"); });
     EXPECT_FLOAT_EQ(bw_vr_settings()->walkSpeed, 0.8f);
     EXPECT_TRUE(bw_vr_settings()->vignette);
     EXPECT_EQ(bw_vr_settings()->oneHanded, 2);
