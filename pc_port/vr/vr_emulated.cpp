@@ -54,7 +54,7 @@ bool integer(std::istream& in, long long& value) {
 // Lens tangents that make no field of view are refused: the profile keeps its own.
 bool usable_eye(const double n[5]) {
     for (int i = 0; i < 5; ++i)
-        if (!std::isfinite(n[i])) return false;
+        if (!std::isfinite(float(n[i]))) return false; // also what no float can hold
     return n[0] < n[1] && n[2] < n[3];
 }
 
@@ -93,7 +93,7 @@ bool read_loop(std::istream& in, pcvr::EmuProfile& profile, pcvr::OpticsFileResu
     for (long long i = 0; i < count; ++i) {
         double u = 0.0, v = 0.0;
         if (!number(in, u) || !number(in, v)) return false;
-        finite = finite && std::isfinite(u) && std::isfinite(v);
+        finite = finite && std::isfinite(float(u)) && std::isfinite(float(v));
         if (points.size() < 2u * kMaxOpticsPoints) {
             points.push_back(float(u));
             points.push_back(float(v));

@@ -28,8 +28,8 @@ namespace {
 constexpr const char* kPrefixName = "ZIBBET";
 constexpr std::size_t kPrefixLength = 7;
 constexpr int kTurns = 4;
-constexpr const char* kSteamNames[] = {"steam.exe",        "vrserver.exe",    "vrmonitor.exe",
-                                       "vrcompositor.exe", "vrstartup.exe",   "vrdashboard.exe"};
+constexpr const char* kSteamNames[] = {"steam.exe",        "vrserver.exe",  "vrmonitor.exe",
+                                       "vrcompositor.exe", "vrstartup.exe", "vrdashboard.exe"};
 constexpr const char* kQuestionTitle = "Project Brimwater 2: SteamVR runs as administrator";
 constexpr const char* kQuestion =
     "SteamVR is running as administrator (Steam is set to \"Run as administrator\"), so Project Brimwater 2 can't "
@@ -64,9 +64,7 @@ int hex_digit(char c) {
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : (lower & 0x0f);
 }
 
-bool needs_quotes(const std::string& a) {
-    return a.empty() || a.find_first_of(" \t\"") != std::string::npos;
-}
+bool needs_quotes(const std::string& a) { return a.empty() || a.find_first_of(" \t\"") != std::string::npos; }
 
 std::vector<std::string> process_command_line() {
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -209,13 +207,12 @@ std::string bw_vr_handover_argument(const std::string& text) {
 std::string bw_vr_decode_hex(const std::string& hex) {
     std::string bytes;
     bytes.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes += char(hex_digit(hex[i]) * 16 + hex_digit(hex[i + 1]));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes += char(hex_digit(hex[i]) * 16 + hex_digit(hex[i + 1]));
     return bytes;
 }
 
-void bw_vr_apply_handover_text(const std::string& text, pcvr::HandoverState& state) {
-    state.startedByCopy = true;
+pcvr::HandoverLines bw_vr_parse_handover(const std::string& text) {
+    pcvr::HandoverLines out;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -223,21 +220,36 @@ void bw_vr_apply_handover_text(const std::string& text, pcvr::HandoverState& sta
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         if (line.rfind("cwd=", 0) == 0) {
-            state.directory = line.substr(4);
-            std::error_code ignored; // a directory that cannot be set leaves the old one
-            std::filesystem::current_path(state.directory, ignored);
+            out.directory = line.substr(4);
+            out.hasDirectory = true;
         } else if (line.rfind("env=", 0) == 0) {
             const std::string entry = line.substr(4);
             const std::size_t eq = entry.find('=');
             if (eq == std::string::npos || eq == 0) continue;
-            const std::string name = entry.substr(0, eq);
-            if (!has_prefix(name) || name.find('\0') != std::string::npos) {
-                std::printf("[VR] hand-over: %s is not a ZIBBET_ variable; not set\n", name.c_str());
-                continue;
-            }
-            setenv(name.c_str(), entry.c_str() + eq + 1, 1);
-            state.names.push_back(name);
+            std::string name = entry.substr(0, eq);
+            // A name the environment cannot hold as given is no ZIBBET_ variable either.
+            if (!has_prefix(name) || name.find('\0') != std::string::npos)
+                out.refused.push_back(std::move(name));
+            else
+                out.variables.emplace_back(std::move(name), entry.substr(eq + 1));
         }
+    }
+    return out;
+}
+
+void bw_vr_apply_handover_text(const std::string& text, pcvr::HandoverState& state) {
+    state.startedByCopy = true;
+    const pcvr::HandoverLines lines = bw_vr_parse_handover(text);
+    if (lines.hasDirectory) {
+        state.directory = lines.directory;
+        std::error_code ignored; // a directory that cannot be set leaves the old one
+        std::filesystem::current_path(state.directory, ignored);
+    }
+    for (const std::string& name : lines.refused)
+        std::printf("[VR] hand-over: %s is not a ZIBBET_ variable; not set\n", name.c_str());
+    for (const auto& [name, value] : lines.variables) {
+        setenv(name.c_str(), value.c_str(), 1);
+        state.names.push_back(name);
     }
 }
 
@@ -300,7 +312,8 @@ std::string bw_vr_restart_elevated() {
                 test ? " (TEST: verb \"open\", no UAC prompt)" : "", handover.variables);
     std::fflush(stdout);
     // Nothing here asks for higher rights: only the restart test's "open" starts a copy.
-    if (!test) return "Windows could not start Project Brimwater 2 as administrator (error " + std::to_string(ENOTSUP) + ")";
+    if (!test)
+        return "Windows could not start Project Brimwater 2 as administrator (error " + std::to_string(ENOTSUP) + ")";
     pcplat::SpawnOptions options;
     const std::filesystem::path temp = pcplat::temp_dir();
     options.working_dir = !temp.empty() ? temp : std::filesystem::path(directory);

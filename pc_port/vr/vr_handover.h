@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pcvr {
@@ -24,6 +25,14 @@ struct HandoverState {
     std::vector<std::string> names;
 };
 
+// A decoded text's lines, before anything is applied.
+struct HandoverLines {
+    bool hasDirectory = false;
+    std::string directory;
+    std::vector<std::pair<std::string, std::string>> variables; // ZIBBET_ names only
+    std::vector<std::string> refused;                           // other names
+};
+
 } // namespace pcvr
 
 // 1 elevated, 0 not, -1 unknown (Linux: an effective uid of 0).
@@ -41,6 +50,7 @@ pcvr::HandoverText bw_vr_handover_text(const std::string& directory, const std::
 std::string bw_vr_handover_argument(const std::string& text);
 // Two characters a byte, either case, not validated; an odd last one is dropped.
 std::string bw_vr_decode_hex(const std::string& hex);
+pcvr::HandoverLines bw_vr_parse_handover(const std::string& text);
 // Applies one decoded text: the directory, and the ZIBBET_ variables only.
 void bw_vr_apply_handover_text(const std::string& text, pcvr::HandoverState& state);
 // Every argument after the first that begins with the forward prefix.

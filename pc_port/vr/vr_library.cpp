@@ -29,7 +29,8 @@ bool report(const char* what, std::int32_t code, pcvr::ovr::ApplicationsTable& a
     if (code == 0) {
         std::printf("[VR] SteamVR library: %s %s (%s)\n", what, "done", path.c_str());
     } else {
-        const char* name = apps.GetApplicationsErrorNameFromEnum ? apps.GetApplicationsErrorNameFromEnum(code) : nullptr;
+        const char* name =
+            apps.GetApplicationsErrorNameFromEnum ? apps.GetApplicationsErrorNameFromEnum(code) : nullptr;
         std::printf("[VR] SteamVR library: %s %s (%s)\n", what, "failed", name ? name : "error");
     }
     std::fflush(stdout);

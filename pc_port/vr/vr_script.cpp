@@ -142,13 +142,15 @@ bool sync_done(pcvr::ScriptMarker& m) {
         m.startValue = frame.time;
     }
     const double e = frame.time - m.startValue;
-    if (given && mode >= 0.0 && bw_vr_mode() == std::int32_t(mode)) {
-        std::printf("[VR script %.2fs] sync: mode %d after %.1f s\n", m.time, int(mode), e);
+    // A mode word no int holds is one the game never reaches.
+    const int wanted = given && mode >= 0.0 ? int(std::min(mode, 2147483647.0)) : -1;
+    if (wanted >= 0 && bw_vr_mode() == wanted) {
+        std::printf("[VR script %.2fs] sync: mode %d after %.1f s\n", m.time, wanted, e);
         return true;
     }
-    if (e > timeout || !given || mode < 0.0) {
-        std::printf("[VR script %.2fs] sync: gave up waiting for mode %d after %.0f s (mode %d)\n", m.time,
-                    int(given ? mode : -1.0), e, int(bw_vr_mode()));
+    if (e > timeout || wanted < 0) {
+        std::printf("[VR script %.2fs] sync: gave up waiting for mode %d after %.0f s (mode %d)\n", m.time, wanted, e,
+                    int(bw_vr_mode()));
         return true;
     }
     return false;
@@ -226,7 +228,9 @@ struct Setting {
 
 void set_value(const Setting& s, double v) {
     switch (s.kind) {
-    case Kind::Integer: *static_cast<std::int32_t*>(s.field) = std::int32_t(std::clamp(v, -2.0e9, 2.0e9)); break;
+    case Kind::Integer: // what no int holds is cut to what one does
+        *static_cast<std::int32_t*>(s.field) = v == v ? std::int32_t(std::clamp(v, -2.0e9, 2.0e9)) : 0;
+        break;
     case Kind::Boolean: *static_cast<bool*>(s.field) = v != 0.0; break;
     case Kind::View: *static_cast<std::int32_t*>(s.field) = v != 0.0 ? 1 : 0; break;
     case Kind::Float: *static_cast<float*>(s.field) = float(v); break;

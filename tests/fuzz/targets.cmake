@@ -173,3 +173,11 @@ zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECON
 zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)
 # The VR start's readings of its environment texts (back-end choice, test switches, messages).
 zb_fuzz_target(vr_switches LIBS vr hook_fakes RUN_SECONDS 3)
+# The VR test script's reader and the emulated frames that run what it read.
+zb_fuzz_target(vr_script LIBS vr hook_fakes RUN_SECONDS 5)
+# The optics file as the emulated headset's vive profile reads it.
+zb_fuzz_target(vr_optics LIBS vr hook_fakes RUN_SECONDS 3)
+# The restart hand-over's argument and lines, and the own arguments.
+zb_fuzz_target(vr_handover LIBS vr hook_fakes RUN_SECONDS 3)
+# ZIBBET_VR_TEST_SETTINGS into the VR settings record.
+zb_fuzz_target(vr_test_settings LIBS vr hook_fakes RUN_SECONDS 3)

@@ -40,8 +40,8 @@ TEST_F(VrHandover, TheTextHoldsTheDirectoryAndZibbetVariables) {
 TEST_F(VrHandover, TheVariableCrossingTheLimitAndAllAfterItAreDropped) {
     const std::string big(5990, 'x');
     // "cwd=/\n" 6 bytes; each line "env=ZIBBET_A=" + 5990 + "\n" = 6004 bytes.
-    const pcvr::HandoverText t = bw_vr_handover_text(
-        "/", {"ZIBBET_A=" + big.substr(0, 5980), "ZIBBET_B=" + big, "ZIBBET_C=1"}, false, 0);
+    const pcvr::HandoverText t =
+        bw_vr_handover_text("/", {"ZIBBET_A=" + big.substr(0, 5980), "ZIBBET_B=" + big, "ZIBBET_C=1"}, false, 0);
     EXPECT_EQ(t.variables, 1);
     EXPECT_EQ(t.text.find("ZIBBET_C"), std::string::npos);
     EXPECT_LE(t.text.size(), pcvr::kHandoverLimit);
@@ -50,7 +50,7 @@ TEST_F(VrHandover, TheVariableCrossingTheLimitAndAllAfterItAreDropped) {
 TEST_F(VrHandover, TheArgumentIsLowerCaseHexAndDecodesInEitherCase) {
     EXPECT_EQ(bw_vr_handover_argument("cwd=\n"), "--pcvr-forward=6377643d0a");
     EXPECT_EQ(bw_vr_decode_hex("6377643D0A"), "cwd=\n");
-    EXPECT_EQ(bw_vr_decode_hex("41424"), "AB"); // an odd last digit is lost
+    EXPECT_EQ(bw_vr_decode_hex("41424"), "AB");   // an odd last digit is lost
     EXPECT_EQ(bw_vr_decode_hex("zz").size(), 1u); // bad digits still make a byte
 }
 
@@ -130,7 +130,8 @@ TEST_F(VrHandover, TheQuestionLoopAsksAtMostFourTimes) {
     bw_vr_handover_reset_for_tests();
     const std::string out = captureStdout([] { EXPECT_FALSE(bw_vr_elevated_steam_check(false)); });
     std::size_t turns = 0;
-    for (std::size_t at = out.find("[VR] no restart: "); at != std::string::npos; at = out.find("[VR] no restart: ", at + 1))
+    for (std::size_t at = out.find("[VR] no restart: "); at != std::string::npos;
+         at = out.find("[VR] no restart: ", at + 1))
         ++turns;
     EXPECT_EQ(turns, 4u);
     EXPECT_NE(out.find("SteamVR runs as administrator (steam.exe) and the game does not; playing flat"),
@@ -146,7 +147,8 @@ TEST(VrHandoverRestart, ACopyCarriesTheDirectoryAndTheCheck) {
     }
     // A copy that missed its hand-over must not start another one.
     ASSERT_EQ(std::getenv("ZIBBET_VR_FORWARD_CHECK"), nullptr);
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vr_restart_" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vr_restart_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir / "vr_restart_test.txt");
     int out[2];
@@ -176,8 +178,9 @@ TEST(VrHandoverRestart, ACopyCarriesTheDirectoryAndTheCheck) {
     std::ifstream in(dir / "vr_restart_test.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("cwd=" + dir.string() + "\n"), std::string::npos) << log;
-    EXPECT_NE(text.find("ZIBBET_VR_FORWARD_CHECK=sent by copy " + std::to_string(first) + " | SDL_getenv: sent by copy"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("ZIBBET_VR_FORWARD_CHECK=sent by copy " + std::to_string(first) + " | SDL_getenv: sent by copy"),
+        std::string::npos)
         << text;
     EXPECT_NE(text.find("args=--gtest_filter=VrHandoverRestart.*\n"), std::string::npos) << text;
     EXPECT_NE(log.find("(TEST: verb \"open\", no UAC prompt)"), std::string::npos);

@@ -212,6 +212,18 @@ TEST_F(VrScript, TestSettingsSetKnownNamesAndSkipBareWords) {
               "[VR] test settings: oneHanded = 2.7\n[VR] test settings: viewMode = 0.1\n");
 }
 
+TEST_F(VrScript, NumbersNoFieldCanHoldAreCut) {
+    captureStdout([] { bw_vr_apply_test_settings("oneHanded=nan;turnMode=1e300;throwMode=-1e300"); });
+    EXPECT_EQ(bw_vr_settings()->oneHanded, 0);
+    EXPECT_EQ(bw_vr_settings()->turnMode, 2000000000);
+    EXPECT_EQ(bw_vr_settings()->throwMode, -2000000000);
+    load("sync 3e47 1\nsync -0.5\n");
+    frameAt(0.0);
+    const std::string out = frameAt(2.0);
+    EXPECT_NE(out.find("sync: gave up waiting for mode 2147483647"), std::string::npos) << out;
+    EXPECT_NE(out.find("sync: gave up waiting for mode -1"), std::string::npos) << out;
+}
+
 TEST_F(VrScript, TestSettingsWaitForPlay) {
     env_.set("ZIBBET_VR_TEST_SETTINGS", "walkSpeed=0.3");
     load("");
