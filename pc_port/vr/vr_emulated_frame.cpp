@@ -139,11 +139,13 @@ void apply_event(const pcvr::ScriptEvent& e) {
                        {"padtouch", &in.padTouch},  {"padclick", &in.padClick},  {"dpad_up", &in.dpadUp},
                        {"dpad_down", &in.dpadDown}, {"dpad_left", &in.dpadLeft}, {"dpad_right", &in.dpadRight},
                        {"start", &in.start}};
+    // An axis that is no number would reach the game as one: it reads 0.
+    auto axis = [](float v) { return std::isfinite(v) ? v : 0.0f; };
     if (e.field == "trigger") {
-        in.trigger = e.value1;
+        in.trigger = axis(e.value1);
     } else if (e.field == "pad") {
-        in.pad[0] = e.value1;
-        in.pad[1] = e.value2;
+        in.pad[0] = axis(e.value1);
+        in.pad[1] = axis(e.value2);
     } else if (e.field == "tracked") {
         in.untracked = !on;
     } else if (e.field == "connected") {

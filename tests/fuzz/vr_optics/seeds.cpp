@@ -7,8 +7,9 @@
 int main(int argc, char** argv) {
     zbtest::SeedFolder folder;
     if (!folder.open(argc, argv)) return 2;
-    const std::string header = "# Project Brimwater 2: this headset's optics, from SteamVR (GetProjectionRaw, "
-                               "hidden-area line loop)\n";
+    const std::string header =
+        "# Project Brimwater 2: this headset's optics, from SteamVR (GetProjectionRaw, "
+        "hidden-area line loop)\n";
     folder.put("session.txt", header +
                                   "size 1852 2056\neye 0 tan -1.396800 1.242700 -1.473000 1.473000 x -0.034100\n"
                                   "loop 0 4 0.10000 0.10000 0.90000 0.10000 0.90000 0.90000 0.10000 0.90000\n"

@@ -1,6 +1,7 @@
 // Fuzz harness for the VR test script: the reader over any text, then a few
 // emulated frames at far-apart times so that the waits, button events and
 // markers it made all run.
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bw_vr_set_mode(t > 1.0 ? 2 : 0);
         bw_vr_emu_frame();
         for (const pcvr::HandState& hand : frame.hands)
-            if (hand.stick[0] != hand.stick[0] && hand.padTouch.down) __builtin_trap();
+            if (!std::isfinite(hand.stick[0]) || !std::isfinite(hand.stick[1]) || !std::isfinite(hand.trigger))
+                __builtin_trap();
     }
     return 0;
 }

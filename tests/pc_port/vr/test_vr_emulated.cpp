@@ -188,6 +188,15 @@ TEST_F(VrEmulated, ThumbsticksAreHeldToLengthOneAndTouchedWhenMoved) {
     EXPECT_TRUE(hand(0).padTouch.down);
 }
 
+TEST_F(VrEmulated, AnAxisThatIsNoNumberReadsZero) {
+    env_.set("ZIBBET_VR_EMU_CONTROLLER", "index");
+    scripted("left pad x inf\nleft trigger nan\n");
+    frameAt(0.0);
+    EXPECT_FLOAT_EQ(hand(0).stick[0], 0.0f);
+    EXPECT_FLOAT_EQ(hand(0).stick[1], 0.0f);
+    EXPECT_FLOAT_EQ(hand(0).trigger, 0.0f);
+}
+
 TEST_F(VrEmulated, LettingGoOfAThumbstickCentresIt) {
     env_.set("ZIBBET_VR_EMU_CONTROLLER", "index");
     scripted("left pad 0.5 0.5\nleft padclick 1\nat 1\nleft padtouch 0\n");

@@ -3,11 +3,16 @@
 // emulated headset.
 #include <gtest/gtest.h>
 
+#include <SDL_opengl.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "pc_port/vr/vr_emu_stats.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "tests/pc_port/vr/vr_test_env.h"
+#include "tests/support/gl_fixture.h"
 
 namespace {
 
@@ -17,8 +22,11 @@ std::vector<std::uint8_t> picture(std::uint8_t grey) { return std::vector<std::u
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out(1);
     for (char c : line) {
-        if (c == ',') out.emplace_back();
-        else if (c != '\n') out.back() += c;
+        if (c == '\n') break;
+        if (c == ',')
+            out.emplace_back();
+        else
+            out.back() += c;
     }
     return out;
 }
@@ -70,9 +78,11 @@ TEST(VrStats, LoadingPicturesAreNeitherComparedNorKept) {
     pcvr::stats_line(ring, kRow, pcvr::measure_picture(picture(10).data()));
     pcvr::StatsRow loading = kRow;
     loading.kind = 1;
-    const std::vector<std::string> during = fields(pcvr::stats_line(ring, loading, pcvr::measure_picture(picture(200).data())));
+    const std::vector<std::string> during =
+        fields(pcvr::stats_line(ring, loading, pcvr::measure_picture(picture(200).data())));
     EXPECT_EQ(during[13], "-1.000");
-    const std::vector<std::string> after = fields(pcvr::stats_line(ring, kRow, pcvr::measure_picture(picture(20).data())));
+    const std::vector<std::string> after =
+        fields(pcvr::stats_line(ring, kRow, pcvr::measure_picture(picture(20).data())));
     EXPECT_EQ(after[13], "10.000"); // against the normal picture before the load
     EXPECT_EQ(after[15], "-1.000");
 }
@@ -111,6 +121,53 @@ TEST_F(VrStatsSwitch, NoTextureDecidesNothing) {
     bw_vr_emu_stats_reset_for_tests();
     bw_vr_emu_stats(0, 0, 0.0);
     EXPECT_FALSE(bw_vr_emu_stats_on());
+}
+
+} // namespace
+
+namespace {
+
+GLuint solid_texture(int width, int height, std::uint8_t grey) {
+    const std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4, grey);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(VrStatsSwitch, AnEyeShrinksThroughItsHalvingLevelsToOneLine) {
+    if (!zbtest::gl_context()) GTEST_SKIP() << "no display";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "vr_stats_eye.csv";
+    env_.set("ZIBBET_VR_EMU_STATS", file.c_str());
+    bw_vr_emu_stats_reset_for_tests();
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    const GLuint black = solid_texture(1512, 1680, 0);
+    const GLuint grey = solid_texture(127, 2000, 200);
+    std::string out = zbtest::captureStdout([&] { bw_vr_emu_stats(0, black, 0.25); });
+    EXPECT_NE(out.find("[VR] frame stats -> " + file.string() + "\n"), std::string::npos);
+    EXPECT_NE(out.find("the eye 1512x1680 -> 64x64 through 4 halving blit(s)\n"), std::string::npos);
+    out = zbtest::captureStdout([&] { bw_vr_emu_stats(0, grey, 0.5); });
+    EXPECT_NE(out.find("the eye 127x2000 -> 64x64 through 0 halving blit(s)\n"), std::string::npos);
+    bw_vr_emu_stats_reset_for_tests(); // closes the file
+    const std::string text = read_file(file);
+    ASSERT_EQ(text.rfind(pcvr::kStatsHeader, 0), 0u) << text;
+    const std::vector<std::string> row = fields(text.substr(std::strlen(pcvr::kStatsHeader)));
+    EXPECT_EQ(row[5], "0.0");
+    EXPECT_EQ(row[6], "0.0");
+    const std::size_t second = text.find('\n', std::strlen(pcvr::kStatsHeader)) + 1;
+    const std::vector<std::string> next = fields(text.substr(second));
+    EXPECT_EQ(next[5], "200.0");
+    EXPECT_EQ(next[13], "200.000");
+    glDeleteTextures(1, &black);
+    glDeleteTextures(1, &grey);
+    std::filesystem::remove(file);
 }
 
 } // namespace
