@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "pc_port/texture/texture_filter.h"
+#include "pc_port/vr/hooks/settings.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
@@ -353,7 +354,10 @@ void bw_vr_apply_test_settings(const char* text) {
         const std::string name = item.substr(0, eq);
         const double value = std::atof(item.c_str() + eq + 1);
         const std::optional<Setting> s = find_setting(settings, name);
-        if (s) set_value(*s, value);
+        if (s) {
+            set_value(*s, value);
+            settings_note_vr_test_setting(name.c_str(), value);
+        }
         std::printf("[VR] test settings: %s = %g%s\n", name.c_str(), value, s ? "" : " (unknown, ignored)");
     }
     std::fflush(stdout);

@@ -207,6 +207,11 @@ TEST_F(VrScript, TestSettingsSetKnownNamesAndSkipBareWords) {
     EXPECT_TRUE(bw_vr_settings()->vignette);
     EXPECT_EQ(bw_vr_settings()->oneHanded, 2);
     EXPECT_EQ(bw_vr_settings()->viewMode, 1);
+    const std::vector<std::string>& calls = zbtest::fake::call_log().calls;
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "settings_note_vr_test_setting walkSpeed 0.800000"), calls.end());
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& c) { return c.rfind("settings_note_vr_test_setting", 0) == 0; }),
+              3); // the unknown name is not recorded
     EXPECT_EQ(out,
               "[VR] test settings: walkSpeed = 0.8\n[VR] test settings: x = 1 (unknown, ignored)\n"
               "[VR] test settings: oneHanded = 2.7\n[VR] test settings: viewMode = 0.1\n");
