@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -281,8 +283,8 @@ bool emulated_step() {
     std::int64_t index = 0;
     if (bw_vr_emu_take_pace_index(index)) g_rt.displayCounter = std::uint64_t(index);
     bw_vr_frame_timing().uncapped = bw_vr_emu_state().pacing.uncapped;
+    pcvr::FrameState* frame = bw_vr_frame();
     if (bw_vr_steamvr_closed()) {
-        pcvr::FrameState* frame = bw_vr_frame();
         frame->focus = false;
         frame->head.pose = bw_vr_closed_head();
         bw_vr_release_all_buttons();
@@ -290,8 +292,14 @@ bool emulated_step() {
             bw_vr_emulated_back();
         else
             bw_vr_reconnect_check();
-        return true;
     }
+    // Presence tests read the headset's wear and focus from a file of their own.
+    static const bool presenceTest = [] {
+        const char* v = std::getenv("ZIBBET_VR_TEST_PRESENCE");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+    if (presenceTest) bw_vr_status_update(frame->onHead, frame->focus, "vr-status-test.txt");
+    if (bw_vr_steamvr_closed()) return true;
     if (bw_vr_has_end_reason()) return stays_in_vr();
     return true;
 }

@@ -6,5 +6,6 @@
 #include "tests/support/fakes/fakes.h"
 
 void settings_note_vr_test_setting(const char* name, double value) {
-    zbtest::fake::note_call(("settings_note_vr_test_setting " + std::string(name) + " " + std::to_string(value)).c_str());
+    zbtest::fake::note_call(
+        ("settings_note_vr_test_setting " + std::string(name) + " " + std::to_string(value)).c_str());
 }
