@@ -268,6 +268,21 @@ TEST_F(VrEmulated, AFramePacedScriptAdvancesAtMostItsPace) {
     EXPECT_NEAR(bw_vr_script_time(), 0.15, 1e-12);
 }
 
+TEST_F(VrEmulated, TheVrStartChoosesTheEmulatedHeadset) {
+    env_.set("ZIBBET_VR", "emulate");
+    env_.set("ZIBBET_VR_EMU_UNCAPPED", "1");
+    const std::string out = runStart();
+    EXPECT_TRUE(started_);
+    EXPECT_EQ(bw_vr_backend(), pcvr::Backend::Emulated);
+    EXPECT_NE(out.find("[VR] emulated headset (idle pose)"), std::string::npos) << out;
+    captureStdout([] {
+        bw_vr_tick();
+        bw_vr_tick();
+    });
+    EXPECT_EQ(bw_vr_frame()->frameNumber, 2u);
+    EXPECT_TRUE(bw_vr_frame()->hands[1].connected);
+}
+
 TEST_F(VrEmulated, TheRuntimeFrameStepsTheEmulatedHeadset) {
     start();
     bw_vr_emu_state().pacing.uncapped = true;
