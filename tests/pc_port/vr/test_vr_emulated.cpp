@@ -283,6 +283,18 @@ TEST_F(VrEmulated, TheVrStartChoosesTheEmulatedHeadset) {
     EXPECT_TRUE(bw_vr_frame()->hands[1].connected);
 }
 
+TEST_F(VrEmulated, LoadingFramesKeepTheEmulatedDisplaysPace) {
+    start();
+    bw_vr_set_clock(&kFakeClock);
+    captureStdout([] { bw_vr_runtime_frame(); });
+    const std::int64_t before = bw_vr_emu_state().pacing.frames;
+    FakeClock::now += 200000000ull; // 200 ms inside one game frame: a load
+    EXPECT_TRUE(bw_vr_loading_frame(0, 0, pcvr::kIdentity34));
+    EXPECT_EQ(bw_vr_emu_state().pacing.frames, before + 1);
+    bw_vr_end_frame_in_progress();
+    EXPECT_FALSE(bw_vr_loading_frame(0, 0, pcvr::kIdentity34));
+}
+
 TEST_F(VrEmulated, TheRuntimeFrameStepsTheEmulatedHeadset) {
     start();
     bw_vr_emu_state().pacing.uncapped = true;
