@@ -571,14 +571,11 @@ void bw_vr_status_thread_stop();
 void bw_vr_reset_controller_models();
 
 // ---------------------------------------------------------------------------
-// Parts of the VR start built later (the emulated headset, the elevated
-// Steam search, headset optics, SteamVR Input); vr_later_standin.cpp answers
-// for them until they land.
+// The emulated headset, headset optics and SteamVR Input (vr_emulated.cpp,
+// vr_optics.cpp, vr_input.cpp; their own headers hold the rest).
 
 // The emulated headset's start: true when it runs (it sets the backend word).
 bool bw_vr_emulated_start();
-// The process id of a Steam or SteamVR running with more rights than the game; 0 when none.
-unsigned long bw_vr_elevated_steam_pid();
 void bw_vr_write_optics();
 void bw_vr_note_headset_driver(const char* name);
 bool bw_vr_input_setup();

@@ -20,6 +20,7 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/hooks/watch.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_handover.h"
 #include "pc_port/vr/vr_start_internal.h"
 
 namespace {
@@ -134,6 +135,7 @@ bool bw_vr_start() {
     PcHostHeapScope cHeap;
     registerExitHandlerOnce();
     prepareSession();
+    if (!bw_vr_handover_report()) return false;
     std::string reason;
     const pcvr::BackendChoice choice = bw_vr_choose_backend(gatherChoiceInput(), reason);
     std::printf("[VR] backend: %s (%s)\n", backendName(choice), reason.c_str());

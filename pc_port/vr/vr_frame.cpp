@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_status.h"
 
 namespace {
@@ -273,8 +276,37 @@ void closed_step() {
     bw_vr_reconnect_check();
 }
 
+// The emulated headset steps first even while its SteamVR is away; then, as
+// with SteamVR, the kept head and every button up until it is back.
+bool emulated_step() {
+    bw_vr_emu_frame();
+    std::int64_t index = 0;
+    if (bw_vr_emu_take_pace_index(index)) g_rt.displayCounter = std::uint64_t(index);
+    bw_vr_frame_timing().uncapped = bw_vr_emu_state().pacing.uncapped;
+    pcvr::FrameState* frame = bw_vr_frame();
+    if (bw_vr_steamvr_closed()) {
+        frame->focus = false;
+        frame->head.pose = bw_vr_closed_head();
+        bw_vr_release_all_buttons();
+        if (bw_vr_emu_take_runs_again())
+            bw_vr_emulated_back();
+        else
+            bw_vr_reconnect_check();
+    }
+    // Presence tests read the headset's wear and focus from a file of their own.
+    static const bool presenceTest = [] {
+        const char* v = std::getenv("ZIBBET_VR_TEST_PRESENCE");
+        return v && std::strcmp(v, "1") == 0;
+    }();
+    if (presenceTest) bw_vr_status_update(frame->onHead, frame->focus, "vr-status-test.txt");
+    if (bw_vr_steamvr_closed()) return true;
+    if (bw_vr_has_end_reason()) return stays_in_vr();
+    return true;
+}
+
 // False when the session was given up during the step.
 bool backend_step() {
+    if (bw_vr_backend() == pcvr::Backend::Emulated) return emulated_step();
     if (bw_vr_backend() != pcvr::Backend::SteamVr) return true;
     if (bw_vr_steamvr_closed()) {
         closed_step();
@@ -305,6 +337,12 @@ bool loading_frame_to_steamvr(std::uint32_t left, std::uint32_t right, const pcv
                 int(w));
     std::fflush(stdout);
     return false;
+}
+
+// The emulated display keeps its pace and the script its clock during loads.
+void loading_frame_to_emulated(std::uint32_t left) {
+    if (!bw_vr_emu_state().pacing.uncapped) bw_vr_emu_pace();
+    bw_vr_emu_stats(1, left, bw_vr_script_time());
 }
 
 } // namespace
@@ -393,7 +431,7 @@ void bw_vr_steamvr_frame() {
     if (h->system->GetTimeSinceLastVsync(&sinceVsync, &counter)) g_rt.displayCounter = counter;
     // A refused wait hands out no poses: the frame goes on with the last ones.
     if (code == pcvr::ovr::kCompositorNone) bw_vr_frame()->head = bw_vr_pose_from_device(poses[pcvr::ovr::kHmd]);
-    bw_vr_read_controllers();
+    bw_vr_read_controllers(poses);
 }
 
 void bw_vr_runtime_frame() {
@@ -433,9 +471,11 @@ bool bw_vr_loading_frame_due() {
 
 bool bw_vr_loading_frame(std::uint32_t leftTexture, std::uint32_t rightTexture, const pcvr::Mat34& headPose) {
     if (!bw_vr_loading_frame_due()) return false;
-    // The emulated headset shows nothing while loading until it is built.
-    if (bw_vr_backend() != pcvr::Backend::SteamVr) return false;
-    if (!loading_frame_to_steamvr(leftTexture, rightTexture, headPose)) return false;
+    if (bw_vr_backend() == pcvr::Backend::Emulated) {
+        loading_frame_to_emulated(leftTexture);
+    } else if (!loading_frame_to_steamvr(leftTexture, rightTexture, headPose)) {
+        return false;
+    }
     LoadingFrames& l = g_rt.loading;
     const std::uint64_t now = g_clock->counter();
     ++l.sent;

@@ -8,6 +8,7 @@
 
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_frame_time.h"
+#include "pc_port/vr/vr_input.h"
 
 // ---------------------------------------------------------------------------
 // The clock every frame measurement and pacing wait reads (the
@@ -26,11 +27,6 @@ void bw_vr_set_clock(const VrClock* clock);
 // Runtime frame (vr_frame.cpp).
 
 void bw_vr_steamvr_frame();
-// The controllers' share of the SteamVR step: both hands read (through
-// SteamVR Input when it is ready, else their own state), and one more step of
-// loading a hand's controller model (0 left, 1 right).
-void bw_vr_read_controllers();
-void bw_vr_load_controller_model(int hand);
 // Waits until one display period of `hz` has passed since the pacer's last time.
 void bw_vr_pace_display(pcvr::DisplayPacer& pacer, float hz);
 // Report slots: 0 compose, 1 mirror swap, 2 idle, 3 port overlays, 4 events.
@@ -72,6 +68,8 @@ void bw_vr_offer_end_reason(const char* reason);
 bool bw_vr_has_end_reason();
 bool bw_vr_wait_for_steamvr();
 void bw_vr_reconnect_check();
+// The emulated SteamVR came back: reconnected at once.
+void bw_vr_emulated_back();
 // SteamVR went away and the game waits in the headset for it.
 bool bw_vr_steamvr_closed();
 const pcvr::Mat34& bw_vr_closed_head();

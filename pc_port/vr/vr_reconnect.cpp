@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
 
 namespace {
@@ -79,6 +80,8 @@ void restore_window_title() {
 // keeps the last head pose, and nothing is held.
 void enter_closed(const std::string& oldReason, double now) {
     *bw_vr_session_end() = pcvr::SessionEnd{};
+    bw_vr_emu_state().dropMode = -1;
+    bw_vr_emu_take_runs_again();
     bw_vr_allow_loading_frames();
     g_closed.closed = true;
     g_closed.reason = oldReason;
@@ -101,9 +104,16 @@ void reconnected(const char* how, double now) {
     bw_vr_message("%s after %.0f s without SteamVR: back in the headset", how, now - g_closed.closedAt);
 }
 
-// SteamVR's server, or 0 when none runs. The emulated SteamVR has none until
-// the emulated headset is built.
-unsigned long running_server() { return bw_vr_backend() == pcvr::Backend::SteamVr ? bw_vr_vrserver_pid() : 0; }
+// SteamVR's server, or 0 when none runs; the emulated SteamVR's simulated one.
+unsigned long running_server() {
+    switch (bw_vr_backend()) {
+    case pcvr::Backend::SteamVr: return bw_vr_vrserver_pid();
+    case pcvr::Backend::Emulated: return bw_vr_emu_server_pid();
+    case pcvr::Backend::Flat:
+    case pcvr::Backend::OpenXrReserved: break;
+    }
+    return 0;
+}
 
 // A Quit before the close is a request to quit only when the same server
 // still runs 5 s later; false when the check ends here.
@@ -182,6 +192,14 @@ void bw_vr_reconnect_check() {
     }
     // SteamVR needs a moment after its server appears before it takes a client.
     if (now - g_closed.seenRunning < kSettleSeconds) return;
+    if (bw_vr_backend() == pcvr::Backend::Emulated) {
+        if (bw_vr_emu_server_pid() == 0) {
+            g_closed.seenRunning = -1.0;
+            return;
+        }
+        reconnected("the emulated SteamVR reconnected", now);
+        return;
+    }
     if (bw_vr_backend() != pcvr::Backend::SteamVr) return;
     if (bw_vr_vrserver_pid() == 0) {
         g_closed.seenRunning = -1.0;
@@ -194,6 +212,8 @@ void bw_vr_reconnect_check() {
     }
     reconnected("SteamVR reconnected", now);
 }
+
+void bw_vr_emulated_back() { reconnected("the emulated SteamVR is back", now_seconds()); }
 
 bool bw_vr_steamvr_closed() { return g_closed.closed; }
 const pcvr::Mat34& bw_vr_closed_head() { return g_closed.head; }

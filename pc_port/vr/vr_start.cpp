@@ -13,12 +13,14 @@
 #include "pc_port/platform/platform.h"
 #include "pc_port/platform/process.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_handover.h"
+#include "pc_port/vr/vr_library.h"
 #include "pc_port/vr/vr_start_internal.h"
 
 namespace {
 
 constexpr const char* kLibraryFile = "libopenvr_api.so";
-constexpr const char* kAppKey = "projectbrimwater2.duvidudadiz";
+using pcvr::kAppKey;
 
 constexpr const char* kRetryLine =
     "Try this: restart SteamVR (or the PC), and make sure the headset shows the "
@@ -269,10 +271,7 @@ bool bw_vr_steamvr_start(bool reconnect) {
     } else if (!loadLibrary() || !runtimeAndHeadsetThere()) {
         return false;
     }
-    if (bw_vr_elevated_steam_pid() != 0) { // the restart question is not part of this build
-        bw_vr_openvr_unload();
-        return false;
-    }
+    if (!bw_vr_elevated_steam_check(reconnect)) return false;
     std::int32_t error = 0;
     if (!runInitJob(switches, simulated, error)) return false;
     if (error != 0) return failInit(error, reconnect);

@@ -15,6 +15,7 @@
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_folder.h"
 
 namespace {
 
@@ -48,10 +49,7 @@ StatusState g_status;
 
 std::string program_folder() {
     if (!g_status.folderForTests.empty()) return g_status.folderForTests + "/";
-    char* base = SDL_GetBasePath();
-    std::string folder = base ? base : "";
-    SDL_free(base);
-    return folder;
+    return bw_vr_program_folder();
 }
 
 void status_thread() {

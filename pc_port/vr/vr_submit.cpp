@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr/vr_frame.h"
 
 namespace pcvr {
@@ -90,9 +91,21 @@ double ms_since(std::uint64_t start) {
     return double(clock.counter() - start) * 1000.0 / double(clock.frequency());
 }
 
+// The emulated headset shows nothing: its left eye feeds the frame
+// statistics, and a simulated refusal is judged as a real one.
+void submit_to_emulated(std::int32_t eye, std::uint32_t texture) {
+    if (eye == 0) bw_vr_emu_stats(bw_vr_steamvr_closed() ? 2 : 0, texture, bw_vr_script_time());
+    const pcvr::EmuState& emu = bw_vr_emu_state();
+    if (emu.dropMode == 1) bw_vr_compositor_result(pcvr::CompositorCall::Submit, emu.dropCode);
+}
+
 } // namespace
 
 void bw_vr_submit_eye(std::int32_t eye, std::uint32_t texture) {
+    if (bw_vr_backend() == pcvr::Backend::Emulated) {
+        submit_to_emulated(eye, texture);
+        return;
+    }
     pcvr::ovr::CompositorTable* compositor = live_compositor();
     if (!compositor) return;
     const pcvr::ovr::Texture image = {texture, pcvr::ovr::kTextureOpenGL, pcvr::ovr::kColorSpaceGamma};

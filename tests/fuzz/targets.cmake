@@ -195,3 +195,11 @@ zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 
 zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)
 # The headset quirks' skip list (ZIBBET_VR_QUIRKS_SKIP) and the name asked.
 zb_fuzz_target(quirks_skip LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
+# The VR test script's reader and the emulated frames that run what it read.
+zb_fuzz_target(vr_script LIBS vr hook_fakes RUN_SECONDS 5)
+# The optics file as the emulated headset's vive profile reads it.
+zb_fuzz_target(vr_optics LIBS vr hook_fakes RUN_SECONDS 3)
+# The restart hand-over's argument and lines, and the own arguments.
+zb_fuzz_target(vr_handover LIBS vr hook_fakes RUN_SECONDS 3)
+# ZIBBET_VR_TEST_SETTINGS into the VR settings record.
+zb_fuzz_target(vr_test_settings LIBS vr hook_fakes RUN_SECONDS 3)

@@ -5,3 +5,7 @@
 
 void bw_render_release_targets();
 void bw_render_begin_frame();
+// What the VR test script asks of the renderer: a picture capture under a
+// name, and fog on the helmet visor by an amount.
+void bw_render_request_capture(const char* name);
+void bw_render_fog_visor(float amount);

@@ -26,6 +26,16 @@ enum class ShutdownMode : std::int32_t {
 
 inline constexpr std::int32_t kInterfaceNotFound = 105;
 inline constexpr std::size_t kMaxScripted = 256;
+inline constexpr std::size_t kMaxActions = 32;
+
+// One input action's answer for one hand.
+struct ActionAnswer {
+    std::int32_t error = 0;
+    bool active = false;
+    bool state = false; // a digital action
+    float x = 0.0f;     // an analog action
+    float y = 0.0f;
+};
 
 // The scenario: the test writes it before the game asks (the workers read
 // their fields when they are called; the main thread's calls read them live).
@@ -72,7 +82,45 @@ struct Scenario {
     pcvr::ovr::FrameTiming frameTiming = {};
     pcvr::ovr::TrackedDeviceIndex controllerForRole[3] = {0xffffffffu, 1, 2};
 
+    // Input: the manifest's answer; each action name asked gets the handle 1 +
+    // its place (names listed in `unknownActions`, one a line, get 0); the
+    // sources are 1 left and 2 right; pose actions answer poses[1 + hand].
+    std::int32_t manifestResult = 0;
+    char unknownActions[512] = "";
+    char actionNames[kMaxActions][48] = {};
+    std::uint32_t actionCount = 0;
+    ActionAnswer actions[kMaxActions][2] = {};
+    // The controllers' own state, by device index 1 and 2.
+    bool controllerStateOk[3] = {false, false, false};
+    pcvr::ovr::ControllerState controllerState[3] = {};
+    char renderModelName[3][64] = {"", "scenario_left", "scenario_right"};
+    // Render models: the answers of the loads, one per call, then 0 with the model.
+    std::int32_t modelCodes[8] = {};
+    std::uint32_t modelCodeCount = 0;
+    std::uint32_t modelCodesRead = 0;
+    std::int32_t textureCodes[8] = {};
+    std::uint32_t textureCodeCount = 0;
+    std::uint32_t textureCodesRead = 0;
+    pcvr::ovr::RenderModelVertex modelVertices[8] = {};
+    std::uint32_t modelVertexCount = 3;
+    std::uint16_t modelIndices[24] = {0, 1, 2};
+    std::uint32_t modelTriangleCount = 1;
+    bool modelHasTexture = true;
+    std::uint16_t textureWidth = 2;
+    std::uint16_t textureHeight = 2;
+    std::uint8_t texturePixels[16 * 16 * 4] = {};
+    // Hidden-area line loops (u, v pairs) of the two eyes.
+    float hiddenArea[2][2 * 64] = {};
+    std::uint32_t hiddenAreaCount[2] = {0, 0};
+    std::int32_t addManifestResult = 0;
+    std::int32_t removeManifestResult = 0;
+
     // What the game handed over.
+    char manifestPath[512] = "";
+    std::uint16_t lastPulseMicroseconds = 0;
+    pcvr::ovr::TrackedDeviceIndex lastPulseDevice = 0xffffffffu;
+    float lastVibration[4] = {}; // seconds, hertz, amplitude, source
+    char lastAppManifest[512] = "";
     pcvr::ovr::Texture lastSubmit[2] = {};
     std::int32_t lastSubmitFlags[2] = {};
     std::int32_t lastTrackingSpace = -1;
@@ -94,6 +142,8 @@ int zbvr_shutdowns_running();
 int zbvr_call_count(const char* name);
 // The recorded call names, one a line, into `out` (cut to `size`); the full length.
 std::size_t zbvr_calls(char* out, std::size_t size);
+// The answer of one action for one hand (0 left, 1 right), by its path.
+zbvr::ActionAnswer* zbvr_action(const char* name, int hand);
 }
 
 namespace zbtest {
@@ -120,6 +170,7 @@ public:
     int shutdownsRunning() { return running_(); }
     int callCount(const char* name) { return count_(name); }
     std::string calls();
+    zbvr::ActionAnswer& action(const char* name, int hand) { return *action_(name, hand); }
 
 private:
     void* handle_ = nullptr;
@@ -133,6 +184,7 @@ private:
     decltype(&zbvr_shutdowns_running) running_ = nullptr;
     decltype(&zbvr_call_count) count_ = nullptr;
     decltype(&zbvr_calls) calls_ = nullptr;
+    decltype(&zbvr_action) action_ = nullptr;
 };
 
 } // namespace zbtest

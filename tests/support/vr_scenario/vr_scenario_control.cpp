@@ -32,6 +32,7 @@ VrScenarioLibrary::VrScenarioLibrary() {
     find(running_, "zbvr_shutdowns_running");
     find(count_, "zbvr_call_count");
     find(calls_, "zbvr_calls");
+    find(action_, "zbvr_action");
     if (!error_.empty()) {
         dlclose(handle_);
         handle_ = nullptr;

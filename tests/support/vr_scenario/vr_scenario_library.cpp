@@ -81,12 +81,13 @@ float sysFloatProperty(TrackedDeviceIndex, std::int32_t prop, std::int32_t* erro
     if (error) *error = prop == kPropDisplayFrequency ? sc().displayHzError : 1;
     return prop == kPropDisplayFrequency ? sc().displayHz : 0.0f;
 }
-std::uint32_t sysStringProperty(TrackedDeviceIndex, std::int32_t prop, char* buffer, std::uint32_t size,
+std::uint32_t sysStringProperty(TrackedDeviceIndex device, std::int32_t prop, char* buffer, std::uint32_t size,
                                 std::int32_t* error) {
     record("GetStringTrackedDeviceProperty");
-    const char* text = prop == kPropModelNumber          ? sc().modelNumber
-                       : prop == kPropTrackingSystemName ? sc().trackingSystem
-                                                         : "";
+    const char* text = prop == kPropModelNumber                                   ? sc().modelNumber
+                       : prop == kPropTrackingSystemName                          ? sc().trackingSystem
+                       : prop == kPropRenderModelName && device > 0 && device < 3 ? sc().renderModelName[device]
+                                                                                  : "";
     if (error) *error = 0;
     copyText(text, buffer, size);
     return static_cast<std::uint32_t>(std::strlen(text) + 1);
@@ -98,16 +99,22 @@ bool sysPollEvent(Event* event, std::uint32_t size) {
     *event = s.events[s.eventsRead++];
     return true;
 }
-HiddenAreaMesh sysHiddenArea(std::int32_t, std::int32_t) {
+HiddenAreaMesh sysHiddenArea(std::int32_t eye, std::int32_t) {
     record("GetHiddenAreaMesh");
-    return HiddenAreaMesh{nullptr, 0};
+    const int e = eye == 0 ? 0 : 1;
+    return HiddenAreaMesh{sc().hiddenAreaCount[e] ? sc().hiddenArea[e] : nullptr, sc().hiddenAreaCount[e]};
 }
-bool sysControllerState(TrackedDeviceIndex, ControllerState* state, std::uint32_t) {
+bool sysControllerState(TrackedDeviceIndex device, ControllerState* state, std::uint32_t) {
     record("GetControllerState");
-    if (state) *state = ControllerState{};
-    return false;
+    if (!state || device == 0 || device > 2 || !sc().controllerStateOk[device]) return false;
+    *state = sc().controllerState[device];
+    return true;
 }
-void sysHapticPulse(TrackedDeviceIndex, std::uint32_t, std::uint16_t) { record("TriggerHapticPulse"); }
+void sysHapticPulse(TrackedDeviceIndex device, std::uint32_t, std::uint16_t microseconds) {
+    record("TriggerHapticPulse");
+    sc().lastPulseDevice = device;
+    sc().lastPulseMicroseconds = microseconds;
+}
 
 SystemTable g_system = {sysRecommendedSize, sysProjectionRaw,     sysEyeToHead,       sysSinceVsync,
                         sysActivity,        sysControllerForRole, sysFloatProperty,   sysStringProperty,
@@ -145,63 +152,113 @@ bool compFrameTiming(FrameTiming* timing, std::uint32_t) {
 }
 CompositorTable g_compositor = {compTrackingSpace, compWaitGetPoses, compSubmit, compHandoff, compFrameTiming};
 
-// ---- input: no action is known, so the game reads the raw controllers ----
-std::int32_t inManifest(const char*) {
+// ---- input: actions answer from the scenario by their handle ----
+std::int32_t inManifest(const char* path) {
     record("SetActionManifestPath");
-    return 0;
+    copyText(path ? path : "", sc().manifestPath, sizeof(sc().manifestPath));
+    return sc().manifestResult;
 }
 std::int32_t inSetHandle(const char*, ActionSetHandle* h) {
     record("GetActionSetHandle");
     if (h) *h = 1;
     return 0;
 }
-std::int32_t inActionHandle(const char*, ActionHandle* h) {
+bool unknownAction(const char* name) {
+    const std::string listed = std::string("\n") + sc().unknownActions + "\n";
+    return listed.find(std::string("\n") + name + "\n") != std::string::npos;
+}
+// The place of a name among the actions, added when new; -1 when full.
+int actionIndex(const char* name) {
+    zbvr::Scenario& s = sc();
+    for (std::uint32_t i = 0; i < s.actionCount; ++i)
+        if (std::strcmp(s.actionNames[i], name) == 0) return int(i);
+    if (s.actionCount >= zbvr::kMaxActions) return -1;
+    copyText(name, s.actionNames[s.actionCount], sizeof(s.actionNames[0]));
+    return int(s.actionCount++);
+}
+std::int32_t inActionHandle(const char* name, ActionHandle* h) {
     record("GetActionHandle");
-    if (h) *h = 0;
+    const int index = name && !unknownAction(name) ? actionIndex(name) : -1;
+    if (h) *h = index < 0 ? 0 : ActionHandle(index + 1);
     return 0;
 }
-std::int32_t inSourceHandle(const char*, InputSourceHandle* h) {
+std::int32_t inSourceHandle(const char* path, InputSourceHandle* h) {
     record("GetInputSourceHandle");
-    if (h) *h = 0;
+    if (h) *h = path && std::strstr(path, "right") ? 2 : 1;
     return 0;
 }
 std::int32_t inUpdate(ActiveActionSet*, std::uint32_t, std::uint32_t) {
     record("UpdateActionState");
     return 0;
 }
-std::int32_t inDigital(ActionHandle, DigitalActionData* d, std::uint32_t, InputSourceHandle) {
+// The answer of a handle for a source; a handle the library never gave is unknown.
+const zbvr::ActionAnswer* answerOf(ActionHandle action, InputSourceHandle source) {
+    if (action == 0 || action > sc().actionCount) return nullptr;
+    return &sc().actions[action - 1][source == 2 ? 1 : 0];
+}
+std::int32_t inDigital(ActionHandle action, DigitalActionData* d, std::uint32_t, InputSourceHandle source) {
     record("GetDigitalActionData");
-    if (d) *d = DigitalActionData{};
-    return 0;
+    const zbvr::ActionAnswer* a = answerOf(action, source);
+    if (!a) return 3;
+    *d = DigitalActionData{};
+    d->active = a->active;
+    d->state = a->state;
+    return a->error;
 }
-std::int32_t inAnalog(ActionHandle, AnalogActionData* d, std::uint32_t, InputSourceHandle) {
+std::int32_t inAnalog(ActionHandle action, AnalogActionData* d, std::uint32_t, InputSourceHandle source) {
     record("GetAnalogActionData");
-    if (d) *d = AnalogActionData{};
-    return 0;
+    const zbvr::ActionAnswer* a = answerOf(action, source);
+    if (!a) return 3;
+    *d = AnalogActionData{};
+    d->active = a->active;
+    d->x = a->x;
+    d->y = a->y;
+    return a->error;
 }
-std::int32_t inPose(ActionHandle, std::int32_t, PoseActionData* d, std::uint32_t, InputSourceHandle) {
+std::int32_t inPose(ActionHandle action, std::int32_t, PoseActionData* d, std::uint32_t, InputSourceHandle source) {
     record("GetPoseActionDataForNextFrame");
-    if (d) *d = PoseActionData{};
-    return 0;
+    const zbvr::ActionAnswer* a = answerOf(action, source);
+    if (!a) return 3;
+    *d = PoseActionData{};
+    d->active = a->active;
+    d->pose = sc().poses[source == 2 ? 2 : 1];
+    return a->error;
 }
-std::int32_t inHaptic(ActionHandle, float, float, float, float, InputSourceHandle) {
+std::int32_t inHaptic(ActionHandle, float, float seconds, float hz, float amplitude, InputSourceHandle source) {
     record("TriggerHapticVibrationAction");
+    float* v = sc().lastVibration;
+    v[0] = seconds;
+    v[1] = hz;
+    v[2] = amplitude;
+    v[3] = float(source);
     return 0;
 }
 InputTable g_input = {inManifest, inSetHandle, inActionHandle, inSourceHandle, inUpdate,
                       inDigital,  inAnalog,    inPose,         inHaptic};
 
-// ---- render models: none to load ----
+// ---- render models: the scenario's one model and texture ----
+RenderModel g_model;
+RenderModelTexture g_texture;
 std::int32_t rmLoad(const char*, RenderModel** model) {
     record("LoadRenderModel_Async");
-    if (model) *model = nullptr;
-    return 1;
+    zbvr::Scenario& s = sc();
+    *model = nullptr;
+    const std::int32_t code = nextCode(s.modelCodes, s.modelCodeCount, s.modelCodesRead);
+    if (code != 0) return code;
+    g_model = RenderModel{s.modelVertices, s.modelVertexCount, s.modelIndices, s.modelTriangleCount, 7};
+    *model = &g_model;
+    return 0;
 }
 void rmFree(RenderModel*) { record("FreeRenderModel"); }
 std::int32_t rmLoadTexture(std::int32_t, RenderModelTexture** texture) {
     record("LoadTexture_Async");
-    if (texture) *texture = nullptr;
-    return 1;
+    zbvr::Scenario& s = sc();
+    *texture = nullptr;
+    const std::int32_t code = nextCode(s.textureCodes, s.textureCodeCount, s.textureCodesRead);
+    if (code != 0 || !s.modelHasTexture) return code != 0 ? code : 1;
+    g_texture = RenderModelTexture{s.textureWidth, s.textureHeight, s.texturePixels};
+    *texture = &g_texture;
+    return 0;
 }
 void rmFreeTexture(RenderModelTexture*) { record("FreeTexture"); }
 RenderModelsTable g_renderModels = {rmLoad, rmFree, rmLoadTexture, rmFreeTexture};
@@ -216,13 +273,15 @@ bool chPlayArea(float* w, float* d) {
 }
 ChaperoneTable g_chaperone = {chPlayArea};
 
-std::int32_t appAdd(const char*, bool) {
+std::int32_t appAdd(const char* path, bool) {
     record("AddApplicationManifest");
-    return 0;
+    copyText(path ? path : "", sc().lastAppManifest, sizeof(sc().lastAppManifest));
+    return sc().addManifestResult;
 }
-std::int32_t appRemove(const char*) {
+std::int32_t appRemove(const char* path) {
     record("RemoveApplicationManifest");
-    return 0;
+    copyText(path ? path : "", sc().lastAppManifest, sizeof(sc().lastAppManifest));
+    return sc().removeManifestResult;
 }
 bool appInstalled(const char*) {
     record("IsApplicationInstalled");
@@ -383,4 +442,10 @@ ZBVR_EXPORT std::size_t zbvr_calls(char* out, std::size_t size) {
     }
     if (out && size > 0) std::snprintf(out, size, "%s", text.c_str());
     return text.size();
+}
+
+ZBVR_EXPORT zbvr::ActionAnswer* zbvr_action(const char* name, int hand) {
+    static zbvr::ActionAnswer spare; // a full table answers into it
+    const int index = actionIndex(name);
+    return index < 0 ? &spare : &sc().actions[index][hand == 0 ? 0 : 1];
 }

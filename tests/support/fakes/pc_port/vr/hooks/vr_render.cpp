@@ -2,5 +2,13 @@
 #include "pc_port/vr/hooks/vr_render.h"
 #include "tests/support/fakes/fakes.h"
 
+#include <string>
+
 void bw_render_release_targets() { zbtest::fake::note_call("bw_render_release_targets"); }
 void bw_render_begin_frame() { zbtest::fake::note_call("bw_render_begin_frame"); }
+void bw_render_request_capture(const char* name) {
+    zbtest::fake::note_call((std::string("bw_render_request_capture ") + name).c_str());
+}
+void bw_render_fog_visor(float amount) {
+    zbtest::fake::note_call(("bw_render_fog_visor " + std::to_string(amount)).c_str());
+}

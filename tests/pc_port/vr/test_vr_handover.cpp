@@ -1,0 +1,191 @@
+// The restart hand-over: its text, its argument, what the new copy applies
+// (ZIBBET_ names only), the own arguments, and a restart test end to end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "pc_port/platform/platform.h"
+#include "pc_port/vr/vr_handover.h"
+#include "tests/pc_port/vr/vr_test_env.h"
+
+namespace {
+
+using zbtest::captureStdout;
+
+class VrHandover : public zbtest::VrTest {
+protected:
+    void SetUp() override {
+        VrTest::SetUp();
+        saved_ = bw_vr_handover();
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd_);
+        VrTest::TearDown();
+    }
+    pcvr::HandoverState saved_;
+    const std::filesystem::path cwd_ = std::filesystem::current_path();
+};
+
+TEST_F(VrHandover, TheTextHoldsTheDirectoryAndZibbetVariables) {
+    EXPECT_EQ(bw_vr_handover_text("/games/bw", {"HOME=/root", "PATH=/bin"}, false, 1).text, "cwd=/games/bw\n");
+    const pcvr::HandoverText t =
+        bw_vr_handover_text("/d", {"Zibbet_Fps=60", "ZIBBETX=1", "ZIBBET_VR=emu", "ZIBBE=1"}, true, 42);
+    EXPECT_EQ(t.text, "cwd=/d\nenv=Zibbet_Fps=60\nenv=ZIBBET_VR=emu\nenv=ZIBBET_VR_FORWARD_CHECK=sent by copy 42\n");
+    EXPECT_EQ(t.variables, 2);
+}
+
+TEST_F(VrHandover, TheVariableCrossingTheLimitAndAllAfterItAreDropped) {
+    const std::string big(5990, 'x');
+    // "cwd=/\n" 6 bytes; each line "env=ZIBBET_A=" + 5990 + "\n" = 6004 bytes.
+    const pcvr::HandoverText t =
+        bw_vr_handover_text("/", {"ZIBBET_A=" + big.substr(0, 5980), "ZIBBET_B=" + big, "ZIBBET_C=1"}, false, 0);
+    EXPECT_EQ(t.variables, 1);
+    EXPECT_EQ(t.text.find("ZIBBET_C"), std::string::npos);
+    EXPECT_LE(t.text.size(), pcvr::kHandoverLimit);
+}
+
+TEST_F(VrHandover, TheArgumentIsLowerCaseHexAndDecodesInEitherCase) {
+    EXPECT_EQ(bw_vr_handover_argument("cwd=\n"), "--pcvr-forward=6377643d0a");
+    EXPECT_EQ(bw_vr_decode_hex("6377643D0A"), "cwd=\n");
+    EXPECT_EQ(bw_vr_decode_hex("41424"), "AB");   // an odd last digit is lost
+    EXPECT_EQ(bw_vr_decode_hex("zz").size(), 1u); // bad digits still make a byte
+}
+
+TEST_F(VrHandover, OnlyZibbetNamesAreApplied) {
+    zbtest::EnvSaver env;
+    env.unset("ZIBBET_HANDOVER_T1");
+    env.unset("SAPPHEL_SAVE_DIR");
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    pcvr::HandoverState state;
+    const std::string text = "cwd=" + dir.string() +
+                             "\nenv=ZIBBET_HANDOVER_T1=a=b\nenv=SAPPHEL_SAVE_DIR=/evil\nenv==x\nenv=NOEQUALS\n"
+                             "junk line\n\n";
+    const std::string out = captureStdout([&] { bw_vr_apply_handover_text(text, state); });
+    EXPECT_TRUE(state.startedByCopy);
+    EXPECT_EQ(state.directory, dir.string());
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(dir));
+    ASSERT_EQ(state.names, std::vector<std::string>{"ZIBBET_HANDOVER_T1"});
+    EXPECT_STREQ(std::getenv("ZIBBET_HANDOVER_T1"), "a=b");
+    EXPECT_EQ(std::getenv("SAPPHEL_SAVE_DIR"), nullptr);
+    EXPECT_NE(out.find("SAPPHEL_SAVE_DIR is not a ZIBBET_ variable"), std::string::npos);
+}
+
+TEST_F(VrHandover, AnUnsettableDirectoryLeavesTheOldOne) {
+    pcvr::HandoverState state;
+    bw_vr_apply_handover_text("cwd=/no/such/folder\n", state);
+    EXPECT_EQ(std::filesystem::current_path(), cwd_);
+    EXPECT_EQ(state.directory, "/no/such/folder");
+}
+
+TEST_F(VrHandover, ArgumentsAfterTheFirstCarryTheHandOver) {
+    pcvr::HandoverState state;
+    const std::string arg = bw_vr_handover_argument("env=ZIBBET_HANDOVER_T2=1\n");
+    bw_vr_apply_handover_arguments({arg, "--other"}, state); // the program's own slot is never read
+    EXPECT_FALSE(state.startedByCopy);
+    bw_vr_apply_handover_arguments({"game", "--other", arg}, state);
+    EXPECT_TRUE(state.startedByCopy);
+    EXPECT_EQ(state.names.size(), 1u);
+    unsetenv("ZIBBET_HANDOVER_T2");
+}
+
+TEST_F(VrHandover, OwnArgumentsDropTheProgramAndTheFirstForward) {
+    struct Case {
+        const char* line;
+        const char* own;
+    } const cases[] = {
+        {"game", ""},
+        {"\"C:\\a b\\game.exe\"  --x 1", "--x 1"},
+        {"game\t--x --pcvr-forward=00ff --y", "--x --y"},
+        {"game --pcvr-forward=0a", ""},
+        {"game --a --pcvr-forward=1 --pcvr-forward=2", "--a --pcvr-forward=2"},
+        {"game --a   ", "--a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(bw_vr_own_arguments_of(c.line), c.own) << c.line;
+    EXPECT_EQ(bw_vr_command_line({"a b", "c", ""}), "\"a b\" c \"\"");
+}
+
+TEST_F(VrHandover, TheReportNamesWhatCameAlong) {
+    bw_vr_handover_reset_for_tests();
+    EXPECT_EQ(captureStdout([] { EXPECT_TRUE(bw_vr_handover_report()); }), "");
+}
+
+TEST_F(VrHandover, AnElevatedSteamIsOnlySimulatedHere) {
+    env_.set("ZIBBET_VR_TEST_OPENVR", "x");
+    env_.set("ZIBBET_VR_TEST_ELEVATED", "1");
+    EXPECT_EQ(bw_vr_find_elevated_steam(), "steam.exe");
+    env_.unset("ZIBBET_VR_TEST_ELEVATED");
+    EXPECT_EQ(bw_vr_find_elevated_steam(), "");
+    EXPECT_EQ(bw_vr_is_elevated(int(getpid())), bw_vr_is_elevated_self());
+    EXPECT_EQ(bw_vr_is_elevated(-5), -1);
+}
+
+TEST_F(VrHandover, TheQuestionLoopAsksAtMostFourTimes) {
+    env_.set("ZIBBET_VR_TEST_OPENVR", "x");
+    env_.set("ZIBBET_VR_TEST_ELEVATED", "1");
+    env_.set("ZIBBET_VR_TEST_DIALOG", "admin");
+    env_.unset("ZIBBET_VR_TEST_RESTART_VERB");
+    bw_vr_handover_reset_for_tests();
+    const std::string out = captureStdout([] { EXPECT_FALSE(bw_vr_elevated_steam_check(false)); });
+    std::size_t turns = 0;
+    for (std::size_t at = out.find("[VR] no restart: "); at != std::string::npos;
+         at = out.find("[VR] no restart: ", at + 1))
+        ++turns;
+    EXPECT_EQ(turns, 4u);
+    EXPECT_NE(out.find("SteamVR runs as administrator (steam.exe) and the game does not; playing flat"),
+              std::string::npos);
+    EXPECT_NE(captureStdout([] { bw_vr_elevated_steam_check(true); }).find("not reconnecting"), std::string::npos);
+}
+
+// The new copy of the restart test lands here too: it only reports.
+TEST(VrHandoverRestart, ACopyCarriesTheDirectoryAndTheCheck) {
+    if (bw_vr_handover().startedByCopy) {
+        EXPECT_FALSE(bw_vr_handover_report());
+        return;
+    }
+    // A copy that missed its hand-over must not start another one.
+    ASSERT_EQ(std::getenv("ZIBBET_VR_FORWARD_CHECK"), nullptr);
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vr_restart_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir / "vr_restart_test.txt");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        // The first copy: its output (and the new copy's, which inherits it) to the pipe.
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::filesystem::current_path(dir);
+        setenv("ZIBBET_VR_TEST_RESTART_VERB", "1", 1);
+        setenv("ZIBBET_TEST_HIDDEN", "1", 1);
+        bw_vr_set_arguments_for_tests({"test_vr", "--gtest_filter=VrHandoverRestart.*"});
+        bw_vr_restart_elevated();
+        _exit(3); // not reached when the copy started
+    }
+    close(out[1]);
+    std::string log;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) log.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(first, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    std::ifstream in(dir / "vr_restart_test.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("cwd=" + dir.string() + "\n"), std::string::npos) << log;
+    EXPECT_NE(
+        text.find("ZIBBET_VR_FORWARD_CHECK=sent by copy " + std::to_string(first) + " | SDL_getenv: sent by copy"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("args=--gtest_filter=VrHandoverRestart.*\n"), std::string::npos) << text;
+    EXPECT_NE(log.find("(TEST: verb \"open\", no UAC prompt)"), std::string::npos);
+    EXPECT_NE(log.find("[VR] started by another copy of the game: directory " + dir.string()), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
