@@ -109,6 +109,10 @@ public:
     // The model data of a skeleton cache entry (0-7); null when empty.
     static const Q3DModelData* skeletonCacheKey(int entry);
     static void calcZibbiEnvelopes(int index);
+    // A cutscene's start (false, unless the Zibbis outside it stay in play)
+    // and end (true): only the cutscene's Zibbis are updated and drawn
+    // meanwhile, and the others' effects stop and start again.
+    static void setEffectsActive(bool active);
     static void setCaptainCollisionSkips(const int* indices, int count);
     static void trackPlucks();
     static int getCaptainCollisionSkipCount();

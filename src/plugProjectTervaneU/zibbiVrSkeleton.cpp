@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Game/Zibbi.h"
+#include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/quirks.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -128,6 +129,22 @@ const Q3DModelData* ZibbiMgr::skeletonCacheKey(int entry) {
 void ZibbiMgr::calcZibbiEnvelopes(int index) {
     Zibbi* z = getVrZibbi(index);
     if (z && z->model && z->model->q3dModel) z->model->q3dModel->calcEnvelopeMatrices();
+}
+
+void ZibbiMgr::setEffectsActive(bool active) {
+    if (!zibbiMgr || !zibbiMgr->objects) return;
+    zibbiMgr->mDrawFlags =
+        active ? uint8_t(zibbiMgr->mDrawFlags & ~kDrawCutsceneOnly) : uint8_t(zibbiMgr->mDrawFlags | kDrawCutsceneOnly);
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& z = zibbiMgr->objects[i];
+        // The cutscene's own Zibbis keep their effects.
+        if (z.isMovieActor() || !z.mEffect) continue;
+        if (active)
+            z.mEffect->resume(z.mHappaTop, z.mHappaBase);
+        else
+            z.mEffect->suspend();
+    }
 }
 
 void ZibbiMgr::onZibbiViewCalc(Creature* c) {
