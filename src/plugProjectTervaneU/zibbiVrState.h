@@ -136,6 +136,11 @@ void resetWalkUp(BwHandWalkUp& record);
 // and the jostle probe's mode: 0 off, 1 statistics, 2 with pair trials.
 void resetDrivers();
 int jostleMode();
+// The jostle probe's frame (mode 1 statistics, 2 with pair trials), its
+// records emptied (tests only), and a body's collision radius (0 without).
+void jostleFrame(int mode, Navi* captain, float frameTime);
+void resetJostle();
+float bodyRadiusOf(Creature& creature);
 // The positional sounds' ring: emptied (tests only), and the point of a slot.
 void resetSoundRing();
 const float* soundRingPoint(int slot);

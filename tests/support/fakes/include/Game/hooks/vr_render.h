@@ -1,5 +1,5 @@
 // Fake of include/Game/hooks/vr_render.h: the pop-in log's switch a test
-// sets, and the reports it was given.
+// sets, the reports it was given, and the captures asked for.
 #pragma once
 
 #include <string>
@@ -16,5 +16,8 @@ struct PopIn {
     std::vector<Report> reports;
 };
 PopIn& popIn();
+
+// The frame captures asked for, in order.
+std::vector<std::string>& captures();
 
 } // namespace zbtest::fake::game
