@@ -174,19 +174,21 @@ void report(Jostle& j, float dt) {
     const float mean = j.standingTicks ? j.standingSpeed / float(j.standingTicks) : 0.0f;
     const float share = j.standingTicks ? 100.0f * float(j.pushTicks) / float(j.standingTicks) : 0.0f;
     const float frames = float(j.frames);
-    std::printf("[Brimwater] jostle (test): %.0f Hz ticks; %.1f of your squad standing within 3 m of the captain; "
-                "while the game wants them still they moved %.2f units/s on average, the fastest %.1f; %.1f%% of their "
-                "ticks faster than 5 units/s (a push you see); %.1f pairs touching (%.2f units into each other on "
-                "average, the deepest %.2f); the captain moved %.2f units/s; push %s\n",
-                double(ticks), double(float(j.standingTicks) / frames), double(mean), double(j.fastest),
-                double(share), double(float(j.pairs) / frames), double(j.pairs ? j.pairDepth / float(j.pairs) : 0.0f),
-                double(j.deepest), double(j.captainTravel / j.time), pushStrength(dt));
+    std::printf(
+        "[Brimwater] jostle (test): %.0f Hz ticks; %.1f of your squad standing within 3 m of the captain; "
+        "while the game wants them still they moved %.2f units/s on average, the fastest %.1f; %.1f%% of their "
+        "ticks faster than 5 units/s (a push you see); %.1f pairs touching (%.2f units into each other on "
+        "average, the deepest %.2f); the captain moved %.2f units/s; push %s\n",
+        double(ticks), double(float(j.standingTicks) / frames), double(mean), double(j.fastest), double(share),
+        double(float(j.pairs) / frames), double(j.pairs ? j.pairDepth / float(j.pairs) : 0.0f), double(j.deepest),
+        double(j.captainTravel / j.time), pushStrength(dt));
     std::string standing, bumps;
     char piece[160];
     for (int k = 0; k < kColours; ++k) {
         const PerColour& pc = j.colours[k];
         if (pc.standingTicks || pc.walkingTicks) {
-            std::snprintf(piece, sizeof piece, "%s%s standing %.2f units/s (%.1f%% pushes), walking %.2f off (%.1f%% slides)",
+            std::snprintf(piece, sizeof piece,
+                          "%s%s standing %.2f units/s (%.1f%% pushes), walking %.2f off (%.1f%% slides)",
                           standing.empty() ? "" : "; ", kColourNames[k],
                           double(pc.standingTicks ? pc.standingSpeed / float(pc.standingTicks) : 0.0f),
                           double(pc.standingTicks ? 100.0f * float(pc.pushes) / float(pc.standingTicks) : 0.0f),
@@ -195,7 +197,8 @@ void report(Jostle& j, float dt) {
             standing += piece;
         }
         if (pc.bumps) {
-            std::snprintf(piece, sizeof piece, "%s%s %d bumped, they went %.1f units on average in 1.5 s (the farthest %.1f)",
+            std::snprintf(piece, sizeof piece,
+                          "%s%s %d bumped, they went %.1f units on average in 1.5 s (the farthest %.1f)",
                           bumps.empty() ? "" : "; ", kColourNames[k], pc.bumps, double(pc.bumpSum / float(pc.bumps)),
                           double(pc.bumpFarthest));
             bumps += piece;
@@ -243,10 +246,11 @@ void startTrial(Jostle& j, Navi& c, Zibbi** standing, int n) {
     t.stayFarthest = t.movedFarthest = 0.0f;
     t.widestGap = -1000.0f;
     t.captures = 0;
-    std::printf("[Brimwater] jostle trial %d (test): Zibbet %d (kind %d, %.1f units from the captain) and its "
-                "neighbour %d (kind %d) set 2.0 units into each other\n",
-                t.index, slotOf(*stay), int(stay->mKind), double(xzLength(stay->position - c.position)),
-                slotOf(*moved), int(moved->mKind));
+    std::printf(
+        "[Brimwater] jostle trial %d (test): Zibbet %d (kind %d, %.1f units from the captain) and its "
+        "neighbour %d (kind %d) set 2.0 units into each other\n",
+        t.index, slotOf(*stay), int(stay->mKind), double(xzLength(stay->position - c.position)), slotOf(*moved),
+        int(moved->mKind));
 }
 
 // The first trial's frames: at once, then at 0.2, 0.4 and 0.8 s.
@@ -287,10 +291,11 @@ void runTrial(Jostle& j, Navi& c, Zibbi** standing, int n, float dt) {
     t.movedFarthest = std::fmax(t.movedFarthest, xzLength(t.moved->position - t.movedStart));
     t.widestGap = std::fmax(t.widestGap, gapBetween(*t.stay, *t.moved));
     if (since < kTrialLength) return;
-    std::printf("[Brimwater] jostle trial %d (test): within 1 s the push moved Zibbet %d %.2f units (the farthest) "
-                "and %d %.2f; the gap between their bodies reached %+.2f units (%.0f Hz)\n",
-                t.index, slotOf(*t.stay), double(t.stayFarthest), slotOf(*t.moved), double(t.movedFarthest),
-                double(t.widestGap), double(dt > 0.0f ? 1.0f / dt : 0.0f));
+    std::printf(
+        "[Brimwater] jostle trial %d (test): within 1 s the push moved Zibbet %d %.2f units (the farthest) "
+        "and %d %.2f; the gap between their bodies reached %+.2f units (%.0f Hz)\n",
+        t.index, slotOf(*t.stay), double(t.stayFarthest), slotOf(*t.moved), double(t.movedFarthest),
+        double(t.widestGap), double(dt > 0.0f ? 1.0f / dt : 0.0f));
     t.staySum += t.stayFarthest;
     t.movedSum += t.movedFarthest;
     t.gapSum += t.widestGap;
@@ -298,11 +303,12 @@ void runTrial(Jostle& j, Navi& c, Zibbi** standing, int n, float dt) {
     t.startedAt = -1.0f;
     t.nextAt = j.clock + kTrialGap;
     if (t.index == kTrials)
-        std::printf("[Brimwater] jostle trials (test): %d at %.0f Hz; two standing Zibbet set 2 units into each other "
-                    "- the push moved the one already there %.2f units on average (the one set into it %.2f), the gap "
-                    "between them reached %+.2f units\n",
-                    t.finished, double(dt > 0.0f ? 1.0f / dt : 0.0f), double(t.staySum / float(t.finished)),
-                    double(t.movedSum / float(t.finished)), double(t.gapSum / float(t.finished)));
+        std::printf(
+            "[Brimwater] jostle trials (test): %d at %.0f Hz; two standing Zibbet set 2 units into each other "
+            "- the push moved the one already there %.2f units on average (the one set into it %.2f), the gap "
+            "between them reached %+.2f units\n",
+            t.finished, double(dt > 0.0f ? 1.0f / dt : 0.0f), double(t.staySum / float(t.finished)),
+            double(t.movedSum / float(t.finished)), double(t.gapSum / float(t.finished)));
 }
 
 } // namespace

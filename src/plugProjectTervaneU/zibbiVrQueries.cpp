@@ -10,6 +10,7 @@
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlantReaction.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
@@ -368,6 +369,7 @@ void ZibbiMgr::resetVrForTest() {
     state() = State{};
     resetDrivers();
     resetSoundRing();
+    plantReaction::resetForTest();
 }
 
 } // namespace Game

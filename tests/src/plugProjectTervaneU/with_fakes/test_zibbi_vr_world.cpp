@@ -7,7 +7,10 @@
 #include <string>
 
 #include "CollInfo.h"
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/PlantReaction.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/ZibbiVr.h"
 #include "efx/TSimple.h"
@@ -78,6 +81,71 @@ TEST_F(ZibbiVrTest, APlacedZibbiFacesThePointAndStandsStill) {
     EXPECT_EQ(z->velocity.x, 0.0f);
     EXPECT_NEAR(z->faceDir, 0.0f, 1e-6f); // +z
     EXPECT_FALSE(bw_zibbi_place_zibbi(kPool - 1, 0, 0, 0, 1));
+}
+
+// --- plants ----------------------------------------------------------------------
+
+class PlantTest : public ZibbiVrTest {
+protected:
+    void SetUp() override {
+        ZibbiVrTest::SetUp();
+        Game::generalEnemyMgr = &enemies;
+    }
+    void TearDown() override {
+        Game::generalEnemyMgr = nullptr;
+        for (Game::EnemyBase& p : plants) p.collTree = nullptr;
+        ZibbiVrTest::TearDown();
+    }
+    // A plant of that type at the point, one sphere part of radius 5 around
+    // its foot.
+    Game::EnemyBase* plant(int type, const Vector3f& at) {
+        Game::EnemyBase& p = plants.emplace_back();
+        p.setPosition(at, false);
+        CollPart& part = parts.emplace_back();
+        part.center = at;
+        part.radius = part.baseRadius = 5.0f;
+        part.type = COLLTYPE_SPHERE;
+        trees.emplace_back().root = &part;
+        p.collTree = &trees.back();
+        size_t i = 0;
+        while (i < enemies.speciesTypes.size() && enemies.speciesTypes[i] != type) ++i;
+        if (i == enemies.speciesTypes.size()) {
+            enemies.speciesTypes.push_back(type);
+            enemies.speciesMgrs.emplace_back();
+        }
+        enemies.speciesMgrs[i].push_back(&p);
+        return &p;
+    }
+    int rustles() const { return zbtest::fake::sysVTU::sound().log.count("se_at 0x80a"); }
+    Game::GeneralEnemyMgr enemies;
+    std::deque<Game::EnemyBase> plants;
+    std::deque<CollPart> parts;
+    std::deque<CollTree> trees;
+};
+
+// A brushed plant rustles once; brushing it again finds it only when a
+// rustling plant may answer, and does not start it again.
+TEST_F(PlantTest, ARustlingPlantAnswersOnlyWhenAllowed) {
+    plant(47, Vector3f(100, 0, 100));
+    EXPECT_EQ(bw_zibbi_touch_plant_any(200, 0, 100, 3), nullptr);
+    EXPECT_STREQ(bw_zibbi_touch_plant_any(104, 2, 100, 3), "Clover");
+    EXPECT_EQ(Game::plantReaction::count(), 1);
+    EXPECT_EQ(rustles(), 1);
+    EXPECT_EQ(bw_zibbi_touch_plant_any(104, 2, 100, 3), nullptr);
+    EXPECT_STREQ(bw_zibbi_touch_plant(104, 2, 100, 3, 1), "Clover");
+    EXPECT_EQ(Game::plantReaction::count(), 1);
+    EXPECT_EQ(rustles(), 2);
+}
+
+// The nearest flower-like plant wins; both Figwort kinds answer 5.
+TEST_F(PlantTest, TheNearestFlowerIsFoundAndBothFigwortsAnswerFive) {
+    plant(46, Vector3f(30, 0, 0));
+    plant(50, Vector3f(10, 0, 0));
+    float out[6] = {};
+    EXPECT_EQ(bw_zibbi_find_plant(0, 0, 0, 40, out), 5);
+    EXPECT_EQ(out[0], 10.0f);
+    EXPECT_EQ(bw_zibbi_find_plant(0, 0, 0, 5, out), 0);
+    EXPECT_EQ(bw_zibbi_find_plant(28, 0, 0, 40, out), 1);
 }
 
 // --- drivers ---------------------------------------------------------------------
