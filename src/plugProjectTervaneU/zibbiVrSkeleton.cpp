@@ -57,13 +57,9 @@ void logSkeleton(const SkeletonEntry& e, const Q3DModelData& data) {
         n[11]);
 }
 
-SkeletonEntry& entryFor(Q3DModelData* data) {
+// Out of line: the query's common case is the last entry again.
+[[gnu::noinline]] SkeletonEntry& findOrFillEntry(Q3DModelData* data, int32_t joints) {
     State& s = state();
-    const int32_t joints = data->jointTree.jointCount;
-    // The same model data as last time: a second entry of it cannot exist,
-    // the first query of a data empties every other.
-    SkeletonEntry& last = s.skeletons[s.lastSkeleton];
-    if (last.modelData == data && last.jointCount == joints) return last;
     SkeletonEntry* found = nullptr;
     for (SkeletonEntry& e : s.skeletons) {
         if (e.modelData != data) continue;
@@ -92,6 +88,15 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
     logSkeleton(e, *data);
     s.lastSkeleton = int(slot - s.skeletons);
     return e;
+}
+
+SkeletonEntry& entryFor(Q3DModelData* data) {
+    const int32_t joints = data->jointTree.jointCount;
+    // The same model data as last time: a second entry of it cannot exist,
+    // the first query of a data empties every other.
+    SkeletonEntry& last = g_state.skeletons[g_state.lastSkeleton];
+    if (last.modelData == data && last.jointCount == joints) return last;
+    return findOrFillEntry(data, joints);
 }
 
 } // namespace
