@@ -1,6 +1,6 @@
 // The per-Zibbi effect set, as far as the Zibbi drives it so far: its flag
 // word (bit 0 light, bit 1 dope glow, 0x20 in water), the water box it
-// remembers, and the places it follows. No effect is ever made; the stick
+// remembers, the places it follows, and the word a cutscene keeps aside. No effect is ever made; the stick
 // attack's hits are written into the effect log.
 #pragma once
 
@@ -61,6 +61,27 @@ public:
     void lightFire() { mFlags |= kFire; }
     bool onFire() const { return (mFlags & kFire) != 0; }
     uint16_t mBurntTimer = 0;
+
+    // A cutscene's stop of every effect: the word is kept aside (once: a
+    // suspended set has bit 31 set), and the owned effects are killed.
+    static constexpr uint32_t kSuspended = 0x80000000u;
+    bool isSuspended() const { return (mFlags & kSuspended) != 0; }
+    void suspend() {
+        if (isSuspended()) return;
+        mKeptFlags = mFlags;
+        mFlags = kSuspended;
+    }
+    // The kept word back, and every effect of bits 0-5 started again (bit
+    // 4's at the second place; bits 0 and 1 share one pair), each noted in
+    // the effect log as "restart" at its place.
+    void resume(const Vector3f& at, const Vector3f& second) {
+        if (!isSuspended()) return;
+        mFlags = mKeptFlags & ~kSuspended;
+        if (mFlags & 0x3) noteEffect("restart", at);
+        for (uint32_t bit = 2; bit < 6; ++bit)
+            if (mFlags & (1u << bit)) noteEffect("restart", bit == 4 ? second : at);
+    }
+    uint32_t mKeptFlags = 0;
     // The running marks of the bubble and the gas a panicking Zibbi wears.
     bool mBubbleOn = false;
     bool mGasOn = false;

@@ -109,6 +109,10 @@ public:
     // The model data of a skeleton cache entry (0-7); null when empty.
     static const Q3DModelData* skeletonCacheKey(int entry);
     static void calcZibbiEnvelopes(int index);
+    // A cutscene's start (false, unless the Zibbis outside it stay in play)
+    // and end (true): only the cutscene's Zibbis are updated and drawn
+    // meanwhile, and the others' effects stop and start again.
+    static void setEffectsActive(bool active);
     static void setCaptainCollisionSkips(const int* indices, int count);
     static void trackPlucks();
     static int getCaptainCollisionSkipCount();
@@ -216,7 +220,8 @@ public:
 
     // Raised at every construction and map load; records kept about Zibbis
     // compare it to know they belong to this stage.
-    static uint32_t stageSerial();
+    // Inline: the VR services compare it on every query.
+    static uint32_t stageSerial() { return sStageSerial; }
     static void raiseStageSerial();
 
     // kHoldFlag: the walking bodies of the Zibbis are held. Kept with the
@@ -239,6 +244,8 @@ public:
     SysShape::Model* (*mMakeBodyModel)(ZibbiMgr& mgr, Zibbi& zibbi) = nullptr;
 
 private:
+    static inline uint32_t sStageSerial = 0;
+
     void loadModels(int viewportCount);
     void drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits);
     int fieldCount() const;

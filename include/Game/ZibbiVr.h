@@ -160,6 +160,13 @@ void bw_zibbi_spawn_effect(float x, float y, float z, int kind);
 void bw_zibbi_play_sound_at(float x, float y, float z, uint32_t soundId);
 int bw_zibbi_day_phase();
 bool bw_zibbi_main_light_position(float* out);
+// The plant a hand brushes rustles (sound 2058) and its name is given; one
+// already rustling only with `allowReacting`, and it is not started again.
+const char* bw_zibbi_touch_plant(float x, float y, float z, float radius, int allowReacting);
+const char* bw_zibbi_touch_plant_any(float x, float y, float z, float radius);
+// The nearest flower-like plant's top and foot (six floats); its row + 1
+// (5 for both Figworts), or 0.
+int bw_zibbi_find_plant(float x, float y, float z, float radius, float* out);
 int bw_zibbi_crop_memory_total();
 bool bw_zibbi_place_navi(float x, float z);
 bool bw_zibbi_place_zibbi(int index, float x, float z, float faceX, float faceZ);

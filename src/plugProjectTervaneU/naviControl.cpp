@@ -15,6 +15,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiState.h"
@@ -448,6 +449,8 @@ void Navi::throwZibbi(Zibbi* zibbi, Vector3f target) {
 
 bool Navi::disband() {
     if (!gameSystem || !(gameSystem->mFlags & kDismissAllowed)) return false;
+    // No Zibbi stays in a quirk's motion through a dismissal.
+    ZibbiMgr::releaseAllQuirks();
     Navi* other = navi_peers::otherCaptain(*this);
     bool result = false;
     if (other && other != this) {

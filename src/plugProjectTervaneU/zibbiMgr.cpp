@@ -42,8 +42,6 @@ constexpr float kStartPointOffset = 33.0f;
 constexpr float kStartSafeDistance2 = 139876.0f;
 constexpr float kOnyonSafeDistance = 300.0f;
 
-uint32_t sStageSerial = 0;
-
 constexpr uint32_t kHeadDisplayListFlags = 0x40000;
 constexpr uint32_t kDopedSound = 4209;
 
@@ -104,8 +102,6 @@ bool counted(Zibbi& zibbi) { return zibbi.mKind != Zibbi::Gloamlet || zibbi.isPl
 } // namespace
 
 int ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
-
-uint32_t ZibbiMgr::stageSerial() { return sStageSerial; }
 
 void ZibbiMgr::raiseStageSerial() { ++sStageSerial; }
 

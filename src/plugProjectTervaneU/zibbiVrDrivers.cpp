@@ -1,7 +1,8 @@
 // Two measuring drivers for the headset layer's developers, switched on by
 // environment variables: a trace of every Zibbi being pulled out of the
 // ground (how far it slid), and a probe of how much the squad around the
-// captain is pushed about. They only read the game and write log lines.
+// captain is pushed about (zibbiVrJostle.cpp). They only read the game and
+// write log lines.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +24,6 @@ using namespace zibbiVr;
 constexpr int kTraceSlots = 8;
 constexpr float kPopHeight = 15.0f;
 constexpr float kSettleTime = 0.5f;
-constexpr float kJostleReport = 2.0f;
-constexpr float kStandingRange = 48.0f;
 
 struct TraceSlot {
     Zibbi* zibbi = nullptr;
@@ -47,18 +46,6 @@ struct Drivers {
     int jostle = 0;
     bool pluckTrace = false;
     TraceSlot slots[kTraceSlots];
-    // Jostle statistics since the last report.
-    float time = 0.0f;
-    float captainTravel = 0.0f;
-    Vector3f lastCaptain;
-    bool captainSeen = false;
-    int standingTicks = 0;
-    int pushTicks = 0;
-    float standingSpeed = 0.0f;
-    float fastest = 0.0f;
-    int frames = 0;
-    Vector3f lastPos[kSlots];
-    bool lastValid[kSlots] = {};
 };
 
 Drivers g_drivers;
@@ -79,8 +66,6 @@ Vector3f bodyCentre(Zibbi& z) {
     if (z.collTree && z.collTree->root) return z.collTree->root->center;
     return z.position;
 }
-
-float bodyRadius(Creature& c) { return c.collTree && c.collTree->root ? c.collTree->root->radius : 0.0f; }
 
 TraceSlot* slotFor(Drivers& d, Zibbi& z, uint32_t token) {
     for (TraceSlot& s : d.slots)
@@ -116,7 +101,7 @@ void traceOne(TraceSlot& s, Zibbi& z, Navi* c, float dt) {
     if (c) {
         captainFeet = xzLength(c->position - z.position);
         const Vector3f cb = c->collTree && c->collTree->root ? c->collTree->root->center : c->position;
-        apart = (cb - body).length() - bodyRadius(*c) - bodyRadius(z);
+        apart = (cb - body).length() - bodyRadiusOf(*c) - bodyRadiusOf(z);
         if (-apart > s.deepest) s.deepest = -apart;
     }
     std::printf(
@@ -154,59 +139,12 @@ void pluckTrace(Drivers& d, Navi* c, float dt) {
         if (s.zibbi && !s.seen) closeTrace(s);
 }
 
-// The push limit works only above the game's own 30 Hz.
-const char* pushStrength(float dt) {
-    const bool limited = !bw_quirks_is_skipped("push") && dt > 0.0f && 1.0f / dt > 30.5f;
-    return limited ? "at the original 30 Hz strength" : "at the tick's strength";
-}
-
-void jostleStatistics(Drivers& d, Navi* c, float dt) {
-    if (!c) return;
-    d.time += dt;
-    ++d.frames;
-    if (d.captainSeen) d.captainTravel += xzLength(c->position - d.lastCaptain);
-    d.lastCaptain = c->position;
-    d.captainSeen = true;
-    int standing = 0;
-    for (int i = 0; i < zibbiMgr->capacity && i < kSlots; ++i) {
-        if (zibbiMgr->freeFlags[i] != 0) {
-            d.lastValid[i] = false;
-            continue;
-        }
-        Zibbi& z = zibbiMgr->objects[i];
-        const bool had = d.lastValid[i];
-        const Vector3f last = d.lastPos[i];
-        d.lastPos[i] = z.position;
-        d.lastValid[i] = z.isAlive();
-        if (!had || !z.isAlive() || z.mCaptain != c || z.getCurrActionID() != Zibbi::kActionFormation) continue;
-        if (!ZibbiMgr::isUntied(z) || xzLength(z.position - c->position) > kStandingRange) continue;
-        if (xzLength(z.targetVelocity) > 1.0f) continue;
-        const float speed = xzLength(z.position - last) / dt;
-        ++standing;
-        ++d.standingTicks;
-        d.standingSpeed += speed;
-        if (speed > d.fastest) d.fastest = speed;
-        if (speed > 5.0f) ++d.pushTicks;
-    }
-    (void)standing;
-    if (d.time < kJostleReport) return;
-    const float ticks = d.frames / d.time;
-    const float mean = d.standingTicks ? d.standingSpeed / float(d.standingTicks) : 0.0f;
-    const float share = d.standingTicks ? 100.0f * float(d.pushTicks) / float(d.standingTicks) : 0.0f;
-    std::printf(
-        "[Brimwater] jostle (test): %.0f Hz ticks; %.1f of your squad standing within 3 m of the captain; "
-        "while the game wants them still they moved %.2f units/s on average, the fastest %.1f; %.1f%% of their "
-        "ticks faster than 5 units/s (a push you see); %.1f pairs touching (%.2f units into each other on "
-        "average, the deepest %.2f); the captain moved %.2f units/s; push %s\n",
-        double(ticks), double(d.standingTicks) / double(d.frames), double(mean), double(d.fastest), double(share), 0.0,
-        0.0, 0.0, double(d.captainTravel / d.time), pushStrength(dt));
-    d.time = d.captainTravel = d.standingSpeed = d.fastest = 0.0f;
-    d.standingTicks = d.pushTicks = d.frames = 0;
-}
-
 } // namespace
 
-void zibbiVr::resetDrivers() { g_drivers = Drivers{}; }
+void zibbiVr::resetDrivers() {
+    g_drivers = Drivers{};
+    resetJostle();
+}
 
 int zibbiVr::jostleMode() {
     readSwitches(g_drivers);
@@ -226,5 +164,5 @@ void bw_zibbi_test_trace() {
     if (!zibbiVr::enter() || dt <= 0.0f) return;
     Navi* c = ZibbiMgr::getPlayerNavi();
     if (d.pluckTrace) pluckTrace(d, c, dt);
-    if (d.jostle) jostleStatistics(d, c, dt);
+    if (d.jostle) jostleFrame(d.jostle, c, dt);
 }

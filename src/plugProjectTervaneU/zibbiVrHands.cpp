@@ -60,25 +60,39 @@ void walkTowards(Zibbi& z, float dx, float dz, float d, float speed) {
     z.faceDir = normalizeAngle(tableAtan2(dx, dz));
 }
 
+// The figures of a walk under a hand: collision off inside 25 units; there
+// within `arrive`, kept while within `keep`; `near` speed within `nearRange`,
+// `far` beyond; once there, a turn by `turnShare` of the remaining angle.
+struct WalkFigures {
+    float arrive, keep, nearRange, nearSpeed, farSpeed, turnShare;
+};
+constexpr WalkFigures kHighFive{1.5f, 4.0f, 20.0f, 30.0f, 60.0f, 0.25f};
+constexpr WalkFigures kStepUp{1.2f, 4.5f, 30.0f, 25.0f, 60.0f, 0.2f};
+
+void steerUnderHand(Zibbi& z, const float* target, const float* face, uint8_t& arrived, uint8_t& collisionOff,
+                    const WalkFigures& f) {
+    const float dx = target[0] - z.position.x, dz = target[2] - z.position.z;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    if (!collisionOff && d < 25.0f) {
+        collisionOff = 1;
+        z.setCollisionActive(false);
+    }
+    if (collisionOff && d <= (arrived ? f.keep : f.arrive)) {
+        arrived = 1;
+        z.targetVelocity = Vector3f();
+        turnBy(z, face[0], face[2], f.turnShare);
+        return;
+    }
+    arrived = 0;
+    walkTowards(z, dx, dz, d, d <= f.nearRange ? f.nearSpeed : f.farSpeed);
+}
+
 void steerWalkUp(Zibbi& z, BwHandWalkUp& r) {
     if (tokenOf(z) != r.token) {
         ZibbiMgr::releaseHighFiveWalkUp(r);
         return;
     }
-    const float dx = r.target[0] - z.position.x, dz = r.target[2] - z.position.z;
-    const float d = std::sqrt(dx * dx + dz * dz);
-    if (!r.collisionOff && d < 25.0f) {
-        r.collisionOff = 1;
-        z.setCollisionActive(false);
-    }
-    if (r.collisionOff && ((r.arrived && d <= 4.0f) || (!r.arrived && d <= 1.5f))) {
-        r.arrived = 1;
-        z.targetVelocity = Vector3f();
-        turnBy(z, r.facePoint[0], r.facePoint[2], 0.25f);
-        return;
-    }
-    r.arrived = 0;
-    walkTowards(z, dx, dz, d, d <= 20.0f ? 30.0f : 60.0f);
+    steerUnderHand(z, r.target, r.facePoint, r.arrived, r.collisionOff, kHighFive);
 }
 
 // --- step up -------------------------------------------------------------------
@@ -202,20 +216,7 @@ void loseStepUp(BwStepUp& r, Navi* c) {
 }
 
 void steerStepUp(Zibbi& z, BwStepUp& r) {
-    const float dx = r.target[0] - z.position.x, dz = r.target[2] - z.position.z;
-    const float d = std::sqrt(dx * dx + dz * dz);
-    if (!r.collisionOff && d < 25.0f) {
-        r.collisionOff = 1;
-        z.setCollisionActive(false);
-    }
-    if (r.collisionOff && ((r.arrived && d <= 4.5f) || (!r.arrived && d <= 1.2f))) {
-        r.arrived = 1;
-        z.targetVelocity = Vector3f();
-        turnBy(z, r.facePoint[0], r.facePoint[2], 0.2f);
-        return;
-    }
-    r.arrived = 0;
-    walkTowards(z, dx, dz, d, d > 30.0f ? 60.0f : 25.0f);
+    steerUnderHand(z, r.target, r.facePoint, r.arrived, r.collisionOff, kStepUp);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlantReaction.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
@@ -218,12 +219,6 @@ namespace zibbiVr {
 
 uint32_t tokenOf(Zibbi& zibbi) { return tokenAt(zibbi, slotOf(zibbi)); }
 
-uint32_t tokenAt(const Zibbi& zibbi, int slot) {
-    uint32_t identity = 0;
-    if (zibbi.model && zibbi.model->q3dModel && slot >= 0) identity = (state().births[slot] << 9) | uint32_t(slot + 1);
-    return (state().generation * 0x85ebca6bu) ^ (uint32_t(zibbi.mKind) * 0x9e3779b9u) ^ identity;
-}
-
 } // namespace zibbiVr
 
 void ZibbiMgr::syncVrStage() {
@@ -368,6 +363,7 @@ void ZibbiMgr::resetVrForTest() {
     state() = State{};
     resetDrivers();
     resetSoundRing();
+    plantReaction::resetForTest();
 }
 
 } // namespace Game

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Game/Zibbi.h"
+#include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/quirks.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -56,13 +57,9 @@ void logSkeleton(const SkeletonEntry& e, const Q3DModelData& data) {
         n[11]);
 }
 
-SkeletonEntry& entryFor(Q3DModelData* data) {
+// Out of line: the query's common case is the last entry again.
+[[gnu::noinline]] SkeletonEntry& findOrFillEntry(Q3DModelData* data, int32_t joints) {
     State& s = state();
-    const int32_t joints = data->jointTree.jointCount;
-    // The same model data as last time: a second entry of it cannot exist,
-    // the first query of a data empties every other.
-    SkeletonEntry& last = s.skeletons[s.lastSkeleton];
-    if (last.modelData == data && last.jointCount == joints) return last;
     SkeletonEntry* found = nullptr;
     for (SkeletonEntry& e : s.skeletons) {
         if (e.modelData != data) continue;
@@ -91,6 +88,15 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
     logSkeleton(e, *data);
     s.lastSkeleton = int(slot - s.skeletons);
     return e;
+}
+
+SkeletonEntry& entryFor(Q3DModelData* data) {
+    const int32_t joints = data->jointTree.jointCount;
+    // The same model data as last time: a second entry of it cannot exist,
+    // the first query of a data empties every other.
+    SkeletonEntry& last = g_state.skeletons[g_state.lastSkeleton];
+    if (last.modelData == data && last.jointCount == joints) return last;
+    return findOrFillEntry(data, joints);
 }
 
 } // namespace
@@ -128,6 +134,22 @@ const Q3DModelData* ZibbiMgr::skeletonCacheKey(int entry) {
 void ZibbiMgr::calcZibbiEnvelopes(int index) {
     Zibbi* z = getVrZibbi(index);
     if (z && z->model && z->model->q3dModel) z->model->q3dModel->calcEnvelopeMatrices();
+}
+
+void ZibbiMgr::setEffectsActive(bool active) {
+    if (!zibbiMgr || !zibbiMgr->objects) return;
+    zibbiMgr->mDrawFlags =
+        active ? uint8_t(zibbiMgr->mDrawFlags & ~kDrawCutsceneOnly) : uint8_t(zibbiMgr->mDrawFlags | kDrawCutsceneOnly);
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        if (zibbiMgr->freeFlags[i] != 0) continue;
+        Zibbi& z = zibbiMgr->objects[i];
+        // The cutscene's own Zibbis keep their effects.
+        if (z.isMovieActor() || !z.mEffect) continue;
+        if (active)
+            z.mEffect->resume(z.mHappaTop, z.mHappaBase);
+        else
+            z.mEffect->suspend();
+    }
 }
 
 void ZibbiMgr::onZibbiViewCalc(Creature* c) {

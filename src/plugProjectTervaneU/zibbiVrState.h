@@ -10,6 +10,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ZibbiVr.h"
+#include "SysShape/Model.h"
 #include "Vector3.h"
 
 class Q3DModelData;
@@ -120,7 +121,13 @@ inline Zibbi* liveAt(int index) {
 int slotOf(const Zibbi& zibbi);
 // The token without the stage check (the caller ran it); `slot` known.
 uint32_t tokenOf(Zibbi& zibbi);
-uint32_t tokenAt(const Zibbi& zibbi, int slot);
+// The token of the Zibbi in a slot: stage, colour and, with a model, the
+// slot and its births. Inline: the skeleton query's cache hit runs it.
+inline uint32_t tokenAt(const Zibbi& zibbi, int slot) {
+    uint32_t identity = 0;
+    if (zibbi.model && zibbi.model->q3dModel && slot >= 0) identity = (g_state.births[slot] << 9) | uint32_t(slot + 1);
+    return (g_state.generation * 0x85ebca6bu) ^ (uint32_t(zibbi.mKind) * 0x9e3779b9u) ^ identity;
+}
 bool quirkDriven(Zibbi& zibbi, int index);
 float xzLength(const Vector3f& v);
 Vector3f headPoint(Zibbi& zibbi);
@@ -136,6 +143,11 @@ void resetWalkUp(BwHandWalkUp& record);
 // and the jostle probe's mode: 0 off, 1 statistics, 2 with pair trials.
 void resetDrivers();
 int jostleMode();
+// The jostle probe's frame (mode 1 statistics, 2 with pair trials), its
+// records emptied (tests only), and a body's collision radius (0 without).
+void jostleFrame(int mode, Navi* captain, float frameTime);
+void resetJostle();
+float bodyRadiusOf(Creature& creature);
 // The positional sounds' ring: emptied (tests only), and the point of a slot.
 void resetSoundRing();
 const float* soundRingPoint(int slot);

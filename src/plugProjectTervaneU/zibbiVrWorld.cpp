@@ -4,12 +4,19 @@
 // putting the captain or a Zibbi at a point and planting a sprout.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
+#include "CollInfo.h"
+#include "Delegate.h"
+#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/PlantReaction.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Game/Zibbi.h"
@@ -17,6 +24,7 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TSimple.h"
 #include "hooks/sound.h"
+#include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "zibbiVrState.h"
 
@@ -41,6 +49,46 @@ int sumOf(const KindCounter& counter) {
 }
 
 int memoryTotal(const PelletCropMemory* memory) { return memory ? sumOf(memory->mTreasure) + sumOf(memory->mItem) : 0; }
+
+// The plants a hand brushes, searched in this order.
+struct PlantRow {
+    int type;
+    const char* name;
+};
+constexpr PlantRow kPlants[15] = {
+    {46, "Dandelion"}, {47, "Clover"},          {48, "Lumenstool"}, {49, "Figwort"},           {50, "Figwort"},
+    {51, "Shoot"},     {52, "Shoot"},           {80, "Horsetail"},  {81, "Seeding Dandelion"}, {87, "Margaret"},
+    {88, "Foxtail"},   {89, "Chigoyami Paper"}, {90, "Fiddlehead"}, {91, "Figwort"},           {92, "Figwort"},
+};
+// The flower-like plants the sunset quirk looks for, rows 1-6 of its answer.
+constexpr int kFlowerPlants[6] = {46, 81, 87, 88, 49, 50};
+constexpr uint32_t kRustleSound = 2058;
+
+// A collision part of the plant overlapped by the hand's sphere.
+struct BwPlantHit {
+    void onHit(CollPart*) { hit = 1; }
+    uint8_t hit = 0;
+};
+
+// The plant is near enough to test: within its reach around it and from a
+// little below its foot to 80 above.
+bool nearPlant(const Vector3f& c, float x, float y, float z, float radius) {
+    const float dx = c.x - x, dz = c.z - z;
+    if (dx * dx + dz * dz > (radius + 40.0f) * (radius + 40.0f)) return false;
+    const float dy = y - c.y;
+    return dy >= -radius && dy <= 80.0f + radius;
+}
+
+bool touches(EnemyBase& plant, float x, float y, float z, float radius) {
+    BwPlantHit hit;
+    Delegate1<BwPlantHit, CollPart*> onHit(&hit, &BwPlantHit::onHit);
+    plant.collTree->checkCollision(Sys::Sphere(Vector3f(x, y, z), radius), &onHit);
+    if (hit.hit) return true;
+    Sys::Sphere b;
+    plant.getBoundingSphere(b);
+    const float dx = b.center.x - x, dy = b.center.y + b.radius - 3.0f - y, dz = b.center.z - z;
+    return dx * dx + dy * dy + dz * dz <= (radius + 4.0f) * (radius + 4.0f);
+}
 
 } // namespace
 
@@ -127,4 +175,57 @@ bool bw_zibbi_test_sprout(int kind, float x, float z) {
     std::printf("[Brimwater] test sprout (pass 4): kind %d at (%.1f %.1f %.1f)\n", kind, double(at.x), double(at.y),
                 double(at.z));
     return true;
+}
+
+const char* bw_zibbi_touch_plant(float x, float y, float z, float radius, int allowReacting) {
+    if (!enter() || !generalEnemyMgr) return nullptr;
+    const char* remembered = nullptr;
+    for (const PlantRow& row : kPlants) {
+        const std::vector<EnemyBase*>* plants = generalEnemyMgr->getEnemyMgr(row.type);
+        if (!plants) continue;
+        for (EnemyBase* plant : *plants) {
+            if (!plant || !plant->isAlive() || !plant->collTree) continue;
+            const bool reacting = plantReaction::isReacting(plant);
+            if (reacting && !allowReacting) continue;
+            if (!nearPlant(plant->getPosition(), x, y, z, radius) || !touches(*plant, x, y, z, radius)) continue;
+            if (reacting) {
+                if (!remembered) remembered = row.name;
+                continue;
+            }
+            plantReaction::react(plant, ZibbiMgr::getPlayerNavi());
+            bw_zibbi_play_sound_at(x, y, z, kRustleSound);
+            return row.name;
+        }
+    }
+    if (remembered) bw_zibbi_play_sound_at(x, y, z, kRustleSound);
+    return remembered;
+}
+
+const char* bw_zibbi_touch_plant_any(float x, float y, float z, float radius) {
+    return bw_zibbi_touch_plant(x, y, z, radius, 0);
+}
+
+int bw_zibbi_find_plant(float x, float y, float z, float radius, float* out) {
+    if (!enter() || !generalEnemyMgr || !out) return 0;
+    int found = 0;
+    float best = radius * radius;
+    for (int row = 0; row < 6; ++row) {
+        const std::vector<EnemyBase*>* plants = generalEnemyMgr->getEnemyMgr(kFlowerPlants[row]);
+        if (!plants) continue;
+        for (EnemyBase* plant : *plants) {
+            if (!plant || !plant->isAlive()) continue;
+            const Vector3f c = plant->getPosition();
+            if (!nearPlant(c, x, y, z, radius)) continue;
+            Sys::Sphere b;
+            plant->getBoundingSphere(b);
+            const Vector3f top(b.center.x, b.center.y + b.radius, b.center.z);
+            const float d2 = top.sqrDistance(Vector3f(x, y, z));
+            if (d2 >= best) continue;
+            best = d2;
+            found = row >= 4 ? 5 : row + 1;
+            const float values[6] = {top.x, top.y, top.z, c.x, c.y, c.z};
+            std::memcpy(out, values, sizeof values);
+        }
+    }
+    return found;
 }

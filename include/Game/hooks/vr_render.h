@@ -1,7 +1,7 @@
 // What the creatures ask of the VR renderer (pc_port/vr_render), which
 // defines it: the pop-in log of their level-of-detail decisions, whose round
-// shadow the player's own shadow replaces, and which models were animated this
-// frame.
+// shadow the player's own shadow replaces, which models were animated this
+// frame, and the named frame captures of the headset test drivers.
 #pragma once
 
 namespace Sys {
@@ -24,3 +24,5 @@ void bw_render_log_popin(const char* name, const Sys::Sphere& sphere, bool culle
 bool bw_render_is_player_captain(const Game::Creature* captain);
 // Records a model as animated this frame; its slot in the renderer's table.
 int bw_render_note_animated_model(SysShape::Model* model);
+// Queues a frame capture that the next present writes under this name.
+void bw_render_request_capture(const char* name);

@@ -151,4 +151,13 @@ TEST_F(ZibbiVrTest, ReleasingAllQuirksSendsEveryDrivenZibbiBackToWalk) {
     EXPECT_FALSE(ZibbiMgr::endQuirkMotion(indexOf(a), 1));
 }
 
+// The captain's dismissal ends every quirk motion first.
+TEST_F(ZibbiVrTest, ADismissalEndsEveryQuirk) {
+    Game::Zibbi* z = squad(Vector3f(5, 0, 0));
+    ASSERT_TRUE(Game::ZibbiMgr::startQuirkMotion(indexOf(z), 40, -2, 0));
+    system.mFlags |= 2; // dismissals allowed
+    navi->disband();
+    EXPECT_EQ(z->getStateID(), int(Game::Zibbi::kStateWalk));
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/ZibbiEffect.h"
 #include "Game/ZibbiVr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -144,6 +145,31 @@ TEST_F(ZibbiVrTest, TheViewStepHandsZibbisToTheAnimationLayerWhileItIsOn) {
     ZibbiMgr::onZibbiViewCalc(navi);
     ZibbiMgr::onZibbiViewCalc(nullptr);
     EXPECT_EQ(zbtest::fake::game::anims().posed, std::vector<int>{indexOf(z)});
+}
+
+} // namespace
+
+namespace {
+
+// A cutscene stops the effects of every Zibbi outside it and starts again
+// those that were on; the cutscene's own Zibbis are never touched.
+TEST_F(ZibbiVrTest, EffectsOutsideACutsceneStopAndStartAgain) {
+    efx::resetEffectLogForTest();
+    Game::Zibbi* outside = free(Vector3f(0, 0, 0));
+    Game::Zibbi* actor = free(Vector3f(9, 0, 0));
+    actor->startMovie(false);
+    outside->mEffect->mFlags = 0x1 | 0x10;
+    actor->mEffect->mFlags = 0x2;
+    Game::ZibbiMgr::setEffectsActive(false);
+    EXPECT_TRUE(zibbis->mDrawFlags & Game::ZibbiMgr::kDrawCutsceneOnly);
+    EXPECT_EQ(outside->mEffect->mFlags, efx::TZbkEffect::kSuspended);
+    EXPECT_EQ(actor->mEffect->mFlags, 0x2u);
+    Game::ZibbiMgr::setEffectsActive(false); // already suspended: the kept word stays
+    Game::ZibbiMgr::setEffectsActive(true);
+    EXPECT_FALSE(zibbis->mDrawFlags & Game::ZibbiMgr::kDrawCutsceneOnly);
+    EXPECT_EQ(outside->mEffect->mFlags, 0x11u);
+    EXPECT_EQ(efx::effectLog().count, 2); // the light pair and bit 4's effect
+    efx::resetEffectLogForTest();
 }
 
 } // namespace

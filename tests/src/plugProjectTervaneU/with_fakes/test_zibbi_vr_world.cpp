@@ -1,14 +1,21 @@
 // The quirks' world helpers and the headset test drivers: sounds and effects
 // at a point, the sun, the test placements and sprouts, and the pluck trace
 // and jostle switches.
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
+#include "CollInfo.h"
+#include "Game/EnemyBase.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/PlantReaction.h"
 #include "Game/ZibbiStateArgs.h"
 #include "Game/ZibbiVr.h"
 #include "efx/TSimple.h"
 #include "Game/GameLightMgr.h"
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
 #include "tests/support/fakes/include/hooks/sound.h"
 #include "zibbi_vr_fixture.h"
 
@@ -73,6 +80,71 @@ TEST_F(ZibbiVrTest, APlacedZibbiFacesThePointAndStandsStill) {
     EXPECT_FALSE(bw_zibbi_place_zibbi(kPool - 1, 0, 0, 0, 1));
 }
 
+// --- plants ----------------------------------------------------------------------
+
+class PlantTest : public ZibbiVrTest {
+protected:
+    void SetUp() override {
+        ZibbiVrTest::SetUp();
+        Game::generalEnemyMgr = &enemies;
+    }
+    void TearDown() override {
+        Game::generalEnemyMgr = nullptr;
+        for (Game::EnemyBase& p : plants) p.collTree = nullptr;
+        ZibbiVrTest::TearDown();
+    }
+    // A plant of that type at the point, one sphere part of radius 5 around
+    // its foot.
+    Game::EnemyBase* plant(int type, const Vector3f& at) {
+        Game::EnemyBase& p = plants.emplace_back();
+        p.setPosition(at, false);
+        CollPart& part = parts.emplace_back();
+        part.center = at;
+        part.radius = part.baseRadius = 5.0f;
+        part.type = COLLTYPE_SPHERE;
+        trees.emplace_back().root = &part;
+        p.collTree = &trees.back();
+        size_t i = 0;
+        while (i < enemies.speciesTypes.size() && enemies.speciesTypes[i] != type) ++i;
+        if (i == enemies.speciesTypes.size()) {
+            enemies.speciesTypes.push_back(type);
+            enemies.speciesMgrs.emplace_back();
+        }
+        enemies.speciesMgrs[i].push_back(&p);
+        return &p;
+    }
+    int rustles() const { return zbtest::fake::sysVTU::sound().log.count("se_at 0x80a"); }
+    Game::GeneralEnemyMgr enemies;
+    std::deque<Game::EnemyBase> plants;
+    std::deque<CollPart> parts;
+    std::deque<CollTree> trees;
+};
+
+// A brushed plant rustles once; brushing it again finds it only when a
+// rustling plant may answer, and does not start it again.
+TEST_F(PlantTest, ARustlingPlantAnswersOnlyWhenAllowed) {
+    plant(47, Vector3f(100, 0, 100));
+    EXPECT_EQ(bw_zibbi_touch_plant_any(200, 0, 100, 3), nullptr);
+    EXPECT_STREQ(bw_zibbi_touch_plant_any(104, 2, 100, 3), "Clover");
+    EXPECT_EQ(Game::plantReaction::count(), 1);
+    EXPECT_EQ(rustles(), 1);
+    EXPECT_EQ(bw_zibbi_touch_plant_any(104, 2, 100, 3), nullptr);
+    EXPECT_STREQ(bw_zibbi_touch_plant(104, 2, 100, 3, 1), "Clover");
+    EXPECT_EQ(Game::plantReaction::count(), 1);
+    EXPECT_EQ(rustles(), 2);
+}
+
+// The nearest flower-like plant wins; both Figwort kinds answer 5.
+TEST_F(PlantTest, TheNearestFlowerIsFoundAndBothFigwortsAnswerFive) {
+    plant(46, Vector3f(30, 0, 0));
+    plant(50, Vector3f(10, 0, 0));
+    float out[6] = {};
+    EXPECT_EQ(bw_zibbi_find_plant(0, 0, 0, 40, out), 5);
+    EXPECT_EQ(out[0], 10.0f);
+    EXPECT_EQ(bw_zibbi_find_plant(0, 0, 0, 5, out), 0);
+    EXPECT_EQ(bw_zibbi_find_plant(28, 0, 0, 40, out), 1);
+}
+
 // --- drivers ---------------------------------------------------------------------
 
 struct JostleCase {
@@ -124,6 +196,48 @@ TEST_F(ZibbiVrTest, ANinthPluckIsNotTraced) {
     log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("pluck trace (test): Zibbet 8 "), std::string::npos); // the freed slot
     ::unsetenv("BRIMWATER_TEST_PLUCKLOG");
+}
+
+float xzDistance(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// In its "pair" form the probe reports every 2 s and, 12 s after more than
+// five stood around the captain, sets two of them into each other, with the
+// first trial's four frame captures.
+TEST_F(ZibbiVrTest, ThePairProbeReportsAndRunsItsFirstTrial) {
+    ::setenv("BRIMWATER_TEST_JOSTLE", "pair", 1);
+    std::deque<CollPart> parts;
+    std::deque<CollTree> trees;
+    auto body = [&](Game::Creature* c, const Vector3f& at) {
+        CollPart& p = parts.emplace_back();
+        p.center = at;
+        p.radius = p.baseRadius = 5.0f;
+        p.type = COLLTYPE_SPHERE;
+        trees.emplace_back().root = &p;
+        c->collTree = &trees.back();
+    };
+    body(navi, navi->position);
+    // Six around him; the first two nearest each other, the first nearer him.
+    const Vector3f places[6] = {{0, 0, 25}, {15, 0, 25}, {-30, 0, 0}, {35, 0, -10}, {0, 0, -40}, {-25, 0, -30}};
+    for (const Vector3f& at : places) {
+        Game::Zibbi* z = squad(at);
+        body(z, z->position);
+    }
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 30 * 14; ++frame) ZibbiMgr::trackPlucks();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[Brimwater] jostle (test): 30 Hz ticks; 6.0 of your squad standing"), std::string::npos) << log;
+    EXPECT_NE(log.find("jostle by colour (test): blue standing"), std::string::npos);
+    EXPECT_NE(log.find("jostle, your captain's body bumping Zibbet (test): none near"), std::string::npos);
+    EXPECT_NE(log.find("jostle trial 1 (test): Zibbet 0 (kind 0, 25.0 units from the captain) and its neighbour 1"),
+              std::string::npos);
+    EXPECT_NE(log.find("jostle trial 1 (test): within 1 s the push moved Zibbet 0"), std::string::npos);
+    EXPECT_EQ(zbtest::fake::game::captures(),
+              (std::vector<std::string>{"jostle_trial2_0", "jostle_trial2_1", "jostle_trial2_2", "jostle_trial2_3"}));
+    // Set 5 + 5 - 2 from the one that stays.
+    EXPECT_NEAR(xzDistance(zibbis->objects[1].position, zibbis->objects[0].position), 8.0f, 1e-4f);
+    for (int i = 0; i < zibbis->capacity; ++i) zibbis->objects[i].collTree = nullptr;
+    navi->collTree = nullptr;
+    ::unsetenv("BRIMWATER_TEST_JOSTLE");
 }
 
 } // namespace

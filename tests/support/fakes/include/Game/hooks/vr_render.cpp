@@ -7,13 +7,16 @@ namespace zbtest::fake::game {
 namespace {
 PopIn g_popIn;
 GameVr g_gameVr;
+std::vector<std::string> g_captures;
 const ResetRegistration g_reset([] {
     g_popIn = PopIn{};
     g_gameVr = GameVr{};
+    g_captures.clear();
 });
 } // namespace
 PopIn& popIn() { return g_popIn; }
 GameVr& gameVr() { return g_gameVr; }
+std::vector<std::string>& captures() { return g_captures; }
 } // namespace zbtest::fake::game
 
 bool bw_render_popin_log_enabled() { return zbtest::fake::game::popIn().enabled; }
@@ -31,3 +34,5 @@ int bw_render_note_animated_model(SysShape::Model* model) {
     models.push_back(model);
     return int(models.size()) - 1;
 }
+
+void bw_render_request_capture(const char* name) { zbtest::fake::game::captures().push_back(name); }

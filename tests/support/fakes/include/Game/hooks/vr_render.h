@@ -1,5 +1,5 @@
 // Fake of include/Game/hooks/vr_render.h: the pop-in log's switch a test
-// sets, and the reports it was given.
+// sets, the reports it was given, and the captures asked for.
 #pragma once
 
 #include <string>
@@ -23,5 +23,7 @@ struct GameVr {
     std::vector<const void*> animated_models;
 };
 GameVr& gameVr();
+// The frame captures asked for, in order.
+std::vector<std::string>& captures();
 
 } // namespace zbtest::fake::game
