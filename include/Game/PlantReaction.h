@@ -7,13 +7,12 @@
 namespace Game {
 
 class Creature;
-class EnemyBase;
 
 namespace plantReaction {
 
-bool isReacting(const EnemyBase* plant);
+bool isReacting(const Creature* plant);
 // The plant's reaction to `by` (the player's captain).
-void react(EnemyBase* plant, Creature* by);
+void react(Creature* plant, Creature* by);
 // Reactions started so far.
 int count();
 // No plant reacting. Tests only.

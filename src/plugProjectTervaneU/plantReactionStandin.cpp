@@ -7,7 +7,7 @@ namespace {
 
 struct Reactions {
     static constexpr int kKept = 64;
-    const EnemyBase* plants[kKept] = {};
+    const Creature* plants[kKept] = {};
     int kept = 0;
     int count = 0;
 };
@@ -16,13 +16,13 @@ Reactions g_reactions;
 
 } // namespace
 
-bool isReacting(const EnemyBase* plant) {
+bool isReacting(const Creature* plant) {
     for (int i = 0; i < g_reactions.kept; ++i)
         if (g_reactions.plants[i] == plant) return true;
     return false;
 }
 
-void react(EnemyBase* plant, Creature*) {
+void react(Creature* plant, Creature*) {
     ++g_reactions.count;
     if (!isReacting(plant) && g_reactions.kept < Reactions::kKept) g_reactions.plants[g_reactions.kept++] = plant;
 }

@@ -9,9 +9,7 @@
 
 #include "CollInfo.h"
 #include "Delegate.h"
-#include "Game/EnemyBase.h"
 #include "Game/GameSystem.h"
-#include "Game/GeneralEnemyMgr.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
@@ -23,6 +21,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "efx/TSimple.h"
+#include "enemyWalk.h"
 #include "hooks/sound.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
@@ -79,7 +78,7 @@ bool nearPlant(const Vector3f& c, float x, float y, float z, float radius) {
     return dy >= -radius && dy <= 80.0f + radius;
 }
 
-bool touches(EnemyBase& plant, float x, float y, float z, float radius) {
+bool touches(Creature& plant, float x, float y, float z, float radius) {
     BwPlantHit hit;
     Delegate1<BwPlantHit, CollPart*> onHit(&hit, &BwPlantHit::onHit);
     plant.collTree->checkCollision(Sys::Sphere(Vector3f(x, y, z), radius), &onHit);
@@ -178,24 +177,26 @@ bool bw_zibbi_test_sprout(int kind, float x, float z) {
 }
 
 const char* bw_zibbi_touch_plant(float x, float y, float z, float radius, int allowReacting) {
-    if (!enter() || !generalEnemyMgr) return nullptr;
+    if (!enter()) return nullptr;
     const char* remembered = nullptr;
     for (const PlantRow& row : kPlants) {
-        const std::vector<EnemyBase*>* plants = generalEnemyMgr->getEnemyMgr(row.type);
-        if (!plants) continue;
-        for (EnemyBase* plant : *plants) {
-            if (!plant || !plant->isAlive() || !plant->collTree) continue;
+        Creature* touched = nullptr;
+        walkEnemies(row.type, [&](Creature* plant) {
+            if (!plant || !plant->isAlive() || !plant->collTree) return true;
             const bool reacting = plantReaction::isReacting(plant);
-            if (reacting && !allowReacting) continue;
-            if (!nearPlant(plant->getPosition(), x, y, z, radius) || !touches(*plant, x, y, z, radius)) continue;
+            if (reacting && !allowReacting) return true;
+            if (!nearPlant(plant->getPosition(), x, y, z, radius) || !touches(*plant, x, y, z, radius)) return true;
             if (reacting) {
                 if (!remembered) remembered = row.name;
-                continue;
+                return true;
             }
-            plantReaction::react(plant, ZibbiMgr::getPlayerNavi());
-            bw_zibbi_play_sound_at(x, y, z, kRustleSound);
-            return row.name;
-        }
+            touched = plant;
+            return false;
+        });
+        if (!touched) continue;
+        plantReaction::react(touched, ZibbiMgr::getPlayerNavi());
+        bw_zibbi_play_sound_at(x, y, z, kRustleSound);
+        return row.name;
     }
     if (remembered) bw_zibbi_play_sound_at(x, y, z, kRustleSound);
     return remembered;
@@ -206,26 +207,25 @@ const char* bw_zibbi_touch_plant_any(float x, float y, float z, float radius) {
 }
 
 int bw_zibbi_find_plant(float x, float y, float z, float radius, float* out) {
-    if (!enter() || !generalEnemyMgr || !out) return 0;
+    if (!enter() || !out) return 0;
     int found = 0;
     float best = radius * radius;
     for (int row = 0; row < 6; ++row) {
-        const std::vector<EnemyBase*>* plants = generalEnemyMgr->getEnemyMgr(kFlowerPlants[row]);
-        if (!plants) continue;
-        for (EnemyBase* plant : *plants) {
-            if (!plant || !plant->isAlive()) continue;
+        walkEnemies(kFlowerPlants[row], [&](Creature* plant) {
+            if (!plant || !plant->isAlive()) return true;
             const Vector3f c = plant->getPosition();
-            if (!nearPlant(c, x, y, z, radius)) continue;
+            if (!nearPlant(c, x, y, z, radius)) return true;
             Sys::Sphere b;
             plant->getBoundingSphere(b);
             const Vector3f top(b.center.x, b.center.y + b.radius, b.center.z);
             const float d2 = top.sqrDistance(Vector3f(x, y, z));
-            if (d2 >= best) continue;
+            if (d2 >= best) return true;
             best = d2;
             found = row >= 4 ? 5 : row + 1;
             const float values[6] = {top.x, top.y, top.z, c.x, c.y, c.z};
             std::memcpy(out, values, sizeof values);
-        }
+            return true;
+        });
     }
     return found;
 }

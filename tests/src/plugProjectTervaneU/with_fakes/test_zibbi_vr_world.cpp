@@ -8,7 +8,8 @@
 
 #include "CollInfo.h"
 #include "Game/EnemyBase.h"
-#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/enemy_lists.h"
+#include "tests/support/test_enemy.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/PlantReaction.h"
 #include "Game/ZibbiStateArgs.h"
@@ -86,17 +87,16 @@ class PlantTest : public ZibbiVrTest {
 protected:
     void SetUp() override {
         ZibbiVrTest::SetUp();
-        Game::generalEnemyMgr = &enemies;
+        Game::generalEnemyMgr = &enemies.general();
     }
     void TearDown() override {
-        Game::generalEnemyMgr = nullptr;
-        for (Game::EnemyBase& p : plants) p.collTree = nullptr;
+        for (zbtest::TestEnemy& p : plants) p.collTree = nullptr;
         ZibbiVrTest::TearDown();
     }
     // A plant of that type at the point, one sphere part of radius 5 around
     // its foot.
     Game::EnemyBase* plant(int type, const Vector3f& at) {
-        Game::EnemyBase& p = plants.emplace_back();
+        zbtest::TestEnemy& p = plants.emplace_back(type);
         p.setPosition(at, false);
         CollPart& part = parts.emplace_back();
         part.center = at;
@@ -105,17 +105,18 @@ protected:
         trees.emplace_back().root = &part;
         p.collTree = &trees.back();
         size_t i = 0;
-        while (i < enemies.speciesTypes.size() && enemies.speciesTypes[i] != type) ++i;
-        if (i == enemies.speciesTypes.size()) {
-            enemies.speciesTypes.push_back(type);
-            enemies.speciesMgrs.emplace_back();
+        while (i < types.size() && types[i] != type) ++i;
+        if (i == types.size()) {
+            types.push_back(type);
+            enemies.addMgr(type);
         }
-        enemies.speciesMgrs[i].push_back(&p);
+        enemies.add(int(i), &p);
         return &p;
     }
     int rustles() const { return zbtest::fake::sysVTU::sound().log.count("se_at 0x80a"); }
-    Game::GeneralEnemyMgr enemies;
-    std::deque<Game::EnemyBase> plants;
+    zbtest::EnemyLists enemies;
+    std::vector<int> types;
+    std::deque<zbtest::TestEnemy> plants;
     std::deque<CollPart> parts;
     std::deque<CollTree> trees;
 };

@@ -35,4 +35,8 @@ int bw_render_note_animated_model(SysShape::Model* model) {
     return int(models.size()) - 1;
 }
 
-void bw_render_request_capture(const char* name) { zbtest::fake::game::captures().push_back(name); }
+// Kept in order, and noted in the call log as the VR script's tests read it.
+void bw_render_request_capture(const char* name) {
+    zbtest::fake::game::captures().push_back(name);
+    zbtest::fake::note_call((std::string("bw_render_request_capture ") + name).c_str());
+}

@@ -1,4 +1,6 @@
 // Fake of pc_port/vr/hooks/vr_render.h: each call is noted in the call log.
+// `bw_render_request_capture`, declared for the game too, has its one fake
+// in tests/support/fakes/include/Game/hooks/vr_render.cpp.
 #include "pc_port/vr/hooks/vr_render.h"
 #include "tests/support/fakes/fakes.h"
 
@@ -6,9 +8,6 @@
 
 void bw_render_release_targets() { zbtest::fake::note_call("bw_render_release_targets"); }
 void bw_render_begin_frame() { zbtest::fake::note_call("bw_render_begin_frame"); }
-void bw_render_request_capture(const char* name) {
-    zbtest::fake::note_call((std::string("bw_render_request_capture ") + name).c_str());
-}
 void bw_render_fog_visor(float amount) {
     zbtest::fake::note_call(("bw_render_fog_visor " + std::to_string(amount)).c_str());
 }
