@@ -10,15 +10,11 @@
 namespace {
 
 TEST(MainLightTest, TheNamedMainLightGivesItsPosition) {
+    // The manager's own main light comes first in its list.
     Game::GameLightMgr lights("lights");
-    LightObj spot("スポットライト", 1, LightObj::Spot, 0xffffffffu);
-    spot.position = Vector3f(1.0f, 2.0f, 3.0f);
-    LightObj main("メインライト", 0, LightObj::Point, 0xffffffffu);
-    main.position = Vector3f(-40.5f, 900.0f, 12.25f);
+    lights.mMainLight.position = Vector3f(-40.5f, 900.0f, 12.25f);
     LightObj later("メインライト", 2, LightObj::Point, 0xffffffffu);
     later.position = Vector3f(7.0f, 7.0f, 7.0f);
-    lights.addLight(&spot);
-    lights.addLight(&main);
     lights.addLight(&later);
     float out[3] = {};
     ASSERT_TRUE(game_light_main_position(lights, out));
@@ -29,6 +25,7 @@ TEST(MainLightTest, TheNamedMainLightGivesItsPosition) {
 
 TEST(MainLightTest, WithoutAMainLightThereIsNoPosition) {
     Game::GameLightMgr lights("lights");
+    lights.mMainLight.removeFromParent();
     float out[3] = {5.0f, 6.0f, 7.0f};
     EXPECT_FALSE(game_light_main_position(lights, out));
     LightObj unnamed(nullptr, 0, LightObj::Point, 0xffffffffu);

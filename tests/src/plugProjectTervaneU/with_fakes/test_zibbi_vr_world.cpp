@@ -97,13 +97,14 @@ protected:
     // its foot.
     Game::EnemyBase* plant(int type, const Vector3f& at) {
         zbtest::TestEnemy& p = plants.emplace_back(type);
-        p.setPosition(at, false);
         CollPart& part = parts.emplace_back();
         part.center = at;
         part.radius = part.baseRadius = 5.0f;
         part.type = COLLTYPE_SPHERE;
         trees.emplace_back().root = &part;
         p.collTree = &trees.back();
+        // Placed after its parts, so its bounding sphere stands on them.
+        p.setPosition(at, false);
         size_t i = 0;
         while (i < types.size() && types[i] != type) ++i;
         if (i == types.size()) {
