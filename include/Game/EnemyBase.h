@@ -18,6 +18,7 @@
 #include "Vector3.h"
 
 class Graphics;
+class MouthSlots;
 class Stream;
 class Q3DMtxCalc;
 
@@ -38,10 +39,9 @@ class EnemySoundObj;
 class Interaction;
 class WaterBox;
 class WalkSmokeEffectMgr;
-class MouthSlots;
 class EnemyParmsBase;
 struct PelletViewArg;
-struct MoveTrace;
+struct MoveInfo;
 
 namespace EnemyStone {
 class Obj;
@@ -302,7 +302,7 @@ public:
     virtual bool isNaviOrZibbiNearby();
     virtual void doStartDrop() {}
     virtual void startStationaryMode();
-    virtual void wallCallback(const MoveTrace&) {}
+    virtual void wallCallback(const MoveInfo&) {}
     virtual float getDownSmokeScale() { return 0.0f; }
     virtual void doStartMovie() {}
     virtual void doEndMovie() {}
@@ -384,6 +384,25 @@ public:
     // The animation calculator of the model's root joint; none detaches it.
     void setRootCalc(Q3DMtxCalc* calc);
 
+    // --- movement, map collision and water (enemyMove.cpp) ---------------------
+    // The Living state's simulation: the full trace or the constrained step
+    // while view work is needed, then the fall-out test.
+    void livingSimulation(float frameTime);
+    void moveAndTrace(float frameTime);
+    void simulateConstrained(float frameTime);
+    void onLand(Sys::Triangle* floor);
+    void finishFallImpact(bool snapToGround);
+    void createDownSmokeEffect(const Vector3f& at, float effectScale);
+    void createDropEffect(const Vector3f& at, float effectScale);
+    void createBounceEffect(const Vector3f& at, float effectScale);
+    // The guards that report numeric faults on standard error; the velocity
+    // guard only reports, the numeric guard repairs.
+    void checkVelocity(const char* stage, float frameTime);
+    void checkNumbers();
+    void recoverFallOut();
+    // A hard hit of no damage: the landing of a fall.
+    void takeHardHit();
+
     // --- fields ---------------------------------------------------------------
     EnemyMgrBase* manager = nullptr;
     EnemyAnimatorBase* animator = nullptr;
@@ -443,6 +462,9 @@ public:
     float mass = 0.0f;
     Vector3f acceleration;
 };
+
+// Test-only: the [VEL] and [NAN] lines count from 0 again.
+void resetEnemyDiagnosticsForTest();
 
 // The enemy's manager takes it back into its pool.
 void releaseEnemyToManager(EnemyMgrBase& manager, EnemyBase& enemy);

@@ -42,8 +42,20 @@ public:
         ++battleLinkCalls;
     }
 
+    // A sound by id on the object (the stone shell's growth and burst).
+    virtual void startSound(uint32_t id) {
+        lastSound = id;
+        ++soundStarts;
+    }
+    // The landing sound by the enemy's weight, on the ground or in water.
+    virtual void startLandingSound(bool inWater, float) { ++(inWater ? waterLandings : groundLandings); }
+
     Kind kind;
     Vector3f* position;
+    uint32_t lastSound = 0;
+    int soundStarts = 0;
+    int groundLandings = 0;
+    int waterLandings = 0;
     int frames = 0;
     int animSoundID = 0;
     int animFrame1 = 0;

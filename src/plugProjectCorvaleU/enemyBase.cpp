@@ -117,7 +117,10 @@ void EnemyBase::onKill(CreatureKillArg*) {
 
 // --- the per-frame passes ------------------------------------------------------
 
-void EnemyBase::update() { stateMachine->update(this); }
+void EnemyBase::update() {
+    if (statusFlags & Alive) checkNumbers();
+    stateMachine->update(this);
+}
 
 void EnemyBase::doAnimation() { stateMachine->updateCommon(this); }
 
@@ -214,7 +217,7 @@ void EnemyBase::calcModelMatrix() {
 
 void EnemyBase::updateAnimation() {
     if (!animator) return;
-    animator->animate(frameTime());
+    animator->animate(frameTime() * animator->speed);
     SysShape::Animator& playing = animator->getAnimator();
     setRootCalc(playing.animation ? playing.getCalc() : nullptr);
 }
@@ -241,12 +244,6 @@ Vector3f EnemyBase::rotationSum() const {
 }
 
 void EnemyBase::updateDamageAnimation() { statusFlags &= ~uint32_t(CollisionEventSet); }
-
-void EnemyBase::updateWater() {}
-
-void EnemyBase::updateVelocity(float) {}
-void EnemyBase::updateVelocityUnderground(float) {}
-void EnemyBase::updateVelocityStuck(float) {}
 
 // --- effects ---------------------------------------------------------------------
 

@@ -12,7 +12,6 @@ void StateMachine::updateCommon(EnemyBase* enemy) {
 
 void StateMachine::animation(EnemyBase* enemy) { enemy->enterModel(); }
 
-// Movement comes with the enemy's map collision.
-void StateMachine::simulation(EnemyBase*, float) {}
+void StateMachine::simulation(EnemyBase* enemy, float frameTime) { enemy->livingSimulation(frameTime); }
 
 } // namespace Game::EnemyBaseFSM

@@ -17,6 +17,8 @@ public:
     virtual void updateCommon(EnemyBase* enemy);
     virtual void animation(EnemyBase* enemy);
     virtual void simulation(EnemyBase* enemy, float frameTime);
+    // The landing of the enemy, for the state it is in.
+    virtual void onLand(EnemyBase*, Sys::Triangle*) {}
 
     int currentID = -1;
 };

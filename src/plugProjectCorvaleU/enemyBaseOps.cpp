@@ -39,10 +39,6 @@ float EnemyBase::getBodyRadius() { return enemyParms() ? enemyParms()->general.f
 float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.fp33.value : 0.0f; }
 
 // The landing splash comes with enemy movement.
-void EnemyBase::inWaterCallback(WaterBox*) {}
-void EnemyBase::outWaterCallback() {}
-
-void EnemyBase::collisionCallback(CollEvent& event) { setCollisionEvent(event); }
 
 ZSM::SoundObj* EnemyBase::getSoundObject() { return nullptr; }
 ZSM::CreatureObj* EnemyBase::getSoundCreatureObj() { return nullptr; }
@@ -215,14 +211,12 @@ void EnemyBase::stopMotion() {
 void EnemyBase::startViewMotionB(SysShape::AnimInfo* info) {
     startCarcassMotion(info);
     if (!animator) return;
-    animator->flags |= EnemyAnimatorBase::kFrozen;
-    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+    animator->freeze();
 }
 
 void EnemyBase::restartMotion() {
     if (!animator) return;
-    animator->flags &= uint8_t(~(EnemyAnimatorBase::kFrozen | EnemyAnimatorBase::kEasingOut));
-    animator->easing = 1.0f;
+    animator->restart();
 }
 
 void EnemyBase::startMotion(int index, SysShape::MotionListener* listener) {
@@ -256,8 +250,7 @@ int EnemyBase::getMotionKeyEventCount() {
 
 void EnemyBase::finishMotion() {
     if (!animator) return;
-    animator->flags |= EnemyAnimatorBase::kFrozen;
-    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+    animator->freeze();
 }
 
 bool EnemyBase::isStopMotion() {
