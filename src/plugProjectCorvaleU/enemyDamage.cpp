@@ -40,7 +40,7 @@ struct HoneyDrops {
     float kindZeroChance;
 };
 // By the type's size class, 0 to 8.
-constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f}, {1, 0.9f}, {3, 0.9f}, {0, 1.0f},
+constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f},  {1, 0.9f},  {3, 0.9f}, {0, 1.0f},
                                       {0, 1.0f},  {5, 0.85f}, {5, 0.85f}, {10, 0.0f}};
 
 // The treasure of these types is flagged when dropped on a cave floor.

@@ -22,7 +22,6 @@ constexpr float kDegree = kPi / 180.0f;
 
 float random01() { return float(pc_rand()) / 32768.0f; }
 
-
 const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
     return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
 }
@@ -70,8 +69,7 @@ void StoneState::init(EnemyBase* enemy, void*) {
 
 void StoneState::cleanup(EnemyBase* enemy) {
     if (!(enemy->statusFlags & EnemyBase::Petrified)) OSPanic(EnemyBase::kSource, __LINE__, "Z2Assert");
-    enemy->statusFlags =
-        enemy->savedStatusFlags & ~uint32_t(EnemyBase::StoneRequested | EnemyBase::Petrified);
+    enemy->statusFlags = enemy->savedStatusFlags & ~uint32_t(EnemyBase::StoneRequested | EnemyBase::Petrified);
     enemy->physicsFlags = enemy->savedPhysicsFlags;
     setModelShown(*enemy, true);
     restartAnimator(*enemy);
