@@ -260,3 +260,17 @@ TEST(EnemyLife, KillingAPetrifiedEnemyBreaksItsShellAtOnce) {
     EXPECT_EQ(stone.stones.usedCount(), 0);
     EXPECT_EQ(enemy.sound.lastSound, 22707u);
 }
+
+// Hanging unseen, the enemy takes no common update, enters no draw list and
+// does not move.
+TEST(EnemyLife, AWaitingEnemyHangsStill) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthDropEarthquake);
+    const Vector3f at = enemy.position;
+    enemy.doAnimation();
+    enemy.simulate(1.0f / 60.0f);
+    EXPECT_EQ(world.map.traces, 0);
+    EXPECT_EQ(enemy.position.y, at.y);
+    EXPECT_EQ(enemy.updates, 0);
+}
