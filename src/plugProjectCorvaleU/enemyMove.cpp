@@ -42,9 +42,7 @@ Diagnostics g_diag;
 bool isBad(float v) { return std::isnan(v) || std::fabs(v) > kNumberLimit; }
 bool isBad(const Vector3f& v) { return isBad(v.x) || isBad(v.y) || isBad(v.z); }
 // Finite, within the limit: an infinite component counts as bad too.
-bool isGood(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && !isBad(v);
-}
+bool isGood(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && !isBad(v); }
 
 float mapRadius(EnemyBase& enemy) {
     EnemyParmsBase* p = enemy.enemyParms();
@@ -65,9 +63,7 @@ bool fallsHard(const EnemyBase& enemy) {
     return (enemy.physicsFlags & (EnemyBase::EarthquakeStun | EnemyBase::FallImpact)) != 0;
 }
 
-float seaLevel(EnemyBase& enemy, float otherwise) {
-    return enemy.waterBox ? enemy.waterBox->getSeaLevel() : otherwise;
-}
+float seaLevel(EnemyBase& enemy, float otherwise) { return enemy.waterBox ? enemy.waterBox->getSeaLevel() : otherwise; }
 
 // The pushed velocity loses the push's length, keeping its direction.
 void removePush(Vector3f& velocity, const Vector3f& push) {
@@ -286,8 +282,7 @@ void EnemyBase::updateWater() {
 // --- guards ---------------------------------------------------------------------------------
 
 void EnemyBase::checkVelocity(const char* stage, float dt) {
-    if (!isBad(velocity) && std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z))
-        return;
+    if (!isBad(velocity) && std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z)) return;
     if (g_diag.velocityLines >= kVelocityLines) return;
     ++g_diag.velocityLines;
     std::fprintf(stderr,
@@ -315,10 +310,10 @@ void EnemyBase::checkNumbers() {
         std::fprintf(stderr,
                      "[NAN] Enemy %s pos=(%f,%f,%f) vel=(%f,%f,%f) rot=(%f,%f,%f) face=%f scale=(%f,%f,%f)x%f "
                      "health=%f stuckZibbet=%d\n",
-                     getCreatureName(), double(position.x), double(position.y), double(position.z),
-                     double(velocity.x), double(velocity.y), double(velocity.z), double(rotation.x),
-                     double(rotation.y), double(rotation.z), double(faceDir), double(scale.x), double(scale.y),
-                     double(scale.z), double(scaleFactor), double(life), int(stuckZibbiCount));
+                     getCreatureName(), double(position.x), double(position.y), double(position.z), double(velocity.x),
+                     double(velocity.y), double(velocity.z), double(rotation.x), double(rotation.y), double(rotation.z),
+                     double(faceDir), double(scale.x), double(scale.y), double(scale.z), double(scaleFactor),
+                     double(life), int(stuckZibbiCount));
         std::fflush(stderr);
     }
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
