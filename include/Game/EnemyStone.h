@@ -12,6 +12,7 @@
 #include "Matrix34f.h"
 
 class Q3DModelData;
+class Viewport;
 
 namespace Game {
 
@@ -112,8 +113,9 @@ public:
     void reset();
     bool request(Obj* obj);
     void release(Obj* obj);
-    // Each in-view shell's pieces, large then small, with their motion.
-    void draw(int viewport);
+    // Each in-view shell's pieces, large then small, with their motion,
+    // under the viewport's view matrix (none: the current one).
+    void draw(Viewport* viewport);
     int freeCount() const;
     int usedCount() const;
 
@@ -123,10 +125,8 @@ public:
     CNode usedList;
     StateMachine* machine = nullptr;
     DrawInfo* records = nullptr;
-    // The pieces drawn by the last `draw`, for tests and the draw test.
+    // The pieces drawn by the last `draw`.
     int drawnPieces = 0;
-    // What `draw` hands each piece to: the model and the piece's view matrix.
-    void (*drawPiece)(Q3DModelData* model, const Matrix34f& viewMatrix) = nullptr;
 };
 
 // The manager of the running section's enemy heap; null outside one.

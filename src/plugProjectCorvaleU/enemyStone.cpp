@@ -315,23 +315,6 @@ void Mgr::release(Obj* obj) {
     obj->removeFromParent();
 }
 
-void Mgr::draw(int) {
-    drawnPieces = 0;
-    for (CNode* n = usedList.child; n; n = n->next) {
-        auto* obj = static_cast<Obj*>(n);
-        if (!obj->enemy || !obj->enemy->isSeenInMainView()) continue;
-        for (CNode* list : {&obj->largePieces, &obj->smallPieces}) {
-            Q3DModelData* model = list == &obj->largePieces ? largeModel : smallModel;
-            for (CNode* p = list->child; p; p = p->next) {
-                Matrix34f m;
-                if (!static_cast<DrawInfo*>(p)->getMatrix(m, true)) continue;
-                ++drawnPieces;
-                if (drawPiece && model) drawPiece(model, m);
-            }
-        }
-    }
-}
-
 // --- a shell ------------------------------------------------------------------------------------
 
 Obj::Obj(EnemyBase* enemy_, EnemyStoneInfo* info_) : info(info_), enemy(enemy_) { name = "EnemyStone::Obj"; }

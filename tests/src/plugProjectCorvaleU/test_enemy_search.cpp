@@ -59,7 +59,7 @@ TEST(EnemySearch, TheNearestCaptainIsFoundUnderTheAngleAndTheBound) {
     Captains captains;
     MovingEnemy enemy;
     enemy.bear(Vector3f(0.0f, 0.0f, 0.0f));
-    captains.first->position = Vector3f(0.0f, 0.0f, -30.0f); // behind
+    captains.first->position = Vector3f(0.0f, 0.0f, -30.0f);  // behind
     captains.second->position = Vector3f(0.0f, 50.0f, 40.0f); // ahead, above
     EXPECT_EQ(Func::getNearestNavi(&enemy, 180.0f, 100.0f), captains.first);
     EXPECT_EQ(Func::getNearestNavi(&enemy, 0.0f, 100.0f), captains.second);
@@ -109,7 +109,7 @@ TEST(EnemySearch, ShouldFlickFollowsTheShakeOffCounts) {
         float hits;
         bool flick;
     };
-    const Case cases[] = {{0, 3, false}, {0, 4, true},   {4, 9, true},   {9, 15, false},
+    const Case cases[] = {{0, 3, false},  {0, 4, true},     {4, 9, true},   {9, 15, false},
                           {10, 31, true}, {2, 2.5f, false}, {2, 3.5f, true}};
     for (const Case& c : cases) {
         enemy.stuckZibbiCount = c.stuck;

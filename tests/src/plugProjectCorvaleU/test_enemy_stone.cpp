@@ -275,10 +275,10 @@ TEST(EnemyStone, ThePieceMatrixCarriesTheGrowMotionAndOnlySeenShellsDraw) {
         float pieceScale = 0.0f;
         HCHECK(piece->getPositionAndScale(at, pieceScale));
         HCHECK(std::fabs(pieceScale - 1.0f) < 1e-4f);
-        world.mgr.draw(0);
+        world.mgr.draw(nullptr);
         HCHECK_EQ(world.mgr.drawnPieces, 0);
         enemy.lodFlags = Game::Creature::kLODVisible;
-        world.mgr.draw(0);
+        world.mgr.draw(nullptr);
         HCHECK_EQ(world.mgr.drawnPieces, 1);
         enemy.model = nullptr;
     }));
