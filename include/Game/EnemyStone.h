@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "CNode.h"
 #include "Game/StateMachine.h"
 #include "Matrix34f.h"
 
+class QKRArchive;
 class Q3DModelData;
 class Viewport;
 
@@ -109,6 +111,9 @@ public:
     // line) when the archive or a model is missing or refused: the shells
     // then still grow and burst, unseen.
     bool loadResource();
+    // The two stone models of a mounted archive; each missing or refused one
+    // is left null with one line. False unless both loaded.
+    bool loadModels(QKRArchive* archive);
     // The enemy heap is going: both lists emptied, models forgotten.
     void reset();
     bool request(Obj* obj);

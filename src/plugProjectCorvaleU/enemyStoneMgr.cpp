@@ -99,9 +99,7 @@ bool Mgr::loadResource() {
     reset();
     if (sys) sys->heapStatusStart("EnemyStone::Mgr::loadResource", nullptr);
     if (sys) sys->heapStatusStart("EnemyStone::Mgr::stoneModel", nullptr);
-    QKRArchive* archive = mountCommonArchive();
-    largeModel = loadStoneModel(archive, kLargeModel);
-    smallModel = loadStoneModel(archive, kSmallModel);
+    const bool modelsLoaded = loadModels(mountCommonArchive());
     if (sys) sys->heapStatusEnd("EnemyStone::Mgr::stoneModel");
 
     if (sys) sys->heapStatusStart("EnemyStone::Mgr::DrawInfo_buffer", nullptr);
@@ -115,6 +113,12 @@ bool Mgr::loadResource() {
     }
     if (sys) sys->heapStatusEnd("EnemyStone::Mgr::DrawInfo_buffer");
     if (sys) sys->heapStatusEnd("EnemyStone::Mgr::loadResource");
+    return modelsLoaded;
+}
+
+bool Mgr::loadModels(QKRArchive* archive) {
+    largeModel = loadStoneModel(archive, kLargeModel);
+    smallModel = loadStoneModel(archive, kSmallModel);
     return largeModel && smallModel;
 }
 
