@@ -107,3 +107,8 @@ int64_t streamBytesLeft(Stream& stream);
 // The position is kept. A stream without a known end (not a bounded memory
 // stream) is taken to hold one.
 bool textTokenFollows(Stream& stream);
+
+// Whether the stream still holds a value of `bytes` bytes: a token in a text
+// stream, the bytes in a bounded binary one; a stream without a known end is
+// trusted to hold it.
+bool streamValueFollows(Stream& stream, int bytes);

@@ -10,6 +10,7 @@
 
 #include "CNode.h"
 #include "Game/Creature.h"
+#include "Game/EnemyStateMachine.h"
 #include "Game/PelletView.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"
@@ -19,6 +20,7 @@
 
 class Graphics;
 class MouthSlots;
+class Stream;
 class Q3DMtxCalc;
 
 namespace Sys {
@@ -75,6 +77,12 @@ struct EnemyPelletInfo {
     uint8_t minPellets = 0;
     uint8_t maxPellets = 0;
     float dropChance = 0.0f;
+
+    // Each value on its own commented line in a text stream.
+    void write(Stream& stream);
+    // The values in the order written; one the stream no longer holds keeps
+    // what it was, so a file cut short does not stop the game.
+    void read(Stream& stream);
 };
 
 // The last key event of the animator, kept for one frame: species see it
@@ -85,16 +93,6 @@ struct EnemyAnimKeyEvent : SysShape::KeyEvent {
 
     int16_t value = -1;
     uint8_t pending = 0;
-};
-
-// A state of a species' behaviour machine as the enemy base sees it: its id.
-class EnemyFSMState {
-public:
-    explicit EnemyFSMState(int id_, const char* name_ = "") : id(id_), name(name_) {}
-    virtual ~EnemyFSMState() {}
-
-    int id;
-    const char* name;
 };
 
 // An effect of the enemy that hides while the enemy is unseen or a cutscene
@@ -361,11 +359,24 @@ public:
     void hideEffectNodes();
     // The general enemy parameters of the species' set.
     EnemyParmsBase* enemyParms() const { return static_cast<EnemyParmsBase*>(parms); }
+    // --- damage, death and carcass (enemyDamage.cpp) ---------------------------
+    // Gathered until the frame's `applyDamage`; `hits` count towards shaking
+    // stuck Zibbis off while the enemy counts them.
+    void addDamage(float damage, float hits);
+    // Past its life limit the enemy takes its whole life as damage.
+    void checkLifeLimit();
+    void stepDamageWobble();
+    void becomeCarcass();
+    void createEnemyBombEffect();
+    void updateTekiStat(bool countKill);
+    void releaseHeldPellet();
+    // Waiting in the air to drop (a life-cycle state below Appear): a bomb
+    // does not reach it.
+    bool isInDropBirthState();
+    // An enemy waiting for a quake to drop appears; false for any other.
+    bool finishEarthquakeDrop();
     // The life-cycle state the machine is in; -1 before the first birth.
     int getLifeStateID() const;
-    // What the Living state runs each frame for `update` (the life cycle's
-    // other states run it too until they are built).
-    void livingUpdate();
     // The state the machine starts in for the birth type.
     int lifeStateForBirth();
     Vector3f rotationSum() const;

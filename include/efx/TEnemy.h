@@ -9,7 +9,7 @@
 namespace efx {
 
 // Starts of the enemy effects by id (ids below kMaxEnemyEffectID).
-constexpr int kMaxEnemyEffectID = 512;
+constexpr int kMaxEnemyEffectID = 1024;
 struct EnemyEffectLog {
     int starts[kMaxEnemyEffectID] = {};
     int fades[kMaxEnemyEffectID] = {};

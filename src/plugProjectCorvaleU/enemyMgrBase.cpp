@@ -7,6 +7,8 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "SysTimers.h"
+#include "System.h"
 
 namespace Game {
 
@@ -17,6 +19,9 @@ constexpr const char* kSource = "src/plugProjectCorvaleU/enemyMgrBase";
 bool isAlive(EnemyBase& enemy) { return (enemy.statusFlags & EnemyBase::Alive) != 0; }
 
 bool inMovieMode() { return generalEnemyMgr && (generalEnemyMgr->movieFlags & GeneralEnemyMgr::kMovieMode); }
+
+// The system's named timers, when it has them (tests and tools run without).
+SysTimers* systemTimers() { return sys ? sys->timers : nullptr; }
 
 } // namespace
 
@@ -32,11 +37,18 @@ bool EnemyMgrBase::passesFilter(EnemyBase& enemy, bool castOnly) {
 
 void EnemyMgrBase::animationPass(bool filtered) {
     const bool castOnly = filtered && inMovieMode();
+    SysTimers* timers = systemTimers();
     for (int i = 0; i < maxObjects; ++i) {
         EnemyBase* enemy = entry(i);
         if (!passesFilter(*enemy, castOnly)) continue;
+        if (timers) timers->startTimer("e-upd", true);
         enemy->update();
+        if (timers) {
+            timers->stopTimer("e-upd");
+            timers->startTimer("e-doa", true);
+        }
         enemy->doAnimation();
+        if (timers) timers->stopTimer("e-doa");
     }
 }
 

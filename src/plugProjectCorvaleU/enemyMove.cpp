@@ -9,6 +9,7 @@
 #include "Game/AIConstants.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
+#include "Game/EnemyDrops.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
 #include "Game/MapMgr.h"
@@ -16,7 +17,7 @@
 #include "Game/seaMgr.h"
 #include "efx/TEnemy.h"
 #include "Sys/Sphere.h"
-#include "enemyBaseFSM.h"
+#include "Game/EnemyLifeCycle.h"
 
 namespace Game {
 
@@ -351,7 +352,7 @@ void EnemyBase::recoverFallOut() {
                 double(position.x), double(position.y), double(position.z));
     std::fflush(stdout);
     throwupItem();
-    CreatureKillArg arg(kFallOutKillFlags);
+    EnemyKillArg arg(kFallOutKillFlags);
     kill(&arg);
 }
 

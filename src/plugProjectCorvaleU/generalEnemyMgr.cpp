@@ -11,6 +11,8 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRSolidHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "SysTimers.h"
+#include "System.h"
 
 namespace Game {
 
@@ -90,7 +92,10 @@ GeneralEnemyMgr::GeneralEnemyMgr() : mgrNodes(-1, "マネージャノード", nu
 
 void GeneralEnemyMgr::doAnimation() {
     if (!(activeFlags & kActiveMove)) return;
+    SysTimers* timers = sys ? sys->timers : nullptr;
+    if (timers) timers->startTimer("doaTEKI", true);
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.doAnimation(); });
+    if (timers) timers->stopTimer("doaTEKI");
 }
 
 void GeneralEnemyMgr::doEntry() {

@@ -356,6 +356,12 @@ bool textTokenFollows(Stream& stream) {
     return any;
 }
 
+bool streamValueFollows(Stream& stream, int bytes) {
+    if (stream.isTextMode()) return textTokenFollows(stream);
+    const int64_t left = streamBytesLeft(stream);
+    return left < 0 || left >= bytes;
+}
+
 bool RamStream::eof() { return bound != -1 && position >= bound; }
 
 void RamStream::readData(void* dest, int length) {

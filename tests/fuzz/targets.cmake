@@ -174,3 +174,5 @@ zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 
 # The stone manager's two models from the common enemy archive, each missing,
 # cut or damaged.
 zb_fuzz_target(enemy_stone_models LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The pellet drop settings reader of the enemies, both stream modes.
+zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)

@@ -66,3 +66,14 @@ Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::g
 int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
 bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
 bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }
+
+// An enemy the fakes stand for takes no interaction.
+bool game_enemy_act_attack(Game::EnemyBase&, Game::InteractAttack&) { return false; }
+bool game_enemy_act_hipdrop(Game::EnemyBase&, Game::InteractHipdrop&) { return false; }
+bool game_enemy_act_press(Game::EnemyBase&, Game::InteractPress&) { return false; }
+bool game_enemy_act_fly_collision(Game::EnemyBase&, Game::InteractFlyCollision&) { return false; }
+bool game_enemy_act_drop(Game::EnemyBase&, Game::InteractDrop&) { return false; }
+bool game_enemy_act_earthquake(Game::EnemyBase&, Game::InteractEarthquake&) { return false; }
+bool game_enemy_act_bomb(Game::EnemyBase&, Game::InteractBomb&) { return false; }
+bool game_enemy_act_dope(Game::EnemyBase&, Game::InteractDope&) { return false; }
+bool game_enemy_act_farm(Game::EnemyBase&, Game::Creature*, float) { return false; }
