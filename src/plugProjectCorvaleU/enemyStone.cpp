@@ -259,10 +259,9 @@ void DrawInfo::reset() {
 
 Mgr::Mgr() {}
 
-Mgr::~Mgr() {
-    delete[] records;
-    delete machine;
-}
+// The records and the machine belong to the enemy heap, which frees them
+// as a whole.
+Mgr::~Mgr() {}
 
 void Mgr::reset() {
     // The records live in the heap being freed: unlink without touching them.
