@@ -403,6 +403,8 @@ public:
     // guard only reports, the numeric guard repairs.
     void checkVelocity(const char* stage, float frameTime);
     void checkNumbers();
+    // The bad pose's report and repair, out of the guard's common path.
+    [[gnu::noinline]] void repairNumbers();
     void recoverFallOut();
     // A hard hit of no damage: the landing of a fall.
     void takeHardHit();

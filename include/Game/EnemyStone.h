@@ -6,12 +6,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "CNode.h"
 #include "Game/StateMachine.h"
 #include "Matrix34f.h"
 
+class QKRArchive;
 class Q3DModelData;
+class Viewport;
 
 namespace Game {
 
@@ -108,12 +111,16 @@ public:
     // line) when the archive or a model is missing or refused: the shells
     // then still grow and burst, unseen.
     bool loadResource();
+    // The two stone models of a mounted archive; each missing or refused one
+    // is left null with one line. False unless both loaded.
+    bool loadModels(QKRArchive* archive);
     // The enemy heap is going: both lists emptied, models forgotten.
     void reset();
     bool request(Obj* obj);
     void release(Obj* obj);
-    // Each in-view shell's pieces, large then small, with their motion.
-    void draw(int viewport);
+    // Each in-view shell's pieces, large then small, with their motion,
+    // under the viewport's view matrix (none: the current one).
+    void draw(Viewport* viewport);
     int freeCount() const;
     int usedCount() const;
 
@@ -123,10 +130,8 @@ public:
     CNode usedList;
     StateMachine* machine = nullptr;
     DrawInfo* records = nullptr;
-    // The pieces drawn by the last `draw`, for tests and the draw test.
+    // The pieces drawn by the last `draw`.
     int drawnPieces = 0;
-    // What `draw` hands each piece to: the model and the piece's view matrix.
-    void (*drawPiece)(Q3DModelData* model, const Matrix34f& viewMatrix) = nullptr;
 };
 
 // The manager of the running section's enemy heap; null outside one.

@@ -73,9 +73,7 @@ public:
     void forceKill() { live = false; }
     // On the surface below `at` while the enemy is under it by less than
     // its type's depth; the depth table comes with the particles.
-    void update(const Vector3f& at, float surface) {
-        position = Vector3f(at.x, surface, at.z);
-    }
+    void update(const Vector3f& at, float surface) { position = Vector3f(at.x, surface, at.z); }
 
     Vector3f position;
     int type = -1;

@@ -44,8 +44,7 @@ void EnemyBlendAnimatorBase::animate(float frames) {
     animate(&linear, frames, frames, frames);
 }
 
-void EnemyBlendAnimatorBase::animate(SysShape::BlendFunction* function, float blendSpeed, float speedA,
-                                     float speedB) {
+void EnemyBlendAnimatorBase::animate(SysShape::BlendFunction* function, float blendSpeed, float speedA, float speedB) {
     if (flags & kFrozen) {
         blend.animate(function, 0.0f, 0.0f, 0.0f);
         return;

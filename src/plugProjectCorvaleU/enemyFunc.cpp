@@ -107,8 +107,7 @@ Navi* getNearestNavi(EnemyBase* enemy, float viewAngle, float range, float* dist
     return best;
 }
 
-Zibbi* getNearestZibbi(EnemyBase* enemy, float viewAngle, float range, float* distance2,
-                       Condition<Zibbi>* condition) {
+Zibbi* getNearestZibbi(EnemyBase* enemy, float viewAngle, float range, float* distance2, Condition<Zibbi>* condition) {
     float bound = searchBound(range, distance2);
     Zibbi* best = nearest<Zibbi>(zibbiMgr, enemy, viewAngle, bound,
                                  [&](Zibbi& zibbi) { return isZibbiTarget(zibbi) && passes(condition, zibbi); });

@@ -40,12 +40,10 @@ struct Diagnostics {
 };
 Diagnostics g_diag;
 
-bool isBad(float v) { return std::isnan(v) || std::fabs(v) > kNumberLimit; }
-bool isBad(const Vector3f& v) { return isBad(v.x) || isBad(v.y) || isBad(v.z); }
-// Finite, within the limit: an infinite component counts as bad too.
-bool isGood(const Vector3f& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && !isBad(v);
-}
+// Within the limit; a NaN or an infinity fails the comparison too. Every
+// enemy asks this several times a frame, so it is one comparison per component.
+inline bool isGood(float v) { return std::fabs(v) <= kNumberLimit; }
+inline bool isGood(const Vector3f& v) { return isGood(v.x) && isGood(v.y) && isGood(v.z); }
 
 float mapRadius(EnemyBase& enemy) {
     EnemyParmsBase* p = enemy.enemyParms();
@@ -66,12 +64,11 @@ bool fallsHard(const EnemyBase& enemy) {
     return (enemy.physicsFlags & (EnemyBase::EarthquakeStun | EnemyBase::FallImpact)) != 0;
 }
 
-float seaLevel(EnemyBase& enemy, float otherwise) {
-    return enemy.waterBox ? enemy.waterBox->getSeaLevel() : otherwise;
-}
+float seaLevel(EnemyBase& enemy, float otherwise) { return enemy.waterBox ? enemy.waterBox->getSeaLevel() : otherwise; }
 
 // The pushed velocity loses the push's length, keeping its direction.
 void removePush(Vector3f& velocity, const Vector3f& push) {
+    if (push.x == 0.0f && push.y == 0.0f && push.z == 0.0f) return;
     const float traced = velocity.length();
     const float pushed = push.length();
     if (traced == 0.0f) return;
@@ -286,24 +283,37 @@ void EnemyBase::updateWater() {
 
 // --- guards ---------------------------------------------------------------------------------
 
-void EnemyBase::checkVelocity(const char* stage, float dt) {
-    if (!isBad(velocity) && std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z))
-        return;
+namespace {
+
+// The reports are out of line: the guards run several times an enemy a
+// frame and almost never report.
+[[gnu::noinline]] void reportVelocity(EnemyBase& e, const char* stage, float dt) {
     if (g_diag.velocityLines >= kVelocityLines) return;
     ++g_diag.velocityLines;
+    const Vector3f& velocity = e.velocity;
+    const Vector3f& acceleration = e.acceleration;
+    const Vector3f& targetVelocity = e.targetVelocity;
     std::fprintf(stderr,
                  "[VEL] Enemy %s stage=%s vel=(%g,%g,%g) accel=(%g,%g,%g) target=(%g,%g,%g) frameRate=%g dt=%g "
                  "mass=%g\n",
-                 getCreatureName(), stage, double(velocity.x), double(velocity.y), double(velocity.z),
+                 e.getCreatureName(), stage, double(velocity.x), double(velocity.y), double(velocity.z),
                  double(acceleration.x), double(acceleration.y), double(acceleration.z), double(targetVelocity.x),
-                 double(targetVelocity.y), double(targetVelocity.z), double(dt), double(frameTime()), double(mass));
+                 double(targetVelocity.y), double(targetVelocity.z), double(dt), double(Creature::frameTime()),
+                 double(e.mass));
     std::fflush(stderr);
 }
 
+} // namespace
+
+void EnemyBase::checkVelocity(const char* stage, float dt) {
+    if (!isGood(velocity)) [[unlikely]]
+        reportVelocity(*this, stage, dt);
+}
+
 void EnemyBase::checkNumbers() {
-    const bool scaleGood = isGood(scale) && !std::isnan(scaleFactor);
-    if (scaleGood && isGood(targetVelocity) && isGood(acceleration) && isGood(position) && isGood(velocity) &&
-        isGood(rotation) && !std::isnan(faceDir)) {
+    const bool good = isGood(scale) && isGood(targetVelocity) && isGood(acceleration) && isGood(position) &&
+                      isGood(velocity) && isGood(rotation) && !std::isnan(scaleFactor) && !std::isnan(faceDir);
+    if (good) [[likely]] {
         lastGoodFaceDir = faceDir;
         lastGoodScale = scale;
         lastGoodScaleFactor = scaleFactor;
@@ -311,15 +321,19 @@ void EnemyBase::checkNumbers() {
         lastGoodValid = 1;
         return;
     }
+    repairNumbers();
+}
+
+void EnemyBase::repairNumbers() {
     if (g_diag.numberLines < kNumberLines) {
         ++g_diag.numberLines;
         std::fprintf(stderr,
                      "[NAN] Enemy %s pos=(%f,%f,%f) vel=(%f,%f,%f) rot=(%f,%f,%f) face=%f scale=(%f,%f,%f)x%f "
                      "health=%f stuckZibbet=%d\n",
-                     getCreatureName(), double(position.x), double(position.y), double(position.z),
-                     double(velocity.x), double(velocity.y), double(velocity.z), double(rotation.x),
-                     double(rotation.y), double(rotation.z), double(faceDir), double(scale.x), double(scale.y),
-                     double(scale.z), double(scaleFactor), double(life), int(stuckZibbiCount));
+                     getCreatureName(), double(position.x), double(position.y), double(position.z), double(velocity.x),
+                     double(velocity.y), double(velocity.z), double(rotation.x), double(rotation.y), double(rotation.z),
+                     double(faceDir), double(scale.x), double(scale.y), double(scale.z), double(scaleFactor),
+                     double(life), int(stuckZibbiCount));
         std::fflush(stderr);
     }
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);

@@ -259,10 +259,9 @@ void DrawInfo::reset() {
 
 Mgr::Mgr() {}
 
-Mgr::~Mgr() {
-    delete[] records;
-    delete machine;
-}
+// The records and the machine belong to the enemy heap, which frees them
+// as a whole.
+Mgr::~Mgr() {}
 
 void Mgr::reset() {
     // The records live in the heap being freed: unlink without touching them.
@@ -313,23 +312,6 @@ void Mgr::release(Obj* obj) {
         freeList.add(&record);
     });
     obj->removeFromParent();
-}
-
-void Mgr::draw(int) {
-    drawnPieces = 0;
-    for (CNode* n = usedList.child; n; n = n->next) {
-        auto* obj = static_cast<Obj*>(n);
-        if (!obj->enemy || !obj->enemy->isSeenInMainView()) continue;
-        for (CNode* list : {&obj->largePieces, &obj->smallPieces}) {
-            Q3DModelData* model = list == &obj->largePieces ? largeModel : smallModel;
-            for (CNode* p = list->child; p; p = p->next) {
-                Matrix34f m;
-                if (!static_cast<DrawInfo*>(p)->getMatrix(m, true)) continue;
-                ++drawnPieces;
-                if (drawPiece && model) drawPiece(model, m);
-            }
-        }
-    }
 }
 
 // --- a shell ------------------------------------------------------------------------------------

@@ -171,5 +171,8 @@ zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECON
 # The stone-shell placement reader of the enemy species managers; the arrays
 # it allocates are freed per input (tests/support/fuzz_arena.h).
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
+# The stone manager's two models from the common enemy archive, each missing,
+# cut or damaged.
+zb_fuzz_target(enemy_stone_models LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The pellet drop settings reader of the enemies, both stream modes.
 zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)

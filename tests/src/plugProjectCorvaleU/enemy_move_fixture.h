@@ -11,36 +11,11 @@
 #include "Game/seaMgr.h"
 #include "Sys/Sphere.h"
 #include "efx/TEnemy.h"
-#include "tests/support/null_map.h"
+#include "tests/support/fake_trace_map.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/test_enemy.h"
 
 namespace elifetest {
-
-// A map whose trace moves the sphere by velocity × dt, gives a floor once
-// the sphere's bottom reaches y = 0 (and holds it there), and can be told
-// to lose the centre.
-struct ScriptedMap : zbtest::NullMap {
-    int traceMove(Game::MoveInfo& info, float dt) override {
-        ++traces;
-        if (loseCentre) {
-            info.sphere->center = Vector3f(NAN, NAN, NAN);
-            return 0;
-        }
-        info.sphere->center += *info.velocity * dt;
-        if (hasGround && info.sphere->center.y - info.sphere->radius <= 0.0f) {
-            info.sphere->center.y = info.sphere->radius;
-            info.velocity->y = 0.0f;
-            info.floorTriangle = &floor;
-        }
-        return 0;
-    }
-    float getMinY(const Vector3f&) override { return 0.0f; }
-    Sys::Triangle floor;
-    bool hasGround = true;
-    bool loseCentre = false;
-    int traces = 0;
-};
 
 // An enemy with the general parameters and a landing effect of scale 1.
 struct MovingEnemy : zbtest::TestEnemy {
@@ -80,7 +55,7 @@ struct World {
         Game::mapMgr = nullptr;
         sys = nullptr;
     }
-    ScriptedMap map;
+    zbtest::FakeTraceMap map;
 };
 
 inline bool near(float a, float b, float tolerance = 1e-4f) { return std::fabs(a - b) <= tolerance; }

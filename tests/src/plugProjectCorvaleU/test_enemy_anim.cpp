@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/EnemyAnimatorBase.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "enemy_move_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 
@@ -132,6 +133,8 @@ TEST_F(AnimFixture, ABlendAnimatorIgnoresEasingAndStopsOnlyWhenFrozen) {
     b.animate(3.0f);
     EXPECT_EQ(b.getAnimator(0).frame, 3.0f);
     EXPECT_EQ(&b.getAnimator(), &b.blend.first);
+    // In play the enemy heap takes the blend calculator with it.
+    delete b.blend.calc;
 }
 
 // The ripple is made only in water, sits on the surface and fades.
