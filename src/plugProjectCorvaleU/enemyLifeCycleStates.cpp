@@ -163,8 +163,11 @@ void FitState::init(EnemyBase* enemy, void*) {
     stunEffect->create(efx::ArgEnemyType(*point, enemy->getEnemyTypeID(), enemy->scaleFactor));
 }
 
+// A petrification asked for during the stun ends it and must outlive it:
+// the flags the stun saved never held that request.
 void FitState::cleanup(EnemyBase* enemy) {
-    enemy->statusFlags = enemy->savedStatusFlags;
+    const uint32_t pending = enemy->statusFlags & EnemyBase::StoneRequested;
+    enemy->statusFlags = enemy->savedStatusFlags | pending;
     enemy->physicsFlags = enemy->savedPhysicsFlags & ~uint32_t(EnemyBase::FitStun);
     restartAnimator(*enemy);
     enemy->doFinishFitState();

@@ -1,6 +1,7 @@
 // The enemy's life cycle: hanging in the air until the right creature comes
 // near, growing into view, the quake's throw and stun, petrification that
 // waits for free shell pieces, and the fall out of the map.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -273,4 +274,60 @@ TEST(EnemyLife, AWaitingEnemyHangsStill) {
     EXPECT_EQ(world.map.traces, 0);
     EXPECT_EQ(enemy.position.y, at.y);
     EXPECT_EQ(enemy.updates, 0);
+}
+
+// A stun circles the body four times a second, fading in and out, and ends
+// when its time is up, giving back the flags it found.
+TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
+    LifeWorld world(0.0625f);
+    LifeEnemy enemy;
+    enemy.parmSet.general.fp38.value = 1.0f;
+    enemy.bearAs(Game::kBirthNormal);
+    const uint32_t before = enemy.statusFlags;
+    enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+    EXPECT_EQ(efx::enemyEffectLog().starts[657], 1) << "the stun stars";
+    EXPECT_NE(enemy.statusFlags & EnemyBase::HoldStill, 0u);
+    enemy.update(); // 1/16 s: a = π/2, e = min(1, 4 sin(π/16))
+    const float e = std::fmin(1.0f, 4.0f * std::sin(3.1415927f / 16.0f));
+    EXPECT_NEAR(enemy.stunRotation.x, e * 3.1415927f / 180.0f, 1e-5f);
+    EXPECT_NEAR(enemy.stunRotation.z, 0.0f, 1e-5f);
+    for (int i = 0; i < 15; ++i) enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Fit) << "exactly at its time, still stunned";
+    enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_EQ(enemy.stateTimer, 0.0f);
+    EXPECT_EQ(enemy.statusFlags, before);
+    EXPECT_EQ(enemy.physicsFlags & EnemyBase::FitStun, 0u);
+    EXPECT_EQ(efx::enemyEffectLog().fades[657], 1);
+}
+
+TEST(EnemyLife, AStunEndsAtOnceForAPetrificationOrADeath) {
+    for (bool petrify : {true, false}) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+        if (petrify)
+            enemy.statusFlags |= EnemyBase::StoneRequested;
+        else
+            enemy.life = 0.0f;
+        enemy.update();
+        EXPECT_EQ(enemy.lifeState(), FSM::Living) << petrify;
+    }
+}
+
+// No free shell pieces while stunned: the request ends the stun and is
+// still pending afterwards, so the living state petrifies once pieces come.
+TEST(EnemyLife, APetrificationAskedForDuringAStunIsKept) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+    enemy.dopeCallBack(nullptr, 1);
+    enemy.update();
+    ASSERT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::StoneRequested, 0u);
+    EmptyShell stone(enemy);
+    enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Stone);
 }
