@@ -36,6 +36,9 @@ constexpr float kStoneSwingZ = 0.043633234f;
 // The game-system flag that keeps kills out of the statistics.
 constexpr int kNoStatsFlag = 0x10;
 constexpr int kSprayStone = 1;
+// The sound-object kinds whose death runs a hook of their own.
+constexpr int kBossSoundKind6 = 6;
+constexpr int kBossSoundKind7 = 7;
 
 struct HoneyDrops {
     int count;
@@ -270,13 +273,18 @@ void EnemyBase::becomeCarcass() {
     else
         throwupItemInDeathProcedure();
     restartMotion();
-    if (statusFlags & DeathPop) createEnemyBombEffect();
+    if (statusFlags & DeathPop) {
+        createEnemyBombEffect();
+        if (soundObj) soundObj->startDeadSe(position);
+    }
+    if (soundObj && (soundObj->kind == kBossSoundKind6 || soundObj->kind == kBossSoundKind7)) soundObj->deathHook();
 }
 
 void EnemyBase::releaseHeldPellet() {
     if (!heldPellet) return;
     notice(heldPellet, kNoticeReleased);
     heldPellet = nullptr;
+    if (soundObj) soundObj->stopHook();
 }
 
 void EnemyBase::onKill(CreatureKillArg* arg) {
@@ -285,6 +293,7 @@ void EnemyBase::onKill(CreatureKillArg* arg) {
         Vector3f centre;
         getCollisionCentre(centre);
         efx::TEnemyDead().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+        if (soundObj) soundObj->startDeadVoice();
     }
     if (killHas(arg, EnemyKillArg::Vanish)) {
         if ((statusFlags & Petrified) && stoneShell) stoneShell->breakNow();

@@ -6,6 +6,7 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyLifeCycle.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/EnemySoundObj.h"
 #include "Game/EnemyStone.h"
 #include "Game/MoviePlayer.h"
 #include "SysShape/Model.h"
@@ -30,6 +31,10 @@ float stunChance(EnemyBase& e) { return general(e) ? general(e)->fp37.value : 0.
 float stunTime(EnemyBase& e) { return general(e) ? general(e)->fp38.value : 10.0f; }
 
 bool onFloor(EnemyBase& enemy) { return enemy.floorTriangle != nullptr; }
+
+bool cautiousInBattle(EnemyBase& enemy) {
+    return enemy.battleState == EnemyBase::kBattleCautious && enemy.soundObj && enemy.soundObj->battleMusicRunning();
+}
 
 void freezeAnimator(EnemyBase& enemy) {
     if (enemy.animator) enemy.animator->freeze();
@@ -64,6 +69,7 @@ void StoneState::init(EnemyBase* enemy, void*) {
     enemy->stoneTimer = 0.0f;
     enemy->velocity = Vector3f(0.0f, 0.0f, 0.0f);
     enemy->statusFlags |= EnemyBase::HoldStill;
+    if (cautiousInBattle(*enemy)) enemy->soundObj->battleHook();
     enemy->clearTargetVelocity();
 }
 
@@ -74,6 +80,7 @@ void StoneState::cleanup(EnemyBase* enemy) {
     setModelShown(*enemy, true);
     restartAnimator(*enemy);
     enemy->doFinishStoneState();
+    if (cautiousInBattle(*enemy)) enemy->soundObj->battleLinkHook();
 }
 
 // Dead once the body is frozen and the life is gone.

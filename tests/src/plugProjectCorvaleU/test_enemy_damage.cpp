@@ -324,3 +324,34 @@ TEST(EnemyDamage, PoisonShowsOnTheStonePlacementsJoints) {
         enemy.stoneShell = nullptr;
     }));
 }
+
+TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
+    struct Case {
+        int killFlags;
+        int bursts;
+    };
+    for (const Case& c : {Case{0, 1}, Case{EnemyKillArg::NoDeathEffect | EnemyKillArg::NoCarcass, 0}}) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        EnemyKillArg arg(c.killFlags);
+        enemy.kill(&arg);
+        EXPECT_EQ(efx::enemyEffectLog().starts[82], c.bursts) << c.killFlags;
+        EXPECT_EQ(enemy.sound.deadVoices, c.bursts);
+    }
+}
+
+TEST(EnemyDamage, ACarcassPopsAndReleasesWhatItHeld) {
+    LifeWorld world;
+    Game::Creature treasure;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.heldPellet = &treasure;
+    enemy.becomeCarcass();
+    EXPECT_FALSE(enemy.isAlive());
+    EXPECT_EQ(enemy.sound.deadSounds, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1) << "nothing more to let go";
+}

@@ -331,3 +331,19 @@ TEST(EnemyLife, APetrificationAskedForDuringAStunIsKept) {
     enemy.update();
     EXPECT_EQ(enemy.lifeState(), FSM::Stone);
 }
+
+TEST(EnemyLife, ACautiousEnemyInBattleTellsTheMusicOfItsPetrification) {
+    for (bool music : {true, false}) {
+        LifeWorld world(0.25f);
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.floorTriangle = &world.map.floor;
+        EmptyShell stone(enemy);
+        enemy.battleState = EnemyBase::kBattleCautious;
+        enemy.sound.battleMusic = music;
+        enemy.dopeCallBack(nullptr, 1);
+        for (int i = 0; i < 8 && enemy.lifeState() == FSM::Stone; ++i) enemy.update();
+        EXPECT_EQ(enemy.sound.battleHooks, music ? 1 : 0);
+        EXPECT_EQ(enemy.sound.battleLinkHooks, music ? 1 : 0);
+    }
+}
