@@ -355,3 +355,52 @@ TEST(EnemyDamage, ACarcassPopsAndReleasesWhatItHeld) {
     enemy.releaseHeldPellet();
     EXPECT_EQ(enemy.sound.stops, 1) << "nothing more to let go";
 }
+
+namespace {
+
+struct LifeMgr : Game::EnemyMgrBase {
+    explicit LifeMgr(int count) : EnemyMgrBase(count, 1) {}
+    void createObj(int count) override {
+        pool = new LifeEnemy[count];
+        for (int i = 0; i < count; ++i) {
+            pool[i].manager = this;
+            pool[i].poolIndex = uint8_t(i);
+        }
+    }
+    EnemyBase* getEnemy(int index) override { return &pool[index]; }
+    int getEnemyTypeID() override { return 7; }
+    void doAlloc() override { init(new Game::EnemyParmsBase); }
+    // No files: the enemies keep what their constructor gave them.
+    void loadResource() override {}
+    void initObjects() override {}
+    LifeEnemy* pool = nullptr;
+};
+
+} // namespace
+
+// The section's clearing kills every enemy its managers hold alive, a
+// carried carcass among them: the pellet lets go before the pool takes the
+// body back.
+TEST(EnemyDamage, ClearingAManagerTakesACarriedCarcassFromItsPellet) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        static Game::Creature pellet;
+        LifeMgr mgr(2);
+        mgr.alloc();
+        Game::EnemyBirthArg arg;
+        auto* enemy = static_cast<LifeEnemy*>(mgr.birth(arg));
+        HCHECK(enemy != nullptr);
+        enemy->init(nullptr);
+        Game::PelletView::birth = [](const Game::PelletViewArg&) -> Game::Creature* { return &pellet; };
+        enemy->kill(nullptr);
+        Game::PelletView::birth = nullptr;
+        HCHECK(enemy->isCarcass());
+        HCHECK_EQ(mgr.numObjects, 1);
+        EnemyKillArg clear(EnemyKillArg::kRemove);
+        mgr.killAll(&clear);
+        HCHECK_EQ(mgr.numObjects, 0);
+        HCHECK(!enemy->isCarcass());
+        HCHECK(Game::enemyDropRecord().detachedViews.size() == 1);
+    }));
+}
