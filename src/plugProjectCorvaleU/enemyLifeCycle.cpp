@@ -80,10 +80,19 @@ StateMachine::~StateMachine() {
     for (int i = 0; i < registeredCount; ++i) delete states[i];
 }
 
-void StateMachine::update(EnemyBase* enemy) { currState->update(enemy); }
-void StateMachine::animation(EnemyBase* enemy) { currState->animation(enemy); }
-void StateMachine::simulation(EnemyBase* enemy, float frameTime) { currState->simulation(enemy, frameTime); }
-void StateMachine::updateCommon(EnemyBase* enemy) { currState->updateCommon(enemy); }
+// An enemy of the pool that was never born has no state and no frame.
+void StateMachine::update(EnemyBase* enemy) {
+    if (currState) currState->update(enemy);
+}
+void StateMachine::animation(EnemyBase* enemy) {
+    if (currState) currState->animation(enemy);
+}
+void StateMachine::simulation(EnemyBase* enemy, float frameTime) {
+    if (currState) currState->simulation(enemy, frameTime);
+}
+void StateMachine::updateCommon(EnemyBase* enemy) {
+    if (currState) currState->updateCommon(enemy);
+}
 void StateMachine::onLand(EnemyBase* enemy, Sys::Triangle*) {
     if (currState) currState->onLand(enemy);
 }

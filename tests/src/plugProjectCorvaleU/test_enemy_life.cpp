@@ -186,7 +186,16 @@ struct EmptyShell {
         Game::EnemyStone::stoneMgr = &stones;
         enemy.stoneShell = &shell;
     }
-    ~EmptyShell() { Game::EnemyStone::stoneMgr = nullptr; }
+    // Outside an enemy heap the pool is freed by hand; nodes unlink nothing
+    // when they go.
+    ~EmptyShell() {
+        Game::EnemyStone::stoneMgr = nullptr;
+        Game::EnemyStone::DrawInfo* records = stones.records;
+        Game::EnemyStone::StateMachine* machine = stones.machine;
+        stones.reset();
+        delete[] records;
+        delete machine;
+    }
     Game::EnemyStoneInfo info;
     Game::EnemyStone::Mgr stones;
     Game::EnemyStone::Obj shell;
@@ -346,4 +355,15 @@ TEST(EnemyLife, ACautiousEnemyInBattleTellsTheMusicOfItsPetrification) {
         EXPECT_EQ(enemy.sound.battleHooks, music ? 1 : 0);
         EXPECT_EQ(enemy.sound.battleLinkHooks, music ? 1 : 0);
     }
+}
+
+TEST(EnemyLife, AnEnemyNeverBornHasNoFrame) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.update();
+    enemy.doAnimation();
+    enemy.enterDrawLists();
+    enemy.simulate(1.0f / 60.0f);
+    EXPECT_EQ(enemy.updates, 0);
+    EXPECT_EQ(enemy.lifeState(), -1);
 }
