@@ -11,6 +11,9 @@
 #include "Game/EnemyStone.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/Zibbi.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/cell_filing.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 
@@ -366,4 +369,42 @@ TEST(EnemyLife, AnEnemyNeverBornHasNoFrame) {
     enemy.simulate(1.0f / 60.0f);
     EXPECT_EQ(enemy.updates, 0);
     EXPECT_EQ(enemy.lifeState(), -1);
+}
+
+namespace {
+
+struct WatchedModel : SysShape::Model {
+    explicit WatchedModel(Q3DModelData* data) : Model(data, 0, 1) {}
+    void hide() override { shown = false; }
+    void show() override { shown = true; }
+    bool shown = true;
+};
+
+} // namespace
+
+// Seen, a petrified enemy's body shows until its shell covers it, then
+// hides inside it.
+TEST(EnemyLife, APetrifiedBodyHidesOnceTheShellCoversIt) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        zbtest::ModelFileContents file = gcutest::rootWithJoints(1);
+        LifeEnemy enemy;
+        auto* model = new WatchedModel(gcutest::loadModelData(file));
+        enemy.model = model;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.floorTriangle = &world.map.floor;
+        EmptyShell stone(enemy);
+        enemy.dopeCallBack(nullptr, 1);
+        HCHECK(!model->shown);
+        enemy.lodFlags = Game::Creature::kLODVisible;
+        enemy.enterDrawLists();
+        HCHECK(model->shown);
+        enemy.update();
+        HCHECK(stone.shell.flags & Game::EnemyStone::Obj::kCovered);
+        enemy.lodFlags = Game::Creature::kLODVisible;
+        enemy.enterDrawLists();
+        HCHECK(!model->shown);
+        enemy.model = nullptr;
+    }));
 }
