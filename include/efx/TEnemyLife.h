@@ -10,7 +10,8 @@ namespace efx {
 
 // Position, enemy type id and scale.
 struct ArgEnemyType {
-    ArgEnemyType(const Vector3f& position_, int type_, float scale_) : position(position_), type(type_), scale(scale_) {}
+    ArgEnemyType(const Vector3f& position_, int type_, float scale_)
+        : position(position_), type(type_), scale(scale_) {}
     Vector3f position;
     int type;
     float scale;

@@ -4,6 +4,7 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
+#include "Game/EnemyStone.h"
 #include "Game/GameSystem.h"
 #include "Game/ShadowMgr.h"
 #include "hooks/modes.h"
@@ -182,7 +183,8 @@ void EnemyBase::enterModelIntoLists() {
 
 void EnemyBase::showOrHideModel() {
     if (!model) return;
-    if ((statusFlags & Petrified) && stoneShell)
+    // Hidden only once the shell covers the body.
+    if ((statusFlags & Petrified) && stoneShell && (stoneShell->flags & EnemyStone::Obj::kCovered))
         model->hide();
     else
         model->show();

@@ -8,6 +8,7 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyDrops.h"
 #include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
 #include "Game/EnemyLifeCycle.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
@@ -15,6 +16,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
+#include "SysShape/Model.h"
 #include "efx/TEnemyLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -34,13 +36,16 @@ constexpr float kStoneSwingZ = 0.043633234f;
 // The game-system flag that keeps kills out of the statistics.
 constexpr int kNoStatsFlag = 0x10;
 constexpr int kSprayStone = 1;
+// The sound-object kinds whose death runs a hook of their own.
+constexpr int kBossSoundKind6 = 6;
+constexpr int kBossSoundKind7 = 7;
 
 struct HoneyDrops {
     int count;
     float kindZeroChance;
 };
 // By the type's size class, 0 to 8.
-constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f}, {1, 0.9f}, {3, 0.9f}, {0, 1.0f},
+constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f},  {1, 0.9f},  {3, 0.9f}, {0, 1.0f},
                                       {0, 1.0f},  {5, 0.85f}, {5, 0.85f}, {10, 0.0f}};
 
 // The treasure of these types is flagged when dropped on a cave floor.
@@ -102,6 +107,31 @@ void dropHoney(EnemyBase& enemy) {
 
 // The listed types flag their treasure on a cave floor whose generator says
 // so; the cave generator is not asked yet, so no request is flagged.
+float meanAxisLength(const Matrix34f& m) {
+    const Vector3f ax(m.m[0][0], m.m[1][0], m.m[2][0]);
+    const Vector3f ay(m.m[0][1], m.m[1][1], m.m[2][1]);
+    const Vector3f az(m.m[0][2], m.m[1][2], m.m[2][2]);
+    return (ax.length() + ay.length() + az.length()) / 3.0f;
+}
+
+// The poison shows where the stone pieces would sit: on each joint the
+// shell's placements name, large or small as the piece.
+void placePoison(EnemyBase& enemy) {
+    EnemyStone::Obj* shell = enemy.stoneShell;
+    if (!shell || !shell->info || !enemy.model) return;
+    for (int i = 0; i < shell->info->count; ++i) {
+        const EnemyStoneEntry& entry = shell->info->entries[i];
+        SysShape::Joint* joint = entry.jointName ? enemy.model->getJoint(entry.jointName) : nullptr;
+        if (!joint) continue;
+        const Matrix34f& world = *reinterpret_cast<Matrix34f*>(joint->getWorldMatrix());
+        const float s = enemy.scaleFactor * meanAxisLength(entry.matrix);
+        if (entry.value == 0)
+            efx::TEnemyPoisonL().create(world.getTranslation(), s);
+        else
+            efx::TEnemyPoisonS().create(world.getTranslation(), s);
+    }
+}
+
 bool caveFlagged(int type) {
     for (int listed : kCaveFlaggedTypes)
         if (listed == type) return false;
@@ -161,6 +191,7 @@ bool EnemyBase::eatWhiteZibbiCallBack(Creature*, float damage) {
     if (statusFlags & Poisoned) return true;
     statusFlags |= Poisoned;
     damageAnimTimer = frameTime();
+    placePoison(*this);
     if (soundObj) soundObj->startSound(kSoundPoison);
     return true;
 }
@@ -242,13 +273,18 @@ void EnemyBase::becomeCarcass() {
     else
         throwupItemInDeathProcedure();
     restartMotion();
-    if (statusFlags & DeathPop) createEnemyBombEffect();
+    if (statusFlags & DeathPop) {
+        createEnemyBombEffect();
+        if (soundObj) soundObj->startDeadSe(position);
+    }
+    if (soundObj && (soundObj->kind == kBossSoundKind6 || soundObj->kind == kBossSoundKind7)) soundObj->deathHook();
 }
 
 void EnemyBase::releaseHeldPellet() {
     if (!heldPellet) return;
     notice(heldPellet, kNoticeReleased);
     heldPellet = nullptr;
+    if (soundObj) soundObj->stopHook();
 }
 
 void EnemyBase::onKill(CreatureKillArg* arg) {
@@ -257,6 +293,7 @@ void EnemyBase::onKill(CreatureKillArg* arg) {
         Vector3f centre;
         getCollisionCentre(centre);
         efx::TEnemyDead().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+        if (soundObj) soundObj->startDeadVoice();
     }
     if (killHas(arg, EnemyKillArg::Vanish)) {
         if ((statusFlags & Petrified) && stoneShell) stoneShell->breakNow();

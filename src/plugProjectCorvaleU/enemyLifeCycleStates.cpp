@@ -6,6 +6,7 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyLifeCycle.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/EnemySoundObj.h"
 #include "Game/EnemyStone.h"
 #include "Game/MoviePlayer.h"
 #include "SysShape/Model.h"
@@ -22,7 +23,6 @@ constexpr float kDegree = kPi / 180.0f;
 
 float random01() { return float(pc_rand()) / 32768.0f; }
 
-
 const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
     return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
 }
@@ -31,6 +31,10 @@ float stunChance(EnemyBase& e) { return general(e) ? general(e)->fp37.value : 0.
 float stunTime(EnemyBase& e) { return general(e) ? general(e)->fp38.value : 10.0f; }
 
 bool onFloor(EnemyBase& enemy) { return enemy.floorTriangle != nullptr; }
+
+bool cautiousInBattle(EnemyBase& enemy) {
+    return enemy.battleState == EnemyBase::kBattleCautious && enemy.soundObj && enemy.soundObj->battleMusicRunning();
+}
 
 void freezeAnimator(EnemyBase& enemy) {
     if (enemy.animator) enemy.animator->freeze();
@@ -65,17 +69,18 @@ void StoneState::init(EnemyBase* enemy, void*) {
     enemy->stoneTimer = 0.0f;
     enemy->velocity = Vector3f(0.0f, 0.0f, 0.0f);
     enemy->statusFlags |= EnemyBase::HoldStill;
+    if (cautiousInBattle(*enemy)) enemy->soundObj->battleHook();
     enemy->clearTargetVelocity();
 }
 
 void StoneState::cleanup(EnemyBase* enemy) {
     if (!(enemy->statusFlags & EnemyBase::Petrified)) OSPanic(EnemyBase::kSource, __LINE__, "Z2Assert");
-    enemy->statusFlags =
-        enemy->savedStatusFlags & ~uint32_t(EnemyBase::StoneRequested | EnemyBase::Petrified);
+    enemy->statusFlags = enemy->savedStatusFlags & ~uint32_t(EnemyBase::StoneRequested | EnemyBase::Petrified);
     enemy->physicsFlags = enemy->savedPhysicsFlags;
     setModelShown(*enemy, true);
     restartAnimator(*enemy);
     enemy->doFinishStoneState();
+    if (cautiousInBattle(*enemy)) enemy->soundObj->battleLinkHook();
 }
 
 // Dead once the body is frozen and the life is gone.
@@ -165,8 +170,11 @@ void FitState::init(EnemyBase* enemy, void*) {
     stunEffect->create(efx::ArgEnemyType(*point, enemy->getEnemyTypeID(), enemy->scaleFactor));
 }
 
+// A petrification asked for during the stun ends it and must outlive it:
+// the flags the stun saved never held that request.
 void FitState::cleanup(EnemyBase* enemy) {
-    enemy->statusFlags = enemy->savedStatusFlags;
+    const uint32_t pending = enemy->statusFlags & EnemyBase::StoneRequested;
+    enemy->statusFlags = enemy->savedStatusFlags | pending;
     enemy->physicsFlags = enemy->savedPhysicsFlags & ~uint32_t(EnemyBase::FitStun);
     restartAnimator(*enemy);
     enemy->doFinishFitState();

@@ -1,3 +1,4 @@
+#include "Game/EnemyDrops.h"
 #include "Game/GeneralEnemyMgr.h"
 
 #include <cstdio>
@@ -262,7 +263,7 @@ Q3DModelData* GeneralEnemyMgr::getModelData(int typeID) {
 }
 
 void GeneralEnemyMgr::killAll() {
-    CreatureKillArg arg(kKillQuietly);
+    EnemyKillArg arg(kKillQuietly);
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.killAll(&arg); });
 }
 

@@ -3,10 +3,15 @@
 // number pellets, and the statistics.
 #include <gtest/gtest.h>
 
+#include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStone.h"
 #include "Game/GameStat.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
 #include "efx/TEnemy.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 
 using Game::EnemyBase;
 using Game::EnemyDropRecord;
@@ -276,4 +281,126 @@ TEST(EnemyDamage, AWhiteZibbiPoisonsOnce) {
     EXPECT_EQ(enemy.frameDamage, 10.0f);
     EXPECT_EQ(enemy.shakeHitCount, 0.0f) << "no shake-off hit";
     EXPECT_EQ(enemy.sound.soundStarts, 1) << "the second adds damage only";
+}
+
+// The poison of a white Zibbi sits on the joints the shell's placements
+// name, at each joint, large or small as the piece, scaled by the enemy and
+// the piece; a placement on a joint the model lacks shows nothing.
+TEST(EnemyDamage, PoisonShowsOnTheStonePlacementsJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        zbtest::ModelFileContents file = gcutest::rootWithJoints(2);
+        file.jointNames = {"root", "headjnt", "tailjnt"};
+        LifeEnemy enemy;
+        enemy.model = new SysShape::Model(gcutest::loadModelData(file), 0, 1);
+        enemy.model->q3dModel->calc();
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.scaleFactor = 2.0f;
+        Game::EnemyStoneEntry entries[3];
+        entries[0].jointName = "headjnt";
+        entries[0].value = 0;
+        entries[0].matrix.m[0][0] = entries[0].matrix.m[1][1] = entries[0].matrix.m[2][2] = 0.5f;
+        entries[1].jointName = "tailjnt";
+        entries[1].value = 1;
+        entries[2].jointName = "nojnt";
+        entries[2].value = 1;
+        Game::EnemyStoneInfo info;
+        info.count = 3;
+        info.entries = entries;
+        Game::EnemyStone::Obj shell(&enemy, &info);
+        enemy.stoneShell = &shell;
+        enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
+        const efx::EnemyEffectLog& log = efx::enemyEffectLog();
+        HCHECK(log.starts[558] == 1);
+        HCHECK(log.starts[559] == 1);
+        HCHECK(log.lastScale == 2.0f);
+        enemy.statusFlags &= ~uint32_t(EnemyBase::Poisoned);
+        efx::resetEnemyEffectLogForTest();
+        entries[1].jointName = "nojnt";
+        enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
+        HCHECK(log.starts[558] == 1 && log.lastScale == 1.0f);
+        HCHECK(log.starts[559] == 0);
+        enemy.stoneShell = nullptr;
+    }));
+}
+
+TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
+    struct Case {
+        int killFlags;
+        int bursts;
+    };
+    for (const Case& c : {Case{0, 1}, Case{EnemyKillArg::NoDeathEffect | EnemyKillArg::NoCarcass, 0}}) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        EnemyKillArg arg(c.killFlags);
+        enemy.kill(&arg);
+        EXPECT_EQ(efx::enemyEffectLog().starts[82], c.bursts) << c.killFlags;
+        EXPECT_EQ(enemy.sound.deadVoices, c.bursts);
+    }
+}
+
+TEST(EnemyDamage, ACarcassPopsAndReleasesWhatItHeld) {
+    LifeWorld world;
+    Game::Creature treasure;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.heldPellet = &treasure;
+    enemy.becomeCarcass();
+    EXPECT_FALSE(enemy.isAlive());
+    EXPECT_EQ(enemy.sound.deadSounds, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1) << "nothing more to let go";
+}
+
+namespace {
+
+struct LifeMgr : Game::EnemyMgrBase {
+    explicit LifeMgr(int count) : EnemyMgrBase(count, 1) {}
+    void createObj(int count) override {
+        pool = new LifeEnemy[count];
+        for (int i = 0; i < count; ++i) {
+            pool[i].manager = this;
+            pool[i].poolIndex = uint8_t(i);
+        }
+    }
+    EnemyBase* getEnemy(int index) override { return &pool[index]; }
+    int getEnemyTypeID() override { return 7; }
+    void doAlloc() override { init(new Game::EnemyParmsBase); }
+    // No files: the enemies keep what their constructor gave them.
+    void loadResource() override {}
+    void initObjects() override {}
+    LifeEnemy* pool = nullptr;
+};
+
+} // namespace
+
+// The section's clearing kills every enemy its managers hold alive, a
+// carried carcass among them: the pellet lets go before the pool takes the
+// body back.
+TEST(EnemyDamage, ClearingAManagerTakesACarriedCarcassFromItsPellet) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        static Game::Creature pellet;
+        LifeMgr mgr(2);
+        mgr.alloc();
+        Game::EnemyBirthArg arg;
+        auto* enemy = static_cast<LifeEnemy*>(mgr.birth(arg));
+        HCHECK(enemy != nullptr);
+        enemy->init(nullptr);
+        Game::PelletView::birth = [](const Game::PelletViewArg&) -> Game::Creature* { return &pellet; };
+        enemy->kill(nullptr);
+        Game::PelletView::birth = nullptr;
+        HCHECK(enemy->isCarcass());
+        HCHECK_EQ(mgr.numObjects, 1);
+        EnemyKillArg clear(EnemyKillArg::kRemove);
+        mgr.killAll(&clear);
+        HCHECK_EQ(mgr.numObjects, 0);
+        HCHECK(!enemy->isCarcass());
+        HCHECK(Game::enemyDropRecord().detachedViews.size() == 1);
+    }));
 }

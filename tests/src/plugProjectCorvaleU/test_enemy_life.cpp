@@ -1,11 +1,14 @@
 // The enemy's life cycle: hanging in the air until the right creature comes
 // near, growing into view, the quake's throw and stun, petrification that
 // waits for free shell pieces, and the fall out of the map.
+#include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Game/Interaction.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyStone.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/Zibbi.h"
 #include "tests/support/cell_filing.h"
@@ -150,8 +153,16 @@ TEST(EnemyLife, BelowTheMapAnEnemyIsKilledAndReportedOnlyWhileAlive) {
 
 TEST(EnemyLife, TheMachineHasItsTenStatesInOrder) {
     LifeEnemy enemy;
-    const char* names[] = {"BirthTypeDrop", "BirthTypeDropZibbet", "BirthTypeDropKestor", "BirthTypeDropTreasure",
-                           "BirthTypeDropEarthquake", "Appear", "Living", "Stone", "Earthquake", "Fit"};
+    const char* names[] = {"BirthTypeDrop",
+                           "BirthTypeDropZibbet",
+                           "BirthTypeDropKestor",
+                           "BirthTypeDropTreasure",
+                           "BirthTypeDropEarthquake",
+                           "Appear",
+                           "Living",
+                           "Stone",
+                           "Earthquake",
+                           "Fit"};
     FSM::StateMachine& machine = *enemy.stateMachine;
     ASSERT_EQ(machine.registeredCount, 10);
     for (int i = 0; i < 10; ++i) {
@@ -160,4 +171,179 @@ TEST(EnemyLife, TheMachineHasItsTenStatesInOrder) {
     }
     EXPECT_STREQ(machine.getCurrName(&enemy), "no name");
     EXPECT_EQ(enemy.currentState, nullptr) << "the species machine's field is left alone";
+}
+
+namespace {
+
+// A shell with no pieces of its own (no joints to put them on) on a manager
+// whose pool came without the stone models: it closes, fits, shakes and
+// bursts at once, so the life cycle's own timing shows.
+struct EmptyShell {
+    explicit EmptyShell(EnemyBase& enemy) : shell(&enemy, &info) {
+        testing::internal::CaptureStdout();
+        stones.loadResource();
+        testing::internal::GetCapturedStdout();
+        Game::EnemyStone::stoneMgr = &stones;
+        enemy.stoneShell = &shell;
+    }
+    ~EmptyShell() { Game::EnemyStone::stoneMgr = nullptr; }
+    Game::EnemyStoneInfo info;
+    Game::EnemyStone::Mgr stones;
+    Game::EnemyStone::Obj shell;
+};
+
+} // namespace
+
+TEST(EnemyLife, APetrifiedEnemyStandsForItsTimeThenTheShellBreaksAndItLivesOn) {
+    LifeWorld world(0.25f);
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.floorTriangle = &world.map.floor;
+    EmptyShell stone(enemy);
+    const uint32_t before = enemy.statusFlags;
+    EXPECT_FALSE(enemy.dopeCallBack(nullptr, 1));
+    ASSERT_EQ(enemy.lifeState(), FSM::Stone);
+    EXPECT_EQ(enemy.updates, 1) << "the species has its frame before it freezes";
+    EXPECT_NE(enemy.statusFlags & (EnemyBase::Petrified | EnemyBase::HoldStill), 0u);
+    for (int i = 0; i < 6 && enemy.lifeState() == FSM::Stone; ++i) enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_GT(enemy.stoneTimer, 1.0f) << "petrified for its whole time";
+    EXPECT_EQ(enemy.updates, 1) << "no species frame while petrified";
+    EXPECT_EQ(enemy.statusFlags, before) << "the flags it had come back";
+}
+
+TEST(EnemyLife, ASprayOfAnotherKindOrOnADeadEnemyPetrifiesNothing) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    EmptyShell stone(enemy);
+    enemy.dopeCallBack(nullptr, 0);
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    enemy.life = 0.0f;
+    enemy.dopeCallBack(nullptr, 1);
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    enemy.life = 10.0f;
+    enemy.statusFlags |= EnemyBase::StoneDeferred;
+    enemy.dopeCallBack(nullptr, 1);
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::StoneRequested, 0u) << "deferred, the request waits";
+    enemy.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+    enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Stone) << "the living state's retry";
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::StoneRequested, 0u);
+}
+
+TEST(EnemyLife, AShellFittedInTheAirLetsTheEnemyFallAndLandHard) {
+    LifeWorld world(0.25f);
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    EmptyShell stone(enemy);
+    enemy.dopeCallBack(nullptr, 1);
+    enemy.update();
+    enemy.update();
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::HoldStill, 0u) << "fitted and standing on nothing";
+    enemy.stateMachine->onLand(&enemy, &world.map.floor);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::HoldStill, 0u);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::Damaged, 0u) << "a hit of no damage";
+    EXPECT_EQ(enemy.frameDamage, 0.0f);
+    EXPECT_EQ(efx::enemyEffectLog().starts[83], 1) << "the landing smoke";
+}
+
+TEST(EnemyLife, KillingAPetrifiedEnemyBreaksItsShellAtOnce) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    EmptyShell stone(enemy);
+    enemy.dopeCallBack(nullptr, 1);
+    ASSERT_EQ(stone.stones.usedCount(), 1);
+    enemy.kill(nullptr);
+    EXPECT_NE(stone.shell.flags & Game::EnemyStone::Obj::kBroken, 0u);
+    EXPECT_EQ(stone.stones.usedCount(), 0);
+    EXPECT_EQ(enemy.sound.lastSound, 22707u);
+}
+
+// Hanging unseen, the enemy takes no common update, enters no draw list and
+// does not move.
+TEST(EnemyLife, AWaitingEnemyHangsStill) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthDropEarthquake);
+    const Vector3f at = enemy.position;
+    enemy.doAnimation();
+    enemy.simulate(1.0f / 60.0f);
+    EXPECT_EQ(world.map.traces, 0);
+    EXPECT_EQ(enemy.position.y, at.y);
+    EXPECT_EQ(enemy.updates, 0);
+}
+
+// A stun circles the body four times a second, fading in and out, and ends
+// when its time is up, giving back the flags it found.
+TEST(EnemyLife, AStunWobblesUntilItsTimeIsUp) {
+    LifeWorld world(0.0625f);
+    LifeEnemy enemy;
+    enemy.parmSet.general.fp38.value = 1.0f;
+    enemy.bearAs(Game::kBirthNormal);
+    const uint32_t before = enemy.statusFlags;
+    enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+    EXPECT_EQ(efx::enemyEffectLog().starts[657], 1) << "the stun stars";
+    EXPECT_NE(enemy.statusFlags & EnemyBase::HoldStill, 0u);
+    enemy.update(); // 1/16 s: a = π/2, e = min(1, 4 sin(π/16))
+    const float e = std::fmin(1.0f, 4.0f * std::sin(3.1415927f / 16.0f));
+    EXPECT_NEAR(enemy.stunRotation.x, e * 3.1415927f / 180.0f, 1e-5f);
+    EXPECT_NEAR(enemy.stunRotation.z, 0.0f, 1e-5f);
+    for (int i = 0; i < 15; ++i) enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Fit) << "exactly at its time, still stunned";
+    enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_EQ(enemy.stateTimer, 0.0f);
+    EXPECT_EQ(enemy.statusFlags, before);
+    EXPECT_EQ(enemy.physicsFlags & EnemyBase::FitStun, 0u);
+    EXPECT_EQ(efx::enemyEffectLog().fades[657], 1);
+}
+
+TEST(EnemyLife, AStunEndsAtOnceForAPetrificationOrADeath) {
+    for (bool petrify : {true, false}) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+        if (petrify)
+            enemy.statusFlags |= EnemyBase::StoneRequested;
+        else
+            enemy.life = 0.0f;
+        enemy.update();
+        EXPECT_EQ(enemy.lifeState(), FSM::Living) << petrify;
+    }
+}
+
+// No free shell pieces while stunned: the request ends the stun and is
+// still pending afterwards, so the living state petrifies once pieces come.
+TEST(EnemyLife, APetrificationAskedForDuringAStunIsKept) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.stateMachine->transit(&enemy, FSM::Fit, nullptr);
+    enemy.dopeCallBack(nullptr, 1);
+    enemy.update();
+    ASSERT_EQ(enemy.lifeState(), FSM::Living);
+    EXPECT_NE(enemy.statusFlags & EnemyBase::StoneRequested, 0u);
+    EmptyShell stone(enemy);
+    enemy.update();
+    EXPECT_EQ(enemy.lifeState(), FSM::Stone);
+}
+
+TEST(EnemyLife, ACautiousEnemyInBattleTellsTheMusicOfItsPetrification) {
+    for (bool music : {true, false}) {
+        LifeWorld world(0.25f);
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.floorTriangle = &world.map.floor;
+        EmptyShell stone(enemy);
+        enemy.battleState = EnemyBase::kBattleCautious;
+        enemy.sound.battleMusic = music;
+        enemy.dopeCallBack(nullptr, 1);
+        for (int i = 0; i < 8 && enemy.lifeState() == FSM::Stone; ++i) enemy.update();
+        EXPECT_EQ(enemy.sound.battleHooks, music ? 1 : 0);
+        EXPECT_EQ(enemy.sound.battleLinkHooks, music ? 1 : 0);
+    }
 }
