@@ -78,7 +78,9 @@ public:
     using MgrFactory = EnemyMgrBase* (*)(int typeID, int count, uint8_t viewCount);
 
     GeneralEnemyMgr();
+    // The stone manager's pool is the enemy heap's: forgotten, not freed.
     ~GeneralEnemyMgr() override {
+        stoneMgr.reset();
         if (EnemyStone::stoneMgr == &stoneMgr) EnemyStone::stoneMgr = nullptr;
     }
 

@@ -89,6 +89,28 @@ void forEachSticker(Creature* target, Visit visit) {
     for (void* c = stickers.getStart(); c != stickers.getEnd(); c = stickers.getNext(c)) visit(stickers.get(c));
 }
 
+template <typename T>
+bool anyWithin(MonoObjectMgr<T>* mgr, EnemyBase* enemy, float range, Condition<T>* condition) {
+    bool found = false;
+    forEachLive(mgr, [&](T& candidate) {
+        found = passes(condition, candidate) && within3D(enemy, candidate, range);
+        return !found;
+    });
+    return found;
+}
+
+// Every candidate meeting the condition within the range is flicked.
+template <typename T>
+void flickWithin(MonoObjectMgr<T>* mgr, EnemyBase* enemy, float range, InteractFlick flick, Condition<T>* condition) {
+    forEachLive(mgr, [&](T& candidate) {
+        if (passes(condition, candidate) && within3D(enemy, candidate, range)) {
+            InteractFlick sent = flick;
+            candidate.stimulate(sent);
+        }
+        return true;
+    });
+}
+
 float bringIntoTurn(float angle) {
     angle = std::fmod(angle, kTwoPi);
     if (angle < 0.0f) angle += kTwoPi;
@@ -135,43 +157,21 @@ int getNearbyZibbiNum(EnemyBase* enemy, float range, Condition<Zibbi>* condition
 }
 
 bool isThereZibbi(EnemyBase* enemy, float range, Condition<Zibbi>* condition) {
-    bool found = false;
-    forEachLive(zibbiMgr, [&](Zibbi& zibbi) {
-        found = passes(condition, zibbi) && within3D(enemy, zibbi, range);
-        return !found;
-    });
-    return found;
+    return anyWithin(zibbiMgr, enemy, range, condition);
 }
 
 bool isThereNavi(EnemyBase* enemy, float range, Condition<Navi>* condition) {
-    bool found = false;
-    forEachLive(naviMgr, [&](Navi& navi) {
-        found = passes(condition, navi) && within3D(enemy, navi, range);
-        return !found;
-    });
-    return found;
+    return anyWithin(naviMgr, enemy, range, condition);
 }
 
 void flickNearbyZibbi(EnemyBase* enemy, float range, float knockback, float damage, float angle,
                       Condition<Zibbi>* condition) {
-    forEachLive(zibbiMgr, [&](Zibbi& zibbi) {
-        if (passes(condition, zibbi) && within3D(enemy, zibbi, range)) {
-            InteractFlick flick(enemy, knockback, damage, angle + kPi);
-            zibbi.stimulate(flick);
-        }
-        return true;
-    });
+    flickWithin(zibbiMgr, enemy, range, InteractFlick(enemy, knockback, damage, angle + kPi), condition);
 }
 
 void flickNearbyNavi(EnemyBase* enemy, float range, float knockback, float damage, float angle,
                      Condition<Navi>* condition) {
-    forEachLive(naviMgr, [&](Navi& navi) {
-        if (passes(condition, navi) && within3D(enemy, navi, range)) {
-            InteractFlick flick(enemy, knockback, damage, angle + kPi);
-            navi.stimulate(flick);
-        }
-        return true;
-    });
+    flickWithin(naviMgr, enemy, range, InteractFlick(enemy, knockback, damage, angle + kPi), condition);
 }
 
 void flickStickZibbi(EnemyBase* enemy, float probability, float knockback, float damage, float angle,

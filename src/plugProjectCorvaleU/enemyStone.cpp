@@ -259,9 +259,12 @@ void DrawInfo::reset() {
 
 Mgr::Mgr() {}
 
-// The records and the machine belong to the enemy heap, which frees them
-// as a whole.
-Mgr::~Mgr() {}
+// A manager in play is reset with its enemy heap first, so this frees
+// nothing there; one made outside a section frees its own pool.
+Mgr::~Mgr() {
+    delete[] records;
+    delete machine;
+}
 
 void Mgr::reset() {
     // The records live in the heap being freed: unlink without touching them.

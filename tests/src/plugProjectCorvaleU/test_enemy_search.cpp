@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "Game/EnemyFunc.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
@@ -154,4 +157,28 @@ TEST(EnemySearch, WalkingTurnsByTheFrameCorrectedRate) {
         Func::walkToPosition(&enemy, Vector3f(-100.0f, 0.0f, 100.0f), 50.0f, 0.1f, 90.0f);
         EXPECT_GT(enemy.faceDir, 6.0f);
     }
+}
+
+// The once-per-save cutscenes of the helpers and the stone shell: only while
+// the game system's flag 0x20 is set and a movie player exists, and only
+// until the demo flag is set.
+TEST(EnemySearch, AFirstTimeCutscenePlaysOncePerSave) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    Game::MoviePlayer player;
+    const Vector3f at(1.0f, 2.0f, 3.0f);
+    EXPECT_FALSE(Func::playFirstTimeCutscene("g2B_white_poison", 12, at, 0.5f)) << "no player";
+    Game::moviePlayer = &player;
+    EXPECT_FALSE(Func::playFirstTimeCutscene("g2B_white_poison", 12, at, 0.5f)) << "flag 0x20 clear";
+    system.mFlags |= 0x20;
+    EXPECT_TRUE(Func::playFirstTimeCutscene("g2B_white_poison", 12, at, 0.5f));
+    EXPECT_FALSE(Func::playFirstTimeCutscene("g2B_white_poison", 12, at, 0.5f));
+    EXPECT_EQ(player.mRequests, 1);
+    EXPECT_STREQ(player.mLastName, "g2B_white_poison");
+    EXPECT_TRUE(Game::playData().isDemoFlag(12));
+    EXPECT_FALSE(Game::playData().isDemoFlag(11));
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
 }

@@ -23,6 +23,7 @@
 #include "SysShape/Model.h"
 #include "pc_port/gx/gx_batch.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/draw/enemy_draw_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/gx_translator.h"
@@ -44,46 +45,12 @@ constexpr Colour kSmallStone{60, 60, 200, 255};
 constexpr Colour kFloor{120, 120, 120, 255};
 const zbtest::topview::View kAbove{Vector3f(0.0f, 0.0f, 0.0f), 40.0f};
 
-zbtest::ModelFileContents jointedBox(Colour colour) {
-    zbtest::ModelFileContents s = zbtest::boxModel(colour);
-    s.joints.assign(3, zbtest::ModelJoint{});
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (uint16_t i = 1; i <= 2; i++) s.hierarchy.push_back({0x10, i});
-    s.hierarchy.push_back({2, 0});
-    for (uint16_t i = 1; i <= 2; i++) s.drawMatrices.push_back({0, i});
-    s.jointNames = {"root", "headjnt", "tailjnt"};
-    return s;
-}
-
 // The common enemy archive with the two stone models, compressed as on disc.
 std::vector<uint8_t> commonArchive() {
     zbtest::RarcWriter w("enemycommon");
     w.root().file("sekikaobj_large.bmd", zbtest::buildModelFile(zbtest::boxModel(kLargeStone)).bytes);
     w.root().file("sekikaobj_small.bmd", zbtest::buildModelFile(zbtest::boxModel(kSmallStone)).bytes);
     return zbtest::yaz0_compress(w.build());
-}
-
-struct BoxEnemy : zbtest::TestEnemy {
-    BoxEnemy(Q3DModelData* data, Game::EnemyParmsBase* parmSet) : TestEnemy(90) {
-        parms = parmSet;
-        model = new SysShape::Model(data, 0, 1);
-        scale = Vector3f(8.0f, 10.0f, 8.0f);
-    }
-    void onInit(Game::CreatureInitArg* arg) override {
-        EnemyBase::onInit(arg);
-        statusFlags &= ~uint32_t(ViewCulling);
-    }
-};
-
-void placeWith(SysShape::Model& model, const Vector3f& at, float half) {
-    pc_mtx34& m = model.q3dModel->baseMatrix;
-    pc_mtx_identity(m);
-    m[0][0] = m[2][2] = 2.0f * half;
-    m[1][1] = 2.0f;
-    m[0][3] = at.x;
-    m[1][3] = at.y - 2.0f;
-    m[2][3] = at.z;
-    model.q3dModel->calc();
 }
 
 } // namespace
@@ -103,11 +70,11 @@ TEST(EnemyStoneDraw, APetrifiedEnemyShowsItsFittedShell) {
         HCHECK(stones.loadResource());
         Game::EnemyStone::stoneMgr = &stones;
 
-        Q3DModelData* body = gcutest::loadModelData(jointedBox(kBody));
+        Q3DModelData* body = gcutest::loadModelData(enemydraw::jointedBox(kBody));
         HCHECK(body != nullptr);
         if (!body) return;
         SysShape::Model floor(gcutest::loadModelData(zbtest::boxModel(kFloor)), 0, 1);
-        placeWith(floor, Vector3f(), 38.0f);
+        enemydraw::placeWith(floor, Vector3f(), 38.0f);
 
         // A large piece 1.5 times the body's width on the head, a small one
         // beside it on the tail.
@@ -125,13 +92,13 @@ TEST(EnemyStoneDraw, APetrifiedEnemyShowsItsFittedShell) {
         Game::EnemyParmsBase parmSet;
         const Vector3f stoneAt{-12.0f, 0.0f, 0.0f};
         const Vector3f plainAt{18.0f, 0.0f, 0.0f};
-        BoxEnemy petrified(body, &parmSet);
-        BoxEnemy plain(body, &parmSet);
+        enemydraw::BoxEnemy petrified(body, &parmSet);
+        enemydraw::BoxEnemy plain(body, &parmSet);
         petrified.onBirth(stoneAt, 0.0f);
         petrified.init(nullptr);
         plain.onBirth(plainAt, 0.0f);
         plain.init(nullptr);
-        for (BoxEnemy* e : {&petrified, &plain}) {
+        for (enemydraw::BoxEnemy* e : {&petrified, &plain}) {
             e->lodFlags = Game::Creature::kLODVisible | Game::Creature::kLODViewport0;
             e->calcModelMatrix();
         }
@@ -149,7 +116,7 @@ TEST(EnemyStoneDraw, APetrifiedEnemyShowsItsFittedShell) {
         floor.q3dModel->entry();
         floor.setCurrentViewNo(0);
         floor.viewCalc();
-        for (BoxEnemy* e : {&petrified, &plain}) {
+        for (enemydraw::BoxEnemy* e : {&petrified, &plain}) {
             e->enterDrawLists();
             e->setupViewport(0);
             e->calcViewMatrices();
