@@ -189,16 +189,7 @@ struct EmptyShell {
         Game::EnemyStone::stoneMgr = &stones;
         enemy.stoneShell = &shell;
     }
-    // Outside an enemy heap the pool is freed by hand; nodes unlink nothing
-    // when they go.
-    ~EmptyShell() {
-        Game::EnemyStone::stoneMgr = nullptr;
-        Game::EnemyStone::DrawInfo* records = stones.records;
-        Game::EnemyStone::StateMachine* machine = stones.machine;
-        stones.reset();
-        delete[] records;
-        delete machine;
-    }
+    ~EmptyShell() { Game::EnemyStone::stoneMgr = nullptr; }
     Game::EnemyStoneInfo info;
     Game::EnemyStone::Mgr stones;
     Game::EnemyStone::Obj shell;
