@@ -399,3 +399,47 @@ TEST(EnemyLife, APetrifiedBodyHidesOnceTheShellCoversIt) {
         enemy.model = nullptr;
     }));
 }
+
+// Which creature releases which wait, 60 away on the ground.
+TEST(EnemyLife, EachDropWaitHasItsOwnTrigger) {
+    struct Case {
+        uint8_t birthType;
+        int kind;
+        bool drops;
+    };
+    const Case cases[] = {
+        {Game::kBirthDrop, Creature::kTypeNavi, true},
+        {Game::kBirthDropKestor, Creature::kTypeNavi, true},
+        {Game::kBirthDropZibbet, Creature::kTypeNavi, false},
+        {Game::kBirthDropTreasure, Creature::kTypeNavi, false},
+        {Game::kBirthDropEarthquake, Creature::kTypeNavi, false},
+        {Game::kBirthDrop, Creature::kTypeTeki, false},
+    };
+    for (const Case& c : cases) {
+        LifeWorld world;
+        zbtest::InstalledPyramid cells;
+        LifeEnemy enemy;
+        enemy.type = 3;
+        enemy.bearAs(c.birthType);
+        Sender other(c.kind, 0);
+        other.setAlive(true);
+        other.position = Vector3f(60.0f, 0.0f, 0.0f);
+        cells.file(other, Sys::Sphere(other.position, 5.0f));
+        enemy.update();
+        EXPECT_EQ(enemy.lifeState() == FSM::Appear, c.drops) << int(c.birthType) << " " << c.kind;
+        other.setAlive(false);
+    }
+}
+
+TEST(EnemyLife, AQuakeBringsABuriedEnemyUp) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.floorTriangle = &world.map.floor;
+    enemy.earthquakeCallBack(nullptr, 1.0f);
+    ASSERT_EQ(enemy.lifeState(), FSM::Earthquake);
+    enemy.statusFlags |= EnemyBase::Underground;
+    for (int i = 0; i < 4; ++i) enemy.update();
+    EXPECT_NE(enemy.lifeState(), FSM::Earthquake);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Underground, 0u);
+}
