@@ -11,6 +11,8 @@
 #include "Game/EnemyStone.h"
 #include "Game/MapMgr.h"
 #include "Game/Zibbi.h"
+#include "SysTimers.h"
+#include "System.h"
 #include "efx/TEnemyLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -53,6 +55,20 @@ bool anyCreatureNear(EnemyBase& enemy, Qualifies qualifies) {
     }
     return false;
 }
+
+// The shared update runs under the timer "e-upd-do", stopped however it
+// leaves.
+struct UpdateTimer {
+    UpdateTimer() : timers(sys ? sys->timers : nullptr) {
+        if (timers) timers->startTimer("e-upd-do", true);
+    }
+    ~UpdateTimer() {
+        if (timers) timers->stopTimer("e-upd-do");
+    }
+    UpdateTimer(const UpdateTimer&) = delete;
+    UpdateTimer& operator=(const UpdateTimer&) = delete;
+    SysTimers* timers;
+};
 
 efx::ArgEnemyType typeArg(EnemyBase& enemy, const Vector3f& at) {
     return efx::ArgEnemyType(at, enemy.getEnemyTypeID(), enemy.scaleFactor);
@@ -196,6 +212,7 @@ void AppearState::animation(EnemyBase* enemy) { enemy->enterModel(); }
 // --- living ------------------------------------------------------------------------------
 
 void LivingState::update(EnemyBase* enemy) {
+    const UpdateTimer timed;
     enemy->statusFlags &= ~uint32_t(EnemyBase::HitByCaptain1 | EnemyBase::HitByCaptain2);
     if (enemy->soundObj) enemy->soundObj->frameWork();
     if (enemy->isCarcass()) {
