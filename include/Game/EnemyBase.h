@@ -10,6 +10,7 @@
 
 #include "CNode.h"
 #include "Game/Creature.h"
+#include "Game/EnemyStateMachine.h"
 #include "Game/PelletView.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "SysShape/AnimMgr.h"
@@ -18,6 +19,7 @@
 #include "Vector3.h"
 
 class Graphics;
+class MouthSlots;
 class Stream;
 class Q3DMtxCalc;
 
@@ -38,10 +40,9 @@ class EnemySoundObj;
 class Interaction;
 class WaterBox;
 class WalkSmokeEffectMgr;
-class MouthSlots;
 class EnemyParmsBase;
 struct PelletViewArg;
-struct MoveTrace;
+struct MoveInfo;
 
 namespace EnemyStone {
 class Obj;
@@ -92,16 +93,6 @@ struct EnemyAnimKeyEvent : SysShape::KeyEvent {
 
     int16_t value = -1;
     uint8_t pending = 0;
-};
-
-// A state of a species' behaviour machine as the enemy base sees it: its id.
-class EnemyFSMState {
-public:
-    explicit EnemyFSMState(int id_, const char* name_ = "") : id(id_), name(name_) {}
-    virtual ~EnemyFSMState() {}
-
-    int id;
-    const char* name;
 };
 
 // An effect of the enemy that hides while the enemy is unseen or a cutscene
@@ -302,7 +293,7 @@ public:
     virtual bool isNaviOrZibbiNearby();
     virtual void doStartDrop() {}
     virtual void startStationaryMode();
-    virtual void wallCallback(const MoveTrace&) {}
+    virtual void wallCallback(const MoveInfo&) {}
     virtual float getDownSmokeScale() { return 0.0f; }
     virtual void doStartMovie() {}
     virtual void doEndMovie() {}
@@ -368,11 +359,24 @@ public:
     void hideEffectNodes();
     // The general enemy parameters of the species' set.
     EnemyParmsBase* enemyParms() const { return static_cast<EnemyParmsBase*>(parms); }
+    // --- damage, death and carcass (enemyDamage.cpp) ---------------------------
+    // Gathered until the frame's `applyDamage`; `hits` count towards shaking
+    // stuck Zibbis off while the enemy counts them.
+    void addDamage(float damage, float hits);
+    // Past its life limit the enemy takes its whole life as damage.
+    void checkLifeLimit();
+    void stepDamageWobble();
+    void becomeCarcass();
+    void createEnemyBombEffect();
+    void updateTekiStat(bool countKill);
+    void releaseHeldPellet();
+    // Waiting in the air to drop (a life-cycle state below Appear): a bomb
+    // does not reach it.
+    bool isInDropBirthState();
+    // An enemy waiting for a quake to drop appears; false for any other.
+    bool finishEarthquakeDrop();
     // The life-cycle state the machine is in; -1 before the first birth.
     int getLifeStateID() const;
-    // What the Living state runs each frame for `update` (the life cycle's
-    // other states run it too until they are built).
-    void livingUpdate();
     // The state the machine starts in for the birth type.
     int lifeStateForBirth();
     Vector3f rotationSum() const;
@@ -383,6 +387,27 @@ public:
     void enterModelIntoLists();
     // The animation calculator of the model's root joint; none detaches it.
     void setRootCalc(Q3DMtxCalc* calc);
+
+    // --- movement, map collision and water (enemyMove.cpp) ---------------------
+    // The Living state's simulation: the full trace or the constrained step
+    // while view work is needed, then the fall-out test.
+    void livingSimulation(float frameTime);
+    void moveAndTrace(float frameTime);
+    void simulateConstrained(float frameTime);
+    void onLand(Sys::Triangle* floor);
+    void finishFallImpact(bool snapToGround);
+    void createDownSmokeEffect(const Vector3f& at, float effectScale);
+    void createDropEffect(const Vector3f& at, float effectScale);
+    void createBounceEffect(const Vector3f& at, float effectScale);
+    // The guards that report numeric faults on standard error; the velocity
+    // guard only reports, the numeric guard repairs.
+    void checkVelocity(const char* stage, float frameTime);
+    void checkNumbers();
+    // The bad pose's report and repair, out of the guard's common path.
+    [[gnu::noinline]] void repairNumbers();
+    void recoverFallOut();
+    // A hard hit of no damage: the landing of a fall.
+    void takeHardHit();
 
     // --- fields ---------------------------------------------------------------
     EnemyMgrBase* manager = nullptr;
@@ -443,6 +468,9 @@ public:
     float mass = 0.0f;
     Vector3f acceleration;
 };
+
+// Test-only: the [VEL] and [NAN] lines count from 0 again.
+void resetEnemyDiagnosticsForTest();
 
 // The enemy's manager takes it back into its pool.
 void releaseEnemyToManager(EnemyMgrBase& manager, EnemyBase& enemy);

@@ -1,11 +1,23 @@
-// Helpers that enemies share for their searches over Zibbis.
+// The free functions every species uses to find targets, turn and walk
+// towards them, hit captains, knock Zibbis away, swallow and eat them, and
+// decide when to shake stuck Zibbis off. Distances use the creatures'
+// `getPosition`; angles are given in degrees.
 #pragma once
 
 #include "Condition.h"
 #include "Game/EnemyBase.h"
 #include "Game/Zibbi.h"
 
+class CollPart;
+
+namespace Game {
+class Navi;
+}
+
 namespace Game::EnemyFunc {
+
+// The system's frame factor: the frame time in sixtieths of a second.
+float frameFactor();
 
 // The Zibbis an enemy may eat: available, not stuck to this enemy and not
 // held in any creature's mouth. It does not ask whether the Zibbi is alive.
@@ -19,5 +31,49 @@ public:
 
     EnemyBase* enemy;
 };
+
+// Nearest living captain (or targetable Zibbi) inside the view angle and
+// closer than `range` on the ground plane; a negative range is unlimited.
+// `distance2`, when given, also bounds the search and receives the winner's
+// squared distance.
+Navi* getNearestNavi(EnemyBase* enemy, float viewAngle, float range, float* distance2 = nullptr,
+                     Condition<Navi>* condition = nullptr);
+Zibbi* getNearestZibbi(EnemyBase* enemy, float viewAngle, float range, float* distance2 = nullptr,
+                       Condition<Zibbi>* condition = nullptr);
+// Captains first, then Zibbis under the same bound: the Zibbi only when
+// one is nearer than the best captain.
+Creature* getNearestZibbiOrNavi(EnemyBase* enemy, float viewAngle, float range, float* distance2 = nullptr,
+                                Condition<Navi>* naviCondition = nullptr, Condition<Zibbi>* zibbiCondition = nullptr);
+int getNearbyZibbiNum(EnemyBase* enemy, float range, Condition<Zibbi>* condition = nullptr);
+bool isThereZibbi(EnemyBase* enemy, float range, Condition<Zibbi>* condition = nullptr);
+bool isThereNavi(EnemyBase* enemy, float range, Condition<Navi>* condition = nullptr);
+
+void flickNearbyZibbi(EnemyBase* enemy, float range, float knockback, float damage, float angle,
+                      Condition<Zibbi>* condition = nullptr);
+void flickNearbyNavi(EnemyBase* enemy, float range, float knockback, float damage, float angle,
+                     Condition<Navi>* condition = nullptr);
+// Every stuck Zibbi that wins a draw against `probability` is flicked off.
+void flickStickZibbi(EnemyBase* enemy, float probability, float knockback, float damage, float angle,
+                     Condition<Zibbi>* condition = nullptr);
+int attackNavi(EnemyBase* enemy, float range, float viewAngle, float damage, CollPart* part,
+               Condition<Navi>* condition = nullptr);
+// Zibbis within a free mouth slot's radius are swallowed into it; the
+// default condition is the enemy's `EatZibbetDefaultCondition`.
+int swallowZibbi(EnemyBase* enemy, Condition<Zibbi>* condition = nullptr);
+// Kills the Zibbis held in the creature's mouth; a white one poisons it.
+void eatZibbi(EnemyBase* enemy, float damage, Condition<Zibbi>* condition = nullptr);
+int getStickZibbiNum(Creature* creature, int colour);
+bool shouldFlick(EnemyBase* enemy, bool reset);
+
+// Turns by the rate (limited per frame) towards the target and walks on at
+// `speed`; answers the z of the new target velocity.
+float walkToCreature(EnemyBase* enemy, Creature* target, float speed, float turnRate, float maxTurn);
+float walkToPosition(EnemyBase* enemy, const Vector3f& target, float speed, float turnRate, float maxTurn);
+
+// A cutscene that plays once per save: while the game system's flag 0x20 is
+// set, the movie player exists and the play data's demo flag is not yet set,
+// the cutscene starts at the position with the facing and the flag is set.
+// False when nothing started.
+bool playFirstTimeCutscene(const char* name, int demoFlag, const Vector3f& at, float facing);
 
 } // namespace Game::EnemyFunc

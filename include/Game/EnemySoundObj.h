@@ -42,8 +42,39 @@ public:
         ++battleLinkCalls;
     }
 
+    // A sound by id on the object (the stone shell's growth and burst).
+    virtual void startSound(uint32_t id) {
+        lastSound = id;
+        ++soundStarts;
+    }
+    // The landing sound by the enemy's weight, on the ground or in water.
+    virtual void startLandingSound(bool inWater, float) { ++(inWater ? waterLandings : groundLandings); }
+
+    // The death voice at the kill and the death sound at the carcass's pop;
+    // the stop of a released treasure's sounds; a boss kind's death.
+    virtual void startDeadVoice() { ++deadVoices; }
+    virtual void startDeadSe(const Vector3f&) { ++deadSounds; }
+    virtual void stopHook() { ++stops; }
+    virtual void deathHook() { ++deathHooks; }
+    // Whether battle music runs, and the two battle hooks of a cautious
+    // enemy petrified and coming back.
+    virtual bool battleMusicRunning() { return battleMusic; }
+    virtual void battleHook() { ++battleHooks; }
+    virtual void battleLinkHook() { ++battleLinkHooks; }
+
     Kind kind;
     Vector3f* position;
+    int deadVoices = 0;
+    int deadSounds = 0;
+    int stops = 0;
+    int deathHooks = 0;
+    bool battleMusic = false;
+    int battleHooks = 0;
+    int battleLinkHooks = 0;
+    uint32_t lastSound = 0;
+    int soundStarts = 0;
+    int groundLandings = 0;
+    int waterLandings = 0;
     int frames = 0;
     int animSoundID = 0;
     int animFrame1 = 0;

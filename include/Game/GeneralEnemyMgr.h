@@ -10,6 +10,7 @@
 
 #include "CNode.h"
 #include "Game/EnemyMgrBase.h"
+#include "Game/EnemyStone.h"
 #include "ObjectMgr.h"
 
 class Graphics;
@@ -77,7 +78,11 @@ public:
     using MgrFactory = EnemyMgrBase* (*)(int typeID, int count, uint8_t viewCount);
 
     GeneralEnemyMgr();
-    ~GeneralEnemyMgr() override {}
+    // The stone manager's pool is the enemy heap's: forgotten, not freed.
+    ~GeneralEnemyMgr() override {
+        stoneMgr.reset();
+        if (EnemyStone::stoneMgr == &stoneMgr) EnemyStone::stoneMgr = nullptr;
+    }
 
     void doAnimation() override;
     void doEntry() override;
@@ -121,6 +126,8 @@ public:
     QKRSolidHeap* enemyHeap = nullptr;
     int32_t heapSize = 0;
     int32_t activeFlags = kActiveMove | kActiveDraw;
+    // The stone shells' models and pool, in the enemy heap with the rest.
+    EnemyStone::Mgr stoneMgr;
 
 private:
     EnemyNumInfo* numEntry(int typeID);

@@ -30,7 +30,9 @@ public:
     virtual bool applyCommon(Creature*) { return true; }
     virtual bool applyToZibbi(Zibbi*) { return true; }
     virtual bool applyToNavi(Navi*) { return true; }
-    virtual bool applyToEnemy(EnemyBase*) { return true; }
+    // The enemy framework's answers (src/plugProjectCorvaleU) for the kinds
+    // an enemy reacts to; every other kind leaves an enemy alone.
+    virtual bool actEnemy(EnemyBase*) { return true; }
     virtual bool applyToPellet(Pellet*) { return true; }
     virtual bool applyToOnyon(Onyon*) { return true; }
     virtual bool applyToItem(BaseItem*) { return true; }
@@ -75,6 +77,9 @@ public:
     bool applyToNavi(Navi* navi) override;
     // An item answers by its kind's attack (none by default).
     bool applyToItem(BaseItem* item) override;
+    // Once per captain per frame; on a petrified enemy the damage is scaled
+    // and written back, so the sender sees what landed.
+    bool actEnemy(EnemyBase* enemy) override;
 
     float mDamage;
     CollPart* mCollPart; // for bites the mouth
@@ -83,6 +88,8 @@ public:
 class InteractHipdrop : public InteractAttack {
 public:
     using InteractAttack::InteractAttack;
+    // A species that takes it as a press never sees the hip drop.
+    bool actEnemy(EnemyBase* enemy) override;
 };
 
 class InteractSwallow : public InteractAttack {
@@ -118,6 +125,8 @@ public:
     using InteractWind::InteractWind;
     bool applyToZibbi(Zibbi* zibbi) override;
     bool applyToNavi(Navi* navi) override;
+    // An enemy still waiting to drop is not there yet.
+    bool actEnemy(EnemyBase* enemy) override;
 };
 
 class InteractDenki : public InteractWind {
@@ -179,15 +188,20 @@ public:
 
 class InteractPress : public InteractDamage {
 public:
-    using InteractDamage::InteractDamage;
+    InteractPress(Creature* creature, float damage, CollPart* part = nullptr)
+        : InteractDamage(creature, damage), mCollPart(part) {}
     bool applyToZibbi(Zibbi* zibbi) override;
     bool applyToNavi(Navi* navi) override;
+    bool actEnemy(EnemyBase* enemy) override;
+
+    CollPart* mCollPart; // the part pressed, or none
 };
 
 class InteractDope : public Interaction {
 public:
     InteractDope(Creature* creature, int kind) : Interaction(creature), mKind(kind) {}
     bool applyToZibbi(Zibbi* zibbi) override;
+    bool actEnemy(EnemyBase* enemy) override;
 
     int mKind;
 };
@@ -259,6 +273,50 @@ public:
     Vector3f mHitPoint;
 };
 
+class InteractFlyCollision : public Interaction {
+public:
+    InteractFlyCollision(Creature* creature, float damage, CollPart* part)
+        : Interaction(creature), mDamage(damage), mCollPart(part) {}
+    bool actEnemy(EnemyBase* enemy) override;
+
+    float mDamage;
+    CollPart* mCollPart;
+};
+
+class InteractDrop : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool actEnemy(EnemyBase* enemy) override;
+};
+
+class InteractEarthquake : public Interaction {
+public:
+    InteractEarthquake(Creature* creature, float strength) : Interaction(creature), mStrength(strength) {}
+    // An enemy that waits for a quake to drop appears, and the quake is used
+    // up on it.
+    bool actEnemy(EnemyBase* enemy) override;
+
+    float mStrength;
+};
+
+// A fertile ground's growth (a positive power) and withering (the same
+// callback with the power negated).
+class InteractFarmHaero : public Interaction {
+public:
+    InteractFarmHaero(Creature* farm, int power) : Interaction(farm), mPower(power) {}
+    bool actEnemy(EnemyBase* enemy) override;
+
+    int32_t mPower;
+};
+
+class InteractFarmKarero : public Interaction {
+public:
+    InteractFarmKarero(Creature* farm, int power) : Interaction(farm), mPower(power) {}
+    bool actEnemy(EnemyBase* enemy) override;
+
+    int32_t mPower;
+};
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
@@ -270,15 +328,10 @@ ZB_PLAIN_INTERACTION(InteractSuck);
 ZB_PLAIN_INTERACTION(InteractSuckArrive);
 ZB_PLAIN_INTERACTION(InteractSuckDone);
 ZB_PLAIN_INTERACTION(InteractSuckFinish);
-ZB_PLAIN_INTERACTION(InteractDrop);
 ZB_PLAIN_INTERACTION(InteractAbsorb);
 ZB_PLAIN_INTERACTION(InteractGotKey);
 ZB_PLAIN_INTERACTION(InteractMattuan);
-ZB_PLAIN_INTERACTION(InteractEarthquake);
-ZB_PLAIN_INTERACTION(InteractFarmHaero);
-ZB_PLAIN_INTERACTION(InteractFarmKarero);
 ZB_PLAIN_INTERACTION(InteractBreakBridge);
-ZB_PLAIN_INTERACTION(InteractFlyCollision);
 ZB_PLAIN_INTERACTION(InteractFuefukiTimerReset);
 #undef ZB_PLAIN_INTERACTION
 

@@ -4,11 +4,12 @@
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
+#include "Game/EnemyStone.h"
 #include "Game/GameSystem.h"
 #include "Game/ShadowMgr.h"
 #include "hooks/modes.h"
 #include "SysShape/Model.h"
-#include "enemyBaseFSM.h"
+#include "Game/EnemyLifeCycle.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "pc_port/bramlow_stubs/os_report.h"
@@ -21,6 +22,8 @@ EnemyBase::EnemyBase() {
     collisionOffset = Vector3f(0.0f, 0.0f, 0.0f);
     animKeyEvent = new EnemyAnimKeyEvent;
     stateMachine = new EnemyBaseFSM::StateMachine;
+    stateMachine->prevStateID = -1;
+    stateMachine->init(this);
     initStick();
     if (shadowMgr) shadowMgr->createShadow(this);
 }
@@ -89,7 +92,7 @@ void EnemyBase::onInit(CreatureInitArg*) {
 }
 
 void EnemyBase::onInitPost(CreatureInitArg*) {
-    stateMachine->start(this, lifeStateForBirth());
+    stateMachine->start(this, lifeStateForBirth(), nullptr);
     // The encyclopedia shows the enemy standing before any frame ran; the
     // water box it stands in is looked up by the enemy's water check.
     if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) calcModelMatrix();
@@ -108,16 +111,16 @@ int EnemyBase::lifeStateForBirth() {
     }
 }
 
-int EnemyBase::getLifeStateID() const { return stateMachine ? stateMachine->currentID : -1; }
-
-void EnemyBase::onKill(CreatureKillArg*) {
-    // Until carcasses come, every death returns the enemy to its pool.
-    leaveManagers();
+int EnemyBase::getLifeStateID() const {
+    return stateMachine && stateMachine->currState ? stateMachine->currState->stateID : -1;
 }
 
 // --- the per-frame passes ------------------------------------------------------
 
-void EnemyBase::update() { stateMachine->update(this); }
+void EnemyBase::update() {
+    if (statusFlags & Alive) checkNumbers();
+    stateMachine->update(this);
+}
 
 void EnemyBase::doAnimation() { stateMachine->updateCommon(this); }
 
@@ -135,21 +138,6 @@ void EnemyBase::simulate(float frameTime) { stateMachine->simulation(this, frame
 
 bool EnemyBase::isViewCalcNeeded() {
     return isCarcass() || !(statusFlags & ViewCulling) || isSeenInSomeView() || (physicsFlags & FallImpact);
-}
-
-void EnemyBase::livingUpdate() {
-    statusFlags &= ~uint32_t(HitByCaptain1 | HitByCaptain2);
-    if (soundObj) soundObj->frameWork();
-    if (isCarcass()) {
-        doUpdateCarcass();
-        return;
-    }
-    if (isViewCalcNeeded()) {
-        doUpdate();
-        updateDamageAnimation();
-    }
-    if (life > 0.0f && (statusFlags & Alive)) recoverLife();
-    applyDamage();
 }
 
 void EnemyBase::doCommonUpdate() {
@@ -181,7 +169,8 @@ void EnemyBase::enterModel() {
         return;
     }
     const int mode = gameSystemMode();
-    if (mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains()) {
+    // A carried carcass unseen is always hidden.
+    if (mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains() || isCarcass()) {
         if (model) model->hide();
         enterModelIntoLists();
     }
@@ -194,7 +183,8 @@ void EnemyBase::enterModelIntoLists() {
 
 void EnemyBase::showOrHideModel() {
     if (!model) return;
-    if ((statusFlags & Petrified) && stoneShell)
+    // Hidden only once the shell covers the body.
+    if ((statusFlags & Petrified) && stoneShell && (stoneShell->flags & EnemyStone::Obj::kCovered))
         model->hide();
     else
         model->show();
@@ -214,7 +204,7 @@ void EnemyBase::calcModelMatrix() {
 
 void EnemyBase::updateAnimation() {
     if (!animator) return;
-    animator->animate(frameTime());
+    animator->animate(frameTime() * animator->speed);
     SysShape::Animator& playing = animator->getAnimator();
     setRootCalc(playing.animation ? playing.getCalc() : nullptr);
 }
@@ -239,14 +229,6 @@ Vector3f EnemyBase::rotationSum() const {
     return Vector3f(rotation.x + damageRotation.x + stunRotation.x, rotation.y + damageRotation.y + stunRotation.y,
                     rotation.z + damageRotation.z + stunRotation.z);
 }
-
-void EnemyBase::updateDamageAnimation() { statusFlags &= ~uint32_t(CollisionEventSet); }
-
-void EnemyBase::updateWater() {}
-
-void EnemyBase::updateVelocity(float) {}
-void EnemyBase::updateVelocityUnderground(float) {}
-void EnemyBase::updateVelocityStuck(float) {}
 
 // --- effects ---------------------------------------------------------------------
 

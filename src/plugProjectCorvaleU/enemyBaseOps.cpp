@@ -17,7 +17,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
-#include "enemyBaseFSM.h"
+#include "Game/EnemyLifeCycle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -39,10 +39,6 @@ float EnemyBase::getBodyRadius() { return enemyParms() ? enemyParms()->general.f
 float EnemyBase::getCellRadius() { return enemyParms() ? enemyParms()->general.fp33.value : 0.0f; }
 
 // The landing splash comes with enemy movement.
-void EnemyBase::inWaterCallback(WaterBox*) {}
-void EnemyBase::outWaterCallback() {}
-
-void EnemyBase::collisionCallback(CollEvent& event) { setCollisionEvent(event); }
 
 ZSM::SoundObj* EnemyBase::getSoundObject() { return nullptr; }
 ZSM::CreatureObj* EnemyBase::getSoundCreatureObj() { return nullptr; }
@@ -80,7 +76,7 @@ void EnemyBase::onStickEnd(Creature* creature) {
 
 bool EnemyBase::stimulate(Interaction& interaction) {
     if (!interaction.applyCommon(this)) return false;
-    return interaction.applyToEnemy(this);
+    return interaction.actEnemy(this);
 }
 
 const char* EnemyBase::getCreatureName() {
@@ -114,35 +110,10 @@ void EnemyBase::onKeyEvent(const SysShape::KeyEvent& event) {
     animKeyEvent->pending = 1;
 }
 
-// Damage is gathered and applied once a frame by the damage rules; until they
-// come, nothing arrives to apply.
-bool EnemyBase::applyDamage() { return false; }
-
 void EnemyBase::setCollisionEvent(CollEvent& event) {
     collisionEvent = event;
     statusFlags |= CollisionEventSet;
 }
-
-void EnemyBase::throwupItem() {}
-
-bool EnemyBase::damageCallBack(Creature*, float damage, CollPart*) {
-    frameDamage += damage;
-    return true;
-}
-bool EnemyBase::hipdropCallBack(Creature*, float damage, CollPart*) {
-    frameDamage += damage;
-    return true;
-}
-bool EnemyBase::earthquakeCallBack(Creature*, float) { return false; }
-bool EnemyBase::bombCallBack(Creature*, const Vector3f&, float damage) {
-    frameDamage += damage;
-    return true;
-}
-bool EnemyBase::eatWhiteZibbiCallBack(Creature*, float damage) {
-    frameDamage += damage;
-    return true;
-}
-bool EnemyBase::dopeCallBack(Creature*, int) { return false; }
 
 void EnemyBase::doStartEarthquakeState(float power) {
     velocity.x = 0.0f;
@@ -201,11 +172,6 @@ void EnemyBase::startStationaryMode() {
     scale = Vector3f(1.0f, 1.0f, 1.0f);
 }
 
-void EnemyBase::onPelletViewKilled() {
-    clearCarrier();
-    leaveManagers();
-}
-
 // --- animator access --------------------------------------------------------------
 
 void EnemyBase::stopMotion() {
@@ -215,14 +181,12 @@ void EnemyBase::stopMotion() {
 void EnemyBase::startViewMotionB(SysShape::AnimInfo* info) {
     startCarcassMotion(info);
     if (!animator) return;
-    animator->flags |= EnemyAnimatorBase::kFrozen;
-    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+    animator->freeze();
 }
 
 void EnemyBase::restartMotion() {
     if (!animator) return;
-    animator->flags &= uint8_t(~(EnemyAnimatorBase::kFrozen | EnemyAnimatorBase::kEasingOut));
-    animator->easing = 1.0f;
+    animator->restart();
 }
 
 void EnemyBase::startMotion(int index, SysShape::MotionListener* listener) {
@@ -256,8 +220,7 @@ int EnemyBase::getMotionKeyEventCount() {
 
 void EnemyBase::finishMotion() {
     if (!animator) return;
-    animator->flags |= EnemyAnimatorBase::kFrozen;
-    animator->flags &= uint8_t(~EnemyAnimatorBase::kEasingIn);
+    animator->freeze();
 }
 
 bool EnemyBase::isStopMotion() {
@@ -299,7 +262,7 @@ void EnemyBase::syncAnimSound() {
     }
 }
 
-int EnemyBase::getStateID() { return currentState ? currentState->id : -1; }
+int EnemyBase::getStateID() { return currentState ? currentState->stateID : -1; }
 
 // --- flags, treasure and battle music -----------------------------------------------
 

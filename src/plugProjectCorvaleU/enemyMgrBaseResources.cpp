@@ -5,6 +5,7 @@
 
 #include "CollInfo.h"
 #include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyStone.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
@@ -165,6 +166,7 @@ void EnemyMgrBase::initObjects() {
         enemy->poolIndex = uint8_t(i);
         enemy->manager = this;
         enemy->model = model;
+        enemy->stoneShell = new EnemyStone::Obj(enemy, &stoneInfo);
         if (enemy->animator) enemy->animator->setAnimMgr(animMgr);
         enemy->initMouthSlots();
         enemy->initWalkSmokeEffect();

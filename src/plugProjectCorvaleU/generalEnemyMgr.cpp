@@ -1,3 +1,4 @@
+#include "Game/EnemyDrops.h"
 #include "Game/GeneralEnemyMgr.h"
 
 #include <cstdio>
@@ -209,6 +210,8 @@ void GeneralEnemyMgr::createEnemyMgrs(uint8_t viewCount, int32_t heapSize_) {
     QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
     enemyHeap = QKRSolidHeap::create(uint32_t(heapSize), sectionHeap, true);
     enemyHeap->becomeCurrentHeap();
+    stoneMgr.loadResource();
+    EnemyStone::stoneMgr = &stoneMgr;
     if (sectionHeap->getHeapType() != QKRExpHeap::kHeapType) QUTException::panic(kSource, 1844, "Z2Assert");
     mountParmArchive(sectionHeap);
     const EnemyInfo* rows = EnemyInfoFunc::table();
@@ -260,7 +263,7 @@ Q3DModelData* GeneralEnemyMgr::getModelData(int typeID) {
 }
 
 void GeneralEnemyMgr::killAll() {
-    CreatureKillArg arg(kKillQuietly);
+    EnemyKillArg arg(kKillQuietly);
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.killAll(&arg); });
 }
 
@@ -269,6 +272,8 @@ void GeneralEnemyMgr::resetEnemyMgrs() {
     if (enemyHeap) {
         const uint32_t used = uint32_t(heapSize) - enemyHeap->getFreeSize();
         std::printf("[Enemy] enemy heap: %u of %d bytes used\n", used, heapSize);
+        // The stone lists live in the heap: they go with it, not after it.
+        stoneMgr.reset();
         enemyHeap->freeAll();
         mgrNodes.child = nullptr;
     }

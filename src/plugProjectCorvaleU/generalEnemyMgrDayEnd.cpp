@@ -6,6 +6,7 @@
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/GameStat.h"
+#include "Game/EnemyDrops.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
@@ -75,7 +76,7 @@ void moveTo(EnemyBase& enemy, const Vector3f& at) {
 } // namespace
 
 void GeneralEnemyMgr::prepareDayEndEnemies() {
-    CreatureKillArg kill(kKillQuietly);
+    EnemyKillArg kill(kKillQuietly);
     for (CNode* node = mgrNodes.child; node; node = node->next) {
         auto* mgrNode = static_cast<EnemyMgrNode*>(node);
         if (typeFlags(mgrNode->typeID) & kEnemyInfoDayEnd) mgrNode->mgr->killAll(&kill);

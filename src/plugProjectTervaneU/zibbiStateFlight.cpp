@@ -26,6 +26,8 @@ namespace {
 using namespace zibbiStates;
 
 constexpr float kHitDamage = 10.0f;
+// How hard a hip drop's landing shakes what stands around it.
+constexpr float kThudStrength = 1.0f;
 constexpr uint32_t kThrownSound = 10243;
 constexpr uint32_t kLandSound = 10244;
 constexpr uint32_t kStickSound = 10245;
@@ -167,10 +169,10 @@ void ZibbiFlyingState::onGroundHit(Zibbi* zibbi, Sys::Triangle*) {
 void ZibbiFlyingState::hitLiving(Zibbi* zibbi, CollEvent& event) {
     Creature* other = event.other;
     if (zibbi->velocity.y < 0.0f) {
-        InteractPress press(zibbi, kHitDamage);
+        InteractPress press(zibbi, kHitDamage, event.otherPart);
         if (other->stimulate(press)) return;
     }
-    InteractFlyCollision bump(zibbi);
+    InteractFlyCollision bump(zibbi, kHitDamage, event.otherPart);
     if (other->stimulate(bump)) return;
     if (stickablePart(event) && acceptsStickers(*other)) stickTo(*zibbi, event);
 }
@@ -257,7 +259,7 @@ void ZibbiHipDropState::thud(Zibbi* zibbi) {
     for (it.first(); !it.isDone(); it.next()) {
         auto* creature = static_cast<Creature*>(*it);
         if (creature == zibbi) continue;
-        InteractEarthquake quake(zibbi);
+        InteractEarthquake quake(zibbi, kThudStrength);
         creature->stimulate(quake);
     }
 }
@@ -284,7 +286,7 @@ void ZibbiHipDropState::onCreatureHit(Zibbi* zibbi, CollEvent& event) {
             InteractHipdrop drop(zibbi, zibbi->zibbiParms().zibbiParms.P022.value, event.otherPart);
             other->stimulate(drop);
             thud(zibbi);
-            InteractPress press(zibbi, kHitDamage);
+            InteractPress press(zibbi, kHitDamage, event.otherPart);
             accepted = other->stimulate(press);
         }
         zibbi->startSound(kHipDropHitSound, false);

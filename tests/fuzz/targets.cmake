@@ -191,6 +191,9 @@ zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECOND
 # The stone-shell placement reader of the enemy species managers; the arrays
 # it allocates are freed per input (tests/support/fuzz_arena.h).
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
+# The stone manager's two models from the common enemy archive, each missing,
+# cut or damaged.
+zb_fuzz_target(enemy_stone_models LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The pellet drop settings reader of the enemies, both stream modes.
 zb_fuzz_target(enemy_pellet_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5)
 # The headset quirks' skip list (ZIBBET_VR_QUIRKS_SKIP) and the name asked.

@@ -11,7 +11,16 @@ class Stream;
 
 namespace Game {
 class Creature;
+class EnemyBase;
 class GameLightMgr;
+class InteractAttack;
+class InteractHipdrop;
+class InteractPress;
+class InteractFlyCollision;
+class InteractDrop;
+class InteractEarthquake;
+class InteractBomb;
+class InteractDope;
 
 // Enemy type ids of the info table that the Zibbis' and captains' actions
 // ask about.
@@ -57,3 +66,16 @@ bool game_enemy_idle_watchable(Game::Creature& enemy);
 bool game_enemy_circled_when_watched(Game::Creature& enemy);
 // The position of the light named "メインライト"; false without one.
 bool game_light_main_position(Game::GameLightMgr& lights, float* out);
+
+// What an interaction does to the enemy it reaches (each kind's `actEnemy`):
+// true when it took effect. The attack may write its scaled damage back.
+bool game_enemy_act_attack(Game::EnemyBase& enemy, Game::InteractAttack& attack);
+bool game_enemy_act_hipdrop(Game::EnemyBase& enemy, Game::InteractHipdrop& hipdrop);
+bool game_enemy_act_press(Game::EnemyBase& enemy, Game::InteractPress& press);
+bool game_enemy_act_fly_collision(Game::EnemyBase& enemy, Game::InteractFlyCollision& bump);
+bool game_enemy_act_drop(Game::EnemyBase& enemy, Game::InteractDrop& drop);
+bool game_enemy_act_earthquake(Game::EnemyBase& enemy, Game::InteractEarthquake& quake);
+bool game_enemy_act_bomb(Game::EnemyBase& enemy, Game::InteractBomb& bomb);
+bool game_enemy_act_dope(Game::EnemyBase& enemy, Game::InteractDope& spray);
+// A farm's growth (positive) or withering (negative) power.
+bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

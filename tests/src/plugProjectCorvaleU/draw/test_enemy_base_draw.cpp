@@ -16,6 +16,7 @@
 #include "SysShape/Model.h"
 #include "pc_port/gx/gx_batch.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/draw/enemy_draw_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/model_file_writer.h"
@@ -33,45 +34,6 @@ constexpr Colour kBody{200, 40, 40, 255};
 constexpr Colour kFloor{120, 120, 120, 255};
 const zbtest::topview::View kAbove{Vector3f(0.0f, 0.0f, 0.0f), 40.0f};
 
-// The species' model: the box on its root, with a head and a tail joint
-// below it, as an enemy's model names its joints.
-zbtest::ModelFileContents speciesModel() {
-    zbtest::ModelFileContents s = zbtest::boxModel(kBody);
-    s.joints.assign(3, zbtest::ModelJoint{});
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    for (uint16_t i = 1; i <= 2; i++) s.hierarchy.push_back({0x10, i});
-    s.hierarchy.push_back({2, 0});
-    for (uint16_t i = 1; i <= 2; i++) s.drawMatrices.push_back({0, i});
-    s.jointNames = {"root", "headjnt", "tailjnt"};
-    return s;
-}
-
-// A species whose enemies are boxes 8 wide and 10 tall.
-struct BoxEnemy : zbtest::TestEnemy {
-    BoxEnemy(Q3DModelData* data, Game::EnemyParmsBase* parmSet) : TestEnemy(90) {
-        parms = parmSet;
-        model = new SysShape::Model(data, 0, 1);
-        scale = Vector3f(8.0f, 10.0f, 8.0f);
-    }
-    void onInit(Game::CreatureInitArg* arg) override {
-        EnemyBase::onInit(arg);
-        statusFlags &= ~uint32_t(ViewCulling);
-    }
-    void onEnterDrawLists() override { ++entries; }
-    int entries = 0;
-};
-
-void placeWith(SysShape::Model& model, const Vector3f& at, float half) {
-    pc_mtx34& m = model.q3dModel->baseMatrix;
-    pc_mtx_identity(m);
-    m[0][0] = m[2][2] = 2.0f * half;
-    m[1][1] = 2.0f;
-    m[0][3] = at.x;
-    m[1][3] = at.y - 2.0f;
-    m[2][3] = at.z;
-    model.q3dModel->calc();
-}
-
 TEST(EnemyBaseDraw, BornEnemiesStandWhereTheyWereBorn) {
     zbtest::TempDir tmp;
     const std::string png = (tmp / "enemies.png").string();
@@ -80,18 +42,18 @@ TEST(EnemyBaseDraw, BornEnemiesStandWhereTheyWereBorn) {
         heaptest::makeRoot(1 << 25)->becomeCurrentHeap();
         frame_timing::resetForTest();
         sys = zbtest::standInSystem(1.0f / 30.0f);
-        Q3DModelData* body = gcutest::loadModelData(speciesModel());
+        Q3DModelData* body = gcutest::loadModelData(enemydraw::jointedBox(kBody));
         HCHECK(body != nullptr);
         if (!body) return;
         SysShape::Model floor(gcutest::loadModelData(zbtest::boxModel(kFloor)), 0, 1);
-        placeWith(floor, Vector3f(), 38.0f);
+        enemydraw::placeWith(floor, Vector3f(), 38.0f);
 
         Game::EnemyParmsBase parmSet;
         const Vector3f born[] = {{-20.0f, 0.0f, -15.0f}, {0.0f, 0.0f, 10.0f}, {22.0f, 0.0f, -5.0f}};
         const Vector3f hidden{-20.0f, 0.0f, 20.0f};
-        std::vector<std::unique_ptr<BoxEnemy>> enemies;
+        std::vector<std::unique_ptr<enemydraw::BoxEnemy>> enemies;
         for (int i = 0; i < 4; ++i) {
-            auto& enemy = enemies.emplace_back(std::make_unique<BoxEnemy>(body, &parmSet));
+            auto& enemy = enemies.emplace_back(std::make_unique<enemydraw::BoxEnemy>(body, &parmSet));
             enemy->onBirth(i < 3 ? born[i] : hidden, 0.0f);
             enemy->init(nullptr);
         }

@@ -72,3 +72,14 @@ bool game_light_main_position(Game::GameLightMgr&, float* out) {
     for (int i = 0; i < 3; ++i) out[i] = fake.main[i];
     return true;
 }
+
+// An enemy the fakes stand for takes no interaction.
+bool game_enemy_act_attack(Game::EnemyBase&, Game::InteractAttack&) { return false; }
+bool game_enemy_act_hipdrop(Game::EnemyBase&, Game::InteractHipdrop&) { return false; }
+bool game_enemy_act_press(Game::EnemyBase&, Game::InteractPress&) { return false; }
+bool game_enemy_act_fly_collision(Game::EnemyBase&, Game::InteractFlyCollision&) { return false; }
+bool game_enemy_act_drop(Game::EnemyBase&, Game::InteractDrop&) { return false; }
+bool game_enemy_act_earthquake(Game::EnemyBase&, Game::InteractEarthquake&) { return false; }
+bool game_enemy_act_bomb(Game::EnemyBase&, Game::InteractBomb&) { return false; }
+bool game_enemy_act_dope(Game::EnemyBase&, Game::InteractDope&) { return false; }
+bool game_enemy_act_farm(Game::EnemyBase&, Game::Creature*, float) { return false; }

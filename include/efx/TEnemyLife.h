@@ -1,0 +1,66 @@
+// The effects of an enemy's life and death: the appear smoke, the stun
+// stars, the death burst, the pop of a carcass and the poison of a white
+// Zibbi. Like the other enemy effects they are written into the effect log
+// until the particles come.
+#pragma once
+
+#include "efx/TEnemy.h"
+
+namespace efx {
+
+// Position, enemy type id and scale.
+struct ArgEnemyType {
+    ArgEnemyType(const Vector3f& position_, int type_, float scale_)
+        : position(position_), type(type_), scale(scale_) {}
+    Vector3f position;
+    int type;
+    float scale;
+};
+
+struct TEnemyTypeShot {
+    TEnemyTypeShot(const char* name_, int id_) : name(name_), id(id_) {}
+    bool create(const ArgEnemyType& arg) {
+        noteEnemyEffect(name, id, arg.position, arg.scale);
+        return true;
+    }
+    const char* name;
+    int id;
+};
+
+// Ids without a particle of their own yet are logged by name only (-1).
+struct TEnemyApsmoke : TEnemyTypeShot {
+    TEnemyApsmoke() : TEnemyTypeShot("TEnemyApsmoke", -1) {}
+};
+struct TEnemyDead : TEnemyTypeShot {
+    TEnemyDead() : TEnemyTypeShot("TEnemyDead", 82) {}
+};
+struct TEnemyBomb : TEnemyTypeShot {
+    TEnemyBomb() : TEnemyTypeShot("TEnemyBomb", -1) {}
+};
+struct TEnemyPoisonL : TEnemyOneShot {
+    TEnemyPoisonL() : TEnemyOneShot("TEnemyPoisonL", 558) {}
+};
+struct TEnemyPoisonS : TEnemyOneShot {
+    TEnemyPoisonS() : TEnemyOneShot("TEnemyPoisonS", 559) {}
+};
+
+// The stun stars over a stunned enemy, following a point.
+class TEnemyPiyo {
+public:
+    static constexpr int kID = 657;
+    explicit TEnemyPiyo(int id_ = kID) : id(id_) {}
+    void create(const ArgEnemyType& arg) {
+        live = true;
+        noteEnemyEffect("TEnemyPiyo", id, arg.position, arg.scale);
+    }
+    void follow(Vector3f* point) { target = point; }
+    void fade() {
+        if (live) noteEnemyEffectFade(id);
+        live = false;
+    }
+    int id;
+    Vector3f* target = nullptr;
+    bool live = false;
+};
+
+} // namespace efx

@@ -1,0 +1,386 @@
+// Damage, death and carcass. Damage only gathers during a frame and is taken
+// once, by the Living state; a hit wobbles the body; death hands the body to
+// a carcass pellet (the enemy staying alive as the pellet's view), breaks a
+// stone shell into honey drops, or returns the enemy to its pool.
+#include <cmath>
+
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyDrops.h"
+#include "Game/EnemyInfo.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyLifeCycle.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/EnemyStone.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/PlayData.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemyLife.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game {
+
+namespace {
+
+constexpr uint32_t kSoundPoison = 22535;
+constexpr uint32_t kSoundTreasureDrop = 22544;
+constexpr float kNoticeDropped = 8.0f;
+constexpr float kNoticeReleased = 2.5f;
+constexpr float kHardHitSwing = 2.5f;
+// 2 and 2.5 degrees.
+constexpr float kStoneSwingX = 0.034906585f;
+constexpr float kStoneSwingZ = 0.043633234f;
+// The game-system flag that keeps kills out of the statistics.
+constexpr int kNoStatsFlag = 0x10;
+constexpr int kSprayStone = 1;
+// The sound-object kinds whose death runs a hook of their own.
+constexpr int kBossSoundKind6 = 6;
+constexpr int kBossSoundKind7 = 7;
+
+struct HoneyDrops {
+    int count;
+    float kindZeroChance;
+};
+// By the type's size class, 0 to 8.
+constexpr HoneyDrops kHoneyDrops[] = {{1, 0.99f}, {1, 0.9f},  {1, 0.9f},  {3, 0.9f}, {0, 1.0f},
+                                      {0, 1.0f},  {5, 0.85f}, {5, 0.85f}, {10, 0.0f}};
+
+// The treasure of these types is flagged when dropped on a cave floor.
+constexpr int kCaveFlaggedTypes[] = {30, 34, 40, 53, 56, 66, 69, 70, 71, 73, 94, 99, 101};
+
+EnemyDropRecord g_drops;
+
+float random01() { return float(pc_rand()) / 32768.0f; }
+
+const EnemyParmsBase::Parms* general(EnemyBase& enemy) {
+    return enemy.enemyParms() ? &enemy.enemyParms()->general : nullptr;
+}
+
+// The player's enemy-health setting stays at its default (100 %): damage
+// arrives as it is dealt.
+float scaleEnemyDamage(float damage) { return damage; }
+
+float numberPelletSpread(int size) {
+    switch (size) {
+    case 1: return 150.0f;
+    case 5: return 200.0f;
+    case 10:
+    case 20: return 250.0f;
+    default: return 0.0f;
+    }
+}
+
+EnemyKillArg* asEnemyKill(CreatureKillArg* arg) { return dynamic_cast<EnemyKillArg*>(arg); }
+
+bool killHas(CreatureKillArg* arg, int flag) {
+    EnemyKillArg* enemyArg = asEnemyKill(arg);
+    return enemyArg && (enemyArg->flags & flag) != 0;
+}
+
+void notice(Creature* pellet, float value) { g_drops.notices.push_back({pellet, value}); }
+
+void landingEffect(EnemyBase& enemy) {
+    const float s = enemy.getDownSmokeScale();
+    if (enemy.waterBox)
+        enemy.createDropEffect(enemy.position, s);
+    else
+        enemy.createDownSmokeEffect(enemy.position, s);
+}
+
+void dropHoney(EnemyBase& enemy) {
+    const EnemyInfo* info = EnemyInfoFunc::getEnemyInfo(enemy.getEnemyTypeID(), kEnemyInfoAny);
+    if (!info || !g_drops.honeyMgr || info->sizeClass < 0 || info->sizeClass > 8) return;
+    const HoneyDrops& table = kHoneyDrops[info->sizeClass];
+    const float k = float(table.count) / 10.0f + 1.0f;
+    for (int i = 0; i < table.count; ++i) {
+        const float r = random01();
+        const float p = table.kindZeroChance;
+        const int kind = r < p ? 0 : (r < p + (1.0f - p) / 2.0f ? 1 : 2);
+        const float theta = random01() * kTwoPi;
+        const Vector3f velocity(50.0f * k * tableSin(theta), 250.0f * k, 50.0f * k * tableCos(theta));
+        g_drops.drops.push_back({EnemyDropRecord::kHoney, kind, 0, false, enemy.boundingSphere.center, velocity});
+    }
+}
+
+// The listed types flag their treasure on a cave floor whose generator says
+// so; the cave generator is not asked yet, so no request is flagged.
+float meanAxisLength(const Matrix34f& m) {
+    const Vector3f ax(m.m[0][0], m.m[1][0], m.m[2][0]);
+    const Vector3f ay(m.m[0][1], m.m[1][1], m.m[2][1]);
+    const Vector3f az(m.m[0][2], m.m[1][2], m.m[2][2]);
+    return (ax.length() + ay.length() + az.length()) / 3.0f;
+}
+
+// The poison shows where the stone pieces would sit: on each joint the
+// shell's placements name, large or small as the piece.
+void placePoison(EnemyBase& enemy) {
+    EnemyStone::Obj* shell = enemy.stoneShell;
+    if (!shell || !shell->info || !enemy.model) return;
+    for (int i = 0; i < shell->info->count; ++i) {
+        const EnemyStoneEntry& entry = shell->info->entries[i];
+        SysShape::Joint* joint = entry.jointName ? enemy.model->getJoint(entry.jointName) : nullptr;
+        if (!joint) continue;
+        const Matrix34f& world = *reinterpret_cast<Matrix34f*>(joint->getWorldMatrix());
+        const float s = enemy.scaleFactor * meanAxisLength(entry.matrix);
+        if (entry.value == 0)
+            efx::TEnemyPoisonL().create(world.getTranslation(), s);
+        else
+            efx::TEnemyPoisonS().create(world.getTranslation(), s);
+    }
+}
+
+bool caveFlagged(int type) {
+    for (int listed : kCaveFlaggedTypes)
+        if (listed == type) return false;
+    return false;
+}
+
+} // namespace
+
+EnemyDropRecord& enemyDropRecord() { return g_drops; }
+void resetEnemyDropRecordForTest() { g_drops = EnemyDropRecord(); }
+
+// --- gathering ------------------------------------------------------------------------
+
+void EnemyBase::addDamage(float damage, float hits) {
+    if (statusFlags & Invincible) return;
+    frameDamage += damage;
+    if (statusFlags & CountShakeHits) shakeHitCount += hits;
+    statusFlags |= Damaged;
+}
+
+bool EnemyBase::damageCallBack(Creature*, float damage, CollPart*) {
+    addDamage(damage, 1.0f);
+    return true;
+}
+
+bool EnemyBase::bombCallBack(Creature*, const Vector3f&, float damage) {
+    addDamage(damage, 1.0f);
+    return true;
+}
+
+// Even an invincible body is flattened by a hip drop.
+bool EnemyBase::hipdropCallBack(Creature*, float, CollPart*) {
+    addDamage(general(*this) ? general(*this)->fp36.value : 10.0f, 1.0f);
+    statusFlags |= HardHit;
+    if (floorTriangle) landingEffect(*this);
+    return false;
+}
+
+bool EnemyBase::earthquakeCallBack(Creature*, float power) {
+    const uint32_t blocks = Petrified | Constrained | StoneDeferred | NoInterrupt;
+    if (life > 0.0f && floorTriangle && !(statusFlags & Underground) && isAlive() && !(statusFlags & blocks))
+        stateMachine->transit(this, EnemyBaseFSM::Earthquake, &power);
+    return false;
+}
+
+bool EnemyBase::dopeCallBack(Creature*, int sprayKind) {
+    if (isAlive() && life > 0.0f && acceptsSpray(sprayKind) && sprayKind == kSprayStone)
+        EnemyBaseFSM::tryPetrify(*this);
+    return false;
+}
+
+bool EnemyBase::eatWhiteZibbiCallBack(Creature*, float damage) {
+    if (!(statusFlags & Invincible)) {
+        frameDamage += damage;
+        statusFlags |= Damaged;
+    }
+    if (statusFlags & Poisoned) return true;
+    statusFlags |= Poisoned;
+    damageAnimTimer = frameTime();
+    placePoison(*this);
+    if (soundObj) soundObj->startSound(kSoundPoison);
+    return true;
+}
+
+bool EnemyBase::applyDamage() {
+    if (!(statusFlags & Damaged)) return false;
+    if (!(statusFlags & Invincible)) {
+        life -= scaleEnemyDamage(frameDamage);
+        if (life < 0.0f) life = 0.0f;
+    }
+    frameDamage = 0.0f;
+    statusFlags &= ~uint32_t(Damaged);
+    return true;
+}
+
+void EnemyBase::checkLifeLimit() {
+    if (!(lifetime > 0.0f)) return;
+    livingTime += frameTime();
+    if (!(livingTime > lifetime)) return;
+    addDamage(maxLife, 1.0f);
+    statusFlags &= ~uint32_t(DamageWobble | ViewCulling);
+}
+
+// --- the wobble -------------------------------------------------------------------------
+
+void EnemyBase::updateDamageAnimation() {
+    stepDamageWobble();
+    statusFlags &= ~uint32_t(CollisionEventSet);
+}
+
+void EnemyBase::stepDamageWobble() {
+    const float dt = frameTime();
+    if (damageAnimTimer == 0.0f) {
+        if ((statusFlags & DamageWobble) && (statusFlags & Damaged)) damageAnimTimer += dt;
+        return;
+    }
+    damageAnimTimer += (statusFlags & Poisoned) ? dt / 2.0f : dt;
+    const float period = general(*this) ? general(*this)->fp04.value : 0.35f;
+    const float m = (statusFlags & HardHit) ? kHardHitSwing : 1.0f;
+    const float f = scaleFactor;
+    if (damageAnimTimer > period) {
+        statusFlags &= ~uint32_t(HardHit | Poisoned);
+        damageAnimTimer = 0.0f;
+        if (statusFlags & Petrified) damageRotation = Vector3f(0.0f, 0.0f, 0.0f);
+        scale = Vector3f(f, f, f);
+        return;
+    }
+    if (statusFlags & Petrified) {
+        const float c = 1.0f - damageAnimTimer / period;
+        damageRotation = Vector3f(kStoneSwingX * m * tableSin(kTwoPi * c) * c, 0.0f,
+                                  kStoneSwingZ * m * tableSin(2.0f * kTwoPi * c) * c);
+        scale = Vector3f(f, f, f);
+        return;
+    }
+    const float t = damageAnimTimer / period;
+    float w = tableSin(kTwoPi * t) * (1.0f - t);
+    if (statusFlags & Poisoned) w *= 2.0f;
+    const float xz = general(*this) ? general(*this)->fp02.value : 0.2f;
+    const float y = general(*this) ? general(*this)->fp03.value : 0.25f;
+    // A hard hit spreads the body wide and flat instead of tall.
+    const float sign = (statusFlags & HardHit) ? 1.0f : -1.0f;
+    const float across = f + sign * m * xz * w;
+    scale = Vector3f(across, f - sign * y * w, across);
+}
+
+// --- death ------------------------------------------------------------------------------
+
+void EnemyBase::createEnemyBombEffect() {
+    Vector3f centre;
+    getCollisionCentre(centre);
+    efx::TEnemyBomb().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+}
+
+void EnemyBase::becomeCarcass() {
+    statusFlags &= ~uint32_t(DamageWobble);
+    setAlive(false);
+    if (statusFlags & Petrified)
+        throwupItem();
+    else
+        throwupItemInDeathProcedure();
+    restartMotion();
+    if (statusFlags & DeathPop) {
+        createEnemyBombEffect();
+        if (soundObj) soundObj->startDeadSe(position);
+    }
+    if (soundObj && (soundObj->kind == kBossSoundKind6 || soundObj->kind == kBossSoundKind7)) soundObj->deathHook();
+}
+
+void EnemyBase::releaseHeldPellet() {
+    if (!heldPellet) return;
+    notice(heldPellet, kNoticeReleased);
+    heldPellet = nullptr;
+    if (soundObj) soundObj->stopHook();
+}
+
+void EnemyBase::onKill(CreatureKillArg* arg) {
+    if (isStickTo()) endStick();
+    if ((statusFlags & DeathPop) && !killHas(arg, EnemyKillArg::NoDeathEffect)) {
+        Vector3f centre;
+        getCollisionCentre(centre);
+        efx::TEnemyDead().create(efx::ArgEnemyType(centre, getEnemyTypeID(), scaleFactor));
+        if (soundObj) soundObj->startDeadVoice();
+    }
+    if (killHas(arg, EnemyKillArg::Vanish)) {
+        if ((statusFlags & Petrified) && stoneShell) stoneShell->breakNow();
+        // A carried carcass is still in its pellet's hands: the pellet lets
+        // go of it before the pool takes it back, or it would carry a body
+        // that is born again elsewhere.
+        if (isCarcass()) {
+            g_drops.detachedViews.push_back(getCarrier());
+            clearCarrier();
+        }
+        releaseHeldPellet();
+        leaveManagers();
+        return;
+    }
+    if (statusFlags & Petrified) {
+        if (stoneShell) stoneShell->breakNow();
+        becomeCarcass();
+        statusFlags &= ~uint32_t(Petrified | HoldStill);
+        dropHoney(*this);
+    } else if (lifetime == 0.0f && (statusFlags & LeaveCarcass) && !killHas(arg, EnemyKillArg::NoCarcass)) {
+        if (!isCarcass()) {
+            PelletViewArg request;
+            setCarcassArg(request);
+            becomePellet(request);
+            if (isCarcass()) {
+                setBattleStateCalm();
+                doBecomeCarcass();
+            } else {
+                releaseHeldPellet();
+                leaveManagers();
+            }
+        }
+        releaseHeldPellet();
+        updateTekiStat(true);
+        return;
+    }
+    releaseHeldPellet();
+    leaveManagers();
+    updateTekiStat(true);
+}
+
+void EnemyBase::onPelletViewKilled() {
+    clearCarrier();
+    releaseHeldPellet();
+    leaveManagers();
+}
+
+// --- drops and statistics ---------------------------------------------------------------
+
+void EnemyBase::throwupItem() {
+    Vector3f at;
+    getThrowupItemPosition(at);
+    if (treasureCode != 0) {
+        Vector3f velocity;
+        getThrowupItemVelocity(velocity);
+        g_drops.drops.push_back(
+            {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, velocity});
+        if (Creature* pellet = g_drops.treasurePellet) {
+            heldPellet = pellet;
+            notice(pellet, kNoticeDropped);
+            if (soundObj) soundObj->startSound(kSoundTreasureDrop);
+        }
+    }
+    if (!(random01() < pelletInfo.dropChance)) return;
+    const float span = float(pelletInfo.maxPellets) - float(pelletInfo.minPellets);
+    const int count = int(std::round(random01() * span)) + pelletInfo.minPellets;
+    const float spread = numberPelletSpread(pelletInfo.size);
+    for (int i = 0; i < count; ++i) {
+        const int colour = pelletInfo.color == 3 ? int(random01() * 3.0f) : pelletInfo.color;
+        const float r1 = random01();
+        const float r2 = random01();
+        const Vector3f velocity((r1 - 0.5f) * spread, spread, (r2 - 0.5f) * spread);
+        g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, velocity});
+    }
+}
+
+void EnemyBase::updateTekiStat(bool countKill) {
+    if (!countsInStats) return;
+    if (gameSystem && (gameSystem->mFlags & kNoStatsFlag)) return;
+    const EnemyInfo* info = EnemyInfoFunc::getEnemyInfo(getEnemyTypeID(), kEnemyInfoAny);
+    if (info && (info->flags & kEnemyInfoNoStats)) return;
+    TekiStat::Info* entry = playData().mTekiStatMgr.getTekiInfo(getEnemyTypeID());
+    // A kill counts, and makes the type seen, in story play alone.
+    if (countKill)
+        entry->countDefeated();
+    else
+        entry->flags |= TekiStat::Info::kMet;
+}
+
+} // namespace Game

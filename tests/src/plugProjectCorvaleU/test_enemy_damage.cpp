@@ -1,0 +1,438 @@
+// Damage gathered during a frame and taken once, the wobble of a hit, and
+// what a death leaves: a carcass, honey drops from a stone, treasure and
+// number pellets, and the statistics.
+#include <gtest/gtest.h>
+
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyStone.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemy.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
+
+using Game::EnemyBase;
+using Game::EnemyDropRecord;
+using Game::EnemyKillArg;
+using lifetest::LifeEnemy;
+using lifetest::LifeWorld;
+
+namespace {
+
+// The enemy info table's row of this type has size class 8.
+constexpr int kSizeClass8Type = 73;
+
+Game::TekiStat::Info& stats(int type) { return *Game::playData().mTekiStatMgr.getTekiInfo(type); }
+
+} // namespace
+
+TEST(EnemyDamage, DamageGathersAndIsTakenOnceAFrame) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.parmSet.general.fp00.value = 100.0f;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.addDamage(30.0f, 1.0f);
+    enemy.addDamage(20.0f, 2.0f);
+    EXPECT_EQ(enemy.life, 100.0f) << "nothing is taken before the frame's update";
+    EXPECT_EQ(enemy.shakeHitCount, 3.0f);
+    enemy.update();
+    EXPECT_EQ(enemy.life, 50.0f);
+    EXPECT_EQ(enemy.frameDamage, 0.0f);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Damaged, 0u);
+    enemy.addDamage(80.0f, 0.0f);
+    enemy.update();
+    EXPECT_EQ(enemy.life, 0.0f) << "never below 0";
+}
+
+TEST(EnemyDamage, AnInvincibleEnemyTakesNothing) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.statusFlags |= EnemyBase::Invincible;
+    enemy.addDamage(30.0f, 1.0f);
+    Vector3f blast;
+    EXPECT_TRUE(enemy.bombCallBack(nullptr, blast, 10.0f));
+    EXPECT_EQ(enemy.frameDamage, 0.0f);
+    EXPECT_EQ(enemy.shakeHitCount, 0.0f);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Damaged, 0u);
+}
+
+TEST(EnemyDamage, PastItsLifeLimitTheEnemyTakesItsWholeLife) {
+    LifeWorld world(0.5f);
+    LifeEnemy enemy;
+    enemy.parmSet.general.fp00.value = 40.0f;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.lifetime = 1.0f;
+    enemy.update();
+    enemy.update();
+    EXPECT_EQ(enemy.life, 40.0f) << "at the limit, not past it";
+    enemy.update();
+    EXPECT_EQ(enemy.frameDamage, 40.0f);
+    EXPECT_EQ(enemy.statusFlags & (EnemyBase::DamageWobble | EnemyBase::ViewCulling), 0u);
+    enemy.update();
+    EXPECT_EQ(enemy.life, 0.0f);
+}
+
+// The wobble a quarter period in, with the general parameters' defaults
+// (fp04 0.35, fp02 0.2, fp03 0.25): the first step only starts it.
+TEST(EnemyDamage, AHitWobblesTheBodyAndAHardHitFlattensIt) {
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        float dt;
+        Vector3f scale;
+    };
+    const Case cases[] = {
+        {"a hit", 0, 0.04375f, {0.85f, 1.1875f, 0.85f}},
+        {"a hard hit", EnemyBase::HardHit, 0.04375f, {1.375f, 0.8125f, 1.375f}},
+        // Half as fast: the quarter period comes a step later, twice as far.
+        {"poisoned", EnemyBase::Poisoned, 0.0583333f, {0.7f, 1.375f, 0.7f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LifeWorld world(c.dt);
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.statusFlags |= EnemyBase::Damaged | c.flags;
+        enemy.stepDamageWobble();
+        EXPECT_EQ(enemy.scale.x, 1.0f) << "nothing moves in the first frame";
+        enemy.stepDamageWobble();
+        EXPECT_NEAR(enemy.scale.x, c.scale.x, 0.01f);
+        EXPECT_NEAR(enemy.scale.y, c.scale.y, 0.01f);
+        EXPECT_NEAR(enemy.scale.z, c.scale.z, 0.01f);
+    }
+}
+
+TEST(EnemyDamage, AWobbleStartsOnlyWhileAllowedButARunningOneEnds) {
+    LifeWorld world(0.1f);
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.statusFlags &= ~uint32_t(EnemyBase::DamageWobble);
+    enemy.statusFlags |= EnemyBase::Damaged | EnemyBase::HardHit;
+    enemy.stepDamageWobble();
+    EXPECT_EQ(enemy.damageAnimTimer, 0.0f) << "no wobble while it is not allowed";
+    enemy.statusFlags |= EnemyBase::DamageWobble;
+    enemy.stepDamageWobble();
+    enemy.statusFlags &= ~uint32_t(EnemyBase::DamageWobble);
+    for (int i = 0; i < 2; ++i) enemy.stepDamageWobble();
+    EXPECT_GT(enemy.damageAnimTimer, 0.0f) << "the running wobble goes on";
+    enemy.stepDamageWobble();
+    EXPECT_EQ(enemy.damageAnimTimer, 0.0f);
+    EXPECT_EQ(enemy.scale.y, 1.0f);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::HardHit, 0u) << "the hard hit is used up";
+}
+
+TEST(EnemyDamage, AKilledEnemyLeavesACarcassThatThePelletCarries) {
+    LifeWorld world;
+    static Game::Creature pellet;
+    Game::PelletView::birth = [](const Game::PelletViewArg& arg) -> Game::Creature* {
+        return arg.creature ? &pellet : nullptr;
+    };
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.kill(nullptr);
+    Game::PelletView::birth = nullptr;
+    EXPECT_TRUE(enemy.isCarcass());
+    EXPECT_NE(enemy.statusFlags & EnemyBase::Alive, 0u) << "the body stays as the pellet's view";
+    EXPECT_EQ(stats(7).defeated, 1);
+    enemy.onPelletViewKilled();
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u);
+}
+
+TEST(EnemyDamage, WithoutACarcassTheKillStillCounts) {
+    struct Case {
+        const char* what;
+        float lifetime;
+        uint32_t clear;
+        int killFlags;
+    };
+    const Case cases[] = {
+        {"a life limit", 5.0f, 0, 0},
+        {"no carcass left", 0.0f, EnemyBase::LeaveCarcass, 0},
+        {"told to leave none", 0.0f, 0, EnemyKillArg::NoCarcass},
+        {"no pellet takes it", 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.lifetime = c.lifetime;
+        enemy.statusFlags &= ~c.clear;
+        EnemyKillArg arg(c.killFlags);
+        enemy.kill(&arg);
+        EXPECT_FALSE(enemy.isCarcass());
+        EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u) << "back in the pool";
+        EXPECT_EQ(stats(7).defeated, 1);
+    }
+}
+
+TEST(EnemyDamage, AVanishedTreasureCarrierLetsGoAndIsNotCounted) {
+    LifeWorld world;
+    Game::Creature treasure;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.heldPellet = &treasure;
+    EnemyKillArg arg(EnemyKillArg::kRemove);
+    enemy.kill(&arg);
+    const auto& notices = Game::enemyDropRecord().notices;
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].pellet, &treasure);
+    EXPECT_EQ(notices[0].value, 2.5f);
+    EXPECT_EQ(enemy.heldPellet, nullptr);
+    EXPECT_EQ(stats(7).defeated, 0);
+    EXPECT_EQ(stats(7).flags, 0) << "not even seen";
+    EXPECT_EQ(efx::enemyEffectLog().starts[82], 0) << "no death burst";
+}
+
+// The general manager's clearing of a section kills a carried carcass that
+// is still alive: its pellet must let go, or it would carry a body that the
+// pool gives a new life elsewhere.
+TEST(EnemyDamage, AVanishedCarriedCarcassIsTakenFromItsPellet) {
+    LifeWorld world;
+    static Game::Creature pellet;
+    Game::PelletView::birth = [](const Game::PelletViewArg&) -> Game::Creature* { return &pellet; };
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.kill(nullptr);
+    Game::PelletView::birth = nullptr;
+    ASSERT_TRUE(enemy.isCarcass());
+    enemy.setAlive(true);
+    EnemyKillArg arg(EnemyKillArg::kRemove);
+    enemy.kill(&arg);
+    EXPECT_FALSE(enemy.isCarcass());
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Alive, 0u);
+    ASSERT_EQ(Game::enemyDropRecord().detachedViews.size(), 1u);
+    EXPECT_EQ(Game::enemyDropRecord().detachedViews[0], &pellet);
+}
+
+TEST(EnemyDamage, APetrifiedEnemyOfTheLargestSizeDropsTenRareHoneyDrops) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.type = kSizeClass8Type;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.statusFlags |= EnemyBase::Petrified | EnemyBase::HoldStill;
+    enemy.kill(nullptr);
+    int honey = 0;
+    for (const EnemyDropRecord::Drop& drop : Game::enemyDropRecord().drops) {
+        if (drop.kind != EnemyDropRecord::kHoney) continue;
+        ++honey;
+        EXPECT_TRUE(drop.value == 1 || drop.value == 2) << drop.value;
+        EXPECT_FLOAT_EQ(drop.velocity.y, 500.0f) << "k = 10 / 10 + 1";
+    }
+    EXPECT_EQ(honey, 10);
+    EXPECT_EQ(enemy.statusFlags & (EnemyBase::Petrified | EnemyBase::HoldStill), 0u);
+    EXPECT_EQ(stats(kSizeClass8Type).defeated, 1);
+}
+
+TEST(EnemyDamage, NumberPelletsTakeTheirSpreadAndEachItsOwnRandomColour) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.pelletInfo.color = 3;
+    enemy.pelletInfo.size = 5;
+    enemy.pelletInfo.minPellets = 6;
+    enemy.pelletInfo.maxPellets = 6;
+    enemy.pelletInfo.dropChance = 1.0f;
+    enemy.throwupItem();
+    const auto& drops = Game::enemyDropRecord().drops;
+    ASSERT_EQ(drops.size(), 6u);
+    bool colours[3] = {};
+    for (const EnemyDropRecord::Drop& drop : drops) {
+        EXPECT_EQ(drop.value, 5);
+        EXPECT_EQ(drop.velocity.y, 200.0f);
+        EXPECT_LE(std::fabs(drop.velocity.x), 100.0f);
+        ASSERT_GE(drop.colour, 0);
+        ASSERT_LE(drop.colour, 2);
+        colours[drop.colour] = true;
+    }
+    EXPECT_GE(int(colours[0]) + int(colours[1]) + int(colours[2]), 2) << "not one colour for all";
+}
+
+TEST(EnemyDamage, ACarriedTreasureIsDroppedAndHeld) {
+    LifeWorld world;
+    Game::Creature treasure;
+    Game::enemyDropRecord().treasurePellet = &treasure;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.treasureCode = 0x0305;
+    enemy.throwupItem();
+    ASSERT_FALSE(Game::enemyDropRecord().drops.empty());
+    const EnemyDropRecord::Drop& drop = Game::enemyDropRecord().drops[0];
+    EXPECT_EQ(drop.kind, EnemyDropRecord::kTreasure);
+    EXPECT_EQ(drop.value, 0x0305);
+    EXPECT_EQ(drop.velocity.y, 200.0f);
+    EXPECT_EQ(enemy.heldPellet, &treasure);
+    EXPECT_EQ(Game::enemyDropRecord().notices[0].value, 8.0f);
+    EXPECT_EQ(enemy.sound.lastSound, 22544u);
+}
+
+TEST(EnemyDamage, AWhiteZibbiPoisonsOnce) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    EXPECT_TRUE(enemy.eatWhiteZibbiCallBack(nullptr, 5.0f));
+    EXPECT_NE(enemy.statusFlags & EnemyBase::Poisoned, 0u);
+    EXPECT_EQ(enemy.sound.soundStarts, 1);
+    EXPECT_EQ(enemy.sound.lastSound, 22535u);
+    EXPECT_TRUE(enemy.eatWhiteZibbiCallBack(nullptr, 5.0f));
+    EXPECT_EQ(enemy.frameDamage, 10.0f);
+    EXPECT_EQ(enemy.shakeHitCount, 0.0f) << "no shake-off hit";
+    EXPECT_EQ(enemy.sound.soundStarts, 1) << "the second adds damage only";
+}
+
+// The poison of a white Zibbi sits on the joints the shell's placements
+// name, at each joint, large or small as the piece, scaled by the enemy and
+// the piece; a placement on a joint the model lacks shows nothing.
+TEST(EnemyDamage, PoisonShowsOnTheStonePlacementsJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        zbtest::ModelFileContents file = gcutest::rootWithJoints(2);
+        file.jointNames = {"root", "headjnt", "tailjnt"};
+        LifeEnemy enemy;
+        enemy.model = new SysShape::Model(gcutest::loadModelData(file), 0, 1);
+        enemy.model->q3dModel->calc();
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.scaleFactor = 2.0f;
+        Game::EnemyStoneEntry entries[3];
+        entries[0].jointName = "headjnt";
+        entries[0].value = 0;
+        entries[0].matrix.m[0][0] = entries[0].matrix.m[1][1] = entries[0].matrix.m[2][2] = 0.5f;
+        entries[1].jointName = "tailjnt";
+        entries[1].value = 1;
+        entries[2].jointName = "nojnt";
+        entries[2].value = 1;
+        Game::EnemyStoneInfo info;
+        info.count = 3;
+        info.entries = entries;
+        Game::EnemyStone::Obj shell(&enemy, &info);
+        enemy.stoneShell = &shell;
+        enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
+        const efx::EnemyEffectLog& log = efx::enemyEffectLog();
+        HCHECK(log.starts[558] == 1);
+        HCHECK(log.starts[559] == 1);
+        HCHECK(log.lastScale == 2.0f);
+        enemy.statusFlags &= ~uint32_t(EnemyBase::Poisoned);
+        efx::resetEnemyEffectLogForTest();
+        entries[1].jointName = "nojnt";
+        enemy.eatWhiteZibbiCallBack(nullptr, 1.0f);
+        HCHECK(log.starts[558] == 1 && log.lastScale == 1.0f);
+        HCHECK(log.starts[559] == 0);
+        enemy.stoneShell = nullptr;
+    }));
+}
+
+TEST(EnemyDamage, ADeathPopsWithItsVoiceUnlessTheKillSaysNot) {
+    struct Case {
+        int killFlags;
+        int bursts;
+    };
+    for (const Case& c : {Case{0, 1}, Case{EnemyKillArg::NoDeathEffect | EnemyKillArg::NoCarcass, 0}}) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        EnemyKillArg arg(c.killFlags);
+        enemy.kill(&arg);
+        EXPECT_EQ(efx::enemyEffectLog().starts[82], c.bursts) << c.killFlags;
+        EXPECT_EQ(enemy.sound.deadVoices, c.bursts);
+    }
+}
+
+TEST(EnemyDamage, ACarcassPopsAndReleasesWhatItHeld) {
+    LifeWorld world;
+    Game::Creature treasure;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.heldPellet = &treasure;
+    enemy.becomeCarcass();
+    EXPECT_FALSE(enemy.isAlive());
+    EXPECT_EQ(enemy.sound.deadSounds, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1);
+    enemy.releaseHeldPellet();
+    EXPECT_EQ(enemy.sound.stops, 1) << "nothing more to let go";
+}
+
+namespace {
+
+struct LifeMgr : Game::EnemyMgrBase {
+    explicit LifeMgr(int count) : EnemyMgrBase(count, 1) {}
+    void createObj(int count) override {
+        pool = new LifeEnemy[count];
+        for (int i = 0; i < count; ++i) {
+            pool[i].manager = this;
+            pool[i].poolIndex = uint8_t(i);
+        }
+    }
+    EnemyBase* getEnemy(int index) override { return &pool[index]; }
+    int getEnemyTypeID() override { return 7; }
+    void doAlloc() override { init(new Game::EnemyParmsBase); }
+    // No files: the enemies keep what their constructor gave them.
+    void loadResource() override {}
+    void initObjects() override {}
+    LifeEnemy* pool = nullptr;
+};
+
+} // namespace
+
+// The section's clearing kills every enemy its managers hold alive, a
+// carried carcass among them: the pellet lets go before the pool takes the
+// body back.
+TEST(EnemyDamage, ClearingAManagerTakesACarriedCarcassFromItsPellet) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        static Game::Creature pellet;
+        LifeMgr mgr(2);
+        mgr.alloc();
+        Game::EnemyBirthArg arg;
+        auto* enemy = static_cast<LifeEnemy*>(mgr.birth(arg));
+        HCHECK(enemy != nullptr);
+        enemy->init(nullptr);
+        Game::PelletView::birth = [](const Game::PelletViewArg&) -> Game::Creature* { return &pellet; };
+        enemy->kill(nullptr);
+        Game::PelletView::birth = nullptr;
+        HCHECK(enemy->isCarcass());
+        HCHECK_EQ(mgr.numObjects, 1);
+        EnemyKillArg clear(EnemyKillArg::kRemove);
+        mgr.killAll(&clear);
+        HCHECK_EQ(mgr.numObjects, 0);
+        HCHECK(!enemy->isCarcass());
+        HCHECK(Game::enemyDropRecord().detachedViews.size() == 1);
+    }));
+}
+
+TEST(EnemyDamage, KillsCountInStoryPlayAlone) {
+    struct Case {
+        int mode;
+        int flags;
+        bool countsInStats;
+        int defeated;
+        uint8_t seen;
+    };
+    const Case cases[] = {
+        {Game::GAME_MODE_STORY, 0, true, 1, Game::TekiStat::Info::kMet},
+        {Game::GAME_MODE_VERSUS, 0, true, 0, 0},
+        {Game::GAME_MODE_STORY, 0x10, true, 0, 0},
+        {Game::GAME_MODE_STORY, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LifeWorld world;
+        Game::GameSystem system(nullptr);
+        system.mMode = c.mode;
+        system.mFlags = c.flags;
+        Game::gameSystem = &system;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.countsInStats = c.countsInStats;
+        enemy.statusFlags &= ~uint32_t(EnemyBase::LeaveCarcass);
+        enemy.kill(nullptr);
+        Game::gameSystem = nullptr;
+        EXPECT_EQ(stats(7).defeated, c.defeated) << c.mode << " " << c.flags;
+        EXPECT_EQ(stats(7).flags, c.seen);
+    }
+}
