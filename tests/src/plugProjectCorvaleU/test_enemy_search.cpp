@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "CollInfo.h"
 #include "Game/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
@@ -178,6 +179,53 @@ TEST(EnemySearch, AFirstTimeCutscenePlaysOncePerSave) {
     EXPECT_STREQ(player.mLastName, "g2B_white_poison");
     EXPECT_TRUE(Game::playData().isDemoFlag(12));
     EXPECT_FALSE(Game::playData().isDemoFlag(11));
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+}
+
+namespace {
+
+// An enemy with one mouth, which notes the white Zibbis it ate.
+struct MouthEnemy : MovingEnemy {
+    MouthEnemy() { mouths.alloc(1); }
+    ~MouthEnemy() override { delete[] mouths.slots; }
+    MouthSlots* getMouthSlots() override { return &mouths; }
+    bool eatWhiteZibbiCallBack(Game::Creature*, float damage) override {
+        poisonDamage += damage;
+        return true;
+    }
+    MouthSlots mouths;
+    float poisonDamage = 0.0f;
+};
+
+} // namespace
+
+// A white Zibbi held in the mouth is eaten and poisons the enemy; its first
+// time in a save starts "g2B_white_poison"; Zibbis not in the mouth live on.
+TEST(EnemySearch, EatingAWhiteZibbiPoisonsTheEnemyAndPlaysItsCutsceneOnce) {
+    World world(1.0f / 60.0f);
+    Game::PlayData::destroyGlobalForTest();
+    Game::GameSystem system(nullptr);
+    system.mFlags |= 0x20;
+    Game::gameSystem = &system;
+    Game::MoviePlayer player;
+    Game::moviePlayer = &player;
+    OneZibbi one;
+    ASSERT_NE(one.zibbi, nullptr);
+    MouthEnemy enemy;
+    enemy.bear(Vector3f());
+    one.zibbi->mKind = Game::Zibbi::White;
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::White), 0);
+    Func::eatZibbi(&enemy, 7.0f);
+    EXPECT_EQ(enemy.poisonDamage, 0.0f) << "a Zibbi outside the mouth is not eaten";
+    ASSERT_TRUE(one.zibbi->startStickMouth(&enemy, enemy.mouths.getSlot(0)));
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::White), 1);
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::Red), 0);
+    Func::eatZibbi(&enemy, 7.0f);
+    EXPECT_EQ(enemy.poisonDamage, 7.0f);
+    EXPECT_EQ(player.mRequests, 1);
+    EXPECT_STREQ(player.mLastName, "g2B_white_poison");
     Game::moviePlayer = nullptr;
     Game::gameSystem = nullptr;
     Game::PlayData::destroyGlobalForTest();
