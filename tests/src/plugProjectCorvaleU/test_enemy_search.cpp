@@ -14,6 +14,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "enemy_move_fixture.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 
 using elifetest::MovingEnemy;
 using elifetest::World;
@@ -229,4 +230,38 @@ TEST(EnemySearch, EatingAWhiteZibbiPoisonsTheEnemyAndPlaysItsCutsceneOnce) {
     Game::moviePlayer = nullptr;
     Game::gameSystem = nullptr;
     Game::PlayData::destroyGlobalForTest();
+}
+
+// Each stuck Zibbi draws one number; it is flicked off when the chance is
+// above the draw, one in a mouth never.
+TEST(EnemySearch, StuckZibbisAreFlickedOffByTheirOwnDraw) {
+    World world(1.0f / 60.0f);
+    Game::ZibbiMgr pool(3);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* stuck[3] = {pool.birth(nullptr), pool.birth(nullptr), pool.birth(nullptr)};
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_TRUE(stuck[0] && stuck[1] && stuck[2]);
+    MouthEnemy enemy;
+    enemy.bear(Vector3f());
+    CollPart body;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(stuck[i]->startStick(&enemy, &body));
+    ASSERT_TRUE(stuck[2]->startStickMouth(&enemy, enemy.mouths.getSlot(0)));
+
+    pc_srand(77);
+    Func::flickStickZibbi(&enemy, 0.0f, 100.0f, 1.0f, 0.0f);
+    const int afterNone = pc_rand();
+    pc_srand(77);
+    pc_rand();
+    pc_rand();
+    pc_rand();
+    EXPECT_EQ(afterNone, pc_rand()) << "one draw for each stuck Zibbi, the one in the mouth too";
+    for (Game::Zibbi* z : stuck) EXPECT_EQ(z->stickTarget, &enemy);
+
+    Func::flickStickZibbi(&enemy, 1.0f, 100.0f, 1.0f, 0.0f);
+    EXPECT_EQ(stuck[0]->stickTarget, nullptr);
+    EXPECT_EQ(stuck[1]->stickTarget, nullptr);
+    EXPECT_EQ(stuck[2]->stickTarget, &enemy) << "a Zibbi in the mouth stays";
+    stuck[2]->endStick();
+    Game::zibbiMgr = nullptr;
 }
