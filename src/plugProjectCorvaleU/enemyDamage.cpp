@@ -376,8 +376,11 @@ void EnemyBase::updateTekiStat(bool countKill) {
     const EnemyInfo* info = EnemyInfoFunc::getEnemyInfo(getEnemyTypeID(), kEnemyInfoAny);
     if (info && (info->flags & kEnemyInfoNoStats)) return;
     TekiStat::Info* entry = playData().mTekiStatMgr.getTekiInfo(getEnemyTypeID());
-    if (countKill) entry->countDefeated();
-    entry->flags |= TekiStat::Info::kMet;
+    // A kill counts, and makes the type seen, in story play alone.
+    if (countKill)
+        entry->countDefeated();
+    else
+        entry->flags |= TekiStat::Info::kMet;
 }
 
 } // namespace Game

@@ -11,6 +11,8 @@
 #include "Game/EnemyStone.h"
 #include "Game/MapMgr.h"
 #include "Game/Zibbi.h"
+#include "SysTimers.h"
+#include "System.h"
 #include "efx/TEnemyLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -54,6 +56,20 @@ bool anyCreatureNear(EnemyBase& enemy, Qualifies qualifies) {
     return false;
 }
 
+// The shared update runs under the timer "e-upd-do", stopped however it
+// leaves.
+struct UpdateTimer {
+    UpdateTimer() : timers(sys ? sys->timers : nullptr) {
+        if (timers) timers->startTimer("e-upd-do", true);
+    }
+    ~UpdateTimer() {
+        if (timers) timers->stopTimer("e-upd-do");
+    }
+    UpdateTimer(const UpdateTimer&) = delete;
+    UpdateTimer& operator=(const UpdateTimer&) = delete;
+    SysTimers* timers;
+};
+
 efx::ArgEnemyType typeArg(EnemyBase& enemy, const Vector3f& at) {
     return efx::ArgEnemyType(at, enemy.getEnemyTypeID(), enemy.scaleFactor);
 }
@@ -80,10 +96,19 @@ StateMachine::~StateMachine() {
     for (int i = 0; i < registeredCount; ++i) delete states[i];
 }
 
-void StateMachine::update(EnemyBase* enemy) { currState->update(enemy); }
-void StateMachine::animation(EnemyBase* enemy) { currState->animation(enemy); }
-void StateMachine::simulation(EnemyBase* enemy, float frameTime) { currState->simulation(enemy, frameTime); }
-void StateMachine::updateCommon(EnemyBase* enemy) { currState->updateCommon(enemy); }
+// An enemy of the pool that was never born has no state and no frame.
+void StateMachine::update(EnemyBase* enemy) {
+    if (currState) currState->update(enemy);
+}
+void StateMachine::animation(EnemyBase* enemy) {
+    if (currState) currState->animation(enemy);
+}
+void StateMachine::simulation(EnemyBase* enemy, float frameTime) {
+    if (currState) currState->simulation(enemy, frameTime);
+}
+void StateMachine::updateCommon(EnemyBase* enemy) {
+    if (currState) currState->updateCommon(enemy);
+}
 void StateMachine::onLand(EnemyBase* enemy, Sys::Triangle*) {
     if (currState) currState->onLand(enemy);
 }
@@ -187,6 +212,7 @@ void AppearState::animation(EnemyBase* enemy) { enemy->enterModel(); }
 // --- living ------------------------------------------------------------------------------
 
 void LivingState::update(EnemyBase* enemy) {
+    const UpdateTimer timed;
     enemy->statusFlags &= ~uint32_t(EnemyBase::HitByCaptain1 | EnemyBase::HitByCaptain2);
     if (enemy->soundObj) enemy->soundObj->frameWork();
     if (enemy->isCarcass()) {

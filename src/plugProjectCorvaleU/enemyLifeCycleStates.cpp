@@ -144,8 +144,8 @@ void EarthquakeState::updateCullable(EnemyBase* enemy) {
             transit(enemy, Fit, nullptr);
         else
             transit(enemy, Living, nullptr);
-        return;
     }
+    // The quake brings a buried enemy up, whatever state it went on to.
     if (enemy->statusFlags & EnemyBase::Underground) enemy->statusFlags &= ~uint32_t(EnemyBase::Underground);
 }
 

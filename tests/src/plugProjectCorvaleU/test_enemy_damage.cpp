@@ -6,6 +6,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStone.h"
 #include "Game/GameStat.h"
+#include "Game/GameSystem.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemy.h"
@@ -403,4 +404,35 @@ TEST(EnemyDamage, ClearingAManagerTakesACarriedCarcassFromItsPellet) {
         HCHECK(!enemy->isCarcass());
         HCHECK(Game::enemyDropRecord().detachedViews.size() == 1);
     }));
+}
+
+TEST(EnemyDamage, KillsCountInStoryPlayAlone) {
+    struct Case {
+        int mode;
+        int flags;
+        bool countsInStats;
+        int defeated;
+        uint8_t seen;
+    };
+    const Case cases[] = {
+        {Game::GAME_MODE_STORY, 0, true, 1, Game::TekiStat::Info::kMet},
+        {Game::GAME_MODE_VERSUS, 0, true, 0, 0},
+        {Game::GAME_MODE_STORY, 0x10, true, 0, 0},
+        {Game::GAME_MODE_STORY, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        LifeWorld world;
+        Game::GameSystem system(nullptr);
+        system.mMode = c.mode;
+        system.mFlags = c.flags;
+        Game::gameSystem = &system;
+        LifeEnemy enemy;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.countsInStats = c.countsInStats;
+        enemy.statusFlags &= ~uint32_t(EnemyBase::LeaveCarcass);
+        enemy.kill(nullptr);
+        Game::gameSystem = nullptr;
+        EXPECT_EQ(stats(7).defeated, c.defeated) << c.mode << " " << c.flags;
+        EXPECT_EQ(stats(7).flags, c.seen);
+    }
 }

@@ -11,6 +11,9 @@
 #include "Game/EnemyStone.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/Zibbi.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/cell_filing.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 
@@ -346,4 +349,97 @@ TEST(EnemyLife, ACautiousEnemyInBattleTellsTheMusicOfItsPetrification) {
         EXPECT_EQ(enemy.sound.battleHooks, music ? 1 : 0);
         EXPECT_EQ(enemy.sound.battleLinkHooks, music ? 1 : 0);
     }
+}
+
+TEST(EnemyLife, AnEnemyNeverBornHasNoFrame) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.update();
+    enemy.doAnimation();
+    enemy.enterDrawLists();
+    enemy.simulate(1.0f / 60.0f);
+    EXPECT_EQ(enemy.updates, 0);
+    EXPECT_EQ(enemy.lifeState(), -1);
+}
+
+namespace {
+
+struct WatchedModel : SysShape::Model {
+    explicit WatchedModel(Q3DModelData* data) : Model(data, 0, 1) {}
+    void hide() override { shown = false; }
+    void show() override { shown = true; }
+    bool shown = true;
+};
+
+} // namespace
+
+// Seen, a petrified enemy's body shows until its shell covers it, then
+// hides inside it.
+TEST(EnemyLife, APetrifiedBodyHidesOnceTheShellCoversIt) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
+        LifeWorld world;
+        zbtest::ModelFileContents file = gcutest::rootWithJoints(1);
+        LifeEnemy enemy;
+        auto* model = new WatchedModel(gcutest::loadModelData(file));
+        enemy.model = model;
+        enemy.bearAs(Game::kBirthNormal);
+        enemy.floorTriangle = &world.map.floor;
+        EmptyShell stone(enemy);
+        enemy.dopeCallBack(nullptr, 1);
+        HCHECK(!model->shown);
+        enemy.lodFlags = Game::Creature::kLODVisible;
+        enemy.enterDrawLists();
+        HCHECK(model->shown);
+        enemy.update();
+        HCHECK(stone.shell.flags & Game::EnemyStone::Obj::kCovered);
+        enemy.lodFlags = Game::Creature::kLODVisible;
+        enemy.enterDrawLists();
+        HCHECK(!model->shown);
+        enemy.model = nullptr;
+    }));
+}
+
+// Which creature releases which wait, 60 away on the ground.
+TEST(EnemyLife, EachDropWaitHasItsOwnTrigger) {
+    struct Case {
+        uint8_t birthType;
+        int kind;
+        bool drops;
+    };
+    const Case cases[] = {
+        {Game::kBirthDrop, Creature::kTypeNavi, true},
+        {Game::kBirthDropKestor, Creature::kTypeNavi, true},
+        {Game::kBirthDropZibbet, Creature::kTypeNavi, false},
+        {Game::kBirthDropTreasure, Creature::kTypeNavi, false},
+        {Game::kBirthDropEarthquake, Creature::kTypeNavi, false},
+        {Game::kBirthDrop, Creature::kTypeTeki, false},
+    };
+    for (const Case& c : cases) {
+        LifeWorld world;
+        zbtest::InstalledPyramid cells;
+        LifeEnemy enemy;
+        enemy.type = 3;
+        enemy.bearAs(c.birthType);
+        Sender other(c.kind, 0);
+        other.setAlive(true);
+        other.position = Vector3f(60.0f, 0.0f, 0.0f);
+        cells.file(other, Sys::Sphere(other.position, 5.0f));
+        enemy.update();
+        EXPECT_EQ(enemy.lifeState() == FSM::Appear, c.drops) << int(c.birthType) << " " << c.kind;
+        other.setAlive(false);
+    }
+}
+
+TEST(EnemyLife, AQuakeBringsABuriedEnemyUp) {
+    LifeWorld world;
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.floorTriangle = &world.map.floor;
+    enemy.earthquakeCallBack(nullptr, 1.0f);
+    ASSERT_EQ(enemy.lifeState(), FSM::Earthquake);
+    enemy.statusFlags |= EnemyBase::Underground;
+    for (int i = 0; i < 4; ++i) enemy.update();
+    EXPECT_NE(enemy.lifeState(), FSM::Earthquake);
+    EXPECT_EQ(enemy.statusFlags & EnemyBase::Underground, 0u);
 }
