@@ -29,7 +29,8 @@ struct Triangle;
 
 namespace SysShape {
 struct AnimInfo;
-}
+class BlendFunction;
+} // namespace SysShape
 
 namespace Game {
 
@@ -321,7 +322,12 @@ public:
     // Carried as the body of a carcass pellet.
     bool isCarcass() const { return getCarrier() != nullptr; }
     void startMotion(int index, SysShape::MotionListener* listener);
+    // A blend from animation index1 to index2 on a blend animator (the
+    // linear curve over 30 frames unless told), heard by the listener or the
+    // enemy; on a single animator only the animation kind changes.
     void startBlendAnimation(int index1, int index2, SysShape::MotionListener* listener);
+    void startBlendAnimation(int index1, int index2, SysShape::BlendFunction* function, float blendSpeed,
+                             SysShape::MotionListener* listener);
     void endBlendAnimation();
     void setMotionFrame(float frame);
     float getMotionFrame();

@@ -196,12 +196,24 @@ void EnemyBase::startMotion(int index, SysShape::MotionListener* listener) {
     syncAnimSound();
 }
 
-void EnemyBase::startBlendAnimation(int, int, SysShape::MotionListener*) {
+void EnemyBase::startBlendAnimation(int index1, int index2, SysShape::MotionListener* listener) {
+    static SysShape::BlendLinearFun linear;
+    startBlendAnimation(index1, index2, &linear, 30.0f, listener);
+}
+
+void EnemyBase::startBlendAnimation(int index1, int index2, SysShape::BlendFunction* function, float blendSpeed,
+                                    SysShape::MotionListener* listener) {
+    if (animator && animator->getTypeName() == EnemyAnimatorBase::kTagBlend)
+        static_cast<EnemyBlendAnimatorBase*>(animator)->startBlend(index1, index2, function, blendSpeed,
+                                                                   listener ? listener : this);
     setAnimKind(kAnimBlend);
     syncAnimSound();
 }
 
-void EnemyBase::endBlendAnimation() {}
+void EnemyBase::endBlendAnimation() {
+    if (animator && animator->getTypeName() == EnemyAnimatorBase::kTagBlend)
+        static_cast<EnemyBlendAnimatorBase*>(animator)->endBlend();
+}
 
 void EnemyBase::setMotionFrame(float frame) {
     if (animator) animator->getAnimator().setCurrFrame(frame);

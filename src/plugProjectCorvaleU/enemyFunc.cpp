@@ -213,7 +213,8 @@ int swallowZibbi(EnemyBase* enemy, Condition<Zibbi>* condition) {
         forEachLive(zibbiMgr, [&](Zibbi& zibbi) {
             if (slot->stuckCreature) return false;
             if (!test->satisfy(&zibbi)) return true;
-            Vector3f mouth;
+            // A slot without a joint stays where its centre is.
+            Vector3f mouth = slot->center;
             slot->getPosition(mouth);
             if (!(distance3D(mouth, zibbi.getPosition()) < slot->radius)) return true;
             InteractSwallow swallow(enemy, 0.0f, slot, 0);

@@ -134,17 +134,18 @@ void EnemyBase::moveAndTrace(float dt) {
     const float r = mapRadius(*this);
     Sys::Sphere sphere(position + collisionOffset + Vector3f(0.0f, r, 0.0f), r);
     acceleration.y = 0.0f;
-    Vector3f moved = velocity + acceleration;
+    // The trace works on the velocity in place: the push is added for this
+    // step and taken off again below.
+    velocity += acceleration;
     MoveInfo info;
     info.sphere = &sphere;
-    info.velocity = &moved;
+    info.velocity = &velocity;
     info.bounceFactor = fallsHard(*this) ? 0.0f : wallReflection(*this);
     info.wallLimit = kWallLimit;
     info.floorLimit = kFloorLimit;
     info.creature = this;
 
     if (mapMgr) mapMgr->traceMove(info, dt);
-    velocity = moved;
     checkVelocity("mapTrace", dt);
     removePush(velocity, acceleration);
     acceleration = Vector3f(0.0f, 0.0f, 0.0f);
@@ -158,9 +159,7 @@ void EnemyBase::moveAndTrace(float dt) {
     if ((statusFlags & PlatformTrace) && platMgr) {
         info.floorTriangle = nullptr;
         info.wallTriangle = nullptr;
-        moved = velocity;
         platMgr->traceMove(info, dt);
-        velocity = moved;
         checkVelocity("platTrace", dt);
         if (!floorTriangle && info.floorTriangle) {
             onLand(info.floorTriangle);

@@ -165,3 +165,37 @@ TEST(EnemyRipple, TheRippleIsMadeOnlyInWaterAndFollowsTheSurface) {
     ripple.show();
     EXPECT_EQ(efx::enemyEffectLog().starts[87], 2);
 }
+
+namespace {
+
+struct BlendingEnemy : elifetest::MovingEnemy {
+    BlendingEnemy() { animator = &blender; }
+    ~BlendingEnemy() override { animator = nullptr; }
+    Game::EnemyBlendAnimatorBase blender;
+};
+
+} // namespace
+
+// The enemy's blend runs on a blend animator and tells the enemy its end
+// (2000); ending it is only for a blend animator.
+TEST_F(AnimFixture, TheEnemysBlendEndsWithItsKeyEvent) {
+    BlendingEnemy enemy;
+    enemy.blender.setAnimMgr(&anims.mgr);
+    enemy.startBlendAnimation(0, 1, nullptr);
+    EXPECT_EQ(enemy.animKind(), Game::EnemyBase::kAnimBlend);
+    EXPECT_TRUE(enemy.blender.blend.blending);
+    for (int i = 0; i < 40 && !enemy.animKeyEvent->pending; ++i) enemy.blender.animate(1.0f);
+    EXPECT_EQ(enemy.animKeyEvent->type, 2000);
+    enemy.endBlendAnimation();
+    EXPECT_FALSE(enemy.blender.blend.blending);
+    delete enemy.blender.blend.calc;
+
+    elifetest::MovingEnemy single;
+    Game::EnemyProperAnimator one;
+    single.animator = &one;
+    one.setAnimMgr(&anims.mgr);
+    single.startBlendAnimation(0, 1, nullptr);
+    single.endBlendAnimation();
+    EXPECT_EQ(single.animKind(), Game::EnemyBase::kAnimBlend);
+    single.animator = nullptr;
+}

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "CollInfo.h"
 #include "Game/EnemyFunc.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
@@ -13,6 +14,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "enemy_move_fixture.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 
 using elifetest::MovingEnemy;
 using elifetest::World;
@@ -181,4 +183,85 @@ TEST(EnemySearch, AFirstTimeCutscenePlaysOncePerSave) {
     Game::moviePlayer = nullptr;
     Game::gameSystem = nullptr;
     Game::PlayData::destroyGlobalForTest();
+}
+
+namespace {
+
+// An enemy with one mouth, which notes the white Zibbis it ate.
+struct MouthEnemy : MovingEnemy {
+    MouthEnemy() { mouths.alloc(1); }
+    ~MouthEnemy() override { delete[] mouths.slots; }
+    MouthSlots* getMouthSlots() override { return &mouths; }
+    bool eatWhiteZibbiCallBack(Game::Creature*, float damage) override {
+        poisonDamage += damage;
+        return true;
+    }
+    MouthSlots mouths;
+    float poisonDamage = 0.0f;
+};
+
+} // namespace
+
+// A white Zibbi held in the mouth is eaten and poisons the enemy; its first
+// time in a save starts "g2B_white_poison"; Zibbis not in the mouth live on.
+TEST(EnemySearch, EatingAWhiteZibbiPoisonsTheEnemyAndPlaysItsCutsceneOnce) {
+    World world(1.0f / 60.0f);
+    Game::PlayData::destroyGlobalForTest();
+    Game::GameSystem system(nullptr);
+    system.mFlags |= 0x20;
+    Game::gameSystem = &system;
+    Game::MoviePlayer player;
+    Game::moviePlayer = &player;
+    OneZibbi one;
+    ASSERT_NE(one.zibbi, nullptr);
+    MouthEnemy enemy;
+    enemy.bear(Vector3f());
+    one.zibbi->mKind = Game::Zibbi::White;
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::White), 0);
+    Func::eatZibbi(&enemy, 7.0f);
+    EXPECT_EQ(enemy.poisonDamage, 0.0f) << "a Zibbi outside the mouth is not eaten";
+    ASSERT_TRUE(one.zibbi->startStickMouth(&enemy, enemy.mouths.getSlot(0)));
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::White), 1);
+    EXPECT_EQ(Func::getStickZibbiNum(&enemy, Game::Zibbi::Red), 0);
+    Func::eatZibbi(&enemy, 7.0f);
+    EXPECT_EQ(enemy.poisonDamage, 7.0f);
+    EXPECT_EQ(player.mRequests, 1);
+    EXPECT_STREQ(player.mLastName, "g2B_white_poison");
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+}
+
+// Each stuck Zibbi draws one number; it is flicked off when the chance is
+// above the draw, one in a mouth never.
+TEST(EnemySearch, StuckZibbisAreFlickedOffByTheirOwnDraw) {
+    World world(1.0f / 60.0f);
+    Game::ZibbiMgr pool(3);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* stuck[3] = {pool.birth(nullptr), pool.birth(nullptr), pool.birth(nullptr)};
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_TRUE(stuck[0] && stuck[1] && stuck[2]);
+    MouthEnemy enemy;
+    enemy.bear(Vector3f());
+    CollPart body;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(stuck[i]->startStick(&enemy, &body));
+    ASSERT_TRUE(stuck[2]->startStickMouth(&enemy, enemy.mouths.getSlot(0)));
+
+    pc_srand(77);
+    Func::flickStickZibbi(&enemy, 0.0f, 100.0f, 1.0f, 0.0f);
+    const int afterNone = pc_rand();
+    pc_srand(77);
+    pc_rand();
+    pc_rand();
+    pc_rand();
+    EXPECT_EQ(afterNone, pc_rand()) << "one draw for each stuck Zibbi, the one in the mouth too";
+    for (Game::Zibbi* z : stuck) EXPECT_EQ(z->stickTarget, &enemy);
+
+    Func::flickStickZibbi(&enemy, 1.0f, 100.0f, 1.0f, 0.0f);
+    EXPECT_EQ(stuck[0]->stickTarget, nullptr);
+    EXPECT_EQ(stuck[1]->stickTarget, nullptr);
+    EXPECT_EQ(stuck[2]->stickTarget, &enemy) << "a Zibbi in the mouth stays";
+    stuck[2]->endStick();
+    Game::zibbiMgr = nullptr;
 }

@@ -62,16 +62,23 @@ struct StoneEnemy : zbtest::TestEnemy {
 };
 
 // One child's world: the kernel heap, the stone manager with its pool (no
-// models: the archive is not there), the frame time.
-struct StoneWorld {
-    StoneWorld() {
+// models: the archive is not there), the frame time and a jointed enemy
+// whose model the heap takes back.
+struct Heap {
+    Heap() {
         heaptest::makeRoot(16u << 20)->becomeCurrentHeap();
         sys = zbtest::standInSystem(kDt);
         efx::resetEnemyEffectLogForTest();
+    }
+};
+struct StoneWorld : Heap {
+    StoneWorld() : enemy(jointedModel()) {
         mgr.loadResource();
         Stone::stoneMgr = &mgr;
     }
+    ~StoneWorld() { enemy.model = nullptr; }
     Stone::Mgr mgr;
+    StoneEnemy enemy;
 };
 
 void runUntil(Obj& shell, uint8_t flag, int limit = 2000) {
@@ -92,7 +99,7 @@ std::vector<float> pieceTimers(Obj& shell) {
 TEST(EnemyStone, PiecesGrowOneAfterAnotherThenCoverAndFit) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements four(4);
         Obj shell(&enemy, &four.info);
         HCHECK(shell.start());
@@ -121,7 +128,6 @@ TEST(EnemyStone, PiecesGrowOneAfterAnotherThenCoverAndFit) {
         HCHECK(shell.allInState(Stone::kSettled));
         HCHECK_EQ(enemy.sound.soundStarts, growSounds);
         HCHECK_EQ(int(enemy.sound.lastSound), 20656);
-        enemy.model = nullptr;
     }));
 }
 
@@ -134,7 +140,7 @@ TEST(EnemyStone, TheFirstFitInStoryPlayStartsItsCutsceneOnce) {
         Game::gameSystem = &system;
         Game::MoviePlayer player;
         Game::moviePlayer = &player;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements two(2);
         for (int round = 0; round < 2; ++round) {
             Obj shell(&enemy, &two.info);
@@ -147,7 +153,6 @@ TEST(EnemyStone, TheFirstFitInStoryPlayStartsItsCutsceneOnce) {
         HCHECK(Game::playData().isDemoFlag(11));
         Game::moviePlayer = nullptr;
         Game::gameSystem = nullptr;
-        enemy.model = nullptr;
     }));
 }
 
@@ -156,7 +161,7 @@ TEST(EnemyStone, TheFirstFitInStoryPlayStartsItsCutsceneOnce) {
 TEST(EnemyStone, AShakenShellTremblesThenBurstsAndReturnsItsPieces) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements three(3);
         Obj shell(&enemy, &three.info);
         HCHECK(shell.start());
@@ -178,7 +183,6 @@ TEST(EnemyStone, AShakenShellTremblesThenBurstsAndReturnsItsPieces) {
         HCHECK_EQ(world.mgr.freeCount(), 256);
         HCHECK_EQ(world.mgr.usedCount(), 0);
         HCHECK(!(shell.flags & Obj::kHoldsPieces));
-        enemy.model = nullptr;
     }));
 }
 
@@ -187,7 +191,7 @@ TEST(EnemyStone, AShakenShellTremblesThenBurstsAndReturnsItsPieces) {
 TEST(EnemyStone, AFullPoolRefusesAShellAndAKillBurstsAtOnce) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements big(250);
         Placements ten(10);
         Obj holder(&enemy, &big.info);
@@ -202,7 +206,6 @@ TEST(EnemyStone, AFullPoolRefusesAShellAndAKillBurstsAtOnce) {
         HCHECK_EQ(int(enemy.sound.lastSound), 22707);
         HCHECK_EQ(world.mgr.freeCount(), 256);
         HCHECK(refused.start());
-        enemy.model = nullptr;
     }));
 }
 
@@ -211,7 +214,7 @@ TEST(EnemyStone, AFullPoolRefusesAShellAndAKillBurstsAtOnce) {
 TEST(EnemyStone, ASecondStartIsRefusedAndAMissingJointSkipsItsPiece) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements two(2);
         Obj shell(&enemy, &two.info);
         HCHECK(shell.start());
@@ -227,7 +230,6 @@ TEST(EnemyStone, ASecondStartIsRefusedAndAMissingJointSkipsItsPiece) {
         HCHECK(partial.start());
         HCHECK_EQ(partial.pieceCount(), 1);
         HCHECK_EQ(world.mgr.freeCount(), 255);
-        enemy.model = nullptr;
     }));
 }
 
@@ -236,7 +238,7 @@ TEST(EnemyStone, ASecondStartIsRefusedAndAMissingJointSkipsItsPiece) {
 TEST(EnemyStone, AResetManagerStartsFromEmptyLists) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements two(2);
         Obj shell(&enemy, &two.info);
         HCHECK(shell.start());
@@ -251,7 +253,6 @@ TEST(EnemyStone, AResetManagerStartsFromEmptyLists) {
         for (CNode* n = world.mgr.freeList.child; n; n = n->next)
             fresh = fresh && !(n >= oldRecords && n < oldRecords + Stone::Mgr::kPoolSize);
         HCHECK(fresh);
-        enemy.model = nullptr;
     }));
 }
 
@@ -260,7 +261,7 @@ TEST(EnemyStone, AResetManagerStartsFromEmptyLists) {
 TEST(EnemyStone, ThePieceMatrixCarriesTheGrowMotionAndOnlySeenShellsDraw) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         StoneWorld world;
-        StoneEnemy enemy(jointedModel());
+        StoneEnemy& enemy = world.enemy;
         Placements one(1);
         one.entries[0].matrix.makeT(Vector3f(0.0f, 3.0f, 0.0f));
         Obj shell(&enemy, &one.info);
@@ -280,6 +281,5 @@ TEST(EnemyStone, ThePieceMatrixCarriesTheGrowMotionAndOnlySeenShellsDraw) {
         enemy.lodFlags = Game::Creature::kLODVisible;
         world.mgr.draw(nullptr);
         HCHECK_EQ(world.mgr.drawnPieces, 1);
-        enemy.model = nullptr;
     }));
 }
