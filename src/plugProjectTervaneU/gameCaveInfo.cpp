@@ -5,6 +5,7 @@
 #include "Game/Cave/CaveInfo.h"
 #include "Game/CaveTextReader.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/ItemGate.h"
 #include "Game/PelletMgr.h"
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"

@@ -144,6 +144,8 @@ zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # One pellet config text, cut, damaged or with a count of its own.
 zb_fuzz_target(pellet_config LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The generator entries of number, treasure and equipment pellets.
+zb_fuzz_target(pellet_generator LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.

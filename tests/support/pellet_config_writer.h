@@ -49,7 +49,9 @@ public:
         std::snprintf(text, sizeof text, "%f", double(value));
         return set(key, std::string_view(text));
     }
-    PelletConfigBlock& set(std::string_view key, int value) { return set(key, std::string_view(std::to_string(value))); }
+    PelletConfigBlock& set(std::string_view key, int value) {
+        return set(key, std::string_view(std::to_string(value)));
+    }
     PelletConfigBlock& drop(std::string_view key) {
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
             if (it->first == key) {

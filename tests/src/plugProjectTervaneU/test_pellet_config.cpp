@@ -63,7 +63,9 @@ TEST(PelletConfig, KeysAreReadAndDefaultsKept) {
 
 TEST(PelletConfig, IndirectWordsGiveTheirModes) {
     const std::pair<const char*, uint8_t> cases[] = {
-        {"yes", PelletConfig::kIndirectYes}, {"use", PelletConfig::kIndirectUse}, {"no", PelletConfig::kIndirectNone},
+        {"yes", PelletConfig::kIndirectYes},
+        {"use", PelletConfig::kIndirectUse},
+        {"no", PelletConfig::kIndirectNone},
         {"Yes", PelletConfig::kIndirectNone}, // words are compared exactly
     };
     for (const auto& [word, mode] : cases) {
@@ -117,7 +119,7 @@ TEST(PelletConfig, NegativeCountIsAnEmptyListWithALine) {
 TEST(PelletConfig, CutAndOverlongTextsStop) {
     const std::string whole = pelletConfigText({PelletConfigBlock("a"), PelletConfigBlock("b")});
     const std::string cases[] = {
-        whole.substr(0, whole.rfind("name b") + 5), // inside the second block
+        whole.substr(0, whole.rfind("name b") + 5),          // inside the second block
         pelletConfigText({PelletConfigBlock("a")}, 1000000), // more blocks promised than written
         "",
     };
@@ -134,9 +136,9 @@ TEST(PelletConfig, CutAndOverlongTextsStop) {
 class PelletConfigLookUps : public testing::Test {
 protected:
     void SetUp() override {
-        readList(list, pelletConfigText({PelletConfigBlock("number1").set("dictionary", 2),
-                                         PelletConfigBlock("number10").set("dictionary", 1),
-                                         PelletConfigBlock("number5")}));
+        readList(list,
+                 pelletConfigText({PelletConfigBlock("number1").set("dictionary", 2),
+                                   PelletConfigBlock("number10").set("dictionary", 1), PelletConfigBlock("number5")}));
     }
     PelletConfigList list;
 };
@@ -163,8 +165,7 @@ TEST_F(PelletConfigLookUps, DictionaryNumberIsOneAboveTheAsked) {
 
 TEST_F(PelletConfigLookUps, IndexOutsideTheListStops) {
     EXPECT_EQ(list.getPelletConfig(2)->name, "number5");
-    for (int index : {-1, 3})
-        EXPECT_TRUE(panicsWith([&] { list.getPelletConfig(index); }, "Z2Assert")) << index;
+    for (int index : {-1, 3}) EXPECT_TRUE(panicsWith([&] { list.getPelletConfig(index); }, "Z2Assert")) << index;
 }
 
 } // namespace
