@@ -5,13 +5,15 @@
 // A config text is a count followed by that many tagged blocks ("name
 // number1 radius 12.0 ... end"). The values are kept as plain members, so a
 // list can be copied and filled by hand; `TParms` is the tagged set the
-// reader fills and hands over.
+// reader fills and hands over. The values a pellet reads itself are its
+// `PelletParms` part, which every pellet of the config shares.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Game/PelletParms.h"
 #include "TagParameters.h"
 #include "Vector3.h"
 
@@ -19,7 +21,14 @@ class Stream;
 
 namespace Game {
 
-struct PelletConfig {
+struct PelletConfig : PelletParms {
+    PelletConfig() {
+        depthCurve[0] = 10.0f;
+        depthCurve[1] = 20.0f;
+        depthCurve[2] = 30.0f;
+        depthCurve[3] = 40.0f;
+    }
+
     // Indirect modes ("indirect"): how the model's indirect textures are made.
     enum IndirectMode : uint8_t { kIndirectNone = 0, kIndirectUse = 1, kIndirectYes = 2 };
     // "code" bits.
@@ -64,32 +73,14 @@ struct PelletConfig {
     std::string bmd;
     std::string animMgr;
     std::string collTree;
-    float radius = 0.0f;
-    float pRadius = 0.0f;
-    float height = 0.0f;
-    float inertiaScaling = 0.0f;
-    std::string particleType;
-    int numParticles = 0;
+    // radius .. depth_d: the PelletParms part ("depth_a" to "depth_d" are
+    // its depth curve).
     float particleSize = 0.0f;
-    float friction = 0.0f;
-    int min = 0;
-    int max = 0;
-    int zibbiCountMax = 0;
-    int zibbiCountMin = 0;
-    std::string dynamics;
     int money = 0;
     std::string unique = "no";
     std::string indirect = "no";
-    int numPMotions = 0;
-    float depth = 0.0f;
-    float depthMax = 0.0f;
-    float depthA = 10.0f;
-    float depthB = 20.0f;
-    float depthC = 30.0f;
-    float depthD = 40.0f;
     Vector3f offset{0.0f, 0.0f, 0.0f};
     uint64_t message = 0;
-    uint16_t code = 0;
     uint16_t dictionary = 0; // encyclopedia number, 1-based; 0 none
 
     int16_t index = -1; // place in its list; -1 until read

@@ -11,6 +11,7 @@
 
 #include "Container.h"
 #include "ID32.h"
+#include "Game/Pellet.h"
 #include "ObjectMgr.h"
 #include "Vector3.h"
 
@@ -18,7 +19,6 @@ class Stream;
 
 namespace Game {
 
-class Pellet;
 class PelletInitArg;
 struct PelletConfig;
 struct PelletConfigList;
@@ -40,7 +40,7 @@ enum PelletSlotState : uint8_t {
     kPelletSlotReserved = 101,
 };
 
-class BasePelletMgr : public GenericObjectMgr {
+class BasePelletMgr : public GenericObjectMgr, public PelletKeeper {
 public:
     // Takes the kind's config list from the pellet list (none: an empty one).
     explicit BasePelletMgr(int kind);
@@ -61,12 +61,19 @@ public:
     virtual Pellet* birth() = 0;
     // The pellet's slot becomes free; a pellet of another pool is ignored.
     virtual void kill(Pellet* pellet) = 0;
+
+    // What the pellets ask of their manager.
+    bool findConfig(const char* name, Found& out) override;
+    void kill(Pellet& pellet) override { kill(&pellet); }
+    void markRemoved(Pellet& pellet) override { markRemoved(&pellet); }
+    bool onlyMovieActors() override;
     virtual void allocPool() = 0;
     virtual Pellet* findReserved(const PelletConfig* config) = 0;
     virtual void useAt(int index) = 0;
     virtual void usePellet(Pellet* pellet) = 0;
     virtual const char* getMgrName() = 0;
     virtual uint8_t getMgrID() = 0;
+    using PelletKeeper::markRemoved;
     virtual void markRemoved(Pellet* pellet) = 0;
     virtual void markReserved(Pellet* pellet) = 0;
     // The slot's state byte; -1 for null or a pellet of another pool.
@@ -106,6 +113,8 @@ template <typename T>
 class FixedSizePelletMgr : public BasePelletMgr, public Container<T> {
 public:
     explicit FixedSizePelletMgr(int kind) : BasePelletMgr(kind) { this->isPool = true; }
+    using BasePelletMgr::kill;
+    using BasePelletMgr::markRemoved;
 
     void doAnimation() override {
         forAlive([](T& p) { p.doAnimation(); });
@@ -204,14 +213,20 @@ public:
     }
 
 protected:
-    // Every object made once, free, numbered by its slot, set up once.
+    // Every object made once, free, numbered by its slot and kept by this
+    // manager, set up once.
     void buildPool(int size) {
         resetMgr();
         mPool.reset(new T[size_t(size)]);
         mPoolSize = size;
         mStates.assign(size_t(size), kPelletSlotFree);
         mSlotConfigs.assign(size_t(size), nullptr);
-        for (int i = 0; i < size; ++i) mPool[size_t(i)].postConstruct();
+        for (int i = 0; i < size; ++i) {
+            T& object = mPool[size_t(i)];
+            object.mPoolIndex = i;
+            object.mMgr = this;
+            object.postConstruct();
+        }
     }
 
 private:

@@ -22,10 +22,8 @@ void PelletBirthBuffer::birthAll() {
         Pellet* pellet = pelletMgr ? pelletMgr->birth(&entries[i]) : nullptr;
         if (!pellet) continue;
         BasePelletMgr* owner = pelletMgr->getMgrByKind(entries[i].kind);
+        // The death frees the slot; reserved, it waits for the enemy's drop.
         pellet->kill(nullptr);
-        // The death frees the slot in its manager; the slot then waits for
-        // the enemy's drop.
-        owner->kill(pellet);
         owner->markReserved(pellet);
     }
     count = 0;

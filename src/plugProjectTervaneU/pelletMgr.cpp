@@ -88,6 +88,18 @@ BasePelletMgr::BasePelletMgr(int kind) : mConfigList(&listOfKind(kind)), mConfig
 
 BasePelletMgr::~BasePelletMgr() = default;
 
+bool BasePelletMgr::findConfig(const char* name, Found& out) {
+    PelletConfig* config = mConfigList->getPelletConfigByName(name);
+    if (!config) return false;
+    out.config = config;
+    out.parms = config;
+    out.name = config->name.c_str();
+    out.index = config->index;
+    return true;
+}
+
+bool BasePelletMgr::onlyMovieActors() { return pelletMgr && pelletMgr->isMovieDrawOnly(); }
+
 Pellet* BasePelletMgr::birthFromGenerator(Vector3f&, Vector3f&, GenPelletParm*) { return nullptr; }
 
 PelletConfig* BasePelletMgr::getPelletConfig(int index) {
@@ -209,6 +221,8 @@ Pellet* PelletMgr::birth(PelletInitArg* arg) {
         if (!pellet) return nullptr;
         m->setSlotConfig(pellet, config);
     }
+    pellet->mMgr = m;
+    pellet->mBody = arg->body;
     pellet->init(arg);
     return pellet;
 }

@@ -304,8 +304,9 @@ bool Pellet::buriesAtPlacement() {
     if (mode == GAME_MODE_ENCYCLOPEDIA || captureMatrix || mDugOut) return false;
     const bool versus = mode == GAME_MODE_VERSUS;
     const float depth = parms().depth;
-    const bool buried = depth > 0.0f ? !(versus && (mSpecialType == SpecialMarbleRed || mSpecialType == SpecialMarbleBlue))
-                                     : versus && mSpecialType == SpecialMarbleYellow && mStateID != 5;
+    const bool buried = depth > 0.0f
+                            ? !(versus && (mSpecialType == SpecialMarbleRed || mSpecialType == SpecialMarbleBlue))
+                            : versus && mSpecialType == SpecialMarbleYellow && mStateID != 5;
     if (!buried) return false;
     // The depth curve is read at depth / "depth_max": without a positive
     // maximum there is no curve to read.

@@ -38,8 +38,8 @@ protected:
         readConfigs(lists->lists[0], {Block("number1"), Block("number5"), Block("number10"), Block("number20")});
         readConfigs(lists->lists[1], {Block("beetle")});
         readConfigs(lists->lists[2], {Block("berry")});
-        readConfigs(lists->lists[3], {Block("gem").set("unique", "yes"), Block("be_dama_yellow_l"),
-                                      Block("flower_red")});
+        readConfigs(lists->lists[3],
+                    {Block("gem").set("unique", "yes"), Block("be_dama_yellow_l"), Block("flower_red")});
         readConfigs(lists->lists[4], {Block("key"), Block("boots").set("unique", "yes")});
         Game::PelletList::mgr = lists;
         Game::playDataShape().treasures = {"gem", "be_dama_yellow_l", "flower_red"};

@@ -54,11 +54,11 @@ TEST(PelletConfig, KeysAreReadAndDefaultsKept) {
     EXPECT_EQ(c.unique, "no");
     EXPECT_FALSE(c.isUnique());
     EXPECT_EQ(c.indirectMode, PelletConfig::kIndirectNone);
-    EXPECT_EQ(c.numPMotions, 0);
-    EXPECT_EQ(c.depthA, 10.0f);
-    EXPECT_EQ(c.depthB, 20.0f);
-    EXPECT_EQ(c.depthC, 30.0f);
-    EXPECT_EQ(c.depthD, 40.0f);
+    EXPECT_EQ(c.numPmotions, 0);
+    EXPECT_EQ(c.depthCurve[0], 10.0f);
+    EXPECT_EQ(c.depthCurve[1], 20.0f);
+    EXPECT_EQ(c.depthCurve[2], 30.0f);
+    EXPECT_EQ(c.depthCurve[3], 40.0f);
 }
 
 TEST(PelletConfig, IndirectWordsGiveTheirModes) {

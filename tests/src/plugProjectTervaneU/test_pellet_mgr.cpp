@@ -24,7 +24,7 @@ TEST_F(PelletMgrTest, ManagersComeInKindOrderWithTheirPools) {
         const char* name;
         int pool;
     } cases[] = {
-        {PelletNumber::mgr, "number", 48}, {PelletCarcass::mgr, "carcass", 64}, {PelletFruit::mgr, "fruit", 64},
+        {PelletNumber::mgr, "number", 48},   {PelletCarcass::mgr, "carcass", 64}, {PelletFruit::mgr, "fruit", 64},
         {PelletZudarur::mgr, "zudarur", 32}, {PelletItem::mgr, "item", 11},
     };
     ASSERT_EQ(mgr->mMgrCount, 5);
@@ -54,7 +54,7 @@ TEST_F(PelletMgrTest, FullPoolGivesNoneAndAKilledPelletFreesItsSlot) {
     EXPECT_EQ(PelletNumber::mgr->getUsedCount(), 48);
 
     Pellet* freed = PelletNumber::mgr->get(17);
-    PelletNumber::mgr->kill(freed);
+    freed->kill(nullptr); // its death tells its manager
     EXPECT_EQ(PelletNumber::mgr->getSlotState(freed), kPelletSlotFree);
     EXPECT_EQ(mgr->birth(&the49th), freed);
     // Another pool's pellet or none is nobody's business here.
@@ -77,7 +77,9 @@ TEST_F(PelletMgrTest, RemovedSlotIsNeverHandedOutAgain) {
         ASSERT_NE(mgr->birth(&arg), nullptr);
     }
     Pellet* gone = PelletItem::mgr->get(3);
-    PelletItem::mgr->kill(gone);
+    Game::CreatureKillArg removed; // a plain death frees the slot
+    gone->kill(&removed);
+    EXPECT_EQ(PelletItem::mgr->getSlotState(gone), kPelletSlotFree);
     PelletItem::mgr->markRemoved(gone);
     PelletInitArg arg = argOf(4, "key", 0);
     EXPECT_EQ(mgr->birth(&arg), nullptr);
@@ -91,9 +93,8 @@ TEST_F(PelletMgrTest, CollectedUniqueTreasureIsRefusedOnlyOutsideBattle) {
         bool skipUnique;
         bool born;
     } cases[] = {
-        {GAME_MODE_STORY, false, false},       {GAME_MODE_STORY, true, true},
-        {GAME_MODE_CHALLENGE_1P, false, false}, {GAME_MODE_VERSUS, false, true},
-        {GAME_MODE_ENCYCLOPEDIA, false, true},
+        {GAME_MODE_STORY, false, false}, {GAME_MODE_STORY, true, true},         {GAME_MODE_CHALLENGE_1P, false, false},
+        {GAME_MODE_VERSUS, false, true}, {GAME_MODE_ENCYCLOPEDIA, false, true},
     };
     for (const Case& c : cases) {
         setMode(c.mode);
@@ -344,7 +345,8 @@ TEST_F(PelletMgrTest, GeneratorEntriesNamingNoConfigOrColourMakeNoPellet) {
 }
 
 TEST_F(PelletMgrTest, KindsWithoutGeneratorDataWriteNothing) {
-    for (BasePelletMgr* m : {static_cast<BasePelletMgr*>(PelletCarcass::mgr), static_cast<BasePelletMgr*>(PelletFruit::mgr)}) {
+    for (BasePelletMgr* m :
+         {static_cast<BasePelletMgr*>(PelletCarcass::mgr), static_cast<BasePelletMgr*>(PelletFruit::mgr)}) {
         std::unique_ptr<GenPelletParm> parm(m->generatorNewPelletParm());
         uint8_t bytes[4] = {};
         RamStream stream(bytes, 4);
