@@ -38,11 +38,11 @@ protected:
         readConfigs(lists->lists[0], {Block("number1"), Block("number5"), Block("number10"), Block("number20")});
         readConfigs(lists->lists[1], {Block("beetle")});
         readConfigs(lists->lists[2], {Block("berry")});
-        readConfigs(lists->lists[3],
-                    {Block("gem").set("unique", "yes"), Block("be_dama_yellow_l"), Block("flower_red")});
+        readConfigs(lists->lists[3], treasureBlocks());
         readConfigs(lists->lists[4], {Block("key"), Block("boots").set("unique", "yes")});
         Game::PelletList::mgr = lists;
-        Game::playDataShape().treasures = {"gem", "be_dama_yellow_l", "flower_red"};
+        Game::playDataShape().treasures.clear();
+        for (const Game::PelletConfig& c : lists->lists[3].configs) Game::playDataShape().treasures.push_back(c.name);
         Game::playDataShape().items = {"key", "boots"};
         Game::PlayData::destroyGlobalForTest();
         Game::gameSystem = &system;
@@ -60,6 +60,10 @@ protected:
         delete lists;
     }
 
+    // The treasure list; a derived fixture gives its own.
+    virtual std::vector<Block> treasureBlocks() {
+        return {Block("gem").set("unique", "yes"), Block("be_dama_yellow_l"), Block("flower_red")};
+    }
     void setMode(int mode) { system.mMode = mode; }
     // Records a treasure (kind 3) or equipment (kind 4) config as collected.
     void collect(int kind, int index) { Game::playData().mFirstMemory->markCollected(kind, index); }
