@@ -9,6 +9,7 @@
 #include "Game/CreatureProperty.h"
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
+#include "Light.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
 #include "SysShape/Model.h"
@@ -147,3 +148,27 @@ bool buryPellet(Pellet& pellet);
 
 } // namespace ItemTreasure
 } // namespace Game
+
+// The light set of the section's close-up of its cutscene creature (a
+// delivered treasure): a main and a specular light far off along two fixed
+// angles, placed again before every use, over a dim ambient colour.
+namespace TreasureLight {
+
+class Mgr : public LightMgr {
+public:
+    static constexpr float kDistance = 3000.0f;
+
+    Mgr();
+    void updateLights() override {}
+    void applyToGraphics(Graphics& g) override;
+    void applyWithViewMatrix(Matrix34f& view) override;
+    // Both lights at the angles' position, facing the origin.
+    void placeLights();
+
+    float mAzimuth = 300.0f;   // degrees
+    float mElevation = 330.0f; // degrees
+    LightObj mMainLight;
+    LightObj mSpecLight;
+};
+
+} // namespace TreasureLight

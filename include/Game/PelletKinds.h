@@ -8,8 +8,29 @@
 
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "ZSM/ObjMgr.h"
 
 namespace Game {
+
+// What every kind's object adds to the pellet: its kind number and its sound
+// object, made once when its pool is built (none while no sound layer runs).
+template <int KindNo, int SoundKindNo>
+class KindPellet : public Pellet {
+public:
+    static constexpr int kKind = KindNo;
+    static constexpr int kSoundKind = SoundKindNo;
+    KindPellet() { mKind = KindNo; }
+    ~KindPellet() override { delete mSoundObj; }
+    void postConstruct() override {
+        if (ZSM::objMgr) mSoundObj = new ZSM::CreatureObj(this, SoundKindNo);
+    }
+    int getKind() override { return KindNo; }
+};
+
+// Sound kinds of the pellets' sound objects.
+constexpr int kPelletEventSound = 2;
+constexpr int kTreasureSound = 12;
+constexpr int kEquipmentSound = 13;
 
 namespace PelletNumber {
 
@@ -18,11 +39,7 @@ namespace PelletNumber {
 constexpr int kValues[] = {1, 5, 10, 20};
 constexpr int kColours = 3;
 
-class Object : public Pellet {
-public:
-    static constexpr int kKind = 0;
-    Object() { mKind = kKind; }
-};
+class Object : public KindPellet<0, kPelletEventSound> {};
 
 // A generator entry: the value is what is written, the config index what it
 // names.
@@ -56,11 +73,7 @@ extern Mgr* mgr;
 
 namespace PelletCarcass {
 
-class Object : public Pellet {
-public:
-    static constexpr int kKind = 1;
-    Object() { mKind = kKind; }
-};
+class Object : public KindPellet<1, kPelletEventSound> {};
 
 class Mgr : public FixedSizePelletMgr<Object> {
 public:
@@ -78,10 +91,16 @@ namespace PelletFruit {
 
 constexpr int kColours = 4;
 
-class Object : public Pellet {
+// Berries rot after the plants' rot time on a course in story play, else
+// after 100 s, unless they stick to a creature or reach their goal first.
+constexpr float kRotTime = 40.0f;
+constexpr float kRotTimeElsewhere = 100.0f;
+constexpr uint32_t kRotSound = 14402;
+
+class Object : public KindPellet<2, kPelletEventSound> {
 public:
-    static constexpr int kKind = 2;
-    Object() { mKind = kKind; }
+    void onInitKind(PelletInitArg* arg) override;
+    void updateKind() override;
     float mLifeTime = 0.0f; // seconds until it rots
 };
 
@@ -119,11 +138,10 @@ public:
 
 namespace PelletZudarur {
 
-class Object : public Pellet {
+class Object : public KindPellet<3, kTreasureSound> {
 public:
-    static constexpr int kKind = 3;
     static constexpr uint8_t kNoTeam = 255;
-    Object() { mKind = kKind; }
+    int getBattleTeam() override { return mTeam; }
     int16_t mFbTexIndex = -1;
     uint8_t mTeam = kNoTeam;
 };
@@ -142,11 +160,7 @@ extern Mgr* mgr;
 
 namespace PelletItem {
 
-class Object : public Pellet {
-public:
-    static constexpr int kKind = 4;
-    Object() { mKind = kKind; }
-};
+class Object : public KindPellet<4, kEquipmentSound> {};
 
 class Mgr : public IndexedPelletMgr<Object> {
 public:

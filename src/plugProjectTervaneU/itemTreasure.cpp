@@ -18,6 +18,7 @@
 #include "Game/BaseGameSection.h"
 #include "ZSM/ObjMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 namespace ItemTreasure {
@@ -230,3 +231,50 @@ bool buryPellet(Pellet& pellet) {
 
 } // namespace ItemTreasure
 } // namespace Game
+
+namespace TreasureLight {
+
+namespace {
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr float kDegree = 0.0055555557f * 3.1415927f; // pi / 180 as the angles are turned
+} // namespace
+
+Mgr::Mgr()
+    : LightMgr("お宝ライト"),
+      mMainLight("メインライト", 1, LightObj::Spot, kWhite),
+      mSpecLight("スペキュラ-ライト", 128, LightObj::Specular, kWhite) {
+    mMainLight.direction = Vector3f(0.0f, -1.0f, 0.0f);
+    mSpecLight.direction = Vector3f(0.0f, -1.0f, 0.0f);
+    mSpecLight.shininess = 40.0f;
+    for (int i = 0; i < 3; ++i) ambient.color[i] = 50;
+    ambient.color[3] = 255;
+    addLight(&mMainLight);
+    addLight(&mSpecLight);
+}
+
+void Mgr::placeLights() {
+    const float a = mAzimuth * kDegree;
+    const float b = mElevation * kDegree;
+    const Vector3f p(kDistance * tableCos(b) * tableSin(a), -kDistance * tableSin(b),
+                     kDistance * tableCos(b) * tableCos(a));
+    const float length = p.length();
+    // A light at the origin keeps its x undivided rather than dividing by 0.
+    const Vector3f direction = length > 0.0f ? p * (-1.0f / length) : Vector3f(-p.x, -p.y, -p.z);
+    for (LightObj* light : {&mMainLight, &mSpecLight}) {
+        light->position = p;
+        light->direction = direction;
+    }
+    mMainLight.refBrightness = 0.85f;
+}
+
+void Mgr::applyToGraphics(Graphics& g) {
+    placeLights();
+    LightMgr::applyToGraphics(g);
+}
+
+void Mgr::applyWithViewMatrix(Matrix34f& view) {
+    placeLights();
+    LightMgr::applyWithViewMatrix(view);
+}
+
+} // namespace TreasureLight

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
@@ -92,6 +93,20 @@ void Mgr::generatorRead(Stream& stream, GenPelletParm* parm, uint32_t) {
 void PelletCarcass::Mgr::allocPool() {
     buildPool(kPoolSize);
     markAllUsed(*this);
+}
+
+void PelletFruit::Object::onInitKind(PelletInitArg*) {
+    mLifeTime = gameSystemMode() == GAME_MODE_STORY && !gameSystemInCave() ? kRotTime : kRotTimeElsewhere;
+}
+
+// Carried fruit rots too; only sticking to a creature (being eaten, held)
+// or the goal stops the clock.
+void PelletFruit::Object::updateKind() {
+    if (isStickTo() || captureMatrix || mStateID == 1) return;
+    mLifeTime -= frameTime();
+    if (mLifeTime > 0.0f) return;
+    if (mSoundObj) mSoundObj->startSound(kRotSound, 0);
+    kill(nullptr);
 }
 
 void PelletFruit::Mgr::allocPool() {

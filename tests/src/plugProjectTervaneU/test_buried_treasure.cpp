@@ -78,9 +78,8 @@ TEST_F(BuriedTreasure, QuarterLivesOnBothSidesOfEachBoundary) {
     place(0);
     ItemTreasure::Item* item = onlyItem();
     const std::pair<float, float> cases[] = {
-        {100.0f, 250.0f}, {75.0f, 250.0f},  {74.99f, 750.0f}, {50.0f, 750.0f},
-        {49.99f, 1200.0f}, {25.0f, 1200.0f}, {24.99f, 1500.0f}, {0.0f, 1500.0f},
-        {120.0f, 250.0f}, // deeper than the maximum: the first quarter's
+        {100.0f, 250.0f}, {75.0f, 250.0f},   {74.99f, 750.0f}, {50.0f, 750.0f},  {49.99f, 1200.0f},
+        {25.0f, 1200.0f}, {24.99f, 1500.0f}, {0.0f, 1500.0f},  {120.0f, 250.0f}, // deeper than the maximum: the first quarter's
     };
     for (const auto& [depth, life] : cases) EXPECT_EQ(item->quarterLife(depth), life) << depth;
 }
@@ -189,6 +188,28 @@ TEST_F(BuriedTreasure, TheWhiteDigCutscenePlaysOncePerSave) {
     shallow->dig(1.0f);
     EXPECT_EQ(player.mRequests, 1);
     moviePlayer = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST(TreasureLight, LightsStandAlongTheTwoAnglesFacingTheOrigin) {
+    TreasureLight::Mgr lights;
+    EXPECT_STREQ(lights.name, "お宝ライト");
+    EXPECT_EQ(lights.lightCount, 2);
+    EXPECT_EQ(lights.mSpecLight.shininess, 40.0f);
+    EXPECT_EQ(lights.ambient.color[0], 50);
+    lights.placeLights();
+    // The table's steps of 2048 to the turn keep it within a few units of
+    // the exact angles' point.
+    const Vector3f p = lights.mMainLight.position;
+    EXPECT_NEAR(p.x, -2250.0f, 10.0f);
+    EXPECT_NEAR(p.y, 1500.0f, 10.0f);
+    EXPECT_NEAR(p.z, 1299.0f, 10.0f);
+    EXPECT_EQ(lights.mSpecLight.position.x, p.x);
+    EXPECT_NEAR(lights.mMainLight.direction.x * 3000.0f, -p.x, 5.0f);
+    EXPECT_EQ(lights.mMainLight.refBrightness, 0.85f);
 }
 
 } // namespace
