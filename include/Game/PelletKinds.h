@@ -141,6 +141,9 @@ namespace PelletZudarur {
 class Object : public KindPellet<3, kTreasureSound> {
 public:
     static constexpr uint8_t kNoTeam = 255;
+    // In the battle the marbles and the red flower belong to a team: red
+    // marble 1, blue marble 0, yellow marble and the flower 2.
+    void onInitKind(PelletInitArg* arg) override;
     int getBattleTeam() override { return mTeam; }
     int16_t mFbTexIndex = -1;
     uint8_t mTeam = kNoTeam;
@@ -160,7 +163,13 @@ extern Mgr* mgr;
 
 namespace PelletItem {
 
-class Object : public KindPellet<4, kEquipmentSound> {};
+constexpr uint32_t kKeyLandingSound = 14384;
+
+class Object : public KindPellet<4, kEquipmentSound> {
+public:
+    // The "key" is heard landing.
+    void onLanded() override;
+};
 
 class Mgr : public IndexedPelletMgr<Object> {
 public:

@@ -3,6 +3,7 @@
 #include "Game/PelletKinds.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
@@ -39,10 +40,13 @@ void markAllUsed(BasePelletMgr& m) {
 
 } // namespace
 
-Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f&) {
+Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation) {
     if (!pellet || !mapMgr) return pellet;
     position.y = mapMgr->getMinY(position) + 0.5f * pellet->getHeight();
     pellet->setPosition(position, false);
+    Matrix34f placed;
+    placed.makeTR(position, rotation);
+    pellet->setOrientation(placed);
     return pellet;
 }
 
@@ -115,6 +119,22 @@ void PelletFruit::Mgr::allocPool() {
 }
 
 // --- treasures and equipment: what a floor marks used ---------------------------
+
+void PelletZudarur::Object::onInitKind(PelletInitArg*) {
+    mTeam = kNoTeam;
+    if (gameSystemMode() != GAME_MODE_VERSUS) return;
+    switch (mSpecialType) {
+    case SpecialMarbleRed: mTeam = 1; break;
+    case SpecialMarbleBlue: mTeam = 0; break;
+    case SpecialMarbleYellow:
+    case SpecialFlowerRed: mTeam = 2; break;
+    default: break;
+    }
+}
+
+void PelletItem::Object::onLanded() {
+    if (std::strcmp(mConfigName, "key") == 0 && mSoundObj) mSoundObj->startSound(kKeyLandingSound, 0);
+}
 
 void PelletZudarur::Mgr::allocPool() { buildPool(kPoolSize); }
 

@@ -83,4 +83,32 @@ TEST_F(PelletKinds, FruitRotsAfterItsTimeUnlessItSticksToACreature) {
     EXPECT_EQ(PelletFruit::mgr->getSlotState(fruit), kPelletSlotFree);
 }
 
+TEST_F(PelletKinds, BattleTeamsOfTheMarblesAndTheFlower) {
+    const std::tuple<int, const char*, int, int> cases[] = {
+        {GAME_MODE_VERSUS, "be_dama_yellow_l", 1, 2},
+        {GAME_MODE_VERSUS, "flower_red", 2, 2},
+        {GAME_MODE_VERSUS, "gem", 0, 255},
+        {GAME_MODE_STORY, "flower_red", 2, 255},
+    };
+    for (const auto& [mode, name, index, team] : cases) {
+        setMode(mode);
+        PelletInitArg arg = argOf(3, name, index);
+        Pellet* p = mgr->birth(&arg);
+        ASSERT_NE(p, nullptr) << name;
+        EXPECT_EQ(p->getBattleTeam(), team) << name << " in mode " << mode;
+        p->kill(nullptr);
+    }
+}
+
+TEST_F(PelletKinds, OnlyTheKeyIsHeardLanding) {
+    for (const auto& [name, index, heard] : {std::tuple{"key", 0, true}, std::tuple{"boots", 1, false}}) {
+        PelletInitArg arg = argOf(4, name, index);
+        Pellet* p = mgr->birth(&arg);
+        const int before = p->mSoundObj->sounds;
+        p->onLanded();
+        EXPECT_EQ(p->mSoundObj->sounds, before + (heard ? 1 : 0)) << name;
+        if (heard) EXPECT_EQ(p->mSoundObj->lastSound, PelletItem::kKeyLandingSound);
+    }
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "Game/Pellet.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/null_map.h"
 
 using namespace Game;
 using pellettest::PelletMgrFixture;
@@ -342,6 +343,25 @@ TEST_F(PelletMgrTest, GeneratorEntriesNamingNoConfigOrColourMakeNoPellet) {
         EXPECT_EQ(log.empty(), c.valid) << log;
         EXPECT_EQ(c.mgr->birthFromGenerator(at, rotation, parm.get()) != nullptr, c.valid);
     }
+}
+
+TEST_F(PelletMgrTest, AGeneratorBornPelletStandsOnTheFloorByHalfItsHeight) {
+    struct Floor : zbtest::NullMap {
+        float getMinY(const Vector3f&) override { return 25.0f; }
+    } floor;
+    mapMgr = &floor;
+    PelletNumber::GenParm parm;
+    parm.value = 10;
+    parm.colour = 1;
+    Vector3f at(40.0f, -300.0f, 7.0f), rotation(0.0f, 0.0f, 0.0f);
+    Pellet* p = PelletNumber::mgr->birthFromGenerator(at, rotation, &parm);
+    mapMgr = nullptr;
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->getConfigName(), "number10");
+    EXPECT_EQ(p->mColour, 1);
+    EXPECT_EQ(at.y, 25.0f + 0.5f * 8.0f); // the generator's place is moved too
+    EXPECT_EQ(p->getPosition().y, 29.0f);
+    EXPECT_EQ(p->getPosition().x, 40.0f);
 }
 
 TEST_F(PelletMgrTest, KindsWithoutGeneratorDataWriteNothing) {
