@@ -378,6 +378,32 @@ TEST_F(PelletMgrTest, KindsWithoutGeneratorDataWriteNothing) {
     }
 }
 
+TEST(PelletCode, SixteenBitsWithTheirCommentInText) {
+    char text[64] = {};
+    RamStream textOut(text, sizeof text - 1);
+    textOut.mode = STREAM_MODE_TEXT;
+    textOut.tabDepth = 0;
+    PelletCode(0x301).write(textOut);
+    EXPECT_NE(std::string(text).find("769"), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("# お宝アイテムコード\r\n"), std::string::npos) << text;
+    RamStream textIn(text, int(std::strlen(text)));
+    textIn.mode = STREAM_MODE_TEXT;
+    textIn.tabDepth = 0;
+    PelletCode back;
+    back.read(textIn);
+    EXPECT_EQ(back.code, 0x301);
+
+    uint8_t bytes[4] = {};
+    RamStream binaryOut(bytes, sizeof bytes);
+    PelletCode(0x402).write(binaryOut);
+    EXPECT_EQ(binaryOut.position, 2); // no comment in binary
+    RamStream binaryIn(bytes, 2);
+    back.read(binaryIn);
+    EXPECT_EQ(back.code, 0x402);
+    EXPECT_EQ(back.kind(), 4);
+    EXPECT_EQ(back.index(), 2);
+}
+
 TEST(PelletFolder, ByLanguageAndMultiLanguageSwitch) {
     const std::tuple<int, int, const char*> cases[] = {
         {0, 1, "/user/Yovan/Pellet/us/"},  {5, 1, "/user/Yovan/Pellet/jpn/"}, {1, 1, "/user/Yovan/Pellet/pal/"},
