@@ -57,9 +57,7 @@ Pellet::BuryHook Pellet::buryHook = nullptr;
 Pellet::CarryInfoAppear Pellet::carryInfoAppear = nullptr;
 Pellet::CarryInfoDisappear Pellet::carryInfoDisappear = nullptr;
 
-Pellet::Pellet() {
-    typeID = kTypePellet;
-}
+Pellet::Pellet() { typeID = kTypePellet; }
 
 Pellet::~Pellet() { freeParticles(); }
 

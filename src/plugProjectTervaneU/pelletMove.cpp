@@ -47,6 +47,7 @@ struct Trace {
     Sys::Triangle* wall = nullptr;
     Vector3f wallNormal;
     Sys::Triangle* floor = nullptr;
+    Vector3f floorNormal{0.0f, 1.0f, 0.0f};
 };
 
 // One sphere moved through the map and then the platforms.
@@ -72,6 +73,7 @@ Trace traceSphere(Pellet& p, Sys::Sphere& sphere, Vector3f& move, float bounce, 
         }
     }
     out.floor = info.floorTriangle;
+    if (out.floor) out.floorNormal = info.floorNormal;
     return out;
 }
 
@@ -166,6 +168,7 @@ void Pellet::moveAsSphere(float dt) {
     } else {
         if (!floorTriangle) onBounce(trace.floor);
         floorTriangle = trace.floor;
+        floorNormal = trace.floorNormal;
         if (!isLifted()) {
             const Vector3f n = floorNormal;
             const Vector3f grav(0.0f, -g * dt, 0.0f);
@@ -304,8 +307,9 @@ bool Pellet::buriesAtPlacement() {
     if (mode == GAME_MODE_ENCYCLOPEDIA || captureMatrix || mDugOut) return false;
     const bool versus = mode == GAME_MODE_VERSUS;
     const float depth = parms().depth;
-    const bool buried = depth > 0.0f ? !(versus && (mSpecialType == SpecialMarbleRed || mSpecialType == SpecialMarbleBlue))
-                                     : versus && mSpecialType == SpecialMarbleYellow && mStateID != 5;
+    const bool buried = depth > 0.0f
+                            ? !(versus && (mSpecialType == SpecialMarbleRed || mSpecialType == SpecialMarbleBlue))
+                            : versus && mSpecialType == SpecialMarbleYellow && mStateID != 5;
     if (!buried) return false;
     // The depth curve is read at depth / "depth_max": without a positive
     // maximum there is no curve to read.
