@@ -3,6 +3,7 @@
 // drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Game/GameSystem.h"
@@ -315,7 +316,13 @@ void Pellet::onEndCapture() {
 void Pellet::saveState(Stream& stream) { stream.writeByte(mDugOut ? 1 : 0); }
 
 void Pellet::loadState(Stream& stream) {
-    if (stream.readByte() != 0) mDugOut = true;
+    // A save cut before the pellet's byte would stop the program in the
+    // stream: it is read as a pellet never dug out.
+    if (streamBytesLeft(stream) == 0) {
+        std::printf("pellet %s: save cut short, dug-out flag not read\n", mConfigName);
+    } else if (stream.readByte() != 0) {
+        mDugOut = true;
+    }
     placeAwayFromGoals();
 }
 

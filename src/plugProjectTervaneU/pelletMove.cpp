@@ -335,12 +335,15 @@ void Pellet::onDynamicsPlaced() {
         std::printf("pellet %s: inertiascaling 0, 1 used\n", mConfigName);
         s = 1.0f;
     }
+    // A solid cylinder of radius r/s and height h/s on its axis. The body
+    // keeps the inverse; a row of no inertia keeps the reset's.
     const float a = (p.radius / s) * (p.radius / s);
     const float b = (p.height / s) * (p.height / s) / 12.0f + a / 4.0f;
-    Matrix34f& inertia = body.invInertiaBody;
+    Matrix34f& inverse = body.invInertiaBody;
     const float rows[3] = {b, a / 2.0f, b};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) inertia.m[r][c] *= rows[r];
+        if (rows[r] > 0.0f)
+            for (int c = 0; c < 3; ++c) inverse.m[r][c] /= rows[r];
     mPlaced = true;
 }
 
@@ -360,8 +363,8 @@ void Pellet::setOrientation(const Matrix34f& m) {
     const bool up = m.m[1][1] > 0.0f;
     const float a = up ? m.m[0][2] : m.m[0][0];
     const float b = up ? m.m[2][2] : m.m[2][0];
-    const float angle = std::acos(std::clamp(b, -1.0f, 1.0f));
-    mFaceDir = angleDifference(a < 0.0f ? -angle : angle, 0.0f);
+    const float angle = checkedAcos(std::clamp(b, -1.0f, 1.0f));
+    mFaceDir = normalizeAngle(a < 0.0f ? -angle : angle);
 }
 
 void Pellet::setFaceDir(float angle) {
