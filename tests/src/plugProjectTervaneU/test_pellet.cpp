@@ -8,6 +8,7 @@
 
 #include "Game/DynParticle.h"
 #include "Game/GameSystem.h"
+#include "Game/Interaction.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
@@ -392,6 +393,38 @@ TEST_F(PelletTest, APickUpDelayBlocksOnlyInStory) {
     EXPECT_TRUE(pellet.isPickupBlocked());
     mode(Game::GAME_MODE_VERSUS);
     EXPECT_FALSE(pellet.isPickupBlocked());
+}
+
+} // namespace
+
+namespace {
+
+struct Fruit final : Game::Pellet {
+    int getKind() override { return kind; }
+    void playPelletSound(int id) override { sounds.push_back(id); }
+    int kind = KindFruit;
+    std::vector<int> sounds;
+};
+
+TEST(PelletInteractions, OnlyALiveFruitIsEatenAndAGoalTakesAnyPellet) {
+    struct Case {
+        int kind;
+        bool alive, answer;
+    } const cases[] = {{Game::Pellet::KindFruit, true, true},
+                       {Game::Pellet::KindFruit, false, false},
+                       {Game::Pellet::KindNumber, true, false}};
+    for (const Case& c : cases) {
+        Fruit fruit;
+        fruit.kind = c.kind;
+        fruit.setAlive(c.alive);
+        Game::InteractEat eat(nullptr);
+        EXPECT_EQ(fruit.stimulate(eat), c.answer) << c.kind << c.alive;
+        EXPECT_EQ(fruit.sounds.size(), c.answer ? 1u : 0u);
+        if (c.answer) EXPECT_FALSE(fruit.isAlive());
+        Game::InteractSuck suck(nullptr);
+        EXPECT_TRUE(fruit.stimulate(suck));
+        EXPECT_EQ(fruit.getStateID(), 7);
+    }
 }
 
 } // namespace

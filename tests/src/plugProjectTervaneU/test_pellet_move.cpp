@@ -273,10 +273,8 @@ struct FallTest : PelletMoveTest {
 };
 
 TEST_F(FallTest, AFallenPelletComesBackAboveTheNearestOpenWaypointAwayFromHolesAndGeysers) {
-    carrytest::RouteWorld world({{0, {1}, 0, 0, 0, 10},
-                                 {1, {0, 2}, 100, 0, 0, 10},
-                                 {2, {1, 3}, 200, 0, 0, 10},
-                                 {3, {2}, 300, 0, 0, 10}});
+    carrytest::RouteWorld world(
+        {{0, {1}, 0, 0, 0, 10}, {1, {0, 2}, 100, 0, 0, 10}, {2, {1, 3}, 200, 0, 0, 10}, {3, {2}, 300, 0, 0, 10}});
     ASSERT_TRUE(world.loaded);
     world.at(0)->setOpen(false);
     Game::ItemHole::Item hole;
