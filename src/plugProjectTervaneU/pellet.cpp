@@ -12,6 +12,7 @@
 #include "Game/PelletView.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "systemFrameTime.h"
@@ -26,6 +27,8 @@ constexpr const char* kNoConfigName = "no config pellet";
 constexpr int kUnliftableMin = 128;
 constexpr int kUnliftableOverride = 1000;
 constexpr float kAnimFrameRate = 30.0f;
+constexpr int kRadarTreasure = 16;
+constexpr int kRadarItem = 18;
 
 // The defaults a pellet without a config reads.
 const PelletParms kNoParms;
@@ -148,6 +151,8 @@ void Pellet::onInit(CreatureInitArg* arg) {
 
     initParticles();
     onInitKind(init);
+    if (getKind() == KindTreasure) Radar::Mgr::attach(this, kRadarTreasure, 0);
+    if (getKind() == KindItem) Radar::Mgr::attach(this, kRadarItem, 0);
     setAlive(true);
 }
 
@@ -179,6 +184,7 @@ void Pellet::setDynamicsMode() {
 }
 
 void Pellet::onKill(CreatureKillArg* arg) {
+    if (gameSystemMode() == GAME_MODE_VERSUS) mStateID = 0;
     setAlive(false);
     delShadow();
     baseMatrix.makeIdentity();
@@ -193,6 +199,7 @@ void Pellet::onKill(CreatureKillArg* arg) {
     if (removed && mMgr) mMgr->markRemoved(*this);
     releaseCarryInfo();
     mBody = nullptr;
+    if (getKind() == KindTreasure || getKind() == KindItem) Radar::Mgr::detach(this);
 }
 
 // --- lifting --------------------------------------------------------------------

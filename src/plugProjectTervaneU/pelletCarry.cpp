@@ -8,6 +8,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PlayData.h"
+#include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -238,9 +239,8 @@ bool Pellet::getCarryGoal(PelletGoal& out) {
     if (!goal) return false;
     out.creature = goal;
     Onyon* onyon = static_cast<Onyon*>(goal);
-    out.wayPoint = -1;
+    out.wayPoint = onyon->wayPoint ? onyon->wayPoint->index : int16_t(-1);
     out.kind = onyon->kind;
-    (void)onyon;
     return true;
 }
 

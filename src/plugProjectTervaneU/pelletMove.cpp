@@ -17,6 +17,8 @@
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
 #include "Quat.h"
+#include "TexCaster.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
@@ -42,6 +44,7 @@ constexpr int kWallPushRise = 2;
 constexpr int kWallPushTop = 99;
 constexpr int kLandingSound = 14344;
 constexpr int kDiveSound = 14347;
+constexpr float kCasterFade = 0.5f;
 
 struct Trace {
     Sys::Triangle* wall = nullptr;
@@ -375,7 +378,16 @@ void Pellet::setFaceDir(float angle) {
     body.transform = baseMatrix;
 }
 
-void Pellet::setupTexCaster() {}
+void Pellet::setupTexCaster() {
+    if (mTexCaster || (getKind() != KindTreasure && getKind() != KindItem) || !TexCaster::Mgr::instance) return;
+    const float angle = pc_rand_fraction() * kTwoPi;
+    mTexCaster = TexCaster::Mgr::instance->makeCaster(mPosition, 2.0f * mConfigRadius, angle);
+    if (!mTexCaster) return;
+    if (captureMatrix)
+        mTexCaster->clear();
+    else
+        mTexCaster->fadeIn(kCasterFade);
+}
 
 void Pellet::initParticles() {
     const PelletParms& p = parms();

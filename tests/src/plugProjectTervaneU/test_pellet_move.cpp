@@ -1,6 +1,7 @@
 // How a pellet moves: landing and its sound, gravity while carried, the
 // wall push count, the rigid body's placement, the way back after a fall
 // and the placement after a load.
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,46 @@ TEST_F(PelletMoveTest, ANeverPelletGivesUpItsParticlesForEveryPelletOfItsConfig)
     EXPECT_EQ(keeper.parms.numParticles, 0);
     EXPECT_EQ(pellet.mParticleCount, 0);
     EXPECT_FALSE(pellet.mDynamicsActive);
+}
+
+TEST_F(PelletMoveTest, ARestingBodyOnTheGroundSkipsItsStepAMovingOneIntegrates) {
+    keeper.parms.dynamics = "full";
+    keeper.parms.numParticles = 4;
+    keeper.parms.particleType = "simple";
+    born({0, 3, 0});
+    ASSERT_TRUE(pellet.mDynamicsActive);
+    pellet.setVelocity({5, 0, 0});
+    pellet.hasContact = 1;
+    pellet.updateMovement();
+    EXPECT_EQ(pellet.body.states[0].position, Vector3f(0, 3, 0));
+    EXPECT_EQ(pellet.getVelocity(), Vector3f(5, 0, 0));
+    pellet.setVelocity({60, 0, 0});
+    pellet.hasContact = 1;
+    pellet.updateMovement();
+    EXPECT_NEAR(pellet.body.states[0].position.x, 60.0f * frameTime, 1e-3f);
+}
+
+TEST_F(PelletMoveTest, APushSlowsTheBodyByItsLengthButNeverTurnsItBack) {
+    keeper.parms.dynamics = "full";
+    keeper.parms.numParticles = 4;
+    keeper.parms.particleType = "simple";
+    born({0, 300, 0});
+    pellet.setPushable(false);
+    struct Case {
+        float push;
+        bool slowed;
+    } const cases[] = {{20.0f, true}, {80.0f, false}};
+    for (const Case& c : cases) {
+        pellet.setPosition({0, 300, 0}, false);
+        pellet.setVelocity({50, 0, 0});
+        pellet.collisionPush = Vector3f(0, 0, c.push);
+        pellet.updateMovement();
+        const float fall = Game::aiGravity() * frameTime;
+        const float speed = std::sqrt(2500.0f + fall * fall);
+        EXPECT_NEAR(pellet.getVelocity().length(), c.slowed ? speed - c.push : speed, 1e-2f) << c.push;
+        EXPECT_GT(pellet.getVelocity().x, 0.0f);
+        EXPECT_EQ(pellet.collisionPush, Vector3f());
+    }
 }
 
 struct FallTest : PelletMoveTest {
