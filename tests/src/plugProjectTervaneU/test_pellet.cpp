@@ -15,23 +15,13 @@
 #include "Game/PlayData.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
 namespace {
 
 using Game::Pellet;
-
-// The one config a test's pellets are born from.
-struct Keeper final : Game::PelletKeeper {
-    bool findConfig(const char* name, Found& out) override {
-        out.parms = &parms;
-        out.name = name;
-        out.index = 3;
-        return true;
-    }
-    Game::PelletParms parms;
-};
 
 struct TestPellet final : Pellet {
     int getKind() override { return kind; }
@@ -74,11 +64,8 @@ struct PelletTest : actiontest::ZibbiActionTest {
     }
     // A pellet born from the keeper's config at `at`.
     TestPellet& born(const Vector3f& at = {}) {
-        pellet.mMgr = &keeper;
-        Game::PelletInitArg arg;
-        arg.name = "test_pellet";
-        pellet.init(&arg);
-        pellet.setPosition(at, false);
+        keeper.index = 3;
+        keeper.birth(pellet, "test_pellet", at);
         return pellet;
     }
     Game::Zibbi& zibbiOf(int kind) {
@@ -95,7 +82,7 @@ struct PelletTest : actiontest::ZibbiActionTest {
     }
 
     Game::DynParticleMgr particles{Game::DynParticleMgr::kDefaultCount};
-    Keeper keeper;
+    carrytest::ConfigKeeper keeper;
     TestPellet pellet;
     std::vector<std::unique_ptr<Game::Zibbi>> carriers;
     Game::GameSystem system{nullptr};

@@ -50,15 +50,6 @@ struct FloorMap final : zbtest::NullMap {
     float wallX = 0.0f;
 };
 
-struct Keeper final : Game::PelletKeeper {
-    bool findConfig(const char* name, Found& out) override {
-        out.parms = &parms;
-        out.name = name;
-        return true;
-    }
-    Game::PelletParms parms;
-};
-
 struct MovingPellet final : Pellet {
     int getKind() override { return kind; }
     void playPelletSound(int id) override { sounds.push_back(id); }
@@ -88,11 +79,7 @@ struct PelletMoveTest : actiontest::ZibbiActionTest {
         ZibbiActionTest::TearDown();
     }
     MovingPellet& born(const Vector3f& at) {
-        pellet.mMgr = &keeper;
-        Game::PelletInitArg arg;
-        arg.name = "moving";
-        pellet.init(&arg);
-        pellet.setPosition(at, false);
+        keeper.birth(pellet, "moving", at);
         return pellet;
     }
     // Carried by one red Zibbi (power 1, the minimum) and lifted.
@@ -109,7 +96,7 @@ struct PelletMoveTest : actiontest::ZibbiActionTest {
 
     Game::DynParticleMgr particles{Game::DynParticleMgr::kDefaultCount};
     FloorMap map;
-    Keeper keeper;
+    carrytest::ConfigKeeper keeper;
     MovingPellet pellet;
     Game::Zibbi carrier;
 };
