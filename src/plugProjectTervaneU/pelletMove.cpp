@@ -11,6 +11,7 @@
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PlatMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -45,6 +46,8 @@ constexpr int kWallPushTop = 99;
 constexpr int kLandingSound = 14344;
 constexpr int kDiveSound = 14347;
 constexpr float kCasterFade = 0.5f;
+constexpr int kTreasureCall = 16386;
+constexpr int kEncyclopediaState = 6;
 
 struct Trace {
     Sys::Triangle* wall = nullptr;
@@ -103,10 +106,26 @@ void Pellet::updateWallPush(bool wall, const Vector3f& wallNormal, const Vector3
 void Pellet::doAnimation() {
     if (mMgr && mMgr->onlyMovieActors() && !isMovieActor()) return;
     if (gameSystemInPlay()) updateMovement();
-    if (captureMatrix) return;
+    if (mStateID == kEncyclopediaState || (!captureMatrix && !mBody && model)) animate();
+    if (captureMatrix || mStateID == kEncyclopediaState) return;
     mPosition = body.states[0].position;
     baseMatrix.makeTQ(mPosition, body.states[0].orientation);
     placeParticles();
+}
+
+// An unlifted treasure or item calls from where it lies in story play, but
+// not in a cave's sound scene nor while a cutscene plays.
+void Pellet::callFromTheGround() {
+    const int kind = getKind();
+    if (gameSystemMode() != GAME_MODE_STORY || isLifted() || (kind != KindTreasure && kind != KindItem)) return;
+    if ((moviePlayer && moviePlayer->isPlaying()) || gameSystemInCave()) return;
+    playPelletSound(kTreasureCall);
+}
+
+void Pellet::animate() {
+    if (!mAnimMgr) return;
+    mAnimator.animate(mAnimStep);
+    for (int i = 0; i < mMotionCount; ++i) mMotionAnimator.animate(1.0f);
 }
 
 void Pellet::updateMovement() {
@@ -116,6 +135,7 @@ void Pellet::updateMovement() {
     mWaterBox = checkWater(mWaterBox, water);
     mInWater = mWaterBox != nullptr;
     if (mPickupDelay != 0 && frame_timing::tickDue()) --mPickupDelay;
+    callFromTheGround();
 
     Vector3f claimed;
     if (mCarryTarget.getVelocity(claimed, dt) && firstSticker) {

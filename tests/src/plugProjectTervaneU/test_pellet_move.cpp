@@ -1,6 +1,7 @@
 // How a pellet moves: landing and its sound, gravity while carried, the
 // wall push count, the rigid body's placement, the way back after a fall
 // and the placement after a load.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "Game/AIConstants.h"
 #include "Game/DynParticle.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -288,6 +290,38 @@ TEST_F(PelletMoveTest, APushSlowsTheBodyByItsLengthButNeverTurnsItBack) {
         EXPECT_GT(pellet.getVelocity().x, 0.0f);
         EXPECT_EQ(pellet.collisionPush, Vector3f());
     }
+}
+
+TEST_F(PelletMoveTest, ATreasureOnTheGroundCallsInStoryPlayOnly) {
+    keeper.parms.min = 1;
+    struct Case {
+        int kind;
+        bool lifted, cave;
+        bool calls;
+    } const cases[] = {{Pellet::KindTreasure, false, false, true},
+                       {Pellet::KindItem, false, false, true},
+                       {Pellet::KindTreasure, true, false, false},
+                       {Pellet::KindTreasure, false, true, false},
+                       {Pellet::KindFruit, false, false, false}};
+    Game::GameSystem system(nullptr);
+    for (const Case& c : cases) {
+        system.mIsInCave = c.cave;
+        Game::gameSystem = &system;
+        MovingPellet p;
+        p.kind = c.kind;
+        keeper.birth(p, "calling", {0, 3, 0});
+        if (c.lifted) {
+            p.onSlotStickStart(&carrier, Pellet::kAnySlot);
+            p.startLift();
+        }
+        p.updateMovement();
+        const bool called = std::find(p.sounds.begin(), p.sounds.end(), 16386) != p.sounds.end();
+        EXPECT_EQ(called, c.calls) << c.kind << c.lifted << c.cave;
+        if (c.lifted) p.onSlotStickEnd(&carrier, Pellet::kAnySlot);
+        p.freeParticles();
+    }
+    Game::gameSystem = nullptr;
+    Game::dynParticleMgr = nullptr; // the fixture's, not the system's to delete
 }
 
 struct FallTest : PelletMoveTest {
