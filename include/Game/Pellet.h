@@ -297,6 +297,8 @@ private:
     void placeAwayFromGoals();
     bool buriesAtPlacement();
     void moveAsSphere(float dt);
+    void callFromTheGround();
+    void animate();
     void moveAsBody(float dt);
     bool restsOnGround(float dt);
     void updateWallPush(bool wall, const Vector3f& wallNormal, const Vector3f& move);

@@ -3,6 +3,7 @@
 // drawing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Game/GameSystem.h"
@@ -11,6 +12,7 @@
 #include "Game/PelletView.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
 #include "systemFrameTime.h"
@@ -25,6 +27,8 @@ constexpr const char* kNoConfigName = "no config pellet";
 constexpr int kUnliftableMin = 128;
 constexpr int kUnliftableOverride = 1000;
 constexpr float kAnimFrameRate = 30.0f;
+constexpr int kRadarTreasure = 16;
+constexpr int kRadarItem = 18;
 
 // The defaults a pellet without a config reads.
 const PelletParms kNoParms;
@@ -147,6 +151,8 @@ void Pellet::onInit(CreatureInitArg* arg) {
 
     initParticles();
     onInitKind(init);
+    if (getKind() == KindTreasure) Radar::Mgr::attach(this, kRadarTreasure, 0);
+    if (getKind() == KindItem) Radar::Mgr::attach(this, kRadarItem, 0);
     setAlive(true);
 }
 
@@ -178,6 +184,7 @@ void Pellet::setDynamicsMode() {
 }
 
 void Pellet::onKill(CreatureKillArg* arg) {
+    if (gameSystemMode() == GAME_MODE_VERSUS) mStateID = 0;
     setAlive(false);
     delShadow();
     baseMatrix.makeIdentity();
@@ -192,6 +199,7 @@ void Pellet::onKill(CreatureKillArg* arg) {
     if (removed && mMgr) mMgr->markRemoved(*this);
     releaseCarryInfo();
     mBody = nullptr;
+    if (getKind() == KindTreasure || getKind() == KindItem) Radar::Mgr::detach(this);
 }
 
 // --- lifting --------------------------------------------------------------------
@@ -315,7 +323,13 @@ void Pellet::onEndCapture() {
 void Pellet::saveState(Stream& stream) { stream.writeByte(mDugOut ? 1 : 0); }
 
 void Pellet::loadState(Stream& stream) {
-    if (stream.readByte() != 0) mDugOut = true;
+    // A save cut before the pellet's byte would stop the program in the
+    // stream: it is read as a pellet never dug out.
+    if (streamBytesLeft(stream) == 0) {
+        std::printf("pellet %s: save cut short, dug-out flag not read\n", mConfigName);
+    } else if (stream.readByte() != 0) {
+        mDugOut = true;
+    }
     placeAwayFromGoals();
 }
 

@@ -8,6 +8,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PlayData.h"
+#include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -238,9 +239,8 @@ bool Pellet::getCarryGoal(PelletGoal& out) {
     if (!goal) return false;
     out.creature = goal;
     Onyon* onyon = static_cast<Onyon*>(goal);
-    out.wayPoint = -1;
+    out.wayPoint = onyon->wayPoint ? onyon->wayPoint->index : int16_t(-1);
     out.kind = onyon->kind;
-    (void)onyon;
     return true;
 }
 
@@ -277,6 +277,27 @@ void Pellet::getCarryInfoParam(PelletCarryInfo& param) {
     param.orderFlag = 1;
 }
 
-bool Pellet::stimulate(Interaction& interaction) { return interaction.applyToPellet(this); }
+namespace {
+constexpr int kEatenSound = 14402;
+constexpr int kGoalState = 7;
+} // namespace
+
+// The pellet's answers to the interactions that concern it; the others go
+// to the interaction's own pellet handler.
+bool Pellet::stimulate(Interaction& interaction) {
+    if (!interaction.applyCommon(this)) return false;
+    if (dynamic_cast<InteractEat*>(&interaction)) {
+        if (getKind() != KindFruit || !isAlive()) return false;
+        playPelletSound(kEatenSound);
+        kill(nullptr);
+        return true;
+    }
+    if (dynamic_cast<InteractSuck*>(&interaction)) {
+        mStateID = kGoalState;
+        releaseCarryInfo();
+        return true;
+    }
+    return interaction.applyToPellet(this);
+}
 
 } // namespace Game

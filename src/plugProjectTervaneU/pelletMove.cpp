@@ -11,12 +11,15 @@
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PlatMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
 #include "Quat.h"
+#include "TexCaster.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "Sys/Sphere.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
@@ -42,11 +45,15 @@ constexpr int kWallPushRise = 2;
 constexpr int kWallPushTop = 99;
 constexpr int kLandingSound = 14344;
 constexpr int kDiveSound = 14347;
+constexpr float kCasterFade = 0.5f;
+constexpr int kTreasureCall = 16386;
+constexpr int kEncyclopediaState = 6;
 
 struct Trace {
     Sys::Triangle* wall = nullptr;
     Vector3f wallNormal;
     Sys::Triangle* floor = nullptr;
+    Vector3f floorNormal{0.0f, 1.0f, 0.0f};
 };
 
 // One sphere moved through the map and then the platforms.
@@ -72,6 +79,7 @@ Trace traceSphere(Pellet& p, Sys::Sphere& sphere, Vector3f& move, float bounce, 
         }
     }
     out.floor = info.floorTriangle;
+    if (out.floor) out.floorNormal = info.floorNormal;
     return out;
 }
 
@@ -98,10 +106,26 @@ void Pellet::updateWallPush(bool wall, const Vector3f& wallNormal, const Vector3
 void Pellet::doAnimation() {
     if (mMgr && mMgr->onlyMovieActors() && !isMovieActor()) return;
     if (gameSystemInPlay()) updateMovement();
-    if (captureMatrix) return;
+    if (mStateID == kEncyclopediaState || (!captureMatrix && !mBody && model)) animate();
+    if (captureMatrix || mStateID == kEncyclopediaState) return;
     mPosition = body.states[0].position;
     baseMatrix.makeTQ(mPosition, body.states[0].orientation);
     placeParticles();
+}
+
+// An unlifted treasure or item calls from where it lies in story play, but
+// not in a cave's sound scene nor while a cutscene plays.
+void Pellet::callFromTheGround() {
+    const int kind = getKind();
+    if (gameSystemMode() != GAME_MODE_STORY || isLifted() || (kind != KindTreasure && kind != KindItem)) return;
+    if ((moviePlayer && moviePlayer->isPlaying()) || gameSystemInCave()) return;
+    playPelletSound(kTreasureCall);
+}
+
+void Pellet::animate() {
+    if (!mAnimMgr) return;
+    mAnimator.animate(mAnimStep);
+    for (int i = 0; i < mMotionCount; ++i) mMotionAnimator.animate(1.0f);
 }
 
 void Pellet::updateMovement() {
@@ -111,6 +135,7 @@ void Pellet::updateMovement() {
     mWaterBox = checkWater(mWaterBox, water);
     mInWater = mWaterBox != nullptr;
     if (mPickupDelay != 0 && frame_timing::tickDue()) --mPickupDelay;
+    callFromTheGround();
 
     Vector3f claimed;
     if (mCarryTarget.getVelocity(claimed, dt) && firstSticker) {
@@ -166,6 +191,7 @@ void Pellet::moveAsSphere(float dt) {
     } else {
         if (!floorTriangle) onBounce(trace.floor);
         floorTriangle = trace.floor;
+        floorNormal = trace.floorNormal;
         if (!isLifted()) {
             const Vector3f n = floorNormal;
             const Vector3f grav(0.0f, -g * dt, 0.0f);
@@ -332,12 +358,15 @@ void Pellet::onDynamicsPlaced() {
         std::printf("pellet %s: inertiascaling 0, 1 used\n", mConfigName);
         s = 1.0f;
     }
+    // A solid cylinder of radius r/s and height h/s on its axis. The body
+    // keeps the inverse; a row of no inertia keeps the reset's.
     const float a = (p.radius / s) * (p.radius / s);
     const float b = (p.height / s) * (p.height / s) / 12.0f + a / 4.0f;
-    Matrix34f& inertia = body.invInertiaBody;
+    Matrix34f& inverse = body.invInertiaBody;
     const float rows[3] = {b, a / 2.0f, b};
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) inertia.m[r][c] *= rows[r];
+        if (rows[r] > 0.0f)
+            for (int c = 0; c < 3; ++c) inverse.m[r][c] /= rows[r];
     mPlaced = true;
 }
 
@@ -357,8 +386,8 @@ void Pellet::setOrientation(const Matrix34f& m) {
     const bool up = m.m[1][1] > 0.0f;
     const float a = up ? m.m[0][2] : m.m[0][0];
     const float b = up ? m.m[2][2] : m.m[2][0];
-    const float angle = std::acos(std::clamp(b, -1.0f, 1.0f));
-    mFaceDir = angleDifference(a < 0.0f ? -angle : angle, 0.0f);
+    const float angle = checkedAcos(std::clamp(b, -1.0f, 1.0f));
+    mFaceDir = normalizeAngle(a < 0.0f ? -angle : angle);
 }
 
 void Pellet::setFaceDir(float angle) {
@@ -369,7 +398,16 @@ void Pellet::setFaceDir(float angle) {
     body.transform = baseMatrix;
 }
 
-void Pellet::setupTexCaster() {}
+void Pellet::setupTexCaster() {
+    if (mTexCaster || (getKind() != KindTreasure && getKind() != KindItem) || !TexCaster::Mgr::instance) return;
+    const float angle = pc_rand_fraction() * kTwoPi;
+    mTexCaster = TexCaster::Mgr::instance->makeCaster(mPosition, 2.0f * mConfigRadius, angle);
+    if (!mTexCaster) return;
+    if (captureMatrix)
+        mTexCaster->clear();
+    else
+        mTexCaster->fadeIn(kCasterFade);
+}
 
 void Pellet::initParticles() {
     const PelletParms& p = parms();

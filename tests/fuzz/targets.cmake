@@ -191,3 +191,5 @@ zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU Q3D hook_providers RUN_SECON
 # An item kind's resources: its model, motions, collision template and
 # platforms read from one archive through the manager's loading steps.
 zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The pellets' saved states, one byte each, a save cut short included.
+zb_fuzz_target(pellet_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
