@@ -82,6 +82,8 @@ public:
     const char* getMgrName() override { return "carcass"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
+    // A carcass is drawn as the body it came from.
+    SysShape::Model* createModel(int, int) override { return nullptr; }
 };
 extern Mgr* mgr;
 

@@ -15,6 +15,9 @@
 #include "ObjectMgr.h"
 #include "Vector3.h"
 
+class CollPartFactory;
+class Q3DModelData;
+class QKRArchive;
 class Stream;
 
 namespace Game {
@@ -95,6 +98,21 @@ public:
     virtual uint32_t generatorLocalVersion() { return makeID32("0000"); }
     virtual GenPelletParm* generatorNewPelletParm() { return new GenPelletParm; }
 
+    // --- resources, per config ------------------------------------------------
+    // Every config of the list from the pellet folder (carcasses, fruit).
+    void loadAllResources();
+    // The configs marked used, their motions and collision from the texts
+    // archive `textsName` (numbers, treasures, equipment).
+    void loadUsedResources(const char* textsName);
+    // A new model over the config's model data; none for a config without a
+    // model ("bmd" "null"); a model that should be there and is not stops
+    // the program.
+    SysShape::Model* createModel(int configIndex, int poolIndex) override;
+    SysShape::AnimMgr* getAnimMgr(int configIndex) override;
+    Q3DModelData* getModelData(int configIndex);
+    // Forgets the configs' model data, motions, collision and use flags.
+    void clearConfigTables();
+
     // The config, or null outside the list.
     PelletConfig* getPelletConfig(int index);
     int getConfigCount() const { return mConfigCount; }
@@ -106,6 +124,12 @@ public:
     PelletConfigList* mConfigList;
     int mConfigCount;
     std::vector<uint8_t> mUseFlags;
+    std::vector<Q3DModelData*> mModelData;
+    std::vector<SysShape::AnimMgr*> mAnimMgrs;
+    std::vector<CollPartFactory*> mCollFactories;
+
+private:
+    QKRArchive* mountConfigArchive(const PelletConfig& config);
 };
 
 // The pool of one kind: T is the kind's object class.
@@ -144,7 +168,7 @@ public:
     }
     void resetMgrAndConfigs() override {
         resetMgr();
-        clearUseFlags();
+        clearConfigTables();
     }
     Pellet* birth() override {
         for (int i = 0; i < mPoolSize; ++i)

@@ -65,6 +65,7 @@ void Mgr::allocPool() {
     // The four values are always loaded; a list shorter than that marks what
     // it has.
     for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
+    loadUsedResources("pellet_texts.szs");
 }
 
 Pellet* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) {
@@ -136,9 +137,15 @@ void PelletItem::Object::onLanded() {
     if (std::strcmp(mConfigName, "key") == 0 && mSoundObj) mSoundObj->startSound(kKeyLandingSound, 0);
 }
 
-void PelletZudarur::Mgr::allocPool() { buildPool(kPoolSize); }
+void PelletZudarur::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    loadUsedResources("zudarur_texts.szs");
+}
 
-void PelletItem::Mgr::allocPool() { buildPool(kPoolSize); }
+void PelletItem::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    loadUsedResources("item_texts.szs");
+}
 
 template <typename T>
 Pellet* IndexedPelletMgr<T>::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) {

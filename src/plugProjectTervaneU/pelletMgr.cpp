@@ -83,7 +83,7 @@ void applyBattleLimits(PelletInitArg& arg, const char* name) {
 // --- base manager ------------------------------------------------------------
 
 BasePelletMgr::BasePelletMgr(int kind) : mConfigList(&listOfKind(kind)), mConfigCount(mConfigList->count) {
-    mUseFlags.assign(size_t(mConfigCount), 0);
+    clearConfigTables();
 }
 
 BasePelletMgr::~BasePelletMgr() = default;
@@ -117,6 +117,13 @@ bool BasePelletMgr::isUsed(int index) {
 }
 
 void BasePelletMgr::clearUseFlags() { mUseFlags.assign(size_t(mConfigCount), 0); }
+
+void BasePelletMgr::clearConfigTables() {
+    clearUseFlags();
+    mModelData.assign(size_t(mConfigCount), nullptr);
+    mAnimMgrs.assign(size_t(mConfigCount), nullptr);
+    mCollFactories.assign(size_t(mConfigCount), nullptr);
+}
 
 // --- manager of managers -----------------------------------------------------
 
