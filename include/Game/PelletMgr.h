@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
+#include "CollInfo.h"
 #include "Container.h"
 #include "ID32.h"
 #include "Game/Pellet.h"
 #include "ObjectMgr.h"
 #include "Vector3.h"
 
-class CollPartFactory;
 class Q3DModelData;
 class QKRArchive;
 class Stream;
@@ -109,6 +109,13 @@ public:
     // the program.
     SysShape::Model* createModel(int configIndex, int poolIndex) override;
     SysShape::AnimMgr* getAnimMgr(int configIndex) override;
+    // A pellet with a model gets its tree from the config's template, else
+    // one sphere of the config's "radius" on joint 0; its parts come from the
+    // kind's pool and go back to it at the pellet's next birth.
+    void setupCollision(Pellet& pellet) override;
+    // A collision tree per pool slot and the pool of `parts` parts.
+    void allocCollision(int poolSize, int parts);
+    void releaseCollision();
     Q3DModelData* getModelData(int configIndex);
     // Forgets the configs' model data, motions, collision and use flags.
     void clearConfigTables();
@@ -127,6 +134,9 @@ public:
     std::vector<Q3DModelData*> mModelData;
     std::vector<SysShape::AnimMgr*> mAnimMgrs;
     std::vector<CollPartFactory*> mCollFactories;
+    CollPartMgr mCollParts;
+    std::unique_ptr<CollTree[]> mCollTrees;
+    int mCollTreeCount = 0;
 
 private:
     QKRArchive* mountConfigArchive(const PelletConfig& config);

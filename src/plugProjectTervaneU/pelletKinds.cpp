@@ -33,6 +33,9 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+// Collision parts of each kind's pool: treasures have more parts a pellet.
+constexpr int kCollParts = 128;
+constexpr int kTreasureCollParts = 256;
 
 void markAllUsed(BasePelletMgr& m) {
     for (int i = 0; i < m.getConfigCount(); ++i) m.setUse(i);
@@ -62,6 +65,7 @@ int configIndexOfValue(int value) {
 
 void Mgr::allocPool() {
     buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
     // The four values are always loaded; a list shorter than that marks what
     // it has.
     for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
@@ -97,6 +101,7 @@ void Mgr::generatorRead(Stream& stream, GenPelletParm* parm, uint32_t) {
 
 void PelletCarcass::Mgr::allocPool() {
     buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
 }
 
@@ -116,6 +121,7 @@ void PelletFruit::Object::updateKind() {
 
 void PelletFruit::Mgr::allocPool() {
     buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
 }
 
@@ -139,11 +145,13 @@ void PelletItem::Object::onLanded() {
 
 void PelletZudarur::Mgr::allocPool() {
     buildPool(kPoolSize);
+    allocCollision(kPoolSize, kTreasureCollParts);
     loadUsedResources("zudarur_texts.szs");
 }
 
 void PelletItem::Mgr::allocPool() {
     buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
     loadUsedResources("item_texts.szs");
 }
 

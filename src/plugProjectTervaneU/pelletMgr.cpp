@@ -86,7 +86,7 @@ BasePelletMgr::BasePelletMgr(int kind) : mConfigList(&listOfKind(kind)), mConfig
     clearConfigTables();
 }
 
-BasePelletMgr::~BasePelletMgr() = default;
+BasePelletMgr::~BasePelletMgr() { releaseCollision(); }
 
 bool BasePelletMgr::findConfig(const char* name, Found& out) {
     PelletConfig* config = mConfigList->getPelletConfigByName(name);

@@ -7,6 +7,7 @@
 #include "CollInfo.h"
 #include "Game/GameConfig.h"
 #include "Game/GameSystem.h"
+#include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletMgr.h"
 #include "LoadResource.h"
@@ -66,13 +67,15 @@ void BasePelletMgr::loadAllResources() {
         if (named(config.bmd)) {
             void* file = archive ? archive->getResource(config.bmd.c_str()) : nullptr;
             if (!file) QUTException::panic(kSource, __LINE__, "meck ** %s : is not foun !\n", config.bmd.c_str());
-            const uint32_t flags = (config.code & PelletConfig::kCodeModelMaterialMode) ? kAllFlagsMaterialMode : kAllFlags;
+            const uint32_t flags =
+                (config.code & PelletConfig::kCodeModelMaterialMode) ? kAllFlagsMaterialMode : kAllFlags;
             mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
         }
         if (named(config.animMgr))
             mAnimMgrs[size_t(i)] =
                 SysShape::AnimMgr::load((folder() + config.animMgr).c_str(), mModelData[size_t(i)], archive);
-        if (named(config.collTree)) mCollFactories[size_t(i)] = CollPartFactory::load((folder() + config.collTree).c_str());
+        if (named(config.collTree))
+            mCollFactories[size_t(i)] = CollPartFactory::load((folder() + config.collTree).c_str());
     }
 }
 
@@ -110,6 +113,41 @@ Q3DModelData* BasePelletMgr::getModelData(int configIndex) {
 
 SysShape::AnimMgr* BasePelletMgr::getAnimMgr(int configIndex) {
     return configIndex >= 0 && configIndex < mConfigCount ? mAnimMgrs[size_t(configIndex)] : nullptr;
+}
+
+void BasePelletMgr::allocCollision(int poolSize, int parts) {
+    releaseCollision();
+    mCollTrees.reset(new CollTree[size_t(poolSize)]);
+    mCollTreeCount = poolSize;
+    mCollParts.alloc(parts);
+}
+
+// A section's heap takes the part pool with it; a manager that builds its
+// pool again (or is destroyed outside one) gives the old one back itself.
+void BasePelletMgr::releaseCollision() {
+    delete[] mCollParts.objects;
+    delete[] mCollParts.freeFlags;
+    mCollParts.objects = nullptr;
+    mCollParts.freeFlags = nullptr;
+    mCollParts.capacity = 0;
+    mCollParts.liveCount = 0;
+    mCollTrees.reset();
+    mCollTreeCount = 0;
+}
+
+void BasePelletMgr::setupCollision(Pellet& pellet) {
+    const int slot = pellet.mPoolIndex;
+    if (slot < 0 || slot >= mCollTreeCount) return;
+    CollTree& tree = mCollTrees[size_t(slot)];
+    tree.release();
+    pellet.collTree = nullptr;
+    PelletConfig* config = getPelletConfig(pellet.mConfigIndex);
+    if (!config || !pellet.model) return;
+    if (CollPartFactory* factory = mCollFactories[size_t(pellet.mConfigIndex)])
+        tree.createFromFactory(pellet.model, factory, &mCollParts);
+    else
+        tree.createSingleSphere(pellet.model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), config->radius), &mCollParts);
+    pellet.collTree = &tree;
 }
 
 SysShape::Model* BasePelletMgr::createModel(int configIndex, int) {

@@ -36,7 +36,8 @@ void writeFolder(zbtest::AssetsTree& tree, const Folder& f) {
     files.withModel = f.withModel;
     tree.write(std::string(kFolder) + "arc.szs", zbtest::itemMainArchiveSzs(files));
     for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
-        if (f.withTexts || std::string(texts) != "pellet_texts.szs") tree.write(std::string(kFolder) + texts, textsArchive());
+        if (f.withTexts || std::string(texts) != "pellet_texts.szs")
+            tree.write(std::string(kFolder) + texts, textsArchive());
 }
 
 // The managers over lists whose first number config has a model, on a
@@ -74,6 +75,29 @@ TEST_F(PelletMgrLoad, UsedConfigsGetTheirModelDataAndPelletsTheirModels) {
         // Two pellets of one config have models of their own.
         Pellet* again = mgr->birth(&one);
         HCHECK(again->model != nullptr && again->model != withModel->model);
+    }));
+}
+
+TEST_F(PelletMgrLoad, PelletsWithAModelGetOneSphereOfTheirRadiusFromTheKindsParts) {
+    writeFolder(tree, {});
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        std::vector<Block> configs = numbers();
+        configs[0].set("radius", 17.0f);
+        PelletMgr* mgr = loadManagers(configs);
+        PelletNumberInitArg one(1, 0), five(5, 0);
+        Pellet* p = mgr->birth(&one);
+        HCHECK(p->collTree != nullptr);
+        Sys::Sphere bounds;
+        HCHECK(p->collTree && p->collTree->getBoundingSphere(bounds) != nullptr);
+        HCHECK_EQ(bounds.radius, 17.0f);
+        HCHECK(mgr->birth(&five)->collTree == nullptr); // no model, no tree
+        // Parts go back to the pool with each new birth: many more births
+        // than the 128 parts never run the pool dry.
+        for (int i = 0; i < 300; ++i) {
+            p->kill(nullptr);
+            p = mgr->birth(&one);
+        }
+        HCHECK(p->collTree != nullptr);
     }));
 }
 
