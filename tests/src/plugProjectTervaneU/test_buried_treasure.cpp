@@ -1,7 +1,7 @@
 // Buried treasure: a pellet placed with a depth is held by an item, dug out
 // quarter by quarter (both sides of each quarter's boundary), let go at depth
 // 0, and not buried again once dug out; an item without a pellet; the
-// white-dig cutscene once per save.
+// white-dig cutscene once per save; the parameter file; the treasure light.
 #include <gtest/gtest.h>
 
 #include "Game/ItemTreasure.h"
@@ -9,7 +9,10 @@
 #include "Game/Pellet.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/param_file_writer.h"
 
 using namespace Game;
 
@@ -210,6 +213,36 @@ TEST(TreasureLight, LightsStandAlongTheTwoAnglesFacingTheOrigin) {
     EXPECT_EQ(lights.mSpecLight.position.x, p.x);
     EXPECT_NEAR(lights.mMainLight.direction.x * 3000.0f, -p.x, 5.0f);
     EXPECT_EQ(lights.mMainLight.refBrightness, 0.85f);
+}
+
+} // namespace
+
+namespace {
+
+class TreasureParmsFile : public zbtest::AssetsTreeTest {};
+
+TEST_F(TreasureParmsFile, TheFileSetsTheQuarterLives) {
+    tree.write("user/Yovan/item/treasureParms.txt", zbtest::ParamTextWriter()
+                                                        .begin("Creature::Property")
+                                                        .entry("s003", 4, "0.200000", "accel")
+                                                        .end()
+                                                        .begin("Plant::Parms")
+                                                        .entry("p000", 4, "100.000000", "life 0")
+                                                        .entry("p003", 4, "2000.000000", "life 3")
+                                                        .end()
+                                                        .str());
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        ZSM::ObjMgr sounds;
+        ZSM::objMgr = &sounds;
+        ItemTreasure::Mgr treasures;
+        const ItemTreasure::TreasureParms::Parms& p = treasures.mParms.parms;
+        HCHECK_EQ(p.life[0].value, 100.0f);
+        HCHECK_EQ(p.life[1].value, 750.0f); // left out: the default stays
+        HCHECK_EQ(p.life[3].value, 2000.0f);
+        HCHECK_EQ(treasures.mParms.property.accel.value, 0.2f);
+        ZSM::objMgr = nullptr;
+    }));
 }
 
 } // namespace
