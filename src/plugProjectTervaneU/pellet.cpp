@@ -12,6 +12,7 @@
 #include "Game/PelletView.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
@@ -335,12 +336,30 @@ void Pellet::loadState(Stream& stream) {
 
 // --- drawing --------------------------------------------------------------------
 
+namespace {
+// An invisible model is still entered where another view may see it.
+bool otherViewsMaySee() {
+    const int mode = gameSystemMode();
+    return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P;
+}
+} // namespace
+
 void Pellet::enterDrawLists() {
     if (mMgr && mMgr->onlyMovieActors() && !isMovieActor()) return;
     entryModel();
 }
 
-void Pellet::entryModel() { changeMaterial(); }
+void Pellet::entryModel() {
+    if (!model) return;
+    if (lodFlags & kLODVisible) {
+        model->show();
+    } else {
+        if (!otherViewsMaySee()) return;
+        model->hide();
+    }
+    changeMaterial();
+    if (model->q3dModel) model->q3dModel->entry();
+}
 
 void Pellet::addShadow() {}
 
