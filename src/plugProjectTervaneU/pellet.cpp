@@ -30,6 +30,7 @@ constexpr int kUnliftableOverride = 1000;
 constexpr float kAnimFrameRate = 30.0f;
 constexpr int kRadarTreasure = 16;
 constexpr int kRadarItem = 18;
+constexpr uint8_t kHeldPickupDelay = 90;
 
 // The defaults a pellet without a config reads.
 const PelletParms kNoParms;
@@ -306,7 +307,13 @@ void Pellet::onStartCapture() {
 }
 
 void Pellet::onUpdateCapture(Matrix34f&) {
-    if (mSpecialType == SpecialWemsy) mPickupDelay = 90;
+    if (mAnimMgr) mAnimator.animate(0.0f);
+    if (!mBody && model && model->q3dModel) {
+        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+        model->q3dModel->calc();
+    }
+    // Held, and for a while after, it cannot be picked up.
+    if (mSpecialType == SpecialWemsy) mPickupDelay = kHeldPickupDelay;
 }
 
 void Pellet::onEndCapture() {

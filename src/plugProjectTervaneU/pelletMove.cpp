@@ -378,8 +378,10 @@ void Pellet::onDynamicsPlaced() {
     const PelletParms& p = parms();
     float s = p.inertiaScaling;
     if (s == 0.0f) {
+        // Mended in the shared record, so that the config logs it once.
         std::printf("pellet %s: inertiascaling 0, 1 used\n", mConfigName);
         s = 1.0f;
+        if (mParms) mParms->inertiaScaling = s;
     }
     // A solid cylinder of radius r/s and height h/s on its axis. The body
     // keeps the inverse; a row of no inertia keeps the reset's.
