@@ -142,6 +142,8 @@ void Pellet::onInit(CreatureInitArg* arg) {
     }
     mAnimMgr = model && mMgr ? mMgr->getAnimMgr(mConfigIndex) : nullptr;
     mLODRadius = model ? 2.0f * model->getRoughBoundingRadius() : p.radius;
+    // Until the manager's collision gives a better one.
+    mBoundingSphere.radius = model ? 0.5f * mLODRadius : p.radius;
     startAnimations();
     if (mMgr) mMgr->setupCollision(*this);
 
