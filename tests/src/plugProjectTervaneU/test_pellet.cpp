@@ -415,3 +415,46 @@ TEST(PelletInteractions, OnlyALiveFruitIsEatenAndAGoalTakesAnyPellet) {
 }
 
 } // namespace
+
+namespace {
+
+int burials = 0;
+bool noteBurial(Game::Pellet&) {
+    ++burials;
+    return true;
+}
+
+TEST_F(PelletTest, BattleMarblesAreBuriedByTheirColourNotTheirDepth) {
+    Pellet::buryHook = noteBurial;
+    keeper.parms.depthMax = 10.0f;
+    struct Case {
+        const char* name;
+        int mode;
+        float depth;
+        int selector;
+        bool buried;
+    } const cases[] = {
+        {"be_dama_red_l", Game::GAME_MODE_VERSUS, 5.0f, 0, false},
+        {"be_dama_blue_l", Game::GAME_MODE_VERSUS, 5.0f, 0, false},
+        {"be_dama_red_l", Game::GAME_MODE_STORY, 5.0f, 0, true},
+        {"be_dama_yellow_l", Game::GAME_MODE_VERSUS, 0.0f, 0, true},
+        {"be_dama_yellow_l", Game::GAME_MODE_VERSUS, 0.0f, 2, false}, // born in state 5
+        {"be_dama_yellow_l", Game::GAME_MODE_STORY, 0.0f, 0, false},
+        {"coin", Game::GAME_MODE_ENCYCLOPEDIA, 5.0f, 0, false},
+    };
+    for (const Case& c : cases) {
+        mode(c.mode);
+        keeper.parms.depth = c.depth;
+        burials = 0;
+        pellet.mMgr = &keeper;
+        Game::PelletInitArg arg;
+        arg.name = c.name;
+        arg.stateSelector = int16_t(c.selector);
+        pellet.init(&arg);
+        pellet.setPosition({}, false);
+        EXPECT_EQ(burials, c.buried ? 1 : 0) << c.name << " mode " << c.mode;
+    }
+    Pellet::buryHook = nullptr;
+}
+
+} // namespace
