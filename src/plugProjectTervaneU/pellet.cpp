@@ -16,6 +16,7 @@
 #include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
+#include "modelViews.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -344,14 +345,6 @@ void Pellet::loadState(Stream& stream) {
 }
 
 // --- drawing --------------------------------------------------------------------
-
-namespace {
-// An invisible model is still entered where another view may see it.
-bool otherViewsMaySee() {
-    const int mode = gameSystemMode();
-    return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P;
-}
-} // namespace
 
 void Pellet::enterDrawLists() {
     if (mMgr && mMgr->onlyMovieActors() && !isMovieActor()) return;
