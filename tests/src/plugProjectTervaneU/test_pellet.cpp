@@ -458,3 +458,24 @@ TEST_F(PelletTest, BattleMarblesAreBuriedByTheirColourNotTheirDepth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PelletTest, ANeverPelletKeepsTheUprightSlotHeightsWhateverItsOrientation) {
+    keeper.parms.dynamics = "never";
+    born({0, 50, 0});
+    Matrix34f flipped;
+    flipped.m[1][1] = -1.0f;
+    flipped.m[2][2] = -1.0f;
+    pellet.setOrientation(flipped);
+    Vector3f at;
+    pellet.calcStickSlotGlobal(0, at);
+    EXPECT_NEAR(at.y, 54.0f, 1e-3f); // -(3 + 1) on an axis that points down
+    keeper.parms.dynamics = "full";
+    born({0, 50, 0});
+    pellet.setOrientation(flipped);
+    pellet.calcStickSlotGlobal(0, at);
+    EXPECT_NEAR(at.y, 46.0f, 1e-3f);
+}
+
+} // namespace
