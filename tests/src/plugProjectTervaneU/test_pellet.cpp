@@ -13,6 +13,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PlayData.h"
+#include "Radar.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
@@ -476,6 +477,27 @@ TEST_F(PelletTest, ANeverPelletKeepsTheUprightSlotHeightsWhateverItsOrientation)
     pellet.setOrientation(flipped);
     pellet.calcStickSlotGlobal(0, at);
     EXPECT_NEAR(at.y, 46.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PelletTest, TreasuresAndItemsAreOnTheRadarWhileAlive) {
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    struct Case {
+        int kind;
+        int points;
+    } const cases[] = {{Pellet::KindTreasure, 1}, {Pellet::KindItem, 1}, {Pellet::KindFruit, 0}};
+    for (const Case& c : cases) {
+        pellet.kind = c.kind;
+        born();
+        EXPECT_EQ(radar.activeCount(), c.points) << c.kind;
+        pellet.kill(nullptr);
+        EXPECT_EQ(radar.activeCount(), 0) << c.kind;
+    }
+    Radar::mgr = nullptr;
 }
 
 } // namespace
