@@ -299,6 +299,7 @@ private:
     void moveAsSphere(float dt);
     void callFromTheGround();
     void animate();
+    void updateDetail();
     void moveAsBody(float dt);
     bool restsOnGround(float dt);
     void updateWallPush(bool wall, const Vector3f& wallNormal, const Vector3f& move);

@@ -12,9 +12,11 @@
 #include "Game/PelletView.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "Radar.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
+#include "modelViews.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -29,6 +31,7 @@ constexpr int kUnliftableOverride = 1000;
 constexpr float kAnimFrameRate = 30.0f;
 constexpr int kRadarTreasure = 16;
 constexpr int kRadarItem = 18;
+constexpr uint8_t kHeldPickupDelay = 90;
 
 // The defaults a pellet without a config reads.
 const PelletParms kNoParms;
@@ -140,6 +143,8 @@ void Pellet::onInit(CreatureInitArg* arg) {
     }
     mAnimMgr = model && mMgr ? mMgr->getAnimMgr(mConfigIndex) : nullptr;
     mLODRadius = model ? 2.0f * model->getRoughBoundingRadius() : p.radius;
+    // Until the manager's collision gives a better one.
+    mBoundingSphere.radius = model ? 0.5f * mLODRadius : p.radius;
     startAnimations();
     if (mMgr) mMgr->setupCollision(*this);
 
@@ -305,7 +310,13 @@ void Pellet::onStartCapture() {
 }
 
 void Pellet::onUpdateCapture(Matrix34f&) {
-    if (mSpecialType == SpecialWemsy) mPickupDelay = 90;
+    if (mAnimMgr) mAnimator.animate(0.0f);
+    if (!mBody && model && model->q3dModel) {
+        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+        model->q3dModel->calc();
+    }
+    // Held, and for a while after, it cannot be picked up.
+    if (mSpecialType == SpecialWemsy) mPickupDelay = kHeldPickupDelay;
 }
 
 void Pellet::onEndCapture() {
@@ -340,7 +351,17 @@ void Pellet::enterDrawLists() {
     entryModel();
 }
 
-void Pellet::entryModel() { changeMaterial(); }
+void Pellet::entryModel() {
+    if (!model) return;
+    if (lodFlags & kLODVisible) {
+        model->show();
+    } else {
+        if (!otherViewsMaySee()) return;
+        model->hide();
+    }
+    changeMaterial();
+    if (model->q3dModel) model->q3dModel->entry();
+}
 
 void Pellet::addShadow() {}
 

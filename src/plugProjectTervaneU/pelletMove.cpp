@@ -17,7 +17,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "Quat.h"
+#include "SysShape/Model.h"
 #include "TexCaster.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "Sys/Sphere.h"
@@ -48,6 +50,8 @@ constexpr int kDiveSound = 14347;
 constexpr float kCasterFade = 0.5f;
 constexpr int kTreasureCall = 16386;
 constexpr int kEncyclopediaState = 6;
+// The level-of-detail bits every cutscene actor keeps: seen in every view.
+constexpr uint8_t kMovieActorDetail = 0x34;
 
 struct Trace {
     Sys::Triangle* wall = nullptr;
@@ -111,6 +115,13 @@ void Pellet::doAnimation() {
     mPosition = body.states[0].position;
     baseMatrix.makeTQ(mPosition, body.states[0].orientation);
     placeParticles();
+    if (!mBody && model && model->q3dModel) {
+        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+        model->q3dModel->scale[0] = scale.x;
+        model->q3dModel->scale[1] = scale.y;
+        model->q3dModel->scale[2] = scale.z;
+        model->q3dModel->calc();
+    }
 }
 
 // An unlifted treasure or item calls from where it lies in story play, but
@@ -120,6 +131,12 @@ void Pellet::callFromTheGround() {
     if (gameSystemMode() != GAME_MODE_STORY || isLifted() || (kind != KindTreasure && kind != KindItem)) return;
     if ((moviePlayer && moviePlayer->isPlaying()) || gameSystemInCave()) return;
     playPelletSound(kTreasureCall);
+}
+
+void Pellet::updateDetail() {
+    CreatureLODParm parm;
+    updateLOD(parm);
+    if (isMovieActor()) lodFlags |= kMovieActorDetail;
 }
 
 void Pellet::animate() {
@@ -154,6 +171,12 @@ void Pellet::updateMovement() {
     } else {
         pushTowardCarriers();
     }
+    updateCell();
+    if (mStateID == kEncyclopediaState) {
+        updateDetail();
+        return;
+    }
+    updateDetail();
     if (!isAlive() || captureMatrix) return;
 
     const bool sphere = mDynamicsMode == DynamicsNever || (mDynamicsMode == DynamicsLod && (lodFlags & 2) != 0);
@@ -355,8 +378,10 @@ void Pellet::onDynamicsPlaced() {
     const PelletParms& p = parms();
     float s = p.inertiaScaling;
     if (s == 0.0f) {
+        // Mended in the shared record, so that the config logs it once.
         std::printf("pellet %s: inertiascaling 0, 1 used\n", mConfigName);
         s = 1.0f;
+        if (mParms) mParms->inertiaScaling = s;
     }
     // A solid cylinder of radius r/s and height h/s on its axis. The body
     // keeps the inverse; a row of no inertia keeps the reset's.

@@ -13,6 +13,7 @@
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PlayData.h"
+#include "Radar.h"
 #include "Stream.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
@@ -412,6 +413,91 @@ TEST(PelletInteractions, OnlyALiveFruitIsEatenAndAGoalTakesAnyPellet) {
         EXPECT_TRUE(fruit.stimulate(suck));
         EXPECT_EQ(fruit.getStateID(), 7);
     }
+}
+
+} // namespace
+
+namespace {
+
+int burials = 0;
+bool noteBurial(Game::Pellet&) {
+    ++burials;
+    return true;
+}
+
+TEST_F(PelletTest, BattleMarblesAreBuriedByTheirColourNotTheirDepth) {
+    Pellet::buryHook = noteBurial;
+    keeper.parms.depthMax = 10.0f;
+    struct Case {
+        const char* name;
+        int mode;
+        float depth;
+        int selector;
+        bool buried;
+    } const cases[] = {
+        {"be_dama_red_l", Game::GAME_MODE_VERSUS, 5.0f, 0, false},
+        {"be_dama_blue_l", Game::GAME_MODE_VERSUS, 5.0f, 0, false},
+        {"be_dama_red_l", Game::GAME_MODE_STORY, 5.0f, 0, true},
+        {"be_dama_yellow_l", Game::GAME_MODE_VERSUS, 0.0f, 0, true},
+        {"be_dama_yellow_l", Game::GAME_MODE_VERSUS, 0.0f, 2, false}, // born in state 5
+        {"be_dama_yellow_l", Game::GAME_MODE_STORY, 0.0f, 0, false},
+        {"coin", Game::GAME_MODE_ENCYCLOPEDIA, 5.0f, 0, false},
+    };
+    for (const Case& c : cases) {
+        mode(c.mode);
+        keeper.parms.depth = c.depth;
+        burials = 0;
+        pellet.mMgr = &keeper;
+        Game::PelletInitArg arg;
+        arg.name = c.name;
+        arg.stateSelector = int16_t(c.selector);
+        pellet.init(&arg);
+        pellet.setPosition({}, false);
+        EXPECT_EQ(burials, c.buried ? 1 : 0) << c.name << " mode " << c.mode;
+    }
+    Pellet::buryHook = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PelletTest, ANeverPelletKeepsTheUprightSlotHeightsWhateverItsOrientation) {
+    keeper.parms.dynamics = "never";
+    born({0, 50, 0});
+    Matrix34f flipped;
+    flipped.m[1][1] = -1.0f;
+    flipped.m[2][2] = -1.0f;
+    pellet.setOrientation(flipped);
+    Vector3f at;
+    pellet.calcStickSlotGlobal(0, at);
+    EXPECT_NEAR(at.y, 54.0f, 1e-3f); // -(3 + 1) on an axis that points down
+    keeper.parms.dynamics = "full";
+    born({0, 50, 0});
+    pellet.setOrientation(flipped);
+    pellet.calcStickSlotGlobal(0, at);
+    EXPECT_NEAR(at.y, 46.0f, 1e-3f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PelletTest, TreasuresAndItemsAreOnTheRadarWhileAlive) {
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    struct Case {
+        int kind;
+        int points;
+    } const cases[] = {{Pellet::KindTreasure, 1}, {Pellet::KindItem, 1}, {Pellet::KindFruit, 0}};
+    for (const Case& c : cases) {
+        pellet.kind = c.kind;
+        born();
+        EXPECT_EQ(radar.activeCount(), c.points) << c.kind;
+        pellet.kill(nullptr);
+        EXPECT_EQ(radar.activeCount(), 0) << c.kind;
+    }
+    Radar::mgr = nullptr;
 }
 
 } // namespace

@@ -213,7 +213,12 @@ TEST_F(PelletMoveTest, InertiaIsASolidCylinderAndAZeroScalingCountsAsOne) {
     } const cases[] = {{2.0f, 1.0f / 1.75f, 0.5f}, {0.0f, 1.0f / 7.0f, 1.0f / 8.0f}}; // inverses
     for (const Case& c : cases) {
         keeper.parms.inertiaScaling = c.scaling;
+        testing::internal::CaptureStdout();
         born({0, 3, 0});
+        pellet.setPosition({0, 3, 0}, false);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("inertiascaling 0") != std::string::npos, c.scaling == 0.0f);
+        EXPECT_EQ(log.find("inertiascaling 0"), log.rfind("inertiascaling 0")); // once
         EXPECT_FLOAT_EQ(pellet.body.invInertiaBody.m[0][0], c.xz) << c.scaling;
         EXPECT_FLOAT_EQ(pellet.body.invInertiaBody.m[1][1], c.y) << c.scaling;
         EXPECT_FLOAT_EQ(pellet.body.invInertiaBody.m[2][2], c.xz) << c.scaling;
@@ -322,6 +327,38 @@ TEST_F(PelletMoveTest, ATreasureOnTheGroundCallsInStoryPlayOnly) {
     }
     Game::gameSystem = nullptr;
     Game::dynParticleMgr = nullptr; // the fixture's, not the system's to delete
+}
+
+int burials = 0;
+bool countBurial(Pellet&) {
+    ++burials;
+    return true;
+}
+
+TEST_F(PelletMoveTest, AHeldPelletFollowsItsHolderAndLetGoIsDugOutWhereItWas) {
+    Pellet::buryHook = countBurial;
+    burials = 0;
+    keeper.parms.depth = 4.0f;
+    keeper.parms.depthMax = 8.0f;
+    keeper.birth(pellet, "wemsy", {0, 3, 0});
+    EXPECT_EQ(burials, 1);
+    EXPECT_EQ(pellet.mSpecialType, Pellet::SpecialWemsy);
+    pellet.setVelocity({9, 9, 9});
+    Matrix34f holder;
+    holder.setTranslation({50, 10, 0});
+    pellet.startCapture(&holder);
+    EXPECT_EQ(pellet.getPosition(), Vector3f(50, 10, 0));
+    EXPECT_EQ(pellet.getVelocity(), Vector3f());
+    Matrix34f local;
+    local.setTranslation({0, 2, 0});
+    pellet.updateCapture(local);
+    EXPECT_EQ(pellet.getPosition(), Vector3f(50, 12, 0));
+    EXPECT_EQ(pellet.mPickupDelay, 90);
+    pellet.endCapture();
+    EXPECT_TRUE(pellet.mDugOut);
+    EXPECT_EQ(pellet.getPosition(), Vector3f(50, 12, 0));
+    EXPECT_EQ(burials, 1); // held and let go: never buried again
+    Pellet::buryHook = nullptr;
 }
 
 struct FallTest : PelletMoveTest {
