@@ -15,6 +15,7 @@
 #include "Game/PlayData.h"
 #include "Game/TextFileLoad.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/BaseGameSection.h"
 #include "ZSM/ObjMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -168,6 +169,11 @@ void Item::startWhiteDig() {
     PlayData& data = playData();
     if (data.isDemoFlag(kWhiteDigFlag) || mPellet->getBuryDepth() != mPellet->getBuryDepthMax()) return;
     data.setDemoFlag(kWhiteDigFlag);
+    // The white Zibbis digging and the item play in the cutscene.
+    if (zibbiMgr)
+        for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c))
+            if (Zibbi* zibbi = zibbiMgr->getObject(c); zibbi->mKind == Zibbi::White) zibbi->startMovie(false);
+    startMovie(false);
     if (!moviePlayer) return;
     moviePlayer->mTargetObject = mPellet;
     moviePlayer->play(MoviePlayArg("x14_white_dig", mPellet->getPosition(), mPellet->getFaceDir()));

@@ -182,6 +182,7 @@ TEST_F(BuriedTreasure, TheWhiteDigCutscenePlaysOncePerSave) {
     EXPECT_STREQ(player.mLastName, "x14_white_dig");
     EXPECT_EQ(player.mTargetObject, item->getPellet());
     EXPECT_TRUE(playData().isDemoFlag(ItemTreasure::Item::kWhiteDigFlag));
+    EXPECT_TRUE(item->isMovieActor());
     item->dig(1.0f);
     EXPECT_EQ(player.mRequests, 1);
     // A pellet that does not lie at its full depth never starts it.
