@@ -2,6 +2,8 @@
 // the section that understands a kind acts on it.
 #pragma once
 
+#include "Vector3.h"
+
 namespace Game {
 
 struct GameMessage {
@@ -20,6 +22,14 @@ struct GameMessageVsGetDoping : GameMessage {
     GameMessageVsGetDoping(int naviIndex_, int kind_) : naviIndex(naviIndex_), kind(kind_) {}
     int naviIndex;
     int kind;
+};
+
+// The two-player battle: a buried treasure was dug out here; enemies carrying
+// `count` treasures are to be born.
+struct GameMessageVsBirthTekiTreasure : GameMessage {
+    GameMessageVsBirthTekiTreasure(const Vector3f& position_, int count_) : position(position_), count(count_) {}
+    Vector3f position;
+    int count;
 };
 
 } // namespace Game

@@ -33,15 +33,33 @@ public:
     int32_t maximum = -1; // carriers override; -1 none
 };
 
-// Births recorded while the pellet managers cannot take them yet, born
-// together later.
+// A number pellet of a value (1, 5, 10, 20; any other reads as 1) and colour.
+class PelletNumberInitArg : public PelletInitArg {
+public:
+    PelletNumberInitArg(int value, int colour);
+};
+
+// The config an index code names (kind << 24 | config index), of a random
+// colour 0-2. The pellet manager must exist.
+class PelletIndexInitArg : public PelletInitArg {
+public:
+    explicit PelletIndexInitArg(int indexCode);
+};
+
+// Treasures and equipment that enemies carry, prepared before play: each
+// entry is born once resources are loaded, killed at once and its slot kept
+// reserved, so that the enemy's drop later finds its pellet with a model.
 struct PelletBirthBuffer {
-    static constexpr int kGroups = 8;
-    static constexpr int kPerGroup = 16;
-    static constexpr int kCapacity = kGroups * kPerGroup;
+    static constexpr int kCapacity = 128;
+
+    // Only kinds 3 and 4 are kept; a 129th entry stops the program.
+    static void add(const PelletInitArg& arg);
+    static void birthAll();
+    // Test-only: forgets every entry.
+    static void clear() { count = 0; }
 
     static int count;
-    static PelletInitArg args[kGroups][kPerGroup];
+    static PelletInitArg entries[kCapacity];
 };
 
 } // namespace Game

@@ -23,7 +23,7 @@ namespace Game {
 class SaveReader;
 
 // Pellet kinds the play data tells apart (the pellet managers' numbers).
-enum PelletKind { PelletCarcass = 1, PelletTreasure = 3, PelletItem = 4 };
+enum PelletKind { PelletKindCarcass = 1, PelletKindTreasure = 3, PelletKindItem = 4 };
 
 // What the play data is sized by: the course list and the pellet lists. A
 // play data made after the start-up loaded them takes it from them; tests set

@@ -12,6 +12,7 @@
 #include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"
 #include "hooks/modes.h"
+#include "modelViews.h"
 
 namespace Game {
 
@@ -19,14 +20,12 @@ namespace {
 constexpr const char* kSource = "plugProjectTervaneU/itemMgr";
 // The creature sound object's kind for items.
 constexpr int kItemSoundKind = 2;
+} // namespace
 
-// In play with one camera a model outside the first view is left out of
-// the draw lists; other views (two players, two co-op captains) may see it.
 bool otherViewsMaySee() {
     const int mode = gameSystemMode();
     return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains();
 }
-} // namespace
 
 BaseItem::BaseItem(int type) {
     typeID = int16_t(type);

@@ -4,6 +4,7 @@
 
 #include "Game/Cave/CaveInfo.h"
 #include "Game/CaveTextReader.h"
+#include "Game/ItemGate.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/PelletMgr.h"
 #include "Game/TextFileLoad.h"

@@ -86,13 +86,13 @@ int Mgr::getDictionaryNum() { return lists[kTreasure].count + lists[kItem].count
 
 PelletConfig* Mgr::getConfigByDictNo(int n) {
     if (n < 0 || n >= getDictionaryNum()) QUTException::panic(kSource, 188, "Z2Assert");
-    if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictNo(n)) return treasure;
-    return lists[kItem].getPelletConfigByDictNo(n);
+    if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictionary(n)) return treasure;
+    return lists[kItem].getPelletConfigByDictionary(n);
 }
 
 int Mgr::getDictionaryIndex(int n) {
-    if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictNo(n)) return treasure->index;
-    if (PelletConfig* item = lists[kItem].getPelletConfigByDictNo(n)) return lists[kTreasure].count + item->index;
+    if (PelletConfig* treasure = lists[kTreasure].getPelletConfigByDictionary(n)) return treasure->index;
+    if (PelletConfig* item = lists[kItem].getPelletConfigByDictionary(n)) return lists[kTreasure].count + item->index;
     QUTException::panic(kSource, 210, "dictNo:%d \n", n);
 }
 

@@ -1,9 +1,286 @@
+// Buried treasure: holding the pellet in the ground, digging it out quarter
+// by quarter, and letting it go.
 #include "Game/ItemTreasure.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Game/GameMessage.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Game/PlayData.h"
+#include "Game/TextFileLoad.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/BaseGameSection.h"
+#include "ZSM/ObjMgr.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 
 namespace Game {
 namespace ItemTreasure {
 
+namespace {
+
+constexpr const char* kParmsFile = "user/Yovan/item/treasureParms.txt";
+// The work item's sound kind.
+constexpr int kWorkItemSoundKind = 10;
+constexpr float kReleaseLift = 150.0f;
+constexpr float kReleaseSpread = 10.0f;
+
+bool isWhiteZibbi(Creature* creature) {
+    return creature && creature->isZibbi() && static_cast<Zibbi*>(creature)->mKind == Zibbi::White;
+}
+
+} // namespace
+
 pc_mtx34* Item::DummyShape::getMatrix(int) { return matrix; }
+
+TreasureParms::Parms::Parms()
+    : Parameters("Plant::Parms"),
+      life{{this, makeID32("p000"), "ライフ(0)", 250.0f, 1.0f, 60000.0f},
+           {this, makeID32("p001"), "ライフ(1)", 750.0f, 1.0f, 60000.0f},
+           {this, makeID32("p002"), "ライフ(2)", 1200.0f, 1.0f, 60000.0f},
+           {this, makeID32("p003"), "ライフ(3)", 1500.0f, 1.0f, 60000.0f}} {}
+
+// --- state machine ----------------------------------------------------------------
+
+FSM::~FSM() {
+    for (int i = 0; i < mCount; ++i) delete mStates[i];
+}
+
+void FSM::init(Item*) {
+    create(1);
+    registerState(new NormalState);
+}
+
+void NormalState::init(Item* item, StateArg*) { item->mAnimSpeed = 0.0f; }
+
+void NormalState::onDamage(Item* item, float damage) { item->dig(damage); }
+
+// --- item -------------------------------------------------------------------------
+
+Item::Item() : WorkItem(kTypeTreasure), mDummyShape(&baseMatrix.m) { mFsm->init(this); }
+
+void Item::postConstruct() { mSoundCreature = new ZSM::CreatureObj(this, kWorkItemSoundKind); }
+
+void Item::onInit(CreatureInitArg*) {
+    model = nullptr;
+    mPellet = nullptr;
+    mDepth = 0.0f;
+    mDigLife = 0.0f;
+    buriedRatio = 1.0f;
+    mWorkDelay.reset();
+    mFsm->start(this, 0, nullptr);
+    setAlive(true);
+    updateWorkPosition();
+}
+
+float Item::depthMax() const { return mPellet ? mPellet->getBuryDepthMax() : 0.0f; }
+
+// Without a pellet, or without a positive maximum to measure by, the
+// treasure counts as wholly buried.
+void Item::refreshRatio() {
+    const float max = depthMax();
+    buriedRatio = mPellet && max > 0.0f ? mDepth / max : 1.0f;
+}
+
+float Item::quarterLife(float depth) const {
+    const float max = depthMax();
+    const float r = max > 0.0f ? depth / max : 1.0f;
+    static const TreasureParms defaults;
+    const TreasureParms::Parms& p = mgr ? mgr->mParms.parms : defaults.parms;
+    if (r < 0.25f) return p.life[3].value;
+    if (r < 0.5f) return p.life[2].value;
+    if (r < 0.75f) return p.life[1].value;
+    return p.life[0].value;
+}
+
+float Item::getDigRadius() {
+    if (!mPellet) return kNoPelletRadius;
+    const float max = depthMax();
+    return mPellet->getBuryDepthCurve(max > 0.0f ? 1.0f - mDepth / max : 1.0f);
+}
+
+void Item::setPellet(Pellet* pellet) {
+    mHoldMatrix.makeT(position);
+    mPellet = pellet;
+    if (!pellet) return;
+    pellet->startCapture(&mHoldMatrix);
+    const bool marble = gameSystemMode() == GAME_MODE_VERSUS && pellet->mSpecialType == Pellet::SpecialMarbleYellow;
+    mDepth = marble ? kMarbleDepth : pellet->getBuryDepth();
+    refreshRatio();
+    mDigLife = quarterLife(mDepth);
+}
+
+void Item::doAI() {
+    mFsm->exec(this);
+    updateWorkPosition();
+    if (mPellet) {
+        Matrix34f lowered;
+        lowered.makeT(Vector3f(0.0f, -(mDepth - 0.5f * depthMax()), 0.0f));
+        mPellet->updateCapture(lowered);
+        if (mDepth >= depthMax()) mPellet->lodFlags &= uint8_t(~BaseItem::kLODEveryView);
+    }
+    if (isAlive()) mWorkDelay.update();
+}
+
+bool Item::interactAttack(InteractAttack& attack) {
+    if (State* state = getCurrState()) {
+        state->onDamage(this, attack.mDamage);
+        mWorkDelay.hit();
+    }
+    return true;
+}
+
+bool Item::ignoresCollisionWith(Creature* other) {
+    const bool deep = !mPellet || buriedRatio > kDugOutRatio;
+    return deep && !isWhiteZibbi(other);
+}
+
+bool Item::getVectorField(Sys::Sphere& sphere, Vector3f& direction) {
+    const Vector3f d = position - sphere.center;
+    const float length = d.length();
+    const float reach = mPellet ? getDigRadius() + kReachMargin : kNoPelletRadius + kReachMargin;
+    direction = length > reach ? d * (1.0f / length) : Vector3f(0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+float Item::getWorkDistance(Sys::Sphere& sphere) { return (sphere.center - position).length() - getDigRadius(); }
+
+void Item::updateWorkPosition() {
+    mBoundingSphere.center = position;
+    mBoundingSphere.radius = getDigRadius();
+}
+
+void Item::onPositionSet() {
+    updateWorkPosition();
+    baseMatrix.makeT(position);
+}
+
+// --- digging -----------------------------------------------------------------------
+
+void Item::startWhiteDig() {
+    if (!gameSystem || (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) == 0 || gameSystemMode() != GAME_MODE_STORY) return;
+    PlayData& data = playData();
+    if (data.isDemoFlag(kWhiteDigFlag) || mPellet->getBuryDepth() != mPellet->getBuryDepthMax()) return;
+    data.setDemoFlag(kWhiteDigFlag);
+    // The white Zibbis digging and the item play in the cutscene.
+    if (zibbiMgr)
+        for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c))
+            if (Zibbi* zibbi = zibbiMgr->getObject(c); zibbi->mKind == Zibbi::White) zibbi->startMovie(false);
+    startMovie(false);
+    if (!moviePlayer) return;
+    moviePlayer->mTargetObject = mPellet;
+    moviePlayer->play(MoviePlayArg("x14_white_dig", mPellet->getPosition(), mPellet->getFaceDir()));
+}
+
+void Item::dig(float damage) {
+    if (!mPellet) return;
+    startWhiteDig();
+    mDigLife -= damage;
+    const float e = quarterLife(mDepth);
+    mDepth -= depthMax() * 0.25f * (damage / e);
+    if (mDigLife <= 0.0f) {
+        playSound(kQuarterSound, 0);
+        mDigLife = quarterLife(mDepth);
+    }
+    refreshRatio();
+    if (mDepth <= 0.0f) {
+        mDepth = 0.0f;
+        releasePellet();
+    }
+}
+
+void Item::releasePellet() {
+    Pellet* pellet = mPellet;
+    pellet->endCapture();
+    playSound(kReleaseSound, 0);
+    const float r1 = pc_rand_fraction();
+    const float r2 = pc_rand_fraction();
+    pellet->setVelocity(Vector3f(kReleaseSpread * (r1 - 0.5f), kReleaseLift, kReleaseSpread * (r2 - 0.5f)));
+    if (gameSystemMode() == GAME_MODE_VERSUS && gameSystem && gameSystem->mSection) {
+        GameMessageVsBirthTekiTreasure message(position, 1 + int(3.0f * pc_rand_fraction()));
+        gameSystem->mSection->sendMessage(message);
+    }
+    mWorkDelay.finish();
+    setAlive(false);
+    mPellet = nullptr;
+    refreshRatio();
+}
+
+// --- manager and burying ---------------------------------------------------------
+
+Mgr::Mgr() : PlainNodeItemMgr("Treasure") {
+    loadCheckedTextFileInto(kParmsFile, mParms, "treasureParms");
+    Pellet::buryHook = &buryPellet;
+}
+
+Mgr::~Mgr() {
+    if (Pellet::buryHook == &buryPellet) Pellet::buryHook = nullptr;
+}
+
+bool buryPellet(Pellet& pellet) {
+    if (!mgr) return false;
+    auto* item = static_cast<Item*>(mgr->birth());
+    if (!item) return false;
+    if (mapMgr) pellet.mPosition.y = mapMgr->getMinY(pellet.mPosition);
+    item->init(nullptr);
+    item->setPosition(pellet.mPosition, false);
+    item->setPellet(&pellet);
+    return true;
+}
 
 } // namespace ItemTreasure
 } // namespace Game
+
+namespace TreasureLight {
+
+namespace {
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr float kDegree = 0.0055555557f * 3.1415927f; // pi / 180 as the angles are turned
+} // namespace
+
+Mgr::Mgr()
+    : LightMgr("お宝ライト"),
+      mMainLight("メインライト", 1, LightObj::Spot, kWhite),
+      mSpecLight("スペキュラ-ライト", 128, LightObj::Specular, kWhite) {
+    mMainLight.direction = Vector3f(0.0f, -1.0f, 0.0f);
+    mSpecLight.direction = Vector3f(0.0f, -1.0f, 0.0f);
+    mSpecLight.shininess = 40.0f;
+    for (int i = 0; i < 3; ++i) ambient.color[i] = 50;
+    ambient.color[3] = 255;
+    addLight(&mMainLight);
+    addLight(&mSpecLight);
+}
+
+void Mgr::placeLights() {
+    const float a = mAzimuth * kDegree;
+    const float b = mElevation * kDegree;
+    const Vector3f p(kDistance * tableCos(b) * tableSin(a), -kDistance * tableSin(b),
+                     kDistance * tableCos(b) * tableCos(a));
+    const float length = p.length();
+    // A light at the origin keeps its x undivided rather than dividing by 0.
+    const Vector3f direction = length > 0.0f ? p * (-1.0f / length) : Vector3f(-p.x, -p.y, -p.z);
+    for (LightObj* light : {&mMainLight, &mSpecLight}) {
+        light->position = p;
+        light->direction = direction;
+    }
+    mMainLight.refBrightness = 0.85f;
+}
+
+void Mgr::applyToGraphics(Graphics& g) {
+    placeLights();
+    LightMgr::applyToGraphics(g);
+}
+
+void Mgr::applyWithViewMatrix(Matrix34f& view) {
+    placeLights();
+    LightMgr::applyWithViewMatrix(view);
+}
+
+} // namespace TreasureLight

@@ -1,19 +1,297 @@
+// The manager of the pellet kind managers: creation in kind order, the
+// frame handed on, look-ups by name and code, and births.
 #include "Game/PelletMgr.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "Game/GameSystem.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletKinds.h"
 #include "Game/PelletList.h"
+#include "Game/PlayData.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
 
 namespace Game {
 
+PelletMgr* pelletMgr = nullptr;
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr int kTreasureKind = PelletZudarur::Object::kKind;
+constexpr int kItemKind = PelletItem::Object::kKind;
+
+[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+
+// An empty list stands in for a kind whose pellet list is not loaded, so
+// that a manager always has one.
+PelletConfigList& listOfKind(int kind) {
+    static PelletConfigList none;
+    if (PelletList::mgr && kind >= 0 && kind < PelletList::kKindCount) return PelletList::mgr->lists[kind];
+    return none;
+}
+
+// Whether the play data records a unique treasure or equipment config as
+// collected (its byte's bit 1). Counters shorter than the list record
+// nothing for the configs past their end.
+bool recordedCollected(int kind, const PelletConfig& config) {
+    if (!config.isUnique() || (kind != kTreasureKind && kind != kItemKind)) return false;
+    PlayData& data = playData();
+    if (!data.mFirstMemory) return false;
+    KindCounter* counter = data.mFirstMemory->counterOf(kind);
+    if (!counter || config.index < 0 || config.index >= counter->length()) return false;
+    return ((*counter)(config.index) & PelletCropMemory::kCollected) != 0;
+}
+
+bool uniqueRefusedIn(int mode) { return mode != GAME_MODE_VERSUS && mode != GAME_MODE_ENCYCLOPEDIA; }
+
+// The birth argument's config: by name (prefix) first, as the index may
+// come from another list's order; by index when it has no name.
+PelletConfig* configOf(BasePelletMgr& mgr, const PelletInitArg& arg) {
+    if (arg.name)
+        if (PelletConfig* byName = mgr.mConfigList->getPelletConfigByName(arg.name)) return byName;
+    return mgr.getPelletConfig(arg.configIndex);
+}
+
+// Colours outside the kinds' material tables make no pellet.
+bool colourFits(int kind, int colour) {
+    if (kind == PelletNumber::Object::kKind) return colour >= 0 && colour < PelletNumber::kColours;
+    if (kind == PelletFruit::Object::kKind) return colour >= 0 && colour < PelletFruit::kColours;
+    return true;
+}
+
+void applyBattleLimits(PelletInitArg& arg, const char* name) {
+    if (gameSystemMode() != GAME_MODE_VERSUS) return;
+    for (const char* marble : {"be_dama_yellow_l", "be_dama_red_l", "be_dama_blue_l"})
+        if (std::strcmp(name, marble) == 0) {
+            arg.minimum = 1;
+            arg.maximum = 8;
+        }
+    if (std::strcmp(name, "flower_red") == 0) {
+        arg.minimum = 1;
+        arg.maximum = 1;
+    }
+}
+
+} // namespace
+
+// --- base manager ------------------------------------------------------------
+
+BasePelletMgr::BasePelletMgr(int kind) : mConfigList(&listOfKind(kind)), mConfigCount(mConfigList->count) {
+    clearConfigTables();
+}
+
+BasePelletMgr::~BasePelletMgr() { releaseCollision(); }
+
+bool BasePelletMgr::findConfig(const char* name, Found& out) {
+    PelletConfig* config = mConfigList->getPelletConfigByName(name);
+    if (!config) return false;
+    out.config = config;
+    out.parms = config;
+    out.name = config->name.c_str();
+    out.index = config->index;
+    return true;
+}
+
+bool BasePelletMgr::onlyMovieActors() { return pelletMgr && pelletMgr->isMovieDrawOnly(); }
+
+Pellet* BasePelletMgr::birthFromGenerator(Vector3f&, Vector3f&, GenPelletParm*) { return nullptr; }
+
+PelletConfig* BasePelletMgr::getPelletConfig(int index) {
+    return index >= 0 && index < mConfigCount ? &mConfigList->configs[size_t(index)] : nullptr;
+}
+
+void BasePelletMgr::setUse(int index) {
+    if (index < 0 || index >= mConfigCount) z2assert(__LINE__);
+    mUseFlags[size_t(index)] = 1;
+}
+
+bool BasePelletMgr::isUsed(int index) {
+    if (index < 0 || index >= mConfigCount) z2assert(__LINE__);
+    return mUseFlags[size_t(index)] != 0;
+}
+
+void BasePelletMgr::clearUseFlags() { mUseFlags.assign(size_t(mConfigCount), 0); }
+
+void BasePelletMgr::clearConfigTables() {
+    clearUseFlags();
+    mModelData.assign(size_t(mConfigCount), nullptr);
+    mAnimMgrs.assign(size_t(mConfigCount), nullptr);
+    mCollFactories.assign(size_t(mConfigCount), nullptr);
+}
+
+// --- manager of managers -----------------------------------------------------
+
+PelletMgr::PelletMgr() { pelletMgr = this; }
+
+PelletMgr::~PelletMgr() {
+    for (int i = 0; i < mMgrCount; ++i) delete mMgrs[i];
+    PelletNumber::mgr = nullptr;
+    PelletCarcass::mgr = nullptr;
+    PelletFruit::mgr = nullptr;
+    PelletZudarur::mgr = nullptr;
+    PelletItem::mgr = nullptr;
+    if (pelletMgr == this) pelletMgr = nullptr;
+}
+
+void PelletMgr::createManagers() {
+    BasePelletMgr* made[kKindCount] = {
+        PelletNumber::mgr = new PelletNumber::Mgr, PelletCarcass::mgr = new PelletCarcass::Mgr,
+        PelletFruit::mgr = new PelletFruit::Mgr,   PelletZudarur::mgr = new PelletZudarur::Mgr,
+        PelletItem::mgr = new PelletItem::Mgr,
+    };
+    for (BasePelletMgr* m : made) mMgrs[mMgrCount++] = m;
+}
+
+void PelletMgr::allocAll() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->allocPool();
+}
+
+void PelletMgr::loadResources() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->loadResources();
+}
+
+void PelletMgr::resetAll() {
+    for (int i = 0; i < mMgrCount; ++i) {
+        const uint8_t kind = mMgrs[i]->getMgrID();
+        if (kind == kTreasureKind || kind == kItemKind)
+            mMgrs[i]->resetMgrAndConfigs();
+        else
+            mMgrs[i]->resetMgr();
+    }
+}
+
+void PelletMgr::doAnimation() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doAnimation();
+}
+void PelletMgr::doEntry() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doEntry();
+}
+void PelletMgr::doSetView(int viewport) {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doSetView(viewport);
+}
+void PelletMgr::doViewCalc() {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doViewCalc();
+}
+void PelletMgr::doSimulation(float frameTime) {
+    for (int i = 0; i < mMgrCount; ++i) mMgrs[i]->doSimulation(frameTime);
+}
+
+BasePelletMgr* PelletMgr::getMgrByKind(uint8_t kind) {
+    for (int i = 0; i < mMgrCount; ++i)
+        if (mMgrs[i]->getMgrID() == kind) return mMgrs[i];
+    return nullptr;
+}
+
+const char* PelletMgr::getNameByIndexCode(int code) {
+    BasePelletMgr* m = getMgrByKind(uint8_t(uint32_t(code) >> 24));
+    PelletConfig* config = m ? m->getPelletConfig(code & 0xFFFFFF) : nullptr;
+    if (!config) z2assert(__LINE__);
+    return config->name.c_str();
+}
+
+int PelletMgr::getIndexCodeByName(const char* name) {
+    for (int i = 0; i < mMgrCount; ++i)
+        if (PelletConfig* config = mMgrs[i]->mConfigList->getPelletConfigByName(name))
+            return makeIndexCode(mMgrs[i]->getMgrID(), config->index);
+    return -1;
+}
+
+Pellet* PelletMgr::birth(PelletInitArg* arg) {
+    if (!arg || arg->kind == PelletInitArg::kNoKind) z2assert(__LINE__);
+    BasePelletMgr* m = getMgrByKind(arg->kind);
+    if (!m) z2assert(__LINE__);
+    PelletConfig* config = configOf(*m, *arg);
+    if (!config) {
+        std::printf("[PelletMgr] %s: no config \"%s\" (index %d), no pellet\n", m->getMgrName(),
+                    arg->name ? arg->name : "", arg->configIndex);
+        return nullptr;
+    }
+    if (!colourFits(arg->kind, arg->colour)) {
+        std::printf("[PelletMgr] %s: colour %d has no material, no pellet\n", config->name.c_str(), arg->colour);
+        return nullptr;
+    }
+    if (uniqueRefusedIn(gameSystemMode()) && !arg->skipUnique && recordedCollected(arg->kind, *config)) return nullptr;
+    Pellet* pellet = nullptr;
+    if (arg->reuse) {
+        pellet = m->findReserved(config);
+        if (!pellet) return nullptr;
+        m->usePellet(pellet);
+        arg->modelSupplied = 1;
+    } else {
+        pellet = m->birth();
+        if (!pellet) return nullptr;
+        m->setSlotConfig(pellet, config);
+    }
+    pellet->mMgr = m;
+    pellet->mBody = arg->body;
+    pellet->init(arg);
+    return pellet;
+}
+
+bool PelletMgr::setUse(PelletInitArg* arg) {
+    if (!arg || arg->kind == PelletInitArg::kNoKind) z2assert(__LINE__);
+    BasePelletMgr* m = getMgrByKind(arg->kind);
+    if (!m) z2assert(__LINE__);
+    if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA && !arg->skipUnique)
+        if (PelletConfig* config = m->getPelletConfig(arg->configIndex))
+            if (recordedCollected(arg->kind, *config)) return false;
+    m->setUse(arg->configIndex);
+    return true;
+}
+
+bool PelletMgr::makeInitArgByName(PelletInitArg& arg, const char* name) {
+    PelletConfig* config = nullptr;
+    BasePelletMgr* owner = nullptr;
+    for (BasePelletMgr* m :
+         {static_cast<BasePelletMgr*>(PelletZudarur::mgr), static_cast<BasePelletMgr*>(PelletItem::mgr)}) {
+        if (m && (config = m->mConfigList->getPelletConfigByName(name))) {
+            owner = m;
+            break;
+        }
+    }
+    if (!config) QUTException::panic(kSource, __LINE__, "no config found(%s)\n", name);
+    arg.name = config->name.c_str();
+    arg.kind = owner->getMgrID();
+    arg.configIndex = config->index;
+    arg.body = nullptr;
+    applyBattleLimits(arg, arg.name);
+    return true;
+}
+
+BasePelletMgr* PelletMgr::treasureOrItemMgr(PelletCode code) {
+    if (code.kind() != kTreasureKind && code.kind() != kItemKind)
+        QUTException::panic(kSource, __LINE__, "illegal code (%x)\n", code.code);
+    BasePelletMgr* m = getMgrByKind(code.kind());
+    if (!m) z2assert(__LINE__);
+    if (code.index() >= m->getConfigCount())
+        QUTException::panic(kSource, __LINE__, "illegal code no config found (%x) index %d\n", code.code, code.index());
+    return m;
+}
+
+bool PelletMgr::makeInitArgByCode(PelletInitArg& arg, PelletCode code) {
+    if (code.code == 0) return false;
+    BasePelletMgr* m = treasureOrItemMgr(code);
+    PelletConfig* config = m->getPelletConfig(code.index());
+    if (recordedCollected(code.kind(), *config)) return false;
+    arg.kind = code.kind();
+    arg.configIndex = code.index();
+    arg.name = config->name.c_str();
+    arg.body = nullptr;
+    applyBattleLimits(arg, arg.name);
+    return true;
+}
+
 int PelletMgr::getConfigIndexByName(const char* name) {
     if (!PelletList::mgr) return -1;
-    const size_t length = std::strlen(name);
-    for (int kind = 0; kind < PelletList::kKindCount; ++kind) {
-        PelletConfigList& list = PelletList::mgr->lists[kind];
-        for (int i = 0; i < list.count; ++i)
-            if (list.configs[i].name.compare(0, length, name) == 0) return (kind << 24) | list.configs[i].index;
-    }
+    for (int kind = 0; kind < PelletList::kKindCount; ++kind)
+        if (PelletConfig* config = PelletList::mgr->lists[kind].getPelletConfigByName(name))
+            return makeIndexCode(kind, config->index);
     return -1;
 }
 
@@ -21,7 +299,107 @@ int PelletMgr::getCodeByName(const char* name) {
     if (!PelletList::mgr) return 0;
     int kind = 0;
     PelletConfig* config = PelletList::mgr->getConfigAndKind(name, kind);
-    return config ? kind * 256 + config->index : 0;
+    return config ? kind << 8 | config->index : 0;
+}
+
+int PelletMgr::getCodeByName(const char* name, PelletCode* out) {
+    const int code = getCodeByName(name);
+    if (out) out->code = uint16_t(code);
+    return code;
+}
+
+// --- birth arguments ----------------------------------------------------------
+
+PelletNumberInitArg::PelletNumberInitArg(int value, int colour_) {
+    static const char* const kNames[] = {"number1", "number5", "number10", "number20"};
+    const int index = PelletNumber::configIndexOfValue(value) < 0 ? 0 : PelletNumber::configIndexOfValue(value);
+    name = kNames[index];
+    configIndex = index;
+    colour = colour_;
+    kind = PelletNumber::Object::kKind;
+}
+
+PelletIndexInitArg::PelletIndexInitArg(int indexCode) {
+    kind = uint8_t(uint32_t(indexCode) >> 24);
+    configIndex = indexCode & 0xFFFFFF;
+    name = pelletMgr->getNameByIndexCode(indexCode);
+    colour = int(pc_rand_fraction() * 3.0f);
+}
+
+// --- treasure codes -----------------------------------------------------------
+
+bool PelletCode::isCollected() const {
+    if (code == 0) return true;
+    if (!pelletMgr) z2assert(__LINE__);
+    BasePelletMgr* m = pelletMgr->treasureOrItemMgr(*this);
+    return recordedCollected(kind(), *m->getPelletConfig(index()));
+}
+
+void PelletCode::read(Stream& stream) { code = uint16_t(stream.readShort()); }
+
+void PelletCode::write(Stream& stream) const {
+    stream.writeShort(int16_t(code));
+    stream.textPrintf("# お宝アイテムコード\r\n");
+}
+
+// --- iterator ---------------------------------------------------------------------
+
+void PelletIterator::first() {
+    mMgrIndex = 0;
+    mIndex = 0;
+    settle();
+}
+
+void PelletIterator::next() {
+    if (isDone()) return;
+    ++mIndex;
+    settle();
+}
+
+// From the current place on, the next alive slot of this manager or of a
+// later one.
+void PelletIterator::settle() {
+    while (!isDone()) {
+        BasePelletMgr* m = pelletMgr->mMgrs[mMgrIndex];
+        mIndex = m->getNextAlive(mIndex);
+        if (mIndex < m->getPoolEnd()) return;
+        ++mMgrIndex;
+        mIndex = 0;
+    }
+}
+
+Pellet* PelletIterator::operator*() {
+    if (isDone()) z2assert(__LINE__);
+    return pelletMgr->mMgrs[mMgrIndex]->getPelletAt(mIndex);
+}
+
+// --- folder -----------------------------------------------------------------------
+
+namespace {
+
+// What the folder choice has said once per process.
+struct FolderNotice {
+    bool languageThreeTold = false;
+} gFolderNotice;
+
+} // namespace
+
+void resetPelletFolderNoticeForTest() { gFolderNotice = FolderNotice(); }
+
+void pelletFolder(int language, int multiLang, char (&out)[64]) {
+    if (multiLang != 1) {
+        std::snprintf(out, sizeof out, "user/Tervane/pellet/");
+        return;
+    }
+    const char* region = "pal";
+    if (language == 0) region = "us";
+    if (language == 5) region = "jpn";
+    if (language == 3 && !gFolderNotice.languageThreeTold) {
+        std::printf("[PelletMgr] language 3 has no pellet folder of its own: \"pal\" is read\n");
+        std::fflush(stdout);
+        gFolderNotice.languageThreeTold = true;
+    }
+    std::snprintf(out, sizeof out, "/user/Yovan/Pellet/%s/", region);
 }
 
 } // namespace Game

@@ -178,9 +178,9 @@ int PelletCropMemory::countCollected() const { return mTreasure.countCollected()
 
 KindCounter* PelletCropMemory::counterOf(int kind) {
     switch (kind) {
-    case PelletTreasure: return &mTreasure;
-    case PelletItem: return &mItem;
-    case PelletCarcass: return &mCarcass;
+    case PelletKindTreasure: return &mTreasure;
+    case PelletKindItem: return &mItem;
+    case PelletKindCarcass: return &mCarcass;
     default: return nullptr;
     }
 }
@@ -557,7 +557,7 @@ void PlayData::unmarkCollected(int kind, int configIndex) { mFirstMemory->unmark
 
 void PlayData::countPelletToday(int kind, int configIndex, int money) {
     if (KindCounter* counter = mTodayMemory->counterOf(kind)) (*counter)(configIndex)++;
-    if (kind == PelletTreasure || kind == PelletItem) markCollected(kind, configIndex);
+    if (kind == PelletKindTreasure || kind == PelletKindItem) markCollected(kind, configIndex);
     mMoney += money;
 }
 
@@ -566,7 +566,8 @@ void PlayData::countPelletInCave(int kind, int configIndex) {
 }
 
 bool PlayData::wasPelletCollected(int kind, int configIndex) {
-    if (kind != PelletTreasure && kind != PelletItem) QUTException::panic(kSource, __LINE__, "zudarur or item !");
+    if (kind != PelletKindTreasure && kind != PelletKindItem)
+        QUTException::panic(kSource, __LINE__, "zudarur or item !");
     return (*mFirstMemory->counterOf(kind))(configIndex) != 0;
 }
 

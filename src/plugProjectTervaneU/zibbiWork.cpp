@@ -300,7 +300,7 @@ void Zibbi::judgeWork(Creature* candidate, WorkSearch& search) {
         break;
     case kTypeTreasure:
         if (search.battleFound || !candidate->isAlive()) break;
-        if (!static_cast<ItemTreasure::Item*>(candidate)->isDugOut() && mKind != White) break;
+        if (!static_cast<ItemTreasure::Item*>(candidate)->isDugEnough() && mKind != White) break;
         offer(search, workDistance(*this, *candidate), areas.P014.value, ZibbiAI::ACT_BreakRock, candidate);
         break;
     case kTypeBarrel:

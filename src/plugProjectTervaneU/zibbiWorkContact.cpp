@@ -47,7 +47,7 @@ bool takesPellet(Zibbi& zibbi, Pellet& pellet) {
 }
 
 bool takesTreasure(Zibbi& zibbi, ItemTreasure::Item& treasure, bool activeHit) {
-    if (activeHit) return treasure.isDugOut() || zibbi.mKind == Zibbi::White;
+    if (activeHit) return treasure.isDugEnough() || zibbi.mKind == Zibbi::White;
     return zibbi.mKind == Zibbi::White && formationSettled(zibbi);
 }
 

@@ -142,6 +142,10 @@ zb_fuzz_target(route_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 
 # its harness (fuzz.cpp).
 zb_fuzz_target(course_list LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(pellet_list_archive LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# One pellet config text, cut, damaged or with a count of its own.
+zb_fuzz_target(pellet_config LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The generator entries of number, treasure and equipment pellets.
+zb_fuzz_target(pellet_generator LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(generator_file LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(generator_cache LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The water-box text reader of the map manager's sea manager.
@@ -206,3 +210,5 @@ zb_fuzz_target(vr_optics LIBS vr hook_fakes RUN_SECONDS 3)
 zb_fuzz_target(vr_handover LIBS vr hook_fakes RUN_SECONDS 3)
 # ZIBBET_VR_TEST_SETTINGS into the VR settings record.
 zb_fuzz_target(vr_test_settings LIBS vr hook_fakes RUN_SECONDS 3)
+# The pellets' saved states, one byte each, a save cut short included.
+zb_fuzz_target(pellet_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -41,8 +41,8 @@ struct World {
         for (int i = 0; i < kPellets; ++i) {
             FreePellet& p = pellets[i];
             p.setAlive(true);
-            p.baseMatrix.setTranslation(
-                Vector3f(-950.0f + 100.0f * float(i % 20), 0, -950.0f + 200.0f * float(i / 20)));
+            p.mPosition = Vector3f(-950.0f + 100.0f * float(i % 20), 0, -950.0f + 200.0f * float(i / 20));
+            p.baseMatrix.setTranslation(p.mPosition);
             file(p);
         }
         for (int i = 0; i < kZibbis; ++i) {

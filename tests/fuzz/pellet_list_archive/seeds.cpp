@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/course_files.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/seed_folder.h"
 
@@ -15,10 +15,9 @@ const char* const kFiles[] = {"numberpellet_config.txt", "carcass_config.txt", "
                               "item_config.txt"};
 
 std::string list(std::initializer_list<std::pair<const char*, int>> configs) {
-    TextFileWriter w;
-    w.num(long(configs.size())).eol();
-    for (const auto& [name, number] : configs) w.word(name).num(number).eol();
-    return w.str();
+    std::vector<PelletConfigBlock> blocks;
+    for (const auto& [name, number] : configs) blocks.push_back(PelletConfigBlock(name).set("dictionary", number));
+    return pelletConfigText(blocks);
 }
 
 std::vector<uint8_t> archive(const std::vector<std::string>& texts, int leaveOut = -1) {
@@ -37,7 +36,7 @@ int main(int argc, char** argv) {
                                       list({{"crown", 2}, {"twin", 1}}), list({{"spray", 3}})};
     folder.put("whole.arc", archive(texts));
     folder.put("no_fruit.arc", archive(texts, 2));
-    texts[3] = "2\r\ncrown 2\r\ntw";
+    texts[3].resize(texts[3].rfind("twin") + 2);
     folder.put("cut_treasures.arc", archive(texts));
     return 0;
 }

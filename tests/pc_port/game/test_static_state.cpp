@@ -38,7 +38,7 @@ struct Snapshot {
     float atan0, atan1024, asin0;
     char endTagChars[5];
     uint32_t endTagCode;
-    Game::PelletInitArg pellets[Game::PelletBirthBuffer::kGroups][Game::PelletBirthBuffer::kPerGroup];
+    Game::PelletInitArg pellets[Game::PelletBirthBuffer::kCapacity];
     int pelletCount;
     Color4 codeColors[Game::Zibbi::kKindCount], bodyColors[Game::Zibbi::kKindCount];
     Game::ZibbiMgrStatics zibbiMgr;
@@ -67,7 +67,7 @@ void takeSnapshot(Snapshot& s) {
     s.asin0 = QMath::sAsinTable.table[0];
     std::memcpy(s.endTagChars, Parameters::endTag.str, 5);
     s.endTagCode = Parameters::endTag.getID();
-    std::memcpy(static_cast<void*>(s.pellets), static_cast<const void*>(Game::PelletBirthBuffer::args),
+    std::memcpy(static_cast<void*>(s.pellets), static_cast<const void*>(Game::PelletBirthBuffer::entries),
                 sizeof s.pellets);
     s.pelletCount = Game::PelletBirthBuffer::count;
     std::memcpy(s.codeColors, Game::zibbiCodeColors, sizeof s.codeColors);
@@ -118,22 +118,20 @@ TEST(StaticState, ParameterFileEndTag) {
 
 TEST(StaticState, PelletBirthBuffer) {
     EXPECT_EQ(snap->pelletCount, 0);
-    for (auto& group : snap->pellets) {
-        for (Game::PelletInitArg& a : group) {
-            EXPECT_EQ(a.flag, 1);
-            EXPECT_EQ(a.name, nullptr);
-            EXPECT_EQ(a.colour, 0);
-            EXPECT_EQ(a.configIndex, 0);
-            EXPECT_EQ(a.stateSelector, 0);
-            EXPECT_EQ(a.kind, 255);
-            EXPECT_EQ(a.skipUnique, 0);
-            EXPECT_EQ(a.body, nullptr);
-            EXPECT_EQ(a.modelSupplied | a.limitToMap | a.reserved | a.reuse, 0);
-            EXPECT_EQ(a.minimum, -1);
-            EXPECT_EQ(a.maximum, -1);
-        }
+    for (Game::PelletInitArg& a : snap->pellets) {
+        EXPECT_EQ(a.flag, 1);
+        EXPECT_EQ(a.name, nullptr);
+        EXPECT_EQ(a.colour, 0);
+        EXPECT_EQ(a.configIndex, 0);
+        EXPECT_EQ(a.stateSelector, 0);
+        EXPECT_EQ(a.kind, 255);
+        EXPECT_EQ(a.skipUnique, 0);
+        EXPECT_EQ(a.body, nullptr);
+        EXPECT_EQ(a.modelSupplied | a.limitToMap | a.reserved | a.reuse, 0);
+        EXPECT_EQ(a.minimum, -1);
+        EXPECT_EQ(a.maximum, -1);
     }
-    EXPECT_STREQ(Game::PelletBirthBuffer::args[7][15].getName(), "PelletInitArg");
+    EXPECT_STREQ(Game::PelletBirthBuffer::entries[127].getName(), "PelletInitArg");
 }
 
 TEST(StaticState, ZibbiColourTables) {

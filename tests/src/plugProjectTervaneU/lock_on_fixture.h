@@ -87,6 +87,7 @@ protected:
     Game::Pellet& pellet(const Vector3f& at) {
         auto& p = pellets.emplace_back();
         p.baseMatrix.setTranslation(at);
+        p.mPosition = at;
         p.setAlive(true);
         items.pellets.push_back(&p);
         return p;

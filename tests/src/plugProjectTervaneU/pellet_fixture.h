@@ -12,6 +12,7 @@
 
 #include "Game/Interaction.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/WayPoint.h"
 #include "Game/pathfinder.h"
 #include "Stream.h"
@@ -64,6 +65,26 @@ struct FakePellet : Game::Pellet {
     int carryStarts = 0;
     std::vector<bool> carryEnds;
     Game::Creature* suckedBy = nullptr;
+};
+
+// The one config a test's pellets are born from, at index `index`.
+struct ConfigKeeper final : Game::PelletKeeper {
+    bool findConfig(const char* name, Found& out) override {
+        out.parms = &parms;
+        out.name = name;
+        out.index = index;
+        return true;
+    }
+    // Births `pellet` from the config and puts it at `at`.
+    void birth(Game::Pellet& pellet, const char* name, const Vector3f& at) {
+        pellet.mMgr = this;
+        Game::PelletInitArg arg;
+        arg.name = name;
+        pellet.init(&arg);
+        pellet.setPosition(at, false);
+    }
+    Game::PelletParms parms;
+    int index = 0;
 };
 
 // Reads the route's records into the manager.

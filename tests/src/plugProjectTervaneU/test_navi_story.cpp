@@ -184,6 +184,7 @@ protected:
         p.mKind = 4;
         p.mConfigIndex = index;
         p.baseMatrix.setTranslation(at);
+        p.mPosition = at;
         items.pellets.push_back(&p);
         return p;
     }

@@ -10,7 +10,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/assets_tree.h"
-#include "tests/support/course_files.h"
+#include "tests/support/pellet_config_writer.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
 
@@ -25,10 +25,9 @@ struct Config {
 };
 
 std::string configText(const std::vector<Config>& configs) {
-    TextFileWriter w;
-    w.num(long(configs.size())).comment("configs");
-    for (const Config& c : configs) w.word(c.name).num(c.dictNo).eol();
-    return w.str();
+    std::vector<PelletConfigBlock> blocks;
+    for (const Config& c : configs) blocks.push_back(PelletConfigBlock(c.name).set("dictionary", c.dictNo));
+    return pelletConfigText(blocks);
 }
 
 // Carcasses and treasures share "twin"; treasures take numbers 1-2, items 3-4.

@@ -121,26 +121,26 @@ TEST_F(PlayDataTest, RepayEventsArePendingUntilTheirLevelsAreMarked) {
 }
 
 TEST_F(PlayDataTest, AFirstCollectionIsRecordedOncePerConfigAcrossDays) {
-    using Game::PelletCarcass;
-    using Game::PelletTreasure;
-    EXPECT_TRUE(play().recordFirstCollection(PelletTreasure, 2));
-    EXPECT_FALSE(play().recordFirstCollection(PelletTreasure, 2));
-    EXPECT_TRUE(play().recordFirstCollection(PelletCarcass, 2)); // its own counter
-    play().countPelletToday(PelletTreasure, 2, 50);
+    using Game::PelletKindCarcass;
+    using Game::PelletKindTreasure;
+    EXPECT_TRUE(play().recordFirstCollection(PelletKindTreasure, 2));
+    EXPECT_FALSE(play().recordFirstCollection(PelletKindTreasure, 2));
+    EXPECT_TRUE(play().recordFirstCollection(PelletKindCarcass, 2)); // its own counter
+    play().countPelletToday(PelletKindTreasure, 2, 50);
     play().shiftDayEndResult();
     play().mTodayMemory->clear(); // the next day
-    EXPECT_FALSE(play().recordFirstCollection(PelletTreasure, 2));
-    EXPECT_TRUE(play().recordFirstCollection(PelletTreasure, 3));
+    EXPECT_FALSE(play().recordFirstCollection(PelletKindTreasure, 2));
+    EXPECT_TRUE(play().recordFirstCollection(PelletKindTreasure, 3));
     EXPECT_FALSE(play().recordFirstCollection(0, 0)); // other kinds are never recorded
     EXPECT_EQ(play().mMoney, 50);
 }
 
 TEST_F(PlayDataTest, DeliveriesCountTodayAndMarkTreasuresAndItemsCollected) {
-    using Game::PelletCarcass;
-    using Game::PelletItem;
-    play().countPelletToday(PelletItem, 1, 0);
-    play().countPelletToday(PelletItem, 1, 0);
-    play().countPelletToday(PelletCarcass, 0, 10);
+    using Game::PelletKindCarcass;
+    using Game::PelletKindItem;
+    play().countPelletToday(PelletKindItem, 1, 0);
+    play().countPelletToday(PelletKindItem, 1, 0);
+    play().countPelletToday(PelletKindCarcass, 0, 10);
     EXPECT_EQ(play().mTodayMemory->mItem(1), 2);
     EXPECT_EQ(play().mFirstMemory->mItem(1), 2);
     EXPECT_EQ(play().mFirstMemory->mCarcass(0), 0);
@@ -153,16 +153,16 @@ TEST_F(PlayDataTest, DeliveriesCountTodayAndMarkTreasuresAndItemsCollected) {
     EXPECT_FALSE(play().isNewInEncyclopedia("i_boot"));
     EXPECT_FALSE(play().hasNewEncyclopediaEntry());
     EXPECT_EQ(play().mFirstMemory->countCollected(), 1);
-    play().unmarkCollected(PelletItem, 1);
+    play().unmarkCollected(PelletKindItem, 1);
     EXPECT_FALSE(play().isCollectedById("i_boot"));
 }
 
 TEST_F(PlayDataTest, TheFinalEndingWaitsForTheDebtAndEveryTreasureAndItem) {
     play().mClearFlags = Game::PlayData::kDebtRepaid;
-    for (int i = 0; i < 5; i++) play().markCollected(Game::PelletTreasure, i);
-    for (int i = 0; i < 2; i++) play().markCollected(Game::PelletItem, i);
+    for (int i = 0; i < 5; i++) play().markCollected(Game::PelletKindTreasure, i);
+    for (int i = 0; i < 2; i++) play().markCollected(Game::PelletKindItem, i);
     EXPECT_FALSE(play().isReadyForFinalEnding());
-    play().markCollected(Game::PelletItem, 2);
+    play().markCollected(Game::PelletKindItem, 2);
     EXPECT_TRUE(play().isReadyForFinalEnding());
     play().mClearFlags |= Game::PlayData::kFinalEnding;
     EXPECT_FALSE(play().isReadyForFinalEnding());
@@ -227,7 +227,7 @@ TEST_F(PlayDataTest, IndexChecksStopTheProgram) {
     EXPECT_TRUE(stopsWith([&] { Game::PlayData::createGlobal(); }, "Z2Assert"));
     EXPECT_TRUE(stopsWith([&] { play().isCaveFirstTime(1, playtest::kCaveC); }, "no cave info : course(1):[fc01]"));
     EXPECT_TRUE(stopsWith([&] { play().getZudarurNum_Cave(9, kCaveA); }, "course index error:9 (getZudarurNum_*)"));
-    EXPECT_TRUE(stopsWith([&] { play().wasPelletCollected(Game::PelletCarcass, 0); }, "zudarur or item !"));
+    EXPECT_TRUE(stopsWith([&] { play().wasPelletCollected(Game::PelletKindCarcass, 0); }, "zudarur or item !"));
 }
 
 TEST(PlayDataStartUp, TheLoaderJobMakesThePlayDataSizedByTheCourseList) {

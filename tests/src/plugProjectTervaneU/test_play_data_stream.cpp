@@ -321,7 +321,7 @@ TEST_F(PlayDataTest, TheHooksResetBeforeAReadAndAfterARefusedOne) {
 TEST_F(PlayDataTest, TheSaveHeaderShowsTheSquadInACaveAndTheOnionStockAbove) {
     play().mZibbiContainer.getCount(1, 0) = 3;
     play().mCaveSaveData.mSquad.getCount(1, 2) = 8;
-    play().markCollected(Game::PelletTreasure, 4);
+    play().markCollected(Game::PelletKindTreasure, 4);
     GameSaveValues values;
     ASSERT_TRUE(game_save_values(&values));
     EXPECT_EQ(values.colorCounts[1], 3u);

@@ -1,0 +1,192 @@
+// The five pellet kinds and their managers, each a fixed pool of its
+// objects: number pellets (48), carcasses (64), fruit (64), treasures (32)
+// and equipment (11). The number, treasure and equipment managers answer
+// for their generator entries.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/Pellet.h"
+#include "Game/PelletMgr.h"
+#include "ZSM/ObjMgr.h"
+
+namespace Game {
+
+// What every kind's object adds to the pellet: its kind number and its sound
+// object, made once when its pool is built (none while no sound layer runs).
+template <int KindNo, int SoundKindNo>
+class KindPellet : public Pellet {
+public:
+    static constexpr int kKind = KindNo;
+    static constexpr int kSoundKind = SoundKindNo;
+    KindPellet() { mKind = KindNo; }
+    ~KindPellet() override { delete mSoundObj; }
+    void postConstruct() override {
+        if (ZSM::objMgr) mSoundObj = new ZSM::CreatureObj(this, SoundKindNo);
+    }
+    int getKind() override { return KindNo; }
+};
+
+// Sound kinds of the pellets' sound objects.
+constexpr int kPelletEventSound = 2;
+constexpr int kTreasureSound = 12;
+constexpr int kEquipmentSound = 13;
+
+namespace PelletNumber {
+
+// The four values and their configs "number1", "number5", "number10",
+// "number20" (indices 0-3).
+constexpr int kValues[] = {1, 5, 10, 20};
+constexpr int kColours = 3;
+
+class Object : public KindPellet<0, kPelletEventSound> {};
+
+// A generator entry: the value is what is written, the config index what it
+// names.
+struct GenParm : GenPelletParm {
+    int configIndex = 0;
+    int colour = 0;
+    int value = 1;
+    // False once a read found a colour outside 0-2: no pellet is made.
+    bool valid = true;
+};
+
+// The config index of a value: 1 → 0, 5 → 1, 10 → 2, 20 → 3; -1 otherwise.
+int configIndexOfValue(int value);
+
+class Mgr : public FixedSizePelletMgr<Object> {
+public:
+    static constexpr int kPoolSize = 48;
+    Mgr() : FixedSizePelletMgr(Object::kKind) {}
+    const char* getMgrName() override { return "number"; }
+    uint8_t getMgrID() override { return Object::kKind; }
+    void allocPool() override;
+    Pellet* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) override;
+    void generatorWrite(Stream& stream, GenPelletParm* parm) override;
+    // Stops the program for a value other than 1, 5, 10 and 20.
+    void generatorRead(Stream& stream, GenPelletParm* parm, uint32_t version) override;
+    GenPelletParm* generatorNewPelletParm() override { return new GenParm; }
+};
+extern Mgr* mgr;
+
+} // namespace PelletNumber
+
+namespace PelletCarcass {
+
+class Object : public KindPellet<1, kPelletEventSound> {};
+
+class Mgr : public FixedSizePelletMgr<Object> {
+public:
+    static constexpr int kPoolSize = 64;
+    Mgr() : FixedSizePelletMgr(Object::kKind) {}
+    const char* getMgrName() override { return "carcass"; }
+    uint8_t getMgrID() override { return Object::kKind; }
+    void allocPool() override;
+    // A carcass is drawn as the body it came from.
+    SysShape::Model* createModel(int, int) override { return nullptr; }
+};
+extern Mgr* mgr;
+
+} // namespace PelletCarcass
+
+namespace PelletFruit {
+
+constexpr int kColours = 4;
+
+// Berries rot after the plants' rot time on a course in story play, else
+// after 100 s, unless they stick to a creature or reach their goal first.
+constexpr float kRotTime = 40.0f;
+constexpr float kRotTimeElsewhere = 100.0f;
+constexpr uint32_t kRotSound = 14402;
+
+class Object : public KindPellet<2, kPelletEventSound> {
+public:
+    void onInitKind(PelletInitArg* arg) override;
+    void updateKind() override;
+    float mLifeTime = 0.0f; // seconds until it rots
+};
+
+class Mgr : public FixedSizePelletMgr<Object> {
+public:
+    static constexpr int kPoolSize = 64;
+    Mgr() : FixedSizePelletMgr(Object::kKind) {}
+    const char* getMgrName() override { return "fruit"; }
+    uint8_t getMgrID() override { return Object::kKind; }
+    void allocPool() override;
+};
+extern Mgr* mgr;
+
+} // namespace PelletFruit
+
+// A generator entry of a treasure or equipment: its config index, as 16 bits
+// in the file.
+struct PelletIndexGenParm : GenPelletParm {
+    int configIndex = 0;
+    // False once a read found an index outside the kind's list.
+    bool valid = true;
+};
+
+// What the treasure and equipment managers share: generator entries by
+// config index.
+template <typename T>
+class IndexedPelletMgr : public FixedSizePelletMgr<T> {
+public:
+    explicit IndexedPelletMgr(int kind) : FixedSizePelletMgr<T>(kind) {}
+    Pellet* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) override;
+    void generatorWrite(Stream& stream, GenPelletParm* parm) override;
+    void generatorRead(Stream& stream, GenPelletParm* parm, uint32_t version) override;
+    GenPelletParm* generatorNewPelletParm() override { return new PelletIndexGenParm; }
+};
+
+namespace PelletZudarur {
+
+class Object : public KindPellet<3, kTreasureSound> {
+public:
+    static constexpr uint8_t kNoTeam = 255;
+    // In the battle the marbles and the red flower belong to a team: red
+    // marble 1, blue marble 0, yellow marble and the flower 2.
+    void onInitKind(PelletInitArg* arg) override;
+    int getBattleTeam() override { return mTeam; }
+    int16_t mFbTexIndex = -1;
+    uint8_t mTeam = kNoTeam;
+};
+
+class Mgr : public IndexedPelletMgr<Object> {
+public:
+    static constexpr int kPoolSize = 32;
+    Mgr() : IndexedPelletMgr(Object::kKind) {}
+    const char* getMgrName() override { return "zudarur"; }
+    uint8_t getMgrID() override { return Object::kKind; }
+    void allocPool() override;
+};
+extern Mgr* mgr;
+
+} // namespace PelletZudarur
+
+namespace PelletItem {
+
+constexpr uint32_t kKeyLandingSound = 14384;
+
+class Object : public KindPellet<4, kEquipmentSound> {
+public:
+    // The "key" is heard landing.
+    void onLanded() override;
+};
+
+class Mgr : public IndexedPelletMgr<Object> {
+public:
+    static constexpr int kPoolSize = 11;
+    Mgr() : IndexedPelletMgr(Object::kKind) {}
+    const char* getMgrName() override { return "item"; }
+    uint8_t getMgrID() override { return Object::kKind; }
+    void allocPool() override;
+};
+extern Mgr* mgr;
+
+} // namespace PelletItem
+
+// Places a pellet a generator made on the map's floor under the generator,
+// raised by half its config's height.
+Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation);
+
+} // namespace Game

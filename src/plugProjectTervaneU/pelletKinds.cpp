@@ -1,0 +1,191 @@
+// The five pellet kind managers: their pools, the configs each loads, and the
+// generator entries of numbers, treasures and equipment.
+#include "Game/PelletKinds.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletInitArg.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Stream.h"
+
+namespace Game {
+
+namespace PelletNumber {
+Mgr* mgr = nullptr;
+}
+namespace PelletCarcass {
+Mgr* mgr = nullptr;
+}
+namespace PelletFruit {
+Mgr* mgr = nullptr;
+}
+namespace PelletZudarur {
+Mgr* mgr = nullptr;
+}
+namespace PelletItem {
+Mgr* mgr = nullptr;
+}
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+// Collision parts of each kind's pool: treasures have more parts a pellet.
+constexpr int kCollParts = 128;
+constexpr int kTreasureCollParts = 256;
+
+void markAllUsed(BasePelletMgr& m) {
+    for (int i = 0; i < m.getConfigCount(); ++i) m.setUse(i);
+}
+
+} // namespace
+
+Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation) {
+    if (!pellet || !mapMgr) return pellet;
+    position.y = mapMgr->getMinY(position) + 0.5f * pellet->getHeight();
+    pellet->setPosition(position, false);
+    Matrix34f placed;
+    placed.makeTR(position, rotation);
+    pellet->setOrientation(placed);
+    return pellet;
+}
+
+// --- numbers ------------------------------------------------------------------
+
+namespace PelletNumber {
+
+int configIndexOfValue(int value) {
+    for (int i = 0; i < 4; ++i)
+        if (kValues[i] == value) return i;
+    return -1;
+}
+
+void Mgr::allocPool() {
+    buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
+    // The four values are always loaded; a list shorter than that marks what
+    // it has.
+    for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
+    loadUsedResources("pellet_texts.szs");
+}
+
+Pellet* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) {
+    auto* p = static_cast<GenParm*>(parm);
+    if (!p || !p->valid) return nullptr;
+    PelletNumberInitArg arg(p->value, p->colour);
+    return placeGeneratorPellet(pelletMgr ? pelletMgr->birth(&arg) : nullptr, position, rotation);
+}
+
+void Mgr::generatorWrite(Stream& stream, GenPelletParm* parm) {
+    auto* p = static_cast<GenParm*>(parm);
+    stream.writeByte(uint8_t(p->colour));
+    stream.writeByte(uint8_t(p->value));
+}
+
+void Mgr::generatorRead(Stream& stream, GenPelletParm* parm, uint32_t) {
+    auto* p = static_cast<GenParm*>(parm);
+    p->colour = stream.readByte();
+    p->value = stream.readByte();
+    p->configIndex = configIndexOfValue(p->value);
+    if (p->configIndex < 0) QUTException::panic(kSource, __LINE__, "NumberPellet size %d error\n", p->value);
+    p->valid = p->colour < kColours;
+    if (!p->valid) std::printf("[PelletMgr] number pellet entry of colour %d: no pellet\n", p->colour);
+}
+
+} // namespace PelletNumber
+
+// --- carcasses and fruit: every config of their lists -----------------------------
+
+void PelletCarcass::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
+    markAllUsed(*this);
+}
+
+void PelletFruit::Object::onInitKind(PelletInitArg*) {
+    mLifeTime = gameSystemMode() == GAME_MODE_STORY && !gameSystemInCave() ? kRotTime : kRotTimeElsewhere;
+}
+
+// Carried fruit rots too; only sticking to a creature (being eaten, held)
+// or the goal stops the clock.
+void PelletFruit::Object::updateKind() {
+    if (isStickTo() || captureMatrix || mStateID == 1) return;
+    mLifeTime -= frameTime();
+    if (mLifeTime > 0.0f) return;
+    if (mSoundObj) mSoundObj->startSound(kRotSound, 0);
+    kill(nullptr);
+}
+
+void PelletFruit::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
+    markAllUsed(*this);
+}
+
+// --- treasures and equipment: what a floor marks used ---------------------------
+
+void PelletZudarur::Object::onInitKind(PelletInitArg*) {
+    mTeam = kNoTeam;
+    if (gameSystemMode() != GAME_MODE_VERSUS) return;
+    switch (mSpecialType) {
+    case SpecialMarbleRed: mTeam = 1; break;
+    case SpecialMarbleBlue: mTeam = 0; break;
+    case SpecialMarbleYellow:
+    case SpecialFlowerRed: mTeam = 2; break;
+    default: break;
+    }
+}
+
+void PelletItem::Object::onLanded() {
+    if (std::strcmp(mConfigName, "key") == 0 && mSoundObj) mSoundObj->startSound(kKeyLandingSound, 0);
+}
+
+void PelletZudarur::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    allocCollision(kPoolSize, kTreasureCollParts);
+    loadUsedResources("zudarur_texts.szs");
+}
+
+void PelletItem::Mgr::allocPool() {
+    buildPool(kPoolSize);
+    allocCollision(kPoolSize, kCollParts);
+    loadUsedResources("item_texts.szs");
+}
+
+template <typename T>
+Pellet* IndexedPelletMgr<T>::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) {
+    auto* p = static_cast<PelletIndexGenParm*>(parm);
+    if (!p || !p->valid) return nullptr;
+    PelletConfig* config = this->getPelletConfig(p->configIndex);
+    if (!config) return nullptr;
+    PelletInitArg arg;
+    arg.name = config->name.c_str();
+    arg.configIndex = p->configIndex;
+    arg.kind = this->getMgrID();
+    return placeGeneratorPellet(pelletMgr ? pelletMgr->birth(&arg) : nullptr, position, rotation);
+}
+
+template <typename T>
+void IndexedPelletMgr<T>::generatorWrite(Stream& stream, GenPelletParm* parm) {
+    stream.writeShort(int16_t(static_cast<PelletIndexGenParm*>(parm)->configIndex));
+}
+
+// An index naming no config of the list makes no pellet: the birth would
+// read the name of a config that is not there.
+template <typename T>
+void IndexedPelletMgr<T>::generatorRead(Stream& stream, GenPelletParm* parm, uint32_t) {
+    auto* p = static_cast<PelletIndexGenParm*>(parm);
+    p->configIndex = uint16_t(stream.readShort());
+    p->valid = p->configIndex < this->getConfigCount();
+    if (!p->valid)
+        std::printf("[PelletMgr] %s entry of config %d outside its %d configs: no pellet\n", this->getMgrName(),
+                    p->configIndex, this->getConfigCount());
+}
+
+template class IndexedPelletMgr<PelletZudarur::Object>;
+template class IndexedPelletMgr<PelletItem::Object>;
+
+} // namespace Game

@@ -1,0 +1,161 @@
+// The kind managers' resources: archives from the pellet folder, the
+// configs' model data, motions and collision templates, and the models made
+// from them.
+#include <cstdio>
+#include <string>
+
+#include "CollInfo.h"
+#include "Game/GameConfig.h"
+#include "Game/GameSystem.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletMgr.h"
+#include "LoadResource.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
+#include "System.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/pelletMgr";
+constexpr int kMountHead = 1;
+constexpr int kMountTail = 2;
+// Model loader flags of the pellets' model data.
+constexpr uint32_t kAllFlagsMaterialMode = 0x21020030;
+constexpr uint32_t kAllFlags = 0x21020010;
+constexpr uint32_t kUsedFlagsIndirect = 0x21020030;
+constexpr uint32_t kUsedFlags = 0x20020030;
+constexpr uint32_t kMaterialModeFlag = 0x20;
+
+std::string folder() {
+    char out[64];
+    pelletFolder(sys ? sys->language : 0, gameConfig.parms.pelletMultiLang.value, out);
+    return out;
+}
+
+LoadResource::Node* mount(const std::string& path, int direction) {
+    if (!LoadResource::mgr) return nullptr;
+    LoadResource::Arg arg(path.c_str());
+    arg.direction = direction;
+    return LoadResource::mgr->mountArchive(arg);
+}
+
+bool named(const std::string& file) { return !file.empty() && file != "null"; }
+
+// Views of the models: one unless the section shows two.
+uint32_t viewCount() { return gameSystem && gameSystem->isTwoPlayer() ? 2u : 1u; }
+
+} // namespace
+
+QKRArchive* BasePelletMgr::mountConfigArchive(const PelletConfig& config) {
+    if (!named(config.archive)) return nullptr;
+    LoadResource::Node* node = mount(folder() + config.archive, kMountHead);
+    return node ? node->archive : nullptr;
+}
+
+void BasePelletMgr::loadAllResources() {
+    if (!LoadResource::mgr) return;
+    for (int i = 0; i < mConfigCount; ++i) {
+        PelletConfig& config = mConfigList->configs[size_t(i)];
+        config.index = int16_t(i);
+        QKRArchive* archive = mountConfigArchive(config);
+        if (named(config.bmd)) {
+            void* file = archive ? archive->getResource(config.bmd.c_str()) : nullptr;
+            if (!file) QUTException::panic(kSource, __LINE__, "meck ** %s : is not foun !\n", config.bmd.c_str());
+            const uint32_t flags =
+                (config.code & PelletConfig::kCodeModelMaterialMode) ? kAllFlagsMaterialMode : kAllFlags;
+            mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
+        }
+        if (named(config.animMgr))
+            mAnimMgrs[size_t(i)] =
+                SysShape::AnimMgr::load((folder() + config.animMgr).c_str(), mModelData[size_t(i)], archive);
+        if (named(config.collTree))
+            mCollFactories[size_t(i)] = CollPartFactory::load((folder() + config.collTree).c_str());
+    }
+}
+
+void BasePelletMgr::loadUsedResources(const char* textsName) {
+    if (!LoadResource::mgr) return;
+    const std::string textsPath = folder() + textsName;
+    LoadResource::Node* texts = mount(textsPath, kMountTail);
+    if (!texts || !texts->archive) QUTException::panic(kSource, __LINE__, "%s: not found !\n", textsPath.c_str());
+    for (int i = 0; i < mConfigCount; ++i) {
+        if (!mUseFlags[size_t(i)]) continue;
+        PelletConfig& config = mConfigList->configs[size_t(i)];
+        config.index = int16_t(i);
+        QKRArchive* archive = mountConfigArchive(config);
+        if (named(config.bmd)) {
+            if (!archive) QUTException::panic(kSource, __LINE__, "archive not found\n");
+            void* file = archive->getResource(config.bmd.c_str());
+            if (!file) QUTException::panic(kSource, __LINE__, "%s : is not foun !\n", config.bmd.c_str());
+            uint32_t flags = config.indirectMode != PelletConfig::kIndirectNone ? kUsedFlagsIndirect : kUsedFlags;
+            if (!(config.code & PelletConfig::kCodeModelMaterialMode)) flags -= kMaterialModeFlag;
+            mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
+        }
+        const std::string own = config.name + "/";
+        if (named(config.animMgr))
+            mAnimMgrs[size_t(i)] = SysShape::AnimMgr::load(texts->archive, (own + config.animMgr).c_str(),
+                                                           mModelData[size_t(i)], archive, nullptr);
+        if (named(config.collTree))
+            mCollFactories[size_t(i)] = CollPartFactory::load(texts->archive, (own + config.collTree).c_str());
+    }
+    delete texts;
+}
+
+Q3DModelData* BasePelletMgr::getModelData(int configIndex) {
+    return configIndex >= 0 && configIndex < mConfigCount ? mModelData[size_t(configIndex)] : nullptr;
+}
+
+SysShape::AnimMgr* BasePelletMgr::getAnimMgr(int configIndex) {
+    return configIndex >= 0 && configIndex < mConfigCount ? mAnimMgrs[size_t(configIndex)] : nullptr;
+}
+
+void BasePelletMgr::allocCollision(int poolSize, int parts) {
+    releaseCollision();
+    mCollTrees.reset(new CollTree[size_t(poolSize)]);
+    mCollTreeCount = poolSize;
+    mCollParts.alloc(parts);
+}
+
+// A section's heap takes the part pool with it; a manager that builds its
+// pool again (or is destroyed outside one) gives the old one back itself.
+void BasePelletMgr::releaseCollision() {
+    delete[] mCollParts.objects;
+    delete[] mCollParts.freeFlags;
+    mCollParts.objects = nullptr;
+    mCollParts.freeFlags = nullptr;
+    mCollParts.capacity = 0;
+    mCollParts.liveCount = 0;
+    mCollTrees.reset();
+    mCollTreeCount = 0;
+}
+
+void BasePelletMgr::setupCollision(Pellet& pellet) {
+    const int slot = pellet.mPoolIndex;
+    if (slot < 0 || slot >= mCollTreeCount) return;
+    CollTree& tree = mCollTrees[size_t(slot)];
+    tree.release();
+    pellet.collTree = nullptr;
+    PelletConfig* config = getPelletConfig(pellet.mConfigIndex);
+    if (!config || !pellet.model) return;
+    if (CollPartFactory* factory = mCollFactories[size_t(pellet.mConfigIndex)])
+        tree.createFromFactory(pellet.model, factory, &mCollParts);
+    else
+        tree.createSingleSphere(pellet.model, 0, Sys::Sphere(Vector3f(0.0f, 0.0f, 0.0f), config->radius), &mCollParts);
+    pellet.collTree = &tree;
+}
+
+SysShape::Model* BasePelletMgr::createModel(int configIndex, int) {
+    PelletConfig* config = getPelletConfig(configIndex);
+    if (!config || !named(config->bmd)) return nullptr;
+    Q3DModelData* data = getModelData(configIndex);
+    if (!data) QUTException::panic(kSource, __LINE__, "bpmgr:no modelData!%d\n", configIndex);
+    return new SysShape::Model(data, 0, viewCount());
+}
+
+} // namespace Game

@@ -1,0 +1,123 @@
+// The kind managers' resources from the pellet folder: the used configs'
+// model data out of their archives, models made at birth, and the lines that
+// stop the game when a piece is missing.
+#include <gtest/gtest.h>
+
+#include "Game/Pellet.h"
+#include "Game/PelletKinds.h"
+#include "Game/PelletList.h"
+#include "LoadResource.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/item_files.h"
+
+using namespace Game;
+using Block = zbtest::PelletConfigBlock;
+
+namespace {
+
+constexpr const char* kFolder = "user/Yovan/Pellet/us/";
+
+std::vector<uint8_t> textsArchive() {
+    zbtest::RarcWriter w("texts");
+    w.root().file("readme.txt", std::string_view("texts\n"));
+    return zbtest::yaz0_compress(w.build());
+}
+
+struct Folder {
+    bool withTexts = true;
+    bool withModel = true;
+};
+
+void writeFolder(zbtest::AssetsTree& tree, const Folder& f) {
+    zbtest::ItemFiles files;
+    files.withModel = f.withModel;
+    tree.write(std::string(kFolder) + "arc.szs", zbtest::itemMainArchiveSzs(files));
+    for (const char* texts : {"pellet_texts.szs", "zudarur_texts.szs", "item_texts.szs"})
+        if (f.withTexts || std::string(texts) != "pellet_texts.szs")
+            tree.write(std::string(kFolder) + texts, textsArchive());
+}
+
+// The managers over lists whose first number config has a model, on a
+// section heap with its loader.
+PelletMgr* loadManagers(const std::vector<Block>& numbers) {
+    heaptest::makeRoot(16u << 20);
+    LoadResource::Mgr::create();
+    auto* lists = new PelletList::Mgr(PelletList::Mgr::Empty{});
+    pellettest::readConfigs(lists->lists[0], numbers);
+    PelletList::mgr = lists;
+    auto* mgr = new PelletMgr;
+    mgr->createManagers();
+    mgr->allocAll();
+    return mgr;
+}
+
+std::vector<Block> numbers(const char* archive = "arc.szs", const char* bmd = "model.bmd") {
+    return {Block("number1").set("archive", archive).set("bmd", bmd), Block("number5"), Block("number10"),
+            Block("number20")};
+}
+
+class PelletMgrLoad : public zbtest::AssetsTreeTest {};
+
+TEST_F(PelletMgrLoad, UsedConfigsGetTheirModelDataAndPelletsTheirModels) {
+    writeFolder(tree, {});
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        PelletMgr* mgr = loadManagers(numbers());
+        HCHECK(PelletNumber::mgr->getModelData(0) != nullptr);
+        HCHECK(PelletNumber::mgr->getModelData(1) == nullptr); // "bmd" "null"
+        PelletNumberInitArg one(1, 0), five(5, 0);
+        Pellet* withModel = mgr->birth(&one);
+        Pellet* without = mgr->birth(&five);
+        HCHECK(withModel && withModel->model != nullptr);
+        HCHECK(without && without->model == nullptr);
+        // Two pellets of one config have models of their own.
+        Pellet* again = mgr->birth(&one);
+        HCHECK(again->model != nullptr && again->model != withModel->model);
+    }));
+}
+
+TEST_F(PelletMgrLoad, PelletsWithAModelGetOneSphereOfTheirRadiusFromTheKindsParts) {
+    writeFolder(tree, {});
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        std::vector<Block> configs = numbers();
+        configs[0].set("radius", 17.0f);
+        PelletMgr* mgr = loadManagers(configs);
+        PelletNumberInitArg one(1, 0), five(5, 0);
+        Pellet* p = mgr->birth(&one);
+        HCHECK(p->collTree != nullptr);
+        Sys::Sphere bounds;
+        HCHECK(p->collTree && p->collTree->getBoundingSphere(bounds) != nullptr);
+        HCHECK_EQ(bounds.radius, 17.0f);
+        HCHECK(mgr->birth(&five)->collTree == nullptr); // no model, no tree
+        // Parts go back to the pool with each new birth: many more births
+        // than the 128 parts never run the pool dry.
+        for (int i = 0; i < 300; ++i) {
+            p->kill(nullptr);
+            p = mgr->birth(&one);
+        }
+        HCHECK(p->collTree != nullptr);
+    }));
+}
+
+TEST_F(PelletMgrLoad, MissingPiecesStopWithTheirLines) {
+    struct Case {
+        Folder folder;
+        const char* archive;
+        const char* bmd;
+        const char* line;
+    } cases[] = {
+        {{false, true}, "arc.szs", "model.bmd", "/user/Yovan/Pellet/us/pellet_texts.szs: not found !\n"},
+        {{true, false}, "arc.szs", "model.bmd", "model.bmd : is not foun !\n"},
+        {{true, true}, "null", "model.bmd", "archive not found\n"},
+        {{true, true}, "none.szs", "model.bmd", "archive not found\n"},
+    };
+    for (const Case& c : cases) {
+        zbtest::AssetsTree own;
+        writeFolder(own, c.folder);
+        EXPECT_TRUE(panicsWith([&] { loadManagers(numbers(c.archive, c.bmd)); }, c.line)) << c.line;
+    }
+}
+
+} // namespace
