@@ -12,6 +12,7 @@
 #include "QSystem/QUtility/QUTFader.h"
 #include "System.h"
 #include "frameTimingState.h"
+#include "hooks/vr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/host/pc_video.h"
 
@@ -68,6 +69,18 @@ float measuredFrameTime(std::uint64_t now) {
     sys->frameScale = dt * 60.0f;
     g.timeScale = dt / (1.0f / 30.0f);
     return dt;
+}
+
+// In a headset the game's step follows the display's periods; flat play keeps
+// the measured one (the VR runtime hands it back unchanged).
+float followHeadset(float dt) {
+    const float vrDt = bw_vr_frame_time(dt);
+    if (vrDt != dt && sys) {
+        sys->deltaTime = vrDt;
+        sys->frameScale = vrDt * 60.0f;
+        g.timeScale = vrDt / (1.0f / 30.0f);
+    }
+    return vrDt;
 }
 
 void advanceTick() {
@@ -165,6 +178,7 @@ void System::updateFrameTiming() {
         g.smoothedDt = 0.0f;
         dt = sys ? sys->deltaTime : 0.0f;
     }
+    dt = followHeadset(dt);
     recordStats(dt);
     if (origTickAlways()) {
         g.tickDue = 1;

@@ -64,9 +64,9 @@ void stopTimer(const char* name) {
 
 // ---------------------------------------------------------------- services
 
-// Stand-ins until the VR runtime, the movie player, the cutscene
+// Stand-ins until the VR renderer's pacing, the movie player, the cutscene
 // interpolation and the sound scenes are built: none of them is there, so no
-// frame asks for a copy either.
+// frame asks for a copy either. Whether VR runs is the VR runtime's answer.
 bool answerNo() { return false; }
 bool answerNoFor(float) { return false; }
 int noMoviePlayer() { return -1; }

@@ -169,5 +169,9 @@ zb_fuzz_target(cave_unit_texts LIBS plugProjectBrasselU plugProjectTervaneU hook
 zb_fuzz_target(vs_edit_map LIBS plugProjectBrasselU plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The Zibbi counts of a save, both stream modes.
 zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# What SteamVR answers each frame (events, WaitGetPoses and Submit codes, the
+# display counter, the refresh rate, the times between frames) through the
+# VR runtime's frame, time step, loading frames and eye submission.
+zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)
 # The VR start's readings of its environment texts (back-end choice, test switches, messages).
 zb_fuzz_target(vr_switches LIBS vr hook_fakes RUN_SECONDS 3)
