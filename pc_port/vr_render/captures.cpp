@@ -1,0 +1,249 @@
+// Frame captures. The request's name comes from scripts and test drivers, so
+// it is checked before it becomes part of a path; every file is written,
+// flushed and closed with each step checked, and a file left half written is
+// removed.
+#include "pc_port/vr_render/captures.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/vr_gl.h"
+
+namespace {
+
+constexpr PcEnvValue kCrop("BRIMWATER_CAPTURE_CROP");
+constexpr PcEnvSwitch kCanvas("BRIMWATER_CAPTURE_CANVAS", PcEnvRule::Present);
+constexpr size_t kMaxNameLength = 64;
+
+struct CaptureState {
+    bool requested = false;
+    std::string name;
+};
+
+CaptureState& state() {
+    static CaptureState s;
+    return s;
+}
+
+bool name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+           c == '-';
+}
+
+void fail(const std::string& path) {
+    std::printf("[VR] capture failed: %s\n", path.c_str());
+    std::fflush(stdout);
+}
+
+// The head in the world and its heading (degrees), for the capture lines.
+void head_in_world(float pos[3], float* heading) {
+    const pcvr::FrameState* f = bw_vr_frame();
+    const pcvr::WorldMapping* w = bw_vr_world_mapping();
+    const float upm = w->mapped ? w->unitsPerMetre : 15.6f;
+    const float s = std::sin(w->yaw), c = std::cos(w->yaw);
+    const float hx = f->head.pose.m[0][3] * upm, hy = f->head.pose.m[1][3] * upm, hz = f->head.pose.m[2][3] * upm;
+    pos[0] = w->origin[0] + c * hx + s * hz;
+    pos[1] = w->origin[1] + hy;
+    pos[2] = w->origin[2] - s * hx + c * hz;
+    const float zx = f->head.pose.m[0][2], zz = f->head.pose.m[2][2];
+    *heading = std::atan2(c * zx + s * zz, -s * zx + c * zz) * 57.29578f;
+}
+
+std::vector<uint8_t> read_rgba(GLuint readFramebuffer, int32_t x, int32_t y, int32_t w, int32_t h) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+}
+
+// RGBA bottom row first to RGB top row first.
+std::vector<uint8_t> flip_to_rgb(const std::vector<uint8_t>& rgba, int32_t w, int32_t h) {
+    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* src = &rgba[size_t(h - 1 - row) * size_t(w) * 4];
+        uint8_t* dst = &rgb[size_t(row) * size_t(w) * 3];
+        for (int32_t x = 0; x < w; ++x) {
+            dst[x * 3] = src[x * 4];
+            dst[x * 3 + 1] = src[x * 4 + 1];
+            dst[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    return rgb;
+}
+
+bool crop_capture(const std::string& path, const int32_t crop[4]) {
+    const EyeTargets& t = bw_render_targets();
+    const int32_t x = std::clamp(crop[0], 0, t.width - 1), y = std::clamp(crop[1], 0, t.height - 1);
+    const int32_t cw = std::min(crop[2], t.width - x), ch = std::min(crop[3], t.height - y);
+    const std::vector<uint8_t> px = read_rgba(t.composeFramebuffer[0], x, t.height - y - ch, cw, ch);
+    return bw_render_write_ppm(path, cw, ch, flip_to_rgb(px, cw, ch).data());
+}
+
+bool side_by_side_capture(const std::string& path) {
+    const EyeTargets& t = bw_render_targets();
+    const int32_t half = t.width / 2, outW = 2 * half, outH = t.height / 2;
+    std::vector<uint8_t> out(size_t(outW) * size_t(outH) * 3, 0);
+    for (int eye = 0; eye < 2; ++eye) {
+        const std::vector<uint8_t> px = read_rgba(t.composeFramebuffer[eye], 0, 0, t.width, t.height);
+        bw_render_reduce_eye(px.data(), t.width, t.height, out.data(), outW, eye * half);
+    }
+    return bw_render_write_ppm(path, outW, outH, out.data());
+}
+
+void canvas_capture(const std::string& base, uint32_t texture, int32_t w, int32_t h) {
+    if (!kCanvas.on() || !texture || w <= 1 || h <= 1) return;
+    VrGlEntryPoints& gl = bw_render_gl();
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    const std::vector<uint8_t> half = bw_render_canvas_half(px.data(), w, h);
+    bw_render_write_ppm(base + "_canvas.ppm", w / 2, h / 2, half.data());
+}
+
+} // namespace
+
+void bw_render_request_capture(const char* name) {
+    state().requested = true;
+    state().name = name ? name : "";
+}
+
+bool bw_render_capture_requested() { return state().requested; }
+
+std::string bw_render_take_capture_request() {
+    CaptureState& s = state();
+    s.requested = false;
+    return std::exchange(s.name, std::string());
+}
+
+std::string bw_render_capture_file_name(const char* requested) {
+    if (!requested || !requested[0]) return "capture";
+    const size_t n = std::strlen(requested);
+    bool ok = n <= kMaxNameLength && requested[0] != '.';
+    for (size_t i = 0; ok && i < n; ++i) ok = name_char(requested[i]);
+    if (ok) return requested;
+    std::printf("[VR] capture: the name \"%.64s\" cannot be a file name; \"capture\" instead\n", requested);
+    std::fflush(stdout);
+    return "capture";
+}
+
+std::string bw_render_capture_folder() {
+    const char* dir = std::getenv("ZIBBET_VR_CAPTURE_DIR");
+    return dir && dir[0] ? dir : "vr_captures";
+}
+
+bool bw_render_parse_crop(const char* text, int32_t out[4]) {
+    if (!text) return false;
+    int v[4] = {};
+    if (std::sscanf(text, "%d,%d,%d,%d", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    if (v[2] <= 0 || v[3] <= 0) return false;
+    for (int i = 0; i < 4; ++i) out[i] = v[i];
+    return true;
+}
+
+bool bw_render_write_ppm(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        fail(path);
+        return false;
+    }
+    char header[48];
+    const int headerLength = std::snprintf(header, sizeof header, "P6\n%d %d\n255\n", width, height);
+    const size_t bytes = size_t(width) * size_t(height) * 3;
+    bool ok = std::fwrite(header, 1, size_t(headerLength), f) == size_t(headerLength);
+    ok = ok && (bytes == 0 || std::fwrite(rgb, 1, bytes, f) == bytes);
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok) return true;
+    std::remove(path.c_str());
+    fail(path);
+    return false;
+}
+
+void bw_render_reduce_eye(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* out, int32_t outWidth,
+                          int32_t column) {
+    if (width <= 1 || height <= 1) return;
+    const int32_t halfW = width / 2, halfH = height / 2;
+    auto at = [&](int32_t x, int32_t rowFromTop, int c) {
+        return static_cast<unsigned>(rgba[(size_t(height - 1 - rowFromTop) * size_t(width) + size_t(x)) * 4 + c]);
+    };
+    for (int32_t row = 0; row < halfH; ++row)
+        for (int32_t col = 0; col < halfW; ++col)
+            for (int c = 0; c < 3; ++c) {
+                const unsigned sum = at(2 * col, 2 * row, c) + at(2 * col + 1, 2 * row, c) +
+                                     at(2 * col, 2 * row + 1, c) + at(2 * col + 1, 2 * row + 1, c);
+                out[(size_t(row) * size_t(outWidth) + size_t(column + col)) * 3 + c] = static_cast<uint8_t>(sum >> 2);
+            }
+}
+
+std::vector<uint8_t> bw_render_canvas_half(const uint8_t* rgba, int32_t width, int32_t height) {
+    const int32_t w = width / 2, h = height / 2;
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 3);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* p = &rgba[(size_t(2 * y) * size_t(width) + size_t(2 * x)) * 4];
+            for (int c = 0; c < 3; ++c)
+                out[(size_t(y) * size_t(w) + size_t(x)) * 3 + c] =
+                    static_cast<uint8_t>(std::min(255, p[c] + (255 - p[3]) / 2));
+        }
+    return out;
+}
+
+void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture, int32_t canvasWidth,
+                            int32_t canvasHeight) {
+    const EyeTargets& t = bw_render_targets();
+    if (!t.colourArray) return;
+    const std::string folder = bw_render_capture_folder();
+    const std::string name = bw_render_capture_file_name(requested.c_str());
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    const std::string base = folder + "/" + name;
+    const std::string path = base + ".ppm";
+    int32_t crop[4];
+    float pos[3], heading = 0;
+    head_in_world(pos, &heading);
+    if (kCrop.set() && bw_render_parse_crop(kCrop.text(), crop)) {
+        if (crop_capture(path, crop)) {
+            const pcvr::FrameState* f = bw_vr_frame();
+            std::printf("[VR] capture %s/%s.ppm (head at %.1f %.1f %.1f, heading %.1f, frame %llu, dt %.2f ms)\n",
+                        folder.c_str(), name.c_str(), pos[0], pos[1], pos[2], heading,
+                        static_cast<unsigned long long>(f->frameNumber), f->dt * 1000.0f);
+            std::fflush(stdout);
+        }
+        return;
+    }
+    if (side_by_side_capture(path)) {
+        std::printf("[VR] capture %s (head at %.0f %.0f %.0f, heading %.0f)\n", path.c_str(), pos[0], pos[1], pos[2],
+                    heading);
+        std::fflush(stdout);
+    }
+    canvas_capture(base, canvasTexture, canvasWidth, canvasHeight);
+}
+
+void bw_render_capture_window(const std::string& requested) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w < 1 || h < 1) return;
+    const std::string path = bw_render_capture_folder() + "/" + bw_render_capture_file_name(requested.c_str()) +
+                             "_window.ppm";
+    const std::vector<uint8_t> px = read_rgba(0, 0, 0, w, h);
+    bw_render_write_ppm(path, w, h, flip_to_rgb(px, w, h).data());
+}
+
+void bw_render_captures_reset_for_tests() { state() = CaptureState{}; }

@@ -1,0 +1,346 @@
+// The headset frame's end. Every present runs the same steps; what the copy
+// of the request and the state carried over decide is what the headset gets
+// (this frame's world, the last world kept, or the dark room).
+#include "pc_port/vr_render/vr_present.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/vr/vr_frame.h"
+#include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/vr_gl.h"
+
+namespace {
+
+constexpr PcEnvValue kRevealHold("BRIMWATER_TEST_REVEAL_HOLD");
+constexpr PcEnvSwitch kMirrorOneEye("BRIMWATER_TEST_MIRROR_ONE_EYE", PcEnvRule::Present);
+constexpr PcEnvSwitch kMirrorCapture("BRIMWATER_TEST_MIRROR_CAPTURE", PcEnvRule::Present);
+constexpr double kGapSeconds = 0.25;
+constexpr size_t kShadowBytesFrom = 40;
+
+struct PresentState {
+    VrPresentView view;
+    bool hasLastFrame = false;
+    uint64_t lastPresentedFrame = 0;
+    bool keptLast = false;
+    PresentRequest savedRequest{};
+    bool savedRequestValid = false;
+    bool keptShadowUsed = false;
+    int32_t flatFrameCount = 0, repeatedFrameCount = 0;
+    double flatSince = -1.0;
+    bool leadInNoted = false, leadInKeepCanvas = false, leadInBlack = false;
+    int32_t lastMode = 0;
+    bool worldLast = false;
+    double lastTime = -1.0, revealStart = -1.0, revealLimit = 3.0;
+    bool afterLoad = true;
+    float messagePanelYaw = 0.0f;
+    bool messagePanelYawSet = false;
+    HudPlacement hud;
+};
+
+PresentState& state() {
+    static PresentState s;
+    return s;
+}
+
+// The line queue and the marks list last one headset frame whichever way the
+// present ends; emptied on every exit so that an early return cannot let
+// them grow frame after frame.
+struct FrameListsEmptied {
+    ~FrameListsEmptied() { bw_render_clear_frame_lists(); }
+};
+
+bool logged_on_schedule(int32_t count) { return count <= 5 || count % 100 == 0; }
+
+float head_yaw(const pcvr::Mat34& head) { return std::atan2(head.m[0][2], head.m[2][2]); }
+
+pcvr::Mat34 yaw_pose(float yaw, float x, float y, float z) {
+    const float s = std::sin(yaw), c = std::cos(yaw);
+    return pcvr::Mat34{{{c, 0, s, x}, {0, 1, 0, y}, {-s, 0, c, z}}};
+}
+
+float wrap_pi(float a) {
+    const float kPi = 3.14159265f;
+    while (a > kPi) a -= 2.0f * kPi;
+    while (a < -kPi) a += 2.0f * kPi;
+    return a;
+}
+
+void note_second_present(PresentState& s, const pcvr::FrameState& f, const PresentRequest& request) {
+    const bool first = !s.hasLastFrame || f.frameNumber != s.lastPresentedFrame;
+    if (!first && s.view.secondPresentCount < 20) {
+        ++s.view.secondPresentCount;
+        std::printf("[VR] present: a second one in headset frame %llu (mode %d, stereo %d, an Immersive cutscene %d)\n",
+                    static_cast<unsigned long long>(f.frameNumber), bw_vr_mode(), request.worldDrawn ? 1 : 0,
+                    bw_render_neighbours().immersiveCutscene() ? 1 : 0);
+        std::fflush(stdout);
+    }
+    if (first) s.view.wipeLevel = bw_render_neighbours().takeWipeLevel();
+    s.hasLastFrame = true;
+    s.lastPresentedFrame = f.frameNumber;
+}
+
+void keep_world(PresentState& s, const PresentRequest& copy) {
+    const bool keep = bw_render_neighbours().keepWorldImage();
+    if (!keep && s.keptLast) {
+        if (copy.worldDrawn) s.view.presentFade = 1.0f;
+        s.keptLast = false;
+    } else {
+        s.keptLast = keep;
+    }
+    s.keptShadowUsed = false;
+    if (!copy.worldDrawn) return;
+    // The shadow map of this frame stands for the shadow begun in it.
+    s.savedRequestValid = copy.shadowMapTexture != 0;
+    if (s.savedRequestValid) s.savedRequest = copy;
+}
+
+void world_or_not(PresentState& s, PresentRequest& copy, double now) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    if (copy.worldDrawn || !s.worldLast || !n.immersiveCutscene()) {
+        s.flatSince = -1.0;
+        return;
+    }
+    copy.worldDrawn = 1;
+    if (s.savedRequestValid && !bw_render_player_shadow_off()) {
+        std::memcpy(reinterpret_cast<uint8_t*>(&copy) + kShadowBytesFrom,
+                    reinterpret_cast<const uint8_t*>(&s.savedRequest) + kShadowBytesFrom,
+                    sizeof(PresentRequest) - kShadowBytesFrom);
+        s.keptShadowUsed = true;
+    }
+    if (!n.frameHasStereoWorld()) {
+        copy.canvasTexture = 0;
+        if (logged_on_schedule(++s.flatFrameCount)) {
+            std::printf("[VR] immersive cutscene: a flat frame (the game's own picture, not shown) keeps the last "
+                        "world (%d so far)\n",
+                        s.flatFrameCount);
+            std::fflush(stdout);
+        }
+        if (s.flatSince < 0) s.flatSince = now;
+        return;
+    }
+    if (logged_on_schedule(++s.repeatedFrameCount)) {
+        std::printf("[VR] immersive cutscene: a frame the game repeated keeps the last world (%d so far)\n",
+                    s.repeatedFrameCount);
+        std::fflush(stdout);
+    }
+    s.flatSince = -1.0;
+}
+
+void lead_in(PresentState& s, PresentRequest& copy) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    if (!copy.worldDrawn || !n.leadInActive()) {
+        s.leadInNoted = s.leadInBlack = false;
+        return;
+    }
+    if (!s.leadInNoted) {
+        s.leadInKeepCanvas = s.lastMode == 4;
+        s.leadInNoted = true;
+    }
+    if (!s.leadInKeepCanvas) copy.canvasTexture = 0;
+    if (n.switchFade() > 0.0f) s.leadInBlack = true;
+}
+
+// The world waits behind black while HD textures are still swapped in after
+// a load (up to the reveal hold) or a mid-day return (up to 0.3 s). Answers
+// true when the frame stays black.
+bool hold_for_texture_pack(PresentState& s, const PresentRequest& copy, double now, bool gap) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    if (!s.worldLast) {
+        s.revealStart = now;
+        s.revealLimit = bw_render_reveal_hold();
+        if (!gap && !s.afterLoad) s.revealLimit = std::min(s.revealLimit, 0.3);
+        s.afterLoad = false;
+    }
+    if (s.revealStart < 0) return false;
+    const int32_t pending = n.pendingUploads();
+    if (pending > 0 && now - s.revealStart < s.revealLimit) {
+        s.view.presentFade = 1.0f;
+        n.texpackSwapIn(6.0);
+        s.worldLast = copy.worldDrawn != 0;
+        return true;
+    }
+    const double waited = now - s.revealStart;
+    if (waited > 0.05) {
+        std::printf("[VR] the world shown after %.2f s behind black for the texture pack (%d HD textures still "
+                    "waiting; at most %.1f s, %s)\n",
+                    waited, pending, s.revealLimit, s.revealLimit > 0.5 ? "after a load" : "mid-day");
+        std::fflush(stdout);
+    }
+    s.revealStart = -1.0;
+    return false;
+}
+
+void fade(PresentState& s, const PresentRequest& copy, double now, float dt) {
+    const bool world = copy.worldDrawn != 0;
+    if (world != s.worldLast) s.view.presentFade = 1.0f;
+    const double last = s.lastTime;
+    s.lastTime = now;
+    const bool gap = last >= 0 && now - last > kGapSeconds;
+    bool held = false;
+    if (!world) {
+        if (gap) s.afterLoad = true;
+    } else {
+        held = hold_for_texture_pack(s, copy, now, gap);
+    }
+    if (!held) {
+        s.worldLast = world;
+        s.view.presentFade = std::max(s.view.presentFade - 4.0f * dt, 0.0f);
+    }
+    if (s.flatSince >= 0) {
+        const float toBlack = std::clamp(static_cast<float>((now - s.flatSince - 0.1) / 0.15), 0.0f, 1.0f);
+        s.view.presentFade = std::max(s.view.presentFade, toBlack);
+    }
+    if (s.leadInBlack || bw_render_neighbours().headsetOffHold()) s.view.presentFade = 1.0f;
+}
+
+void place_cinema(PresentState& s, const PresentRequest& copy, const pcvr::Mat34& head) {
+    if (copy.worldDrawn) {
+        s.view.cinemaPlaced = false;
+        return;
+    }
+    if (s.view.cinemaPlaced) return;
+    const float t = head_yaw(head);
+    s.view.cinemaScreenPose = yaw_pose(t, head.m[0][3] - 2.4f * std::sin(t), std::max(head.m[1][3], 1.0f),
+                                       head.m[2][3] - 2.4f * std::cos(t));
+    s.view.cinemaPlaced = true;
+}
+
+void message_panel(PresentState& s, const PresentRequest& copy, const pcvr::Mat34& head, float dt) {
+    const float towards = copy.worldDrawn && s.hud.onWrist ? 6.0f * dt : -6.0f * dt;
+    s.view.messagePanelAlpha = std::clamp(s.view.messagePanelAlpha + towards, 0.0f, 1.0f);
+    const float h = head_yaw(head);
+    constexpr float kDeadZone = 0.2617994f;
+    if (!s.messagePanelYawSet || s.view.messagePanelAlpha <= 0.0f) {
+        s.messagePanelYaw = h;
+        s.messagePanelYawSet = true;
+    } else {
+        const float d = wrap_pi(h - s.messagePanelYaw);
+        if (std::fabs(d) > kDeadZone) {
+            const float beyond = d > 0 ? d - kDeadZone : d + kDeadZone;
+            s.messagePanelYaw = wrap_pi(s.messagePanelYaw + beyond * std::min(4.0f * dt, 1.0f));
+        }
+    }
+    const float sn = std::sin(s.messagePanelYaw), c = std::cos(s.messagePanelYaw);
+    const float ox = c * 0.0f + sn * -1.35f, oz = -sn * 0.0f + c * -1.35f;
+    s.view.messagePanelPose =
+        yaw_pose(s.messagePanelYaw, head.m[0][3] + ox, head.m[1][3] - 0.18f, head.m[2][3] + oz);
+}
+
+// The headset mirror: both eyes side by side for the emulated headset,
+// otherwise eye 0 cropped to 16:9 round its optical axis.
+void draw_mirror(int w, int h) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glViewport(0, 0, w, h);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    const bool both = bw_vr_backend() == pcvr::Backend::Emulated && !kMirrorOneEye.on();
+    int32_t sx = 0, sy = 0, sw = t.width, sh = t.height;
+    float aspect = 2.0f * static_cast<float>(t.width) / static_cast<float>(t.height);
+    if (!both) {
+        const int32_t ch = std::min(t.height, t.width * 9 / 16), cw = std::min(t.width, ch * 16 / 9);
+        const pcvr::EyeInfo& e = bw_vr_frame()->eyes[0];
+        const float f = e.tanBottom > e.tanTop ? -e.tanTop / (e.tanBottom - e.tanTop) : 0.5f;
+        sx = (t.width - cw) / 2;
+        sy = std::clamp(static_cast<int32_t>(static_cast<float>(t.height) * f) - ch / 2, 0, t.height - ch);
+        sw = cw;
+        sh = ch;
+        aspect = static_cast<float>(cw) / static_cast<float>(ch);
+    }
+    int32_t dw = w, dh = static_cast<int32_t>(static_cast<float>(w) / aspect);
+    if (dh > h) {
+        dh = h;
+        dw = static_cast<int32_t>(static_cast<float>(h) * aspect);
+    }
+    const int32_t dx = (w - dw) / 2, dy = (h - dh) / 2, n = both ? 2 : 1;
+    for (int eye = 0; eye < n; ++eye) {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[eye]);
+        gl.glBlitFramebuffer(sx, sy, sx + sw, sy + sh, dx + eye * dw / n, dy, dx + (eye + 1) * dw / n, dy + dh,
+                             GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+}
+
+void desktop_window(const std::string& captureName) {
+    const bool timed = bw_render_begin_timer(kWindowTimers);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int w = 0, h = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &w, &h);
+    bw_render_note_window_view(false);
+    if (w > 0 && h > 0) draw_mirror(w, h);
+    if (kMirrorCapture.on() && !captureName.empty()) bw_render_capture_window(captureName);
+    if (timed) bw_render_end_timer(kWindowTimers);
+}
+
+bool ready_to_draw() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (!gl.tried) bw_render_load_gl_entry_points();
+    return gl.allFound && bw_render_build_compositor_programs() && bw_render_ensure_eye_targets();
+}
+
+} // namespace
+
+const VrPresentView& bw_render_present_view() { return state().view; }
+
+double bw_render_reveal_hold() { return kRevealHold.number(3.0); }
+
+void bw_render_present(const PresentRequest* request) {
+    const FrameListsEmptied emptied;
+    bw_render_set_window_due(false);
+    if (!request) return;
+    PresentState& s = state();
+    const pcvr::FrameState& f = *bw_vr_frame();
+    s.view.presentHasRun = true;
+    note_second_present(s, f, *request);
+    PresentRequest copy = *request;
+    keep_world(s, copy);
+    world_or_not(s, copy, f.time);
+    lead_in(s, copy);
+    s.lastMode = bw_vr_mode();
+    if (!ready_to_draw()) return;
+    const double started = bw_vr_now_ms();
+    bw_render_note_present_start();
+    const bool timed = bw_render_begin_timer(kCompositorTimers);
+    fade(s, copy, f.time, f.dt);
+    place_cinema(s, copy, f.head.pose);
+    message_panel(s, copy, f.head.pose, f.dt);
+    s.view.windowDue = bw_render_window_due();
+    SteadyView& steady = bw_render_steady_view();
+    steady.active = steady.ready = false;
+    if (!bw_render_neighbours().photoFrame(copy.worldDrawn != 0))
+        for (int eye = 0; eye < 2; ++eye) bw_render_eye_pass(eye, copy, s.hud);
+    bw_render_clear_frame_lists();
+    const EyeTargets& t = bw_render_targets();
+    bw_vr_submit_eye(0, t.eyeTexture[0]);
+    bw_vr_submit_eye(1, t.eyeTexture[1]);
+    s.view.lastHeadPose = f.head.pose;
+    std::string captureName;
+    if (bw_render_capture_requested()) {
+        captureName = bw_render_take_capture_request();
+        bw_render_capture_eyes(captureName, copy.canvasTexture, copy.canvasWidth, copy.canvasHeight);
+        if (captureName.empty()) captureName = "capture";
+    }
+    if (timed) bw_render_end_timer(kCompositorTimers);
+    if (s.view.windowDue) desktop_window(captureName);
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glUseProgram(0);
+    gl.glDisable(GL_BLEND);
+    bw_render_set_window_due(s.view.windowDue);
+    bw_render_time_present(bw_vr_now_ms() - started);
+}
+
+void bw_render_present_reset_for_tests() { state() = PresentState{}; }

@@ -1,0 +1,30 @@
+// The end of one headset frame: what the headset shows, both eyes composed
+// and submitted, a requested capture, and the desktop window when the pacing
+// lets it be refreshed. Main thread, context current.
+#pragma once
+
+#include <cstdint>
+
+#include "pc_port/vr/pcvr.h"
+
+// The state other parts of the renderer read.
+struct VrPresentView {
+    float presentFade = 0.0f;
+    float wipeLevel = 0.0f;
+    bool cinemaPlaced = false;
+    pcvr::Mat34 cinemaScreenPose = pcvr::kIdentity34;
+    float cinemaScreenWidth = 3.0f;
+    float messagePanelAlpha = 0.0f;
+    pcvr::Mat34 messagePanelPose = pcvr::kIdentity34;
+    bool windowDue = false;
+    pcvr::Mat34 lastHeadPose = pcvr::kIdentity34;
+    uint32_t secondPresentCount = 0;
+    bool presentHasRun = false;
+};
+const VrPresentView& bw_render_present_view();
+
+// The reveal hold of BRIMWATER_TEST_REVEAL_HOLD (seconds; 3 without it).
+double bw_render_reveal_hold();
+
+// The present state back to its start; tests only.
+void bw_render_present_reset_for_tests();
