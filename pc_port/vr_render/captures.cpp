@@ -240,8 +240,8 @@ void bw_render_capture_window(const std::string& requested) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     if (w < 1 || h < 1) return;
-    const std::string path = bw_render_capture_folder() + "/" + bw_render_capture_file_name(requested.c_str()) +
-                             "_window.ppm";
+    const std::string path =
+        bw_render_capture_folder() + "/" + bw_render_capture_file_name(requested.c_str()) + "_window.ppm";
     const std::vector<uint8_t> px = read_rgba(0, 0, 0, w, h);
     bw_render_write_ppm(path, w, h, flip_to_rgb(px, w, h).data());
 }

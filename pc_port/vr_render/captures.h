@@ -37,8 +37,7 @@ void bw_render_reduce_eye(const uint8_t* rgba, int32_t width, int32_t height, ui
 std::vector<uint8_t> bw_render_canvas_half(const uint8_t* rgba, int32_t width, int32_t height);
 
 // The eye capture (and the canvas capture), for the name taken from the request.
-void bw_render_capture_eyes(const std::string& name, uint32_t canvasTexture, int32_t canvasWidth,
-                            int32_t canvasHeight);
+void bw_render_capture_eyes(const std::string& name, uint32_t canvasTexture, int32_t canvasWidth, int32_t canvasHeight);
 void bw_render_capture_window(const std::string& name);
 
 void bw_render_captures_reset_for_tests();

@@ -359,10 +359,10 @@ struct EyeStep {
 
 // The pass's order. Nothing is drawn out of it.
 constexpr EyeStep kSteps[] = {
-    {Runs::Always, step_begin},      {Runs::Always, step_background}, {Runs::World, step_late_sky},
-    {Runs::Always, step_blending},   {Runs::Always, step_hands},      {Runs::World, step_world_overlays},
-    {Runs::World, step_lines},       {Runs::World, step_marks},       {Runs::Always, step_steady_copy},
-    {Runs::World, step_visor},       {Runs::Always, step_tail},       {Runs::Always, step_steady_hud},
+    {Runs::Always, step_begin},    {Runs::Always, step_background}, {Runs::World, step_late_sky},
+    {Runs::Always, step_blending}, {Runs::Always, step_hands},      {Runs::World, step_world_overlays},
+    {Runs::World, step_lines},     {Runs::World, step_marks},       {Runs::Always, step_steady_copy},
+    {Runs::World, step_visor},     {Runs::Always, step_tail},       {Runs::Always, step_steady_hud},
 };
 
 } // namespace

@@ -20,7 +20,8 @@ GlTableState& state() {
 
 // The driver lists its extensions one by one in a core context.
 bool has_extension(const char* wanted) {
-    auto getStringi = reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glGetStringi"));
+    auto getStringi =
+        reinterpret_cast<const GLubyte*(APIENTRY*)(GLenum, GLuint)>(SDL_GL_GetProcAddress("glGetStringi"));
     auto getIntegerv = reinterpret_cast<void(APIENTRY*)(GLenum, GLint*)>(SDL_GL_GetProcAddress("glGetIntegerv"));
     if (!getStringi || !getIntegerv) return false;
     GLint count = 0;
@@ -62,10 +63,10 @@ void bw_render_load_gl_entry_points() {
     VR_GL_ENTRY_POINTS(VR_GL_RESOLVE)
 #undef VR_GL_RESOLVE
     bool all = true;
-#define VR_GL_REPORT(ret, name, params, args, need)                                       \
-    if (VrGlNeed::need == VrGlNeed::Required && !gl.name) {                               \
-        std::printf("[VR] missing GL entry point gl%s\n", &#name[2]);                   \
-        all = false;                                                                      \
+#define VR_GL_REPORT(ret, name, params, args, need)                   \
+    if (VrGlNeed::need == VrGlNeed::Required && !gl.name) {           \
+        std::printf("[VR] missing GL entry point gl%s\n", &#name[2]); \
+        all = false;                                                  \
     }
     VR_GL_ENTRY_POINTS(VR_GL_REPORT)
 #undef VR_GL_REPORT

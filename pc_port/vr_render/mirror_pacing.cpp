@@ -91,14 +91,14 @@ void report(PacingState& s) {
     const EyeTargets& t = bw_render_targets();
     // The world pass's CPU share and the translator's fence waits are
     // measured by the world pass; until it times them they read 0.
-    std::printf("[VR render] world + 2D pass cpu %.2f (max %.2f) gpu %.2f ms | compositor cpu %.2f (max %.2f) gpu "
-                "%.2f ms | desktop window gpu %.2f ms (%s; %lld swaps, every %d frame%s, skipped %lld for a busy gpu, "
-                "%lld waiting) | cpu waiting on the gpu %.2f (max %.2f) ms | eyes %dx%d\n",
-                0.0, 0.0, average(w.gpuSum, w.gpuCount), s.compositorCpuSum / s.presentCount, s.compositorCpuMax,
-                average(c.gpuSum, c.gpuCount), average(win.gpuSum, win.gpuCount),
-                s.steadyShown ? "steady view" : "mirror", static_cast<long long>(s.swaps), s.interval,
-                s.interval == 1 ? "" : "s", static_cast<long long>(s.busySkipCount),
-                static_cast<long long>(s.slowSwaps), 0.0, 0.0, t.width, t.height);
+    std::printf(
+        "[VR render] world + 2D pass cpu %.2f (max %.2f) gpu %.2f ms | compositor cpu %.2f (max %.2f) gpu "
+        "%.2f ms | desktop window gpu %.2f ms (%s; %lld swaps, every %d frame%s, skipped %lld for a busy gpu, "
+        "%lld waiting) | cpu waiting on the gpu %.2f (max %.2f) ms | eyes %dx%d\n",
+        0.0, 0.0, average(w.gpuSum, w.gpuCount), s.compositorCpuSum / s.presentCount, s.compositorCpuMax,
+        average(c.gpuSum, c.gpuCount), average(win.gpuSum, win.gpuCount), s.steadyShown ? "steady view" : "mirror",
+        static_cast<long long>(s.swaps), s.interval, s.interval == 1 ? "" : "s",
+        static_cast<long long>(s.busySkipCount), static_cast<long long>(s.slowSwaps), 0.0, 0.0, t.width, t.height);
     std::fflush(stdout);
     for (GpuTimerSet& set : s.sets) {
         set.gpuSum = 0.0;
@@ -247,6 +247,4 @@ void bw_render_time_present(double ms) {
     if (now() - s.reportStart >= 2.0 && s.presentCount > 0) report(s);
 }
 
-void bw_render_pacing_reset_for_tests() {
-    state() = PacingState{};
-}
+void bw_render_pacing_reset_for_tests() { state() = PacingState{}; }

@@ -208,7 +208,7 @@ struct ProgramSource {
     const char* vertex;
     const char* fragment;
 };
-const ProgramSource kSources[kProgramCount] = {{kV1Tex, kF1}, {kV2, kF2}, {kV3, kF3}, {kV4, kF4},
+const ProgramSource kSources[kProgramCount] = {{kV1Tex, kF1}, {kV2, kF2}, {kV3, kF3},   {kV4, kF4},
                                                {kV5, kF5},    {kV6, kF6}, {kV1Col, kF7}};
 
 struct ProgramsState {

@@ -32,12 +32,12 @@ enum class VrGlNeed { Required, Optional, Plain };
       (target, level, ifmt, w, h, d, border, fmt, type, px), Required)                                                 \
     X(void, glActiveTexture, (GLenum unit), (unit), Required)                                                          \
     X(GLuint, glCreateShader, (GLenum type), (type), Required)                                                         \
-    X(void, glShaderSource, (GLuint shader, GLsizei count, const GLchar* const* text, const GLint* len),                \
+    X(void, glShaderSource, (GLuint shader, GLsizei count, const GLchar* const* text, const GLint* len),               \
       (shader, count, text, len), Required)                                                                            \
     X(void, glCompileShader, (GLuint shader), (shader), Required)                                                      \
     X(void, glGetShaderiv, (GLuint shader, GLenum pname, GLint * out), (shader, pname, out), Required)                 \
-    X(void, glGetShaderInfoLog, (GLuint shader, GLsizei size, GLsizei * len, GLchar * log),                            \
-      (shader, size, len, log), Required)                                                                              \
+    X(void, glGetShaderInfoLog, (GLuint shader, GLsizei size, GLsizei * len, GLchar * log), (shader, size, len, log),  \
+      Required)                                                                                                        \
     X(void, glDeleteShader, (GLuint shader), (shader), Required)                                                       \
     X(GLuint, glCreateProgram, (), (), Required)                                                                       \
     X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader), Required)                              \
@@ -48,7 +48,7 @@ enum class VrGlNeed { Required, Optional, Plain };
     X(void, glGetProgramInfoLog, (GLuint program, GLsizei size, GLsizei * len, GLchar * log),                          \
       (program, size, len, log), Required)                                                                             \
     X(void, glUseProgram, (GLuint program), (program), Required)                                                       \
-    X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name), Required)                     \
+    X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name), Required)                    \
     X(void, glUniformMatrix4fv, (GLint loc, GLsizei count, GLboolean transpose, const GLfloat* v),                     \
       (loc, count, transpose, v), Required)                                                                            \
     X(void, glUniform1i, (GLint loc, GLint v), (loc, v), Required)                                                     \

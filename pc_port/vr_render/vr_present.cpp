@@ -123,9 +123,10 @@ void world_or_not(PresentState& s, PresentRequest& copy, double now) {
     if (!n.frameHasStereoWorld()) {
         copy.canvasTexture = 0;
         if (logged_on_schedule(++s.flatFrameCount)) {
-            std::printf("[VR] immersive cutscene: a flat frame (the game's own picture, not shown) keeps the last "
-                        "world (%d so far)\n",
-                        s.flatFrameCount);
+            std::printf(
+                "[VR] immersive cutscene: a flat frame (the game's own picture, not shown) keeps the last "
+                "world (%d so far)\n",
+                s.flatFrameCount);
             std::fflush(stdout);
         }
         if (s.flatSince < 0) s.flatSince = now;
@@ -174,9 +175,10 @@ bool hold_for_texture_pack(PresentState& s, const PresentRequest& copy, double n
     }
     const double waited = now - s.revealStart;
     if (waited > 0.05) {
-        std::printf("[VR] the world shown after %.2f s behind black for the texture pack (%d HD textures still "
-                    "waiting; at most %.1f s, %s)\n",
-                    waited, pending, s.revealLimit, s.revealLimit > 0.5 ? "after a load" : "mid-day");
+        std::printf(
+            "[VR] the world shown after %.2f s behind black for the texture pack (%d HD textures still "
+            "waiting; at most %.1f s, %s)\n",
+            waited, pending, s.revealLimit, s.revealLimit > 0.5 ? "after a load" : "mid-day");
         std::fflush(stdout);
     }
     s.revealStart = -1.0;
@@ -213,8 +215,8 @@ void place_cinema(PresentState& s, const PresentRequest& copy, const pcvr::Mat34
     }
     if (s.view.cinemaPlaced) return;
     const float t = head_yaw(head);
-    s.view.cinemaScreenPose = yaw_pose(t, head.m[0][3] - 2.4f * std::sin(t), std::max(head.m[1][3], 1.0f),
-                                       head.m[2][3] - 2.4f * std::cos(t));
+    s.view.cinemaScreenPose =
+        yaw_pose(t, head.m[0][3] - 2.4f * std::sin(t), std::max(head.m[1][3], 1.0f), head.m[2][3] - 2.4f * std::cos(t));
     s.view.cinemaPlaced = true;
 }
 
@@ -235,8 +237,7 @@ void message_panel(PresentState& s, const PresentRequest& copy, const pcvr::Mat3
     }
     const float sn = std::sin(s.messagePanelYaw), c = std::cos(s.messagePanelYaw);
     const float ox = c * 0.0f + sn * -1.35f, oz = -sn * 0.0f + c * -1.35f;
-    s.view.messagePanelPose =
-        yaw_pose(s.messagePanelYaw, head.m[0][3] + ox, head.m[1][3] - 0.18f, head.m[2][3] + oz);
+    s.view.messagePanelPose = yaw_pose(s.messagePanelYaw, head.m[0][3] + ox, head.m[1][3] - 0.18f, head.m[2][3] + oz);
 }
 
 // The headset mirror: both eyes side by side for the emulated headset,

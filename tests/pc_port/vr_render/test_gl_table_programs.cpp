@@ -27,9 +27,10 @@ TEST_F(GlTableTest, MissingOptionalOnesAreSilent) {
 
 TEST_F(GlTableTest, MissingRequiredOnesAreNamedInTableOrder) {
     vrgltest::counter().refused = {"glUniform3f", "glGenFramebuffers", "glTexImage3D"};
-    EXPECT_EQ(load_table(), "[VR] missing GL entry point glGenFramebuffers\n"
-                            "[VR] missing GL entry point glTexImage3D\n"
-                            "[VR] missing GL entry point glUniform3f\n");
+    EXPECT_EQ(load_table(),
+              "[VR] missing GL entry point glGenFramebuffers\n"
+              "[VR] missing GL entry point glTexImage3D\n"
+              "[VR] missing GL entry point glUniform3f\n");
     EXPECT_FALSE(bw_render_gl().allFound);
 }
 

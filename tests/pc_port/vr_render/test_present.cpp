@@ -1,0 +1,309 @@
+// The headset frame's end on the scripted runtime: submits, the second
+// present, the fade, the texture pack's reveal, the frame lists on every
+// exit, and the eye pass's order and pictures.
+#include <cmath>
+
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/vr_present.h"
+#include "tests/pc_port/vr_render/vr_render_fixture.h"
+
+namespace {
+
+using zbtest::vrfake::runtime;
+
+class PresentTest : public VrRenderTest {
+protected:
+    // One headset frame: the runtime advances, then the present runs.
+    static std::string frame(const PresentRequest& r, double dt = 1.0 / 90.0) {
+        zbtest::vrfake::advance(dt);
+        testing::internal::CaptureStdout();
+        bw_render_present(&r);
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::array<uint8_t, 4> eye_pixel(int eye, int x, int y) {
+        std::array<uint8_t, 4> px{};
+        bw_render_gl().glBindFramebuffer(GL_READ_FRAMEBUFFER, bw_render_targets().composeFramebuffer[eye]);
+        bw_render_gl().glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        bw_render_gl().glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return px;
+    }
+};
+
+TEST_F(PresentTest, SubmitsEyeZeroThenEyeOneOncePerPresent) {
+    frame(no_world());
+    frame(world());
+    const EyeTargets& t = bw_render_targets();
+    ASSERT_NE(t.eyeTexture[0], 0u);
+    const std::vector<std::pair<int32_t, uint32_t>> want = {
+        {0, t.eyeTexture[0]}, {1, t.eyeTexture[1]}, {0, t.eyeTexture[0]}, {1, t.eyeTexture[1]}};
+    EXPECT_EQ(runtime().submits, want);
+}
+
+TEST_F(PresentTest, SecondPresentInAHeadsetFrameLogsAtMostTwentyTimes) {
+    frame(no_world());
+    int lines = 0;
+    const PresentRequest r = world();
+    for (int i = 0; i < 25; ++i) {
+        testing::internal::CaptureStdout();
+        bw_render_present(&r);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (out.find("[VR] present: a second one in headset frame 2 (mode 2, stereo 1, an Immersive cutscene 0)") !=
+            std::string::npos)
+            ++lines;
+    }
+    EXPECT_EQ(lines, 20);
+    EXPECT_EQ(frame(world()).find("a second one"), std::string::npos) << "a new headset frame";
+}
+
+TEST_F(PresentTest, WorldChangeFadesFromBlackAtFourPerSecond) {
+    frame(no_world(), 0.1);
+    frame(no_world(), 0.1);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    frame(world(), 0.1);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.6f, 1e-5f) << "1, then down by 4 x 0.1";
+    frame(world(), 0.1);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.2f, 1e-5f);
+    frame(world(), 0.1);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    frame(no_world(), 0.05);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.8f, 1e-5f);
+}
+
+int32_t g_pending = 0;
+int g_swapIns = 0;
+
+TEST_F(PresentTest, AfterALoadTheWorldWaitsBehindBlackForHdTextures) {
+    g_pending = 7;
+    g_swapIns = 0;
+    VrRenderNeighbours n{};
+    n.pendingUploads = [] { return g_pending; };
+    n.texpackSwapIn = [](double ms) { g_swapIns += ms == 6.0; };
+    bw_render_set_neighbours(&n);
+    frame(no_world(), 0.011);
+    frame(no_world(), 0.5); // the load: a gap of more than 0.25 s
+    std::string out;
+    int blackFrames = 0;
+    for (int i = 0; i < 400 && out.find("the world shown after") == std::string::npos; ++i) {
+        out = frame(world(), 0.011);
+        if (bw_render_present_view().presentFade == 1.0f) ++blackFrames;
+    }
+    EXPECT_NE(out.find("[VR] the world shown after 3.0"), std::string::npos) << out;
+    EXPECT_NE(out.find("(7 HD textures still waiting; at most 3.0 s, after a load)"), std::string::npos) << out;
+    EXPECT_GE(blackFrames, 270);
+    EXPECT_EQ(g_swapIns, blackFrames);
+    frame(world(), 0.011);
+    EXPECT_LT(bw_render_present_view().presentFade, 1.0f) << "fading in once shown";
+}
+
+TEST_F(PresentTest, MidDayReturnWaitsAtMostAThirdOfASecond) {
+    g_pending = 2;
+    VrRenderNeighbours n{};
+    n.pendingUploads = [] { return g_pending; };
+    bw_render_set_neighbours(&n);
+    frame(world(), 0.011); // the first world comes after the start (a load)
+    for (int i = 0; i < 400; ++i) frame(world(), 0.011);
+    frame(no_world(), 0.011);
+    std::string out;
+    for (int i = 0; i < 60 && out.find("the world shown after") == std::string::npos; ++i) out = frame(world(), 0.011);
+    EXPECT_NE(out.find("at most 0.3 s, mid-day)"), std::string::npos) << out;
+}
+
+TEST_F(PresentTest, FrameListsEmptiedWhenThePresentReturnsEarly) {
+    vrgltest::counter().refused = {"glBlendEquation"};
+    for (int i = 0; i < 3; ++i) {
+        bw_render_frame_lists().lineVertices.assign(7 * 3, 0.5f);
+        bw_render_frame_lists().marks = 2;
+        frame(world());
+        EXPECT_TRUE(bw_render_frame_lists().lineVertices.empty());
+        EXPECT_EQ(bw_render_frame_lists().marks, 0);
+    }
+    EXPECT_TRUE(runtime().submits.empty()) << "nothing was drawn to submit";
+}
+
+TEST_F(PresentTest, NoWorldIsTheDarkRoomEverywhere) {
+    frame(no_world());
+    for (int eye = 0; eye < 2; ++eye)
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{31, 20}, std::pair{5, 40}}) {
+            const auto px = eye_pixel(eye, x, y);
+            EXPECT_NEAR(px[0], 5, 1);
+            EXPECT_NEAR(px[1], 6, 1);
+            EXPECT_NEAR(px[2], 9, 1);
+        }
+}
+
+TEST_F(PresentTest, WorldImageReachesBothEyes) {
+    load_table();
+    ASSERT_TRUE(bw_render_build_compositor_programs());
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
+    gl.glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+    gl.glClearDepth(0.5);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frame(world());
+    for (int eye = 0; eye < 2; ++eye) {
+        const auto px = eye_pixel(eye, 10, 10);
+        EXPECT_EQ(px[0], 0);
+        EXPECT_NEAR(px[1], 128, 1);
+        EXPECT_EQ(px[2], 255);
+    }
+}
+
+const std::vector<std::string> kRoomSteps = {"dark room", "gloves",     "controller 0", "controller 1", "cards",
+                                             "hud canvas", "note panel", "coop notice",  "late comfort"};
+const std::vector<std::string> kWorldSteps = {
+    "world image", "shadow compose", "late sky", "gloves", "controller 0", "controller 1", "hand camera",
+    "friend",      "glove mark",     "watch face", "radar", "lines",       "marks",        "visor",
+    "cards",       "hud canvas",     "note panel", "coop notice", "late comfort"};
+
+std::vector<std::string> for_eye(int eye, const std::vector<std::string>& steps) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps) out.push_back(std::to_string(eye) + " " + s);
+    return out;
+}
+
+std::vector<std::string> both_eyes(const std::vector<std::string>& steps) {
+    std::vector<std::string> out = for_eye(0, steps), one = for_eye(1, steps);
+    out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+void connect_hands(bool left, bool right) {
+    for (int h = 0; h < 2; ++h) {
+        runtime().frame.hands[h].connected = h ? right : left;
+        runtime().frame.hands[h].grip.tracked = true;
+    }
+}
+
+TEST_F(PresentTest, EyePassOrderInARoomAndAWorldFrame) {
+    connect_hands(true, true);
+    bw_render_trace_eye_passes(true);
+    frame(no_world());
+    EXPECT_EQ(bw_render_eye_pass_trace(), both_eyes(kRoomSteps));
+    bw_render_trace_eye_passes(true);
+    bw_render_frame_lists().lineVertices.assign(7 * 3, 1.0f);
+    bw_render_frame_lists().marks = 1;
+    frame(world());
+    EXPECT_EQ(bw_render_eye_pass_trace(), both_eyes(kWorldSteps));
+}
+
+TEST_F(PresentTest, HandZeroDisconnectedDrawsHandOneOnly) {
+    connect_hands(false, true);
+    runtime().settings.handStyle = 1; // controllers
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& trace = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 controller 1"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 controller 0"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 gloves"), 0) << "controllers, no fit: no gloves tried";
+}
+
+bool g_fitting = false;
+
+// The hands rule: which of gloves and controllers a frame tries.
+struct HandsCase {
+    bool show;
+    int32_t style;
+    bool fitting;
+    bool gloves, controllers;
+};
+class HandsRuleTest : public PresentTest, public testing::WithParamInterface<HandsCase> {};
+
+TEST_P(HandsRuleTest, DrawsWhatTheSettingsAndTheFitAsk) {
+    const HandsCase c = GetParam();
+    connect_hands(true, true);
+    runtime().settings.showHands = c.show;
+    runtime().settings.handStyle = c.style;
+    g_fitting = c.fitting;
+    VrRenderNeighbours n{};
+    n.gloveFitRunning = [] { return g_fitting; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 gloves") == 1, c.gloves);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 controller 0") == 1, c.controllers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, HandsRuleTest,
+                         testing::Values(HandsCase{true, 1, false, false, true}, HandsCase{true, 0, false, true, true},
+                                         HandsCase{true, 1, true, true, true}, HandsCase{false, 1, true, true, true},
+                                         HandsCase{false, 0, false, false, false}));
+
+TEST_F(PresentTest, ImmersiveCutsceneHidesTheHandsUnlessTheMenuIsShown) {
+    connect_hands(true, true);
+    VrRenderNeighbours n{};
+    n.immersiveCutscene = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 controller 0"), 0);
+    n.menuShown = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    EXPECT_EQ(std::count(bw_render_eye_pass_trace().begin(), bw_render_eye_pass_trace().end(), "0 controller 0"), 1);
+}
+
+TEST_F(PresentTest, MultiviewSkyAlreadyDrawnLeavesTheLateSkyOut) {
+    VrRenderNeighbours n{};
+    n.skyDrawn = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 late sky"), 0);
+}
+
+TEST_F(PresentTest, BrokenSkyProgramSkipsTheLateSky) {
+    bw_render_programs_override_fragment(kSky, "#version 330 core\nnot a shader\n");
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 late sky"), 0);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 world image"), 1) << "the rest of the eye is finished";
+}
+
+// A near distance of 0, less, or not a number is 0.05 m in game units.
+TEST_F(PresentTest, NearFallbackIsFiveCentimetres) {
+    runtime().frame.eyes[0].tanLeft = -1.2f;
+    runtime().frame.eyes[0].tanRight = 0.9f;
+    float want[16], got[16];
+    bw_render_eye_view_projection(0, true, 0.05f * 15.6f, want);
+    for (float n : {0.0f, -3.0f, std::nanf("")}) {
+        bw_render_eye_view_projection(0, true, n, got);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "near " << n << " element " << i;
+    }
+    bw_render_eye_view_projection(0, true, 2.0f, got);
+    EXPECT_NE(got[11], want[11]) << "a real near distance is used";
+    // The room view: near 0.05 m, far 100 m.
+    bw_render_eye_view_projection(0, false, 0.0f, got);
+    EXPECT_NEAR(got[10], -1.0010005f, 1e-6f);
+    EXPECT_NEAR(got[11], -0.10005f, 1e-6f);
+}
+
+TEST_F(PresentTest, WorldViewCarriesTheEyeThroughTheMapping) {
+    runtime().mapping.mapped = 1;
+    runtime().mapping.unitsPerMetre = 10.0f;
+    runtime().mapping.yaw = 1.5707964f;
+    runtime().mapping.origin[0] = 100.0f;
+    runtime().frame.head.pose.m[0][3] = 1.0f; // one metre along x in the room
+    float vp[16];
+    bw_render_eye_view_projection(0, true, 1.0f, vp);
+    // The eye stands at origin + R_y(90 deg) (10, 0, 0) = (100, 0, -10) in
+    // the world and looks along R_y(90 deg) (0, 0, -1) = (-1, 0, 0): a point
+    // 5 units ahead projects to the view's centre.
+    const float p[4] = {95.0f, 0.0f, -10.0f, 1.0f};
+    float clip[4] = {};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) clip[i] += vp[i * 4 + k] * p[k];
+    EXPECT_NEAR(clip[0] / clip[3], 0.0f, 1e-4f);
+    EXPECT_NEAR(clip[1] / clip[3], 0.0f, 1e-4f);
+}
+
+} // namespace
