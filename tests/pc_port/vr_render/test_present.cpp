@@ -153,11 +153,11 @@ TEST_F(PresentTest, WorldImageReachesBothEyes) {
     }
 }
 
-const std::vector<std::string> kRoomSteps = {"dark room", "gloves",     "controller 0", "controller 1", "cards",
+const std::vector<std::string> kRoomSteps = {"dark room",  "gloves",     "controller 0", "controller 1", "cards",
                                              "hud canvas", "note panel", "coop notice",  "late comfort"};
 const std::vector<std::string> kWorldSteps = {
-    "world image", "shadow compose", "late sky", "gloves", "controller 0", "controller 1", "hand camera",
-    "friend",      "glove mark",     "watch face", "radar", "lines",       "marks",        "visor",
+    "world image", "shadow compose", "late sky",   "gloves",      "controller 0", "controller 1", "hand camera",
+    "friend",      "glove mark",     "watch face", "radar",       "lines",        "marks",        "visor",
     "cards",       "hud canvas",     "note panel", "coop notice", "late comfort"};
 
 std::vector<std::string> for_eye(int eye, const std::vector<std::string>& steps) {
