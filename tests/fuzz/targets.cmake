@@ -175,3 +175,5 @@ zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECON
 zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)
 # The VR start's readings of its environment texts (back-end choice, test switches, messages).
 zb_fuzz_target(vr_switches LIBS vr hook_fakes RUN_SECONDS 3)
+# The headset frame's capture crop, slow-swap window and capture names, and the capture's picture reductions.
+zb_fuzz_target(vr_capture_texts LIBS vr_render vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
