@@ -96,6 +96,7 @@ enum class VrGlNeed { Required, Optional, Plain };
     X(void, glClear, (GLbitfield mask), (mask), Plain)                                                                 \
     X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count), Plain)                      \
     X(void, glPixelStorei, (GLenum pname, GLint v), (pname, v), Plain)                                                 \
+    X(void, glFinish, (), (), Plain)                                                                                   \
     X(void, glReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum fmt, GLenum type, void* px),                 \
       (x, y, w, h, fmt, type, px), Plain)                                                                              \
     X(void, glGetTexImage, (GLenum target, GLint level, GLenum fmt, GLenum type, void* px),                            \
