@@ -91,6 +91,7 @@ enum class VrGlNeed { Required, Optional, Plain };
     X(void, glDepthFunc, (GLenum func), (func), Plain)                                                                 \
     X(void, glColorMask, (GLboolean r, GLboolean g, GLboolean b, GLboolean a), (r, g, b, a), Plain)                    \
     X(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h), Plain)                                 \
+    X(void, glScissor, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h), Plain)                                  \
     X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a), Plain)                           \
     X(void, glClearDepth, (GLdouble d), (d), Plain)                                                                    \
     X(void, glClear, (GLbitfield mask), (mask), Plain)                                                                 \

@@ -169,8 +169,8 @@ TEST(CaptureReduce, EyeOfOnePixelStaysBlack) {
 
 TEST(CaptureCanvas, TransparentShowsAsMidGrey) {
     // 4 x 2, top row first: every second pixel of every second row is kept.
-    const std::vector<uint8_t> canvas = {0, 0, 0, 0,   9, 9, 9, 9, 200, 100, 50, 255, 1, 1, 1, 1,
-                                         7, 7, 7, 7,   7, 7, 7, 7, 7,   7,   7,  7,   7, 7, 7, 7};
+    const std::vector<uint8_t> canvas = {0, 0, 0, 0, 9, 9, 9, 9, 200, 100, 50, 255, 1, 1, 1, 1,
+                                         7, 7, 7, 7, 7, 7, 7, 7, 7,   7,   7,  7,   7, 7, 7, 7};
     const std::vector<uint8_t> half = bw_render_canvas_half(canvas.data(), 4, 2);
     EXPECT_EQ(half, (std::vector<uint8_t>{127, 127, 127, 200, 100, 50}));
     const std::vector<uint8_t> bright = {250, 250, 250, 100, 0, 0, 0, 0};

@@ -32,8 +32,8 @@ TEST_F(MirrorPacingTest, SlowSwapsDoubleTheIntervalUpToSixteen) {
         const std::string out = swap(5.0);
         EXPECT_EQ(bw_render_mirror_interval(), want[i]);
         if (i < 4) {
-            EXPECT_EQ(out, std::string("[VR] mirror: a swap waited 5.0 ms: the desktop window updates ") + lines[i] +
-                               "\n");
+            EXPECT_EQ(out,
+                      std::string("[VR] mirror: a swap waited 5.0 ms: the desktop window updates ") + lines[i] + "\n");
         } else {
             EXPECT_EQ(out, "") << "no line once it stops growing";
         }
