@@ -296,13 +296,7 @@ void remake_steady_targets(SteadyView& s, int32_t w, int32_t h) {
 bool make_steady_target(EyeFrame& f, SteadyView& s) {
     VrGlEntryPoints& gl = bw_render_gl();
     GLuint& tex = s.texture[f.eye];
-    gl.glGenTextures(1, &tex);
-    gl.glBindTexture(GL_TEXTURE_2D, tex);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, s.width, s.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    bw_render_make_image_texture(tex, s.width, s.height);
     gl.glGenFramebuffers(1, &s.framebuffer[f.eye]);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer[f.eye]);
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);

@@ -33,7 +33,9 @@ void make_array(GLuint& name, GLint format, GLenum pixelFormat, GLenum type, GLi
     gl.glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
 }
 
-void make_eye_texture(GLuint& name, int32_t w, int32_t h) {
+} // namespace
+
+void bw_render_make_image_texture(GLuint& name, int32_t w, int32_t h) {
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glGenTextures(1, &name);
     gl.glBindTexture(GL_TEXTURE_2D, name);
@@ -43,6 +45,8 @@ void make_eye_texture(GLuint& name, int32_t w, int32_t h) {
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
+
+namespace {
 
 // The status check every framebuffer of the targets goes through.
 bool complete(const char* which) {
@@ -78,7 +82,7 @@ bool make_eye(EyeTargets& t, int eye, bool multiview, int32_t w, int32_t h) {
     t.eyeLayerFramebuffer[eye] = new_framebuffer();
     gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, t.colourArray, 0, layer);
     if (!complete("eye layer")) return false;
-    make_eye_texture(t.eyeTexture[eye], w, h);
+    bw_render_make_image_texture(t.eyeTexture[eye], w, h);
     t.composeFramebuffer[eye] = new_framebuffer();
     gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.eyeTexture[eye], 0);
     gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, t.depthArray, 0, layer);

@@ -24,5 +24,8 @@ const EyeTargets& bw_render_targets();
 // The eye size the settings rule makes of the runtime's recommendation.
 void bw_render_wanted_eye_size(int32_t* width, int32_t* height);
 bool bw_render_ensure_eye_targets();
+// A new RGBA8 texture of that size without data, linear filters, clamped,
+// left bound to GL_TEXTURE_2D: an eye image, or a copy of one.
+void bw_render_make_image_texture(GLuint& name, int32_t w, int32_t h);
 // Deletes every eye-target object that exists and zeroes the record.
 void bw_render_delete_eye_targets();

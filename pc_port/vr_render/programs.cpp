@@ -214,7 +214,7 @@ const ProgramSource kSources[kProgramCount] = {{kV1Tex, kF1}, {kV2, kF2}, {kV3, 
 struct ProgramsState {
     CompositorPrograms programs;
     ReprojectionProgram reprojection;
-    const char* fragmentOverride[kProgramCount] = {};
+    const char* fragmentOverride[kProgramCount + 1] = {}; // the last: the reprojection program
 };
 
 ProgramsState& state() {
@@ -325,7 +325,8 @@ bool bw_render_build_reprojection_program() {
     if (r.program) return true;
     if (r.tried) return false;
     r.tried = true;
-    r.program = bw_render_link_compositor_program(kV3, kFReprojection);
+    const char* fragment = state().fragmentOverride[kProgramCount];
+    r.program = bw_render_link_compositor_program(kV3, fragment ? fragment : kFReprojection);
     if (!r.program) return false;
     static const char* const kNames[7] = {"uOutTan", "uToEye0", "uToEye1", "uEyeTan0", "uEyeTan1", "uEye0", "uEye1"};
     for (int i = 0; i < 7; ++i) r.loc[i] = bw_render_gl().glGetUniformLocation(r.program, kNames[i]);
@@ -428,7 +429,7 @@ void bw_render_programs_override_fragment(int which, const char* source) {
         for (const char*& f : s.fragmentOverride) f = nullptr;
         return;
     }
-    if (which < kProgramCount) s.fragmentOverride[which] = source;
+    if (which <= kProgramCount) s.fragmentOverride[which] = source;
 }
 
 void bw_render_programs_reset_for_tests() {

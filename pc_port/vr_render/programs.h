@@ -59,7 +59,8 @@ GLuint bw_render_make_noise_texture();
 
 bool bw_render_player_shadow_off();
 
-// Tests: replace one program's fragment source before the build (-1 clears).
+// Tests: replace one program's fragment source before the build (-1 clears;
+// kProgramCount is the reprojection program).
 void bw_render_programs_override_fragment(int which, const char* source);
 // Forgets the programs (names only: the context may be gone); tests only.
 void bw_render_programs_reset_for_tests();

@@ -85,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(Programs, BrokenProgramTest,
                          testing::Values(BrokenCase{kTexturedQuad, false}, BrokenCase{kColour, false},
                                          BrokenCase{kSky, true}, BrokenCase{kShadowCompose, true}));
 
+TEST_F(GlTableTest, ReprojectionAfterAFailedLinkAnswersFalse) {
+    load_table();
+    bw_render_programs_override_fragment(kProgramCount, "#version 330 core\nbroken\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(bw_render_build_reprojection_program());
+    EXPECT_FALSE(bw_render_build_reprojection_program()) << "not tried again";
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(bw_render_reprojection().program, 0u);
+    EXPECT_EQ(vrgltest::count("glLinkProgram"), 1u);
+}
+
 TEST_F(GlTableTest, NoiseTiles) {
     const std::vector<uint8_t> px = bw_render_noise_pixels();
     ASSERT_EQ(px.size(), 256u * 256u * 4u);

@@ -44,8 +44,8 @@ TEST(HarnessScreenshot, QuadInBothHalvesGroundInTheCorners) {
     for (int half = 0; half < 2; ++half) {
         const int x0 = half * 378;
         EXPECT_TRUE(eyes.near(x0 + 189, 210, quad)) << "eye " << half << " centre";
-        for (auto [x, y] : {std::pair{x0 + 2, 2}, std::pair{x0 + 375, 2}, std::pair{x0 + 2, 417},
-                            std::pair{x0 + 375, 417}})
+        for (auto [x, y] :
+             {std::pair{x0 + 2, 2}, std::pair{x0 + 375, 2}, std::pair{x0 + 2, 417}, std::pair{x0 + 375, 417}})
             EXPECT_TRUE(eyes.near(x, y, ground)) << "eye " << half << " corner " << x << "," << y;
     }
 

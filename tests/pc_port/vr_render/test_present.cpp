@@ -269,6 +269,61 @@ TEST_F(PresentTest, BrokenSkyProgramSkipsTheLateSky) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "0 world image"), 1) << "the rest of the eye is finished";
 }
 
+// The steady view's copy: made at the eye size, HUD drawn into it, ready
+// after eye 1; an incomplete target turns it off for the frame.
+class SteadyCopyTest : public PresentTest {
+protected:
+    void SetUp() override {
+        PresentTest::SetUp();
+        load_table();
+        ASSERT_TRUE(bw_render_build_compositor_programs());
+        ASSERT_TRUE(bw_render_ensure_eye_targets());
+        bw_render_trace_eye_passes(true);
+    }
+    static void both_eyes_with_steady() {
+        bw_render_steady_view().active = true;
+        bw_render_steady_view().ready = false;
+        const PresentRequest r = world();
+        for (int eye = 0; eye < 2; ++eye) bw_render_eye_pass(eye, r, HudPlacement{});
+    }
+};
+
+TEST_F(SteadyCopyTest, CopiesBothEyesAndIsReadyAfterEyeOne) {
+    both_eyes_with_steady();
+    const SteadyView& s = bw_render_steady_view();
+    EXPECT_TRUE(s.ready);
+    EXPECT_NE(s.texture[0], 0u);
+    EXPECT_NE(s.texture[1], 0u);
+    EXPECT_EQ(s.width, bw_render_targets().width);
+    const auto& t = bw_render_eye_pass_trace();
+    const auto at = [&](const char* step) { return std::find(t.begin(), t.end(), step) - t.begin(); };
+    EXPECT_LT(at("0 radar"), at("0 steady copy"));
+    EXPECT_LT(at("0 steady copy"), at("0 visor"));
+    EXPECT_LT(at("0 late comfort"), at("0 steady hud"));
+    // A new eye size remakes both copies at their next copy.
+    const GLuint first = s.texture[0];
+    small_eyes(96, 72);
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    vrgltest::clear_calls();
+    both_eyes_with_steady();
+    EXPECT_EQ(bw_render_steady_view().width, 96);
+    EXPECT_EQ(vrgltest::count("glDeleteTextures"), 2u);
+    (void)first;
+}
+
+TEST_F(SteadyCopyTest, IncompleteTargetTurnsTheCopyOffForTheFrame) {
+    vrgltest::counter().forcedStatus = GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    vrgltest::counter().forcedStatusAfter = vrgltest::counter().statusChecks;
+    testing::internal::CaptureStdout();
+    both_eyes_with_steady();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VR] steady view framebuffer incomplete (0x8cd6)\n");
+    EXPECT_FALSE(bw_render_steady_view().active);
+    EXPECT_FALSE(bw_render_steady_view().ready);
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "1 steady copy"), 0) << "eye 1 makes no copy either";
+    EXPECT_EQ(std::count(t.begin(), t.end(), "1 late comfort"), 1) << "the eye itself is finished";
+}
+
 // A near distance of 0, less, or not a number is 0.05 m in game units.
 TEST_F(PresentTest, NearFallbackIsFiveCentimetres) {
     runtime().frame.eyes[0].tanLeft = -1.2f;
