@@ -269,6 +269,59 @@ TEST_F(PresentTest, BrokenSkyProgramSkipsTheLateSky) {
     EXPECT_EQ(std::count(t.begin(), t.end(), "0 world image"), 1) << "the rest of the eye is finished";
 }
 
+bool g_stereoOfItsOwn = false;
+
+// An immersive cutscene whose game frames turn flat keeps the last world,
+// without the game's flat picture, and fades to black from 0.1 s on within
+// 0.15 s; a frame the game repeated keeps it without fading.
+TEST_F(PresentTest, ImmersiveCutsceneKeepsTheLastWorld) {
+    g_stereoOfItsOwn = false;
+    VrRenderNeighbours n{};
+    n.immersiveCutscene = [] { return true; };
+    n.frameHasStereoWorld = [] { return g_stereoOfItsOwn; };
+    bw_render_set_neighbours(&n);
+    for (int i = 0; i < 40; ++i) frame(world(), 0.02);
+    ASSERT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    PresentRequest flat = no_world();
+    flat.canvasTexture = 77;
+    bw_render_trace_eye_passes(true);
+    const std::string first = frame(flat, 0.02);
+    EXPECT_NE(first.find("[VR] immersive cutscene: a flat frame (the game's own picture, not shown) keeps the last "
+                         "world (1 so far)"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(bw_render_eye_pass_trace().at(0), "0 world image") << "the eye targets still hold the last world";
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    for (int i = 0; i < 5; ++i) frame(flat, 0.02); // 0.1 s of flat frames
+    EXPECT_LT(bw_render_present_view().presentFade, 0.2f);
+    for (int i = 0; i < 8; ++i) frame(flat, 0.02);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 1.0f) << "black within 0.15 s more";
+    g_stereoOfItsOwn = true;
+    const std::string repeated = frame(flat, 0.02);
+    EXPECT_NE(repeated.find("[VR] immersive cutscene: a frame the game repeated keeps the last world (1 so far)"),
+              std::string::npos);
+    for (int i = 0; i < 20; ++i) frame(flat, 0.02);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f) << "a repeated frame fades back in";
+}
+
+TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
+    pcvr::Mat34& head = runtime().frame.head.pose;
+    head = pcvr::kIdentity34;
+    head.m[0][3] = 1.0f;
+    head.m[1][3] = 0.5f;
+    frame(no_world());
+    const VrPresentView& v = bw_render_present_view();
+    ASSERT_TRUE(v.cinemaPlaced);
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[0][3], 1.0f);
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[1][3], 1.0f) << "at least 1 m up";
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[2][3], -2.4f);
+    head.m[0][3] = 5.0f;
+    frame(no_world());
+    EXPECT_FLOAT_EQ(bw_render_present_view().cinemaScreenPose.m[0][3], 1.0f) << "it stays";
+    frame(world());
+    EXPECT_FALSE(bw_render_present_view().cinemaPlaced);
+}
+
 // The steady view's copy: made at the eye size, HUD drawn into it, ready
 // after eye 1; an incomplete target turns it off for the frame.
 class SteadyCopyTest : public PresentTest {
