@@ -24,11 +24,19 @@ namespace {
 
 constexpr PcEnvValue kCrop("BRIMWATER_CAPTURE_CROP");
 constexpr PcEnvSwitch kCanvas("BRIMWATER_CAPTURE_CANVAS", PcEnvRule::Present);
+constexpr PcEnvSwitch kSmall("BRIMWATER_CAPTURE_SMALL", PcEnvRule::Present);
 constexpr size_t kMaxNameLength = 64;
+
+// The small capture's three-level texture and the framebuffer on its level 0.
+struct SmallTarget {
+    GLuint texture = 0, framebuffer = 0;
+    int32_t width = 0, height = 0;
+};
 
 struct CaptureState {
     bool requested = false;
     std::string name;
+    SmallTarget small;
 };
 
 CaptureState& state() {
@@ -90,6 +98,56 @@ bool crop_capture(const std::string& path, const int32_t crop[4]) {
     const int32_t cw = std::min(crop[2], t.width - x), ch = std::min(crop[3], t.height - y);
     const std::vector<uint8_t> px = read_rgba(t.composeFramebuffer[0], x, t.height - y - ch, cw, ch);
     return bw_render_write_ppm(path, cw, ch, flip_to_rgb(px, cw, ch).data());
+}
+
+int32_t smaller_side(int32_t s) { return s < 4 ? 1 : s / 2; }
+
+void make_small_target(SmallTarget& t, int32_t w, int32_t h) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (t.framebuffer) gl.glDeleteFramebuffers(1, &t.framebuffer);
+    if (t.texture) gl.glDeleteTextures(1, &t.texture);
+    gl.glGenTextures(1, &t.texture);
+    gl.glBindTexture(GL_TEXTURE_2D, t.texture);
+    for (int level = 0, lw = w, lh = h; level < 3; ++level, lw = smaller_side(lw), lh = smaller_side(lh))
+        gl.glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, lw, lh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2);
+    gl.glGenFramebuffers(1, &t.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    t.width = w;
+    t.height = h;
+}
+
+// Eye 0 at a sixteenth of its pixels, through the texture's own mipmaps.
+bool small_capture(const std::string& path) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    SmallTarget& small = state().small;
+    if (!small.texture || small.width != t.width || small.height != t.height)
+        make_small_target(small, t.width, t.height);
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[0]);
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, small.framebuffer);
+    gl.glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.glBindTexture(GL_TEXTURE_2D, small.texture);
+    gl.glGenerateMipmap(GL_TEXTURE_2D);
+    GLint w = 0, h = 0;
+    gl.glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_WIDTH, &w);
+    gl.glGetTexLevelParameteriv(GL_TEXTURE_2D, 2, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glGetTexImage(GL_TEXTURE_2D, 2, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return bw_render_write_ppm(path, w, h, flip_to_rgb(px, w, h).data());
+}
+
+void log_exact_capture(const std::string& folder, const std::string& name, const float pos[3], float heading) {
+    const pcvr::FrameState* f = bw_vr_frame();
+    std::printf("[VR] capture %s/%s.ppm (head at %.1f %.1f %.1f, heading %.1f, frame %llu, dt %.2f ms)\n",
+                folder.c_str(), name.c_str(), pos[0], pos[1], pos[2], heading,
+                static_cast<unsigned long long>(f->frameNumber), f->dt * 1000.0f);
+    std::fflush(stdout);
 }
 
 bool side_by_side_capture(const std::string& path) {
@@ -217,13 +275,11 @@ void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture
     float pos[3], heading = 0;
     head_in_world(pos, &heading);
     if (kCrop.set() && bw_render_parse_crop(kCrop.text(), crop)) {
-        if (crop_capture(path, crop)) {
-            const pcvr::FrameState* f = bw_vr_frame();
-            std::printf("[VR] capture %s/%s.ppm (head at %.1f %.1f %.1f, heading %.1f, frame %llu, dt %.2f ms)\n",
-                        folder.c_str(), name.c_str(), pos[0], pos[1], pos[2], heading,
-                        static_cast<unsigned long long>(f->frameNumber), f->dt * 1000.0f);
-            std::fflush(stdout);
-        }
+        if (crop_capture(path, crop)) log_exact_capture(folder, name, pos, heading);
+        return;
+    }
+    if (kSmall.on() && bw_render_gl().glGenerateMipmap) {
+        if (small_capture(path)) log_exact_capture(folder, name, pos, heading);
         return;
     }
     if (side_by_side_capture(path)) {
@@ -246,4 +302,10 @@ void bw_render_capture_window(const std::string& requested) {
     bw_render_write_ppm(path, w, h, flip_to_rgb(px, w, h).data());
 }
 
-void bw_render_captures_reset_for_tests() { state() = CaptureState{}; }
+void bw_render_captures_reset_for_tests() {
+    SmallTarget& small = state().small;
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (small.framebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &small.framebuffer);
+    if (small.texture && gl.glDeleteTextures) gl.glDeleteTextures(1, &small.texture);
+    state() = CaptureState{};
+}

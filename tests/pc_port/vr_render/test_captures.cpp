@@ -87,6 +87,17 @@ TEST_F(CaptureTest, CropPastTheCornerIsCutToTheImage) {
     EXPECT_NE(c.child.out.find("[VR] capture vr_captures/crop.ppm (head at 0.0 0.0 0.0, heading"), std::string::npos);
 }
 
+TEST_F(CaptureTest, SmallCaptureIsTheThirdMipmapLevelOfEyeZero) {
+    const Capture c = run("small", 128, 80, {{"BRIMWATER_CAPTURE_SMALL", ""}});
+    EXPECT_EQ(header_of(c.folder / "small.ppm"), "P6\n32 20\n255\n");
+    EXPECT_NE(
+        c.child.out.find("[VR] capture vr_captures/small.ppm (head at 0.0 0.0 0.0, heading 0.0, frame 2, dt 11.11 ms)"),
+        std::string::npos)
+        << c.child.out;
+    const std::string bytes = zbtest::TempDir::read(c.folder / "small.ppm");
+    EXPECT_NEAR(uint8_t(bytes[13]), 5, 1) << "the dark room";
+}
+
 class MalformedCropTest : public CaptureTest, public testing::WithParamInterface<const char*> {};
 
 TEST_P(MalformedCropTest, IgnoredForTheDefaultCapture) {
