@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
@@ -159,6 +160,7 @@ void bw_render_delete_eye_targets() {
 }
 
 void bw_render_release_targets() {
+    const PcHostHeapScope cHeap;
     if (bw_render_gl().allFound) bw_render_delete_eye_targets();
 }
 

@@ -36,6 +36,14 @@ struct VrRenderNeighbours {
     // Glove fit running; glove draw (true when the glove model is loaded).
     bool (*gloveFitRunning)();
     bool (*drawGloves)(int eye, const float* viewProjection, bool worldView);
+    // Watch: whether it draws its own face, and new face pixels (768 x 960
+    // RGBA) when the face was repainted since the last take.
+    bool (*watchFaceReady)();
+    bool (*takeWatchFacePixels)(const uint8_t** pixels);
+    // A hand's colour mark: 1 a mark with its colour word, 0 or 2 none; and
+    // the mark's 96 x 96 RGBA icon when it has to be uploaded.
+    int32_t (*colourMark)(int hand, uint32_t* colour);
+    bool (*takeMarkIcon)(uint32_t colour, const uint8_t** pixels);
     // A later layer of the eye pass: draws it for the eye when it exists.
     void (*drawLayer)(int layer, int eye, const float* viewProjection);
 };

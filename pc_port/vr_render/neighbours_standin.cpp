@@ -19,6 +19,9 @@ void no_swap_in(double) {}
 bool no_photo(bool) { return false; }
 bool no_gloves(int, const float*, bool) { return false; }
 void no_layer(int, int, const float*) {}
+bool no_pixels(const uint8_t**) { return false; }
+int32_t no_mark(int, uint32_t*) { return 0; }
+bool no_icon(uint32_t, const uint8_t**) { return false; }
 
 void eye_image_size(int32_t* width, int32_t* height) {
     const double w = std::max<int32_t>(*width, 1), h = std::max<int32_t>(*height, 1);
@@ -58,6 +61,10 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.gloveFitRunning = never;
     n.drawGloves = no_gloves;
     n.drawLayer = no_layer;
+    n.watchFaceReady = never;
+    n.takeWatchFacePixels = no_pixels;
+    n.colourMark = no_mark;
+    n.takeMarkIcon = no_icon;
     return n;
 }
 
@@ -86,6 +93,10 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.gloveFitRunning, table->gloveFitRunning);
         keep(n.drawGloves, table->drawGloves);
         keep(n.drawLayer, table->drawLayer);
+        keep(n.watchFaceReady, table->watchFaceReady);
+        keep(n.takeWatchFacePixels, table->takeWatchFacePixels);
+        keep(n.colourMark, table->colourMark);
+        keep(n.takeMarkIcon, table->takeMarkIcon);
     }
     state().table = n;
 }

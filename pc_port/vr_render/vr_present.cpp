@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_render/captures.h"
@@ -48,6 +49,7 @@ struct PresentState {
     float messagePanelYaw = 0.0f;
     bool messagePanelYawSet = false;
     HudPlacement hud;
+    int32_t watchUploadLogs = 0;
 };
 
 PresentState& state() {
@@ -240,6 +242,62 @@ void message_panel(PresentState& s, const PresentRequest& copy, const pcvr::Mat3
     s.view.messagePanelPose = yaw_pose(s.messagePanelYaw, head.m[0][3] + ox, head.m[1][3] - 0.18f, head.m[2][3] + oz);
 }
 
+// A texture of the renderer's own, made on first use and then replaced in
+// place, mipmapped where the driver can.
+void upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (!texture) gl.glGenTextures(1, &texture);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (gl.glGenerateMipmap) gl.glGenerateMipmap(GL_TEXTURE_2D);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gl.glGenerateMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void watch_face(PresentState& s) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    s.view.watchFaceReady = n.watchFaceReady();
+    const uint8_t* pixels = nullptr;
+    if (!n.takeWatchFacePixels(&pixels) || !pixels) return;
+    const double started = bw_vr_now_ms();
+    upload_rgba(s.view.watchFaceTexture, 768, 960, pixels);
+    const double took = bw_vr_now_ms() - started;
+    if (took > 2.0 && s.watchUploadLogs < 5) {
+        ++s.watchUploadLogs;
+        std::printf("[VR] watch: its face took %.2f ms to upload\n", took);
+        std::fflush(stdout);
+    }
+}
+
+void glove_marks(PresentState& s) {
+    const VrRenderNeighbours& n = bw_render_neighbours();
+    uint32_t lastColour = 0;
+    bool any = false;
+    for (int hand = 0; hand < 2; ++hand) {
+        uint32_t colour = 0;
+        const int32_t mark = n.colourMark(hand, &colour) == 1 ? 1 : 0;
+        if (mark) {
+            s.view.markColour[hand] = colour;
+            lastColour = colour;
+            any = true;
+        }
+        if (mark != s.view.markState[hand]) {
+            std::printf("[VR] glove mark: %s hand %s (%08x)\n", hand ? "right" : "left",
+                        mark ? "the colour" : "none (or none of that colour with you)", s.view.markColour[hand]);
+            std::fflush(stdout);
+        }
+        s.view.markState[hand] = mark;
+    }
+    const uint8_t* pixels = nullptr;
+    if (any && n.takeMarkIcon(lastColour, &pixels) && pixels) upload_rgba(s.view.gloveMarkTexture, 96, 96, pixels);
+}
+
 // The headset mirror: both eyes side by side for the emulated headset,
 // otherwise eye 0 cropped to 16:9 round its optical axis.
 void draw_mirror(int w, int h) {
@@ -299,6 +357,7 @@ const VrPresentView& bw_render_present_view() { return state().view; }
 double bw_render_reveal_hold() { return kRevealHold.number(3.0); }
 
 void bw_render_present(const PresentRequest* request) {
+    const PcHostHeapScope cHeap;
     const FrameListsEmptied emptied;
     bw_render_set_window_due(false);
     if (!request) return;
@@ -317,6 +376,8 @@ void bw_render_present(const PresentRequest* request) {
     const bool timed = bw_render_begin_timer(kCompositorTimers);
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
+    watch_face(s);
+    glove_marks(s);
     message_panel(s, copy, f.head.pose, f.dt);
     s.view.windowDue = bw_render_window_due();
     SteadyView& steady = bw_render_steady_view();
@@ -344,4 +405,9 @@ void bw_render_present(const PresentRequest* request) {
     bw_render_time_present(bw_vr_now_ms() - started);
 }
 
-void bw_render_present_reset_for_tests() { state() = PresentState{}; }
+void bw_render_present_reset_for_tests() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    for (uint32_t* t : {&state().view.watchFaceTexture, &state().view.gloveMarkTexture})
+        if (*t && gl.glDeleteTextures) gl.glDeleteTextures(1, t);
+    state() = PresentState{};
+}

@@ -17,6 +17,11 @@ struct VrPresentView {
     float messagePanelAlpha = 0.0f;
     pcvr::Mat34 messagePanelPose = pcvr::kIdentity34;
     bool windowDue = false;
+    bool watchFaceReady = false;
+    uint32_t watchFaceTexture = 0;
+    uint32_t gloveMarkTexture = 0;
+    int32_t markState[2] = {};
+    uint32_t markColour[2] = {};
     pcvr::Mat34 lastHeadPose = pcvr::kIdentity34;
     uint32_t secondPresentCount = 0;
     bool presentHasRun = false;

@@ -304,6 +304,56 @@ TEST_F(PresentTest, ImmersiveCutsceneKeepsTheLastWorld) {
     EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f) << "a repeated frame fades back in";
 }
 
+int32_t g_mark[2] = {};
+std::vector<uint8_t> g_icon(96 * 96 * 4, 200), g_face(768 * 960 * 4, 90);
+int g_iconTakes = 0;
+
+TEST_F(PresentTest, GloveMarksAreLoggedOnChangeAndTheirIconUploaded) {
+    g_mark[0] = g_mark[1] = 0;
+    g_iconTakes = 0;
+    VrRenderNeighbours n{};
+    n.colourMark = [](int hand, uint32_t* colour) {
+        *colour = hand ? 0x3060c0ffu : 0xd02020ffu;
+        return g_mark[hand];
+    };
+    n.takeMarkIcon = [](uint32_t colour, const uint8_t** px) {
+        EXPECT_EQ(colour, 0x3060c0ffu) << "the last hand's colour";
+        *px = g_icon.data();
+        return ++g_iconTakes == 1;
+    };
+    bw_render_set_neighbours(&n);
+    EXPECT_EQ(frame(world()).find("glove mark"), std::string::npos);
+    g_mark[1] = 1;
+    EXPECT_NE(frame(world()).find("[VR] glove mark: right hand the colour (3060c0ff)\n"), std::string::npos);
+    EXPECT_NE(bw_render_present_view().gloveMarkTexture, 0u);
+    EXPECT_EQ(frame(world()).find("glove mark"), std::string::npos) << "no change, no line";
+    g_mark[1] = 2; // none of that colour with you
+    EXPECT_NE(frame(world()).find("[VR] glove mark: right hand none (or none of that colour with you) (3060c0ff)"),
+              std::string::npos);
+    EXPECT_EQ(g_iconTakes, 2) << "asked only while a hand has a mark";
+}
+
+TEST_F(PresentTest, WatchFaceUploadedWhenRepainted) {
+    VrRenderNeighbours n{};
+    n.watchFaceReady = [] { return true; };
+    n.takeWatchFacePixels = [](const uint8_t** px) {
+        *px = g_face.data();
+        return true;
+    };
+    bw_render_set_neighbours(&n);
+    frame(world());
+    EXPECT_TRUE(bw_render_present_view().watchFaceReady);
+    const uint32_t tex = bw_render_present_view().watchFaceTexture;
+    ASSERT_NE(tex, 0u);
+    frame(world());
+    EXPECT_EQ(bw_render_present_view().watchFaceTexture, tex) << "replaced in place";
+    GLint w = 0;
+    bw_render_gl().glBindTexture(GL_TEXTURE_2D, tex);
+    bw_render_gl().glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    bw_render_gl().glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(w, 768);
+}
+
 TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
     pcvr::Mat34& head = runtime().frame.head.pose;
     head = pcvr::kIdentity34;
