@@ -149,11 +149,6 @@ void draw_vertex_list(const float* vertices, int32_t count) {
     gl.glBindVertexArray(0);
 }
 
-void draw_covering_triangle() {
-    static const float kCorners[21] = {-1, -1, 0, 0, 0, 0, 0, 3, -1, 0, 0, 0, 0, 0, -1, 3, 0, 0, 0, 0, 0};
-    draw_vertex_list(kCorners, 3);
-}
-
 void bind_compose(const EyeFrame& f) {
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, f.targets->composeFramebuffer[f.eye]);
@@ -208,7 +203,7 @@ void step_late_sky(EyeFrame& f) {
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glDepthMask(GL_FALSE);
-    draw_covering_triangle();
+    bw_render_draw_covering_triangle();
     gl.glDisable(GL_DEPTH_TEST);
 }
 
@@ -360,6 +355,11 @@ constexpr EyeStep kSteps[] = {
 };
 
 } // namespace
+
+void bw_render_draw_covering_triangle() {
+    static const float kCorners[21] = {-1, -1, 0, 0, 0, 0, 0, 3, -1, 0, 0, 0, 0, 0, -1, 3, 0, 0, 0, 0, 0};
+    draw_vertex_list(kCorners, 3);
+}
 
 SteadyView& bw_render_steady_view() { return state().steady; }
 VrFrameLists& bw_render_frame_lists() { return state().lists; }

@@ -64,6 +64,10 @@ enum VrEyeLayer : int {
 // request's; zero, less or not a number gives 0.05 m in game units.
 void bw_render_eye_view_projection(int eye, bool worldView, float nearDistance, float out[16]);
 
+// One triangle covering the view (corners (-1,-1), (3,-1), (-1,3)) from the
+// shared overlay buffer, with the program and state the caller set.
+void bw_render_draw_covering_triangle();
+
 void bw_render_eye_pass(int eye, const PresentRequest& request, const HudPlacement& hud);
 
 // The names of the steps the passes ran while tracing is on ("0 world

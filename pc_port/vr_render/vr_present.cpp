@@ -28,6 +28,8 @@ namespace {
 constexpr PcEnvValue kRevealHold("BRIMWATER_TEST_REVEAL_HOLD");
 constexpr PcEnvSwitch kMirrorOneEye("BRIMWATER_TEST_MIRROR_ONE_EYE", PcEnvRule::Present);
 constexpr PcEnvSwitch kMirrorCapture("BRIMWATER_TEST_MIRROR_CAPTURE", PcEnvRule::Present);
+constexpr PcEnvSwitch kDebugCamera("BRIMWATER_DEBUG_CAMERA", PcEnvRule::Present);
+constexpr PcEnvValue kGpuLoad("BRIMWATER_TEST_GPU_LOAD");
 constexpr double kGapSeconds = 0.25;
 constexpr size_t kShadowBytesFrom = 40;
 
@@ -50,6 +52,10 @@ struct PresentState {
     bool messagePanelYawSet = false;
     HudPlacement hud;
     int32_t watchUploadLogs = 0;
+    // The GPU load test's objects.
+    GLuint loadProgram = 0, loadTexture = 0, loadFramebuffer = 0;
+    GLint loadIterLocation = -1;
+    bool loadTried = false;
 };
 
 PresentState& state() {
@@ -242,6 +248,66 @@ void message_panel(PresentState& s, const PresentRequest& copy, const pcvr::Mat3
     s.view.messagePanelPose = yaw_pose(s.messagePanelYaw, head.m[0][3] + ox, head.m[1][3] - 0.18f, head.m[2][3] + oz);
 }
 
+void camera_line(const PresentRequest& copy, const pcvr::FrameState& f) {
+    const pcvr::WorldMapping* m = bw_vr_world_mapping();
+    if (!kDebugCamera.on() || !copy.worldDrawn || !m->mapped) return;
+    const float s = std::sin(m->yaw), c = std::cos(m->yaw), u = m->unitsPerMetre;
+    const float hx = f.head.pose.m[0][3] * u, hy = f.head.pose.m[1][3] * u, hz = f.head.pose.m[2][3] * u;
+    std::printf("[VR cam] frame %llu dt %.2f origin %.3f %.3f %.3f head %.3f %.3f %.3f\n",
+                static_cast<unsigned long long>(f.frameNumber), f.dt * 1000.0f, m->origin[0], m->origin[1],
+                m->origin[2], m->origin[0] + c * hx + s * hz, m->origin[1] + hy, m->origin[2] - s * hx + c * hz);
+    std::fflush(stdout);
+}
+
+const char* const kLoadVertex =
+    "#version 330 core\nlayout(location = 0) in vec3 aPos;\n"
+    "void main() { gl_Position = vec4(aPos, 1.0); }\n";
+const char* const kLoadFragment =
+    "#version 330 core\nuniform float uIter;\nout vec4 oColor;\n"
+    "void main() {\n    vec2 p = gl_FragCoord.xy * 0.001;\n    float a = 0.0;\n"
+    "    for (int i = 0; i < int(uIter); ++i) a += sin(p.x * float(i) + a) * cos(p.y + a * 0.5);\n"
+    "    oColor = vec4(a, a, a, 1.0);\n}\n";
+
+bool make_gpu_load(PresentState& s, long passes) {
+    if (s.loadTried) return s.loadProgram != 0;
+    s.loadTried = true;
+    VrGlEntryPoints& gl = bw_render_gl();
+    s.loadProgram = bw_render_link_compositor_program(kLoadVertex, kLoadFragment);
+    if (!s.loadProgram) return false;
+    s.loadIterLocation = gl.glGetUniformLocation(s.loadProgram, "uIter");
+    gl.glGenTextures(1, &s.loadTexture);
+    gl.glBindTexture(GL_TEXTURE_2D, s.loadTexture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glGenFramebuffers(1, &s.loadFramebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.loadFramebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.loadTexture, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::printf("[VR] test: %ld heavy GPU passes a frame (BRIMWATER_TEST_GPU_LOAD)\n", passes);
+    std::fflush(stdout);
+    return true;
+}
+
+// A test's stand-in for a heavy scene: N covering passes into a target of its own.
+void gpu_load(PresentState& s) {
+    const long passes = kGpuLoad.integer(0);
+    if (passes <= 0 || !make_gpu_load(s, passes)) return;
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.loadFramebuffer);
+    gl.glViewport(0, 0, 1024, 1024);
+    gl.glDisable(GL_DEPTH_TEST);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glUseProgram(s.loadProgram);
+    gl.glUniform1f(s.loadIterLocation, 400.0f);
+    for (long i = 0; i < passes; ++i) bw_render_draw_covering_triangle();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 // A texture of the renderer's own, made on first use and then replaced in
 // place, mipmapped where the driver can.
 void upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels) {
@@ -374,11 +440,13 @@ void bw_render_present(const PresentRequest* request) {
     const double started = bw_vr_now_ms();
     bw_render_note_present_start();
     const bool timed = bw_render_begin_timer(kCompositorTimers);
+    camera_line(copy, f);
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
     watch_face(s);
     glove_marks(s);
     message_panel(s, copy, f.head.pose, f.dt);
+    gpu_load(s);
     s.view.windowDue = bw_render_window_due();
     SteadyView& steady = bw_render_steady_view();
     steady.active = steady.ready = false;
@@ -407,7 +475,10 @@ void bw_render_present(const PresentRequest* request) {
 
 void bw_render_present_reset_for_tests() {
     VrGlEntryPoints& gl = bw_render_gl();
-    for (uint32_t* t : {&state().view.watchFaceTexture, &state().view.gloveMarkTexture})
+    PresentState& s = state();
+    for (uint32_t* t : {&s.view.watchFaceTexture, &s.view.gloveMarkTexture, &s.loadTexture})
         if (*t && gl.glDeleteTextures) gl.glDeleteTextures(1, t);
+    if (s.loadFramebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &s.loadFramebuffer);
+    if (s.loadProgram && gl.glDeleteProgram) gl.glDeleteProgram(s.loadProgram);
     state() = PresentState{};
 }

@@ -10,6 +10,7 @@
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -354,6 +355,23 @@ TEST_F(PresentTest, WatchFaceUploadedWhenRepainted) {
     EXPECT_EQ(w, 768);
 }
 
+// The report line comes once 2 s of presents are summed, then starts again.
+TEST_F(PresentTest, TimingReportEveryTwoSeconds) {
+    int reports = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::string out = frame(no_world(), 0.05);
+        if (out.find("[VR render] world + 2D pass cpu ") != std::string::npos) {
+            ++reports;
+            EXPECT_NE(out.find("| eyes 64x64\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("(mirror; "), std::string::npos) << out;
+        }
+    }
+    EXPECT_EQ(reports, 2) << "5 s of frames";
+    size_t slot0 = 0;
+    for (const auto& p : runtime().perf) slot0 += p.first == 0;
+    EXPECT_EQ(slot0, 100u) << "every present's time goes to slot 0";
+}
+
 TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
     pcvr::Mat34& head = runtime().frame.head.pose;
     head = pcvr::kIdentity34;
@@ -463,5 +481,54 @@ TEST_F(PresentTest, WorldViewCarriesTheEyeThroughTheMapping) {
     EXPECT_NEAR(clip[0] / clip[3], 0.0f, 1e-4f);
     EXPECT_NEAR(clip[1] / clip[3], 0.0f, 1e-4f);
 }
+
+} // namespace
+
+namespace {
+
+// The switches read once run in a fresh process of this program.
+TEST(PresentSwitchChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in the child of PresentSwitchTest";
+    ASSERT_TRUE(zbtest::gl_context());
+    bw_render_reset_for_tests();
+    zbtest::vrfake::reset();
+    runtime().frame.eyeWidth = 64;
+    runtime().frame.eyeHeight = 64;
+    runtime().mapping.mapped = 1;
+    runtime().mapping.unitsPerMetre = 10.0f;
+    runtime().frame.head.pose.m[1][3] = 1.5f;
+    PresentRequest r{};
+    r.worldDrawn = 1;
+    for (int i = 0; i < 2; ++i) {
+        zbtest::vrfake::advance(0.02);
+        bw_render_present(&r);
+    }
+    bw_render_reset_for_tests();
+}
+
+struct SwitchCase {
+    const char* name;
+    const char* value;
+    const char* line;
+    int times;
+};
+class PresentSwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(PresentSwitchTest, LogsAsTheSwitchSays) {
+    zbtest::ChildOptions opt;
+    opt.env[GetParam().name] = GetParam().value;
+    const zbtest::ChildResult r = zbtest::run_self("PresentSwitchChild.Run", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    int times = 0;
+    for (size_t at = r.out.find(GetParam().line); at != std::string::npos; at = r.out.find(GetParam().line, at + 1))
+        ++times;
+    EXPECT_EQ(times, GetParam().times) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, PresentSwitchTest,
+    testing::Values(SwitchCase{"BRIMWATER_TEST_GPU_LOAD", "3", "[VR] test: 3 heavy GPU passes a frame", 1},
+                    SwitchCase{"BRIMWATER_TEST_GPU_LOAD", "0", "heavy GPU passes", 0},
+                    SwitchCase{"BRIMWATER_DEBUG_CAMERA", "", "origin 0.000 0.000 0.000 head 0.000 15.000 0.000", 2}));
 
 } // namespace
