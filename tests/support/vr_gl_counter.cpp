@@ -20,13 +20,12 @@ Real& real() {
     return r;
 }
 
-
-#define VRGL_WRAPPER(ret, name, params, args, need)                                              \
-    ret APIENTRY wrap_##name params {                                                            \
-        counter().calls.emplace_back(#name);                                                     \
-        using Result = ret;                                                                      \
-        if (real().name) return real().name args;                                                \
-        return Result();                                                                         \
+#define VRGL_WRAPPER(ret, name, params, args, need) \
+    ret APIENTRY wrap_##name params {               \
+        counter().calls.emplace_back(#name);        \
+        using Result = ret;                         \
+        if (real().name) return real().name args;   \
+        return Result();                            \
     }
 VR_GL_ENTRY_POINTS(VRGL_WRAPPER)
 #undef VRGL_WRAPPER
@@ -40,15 +39,24 @@ GLenum APIENTRY check_status(GLenum target) {
     return c.forcedStatus && c.statusChecks > c.forcedStatusAfter ? static_cast<GLenum>(c.forcedStatus) : truth;
 }
 
+// The fence wait answers the forced result, as a GPU still busy would.
+GLenum APIENTRY client_wait(GLsync sync, GLbitfield flags, GLuint64 timeout) {
+    Counter& c = counter();
+    c.calls.emplace_back("glClientWaitSync");
+    const GLenum truth = real().glClientWaitSync(sync, flags, timeout);
+    return c.forcedWait ? static_cast<GLenum>(c.forcedWait) : truth;
+}
+
 void* lookup(const char* name) {
     if (counter().refused.count(name)) return nullptr;
     void* truth = bw_render_gl_lookup_default(name);
     if (!truth) return nullptr;
-#define VRGL_PICK(ret, n, params, args, need)                                                     \
-    if (std::strcmp(name, #n) == 0) {                                                             \
-        real().n = reinterpret_cast<ret(APIENTRY*) params>(truth);                               \
+#define VRGL_PICK(ret, n, params, args, need)                                                                  \
+    if (std::strcmp(name, #n) == 0) {                                                                          \
+        real().n = reinterpret_cast<ret(APIENTRY*) params>(truth);                                             \
         if (std::strcmp(name, "glCheckFramebufferStatus") == 0) return reinterpret_cast<void*>(&check_status); \
-        return reinterpret_cast<void*>(&wrap_##n);                                               \
+        if (std::strcmp(name, "glClientWaitSync") == 0) return reinterpret_cast<void*>(&client_wait);          \
+        return reinterpret_cast<void*>(&wrap_##n);                                                             \
     }
     VR_GL_ENTRY_POINTS(VRGL_PICK)
 #undef VRGL_PICK

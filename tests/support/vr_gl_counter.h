@@ -17,6 +17,7 @@ struct Counter {
     unsigned forcedStatus = 0;      // glCheckFramebufferStatus's answer when not 0
     int forcedStatusAfter = 0;      // how many checks answer truly first
     int statusChecks = 0;
+    unsigned forcedWait = 0; // glClientWaitSync's answer when not 0
 };
 
 Counter& counter();

@@ -70,6 +70,42 @@ TEST_F(MirrorPacingTest, QuickSwapsHalveAtMostOnceASecond) {
     EXPECT_EQ(swap(1.0), "") << "1 is the least";
 }
 
+// A GPU still busy with the window's frame before the last swap skips the
+// window, at most two frames in a row.
+TEST_F(MirrorPacingTest, BusyGpuSkipsAtMostTwoFramesInARow) {
+    swap(1.0);
+    swap(1.0); // a fence in each slot
+    vrgltest::counter().forcedWait = GL_TIMEOUT_EXPIRED;
+    const bool want[] = {false, false, true, false, false, true};
+    for (bool w : want) EXPECT_EQ(bw_render_window_due(), w);
+    vrgltest::counter().forcedWait = GL_ALREADY_SIGNALED;
+    EXPECT_TRUE(bw_render_window_due());
+}
+
+TEST(MirrorNoFenceChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in the child of MirrorNoFence";
+    ASSERT_TRUE(zbtest::gl_context());
+    bw_render_reset_for_tests();
+    zbtest::vrfake::reset();
+    vrgltest::install();
+    bw_render_load_gl_entry_points();
+    bw_render_mirror_after_swap(1.0);
+    bw_render_mirror_after_swap(1.0);
+    vrgltest::counter().forcedWait = GL_TIMEOUT_EXPIRED;
+    int due = 0;
+    for (int i = 0; i < 4; ++i) due += bw_render_window_due();
+    std::printf("DUE %d WAITS %zu\n", due, vrgltest::count("glClientWaitSync"));
+    bw_render_reset_for_tests();
+}
+
+TEST(MirrorNoFence, NeverSkipsForABusyGpu) {
+    zbtest::ChildOptions opt;
+    opt.env["BRIMWATER_TEST_MIRROR_NOFENCE"] = "";
+    const zbtest::ChildResult r = zbtest::run_self("MirrorNoFenceChild.Run", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_NE(r.out.find("DUE 4 WAITS 0"), std::string::npos) << r.out;
+}
+
 TEST_F(MirrorPacingTest, NoWindowInTheTestRunIsNeverDue) {
     runtime().noWindow = true;
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(bw_render_window_due());
