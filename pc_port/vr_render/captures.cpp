@@ -37,6 +37,10 @@ struct CaptureState {
     bool requested = false;
     std::string name;
     SmallTarget small;
+    // The side-by-side capture's band and output buffers, kept between
+    // captures: fresh megabytes each time cost more in page faults than the
+    // reduction itself.
+    std::vector<uint8_t> band, out;
 };
 
 CaptureState& state() {
@@ -90,6 +94,45 @@ std::vector<uint8_t> flip_to_rgb(const std::vector<uint8_t>& rgba, int32_t w, in
         }
     }
     return rgb;
+}
+
+uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+// The four pixels' channels summed in two 16-bit lanes per word (at most
+// 4 x 255 each, so no lane overflows) and shifted right by 2: each channel
+// the floor of the four's average, as if done one byte at a time.
+uint32_t average4(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
+    constexpr uint32_t kLanes = 0x00FF00FFu;
+    const uint32_t even = (p & kLanes) + (q & kLanes) + (r & kLanes) + (s & kLanes);
+    const uint32_t odd = ((p >> 8) & kLanes) + ((q >> 8) & kLanes) + ((r >> 8) & kLanes) + ((s >> 8) & kLanes);
+    return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
+}
+
+// Output rows r0 .. r1 - 1 of one eye from GL rows held in `band`, whose
+// first row is GL row `firstRow`.
+void reduce_rows(const uint8_t* band, int32_t firstRow, int32_t width, int32_t height, uint8_t* out, int32_t outWidth,
+                 int32_t column, int32_t r0, int32_t r1) {
+    const int32_t halfW = width / 2;
+    const size_t stride = size_t(width) * 4;
+    for (int32_t row = r0; row < r1; ++row) {
+        // Image rows 2 row and 2 row + 1 from the top; GL keeps the bottom row first.
+        const uint8_t* a = band + size_t(height - 1 - 2 * row - firstRow) * stride;
+        const uint8_t* b = a - stride;
+        uint8_t* o = out + (size_t(row) * size_t(outWidth) + size_t(column)) * 3;
+        for (int32_t col = 0; col < halfW; ++col, a += 8, b += 8, o += 3) {
+            const uint32_t v = average4(load32(a), load32(a + 4), load32(b), load32(b + 4));
+            // The bytes in memory order, whatever the machine's byte order.
+            uint8_t px[4];
+            std::memcpy(px, &v, 4);
+            o[0] = px[0];
+            o[1] = px[1];
+            o[2] = px[2];
+        }
+    }
 }
 
 bool crop_capture(const std::string& path, const int32_t crop[4]) {
@@ -150,13 +193,28 @@ void log_exact_capture(const std::string& folder, const std::string& name, const
     std::fflush(stdout);
 }
 
+// Each eye is read a band of rows at a time into a buffer the cache holds,
+// and reduced while it is there; the output is written in full by the
+// reduction (an eye of 1 pixel or less a side leaves its half black).
 bool side_by_side_capture(const std::string& path) {
+    constexpr int32_t kBandOutputRows = 48;
+    VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     const int32_t half = t.width / 2, outW = 2 * half, outH = t.height / 2;
-    std::vector<uint8_t> out(size_t(outW) * size_t(outH) * 3, 0);
-    for (int eye = 0; eye < 2; ++eye) {
-        const std::vector<uint8_t> px = read_rgba(t.composeFramebuffer[eye], 0, 0, t.width, t.height);
-        bw_render_reduce_eye(px.data(), t.width, t.height, out.data(), outW, eye * half);
+    std::vector<uint8_t>& out = state().out;
+    std::vector<uint8_t>& band = state().band;
+    out.resize(std::max<size_t>(size_t(outW) * size_t(outH) * 3, 1));
+    band.resize(size_t(t.width) * size_t(2 * kBandOutputRows) * 4);
+    if (t.width <= 1 || t.height <= 1) std::fill(out.begin(), out.end(), uint8_t(0));
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int eye = 0; eye < 2 && t.width > 1 && t.height > 1; ++eye) {
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.composeFramebuffer[eye]);
+        for (int32_t r0 = 0; r0 < outH; r0 += kBandOutputRows) {
+            const int32_t r1 = std::min(r0 + kBandOutputRows, outH);
+            const int32_t firstRow = t.height - 2 * r1;
+            gl.glReadPixels(0, firstRow, t.width, 2 * (r1 - r0), GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+            reduce_rows(band.data(), firstRow, t.width, t.height, out.data(), outW, eye * half, r0, r1);
+        }
     }
     return bw_render_write_ppm(path, outW, outH, out.data());
 }
@@ -235,17 +293,7 @@ bool bw_render_write_ppm(const std::string& path, int32_t width, int32_t height,
 void bw_render_reduce_eye(const uint8_t* rgba, int32_t width, int32_t height, uint8_t* out, int32_t outWidth,
                           int32_t column) {
     if (width <= 1 || height <= 1) return;
-    const int32_t halfW = width / 2, halfH = height / 2;
-    auto at = [&](int32_t x, int32_t rowFromTop, int c) {
-        return static_cast<unsigned>(rgba[(size_t(height - 1 - rowFromTop) * size_t(width) + size_t(x)) * 4 + c]);
-    };
-    for (int32_t row = 0; row < halfH; ++row)
-        for (int32_t col = 0; col < halfW; ++col)
-            for (int c = 0; c < 3; ++c) {
-                const unsigned sum = at(2 * col, 2 * row, c) + at(2 * col + 1, 2 * row, c) +
-                                     at(2 * col, 2 * row + 1, c) + at(2 * col + 1, 2 * row + 1, c);
-                out[(size_t(row) * size_t(outWidth) + size_t(column + col)) * 3 + c] = static_cast<uint8_t>(sum >> 2);
-            }
+    reduce_rows(rgba, 0, width, height, out, outWidth, column, 0, height / 2);
 }
 
 std::vector<uint8_t> bw_render_canvas_half(const uint8_t* rgba, int32_t width, int32_t height) {

@@ -114,19 +114,20 @@ void BM_ReadPixelsAndFwrite(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_PresentWithoutWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_BareClearAndTwoBlits)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_EyeCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_ReadPixelsAndFwrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_PresentWithoutWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_BareClearAndTwoBlits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_EyeCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_ReadPixelsAndFwrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(argc, argv, [] {
         return std::vector<zbbench::Ratio>{
-            {"present without a world at 756x840", "BM_PresentWithoutWorld/real_time", "BM_BareClearAndTwoBlits/real_time",
-             1.5},
-            {"eye capture", "BM_EyeCapture/real_time", "BM_ReadPixelsAndFwrite/real_time", 1.2},
+            {"present without a world at 756x840", "BM_PresentWithoutWorld/min_time:0.300/real_time",
+             "BM_BareClearAndTwoBlits/min_time:0.300/real_time", 1.5},
+            {"eye capture", "BM_EyeCapture/min_time:0.300/real_time", "BM_ReadPixelsAndFwrite/min_time:0.300/real_time",
+             1.2},
         };
     });
 }
