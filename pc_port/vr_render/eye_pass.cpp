@@ -199,6 +199,9 @@ void step_late_sky(EyeFrame& f) {
     gl.glUseProgram(sky);
     gl.glUniform4f(u.loc[0], e.tanLeft, e.tanRight, e.tanTop, e.tanBottom);
     gl.glUniformMatrix3fv(u.loc[1], 1, GL_TRUE, &pose.r[0][0]);
+    // The sky at the hour sets the rest; until it does, a plain day sky.
+    gl.glUniform3f(u.loc[2], 0.62f, 0.74f, 0.86f);
+    gl.glUniform3f(u.loc[3], 0.22f, 0.42f, 0.78f);
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
