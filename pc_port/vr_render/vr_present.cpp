@@ -52,6 +52,10 @@ struct PresentState {
     bool messagePanelYawSet = false;
     HudPlacement hud;
     int32_t watchUploadLogs = 0;
+    // The steady view's smoothing.
+    bool steadySmoothed = false;
+    double steadyLast = 0.0;
+    float rawYaw = 0.0f, rawPitch = 0.0f, smoothYaw = 0.0f, yawSpeed = 0.0f, smoothPitch = 0.0f, pitchSpeed = 0.0f;
     // The GPU load test's objects.
     GLuint loadProgram = 0, loadTexture = 0, loadFramebuffer = 0;
     GLint loadIterLocation = -1;
@@ -419,6 +423,50 @@ bool ready_to_draw() {
 } // namespace
 
 const VrPresentView& bw_render_present_view() { return state().view; }
+
+namespace {
+
+// Heading of the head's view: its backward axis, blended towards its up axis
+// when the head looks within about 45 degrees of straight up or down.
+float steady_yaw(const pcvr::Mat34& head) {
+    const float s = head.m[1][2], zx = head.m[0][2], zz = head.m[2][2], yx = head.m[0][1], yz = head.m[2][1];
+    const float q = (std::fabs(s) - 0.7f) * 4.0f;
+    if (q < 0.0f) return std::atan2(zx, zz);
+    const float h = std::min(q, 1.0f);
+    if (s > 0.0f) return std::atan2(zx * (1.0f - h) - h * yx, zz * (1.0f - h) - h * yz);
+    return std::atan2(zx * (1.0f - h) + h * yx, zz * (1.0f - h) + h * yz);
+}
+
+float low_pass_factor(float dt, float hz) { return dt / (dt + 1.0f / (6.2831855f * hz)); }
+
+} // namespace
+
+pcvr::Mat34 bw_render_steady_view_pose(const pcvr::Mat34& head, double now) {
+    PresentState& s = state();
+    const float yaw = steady_yaw(head);
+    const float pitch = std::asin(-std::clamp(head.m[1][2], -1.0f, 1.0f));
+    const float dt = static_cast<float>(now - s.steadyLast);
+    if (!s.steadySmoothed || now - s.steadyLast > 0.5) {
+        s.smoothYaw = yaw;
+        s.smoothPitch = pitch;
+        s.yawSpeed = s.pitchSpeed = 0.0f;
+        s.steadySmoothed = true;
+    } else if (dt > 1e-5f) {
+        const float a = low_pass_factor(dt, 1.0f);
+        s.yawSpeed += a * (wrap_pi(yaw - s.rawYaw) / dt - s.yawSpeed);
+        s.pitchSpeed += a * ((pitch - s.rawPitch) / dt - s.pitchSpeed);
+        s.smoothYaw = wrap_pi(s.smoothYaw +
+                              wrap_pi(yaw - s.smoothYaw) * low_pass_factor(dt, 0.6f + 2.5f * std::fabs(s.yawSpeed)));
+        s.smoothPitch += (pitch - s.smoothPitch) * low_pass_factor(dt, 0.4f + 1.5f * std::fabs(s.pitchSpeed));
+    }
+    s.rawYaw = yaw;
+    s.rawPitch = pitch;
+    s.steadyLast = now;
+    const float p = std::max(std::min(s.smoothPitch - 0.06981317f, 0.7853982f), -1.0471976f);
+    const float cy = std::cos(s.smoothYaw), sy = std::sin(s.smoothYaw), cp = std::cos(p), sp = std::sin(p);
+    s.view.steadyViewPose = pcvr::Mat34{{{cy, sp * sy, cp * sy, 0}, {0, cp, -sp, 0}, {-sy, sp * cy, cp * cy, 0}}};
+    return s.view.steadyViewPose;
+}
 
 double bw_render_reveal_hold() { return kRevealHold.number(3.0); }
 

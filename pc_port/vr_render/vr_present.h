@@ -23,10 +23,17 @@ struct VrPresentView {
     int32_t markState[2] = {};
     uint32_t markColour[2] = {};
     pcvr::Mat34 lastHeadPose = pcvr::kIdentity34;
+    pcvr::Mat34 steadyViewPose = pcvr::kIdentity34;
     uint32_t secondPresentCount = 0;
     bool presentHasRun = false;
 };
 const VrPresentView& bw_render_present_view();
+
+// The steady recording view's pose from the head's rotation (room space) at
+// VR frame time `now`: heading and pitch, smoothed, the pitch held to -60..45
+// degrees; straight up or down the heading comes from the head's up axis so
+// the view does not spin. Keeps its smoothing state between calls.
+pcvr::Mat34 bw_render_steady_view_pose(const pcvr::Mat34& head, double now);
 
 // The reveal hold of BRIMWATER_TEST_REVEAL_HOLD (seconds; 3 without it).
 double bw_render_reveal_hold();

@@ -390,6 +390,50 @@ TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
     EXPECT_FALSE(bw_render_present_view().cinemaPlaced);
 }
 
+// A head rotation from its three axes (the columns of the rotation rows).
+pcvr::Mat34 head_axes(const float x[3], const float y[3], const float z[3]) {
+    pcvr::Mat34 m{};
+    for (int i = 0; i < 3; ++i) {
+        m.m[i][0] = x[i];
+        m.m[i][1] = y[i];
+        m.m[i][2] = z[i];
+    }
+    return m;
+}
+
+TEST_F(PresentTest, SteadyViewDoesNotSpinLookingStraightUp) {
+    // Looking up: the backward axis points down; the up axis says the heading.
+    const float x[3] = {1, 0, 0}, y[3] = {0, 0, 1};
+    float yaws[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        bw_render_present_reset_for_tests();
+        const float wobble = 0.02f;
+        const float z[3] = {i ? wobble : -wobble, -1.0f, i ? -wobble : wobble};
+        const pcvr::Mat34 pose = bw_render_steady_view_pose(head_axes(x, y, z), 1.0);
+        yaws[i] = std::atan2(-pose.m[2][0], pose.m[0][0]);
+        EXPECT_NEAR(pose.m[1][1], std::cos(0.7853982f), 1e-5f) << "the pitch held to 45 degrees";
+    }
+    EXPECT_NEAR(yaws[0], yaws[1], 1e-5f) << "a wobble of the view axis does not turn the heading";
+}
+
+TEST_F(PresentTest, SteadyViewFollowsTheHeadingSmoothly) {
+    const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    pcvr::Mat34 p = bw_render_steady_view_pose(head_axes(x, y, z), 1.0);
+    EXPECT_NEAR(p.m[0][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.m[1][2], std::sin(0.06981317f), 1e-5f) << "4 degrees below the head's pitch";
+    // A quarter turn: the view moves towards it over frames, not at once.
+    const float x2[3] = {0, 0, -1}, z2[3] = {1, 0, 0};
+    p = bw_render_steady_view_pose(head_axes(x2, y, z2), 1.011);
+    const float first = std::atan2(-p.m[2][0], p.m[0][0]);
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.4f) << "a fast turn is followed fast, but not at once";
+    for (int i = 2; i < 400; ++i) p = bw_render_steady_view_pose(head_axes(x2, y, z2), 1.0 + 0.011 * i);
+    EXPECT_NEAR(std::atan2(-p.m[2][0], p.m[0][0]), 1.5707964f, 1e-3f);
+    // After more than half a second away it starts again from the head.
+    p = bw_render_steady_view_pose(head_axes(x, y, z), 20.0);
+    EXPECT_NEAR(p.m[0][0], 1.0f, 1e-5f);
+}
+
 // The steady view's copy: made at the eye size, HUD drawn into it, ready
 // after eye 1; an incomplete target turns it off for the frame.
 class SteadyCopyTest : public PresentTest {
