@@ -6,6 +6,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -112,6 +116,30 @@ uint32_t average4(uint32_t p, uint32_t q, uint32_t r, uint32_t s) {
     return ((even >> 2) & kLanes) | (((odd >> 2) & kLanes) << 8);
 }
 
+// Four pixels of two rows reduced to two pixels (RGBA), each channel the
+// floor of its four values' average.
+#if defined(__SSE2__)
+void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    // 16-bit lanes: pixels 0 and 1 in `lo`, 2 and 3 in `hi`, both rows added.
+    const __m128i lo = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
+    const __m128i hi = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+    // Each pixel pair's halves added: lanes 0-3 the first output, 4-7 the second.
+    const __m128i pairs =
+        _mm_unpacklo_epi64(_mm_add_epi16(lo, _mm_srli_si128(lo, 8)), _mm_add_epi16(hi, _mm_srli_si128(hi, 8)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_srli_epi16(pairs, 2), zero));
+}
+#else
+void reduce_four(const uint8_t* a, const uint8_t* b, uint8_t out[8]) {
+    for (int p = 0; p < 2; ++p)
+        for (int c = 0; c < 4; ++c)
+            out[p * 4 + c] = static_cast<uint8_t>(
+                (unsigned(a[p * 8 + c]) + a[p * 8 + 4 + c] + b[p * 8 + c] + b[p * 8 + 4 + c]) >> 2);
+}
+#endif
+
 // Output rows r0 .. r1 - 1 of one eye from GL rows held in `band`, whose
 // first row is GL row `firstRow`.
 void reduce_rows(const uint8_t* band, int32_t firstRow, int32_t width, int32_t height, uint8_t* out, int32_t outWidth,
@@ -123,9 +151,19 @@ void reduce_rows(const uint8_t* band, int32_t firstRow, int32_t width, int32_t h
         const uint8_t* a = band + size_t(height - 1 - 2 * row - firstRow) * stride;
         const uint8_t* b = a - stride;
         uint8_t* o = out + (size_t(row) * size_t(outWidth) + size_t(column)) * 3;
-        for (int32_t col = 0; col < halfW; ++col, a += 8, b += 8, o += 3) {
+        int32_t col = 0;
+        for (; col + 2 <= halfW; col += 2, a += 16, b += 16, o += 6) {
+            uint8_t two[8];
+            reduce_four(a, b, two);
+            o[0] = two[0];
+            o[1] = two[1];
+            o[2] = two[2];
+            o[3] = two[4];
+            o[4] = two[5];
+            o[5] = two[6];
+        }
+        if (col < halfW) {
             const uint32_t v = average4(load32(a), load32(a + 4), load32(b), load32(b + 4));
-            // The bytes in memory order, whatever the machine's byte order.
             uint8_t px[4];
             std::memcpy(px, &v, 4);
             o[0] = px[0];
@@ -197,7 +235,7 @@ void log_exact_capture(const std::string& folder, const std::string& name, const
 // and reduced while it is there; the output is written in full by the
 // reduction (an eye of 1 pixel or less a side leaves its half black).
 bool side_by_side_capture(const std::string& path) {
-    constexpr int32_t kBandOutputRows = 48;
+    constexpr int32_t kBandOutputRows = 105;
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     const int32_t half = t.width / 2, outW = 2 * half, outH = t.height / 2;

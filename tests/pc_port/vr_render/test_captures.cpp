@@ -171,6 +171,25 @@ TEST(CaptureReduce, OddSizesDropTheLastColumnAndRow) {
     EXPECT_EQ(out, want);
 }
 
+// Every width, even and odd, against the average taken one byte at a time.
+TEST(CaptureReduce, EveryWidthMatchesTheBytewiseAverage) {
+    for (int w = 2; w <= 11; ++w) {
+        std::vector<uint8_t> img(size_t(w) * 2 * 4);
+        for (size_t i = 0; i < img.size(); ++i) img[i] = uint8_t(i * 37 + 11);
+        const int half = w / 2;
+        std::vector<uint8_t> out(size_t(half) * 3, 0);
+        bw_render_reduce_eye(img.data(), w, 2, out.data(), half, 0);
+        for (int col = 0; col < half; ++col)
+            for (int c = 0; c < 3; ++c) {
+                const auto at = [&](int glRow, int x) {
+                    return unsigned(img[(size_t(glRow) * size_t(w) + size_t(x)) * 4 + size_t(c)]);
+                };
+                const unsigned want = (at(0, 2 * col) + at(0, 2 * col + 1) + at(1, 2 * col) + at(1, 2 * col + 1)) >> 2;
+                EXPECT_EQ(out[size_t(col) * 3 + size_t(c)], want) << "width " << w << " column " << col;
+            }
+    }
+}
+
 TEST(CaptureReduce, EyeOfOnePixelStaysBlack) {
     const std::vector<uint8_t> img = gl_image(1, 4);
     std::vector<uint8_t> out(3, 0);
