@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -27,6 +26,7 @@
 namespace {
 
 constexpr PcEnvValue kCrop("BRIMWATER_CAPTURE_CROP");
+constexpr PcEnvValue kCaptureDir("ZIBBET_VR_CAPTURE_DIR");
 constexpr PcEnvSwitch kCanvas("BRIMWATER_CAPTURE_CANVAS", PcEnvRule::Present);
 constexpr PcEnvSwitch kSmall("BRIMWATER_CAPTURE_SMALL", PcEnvRule::Present);
 constexpr size_t kMaxNameLength = 64;
@@ -296,7 +296,7 @@ std::string bw_render_capture_file_name(const char* requested) {
 }
 
 std::string bw_render_capture_folder() {
-    const char* dir = std::getenv("ZIBBET_VR_CAPTURE_DIR");
+    const char* dir = kCaptureDir.text();
     return dir && dir[0] ? dir : "vr_captures";
 }
 

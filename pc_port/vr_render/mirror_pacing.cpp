@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/host/hooks/vr_render.h"

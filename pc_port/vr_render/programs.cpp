@@ -5,9 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
 
+#include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/vr_gl.h"
 
@@ -411,16 +410,13 @@ GLuint bw_render_make_noise_texture() {
     return tex;
 }
 
+namespace {
+constexpr PcEnvSwitch kNoPlayerShadow("BRIMWATER_TEST_NO_PLAYER_SHADOW", PcEnvRule::FirstIsOne);
+constexpr PcEnvSwitch kNoPlayerShadowVr("ZIBBET_VR_NO_PLAYER_SHADOW", PcEnvRule::FirstIsOne);
+} // namespace
+
 bool bw_render_player_shadow_off() {
-    static std::once_flag once;
-    static bool testOn = false;
-    std::call_once(once, [] {
-        for (const char* name : {"BRIMWATER_TEST_NO_PLAYER_SHADOW", "ZIBBET_VR_NO_PLAYER_SHADOW"}) {
-            const char* v = std::getenv(name);
-            if (v && v[0] == '1') testOn = true;
-        }
-    });
-    return testOn || !bw_vr_settings()->playerShadow;
+    return kNoPlayerShadow.on() || kNoPlayerShadowVr.on() || !bw_vr_settings()->playerShadow;
 }
 
 void bw_render_programs_override_fragment(int which, const char* source) {
