@@ -216,7 +216,9 @@ class CropParseTest : public testing::TestWithParam<CropCase> {};
 TEST_P(CropParseTest, FourNumbersWithAPositiveSize) {
     int32_t out[4] = {-7, -7, -7, -7};
     EXPECT_EQ(bw_render_parse_crop(GetParam().text, out), GetParam().valid) << GetParam().text;
-    if (!GetParam().valid) EXPECT_EQ(out[0], -7) << "left alone";
+    if (!GetParam().valid) {
+        EXPECT_EQ(out[0], -7) << "left alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CropParseTest,

@@ -77,8 +77,11 @@ TEST_P(BrokenProgramTest, FailedProgramIsZero) {
     EXPECT_NE(out.find("[VR] compositor program failed to link: "), std::string::npos);
     EXPECT_EQ(bw_render_programs().program[GetParam().program], 0u);
     EXPECT_EQ(vrgltest::count("glDeleteProgram"), 1u);
-    for (int i = 0; i < kProgramCount; ++i)
-        if (i != GetParam().program) EXPECT_NE(bw_render_programs().program[i], 0u) << "program " << i + 1;
+    for (int i = 0; i < kProgramCount; ++i) {
+        if (i != GetParam().program) {
+            EXPECT_NE(bw_render_programs().program[i], 0u) << "program " << i + 1;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, BrokenProgramTest,
