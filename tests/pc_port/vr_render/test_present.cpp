@@ -372,6 +372,19 @@ TEST_F(PresentTest, TimingReportEveryTwoSeconds) {
     EXPECT_EQ(slot0, 100u) << "every present's time goes to slot 0";
 }
 
+// With the HUD canvas not on the wrist the message panel stays faded out and
+// its heading follows the head's at once: 1.35 m ahead, 0.18 m below.
+TEST_F(PresentTest, MessagePanelWaitsInFrontOfTheHead) {
+    pcvr::Mat34& head = runtime().frame.head.pose;
+    head = pcvr::Mat34{{{0, 0, 1, 0}, {0, 1, 0, 1.6f}, {-1, 0, 0, 0}}}; // turned a quarter: looking along -x
+    frame(world());
+    const VrPresentView& v = bw_render_present_view();
+    EXPECT_FLOAT_EQ(v.messagePanelAlpha, 0.0f);
+    EXPECT_NEAR(v.messagePanelPose.m[0][3], -1.35f, 1e-5f);
+    EXPECT_NEAR(v.messagePanelPose.m[1][3], 1.42f, 1e-5f);
+    EXPECT_NEAR(v.messagePanelPose.m[2][3], 0.0f, 1e-5f);
+}
+
 TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
     pcvr::Mat34& head = runtime().frame.head.pose;
     head = pcvr::kIdentity34;
