@@ -337,25 +337,29 @@ void warm_up_programs() {
     }
 }
 
-PcVrPresentRecord fill_record(bool full) {
-    PcVrPresentRecord r{};
+PresentRequest fill_record(bool full) {
+    PresentRequest r{};
     const PcGxScreenState& s = pc_gx_screen();
     const bool stereo = bw_render_stereo_world_drawn();
-    r.stereo_world = stereo ? 1 : 0;
-    r.scene_colour_texture = g_gx_backend.render_target_color;
-    r.render_width = s.render_w;
-    r.render_height = s.render_h;
-    r.renderer_value = bw_render_present_value();
-    r.far_distance = 10000.0f;
+    r.worldDrawn = stereo ? 1 : 0;
+    r.canvasTexture = g_gx_backend.render_target_color;
+    r.canvasWidth = s.render_w;
+    r.canvasHeight = s.render_h;
+    r.nearDistance = bw_render_present_value();
+    r.farDistance = 10000.0f;
     if (!full || !stereo) return r;
     PcVrPlayerShadow shadow;
     bw_render_player_shadow(&shadow);
     if (!shadow.drawn) return r;
-    r.shadow_map_texture = shadow.texture;
-    r.shadow_map_edge = 1024;
-    r.shadow_value = shadow.value;
-    std::memcpy(r.shadow_data1, shadow.data1, sizeof r.shadow_data1);
-    std::memcpy(r.shadow_data2, shadow.data2, sizeof r.shadow_data2);
+    r.shadowMapTexture = shadow.texture;
+    r.shadowMapSize = 1024;
+    r.shadowDepthBias = shadow.value;
+    static_assert(sizeof r.eyeClipToLight == sizeof shadow.data1);
+    static_assert(sizeof r.eyeInverseProjection == sizeof shadow.data2);
+    std::memcpy(r.eyeClipToLight, shadow.data1, sizeof r.eyeClipToLight);
+    std::memcpy(r.eyeInverseProjection, shadow.data2, sizeof r.eyeInverseProjection);
+    r.nearFadeStart = shadow.near_fade_start;
+    r.nearFadeEnd = shadow.near_fade_end;
     return r;
 }
 
@@ -394,7 +398,7 @@ void vr_path() {
         else
             full = false;
     }
-    const PcVrPresentRecord record = fill_record(full);
+    const PresentRequest record = fill_record(full);
     bw_render_present(&record);
     bw_render_set_restored_frame(false);
     bw_render_clear_frame_flags();

@@ -4,6 +4,7 @@
 // there. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The eye framebuffers the copies read in a stereo eye pass (0 = none) and
@@ -15,32 +16,47 @@ struct PcVrEyeTargets {
     int32_t height = 0;
 };
 
-// The player's shadow map as the renderer drew it this frame; the present
-// copies it into the frame record unread.
+// The player's shadow map as the renderer drew it this frame, with the
+// near-fade pair of the stored world-pass record; the present copies it into
+// the frame record unread.
 struct PcVrPlayerShadow {
     bool drawn = false;
     uint32_t texture = 0;
     float value = 0.0f;
     uint8_t data1[128] = {};
     uint8_t data2[128] = {};
+    float near_fade_start = 0.0f;
+    float near_fade_end = 0.0f;
 };
 
-// One headset frame as the present hands it over (zeroed, then filled).
-struct PcVrPresentRecord {
-    uint8_t stereo_world = 0;
-    uint32_t scene_colour_texture = 0;
-    int32_t render_width = 0;
-    int32_t render_height = 0;
-    float renderer_value = 0.0f;
-    float far_distance = 0.0f;
-    uint8_t renderer_fields[16] = {};
-    uint32_t shadow_map_texture = 0;
-    int32_t shadow_map_edge = 0;
-    float shadow_value = 0.0f;
-    uint8_t shadow_data1[128] = {};
-    uint8_t shadow_data2[128] = {};
-    uint8_t translator_state[8] = {};
+// One headset frame as the frame end hands it over (zeroed, then filled);
+// 316 bytes, little-endian, read by the VR present as it is laid out here.
+struct PresentRequest {
+    uint8_t worldDrawn = 0;     // a world pass was begun this frame
+    uint32_t canvasTexture = 0; // the game's flat picture with alpha; 0 = none
+    int32_t canvasWidth = 0;
+    int32_t canvasHeight = 0;
+    float nearDistance = 0.0f; // nearPlane of this frame's world pass
+    float farDistance = 0.0f;  // 10000
+    uint8_t reserved[16] = {};
+    uint32_t shadowMapTexture = 0; // the shadow fields, zero unless a world and a shadow map
+    int32_t shadowMapSize = 0;
+    float shadowDepthBias = 0.0f;
+    float eyeClipToLight[2][16] = {};
+    float eyeInverseProjection[2][16] = {};
+    float nearFadeStart = 0.0f;
+    float nearFadeEnd = 0.0f;
 };
+static_assert(sizeof(PresentRequest) == 316);
+static_assert(offsetof(PresentRequest, canvasTexture) == 4);
+static_assert(offsetof(PresentRequest, nearDistance) == 16);
+static_assert(offsetof(PresentRequest, farDistance) == 20);
+static_assert(offsetof(PresentRequest, shadowMapTexture) == 40);
+static_assert(offsetof(PresentRequest, shadowDepthBias) == 48);
+static_assert(offsetof(PresentRequest, eyeClipToLight) == 52);
+static_assert(offsetof(PresentRequest, eyeInverseProjection) == 180);
+static_assert(offsetof(PresentRequest, nearFadeStart) == 308);
+static_assert(offsetof(PresentRequest, nearFadeEnd) == 312);
 
 // An eye pass is drawing (the world or the HUD into an eye target).
 bool bw_render_eye_pass_active();
@@ -59,7 +75,7 @@ void bw_render_end_world_pass();
 // The coarse-shadow test switch (BRIMWATER_TEST_SHADOW_COARSE) for 0.
 bool bw_render_shadow_test(int which);
 // Presents one headset frame.
-void bw_render_present(const PcVrPresentRecord* record);
+void bw_render_present(const PresentRequest* record);
 // Marks the start of a timed section of the frame (12 = "2D and the rest").
 void bw_render_profile_mark(int section);
 bool bw_render_section_profile_on();

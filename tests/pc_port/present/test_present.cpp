@@ -246,27 +246,38 @@ TEST_F(Present, VrPathHandsTheRecordOver) {
     vr.shadow.drawn = true;
     vr.shadow.texture = 77;
     vr.shadow.value = 0.5f;
-    vr.shadow.data1[3] = 9;
+    vr.shadow.data1[4] = 9;
+    vr.shadow.near_fade_start = 0.25f;
+    vr.shadow.near_fade_end = 0.6f;
+    vr.present_value = 3.5f;
     testing::internal::CaptureStdout();
     pc_gx_present();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("[VR coop] the monitor's target was still bound"), std::string::npos);
     ASSERT_EQ(vr.records.size(), 1u);
-    const PcVrPresentRecord& r = vr.records[0];
-    EXPECT_EQ(r.stereo_world, 1);
-    EXPECT_EQ(r.scene_colour_texture, scene_colour_);
-    EXPECT_EQ(r.render_width, 32);
-    EXPECT_FLOAT_EQ(r.far_distance, 10000.0f);
-    EXPECT_EQ(r.shadow_map_texture, 77u);
-    EXPECT_EQ(r.shadow_map_edge, 1024);
-    EXPECT_EQ(r.shadow_data1[3], 9);
+    const PresentRequest& r = vr.records[0];
+    EXPECT_EQ(r.worldDrawn, 1);
+    EXPECT_EQ(r.canvasTexture, scene_colour_);
+    EXPECT_EQ(r.canvasWidth, 32);
+    EXPECT_FLOAT_EQ(r.farDistance, 10000.0f);
+    EXPECT_EQ(r.shadowMapTexture, 77u);
+    EXPECT_EQ(r.shadowMapSize, 1024);
+    uint8_t bytes[sizeof r];
+    std::memcpy(bytes, &r, sizeof r);
+    EXPECT_EQ(bytes[52 + 4], 9) << "the first matrix block starts at byte 52";
+    float nearDistance = 0, fade[2] = {};
+    std::memcpy(&nearDistance, bytes + 16, 4);
+    std::memcpy(fade, bytes + 308, 8);
+    EXPECT_FLOAT_EQ(nearDistance, 3.5f);
+    EXPECT_FLOAT_EQ(fade[0], 0.25f);
+    EXPECT_FLOAT_EQ(fade[1], 0.6f);
     EXPECT_EQ(vr.world_pass_ends, 1);
     EXPECT_EQ(vr.coop_unbinds, 1);
     EXPECT_EQ(vr.frame_flag_clears, 1);
     vr.stereo_world_drawn = false;
     pc_gx_present();
     ASSERT_EQ(vr.records.size(), 2u);
-    EXPECT_EQ(vr.records[1].shadow_map_texture, 0u) << "no stereo world: no shadow fields";
+    EXPECT_EQ(vr.records[1].shadowMapTexture, 0u) << "no stereo world: no shadow fields";
 }
 
 class PresentFiles : public zbtest::PresentGl {

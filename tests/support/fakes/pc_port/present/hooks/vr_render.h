@@ -25,7 +25,7 @@ struct VrRender {
     float present_value = 0.0f;
     bool restored_frame = false;
     // What was asked.
-    std::vector<PcVrPresentRecord> records;
+    std::vector<PresentRequest> records;
     int coop_unbinds = 0;
     int world_pass_ends = 0;
     std::vector<int> profile_marks;

@@ -1,0 +1,56 @@
+// What the headset frame asks of the subsystems around it (the system
+// layer's wipe, the VR view and cutscenes, the settings page, the texture
+// pack, the watch, hand camera, cards and co-op, and the renderer's own later
+// layers). One table, so that each service has one home here until its
+// subsystem answers for it, and tests can script a frame. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct PresentRequest;
+struct HudPlacement;
+
+struct VrRenderNeighbours {
+    // System layer: the strongest wipe since the last take (0..1).
+    float (*takeWipeLevel)();
+    // VR view and cutscenes.
+    bool (*immersiveCutscene)();
+    bool (*keepWorldImage)();
+    bool (*leadInActive)();
+    float (*switchFade)();
+    bool (*headsetOffHold)();
+    // Settings page: the eye image size from the runtime's recommendation.
+    void (*eyeImageSize)(int32_t* width, int32_t* height);
+    bool (*menuShown)();
+    // Texture pack: HD textures still waiting, and the swap-in.
+    int32_t (*pendingUploads)();
+    void (*texpackSwapIn)(double budgetMs);
+    // The translator: whether this frame has a stereo world of its own.
+    bool (*frameHasStereoWorld)();
+    // The world pass's multiview programs are ready.
+    bool (*multiviewPrograms)();
+    // The multiview sky ran in this frame's world pass.
+    bool (*skyDrawn)();
+    // Hand camera: true when it took a photo (the eyes keep last frame's).
+    bool (*photoFrame)(bool worldDrawn);
+    // Glove fit running; glove draw (true when the glove model is loaded).
+    bool (*gloveFitRunning)();
+    bool (*drawGloves)(int eye, const float* viewProjection, bool worldView);
+    // Watch: whether it draws its own face, and new face pixels (768 x 960
+    // RGBA) when the face was repainted since the last take.
+    bool (*watchFaceReady)();
+    bool (*takeWatchFacePixels)(const uint8_t** pixels);
+    // A hand's colour mark: 1 a mark with its colour word, 0 or 2 none; and
+    // the mark's 96 x 96 RGBA icon when it has to be uploaded.
+    int32_t (*colourMark)(int hand, uint32_t* colour);
+    bool (*takeMarkIcon)(uint32_t colour, const uint8_t** pixels);
+    // A later layer of the eye pass: draws it for the eye when it exists.
+    void (*drawLayer)(int layer, int eye, const float* viewProjection);
+};
+
+// The table in use. Never null; its entries are never null.
+const VrRenderNeighbours& bw_render_neighbours();
+// Replaces the table (entries left null keep their defaults); null restores
+// the defaults.
+void bw_render_set_neighbours(const VrRenderNeighbours* table);
+VrRenderNeighbours bw_render_default_neighbours();

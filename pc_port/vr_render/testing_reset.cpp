@@ -1,0 +1,22 @@
+#include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/vr_present.h"
+#include "pc_port/vr_render/vr_render_testing.h"
+
+void bw_render_reset_for_tests() {
+    if (bw_render_gl().glDeleteFramebuffers && bw_render_gl().glDeleteTextures) bw_render_delete_eye_targets();
+    bw_render_programs_reset_for_tests();
+    bw_render_present_reset_for_tests();
+    bw_render_pacing_reset_for_tests();
+    bw_render_captures_reset_for_tests();
+    bw_render_set_neighbours(nullptr);
+    bw_render_trace_eye_passes(false);
+    bw_render_clear_frame_lists();
+    bw_render_steady_view() = SteadyView{};
+    bw_render_gl_reset_for_tests();
+}

@@ -1,0 +1,63 @@
+// The harness program in a window: a coloured rectangle drawn into the world
+// framebuffer reaches both eyes of the capture, and the ground colour stays
+// in the corners; the window's mirror capture holds both eyes too.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/child_process.h"
+#include "tests/support/ppm.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string harness() {
+    return (std::filesystem::path(zbtest::self_exe()).parent_path() / "harness" / "vr_render_harness").string();
+}
+
+// Reads a P6 file (header lines without comments) as the capture writes it.
+zbtest::Picture read_capture(const std::filesystem::path& file) {
+    zbtest::Picture p;
+    const std::string bytes = zbtest::TempDir::read(file);
+    int maxval = 0, used = 0;
+    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n%d\n%n", &p.width, &p.height, &maxval, &used) != 3 || maxval != 255)
+        return zbtest::Picture{};
+    p.rgb.assign(bytes.begin() + used, bytes.end());
+    if (p.rgb.size() != size_t(p.width) * size_t(p.height) * 3) return zbtest::Picture{};
+    return p;
+}
+
+TEST(HarnessScreenshot, QuadInBothHalvesGroundInTheCorners) {
+    zbtest::TempDir dir;
+    zbtest::ChildOptions opt;
+    opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["BRIMWATER_TEST_MIRROR_CAPTURE"] = "1";
+    const zbtest::ChildResult r = zbtest::run_program({harness(), "--frames", "4", "--capture", "shot", "--quad"}, opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[VR] eye targets 756x840 x2, mono world"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("harness: 4 frames, 8 eye submits"), std::string::npos) << r.out;
+
+    const zbtest::Picture eyes = read_capture(dir / "shot.ppm");
+    ASSERT_EQ(eyes.width, 756);
+    ASSERT_EQ(eyes.height, 420);
+    const std::array<int, 3> quad = {230, 51, 26}, ground = {64, 64, 64};
+    for (int half = 0; half < 2; ++half) {
+        const int x0 = half * 378;
+        EXPECT_TRUE(eyes.near(x0 + 189, 210, quad)) << "eye " << half << " centre";
+        for (auto [x, y] :
+             {std::pair{x0 + 2, 2}, std::pair{x0 + 375, 2}, std::pair{x0 + 2, 417}, std::pair{x0 + 375, 417}})
+            EXPECT_TRUE(eyes.near(x, y, ground)) << "eye " << half << " corner " << x << "," << y;
+    }
+
+    const zbtest::Picture window = read_capture(dir / "shot_window.ppm");
+    ASSERT_EQ(window.width, 800);
+    ASSERT_EQ(window.height, 450);
+    // Two eyes of 756 x 840 side by side (aspect 1.8) take the window's
+    // width and 444 of its 450 rows, centred.
+    EXPECT_TRUE(window.near(200, 225, quad)) << "the left eye's centre";
+    EXPECT_TRUE(window.near(600, 225, quad)) << "the right eye's centre";
+    EXPECT_TRUE(window.near(10, 10, ground)) << "the left eye's corner";
+    EXPECT_TRUE(window.near(400, 1, {0, 0, 0})) << "black above the picture";
+}
+
+} // namespace

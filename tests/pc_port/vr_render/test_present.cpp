@@ -1,0 +1,591 @@
+// The headset frame's end on the scripted runtime: submits, the second
+// present, the fade, the texture pack's reveal, the frame lists on every
+// exit, and the eye pass's order and pictures.
+#include <cmath>
+
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/vr_present.h"
+#include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+using zbtest::vrfake::runtime;
+
+class PresentTest : public VrRenderTest {
+protected:
+    // One headset frame: the runtime advances, then the present runs.
+    static std::string frame(const PresentRequest& r, double dt = 1.0 / 90.0) {
+        zbtest::vrfake::advance(dt);
+        testing::internal::CaptureStdout();
+        bw_render_present(&r);
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::array<uint8_t, 4> eye_pixel(int eye, int x, int y) {
+        std::array<uint8_t, 4> px{};
+        bw_render_gl().glBindFramebuffer(GL_READ_FRAMEBUFFER, bw_render_targets().composeFramebuffer[eye]);
+        bw_render_gl().glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        bw_render_gl().glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return px;
+    }
+};
+
+TEST_F(PresentTest, SubmitsEyeZeroThenEyeOneOncePerPresent) {
+    frame(no_world());
+    frame(world());
+    const EyeTargets& t = bw_render_targets();
+    ASSERT_NE(t.eyeTexture[0], 0u);
+    const std::vector<std::pair<int32_t, uint32_t>> want = {
+        {0, t.eyeTexture[0]}, {1, t.eyeTexture[1]}, {0, t.eyeTexture[0]}, {1, t.eyeTexture[1]}};
+    EXPECT_EQ(runtime().submits, want);
+}
+
+TEST_F(PresentTest, SecondPresentInAHeadsetFrameLogsAtMostTwentyTimes) {
+    frame(no_world());
+    int lines = 0;
+    const PresentRequest r = world();
+    for (int i = 0; i < 25; ++i) {
+        testing::internal::CaptureStdout();
+        bw_render_present(&r);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (out.find("[VR] present: a second one in headset frame 2 (mode 2, stereo 1, an Immersive cutscene 0)") !=
+            std::string::npos)
+            ++lines;
+    }
+    EXPECT_EQ(lines, 20);
+    EXPECT_EQ(frame(world()).find("a second one"), std::string::npos) << "a new headset frame";
+}
+
+TEST_F(PresentTest, WorldChangeFadesFromBlackAtFourPerSecond) {
+    frame(no_world(), 0.1);
+    frame(no_world(), 0.1);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    frame(world(), 0.1);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.6f, 1e-5f) << "1, then down by 4 x 0.1";
+    frame(world(), 0.1);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.2f, 1e-5f);
+    frame(world(), 0.1);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    frame(no_world(), 0.05);
+    EXPECT_NEAR(bw_render_present_view().presentFade, 0.8f, 1e-5f);
+}
+
+int32_t g_pending = 0;
+int g_swapIns = 0;
+
+TEST_F(PresentTest, AfterALoadTheWorldWaitsBehindBlackForHdTextures) {
+    g_pending = 7;
+    g_swapIns = 0;
+    VrRenderNeighbours n{};
+    n.pendingUploads = [] { return g_pending; };
+    n.texpackSwapIn = [](double ms) { g_swapIns += ms == 6.0; };
+    bw_render_set_neighbours(&n);
+    frame(no_world(), 0.011);
+    frame(no_world(), 0.5); // the load: a gap of more than 0.25 s
+    std::string out;
+    int blackFrames = 0;
+    for (int i = 0; i < 400 && out.find("the world shown after") == std::string::npos; ++i) {
+        out = frame(world(), 0.011);
+        if (bw_render_present_view().presentFade == 1.0f) ++blackFrames;
+    }
+    EXPECT_NE(out.find("[VR] the world shown after 3.0"), std::string::npos) << out;
+    EXPECT_NE(out.find("(7 HD textures still waiting; at most 3.0 s, after a load)"), std::string::npos) << out;
+    EXPECT_GE(blackFrames, 270);
+    EXPECT_EQ(g_swapIns, blackFrames);
+    frame(world(), 0.011);
+    EXPECT_LT(bw_render_present_view().presentFade, 1.0f) << "fading in once shown";
+}
+
+TEST_F(PresentTest, MidDayReturnWaitsAtMostAThirdOfASecond) {
+    g_pending = 2;
+    VrRenderNeighbours n{};
+    n.pendingUploads = [] { return g_pending; };
+    bw_render_set_neighbours(&n);
+    frame(world(), 0.011); // the first world comes after the start (a load)
+    for (int i = 0; i < 400; ++i) frame(world(), 0.011);
+    frame(no_world(), 0.011);
+    std::string out;
+    for (int i = 0; i < 60 && out.find("the world shown after") == std::string::npos; ++i) out = frame(world(), 0.011);
+    EXPECT_NE(out.find("at most 0.3 s, mid-day)"), std::string::npos) << out;
+}
+
+TEST_F(PresentTest, FrameListsEmptiedWhenThePresentReturnsEarly) {
+    vrgltest::counter().refused = {"glBlendEquation"};
+    for (int i = 0; i < 3; ++i) {
+        bw_render_frame_lists().lineVertices.assign(7 * 3, 0.5f);
+        bw_render_frame_lists().marks = 2;
+        frame(world());
+        EXPECT_TRUE(bw_render_frame_lists().lineVertices.empty());
+        EXPECT_EQ(bw_render_frame_lists().marks, 0);
+    }
+    EXPECT_TRUE(runtime().submits.empty()) << "nothing was drawn to submit";
+}
+
+TEST_F(PresentTest, NoWorldIsTheDarkRoomEverywhere) {
+    frame(no_world());
+    for (int eye = 0; eye < 2; ++eye)
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{31, 20}, std::pair{5, 40}}) {
+            const auto px = eye_pixel(eye, x, y);
+            EXPECT_NEAR(px[0], 5, 1);
+            EXPECT_NEAR(px[1], 6, 1);
+            EXPECT_NEAR(px[2], 9, 1);
+        }
+}
+
+TEST_F(PresentTest, WorldImageReachesBothEyes) {
+    load_table();
+    ASSERT_TRUE(bw_render_build_compositor_programs());
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
+    gl.glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
+    gl.glClearDepth(0.5);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    frame(world());
+    for (int eye = 0; eye < 2; ++eye) {
+        const auto px = eye_pixel(eye, 10, 10);
+        EXPECT_EQ(px[0], 0);
+        EXPECT_NEAR(px[1], 128, 1);
+        EXPECT_EQ(px[2], 255);
+    }
+}
+
+const std::vector<std::string> kRoomSteps = {"dark room",  "gloves",     "controller 0", "controller 1", "cards",
+                                             "hud canvas", "note panel", "coop notice",  "late comfort"};
+const std::vector<std::string> kWorldSteps = {
+    "world image", "shadow compose", "late sky",   "gloves",      "controller 0", "controller 1", "hand camera",
+    "friend",      "glove mark",     "watch face", "radar",       "lines",        "marks",        "visor",
+    "cards",       "hud canvas",     "note panel", "coop notice", "late comfort"};
+
+std::vector<std::string> for_eye(int eye, const std::vector<std::string>& steps) {
+    std::vector<std::string> out;
+    for (const std::string& s : steps) out.push_back(std::to_string(eye) + " " + s);
+    return out;
+}
+
+std::vector<std::string> both_eyes(const std::vector<std::string>& steps) {
+    std::vector<std::string> out = for_eye(0, steps), one = for_eye(1, steps);
+    out.insert(out.end(), one.begin(), one.end());
+    return out;
+}
+
+void connect_hands(bool left, bool right) {
+    for (int h = 0; h < 2; ++h) {
+        runtime().frame.hands[h].connected = h ? right : left;
+        runtime().frame.hands[h].grip.tracked = true;
+    }
+}
+
+TEST_F(PresentTest, EyePassOrderInARoomAndAWorldFrame) {
+    connect_hands(true, true);
+    bw_render_trace_eye_passes(true);
+    frame(no_world());
+    EXPECT_EQ(bw_render_eye_pass_trace(), both_eyes(kRoomSteps));
+    bw_render_trace_eye_passes(true);
+    bw_render_frame_lists().lineVertices.assign(7 * 3, 1.0f);
+    bw_render_frame_lists().marks = 1;
+    frame(world());
+    EXPECT_EQ(bw_render_eye_pass_trace(), both_eyes(kWorldSteps));
+}
+
+TEST_F(PresentTest, HandZeroDisconnectedDrawsHandOneOnly) {
+    connect_hands(false, true);
+    runtime().settings.handStyle = 1; // controllers
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& trace = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 controller 1"), 1);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 controller 0"), 0);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "0 gloves"), 0) << "controllers, no fit: no gloves tried";
+}
+
+bool g_fitting = false;
+
+// The hands rule: which of gloves and controllers a frame tries.
+struct HandsCase {
+    bool show;
+    int32_t style;
+    bool fitting;
+    bool gloves, controllers;
+};
+class HandsRuleTest : public PresentTest, public testing::WithParamInterface<HandsCase> {};
+
+TEST_P(HandsRuleTest, DrawsWhatTheSettingsAndTheFitAsk) {
+    const HandsCase c = GetParam();
+    connect_hands(true, true);
+    runtime().settings.showHands = c.show;
+    runtime().settings.handStyle = c.style;
+    g_fitting = c.fitting;
+    VrRenderNeighbours n{};
+    n.gloveFitRunning = [] { return g_fitting; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 gloves") == 1, c.gloves);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 controller 0") == 1, c.controllers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, HandsRuleTest,
+                         testing::Values(HandsCase{true, 1, false, false, true}, HandsCase{true, 0, false, true, true},
+                                         HandsCase{true, 1, true, true, true}, HandsCase{false, 1, true, true, true},
+                                         HandsCase{false, 0, false, false, false}));
+
+TEST_F(PresentTest, ImmersiveCutsceneHidesTheHandsUnlessTheMenuIsShown) {
+    connect_hands(true, true);
+    VrRenderNeighbours n{};
+    n.immersiveCutscene = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 controller 0"), 0);
+    n.menuShown = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    EXPECT_EQ(std::count(bw_render_eye_pass_trace().begin(), bw_render_eye_pass_trace().end(), "0 controller 0"), 1);
+}
+
+TEST_F(PresentTest, MultiviewSkyAlreadyDrawnLeavesTheLateSkyOut) {
+    VrRenderNeighbours n{};
+    n.skyDrawn = [] { return true; };
+    bw_render_set_neighbours(&n);
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 late sky"), 0);
+}
+
+TEST_F(PresentTest, BrokenSkyProgramSkipsTheLateSky) {
+    bw_render_programs_override_fragment(kSky, "#version 330 core\nnot a shader\n");
+    bw_render_trace_eye_passes(true);
+    frame(world());
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 late sky"), 0);
+    EXPECT_EQ(std::count(t.begin(), t.end(), "0 world image"), 1) << "the rest of the eye is finished";
+}
+
+bool g_stereoOfItsOwn = false;
+
+// An immersive cutscene whose game frames turn flat keeps the last world,
+// without the game's flat picture, and fades to black from 0.1 s on within
+// 0.15 s; a frame the game repeated keeps it without fading.
+TEST_F(PresentTest, ImmersiveCutsceneKeepsTheLastWorld) {
+    g_stereoOfItsOwn = false;
+    VrRenderNeighbours n{};
+    n.immersiveCutscene = [] { return true; };
+    n.frameHasStereoWorld = [] { return g_stereoOfItsOwn; };
+    bw_render_set_neighbours(&n);
+    for (int i = 0; i < 40; ++i) frame(world(), 0.02);
+    ASSERT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    PresentRequest flat = no_world();
+    flat.canvasTexture = 77;
+    bw_render_trace_eye_passes(true);
+    const std::string first = frame(flat, 0.02);
+    EXPECT_NE(first.find("[VR] immersive cutscene: a flat frame (the game's own picture, not shown) keeps the last "
+                         "world (1 so far)"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(bw_render_eye_pass_trace().at(0), "0 world image") << "the eye targets still hold the last world";
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f);
+    for (int i = 0; i < 5; ++i) frame(flat, 0.02); // 0.1 s of flat frames
+    EXPECT_LT(bw_render_present_view().presentFade, 0.2f);
+    for (int i = 0; i < 8; ++i) frame(flat, 0.02);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 1.0f) << "black within 0.15 s more";
+    g_stereoOfItsOwn = true;
+    const std::string repeated = frame(flat, 0.02);
+    EXPECT_NE(repeated.find("[VR] immersive cutscene: a frame the game repeated keeps the last world (1 so far)"),
+              std::string::npos);
+    for (int i = 0; i < 20; ++i) frame(flat, 0.02);
+    EXPECT_FLOAT_EQ(bw_render_present_view().presentFade, 0.0f) << "a repeated frame fades back in";
+}
+
+int32_t g_mark[2] = {};
+std::vector<uint8_t> g_icon(96 * 96 * 4, 200), g_face(768 * 960 * 4, 90);
+int g_iconTakes = 0;
+
+TEST_F(PresentTest, GloveMarksAreLoggedOnChangeAndTheirIconUploaded) {
+    g_mark[0] = g_mark[1] = 0;
+    g_iconTakes = 0;
+    VrRenderNeighbours n{};
+    n.colourMark = [](int hand, uint32_t* colour) {
+        *colour = hand ? 0x3060c0ffu : 0xd02020ffu;
+        return g_mark[hand];
+    };
+    n.takeMarkIcon = [](uint32_t colour, const uint8_t** px) {
+        EXPECT_EQ(colour, 0x3060c0ffu) << "the last hand's colour";
+        *px = g_icon.data();
+        return ++g_iconTakes == 1;
+    };
+    bw_render_set_neighbours(&n);
+    EXPECT_EQ(frame(world()).find("glove mark"), std::string::npos);
+    g_mark[1] = 1;
+    EXPECT_NE(frame(world()).find("[VR] glove mark: right hand the colour (3060c0ff)\n"), std::string::npos);
+    EXPECT_NE(bw_render_present_view().gloveMarkTexture, 0u);
+    EXPECT_EQ(frame(world()).find("glove mark"), std::string::npos) << "no change, no line";
+    g_mark[1] = 2; // none of that colour with you
+    EXPECT_NE(frame(world()).find("[VR] glove mark: right hand none (or none of that colour with you) (3060c0ff)"),
+              std::string::npos);
+    EXPECT_EQ(g_iconTakes, 2) << "asked only while a hand has a mark";
+}
+
+TEST_F(PresentTest, WatchFaceUploadedWhenRepainted) {
+    VrRenderNeighbours n{};
+    n.watchFaceReady = [] { return true; };
+    n.takeWatchFacePixels = [](const uint8_t** px) {
+        *px = g_face.data();
+        return true;
+    };
+    bw_render_set_neighbours(&n);
+    frame(world());
+    EXPECT_TRUE(bw_render_present_view().watchFaceReady);
+    const uint32_t tex = bw_render_present_view().watchFaceTexture;
+    ASSERT_NE(tex, 0u);
+    frame(world());
+    EXPECT_EQ(bw_render_present_view().watchFaceTexture, tex) << "replaced in place";
+    GLint w = 0;
+    bw_render_gl().glBindTexture(GL_TEXTURE_2D, tex);
+    bw_render_gl().glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    bw_render_gl().glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(w, 768);
+}
+
+// The report line comes once 2 s of presents are summed, then starts again.
+TEST_F(PresentTest, TimingReportEveryTwoSeconds) {
+    int reports = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::string out = frame(no_world(), 0.05);
+        if (out.find("[VR render] world + 2D pass cpu ") != std::string::npos) {
+            ++reports;
+            EXPECT_NE(out.find("| eyes 64x64\n"), std::string::npos) << out;
+            EXPECT_NE(out.find("(mirror; "), std::string::npos) << out;
+        }
+    }
+    EXPECT_EQ(reports, 2) << "5 s of frames";
+    size_t slot0 = 0;
+    for (const auto& p : runtime().perf) slot0 += p.first == 0;
+    EXPECT_EQ(slot0, 100u) << "every present's time goes to slot 0";
+}
+
+// With the HUD canvas not on the wrist the message panel stays faded out and
+// its heading follows the head's at once: 1.35 m ahead, 0.18 m below.
+TEST_F(PresentTest, MessagePanelWaitsInFrontOfTheHead) {
+    pcvr::Mat34& head = runtime().frame.head.pose;
+    head = pcvr::Mat34{{{0, 0, 1, 0}, {0, 1, 0, 1.6f}, {-1, 0, 0, 0}}}; // turned a quarter: looking along -x
+    frame(world());
+    const VrPresentView& v = bw_render_present_view();
+    EXPECT_FLOAT_EQ(v.messagePanelAlpha, 0.0f);
+    EXPECT_NEAR(v.messagePanelPose.m[0][3], -1.35f, 1e-5f);
+    EXPECT_NEAR(v.messagePanelPose.m[1][3], 1.42f, 1e-5f);
+    EXPECT_NEAR(v.messagePanelPose.m[2][3], 0.0f, 1e-5f);
+}
+
+TEST_F(PresentTest, CinemaScreenPlacedOnceInFrontOfTheHead) {
+    pcvr::Mat34& head = runtime().frame.head.pose;
+    head = pcvr::kIdentity34;
+    head.m[0][3] = 1.0f;
+    head.m[1][3] = 0.5f;
+    frame(no_world());
+    const VrPresentView& v = bw_render_present_view();
+    ASSERT_TRUE(v.cinemaPlaced);
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[0][3], 1.0f);
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[1][3], 1.0f) << "at least 1 m up";
+    EXPECT_FLOAT_EQ(v.cinemaScreenPose.m[2][3], -2.4f);
+    head.m[0][3] = 5.0f;
+    frame(no_world());
+    EXPECT_FLOAT_EQ(bw_render_present_view().cinemaScreenPose.m[0][3], 1.0f) << "it stays";
+    frame(world());
+    EXPECT_FALSE(bw_render_present_view().cinemaPlaced);
+}
+
+// A head rotation from its three axes (the columns of the rotation rows).
+pcvr::Mat34 head_axes(const float x[3], const float y[3], const float z[3]) {
+    pcvr::Mat34 m{};
+    for (int i = 0; i < 3; ++i) {
+        m.m[i][0] = x[i];
+        m.m[i][1] = y[i];
+        m.m[i][2] = z[i];
+    }
+    return m;
+}
+
+TEST_F(PresentTest, SteadyViewDoesNotSpinLookingStraightUp) {
+    // Looking up: the backward axis points down; the up axis says the heading.
+    const float x[3] = {1, 0, 0}, y[3] = {0, 0, 1};
+    float yaws[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        bw_render_present_reset_for_tests();
+        const float wobble = 0.02f;
+        const float z[3] = {i ? wobble : -wobble, -1.0f, i ? -wobble : wobble};
+        const pcvr::Mat34 pose = bw_render_steady_view_pose(head_axes(x, y, z), 1.0);
+        yaws[i] = std::atan2(-pose.m[2][0], pose.m[0][0]);
+        EXPECT_NEAR(pose.m[1][1], std::cos(0.7853982f), 1e-5f) << "the pitch held to 45 degrees";
+    }
+    EXPECT_NEAR(yaws[0], yaws[1], 1e-5f) << "a wobble of the view axis does not turn the heading";
+}
+
+TEST_F(PresentTest, SteadyViewFollowsTheHeadingSmoothly) {
+    const float x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    pcvr::Mat34 p = bw_render_steady_view_pose(head_axes(x, y, z), 1.0);
+    EXPECT_NEAR(p.m[0][0], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.m[1][2], std::sin(0.06981317f), 1e-5f) << "4 degrees below the head's pitch";
+    // A quarter turn: the view moves towards it over frames, not at once.
+    const float x2[3] = {0, 0, -1}, z2[3] = {1, 0, 0};
+    p = bw_render_steady_view_pose(head_axes(x2, y, z2), 1.011);
+    const float first = std::atan2(-p.m[2][0], p.m[0][0]);
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 1.4f) << "a fast turn is followed fast, but not at once";
+    for (int i = 2; i < 400; ++i) p = bw_render_steady_view_pose(head_axes(x2, y, z2), 1.0 + 0.011 * i);
+    EXPECT_NEAR(std::atan2(-p.m[2][0], p.m[0][0]), 1.5707964f, 1e-3f);
+    // After more than half a second away it starts again from the head.
+    p = bw_render_steady_view_pose(head_axes(x, y, z), 20.0);
+    EXPECT_NEAR(p.m[0][0], 1.0f, 1e-5f);
+}
+
+// The steady view's copy: made at the eye size, HUD drawn into it, ready
+// after eye 1; an incomplete target turns it off for the frame.
+class SteadyCopyTest : public PresentTest {
+protected:
+    void SetUp() override {
+        PresentTest::SetUp();
+        load_table();
+        ASSERT_TRUE(bw_render_build_compositor_programs());
+        ASSERT_TRUE(bw_render_ensure_eye_targets());
+        bw_render_trace_eye_passes(true);
+    }
+    static void both_eyes_with_steady() {
+        bw_render_steady_view().active = true;
+        bw_render_steady_view().ready = false;
+        const PresentRequest r = world();
+        for (int eye = 0; eye < 2; ++eye) bw_render_eye_pass(eye, r, HudPlacement{});
+    }
+};
+
+TEST_F(SteadyCopyTest, CopiesBothEyesAndIsReadyAfterEyeOne) {
+    both_eyes_with_steady();
+    const SteadyView& s = bw_render_steady_view();
+    EXPECT_TRUE(s.ready);
+    EXPECT_NE(s.texture[0], 0u);
+    EXPECT_NE(s.texture[1], 0u);
+    EXPECT_EQ(s.width, bw_render_targets().width);
+    const auto& t = bw_render_eye_pass_trace();
+    const auto at = [&](const char* step) { return std::find(t.begin(), t.end(), step) - t.begin(); };
+    EXPECT_LT(at("0 radar"), at("0 steady copy"));
+    EXPECT_LT(at("0 steady copy"), at("0 visor"));
+    EXPECT_LT(at("0 late comfort"), at("0 steady hud"));
+    // A new eye size remakes both copies at their next copy.
+    const GLuint first = s.texture[0];
+    small_eyes(96, 72);
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    vrgltest::clear_calls();
+    both_eyes_with_steady();
+    EXPECT_EQ(bw_render_steady_view().width, 96);
+    EXPECT_EQ(vrgltest::count("glDeleteTextures"), 2u);
+    (void)first;
+}
+
+TEST_F(SteadyCopyTest, IncompleteTargetTurnsTheCopyOffForTheFrame) {
+    vrgltest::counter().forcedStatus = GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT;
+    vrgltest::counter().forcedStatusAfter = vrgltest::counter().statusChecks;
+    testing::internal::CaptureStdout();
+    both_eyes_with_steady();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VR] steady view framebuffer incomplete (0x8cd6)\n");
+    EXPECT_FALSE(bw_render_steady_view().active);
+    EXPECT_FALSE(bw_render_steady_view().ready);
+    const auto& t = bw_render_eye_pass_trace();
+    EXPECT_EQ(std::count(t.begin(), t.end(), "1 steady copy"), 0) << "eye 1 makes no copy either";
+    EXPECT_EQ(std::count(t.begin(), t.end(), "1 late comfort"), 1) << "the eye itself is finished";
+}
+
+// A near distance of 0, less, or not a number is 0.05 m in game units.
+TEST_F(PresentTest, NearFallbackIsFiveCentimetres) {
+    runtime().frame.eyes[0].tanLeft = -1.2f;
+    runtime().frame.eyes[0].tanRight = 0.9f;
+    float want[16], got[16];
+    bw_render_eye_view_projection(0, true, 0.05f * 15.6f, want);
+    for (float n : {0.0f, -3.0f, std::nanf("")}) {
+        bw_render_eye_view_projection(0, true, n, got);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << "near " << n << " element " << i;
+    }
+    bw_render_eye_view_projection(0, true, 2.0f, got);
+    EXPECT_NE(got[11], want[11]) << "a real near distance is used";
+    // The room view: near 0.05 m, far 100 m.
+    bw_render_eye_view_projection(0, false, 0.0f, got);
+    EXPECT_NEAR(got[10], -1.0010005f, 1e-6f);
+    EXPECT_NEAR(got[11], -0.10005f, 1e-6f);
+}
+
+TEST_F(PresentTest, WorldViewCarriesTheEyeThroughTheMapping) {
+    runtime().mapping.mapped = 1;
+    runtime().mapping.unitsPerMetre = 10.0f;
+    runtime().mapping.yaw = 1.5707964f;
+    runtime().mapping.origin[0] = 100.0f;
+    runtime().frame.head.pose.m[0][3] = 1.0f; // one metre along x in the room
+    float vp[16];
+    bw_render_eye_view_projection(0, true, 1.0f, vp);
+    // The eye stands at origin + R_y(90 deg) (10, 0, 0) = (100, 0, -10) in
+    // the world and looks along R_y(90 deg) (0, 0, -1) = (-1, 0, 0): a point
+    // 5 units ahead projects to the view's centre.
+    const float p[4] = {95.0f, 0.0f, -10.0f, 1.0f};
+    float clip[4] = {};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k) clip[i] += vp[i * 4 + k] * p[k];
+    EXPECT_NEAR(clip[0] / clip[3], 0.0f, 1e-4f);
+    EXPECT_NEAR(clip[1] / clip[3], 0.0f, 1e-4f);
+}
+
+} // namespace
+
+namespace {
+
+// The switches read once run in a fresh process of this program.
+TEST(PresentSwitchChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in the child of PresentSwitchTest";
+    ASSERT_TRUE(zbtest::gl_context());
+    bw_render_reset_for_tests();
+    zbtest::vrfake::reset();
+    runtime().frame.eyeWidth = 64;
+    runtime().frame.eyeHeight = 64;
+    runtime().mapping.mapped = 1;
+    runtime().mapping.unitsPerMetre = 10.0f;
+    runtime().frame.head.pose.m[1][3] = 1.5f;
+    PresentRequest r{};
+    r.worldDrawn = 1;
+    for (int i = 0; i < 2; ++i) {
+        zbtest::vrfake::advance(0.02);
+        bw_render_present(&r);
+    }
+    bw_render_reset_for_tests();
+}
+
+struct SwitchCase {
+    const char* name;
+    const char* value;
+    const char* line;
+    int times;
+};
+class PresentSwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(PresentSwitchTest, LogsAsTheSwitchSays) {
+    zbtest::ChildOptions opt;
+    opt.env[GetParam().name] = GetParam().value;
+    const zbtest::ChildResult r = zbtest::run_self("PresentSwitchChild.Run", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    int times = 0;
+    for (size_t at = r.out.find(GetParam().line); at != std::string::npos; at = r.out.find(GetParam().line, at + 1))
+        ++times;
+    EXPECT_EQ(times, GetParam().times) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, PresentSwitchTest,
+    testing::Values(SwitchCase{"BRIMWATER_TEST_GPU_LOAD", "3", "[VR] test: 3 heavy GPU passes a frame", 1},
+                    SwitchCase{"BRIMWATER_TEST_GPU_LOAD", "0", "heavy GPU passes", 0},
+                    SwitchCase{"BRIMWATER_DEBUG_CAMERA", "", "origin 0.000 0.000 0.000 head 0.000 15.000 0.000", 2}));
+
+} // namespace
