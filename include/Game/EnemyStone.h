@@ -165,9 +165,9 @@ public:
     void forEachPiece(Visit visit) {
         for (CNode* list : {&largePieces, &smallPieces})
             for (CNode* n = list->child; n;) {
-                CNode* next = n->next;
+                CNode* following = n->next;
                 visit(*static_cast<DrawInfo*>(n));
-                n = next;
+                n = following;
             }
     }
     int pieceCount();

@@ -15,8 +15,8 @@ public:
     // False once the bridge is finished; otherwise whether `position` lies on
     // the working side. Until the bridge's geometry exists every position of
     // an unfinished bridge does.
-    virtual bool isWorkingSide(const Vector3f& position) {
-        (void)position;
+    virtual bool isWorkingSide(const Vector3f& at) {
+        (void)at;
         return !finished;
     }
 

@@ -177,7 +177,7 @@ void killItemQuietly(BaseItem* item);
 template <typename Item, uint32_t Id>
 class PlainNodeItemMgr : public TNodeItemMgr {
 public:
-    explicit PlainNodeItemMgr(const char* name) { mName = name; }
+    explicit PlainNodeItemMgr(const char* name_) { mName = name_; }
     uint32_t getItemID() override { return Id; }
     BaseItem* createItem() override { return new Item; }
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }

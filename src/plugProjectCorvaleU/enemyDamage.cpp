@@ -347,10 +347,10 @@ void EnemyBase::throwupItem() {
     Vector3f at;
     getThrowupItemPosition(at);
     if (treasureCode != 0) {
-        Vector3f velocity;
-        getThrowupItemVelocity(velocity);
+        Vector3f throwVelocity;
+        getThrowupItemVelocity(throwVelocity);
         g_drops.drops.push_back(
-            {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, velocity});
+            {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, throwVelocity});
         if (Creature* pellet = g_drops.treasurePellet) {
             heldPellet = pellet;
             notice(pellet, kNoticeDropped);
@@ -365,8 +365,8 @@ void EnemyBase::throwupItem() {
         const int colour = pelletInfo.color == 3 ? int(random01() * 3.0f) : pelletInfo.color;
         const float r1 = random01();
         const float r2 = random01();
-        const Vector3f velocity((r1 - 0.5f) * spread, spread, (r2 - 0.5f) * spread);
-        g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, velocity});
+        const Vector3f dropVelocity((r1 - 0.5f) * spread, spread, (r2 - 0.5f) * spread);
+        g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, dropVelocity});
     }
 }
 

@@ -149,7 +149,7 @@ void Pellet::onInit(CreatureInitArg* arg) {
     if (mMgr) mMgr->setupCollision(*this);
 
     setDynamicsMode();
-    for (Creature*& owner : mSlotOwners) owner = nullptr;
+    for (Creature*& slotOwner : mSlotOwners) slotOwner = nullptr;
     const int max = mMaxOverride > 0 ? mMaxOverride : p.max;
     mSlotCount = int16_t(std::clamp(max, 1, kMaxSlots));
     if (p.min == kUnliftableMin) mMinOverride = mMaxOverride = kUnliftableOverride;

@@ -18,7 +18,9 @@ protected:
     void SetUp() override {
         zbtest::VrTest::SetUp();
         // Video stays up for the process: shutting it down leaves the X library's blocks behind.
-        if (!SDL_WasInit(SDL_INIT_VIDEO)) ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     }
     void TearDown() override {

@@ -31,9 +31,9 @@ struct LifeEnemy : elifetest::MovingEnemy {
         return EnemyBase::damageCallBack(source, damage, part);
     }
     // Born at (0, 0, 0) with the given birth type, seen and on the floor.
-    void bearAs(uint8_t type) {
+    void bearAs(uint8_t birthType_) {
         onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
-        birthType = type;
+        birthType = birthType_;
         init(nullptr);
         statusFlags &= ~uint32_t(ViewCulling);
     }

@@ -32,9 +32,9 @@ struct CountingEnemy : zbtest::TestEnemy {
     void doStartMovie() override { ++movieStarts; }
     void doEndMovie() override { ++movieEnds; }
 
-    void bear(uint8_t type) {
+    void bear(uint8_t birthType_) {
         onBirth(Vector3f(10.0f, 0.0f, -20.0f), 1.5f);
-        birthType = type;
+        birthType = birthType_;
         init(nullptr);
     }
 

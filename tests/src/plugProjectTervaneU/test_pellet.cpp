@@ -408,7 +408,9 @@ TEST(PelletInteractions, OnlyALiveFruitIsEatenAndAGoalTakesAnyPellet) {
         Game::InteractEat eat(nullptr);
         EXPECT_EQ(fruit.stimulate(eat), c.answer) << c.kind << c.alive;
         EXPECT_EQ(fruit.sounds.size(), c.answer ? 1u : 0u);
-        if (c.answer) EXPECT_FALSE(fruit.isAlive());
+        if (c.answer) {
+            EXPECT_FALSE(fruit.isAlive());
+        }
         Game::InteractSuck suck(nullptr);
         EXPECT_TRUE(fruit.stimulate(suck));
         EXPECT_EQ(fruit.getStateID(), 7);

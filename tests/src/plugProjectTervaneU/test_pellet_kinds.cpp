@@ -107,7 +107,9 @@ TEST_F(PelletKinds, OnlyTheKeyIsHeardLanding) {
         const int before = p->mSoundObj->sounds;
         p->onLanded();
         EXPECT_EQ(p->mSoundObj->sounds, before + (heard ? 1 : 0)) << name;
-        if (heard) EXPECT_EQ(p->mSoundObj->lastSound, PelletItem::kKeyLandingSound);
+        if (heard) {
+            EXPECT_EQ(p->mSoundObj->lastSound, PelletItem::kKeyLandingSound);
+        }
     }
 }
 

@@ -73,8 +73,8 @@ struct FakeEnemy : Placed<zbtest::TestEnemy> {
 
 // A bridge whose working side holds for the first `sideAnswers` questions.
 struct FakeBridge : WorkItem<Game::ItemBridge::Item> {
-    bool isWorkingSide(const Vector3f& position) override {
-        askedAt.push_back(position);
+    bool isWorkingSide(const Vector3f& at) override {
+        askedAt.push_back(at);
         if (finished || sideAnswers <= 0) return false;
         --sideAnswers;
         return true;

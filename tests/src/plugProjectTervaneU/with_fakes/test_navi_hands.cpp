@@ -65,13 +65,13 @@ TEST_F(HandsTest, AWantedColourNobodyHasTakesTheNearestOfAnyColour) {
 
 TEST_F(HandsTest, AHandAlreadyHoldingRefusesAndChangesNothing) {
     Zibbi* held = member({0, 0, 30});
-    Zibbi* other = member({5, 0, 30});
+    Zibbi* second = member({5, 0, 30});
     ASSERT_EQ(touch(0, Vector3f(0, 8, 30)), 0);
     EXPECT_EQ(touch(0, Vector3f(5, 8, 30)), -1);
     EXPECT_EQ(bw_hands_held_colour(0), 0);
     EXPECT_TRUE(bw_hands_is_held(held));
-    EXPECT_FALSE(bw_hands_is_held(other));
-    EXPECT_EQ(other->getStateID(), Zibbi::kStateWalk);
+    EXPECT_FALSE(bw_hands_is_held(second));
+    EXPECT_EQ(second->getStateID(), Zibbi::kStateWalk);
 }
 
 TEST_F(HandsTest, BadHandsAreRefused) {

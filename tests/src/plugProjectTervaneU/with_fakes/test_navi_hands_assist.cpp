@@ -51,7 +51,9 @@ TEST_F(Assist, TheWeightFallsOffFromHalfTheAllowedAngle) {
         enemy(Vector3f(-100.0f * std::tan(angle / kDegrees), 0, 100));
         EXPECT_NEAR(assist(100.0f), c.weight, 2e-3f) << c.shareOfAllowed;
         EXPECT_NEAR(turn, angle * c.weight, 2e-2f) << c.shareOfAllowed;
-        if (c.weight == 0.0f) EXPECT_EQ(landing, Vector3f(0, 0, 100));
+        if (c.weight == 0.0f) {
+            EXPECT_EQ(landing, Vector3f(0, 0, 100));
+        }
     }
 }
 

@@ -77,11 +77,11 @@ TEST_F(Punch, AZeroPathIsTestedOnceAndAZeroBallTouchesNothing) {
 // A plant punch looks at Pellet Blossom stems only; the stem is the plant's
 // axis, 4 thick above its base.
 TEST_F(Punch, APlantPunchHurtsOnlyTheBlossom) {
-    enemytest::FakeEnemy& other = body(Vector3f(-10, 10, 50), 5.0f);
+    enemytest::FakeEnemy& bystander = body(Vector3f(-10, 10, 50), 5.0f);
     enemytest::FakeEnemy& plant = blossom(Vector3f(0, 0, 50));
     const std::string out =
         captured([&] { EXPECT_EQ(Navi::punchAlongPath(Vector3f(-20, 10, 50), kAlongX, 2, 10, 0.18f, 6, &hit), 1); });
-    EXPECT_TRUE(other.attacks.empty());
+    EXPECT_TRUE(bystander.attacks.empty());
     ASSERT_EQ(plant.attacks.size(), 1u);
     EXPECT_EQ(plant.attacks[0].part, &plant.parts[0]);
     EXPECT_EQ(hit, Vector3f(-4, 10, 50));

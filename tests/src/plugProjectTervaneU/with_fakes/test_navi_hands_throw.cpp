@@ -17,8 +17,8 @@ struct HandThrow : HandsTest {
         EXPECT_EQ(touch(0, at + Vector3f(0, 8, 0)), kind);
         return z;
     }
-    int throwAhead(float distance, bool planOnly, float apexFactor = 1.0f, BwAssistParms assist = {}) {
-        return bw_hands_throw(0, 0.0f, 1.0f, distance, nullptr, assist, apexFactor, planOnly, &plan);
+    int throwAhead(float reach, bool planOnly, float apexFactor = 1.0f, BwAssistParms assist = {}) {
+        return bw_hands_throw(0, 0.0f, 1.0f, reach, nullptr, assist, apexFactor, planOnly, &plan);
     }
     BwThrowPlan plan;
 };

@@ -34,9 +34,9 @@ protected:
         body(z, z->position);
         return z;
     }
-    void list(const std::vector<Game::Zibbi*>& zibbis) {
+    void list(const std::vector<Game::Zibbi*>& leavers) {
         std::vector<int> indices;
-        for (Game::Zibbi* z : zibbis) indices.push_back(indexOf(z));
+        for (Game::Zibbi* z : leavers) indices.push_back(indexOf(z));
         ZibbiMgr::setCaptainCollisionSkips(indices.data(), int(indices.size()));
     }
     void SetUp() override {

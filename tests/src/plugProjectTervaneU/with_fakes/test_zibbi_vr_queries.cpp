@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AvailabilityTest,
                                            AvailabilityCase{"quiet", 0, false, 0.0f, 0, "", 0},
                                            AvailabilityCase{"gloamlet", 5, false, 0.0f, 0, "", 0},
                                            AvailabilityCase{"carrot", 6, false, 0.0f, 2, "not the Zibbet rig", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ZibbiVrTest, AZibbiWithoutAModelHasNoAvailability) {
     Game::Zibbi* z = squad(Vector3f(1, 0, 0));
