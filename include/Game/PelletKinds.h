@@ -8,7 +8,10 @@
 
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "pc_port/gx/gx.h"
 #include "ZSM/ObjMgr.h"
+
+class Q3DMaterial;
 
 namespace Game {
 
@@ -27,6 +30,11 @@ public:
     int getKind() override { return KindNo; }
 };
 
+// Sets colour register 0 of the model's material (by index), then
+// recalculates the model and rewrites its display lists; a model without that
+// material is left as it is.
+void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GXColorS10& colour);
+
 // Sound kinds of the pellets' sound objects.
 constexpr int kPelletEventSound = 2;
 constexpr int kTreasureSound = 12;
@@ -38,8 +46,15 @@ namespace PelletNumber {
 // "number20" (indices 0-3).
 constexpr int kValues[] = {1, 5, 10, 20};
 constexpr int kColours = 3;
+// Colour register 0 of the material "bpel1" by colour index.
+constexpr GXColorS10 kMaterialColours[kColours] = {{0, 51, 255, 255}, {251, 17, 0, 255}, {255, 220, 52, 255}};
 
-class Object : public KindPellet<0, kPelletEventSound> {};
+class Object : public KindPellet<0, kPelletEventSound> {
+public:
+    // A colour index outside the table keeps the model's own colour (the
+    // pellet's own kColours counts the carriers' colours, not these).
+    void changeMaterial() override;
+};
 
 // A generator entry: the value is what is written, the config index what it
 // names.
@@ -92,6 +107,9 @@ extern Mgr* mgr;
 namespace PelletFruit {
 
 constexpr int kColours = 4;
+// Colour register 0 of the model's first material by colour index.
+constexpr GXColorS10 kMaterialColours[kColours] = {
+    {192, 68, 68, 255}, {92, 68, 116, 255}, {150, 110, 0, 255}, {20, 0, 40, 255}};
 
 // Berries rot after the plants' rot time on a course in story play, else
 // after 100 s, unless they stick to a creature or reach their goal first.
@@ -103,6 +121,8 @@ class Object : public KindPellet<2, kPelletEventSound> {
 public:
     void onInitKind(PelletInitArg* arg) override;
     void updateKind() override;
+    // A colour index outside the table keeps the model's own colour.
+    void changeMaterial() override;
     float mLifeTime = 0.0f; // seconds until it rots
 };
 
@@ -147,6 +167,11 @@ public:
     // marble 1, blue marble 0, yellow marble and the flower 2.
     void onInitKind(PelletInitArg* arg) override;
     int getBattleTeam() override { return mTeam; }
+    // A refracting treasure (config "indirect" yes) keeps its material
+    // "indirect_tex" and the index of its texture "fbtex", which the screen
+    // copy replaces; every other treasure has neither.
+    void onModelCreated() override;
+    Q3DMaterial* mIndirectMaterial = nullptr;
     int16_t mFbTexIndex = -1;
     uint8_t mTeam = kNoTeam;
 };

@@ -9,7 +9,13 @@
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTNameTab.h"
+#include "SysShape/Model.h"
 #include "Stream.h"
 
 namespace Game {
@@ -43,6 +49,16 @@ void markAllUsed(BasePelletMgr& m) {
 
 } // namespace
 
+void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GXColorS10& colour) {
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (!q3d || !q3d->modelData || materialIndex < 0) return;
+    Q3DMaterial* material = q3d->modelData->materialTable.getMaterial(uint32_t(materialIndex));
+    if (!material || !material->tevBlock) return;
+    material->tevBlock->setColor(0, colour);
+    q3d->calc();
+    q3d->updateDisplayLists();
+}
+
 Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation) {
     if (!pellet || !mapMgr) return pellet;
     position.y = mapMgr->getMinY(position) + 0.5f * pellet->getHeight();
@@ -70,6 +86,14 @@ void Mgr::allocPool() {
     // it has.
     for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
     loadUsedResources("pellet_texts.szs");
+}
+
+// The colour is painted on the model's "bpel1" material.
+void Object::changeMaterial() {
+    if (!model || !model->q3dModel || !model->q3dModel->modelData || mColour < 0 || mColour >= PelletNumber::kColours)
+        return;
+    const QUTNameTab names(model->q3dModel->modelData->materialTable.names);
+    setPelletMaterialColour(model, names.getIndex("bpel1"), kMaterialColours[mColour]);
 }
 
 Pellet* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) {
@@ -119,6 +143,10 @@ void PelletFruit::Object::updateKind() {
     kill(nullptr);
 }
 
+void PelletFruit::Object::changeMaterial() {
+    if (mColour >= 0 && mColour < PelletFruit::kColours) setPelletMaterialColour(model, 0, kMaterialColours[mColour]);
+}
+
 void PelletFruit::Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kCollParts);
@@ -137,6 +165,31 @@ void PelletZudarur::Object::onInitKind(PelletInitArg*) {
     case SpecialFlowerRed: mTeam = 2; break;
     default: break;
     }
+}
+
+namespace {
+
+// A name's index in the model's texture names, the table bounded by the end
+// of the model's file; -1 when absent or when the table runs past the file.
+int textureIndexOf(const Q3DModelData& data, const char* name) {
+    const auto* names = static_cast<const uint8_t*>(data.materialTable.textureNames);
+    if (!names || !data.file || names < data.file || names >= data.file + data.fileLength) return -1;
+    QUTNameTab table;
+    if (!table.setResource(names, uint32_t(data.file + data.fileLength - names))) return -1;
+    return table.getIndex(name);
+}
+
+} // namespace
+
+void PelletZudarur::Object::onModelCreated() {
+    mIndirectMaterial = nullptr;
+    mFbTexIndex = -1;
+    const Q3DModelData* data = model && model->q3dModel ? model->q3dModel->modelData : nullptr;
+    if (!data || !mConfig || mConfig->indirectMode != PelletConfig::kIndirectYes) return;
+    const QUTNameTab materials(data->materialTable.names);
+    const int material = materials.getIndex("indirect_tex");
+    if (material >= 0) mIndirectMaterial = data->materialTable.getMaterial(uint32_t(material));
+    mFbTexIndex = int16_t(textureIndexOf(*data, "fbtex"));
 }
 
 void PelletItem::Object::onLanded() {
