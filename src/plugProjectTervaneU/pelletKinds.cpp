@@ -127,6 +127,7 @@ void PelletCarcass::Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
+    loadAllResources();
 }
 
 void PelletFruit::Object::onInitKind(PelletInitArg*) {
@@ -151,6 +152,7 @@ void PelletFruit::Mgr::allocPool() {
     buildPool(kPoolSize);
     allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
+    loadAllResources();
 }
 
 // --- treasures and equipment: what a floor marks used ---------------------------
