@@ -82,10 +82,18 @@ TEST_F(PelletKindMaterial, EachKindPaintsItsColourOnItsMaterialOnly) {
         int colour;
         std::array<int16_t, 4> painted;
     } cases[] = {
-        {false, 0, {0, 51, 255, 255}}, {false, 1, {251, 17, 0, 255}}, {false, 2, {255, 220, 52, 255}},
-        {false, 3, own},               {false, 4, own},               {false, -1, own},
-        {true, 0, {192, 68, 68, 255}}, {true, 1, {92, 68, 116, 255}}, {true, 2, {150, 110, 0, 255}},
-        {true, 3, {20, 0, 40, 255}},   {true, 4, own},                {true, -1, own},
+        {false, 0, {0, 51, 255, 255}},
+        {false, 1, {251, 17, 0, 255}},
+        {false, 2, {255, 220, 52, 255}},
+        {false, 3, own},
+        {false, 4, own},
+        {false, -1, own},
+        {true, 0, {192, 68, 68, 255}},
+        {true, 1, {92, 68, 116, 255}},
+        {true, 2, {150, 110, 0, 255}},
+        {true, 3, {20, 0, 40, 255}},
+        {true, 4, own},
+        {true, -1, own},
     };
     for (const auto& c : cases)
         EXPECT_CHILD_OK(heaptest::inChild([&] {
@@ -95,7 +103,8 @@ TEST_F(PelletKindMaterial, EachKindPaintsItsColourOnItsMaterialOnly) {
             const int material = c.fruit ? 0 : 1;
             HCHECK(parts(registerOf(model, material)) == c.painted);
             HCHECK(parts(registerOf(model, 1 - material)) == own);
-        })) << (c.fruit ? "fruit" : "number") << " colour " << c.colour;
+        })) << (c.fruit ? "fruit" : "number")
+            << " colour " << c.colour;
 }
 
 TEST_F(PelletKindMaterial, AModelWithoutBpel1OrWithoutModelIsLeftAlone) {
@@ -162,7 +171,8 @@ TEST_F(TreasureMaterial, OnlyARefractingTreasureKeepsItsIndirectMaterialAndScree
             Q3DMaterial* indirect = model.q3dModel->modelData->materialTable.getMaterial(1);
             HCHECK(t.mIndirectMaterial == (c.keepsMaterial ? indirect : nullptr));
             HCHECK_EQ(t.mFbTexIndex, c.fbTex);
-        })) << c.config << " " << c.material << " " << c.texture;
+        })) << c.config
+            << " " << c.material << " " << c.texture;
 }
 
 TEST_F(TreasureMaterial, ATreasureWithoutAModelHasNeither) {
