@@ -11,6 +11,8 @@
 #include "Game/PelletConfig.h"
 #include "Game/PelletMgr.h"
 #include "LoadResource.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -50,6 +52,15 @@ bool named(const std::string& file) { return !file.empty() && file != "null"; }
 // Views of the models: one unless the section shows two.
 uint32_t viewCount() { return gameSystem && gameSystem->isTwoPlayer() ? 2u : 1u; }
 
+// A model loaded with "code" bit 1 draws every material in mode 2 (bits
+// 12-15 of its mode word).
+void setMaterialDrawMode(Q3DModelData* data, const PelletConfig& config) {
+    if (!data || !(config.code & PelletConfig::kCodeModelMaterialMode)) return;
+    for (uint16_t i = 0; i < data->materialTable.count; ++i)
+        if (Q3DMaterial* m = data->materialTable.getMaterial(i))
+            m->materialMode = (m->materialMode & ~0xF000u) | 0x2000u;
+}
+
 } // namespace
 
 QKRArchive* BasePelletMgr::mountConfigArchive(const PelletConfig& config) {
@@ -70,6 +81,7 @@ void BasePelletMgr::loadAllResources() {
             const uint32_t flags =
                 (config.code & PelletConfig::kCodeModelMaterialMode) ? kAllFlagsMaterialMode : kAllFlags;
             mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
+            setMaterialDrawMode(mModelData[size_t(i)], config);
         }
         if (named(config.animMgr))
             mAnimMgrs[size_t(i)] =
@@ -96,6 +108,7 @@ void BasePelletMgr::loadUsedResources(const char* textsName) {
             uint32_t flags = config.indirectMode != PelletConfig::kIndirectNone ? kUsedFlagsIndirect : kUsedFlags;
             if (!(config.code & PelletConfig::kCodeModelMaterialMode)) flags -= kMaterialModeFlag;
             mModelData[size_t(i)] = Q3DModelLoader::load(file, uint32_t(archive->getResSize(file)), flags);
+            setMaterialDrawMode(mModelData[size_t(i)], config);
         }
         const std::string own = config.name + "/";
         if (named(config.animMgr))

@@ -8,7 +8,9 @@
 #include "Game/PelletList.h"
 #include "LoadResource.h"
 #include "ModelMgr.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "SysShape/Model.h"
 #include "System.h"
@@ -135,6 +137,29 @@ TEST_F(PelletMgrLoad, NumberModelsComeReadyFromTheSharedPool) {
         PelletNumber::mgr->resetMgrAndConfigs();
         HCHECK(PelletNumber::mgr->mShared.models == nullptr);
     }));
+}
+
+// "code" bit 1 puts every material of the model in draw mode 2 (bits 12-15
+// of its mode word); without it the loaded mode stays.
+TEST_F(PelletMgrLoad, CodeBitOneSetsTheMaterialsDrawMode) {
+    writeFolder(tree, {});
+    for (const char* code : {"2", "0"})
+        EXPECT_CHILD_OK(heaptest::inChild([code] {
+            std::vector<Block> configs = numbers();
+            configs[0].set("code", code);
+            loadManagers(configs);
+            Q3DModelData* data = PelletNumber::mgr->getModelData(0);
+            HCHECK(data && data->materialTable.count > 0);
+            if (!data) return;
+            for (uint16_t i = 0; i < data->materialTable.count; ++i) {
+                const uint32_t mode = data->materialTable.getMaterial(i)->materialMode;
+                if (code[0] == '2')
+                    HCHECK_EQ(mode & 0xF000u, 0x2000u);
+                else
+                    HCHECK_EQ(mode & 0xF000u, 0u);
+            }
+        })) << "code "
+            << code;
 }
 
 TEST_F(PelletMgrLoad, MissingPiecesStopWithTheirLines) {
