@@ -6,13 +6,11 @@
 
 #include <cstdint>
 
-#include "Delegate.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
 #include "pc_port/gx/gx.h"
 #include "ZSM/ObjMgr.h"
 
-class ModelMgr;
 class Q3DMaterial;
 
 namespace Game {
@@ -36,41 +34,6 @@ public:
 // recalculates the model and rewrites its display lists; a model without that
 // material is left as it is.
 void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GXColorS10& colour);
-
-// The models of the number and fruit managers: the leading configs' model
-// data draw from display lists they share, and their pellets' models are made
-// and remade on a pool of 64 heaps (one per pool slot), so that pellets coming
-// and going never fragment the section's heap. `prepare` readies each model
-// made there.
-class SharedPelletModels {
-public:
-    static constexpr int kModels = 64;
-    static constexpr uint32_t kSharedListFlags = 0x40000;
-    static constexpr uint32_t kModelFlags = 0x80000;
-
-    using Prepare = void (*)(SysShape::Model* model);
-    explicit SharedPelletModels(Prepare prepare_) : prepare(prepare_), onCreate(this, &SharedPelletModels::created) {}
-    SharedPelletModels(const SharedPelletModels&) = delete;
-    SharedPelletModels& operator=(const SharedPelletModels&) = delete;
-    ~SharedPelletModels() { drop(); }
-
-    // Over the first `dataCount` configs' model data; nothing while none of
-    // them has a model.
-    void build(BasePelletMgr& mgr, int dataCount, uint32_t views);
-    // The pool's model of the config for the pool slot; null when the config
-    // is not one of the shared ones (or has no model data), for the caller's
-    // own model.
-    SysShape::Model* create(int configIndex, int poolIndex);
-    // The heaps go with the section; only the pool's table is given back.
-    void drop();
-
-    ModelMgr* models = nullptr;
-
-private:
-    void created(SysShape::Model* model) { prepare(model); }
-    Prepare prepare;
-    Delegate1<SharedPelletModels, SysShape::Model*> onCreate;
-};
 
 // Sound kinds of the pellets' sound objects.
 constexpr int kPelletEventSound = 2;
@@ -113,13 +76,6 @@ public:
     const char* getMgrName() override { return "number"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
-    void resetMgrAndConfigs() override;
-    // The four values' models come from the shared pool.
-    SysShape::Model* createModel(int configIndex, int poolIndex) override;
-    // Shape texture matrices and the shape display lists (flags 0x1000200),
-    // calculated once, made and locked.
-    static void onCreateModel(SysShape::Model* model);
-    SharedPelletModels mShared{&Mgr::onCreateModel};
     Pellet* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenPelletParm* parm) override;
     void generatorWrite(Stream& stream, GenPelletParm* parm) override;
     // Stops the program for a value other than 1, 5, 10 and 20.
@@ -177,13 +133,6 @@ public:
     const char* getMgrName() override { return "fruit"; }
     uint8_t getMgrID() override { return Object::kKind; }
     void allocPool() override;
-    void resetMgrAndConfigs() override;
-    // The first config's models come from the shared pool.
-    SysShape::Model* createModel(int configIndex, int poolIndex) override;
-    // The shape display lists (flags 0x1000000), calculated once, made and
-    // locked.
-    static void onCreateModel(SysShape::Model* model);
-    SharedPelletModels mShared{&Mgr::onCreateModel};
 };
 extern Mgr* mgr;
 

@@ -2,7 +2,6 @@
 // generator entries of numbers, treasures and equipment.
 #include "Game/PelletKinds.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -10,12 +9,10 @@
 #include "Game/MapMgr.h"
 #include "Game/PelletConfig.h"
 #include "Game/PelletInitArg.h"
-#include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
-#include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
@@ -62,53 +59,6 @@ void setPelletMaterialColour(SysShape::Model* model, int materialIndex, const GX
     q3d->updateDisplayLists();
 }
 
-void SharedPelletModels::build(BasePelletMgr& mgr, int dataCount, uint32_t views) {
-    drop();
-    const int count = std::min(dataCount, int(mgr.mModelData.size()));
-    bool any = false;
-    for (int i = 0; i < count; ++i) {
-        Q3DModelData* data = mgr.mModelData[size_t(i)];
-        if (!data) continue;
-        data->createSharedDisplayLists(kSharedListFlags);
-        data->makeSharedDisplayLists();
-        any = true;
-    }
-    if (!any) return;
-    // Making the pool's heaps makes the last of them current; the rest of
-    // the section belongs on the heap the pool was made from.
-    QKRHeap* heap = QKRHeap::getCurrentHeap();
-    models = new ModelMgr(count, mgr.mModelData.data(), kModels, kModelFlags, int(views), &onCreate);
-    if (heap) heap->becomeCurrentHeap();
-}
-
-SysShape::Model* SharedPelletModels::create(int configIndex, int poolIndex) {
-    if (!models || configIndex < 0 || configIndex >= models->modelDataCount || poolIndex < 0 || poolIndex >= kModels)
-        return nullptr;
-    return models->createModel(configIndex, poolIndex);
-}
-
-void SharedPelletModels::drop() {
-    delete models;
-    models = nullptr;
-}
-
-namespace {
-
-// A pool model: calculated once, its lists made and locked so that its
-// material colour is all that changes (display-list flag 0x1000000; number
-// pellets add 0x200 for their texture matrices).
-void prepareSharedModel(SysShape::Model* model, bool texMatrices, uint32_t listFlags) {
-    Q3DModel* q3d = model ? model->q3dModel : nullptr;
-    if (!q3d) return;
-    if (texMatrices) q3d->createShapeTexMatrices(0);
-    q3d->createShapeDisplayLists(listFlags);
-    q3d->calc();
-    q3d->makeDisplayLists();
-    q3d->lock();
-}
-
-} // namespace
-
 Pellet* placeGeneratorPellet(Pellet* pellet, Vector3f& position, Vector3f& rotation) {
     if (!pellet || !mapMgr) return pellet;
     position.y = mapMgr->getMinY(position) + 0.5f * pellet->getHeight();
@@ -136,20 +86,7 @@ void Mgr::allocPool() {
     // it has.
     for (int i = 0; i < 4 && i < getConfigCount(); ++i) setUse(i);
     loadUsedResources("pellet_texts.szs");
-    mShared.build(*this, 4, modelViewCount());
 }
-
-void Mgr::resetMgrAndConfigs() {
-    FixedSizePelletMgr::resetMgrAndConfigs();
-    mShared.drop();
-}
-
-SysShape::Model* Mgr::createModel(int configIndex, int poolIndex) {
-    if (SysShape::Model* shared = mShared.create(configIndex, poolIndex)) return shared;
-    return FixedSizePelletMgr::createModel(configIndex, poolIndex);
-}
-
-void Mgr::onCreateModel(SysShape::Model* model) { prepareSharedModel(model, true, 0x1000200); }
 
 // The colour is painted on the model's "bpel1" material.
 void Object::changeMaterial() {
@@ -216,20 +153,7 @@ void PelletFruit::Mgr::allocPool() {
     allocCollision(kPoolSize, kCollParts);
     markAllUsed(*this);
     loadAllResources();
-    mShared.build(*this, 1, modelViewCount());
 }
-
-void PelletFruit::Mgr::resetMgrAndConfigs() {
-    FixedSizePelletMgr::resetMgrAndConfigs();
-    mShared.drop();
-}
-
-SysShape::Model* PelletFruit::Mgr::createModel(int configIndex, int poolIndex) {
-    if (SysShape::Model* shared = mShared.create(configIndex, poolIndex)) return shared;
-    return FixedSizePelletMgr::createModel(configIndex, poolIndex);
-}
-
-void PelletFruit::Mgr::onCreateModel(SysShape::Model* model) { prepareSharedModel(model, false, 0x1000000); }
 
 // --- treasures and equipment: what a floor marks used ---------------------------
 
