@@ -8,6 +8,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiEffect.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/ZibbiState.h"
 #include "Game/hooks/quirks.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -99,16 +100,38 @@ SkeletonEntry& entryFor(Q3DModelData* data) {
     return findOrFillEntry(data, joints);
 }
 
+// A Zibbi's state object answers "dead or dying" by its class alone, and the
+// machine keeps its state objects for the stage: one state object found
+// living is remembered, so the common query tests the alive flag and one
+// pointer instead of two calls through the table.
+[[gnu::noinline]] bool livingState(ZibbiState* current) {
+    if (current->isDeadOrDying()) return false;
+    g_state.livingState = current;
+    return true;
+}
+
+// The pool objects are Zibbis exactly, so this is the Zibbi's own liveness.
+bool skeletonLive(const Zibbi& z) {
+    if (!(z.flags & Creature::kFlagAlive)) return false;
+    FSMState<Zibbi>* current = z.mCurrentState;
+    return !current || current == g_state.livingState || livingState(static_cast<ZibbiState*>(current));
+}
+
 } // namespace
 
 bool ZibbiMgr::getZibbiSkeleton(int index, BwZibbiSkeleton* out) {
-    if (!out || !enter()) return false;
-    Zibbi* z = liveAt(index);
-    if (!z || !z->model || !z->model->q3dModel) return false;
-    Q3DModel* m = z->model->q3dModel;
+    if (!out || !enter() || !validIndex(index) || zibbiMgr->freeFlags[index] != 0) return false;
+    // The stage check left the pool's array in the record: one load fewer on
+    // the way from the pool to the matrices.
+    const Zibbi& z = g_state.objects[index];
+    if (!skeletonLive(z) || !z.model || !z.model->q3dModel) return false;
+    Q3DModel* m = z.model->q3dModel;
     Q3DMtxBuffer* buffer = m->mtxBuffer;
     Q3DModelData* data = m->modelData;
     if (!buffer || !data || !buffer->jointMatrices) return false;
+    // Read before the record is written, which the compiler must assume
+    // could change the model's pointers.
+    const uint32_t token = tokenAt(z, index);
     const SkeletonEntry& e = entryFor(data);
     out->jointMatrices = buffer->jointMatrices;
     out->jointCount = e.jointCount;
@@ -117,14 +140,14 @@ bool ZibbiMgr::getZibbiSkeleton(int index, BwZibbiSkeleton* out) {
     out->envelopeCount = envelopes ? data->jointTree.envelopeCount : 0;
     out->baseMatrix = m->baseMatrix;
     static_assert(sizeof(SkeletonEntry::named) + sizeof(SkeletonEntry::parents) == 28 * sizeof(int32_t));
-    std::memcpy(&out->hips, e.named, sizeof(e.named));
-    std::memcpy(out->parents, e.parents, sizeof(e.parents));
-    out->token = tokenAt(*z, index);
+    std::memcpy(&out->hips, e.named, sizeof(e.named) + sizeof(e.parents));
+    out->token = token;
     return true;
 }
 
 void ZibbiMgr::clearSkeletonCache() {
     for (SkeletonEntry& e : state().skeletons) e = SkeletonEntry{};
+    g_state.livingState = nullptr;
 }
 
 const Q3DModelData* ZibbiMgr::skeletonCacheKey(int entry) {

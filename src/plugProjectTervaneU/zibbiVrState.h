@@ -20,6 +20,7 @@ namespace Game {
 class MapMgr;
 class Navi;
 class Zibbi;
+class ZibbiState;
 
 namespace zibbiVr {
 
@@ -63,8 +64,10 @@ struct State {
     SkeletonEntry skeletons[kSkeletonEntries];
     int skeletonLogs = 0; // for the whole run
 
-    // The skeleton entry the last query hit.
+    // The skeleton entry the last query hit, and a state object found not
+    // dead or dying (forgotten with the skeleton cache at a stage change).
     int lastSkeleton = 0;
+    ZibbiState* livingState = nullptr;
 
     // Step up: records, scene signature, refusal memory, empty searches.
     BwStepUp stepUps[2];

@@ -16,6 +16,7 @@
 #include "SysShape/Model.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
+#include "bench_items_peers.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/bench_ratios.h"
@@ -43,12 +44,8 @@ struct List : Game::PlainNodeItemMgr<Swaying, makeID32("blst")> {
     List() : PlainNodeItemMgr("Bench") {}
 };
 
-// The peer's subject: one call through the table per item.
-struct Ticking {
-    virtual ~Ticking() = default;
-    virtual void tick() { ++ticks; }
-    int ticks = 0;
-};
+using benchitems::Ticking;
+using benchitems::Toggling;
 
 struct Field {
     Field() {
@@ -67,7 +64,7 @@ struct Field {
         }
         for (int i = kPooled; i < kPooled + kListed; ++i)
             dress(*static_cast<Swaying*>(list->birthAt(Vector3f(0, 0, 0))), i);
-        for (int i = 0; i < kPooled + kListed; ++i) ticking.push_back(std::make_unique<Ticking>());
+        for (int i = 0; i < kPooled + kListed; ++i) ticking.push_back(benchitems::makeTicking());
     }
     void dress(Swaying& item, int i) {
         item.setPosition(Vector3f(float(i % 25) * 20.0f, 0.0f, float(i / 25) * 20.0f), false);
@@ -112,26 +109,10 @@ void OneVirtualCallPerItem(benchmark::State& state) {
 
 // A machine of two states that do nothing: each transit is the table's
 // look-up, one cleanup and one init.
-struct Toggling;
-struct Still : Game::ItemState<Toggling> {
-    using ItemState::ItemState;
-};
-struct Toggling {
-    Game::FSMState<Toggling>* mCurrentState = nullptr;
-};
-struct TogglingFSM : Game::ItemFSM<Toggling> {
-    TogglingFSM() {
-        create(2);
-        registerState(&a);
-        registerState(&b);
-    }
-    Still a{0}, b{1};
-};
-
 void Transits(benchmark::State& state) {
-    TogglingFSM machine;
+    const std::unique_ptr<Game::StateMachine<Toggling>> machine = benchitems::makeTogglingMachine();
     Toggling owner;
-    Game::StateMachine<Toggling>* fsm = &machine;
+    Game::StateMachine<Toggling>* fsm = machine.get();
     benchmark::DoNotOptimize(fsm);
     fsm->start(&owner, 0, nullptr);
     for (auto _ : state) {
@@ -141,8 +122,8 @@ void Transits(benchmark::State& state) {
 }
 
 void VirtualCalls(benchmark::State& state) {
-    Ticking ticking;
-    Ticking* p = &ticking;
+    const std::unique_ptr<Ticking> ticking = benchitems::makeTicking();
+    Ticking* p = ticking.get();
     benchmark::DoNotOptimize(p);
     for (auto _ : state) {
         for (int i = 0; i < kTransits; ++i) p->tick();

@@ -69,6 +69,34 @@ TEST_F(ZibbiVrTest, ZibbisOfOneModelDataShareOneSkeleton) {
     }));
 }
 
+// The query remembers a state object it found living; a Zibbi in a dying or
+// swallowed state, or without its alive flag, still gets no skeleton right
+// after a living one was answered, and the living one still gets its own.
+TEST_F(ZibbiVrTest, OnlyALivingZibbiHasASkeleton) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        Q3DModelData* data = gcutest::loadModelData(namedSkeleton());
+        SysShape::Model m1(data, 0, 1), m2(data, 0, 1), m3(data, 0, 1);
+        Game::Zibbi* living = free(Vector3f(0, 0, 0));
+        Game::Zibbi* gone = free(Vector3f(9, 0, 0));
+        Game::Zibbi* flagless = free(Vector3f(18, 0, 0));
+        living->model = &m1;
+        gone->model = &m2;
+        flagless->model = &m3;
+        Game::BwZibbiSkeleton s;
+        HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(flagless), &s));
+        flagless->setAlive(false);
+        for (int state : {int(Game::Zibbi::kStateDying), int(Game::Zibbi::kStateSwallowed)}) {
+            gone->mFsm->transitUnchecked(gone, state, nullptr);
+            HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(living), &s));
+            HCHECK(s.jointMatrices == m1.q3dModel->mtxBuffer->jointMatrices);
+            HCHECK(!ZibbiMgr::getZibbiSkeleton(indexOf(gone), &s));
+            HCHECK(!ZibbiMgr::getZibbiSkeleton(indexOf(flagless), &s));
+            HCHECK(ZibbiMgr::getZibbiSkeleton(indexOf(living), &s));
+        }
+        living->model = gone->model = flagless->model = nullptr;
+    }));
+}
+
 TEST_F(ZibbiVrTest, AMissingHeadJointIsMinusOne) {
     EXPECT_CHILD_OK(heaptest::inChild([this] {
         SysShape::Model m(gcutest::loadModelData(namedSkeleton("headjnt")), 0, 1);
