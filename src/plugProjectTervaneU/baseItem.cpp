@@ -22,9 +22,15 @@ constexpr const char* kSource = "plugProjectTervaneU/itemMgr";
 constexpr int kItemSoundKind = 2;
 } // namespace
 
-bool otherViewsMaySee() {
+bool prepareModelForViews(SysShape::Model& model, uint8_t lodFlags) {
+    if (lodFlags & Creature::kLODVisible) {
+        model.show();
+        return true;
+    }
     const int mode = gameSystemMode();
-    return mode == GAME_MODE_VERSUS || mode == GAME_MODE_CHALLENGE_2P || rules_coop_two_captains();
+    if (mode != GAME_MODE_VERSUS && mode != GAME_MODE_CHALLENGE_2P && !rules_coop_two_captains()) return false;
+    model.hide();
+    return true;
 }
 
 BaseItem::BaseItem(int type) {
@@ -118,13 +124,7 @@ void BaseItem::enterDrawLists() {
 }
 
 void BaseItem::entryModel() {
-    if (!model) return;
-    if (lodFlags & kLODVisible) {
-        model->show();
-    } else {
-        if (!otherViewsMaySee()) return;
-        model->hide();
-    }
+    if (!model || !prepareModelForViews(*model, lodFlags)) return;
     onEntryModel();
     if (model->q3dModel) model->q3dModel->entry();
 }

@@ -352,13 +352,7 @@ void Pellet::enterDrawLists() {
 }
 
 void Pellet::entryModel() {
-    if (!model) return;
-    if (lodFlags & kLODVisible) {
-        model->show();
-    } else {
-        if (!otherViewsMaySee()) return;
-        model->hide();
-    }
+    if (!model || !prepareModelForViews(*model, lodFlags)) return;
     changeMaterial();
     if (model->q3dModel) model->q3dModel->entry();
 }
