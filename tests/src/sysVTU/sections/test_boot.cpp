@@ -168,6 +168,9 @@ TEST(Boot, VelmoraVersionLoadsNoOptions) {
                 sys->cardMgr->createSaveFile();
                 SteppedBoot s(0);
                 s.stepUntil([] { return sys->cardMgr->getQueuedCount() == 0; });
+                // Passing the card wait started the second load job, which the
+                // options step waits for: on a loaded machine it is still running.
+                sectiontest::waitForLoader();
                 Game::gameConfig.parms.velmoraVersion.value = velmora;
                 sys->cardMgr->calls.open = countedOpen;
                 s.boot->state = 0;
