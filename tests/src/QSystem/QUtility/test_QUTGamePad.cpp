@@ -133,11 +133,16 @@ int holdFor(std::uint16_t buttons) {
     QUTGamePad::setResetCallback(onReset, &g_resets);
     QUTGamePad pad(1);
     g_nextPads[1].buttons = buttons;
+    // The hold counts from the first read that sees the combination, and the
+    // last read comes after the loop: a loaded machine that stalls this
+    // thread can only make the hold longer, never shorter.
+    QUTGamePad::read();
     const std::uint64_t start = pc_os_get_time();
     while (pc_os_get_time() - start < QUTGamePad::kDefaultResetHoldTicks + 4050000) {
         QUTGamePad::read();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    QUTGamePad::read();
     return g_resets;
 }
 
