@@ -57,8 +57,10 @@ public:
     void drawDirect(Graphics&) override {}
     void inWaterCallback(WaterBox* box) override;
     void outWaterCallback() override;
-    // The death path when not petrified: most bosses leave their carcass
-    // from their own dead state instead.
+    // The death path when not petrified: most bosses leave neither their
+    // items nor their carcass there; their own dead state makes the carcass.
+    // A petrified boss always becomes its carcass.
+    void onKill(CreatureKillArg* arg) override;
     void throwupItemInDeathProcedure() override;
     int getEnemyTypeID() override { return info->typeID; }
     float getStoneDamageScale() override { return info->stoneDamageScale; }

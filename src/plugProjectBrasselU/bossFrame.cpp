@@ -16,6 +16,11 @@ void BossObj::outWaterCallback() {
     if (info->waterSplash) EnemyBase::outWaterCallback();
 }
 
+void BossObj::onKill(CreatureKillArg* arg) {
+    if (!info->deathPathCarcass && !(statusFlags & Petrified)) statusFlags &= ~uint32_t(LeaveCarcass);
+    EnemyBase::onKill(arg);
+}
+
 void BossObj::throwupItemInDeathProcedure() {
     if (info->deathPathCarcass) EnemyBase::throwupItemInDeathProcedure();
 }
