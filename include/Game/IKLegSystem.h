@@ -32,7 +32,7 @@ struct IKLegParms {
     float probeRadius = 0.0f;
     float pathMidFraction = 0.75f;
     float liftHeight = 120.0f;
-    float baseRate = 3.0f;         // progress per second before the rate offset
+    float baseRate = 3.0f;          // progress per second before the rate offset
     float raiseRateChange = -0.15f; // per 1/30 s while the progress is below 1
     float lowerRateChange = 0.5f;   // per 1/30 s from 1 on
     float maxRateOffset = 10.0f;
@@ -81,8 +81,9 @@ public:
     // The steps of update and solve, each on its own.
     void advanceStep();
     void updateTilt();
-    Vector3f getBendHint(const Vector3f& hip) const;
-    void orientFoot(const Vector3f& hip, const Vector3f& kneeZ);
+    // `flatUnit`: the unit horizontal vector from the hip to the foot.
+    Vector3f getBendHint(const Vector3f& flatUnit) const;
+    void orientFoot(const Vector3f& flatUnit, const Vector3f& kneeZ);
     // The foot on its raised path at progress t (0 start, 1 middle, 2 end).
     Vector3f evalStepPath(float t) const;
     // Ground contact of the foot: lifts it onto the ground found.

@@ -22,13 +22,6 @@ void setColumn(pc_mtx34 m, int c, const Vector3f& v) {
     m[2][c] = v.z;
 }
 
-// The unit horizontal vector from a to b; zero when b lies straight above.
-Vector3f horizontalUnit(const Vector3f& a, const Vector3f& b) {
-    Vector3f d(b.x - a.x, 0.0f, b.z - a.z);
-    d.normalise();
-    return d;
-}
-
 float groundAt(const Vector3f& at) { return mapMgr ? mapMgr->getMinY(at) : kNoGround; }
 
 } // namespace
@@ -108,7 +101,8 @@ bool IKLeg::checkGround() {
     const Vector3f ring = foot + column(*joints[kFoot], 0) * parms->tipOffset;
     for (int n = 0; n < parms->probeCount; ++n) {
         const float a = float(n) * kTwoPi / float(parms->probeCount);
-        const Vector3f probe(ring.x + parms->probeRadius * tableSin(a), ring.y, ring.z + parms->probeRadius * tableCos(a));
+        const Vector3f probe(ring.x + parms->probeRadius * tableSin(a), ring.y,
+                             ring.z + parms->probeRadius * tableCos(a));
         const float h = groundAt(probe);
         if (h > ring.y && h > best) {
             best = h;
@@ -143,10 +137,9 @@ Vector3f IKLeg::getFootTip() const {
     return Vector3f(m[0][0] * t + m[0][3], m[1][0] * t + m[1][3], m[2][0] * t + m[2][3]);
 }
 
-Vector3f IKLeg::getBendHint(const Vector3f& hip) const {
+Vector3f IKLeg::getBendHint(const Vector3f& flatUnit) const {
     if (lockAxes) return column(*joints[kHip], 0);
-    const Vector3f u = horizontalUnit(hip, foot);
-    return Vector3f(u.x, 100.0f, u.z);
+    return Vector3f(flatUnit.x, 100.0f, flatUnit.z);
 }
 
 Vector3f solveTwoBone(const Vector3f& hip, const Vector3f& foot, float upper, float lower, Vector3f& hint) {
@@ -170,16 +163,29 @@ Vector3f solveTwoBone(const Vector3f& hip, const Vector3f& foot, float upper, fl
 
 namespace {
 
-// The axes of a bone along `along`; the joint's animated Y column chooses
-// the roll when the axes are locked, the leg's vertical plane otherwise.
-void orientBone(pc_mtx34 m, const Vector3f& along, const Vector3f& hip, const Vector3f& foot, bool keepScale) {
+// The leg's vertical plane through the hip and the foot, measured once for
+// the solve: its horizontal unit vector from hip to foot, and its normal V
+// (foot.z - hip.z, 0, hip.x - foot.x), whose length is the same.
+struct LegPlane {
+    LegPlane(const Vector3f& hip, const Vector3f& foot)
+        : normal(foot.z - hip.z, 0.0f, hip.x - foot.x), length(normal.length()) {
+        if (length > 0.0f) flatUnit = Vector3f((foot.x - hip.x) / length, 0.0f, (foot.z - hip.z) / length);
+    }
+    Vector3f normal;
+    float length;
+    Vector3f flatUnit{0.0f, 0.0f, 0.0f}; // zero with the foot straight below the hip
+};
+
+// The axes of a bone along `along`, which lies in the leg's plane: X along
+// the bone, Y = unit(V x X) (V is at right angles to X, so |V x X| = |V|),
+// Z = X x Y, already of unit length. A foot straight below the hip leaves Y
+// and Z zero, as a normalisation of a zero vector would.
+void orientBone(pc_mtx34 m, const Vector3f& along, const LegPlane& plane, bool keepScale) {
     Vector3f x = along;
     x.normalise();
-    const Vector3f v(foot.z - hip.z, 0.0f, hip.x - foot.x);
-    Vector3f y = v.cross(x);
-    y.normalise();
+    Vector3f y = plane.normal.cross(x);
+    if (plane.length > 0.0f) y = y / plane.length;
     Vector3f z = x.cross(y);
-    z.normalise();
     if (keepScale) {
         y *= column(m, 1).length();
         z *= column(m, 2).length();
@@ -191,11 +197,13 @@ void orientBone(pc_mtx34 m, const Vector3f& along, const Vector3f& hip, const Ve
 
 } // namespace
 
-void IKLeg::orientFoot(const Vector3f& hip, const Vector3f& kneeZ) {
+void IKLeg::orientFoot(const Vector3f& flatUnit, const Vector3f& kneeZ) {
     pc_mtx34& m = *joints[kFoot];
-    setColumn(m, 0, horizontalUnit(hip, foot));
+    setColumn(m, 0, flatUnit);
     setColumn(m, 1, Vector3f(0.0f, -1.0f, 0.0f));
     setColumn(m, 2, kneeZ);
+    // A foot that does not tilt keeps its axes: no turn to make.
+    if (tilt == 0.0f) return;
     pc_mtx34 turn;
     pc_mtx_rotate(turn, 'z', tilt);
     pc_mtx34 tilted;
@@ -208,17 +216,18 @@ void IKLeg::solve() {
     pc_mtx34& hipM = *joints[kHip];
     pc_mtx34& kneeM = *joints[kKnee];
     const Vector3f hip = column(hipM, 3);
-    Vector3f hint = getBendHint(hip);
+    const LegPlane plane(hip, foot);
+    Vector3f hint = getBendHint(plane.flatUnit);
     const Vector3f knee = solveTwoBone(hip, foot, upperLength, lowerLength, hint);
     // Locked, the animated axes stand and only the knee and foot move.
     if (!lockAxes) {
-        orientBone(hipM, knee - hip, hip, foot, keepAxisScale);
-        orientBone(kneeM, foot - knee, hip, foot, keepAxisScale);
+        orientBone(hipM, knee - hip, plane, keepAxisScale);
+        orientBone(kneeM, foot - knee, plane, keepAxisScale);
     }
     setColumn(kneeM, 3, knee);
     setColumn(*joints[kFoot], 3, foot);
     if (lockAxes) return;
-    orientFoot(hip, column(kneeM, 2));
+    orientFoot(plane.flatUnit, column(kneeM, 2));
 }
 
 } // namespace Game

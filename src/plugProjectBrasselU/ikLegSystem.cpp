@@ -31,7 +31,7 @@ struct ModuleState {
 } g_state;
 
 constexpr uint32_t kLegPartTags[IKLegSystem::kLegCount] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"),
-                                                             makeID32("lfsp")};
+                                                           makeID32("lfsp")};
 
 pc_mtx34* jointMatrix(SysShape::Model* model, const char* name) {
     SysShape::Joint* joint = name && model ? model->getJoint(name) : nullptr;

@@ -98,7 +98,9 @@ struct FootRecorder : Game::JointGroundCallBack {
         int frame;
         Game::WaterBox* water;
     };
-    void onFootDown(int leg, Game::WaterBox* box) override { events.push_back({"down" + std::to_string(leg), frame, box}); }
+    void onFootDown(int leg, Game::WaterBox* box) override {
+        events.push_back({"down" + std::to_string(leg), frame, box});
+    }
     void onFootUp(int leg, Game::WaterBox* box) override { events.push_back({"up" + std::to_string(leg), frame, box}); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
@@ -151,8 +153,8 @@ namespace testboss {
 
 // Its row: a four-legged boss's loader flags and factors under a type id no
 // boss has.
-inline constexpr Game::BossSpeciesInfo kInfo{"TestBoss", 120, 0x21240030u, Game::BossAnimatorKind::Single,
-                                              0.25f, 0.0f, false, false};
+inline constexpr Game::BossSpeciesInfo kInfo{"TestBoss", 120,  0x21240030u, Game::BossAnimatorKind::Single,
+                                             0.25f,      0.0f, false,       false};
 
 struct ProperParms : Game::BossProperParms {
     ProperParms()

@@ -76,7 +76,8 @@ TEST(BossFrame, EachSpeciesRowGivesItsFixedMembers) {
         EXPECT_EQ(boss.getStoneDamageScale(), r.stone) << info->name;
         EXPECT_EQ(boss.getDownSmokeScale(), r.smoke) << info->name;
         EXPECT_EQ(info->animator, r.animator) << info->name;
-        EXPECT_EQ(Game::EnemyInfoFunc::getEnemyID(info->name, Game::kEnemyInfoAny), r.type) << "the information table names the type";
+        EXPECT_EQ(Game::EnemyInfoFunc::getEnemyID(info->name, Game::kEnemyInfoAny), r.type)
+            << "the information table names the type";
     }
     EXPECT_EQ(Game::findBossSpecies(7), nullptr);
 }
@@ -116,7 +117,8 @@ TEST(BossFrame, TheContainerWalksTheLivingBossesAndEndsAtTheCount) {
 TEST(BossFrame, TheParametersReadTheThreeGroupsInOrder) {
     tb::Parms parms;
     // The species' group reuses ids of the common group for its own values.
-    std::string text = zbtest::bossParmText({{"fp00", "2500.0"}, {"fp01", "55.0"}}, {{"fp01", "7.5"}, {"fp02", "90.0"}});
+    std::string text =
+        zbtest::bossParmText({{"fp00", "2500.0"}, {"fp01", "55.0"}}, {{"fp01", "7.5"}, {"fp02", "90.0"}});
     zbtest::TextStream stream(text);
     EXPECT_TRUE(parms.readChecked(stream));
     EXPECT_EQ(parms.general.fp00.value, 2500.0f);
@@ -155,7 +157,9 @@ TEST(BossFrame, SetFSMRegistersTheStatesAndLeavesNoneCurrent) {
 TEST(BossFrame, AnAttackOnAPetrifiedBossTakesTheSpeciesShare) {
     for (const BossSpeciesInfo& row : Game::kBossSpecies) {
         FrameBoss boss(row);
-        EXPECT_EQ(100.0f * boss.getStoneDamageScale(), row.typeID == 73 ? 50.0f : row.typeID == 94 ? 20.0f : 25.0f)
+        EXPECT_EQ(100.0f * boss.getStoneDamageScale(), row.typeID == 73   ? 50.0f
+                                                       : row.typeID == 94 ? 20.0f
+                                                                          : 25.0f)
             << row.name;
     }
 }
@@ -211,10 +215,10 @@ TEST(BossFrame, WhatADeathLeavesOnEachPath) {
 TEST(BossFrame, ManagersAreMadeByTheCreatorTheSpeciesEntered) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(4u << 20);
-        Game::GeneralEnemyMgr::setMgrFactory(
-            [](int, int, uint8_t) -> Game::EnemyMgrBase* { return nullptr; });
-        Game::GeneralEnemyMgr::registerMgrCreator(
-            66, [](int, int count, uint8_t views) -> Game::EnemyMgrBase* { return new NoFilesBossMgr(count + views * 0); });
+        Game::GeneralEnemyMgr::setMgrFactory([](int, int, uint8_t) -> Game::EnemyMgrBase* { return nullptr; });
+        Game::GeneralEnemyMgr::registerMgrCreator(66, [](int, int count, uint8_t views) -> Game::EnemyMgrBase* {
+            return new NoFilesBossMgr(count + views * 0);
+        });
         Game::GeneralEnemyMgr general;
         general.createEnemyMgr(1, 66, 2);
         general.createEnemyMgr(1, 56, 2);

@@ -48,8 +48,9 @@ zbtest::ModelFileContents fourLeggedModel() {
             s.jointNames.push_back(kLegNames[leg][j]);
         }
         const uint16_t first = uint16_t(1 + leg * 3);
-        s.hierarchy.insert(s.hierarchy.end(), {{0x10, first}, {1, 0}, {0x10, uint16_t(first + 1)}, {1, 0},
-                                               {0x10, uint16_t(first + 2)}, {2, 0}, {2, 0}});
+        s.hierarchy.insert(
+            s.hierarchy.end(),
+            {{0x10, first}, {1, 0}, {0x10, uint16_t(first + 1)}, {1, 0}, {0x10, uint16_t(first + 2)}, {2, 0}, {2, 0}});
     }
     s.hierarchy.push_back({2, 0});
     for (uint16_t j = 1; j < 13; ++j) s.drawMatrices.push_back({0, j});
@@ -70,8 +71,7 @@ struct ModelBoss {
         owner.position = Vector3f(0.0f, 0.0f, 0.0f);
         calc();
         legs.init(&owner, &feet);
-        for (int i = 0; i < 4; ++i)
-            legs.setLegJoints(&model, i, kLegNames[i][0], kLegNames[i][1], kLegNames[i][2]);
+        for (int i = 0; i < 4; ++i) legs.setLegJoints(&model, i, kLegNames[i][0], kLegNames[i][1], kLegNames[i][2]);
         installed = legs.setSolveJoint(&model, "root");
         legs.setParms(&parms);
         legs.start();
@@ -152,7 +152,8 @@ TEST(IKLegModel, FourLegsWalkInTheJointCalculationAtBothRates) {
             // mean of the four legs of the first cycle.
             float steps = 0.0f;
             for (int i = 0; i < 4; ++i) {
-                const int up = boss.feet.frameOf("up" + std::to_string(i)), down = boss.feet.frameOf("down" + std::to_string(i));
+                const int up = boss.feet.frameOf("up" + std::to_string(i)),
+                          down = boss.feet.frameOf("down" + std::to_string(i));
                 HCHECK(up >= 0 && down > up);
                 steps += float(down - up) * rates[r] / 4.0f;
             }
