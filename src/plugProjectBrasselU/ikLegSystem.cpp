@@ -52,6 +52,7 @@ IKLegSystem::IKLegSystem() {
 void IKLegSystem::init(EnemyBase* owner_, JointGroundCallBack* callBack_) {
     owner = owner_;
     active = walking = stopRequested = false;
+    jointsMissing = false;
     faceDir = owner->faceDir;
     radius = 100.0f;
     for (int i = 0; i < kLegCount; ++i) {

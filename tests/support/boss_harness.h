@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
 #include "Game/BossFrame.h"
+#include "Game/Creature.h"
+#include "Game/Interaction.h"
 #include "Game/IKLegSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/seaMgr.h"
@@ -123,6 +126,26 @@ struct FootRecorder : Game::JointGroundCallBack {
     std::vector<Event> events;
     int frame = 0;
 };
+
+// A Zibbi or captain stand-in that records each interaction sent to it (by
+// its class, as the type names it) and accepts or refuses it as told.
+struct InteractionStub : Game::Creature {
+    explicit InteractionStub(int kind) { typeID = int16_t(kind); }
+    bool stimulate(Game::Interaction& interaction) override {
+        received.push_back(typeid(interaction).name());
+        senders.push_back(interaction.mCreature);
+        return accepts;
+    }
+    Vector3f getPosition() override { return at; }
+    int count() const { return int(received.size()); }
+
+    Vector3f at{0.0f, 0.0f, 0.0f};
+    bool accepts = true;
+    std::vector<const char*> received;
+    std::vector<Game::Creature*> senders;
+};
+inline InteractionStub zibbiStub() { return InteractionStub(Game::Creature::kTypeZibbi); }
+inline InteractionStub captainStub() { return InteractionStub(Game::Creature::kTypeNavi); }
 
 // The three groups of a boss's parameter file, in file order; `own` entries
 // go into the species' group (also named "EnemyParmsBase").
