@@ -205,7 +205,9 @@ TEST(BossFrame, WhatADeathLeavesOnEachPath) {
         Game::PelletView::birth = nullptr;
         EXPECT_EQ(g_carcassAsked != nullptr, c.carcassPellet) << c.what;
         EXPECT_EQ(Game::enemyDropRecord().drops.size(), c.drops) << c.what;
-        if (c.petrified) EXPECT_FALSE(boss.isAlive()) << "the petrified boss is its carcass now";
+        if (c.petrified) {
+            EXPECT_FALSE(boss.isAlive()) << "the petrified boss is its carcass now";
+        }
         if (boss.isCarcass()) boss.onPelletViewKilled();
     }
 }

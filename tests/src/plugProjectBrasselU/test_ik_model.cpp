@@ -169,7 +169,7 @@ TEST(IKLegModel, FourLegsWalkInTheJointCalculationAtBothRates) {
 }
 
 TEST(IKLegModel, ALegNamingAMissingJointStaysOffAndNothingIsInstalled) {
-    EXPECT_CHILD_OK(heaptest::inChild([] {
+    const zbtest::ChildResult result = heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         zbtest::BossWorld bossWorld(zbtest::kFrame30);
         SysShape::Model model(loadFourLegged(), 0x20000, 1);
@@ -188,8 +188,27 @@ TEST(IKLegModel, ALegNamingAMissingJointStaysOffAndNothingIsInstalled) {
         legs.walkTarget = Vector3f(0.0f, 0.0f, 50.0f);
         legs.startWalk();
         for (int i = 0; i < 5; ++i) legs.update();
-    }));
+        std::fflush(stdout);
+    });
+    EXPECT_CHILD_OK(result);
+    const std::string line = "[IKLeg] Houdai: leg 1 has no joint \"nosuchknee\"\n";
+    const size_t at = result.out.find(line);
+    EXPECT_NE(at, std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("[IKLeg]", at + 1), std::string::npos) << "one line, and none for the solve joint";
 }
+
+#ifndef NDEBUG
+TEST(IKLegModelDeathTest, ASecondSystemMadeCurrentWhileOneIsAsserts) {
+    Game::IKLegSystem first, second;
+    EXPECT_DEATH(
+        {
+            Game::IKLegSystem::setCurrent(&first);
+            Game::IKLegSystem::setCurrent(&second);
+        },
+        "");
+    Game::IKLegSystem::clearCurrent();
+}
+#endif
 
 TEST(IKLegModel, JointShadowsFollowTheJoints) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
