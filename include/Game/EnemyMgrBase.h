@@ -132,6 +132,9 @@ public:
     bool isTypeValid() { return getEnemyTypeID() != -1; }
     void loadParmsFrom(const char* path);
     void loadStoneSettingFrom(const char* path);
+    // A model file of a mounted archive loaded with the given loader flags
+    // (a species' own in place of the framework's); null when it is none.
+    Q3DModelData* loadModelFile(void* resource, uint32_t loaderFlags);
 
     // The passes without the cutscene filter.
     void doAnimationAlways();

@@ -119,6 +119,11 @@ public:
 
     // Null puts the game's own species managers back.
     static void setMgrFactory(MgrFactory factory);
+    // A species enters the creator of its type's manager; the types no
+    // species entered are asked of the factory, and a factory answering null
+    // makes no manager (one log line). Null takes the type's creator out.
+    static void registerMgrCreator(int typeID, MgrFactory creator);
+    static constexpr int kMaxCreatorTypes = 128;
 
     uint8_t movieFlags = 0;
     EnemyMgrNode mgrNodes;

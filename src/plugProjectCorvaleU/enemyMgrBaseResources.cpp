@@ -88,9 +88,11 @@ void EnemyMgrBase::makeModelData(QKRArchive* archive) {
 
 // The model files come from an archive whose blocks know their length; the
 // loaders are bounded by it.
-Q3DModelData* EnemyMgrBase::loadBmd(void* resource) {
+Q3DModelData* EnemyMgrBase::loadBmd(void* resource) { return loadModelFile(resource, kBmdFlags); }
+
+Q3DModelData* EnemyMgrBase::loadModelFile(void* resource, uint32_t loaderFlags) {
     const int32_t length = resourceLength(resource);
-    return length > 0 ? Q3DModelLoader::load(resource, uint32_t(length), kBmdFlags) : nullptr;
+    return length > 0 ? Q3DModelLoader::load(resource, uint32_t(length), loaderFlags) : nullptr;
 }
 
 Q3DModelData* EnemyMgrBase::loadBdl(void* resource) {

@@ -48,6 +48,15 @@ struct ModuleState {
     LoadResource::Node* parmNode = nullptr;
 } g_state;
 
+// Apart from the module state: species enter their creators once, before any
+// test's reset of the rest.
+GeneralEnemyMgr::MgrFactory g_creators[GeneralEnemyMgr::kMaxCreatorTypes] = {};
+
+GeneralEnemyMgr::MgrFactory creatorFor(int typeID) {
+    const bool entered = typeID >= 0 && typeID < GeneralEnemyMgr::kMaxCreatorTypes && g_creators[typeID];
+    return entered ? g_creators[typeID] : g_state.factory;
+}
+
 bool isPlant(int typeID) { return typeID == kTypeTanpopo || typeID == kTypeOoinuL || typeID == kTypeMagaret; }
 
 // A plant brings its butterflies only when its generator leaves the default
@@ -225,7 +234,11 @@ void GeneralEnemyMgr::createEnemyMgrs(uint8_t viewCount, int32_t heapSize_) {
 
 void GeneralEnemyMgr::createEnemyMgr(uint8_t viewCount, int typeID, int count) {
     const char* typeName = EnemyInfoFunc::getEnemyNameById(typeID, kEnemyInfoAny);
-    EnemyMgrBase* mgr = g_state.factory(typeID, fixedPoolSize(typeID, count), viewCount);
+    EnemyMgrBase* mgr = creatorFor(typeID)(typeID, fixedPoolSize(typeID, count), viewCount);
+    if (!mgr) {
+        std::printf("[Enemy] no manager for type %d (%s)\n", typeID, typeName ? typeName : "?");
+        return;
+    }
     mgr->alloc();
     mgrNodes.add(new EnemyMgrNode(typeID, typeName, mgr));
     CNode::add(static_cast<GenericContainer*>(mgr));
@@ -300,6 +313,14 @@ int GeneralEnemyMgr::getEnemyMember(int typeID, int mask) { return EnemyInfoFunc
 int GeneralEnemyMgr::getEnemyID(const char* typeName, int mask) { return EnemyInfoFunc::getEnemyID(typeName, mask); }
 
 void GeneralEnemyMgr::setMgrFactory(MgrFactory factory) { g_state.factory = factory ? factory : createStandInEnemyMgr; }
+
+void GeneralEnemyMgr::registerMgrCreator(int typeID, MgrFactory creator) {
+    if (typeID < 0 || typeID >= kMaxCreatorTypes) {
+        std::printf("[Enemy] type %d cannot take a manager creator\n", typeID);
+        return;
+    }
+    g_creators[typeID] = creator;
+}
 
 void generalEnemyMgrResetForTest() {
     generalEnemyMgr = nullptr;

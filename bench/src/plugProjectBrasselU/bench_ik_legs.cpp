@@ -1,0 +1,80 @@
+// A four-legged boss's frame of legs (the step cycle, the ground under the
+// stepping feet on the boss tests' map, the body, and the solve of the four
+// legs onto their joints) against the same number of bare two-bone solves,
+// with the enemy heap watched for any allocation after set-up.
+#include <benchmark/benchmark.h>
+
+#include "QSystem/QKernel/QKRHeap.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/ik_leg_rig.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+// Counts the foot events without keeping them.
+struct CountingFeet : Game::JointGroundCallBack {
+    void onFootDown(int, Game::WaterBox*) override { ++events; }
+    void onFootUp(int, Game::WaterBox*) override { ++events; }
+    long events = 0;
+};
+
+QKRHeap* benchHeap() {
+    static QKRHeap* heap = heaptest::makeRoot(16u << 20);
+    return heap;
+}
+
+// A boss walking round a circle: each cycle's target lies 50 ahead and 20
+// degrees to the side, so it keeps stepping and stays near the origin.
+void BM_FourLegsUpdateAndSolve(benchmark::State& state) {
+    QKRHeap* heap = benchHeap();
+    zbtest::BossWorld world(zbtest::kFrame30);
+    iktest::Rig rig;
+    CountingFeet feet;
+    rig.legs.callBack = &feet;
+    rig.legs.startWalk();
+    const uint32_t freeBefore = heap->getTotalFreeSize();
+    for (auto _ : state) {
+        const float aim = rig.owner.faceDir + 0.35f;
+        rig.legs.walkTarget = rig.owner.position + Vector3f(50.0f * tableSin(aim), 0.0f, 50.0f * tableCos(aim));
+        rig.legs.update();
+        rig.owner.position = Vector3f(rig.legs.bodyPos.x, 0.0f, rig.legs.bodyPos.z);
+        rig.owner.faceDir = rig.legs.faceDir;
+        rig.legs.solveLegs();
+        benchmark::DoNotOptimize(rig.joints[0][1][0][3]);
+    }
+    state.counters["heap_bytes_after_setup"] = double(freeBefore - heap->getTotalFreeSize());
+    state.counters["steps"] = double(feet.events);
+}
+BENCHMARK(BM_FourLegsUpdateAndSolve)->Repetitions(7);
+
+// Four knees from the closed form alone, on feet that move each iteration.
+void BM_FourBareTwoBoneSolves(benchmark::State& state) {
+    Vector3f feet[4] = {{-70, 0, 70}, {70, 0, 70}, {-70, 0, -70}, {70, 0, -70}};
+    const Vector3f hips[4] = {{-21, 60, 21}, {21, 60, 21}, {-21, 60, -21}, {21, 60, -21}};
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.01f;
+        if (t > 1.0f) t = 0.0f;
+        for (int i = 0; i < 4; ++i) {
+            Vector3f hint(0.5f, 100.0f, 0.5f);
+            const Vector3f foot = feet[i] + Vector3f(0.0f, 30.0f * t, 10.0f * t);
+            benchmark::DoNotOptimize(Game::solveTwoBone(hips[i], foot, 50.0f, 94.9f, hint));
+        }
+    }
+}
+BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(7);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{{"four legs' update and solve against four bare two-bone solves",
+                                                "BM_FourLegsUpdateAndSolve", "BM_FourBareTwoBoneSolves", 3.0}};
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"four legs' update and solve, per boss and frame", "BM_FourLegsUpdateAndSolve", 5e-6}};
+        });
+}

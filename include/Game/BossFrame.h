@@ -1,0 +1,96 @@
+// The frame every boss species is built on: a manager over a fixed array of
+// the species' objects, a parameter set of three groups read in one order,
+// and an object base that answers the species' fixed members from its row
+// of the boss table (include/Game/BossSpecies.h) and empties the framework
+// hooks no boss uses. The species add their states and behaviour.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/BossSpecies.h"
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemyStateMachine.h"
+#include "Parameters.h"
+
+class Stream;
+
+namespace Game {
+
+// A species' own parameter group; the files name it like the common one.
+struct BossProperParms : Parameters {
+    BossProperParms() : Parameters("EnemyParmsBase") {}
+};
+
+// The creature group, the common enemy group, then the species' own: the
+// order the species' parameter files are written in.
+template <class Proper>
+class BossParms : public EnemyParmsBase {
+public:
+    void read(Stream& stream) override {
+        EnemyParmsBase::read(stream);
+        proper.read(stream);
+    }
+    bool readChecked(Stream& stream) override {
+        return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream);
+    }
+
+    Proper proper;
+};
+
+// A single-animator boss: whatever index is asked, its one animator answers.
+using BossProperAnimator = EnemyProperAnimator;
+
+class BossObj : public EnemyBase {
+public:
+    explicit BossObj(const BossSpeciesInfo& info_) : info(&info_) {}
+    ~BossObj() override {}
+
+    // Stores the species' machine, lets it register its states and leaves
+    // the boss in none of them until a state starts.
+    void setFSM(EnemyStateMachine* machine);
+
+    // Generators may carry a setting record: the bosses ignore it.
+    void setInitialSetting(void*) override {}
+    void drawDirect(Graphics&) override {}
+    void inWaterCallback(WaterBox* box) override;
+    void outWaterCallback() override;
+    // The death path when not petrified: most bosses leave neither their
+    // items nor their carcass there; their own dead state makes the carcass.
+    // A petrified boss always becomes its carcass.
+    void onKill(CreatureKillArg* arg) override;
+    void throwupItemInDeathProcedure() override;
+    int getEnemyTypeID() override { return info->typeID; }
+    float getStoneDamageScale() override { return info->stoneDamageScale; }
+    float getDownSmokeScale() override { return info->downSmokeScale; }
+
+    const BossSpeciesInfo* info;
+    EnemyStateMachine* fsm = nullptr;
+};
+
+// `Obj` is default-constructible with its species' row; `SpeciesParms` the
+// species' parameter set.
+template <class Obj, class SpeciesParms>
+class BossMgr : public EnemyMgrBase {
+public:
+    BossMgr(const BossSpeciesInfo& info_, int count, uint8_t viewCount_)
+        : EnemyMgrBase(count, viewCount_), info(&info_) {
+        name = info_.name;
+    }
+    ~BossMgr() override {}
+
+    void createObj(int count) override { objects = new Obj[count]; }
+    EnemyBase* getEnemy(int index) override { return &objects[index]; }
+    void doAlloc() override { init(new SpeciesParms); }
+    int getEnemyTypeID() override { return info->typeID; }
+    Q3DModelData* loadBmd(void* resource) override { return loadModelFile(resource, info->loaderFlags); }
+
+    Obj& object(int index) { return objects[index]; }
+
+    const BossSpeciesInfo* info;
+    Obj* objects = nullptr;
+};
+
+} // namespace Game
