@@ -55,7 +55,8 @@ bool EnemyBase::needShadow() {
 void EnemyBase::getLifeGaugeParam(LifeGaugeParam& out) {
     out.shown = false;
     if (cutscenePlaying() || !(statusFlags & LifeGauge) || !isSeenInMainView()) return;
-    out.shown = true;
+    // Without a maximum life there is no ratio to show.
+    out.shown = maxLife > 0.0f;
     fillLifeGaugeParam(out);
 }
 

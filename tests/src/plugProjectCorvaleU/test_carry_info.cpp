@@ -53,3 +53,181 @@ TEST(InfoListBase, AnEntryDiesWithItsHeap) {
 }
 
 } // namespace
+
+// --- the pop-ups -------------------------------------------------------------
+
+#include <cmath>
+
+#include "FrameTiming.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Graphics.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/gx_recorder.h"
+
+namespace {
+
+struct PopUpOwner final : CarryInfoOwner {
+    void getCarryInfoParam(CarryInfoParam& p) override { p = param; }
+    CarryInfoParam param;
+};
+
+struct PopUpTest : ::testing::Test {
+    void SetUp() override {
+        frame_timing::resetForTest();
+        frame_timing::setForTest(1.0f, true);
+        gxrec::reset();
+    }
+    void TearDown() override {
+        frame_timing::resetForTest();
+        Game::moviePlayer = nullptr;
+        zbtest::fake::reset_all();
+    }
+    // The x of every cell's centre drawn since the last reset, and the
+    // number of cells.
+    static std::vector<float> cellCentres() {
+        std::vector<float> xs;
+        const auto& calls = gxrec::calls();
+        for (size_t i = 0; i + 2 < calls.size(); i++) {
+            if (calls[i].fn != gxrec::Fn::GXBegin || calls[i].i[0] != GX_PRIM_TRIANGLE_STRIP) continue;
+            const gxrec::Call* first = nullptr;
+            const gxrec::Call* second = nullptr;
+            for (size_t k = i + 1; k < calls.size() && !second; k++)
+                if (calls[k].fn == gxrec::Fn::GXPosition3f) (first ? second : first) = &calls[k];
+            xs.push_back((first->f[0] + second->f[0]) / 2.0f);
+        }
+        return xs;
+    }
+    CarryInfoMgr mgr{48};
+    Graphics gfx;
+};
+
+TEST_F(PopUpTest, ACountPopUpRisesWithItsSpring) {
+    PopUpOwner owner;
+    CarryInfoList* n = mgr.appear(&owner);
+    ASSERT_NE(n, nullptr);
+    mgr.update();
+    EXPECT_NEAR(n->info.height, 2.0f, 0.01f);
+    EXPECT_NEAR(n->info.scale, 0.04f, 0.01f);
+    EXPECT_EQ(n->info.alpha, 10);
+    mgr.update();
+    EXPECT_NEAR(n->info.height, 5.68f, 0.01f);
+    EXPECT_EQ(n->info.alpha, 29);
+    // No tick, no step.
+    frame_timing::setForTest(1.0f, false);
+    mgr.update();
+    EXPECT_NEAR(n->info.height, 5.68f, 0.01f);
+    frame_timing::setForTest(1.0f, true);
+
+    // Sent away before it has risen, it sinks from where it is and is back
+    // in the free list the tick it drops below 0.
+    n->info.disappear();
+    int ticks = 0;
+    while (mgr.findActive(&owner) && ticks < 100) {
+        mgr.update();
+        ticks++;
+    }
+    EXPECT_LT(ticks, 100);
+    EXPECT_EQ(n->info.state, CarryInfo::Finished);
+    EXPECT_EQ(n->info.height, 0.0f);
+    EXPECT_EQ(n->owner, nullptr);
+}
+
+TEST_F(PopUpTest, NumbersLayOutTheirCells) {
+    const uint8_t white[4] = {255, 255, 255, 255};
+    struct Case {
+        int n;
+        float s;
+        std::vector<float> xs;
+        float extent;
+    } cases[] = {
+        {7, 1.0f, {0.0f}, 7.0f},
+        {42, 2.0f, {-11.2f, 11.2f}, 36.4f},
+        {100, 1.0f, {-12.6f, 0.0f, 12.6f}, 32.2f},
+        {1000, 1.0f, {-16.8f, -5.6f, 5.6f, 16.8f}, 40.6f},
+        {123456, 1.0f, {-16.8f, -5.6f, 5.6f, 16.8f}, 40.6f}, // held to 9999
+    };
+    for (const Case& c : cases) {
+        gxrec::clear();
+        EXPECT_NEAR(drawCarryNumber(c.n, 0.0f, 0.0f, c.s, white), c.extent, 1e-4f) << c.n;
+        const std::vector<float> xs = cellCentres();
+        ASSERT_EQ(xs.size(), c.xs.size()) << c.n;
+        for (size_t i = 0; i < xs.size(); i++) EXPECT_NEAR(xs[i], c.xs[i], 1e-4f) << c.n;
+    }
+    // 123456 shows 9999: every cell's texture column is the ninth.
+    gxrec::clear();
+    drawCarryNumber(123456, 0.0f, 0.0f, 1.0f, white);
+    for (size_t k = 0; k < gxrec::count(gxrec::Fn::GXTexCoord2f); k += 4)
+        EXPECT_NEAR(gxrec::find(gxrec::Fn::GXTexCoord2f, k)->f[0], 9.0f / 12.0f, 1e-6f);
+}
+
+TEST_F(PopUpTest, TheFortyNinthOwnerGetsNoneUntilOneFinishes) {
+    std::vector<PopUpOwner> owners(49);
+    for (int i = 0; i < 48; i++) ASSERT_NE(mgr.appear(&owners[size_t(i)]), nullptr) << i;
+    EXPECT_EQ(mgr.appear(&owners[48]), nullptr);
+    EXPECT_EQ(mgr.appear(&owners[0]), mgr.findActive(&owners[0])) << "an owner keeps its entry";
+    mgr.findActive(&owners[3])->info.disappear();
+    for (int i = 0; i < 60 && mgr.findActive(&owners[3]); i++) mgr.update();
+    EXPECT_NE(mgr.appear(&owners[48]), nullptr);
+}
+
+TEST_F(PopUpTest, ACutsceneHidesThePopUpsButTheyRiseOn) {
+    PopUpOwner owner;
+    owner.param.firstCount = 1000;
+    owner.param.secondCount = 5;
+    CarryInfoList* n = mgr.appear(&owner);
+    Game::MoviePlayer player;
+    player.mPlayingCount = 1;
+    Game::moviePlayer = &player;
+    mgr.update();
+    mgr.draw(gfx);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);
+    EXPECT_GT(n->info.height, 0.0f);
+    Game::moviePlayer = nullptr;
+    mgr.draw(gfx);
+    // The slash, four digits and one.
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 6u);
+}
+
+TEST_F(PopUpTest, AMoneyPopUpFadesAfterOneAndAHalfSeconds) {
+    mgr.appearBrask(Vector3f(1.0f, 2.0f, 3.0f), 250);
+    ASSERT_EQ(mgr.activeCount(), 1);
+    CarryInfoList* n = mgr.mActive.next;
+    mgr.update();
+    EXPECT_EQ(n->param.useType, 1);
+    EXPECT_EQ(n->param.value, 250);
+    EXPECT_FLOAT_EQ(n->param.riseHeight, 25.0f);
+    int frames = 1;
+    while (n->info.state == CarryInfo::Shown && frames < 1000) {
+        mgr.update();
+        frames++;
+    }
+    EXPECT_NEAR(frames, 91, 1) << "1.5 s at 60 frames a second";
+    while (mgr.activeCount() && frames < 1000) {
+        mgr.update();
+        frames++;
+    }
+    EXPECT_EQ(mgr.activeCount(), 0);
+    mgr.update();
+    // Back in the pool: five more fit.
+    for (int i = 0; i < 5; i++) mgr.appearBrask(Vector3f(), i);
+    EXPECT_EQ(mgr.activeCount(), 5);
+    mgr.appearBrask(Vector3f(), 6);
+    EXPECT_EQ(mgr.activeCount(), 5);
+}
+
+TEST_F(PopUpTest, APelletReachesTheManagerThroughItsHooks) {
+    ASSERT_NE(Game::Pellet::carryInfoAppear, nullptr);
+    Game::Pellet pellet;
+    CarryInfoList* n = Game::Pellet::carryInfoAppear(pellet);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(Game::Pellet::carryInfoAppear(pellet), n) << "the same pellet keeps its pop-up";
+    mgr.update();
+    EXPECT_EQ(n->param.orderFlag, 1);
+    Game::Pellet::carryInfoDisappear(n);
+    EXPECT_EQ(n->info.state, CarryInfo::Leaving);
+    for (int i = 0; i < 200 && mgr.activeCount(); i++) mgr.update();
+    EXPECT_EQ(mgr.activeCount(), 0);
+}
+
+} // namespace
