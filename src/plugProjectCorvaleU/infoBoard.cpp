@@ -71,9 +71,8 @@ Matrix34f viewMatrix(Graphics& gfx) {
 
 void loadBoard(const Matrix34f& view, const Vector3f& xAxis, const Vector3f& yAxis, const Vector3f& zAxis,
                const Vector3f& at) {
-    const float board[3][4] = {{xAxis.x, yAxis.x, zAxis.x, at.x},
-                               {xAxis.y, yAxis.y, zAxis.y, at.y},
-                               {xAxis.z, yAxis.z, zAxis.z, at.z}};
+    const float board[3][4] = {
+        {xAxis.x, yAxis.x, zAxis.x, at.x}, {xAxis.y, yAxis.y, zAxis.y, at.y}, {xAxis.z, yAxis.z, zAxis.z, at.z}};
     float out[3][4];
     for (int r = 0; r < 3; r++)
         for (int c = 0; c < 4; c++)
