@@ -21,13 +21,13 @@ constexpr Key kVib2[] = {{0, 0}, {10, 1}, {30, 0.5f}, {40, 0}, {80, 0}, kEnd};
 constexpr Key kBri2[] = {{0, 0.25f}, {30, 0.15f}, {35, 1}, {65, 0.4f}, {80, 0.25f}, kEnd};
 constexpr Key kLen2[] = {{0, 1}, {30, 1}, {35, 1.25f}, {55, 1}, {80, 1}, kEnd};
 constexpr Key kVib3[] = {{0, 0}, {50, 0}, kEnd};
-constexpr Key kBri3[] = {{0, 0.25f},  {8, 0.3f},  {13, 0.12f}, {22, 0.3f},
-                         {24, 0.3f},  {29, 0.12f}, {36, 0.3f}, {50, 0.25f}, kEnd};
+constexpr Key kBri3[] = {{0, 0.25f},  {8, 0.3f},  {13, 0.12f}, {22, 0.3f}, {24, 0.3f},
+                         {29, 0.12f}, {36, 0.3f}, {50, 0.25f}, kEnd};
 constexpr Key kLen3[] = {{0, 1}, {50, 1}, kEnd};
-constexpr Key kVib4[] = {{0, 0},     {15, 0},      {20, 1},  {40, 0.7f}, {50, 0},
-                         {102, 0},   {107, 0.25f}, {125, 0.06f}, {129, 0}, {180, 0}, kEnd};
-constexpr Key kBri4[] = {{0, 0.25f},  {15, 0.2f},   {22, 2},      {30, 1.8f},  {45, 0.25f},
-                         {70, 0.12f}, {102, 0.35f}, {130, 0.12f}, {140, 0.25f}, {180, 0.25f}, kEnd};
+constexpr Key kVib4[] = {{0, 0},       {15, 0},      {20, 1},  {40, 0.7f}, {50, 0}, {102, 0},
+                         {107, 0.25f}, {125, 0.06f}, {129, 0}, {180, 0},   kEnd};
+constexpr Key kBri4[] = {{0, 0.25f},   {15, 0.2f},   {22, 2},      {30, 1.8f},   {45, 0.25f}, {70, 0.12f},
+                         {102, 0.35f}, {130, 0.12f}, {140, 0.25f}, {180, 0.25f}, kEnd};
 constexpr Key kLen4[] = {{0, 1}, {180, 1}, kEnd};
 constexpr Key kVib7[] = {{0, 0}, {10, 0}, {14, 0.6f}, {19, 0}, {25, 0}, kEnd};
 constexpr Key kBri7[] = {{0, 0.25f}, {25, 0.25f}, kEnd};
@@ -39,8 +39,8 @@ struct Curves {
     const Key* length;
 };
 constexpr Curves kCurves[Mgr::kIndices] = {
-    {kVib0, kBri0, kLen0}, {}, {kVib2, kBri2, kLen2}, {kVib3, kBri3, kLen3}, {kVib4, kBri4, kLen4},
-    {},                    {}, {kVib7, kBri7, kLen7}, {},
+    {kVib0, kBri0, kLen0}, {}, {kVib2, kBri2, kLen2}, {kVib3, kBri3, kLen3}, {kVib4, kBri4, kLen4}, {}, {},
+    {kVib7, kBri7, kLen7}, {},
 };
 
 bool g_toldPastEnd = false;

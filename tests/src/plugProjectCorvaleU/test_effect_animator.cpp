@@ -21,9 +21,9 @@ TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
         int index;
         float time, vibration, bristle, length;
     } cases[] = {
-        {0, 45.0f, 0.3f, 0.5f, 1.0f},   {0, 38.5f, 0.15f, 0.15f, 1.0f}, {0, 0.0f, 0.0f, 0.25f, 1.0f},
-        {2, 10.0f, 1.0f, 0.2166667f, 1.0f}, {4, 22.0f, 0.97f, 2.0f, 1.0f}, {7, 14.0f, 0.6f, 0.25f, 1.0f},
-        {1, 30.0f, 0.0f, 0.25f, 1.0f},  {8, 0.0f, 0.0f, 0.25f, 1.0f},
+        {0, 45.0f, 0.3f, 0.5f, 1.0f},       {0, 38.5f, 0.15f, 0.15f, 1.0f}, {0, 0.0f, 0.0f, 0.25f, 1.0f},
+        {2, 10.0f, 1.0f, 0.2166667f, 1.0f}, {4, 22.0f, 0.97f, 2.0f, 1.0f},  {7, 14.0f, 0.6f, 0.25f, 1.0f},
+        {1, 30.0f, 0.0f, 0.25f, 1.0f},      {8, 0.0f, 0.0f, 0.25f, 1.0f},
     };
     for (const Case& c : cases) {
         Applied out;
