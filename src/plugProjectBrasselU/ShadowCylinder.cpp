@@ -193,9 +193,7 @@ void loadVolume(const Matrix34f& matrix) {
     GXSetCurrentMatrix(GX_PNMTX0);
 }
 
-GXColor shadowColour(const uint8_t* c) {
-    return c ? GXColor{c[0], c[1], c[2], c[3]} : GXColor{0, 0, 0, 128};
-}
+GXColor shadowColour(const uint8_t* c) { return c ? GXColor{c[0], c[1], c[2], c[3]} : GXColor{0, 0, 0, 128}; }
 
 // The screen's set-up for the darkening quad.
 void beginFinish(const float rect[4], const uint8_t* colour) {
@@ -221,7 +219,9 @@ ShadowCylinder2::ShadowCylinder2(ShadowParms* parms, const uint8_t* colour) : Cy
     int w, h;
     frameSize(w, h);
     mImageCount = twoImages() ? 2 : 1;
-    const uint32_t size = GXGetTextureBufferSize(uint16_t(w / 2), uint16_t(h / 2), GX_TF_INT8, 0, 0);
+    mImageWidth = w / 2;
+    mImageHeight = h / 2;
+    const uint32_t size = GXGetTextureBufferSize(uint16_t(mImageWidth), uint16_t(mImageHeight), GX_TF_INT8, 0, 0);
     for (int i = 0; i < mImageCount; i++) {
         mImages[i] = static_cast<std::uint8_t*>(std::aligned_alloc(32, (size + 31u) & ~31u));
         std::memset(mImages[i], 0, size);
@@ -259,13 +259,17 @@ void ShadowCylinder2::drawFinish() {
     beginFinish(mScreenRect, mLightSetting ? mLightSetting : mColour);
     const float* r = mScreenRect;
     const uint16_t w = uint16_t(r[2] - r[0]), h = uint16_t(r[3] - r[1]);
+    // Half size: the copy's own filter softens the count's edges. A
+    // rectangle larger than the frame buffer is held to the image made for
+    // it, which the copy and the texture must not overrun.
+    const uint16_t cw = uint16_t(w / 2 < mImageWidth ? w / 2 : mImageWidth);
+    const uint16_t ch = uint16_t(h / 2 < mImageHeight ? h / 2 : mImageHeight);
     std::uint8_t* image = mImages[mBufferIndex];
-    GXSetTexCopySrc(uint16_t(r[0]), uint16_t(r[1]), w, h);
-    // Half size: the copy's own filter softens the count's edges.
-    GXSetTexCopyDst(uint16_t(w / 2), uint16_t(h / 2), kAlphaCopyFormat, 1);
+    GXSetTexCopySrc(uint16_t(r[0]), uint16_t(r[1]), uint16_t(2 * cw), uint16_t(2 * ch));
+    GXSetTexCopyDst(cw, ch, kAlphaCopyFormat, 1);
     GXCopyTex(image, 0);
     GXTexObj& tex = mTextures[mBufferIndex];
-    GXInitTexObj(&tex, image, uint16_t(w / 2), uint16_t(h / 2), GX_TF_INT8, GX_WRAP_CLAMP, GX_WRAP_CLAMP, 0);
+    GXInitTexObj(&tex, image, cw, ch, GX_TF_INT8, GX_WRAP_CLAMP, GX_WRAP_CLAMP, 0);
     GXInitTexObjFilter(&tex, GX_FILTER_LINEAR, GX_FILTER_LINEAR);
     GXLoadTexObj(&tex, GX_TEXMAP0);
     GXSetTexCoordGenCount(1);

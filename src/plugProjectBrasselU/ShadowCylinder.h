@@ -41,6 +41,8 @@ public:
     void drawFinish() override;
 
     int mImageCount = 1;
+    int mImageWidth = 0;
+    int mImageHeight = 0;
     std::uint8_t* mImages[2] = {nullptr, nullptr};
     GXTexObj mTextures[2] = {};
     int mBufferIndex = 0;

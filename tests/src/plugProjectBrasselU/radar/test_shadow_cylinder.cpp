@@ -79,7 +79,7 @@ TEST(ShadowCylinder, TheVolumeTiltsOnlyForADirectionBetweenLevelAndFlat) {
         Vector3f d;
         float sx, sz;
     } cases[] = {
-        {{0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},  {{0.6f, 0.0f, 0.8f}, 0.0f, 0.0f}, {{0.6f, -0.8f, 0.0f}, 0.0f, 0.0f},
+        {{0.0f, 1.0f, 0.0f}, 0.0f, 0.0f},  {{0.6f, 0.0f, 0.8f}, 0.0f, 0.0f},  {{0.6f, -0.8f, 0.0f}, 0.0f, 0.0f},
         {{0.6f, 0.8f, 0.0f}, -1.5f, 0.0f}, {{0.0f, 0.5f, -0.5f}, 0.0f, 2.0f},
     };
     for (const Case& c : cases) {
@@ -114,7 +114,8 @@ TEST(ShadowCylinder, TheLevelFollowsTheProjectedSize) {
     } cases[] = {{-100.0f, 0}, {0.0f, 0}, {50.0f, 0}, {100.0f, 1}, {400.0f, 1}, {600.0f, 2}};
     for (const Case& c : cases) {
         Matrix34f m;
-        Game::CylinderBase::makeShadowMatrix(Game::ShadowParam{Vector3f(0.0f, 0.0f, -c.depth), {0, 1, 0}, 5.0f, 10.0f}, m);
+        Game::CylinderBase::makeShadowMatrix(Game::ShadowParam{Vector3f(0.0f, 0.0f, -c.depth), {0, 1, 0}, 5.0f, 10.0f},
+                                             m);
         EXPECT_EQ(drawer.getLevel(0, m), c.level) << c.depth;
     }
 }
