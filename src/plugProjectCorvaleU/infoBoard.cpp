@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "Camera.h"
 #include "Graphics.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -63,9 +62,7 @@ void beginBoards(bool textured) {
 
 Matrix34f viewMatrix(Graphics& gfx) {
     Viewport* vp = gfx.currentViewport;
-    if (vp && vp->camera) {
-        if (Matrix34f* m = vp->camera->getViewMatrix(false)) return *m;
-    }
+    if (Matrix34f* m = vp ? vp->getMatrix(false) : nullptr) return *m;
     return Matrix34f();
 }
 

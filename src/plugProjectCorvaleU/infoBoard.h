@@ -21,8 +21,8 @@ QUTTexture* loadGameTexture(const char* name, const char* who);
 // alpha blending, no depth test or writes, an identity texture matrix.
 void beginBoards(bool textured);
 
-// The camera's view matrix of the graphics' current viewport; the identity
-// without one.
+// The view matrix of the graphics' current viewport (its camera's, else its
+// own); the identity without a viewport.
 Matrix34f viewMatrix(Graphics& gfx);
 
 // Loads view x (the board's columns, `at`) as position matrix 0.
