@@ -1,9 +1,17 @@
 // The pooled entries of the pop-up managers: the base asks nothing of its
 // owner and changes nothing, and an entry dies with the heap it was made in.
+// The pop-ups: their rise, the cells of their numbers, the pool's limit,
+// cutscenes, the money pop-ups and the pellet's hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CarryInfoMgr.h"
+#include "FrameTiming.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/info_board_fixture.h"
 
 using heaptest::inChild;
 using heaptest::makeRoot;
@@ -56,15 +64,6 @@ TEST(InfoListBase, AnEntryDiesWithItsHeap) {
 
 // --- the pop-ups -------------------------------------------------------------
 
-#include <cmath>
-
-#include "FrameTiming.h"
-#include "Game/MoviePlayer.h"
-#include "Game/Pellet.h"
-#include "Graphics.h"
-#include "tests/support/fakes/fakes.h"
-#include "tests/support/gx_recorder.h"
-
 namespace {
 
 struct PopUpOwner final : CarryInfoOwner {
@@ -72,17 +71,7 @@ struct PopUpOwner final : CarryInfoOwner {
     CarryInfoParam param;
 };
 
-struct PopUpTest : ::testing::Test {
-    void SetUp() override {
-        frame_timing::resetForTest();
-        frame_timing::setForTest(1.0f, true);
-        gxrec::reset();
-    }
-    void TearDown() override {
-        frame_timing::resetForTest();
-        Game::moviePlayer = nullptr;
-        zbtest::fake::reset_all();
-    }
+struct PopUpTest : infoboard::Test {
     // The x of every cell's centre drawn since the last reset, and the
     // number of cells.
     static std::vector<float> cellCentres() {
@@ -99,7 +88,6 @@ struct PopUpTest : ::testing::Test {
         return xs;
     }
     CarryInfoMgr mgr{48};
-    Graphics gfx;
 };
 
 TEST_F(PopUpTest, ACountPopUpRisesWithItsSpring) {

@@ -8,6 +8,30 @@ namespace {
 
 using EffectAnimator::EmitterValues;
 
+// The species' table made for the case. In play it lives in the species
+// heap, which goes as a whole; here the case gives its nodes back.
+struct Table {
+    Table() { mgr.create(); }
+    ~Table() {
+        CNode** groups = mgr.groups ? mgr.groups : kept;
+        for (int i = 0; groups && i < EffectAnimator::Mgr::kIndices; i++) {
+            if (!groups[i]) continue;
+            while (CNode* c = groups[i]->child) {
+                c->removeFromParent();
+                delete c;
+            }
+            delete groups[i];
+        }
+        delete[] groups;
+    }
+    void clear() {
+        kept = mgr.groups;
+        mgr.clear();
+    }
+    EffectAnimator::Mgr mgr;
+    CNode** kept = nullptr;
+};
+
 struct Applied {
     EmitterValues a, b;
     EffectAnimator::Effect effect;
@@ -15,8 +39,8 @@ struct Applied {
 };
 
 TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
-    EffectAnimator::Mgr mgr;
-    mgr.create();
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
     struct Case {
         int index;
         float time, vibration, bristle, length;
@@ -40,22 +64,22 @@ TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
     mgr.animate(0, one.effect, 45.0f);
     EXPECT_FLOAT_EQ(one.a.vibration, 0.3f);
     EXPECT_FLOAT_EQ(one.b.vibration, 0.0f);
-    mgr.clear();
+    table.clear();
     Applied none;
     mgr.animate(0, none.effect, 45.0f);
     EXPECT_FLOAT_EQ(none.a.bristle, 0.25f) << "no table, no curves";
 }
 
 TEST(EffectAnimatorDeathTest, IndexNineStops) {
-    EffectAnimator::Mgr mgr;
-    mgr.create();
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
     Applied out;
     EXPECT_DEATH(mgr.animate(9, out.effect, 0.0f), "Z2Assert");
 }
 
 TEST(EffectAnimatorDeathTest, PastTheLastKeyStopsInDebugBuildsElseHolds) {
-    EffectAnimator::Mgr mgr;
-    mgr.create();
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
     Applied out;
     const bool stops = EffectAnimator::Obj::stopPastLastKey;
     EffectAnimator::Obj::stopPastLastKey = true;

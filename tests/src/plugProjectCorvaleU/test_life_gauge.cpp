@@ -11,6 +11,7 @@
 #include "Game/MoviePlayer.h"
 #include "Graphics.h"
 #include "LifeGaugeMgr.h"
+#include "tests/src/plugProjectCorvaleU/info_board_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
@@ -85,19 +86,8 @@ TEST(LifeGauge, ALivingRatioNeverShowsNoSegment) {
     EXPECT_EQ(g.shown, 1);
 }
 
-struct GaugeMgrTest : ::testing::Test {
-    void SetUp() override {
-        frame_timing::resetForTest();
-        frame_timing::setForTest(1.0f, true);
-        gxrec::reset();
-    }
-    void TearDown() override {
-        frame_timing::resetForTest();
-        Game::moviePlayer = nullptr;
-        zbtest::fake::reset_all();
-    }
+struct GaugeMgrTest : infoboard::Test {
     LifeGaugeMgr mgr;
-    Graphics gfx;
 };
 
 TEST_F(GaugeMgrTest, FullLifeHidesTheGaugeAndAWoundShowsIt) {

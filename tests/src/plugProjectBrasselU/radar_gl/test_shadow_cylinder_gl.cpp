@@ -9,16 +9,12 @@
 #include <cstdlib>
 
 #include "pc_port/bramlow_stubs/pc_mtx.h"
-#include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_batch.h"
-#include "pc_port/gx/gx_gl.h"
-#include "pc_port/gx/gx_state.h"
-#include "pc_port/gx/gx_uniforms.h"
 #include "System.h"
 #include "pc_port/host/pc_vi.h"
-#include "pc_port/present/screen_map.h"
 #include "src/plugProjectBrasselU/ShadowCylinder.h"
-#include "tests/pc_port/present/present_fixture.h"
+#include "tests/src/plugProjectBrasselU/radar_gl/translator_scene.h"
+#include "tests/support/look_down.h"
 
 namespace {
 
@@ -26,19 +22,10 @@ namespace {
 int kW = 640, kH = 480;
 constexpr uint8_t kGrey = 200;
 
-// Looking straight down from y = 100: world x to the right, world -z up.
-Matrix34f topView() {
-    Matrix34f v;
-    const float rows[3][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, -100}};
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 4; c++) v.m[r][c] = rows[r][c];
-    return v;
-}
+Matrix34f topView() { return zbtest::lookdown::view(100.0f); }
 
 void sceneProjection() {
-    pc_mtx44 p;
-    pc_mtx44_ortho(p, 75.0f, -75.0f, -100.0f, 100.0f, 1.0f, 300.0f);
-    GXSetProjection(p, GX_PROJ_ORTHOGRAPHIC);
+    zbtest::lookdown::projection(100.0f, 75.0f, 300.0f);
     GXSetViewport(0, 0, float(kW), float(kH), 0, 1);
     GXSetScissor(0, 0, uint32_t(kW), uint32_t(kH));
 }
@@ -98,21 +85,15 @@ void drawVolumes(Game::CylinderBase& drawer, std::initializer_list<float> xs) {
     pc_gl.glFinish();
 }
 
-class ShadowGl : public zbtest::PresentGl {
+class ShadowGl : public zbtest::TranslatorScene {
 protected:
     void SetUp() override {
         zbtest::PresentGl::SetUp();
-        if (!g_gx_backend.started) GXInit(nullptr, 0);
-        ASSERT_TRUE(g_gx_backend.started) << "needs a display with GL 3.3 (run under xvfb-run)";
         const pc_render_mode* mode = System::getRenderMode();
         kW = mode->fb_width;
         kH = mode->efb_height;
-        makeScene(kW, kH);
-        pc_gx_screen().display_aspect = 4.0f / 3.0f;
-        g_gx.bound_program = g_gx_backend.ubershader_program;
-        g_gx_current_locations = pc_gx_ubershader_locations();
-        pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-        pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+        startScene(kW, kH);
+        if (HasFatalFailure()) return;
         // The frame keeps its alpha, as the display sets it up for play.
         GXSetPixelFormat(GX_PF_RGBA6_Z24, GX_ZC_LINEAR);
         clearScene();

@@ -29,6 +29,7 @@
 #include "tests/support/assets_tree.h"
 #include "tests/support/console_texture_writer.h"
 #include "tests/support/gx_translator.h"
+#include "tests/support/look_down.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/timg_writer.h"
@@ -73,20 +74,8 @@ std::vector<uint8_t> gameTexArchive(const std::vector<uint8_t>& ring, const std:
     return zbtest::yaz0_compress(w.build());
 }
 
-// Straight down from y = 100: world x to the right, world -z up.
-Matrix34f topView() {
-    Matrix34f v;
-    const float rows[3][4] = {{1, 0, 0, 0}, {0, 0, -1, 0}, {0, 1, 0, -100}};
-    for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 4; c++) v.m[r][c] = rows[r][c];
-    return v;
-}
-
-void sceneProjection() {
-    pc_mtx44 p;
-    pc_mtx44_ortho(p, kHalfZ, -kHalfZ, -kHalfX, kHalfX, 1.0f, 300.0f);
-    GXSetProjection(p, GX_PROJ_ORTHOGRAPHIC);
-}
+Matrix34f topView() { return zbtest::lookdown::view(100.0f); }
+void sceneProjection() { zbtest::lookdown::projection(kHalfX, kHalfZ, 300.0f); }
 
 void drawFloor() {
     sceneProjection();
@@ -227,9 +216,8 @@ TEST(InfoBoardsDraw, GaugesAPopUpAndAShadowShowOnTheFloor) {
         HCHECK(!anyNear(seen, -50.0f, -30.0f, 9.0f, red));
         HCHECK(floorGrey(colourAt(seen, 3.0f, -30.0f + 5.0f)));
         // The ring shows round the pie.
-        HCHECK(anyNear(seen, -50.0f, -30.0f + 11.0f, 5.0f, [](const std::array<int, 3>& c) {
-            return c[2] > c[0] + 30 && c[2] > c[1] + 30;
-        }));
+        HCHECK(anyNear(seen, -50.0f, -30.0f + 11.0f, 5.0f,
+                       [](const std::array<int, 3>& c) { return c[2] > c[0] + 30 && c[2] > c[1] + 30; }));
         // The pop-up's cells in its colours (the board's up is the world's
         // -z here): the first count above the slash, the second below; the
         // floor beside them.
