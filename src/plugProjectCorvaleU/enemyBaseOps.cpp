@@ -18,6 +18,7 @@
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "Game/EnemyLifeCycle.h"
+#include "LifeGaugeMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -309,6 +310,7 @@ void EnemyBase::setBattleStateCalm() {
 }
 
 void EnemyBase::leaveManagers() {
+    if (lifeGaugeMgr) lifeGaugeMgr->deactivate(this);
     if (shadowMgr) shadowMgr->delShadow(this);
     hideEffectNodes();
     battleState = kBattleCalm;
