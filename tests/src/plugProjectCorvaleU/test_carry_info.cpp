@@ -12,6 +12,7 @@
 #include "Game/Pellet.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/info_board_fixture.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
 
 using heaptest::inChild;
 using heaptest::makeRoot;
@@ -72,19 +73,34 @@ struct PopUpOwner final : CarryInfoOwner {
 };
 
 struct PopUpTest : infoboard::Test {
-    // The x of every cell's centre drawn since the last reset, and the
-    // number of cells.
+    // Every cell drawn since the last clear: its centre, half size, cell
+    // of the texture and colour, from its four corners.
+    struct Cell {
+        float x, y, half;
+        int cell;
+        int64_t red, green, blue;
+    };
+    static std::vector<Cell> cells() {
+        std::vector<Cell> out;
+        const auto& calls = gxrec::calls();
+        for (size_t i = 0; i < calls.size(); i++) {
+            if (calls[i].fn != gxrec::Fn::GXBegin || calls[i].i[0] != GX_PRIM_TRIANGLE_STRIP) continue;
+            std::vector<const gxrec::Call*> pos, tex, colour;
+            for (size_t k = i + 1; k < calls.size() && calls[k].fn != gxrec::Fn::GXEnd; k++) {
+                if (calls[k].fn == gxrec::Fn::GXPosition3f) pos.push_back(&calls[k]);
+                if (calls[k].fn == gxrec::Fn::GXTexCoord2f) tex.push_back(&calls[k]);
+                if (calls[k].fn == gxrec::Fn::GXColor4u8) colour.push_back(&calls[k]);
+            }
+            if (pos.size() != 4 || tex.size() != 4 || colour.empty()) continue;
+            out.push_back(Cell{(pos[0]->f[0] + pos[1]->f[0]) / 2.0f, (pos[0]->f[1] + pos[2]->f[1]) / 2.0f,
+                               (pos[1]->f[0] - pos[0]->f[0]) / 2.0f, int(std::lround(tex[0]->f[0] * 12.0f)),
+                               colour[0]->i[0], colour[0]->i[1], colour[0]->i[2]});
+        }
+        return out;
+    }
     static std::vector<float> cellCentres() {
         std::vector<float> xs;
-        const auto& calls = gxrec::calls();
-        for (size_t i = 0; i + 2 < calls.size(); i++) {
-            if (calls[i].fn != gxrec::Fn::GXBegin || calls[i].i[0] != GX_PRIM_TRIANGLE_STRIP) continue;
-            const gxrec::Call* first = nullptr;
-            const gxrec::Call* second = nullptr;
-            for (size_t k = i + 1; k < calls.size() && !second; k++)
-                if (calls[k].fn == gxrec::Fn::GXPosition3f) (first ? second : first) = &calls[k];
-            xs.push_back((first->f[0] + second->f[0]) / 2.0f);
-        }
+        for (const Cell& c : cells()) xs.push_back(c.x);
         return xs;
     }
     CarryInfoMgr mgr{48};
@@ -147,6 +163,76 @@ TEST_F(PopUpTest, NumbersLayOutTheirCells) {
     drawCarryNumber(123456, 0.0f, 0.0f, 1.0f, white);
     for (size_t k = 0; k < gxrec::count(gxrec::Fn::GXTexCoord2f); k += 4)
         EXPECT_NEAR(gxrec::find(gxrec::Fn::GXTexCoord2f, k)->f[0], 9.0f / 12.0f, 1e-6f);
+}
+
+// The slash in the middle; the order flag and the counter order setting
+// choose which count stands above it and how big.
+TEST_F(PopUpTest, TheOrderChoosesWhichCountStandsAbove) {
+    PopUpOwner owner;
+    owner.param.firstCount = 5;
+    owner.param.secondCount = 7;
+    owner.param.colorKind = 6;
+    struct Case {
+        int orderFlag, counterOrder;
+        float upperY, upperHalf;
+        int upperCell;
+        float lowerY, lowerHalf;
+        int lowerCell;
+    } cases[] = {
+        {0, 0, 7.7f, 5.25f, 5, -10.15f, 7.7f, 7},
+        {0, 1, 7.7f, 5.25f, 5, -10.15f, 7.7f, 7},
+        {1, 1, 7.7f, 5.25f, 7, -10.15f, 7.7f, 5},
+        {1, 0, 10.15f, 7.7f, 5, -7.7f, 5.25f, 7},
+    };
+    mgr.appear(&owner);
+    for (int i = 0; i < 80; i++) mgr.update();
+    for (const Case& c : cases) {
+        owner.param.orderFlag = c.orderFlag;
+        zbtest::fake::game::playSettings().carryCounterOrder = c.counterOrder;
+        mgr.update();
+        gxrec::clear();
+        mgr.draw(gfx);
+        const std::vector<Cell> drawn = cells();
+        ASSERT_EQ(drawn.size(), 3u);
+        EXPECT_EQ(drawn[0].cell, 10) << "the slash";
+        EXPECT_NEAR(drawn[0].y, 0.0f, 1e-4f);
+        EXPECT_NEAR(drawn[0].half, 7.0f, 1e-4f);
+        EXPECT_EQ(drawn[0].red, 102);
+        EXPECT_NEAR(drawn[1].y, c.upperY, 1e-4f) << c.orderFlag << c.counterOrder;
+        EXPECT_NEAR(drawn[1].half, c.upperHalf, 1e-4f);
+        EXPECT_EQ(drawn[1].cell, c.upperCell);
+        EXPECT_EQ(drawn[1].red, 102) << "the upper colour";
+        EXPECT_NEAR(drawn[2].y, c.lowerY, 1e-4f);
+        EXPECT_NEAR(drawn[2].half, c.lowerHalf, 1e-4f);
+        EXPECT_EQ(drawn[2].cell, c.lowerCell);
+        EXPECT_EQ(drawn[2].red, 112) << "the lower colour";
+    }
+}
+
+// The value in orange centred at x = 7 and the money sign left of it at
+// -w/2 - 3, w the value's extent; the sign pulses with the counter.
+TEST_F(PopUpTest, AMoneyPopUpShowsItsValueBesideAPulsingSign) {
+    mgr.appearBrask(Vector3f(), 250);
+    for (int i = 0; i < 8; i++) mgr.update();
+    gxrec::clear();
+    mgr.draw(gfx);
+    const std::vector<Cell> drawn = cells();
+    ASSERT_EQ(drawn.size(), 4u);
+    const float xs[3] = {7.0f - 12.6f, 7.0f, 7.0f + 12.6f};
+    const int digits[3] = {2, 5, 0};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_NEAR(drawn[size_t(i)].x, xs[i], 1e-4f);
+        EXPECT_EQ(drawn[size_t(i)].cell, digits[i]);
+        EXPECT_EQ(drawn[size_t(i)].red, 255);
+        EXPECT_EQ(drawn[size_t(i)].green, 138);
+        EXPECT_EQ(drawn[size_t(i)].blue, 21);
+    }
+    EXPECT_EQ(drawn[3].cell, 11);
+    EXPECT_NEAR(drawn[3].x, -32.2f / 2.0f - 3.0f, 1e-4f);
+    // Counter 8: a quarter turn, p = 1.
+    EXPECT_EQ(drawn[3].red, 255);
+    EXPECT_EQ(drawn[3].green, 155);
+    EXPECT_EQ(drawn[3].blue, 59);
 }
 
 TEST_F(PopUpTest, TheFortyNinthOwnerGetsNoneUntilOneFinishes) {
