@@ -51,7 +51,8 @@ void runSwitchedSection() {
     Game::generalEnemyMgr = &general;
 
     for (int i = 0; i < 299; i++) gauges.update();
-    for (int i = 0; i < 3; i++) std::printf("299:%d:%d ", i, bool(species.at(i).statusFlags & Game::EnemyBase::LifeGauge));
+    for (int i = 0; i < 3; i++)
+        std::printf("299:%d:%d ", i, bool(species.at(i).statusFlags & Game::EnemyBase::LifeGauge));
     gauges.update();
     for (int i = 0; i < 3; i++) {
         Game::EnemyBase& e = species.at(i);
