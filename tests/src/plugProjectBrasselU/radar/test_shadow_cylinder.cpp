@@ -170,6 +170,25 @@ TEST_F(DrawerTest, TheAddAndSubtractDrawerCountsFrontThenBackFaces) {
     EXPECT_EQ(gxrec::find(gxrec::Fn::GXCopyTex)->i[0], 0) << "no clear";
 }
 
+// A rectangle larger than the frame buffer copies no more than the image
+// made for the frame buffer holds.
+TEST_F(DrawerTest, TheCopyStaysWithinItsImage) {
+    Game::ShadowCylinder2 drawer(&parms, colour);
+    const float big[4] = {0, 0, 4000, 3000};
+    drawer.setScreenRect(big);
+    drawer.drawInit();
+    drawer.drawFinish();
+    const gxrec::Call* dst = gxrec::find(gxrec::Fn::GXSetTexCopyDst);
+    ASSERT_NE(dst, nullptr);
+    EXPECT_EQ(dst->i[0], drawer.mImageWidth);
+    EXPECT_EQ(dst->i[1], drawer.mImageHeight);
+    const gxrec::Call* tex = gxrec::find(gxrec::Fn::GXInitTexObj);
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->i[0], reinterpret_cast<int64_t>(drawer.mImages[0]));
+    EXPECT_EQ(tex->i[1], drawer.mImageWidth);
+    EXPECT_EQ(tex->i[2], drawer.mImageHeight);
+}
+
 TEST_F(DrawerTest, TheDepthTestDrawerCountsInThreePasses) {
     Game::ShadowCylinder3 drawer(&parms, colour);
     drawer.drawInit();
