@@ -40,5 +40,8 @@ float timeScale();
 
 // Back to the start-up values, and the once-read switch read again.
 void resetForTest();
+// A time scale and tick flag of the test's choosing, held until the next
+// frame's timing or reset; for tests of per-frame animations.
+void setForTest(float timeScale, bool tickDue);
 
 } // namespace frame_timing

@@ -44,9 +44,10 @@ struct ShadowCameraRecord {
     float projectionScale = 1.0f;
 };
 
-// The shadow-volume drawers of the enemies' framework. Until those are built
-// this base keeps what the manager hands it and records the calls of a view's
-// draw (begin, each shadow, end); see docs/stand-ins.md.
+// The base of the shadow-volume drawers (game_make_shadow_cylinder makes
+// the two kinds): it keeps what the manager hands it and records the calls
+// of a view's draw (begin, each shadow, end); on its own, where no drawers
+// are linked, it draws nothing.
 class CylinderBase {
 public:
     static constexpr int kMaxViews = 4;
@@ -70,13 +71,19 @@ public:
 
     void setCamera(int view, Camera* camera);
     // The round shadow's volume: the creature's radius across, its height
-    // up, standing at its shadow position. Inline, as the next one: the
-    // update asks them for every shadow of every frame.
-    void makeShadowMatrix(const ShadowParam& param, Matrix34f& out) const {
+    // down from its shadow position, its caps tilted to lie across the
+    // shadow's direction (`up`); level ground or a direction from below
+    // leaves it upright. Inline, as the next one: the update asks them for
+    // every shadow of every frame.
+    static void makeShadowMatrix(const ShadowParam& param, Matrix34f& out) {
+        const Vector3f& d = param.up;
+        const bool tilted = d.y > 0.0f && d.y < 1.0f;
         out.m[0][0] = param.radius;
         out.m[1][1] = param.height;
         out.m[2][2] = param.radius;
-        out.m[0][1] = out.m[0][2] = out.m[1][0] = out.m[1][2] = out.m[2][0] = out.m[2][1] = 0.0f;
+        out.m[0][1] = out.m[0][2] = out.m[2][0] = out.m[2][1] = 0.0f;
+        out.m[1][0] = tilted ? -(d.x / d.y) * param.radius : 0.0f;
+        out.m[1][2] = tilted ? -(d.z / d.y) * param.radius : 0.0f;
         out.setTranslation(param.position);
     }
     // 0 (finest), 1 or 2 by the volume's projected size in that view.
@@ -114,19 +121,6 @@ public:
     int mEndCount = 0;
     int mTraceCount = 0;
     DrawCall mTrace[kTraceSize];
-};
-
-// Counts with add and subtract blending through a half-size alpha copy.
-class ShadowCylinder2 : public CylinderBase {
-public:
-    using CylinderBase::CylinderBase;
-};
-
-// Counts with two depth tests; it has no per-view setup.
-class ShadowCylinder3 : public CylinderBase {
-public:
-    using CylinderBase::CylinderBase;
-    void setupView(int) override {}
 };
 
 // A creature's round shadow.

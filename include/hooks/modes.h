@@ -33,6 +33,8 @@ void rnd_clear_flags();
 bool rnd_env_requested();
 
 // The co-op story rules the viewports lay themselves out by.
+// True on a co-op stage while the game runs its story mode.
+bool rules_coop_story_stage();
 // True on a co-op story stage once both captains are in play.
 bool rules_coop_two_captains();
 // True on such a stage when the co-op split setting is off: the two views

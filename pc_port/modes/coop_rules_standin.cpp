@@ -1,7 +1,8 @@
 // The co-op story rules the viewports ask for, until co-op play exists: never
-// two captains, so no co-op layout, no merged picture.
+// a co-op stage or two captains, so no co-op layout, no merged picture.
 #include "hooks/modes.h"
 
+bool rules_coop_story_stage() { return false; }
 bool rules_coop_two_captains() { return false; }
 bool rules_coop_shared_screen() { return false; }
 bool rules_coop_merged_camera() { return false; }

@@ -7,6 +7,7 @@
 #include "Game/EnemyStone.h"
 #include "Game/GameSystem.h"
 #include "Game/ShadowMgr.h"
+#include "LifeGaugeMgr.h"
 #include "hooks/modes.h"
 #include "SysShape/Model.h"
 #include "Game/EnemyLifeCycle.h"
@@ -26,6 +27,7 @@ EnemyBase::EnemyBase() {
     stateMachine->init(this);
     initStick();
     if (shadowMgr) shadowMgr->createShadow(this);
+    if (lifeGaugeMgr) lifeGaugeMgr->regist(this);
 }
 
 EnemyBase::~EnemyBase() {
@@ -55,6 +57,7 @@ void EnemyBase::onBirth(const Vector3f& birthPosition, float birthFaceDir) {
     statusFlags &= ~uint32_t(CollisionEventSet);
     setParameters();
     if (shadowMgr) shadowMgr->addShadow(this);
+    if (lifeGaugeMgr) lifeGaugeMgr->activate(this, 1.0f);
     // Hidden until the first entry into the draw lists while seen.
     if (model) model->hide();
     battleState = kBattleAggressive;

@@ -18,6 +18,7 @@
 #include "Game/ShadowMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "Game/EnemyLifeCycle.h"
+#include "LifeGaugeMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
 
@@ -55,7 +56,8 @@ bool EnemyBase::needShadow() {
 void EnemyBase::getLifeGaugeParam(LifeGaugeParam& out) {
     out.shown = false;
     if (cutscenePlaying() || !(statusFlags & LifeGauge) || !isSeenInMainView()) return;
-    out.shown = true;
+    // Without a maximum life there is no ratio to show.
+    out.shown = maxLife > 0.0f;
     fillLifeGaugeParam(out);
 }
 
@@ -308,6 +310,7 @@ void EnemyBase::setBattleStateCalm() {
 }
 
 void EnemyBase::leaveManagers() {
+    if (lifeGaugeMgr) lifeGaugeMgr->deactivate(this);
     if (shadowMgr) shadowMgr->delShadow(this);
     hideEffectNodes();
     battleState = kBattleCalm;

@@ -6,6 +6,7 @@
 #include "Game/Creature.h"
 #include "Game/Navi.h"
 #include "Game/TextFileLoad.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
 
 namespace Game {
@@ -71,8 +72,10 @@ ShadowMgr::ShadowMgr(int viewCount)
     mInactive.name = "inactive";
     mActiveJoints.name = "active joints";
     mInactiveJoints.name = "inactive joints";
-    mCylinders[0] = new ShadowCylinder2(&mParms, mColour);
-    mCylinders[1] = new ShadowCylinder3(&mParms, mColour);
+    for (int kind = 0; kind < 2; kind++) {
+        mCylinders[kind] = game_make_shadow_cylinder(kind, &mParms, mColour);
+        if (!mCylinders[kind]) mCylinders[kind] = new CylinderBase(&mParms, mColour);
+    }
     loadCheckedTextFileInto(kParmsPath, *this, "ShadowMgr");
     mEnabled = 1;
     mLodEnabled = 1;

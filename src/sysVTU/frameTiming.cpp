@@ -118,6 +118,11 @@ void resetForTest() {
     t_stats = FrameTimeStats{};
 }
 
+void setForTest(float timeScale, bool tickDue) {
+    g.timeScale = timeScale;
+    g.tickDue = tickDue ? 1 : 0;
+}
+
 } // namespace frame_timing
 
 void System::setFrameRate(int retraces) {

@@ -2,16 +2,21 @@
 // generator (src/plugProjectBrasselU): to grow a floor from the floor's map
 // units and to hand each placed unit over as a room. The generator answers
 // through the room map's CaveFloorReceiver, so neither module names the
-// other's classes.
+// other's classes. And what the shadow manager there asks of the shadow
+// cylinders: its two volume drawers.
 #pragma once
 
 #include "Vector3.h"
+
+#include <cstdint>
 
 class QUTTexture;
 
 namespace Game {
 
+class CylinderBase;
 class MapUnitInterface;
+struct ShadowParms;
 class ObjectLayoutInfo;
 class RoomLink;
 
@@ -58,3 +63,8 @@ void cave_gen_setup_rooms(Game::CaveFloorReceiver& roomMap);
 void cave_gen_bind_textures(Game::CaveFloorReceiver& roomMap);
 // Ends the current generator (nothing when none runs).
 void cave_gen_destroy();
+
+// A new shadow-volume drawer of that kind (0 counts through a half-size
+// alpha copy, 1 with two depth tests) over the manager's parameters and
+// colour; null leaves the manager its recording base, which draws nothing.
+Game::CylinderBase* game_make_shadow_cylinder(int kind, Game::ShadowParms* parms, const uint8_t* colour);

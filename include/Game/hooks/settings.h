@@ -57,3 +57,7 @@ float settings_factor_throwSpeedPct();
 int settings_get_mouseWheelAction();
 int settings_get_throwCancelB();
 int settings_get_holdToPluck();
+
+// The carry pop-ups' order: 1 puts the strength at work above the strength
+// needed.
+int settings_get_carryCounterOrder();

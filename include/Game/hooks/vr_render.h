@@ -24,5 +24,10 @@ void bw_render_log_popin(const char* name, const Sys::Sphere& sphere, bool culle
 bool bw_render_is_player_captain(const Game::Creature* captain);
 // Records a model as animated this frame; its slot in the renderer's table.
 int bw_render_note_animated_model(SysShape::Model* model);
+// In the headset, moves an enemy's life gauge for this draw to a place
+// readable there and may change its radius (the enemy, its body radius and
+// whether it is a living thing); outside VR both stay as they are.
+void bw_render_place_enemy_gauge(Game::Creature* enemy, float bodyRadius, bool living, float position[3],
+                                 float* radius);
 // Queues a frame capture that the next present writes under this name.
 void bw_render_request_capture(const char* name);

@@ -13,6 +13,7 @@
 #include "Game/ZibbiMgr.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemySoundObj.h"
+#include "LifeGaugeMgr.h"
 #include "tests/support/test_enemy.h"
 
 using Game::EnemyBase;
@@ -283,6 +284,31 @@ TEST(EnemyBase, LifeRecoversUpToItsMaximumOnly) {
     EXPECT_FLOAT_EQ(enemy.life, 55.0f);
     for (int i = 0; i < 5; ++i) enemy.recoverLife();
     EXPECT_FLOAT_EQ(enemy.life, 100.0f);
+}
+
+// An enemy made while the section's gauges exist has its node from the
+// start; birth shows it full (32 segments), leaving puts it back, and the
+// same node serves the next life. Without a maximum life no gauge shows.
+TEST(EnemyBase, TheLifeGaugeFollowsBirthAndLeaving) {
+    LifeGaugeMgr gauges;
+    CountingEnemy enemy;
+    LifeGaugeList* node = gauges.findIn(gauges.mFree, &enemy);
+    ASSERT_NE(node, nullptr);
+    enemy.bear(Game::kBirthNormal);
+    EXPECT_EQ(gauges.findIn(gauges.mActive, &enemy), node);
+    EXPECT_EQ(node->gauge.shown, 32);
+    enemy.leaveManagers();
+    EXPECT_EQ(gauges.findIn(gauges.mFree, &enemy), node);
+    EXPECT_EQ(node->gauge.shown, 0);
+
+    Game::LifeGaugeParam param;
+    enemy.statusFlags |= EnemyBase::LifeGauge;
+    enemy.lodFlags = Game::Creature::kLODVisible;
+    enemy.getLifeGaugeParam(param);
+    EXPECT_TRUE(param.shown);
+    enemy.maxLife = 0.0f;
+    enemy.getLifeGaugeParam(param);
+    EXPECT_FALSE(param.shown);
 }
 
 // While a cutscene plays only its actors cast shadows, and every enemy of a

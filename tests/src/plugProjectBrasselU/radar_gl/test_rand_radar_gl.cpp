@@ -23,7 +23,7 @@
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/screen_map.h"
 #include "pc_port/texture/texture_registry.h"
-#include "tests/pc_port/present/present_fixture.h"
+#include "tests/src/plugProjectBrasselU/radar_gl/translator_scene.h"
 #include "tests/src/plugProjectBrasselU/rand_floor.h"
 
 namespace {
@@ -69,18 +69,12 @@ std::vector<zbtest::CaveUnitFixture> units() {
     return {room("room_a"), room("room_b"), {{"cap", 1, 1, 0, 0, {0, 0}, {unitDoor(0, 0)}}, {}}};
 }
 
-class RadarGl : public zbtest::PresentGl {
+class RadarGl : public zbtest::TranslatorScene {
 protected:
     void SetUp() override {
         zbtest::PresentGl::SetUp();
-        if (!g_gx_backend.started) GXInit(nullptr, 0);
-        ASSERT_TRUE(g_gx_backend.started) << "needs a display with GL 3.3 (run under xvfb-run)";
-        makeScene(640, 480);
-        pc_gx_screen().display_aspect = 4.0f / 3.0f;
-        g_gx.bound_program = g_gx_backend.ubershader_program;
-        g_gx_current_locations = pc_gx_ubershader_locations();
-        pc_gx_set_checked_program(g_gx_backend.ubershader_program);
-        pc_gl.glUseProgram(g_gx_backend.ubershader_program);
+        startScene(640, 480);
+        if (HasFatalFailure()) return;
         fillScene(0.2f, 0.4f, 0.6f);
     }
 };

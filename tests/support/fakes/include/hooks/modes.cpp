@@ -42,6 +42,7 @@ void rnd_set_enabled(bool on) { runOptions().randomizer = on; }
 void rnd_clear_flags() { runOptions().clears++; }
 bool rnd_env_requested() { return runOptions().envRandomizer; }
 
+bool rules_coop_story_stage() { return modes().coopStoryStage; }
 bool rules_coop_two_captains() { return modes().coopTwoCaptains; }
 bool rules_coop_shared_screen() { return modes().coopSharedScreen; }
 bool rules_coop_merged_camera() { return modes().coopMergedCamera; }

@@ -10,6 +10,7 @@ struct Modes {
     int loadedFlags = -1;
     int slotFlags[3] = {-2, -2, -2};
     int randomizerReads = 0;
+    bool coopStoryStage = false;
     bool coopTwoCaptains = false;
     bool coopSharedScreen = false;
     bool coopMergedCamera = false;

@@ -30,3 +30,6 @@ void cave_gen_setup_rooms(Game::CaveFloorReceiver& roomMap) {
 void cave_gen_bind_textures(Game::CaveFloorReceiver&) { ++zbtest::fake::game::caveGen().binds; }
 
 void cave_gen_destroy() { ++zbtest::fake::game::caveGen().destroys; }
+
+// The shadow manager keeps its recording drawers.
+Game::CylinderBase* game_make_shadow_cylinder(int, Game::ShadowParms*, const uint8_t*) { return nullptr; }

@@ -57,3 +57,4 @@ float settings_factor_throwSpeedPct() { return zbtest::fake::game::playSettings(
 int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().mouseWheelAction; }
 int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().throwCancelB; }
 int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }
+int settings_get_carryCounterOrder() { return zbtest::fake::game::playSettings().carryCounterOrder; }

@@ -51,6 +51,7 @@ struct PlaySettings {
     int mouseWheelAction = 0;
     int throwCancelB = 0;
     int holdToPluck = 0;
+    int carryCounterOrder = 0;
 };
 PlaySettings& playSettings();
 

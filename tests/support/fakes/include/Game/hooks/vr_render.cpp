@@ -35,6 +35,11 @@ int bw_render_note_animated_model(SysShape::Model* model) {
     return int(models.size()) - 1;
 }
 
+// Counted; the gauge stays where the enemy put it.
+void bw_render_place_enemy_gauge(Game::Creature*, float, bool, float*, float*) {
+    zbtest::fake::game::gameVr().gauges_placed++;
+}
+
 // Kept in order, and noted in the call log as the VR script's tests read it.
 void bw_render_request_capture(const char* name) {
     zbtest::fake::game::captures().push_back(name);

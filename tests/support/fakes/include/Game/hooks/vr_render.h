@@ -21,6 +21,7 @@ PopIn& popIn();
 struct GameVr {
     const void* player_captain = nullptr;
     std::vector<const void*> animated_models;
+    int gauges_placed = 0;
 };
 GameVr& gameVr();
 // The frame captures asked for, in order.

@@ -1,0 +1,166 @@
+// 200 life gauges at half life and 64 count pop-ups drawn into the
+// recording graphics API (its record cleared between passes), against
+// writing the same vertices (their board matrices, positions, colours and
+// texture coordinates) straight into a buffer.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "CarryInfoMgr.h"
+#include "FrameTiming.h"
+#include "Graphics.h"
+#include "LifeGaugeMgr.h"
+#include "Matrix34f.h"
+#include "Viewport.h"
+#include "tests/support/bench_ratios.h"
+#include "tests/support/gx_recorder.h"
+
+namespace {
+
+constexpr int kGauges = 200;
+constexpr int kPopUps = 64;
+constexpr int kSegments = 16; // half of 32
+
+struct Enemy : Game::Creature {
+    explicit Enemy(float x) : at(x, 20.0f, 0.0f) {}
+    void getLifeGaugeParam(Game::LifeGaugeParam& out) override { out = Game::LifeGaugeParam{at, 0.5f, 10.0f, true}; }
+    Vector3f at;
+};
+
+struct Carried final : CarryInfoOwner {
+    explicit Carried(float x) : at(x, 0.0f, 50.0f) {}
+    void getCarryInfoParam(CarryInfoParam& p) override {
+        p.position = at;
+        p.firstCount = 12;
+        p.secondCount = 3;
+    }
+    Vector3f at;
+};
+
+struct Field {
+    Field() : popUps(kPopUps) {
+        frame_timing::setForTest(1.0f, true);
+        for (int i = 0; i < kGauges; i++) {
+            enemies.push_back(std::make_unique<Enemy>(float(i)));
+            gauges.regist(enemies.back().get());
+            gauges.activate(enemies.back().get(), 0.5f);
+        }
+        gauges.update();
+        for (int i = 0; i < kPopUps; i++) {
+            carried.push_back(std::make_unique<Carried>(float(i)));
+            popUps.appear(carried.back().get());
+        }
+        for (int i = 0; i < 60; i++) popUps.update();
+        view.setTranslation({10, -5, -200});
+        *viewport.defaultMatrix = view;
+        gfx.currentViewport = &viewport;
+    }
+    LifeGaugeMgr gauges;
+    CarryInfoMgr popUps;
+    std::vector<std::unique_ptr<Enemy>> enemies;
+    std::vector<std::unique_ptr<Carried>> carried;
+    Matrix34f view;
+    Viewport viewport;
+    Graphics gfx;
+};
+
+Field& field() {
+    static Field f;
+    return f;
+}
+
+void GaugesAndPopUpsIntoTheRecorder(benchmark::State& state) {
+    Field& f = field();
+    for (auto _ : state) {
+        gxrec::clear();
+        f.gauges.draw(f.gfx);
+        f.popUps.draw(f.gfx);
+        benchmark::DoNotOptimize(gxrec::calls().data());
+    }
+    state.counters["calls"] = double(gxrec::calls().size());
+}
+
+struct Vertex {
+    float x, y, z;
+    uint8_t colour[4];
+    float u, v;
+};
+
+// The board's matrix as the draws make it: the view times the board.
+void boardMatrix(const Matrix34f& view, const Vector3f& at, float scale, float out[3][4]) {
+    const float board[3][4] = {{view.m[0][0] * scale, view.m[1][0] * scale, view.m[2][0] * scale, at.x},
+                               {view.m[0][1] * scale, view.m[1][1] * scale, view.m[2][1] * scale, at.y},
+                               {view.m[0][2] * scale, view.m[1][2] * scale, view.m[2][2] * scale, at.z}};
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++)
+            out[r][c] = view.m[r][0] * board[0][c] + view.m[r][1] * board[1][c] + view.m[r][2] * board[2][c] +
+                        (c == 3 ? view.m[r][3] : 0.0f);
+}
+
+void SameVerticesIntoABuffer(benchmark::State& state) {
+    Field& f = field();
+    std::vector<Vertex> buffer;
+    std::vector<float> matrices;
+    buffer.reserve(size_t(kGauges * (4 + 3 * kSegments) + kPopUps * 16));
+    matrices.reserve(size_t(12 * (kGauges + kPopUps)));
+    for (auto _ : state) {
+        buffer.clear();
+        matrices.clear();
+        float m[3][4];
+        for (const auto& e : f.enemies) {
+            boardMatrix(f.view, e->at, 1.0f, m);
+            matrices.insert(matrices.end(), &m[0][0], &m[0][0] + 12);
+            const float h = 12.5f;
+            buffer.push_back({-h, h, 0, {255, 255, 255, 255}, 0, 0});
+            buffer.push_back({h, h, 0, {255, 255, 255, 255}, 1, 0});
+            buffer.push_back({-h, -h, 0, {255, 255, 255, 255}, 0, 1});
+            buffer.push_back({h, -h, 0, {255, 255, 255, 255}, 1, 1});
+            for (int i = 0; i < kSegments; i++) {
+                const float a0 = -1.5707964f - 6.2831855f * float(i) / 32.0f;
+                const float a1 = -1.5707964f - 6.2831855f * float(i + 1) / 32.0f;
+                buffer.push_back({0, 0, 0, {255, 255, 0, 255}, 0, 0});
+                buffer.push_back({10.0f * std::cos(a0), 10.0f * std::sin(a0), 0, {255, 255, 0, 255}, 0, 0});
+                buffer.push_back({10.0f * std::cos(a1), 10.0f * std::sin(a1), 0, {255, 255, 0, 255}, 0, 0});
+            }
+        }
+        for (const auto& c : f.carried) {
+            boardMatrix(f.view, c->at, 1.0f, m);
+            matrices.insert(matrices.end(), &m[0][0], &m[0][0] + 12);
+            const float cells[4][3] = {{0, 0, 1}, {-4.2f, 7.7f, 0.75f}, {4.2f, 7.7f, 0.75f}, {0, -10.15f, 1.1f}};
+            for (const auto& cell : cells) {
+                const float hs = 7.0f * cell[2];
+                buffer.push_back({cell[0] - hs, cell[1] + hs, 0, {102, 211, 211, 255}, 0, 0});
+                buffer.push_back({cell[0] + hs, cell[1] + hs, 0, {102, 211, 211, 255}, 1.0f / 12, 0});
+                buffer.push_back({cell[0] - hs, cell[1] - hs, 0, {102, 211, 211, 255}, 0, 1});
+                buffer.push_back({cell[0] + hs, cell[1] - hs, 0, {102, 211, 211, 255}, 1.0f / 12, 1});
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(matrices.data());
+    }
+    state.counters["vertices"] = double(buffer.size());
+}
+
+BENCHMARK(GaugesAndPopUpsIntoTheRecorder)->Repetitions(9);
+BENCHMARK(SameVerticesIntoABuffer)->Repetitions(9);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"200 gauges and 64 pop-ups into the recorder against the same vertices into a buffer",
+                 "GaugesAndPopUpsIntoTheRecorder", "SameVerticesIntoABuffer", 3.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"200 gauges and 64 pop-ups into the recorder", "GaugesAndPopUpsIntoTheRecorder", 0.3e-3},
+            };
+        });
+}

@@ -1,0 +1,83 @@
+// Keyed curves over an animation's frames that drive an effect's values:
+// the yellow Derede's effect follows the animation it plays with the
+// vibration, bristle and length of its two emitters.
+#pragma once
+
+#include "CNode.h"
+
+namespace EffectAnimator {
+
+// What one emitter of the effect takes.
+struct EmitterValues {
+    float vibration = 0.0f;
+    float bristle = 0.0f;
+    float length = 0.0f;
+};
+
+// The effect the curves drive: its two emitters, either of which may be
+// missing (null).
+struct Effect {
+    EmitterValues* emitters[2] = {nullptr, nullptr};
+
+    void setVibration(float v);
+    void setBristle(float v);
+    void setLength(float v);
+};
+
+// A key: a time in animation frames and a value; a curve is an array of
+// them in ascending time, ended by a key of negative time.
+struct Key {
+    float time;
+    float value;
+};
+
+class Obj : public CNode {
+public:
+    Obj() { name = "effectObj"; }
+
+    // Keeps the curve and counts its keys up to the negative time.
+    void setKeys(const Key* keys);
+    // The curve's value at `time`. Past the last key a debug build stops;
+    // others hold the last key's value and say so once.
+    float getValue(float time) const;
+    virtual void animate(Effect&, float) {}
+
+    const Key* keys = nullptr;
+    int keyCount = 0;
+
+    // Whether a time past the last key stops the program (debug builds).
+    static bool stopPastLastKey;
+};
+
+class VibrationObj : public Obj {
+public:
+    void animate(Effect& effect, float time) override { effect.setVibration(getValue(time)); }
+};
+class BristleObj : public Obj {
+public:
+    void animate(Effect& effect, float time) override { effect.setBristle(getValue(time)); }
+};
+class LengthObj : public Obj {
+public:
+    void animate(Effect& effect, float time) override { effect.setLength(getValue(time)); }
+};
+
+// Each child of the group animates the effect, in order.
+void animateGroup(CNode& group, Effect& effect, float time);
+
+// One group (vibration, bristle, length) per animation index of the yellow
+// Derede; null for an animation without curves.
+class Mgr {
+public:
+    static constexpr int kIndices = 9;
+
+    void create();
+    void clear() { groups = nullptr; }
+    // Index 9 or more stops the program; an index without curves sets
+    // vibration 0, bristle 0.25 and length 1.
+    void animate(int index, Effect& effect, float time);
+
+    CNode** groups = nullptr;
+};
+
+} // namespace EffectAnimator

@@ -1,0 +1,99 @@
+// The yellow Derede's effect curves: values between and at keys, an
+// animation without curves, an index out of the table, a time past the end.
+#include <gtest/gtest.h>
+
+#include "Game/EffectAnimator.h"
+
+namespace {
+
+using EffectAnimator::EmitterValues;
+
+// The species' table made for the case. In play it lives in the species
+// heap, which goes as a whole; here the case gives its nodes back.
+struct Table {
+    Table() { mgr.create(); }
+    ~Table() {
+        CNode** groups = mgr.groups ? mgr.groups : kept;
+        for (int i = 0; groups && i < EffectAnimator::Mgr::kIndices; i++) {
+            if (!groups[i]) continue;
+            while (CNode* c = groups[i]->child) {
+                c->removeFromParent();
+                delete c;
+            }
+            delete groups[i];
+        }
+        delete[] groups;
+    }
+    void clear() {
+        kept = mgr.groups;
+        mgr.clear();
+    }
+    EffectAnimator::Mgr mgr;
+    CNode** kept = nullptr;
+};
+
+struct Applied {
+    EmitterValues a, b;
+    EffectAnimator::Effect effect;
+    Applied() { effect.emitters[0] = &a, effect.emitters[1] = &b; }
+};
+
+TEST(EffectAnimator, CurvesGiveTheirValuesAtAndBetweenKeys) {
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
+    struct Case {
+        int index;
+        float time, vibration, bristle, length;
+    } cases[] = {
+        {0, 45.0f, 0.3f, 0.5f, 1.0f},       {0, 38.5f, 0.15f, 0.15f, 1.0f}, {0, 0.0f, 0.0f, 0.25f, 1.0f},
+        {2, 10.0f, 1.0f, 0.2166667f, 1.0f}, {4, 22.0f, 0.97f, 2.0f, 1.0f},  {7, 14.0f, 0.6f, 0.25f, 1.0f},
+        {1, 30.0f, 0.0f, 0.25f, 1.0f},      {8, 0.0f, 0.0f, 0.25f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Applied out;
+        mgr.animate(c.index, out.effect, c.time);
+        for (const EmitterValues* e : {&out.a, &out.b}) {
+            EXPECT_NEAR(e->vibration, c.vibration, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e->bristle, c.bristle, 1e-5f) << c.index << " at " << c.time;
+            EXPECT_NEAR(e->length, c.length, 1e-5f) << c.index << " at " << c.time;
+        }
+    }
+    // A missing emitter is skipped.
+    Applied one;
+    one.effect.emitters[1] = nullptr;
+    mgr.animate(0, one.effect, 45.0f);
+    EXPECT_FLOAT_EQ(one.a.vibration, 0.3f);
+    EXPECT_FLOAT_EQ(one.b.vibration, 0.0f);
+    table.clear();
+    Applied none;
+    mgr.animate(0, none.effect, 45.0f);
+    EXPECT_FLOAT_EQ(none.a.bristle, 0.25f) << "no table, no curves";
+}
+
+TEST(EffectAnimatorDeathTest, IndexNineStops) {
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
+    Applied out;
+    EXPECT_DEATH(mgr.animate(9, out.effect, 0.0f), "Z2Assert");
+}
+
+TEST(EffectAnimatorDeathTest, PastTheLastKeyStopsInDebugBuildsElseHolds) {
+    Table table;
+    EffectAnimator::Mgr& mgr = table.mgr;
+    Applied out;
+    const bool stops = EffectAnimator::Obj::stopPastLastKey;
+    EffectAnimator::Obj::stopPastLastKey = true;
+    EXPECT_DEATH(mgr.animate(0, out.effect, 61.0f), "Z2Assert");
+    EffectAnimator::Obj::stopPastLastKey = false;
+    testing::internal::CaptureStdout();
+    mgr.animate(0, out.effect, 61.0f);
+    mgr.animate(2, out.effect, 95.0f);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EffectAnimator::Obj::stopPastLastKey = stops;
+    EXPECT_FLOAT_EQ(out.a.bristle, 0.25f);
+    EXPECT_FLOAT_EQ(out.a.length, 1.0f);
+    EXPECT_EQ(said.find("past the last key"), said.rfind("past the last key")) << said;
+    EXPECT_NE(said.find("past the last key"), std::string::npos) << said;
+}
+
+} // namespace
