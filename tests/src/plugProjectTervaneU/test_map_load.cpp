@@ -14,6 +14,7 @@
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/vtx_colour_model.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
@@ -65,7 +66,9 @@ struct Course {
                 arc.root().file("texanm_" + std::to_string(i) + ".btk", zbtest::loopingTexMtxAnimation());
         } else if (withModel)
             arc.root().file("model.bmd", std::string(64, 'm'));
-        for (int n : farms) arc.root().file("farm_" + std::to_string(n) + ".bmd", std::string(32, 'f'));
+        for (int n : farms)
+            arc.root().file("farm_" + std::to_string(n) + ".bmd",
+                            zbtest::buildModelFile(zbtest::farmGroundModel(float(n) * 1000.0f, 0, 0)).bytes);
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
