@@ -300,7 +300,10 @@ void StateGrow::init(EnemyBase* enemy, void*) {
     if (!toBig) {
         efx::TEnemyTypeShot("TPplGrow1", 391).create(efx::ArgEnemyType(p.position, 0, 1.0f));
     } else {
-        const char* name = p.size == 5 ? "TPpl5Grow2" : p.size == 10 ? "TPpl10Grow2" : p.size == 20 ? "TPpl20Grow2" : "TPplGrow2";
+        const char* name = p.size == 5    ? "TPpl5Grow2"
+                           : p.size == 10 ? "TPpl10Grow2"
+                           : p.size == 20 ? "TPpl20Grow2"
+                                          : "TPplGrow2";
         efx::TEnemyTypeShot(name, 393).create(efx::ArgEnemyType(p.position, 0, 1.0f));
         p.setLodRadius(p.bigLodRadius());
     }
@@ -348,7 +351,8 @@ void StateBlendAnim::exec(EnemyBase* enemy) {
     transit(enemy, next, nullptr);
 }
 
-StateWither::StateWither(int id, int next_, int from_, int to_) : StateBlendAnim(id, witherName(id), next_, from_, to_) {}
+StateWither::StateWither(int id, int next_, int from_, int to_)
+    : StateBlendAnim(id, witherName(id), next_, from_, to_) {}
 
 void StateWither::init(EnemyBase* enemy, void* arg) {
     StateBlendAnim::init(enemy, arg);

@@ -42,7 +42,8 @@ void onHeap(const std::function<void()>& body) {
 // A manager with one farm model per centre, kept with its bytes.
 struct Farms {
     explicit Farms(std::vector<Vector3f> centres) {
-        for (const Vector3f& c : centres) files.push_back(zbtest::buildModelFile(zbtest::farmGroundModel(c.x, c.y, c.z)).bytes);
+        for (const Vector3f& c : centres)
+            files.push_back(zbtest::buildModelFile(zbtest::farmGroundModel(c.x, c.y, c.z)).bytes);
         for (auto& f : files) mgr.addFarm(f.data(), uint32_t(f.size()));
     }
     std::vector<std::vector<uint8_t>> files;
@@ -59,11 +60,11 @@ TEST(Farms, TheInnerEdgeCountsForGrowthAndTheOuterEdgeForNothing) {
             int power; // the stored power
             int sent;  // what the plant heard (0: nothing)
         } cases[] = {
-            {50.0f, 1, 1},      // exactly radius × ratio: the fertile ring
-            {49.99f, -1, -1},   // just inside the inner circle
-            {99.99f, 1, 1},     // just inside the radius
-            {100.0f, 0, 0},     // exactly the radius: outside
-            {0.0f, -1, -1},     // on the rock
+            {50.0f, 1, 1},    // exactly radius × ratio: the fertile ring
+            {49.99f, -1, -1}, // just inside the inner circle
+            {99.99f, 1, 1},   // just inside the radius
+            {100.0f, 0, 0},   // exactly the radius: outside
+            {0.0f, -1, -1},   // on the rock
         };
         std::vector<Spot*> spots;
         std::vector<Game::Farm::Plant*> plants;
