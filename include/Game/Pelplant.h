@@ -15,6 +15,8 @@
 #include "Parameters.h"
 #include "SysShape/BlendFunc.h"
 
+class Q3DJoint;
+
 namespace Game {
 class Pellet;
 }
@@ -81,6 +83,9 @@ public:
     void doUpdate() override;
     void updateAnimation() override;
     void simulate(float) override {}
+    // The joint work, with this plant as the one the joint callbacks scale.
+    void calcModelMatrix() override;
+    void getShadowParam(ShadowParam& out) override;
     bool isDamageable() const { return (plantFlags & kBig) != 0; }
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     bool farmCallBack(Creature* farm, float power) override;
@@ -114,9 +119,22 @@ public:
     uint8_t colour = 3;
     uint8_t size = 1;
     int8_t farmPower = 0;
+    Parms* plantParms() const { return static_cast<Parms*>(parms); }
     // The colour given to the pellet.
     uint8_t pelletColour = 1;
-    Parms* plantParms() const { return static_cast<Parms*>(parms); }
+    // The head part's offset as the collision file gave it, before the size
+    // scaled it.
+    Vector3f headOffset;
+    bool headOffsetKept = false;
+
+    // The plant whose joints are being calculated; null outside.
+    static Obj* sCurrent;
+    static void headScaleCallBack(Q3DJoint* joint, int phase);
+    static void bodyScaleCallBack(Q3DJoint* joint, int phase);
+
+private:
+    void setJointCallBacks();
+    void scaleHeadCollision();
 };
 
 class State : public EnemyFSMState {

@@ -10,6 +10,10 @@
 #include "Game/Pellet.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
+#include "Sys/Triangle.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -57,7 +61,39 @@ int nextMetColour(int c) {
     return e > 2 ? 0 : e;
 }
 
+// The rotation rows of the joint's world matrix times the factors, the
+// translation column kept; the calculation goes on from the result.
+void scaleJointRows(Q3DJoint* joint, float row0, float row1, float row2) {
+    if (!joint || !Q3DMtxCalc::sMtxBuffer) return;
+    pc_mtx34& world = Q3DMtxCalc::sMtxBuffer->jointMatrices[joint->index];
+    const float factors[3] = {row0, row1, row2};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) world[r][c] *= factors[r];
+    pc_mtx_copy(world, Q3DMtxCalc::sCurrentMtx);
+}
+
+SysShape::Joint* requireJoint(SysShape::Model& model, const char* name) {
+    SysShape::Joint* joint = model.getJoint(name);
+    if (!joint || !joint->q3dJoint) QUTException::panic(Obj::kSource, __LINE__, "Z2Assert");
+    return joint;
+}
+
 } // namespace
+
+Obj* Obj::sCurrent = nullptr;
+
+void Obj::headScaleCallBack(Q3DJoint* joint, int phase) {
+    if (phase != 0 || !sCurrent || !sCurrent->pellet) return;
+    const float s = sCurrent->sizeScale();
+    scaleJointRows(joint, s, s, s);
+}
+
+// Sizes 10 and 20 make the stem wider and shorter.
+void Obj::bodyScaleCallBack(Q3DJoint* joint, int phase) {
+    if (phase != 0 || !sCurrent || !sCurrent->pellet) return;
+    if (sCurrent->size == 10) scaleJointRows(joint, 1.5f, 0.85f, 1.5f);
+    if (sCurrent->size == 20) scaleJointRows(joint, 2.0f, 0.75f, 2.0f);
+}
 
 float BlendAccelerationFunc::getValue(float t) {
     const float v = t + 0.5f * (1.0f - t) * std::sin(-6.0f * float(M_PI) * t);
@@ -156,6 +192,42 @@ void Obj::setInitialSetting(void* param) {
     size = setting.size;
     if (setting.stage <= 2) machine->start(this, setting.stage, nullptr);
     if (setting.stage == 2) makePellet();
+    setJointCallBacks();
+    scaleHeadCollision();
+}
+
+void Obj::setJointCallBacks() {
+    if (!model || size == 1) return;
+    requireJoint(*model, "headjnt")->q3dJoint->callback = &headScaleCallBack;
+    if (size == 10 || size == 20) requireJoint(*model, "bodyjnt1")->q3dJoint->callback = &bodyScaleCallBack;
+}
+
+void Obj::scaleHeadCollision() {
+    CollPart* head = collTree ? collTree->getCollPart(makeID32("head")) : nullptr;
+    if (!head) return;
+    if (!headOffsetKept) {
+        headOffset = head->offset;
+        headOffsetKept = true;
+    }
+    const float s = sizeScale();
+    head->radius = head->baseRadius * s;
+    head->offset = headOffset * s;
+}
+
+void Obj::calcModelMatrix() {
+    sCurrent = this;
+    EnemyBase::calcModelMatrix();
+    sCurrent = nullptr;
+}
+
+void Obj::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    out.position.y += 2.0f;
+    out.up = floorTriangle ? floorTriangle->trianglePlane.normal : Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = 50.0f;
+    const float rowLength =
+        bodyMatrix ? Vector3f(bodyMatrix->m[0][0], bodyMatrix->m[0][1], bodyMatrix->m[0][2]).length() : 1.0f;
+    out.radius = 8.0f * rowLength;
 }
 
 // The power arrives signed; the plant keeps it rounded half away from zero,
@@ -206,7 +278,7 @@ void Obj::onStickStart(Creature* creature) {
 void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
     out.position = bodyMatrix ? bodyMatrix->getTranslation() : position;
     out.position.y += 60.0f;
-    out.ratio = maxLife > 0.0f ? life / maxLife : 0.0f;
+    out.ratio = life / maxLife; // the gauge refuses a ratio that is no number
     out.radius = 10.0f;
 }
 

@@ -24,7 +24,8 @@ void Effect::update(Game::EnemyBase& enemy) {
     p.y -= soleOffset;
     if (landed && p.y > groundAt(p)) landed = false;
     if (!landed && p.y < lastPos.y && groundAt(p) > p.y) {
-        if (!enemy.inWater()) efx::TEnemyWalkSmoke().create(efx::ArgEnemyType(p, enemy.getEnemyTypeID(), enemy.scaleFactor));
+        if (!enemy.inWater())
+            efx::TEnemyWalkSmoke().create(efx::ArgEnemyType(p, enemy.getEnemyTypeID(), enemy.scaleFactor));
         landed = true;
     }
     lastPos = p;

@@ -6,9 +6,18 @@
 #include "CollInfo.h"
 #include "Game/Pellet.h"
 #include "Game/Pelplant.h"
+#include "Game/Farm.h"
 #include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/vtx_colour_model.h"
+
+namespace Game {
+EnemyMgrBase* createStandInEnemyMgr(int typeID, int count, uint8_t viewCount);
+}
 
 namespace {
 
@@ -155,6 +164,100 @@ TEST_F(PelplantTest, TheColourCycleShowsOneWithNoColourMet) {
     plant.colourTimer = 0.0f;
     plant.changePelletColour();
     EXPECT_NEAR(plant.colourTimer, 1.0f / 60.0f, 1e-6f) << "the timer runs while growth is on";
+}
+
+// Withering flicks every stuck Zibbi off; a sticker on a part tagged ending
+// in '0' kills the plant.
+TEST_F(PelplantTest, WitheringFlicksStuckZibbisAndAStickerOnTheWeakPartKills) {
+    Game::ZibbiMgr pool(2);
+    Game::zibbiMgr = &pool;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* a = pool.birth(nullptr);
+    Game::Zibbi* b = pool.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    ASSERT_TRUE(a && b);
+    bear(2);
+    plant.maxLife = 40.0f;
+    plant.life = 40.0f;
+    CollPart stem, weak;
+    stem.tag = ID32(makeID32("stm1"));
+    weak.tag = ID32(makeID32("flw0"));
+    ASSERT_TRUE(a->startStick(&plant, &stem));
+    EXPECT_EQ(plant.frameDamage, 0.0f);
+    ASSERT_TRUE(b->startStick(&plant, &weak));
+    EXPECT_EQ(plant.frameDamage, 40.0f);
+    plant.frameDamage = 0.0f;
+    plant.farmCallBack(nullptr, -1.0f);
+    keyEvent(SysShape::KeyEvent::kLoopEnd);
+    ASSERT_EQ(state(), P::WitherBig);
+    EXPECT_EQ(a->stickTarget, nullptr);
+    EXPECT_EQ(b->stickTarget, nullptr);
+    Game::zibbiMgr = nullptr;
+}
+
+// Registered with the nearest farm at birth, the plant takes its power from
+// the farm's obstacles at once: withering ground starts it small, not
+// growing.
+TEST_F(PelplantTest, ABornPlantRegistersWithTheFarmAndTakesItsPower) {
+    EXPECT_CHILD_OK(heaptest::inChild([this] {
+        heaptest::makeRoot(8u << 20)->becomeCurrentHeap();
+        auto file = zbtest::buildModelFile(zbtest::farmGroundModel(0, 0, 0)).bytes;
+        Game::Farm::FarmMgr farms(2);
+        farms.addFarm(file.data(), uint32_t(file.size()));
+        Game::Farm::farmMgr = &farms;
+        lifetest::Sender rock(0);
+        farms.addObstacle(&rock, 180.0f, 1.0f);
+        bear(1);
+        HCHECK_EQ(farms.farmAt(0)->plantCount(), 1);
+        HCHECK_EQ(int(plant.farmPower), -1);
+        HCHECK_EQ(state(), int(P::WaitSmall));
+        HCHECK(!(plant.plantFlags & Obj::kGrowing));
+        Game::Farm::farmMgr = nullptr;
+    }));
+}
+
+// The pellet's size sets the scale of head and pellet and the big plant's
+// level-of-detail radius; the curve swings round the straight line.
+TEST_F(PelplantTest, SizesScaleTheHeadAndTheBigPlantsRadius) {
+    const struct {
+        uint8_t size;
+        float scale;
+        float lod;
+    } cases[] = {{1, 1.0f, 45.0f}, {5, 2.0f, 60.0f}, {10, 3.5f, 103.0f}, {20, 4.8f, 133.0f}};
+    for (const auto& c : cases) {
+        plant.size = c.size;
+        plant.pellet = nullptr;
+        EXPECT_EQ(plant.sizeScale(), 1.0f) << "no pellet: size 1's scale";
+        plant.pellet = &headPellet;
+        EXPECT_EQ(plant.sizeScale(), c.scale);
+        EXPECT_EQ(plant.bigLodRadius(), c.lod);
+    }
+    plant.pellet = nullptr;
+    P::BlendAccelerationFunc curve;
+    EXPECT_EQ(curve.getValue(0.0f), 0.0f);
+    EXPECT_EQ(curve.getValue(1.0f), 1.0f);
+    EXPECT_NEAR(curve.getValue(0.5f), 0.5f, 1e-5f);
+    EXPECT_EQ(curve.getValue(1.0f / 12.0f), 0.0f) << "below 0 is held at 0"; // sin(-pi/2) = -1
+    EXPECT_EQ(curve.getValue(0.25f), 0.25f + 0.5f * 0.75f);                  // sin(-1.5 pi) = 1
+}
+
+TEST_F(PelplantTest, AnUnknownPelletSizeStops) {
+    bear(2, 3, 7);
+    EXPECT_DEATH(plant.doUpdate(), "Unknown Pellet size. 7");
+}
+
+// The general enemy manager gives the pellet plant's type its own manager.
+TEST(PelplantMgr, TypeZeroGetsThePelletPlantsManager) {
+    Game::EnemyMgrBase* mgr = Game::createStandInEnemyMgr(0, 4, 1);
+    auto* plants = dynamic_cast<P::Mgr*>(mgr);
+    ASSERT_NE(plants, nullptr);
+    EXPECT_EQ(plants->getEnemyTypeID(), 0);
+    EXPECT_STREQ(plants->name, "ペレット草マネージャ");
+    EXPECT_EQ(plants->getMaxObjects(), 4);
+    Game::EnemyMgrBase* other = Game::createStandInEnemyMgr(12, 1, 1);
+    EXPECT_EQ(dynamic_cast<P::Mgr*>(other), nullptr);
+    delete mgr;
+    delete other;
 }
 
 } // namespace
