@@ -82,7 +82,6 @@ public:
     void setInitialSetting(void* param) override;
     void doUpdate() override;
     void updateAnimation() override;
-    void simulate(float) override {}
     // The joint work, with this plant as the one the joint callbacks scale.
     void calcModelMatrix() override;
     void getShadowParam(ShadowParam& out) override;

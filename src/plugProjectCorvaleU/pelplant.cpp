@@ -29,8 +29,6 @@ constexpr float kSmallLodRadius = 45.0f;
 constexpr int kModeGrowBig = 1;
 constexpr int kModeRandomGrowth = 4;
 
-float random01() { return float(pc_rand()) / 32768.0f; }
-
 Obj& plant(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
 
 // The key event that arrived this frame, or -1.
@@ -351,7 +349,7 @@ void StateWait::exec(EnemyBase* enemy) {
     }
     if (!loopedOrEnded(key)) return;
     const Parms::ProperParms& parms = p.plantParms()->proper;
-    const float threshold = gameSystemMode() == kModeRandomGrowth ? random01() * 5.0f
+    const float threshold = gameSystemMode() == kModeRandomGrowth ? pc_rand_fraction() * 5.0f
                             : stage == 0                          ? parms.fp01.value
                                                                   : parms.fp02.value;
     if (p.growTimer > threshold || p.farmPower > 0) {

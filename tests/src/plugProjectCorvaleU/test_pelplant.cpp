@@ -9,6 +9,9 @@
 #include "Game/Farm.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMtxBuffer.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "Game/ZibbiMgr.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -239,6 +242,58 @@ TEST_F(PelplantTest, SizesScaleTheHeadAndTheBigPlantsRadius) {
     EXPECT_NEAR(curve.getValue(0.5f), 0.5f, 1e-5f);
     EXPECT_EQ(curve.getValue(1.0f / 12.0f), 0.0f) << "below 0 is held at 0"; // sin(-pi/2) = -1
     EXPECT_EQ(curve.getValue(0.25f), 0.25f + 0.5f * 0.75f);                  // sin(-1.5 pi) = 1
+}
+
+// While its joints are calculated, a plant with a pellet scales its head by
+// the size's scale and, at sizes 10 and 20, makes its stem wider and
+// shorter; the translation stays. Without a pellet nothing changes.
+TEST_F(PelplantTest, TheJointCallbacksScaleHeadAndStemBySize) {
+    pc_mtx34 joints[2];
+    Q3DMtxBuffer buffer;
+    buffer.jointMatrices = joints;
+    Q3DJoint head, stem;
+    head.index = 0;
+    stem.index = 1;
+    auto reset = [&] {
+        for (auto& m : joints)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) m[r][c] = (r == c ? 1.0f : 0.0f) + (c == 3 ? 7.0f : 0.0f);
+    };
+    Q3DMtxBuffer* saved = Q3DMtxCalc::sMtxBuffer;
+    Q3DMtxCalc::sMtxBuffer = &buffer;
+    Obj::sCurrent = &plant;
+    plant.size = 10;
+    plant.pellet = &headPellet;
+    reset();
+    Obj::headScaleCallBack(&head, 0);
+    Obj::bodyScaleCallBack(&stem, 0);
+    EXPECT_EQ(joints[0][0][0], 3.5f);
+    EXPECT_EQ(joints[0][1][1], 3.5f);
+    EXPECT_EQ(joints[0][0][3], 7.0f) << "the translation stays";
+    EXPECT_EQ(joints[1][0][0], 1.5f);
+    EXPECT_EQ(joints[1][1][1], 0.85f);
+    EXPECT_EQ(joints[1][2][2], 1.5f);
+    EXPECT_EQ(joints[1][1][3], 7.0f);
+    EXPECT_EQ(Q3DMtxCalc::sCurrentMtx[1][1], 0.85f) << "the calculation goes on from the result";
+
+    plant.size = 20;
+    reset();
+    Obj::bodyScaleCallBack(&stem, 0);
+    EXPECT_EQ(joints[1][0][0], 2.0f);
+    EXPECT_EQ(joints[1][1][1], 0.75f);
+    reset();
+    Obj::bodyScaleCallBack(&stem, 1);
+    EXPECT_EQ(joints[1][0][0], 1.0f) << "only after the joint's own matrix";
+
+    plant.pellet = nullptr;
+    reset();
+    Obj::headScaleCallBack(&head, 0);
+    Obj::bodyScaleCallBack(&stem, 0);
+    EXPECT_EQ(joints[0][0][0], 1.0f);
+    EXPECT_EQ(joints[1][0][0], 1.0f);
+    Obj::sCurrent = nullptr;
+    Q3DMtxCalc::sMtxBuffer = saved;
+    pc_mtx_identity(Q3DMtxCalc::sCurrentMtx);
 }
 
 TEST_F(PelplantTest, AnUnknownPelletSizeStops) {
