@@ -370,11 +370,11 @@ void StateGrow::init(EnemyBase* enemy, void*) {
     if (!toBig) {
         efx::TEnemyTypeShot("TPplGrow1", 391).create(efx::ArgEnemyType(p.position, 0, 1.0f));
     } else {
-        const char* name = p.size == 5    ? "TPpl5Grow2"
-                           : p.size == 10 ? "TPpl10Grow2"
-                           : p.size == 20 ? "TPpl20Grow2"
-                                          : "TPplGrow2";
-        efx::TEnemyTypeShot(name, 393).create(efx::ArgEnemyType(p.position, 0, 1.0f));
+        const char* effect = p.size == 5    ? "TPpl5Grow2"
+                             : p.size == 10 ? "TPpl10Grow2"
+                             : p.size == 20 ? "TPpl20Grow2"
+                                            : "TPplGrow2";
+        efx::TEnemyTypeShot(effect, 393).create(efx::ArgEnemyType(p.position, 0, 1.0f));
         p.setLodRadius(p.bigLodRadius());
     }
     p.startMotion(toBig && (p.size == 10 || p.size == 20) ? 7 : anim, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/BaseGameSection.h"
+#include "Game/Creature.h"
 #include "Game/Farm.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
@@ -130,21 +131,30 @@ TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
     EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
 }
 
-// The farm models count from 1 up to the first one missing.
+// The farm models count from 1 up to the first one missing: without
+// "farm_1.bmd" the manager has no farms and takes no obstacle.
 TEST_F(MapLoad, FarmModelsUpToTheFirstMissingGoToTheFarmManager) {
-    Course course;
-    course.farms = {1, 2, 4};
-    course.write(tree);
-    auto r = inChild([] {
-        makeRoot(8u << 20);
-        loadCourse();
-        HCHECK(Game::Farm::farmMgr != nullptr);
-        if (Game::Farm::farmMgr) {
+    const struct {
+        std::vector<int> files;
+        int farms;
+    } cases[] = {{{1, 2, 4}, 2}, {{2, 3}, 0}, {{}, 0}};
+    for (const auto& c : cases) {
+        Course course;
+        course.farms = c.files;
+        course.write(tree);
+        const int farms = c.farms;
+        auto r = inChild([farms] {
+            makeRoot(8u << 20);
+            loadCourse();
+            HCHECK(Game::Farm::farmMgr != nullptr);
+            if (!Game::Farm::farmMgr) return;
             HCHECK_EQ(Game::Farm::farmMgr->flags, 2);
-            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), 2);
-        }
-    });
-    EXPECT_CHILD_OK(r);
+            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), farms);
+            Game::Creature rock;
+            HCHECK((Game::Farm::farmMgr->addObstacle(&rock, 180.0f, 1.0f) != nullptr) == (farms > 0));
+        });
+        EXPECT_CHILD_OK(r) << c.files.size() << " files";
+    }
 }
 
 TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {
