@@ -6,9 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "Controller.h"
 #include "Game/Creature.h"
 #include "Game/Farm.h"
 #include "Game/Interaction.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/NaviSound.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/support/vtx_colour_model.h"
@@ -146,6 +150,39 @@ TEST(Farms, TheNearestFarmTakesAnObjectAndTheDayEndDropsThemAll) {
         std::vector<uint8_t> junk(64, 'f');
         none.addFarm(junk.data(), uint32_t(junk.size()));
         HCHECK_EQ(none.modelCount(), 0); // bytes that are no model make no farm
+    });
+}
+
+// A fully broken rock with the captain within 300 of it votes its music on;
+// a rock not fully broken or a captain further away votes it off.
+TEST(Farms, AFullyBrokenRockNearTheCaptainVotesForItsMusic) {
+    onHeap([] {
+        Farms farms({Vector3f(0, 0, 0)});
+        Game::NaviMgr captains;
+        captains.alloc(2);
+        Game::naviMgr = &captains;
+        Game::Navi* captain = captains.birth();
+        captain->init(nullptr);
+        Controller pad{0};
+        captain->mController = &pad; // the captain the player steers
+        ZSM::DangerDirector director;
+        ZSM::TrackVote vote(1, 0, &director);
+        farms.mgr.trackVote = &vote;
+        Spot rock(Vector3f(0, 0, 0));
+        Game::Farm::Obstacle* obstacle = farms.mgr.addObstacle(&rock, 180.0f, 1.0f);
+        const struct {
+            float ratio;
+            float captainX;
+            bool on;
+        } cases[] = {{0.0f, 300.0f, true}, {0.0f, 301.0f, false}, {0.2f, 10.0f, false}, {-1.0f, 0.0f, true}};
+        for (const auto& c : cases) {
+            obstacle->setPower(c.ratio);
+            captain->setPosition(Vector3f(c.captainX, 0, 0), false);
+            farms.mgr.doAnimation();
+            HCHECK_EQ(director.active, c.on);
+        }
+        captain->mController = nullptr;
+        Game::naviMgr = nullptr;
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Game/Pellet.h"
 #include "Game/Pelplant.h"
 #include "Game/Farm.h"
+#include "Game/GameSystem.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -294,6 +295,34 @@ TEST_F(PelplantTest, TheJointCallbacksScaleHeadAndStemBySize) {
     Obj::sCurrent = nullptr;
     Q3DMtxCalc::sMtxBuffer = saved;
     pc_mtx_identity(Q3DMtxCalc::sCurrentMtx);
+}
+
+// In game mode 1 a new plant starts growing to big; in mode 4 the growth
+// threshold is a random share of 5 seconds, so a plant 5 seconds old grows
+// at its next loop end. Each growth plays its effect.
+TEST_F(PelplantTest, GameModesOneAndFourBendTheStartAndTheGrowth) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    system.mMode = 1;
+    plant.parms = &parms;
+    plant.onBirth(Vector3f(0, 0, 0), 0.0f);
+    EXPECT_EQ(state(), P::GrowBig);
+    EXPECT_STREQ(efx::effectLog().last, "TPplGrow2");
+    EXPECT_EQ(plant.pellet, &headPellet);
+
+    system.mMode = 4;
+    bear(0, 3, 10);
+    plant.growTimer = 5.0f;
+    keyEvent(SysShape::KeyEvent::kLoopEnd);
+    EXPECT_EQ(state(), P::GrowMiddle);
+    EXPECT_STREQ(efx::effectLog().last, "TPplGrow1");
+    keyEvent(SysShape::KeyEvent::kLoopEnd);
+    plant.growTimer = 5.0f;
+    keyEvent(SysShape::KeyEvent::kLoopEnd);
+    EXPECT_EQ(state(), P::GrowBig);
+    EXPECT_STREQ(efx::effectLog().last, "TPpl10Grow2");
+    EXPECT_EQ(plant.lodSphere.radius, 103.0f);
+    Game::gameSystem = nullptr;
 }
 
 TEST_F(PelplantTest, AnUnknownPelletSizeStops) {
