@@ -27,6 +27,10 @@ namespace Sys {
 struct Triangle;
 }
 
+namespace WalkSmokeEffect {
+class Mgr;
+}
+
 namespace SysShape {
 struct AnimInfo;
 class BlendFunction;
@@ -40,7 +44,6 @@ class EnemyEffectNodeHamon;
 class EnemySoundObj;
 class Interaction;
 class WaterBox;
-class WalkSmokeEffectMgr;
 class EnemyParmsBase;
 struct PelletViewArg;
 struct MoveInfo;
@@ -249,7 +252,7 @@ public:
     virtual void setParameters();
     virtual void initMouthSlots() {}
     virtual void initWalkSmokeEffect() {}
-    virtual WalkSmokeEffectMgr* getWalkSmokeEffectMgr() { return nullptr; }
+    virtual WalkSmokeEffect::Mgr* getWalkSmokeEffectMgr() { return nullptr; }
     void onKeyEvent(const SysShape::KeyEvent& event) override;
     virtual bool applyDamage();
     virtual void setCollisionEvent(CollEvent& event);

@@ -6,8 +6,14 @@
 
 namespace Game {
 
+class BaseGameSection;
+
+// No kind overrides the first two answers: the battle section always goes
+// on to the kind's own step, and nothing asks the story's.
 struct GameMessage {
     virtual ~GameMessage() = default;
+    virtual bool doCommon(BaseGameSection*) { return true; }
+    virtual bool doStory(BaseGameSection*) { return true; }
 };
 
 // The two-player battle: the captain of this index plays a card.

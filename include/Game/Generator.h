@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "CNode.h"
+#include "Game/Creature.h"
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
@@ -25,8 +26,10 @@ class Creature;
 class Generator;
 class GeneratorMgr;
 
-// Where a payload's creature is born.
-struct GenArg {
+// Where a payload's creature is born; births see it as a creature's birth
+// argument.
+struct GenArg : CreatureInitArg {
+    const char* getName() override { return "GenArg"; }
     Vector3f position{0.0f, 0.0f, 0.0f};
 };
 

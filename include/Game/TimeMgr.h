@@ -62,6 +62,9 @@ public:
     // Reads the parameters from a text file (a missing one keeps the
     // defaults), then starts the clock afresh as resetClock does.
     void loadSettings(const char* path = kParmsPath);
+    // The same from a stream (its end bounds the read): false when it ended
+    // before the set did, keeping what it gave.
+    bool loadSettings(Stream& stream);
     // Derived lengths, day count 0, the clock at the start time.
     void resetClock();
 

@@ -1,6 +1,6 @@
 // The effects of an enemy's life and death: the appear smoke, the stun
-// stars, the death burst, the pop of a carcass and the poison of a white
-// Zibbi. Like the other enemy effects they are written into the effect log
+// stars, the death burst, the pop of a carcass, the poison of a white
+// Zibbi and the dust of a footfall. Like the other enemy effects they are written into the effect log
 // until the particles come.
 #pragma once
 
@@ -36,6 +36,10 @@ struct TEnemyDead : TEnemyTypeShot {
 };
 struct TEnemyBomb : TEnemyTypeShot {
     TEnemyBomb() : TEnemyTypeShot("TEnemyBomb", -1) {}
+};
+// The dust of a walking enemy's footfall.
+struct TEnemyWalkSmoke : TEnemyTypeShot {
+    TEnemyWalkSmoke() : TEnemyTypeShot("TEnemyWalkSmoke", -1) {}
 };
 struct TEnemyPoisonL : TEnemyOneShot {
     TEnemyPoisonL() : TEnemyOneShot("TEnemyPoisonL", 558) {}

@@ -16,6 +16,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
+#include "Game/WalkSmokeEffect.h"
 #include "SysShape/Model.h"
 #include "efx/TEnemyLife.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -220,6 +221,8 @@ void EnemyBase::checkLifeLimit() {
 void EnemyBase::updateDamageAnimation() {
     stepDamageWobble();
     statusFlags &= ~uint32_t(CollisionEventSet);
+    if (!isSeenInMainView() || !isAlive()) return;
+    if (WalkSmokeEffect::Mgr* feet = getWalkSmokeEffectMgr()) feet->update(this);
 }
 
 void EnemyBase::stepDamageWobble() {

@@ -6,6 +6,7 @@
 #include "Game/EnemyInfo.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
+#include "Game/Pelplant.h"
 
 namespace Game {
 
@@ -59,7 +60,9 @@ private:
 
 } // namespace EnemyStandIn
 
+// The species built so far bring their own managers.
 EnemyMgrBase* createStandInEnemyMgr(int typeID, int count, uint8_t viewCount) {
+    if (typeID == 0) return new Pelplant::Mgr(count, viewCount);
     return new EnemyStandIn::Mgr(typeID, count, viewCount);
 }
 

@@ -2,7 +2,6 @@
 // codes and route.
 #include <cstdio>
 
-#include "Game/Farm.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/WayPoint.h"
@@ -124,13 +123,16 @@ MapModel* buildMapModel(QKRArchive& arc, void* file, int32_t size) {
 
 // The course's farm models, numbered from 1 up to the first one missing.
 void loadFarms(QKRArchive& arc) {
-    Farm::farmMgr = new Farm::FarmMgr(2);
-    for (int i = 1; i <= Farm::FarmMgr::kMaxModels; i++) {
+    constexpr int kFarmModelFlags = 2;
+    constexpr int kMaxFarms = 10;
+    game_farm_mgr_create(kFarmModelFlags);
+    for (int i = 1; i <= kMaxFarms; i++) {
         char name[16];
         std::snprintf(name, sizeof name, "farm_%d.bmd", i);
         void* resource = arc.getResource(name);
         if (!resource) break;
-        Farm::farmMgr->addFarmModel(resource);
+        const int32_t size = arc.getResSize(resource);
+        game_farm_mgr_add_farm(resource, size > 0 ? uint32_t(size) : 0u);
     }
 }
 

@@ -58,9 +58,17 @@ TimeMgr::TimeMgr() {
     setStartTime();
 }
 
+// The file is read within its loaded size: one cut short or spoilt keeps the
+// values it gave and the defaults for the rest, with one line saying so.
 void TimeMgr::loadSettings(const char* path) {
-    loadTextFileInto(path, mParms);
+    loadCheckedTextFileInto(path, mParms, "TimeMgr");
     resetClock();
+}
+
+bool TimeMgr::loadSettings(Stream& stream) {
+    const bool whole = mParms.readChecked(stream);
+    resetClock();
+    return whole;
 }
 
 void TimeMgr::resetClock() {

@@ -134,6 +134,8 @@ zb_fuzz_target(update_unpack LIBS launcher_update RUN_SECONDS 5)
 if(TARGET fuzz_seeds_update_unpack)
   target_link_libraries(fuzz_seeds_update_unpack PRIVATE ZLIB::ZLIB)
 endif()
+# The day clock's settings file, read and then run for a few frames.
+zb_fuzz_target(time_settings LIBS plugProjectTervaneU hook_providers RUN_SECONDS 3)
 # The route reader of the maps, both route managers, with an assertion sink
 # that throws for the one designed stop (a ninth backward link) (fuzz.cpp).
 zb_fuzz_target(route_reader LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -71,4 +71,16 @@ inline ModelFileContents vtxColourModel(const std::vector<std::array<float, 3>>&
     return s;
 }
 
+// A farm's ground: the four corners of a square of half side `half` around
+// (x, y, z), drawn by one strip, every corner coloured with alpha 255. Its
+// mean position is the centre.
+inline ModelFileContents farmGroundModel(float x, float y, float z, float half = 100.0f) {
+    const std::vector<std::array<float, 3>> corners = {
+        {x - half, y, z - half}, {x + half, y, z - half}, {x - half, y, z + half}, {x + half, y, z + half}};
+    const std::vector<std::array<uint8_t, 4>> colours(4, {200, 180, 120, 255});
+    VtxColourPrimitive strip;
+    for (uint16_t i = 0; i < 4; ++i) strip.vertices.push_back({i, i});
+    return vtxColourModel(corners, colours, {VtxColourShape{false, {strip}, {}}});
+}
+
 } // namespace zbtest

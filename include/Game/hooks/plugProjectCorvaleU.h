@@ -1,11 +1,14 @@
 // What the map and the headset quirks (src/plugProjectTervaneU) ask of the
 // game lights (src/plugProjectCorvaleU): the section's light manager reads a
 // course's light file from a text stream, and tells where its main light
-// (the sun) stands. And what the creatures, Zibbis and captains ask of the
-// enemy framework there: the section's living enemies, the enemy info
+// (the sun) stands; the map's farm models go to the farm manager. And what
+// the creatures, Zibbis and captains ask of the enemy framework there: the
+// section's living enemies, the enemy info
 // table's names, and of one enemy (a creature whose kind is the enemy kind)
 // its type id, its life and the answers its species gives them.
 #pragma once
+
+#include <cstdint>
 
 class Stream;
 
@@ -77,5 +80,11 @@ bool game_enemy_act_drop(Game::EnemyBase& enemy, Game::InteractDrop& drop);
 bool game_enemy_act_earthquake(Game::EnemyBase& enemy, Game::InteractEarthquake& quake);
 bool game_enemy_act_bomb(Game::EnemyBase& enemy, Game::InteractBomb& bomb);
 bool game_enemy_act_dope(Game::EnemyBase& enemy, Game::InteractDope& spray);
+// The overworld map's farms: a new farm manager with the model flags becomes
+// the current one, then each farm model resource of the course (its size in
+// bytes) is handed to it in order.
+void game_farm_mgr_create(int modelFlags);
+void game_farm_mgr_add_farm(void* resource, uint32_t size);
+
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

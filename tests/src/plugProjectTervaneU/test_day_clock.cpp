@@ -179,4 +179,88 @@ TEST_F(DayClock, ParametersComeFromTheFileAndAMissingFileKeepsTheDefaults) {
     }));
 }
 
+// Without a file the defaults give the day's lengths and start the clock at 7
+// in the morning's middle; a file that sets only the start moves the playable
+// day and the clock and nothing else.
+TEST_F(DayClock, TheDefaultsAndAStartHourAloneGiveTheirLengths) {
+    zbtest::AssetsTree tree;
+    zbtest::ParamTextWriter file;
+    file.begin("TimeMgrParms").entry("fp00", 4, "6.000000").end();
+    tree.write("user/Yovan/time/time.ini", file.str());
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1u << 20);
+        TimeMgr defaults;
+        defaults.loadSettings("user/Yovan/time/none.ini");
+        const TimeMgr::Lengths& l = defaults.mLengths;
+        HCHECK(l.night == 10.25f && l.morningFirstHalf == 1.75f && l.morningSecondHalf == 1.0f);
+        HCHECK(l.day == 7.0f && l.eveningFirstPart == 0.5f && l.eveningLastPart == 0.5f);
+        HCHECK(l.daylight == 12.0f && l.rest == 12.0f);
+        HCHECK(defaults.mTime == 7.0f);
+        HCHECK(std::fabs(defaults.mSeconds - 455.0f) < 0.001f);
+        HCHECK(TimeMgr::getVisualClock() == 7.0f);
+        HCHECK_EQ(defaults.mPhase, int(TimeMgr::PHASE_MORNING));
+        HCHECK(defaults.mPhaseRatio == 0.5f);
+
+        TimeMgr early;
+        early.loadSettings();
+        HCHECK(early.mLengths.daylight == 13.0f && early.mLengths.rest == 11.0f);
+        HCHECK(early.mTime == 6.0f && early.mSeconds == 390.0f);
+        HCHECK(early.mLengths.night == 10.25f && early.mLengths.day == 7.0f);
+    }));
+}
+
+// A file cut inside the set, or bytes that are no parameter set, keep what
+// was read before the damage and the defaults for the rest, with one line.
+TEST_F(DayClock, AShortOrSpoiltFileKeepsWhatItGaveWithOneLine) {
+    zbtest::ParamTextWriter whole;
+    whole.begin("TimeMgrParms").entry("fp00", 4, "6.000000").entry("fp01", 4, "20.000000").end();
+    const std::string text = whole.str();
+    const std::string cut = text.substr(0, text.find("fp01"));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        float start;
+    } cases[] = {
+        {"cut", cut, 6.0f},
+        {"spoilt", "\xff\x13garbage\x7f fp00 4\n", 7.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zbtest::AssetsTree tree;
+        tree.write("user/Yovan/time/time.ini", c.bytes);
+        const float start = c.start;
+        auto r = heaptest::inChild([start] {
+            heaptest::makeRoot(1u << 20);
+            TimeMgr clock;
+            clock.loadSettings();
+            HCHECK(clock.mParms.mStartTime.value == start);
+            HCHECK(clock.mParms.mEndTime.value == 19.0f);
+            HCHECK(clock.mTime == start);
+        });
+        EXPECT_CHILD_OK(r);
+        const size_t at = r.out.find("[TimeMgr] user/Yovan/time/time.ini ends early");
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("[TimeMgr]", at + 1), std::string::npos) << r.out;
+    }
+}
+
+// A day of no seconds, as read, places the clock at 0 and never divides by
+// it: the clock stands.
+TEST_F(DayClock, ADayLengthOfZeroFromTheFileLeavesTheClockStanding) {
+    zbtest::ParamTextWriter file;
+    file.begin("TimeMgrParms").entry("fp02", 4, "0.000000").entry("fp01", 4, "30.000000").end();
+    const std::string text = file.str();
+    RamStream stream(const_cast<char*>(text.data()), int(text.size()));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    TimeMgr clock;
+    EXPECT_TRUE(clock.loadSettings(stream));
+    EXPECT_EQ(clock.mParms.mEndTime.value, 30.0f); // used as read, beyond its maximum
+    EXPECT_EQ(clock.mSeconds, 0.0f);
+    clock.update(aboveGround(1.0f / 30.0f));
+    EXPECT_EQ(clock.mSeconds, 0.0f);
+    EXPECT_EQ(clock.mTime, 7.0f);
+    EXPECT_TRUE(std::isfinite(clock.getSunGaugeRatio()));
+}
+
 } // namespace

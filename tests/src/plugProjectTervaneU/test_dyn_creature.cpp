@@ -117,6 +117,24 @@ TEST_F(DynTest, AnExhaustedPoolGivesEveryParticleBack) {
     EXPECT_DEATH(b.particleAt(0), "p is null n is 0");
 }
 
+// The pool hands out the lowest free slot; full, it births none; emptied, it
+// starts again at slot 0.
+TEST_F(DynTest, AFullPoolBirthsNoneAndAClearedOneStartsAtSlotZero) {
+    Game::DynParticleMgr small(3);
+    Game::DynParticle* first = small.birth();
+    ASSERT_EQ(first, small.getAt(0));
+    EXPECT_EQ(small.birth(), small.getAt(1));
+    EXPECT_EQ(small.birth(), small.getAt(2));
+    EXPECT_EQ(small.birth(), nullptr);
+    EXPECT_EQ(small.liveCount, 3);
+    small.kill(small.getAt(1));
+    EXPECT_EQ(small.getNext(indexCookie(0)), indexCookie(2)) << "the walk skips the free slot";
+    small.freeAll();
+    EXPECT_EQ(small.liveCount, 0);
+    EXPECT_EQ(small.getStart(), small.getEnd());
+    EXPECT_EQ(small.birth(), small.getAt(0));
+}
+
 TEST_F(DynTest, SweepsAreCappedAtFiftyUnitsAStep) {
     const struct {
         float speed, radius, swept;

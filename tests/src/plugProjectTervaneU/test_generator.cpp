@@ -50,6 +50,16 @@ GeneratorRecord record(std::string_view version, int revival, int hp = 5) {
     return g;
 }
 
+// A birth that sees only the creature's birth argument can tell the
+// generator's by its name; it keeps the birth position.
+TEST(GenArgument, NamesItselfThroughTheCreaturesBirthArgument) {
+    Game::GenArg arg;
+    arg.position = Vector3f(1, 2, 3);
+    Game::CreatureInitArg& asBirth = arg;
+    EXPECT_STREQ(asBirth.getName(), "GenArg");
+    EXPECT_EQ(static_cast<Game::GenArg&>(asBirth).position.y, 2.0f);
+}
+
 TEST_F(Generators, ManagerVersionDecidesTheStartDirection) {
     read(generatorFileText("v0.0", {record("v0.3", 0)}));
     EXPECT_FLOAT_EQ(mgr.startDirection, 0.0f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/BaseGameSection.h"
+#include "Game/Creature.h"
 #include "Game/Farm.h"
 #include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
@@ -14,6 +15,7 @@
 #include "Game/seaMgr.h"
 #include "Sys/CollTables.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/vtx_colour_model.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/collision_files.h"
@@ -65,7 +67,9 @@ struct Course {
                 arc.root().file("texanm_" + std::to_string(i) + ".btk", zbtest::loopingTexMtxAnimation());
         } else if (withModel)
             arc.root().file("model.bmd", std::string(64, 'm'));
-        for (int n : farms) arc.root().file("farm_" + std::to_string(n) + ".bmd", std::string(32, 'f'));
+        for (int n : farms)
+            arc.root().file("farm_" + std::to_string(n) + ".bmd",
+                            zbtest::buildModelFile(zbtest::farmGroundModel(float(n) * 1000.0f, 0, 0)).bytes);
         tree.write("course/arc.szs", zbtest::yaz0_compress(arc.build()));
         if (!withTexts) return;
         zbtest::RarcWriter texts("texts");
@@ -127,21 +131,30 @@ TEST_F(MapLoad, TheMapModelIsBuiltAndRunsWithTheMap) {
     EXPECT_EQ(r.out.find("[Map] model.bmd refused"), std::string::npos) << r.out;
 }
 
-// The farm models count from 1 up to the first one missing.
+// The farm models count from 1 up to the first one missing: without
+// "farm_1.bmd" the manager has no farms and takes no obstacle.
 TEST_F(MapLoad, FarmModelsUpToTheFirstMissingGoToTheFarmManager) {
-    Course course;
-    course.farms = {1, 2, 4};
-    course.write(tree);
-    auto r = inChild([] {
-        makeRoot(8u << 20);
-        loadCourse();
-        HCHECK(Game::Farm::farmMgr != nullptr);
-        if (Game::Farm::farmMgr) {
+    const struct {
+        std::vector<int> files;
+        int farms;
+    } cases[] = {{{1, 2, 4}, 2}, {{2, 3}, 0}, {{}, 0}};
+    for (const auto& c : cases) {
+        Course course;
+        course.farms = c.files;
+        course.write(tree);
+        const int farms = c.farms;
+        auto r = inChild([farms] {
+            makeRoot(8u << 20);
+            loadCourse();
+            HCHECK(Game::Farm::farmMgr != nullptr);
+            if (!Game::Farm::farmMgr) return;
             HCHECK_EQ(Game::Farm::farmMgr->flags, 2);
-            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), 2);
-        }
-    });
-    EXPECT_CHILD_OK(r);
+            HCHECK_EQ(Game::Farm::farmMgr->modelCount(), farms);
+            Game::Creature rock;
+            HCHECK((Game::Farm::farmMgr->addObstacle(&rock, 180.0f, 1.0f) != nullptr) == (farms > 0));
+        });
+        EXPECT_CHILD_OK(r) << c.files.size() << " files";
+    }
 }
 
 TEST_F(MapLoad, DrainedWaterLeavesTheRouteDry) {

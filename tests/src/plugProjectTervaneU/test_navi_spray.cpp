@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/CellPyramid.h"
+#include "Game/GameMessage.h"
 #include "Game/NaviMgr.h"
 #include "tests/support/cell_filing.h"
 #include "tests/support/test_cell_object.h"
@@ -176,6 +177,19 @@ TEST_F(NaviSpray, MissingKindOrAnUnknownKindStopsTheGame) {
     EXPECT_DEATH(first->transit(NSID_Dope, nullptr), "Z2Assert.*naviState");
     system.mMode = GAME_MODE_VERSUS;
     EXPECT_DEATH(first->addDope(2), "Z2Assert");
+}
+
+// Every kind answers true to the common and story steps: the battle section
+// goes on to the kind's own step.
+TEST(GameMessages, EveryKindPassesTheCommonAndStorySteps) {
+    Game::GameMessageVsUseCard card(1);
+    Game::GameMessageVsGetDoping spray(0, 1);
+    Game::GameMessageVsBirthTekiTreasure treasure(Vector3f(0, 0, 0), 2);
+    Game::GameMessage* kinds[] = {&card, &spray, &treasure};
+    for (Game::GameMessage* m : kinds) {
+        EXPECT_TRUE(m->doCommon(nullptr));
+        EXPECT_TRUE(m->doStory(nullptr));
+    }
 }
 
 } // namespace

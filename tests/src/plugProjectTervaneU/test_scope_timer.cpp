@@ -69,4 +69,31 @@ TEST(ScoreOrder, HighBeatsOnlyGreaterAndLowOnlySmaller) {
     EXPECT_FALSE(lowAsBase.isBetter(100, 100));
 }
 
+// A table where lower is better: a new score goes before the first it beats
+// or into the first empty entry, after an equal one, and beats nothing of a
+// full table of better scores.
+TEST(ScoreOrder, LowScoresEnterInOrderAndAnEqualOneRanksAfter) {
+    struct Case {
+        int32_t before[3];
+        int32_t score;
+        int rank;
+        int32_t after[3];
+    } cases[] = {
+        {{3, 7, -1}, 5, 1, {3, 5, 7}},       {{3, 7, 9}, 3, 1, {3, 3, 7}}, {{3, 7, 9}, 10, -1, {3, 7, 9}},
+        {{-1, -1, -1}, 10, 0, {10, -1, -1}}, {{3, 7, 9}, 1, 0, {1, 3, 7}},
+    };
+    for (const Case& c : cases) {
+        int32_t scores[3] = {c.before[0], c.before[1], c.before[2]};
+        Game::Lowscore table(scores, 3);
+        EXPECT_EQ(table.insertScore(c.score), c.rank) << c.score;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(scores[i], c.after[i]) << c.score << " entry " << i;
+    }
+    Game::Lowscore none;
+    EXPECT_EQ(none.insertScore(1), -1);
+    int32_t high[3] = {9, 7, -1};
+    EXPECT_EQ(Game::Highscore(high, 3).insertScore(8), 1);
+    EXPECT_EQ(high[1], 8);
+    EXPECT_EQ(high[2], 7);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // a cutscene camera that vanished with its heap.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,52 @@ TEST_F(Cameras, FreshPlanesCullBelowMinusRadius) {
 
     planes.num = 0; // no plane: everything is visible
     EXPECT_TRUE(planes.isVisible({0.0f, -100.0f, 0.0f}, 1.0f));
+}
+
+// A plane list writes only its count and one commented line per plane, and
+// reads back that many default planes. A table never filled writes its
+// capacity, not its used count.
+TEST_F(Cameras, APlaneListWritesItsCountAndEmptyEntries) {
+    // A new array replaces the six planes of the constructor, which the
+    // container never frees: the test gives them back.
+    CullPlane planes;
+    delete[] planes.objects;
+    planes.alloc(3);
+    planes.objects[1].normal = Vector3f(1, 0, 0);
+    planes.objects[1].d = 9.0f;
+    ASSERT_EQ(planes.num, 0);
+    char buffer[256] = {};
+    RamStream out(buffer, sizeof buffer);
+    out.mode = STREAM_MODE_TEXT;
+    out.tabDepth = 0;
+    planes.write(out);
+    const std::string text(buffer);
+    EXPECT_NE(text.find("3\r\n"), std::string::npos) << text;
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::string comment = "# " + std::to_string(i) + "/3\r\n";
+        at = text.find(comment, at);
+        EXPECT_NE(at, std::string::npos) << comment << " in " << text;
+    }
+    EXPECT_EQ(text.find("# 3/3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("9"), std::string::npos) << "no plane value is written: " << text;
+
+    CullPlane back;
+    Plane* six = back.objects;
+    RamStream in(buffer, int(text.size()));
+    in.mode = STREAM_MODE_TEXT;
+    in.tabDepth = 0;
+    back.read(in);
+    delete[] six;
+    ASSERT_EQ(back.num, 3);
+    ASSERT_EQ(back.limit, 3);
+    for (int i = 0; i < 3; ++i) {
+        expectNear(back.objects[i].normal, 0, 1, 0, 0);
+        EXPECT_EQ(back.objects[i].d, 0.0f);
+    }
+    Plane extra;
+    back.addOne(extra);
+    EXPECT_EQ(back.num, 3) << "a full list takes nothing more";
 }
 
 TEST_F(Cameras, LookAtPlanesAfterUpdate) {

@@ -11,13 +11,16 @@ namespace zbtest::fake::game {
 namespace {
 Lights g_lights;
 Enemies g_enemies;
+Farms g_farms;
 const ResetRegistration g_reset([] {
     g_lights = Lights{};
     g_enemies = Enemies{};
+    g_farms = Farms{};
 });
 } // namespace
 Lights& lights() { return g_lights; }
 Enemies& enemies() { return g_enemies; }
+Farms& farms() { return g_farms; }
 } // namespace zbtest::fake::game
 
 bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
@@ -83,3 +86,11 @@ bool game_enemy_act_earthquake(Game::EnemyBase&, Game::InteractEarthquake&) { re
 bool game_enemy_act_bomb(Game::EnemyBase&, Game::InteractBomb&) { return false; }
 bool game_enemy_act_dope(Game::EnemyBase&, Game::InteractDope&) { return false; }
 bool game_enemy_act_farm(Game::EnemyBase&, Game::Creature*, float) { return false; }
+
+void game_farm_mgr_create(int modelFlags) {
+    auto& fake = zbtest::fake::game::farms();
+    ++fake.managers;
+    fake.flags = modelFlags;
+    fake.sizes.clear();
+}
+void game_farm_mgr_add_farm(void*, uint32_t size) { zbtest::fake::game::farms().sizes.push_back(size); }

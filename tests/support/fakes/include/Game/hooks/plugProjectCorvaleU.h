@@ -2,9 +2,11 @@
 // the light manager a light file, the answer it gets, and the main light
 // the test gives the lights; the enemies the species managers hold and the
 // enemy info rows the name look-ups answer from; the answers every enemy
-// gives the Zibbis and captains, and how often the type was asked.
+// gives the Zibbis and captains, and how often the type was asked; the farm
+// models the map hands over.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace Game {
@@ -45,5 +47,14 @@ struct Enemies {
     bool circledWhenWatched = false;
 };
 Enemies& enemies();
+
+// The farm managers the map made, the last one's model flags and the sizes
+// of the farm models it was handed.
+struct Farms {
+    int managers = 0;
+    int flags = -1;
+    std::vector<uint32_t> sizes;
+};
+Farms& farms();
 
 } // namespace zbtest::fake::game

@@ -1,0 +1,52 @@
+#include "Game/WalkSmokeEffect.h"
+
+#include "Game/EnemyBase.h"
+#include "Game/MapMgr.h"
+#include "Matrix34f.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemyLife.h"
+
+namespace WalkSmokeEffect {
+
+namespace {
+
+constexpr int kSecondAllocLine = 173;
+
+float groundAt(const Vector3f& p) { return Game::mapMgr ? Game::mapMgr->getMinY(p) : p.y; }
+
+} // namespace
+
+// The ground is asked only when the foot may have left it, or when it is on
+// its way down.
+void Effect::update(Game::EnemyBase& enemy) {
+    Vector3f p = jointMtx->getTranslation();
+    p.y -= soleOffset;
+    if (landed && p.y > groundAt(p)) landed = false;
+    if (!landed && p.y < lastPos.y && groundAt(p) > p.y) {
+        if (!enemy.inWater())
+            efx::TEnemyWalkSmoke().create(efx::ArgEnemyType(p, enemy.getEnemyTypeID(), enemy.scaleFactor));
+        landed = true;
+    }
+    lastPos = p;
+}
+
+void Mgr::alloc(int n) {
+    if (effects) QUTException::panic(kSource, kSecondAllocLine, "second alloc");
+    effects = new Effect[n];
+    count = n;
+}
+
+void Mgr::setup(int index, SysShape::Model* model, const char* jointName, float soleOffset) {
+    Effect& e = effects[index];
+    e.jointMtx = reinterpret_cast<Matrix34f*>(model->getJoint(jointName)->getWorldMatrix());
+    e.soleOffset = soleOffset;
+    e.lastPos = e.jointMtx->getTranslation();
+    e.landed = true;
+}
+
+void Mgr::update(Game::EnemyBase* enemy) {
+    for (int i = 0; i < count; ++i) effects[i].update(*enemy);
+}
+
+} // namespace WalkSmokeEffect

@@ -1,0 +1,113 @@
+// Walk smoke: one puff per footfall through the ground, none in water (where
+// the foot still counts as landed), none on the way up, and only for an
+// enemy seen and alive; a second allocation stops the program.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Game/WalkSmokeEffect.h"
+#include "Matrix34f.h"
+#include "efx/TEnemyLife.h"
+#include "tests/src/plugProjectCorvaleU/enemy_move_fixture.h"
+
+namespace {
+
+struct Walker : elifetest::MovingEnemy {
+    WalkSmokeEffect::Mgr* getWalkSmokeEffectMgr() override { return &feet; }
+    WalkSmokeEffect::Mgr feet;
+};
+
+struct WalkSmoke : ::testing::Test {
+    WalkSmoke() {
+        efx::resetEffectLogForTest();
+        walker.bear(Vector3f(0, 0, 0));
+        walker.scaleFactor = 1.5f;
+        walker.feet.alloc(1);
+        foot().jointMtx = &joint;
+        foot().soleOffset = 5.0f;
+    }
+    ~WalkSmoke() override {
+        delete[] walker.feet.effects;
+        efx::resetEffectLogForTest();
+    }
+    WalkSmokeEffect::Effect& foot() { return walker.feet.effects[0]; }
+    // The joint at each height in turn (the sole 5 below it), one update
+    // each; the puffs raised.
+    int walk(const std::vector<float>& heights) {
+        const int before = efx::effectLog().count;
+        for (float y : heights) {
+            joint.setTranslation(Vector3f(3.0f, y, 4.0f));
+            walker.feet.update(&walker);
+        }
+        return efx::effectLog().count - before;
+    }
+    // As a bound entry starts: landed where the joint is.
+    void landAt(float y) {
+        joint.setTranslation(Vector3f(3.0f, y, 4.0f));
+        foot().landed = true;
+        foot().lastPos = joint.getTranslation();
+    }
+
+    elifetest::World world{1.0f / 60.0f};
+    Walker walker;
+    Matrix34f joint;
+};
+
+TEST_F(WalkSmoke, AFootRaisesDustOnceEachTimeItComesDownThroughTheGround) {
+    landAt(5.0f);
+    EXPECT_EQ(walk({5.0f, 3.0f, 1.0f}), 0) << "a landed entry raises nothing until it has risen";
+    EXPECT_EQ(walk({15.0f, 8.0f}), 0);
+    EXPECT_EQ(walk({4.0f}), 1);
+    EXPECT_STREQ(efx::effectLog().last, "TEnemyWalkSmoke");
+    const auto& log = efx::enemyEffectLog();
+    EXPECT_EQ(log.lastPosition.y, -1.0f) << "at the sole";
+    EXPECT_EQ(log.lastPosition.x, 3.0f);
+    EXPECT_EQ(log.lastScale, 1.5f);
+    EXPECT_EQ(walk({2.0f, 0.0f, -4.0f}), 0) << "going on down under the ground: once only";
+    EXPECT_EQ(walk({12.0f, -2.0f}), 1);
+}
+
+TEST_F(WalkSmoke, InWaterTheFootLandsWithoutDust) {
+    landAt(5.0f);
+    walker.waterBox = reinterpret_cast<Game::WaterBox*>(&joint); // only its presence is asked
+    EXPECT_EQ(walk({15.0f, 2.0f}), 0);
+    EXPECT_TRUE(foot().landed);
+    walker.waterBox = nullptr;
+    EXPECT_EQ(walk({0.0f}), 0) << "still landed from the water";
+    EXPECT_EQ(walk({15.0f, 2.0f}), 1);
+}
+
+TEST_F(WalkSmoke, AFootMovingUpThroughTheGroundRaisesNone) {
+    // A fresh entry is not landed: below the ground and rising.
+    joint.setTranslation(Vector3f(3.0f, -10.0f, 4.0f));
+    foot().lastPos = Vector3f(3.0f, -20.0f, 4.0f);
+    EXPECT_EQ(walk({-10.0f, -5.0f, 0.0f, 5.0f, 10.0f}), 0);
+    EXPECT_EQ(walk({10.0f, 4.0f}), 1);
+}
+
+// The enemy's damage animation drives its feet only while it is seen in the
+// main view and alive.
+TEST_F(WalkSmoke, TheDamageAnimationUpdatesTheFeetOfASeenLivingEnemy) {
+    landAt(15.0f);
+    foot().landed = false;
+    joint.setTranslation(Vector3f(3.0f, 2.0f, 4.0f));
+    walker.lodFlags = 0;
+    walker.updateDamageAnimation();
+    EXPECT_EQ(efx::effectLog().count, 0);
+    EXPECT_EQ(foot().lastPos.y, 15.0f) << "not updated while unseen";
+    walker.lodFlags = Game::Creature::kLODVisible;
+    walker.updateDamageAnimation();
+    EXPECT_EQ(efx::effectLog().count, 1);
+}
+
+TEST(WalkSmokeDeath, ASecondAllocStops) {
+    EXPECT_DEATH(
+        {
+            WalkSmokeEffect::Mgr feet;
+            feet.alloc(2);
+            feet.alloc(2);
+        },
+        "second alloc");
+}
+
+} // namespace
