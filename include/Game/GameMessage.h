@@ -32,4 +32,19 @@ struct GameMessageVsBirthTekiTreasure : GameMessage {
     int count;
 };
 
+// The two-player battle: a marble reached an onion that ends the battle;
+// the winner's index.
+struct GameMessageVsBattleFinished : GameMessage {
+    explicit GameMessageVsBattleFinished(int winner_) : winner(winner_) {}
+    int winner;
+};
+
+// The two-player battle: a marble starts its flight into an onion; the
+// value names the side, the flag whether it was the yellow one.
+struct GameMessageVsRedOrSuckStart : GameMessage {
+    GameMessageVsRedOrSuckStart(int value_, bool yellow_) : value(value_), yellow(yellow_) {}
+    int value;
+    bool yellow;
+};
+
 } // namespace Game

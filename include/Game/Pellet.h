@@ -13,6 +13,7 @@
 #include "Game/DynCreature.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PelletParms.h"
+#include "Game/StateMachine.h"
 #include "SysShape/Animator.h"
 
 class CarryInfoList;
@@ -29,6 +30,7 @@ struct Caster;
 namespace Game {
 
 class Pellet;
+class PelletFSM;
 class PelletInitArg;
 class PelletView;
 struct PelletConfig;
@@ -251,6 +253,10 @@ public:
     // The depth curve at t, clamped to 0..1.
     float getBuryDepthCurve(float t) const;
     int getStateID() const { return mStateID; }
+    // Changes the state machine's state (its id 0-8).
+    void transitState(int id, StateArg* arg = nullptr);
+    PelletFSM* mFsm = nullptr;
+    FSMState<Pellet>* mCurrentState = nullptr;
     // The config record, or the defaults for a pellet without one.
     const PelletParms& parms() const;
     // Takes the config's record and the values the carriers read.

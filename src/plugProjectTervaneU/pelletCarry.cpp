@@ -6,6 +6,7 @@
 #include "Game/Interaction.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
@@ -293,7 +294,8 @@ bool Pellet::stimulate(Interaction& interaction) {
         return true;
     }
     if (dynamic_cast<InteractSuck*>(&interaction)) {
-        mStateID = kGoalState;
+        PelletGoalStateArg arg(interaction.mCreature);
+        transitState(kGoalState, &arg);
         releaseCarryInfo();
         return true;
     }

@@ -1,0 +1,432 @@
+// The onions, the pod and the ship taking pellets in and spitting seeds, the
+// ship's pod around a delivery, the onion manager's generator entries, and
+// the pellet's flight into its goal.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemOnyon.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/PelletState.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "ID32.h"
+#include "Stream.h"
+#include "ZSM/ObjMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+
+namespace {
+
+using Game::Onyon;
+using Game::Pellet;
+using Game::PelletState;
+
+struct KindPellet final : Pellet {
+    KindPellet() { flags = kFlagsAtBirth; }
+    int getKind() override { return kind; }
+    int getPelletColor() override { return mColour; }
+    int kind = KindNumber;
+};
+
+struct OnyonTest : actiontest::ZibbiActionTest {
+    void SetUp() override {
+        ZibbiActionTest::SetUp();
+        Game::playData().reset();
+        Game::playData().mZibbiContainer.clear();
+        Game::playData().mShipFlags = 0;
+        system.mMode = Game::GAME_MODE_STORY;
+        system.mFlags = Game::GAMESYS_ACTIVE_PLAY;
+        Game::gameSystem = &system;
+        Game::ItemZibbihead::mgr = &sprouts;
+        sprouts.clear();
+        keeper.parms.zibbiCountMin = 1;
+        keeper.parms.zibbiCountMax = 5;
+        keeper.parms.height = 10.0f;
+    }
+    void TearDown() override {
+        Game::ItemZibbihead::mgr = nullptr;
+        Game::gameSystem = nullptr;
+        Game::dynParticleMgr = nullptr;
+        ZibbiActionTest::TearDown();
+    }
+    Onyon& onyonOf(int type) {
+        onyons.push_back(std::make_unique<Onyon>());
+        Onyon& o = *onyons.back();
+        o.flags = Game::Creature::kFlagsAtBirth;
+        o.setType(type);
+        return o;
+    }
+    KindPellet& pelletOf(int kind, int colour, const char* name = "test_pellet") {
+        pellets.push_back(std::make_unique<KindPellet>());
+        KindPellet& p = *pellets.back();
+        p.kind = kind;
+        keeper.birth(p, name, Vector3f());
+        p.mColour = int16_t(colour);
+        p.mConfigName = name;
+        return p;
+    }
+    bool deliver(Onyon& onyon, Pellet& pellet) {
+        Game::InteractSuckDone done(&pellet);
+        return onyon.stimulate(done);
+    }
+    int usedSprouts() {
+        int n = 0;
+        for (auto& s : sprouts.items) n += s.used;
+        return n;
+    }
+
+    Game::GameSystem system{nullptr};
+    Game::ItemZibbihead::Mgr sprouts;
+    Game::DynParticleMgr particles{Game::DynParticleMgr::kDefaultCount};
+    carrytest::ConfigKeeper keeper;
+    std::vector<std::unique_ptr<Onyon>> onyons;
+    std::vector<std::unique_ptr<KindPellet>> pellets;
+};
+
+TEST_F(OnyonTest, ANumberPelletGivesTheMaxAtItsOwnOnionAndThePodAndTheMinElsewhere) {
+    Game::dynParticleMgr = &particles;
+    struct Case {
+        int type, colour, seeds;
+    } cases[] = {{0, 0, 5}, {1, 0, 1}, {2, 1, 1}, {Onyon::kKindPod, 2, 5}};
+    for (const Case& c : cases) {
+        Onyon& onyon = onyonOf(c.type);
+        EXPECT_TRUE(deliver(onyon, pelletOf(Pellet::KindNumber, c.colour)));
+        EXPECT_EQ(onyon.seedsToSpit, c.seeds) << "type " << c.type << " colour " << c.colour;
+    }
+    // A carcass at an onion gives its max.
+    Onyon& red = onyonOf(1);
+    deliver(red, pelletOf(Pellet::KindCarcass, 0));
+    EXPECT_EQ(red.seedsToSpit, 5);
+}
+
+TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
+    Onyon& onyon = onyonOf(0);
+    onyon.seedsToSpit = 5;
+    onyon.startAnim(Onyon::AnimSpit, true);
+    const int expected[] = {2, 3, 4, 5};
+    for (int used : expected) {
+        onyon.onKeyEvent(1);
+        EXPECT_EQ(usedSprouts(), used);
+    }
+    EXPECT_EQ(onyon.seedsToSpit, 0);
+    EXPECT_FALSE(onyon.stopAtEnd);
+    onyon.onKeyEvent(1);
+    EXPECT_TRUE(onyon.stopAtEnd);
+    // Spat seeds fly up and out at 130 across and 700 up.
+    const Vector3f v = sprouts.items[0].getVelocity();
+    EXPECT_FLOAT_EQ(v.y, 700.0f);
+    EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 130.0f, 1e-3f);
+}
+
+TEST_F(OnyonTest, WithTheFieldFullSeedsBecomeStoredLeafZibbisAndTheCutscenePlaysOnce) {
+    Game::MoviePlayer player;
+    for (auto& s : sprouts.items) s.used = true;
+    Onyon& onyon = onyonOf(2);
+    onyon.seedsToSpit = 3;
+    onyon.startAnim(Onyon::AnimSpit, true);
+    for (int key = 0; key < 3; ++key) onyon.onKeyEvent(1);
+    EXPECT_EQ(Game::playData().mZibbiContainer.getCount(Game::Zibbi::Yellow, Game::Zibbi::Leaf), 3);
+    EXPECT_TRUE(Game::playData().isDemoFlag(7));
+    EXPECT_EQ(player.countRequests("g16_100_zibbet"), 1);
+    EXPECT_EQ(player.countRequests("g16_95_zibbet"), 0);
+    // Once the flag is set, never again.
+    onyon.seedsToSpit = 2;
+    onyon.onKeyEvent(1);
+    EXPECT_EQ(player.mRequests, 1);
+}
+
+TEST_F(OnyonTest, InBattleThe50thBlueZibbiStopsBlueSeedsButNeverYellowOnes) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    for (int i = 0; i < 50; ++i) Game::GameStat::mFieldZibbis.incColour(Game::Zibbi::Blue);
+    for (int i = 0; i < 60; ++i) Game::GameStat::mFieldZibbis.incColour(Game::Zibbi::Yellow);
+    Onyon& blue = onyonOf(0);
+    blue.seedsToSpit = 1;
+    blue.startAnim(Onyon::AnimSpit, true);
+    blue.onKeyEvent(1);
+    EXPECT_EQ(usedSprouts(), 0);
+    EXPECT_EQ(blue.seedsToSpit, 0);
+    Onyon& yellow = onyonOf(2);
+    yellow.seedsToSpit = 1;
+    yellow.startAnim(Onyon::AnimSpit, true);
+    yellow.onKeyEvent(1);
+    EXPECT_EQ(usedSprouts(), 1);
+}
+
+TEST_F(OnyonTest, TheShipOpensOnDemandWaitsForKeyZeroAndStaysOpenThreeSeconds) {
+    Game::dynParticleMgr = &particles;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FALSE(ship.isSuckReady()); // asking opens the pod
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpening);
+    EXPECT_FALSE(ship.isSuckReady());
+    ship.onKeyEvent(0);
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpen);
+    EXPECT_TRUE(ship.isSuckReady());
+    deliver(ship, pelletOf(Pellet::KindTreasure, 0));
+    EXPECT_EQ(ship.shipState, Onyon::ShipTaking);
+    ship.onKeyEvent(1);
+    EXPECT_EQ(ship.shipState, Onyon::ShipHolding);
+    for (int i = 0; i < 89; ++i) ship.doAI();
+    EXPECT_EQ(ship.shipState, Onyon::ShipHolding);
+    ship.doAI();
+    ship.doAI();
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosing);
+    EXPECT_TRUE(ship.isSuckArriveWait());
+    EXPECT_FALSE(ship.isSuckReady());
+    ship.onKeyEvent(1000);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FALSE(ship.isSuckArriveWait());
+}
+
+TEST_F(OnyonTest, TheShipLetsWhiteOutBeforePurpleFlowersBeforeBudsBeforeLeaves) {
+    Game::ZibbiContainer& store = Game::playData().mZibbiContainer;
+    store.getCount(Game::Zibbi::Purple, Game::Zibbi::Leaf) = 1;
+    store.getCount(Game::Zibbi::Purple, Game::Zibbi::Flower) = 2;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Bud) = 1;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Flower) = 1;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.requestExit(3, Game::Zibbi::Purple);
+    ship.requestExit(2, Game::Zibbi::White);
+    // With no Zibbi manager the first exit fails and the queue is cleared,
+    // so each step is driven by hand here through the store's counts.
+    struct Step {
+        int colour, stage;
+    } order[] = {{4, 2}, {4, 1}, {3, 2}, {3, 2}, {3, 0}};
+    Game::ZibbiMgr pool;
+    pool.alloc(8);
+    Game::zibbiMgr = &pool;
+    for (const Step& s : order) {
+        const int before = store.getCount(s.colour, s.stage);
+        EXPECT_TRUE(ship.exitOneZibbi());
+        EXPECT_EQ(store.getCount(s.colour, s.stage), before - 1) << s.colour << "/" << s.stage;
+    }
+    EXPECT_EQ(store.getTotalSum(), 0);
+    EXPECT_EQ(ship.whiteExits + ship.purpleExits, 0);
+    Game::zibbiMgr = nullptr;
+}
+
+TEST_F(OnyonTest, OnionPanicsOfTheSupplyAndTheShipsExit) {
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Onyon& onyon = onyonOf(1);
+            onyon.movieUserCommand(105, nullptr);
+        },
+        "BIKKURI no boot!\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::ItemZibbihead::mgr = nullptr;
+            Game::playData().setBootContainer(0);
+            Onyon& onyon = onyonOf(0);
+            onyon.movieUserCommand(105, nullptr);
+        },
+        "onyon supply failure!\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Onyon& ship = onyonOf(Onyon::kKindShip);
+            ship.exitOneZibbi();
+        },
+        "exitWhite/Black zero (UFO)\n"));
+}
+
+// --- the manager ----------------------------------------------------------------------
+
+TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
+    Game::ItemOnyon::Mgr mgr;
+    char text[256] = {};
+    RamStream out(text, sizeof text);
+    out.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm written;
+    written.type = 4;
+    written.afterBoot = false;
+    mgr.generatorWrite(out, &written);
+    EXPECT_NE(std::strstr(text, "# onyon index"), nullptr);
+    EXPECT_NE(std::strstr(text, "# after boot? true==1"), nullptr);
+
+    RamStream in(text, int(std::strlen(text)));
+    in.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm read;
+    mgr.generatorRead(in, &read, makeID32("0001"));
+    EXPECT_EQ(read.type, 4);
+    EXPECT_FALSE(read.afterBoot);
+
+    RamStream old(text, int(std::strlen(text)));
+    old.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm oldRead;
+    mgr.generatorRead(old, &oldRead, makeID32("0000"));
+    EXPECT_EQ(oldRead.type, 4);
+    EXPECT_TRUE(oldRead.afterBoot);
+
+    // Cut short: the defaults stay.
+    char cut[] = "\t1";
+    RamStream shortIn(cut, 0);
+    shortIn.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm none;
+    mgr.generatorRead(shortIn, &none, makeID32("0001"));
+    EXPECT_EQ(none.type, 0);
+    EXPECT_TRUE(none.afterBoot);
+}
+
+TEST_F(OnyonTest, ShapesByTypeAnUnknownTypeIsTheOnionsAndBadLookUpsStop) {
+    Game::ItemOnyon::Mgr mgr;
+    Q3DModelData* fake[3] = {reinterpret_cast<Q3DModelData*>(0x10), reinterpret_cast<Q3DModelData*>(0x20),
+                             reinterpret_cast<Q3DModelData*>(0x30)};
+    for (int i = 0; i < 3; ++i) mgr.shapes[i] = fake[i];
+    struct Case {
+        int type;
+        Q3DModelData* shape;
+    } cases[] = {{0, fake[0]}, {2, fake[0]}, {3, fake[1]}, {4, fake[2]}, {5, fake[0]}, {-1, fake[0]}};
+    for (const Case& c : cases) {
+        Game::ItemOnyon::GenOnyonParm parm;
+        parm.type = c.type;
+        EXPECT_EQ(mgr.generatorGetShape(&parm), c.shape) << c.type;
+    }
+    for (int colour : {3, 4})
+        EXPECT_TRUE(panicsWith([&] { mgr.getOnyon(colour); }, "illegal onyon index"));
+    EXPECT_EQ(mgr.birth(7, 0), nullptr);
+    // No pod was loaded: its entry is skipped, not made without a model.
+    Game::ItemOnyon::GenOnyonParm pod;
+    pod.type = 3;
+    Vector3f at, rot;
+    EXPECT_EQ(mgr.birthFromGenerator(at, rot, &pod), nullptr);
+    EXPECT_EQ(mgr.firstPodSlot, nullptr);
+}
+
+TEST_F(OnyonTest, TwoRedEntriesWithAndWithoutTheFlagGiveOneRedOnion) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        ZSM::objMgr = new ZSM::ObjMgr;
+        Game::ItemOnyon::Mgr mgr;
+        Game::ItemOnyon::GenOnyonParm before, after;
+        before.type = after.type = 1;
+        before.afterBoot = false;
+        after.afterBoot = true;
+        Vector3f at(10.0f, 0.0f, 0.0f), rot(0.0f, 1.0f, 0.0f);
+        HCHECK(mgr.birthFromGenerator(at, rot, &before) != nullptr);
+        HCHECK(mgr.birthFromGenerator(at, rot, &after) == nullptr);
+        HCHECK_EQ(mgr.count(), 1);
+        Game::ItemOnyon::Mgr found;
+        Game::playData().setContainer(1);
+        HCHECK(found.birthFromGenerator(at, rot, &before) == nullptr);
+        Game::BaseItem* red = found.birthFromGenerator(at, rot, &after);
+        HCHECK(red != nullptr);
+        HCHECK(found.getOnyon(1) == red);
+        HCHECK(red->getFaceDir() == 1.0f);
+        // The ship is always born, and keeps the ship's type id.
+        Game::ItemOnyon::GenOnyonParm ship;
+        ship.type = 4;
+        HCHECK(found.birthFromGenerator(at, rot, &ship) == found.ship);
+        HCHECK(found.ship && found.ship->getTypeID() == Game::Creature::kTypeUfo);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// --- the pellet's flight into its goal ----------------------------------------------------
+
+struct GoalStateTest : OnyonTest {
+    void SetUp() override {
+        OnyonTest::SetUp();
+        Game::dynParticleMgr = &particles;
+        system.mFlags = 0; // no movement of the pellet's own
+    }
+    Game::PelletGoalState* goalState(Pellet& p) { return static_cast<Game::PelletGoalState*>(p.mCurrentState); }
+    void suck(Pellet& p, Game::Creature& goal) {
+        Game::InteractSuck suck(&goal);
+        p.stimulate(suck);
+    }
+    Game::MoviePlayer player;
+};
+
+TEST_F(GoalStateTest, ThePelletStandsOneAndAHalfSecondsThenAcceleratesAt720) {
+    Game::playData().setDemoFlag(49);
+    Onyon& onyon = onyonOf(0);
+    onyon.position = Vector3f(0.0f, 0.0f, 300.0f);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    suck(p, onyon);
+    EXPECT_EQ(p.getStateID(), PelletState::GoalWait);
+    p.mFsm->exec(&p);
+    ASSERT_EQ(p.getStateID(), PelletState::Goal);
+    EXPECT_FALSE(p.isAlive());
+    Game::PelletGoalState* g = goalState(p);
+    // It stands still for 1.5 s (45 frames, one more where the float sum
+    // of the frame times falls just short).
+    const Vector3f start = p.mPosition;
+    int held = 0;
+    while (g->mSuctionSpeed == 0.0f && held < 100) {
+        p.mFsm->exec(&p);
+        ++held;
+        if (g->mSuctionSpeed == 0.0f) EXPECT_EQ(p.mPosition.z, start.z);
+    }
+    EXPECT_GE(held, 46);
+    EXPECT_LE(held, 47);
+    // Then it starts from rest and gains 720 units per second each second.
+    const float dt = frameTime;
+    EXPECT_NEAR(g->mSuctionSpeed, 720.0f * dt, 1e-3f);
+    EXPECT_FLOAT_EQ(g->mProgress, 0.0f);
+    p.mFsm->exec(&p);
+    EXPECT_NEAR(g->mSuctionSpeed, 2.0f * 720.0f * dt, 1e-3f);
+    EXPECT_NEAR(g->mProgress, 720.0f * dt * dt / g->mPathLength, 1e-6f);
+    for (int i = 0; i < 200 && p.getStateID() == PelletState::Goal; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Normal);
+    EXPECT_EQ(onyon.seedsToSpit, 5);
+}
+
+TEST_F(GoalStateTest, APelletOnTheGoalPointArrivesInsteadOfDividingByZero) {
+    Game::playData().setDemoFlag(49);
+    Onyon& onyon = onyonOf(0);
+    onyon.position = Vector3f(0.0f, -95.0f, 0.0f); // its goal point is the pellet's place
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    suck(p, onyon);
+    for (int i = 0; i < 60 && p.getStateID() != PelletState::Normal; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Normal);
+    EXPECT_TRUE(std::isfinite(p.mPosition.x) && std::isfinite(p.scale.x));
+}
+
+TEST_F(GoalStateTest, StateSevenWaitsWhileACutscenePlays) {
+    Onyon& onyon = onyonOf(0);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    player.mPlayingCount = 1;
+    suck(p, onyon);
+    for (int i = 0; i < 5; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::GoalWait);
+    player.mPlayingCount = 0;
+    p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Goal);
+}
+
+TEST_F(GoalStateTest, TheFirstNumberPelletPlaysItsCutsceneOnce) {
+    Onyon& onyon = onyonOf(0);
+    for (int i = 0; i < 2; ++i) {
+        KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+        suck(p, onyon);
+        p.mFsm->exec(&p);
+    }
+    EXPECT_EQ(player.countRequests("x18_exp_pellet"), 1);
+    EXPECT_TRUE(Game::playData().isDemoFlag(49));
+}
+
+TEST_F(GoalStateTest, ARedMarbleInTheRedOnionPopsOutAheadAndReappears) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Onyon& red = onyonOf(1);
+    red.position = Vector3f(0.0f, 0.0f, 0.0f);
+    red.faceDir = 0.0f;
+    KindPellet& p = pelletOf(Pellet::KindNumber, 1, "be_dama_red_l");
+    Game::InteractSuckDone done(&p);
+    red.stimulate(done);
+    EXPECT_TRUE(done.mKept);
+    EXPECT_EQ(p.getStateID(), PelletState::ScaleAppear);
+    EXPECT_NEAR(p.mPosition.z, 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.getVelocity().y, 400.0f);
+    EXPECT_TRUE(p.isAlive());
+}
+
+} // namespace
