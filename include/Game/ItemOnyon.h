@@ -18,6 +18,7 @@
 
 #include "Game/itemMgr.h"
 #include "Game/ZibbiContainer.h"
+#include "Sys/Cylinder.h"
 #include "Vector3.h"
 #include "efx/TOnyon.h"
 
@@ -135,6 +136,10 @@ public:
     void movieUserCommand(uint32_t command, MoviePlayer* player) override;
     void onEndMovie(bool) override { onMovieEnd(); }
     bool needShadow() override { return false; }
+    void getShadowParam(ShadowParam& out) override;
+    void getLODCylinder(Sys::Cylinder& out) override;
+    // The ship's propellers after the body animator ran.
+    void onAnimate() override;
 
     // --- own operations -----------------------------------------------------
     // The type code and the type's effect handles.
@@ -193,6 +198,7 @@ public:
     int propellerCount = 0;
     float propellerSpeed[kPropellers] = {};
     float propellerAccel = 0.0f;
+    float propellerFrame[kPropellers] = {};
     bool stopAtEnd = false; // the animator's stop flag: the animation ends at its end
     efx::OnyonEffects effects;
 

@@ -380,7 +380,9 @@ public:
     bool mTopSlotTaken = false;
     // Whether the pellet may be taken up at all (the lock-on's question).
     bool mPickable = true;
-    bool isPickable() const { return mPickable; }
+    // Carrying starts only in the normal state; a pellet not born yet (no
+    // state) answers by the flag alone.
+    bool isPickable() const;
     // Whose body the pellet is: 0 the second captain's, 1 the first's, 2 no
     // captain's.
     uint8_t mCaptainBody = 2;

@@ -568,6 +568,34 @@ void Onyon::makeTrMatrix() {
     stepExitQueue();
 }
 
+void Onyon::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    if (isPod()) {
+        out.position.y += 80.0f;
+        out.height = 100.0f;
+        out.radius = 27.0f;
+    }
+}
+
+void Onyon::getLODCylinder(Sys::Cylinder& out) {
+    out = Sys::Cylinder(position, Vector3f(0.0f, 1.0f, 0.0f), 100.0f, 40.0f);
+}
+
+void Onyon::onAnimate() {
+    if (!isShip()) return;
+    if (propellerAccel != 0.0f) {
+        // The cutscenes' acceleration is given a step and then taken back:
+        // the second propeller keeps turning at 30.
+        propellerSpeed[1] += propellerAccel * dt();
+        if (propellerSpeed[1] != 30.0f) {
+            propellerSpeed[1] = 30.0f;
+            propellerAccel = 0.0f;
+        }
+    }
+    for (int i = 0; i < propellerCount && i < kPropellers; ++i) propellerFrame[i] += propellerSpeed[i] * dt();
+}
+
 // --- Zibbis coming and going -----------------------------------------------------------
 
 int Onyon::getStoredCount() {
@@ -728,8 +756,7 @@ void Onyon::movieUserCommand(uint32_t command, MoviePlayer* player) {
     case 104:
         if (isShip()) propellerAccel -= 20.0f;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

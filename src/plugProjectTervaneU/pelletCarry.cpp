@@ -283,6 +283,11 @@ constexpr int kEatenSound = 14402;
 constexpr int kGoalState = 7;
 } // namespace
 
+bool Pellet::isPickable() const {
+    if (!mPickable) return false;
+    return !mCurrentState || static_cast<PelletState*>(mCurrentState)->isIdle();
+}
+
 // The pellet's answers to the interactions that concern it; the others go
 // to the interaction's own pellet handler.
 bool Pellet::stimulate(Interaction& interaction) {

@@ -215,7 +215,8 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
     }
     if (!mCutscene && zibbiMgr) {
         for (int i = 0; i < zibbiMgr->capacity; ++i)
-            if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isMovieActor()) zibbiMgr->objects[i].endMovie(false);
+            if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isMovieActor())
+                zibbiMgr->objects[i].endMovie(false);
     }
     pellet->onCarryStop();
     if (mGoal->isSuckArriveWait()) {
@@ -353,8 +354,8 @@ bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
 bool pelletDeliveryEvents(Pellet* pellet, Creature* goal) {
     const int mode = gameSystemMode();
     const int kind = pellet->getKind();
-    const bool first = mode == GAME_MODE_STORY && (kind == Pellet::KindCarcass || kind == Pellet::KindTreasure ||
-                                                   kind == Pellet::KindItem) &&
+    const bool first = mode == GAME_MODE_STORY &&
+                       (kind == Pellet::KindCarcass || kind == Pellet::KindTreasure || kind == Pellet::KindItem) &&
                        playData().recordFirstCollection(kind, pellet->getConfigIndex());
     const char* name = pellet->getConfigName();
     if (std::strcmp(name, "key") != 0 && (mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P))

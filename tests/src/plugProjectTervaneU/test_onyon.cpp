@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
@@ -22,6 +24,7 @@
 #include "ZSM/ObjMgr.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/support/onyon_entry_writer.h"
 #include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 
@@ -35,7 +38,21 @@ struct KindPellet final : Pellet {
     KindPellet() { flags = kFlagsAtBirth; }
     int getKind() override { return kind; }
     int getPelletColor() override { return mColour; }
+    void onKill(Game::CreatureKillArg* arg) override {
+        ++kills;
+        Pellet::onKill(arg);
+    }
     int kind = KindNumber;
+    int kills = 0;
+};
+
+// The section a delivery reports to: the battle's end and its winner.
+struct MessageSection final : Game::BaseGameSection {
+    void sendMessage(Game::GameMessage& message) override {
+        if (auto* finished = dynamic_cast<Game::GameMessageVsBattleFinished*>(&message))
+            winners.push_back(finished->winner);
+    }
+    std::vector<int> winners;
 };
 
 struct OnyonTest : actiontest::ZibbiActionTest {
@@ -266,6 +283,22 @@ TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
     EXPECT_EQ(oldRead.type, 4);
     EXPECT_TRUE(oldRead.afterBoot);
 
+    // Entries written from the format: text and big-endian binary.
+    for (bool asText : {true, false}) {
+        zbtest::OnyonEntry e;
+        e.type = 2;
+        e.afterBoot = false;
+        std::string t = zbtest::onyonEntryText(e);
+        std::vector<uint8_t> bytes = asText ? std::vector<uint8_t>(t.begin(), t.end()) : zbtest::onyonEntryBinary(e);
+        RamStream entry(bytes.data(), int(bytes.size()));
+        entry.mode = asText ? STREAM_MODE_TEXT : STREAM_MODE_BINARY;
+        entry.endian = 1;
+        Game::ItemOnyon::GenOnyonParm fromFile;
+        mgr.generatorRead(entry, &fromFile, makeID32("0001"));
+        EXPECT_EQ(fromFile.type, 2) << asText;
+        EXPECT_FALSE(fromFile.afterBoot) << asText;
+    }
+
     // Cut short: the defaults stay.
     char cut[] = "\t1";
     RamStream shortIn(cut, 0);
@@ -290,8 +323,7 @@ TEST_F(OnyonTest, ShapesByTypeAnUnknownTypeIsTheOnionsAndBadLookUpsStop) {
         parm.type = c.type;
         EXPECT_EQ(mgr.generatorGetShape(&parm), c.shape) << c.type;
     }
-    for (int colour : {3, 4})
-        EXPECT_TRUE(panicsWith([&] { mgr.getOnyon(colour); }, "illegal onyon index"));
+    for (int colour : {3, 4}) EXPECT_TRUE(panicsWith([&] { mgr.getOnyon(colour); }, "illegal onyon index"));
     EXPECT_EQ(mgr.birth(7, 0), nullptr);
     // No pod was loaded: its entry is skipped, not made without a model.
     Game::ItemOnyon::GenOnyonParm pod;
@@ -342,6 +374,10 @@ struct GoalStateTest : OnyonTest {
     void suck(Pellet& p, Game::Creature& goal) {
         Game::InteractSuck suck(&goal);
         p.stimulate(suck);
+    }
+    static void placeForTest(Pellet& p, const Vector3f& at) {
+        p.mPosition = at;
+        p.body.states[0].position = at;
     }
     Game::MoviePlayer player;
 };
@@ -427,6 +463,86 @@ TEST_F(GoalStateTest, ARedMarbleInTheRedOnionPopsOutAheadAndReappears) {
     EXPECT_NEAR(p.mPosition.z, 100.0f, 1e-3f);
     EXPECT_FLOAT_EQ(p.getVelocity().y, 400.0f);
     EXPECT_TRUE(p.isAlive());
+}
+
+TEST_F(GoalStateTest, TheBlueMarbleInTheRedOnionAndTheRedOneInTheBlueEndTheBattle) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    MessageSection section;
+    system.mSection = &section;
+    Onyon& red = onyonOf(1);
+    Onyon& blue = onyonOf(0);
+    KindPellet& redMarble = pelletOf(Pellet::KindNumber, 1, "be_dama_red_l");
+    Game::InteractSuckDone intoBlue(&redMarble);
+    blue.stimulate(intoBlue);
+    KindPellet& blueMarble = pelletOf(Pellet::KindNumber, 0, "be_dama_blue_l");
+    Game::InteractSuckDone intoRed(&blueMarble);
+    red.stimulate(intoRed);
+    EXPECT_FALSE(intoBlue.mKept);
+    ASSERT_EQ(section.winners.size(), 2u);
+    EXPECT_EQ(section.winners[0], 1);
+    EXPECT_EQ(section.winners[1], 0);
+    system.mSection = nullptr;
+}
+
+// The ship's first treasure of a config plays its cutscene and stays for it;
+// the second of that config is killed at the end of the suction.
+TEST_F(GoalStateTest, TheFirstTreasureAtTheShipSurvivesForItsCutsceneTheSecondIsKilled) {
+    Game::playDataShape().treasures = {"t0", "t1", "t2"};
+    Game::PlayData::destroyGlobalForTest();
+    system.mFlags = 0;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.position = Vector3f(0.0f, 0.0f, 50.0f);
+    keeper.index = 2;
+    int kills[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        KindPellet& p = pelletOf(Pellet::KindTreasure, 0, "t2");
+        p.mConfigIndex = 2;
+        player.mPlayingCount = 0;
+        suck(p, ship);
+        p.mFsm->exec(&p);
+        ASSERT_EQ(p.getStateID(), PelletState::Goal);
+        ship.onKeyEvent(0); // the pod is open
+        for (int i = 0; i < 300 && p.getStateID() == PelletState::Goal; ++i) p.mFsm->exec(&p);
+        EXPECT_EQ(p.getStateID(), PelletState::Normal);
+        kills[round] = p.kills;
+        ship.onKeyEvent(1);
+        ship.onKeyEvent(1000);
+        ship.shipState = Onyon::ShipClosed;
+        ship.endMovie(false);
+    }
+    EXPECT_EQ(player.countRequests("s10_suck_treasure"), 1);
+    EXPECT_STREQ(player.mLastObjectName, "t2");
+    EXPECT_EQ(kills[0], 0);
+    EXPECT_EQ(kills[1], 1);
+    Game::playDataShape().treasures.clear();
+    Game::PlayData::destroyGlobalForTest();
+}
+
+// A returning marble hops toward the path's waypoints and ends its return
+// within 15 of the last one.
+TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
+    carrytest::RouteWorld world(carrytest::straightRoute());
+    ASSERT_TRUE(world.loaded);
+    struct Case {
+        float x;
+        bool ends;
+    } cases[] = {{385.0f, false}, {386.0f, true}};
+    for (const Case& c : cases) {
+        KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+        placeForTest(p, Vector3f(c.x, 0.0f, 0.0f));
+        Game::PelletReturnStateArg arg(Vector3f(400.0f, 0.0f, 0.0f));
+        p.transitState(PelletState::Return, &arg);
+        ASSERT_EQ(p.getStateID(), PelletState::Return);
+        for (int i = 0; i < 20; ++i) {
+            world.finder.update();
+            p.mFsm->exec(&p);
+            placeForTest(p, Vector3f(c.x, 0.0f, 0.0f)); // no physics of its own here
+            if (static_cast<Game::PelletReturnState*>(p.mCurrentState)->mMode == 1) break;
+        }
+        p.mFsm->exec(&p);
+        EXPECT_EQ(p.getStateID() == PelletState::Normal, c.ends) << c.x;
+        if (p.getStateID() == PelletState::Return) p.transitState(PelletState::Normal);
+    }
 }
 
 } // namespace
