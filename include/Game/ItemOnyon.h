@@ -81,13 +81,12 @@ public:
     CollPart* getFoot(int index);
     // Where a Zibbi jumps into the ship (a joint of the ship's model).
     virtual Vector3f getEntryPoint() { return entryPoint; }
-    // Counts the Zibbi into the stock by colour and head stage, then kills it.
-    virtual void takeIn(Zibbi* zibbi);
+    // The Zibbis' enter action ends here: the Zibbi goes in (enterOnyon).
+    virtual void takeIn(Zibbi* zibbi) { enterOnyon(zibbi); }
 
     WayPoint* wayPoint = nullptr; // the waypoint it stands on
     int kind = 0;
     Vector3f entryPoint;
-    ZibbiContainer stock;
 
     // Its facing, which puts the ship's reach point ahead of it.
     float faceDir = 0.0f;
@@ -167,6 +166,12 @@ public:
     int getStoredCount();
     // 100 ahead along the facing.
     Vector3f getFrontPosition();
+    // The point (0, 0, 7) of the ship's "in1" joint in the world, and the
+    // ship's position moved 90 toward it; without the joint both stop.
+    Vector3f getShipEntryJointPoint();
+    Vector3f getShipEntryPoint();
+    // The ship's joints in the world from its model, after it was posed.
+    void updateShipJoints();
     // The leg tube (a tube part) or foot of index 0-2; above 2 stops.
     CollPart* getLegPart(int index);
     CollPart* getFootPart(int index);
@@ -180,8 +185,9 @@ public:
     static constexpr int kFieldFullFlag = 7;
 
     int currentAnim = -1;
-    // The ship's "goal" joint in the world; none without the joint.
-    const Vector3f* goalJoint = nullptr;
+    // The ship's "goal" joint in the world, while its model has one.
+    bool hasGoalJoint = false;
+    Vector3f goalPoint;
     float spotHeightScale = 1.0f;
     int exitCount = 0;
     float exitTimer = 0.0f;
@@ -208,6 +214,7 @@ private:
     void stepShip();
     void stepSpot();
     bool deliverInBattle(InteractSuckDone& interaction, Pellet& pellet);
+    void openWithKey();
     void endOfAnimation();
     void spitWaitingSeeds();
     void spitOneSeed();

@@ -6,6 +6,8 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
@@ -21,6 +23,7 @@
 #include "Game/PelletState.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
+#include "SysShape/Model.h"
 #include "Game/pathfinder.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -115,13 +118,6 @@ CollPart* Onyon::getFootPart(int index) {
     CollPart* part = getFoot(index);
     if (!part) QUTException::panic(kSource, __LINE__, "oh! no!\n");
     return part;
-}
-
-void Onyon::takeIn(Zibbi* zibbi) {
-    ++stock.getCount(*zibbi);
-    // Going home is no death: no death effect, sound or count.
-    ZibbiKillArg arg(ZibbiKillArg::kQuiet);
-    zibbi->kill(&arg);
 }
 
 void Onyon::onInit(CreatureInitArg*) {
@@ -245,14 +241,14 @@ void Onyon::onPositionSet() {
             startWaitMotion();
         }
     }
-    if (isShip()) hasInJoint = true;
+    if (isShip()) updateShipJoints();
     if (kind >= 0 && kind <= kKindShip) Radar::Mgr::attach(this, kRadarTypes[kind], 0);
 }
 
 // --- pellets --------------------------------------------------------------------
 
 Vector3f Onyon::getSuckPos() {
-    if (isShip()) return goalJoint ? *goalJoint : position;
+    if (isShip()) return hasGoalJoint ? goalPoint : position;
     return position + Vector3f(0.0f, kGoalRise, 0.0f);
 }
 
@@ -262,6 +258,41 @@ Vector3f Onyon::getGoalPos() {
 }
 
 Vector3f Onyon::getFrontPosition() { return position + ahead(faceDir, kFrontAhead); }
+
+namespace {
+
+// The point (0, 0, z) of a joint in the world.
+Vector3f jointPoint(SysShape::Joint* joint, float z) {
+    const pc_mtx34& m = *joint->getWorldMatrix();
+    return Vector3f(m[0][2] * z + m[0][3], m[1][2] * z + m[1][3], m[2][2] * z + m[2][3]);
+}
+
+} // namespace
+
+void Onyon::updateShipJoints() {
+    if (!isShip() || !model) return;
+    SysShape::Joint* in = model->getJoint("in1");
+    SysShape::Joint* out = model->getJoint("out");
+    SysShape::Joint* goal = model->getJoint("goal");
+    hasInJoint = in != nullptr;
+    if (in) entryPoint = jointPoint(in, 7.0f);
+    if (out) outPoint = jointPoint(out, 7.0f);
+    hasGoalJoint = goal != nullptr;
+    if (goal) goalPoint = jointPoint(goal, 0.0f);
+}
+
+Vector3f Onyon::getShipEntryJointPoint() {
+    if (!hasInJoint) QUTException::panic(kSource, __LINE__, "not ufo\n");
+    return entryPoint;
+}
+
+Vector3f Onyon::getShipEntryPoint() {
+    const Vector3f joint = getShipEntryJointPoint();
+    Vector3f toward(joint.x - position.x, 0.0f, joint.z - position.z);
+    const float length = toward.length();
+    if (length > 0.0f) toward = toward * (90.0f / length);
+    return position + toward;
+}
 
 // Opens the closed ship's pod: the opening animation, its sound and effect.
 void Onyon::openPod() {
@@ -326,6 +357,9 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
         efx::onyonOneShot("TUfoPodGepu", position);
     }
 
+    if ((mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) &&
+        std::strcmp(pellet.getConfigName(), "key") == 0)
+        openWithKey();
     if (deliverInBattle(interaction, pellet)) return true;
 
     if (mode() != GAME_MODE_VERSUS) {
@@ -356,6 +390,18 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
         }
     }
     return true;
+}
+
+// The challenge's key opens every geyser, then every cave hole.
+void Onyon::openWithKey() {
+    InteractGotKey key(this);
+    auto tell = [&key](TNodeItemMgr* items) {
+        if (!items) return;
+        for (void* c = items->getStart(); c != items->getEnd(); c = items->getNext(c))
+            items->getObject(c)->interactGotKey(key);
+    };
+    tell(ItemBigFountain::mgr);
+    tell(ItemHole::mgr);
 }
 
 // The two-player battle's marbles and cards; true when the delivery ends
@@ -565,6 +611,7 @@ void Onyon::stepSpot() {
 void Onyon::makeTrMatrix() {
     baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), position);
     if (collTree && collTree->root && model) updateCollTree();
+    if (isShip()) updateShipJoints();
     stepExitQueue();
 }
 

@@ -1,5 +1,5 @@
-// The onion manager: the three shapes' resources, the births by kind and
-// from generator entries, and the entries' text form.
+// The onion manager: the births by kind and from generator entries, and
+// the entries' text form.
 #include <cstdio>
 
 #include "CollInfo.h"
@@ -8,13 +8,8 @@
 #include "Game/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "ID32.h"
-#include "LoadResource.h"
-#include "System.h"
-#include "QSystem/Q3D/Q3DModelLoader.h"
-#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
-#include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -25,38 +20,8 @@ Mgr* mgr = nullptr;
 namespace {
 
 constexpr const char* kSource = "onyonMgr";
-constexpr uint32_t kOnionModelFlags = 0x240000;
-constexpr uint32_t kPodModelFlags = 0x30;
-constexpr uint32_t kShipModelFlags = 0x21020030;
 constexpr uint32_t kShipInstanceFlags = 0x80000;
 constexpr int kViews = 2;
-
-// The pod is used in the challenge modes and, outside the battle, in a cave.
-bool podIsUsed() {
-    const int mode = gameSystemMode();
-    if (mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P) return true;
-    return mode != GAME_MODE_VERSUS && gameSystemInCave();
-}
-
-bool golden() { return (playData().mShipFlags & 1) != 0; }
-
-// An archive of the game's files mounted whole; none when missing.
-QKRArchive* mountWhole(const char* path, LoadResource::Node*& node) {
-    node = nullptr;
-    if (!LoadResource::mgr) return nullptr;
-    LoadResource::Arg arg(path);
-    node = LoadResource::mgr->mountArchive(arg);
-    return node ? node->archive : nullptr;
-}
-
-// The model file of an archive; a missing one stops with `missing`.
-Q3DModelData* loadShape(QKRArchive* archive, const char* file, uint32_t flags, const char* missing) {
-    void* data = archive ? archive->getResource(file) : nullptr;
-    if (!data) QUTException::panic(kSource, __LINE__, "%s", missing);
-    Q3DModelData* model = Q3DModelLoader::load(data, uint32_t(archive->getResSize(data)), flags);
-    if (!model) QUTException::panic(kSource, __LINE__, "%s", missing);
-    return model;
-}
 
 } // namespace
 
@@ -68,41 +33,6 @@ Mgr::Mgr() {
 void Mgr::setupDependencies() {
     for (CNode* n = mNodeObjectMgr.root.child; n; n = n->next)
         static_cast<TObjectNode<Onyon>*>(n)->object->setupDependencies();
-}
-
-// --- resources ------------------------------------------------------------------
-
-// One shape: its archive, model, and from its objects folder the texts
-// archive with the animation list and the collision description.
-void Mgr::loadShape(int shape, const char* folder, const char* modelFile, uint32_t flags, const char* missing,
-                    const char* animFile, const char* collFile) {
-    char path[128];
-    std::snprintf(path, sizeof path, "%s/arc.szs", folder);
-    LoadResource::Node* node = nullptr;
-    QKRArchive* archive = mountWhole(path, node);
-    shapes[shape] = ItemOnyon::loadShape(archive, modelFile, flags, missing);
-    archives[shape] = archive;
-    mObjectPathName = folder;
-    QKRArchive* texts = openTextArchive("texts.szs");
-    if (texts) {
-        animMgrs[shape] = SysShape::AnimMgr::load(texts, animFile, shapes[shape], archive, nullptr);
-        collFactories[shape] = CollPartFactory::load(texts, collFile);
-    }
-    closeTextArchive();
-}
-
-void Mgr::loadOnyonResources() {
-    if (sys) sys->heapStatusStart("onyon-arc", nullptr);
-    loadShape(ShapeOnion, "user/Tervane/onyon", "goal.bmd", kOnionModelFlags, "goal.bmd not found !!\n",
-              "onyonAnimMgr.txt", "onyonColl.txt");
-    podLoaded = podIsUsed();
-    if (podLoaded)
-        loadShape(ShapePod, golden() ? "user/Tervane/pod_gold" : "user/Tervane/pod", "pot.bmd", kPodModelFlags,
-                  "pot.bmd not found !!\n", "animMgr.txt", "coll.txt");
-    loadShape(ShapeShip, golden() ? "user/Tervane/ufo_gold" : "user/Tervane/ufo", "ufo.bmd", kShipModelFlags,
-              "ufo.bmd not found!\n", "animmgr.txt", "coll.txt");
-    mObjectPathName = "user/Tervane/onyon";
-    if (sys) sys->heapStatusEnd("onyon-arc");
 }
 
 Q3DModelData* Mgr::generatorGetShape(GenItemParm* parm) {

@@ -172,6 +172,10 @@ void PelletGoalWaitState::exec(Pellet* pellet) {
 
 void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
     pellet->clearStuckCount();
+    // Equipment is the captain's the moment it is taken in.
+    const int index = pellet->getConfigIndex();
+    if (pellet->getKind() == Pellet::KindItem && gameSystemMode() == GAME_MODE_STORY && index >= 0 && index <= 11)
+        playData().getKestorData()->setItem(index);
     pellet->setAlive(false);
     mGoal = arg ? static_cast<PelletGoalStateArg*>(arg)->goal : nullptr;
     if (!mGoal) QUTException::panic(kSource, __LINE__, "Z2Assert");
@@ -313,6 +317,24 @@ bool playAtGoal(Pellet* pellet, Creature* goal, const char* name, bool named, ui
 
 uint32_t equipmentMessage(Pellet* pellet) { return pellet->getConfigIndex() < 8 ? 0xC001100Bu : 0xC001100Au; }
 
+// A berry at the ship counts toward its colour's spray: the first berry of a
+// colour, and the first spray it completes, each play their cutscene once.
+bool sprayCutscene(Pellet* pellet, Onyon* ship) {
+    PlayData& play = playData();
+    const int colour = pellet->mColour == 0 ? 0 : 1;
+    const int before = play.getDopeFruitCount(colour);
+    play.addDopeFruit(colour);
+    if (!play.isDemoFlag(27 + colour)) {
+        play.setDemoFlag(27 + colour);
+        return playAtGoal(pellet, ship, colour == 0 ? "s11_dope_first_r" : "s11_dope_first_b", false, 0, true);
+    }
+    if (!play.isDemoFlag(29 + colour) && before + 1 >= Play::berriesPerSpray()) {
+        play.setDemoFlag(29 + colour);
+        return playAtGoal(pellet, ship, colour == 0 ? "s11_dopebin_first_r" : "s11_dopebin_first_b", false, 0, true);
+    }
+    return false;
+}
+
 // The cutscene of a delivery to the onion, pod or ship; none for any other
 // pair.
 bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
@@ -339,13 +361,7 @@ bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
         return playAtGoal(pellet, goal, "s17_suck_equipment", true, equipmentMessage(pellet), true);
     if (kind == Pellet::KindNumber || (kind == Pellet::KindCarcass && first))
         return playAtGoal(pellet, goal, "suck_ufo", false, 0, true);
-    if (kind == Pellet::KindFruit) {
-        const int colour = pellet->mColour == 0 ? 0 : 1;
-        if (!play.isDemoFlag(27 + colour)) {
-            play.setDemoFlag(27 + colour);
-            return playAtGoal(pellet, goal, colour == 0 ? "s11_dope_first_r" : "s11_dope_first_b", false, 0, true);
-        }
-    }
+    if (kind == Pellet::KindFruit) return sprayCutscene(pellet, goal);
     return false;
 }
 

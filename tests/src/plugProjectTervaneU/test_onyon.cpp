@@ -545,4 +545,25 @@ TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
     }
 }
 
+// A pellet reaching the ship while its pod closes says it arrived only once
+// the pod is shut; the arrival then opens it again.
+TEST_F(GoalStateTest, APelletArrivingWhileThePodClosesWaitsThenOpensIt) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.shipState = Onyon::ShipClosing;
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    Game::playData().setDemoFlag(49);
+    suck(p, ship);
+    p.mFsm->exec(&p);
+    ASSERT_EQ(p.getStateID(), PelletState::Goal);
+    EXPECT_TRUE(goalState(p)->mArrivalPending);
+    for (int i = 0; i < 10; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosing);
+    EXPECT_TRUE(goalState(p)->mArrivalPending);
+    ship.onKeyEvent(1000);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    p.mFsm->exec(&p);
+    EXPECT_FALSE(goalState(p)->mArrivalPending);
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpening);
+}
+
 } // namespace

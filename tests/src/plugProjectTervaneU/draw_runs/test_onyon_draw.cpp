@@ -111,9 +111,9 @@ TEST(OnyonDraw, TheOnionsAndTheShipStandWhereTheirEntriesPutThem) {
         Q3DModel boxes[6];
         HCHECK_EQ(standBox(boxes[0], ground, kView.centre - Vector3f(0, 1, 0), 4 * kView.halfView, 1.0f), 0);
         for (int colour = 0; colour < 3; ++colour)
-            HCHECK_EQ(standBox(boxes[colour + 1], onionBoxes[colour], onyons.getOnyon(colour)->getPosition(), 30.0f,
-                               60.0f),
-                      0);
+            HCHECK_EQ(
+                standBox(boxes[colour + 1], onionBoxes[colour], onyons.getOnyon(colour)->getPosition(), 30.0f, 60.0f),
+                0);
         HCHECK_EQ(standBox(boxes[4], shipBox, onyons.ship->getPosition(), 40.0f, 30.0f), 0);
         HCHECK_EQ(standBox(boxes[5], pelletBox, kLyingPellet, 10.0f, 10.0f), 0);
 
