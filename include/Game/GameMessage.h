@@ -10,6 +10,9 @@ struct GameMessage {
     virtual ~GameMessage() = default;
 };
 
+// Hands the message to the running section; nothing outside one.
+void sendToCurrentSection(GameMessage& message);
+
 // The two-player battle: the captain of this index plays a card.
 struct GameMessageVsUseCard : GameMessage {
     explicit GameMessageVsUseCard(int naviIndex_) : naviIndex(naviIndex_) {}

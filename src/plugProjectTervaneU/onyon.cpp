@@ -95,10 +95,6 @@ ItemZibbihead::Item* birthSeed(int colour, const Vector3f& at) {
     return ItemZibbihead::mgr->birth(arg);
 }
 
-void sendToSection(GameMessage&& message) {
-    if (gameSystem && gameSystem->mSection) gameSystem->mSection->sendMessage(message);
-}
-
 void playAt(Onyon& onyon, uint32_t id) {
     if (onyon.mSoundCreature) onyon.playSound(id, 0);
 }
@@ -373,9 +369,9 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
     }
     if (mode() != GAME_MODE_STORY) return true;
     if (pelletKind == Pellet::KindNumber) {
-        const PelletParms& parms = pellet.parms();
+        const PelletParms& config = pellet.parms();
         const bool own = isPod() || pellet.getPelletColor() == kind;
-        seedsToSpit = uint16_t(seedsToSpit + (own ? parms.zibbiCountMax : parms.zibbiCountMin));
+        seedsToSpit = uint16_t(seedsToSpit + (own ? config.zibbiCountMax : config.zibbiCountMin));
     } else if (pelletKind == Pellet::KindCarcass || pelletKind == Pellet::KindTreasure ||
                pelletKind == Pellet::KindItem) {
         if (isPod()) {
@@ -412,7 +408,8 @@ bool Onyon::deliverInBattle(InteractSuckDone& interaction, Pellet& pellet) {
     for (int index = 0; index < 2; ++index) {
         if (std::strcmp(pellet.getConfigName(), kMarbles[index]) != 0) continue;
         if (1 - kind != index) {
-            sendToSection(GameMessageVsBattleFinished(index ^ 1));
+            GameMessageVsBattleFinished message(index ^ 1);
+            sendToCurrentSection(message);
             return true;
         }
         interaction.mKept = true;

@@ -47,10 +47,6 @@ void placePellet(Pellet* p, const Vector3f& at) {
     p->body.states[0].position = at;
 }
 
-void sendToSection(GameMessage&& message) {
-    if (gameSystem && gameSystem->mSection) gameSystem->mSection->sendMessage(message);
-}
-
 } // namespace
 
 // --- the machine ------------------------------------------------------------------
@@ -192,13 +188,15 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
         if (special == Pellet::SpecialMarbleRed || special == Pellet::SpecialMarbleBlue) {
             mGoal->startMovie(false);
             pellet->startMovie(false);
-            sendToSection(GameMessageVsRedOrSuckStart(special == Pellet::SpecialMarbleRed ? 1 : 0, false));
+            GameMessageVsRedOrSuckStart message(special == Pellet::SpecialMarbleRed ? 1 : 0, false);
+            sendToCurrentSection(message);
         } else if (special == Pellet::SpecialMarbleYellow) {
             if (mGoal->getTypeID() != Creature::kTypeOnyon)
                 QUTException::panic(kSource, __LINE__, "not onyon %d\n", mGoal->getTypeID());
             mGoal->startMovie(false);
             pellet->startMovie(false);
-            sendToSection(GameMessageVsRedOrSuckStart(1 - static_cast<Onyon*>(mGoal)->kind, true));
+            GameMessageVsRedOrSuckStart message(1 - static_cast<Onyon*>(mGoal)->kind, true);
+            sendToCurrentSection(message);
         }
     }
     mPathLength = (mGoal->getSuckPos() - pellet->mPosition).length();

@@ -258,28 +258,28 @@ TEST_F(OnyonTest, OnionPanicsOfTheSupplyAndTheShipsExit) {
 // --- the manager ----------------------------------------------------------------------
 
 TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
-    Game::ItemOnyon::Mgr mgr;
+    Game::ItemOnyon::Mgr onyonMgr;
     char text[256] = {};
     RamStream out(text, sizeof text);
     out.mode = STREAM_MODE_TEXT;
     Game::ItemOnyon::GenOnyonParm written;
     written.type = 4;
     written.afterBoot = false;
-    mgr.generatorWrite(out, &written);
+    onyonMgr.generatorWrite(out, &written);
     EXPECT_NE(std::strstr(text, "# onyon index"), nullptr);
     EXPECT_NE(std::strstr(text, "# after boot? true==1"), nullptr);
 
     RamStream in(text, int(std::strlen(text)));
     in.mode = STREAM_MODE_TEXT;
     Game::ItemOnyon::GenOnyonParm read;
-    mgr.generatorRead(in, &read, makeID32("0001"));
+    onyonMgr.generatorRead(in, &read, makeID32("0001"));
     EXPECT_EQ(read.type, 4);
     EXPECT_FALSE(read.afterBoot);
 
     RamStream old(text, int(std::strlen(text)));
     old.mode = STREAM_MODE_TEXT;
     Game::ItemOnyon::GenOnyonParm oldRead;
-    mgr.generatorRead(old, &oldRead, makeID32("0000"));
+    onyonMgr.generatorRead(old, &oldRead, makeID32("0000"));
     EXPECT_EQ(oldRead.type, 4);
     EXPECT_TRUE(oldRead.afterBoot);
 
@@ -294,7 +294,7 @@ TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
         entry.mode = asText ? STREAM_MODE_TEXT : STREAM_MODE_BINARY;
         entry.endian = 1;
         Game::ItemOnyon::GenOnyonParm fromFile;
-        mgr.generatorRead(entry, &fromFile, makeID32("0001"));
+        onyonMgr.generatorRead(entry, &fromFile, makeID32("0001"));
         EXPECT_EQ(fromFile.type, 2) << asText;
         EXPECT_FALSE(fromFile.afterBoot) << asText;
     }
@@ -304,16 +304,16 @@ TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
     RamStream shortIn(cut, 0);
     shortIn.mode = STREAM_MODE_TEXT;
     Game::ItemOnyon::GenOnyonParm none;
-    mgr.generatorRead(shortIn, &none, makeID32("0001"));
+    onyonMgr.generatorRead(shortIn, &none, makeID32("0001"));
     EXPECT_EQ(none.type, 0);
     EXPECT_TRUE(none.afterBoot);
 }
 
 TEST_F(OnyonTest, ShapesByTypeAnUnknownTypeIsTheOnionsAndBadLookUpsStop) {
-    Game::ItemOnyon::Mgr mgr;
+    Game::ItemOnyon::Mgr onyonMgr;
     Q3DModelData* fake[3] = {reinterpret_cast<Q3DModelData*>(0x10), reinterpret_cast<Q3DModelData*>(0x20),
                              reinterpret_cast<Q3DModelData*>(0x30)};
-    for (int i = 0; i < 3; ++i) mgr.shapes[i] = fake[i];
+    for (int i = 0; i < 3; ++i) onyonMgr.shapes[i] = fake[i];
     struct Case {
         int type;
         Q3DModelData* shape;
@@ -321,31 +321,31 @@ TEST_F(OnyonTest, ShapesByTypeAnUnknownTypeIsTheOnionsAndBadLookUpsStop) {
     for (const Case& c : cases) {
         Game::ItemOnyon::GenOnyonParm parm;
         parm.type = c.type;
-        EXPECT_EQ(mgr.generatorGetShape(&parm), c.shape) << c.type;
+        EXPECT_EQ(onyonMgr.generatorGetShape(&parm), c.shape) << c.type;
     }
-    for (int colour : {3, 4}) EXPECT_TRUE(panicsWith([&] { mgr.getOnyon(colour); }, "illegal onyon index"));
-    EXPECT_EQ(mgr.birth(7, 0), nullptr);
+    for (int colour : {3, 4}) EXPECT_TRUE(panicsWith([&] { onyonMgr.getOnyon(colour); }, "illegal onyon index"));
+    EXPECT_EQ(onyonMgr.birth(7, 0), nullptr);
     // No pod was loaded: its entry is skipped, not made without a model.
     Game::ItemOnyon::GenOnyonParm pod;
     pod.type = 3;
     Vector3f at, rot;
-    EXPECT_EQ(mgr.birthFromGenerator(at, rot, &pod), nullptr);
-    EXPECT_EQ(mgr.firstPodSlot, nullptr);
+    EXPECT_EQ(onyonMgr.birthFromGenerator(at, rot, &pod), nullptr);
+    EXPECT_EQ(onyonMgr.firstPodSlot, nullptr);
 }
 
 TEST_F(OnyonTest, TwoRedEntriesWithAndWithoutTheFlagGiveOneRedOnion) {
     auto r = heaptest::inChild([] {
         heaptest::makeRoot(4u << 20);
         ZSM::objMgr = new ZSM::ObjMgr;
-        Game::ItemOnyon::Mgr mgr;
+        Game::ItemOnyon::Mgr onyonMgr;
         Game::ItemOnyon::GenOnyonParm before, after;
         before.type = after.type = 1;
         before.afterBoot = false;
         after.afterBoot = true;
         Vector3f at(10.0f, 0.0f, 0.0f), rot(0.0f, 1.0f, 0.0f);
-        HCHECK(mgr.birthFromGenerator(at, rot, &before) != nullptr);
-        HCHECK(mgr.birthFromGenerator(at, rot, &after) == nullptr);
-        HCHECK_EQ(mgr.count(), 1);
+        HCHECK(onyonMgr.birthFromGenerator(at, rot, &before) != nullptr);
+        HCHECK(onyonMgr.birthFromGenerator(at, rot, &after) == nullptr);
+        HCHECK_EQ(onyonMgr.count(), 1);
         Game::ItemOnyon::Mgr found;
         Game::playData().setContainer(1);
         HCHECK(found.birthFromGenerator(at, rot, &before) == nullptr);
@@ -400,7 +400,9 @@ TEST_F(GoalStateTest, ThePelletStandsOneAndAHalfSecondsThenAcceleratesAt720) {
     while (g->mSuctionSpeed == 0.0f && held < 100) {
         p.mFsm->exec(&p);
         ++held;
-        if (g->mSuctionSpeed == 0.0f) EXPECT_EQ(p.mPosition.z, start.z);
+        if (g->mSuctionSpeed == 0.0f) {
+            EXPECT_EQ(p.mPosition.z, start.z);
+        }
     }
     EXPECT_GE(held, 46);
     EXPECT_LE(held, 47);
