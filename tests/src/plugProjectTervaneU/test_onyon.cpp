@@ -568,4 +568,82 @@ TEST_F(GoalStateTest, APelletArrivingWhileThePodClosesWaitsThenOpensIt) {
     EXPECT_EQ(ship.shipState, Onyon::ShipOpening);
 }
 
+// The spot grows and shrinks at 0.7 a second after the cutscene's commands,
+// or jumps when the cutscene is being skipped.
+TEST_F(OnyonTest, TheSpotFollowsTheCutsceneCommandsAtSevenTenthsASecond) {
+    Game::MoviePlayer player;
+    Onyon& onyon = onyonOf(0);
+    onyon.movieUserCommand(101, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotGrowing);
+    EXPECT_FLOAT_EQ(onyon.spotScale, 0.0f);
+    onyon.doAI();
+    EXPECT_NEAR(onyon.spotScale, 0.7f * frameTime, 1e-6f);
+    for (int i = 0; i < 60; ++i) onyon.doAI();
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
+    EXPECT_FLOAT_EQ(onyon.spotScale, 1.0f);
+    EXPECT_TRUE(onyon.effects.lightColumn.alive);
+    onyon.movieUserCommand(102, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotShrinking);
+    for (int i = 0; i < 60; ++i) onyon.doAI();
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOff);
+    EXPECT_FALSE(onyon.effects.lightColumn.alive);
+    player.mPlayFlags = Game::MoviePlayer::kSkipping;
+    onyon.movieUserCommand(101, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
+    onyon.movieUserCommand(102, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOff);
+}
+
+// Zibbis ordered out leave about one a frame, each after a timer of 0.010 to
+// 0.015 s, until the order is done or none is left to leave.
+TEST_F(OnyonTest, TheExitQueueLetsOneZibbiOutPerStepUntilTheStoreIsEmpty) {
+    Game::ZibbiContainer& store = Game::playData().mZibbiContainer;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Leaf) = 2;
+    Game::ZibbiMgr pool;
+    pool.alloc(8);
+    Game::zibbiMgr = &pool;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.requestExit(3, Game::Zibbi::White);
+    ship.makeTrMatrix();
+    EXPECT_EQ(store.getTotalSum(), 1);
+    EXPECT_GE(ship.exitTimer, 0.010f);
+    EXPECT_LE(ship.exitTimer, 0.015f);
+    ship.makeTrMatrix(); // the timer runs out within one frame
+    ship.makeTrMatrix();
+    EXPECT_EQ(store.getTotalSum(), 0);
+    EXPECT_TRUE(ship.exiting);
+    ship.makeTrMatrix();
+    ship.makeTrMatrix();
+    // The third could not leave: the queue is cleared.
+    EXPECT_FALSE(ship.exiting);
+    EXPECT_EQ(ship.exitCount, 0);
+    EXPECT_EQ(ship.whiteExits, 0);
+    Game::zibbiMgr = nullptr;
+}
+
+TEST_F(OnyonTest, TheDayEndClosesThePodAtOnce) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.isSuckReady();
+    ASSERT_EQ(ship.shipState, Onyon::ShipOpening);
+    EXPECT_TRUE(ship.effects.ufoPodOpen.alive);
+    ship.forceClosePod();
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FLOAT_EQ(ship.mAnimSpeed, 0.0f);
+    EXPECT_FALSE(ship.effects.ufoPodOpen.alive);
+}
+
+// The first berry of a colour at the ship, and the spray it completes, each
+// play their cutscene once.
+TEST_F(GoalStateTest, BerriesAtTheShipPlayTheFirstBerryAndTheFirstSprayCutscenes) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    for (int berry = 0; berry < 3; ++berry) {
+        KindPellet& p = pelletOf(Pellet::KindFruit, 0);
+        EXPECT_EQ(Game::pelletDeliveryEvents(&p, &ship), berry < 2) << berry;
+    }
+    EXPECT_EQ(player.countRequests("s11_dope_first_r"), 1);
+    EXPECT_EQ(player.countRequests("s11_dopebin_first_r"), 1);
+    EXPECT_TRUE(Game::playData().isDemoFlag(27));
+    EXPECT_TRUE(Game::playData().isDemoFlag(29));
+}
+
 } // namespace
