@@ -16,6 +16,7 @@
 #include "Game/ItemZibbihead.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
 #include "Game/PelletState.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -644,6 +645,42 @@ TEST_F(GoalStateTest, BerriesAtTheShipPlayTheFirstBerryAndTheFirstSprayCutscenes
     EXPECT_EQ(player.countRequests("s11_dopebin_first_r"), 1);
     EXPECT_TRUE(Game::playData().isDemoFlag(27));
     EXPECT_TRUE(Game::playData().isDemoFlag(29));
+}
+
+// Born growing out of the ground: tiny until its delay, then grown and
+// wobbling, and carried only once it stands at its full size.
+TEST_F(GoalStateTest, APelletBornGrowingIsTinyThenWobblesAndOnlyThenCanBeCarried) {
+    for (int selector : {1, 2}) {
+        KindPellet p;
+        p.mMgr = &keeper;
+        Game::PelletInitArg arg;
+        arg.name = "grower";
+        arg.stateSelector = selector;
+        p.init(&arg);
+        EXPECT_EQ(p.getStateID(), selector == 1 ? PelletState::Appear : PelletState::ScaleAppear);
+        EXPECT_FLOAT_EQ(p.scale.x, 0.01f);
+        EXPECT_FALSE(p.isPickable());
+        int frames = 0;
+        while (p.getStateID() != PelletState::Normal && frames < 200) {
+            p.mFsm->exec(&p);
+            ++frames;
+            EXPECT_LT(p.scale.y, 1.21f);
+        }
+        // At most 0.7 + 0.7 + 2.6 s growing, 0.15 + 0.8 s for the fast kind.
+        EXPECT_LE(frames, selector == 1 ? 121 : 30) << selector;
+        EXPECT_FLOAT_EQ(p.scale.x, 1.0f);
+        EXPECT_TRUE(p.isPickable());
+    }
+}
+
+// In the challenge modes a delivery starts no cutscene.
+TEST_F(GoalStateTest, AChallengeDeliveryStartsNoCutscene) {
+    system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    Onyon& onyon = onyonOf(0);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    EXPECT_FALSE(Game::pelletDeliveryEvents(&p, &onyon));
+    EXPECT_EQ(player.mRequests, 0);
+    EXPECT_FALSE(Game::playData().isDemoFlag(49));
 }
 
 } // namespace
