@@ -223,6 +223,7 @@ private:
     void stepExitQueue();
     void sendOutOfShip(Zibbi& zibbi);
     void sendDownLeg(Zibbi& zibbi);
+    Navi* coopCaptain();
     void supplySeed(bool always);
     void makeRoomForSeed();
 };

@@ -12,6 +12,7 @@
 #include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
 #include "Game/Pellet.h"
 #include "Game/PelletConfig.h"
 #include "Game/PlayData.h"
@@ -30,6 +31,7 @@
 #include "Radar.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
+#include "hooks/modes.h"
 #include "hooks/vr.h"
 
 namespace Game {
@@ -731,6 +733,13 @@ void Onyon::sendOutOfShip(Zibbi& zibbi) {
     zibbi.faceDir = faceDir;
     if (zibbi.mSound) zibbi.startSound(kSoundShipExit, false);
     const ZibbiContainer& store = playData().mZibbiContainer;
+    if (Navi* captain = coopCaptain()) {
+        zibbi.mCaptain = captain;
+        if (zibbi.mBrain) {
+            ZibbiAI::ActFormationInitArg arg(captain, 0);
+            zibbi.mBrain->start(ZibbiAI::ACT_Formation, &arg);
+        }
+    }
     if (store.getColorSum(Zibbi::Purple) == 0 && store.getColorSum(Zibbi::White) == 0) {
         effects.gasIn.fade();
         effects.gasOut.fade();
@@ -738,8 +747,16 @@ void Onyon::sendOutOfShip(Zibbi& zibbi) {
     }
 }
 
+// With two captains playing together the Zibbis come out for the captain
+// who asked, while he lives.
+Navi* Onyon::coopCaptain() {
+    if (!rules_coop_two_captains() || !receivingNavi || !receivingNavi->isAlive()) return nullptr;
+    return receivingNavi;
+}
+
 void Onyon::sendDownLeg(Zibbi& zibbi) {
     zibbi.setPosition(position, false);
+    if (Navi* captain = coopCaptain()) zibbi.mCaptain = captain;
     if (!zibbi.mBrain || !getLeg(0)) return;
     ZibbiAI::CreatureActionArg arg(this);
     zibbi.mBrain->start(ZibbiAI::ACT_Exit, &arg);
