@@ -16,6 +16,9 @@ struct GameMessage {
     virtual bool doStory(BaseGameSection*) { return true; }
 };
 
+// Hands the message to the running section; nothing outside one.
+void sendToCurrentSection(GameMessage& message);
+
 // The two-player battle: the captain of this index plays a card.
 struct GameMessageVsUseCard : GameMessage {
     explicit GameMessageVsUseCard(int naviIndex_) : naviIndex(naviIndex_) {}
@@ -36,6 +39,21 @@ struct GameMessageVsBirthTekiTreasure : GameMessage {
     GameMessageVsBirthTekiTreasure(const Vector3f& position_, int count_) : position(position_), count(count_) {}
     Vector3f position;
     int count;
+};
+
+// The two-player battle: a marble reached an onion that ends the battle;
+// the winner's index.
+struct GameMessageVsBattleFinished : GameMessage {
+    explicit GameMessageVsBattleFinished(int winner_) : winner(winner_) {}
+    int winner;
+};
+
+// The two-player battle: a marble starts its flight into an onion; the
+// value names the side, the flag whether it was the yellow one.
+struct GameMessageVsRedOrSuckStart : GameMessage {
+    GameMessageVsRedOrSuckStart(int value_, bool yellow_) : value(value_), yellow(yellow_) {}
+    int value;
+    bool yellow;
 };
 
 } // namespace Game

@@ -317,6 +317,15 @@ public:
     int32_t mPower;
 };
 
+// The end of a pellet's flight into its goal (the sender is the pellet). The
+// goal sets `mKept` when it hands the pellet back instead of taking it
+// (a battle marble thrown out of its own onion).
+class InteractSuckDone : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool mKept = false;
+};
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
@@ -326,7 +335,6 @@ public:
 ZB_PLAIN_INTERACTION(InteractEat);
 ZB_PLAIN_INTERACTION(InteractSuck);
 ZB_PLAIN_INTERACTION(InteractSuckArrive);
-ZB_PLAIN_INTERACTION(InteractSuckDone);
 ZB_PLAIN_INTERACTION(InteractSuckFinish);
 ZB_PLAIN_INTERACTION(InteractAbsorb);
 ZB_PLAIN_INTERACTION(InteractGotKey);

@@ -1,7 +1,8 @@
 // The cutscene player, as far as the creatures ask of it so far: a request
 // to play a cutscene by name at a place and facing, the captain it refers to,
-// and the count of cutscenes playing, which keeps Zibbis from drowning and
-// finding work. Nothing plays: a request is only kept as the last one.
+// the count of cutscenes playing, which keeps Zibbis from drowning and
+// finding work, its state word and skip flag. Nothing plays: a request is
+// kept as the last one and in a short log by name.
 #pragma once
 
 #include "Delegate.h"
@@ -26,6 +27,11 @@ struct MoviePlayArg {
     const Vector3f* follow = nullptr;
     // Called as the cutscene starts; none for most requests.
     IDelegate* startCallback = nullptr;
+    // The course it plays on (-1 none), the object it shows (a pellet's
+    // config name) and its message.
+    int course = -1;
+    const char* objectName = nullptr;
+    uint32_t messageId = 0;
 };
 
 class MoviePlayer {
@@ -59,6 +65,25 @@ public:
     const Vector3f* mLastFollow = nullptr;
     IDelegate* mLastStartCallback = nullptr;
     int mRequests = 0;
+    // The last requests by name, oldest first, so a test sees a cutscene
+    // asked for once and not again.
+    static constexpr int kLogSize = 16;
+    char mLog[kLogSize][32] = {};
+    int mLogged = 0;
+    int countRequests(const char* name) const;
+    int mLastCourse = -1;
+    char mLastObjectName[32] = {};
+    uint32_t mLastMessageId = 0;
+    // The state word: 0 idle, 5 playing, any other value busy.
+    static constexpr int kStateIdle = 0;
+    static constexpr int kStatePlaying = 5;
+    int mState = kStateIdle;
+    bool isIdle() const { return mState == kStateIdle && !isPlaying(); }
+    bool isInPlayingState() const { return mState == kStatePlaying || (mState == kStateIdle && isPlaying()); }
+    // Flag of mPlayFlags: the cutscene is being skipped.
+    static constexpr uint32_t kSkipping = 0x2;
+    uint32_t mPlayFlags = 0;
+    bool isSkipping() const { return (mPlayFlags & kSkipping) != 0; }
     // The playing cutscene's own flags; bit 1: the squad's Zibbis that go
     // into the Onions are counted in at once.
     uint32_t mCutsceneFlags = 0;

@@ -13,6 +13,7 @@
 #include "Game/DynCreature.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PelletParms.h"
+#include "Game/StateMachine.h"
 #include "SysShape/Animator.h"
 
 class CarryInfoList;
@@ -29,6 +30,7 @@ struct Caster;
 namespace Game {
 
 class Pellet;
+class PelletFSM;
 class PelletInitArg;
 class PelletView;
 struct PelletConfig;
@@ -251,6 +253,10 @@ public:
     // The depth curve at t, clamped to 0..1.
     float getBuryDepthCurve(float t) const;
     int getStateID() const { return mStateID; }
+    // Changes the state machine's state (its id 0-8).
+    void transitState(int id, StateArg* arg = nullptr);
+    PelletFSM* mFsm = nullptr;
+    FSMState<Pellet>* mCurrentState = nullptr;
     // The config record, or the defaults for a pellet without one.
     const PelletParms& parms() const;
     // Takes the config's record and the values the carriers read.
@@ -374,7 +380,9 @@ public:
     bool mTopSlotTaken = false;
     // Whether the pellet may be taken up at all (the lock-on's question).
     bool mPickable = true;
-    bool isPickable() const { return mPickable; }
+    // Carrying starts only in the normal state; a pellet not born yet (no
+    // state) answers by the flag alone.
+    bool isPickable() const;
     // Whose body the pellet is: 0 the second captain's, 1 the first's, 2 no
     // captain's.
     uint8_t mCaptainBody = 2;

@@ -280,6 +280,8 @@ public:
     std::uint8_t mOnionBooted = 0;
     std::uint8_t mMetColours = 0;
     std::uint8_t mClearFlags = 0;
+    // The ship's flags: bit 0 the golden ship, bit 2 the wemsy delivered.
+    std::uint8_t mShipFlags = 0;
     std::uint8_t mDemoBytes[kDemoFlags / 8 + 1] = {};
     BitFlagArray mDemoFlags;
     std::vector<std::uint8_t> mFindItemDemoBytes;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
 #include "Game/GameSystem.h"
 #include "Game/itemMgr.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
@@ -69,6 +70,10 @@ void BaseGameSection::setupFixMemory() {
     const pc_render_mode* mode = System::getRenderMode();
     mFbTexture = new QUTTexture(mode->fb_width / 2, mode->efb_height / 2, kFbTextureFormat);
     if (gameSystem) gameSystem->mFrameBufferTexture = mFbTexture;
+}
+
+void sendToCurrentSection(GameMessage& message) {
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->sendMessage(message);
 }
 
 } // namespace Game

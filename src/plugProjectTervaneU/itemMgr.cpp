@@ -114,6 +114,7 @@ void ItemMgr::createManagers(int flags) {
         BaseItemMgr* mgr = k.make();
         if (k.loading == Loading::kLoadResources) mgr->loadResources();
         addMgr(mgr);
+        if (k.loading == Loading::kAddThenOwn) ItemOnyon::mgr->loadOnyonResources();
         heapProbeEnd(k.label);
     }
 }

@@ -1,6 +1,7 @@
 #include "Game/MoviePlayer.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace Game {
 
@@ -21,12 +22,26 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastFollow = arg.follow;
     mLastStartCallback = arg.startCallback;
     ++mRequests;
+    mLastCourse = arg.course;
+    std::snprintf(mLastObjectName, sizeof mLastObjectName, "%s", arg.objectName ? arg.objectName : "");
+    mLastMessageId = arg.messageId;
+    if (mLogged == kLogSize) {
+        for (int i = 1; i < kLogSize; ++i) std::memcpy(mLog[i - 1], mLog[i], sizeof mLog[i]);
+        --mLogged;
+    }
+    std::snprintf(mLog[mLogged++], sizeof mLog[0], "%s", mLastName);
     if (!isPlaying() || mQueued >= kQueueSize) return;
     Queued& q = mQueue[mQueued++];
     std::snprintf(q.name, sizeof q.name, "%s", arg.name);
     q.origin = arg.origin;
     q.angle = arg.angle;
     q.startCallback = arg.startCallback;
+}
+
+int MoviePlayer::countRequests(const char* name) const {
+    int n = 0;
+    for (int i = 0; i < mLogged; ++i) n += std::strcmp(mLog[i], name) == 0;
+    return n;
 }
 
 } // namespace Game

@@ -9,6 +9,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
+#include "Game/PelletState.h"
 #include "Game/PelletView.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -64,9 +65,15 @@ Pellet::BuryHook Pellet::buryHook = nullptr;
 Pellet::CarryInfoAppear Pellet::carryInfoAppear = nullptr;
 Pellet::CarryInfoDisappear Pellet::carryInfoDisappear = nullptr;
 
-Pellet::Pellet() { typeID = kTypePellet; }
+Pellet::Pellet() : mFsm(new PelletFSM) {
+    typeID = kTypePellet;
+    mFsm->init(this);
+}
 
-Pellet::~Pellet() { freeParticles(); }
+Pellet::~Pellet() {
+    freeParticles();
+    delete mFsm;
+}
 
 const PelletParms& Pellet::parms() const { return mParms ? *mParms : kNoParms; }
 
@@ -107,9 +114,11 @@ void clearBirthState(Pellet& p) {
 
 void startState(Pellet& p, int selector) {
     static constexpr int kStateBySelector[] = {0, 4, 5, 6};
-    p.mStateID = selector >= 0 && selector <= 3 ? kStateBySelector[selector] : 5;
+    const int id = selector >= 0 && selector <= 3 ? kStateBySelector[selector] : 5;
     const float s = selector == 0 ? 1.0f : 0.01f;
     p.scale = Vector3f(s, s, s);
+    p.mCurrentState = nullptr;
+    p.transitState(id);
 }
 
 } // namespace
@@ -188,8 +197,18 @@ void Pellet::setDynamicsMode() {
     }
 }
 
+void Pellet::transitState(int id, StateArg* arg) {
+    if (mFsm)
+        mFsm->transit(this, id, arg);
+    else
+        mStateID = id;
+}
+
 void Pellet::onKill(CreatureKillArg* arg) {
-    if (gameSystemMode() == GAME_MODE_VERSUS) mStateID = 0;
+    if (gameSystemMode() == GAME_MODE_VERSUS) {
+        mCurrentState = nullptr;
+        transitState(PelletState::Normal);
+    }
     setAlive(false);
     delShadow();
     baseMatrix.makeIdentity();

@@ -6,6 +6,7 @@
 #include "Game/Interaction.h"
 #include "Game/ItemOnyon.h"
 #include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/PelletCarryTarget.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
@@ -282,6 +283,11 @@ constexpr int kEatenSound = 14402;
 constexpr int kGoalState = 7;
 } // namespace
 
+bool Pellet::isPickable() const {
+    if (!mPickable) return false;
+    return !mCurrentState || static_cast<PelletState*>(mCurrentState)->isIdle();
+}
+
 // The pellet's answers to the interactions that concern it; the others go
 // to the interaction's own pellet handler.
 bool Pellet::stimulate(Interaction& interaction) {
@@ -293,7 +299,8 @@ bool Pellet::stimulate(Interaction& interaction) {
         return true;
     }
     if (dynamic_cast<InteractSuck*>(&interaction)) {
-        mStateID = kGoalState;
+        PelletGoalStateArg arg(interaction.mCreature);
+        transitState(kGoalState, &arg);
         releaseCarryInfo();
         return true;
     }

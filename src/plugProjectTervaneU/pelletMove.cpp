@@ -13,6 +13,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
+#include "Game/PelletState.h"
 #include "Game/PlatMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/WayPoint.h"
@@ -172,6 +173,7 @@ void Pellet::updateMovement() {
         pushTowardCarriers();
     }
     updateCell();
+    if (mFsm) mFsm->exec(this);
     if (mStateID == kEncyclopediaState) {
         updateDetail();
         return;

@@ -26,6 +26,10 @@ int settings_get_noDayAdvance();
 // or on Hard saves).
 bool settings_get_betterPathfinding();
 float settings_factor_carrySpeedPct();
+// A captain's whistle plucks sprouts (false while a speedrun runs).
+bool settings_get_whistlePluck();
+// The shadow setting: below 1 the game's own shadows are drawn in flat play.
+int settings_get_shadows();
 
 // The developer keys of the captain's frame and what they switch: the keys'
 // setting, the console-look graphics record toggle, and the overlay screens'

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Game/Creature.h"
+#include "Game/PlayData.h"
 #include "Game/ZibbiAI/ActEnter.h"
 #include "Game/ZibbiAI/ActExit.h"
 #include "Game/ZibbiAI/Brain.h"
@@ -83,15 +84,17 @@ TEST_F(EnterTest, IntoAnOnionUpALegShrinkingToNothingOverItsLastQuarter) {
     EXPECT_GE(zibbi.scale.x, 0.0f); // past the start it stays at nothing
 }
 
-// The take-in of the onyon itself: counted by colour and head stage, then
-// gone, quietly.
+// The take-in of the onyon itself: counted into the play data's store by
+// colour and head stage, then gone, quietly.
 TEST_F(EnterTest, TheOnyonCountsTheZibbiByColourAndStageAndKillsIt) {
+    Game::ZibbiContainer& stock = Game::playData().mZibbiContainer;
+    stock.clear();
     Game::Onyon onyon;
     zibbi.changeShape(Game::Zibbi::Yellow);
     zibbi.changeHappa(Game::Zibbi::Flower);
     onyon.takeIn(&zibbi);
-    EXPECT_EQ(onyon.stock.getCount(Game::Zibbi::Yellow, Game::Zibbi::Flower), 1);
-    EXPECT_EQ(onyon.stock.getTotalSum(), 1);
+    EXPECT_EQ(stock.getCount(Game::Zibbi::Yellow, Game::Zibbi::Flower), 1);
+    EXPECT_EQ(stock.getTotalSum(), 1);
     EXPECT_FALSE(zibbi.Creature::isAlive());
 }
 
@@ -273,6 +276,7 @@ class EnterBrainTest : public braintest::ZibbiFixture {};
 TEST_F(EnterBrainTest, TheBrainsZibbiGoesIntoTheOnionAndIsCountedThere) {
     Game::Zibbi z;
     birth(z, Game::Zibbi::Red);
+    Game::playData().mZibbiContainer.clear();
     FakeOnyon onyon;
     onyon.reallyTakesIn = true;
     CreatureActionArg arg(&onyon);
@@ -282,7 +286,7 @@ TEST_F(EnterBrainTest, TheBrainsZibbiGoesIntoTheOnionAndIsCountedThere) {
     z.position = enter->mGotoPos.mTarget;
     for (int frame = 0; frame < 200 && z.Creature::isAlive(); ++frame) z.mBrain->exec();
     EXPECT_FALSE(z.Creature::isAlive());
-    EXPECT_EQ(onyon.stock.getCount(Game::Zibbi::Red, Game::Zibbi::Leaf), 1);
+    EXPECT_EQ(Game::playData().mZibbiContainer.getCount(Game::Zibbi::Red, Game::Zibbi::Leaf), 1);
     EXPECT_EQ(z.mBrain->getCurrAction(), nullptr);
     EXPECT_FALSE(z.isStickTo());
     EXPECT_EQ(onyon.firstSticker, nullptr);

@@ -1,0 +1,53 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "efx/TOnyon.h"
+#include "efx/TSimple.h"
+
+namespace efx {
+
+void OnyonEffect::create(const Vector3f& at) {
+    if (alive) return;
+    alive = true;
+    ++starts;
+    if (name) noteEffect(name, at);
+}
+
+void OnyonEffect::fade() {
+    if (!alive) return;
+    alive = false;
+    ++fades;
+}
+
+void onyonOneShot(const char* name, const Vector3f& at) { noteEffect(name, at); }
+
+namespace {
+
+struct VrHookState {
+    bool read = false;
+    bool debug = false;
+    bool noBeamFollow = false;
+    int calls[3] = {};
+};
+VrHookState g_vr;
+
+const char* const kColourNames[] = {"Blue", "Red", "Yellow"};
+
+} // namespace
+
+void onyonVrHook(OnyonVrView& view, bool vrActive) {
+    if (!g_vr.read) {
+        g_vr.read = true;
+        g_vr.debug = std::getenv("BRIMWATER_DEBUG_ONION") != nullptr;
+        g_vr.noBeamFollow = std::getenv("BRIMWATER_TEST_NO_BEAM_FOLLOW") != nullptr;
+    }
+    if (view.colour < 0 || view.colour > 2) return;
+    if (g_vr.debug && ++g_vr.calls[view.colour] % 200 == 0)
+        std::printf("[VR onion] %s Onion: idle animation %d (%s), %d Zibbet inside\n", kColourNames[view.colour],
+                    view.animation, view.animation == 2 ? "breathing" : "still", view.stored);
+    if (!vrActive || g_vr.noBeamFollow || !view.hasBodyJoint) return;
+    view.spotHeightScale = std::clamp(view.bodyHeight / 60.0f, 0.85f, 1.15f);
+}
+
+} // namespace efx

@@ -1,0 +1,886 @@
+#include <cmath>
+#include <cstring>
+
+#include "CollInfo.h"
+#include "Game/BirthDeathMgr.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Game/PlayData.h"
+#include "Game/WayPoint.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
+#include "Game/PelletState.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "SysShape/Model.h"
+#include "Game/pathfinder.h"
+#include "ID32.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+#include "hooks/modes.h"
+#include "hooks/vr.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "onyonMgr";
+constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = 3.1415927f;
+
+// Sounds of the onions, the pod and the ship.
+enum : uint32_t {
+    kSoundTakeIn = 0x3805,
+    kSoundOnionSuck = 0x3804,
+    kSoundPodSuck = 0x381D,
+    kSoundSpit = 0x2816,
+    kSoundShipExit = 0x281E,
+    kSoundPodOpenGold = 0x382F,
+    kSoundPodOpen = 0x3836,
+    kSoundPodCloseGold = 0x382E,
+    kSoundPodClose = 0x3835,
+    kSoundBreathing = 0x2014,
+};
+
+// Radar marks by type code: blue, red, yellow onion, pod, ship.
+constexpr int kRadarTypes[] = {1, 0, 2, 12, 15};
+
+// Key events of the animations.
+constexpr int kKeyFirst = 0;
+constexpr int kKeySecond = 1;
+constexpr int kKeyFlow = 100;
+constexpr int kKeyEnd = 1000;
+
+constexpr float kSpotSpeed = 0.7f;
+constexpr float kGoalRise = 95.0f;
+constexpr float kApproachAhead = 135.0f;
+constexpr float kFrontAhead = 100.0f;
+constexpr float kSeedRise = 110.0f;
+constexpr float kSeedSide = 130.0f;
+constexpr float kSeedUp = 700.0f;
+
+bool isGolden() { return (playData().mShipFlags & 1) != 0; }
+int mode() { return gameSystemMode(); }
+float dt() { return Creature::frameTime(); }
+float random01() { return pc_rand_fraction(); }
+
+Vector3f ahead(float facing, float distance) { return Vector3f(std::sin(facing), 0.0f, std::cos(facing)) * distance; }
+
+// "leg1".."leg3" and "fot1".."fot3": the last character counts from '1'.
+CollPart* numberedPart(CollTree* tree, const char* stem, int index) {
+    if (!tree || index < 0 || index >= Onyon::kLegCount) return nullptr;
+    const char name[5] = {stem[0], stem[1], stem[2], char('1' + index), 0};
+    return tree->getCollPart(makeID32(name));
+}
+
+// The seed the onion spits: a leaf sprout of its colour. The sprout
+// manager's birth argument names the colour, where and the facing; the
+// velocity, fast start, head stage and exit timer of a spat seed are the
+// argument's own defaults (still, no fast start, leaf, no exit timer).
+ItemZibbihead::Item* birthSeed(int colour, const Vector3f& at) {
+    if (!ItemZibbihead::mgr) return nullptr;
+    ItemZibbihead::InitArg arg(colour, at);
+    return ItemZibbihead::mgr->birth(arg);
+}
+
+void playAt(Onyon& onyon, uint32_t id) {
+    if (onyon.mSoundCreature) onyon.playSound(id, 0);
+}
+
+} // namespace
+
+CollPart* Onyon::getLeg(int index) { return numberedPart(collTree, "leg", index); }
+CollPart* Onyon::getFoot(int index) { return numberedPart(collTree, "fot", index); }
+
+CollPart* Onyon::getLegPart(int index) {
+    if (index > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    return getLeg(index);
+}
+
+CollPart* Onyon::getFootPart(int index) {
+    if (index > 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    CollPart* part = getFoot(index);
+    if (!part) QUTException::panic(kSource, __LINE__, "oh! no!\n");
+    return part;
+}
+
+void Onyon::onInit(CreatureInitArg*) {
+    seedsToSpit = 0;
+    exitCount = 0;
+    exitTimer = 0.0f;
+    exiting = false;
+    whiteExits = purpleExits = 0;
+    shipState = ShipClosed;
+    hasInJoint = false;
+}
+
+void Onyon::startAnim(int id, bool withListener) {
+    currentAnim = id;
+    stopAtEnd = false;
+    if (mAnimator.manager) mAnimator.startAnim(id, withListener ? this : nullptr);
+}
+
+// --- type and effects ---------------------------------------------------------
+
+void Onyon::setType(int type) {
+    kind = type;
+    if (type == kKindShip) typeID = kTypeUfo;
+    efx::OnyonEffects& e = effects;
+    if (isOnion()) {
+        e.lightColumn.set("Container", 261);
+        e.lightColumnAct.set("ContainerAct", 248, 249);
+        e.spot.set("OnyonSpot", -1);
+    } else if (isPod()) {
+        e.podOpenA.set("TPodOpenA", 385);
+        e.podOpenB.set("TPodOpenB", 386);
+        e.podSpot.set("TPodSpot", 387, 388);
+        e.podKira.set("TPodKira", 384);
+        e.podKira.create(position);
+        e.podOpenB.create(position);
+        e.podSpot.create(position);
+        e.podOpenA.create(position);
+    } else if (isShip()) {
+        e.ufoSpot.set("TUfoSpot", 460, 461);
+        e.ufoPodOpenSuck.set("TUfoPodOpenSuck", 456);
+        e.ufoSpotAct.set("TUfoSpotact_ver01", 458, 459);
+        e.ufoPodOpen.set("TUfoPodOpen", 454, 455);
+        e.gasIn.set("TUfoGasIn", 450);
+        e.gasOut.set("TUfoGasOut", 451);
+        propellerCount = kPropellers;
+        propellerSpeed[0] = 30.0f;
+        propellerSpeed[1] = 0.0f;
+        propellerSpeed[2] = 30.0f;
+    }
+}
+
+void Onyon::setLights(bool on) {
+    efx::OnyonEffects& e = effects;
+    if (isShip()) {
+        on ? e.ufoSpot.create(position) : e.ufoSpot.fade();
+    } else if (isPod()) {
+        if (on) {
+            e.podOpenA.create(position);
+            e.podOpenB.create(position);
+            e.podSpot.create(position);
+        } else {
+            e.podOpenA.fade();
+            e.podOpenB.fade();
+            e.podSpot.fade();
+        }
+    } else {
+        on ? e.lightColumn.create(position) : e.lightColumn.fade();
+    }
+}
+
+void Onyon::setNearEffects(bool on) {
+    efx::OnyonEffect& effect = isShip() ? effects.ufoSpotAct : effects.lightColumnAct;
+    if (isPod()) return;
+    if (on && gameSystemInPlay())
+        effect.create(position);
+    else if (!on)
+        effect.fade();
+}
+
+void Onyon::startSuckEffects() {
+    if (isOnion()) {
+        efx::onyonOneShot("TOnyonEatC", position);
+        playAt(*this, kSoundOnionSuck);
+    } else if (isPod()) {
+        playAt(*this, kSoundPodSuck);
+        efx::onyonOneShot("TPodSuck", position);
+    } else {
+        playAt(*this, kSoundPodSuck);
+        effects.ufoPodOpenSuck.create(position);
+    }
+}
+
+// --- spot ---------------------------------------------------------------------
+
+void Onyon::setSpotState(int state) {
+    if (!isOnion()) return;
+    spotState = uint8_t(state);
+    const bool lit = state == SpotShrinking || state == SpotOn;
+    spotScale = lit ? 1.0f : 0.0f;
+    setLights(lit);
+}
+
+// --- placement ------------------------------------------------------------------
+
+void Onyon::onPositionSet() {
+    if (mapMgr) position.y = mapMgr->getMinY(position);
+    if (Pathfinder::routeMgr) {
+        WPSearchArg arg(position, nullptr, false, 10.0f);
+        wayPoint = Pathfinder::routeMgr->getNearestWayPoint(arg);
+    }
+    setLights(mode() == GAME_MODE_VERSUS);
+    if (isOnion()) {
+        effects.spot.create(position);
+        setSpotState(SpotOff);
+        if (mode() == GAME_MODE_VERSUS || mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) {
+            setSpotState(SpotOn);
+        } else if (playData().hasBootContainer(kind)) {
+            setSpotState(SpotOff);
+        } else {
+            setSpotState(SpotOn);
+            startWaitMotion();
+        }
+    }
+    if (isShip()) updateShipJoints();
+    if (kind >= 0 && kind <= kKindShip) Radar::Mgr::attach(this, kRadarTypes[kind], 0);
+}
+
+// --- pellets --------------------------------------------------------------------
+
+Vector3f Onyon::getSuckPos() {
+    if (isShip()) return hasGoalJoint ? goalPoint : position;
+    return position + Vector3f(0.0f, kGoalRise, 0.0f);
+}
+
+Vector3f Onyon::getGoalPos() {
+    if (typeID == kTypeUfo) return position + ahead(faceDir, kApproachAhead);
+    return position;
+}
+
+Vector3f Onyon::getFrontPosition() { return position + ahead(faceDir, kFrontAhead); }
+
+namespace {
+
+// The point (0, 0, z) of a joint in the world.
+Vector3f jointPoint(SysShape::Joint* joint, float z) {
+    const pc_mtx34& m = *joint->getWorldMatrix();
+    return Vector3f(m[0][2] * z + m[0][3], m[1][2] * z + m[1][3], m[2][2] * z + m[2][3]);
+}
+
+} // namespace
+
+void Onyon::updateShipJoints() {
+    if (!isShip() || !model) return;
+    SysShape::Joint* in = model->getJoint("in1");
+    SysShape::Joint* out = model->getJoint("out");
+    SysShape::Joint* goal = model->getJoint("goal");
+    hasInJoint = in != nullptr;
+    if (in) entryPoint = jointPoint(in, 7.0f);
+    if (out) outPoint = jointPoint(out, 7.0f);
+    hasGoalJoint = goal != nullptr;
+    if (goal) goalPoint = jointPoint(goal, 0.0f);
+}
+
+Vector3f Onyon::getShipEntryJointPoint() {
+    if (!hasInJoint) QUTException::panic(kSource, __LINE__, "not ufo\n");
+    return entryPoint;
+}
+
+Vector3f Onyon::getShipEntryPoint() {
+    const Vector3f joint = getShipEntryJointPoint();
+    Vector3f toward(joint.x - position.x, 0.0f, joint.z - position.z);
+    const float length = toward.length();
+    if (length > 0.0f) toward = toward * (90.0f / length);
+    return position + toward;
+}
+
+// Opens the closed ship's pod: the opening animation, its sound and effect.
+void Onyon::openPod() {
+    startAnim(AnimShipPod, true);
+    playAt(*this, isGolden() ? kSoundPodOpenGold : kSoundPodOpen);
+    shipState = ShipOpening;
+    mAnimSpeed = 30.0f;
+    effects.ufoPodOpen.create(position);
+}
+
+bool Onyon::isSuckReady() {
+    if (!isShip()) return true;
+    if (shipState >= ShipOpen && shipState <= ShipHolding) return true;
+    if (shipState == ShipClosed) openPod();
+    return false;
+}
+
+bool Onyon::stimulate(Interaction& interaction) {
+    if (!interaction.applyCommon(this)) return false;
+    if (InteractSuckArrive* arrive = dynamic_cast<InteractSuckArrive*>(&interaction)) return actSuckArrive(*arrive);
+    if (InteractSuckDone* done = dynamic_cast<InteractSuckDone*>(&interaction)) return actSuckDone(*done);
+    return true;
+}
+
+bool Onyon::actSuckArrive(InteractSuckArrive&) {
+    if (!isShip()) return true;
+    efx::onyonOneShot("TUfoPodSuck", position);
+    shipTimer = 0.0f;
+    if (shipState != ShipClosed) return false;
+    openPod();
+    return true;
+}
+
+namespace {
+
+int pelletMoney(Pellet& pellet) { return pellet.mConfig ? pellet.mConfig->money : 0; }
+bool pelletUnique(Pellet& pellet) { return pellet.mConfig && pellet.mConfig->isUnique(); }
+
+} // namespace
+
+bool Onyon::actSuckDone(InteractSuckDone& interaction) {
+    if ((flags & kFlagMovieActor) && !(flags & kFlagMovieMotion)) return false;
+    Creature* sender = interaction.mCreature;
+    if (!sender || !sender->isPellet()) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    Pellet& pellet = *static_cast<Pellet*>(sender);
+    const int money = pelletMoney(pellet);
+    const int pelletKind = pellet.getKind();
+    if (isOnion()) {
+        startAnim(AnimTakeIn, true);
+        playAt(*this, kSoundTakeIn);
+        efx::onyonOneShot("TOnyonEatAB", position);
+    } else if (isPod()) {
+        startAnim(AnimPodTakeIn, true);
+        playAt(*this, kSoundTakeIn);
+        efx::onyonOneShot("TPodGepu", position);
+    } else {
+        startAnim(AnimShipPod, true);
+        shipState = ShipTaking;
+        mAnimSpeed = 30.0f;
+        playAt(*this, kSoundTakeIn);
+        shipTimer = 0.0f;
+        efx::onyonOneShot("TUfoPodGepu", position);
+    }
+
+    if ((mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) &&
+        std::strcmp(pellet.getConfigName(), "key") == 0)
+        openWithKey();
+    if (deliverInBattle(interaction, pellet)) return true;
+
+    if (mode() != GAME_MODE_VERSUS) {
+        if (gameSystemInCave())
+            playData().mCaveMoney += money;
+        else
+            playData().mMoney += money;
+        if (mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) {
+            return true;
+        }
+    }
+    if (mode() != GAME_MODE_STORY) return true;
+    if (pelletKind == Pellet::KindNumber) {
+        const PelletParms& config = pellet.parms();
+        const bool own = isPod() || pellet.getPelletColor() == kind;
+        seedsToSpit = uint16_t(seedsToSpit + (own ? config.zibbiCountMax : config.zibbiCountMin));
+    } else if (pelletKind == Pellet::KindCarcass || pelletKind == Pellet::KindTreasure ||
+               pelletKind == Pellet::KindItem) {
+        if (isPod()) {
+            if (money > 0) playData().countPelletInCave(pelletKind, pellet.getConfigIndex());
+        } else if (isShip()) {
+            if (money > 0) {
+                playData().countPelletToday(pelletKind, pellet.getConfigIndex(), money);
+                if (pelletUnique(pellet)) playData().incCourseCounter(playData().getCurrentCourse());
+            }
+        } else if (pelletKind == Pellet::KindCarcass) {
+            seedsToSpit = uint16_t(seedsToSpit + pellet.parms().zibbiCountMax);
+        }
+    }
+    return true;
+}
+
+// The challenge's key opens every geyser, then every cave hole.
+void Onyon::openWithKey() {
+    InteractGotKey key(this);
+    auto tell = [&key](TNodeItemMgr* items) {
+        if (!items) return;
+        for (void* c = items->getStart(); c != items->getEnd(); c = items->getNext(c))
+            items->getObject(c)->interactGotKey(key);
+    };
+    tell(ItemBigFountain::mgr);
+    tell(ItemHole::mgr);
+}
+
+// The two-player battle's marbles and cards; true when the delivery ends
+// here.
+bool Onyon::deliverInBattle(InteractSuckDone& interaction, Pellet& pellet) {
+    if (mode() != GAME_MODE_VERSUS) return false;
+    static const char* const kMarbles[] = {"be_dama_red_l", "be_dama_blue_l"};
+    for (int index = 0; index < 2; ++index) {
+        if (std::strcmp(pellet.getConfigName(), kMarbles[index]) != 0) continue;
+        if (1 - kind != index) {
+            GameMessageVsBattleFinished message(index ^ 1);
+            sendToCurrentSection(message);
+            return true;
+        }
+        interaction.mKept = true;
+        const float rise = 0.5f * pellet.getHeight() + 2.0f;
+        pellet.setPosition(getFrontPosition() + Vector3f(0.0f, rise, 0.0f), false);
+        pellet.setVelocity(Vector3f(0.0f, 400.0f, 0.0f));
+        pellet.setAlive(true);
+        pellet.stopCarryMotion();
+        pellet.transitState(PelletState::ScaleAppear);
+    }
+    return true;
+}
+
+// --- seeds ----------------------------------------------------------------------
+
+void Onyon::onKeyEvent(int keyType) {
+    if (isShip())
+        onShipKeyEvent(keyType);
+    else
+        onOnyonKeyEvent(keyType);
+}
+
+void Onyon::onOnyonKeyEvent(int keyType) {
+    if (currentAnim < 0) {
+        if (keyType == kKeyEnd) endOfAnimation();
+        return;
+    }
+    if (keyType == kKeyFlow && currentAnim == AnimBreathing) {
+        if (lodFlags & kLODVisible) efx::onyonOneShot("TOnyonPuffKira", position);
+    } else if (keyType == kKeySecond && currentAnim == AnimSpit && isOnion()) {
+        spitWaitingSeeds();
+    } else if (keyType == kKeySecond && currentAnim == AnimBreathing) {
+        startWaitMotion();
+    } else if (keyType == kKeyEnd) {
+        endOfAnimation();
+    }
+}
+
+void Onyon::endOfAnimation() {
+    if (seedsToSpit > 0) {
+        if (isOnion()) startAnim(AnimSpit, true);
+        return;
+    }
+    startWaitMotion();
+}
+
+// Half of the waiting seeds (at least one) leave on this key.
+void Onyon::spitWaitingSeeds() {
+    if (seedsToSpit == 0) {
+        stopAtEnd = true;
+        return;
+    }
+    int n = seedsToSpit / 2;
+    if (n < 1) n = 1;
+    for (int i = 0; i < n; ++i) {
+        --seedsToSpit;
+        spitOneSeed();
+    }
+}
+
+void Onyon::spitOneSeed() {
+    if (mode() == GAME_MODE_VERSUS) {
+        const bool blueFull = kind == Zibbi::Blue && GameStat::getMapZibbis(Zibbi::Blue) >= kVsSeedLimit;
+        const bool redFull = kind == Zibbi::Red && GameStat::getMapZibbis(Zibbi::Red) >= kVsSeedLimit;
+        if (blueFull || redFull) return;
+    }
+    if (ItemZibbihead::Item* sprout = birthSeed(kind, position)) {
+        BirthMgr::inc(kind);
+        spitSeed(sprout, false);
+        return;
+    }
+    // The field is full: the seed goes into the store as a leaf Zibbi.
+    if (mode() == GAME_MODE_STORY && gameSystemInPlay() && !playData().isDemoFlag(kFieldFullFlag)) {
+        playData().setDemoFlag(kFieldFullFlag);
+        const bool anyPlaced = GameStat::getGeneratedZibbis(-1) > 0;
+        playCutscene(anyPlaced ? "g16_95_zibbet" : "g16_100_zibbet");
+        startMovie(false);
+    }
+    ++playData().mZibbiContainer.getCount(kind, Zibbi::Leaf);
+    BirthMgr::inc(kind);
+}
+
+void Onyon::playCutscene(const char* name) {
+    if (!moviePlayer) return;
+    MoviePlayArg arg(name, position, faceDir);
+    arg.course = playData().getCurrentCourse();
+    moviePlayer->play(arg);
+}
+
+void Onyon::spitSeed(ItemZibbihead::Item* sprout, bool straight) {
+    playAt(*this, kSoundSpit);
+    efx::onyonOneShot("TOnyonLay", position + Vector3f(0.0f, kSeedRise, 0.0f));
+    sprout->setPosition(position, false);
+    sprout->position = position;
+    if (mode() == GAME_MODE_STORY && moviePlayer && moviePlayer->isPlaying() &&
+        std::strcmp(moviePlayer->mLastName, "x18_exp_pellet") == 0)
+        sprout->startMovie(false);
+    float a;
+    if (mode() == GAME_MODE_VERSUS) {
+        a = normalizeAngle(faceDir + (random01() * (kPi / 2.0f) - kPi / 4.0f));
+    } else if (straight) {
+        a = 0.0f;
+    } else {
+        a = random01() * kTwoPi;
+    }
+    sprout->setVelocity(Vector3f(kSeedSide * std::sin(a), kSeedUp, kSeedSide * std::cos(a)));
+}
+
+void Onyon::addVsSeed() {
+    if (mode() != GAME_MODE_VERSUS) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    ++seedsToSpit;
+    if (currentAnim == AnimEmpty || currentAnim == AnimBreathing) startAnim(AnimSpit, true);
+}
+
+// --- the ship's pod ---------------------------------------------------------------
+
+void Onyon::onShipKeyEvent(int keyType) {
+    if (keyType == kKeyFirst && shipState == ShipOpening) {
+        mAnimSpeed = 0.0f;
+        shipState = ShipOpen;
+    } else if (keyType == kKeySecond && shipState == ShipTaking) {
+        mAnimSpeed = 0.0f;
+        shipTimer = 0.0f;
+        shipState = ShipHolding;
+    } else if (keyType == kKeyEnd && shipState == ShipClosing) {
+        shipState = ShipClosed;
+    }
+}
+
+void Onyon::stepShip() {
+    if ((flags & kFlagMovieActor) && !(flags & kFlagMovieMotion)) return;
+    if (shipState == ShipHolding) {
+        shipTimer += dt();
+        if (shipTimer >= kShipHoldTime) closePod();
+    } else if (shipState == ShipClosing && mAnimSpeed < 1.0f) {
+        mAnimSpeed = 30.0f;
+    }
+}
+
+void Onyon::closePod() {
+    if (mAnimator.manager) mAnimator.setFrameByKeyType(kKeySecond);
+    stopAtEnd = true;
+    mAnimSpeed = 30.0f;
+    effects.ufoPodOpenSuck.fade();
+    playAt(*this, isGolden() ? kSoundPodCloseGold : kSoundPodClose);
+    effects.ufoPodOpen.fade();
+    shipState = ShipClosing;
+}
+
+void Onyon::forceClosePod() {
+    if (!isShip()) return;
+    if (mAnimator.manager) mAnimator.setFrameByKeyType(kKeyEnd);
+    mAnimSpeed = 0.0f;
+    effects.ufoPodOpenSuck.fade();
+    shipState = ShipClosed;
+    effects.ufoPodOpen.fade();
+}
+
+// --- every frame --------------------------------------------------------------------
+
+void Onyon::doAI() {
+    if (isOnion() && currentAnim == AnimBreathing) playAt(*this, kSoundBreathing);
+    if (isOnion()) stepSpot();
+    if (isOnion()) {
+        efx::OnyonVrView view;
+        view.colour = kind;
+        view.animation = currentAnim;
+        view.stored = getStoredCount();
+        view.spotHeightScale = spotHeightScale;
+        efx::onyonVrHook(view, bw_vr_active());
+        spotHeightScale = view.spotHeightScale;
+    }
+    if (isShip()) stepShip();
+}
+
+void Onyon::stepSpot() {
+    const float step = kSpotSpeed * dt();
+    if (spotState == SpotGrowing) {
+        spotScale += step;
+        if (spotScale >= 1.0f) {
+            spotState = SpotOn;
+            spotScale = 1.0f;
+            setLights(true);
+        }
+    } else if (spotState == SpotShrinking) {
+        if (spotScale - step <= 0.0f) {
+            spotScale = 0.0f;
+            spotState = SpotOff;
+            setLights(false);
+        } else {
+            spotScale -= step;
+        }
+    }
+}
+
+void Onyon::makeTrMatrix() {
+    baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), position);
+    if (collTree && collTree->root && model) updateCollTree();
+    if (isShip()) updateShipJoints();
+    stepExitQueue();
+}
+
+void Onyon::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    if (isPod()) {
+        out.position.y += 80.0f;
+        out.height = 100.0f;
+        out.radius = 27.0f;
+    }
+}
+
+void Onyon::getLODCylinder(Sys::Cylinder& out) {
+    out = Sys::Cylinder(position, Vector3f(0.0f, 1.0f, 0.0f), 100.0f, 40.0f);
+}
+
+void Onyon::onAnimate() {
+    if (!isShip()) return;
+    if (propellerAccel != 0.0f) {
+        // The cutscenes' acceleration is given a step and then taken back:
+        // the second propeller keeps turning at 30.
+        propellerSpeed[1] += propellerAccel * dt();
+        if (propellerSpeed[1] != 30.0f) {
+            propellerSpeed[1] = 30.0f;
+            propellerAccel = 0.0f;
+        }
+    }
+    for (int i = 0; i < propellerCount && i < kPropellers; ++i) propellerFrame[i] += propellerSpeed[i] * dt();
+}
+
+// --- Zibbis coming and going -----------------------------------------------------------
+
+int Onyon::getStoredCount() {
+    if (kind < 0 || kind >= ZibbiContainer::kColours) return 0;
+    return playData().mZibbiContainer.getColorSum(kind);
+}
+
+void Onyon::enterOnyon(Zibbi* zibbi) {
+    ++playData().mZibbiContainer.getCount(*zibbi);
+    ZibbiKillArg arg(ZibbiKillArg::kQuiet);
+    zibbi->kill(&arg);
+    if (isOnion() && seedsToSpit > 0 && currentAnim != AnimSpit)
+        startAnim(AnimSpit, true);
+    else
+        startWaitMotion();
+}
+
+void Onyon::requestExit(int count, int colour) {
+    exitCount += count;
+    exiting = true;
+    exitTimer = 0.0f;
+    if (colour == Zibbi::Purple) purpleExits += count;
+    if (colour == Zibbi::White) whiteExits += count;
+}
+
+void Onyon::clearExitQueue() {
+    exitCount = whiteExits = purpleExits = 0;
+    exiting = false;
+}
+
+void Onyon::stepExitQueue() {
+    if (!exiting) return;
+    if (gameSystem && gameSystem->isFullyPaused()) return;
+    if (moviePlays()) return;
+    if (exitTimer > 0.0f) {
+        exitTimer -= dt();
+        return;
+    }
+    if (!exitOneZibbi()) {
+        clearExitQueue();
+        return;
+    }
+    if (--exitCount <= 0) {
+        exitCount = 0;
+        exiting = false;
+    }
+    exitTimer = (random01() * 0.1f + 0.2f) * 0.05f;
+}
+
+bool Onyon::exitOneZibbi() {
+    if (!gameSystemInPlay()) return false;
+    int colour = kind;
+    if (isShip()) {
+        if (whiteExits > 0)
+            colour = Zibbi::White;
+        else if (purpleExits >= 1)
+            colour = Zibbi::Purple;
+        else
+            QUTException::panic(kSource, __LINE__, "exitWhite/Black zero (UFO)\n");
+    }
+    ZibbiContainer& store = playData().mZibbiContainer;
+    int stage = -1;
+    for (int s = Zibbi::Flower; s >= Zibbi::Leaf; --s)
+        if (store.getCount(colour, s) > 0) {
+            stage = s;
+            break;
+        }
+    if (stage < 0) return false;
+    Zibbi* zibbi = zibbiMgr ? zibbiMgr->birth() : nullptr;
+    if (!zibbi) return false;
+    if (isShip()) (colour == Zibbi::White ? whiteExits : purpleExits) -= 1;
+    --store.getCount(colour, stage);
+    zibbi->init(nullptr);
+    zibbi->changeShape(colour);
+    zibbi->changeHappa(stage);
+    if (isShip())
+        sendOutOfShip(*zibbi);
+    else
+        sendDownLeg(*zibbi);
+    return true;
+}
+
+void Onyon::sendOutOfShip(Zibbi& zibbi) {
+    zibbi.setPosition(outPoint, false);
+    Vector3f out = outPoint - position;
+    const float length = out.length();
+    if (length > 0.0f) out = out * (1.0f / length);
+    zibbi.setVelocity(out * (100.0f + 30.0f * random01()));
+    zibbi.faceDir = faceDir;
+    if (zibbi.mSound) zibbi.startSound(kSoundShipExit, false);
+    const ZibbiContainer& store = playData().mZibbiContainer;
+    if (Navi* captain = coopCaptain()) {
+        zibbi.mCaptain = captain;
+        if (zibbi.mBrain) {
+            ZibbiAI::ActFormationInitArg arg(captain, 0);
+            zibbi.mBrain->start(ZibbiAI::ACT_Formation, &arg);
+        }
+    }
+    if (store.getColorSum(Zibbi::Purple) == 0 && store.getColorSum(Zibbi::White) == 0) {
+        effects.gasIn.fade();
+        effects.gasOut.fade();
+        propellerSpeed[1] = 0.0f;
+    }
+}
+
+// With two captains playing together the Zibbis come out for the captain
+// who asked, while he lives.
+Navi* Onyon::coopCaptain() {
+    if (!rules_coop_two_captains() || !receivingNavi || !receivingNavi->isAlive()) return nullptr;
+    return receivingNavi;
+}
+
+void Onyon::sendDownLeg(Zibbi& zibbi) {
+    zibbi.setPosition(position, false);
+    if (Navi* captain = coopCaptain()) zibbi.mCaptain = captain;
+    if (!zibbi.mBrain || !getLeg(0)) return;
+    ZibbiAI::CreatureActionArg arg(this);
+    zibbi.mBrain->start(ZibbiAI::ACT_Exit, &arg);
+}
+
+void Onyon::startWaitMotion() {
+    if (isShip()) {
+        const ZibbiContainer& store = playData().mZibbiContainer;
+        if (store.getColorSum(Zibbi::Purple) > 0 || store.getColorSum(Zibbi::White) > 0) {
+            propellerSpeed[1] = 30.0f;
+            effects.gasIn.create(position);
+            effects.gasOut.create(position);
+        } else {
+            effects.gasIn.fade();
+            effects.gasOut.fade();
+            propellerSpeed[1] = 0.0f;
+        }
+        if (propellerCount < 2) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        return;
+    }
+    mAnimSpeed = 30.0f;
+    if (isPod()) {
+        startAnim(AnimEmpty, false);
+        return;
+    }
+    if (getStoredCount() > 0) {
+        if (currentAnim == AnimEmpty || currentAnim == AnimSpit || currentAnim == AnimTakeIn)
+            startAnim(AnimBreathing, true);
+    } else {
+        startAnim(AnimEmpty, true);
+    }
+}
+
+// --- cutscenes ---------------------------------------------------------------------
+
+void Onyon::movieUserCommand(uint32_t command, MoviePlayer* player) {
+    const bool skipping = player && player->isSkipping();
+    switch (command) {
+    case 100:
+    case 105:
+        if (isOnion()) supplySeed(command == 105);
+        break;
+    case 101:
+        if (isOnion())
+            setSpotState(skipping ? SpotOn : SpotGrowing);
+        else
+            setLights(true);
+        break;
+    case 102:
+        if (isOnion())
+            setSpotState(skipping ? SpotOff : SpotShrinking);
+        else
+            setLights(false);
+        break;
+    case 103:
+        if (isShip()) propellerAccel += 20.0f;
+        break;
+    case 104:
+        if (isShip()) propellerAccel -= 20.0f;
+        break;
+    default: break;
+    }
+}
+
+void Onyon::supplySeed(bool always) {
+    if (!playData().hasBootContainer(kind)) QUTException::panic(kSource, __LINE__, "BIKKURI no boot!\n");
+    if (!always && GameStat::getGeneratedZibbis(kind) < GameStat::getAllZibbis(kind)) return;
+    playData().setContainer(kind);
+    ItemZibbihead::Item* sprout = birthSeed(kind, position);
+    if (!sprout) {
+        makeRoomForSeed();
+        sprout = birthSeed(kind, position);
+        if (!sprout) QUTException::panic(kSource, __LINE__, "onyon supply failure!\n");
+    }
+    BirthMgr::inc(kind);
+    sprout->startMovie(false);
+    spitSeed(sprout, true);
+}
+
+// The field is full: the living sprout farthest from the onion goes into
+// the store, else the farthest Zibbi that is not busy.
+void Onyon::makeRoomForSeed() {
+    ZibbiContainer& store = playData().mZibbiContainer;
+    ItemZibbihead::Item* farSprout = nullptr;
+    float farthest = -1.0f;
+    if (ItemZibbihead::mgr)
+        for (ItemZibbihead::Item& s : ItemZibbihead::mgr->items) {
+            if (!s.used || !s.isAlive()) continue;
+            const float d = (s.position - position).length();
+            if (d > farthest) farthest = d, farSprout = &s;
+        }
+    if (farSprout) {
+        ++store.getCount(farSprout->colour, farSprout->headStage);
+        CreatureKillArg arg(1);
+        farSprout->kill(&arg);
+        return;
+    }
+    Zibbi* farZibbi = nullptr;
+    if (zibbiMgr)
+        for (int i = 0; i < zibbiMgr->capacity; ++i) {
+            if (zibbiMgr->freeFlags[i] != 0) continue;
+            Zibbi* z = &zibbiMgr->objects[i];
+            if (!z->isAlive()) continue;
+            const float d = (z->getPosition() - position).length();
+            if (d > farthest) farthest = d, farZibbi = z;
+        }
+    if (!farZibbi) return;
+    GameStat::mFieldZibbis.dec(*farZibbi);
+    ++store.getCount(*farZibbi);
+    ZibbiKillArg arg(1);
+    farZibbi->kill(&arg);
+}
+
+void Onyon::onMovieEnd() {
+    if (isShip() && shipState == ShipClosed) {
+        mAnimSpeed = 0.0f;
+        startWaitMotion();
+    } else if (isOnion()) {
+        mAnimSpeed = 30.0f;
+        if (currentAnim != AnimSpit) startWaitMotion();
+    } else if (isPod()) {
+        mAnimSpeed = 30.0f;
+        startAnim(AnimEmpty, false);
+    }
+}
+
+} // namespace Game

@@ -1,0 +1,106 @@
+// The onion manager's resources: the onions', the pod's and the ship's
+// archives, models, animation lists and collision descriptions. Apart from
+// the manager's other steps, so that a program that only looks onions up
+// does not link the loaders.
+#include <cstdio>
+
+#include "CollInfo.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
+#include "Game/PlayData.h"
+#include "LoadResource.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/AnimMgr.h"
+#include "System.h"
+
+namespace Game {
+namespace ItemOnyon {
+
+namespace {
+
+constexpr const char* kSource = "onyonMgr";
+constexpr uint32_t kOnionModelFlags = 0x240000;
+constexpr uint32_t kPodModelFlags = 0x30;
+constexpr uint32_t kShipModelFlags = 0x21020030;
+// Where an archive is mounted on the heap: its head for what stays, its
+// tail for what is read and let go.
+constexpr int kMountHead = 1;
+constexpr int kMountTail = 2;
+
+// The pod is used in the challenge modes and, outside the battle, in a cave.
+bool podIsUsed() {
+    const int mode = gameSystemMode();
+    if (mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P) return true;
+    return mode != GAME_MODE_VERSUS && gameSystemInCave();
+}
+
+bool golden() { return (playData().mShipFlags & 1) != 0; }
+
+// An archive of the game's files mounted whole; none when missing.
+QKRArchive* mountWhole(const char* path, LoadResource::Node*& node, int direction = kMountHead) {
+    node = nullptr;
+    if (!LoadResource::mgr) return nullptr;
+    LoadResource::Arg arg(path);
+    arg.direction = direction;
+    node = LoadResource::mgr->mountArchive(arg);
+    return node ? node->archive : nullptr;
+}
+
+// The model file of an archive; a missing one stops with `missing`.
+Q3DModelData* loadShape(QKRArchive* archive, const char* file, uint32_t flags, const char* missing) {
+    void* data = archive ? archive->getResource(file) : nullptr;
+    if (!data) QUTException::panic(kSource, __LINE__, "%s", missing);
+    Q3DModelData* model = Q3DModelLoader::load(data, uint32_t(archive->getResSize(data)), flags);
+    if (!model) QUTException::panic(kSource, __LINE__, "%s", missing);
+    return model;
+}
+
+} // namespace
+
+// --- resources ------------------------------------------------------------------
+
+// One shape: its archive, model, and from its objects folder the texts
+// archive with the animation list and the collision description.
+void Mgr::loadShape(int shape, const char* folder, const char* modelFile, uint32_t flags, const char* missing,
+                    const char* animFile, const char* collFile) {
+    char path[128];
+    std::snprintf(path, sizeof path, "%s/arc.szs", folder);
+    LoadResource::Node* node = nullptr;
+    QKRArchive* archive = mountWhole(path, node);
+    if (!archive) {
+        // No game files at all (a tree without its data): the objects are
+        // made without a model. A model missing from its archive still stops.
+        std::printf("[Onyon] %s not found: no model\n", path);
+        return;
+    }
+    shapes[shape] = ItemOnyon::loadShape(archive, modelFile, flags, missing);
+    archives[shape] = archive;
+    mObjectPathName = folder;
+    std::snprintf(path, sizeof path, "%s/texts.szs", folder);
+    LoadResource::Node* textNode = nullptr;
+    if (QKRArchive* texts = mountWhole(path, textNode, kMountTail)) {
+        animMgrs[shape] = SysShape::AnimMgr::load(texts, animFile, shapes[shape], archive, nullptr);
+        collFactories[shape] = CollPartFactory::load(texts, collFile);
+    }
+    // The texts are read; only the main archive stays mounted.
+    delete textNode;
+}
+
+void Mgr::loadOnyonResources() {
+    if (sys) sys->heapStatusStart("onyon-arc", nullptr);
+    loadShape(ShapeOnion, "user/Tervane/onyon", "goal.bmd", kOnionModelFlags, "goal.bmd not found !!\n",
+              "onyonAnimMgr.txt", "onyonColl.txt");
+    podLoaded = podIsUsed();
+    if (podLoaded)
+        loadShape(ShapePod, golden() ? "user/Tervane/pod_gold" : "user/Tervane/pod", "pot.bmd", kPodModelFlags,
+                  "pot.bmd not found !!\n", "animMgr.txt", "coll.txt");
+    loadShape(ShapeShip, golden() ? "user/Tervane/ufo_gold" : "user/Tervane/ufo", "ufo.bmd", kShipModelFlags,
+              "ufo.bmd not found!\n", "animmgr.txt", "coll.txt");
+    mObjectPathName = "user/Tervane/onyon";
+    if (sys) sys->heapStatusEnd("onyon-arc");
+}
+
+} // namespace ItemOnyon
+} // namespace Game

@@ -1,0 +1,686 @@
+// The onions, the pod and the ship taking pellets in and spitting seeds, the
+// ship's pod around a delivery, the onion manager's generator entries, and
+// the pellet's flight into its goal.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "Game/BaseGameSection.h"
+#include "Game/GameMessage.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemOnyon.h"
+#include "Game/ItemZibbihead.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletState.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "ID32.h"
+#include "Stream.h"
+#include "ZSM/ObjMgr.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_fixture.h"
+#include "tests/support/onyon_entry_writer.h"
+#include "tests/src/plugProjectTervaneU/zibbi_action_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+
+namespace {
+
+using Game::Onyon;
+using Game::Pellet;
+using Game::PelletState;
+
+struct KindPellet final : Pellet {
+    KindPellet() { flags = kFlagsAtBirth; }
+    int getKind() override { return kind; }
+    int getPelletColor() override { return mColour; }
+    void onKill(Game::CreatureKillArg* arg) override {
+        ++kills;
+        Pellet::onKill(arg);
+    }
+    int kind = KindNumber;
+    int kills = 0;
+};
+
+// The section a delivery reports to: the battle's end and its winner.
+struct MessageSection final : Game::BaseGameSection {
+    void sendMessage(Game::GameMessage& message) override {
+        if (auto* finished = dynamic_cast<Game::GameMessageVsBattleFinished*>(&message))
+            winners.push_back(finished->winner);
+    }
+    std::vector<int> winners;
+};
+
+struct OnyonTest : actiontest::ZibbiActionTest {
+    void SetUp() override {
+        ZibbiActionTest::SetUp();
+        Game::playData().reset();
+        Game::playData().mZibbiContainer.clear();
+        Game::playData().mShipFlags = 0;
+        system.mMode = Game::GAME_MODE_STORY;
+        system.mFlags = Game::GAMESYS_ACTIVE_PLAY;
+        Game::gameSystem = &system;
+        Game::ItemZibbihead::mgr = &sprouts;
+        sprouts.clear();
+        keeper.parms.zibbiCountMin = 1;
+        keeper.parms.zibbiCountMax = 5;
+        keeper.parms.height = 10.0f;
+    }
+    void TearDown() override {
+        Game::ItemZibbihead::mgr = nullptr;
+        Game::gameSystem = nullptr;
+        Game::dynParticleMgr = nullptr;
+        ZibbiActionTest::TearDown();
+    }
+    Onyon& onyonOf(int type) {
+        onyons.push_back(std::make_unique<Onyon>());
+        Onyon& o = *onyons.back();
+        o.flags = Game::Creature::kFlagsAtBirth;
+        o.setType(type);
+        return o;
+    }
+    KindPellet& pelletOf(int kind, int colour, const char* name = "test_pellet") {
+        pellets.push_back(std::make_unique<KindPellet>());
+        KindPellet& p = *pellets.back();
+        p.kind = kind;
+        keeper.birth(p, name, Vector3f());
+        p.mColour = int16_t(colour);
+        p.mConfigName = name;
+        return p;
+    }
+    bool deliver(Onyon& onyon, Pellet& pellet) {
+        Game::InteractSuckDone done(&pellet);
+        return onyon.stimulate(done);
+    }
+    int usedSprouts() {
+        int n = 0;
+        for (auto& s : sprouts.items) n += s.used;
+        return n;
+    }
+
+    Game::GameSystem system{nullptr};
+    Game::ItemZibbihead::Mgr sprouts;
+    Game::DynParticleMgr particles{Game::DynParticleMgr::kDefaultCount};
+    carrytest::ConfigKeeper keeper;
+    std::vector<std::unique_ptr<Onyon>> onyons;
+    std::vector<std::unique_ptr<KindPellet>> pellets;
+};
+
+TEST_F(OnyonTest, ANumberPelletGivesTheMaxAtItsOwnOnionAndThePodAndTheMinElsewhere) {
+    Game::dynParticleMgr = &particles;
+    struct Case {
+        int type, colour, seeds;
+    } cases[] = {{0, 0, 5}, {1, 0, 1}, {2, 1, 1}, {Onyon::kKindPod, 2, 5}};
+    for (const Case& c : cases) {
+        Onyon& onyon = onyonOf(c.type);
+        EXPECT_TRUE(deliver(onyon, pelletOf(Pellet::KindNumber, c.colour)));
+        EXPECT_EQ(onyon.seedsToSpit, c.seeds) << "type " << c.type << " colour " << c.colour;
+    }
+    // A carcass at an onion gives its max.
+    Onyon& red = onyonOf(1);
+    deliver(red, pelletOf(Pellet::KindCarcass, 0));
+    EXPECT_EQ(red.seedsToSpit, 5);
+}
+
+TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
+    Onyon& onyon = onyonOf(0);
+    onyon.seedsToSpit = 5;
+    onyon.startAnim(Onyon::AnimSpit, true);
+    const int expected[] = {2, 3, 4, 5};
+    for (int used : expected) {
+        onyon.onKeyEvent(1);
+        EXPECT_EQ(usedSprouts(), used);
+    }
+    EXPECT_EQ(onyon.seedsToSpit, 0);
+    EXPECT_FALSE(onyon.stopAtEnd);
+    onyon.onKeyEvent(1);
+    EXPECT_TRUE(onyon.stopAtEnd);
+    // Spat seeds fly up and out at 130 across and 700 up.
+    const Vector3f v = sprouts.items[0].getVelocity();
+    EXPECT_FLOAT_EQ(v.y, 700.0f);
+    EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 130.0f, 1e-3f);
+}
+
+TEST_F(OnyonTest, WithTheFieldFullSeedsBecomeStoredLeafZibbisAndTheCutscenePlaysOnce) {
+    Game::MoviePlayer player;
+    for (auto& s : sprouts.items) s.used = true;
+    Onyon& onyon = onyonOf(2);
+    onyon.seedsToSpit = 3;
+    onyon.startAnim(Onyon::AnimSpit, true);
+    for (int key = 0; key < 3; ++key) onyon.onKeyEvent(1);
+    EXPECT_EQ(Game::playData().mZibbiContainer.getCount(Game::Zibbi::Yellow, Game::Zibbi::Leaf), 3);
+    EXPECT_TRUE(Game::playData().isDemoFlag(7));
+    EXPECT_EQ(player.countRequests("g16_100_zibbet"), 1);
+    EXPECT_EQ(player.countRequests("g16_95_zibbet"), 0);
+    // Once the flag is set, never again.
+    onyon.seedsToSpit = 2;
+    onyon.onKeyEvent(1);
+    EXPECT_EQ(player.mRequests, 1);
+}
+
+TEST_F(OnyonTest, InBattleThe50thBlueZibbiStopsBlueSeedsButNeverYellowOnes) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    for (int i = 0; i < 50; ++i) Game::GameStat::mFieldZibbis.incColour(Game::Zibbi::Blue);
+    for (int i = 0; i < 60; ++i) Game::GameStat::mFieldZibbis.incColour(Game::Zibbi::Yellow);
+    Onyon& blue = onyonOf(0);
+    blue.seedsToSpit = 1;
+    blue.startAnim(Onyon::AnimSpit, true);
+    blue.onKeyEvent(1);
+    EXPECT_EQ(usedSprouts(), 0);
+    EXPECT_EQ(blue.seedsToSpit, 0);
+    Onyon& yellow = onyonOf(2);
+    yellow.seedsToSpit = 1;
+    yellow.startAnim(Onyon::AnimSpit, true);
+    yellow.onKeyEvent(1);
+    EXPECT_EQ(usedSprouts(), 1);
+}
+
+TEST_F(OnyonTest, TheShipOpensOnDemandWaitsForKeyZeroAndStaysOpenThreeSeconds) {
+    Game::dynParticleMgr = &particles;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FALSE(ship.isSuckReady()); // asking opens the pod
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpening);
+    EXPECT_FALSE(ship.isSuckReady());
+    ship.onKeyEvent(0);
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpen);
+    EXPECT_TRUE(ship.isSuckReady());
+    deliver(ship, pelletOf(Pellet::KindTreasure, 0));
+    EXPECT_EQ(ship.shipState, Onyon::ShipTaking);
+    ship.onKeyEvent(1);
+    EXPECT_EQ(ship.shipState, Onyon::ShipHolding);
+    for (int i = 0; i < 89; ++i) ship.doAI();
+    EXPECT_EQ(ship.shipState, Onyon::ShipHolding);
+    ship.doAI();
+    ship.doAI();
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosing);
+    EXPECT_TRUE(ship.isSuckArriveWait());
+    EXPECT_FALSE(ship.isSuckReady());
+    ship.onKeyEvent(1000);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FALSE(ship.isSuckArriveWait());
+}
+
+TEST_F(OnyonTest, TheShipLetsWhiteOutBeforePurpleFlowersBeforeBudsBeforeLeaves) {
+    Game::ZibbiContainer& store = Game::playData().mZibbiContainer;
+    store.getCount(Game::Zibbi::Purple, Game::Zibbi::Leaf) = 1;
+    store.getCount(Game::Zibbi::Purple, Game::Zibbi::Flower) = 2;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Bud) = 1;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Flower) = 1;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.requestExit(3, Game::Zibbi::Purple);
+    ship.requestExit(2, Game::Zibbi::White);
+    // With no Zibbi manager the first exit fails and the queue is cleared,
+    // so each step is driven by hand here through the store's counts.
+    struct Step {
+        int colour, stage;
+    } order[] = {{4, 2}, {4, 1}, {3, 2}, {3, 2}, {3, 0}};
+    Game::ZibbiMgr pool;
+    pool.alloc(8);
+    Game::zibbiMgr = &pool;
+    for (const Step& s : order) {
+        const int before = store.getCount(s.colour, s.stage);
+        EXPECT_TRUE(ship.exitOneZibbi());
+        EXPECT_EQ(store.getCount(s.colour, s.stage), before - 1) << s.colour << "/" << s.stage;
+    }
+    EXPECT_EQ(store.getTotalSum(), 0);
+    EXPECT_EQ(ship.whiteExits + ship.purpleExits, 0);
+    Game::zibbiMgr = nullptr;
+}
+
+TEST_F(OnyonTest, OnionPanicsOfTheSupplyAndTheShipsExit) {
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Onyon& onyon = onyonOf(1);
+            onyon.movieUserCommand(105, nullptr);
+        },
+        "BIKKURI no boot!\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::ItemZibbihead::mgr = nullptr;
+            Game::playData().setBootContainer(0);
+            Onyon& onyon = onyonOf(0);
+            onyon.movieUserCommand(105, nullptr);
+        },
+        "onyon supply failure!\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Onyon& ship = onyonOf(Onyon::kKindShip);
+            ship.exitOneZibbi();
+        },
+        "exitWhite/Black zero (UFO)\n"));
+}
+
+// --- the manager ----------------------------------------------------------------------
+
+TEST_F(OnyonTest, GeneratorEntriesRoundTripAndAnOldVersionKeepsTheFlag) {
+    Game::ItemOnyon::Mgr onyonMgr;
+    char text[256] = {};
+    RamStream out(text, sizeof text);
+    out.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm written;
+    written.type = 4;
+    written.afterBoot = false;
+    onyonMgr.generatorWrite(out, &written);
+    EXPECT_NE(std::strstr(text, "# onyon index"), nullptr);
+    EXPECT_NE(std::strstr(text, "# after boot? true==1"), nullptr);
+
+    RamStream in(text, int(std::strlen(text)));
+    in.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm read;
+    onyonMgr.generatorRead(in, &read, makeID32("0001"));
+    EXPECT_EQ(read.type, 4);
+    EXPECT_FALSE(read.afterBoot);
+
+    RamStream old(text, int(std::strlen(text)));
+    old.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm oldRead;
+    onyonMgr.generatorRead(old, &oldRead, makeID32("0000"));
+    EXPECT_EQ(oldRead.type, 4);
+    EXPECT_TRUE(oldRead.afterBoot);
+
+    // Entries written from the format: text and big-endian binary.
+    for (bool asText : {true, false}) {
+        zbtest::OnyonEntry e;
+        e.type = 2;
+        e.afterBoot = false;
+        std::string t = zbtest::onyonEntryText(e);
+        std::vector<uint8_t> bytes = asText ? std::vector<uint8_t>(t.begin(), t.end()) : zbtest::onyonEntryBinary(e);
+        RamStream entry(bytes.data(), int(bytes.size()));
+        entry.mode = asText ? STREAM_MODE_TEXT : STREAM_MODE_BINARY;
+        entry.endian = 1;
+        Game::ItemOnyon::GenOnyonParm fromFile;
+        onyonMgr.generatorRead(entry, &fromFile, makeID32("0001"));
+        EXPECT_EQ(fromFile.type, 2) << asText;
+        EXPECT_FALSE(fromFile.afterBoot) << asText;
+    }
+
+    // Cut short: the defaults stay.
+    char cut[] = "\t1";
+    RamStream shortIn(cut, 0);
+    shortIn.mode = STREAM_MODE_TEXT;
+    Game::ItemOnyon::GenOnyonParm none;
+    onyonMgr.generatorRead(shortIn, &none, makeID32("0001"));
+    EXPECT_EQ(none.type, 0);
+    EXPECT_TRUE(none.afterBoot);
+}
+
+TEST_F(OnyonTest, ShapesByTypeAnUnknownTypeIsTheOnionsAndBadLookUpsStop) {
+    Game::ItemOnyon::Mgr onyonMgr;
+    Q3DModelData* fake[3] = {reinterpret_cast<Q3DModelData*>(0x10), reinterpret_cast<Q3DModelData*>(0x20),
+                             reinterpret_cast<Q3DModelData*>(0x30)};
+    for (int i = 0; i < 3; ++i) onyonMgr.shapes[i] = fake[i];
+    struct Case {
+        int type;
+        Q3DModelData* shape;
+    } cases[] = {{0, fake[0]}, {2, fake[0]}, {3, fake[1]}, {4, fake[2]}, {5, fake[0]}, {-1, fake[0]}};
+    for (const Case& c : cases) {
+        Game::ItemOnyon::GenOnyonParm parm;
+        parm.type = c.type;
+        EXPECT_EQ(onyonMgr.generatorGetShape(&parm), c.shape) << c.type;
+    }
+    for (int colour : {3, 4}) EXPECT_TRUE(panicsWith([&] { onyonMgr.getOnyon(colour); }, "illegal onyon index"));
+    EXPECT_EQ(onyonMgr.birth(7, 0), nullptr);
+    // No pod was loaded: its entry is skipped, not made without a model.
+    Game::ItemOnyon::GenOnyonParm pod;
+    pod.type = 3;
+    Vector3f at, rot;
+    EXPECT_EQ(onyonMgr.birthFromGenerator(at, rot, &pod), nullptr);
+    EXPECT_EQ(onyonMgr.firstPodSlot, nullptr);
+}
+
+TEST_F(OnyonTest, TwoRedEntriesWithAndWithoutTheFlagGiveOneRedOnion) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        ZSM::objMgr = new ZSM::ObjMgr;
+        Game::ItemOnyon::Mgr onyonMgr;
+        Game::ItemOnyon::GenOnyonParm before, after;
+        before.type = after.type = 1;
+        before.afterBoot = false;
+        after.afterBoot = true;
+        Vector3f at(10.0f, 0.0f, 0.0f), rot(0.0f, 1.0f, 0.0f);
+        HCHECK(onyonMgr.birthFromGenerator(at, rot, &before) != nullptr);
+        HCHECK(onyonMgr.birthFromGenerator(at, rot, &after) == nullptr);
+        HCHECK_EQ(onyonMgr.count(), 1);
+        Game::ItemOnyon::Mgr found;
+        Game::playData().setContainer(1);
+        HCHECK(found.birthFromGenerator(at, rot, &before) == nullptr);
+        Game::BaseItem* red = found.birthFromGenerator(at, rot, &after);
+        HCHECK(red != nullptr);
+        HCHECK(found.getOnyon(1) == red);
+        HCHECK(red->getFaceDir() == 1.0f);
+        // The ship is always born, and keeps the ship's type id.
+        Game::ItemOnyon::GenOnyonParm ship;
+        ship.type = 4;
+        HCHECK(found.birthFromGenerator(at, rot, &ship) == found.ship);
+        HCHECK(found.ship && found.ship->getTypeID() == Game::Creature::kTypeUfo);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// --- the pellet's flight into its goal ----------------------------------------------------
+
+struct GoalStateTest : OnyonTest {
+    void SetUp() override {
+        OnyonTest::SetUp();
+        Game::dynParticleMgr = &particles;
+        system.mFlags = 0; // no movement of the pellet's own
+    }
+    Game::PelletGoalState* goalState(Pellet& p) { return static_cast<Game::PelletGoalState*>(p.mCurrentState); }
+    void suck(Pellet& p, Game::Creature& goal) {
+        Game::InteractSuck suck(&goal);
+        p.stimulate(suck);
+    }
+    static void placeForTest(Pellet& p, const Vector3f& at) {
+        p.mPosition = at;
+        p.body.states[0].position = at;
+    }
+    Game::MoviePlayer player;
+};
+
+TEST_F(GoalStateTest, ThePelletStandsOneAndAHalfSecondsThenAcceleratesAt720) {
+    Game::playData().setDemoFlag(49);
+    Onyon& onyon = onyonOf(0);
+    onyon.position = Vector3f(0.0f, 0.0f, 300.0f);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    suck(p, onyon);
+    EXPECT_EQ(p.getStateID(), PelletState::GoalWait);
+    p.mFsm->exec(&p);
+    ASSERT_EQ(p.getStateID(), PelletState::Goal);
+    EXPECT_FALSE(p.isAlive());
+    Game::PelletGoalState* g = goalState(p);
+    // It stands still for 1.5 s (45 frames, one more where the float sum
+    // of the frame times falls just short).
+    const Vector3f start = p.mPosition;
+    int held = 0;
+    while (g->mSuctionSpeed == 0.0f && held < 100) {
+        p.mFsm->exec(&p);
+        ++held;
+        if (g->mSuctionSpeed == 0.0f) {
+            EXPECT_EQ(p.mPosition.z, start.z);
+        }
+    }
+    EXPECT_GE(held, 46);
+    EXPECT_LE(held, 47);
+    // Then it starts from rest and gains 720 units per second each second.
+    const float dt = frameTime;
+    EXPECT_NEAR(g->mSuctionSpeed, 720.0f * dt, 1e-3f);
+    EXPECT_FLOAT_EQ(g->mProgress, 0.0f);
+    p.mFsm->exec(&p);
+    EXPECT_NEAR(g->mSuctionSpeed, 2.0f * 720.0f * dt, 1e-3f);
+    EXPECT_NEAR(g->mProgress, 720.0f * dt * dt / g->mPathLength, 1e-6f);
+    for (int i = 0; i < 200 && p.getStateID() == PelletState::Goal; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Normal);
+    EXPECT_EQ(onyon.seedsToSpit, 5);
+}
+
+TEST_F(GoalStateTest, APelletOnTheGoalPointArrivesInsteadOfDividingByZero) {
+    Game::playData().setDemoFlag(49);
+    Onyon& onyon = onyonOf(0);
+    onyon.position = Vector3f(0.0f, -95.0f, 0.0f); // its goal point is the pellet's place
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    suck(p, onyon);
+    for (int i = 0; i < 60 && p.getStateID() != PelletState::Normal; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Normal);
+    EXPECT_TRUE(std::isfinite(p.mPosition.x) && std::isfinite(p.scale.x));
+}
+
+TEST_F(GoalStateTest, StateSevenWaitsWhileACutscenePlays) {
+    Onyon& onyon = onyonOf(0);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    player.mPlayingCount = 1;
+    suck(p, onyon);
+    for (int i = 0; i < 5; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::GoalWait);
+    player.mPlayingCount = 0;
+    p.mFsm->exec(&p);
+    EXPECT_EQ(p.getStateID(), PelletState::Goal);
+}
+
+TEST_F(GoalStateTest, TheFirstNumberPelletPlaysItsCutsceneOnce) {
+    Onyon& onyon = onyonOf(0);
+    for (int i = 0; i < 2; ++i) {
+        KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+        suck(p, onyon);
+        p.mFsm->exec(&p);
+    }
+    EXPECT_EQ(player.countRequests("x18_exp_pellet"), 1);
+    EXPECT_TRUE(Game::playData().isDemoFlag(49));
+}
+
+TEST_F(GoalStateTest, ARedMarbleInTheRedOnionPopsOutAheadAndReappears) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    Onyon& red = onyonOf(1);
+    red.position = Vector3f(0.0f, 0.0f, 0.0f);
+    red.faceDir = 0.0f;
+    KindPellet& p = pelletOf(Pellet::KindNumber, 1, "be_dama_red_l");
+    Game::InteractSuckDone done(&p);
+    red.stimulate(done);
+    EXPECT_TRUE(done.mKept);
+    EXPECT_EQ(p.getStateID(), PelletState::ScaleAppear);
+    EXPECT_NEAR(p.mPosition.z, 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(p.getVelocity().y, 400.0f);
+    EXPECT_TRUE(p.isAlive());
+}
+
+TEST_F(GoalStateTest, TheBlueMarbleInTheRedOnionAndTheRedOneInTheBlueEndTheBattle) {
+    system.mMode = Game::GAME_MODE_VERSUS;
+    MessageSection section;
+    system.mSection = &section;
+    Onyon& red = onyonOf(1);
+    Onyon& blue = onyonOf(0);
+    KindPellet& redMarble = pelletOf(Pellet::KindNumber, 1, "be_dama_red_l");
+    Game::InteractSuckDone intoBlue(&redMarble);
+    blue.stimulate(intoBlue);
+    KindPellet& blueMarble = pelletOf(Pellet::KindNumber, 0, "be_dama_blue_l");
+    Game::InteractSuckDone intoRed(&blueMarble);
+    red.stimulate(intoRed);
+    EXPECT_FALSE(intoBlue.mKept);
+    ASSERT_EQ(section.winners.size(), 2u);
+    EXPECT_EQ(section.winners[0], 1);
+    EXPECT_EQ(section.winners[1], 0);
+    system.mSection = nullptr;
+}
+
+// The ship's first treasure of a config plays its cutscene and stays for it;
+// the second of that config is killed at the end of the suction.
+TEST_F(GoalStateTest, TheFirstTreasureAtTheShipSurvivesForItsCutsceneTheSecondIsKilled) {
+    Game::playDataShape().treasures = {"t0", "t1", "t2"};
+    Game::PlayData::destroyGlobalForTest();
+    system.mFlags = 0;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.position = Vector3f(0.0f, 0.0f, 50.0f);
+    keeper.index = 2;
+    int kills[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        KindPellet& p = pelletOf(Pellet::KindTreasure, 0, "t2");
+        p.mConfigIndex = 2;
+        player.mPlayingCount = 0;
+        suck(p, ship);
+        p.mFsm->exec(&p);
+        ASSERT_EQ(p.getStateID(), PelletState::Goal);
+        ship.onKeyEvent(0); // the pod is open
+        for (int i = 0; i < 300 && p.getStateID() == PelletState::Goal; ++i) p.mFsm->exec(&p);
+        EXPECT_EQ(p.getStateID(), PelletState::Normal);
+        kills[round] = p.kills;
+        ship.onKeyEvent(1);
+        ship.onKeyEvent(1000);
+        ship.shipState = Onyon::ShipClosed;
+        ship.endMovie(false);
+    }
+    EXPECT_EQ(player.countRequests("s10_suck_treasure"), 1);
+    EXPECT_STREQ(player.mLastObjectName, "t2");
+    EXPECT_EQ(kills[0], 0);
+    EXPECT_EQ(kills[1], 1);
+    Game::playDataShape().treasures.clear();
+    Game::PlayData::destroyGlobalForTest();
+}
+
+// A returning marble hops toward the path's waypoints and ends its return
+// within 15 of the last one.
+TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
+    carrytest::RouteWorld world(carrytest::straightRoute());
+    ASSERT_TRUE(world.loaded);
+    struct Case {
+        float x;
+        bool ends;
+    } cases[] = {{385.0f, false}, {386.0f, true}};
+    for (const Case& c : cases) {
+        KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+        placeForTest(p, Vector3f(c.x, 0.0f, 0.0f));
+        Game::PelletReturnStateArg arg(Vector3f(400.0f, 0.0f, 0.0f));
+        p.transitState(PelletState::Return, &arg);
+        ASSERT_EQ(p.getStateID(), PelletState::Return);
+        for (int i = 0; i < 20; ++i) {
+            world.finder.update();
+            p.mFsm->exec(&p);
+            placeForTest(p, Vector3f(c.x, 0.0f, 0.0f)); // no physics of its own here
+            if (static_cast<Game::PelletReturnState*>(p.mCurrentState)->mMode == 1) break;
+        }
+        p.mFsm->exec(&p);
+        EXPECT_EQ(p.getStateID() == PelletState::Normal, c.ends) << c.x;
+        if (p.getStateID() == PelletState::Return) p.transitState(PelletState::Normal);
+    }
+}
+
+// A pellet reaching the ship while its pod closes says it arrived only once
+// the pod is shut; the arrival then opens it again.
+TEST_F(GoalStateTest, APelletArrivingWhileThePodClosesWaitsThenOpensIt) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.shipState = Onyon::ShipClosing;
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    Game::playData().setDemoFlag(49);
+    suck(p, ship);
+    p.mFsm->exec(&p);
+    ASSERT_EQ(p.getStateID(), PelletState::Goal);
+    EXPECT_TRUE(goalState(p)->mArrivalPending);
+    for (int i = 0; i < 10; ++i) p.mFsm->exec(&p);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosing);
+    EXPECT_TRUE(goalState(p)->mArrivalPending);
+    ship.onKeyEvent(1000);
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    p.mFsm->exec(&p);
+    EXPECT_FALSE(goalState(p)->mArrivalPending);
+    EXPECT_EQ(ship.shipState, Onyon::ShipOpening);
+}
+
+// The spot grows and shrinks at 0.7 a second after the cutscene's commands,
+// or jumps when the cutscene is being skipped.
+TEST_F(OnyonTest, TheSpotFollowsTheCutsceneCommandsAtSevenTenthsASecond) {
+    Game::MoviePlayer player;
+    Onyon& onyon = onyonOf(0);
+    onyon.movieUserCommand(101, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotGrowing);
+    EXPECT_FLOAT_EQ(onyon.spotScale, 0.0f);
+    onyon.doAI();
+    EXPECT_NEAR(onyon.spotScale, 0.7f * frameTime, 1e-6f);
+    for (int i = 0; i < 60; ++i) onyon.doAI();
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
+    EXPECT_FLOAT_EQ(onyon.spotScale, 1.0f);
+    EXPECT_TRUE(onyon.effects.lightColumn.alive);
+    onyon.movieUserCommand(102, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotShrinking);
+    for (int i = 0; i < 60; ++i) onyon.doAI();
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOff);
+    EXPECT_FALSE(onyon.effects.lightColumn.alive);
+    player.mPlayFlags = Game::MoviePlayer::kSkipping;
+    onyon.movieUserCommand(101, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOn);
+    onyon.movieUserCommand(102, &player);
+    EXPECT_EQ(onyon.spotState, Onyon::SpotOff);
+}
+
+// Zibbis ordered out leave about one a frame, each after a timer of 0.010 to
+// 0.015 s, until the order is done or none is left to leave.
+TEST_F(OnyonTest, TheExitQueueLetsOneZibbiOutPerStepUntilTheStoreIsEmpty) {
+    Game::ZibbiContainer& store = Game::playData().mZibbiContainer;
+    store.getCount(Game::Zibbi::White, Game::Zibbi::Leaf) = 2;
+    Game::ZibbiMgr pool;
+    pool.alloc(8);
+    Game::zibbiMgr = &pool;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.requestExit(3, Game::Zibbi::White);
+    ship.makeTrMatrix();
+    EXPECT_EQ(store.getTotalSum(), 1);
+    EXPECT_GE(ship.exitTimer, 0.010f);
+    EXPECT_LE(ship.exitTimer, 0.015f);
+    ship.makeTrMatrix(); // the timer runs out within one frame
+    ship.makeTrMatrix();
+    EXPECT_EQ(store.getTotalSum(), 0);
+    EXPECT_TRUE(ship.exiting);
+    ship.makeTrMatrix();
+    ship.makeTrMatrix();
+    // The third could not leave: the queue is cleared.
+    EXPECT_FALSE(ship.exiting);
+    EXPECT_EQ(ship.exitCount, 0);
+    EXPECT_EQ(ship.whiteExits, 0);
+    Game::zibbiMgr = nullptr;
+}
+
+TEST_F(OnyonTest, TheDayEndClosesThePodAtOnce) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    ship.isSuckReady();
+    ASSERT_EQ(ship.shipState, Onyon::ShipOpening);
+    EXPECT_TRUE(ship.effects.ufoPodOpen.alive);
+    ship.forceClosePod();
+    EXPECT_EQ(ship.shipState, Onyon::ShipClosed);
+    EXPECT_FLOAT_EQ(ship.mAnimSpeed, 0.0f);
+    EXPECT_FALSE(ship.effects.ufoPodOpen.alive);
+}
+
+// The first berry of a colour at the ship, and the spray it completes, each
+// play their cutscene once.
+TEST_F(GoalStateTest, BerriesAtTheShipPlayTheFirstBerryAndTheFirstSprayCutscenes) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    for (int berry = 0; berry < 3; ++berry) {
+        KindPellet& p = pelletOf(Pellet::KindFruit, 0);
+        EXPECT_EQ(Game::pelletDeliveryEvents(&p, &ship), berry < 2) << berry;
+    }
+    EXPECT_EQ(player.countRequests("s11_dope_first_r"), 1);
+    EXPECT_EQ(player.countRequests("s11_dopebin_first_r"), 1);
+    EXPECT_TRUE(Game::playData().isDemoFlag(27));
+    EXPECT_TRUE(Game::playData().isDemoFlag(29));
+}
+
+// Born growing out of the ground: tiny until its delay, then grown and
+// wobbling, and carried only once it stands at its full size.
+TEST_F(GoalStateTest, APelletBornGrowingIsTinyThenWobblesAndOnlyThenCanBeCarried) {
+    for (int selector : {1, 2}) {
+        KindPellet p;
+        p.mMgr = &keeper;
+        Game::PelletInitArg arg;
+        arg.name = "grower";
+        arg.stateSelector = selector;
+        p.init(&arg);
+        EXPECT_EQ(p.getStateID(), selector == 1 ? PelletState::Appear : PelletState::ScaleAppear);
+        EXPECT_FLOAT_EQ(p.scale.x, 0.01f);
+        EXPECT_FALSE(p.isPickable());
+        int frames = 0;
+        while (p.getStateID() != PelletState::Normal && frames < 200) {
+            p.mFsm->exec(&p);
+            ++frames;
+            EXPECT_LT(p.scale.y, 1.21f);
+        }
+        // At most 0.7 + 0.7 + 2.6 s growing, 0.15 + 0.8 s for the fast kind.
+        EXPECT_LE(frames, selector == 1 ? 121 : 30) << selector;
+        EXPECT_FLOAT_EQ(p.scale.x, 1.0f);
+        EXPECT_TRUE(p.isPickable());
+    }
+}
+
+// In the challenge modes a delivery starts no cutscene.
+TEST_F(GoalStateTest, AChallengeDeliveryStartsNoCutscene) {
+    system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    Onyon& onyon = onyonOf(0);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    EXPECT_FALSE(Game::pelletDeliveryEvents(&p, &onyon));
+    EXPECT_EQ(player.mRequests, 0);
+    EXPECT_FALSE(Game::playData().isDemoFlag(49));
+}
+
+} // namespace
