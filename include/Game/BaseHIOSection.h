@@ -39,6 +39,11 @@ public:
     // it current and sets the frame rate.
     void setDisplay(QFWDisplay* display, int frameRate);
 
+protected:
+    // The hook-only form: no heap check, no pad.
+    BaseHIOSection() = default;
+
+public:
     // Stops when the heap's largest free block is not all of its free space.
     static void checkHeapInOnePiece(QKRHeap* heap);
 

@@ -1,0 +1,419 @@
+// The in-game section base: its slots' base answers, its frame's order over
+// recording managers, its draw buffers and entries, its player modes and
+// its fades.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Controller.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "Sys/DrawBuffer.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "System.h"
+#include "Viewport.h"
+#include "Wipe.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+
+using heaptest::inChild;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records the phases the game system hands its managers.
+struct RecordingMgr final : GenericObjectMgr {
+    explicit RecordingMgr(Log& log_) : log(log_) {}
+    void doAnimation() override { log.push_back("anim"); }
+    void doEntry() override { log.push_back("entry"); }
+    void doSetView(int) override { log.push_back("setView"); }
+    void doViewCalc() override { log.push_back("viewCalc"); }
+    void doSimulation(float) override { log.push_back("sim"); }
+    void doDirectDraw(Graphics&) override {}
+    Log& log;
+};
+
+struct RecordingParticles final : ParticleMgr {
+    explicit RecordingParticles(Log& log_) : log(log_) {}
+    void doAnimation() override { log.push_back("part-anim"); }
+    void doEntry() override { log.push_back("part-entry"); }
+    void update() override { log.push_back("part-update"); }
+    void drawGroup(int group, Viewport*) override { groups.push_back(group); }
+    Log& log;
+    std::vector<int> groups;
+};
+
+struct Recording2d final : TParticle2dMgr {
+    explicit Recording2d(Log& log_) : log(log_) {}
+    void update() override { log.push_back("2d-update"); }
+    Log& log;
+};
+
+struct RecordingSection : Game::BaseGameSection {
+    RecordingSection() = default;
+    explicit RecordingSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void onUpdate() override { log.push_back("onUpdate"); }
+    void onTogglePlayer() override { toggles++; }
+    void onInit() override { systemAtInit = Game::gameSystem; }
+    Log log;
+    int toggles = 0;
+    Game::GameSystem* systemAtInit = nullptr;
+};
+
+// A hook-only section with a game system of its own and recording managers.
+struct World {
+    RecordingSection section;
+    Game::GameSystem system{&section};
+    RecordingMgr mgr{section.log};
+    RecordingParticles particles{section.log};
+    Recording2d particles2d{section.log};
+    Game::MoviePlayer movies;
+
+    World() {
+        Game::gameSystem = &system;
+        system.addObjectMgr(&mgr);
+        particleMgr = &particles;
+        particle2dMgr = &particles2d;
+    }
+    ~World() {
+        particleMgr = nullptr;
+        particle2dMgr = nullptr;
+        Game::gameSystem = nullptr;
+    }
+    bool has(const char* phase) const {
+        for (const std::string& s : section.log)
+            if (s == phase) return true;
+        return false;
+    }
+};
+
+TEST(BaseGameSection, SlotsGiveTheirBaseAnswers) {
+    RecordingSection section;
+    EXPECT_EQ(section.getCurrFloor(), -1);
+    EXPECT_TRUE(section.useAllItemManagers());
+    EXPECT_EQ(section.getCaveID(), uint32_t('n') << 24 | uint32_t('o') << 16 | uint32_t('n') << 8 | uint32_t('e'));
+    EXPECT_EQ(section.getCurrentCourseInfo(), nullptr);
+    EXPECT_TRUE(section.adjustCaveEntries());
+    EXPECT_STREQ(section.getCaveFilename(), "caveinfo.txt");
+    EXPECT_STREQ(section.getEditFilename(), "random");
+    EXPECT_EQ(section.getVsEditNumber(), -2);
+    EXPECT_EQ(section.spareQuery35(), 0);
+    EXPECT_EQ(section.getTimerEvent(), 0u);
+    EXPECT_FALSE(section.stageListQuery());
+    EXPECT_EQ(section.stageListData(), nullptr);
+    EXPECT_TRUE(section.requestExitAndWait());
+    EXPECT_EQ(section.exitAndWait, 1);
+}
+
+TEST(BaseGameSection, UncalledFunctionsAbortWithTheirSignatures) {
+    struct Case {
+        int which;
+        const char* signature;
+    } cases[] = {
+        {0, "int Game::BaseGameSection::getNumWindows()"},
+        {1, "int Game::BaseGameSection::getActivePlayerID()"},
+        {2, "bool Game::BaseGameSection::isAllocHalt()"},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            if (c.which == 0) section.getNumWindows();
+            if (c.which == 1) section.getActivePlayerID();
+            if (c.which == 2) section.isAllocHalt();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.signature;
+        const std::string line =
+            std::string("[PC Port] unimplemented (unused in original) function reached: ") + c.signature + "\n";
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    }
+}
+
+TEST(BaseGameSection, UpdateRunsTheWorldInItsOrder) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        world.section.doUpdate();
+        const Log want = {"anim",        "part-anim",   "entry",    "part-entry", "sim",
+                          "part-update", "2d-update", "onUpdate"};
+        HCHECK(world.section.log == want);
+        HCHECK_EQ(world.movies.mUpdates, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Fully paused, the world stands (no simulation, no 3D particles) while the
+// entries, the 2D particles and the movie player go on; the effect pause
+// alone stops only the 3D particles.
+TEST(BaseGameSection, PausesStopWhatTheyShould) {
+    struct Case {
+        const char* what;
+        bool fullPause;
+        bool effectPause;
+        bool sim, particles;
+    } cases[] = {
+        {"fully paused", true, false, false, false},
+        {"effects paused", false, true, true, false},
+        {"running", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            if (c.fullPause) world.system.setPause(true, "test", 0);
+            world.system.mEffectPause = c.effectPause;
+            world.section.doUpdate();
+            HCHECK_EQ(world.has("sim"), c.sim);
+            HCHECK_EQ(world.has("part-update"), c.particles);
+            HCHECK(world.has("2d-update"));
+            HCHECK(world.has("entry"));
+            HCHECK(world.has("onUpdate"));
+            HCHECK_EQ(world.movies.mUpdates, 1);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, MoviePlayerGetsTheSecondPadOnlyInTwoPlayerPlay) {
+    for (int mode : {Game::GAME_MODE_STORY, Game::GAME_MODE_VERSUS, Game::GAME_MODE_CHALLENGE_2P}) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            auto* pads = reinterpret_cast<Controller*>(&world);
+            world.section.mControllers[0] = pads;
+            world.section.mControllers[1] = pads + 1;
+            world.system.mMode = mode;
+            world.section.doUpdate();
+            HCHECK(world.movies.mLastPads[0] == pads);
+            HCHECK(world.movies.mLastPads[1] == (mode == Game::GAME_MODE_STORY ? nullptr : pads + 1));
+            // The menu pause holds the player.
+            world.system.setMenuPause(true, "test");
+            world.section.doUpdate();
+            HCHECK_EQ(world.movies.mUpdates, 1);
+        });
+        EXPECT_CHILD_OK(r) << mode;
+    }
+}
+
+TEST(BaseGameSection, DrawBuffersHaveTheirNamesBucketsAndSorts) {
+    auto r = inChild([] {
+        RecordingSection section;
+        section.initDrawBuffers();
+        const char* opaque[] = {"normal", "normal-fogoff", "map",        "zibbi",      "post",
+                                "2d",     "first",         "postshadow", "objectlast", "farm"};
+        const char* translucent[] = {"normal", "normal",     "map",        "zibbi", "post",
+                                     "2d",     "first",      "postshadow", "objectlast", "farm"};
+        HCHECK(std::strcmp(section.mOpaqueDrawBuffers->name, "OPA") == 0);
+        HCHECK(std::strcmp(section.mTranslucentDrawBuffers->name, "XLU") == 0);
+        for (int i = 0; i < 10; i++) {
+            Sys::DrawBuffer* o = section.mOpaqueDrawBuffers->get(i);
+            Sys::DrawBuffer* x = section.mTranslucentDrawBuffers->get(i);
+            HCHECK(std::strcmp(o->name, opaque[i]) == 0);
+            HCHECK(std::strcmp(x->name, translucent[i]) == 0);
+            HCHECK_EQ(o->buffer->bucketCount, i == 0 ? 128u : 1u);
+            HCHECK_EQ(x->buffer->bucketCount, i == 0 ? 128u : 1u);
+            HCHECK_EQ(o->buffer->sortType, i == 2 ? 5u : 0u);
+            HCHECK_EQ(x->buffer->sortType, 0u);
+            HCHECK_EQ(o->flags & 1, 0);
+            HCHECK_EQ(x->flags & 1, 1);
+        }
+        // Buffer 0 is current after the set-up; an index picks both sets.
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(0)->buffer);
+        section.setDrawBuffer(7);
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(7)->buffer);
+        HCHECK(q3dSys.drawBuffers[1] == section.mTranslucentDrawBuffers->get(7)->buffer);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Both ends are refused before a buffer is touched.
+TEST(BaseGameSection, DrawBufferIndexOutsideTheSetStops) {
+    for (int index : {10, -1, 1 << 30, -(1 << 30)}) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            section.initDrawBuffers();
+            section.setDrawBuffer(index);
+        });
+        EXPECT_FALSE(r.exited_with(0)) << index;
+        EXPECT_NE(r.err.find("Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 5295"),
+                  std::string::npos)
+            << index << r.err;
+    }
+}
+
+TEST(BaseGameSection, EntriesOncePerDrawPass) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        world.section.initDrawBuffers();
+        // After an entry and no pass since, a frame drawn without an update
+        // enters nothing.
+        world.section.doEntry();
+        world.section.log.clear();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.section.log.empty());
+        Game::BaseGameSection::countDrawPass();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.has("entry"));
+        world.section.log.clear();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.section.log.empty());
+        // With the particle manager, buffer 1 is left current.
+        HCHECK(q3dSys.drawBuffers[0] == world.section.mOpaqueDrawBuffers->get(1)->buffer);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, ParticleGroupsByViewAndCutscene) {
+    struct Case {
+        const char* what;
+        int mode;
+        uint32_t playerMode;
+        bool cutscene;
+        std::vector<int> groups;
+    } cases[] = {
+        {"story", Game::GAME_MODE_STORY, 0, false, {0, 1, 2}},
+        {"split view", Game::GAME_MODE_STORY, 2, false, {1, 2}},
+        {"two-player", Game::GAME_MODE_VERSUS, 0, false, {1, 2}},
+        {"cutscene", Game::GAME_MODE_STORY, 0, true, {0, 3, 4, 5, 1, 6, 7, 8, 2}},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            Graphics g;
+            Viewport viewport;
+            viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+            viewport.updateBounds();
+            g.allocateViewports(2);
+            g.addViewport(&viewport);
+            world.system.mMode = c.mode;
+            world.section.mPlayerMode = c.playerMode;
+            if (c.cutscene) world.movies.mFlags |= Game::MoviePlayer::kCutscene;
+            world.section.drawParticles(g, 0);
+            HCHECK(world.particles.groups == c.groups);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, FrameBufferTextureSwapsOnceAndBack) {
+    for (int fault = 0; fault < 3; fault++) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            auto* normal = reinterpret_cast<QUTTexture*>(&section);
+            auto* other = normal + 1;
+            section.mFbTexture = normal;
+            if (fault == 1) section.restoreFBTexture();
+            section.useSpecificFBTexture(other);
+            HCHECK(section.mFbTexture == other);
+            if (fault == 2) section.useSpecificFBTexture(other);
+            section.restoreFBTexture();
+            HCHECK(section.mFbTexture == normal);
+            HCHECK(section.mSavedFbTexture == nullptr);
+        });
+        if (fault == 0) {
+            EXPECT_CHILD_OK(r);
+        } else {
+            EXPECT_FALSE(r.exited_with(0));
+            EXPECT_NE(r.err.find(fault == 1 ? "on line 1533" : "on line 1523"), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(BaseGameSection, CoopModeFollowsTheLivingCaptains) {
+    RecordingSection section;
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+    // Neither captain stands: the split view, whatever was asked.
+    for (int requested : {0, 1, 2}) {
+        section.setPlayerMode(requested);
+        EXPECT_EQ(section.mPlayerMode, 2u) << requested;
+        EXPECT_EQ(section.mSplitRatio, 0.5f);
+    }
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    section.setPlayerMode(1);
+    EXPECT_EQ(section.mPlayerMode, 1u);
+    EXPECT_EQ(section.mSplitRatio, 0.0f);
+    section.setPlayerMode(0);
+    EXPECT_EQ(section.mSplitRatio, 1.0f);
+}
+
+TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    RecordingSection section;
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 1u);
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 0u);
+    section.setPlayerMode(2);
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 2u);
+    EXPECT_EQ(section.toggles, 3);
+}
+
+// A section in a heap of its own, started as the game flow starts it.
+TEST(BaseGameSection, InitWaitsForTheGameSystem) {
+    auto r = inChild([] {
+        systest::useFakeFrameClocks();
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        HCHECK(section->display != nullptr);
+        HCHECK(section->mBlackFader && section->mWipeInFader && section->mWipeOutFader && section->mWipeOutInFader);
+        HCHECK_EQ(section->mMapMode, 2u);
+        section->init();
+        HCHECK(Game::gameSystem != nullptr);
+        HCHECK(section->systemAtInit == Game::gameSystem);
+        HCHECK(Game::gameSystem->mSection == section);
+        HCHECK(section->hioRoot && std::strcmp(section->hioRoot->name, "system") == 0);
+        HCHECK(section->mOpaqueDrawBuffers && section->mOpaqueDrawBuffers->parent == section->hioRoot);
+        HCHECK(Game::moviePlayer != nullptr);
+        HCHECK(section->mMovieDoneCallback && section->mMovieStartCallback);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, FadesReplaceEachOther) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        section->startFadeout(0.5f);
+        section->startFadein(0.5f);
+        HCHECK(section->wipe == section->mWipeInFader);
+        section->startFadewhite();
+        HCHECK(section->wipe == section->mBlackFader);
+        HCHECK_EQ(section->mBlackFader->black, 0);
+        section->startFadeblack();
+        HCHECK(section->wipe == section->mBlackFader);
+        HCHECK_EQ(section->mBlackFader->black, 1);
+        section->startFadeoutin(1.0f);
+        HCHECK(section->wipe == section->mWipeOutInFader);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[FADE]"), std::string::npos) << r.out;
+}
+
+// The switch is read at every fade: set in the middle of a run, it shows
+// from the next fade on.
+TEST(BaseGameSection, FadeLineOnlyWithTheSwitch) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        unsetenv("ZIBBET_FADE_DEBUG");
+        section->startFadeout(0.5f);
+        setenv("ZIBBET_FADE_DEBUG", "1", 1);
+        section->startFadeblack();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[FADE] startFadeout"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[FADE] startFadeblack tick="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" dt="), std::string::npos) << r.out;
+}
+
+} // namespace
