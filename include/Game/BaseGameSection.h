@@ -254,6 +254,15 @@ public:
     // The loader job of `init`: the game system made and published.
     void createGameSystem();
 
+    // The fixed memory on the loader thread, waited for with a soft pause.
+    void runFixMemorySetup();
+    // The stage's world in a heap of all the free memory left. A second one
+    // before clearHeap stops: the last stage's sound singletons still stand.
+    void setupFloatMemory();
+    // The stage's world gone with its heap; every singleton it made is null
+    // again. The sound scene manager must exist.
+    void clearHeap();
+
 private:
     void clearWorldPointers();
     void emptyFrame();
@@ -268,6 +277,11 @@ private:
 
     IDelegate1<CameraArg*>* mCameraChangeCallback = nullptr;
 };
+
+// Generates a floor from its own seed without moving the game's random
+// sequence off its course: two numbers drawn before fold back into the seed
+// after, as (a << 15) ^ b.
+void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate);
 
 // The published camera-change callback; null while no game section runs.
 extern IDelegate1<CameraArg*>* cameraChangeCallback;

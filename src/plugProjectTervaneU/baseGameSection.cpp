@@ -181,8 +181,6 @@ void BaseGameSection::waitSyncLoad(bool quiet) {
     if (!quiet && gameSystem) gameSystem->setPause(false, "waitSyncLoad", 3);
 }
 
-void BaseGameSection::setupFixAndFloatMemory() {}
-
 // ---- the frame ----
 
 void BaseGameSection::drawInit(Graphics&, int mode) {

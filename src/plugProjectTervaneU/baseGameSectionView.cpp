@@ -81,8 +81,7 @@ void BaseGameSection::setPlayerMode(int requested) {
         mSplitSpeed = 0.0f;
         if (mSplitter) mSplitter->split(0.5f);
         break;
-    default:
-        break;
+    default: break;
     }
     if (shown) {
         graphics->currentViewport = shown;
@@ -109,17 +108,10 @@ void BaseGameSection::bindSplitView() {
 
 void BaseGameSection::setCamController() {
     switch (mPlayerMode) {
-    case kFirstView:
-        bindFirstView();
-        break;
-    case kSecondView:
-        bindSecondView();
-        break;
-    case kSplitView:
-        bindSplitView();
-        break;
-    default:
-        break;
+    case kFirstView: bindFirstView(); break;
+    case kSecondView: bindSecondView(); break;
+    case kSplitView: bindSplitView(); break;
+    default: break;
     }
     onPlayerModeChanged(int(mPlayerMode));
 }
@@ -184,8 +176,7 @@ void BaseGameSection::updateSplitter() {
             mSplitRatio = ratio;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (mSplitter) mSplitter->split(mSplitRatio);
 }

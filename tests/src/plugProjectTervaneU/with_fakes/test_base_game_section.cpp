@@ -19,7 +19,16 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "System.h"
 #include "Viewport.h"
+#include "Game/CellPyramid.h"
+#include "Game/MapMgr.h"
+#include "Game/PlatMgr.h"
+#include "Game/ShadowMgr.h"
+#include "Game/itemMgr.h"
+#include "Game/pathfinder.h"
 #include "Wipe.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
+#include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/hooks/modes.h"
 
@@ -141,8 +150,7 @@ TEST(BaseGameSection, UpdateRunsTheWorldInItsOrder) {
         systest::startSystem(false);
         World world;
         world.section.doUpdate();
-        const Log want = {"anim",        "part-anim",   "entry",    "part-entry", "sim",
-                          "part-update", "2d-update", "onUpdate"};
+        const Log want = {"anim", "part-anim", "entry", "part-entry", "sim", "part-update", "2d-update", "onUpdate"};
         HCHECK(world.section.log == want);
         HCHECK_EQ(world.movies.mUpdates, 1);
     });
@@ -208,8 +216,8 @@ TEST(BaseGameSection, DrawBuffersHaveTheirNamesBucketsAndSorts) {
         section.initDrawBuffers();
         const char* opaque[] = {"normal", "normal-fogoff", "map",        "zibbi",      "post",
                                 "2d",     "first",         "postshadow", "objectlast", "farm"};
-        const char* translucent[] = {"normal", "normal",     "map",        "zibbi", "post",
-                                     "2d",     "first",      "postshadow", "objectlast", "farm"};
+        const char* translucent[] = {"normal", "normal", "map",        "zibbi",      "post",
+                                     "2d",     "first",  "postshadow", "objectlast", "farm"};
         HCHECK(std::strcmp(section.mOpaqueDrawBuffers->name, "OPA") == 0);
         HCHECK(std::strcmp(section.mTranslucentDrawBuffers->name, "XLU") == 0);
         for (int i = 0; i < 10; i++) {
@@ -242,8 +250,7 @@ TEST(BaseGameSection, DrawBufferIndexOutsideTheSetStops) {
             section.setDrawBuffer(index);
         });
         EXPECT_FALSE(r.exited_with(0)) << index;
-        EXPECT_NE(r.err.find("Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 5295"),
-                  std::string::npos)
+        EXPECT_NE(r.err.find("Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 5295"), std::string::npos)
             << index << r.err;
     }
 }
@@ -414,6 +421,80 @@ TEST(BaseGameSection, FadeLineOnlyWithTheSwitch) {
     EXPECT_EQ(r.out.find("[FADE] startFadeout"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[FADE] startFadeblack tick="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" dt="), std::string::npos) << r.out;
+}
+
+// The floor's own seed leaves the game's sequence at (a << 15) ^ b of the
+// two numbers drawn before it.
+TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
+    pc_srand(1234);
+    const uint32_t a = uint32_t(pc_rand());
+    const uint32_t b = uint32_t(pc_rand());
+    pc_srand(555);
+    const int floorFirst = pc_rand();
+    pc_srand((a << 15) ^ b);
+    const int after = pc_rand();
+
+    struct Generate final : IDelegate {
+        void invoke() override {
+            first = pc_rand();
+            for (int i = 0; i < 20; i++) pc_rand();
+        }
+        int first = -1;
+    } generate;
+    pc_srand(1234);
+    Game::seedFloorGeneration(555, generate);
+    EXPECT_EQ(generate.first, floorFirst);
+    EXPECT_EQ(pc_rand(), after);
+}
+
+bool stageSingletonsClear() {
+    return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
+           !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr;
+}
+
+TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        ZSSystem::SceneMgr scenes;
+        ZSSystem::sceneMgr = &scenes;
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            HCHECK(QKRHeap::getCurrentHeap() == section->mFloatHeap);
+            HCHECK(ZSM::objMgr && ZSM::BossBgmFader::mgr && Game::platMgr && Game::shadowMgr && Game::itemMgr);
+            HCHECK(Game::shadowMgr->parent == section->hioRoot);
+            HCHECK(section->mControllers[0] && section->mControllers[1]);
+            section->clearHeap();
+            HCHECK(stageSingletonsClear());
+            HCHECK(section->mFloatHeap == nullptr);
+            HCHECK(section->mControllers[0] == nullptr && section->mControllers[1] == nullptr);
+            HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
+        }
+        HCHECK_EQ(scenes.deletedScenes, 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
+    struct Case {
+        bool twice;
+        const char* where;
+    } cases[] = {
+        {true, "Z2Assert in \"include/ZSSystem/ZSCommon\" on line 118"},
+        {false, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+            section->setupFloatMemory();
+            if (c.twice) section->setupFloatMemory();
+            section->clearHeap();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.where;
+        EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    }
 }
 
 } // namespace
