@@ -32,6 +32,8 @@ struct DrawBuffers;
 namespace Game {
 
 class BaseItem;
+class CourseInfo;
+class SectionGenerators;
 class Creature;
 class GameLightMgr;
 class PlayCamera;
@@ -115,7 +117,7 @@ public:
     virtual void initDrawBuffers();
     virtual void initViewports(Graphics& g);
     virtual void setupFixAndFloatMemory();
-    virtual void createMapObjects() {}
+    virtual void createMapObjects();
     virtual void createLightMgr() {}
     virtual void draw3D(Graphics& g);
     virtual void draw2D(Graphics& g);
@@ -251,8 +253,20 @@ public:
     // the game system's list; the heap takes the managers and items along.
     void releaseItemManagers();
 
+    // Generators and the captains' start.
+    void setFirstNaviPosition(Vector3f& position);
+    // The day goes up by one; a new round of 30 days clears the repeating
+    // generators' marks of the four courses.
+    void advanceDay();
+    void saveGeneratorCache(CourseInfo* course);
+    // Where a captain placed anew stands: in the start matrix's frame, or
+    // beside the start position above its ground.
+    Vector3f captainStart(int index);
+    IDelegate1<Vector3f&>* mFirstNaviCallback = nullptr;
+
     // The loader job of `init`: the game system made and published.
     void createGameSystem();
+    void startCaptains();
 
     // The fixed memory on the loader thread, waited for with a soft pause.
     void runFixMemorySetup();
@@ -283,7 +297,11 @@ private:
 // after, as (a << 15) ^ b.
 void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate);
 
-// The published camera-change callback; null while no game section runs.
+// The published camera-change callback and first-captain placement; null
+// while no game section runs.
 extern IDelegate1<CameraArg*>* cameraChangeCallback;
+extern IDelegate1<Vector3f&>* firstNaviCallback;
+// The stage's five generator managers; null outside a stage.
+extern SectionGenerators* sectionGenerators;
 
 } // namespace Game

@@ -32,14 +32,17 @@ public:
     // Reads the course's files for the day: the defaults, the plants, the
     // first visit's file, the day-range files (a non-repeating one only once:
     // `nonloopUsed` keeps a bit per file, none keeps none) and the day's own
-    // file. Missing files are skipped.
-    void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed);
+    // file. Missing files are skipped (and not marked used). `loopUsed` keeps
+    // a bit per repeating file spawned in this round of 30 days; none keeps
+    // none.
+    void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
+              BitFlagArray* loopUsed = nullptr);
     void generate();
 
     // The section's start on a course: what the cache kept of it comes back
     // around the generation of the files' generators.
     void startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
-                     BitFlagArray* nonloopUsed);
+                     BitFlagArray* nonloopUsed, BitFlagArray* loopUsed = nullptr);
 
     GeneratorMgr defaultMgr;
     GeneratorMgr initMgr;
@@ -48,7 +51,7 @@ public:
     GeneratorMgr dayMgr;
 
 private:
-    void readFile(GeneratorMgr& mgr, const char* path);
+    bool readFile(GeneratorMgr& mgr, const char* path);
 };
 
 } // namespace Game

@@ -32,6 +32,7 @@
 namespace Game {
 
 IDelegate1<CameraArg*>* cameraChangeCallback = nullptr;
+IDelegate1<Vector3f&>* firstNaviCallback = nullptr;
 
 namespace {
 

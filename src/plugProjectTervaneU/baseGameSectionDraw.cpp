@@ -3,6 +3,9 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/SectionGenerators.h"
+#include "Game/pathfinder.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
 #include "QSystem/Q3D/Q3DSys.h"
@@ -136,10 +139,20 @@ void BaseGameSection::doViewCalc() {
     if (particleMgr) particleMgr->doViewCalc();
 }
 
+// The generators show their markers around the first captain.
 void BaseGameSection::doAnimation() {
+    const bool encyclopedia = gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA;
+    if (!encyclopedia && sectionGenerators && naviMgr && naviMgr->objects && naviMgr->capacity > 0) {
+        const Vector3f cursor = naviMgr->objects[0].getPosition();
+        for (GeneratorMgr* mgr :
+             {&sectionGenerators->defaultMgr, &sectionGenerators->initMgr, &sectionGenerators->limitMgr,
+              &sectionGenerators->plantsMgr, &sectionGenerators->dayMgr})
+            mgr->setViewPosition(cursor);
+    }
+    if (pathfinder) pathfinder->update();
     if (gameSystem) gameSystem->doAnimation();
     if (particleMgr && !(gameSystem && gameSystem->mEffectPause)) particleMgr->doAnimation();
-    if (gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return;
+    if (encyclopedia) return;
     updateSplitter();
 }
 

@@ -7,7 +7,9 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/GeneratorCache.h"
 #include "Game/PlatMgr.h"
+#include "Game/SectionGenerators.h"
 #include "Game/ShadowMgr.h"
 #include "Game/itemMgr.h"
 #include "Game/pathfinder.h"
@@ -101,10 +103,21 @@ void BaseGameSection::clearHeap() {
     releaseItemManagers();
     if (gameSystem && mapMgr) gameSystem->detachObjectMgr(mapMgr);
     mapMgr = nullptr;
+    if (sectionGenerators) {
+        for (GeneratorMgr* mgr :
+             {&sectionGenerators->defaultMgr, &sectionGenerators->initMgr, &sectionGenerators->limitMgr,
+              &sectionGenerators->plantsMgr, &sectionGenerators->dayMgr})
+            mgr->removeFromParent();
+        sectionGenerators = nullptr;
+    }
+    // The stage's generators go with its heap; the cache only lets go of them.
+    if (generatorCache)
+        while (CNode* node = generatorCache->generatorList.child) node->removeFromParent();
     onClearHeap();
     platMgr = nullptr;
     shadowMgr = nullptr;
     pathfinder = nullptr;
+    if (firstNaviCallback == mFirstNaviCallback) firstNaviCallback = nullptr;
     mSplitBlendCamera = nullptr;
     delete mControllers[0];
     delete mControllers[1];

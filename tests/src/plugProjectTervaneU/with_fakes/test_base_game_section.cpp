@@ -25,7 +25,12 @@
 #include "Game/ShadowMgr.h"
 #include "Game/itemMgr.h"
 #include "Game/pathfinder.h"
+#include "BitFlagArray.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/TimeMgr.h"
 #include "Wipe.h"
+#include "tests/support/null_map.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -495,6 +500,81 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
         EXPECT_FALSE(r.exited_with(0)) << c.where;
         EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
     }
+}
+
+TEST(BaseGameSection, NewRoundClearsTheRepeatingMarksOfTheFourCourses) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        system.mTimeMgr = new Game::TimeMgr();
+        static uint8_t bits[5][2];
+        std::vector<BitFlagArray>& loops = Game::playData().mLimitGens[1];
+        loops.clear();
+        for (auto& b : bits) {
+            loops.emplace_back(8, b);
+            loops.back().setFlag(0);
+        }
+        system.mTimeMgr->mDayCount = 29;
+        section.advanceDay();
+        HCHECK_EQ(system.mTimeMgr->mDayCount, 30);
+        for (int c = 0; c < 4; c++) HCHECK(!loops[std::size_t(c)].isFlag(0));
+        HCHECK(loops[4].isFlag(0)); // only the four courses
+        for (auto& marks : loops) marks.setFlag(0);
+        section.advanceDay();
+        HCHECK_EQ(system.mTimeMgr->mDayCount, 31);
+        for (auto& marks : loops) HCHECK(marks.isFlag(0));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, OneCaptainLeftOverStops) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::NaviMgr captains;
+        Game::naviMgr = &captains;
+        captains.liveCount = 1;
+        section.createMapObjects();
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: KESHIMASU!\n in \"src/plugProjectTervaneU/baseGameSection\" on line 2853"),
+              std::string::npos)
+        << r.err;
+}
+
+struct StartMap : zbtest::NullMap {
+    void getStartPosition(Vector3f& out, int) override { out = Vector3f(100.0f, 5.0f, -20.0f); }
+    const Matrix34f* getStartMatrix() override { return withMatrix ? &frame : nullptr; }
+    float getMinY(const Vector3f&) override { return 3.0f; }
+    bool withMatrix = false;
+    Matrix34f frame;
+};
+
+TEST(BaseGameSection, CaptainsStartBesideTheStartOrInItsFrame) {
+    StartMap map;
+    Game::mapMgr = &map;
+    RecordingSection section;
+    const Vector3f first = section.captainStart(0);
+    const Vector3f second = section.captainStart(1);
+    EXPECT_FLOAT_EQ(first.x, 100.0f - 4.526f);
+    EXPECT_FLOAT_EQ(first.y, 3.0f + 8.5f);
+    EXPECT_FLOAT_EQ(first.z, -20.0f + 7.453f);
+    EXPECT_FLOAT_EQ(second.x, 100.0f + 18.082f);
+    EXPECT_FLOAT_EQ(second.y, 3.0f + 8.5f);
+    EXPECT_FLOAT_EQ(second.z, -20.0f - 11.482f);
+
+    // A start frame turned a quarter about the vertical and moved: the
+    // offsets turn with it, and they stand on the ground.
+    map.withMatrix = true;
+    map.frame = Matrix34f{};
+    map.frame.m[0][0] = 0.0f, map.frame.m[0][2] = 1.0f, map.frame.m[0][3] = 10.0f;
+    map.frame.m[1][1] = 1.0f, map.frame.m[1][3] = 0.0f;
+    map.frame.m[2][0] = -1.0f, map.frame.m[2][2] = 0.0f, map.frame.m[2][3] = 20.0f;
+    const Vector3f framed = section.captainStart(0);
+    EXPECT_FLOAT_EQ(framed.x, 10.0f + 2.0f);
+    EXPECT_FLOAT_EQ(framed.y, 3.0f);
+    EXPECT_FLOAT_EQ(framed.z, 20.0f + 40.0f);
+    Game::mapMgr = nullptr;
 }
 
 } // namespace
