@@ -30,6 +30,7 @@
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
 #include "Wipe.h"
+#include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
 #include "ZSM/ObjMgr.h"
 #include "ZSM/SoundSingletons.h"
@@ -575,6 +576,61 @@ TEST(BaseGameSection, CaptainsStartBesideTheStartOrInItsFrame) {
     EXPECT_FLOAT_EQ(framed.y, 3.0f);
     EXPECT_FLOAT_EQ(framed.z, 20.0f + 40.0f);
     Game::mapMgr = nullptr;
+}
+
+struct MovieDoneSection : RecordingSection {
+    void onMovieDone(Game::MovieConfig*, uint32_t a, uint32_t) override { doneWith = int(a); }
+    int doneWith = -1;
+};
+
+// A cutscene that ends while a creature is zoomed takes the creature along.
+TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
+    MovieDoneSection section;
+    crtest::Probe shown;
+    shown.setAlive(true);
+    section.mZoomTarget = &shown;
+    section.mZoomState = 3;
+    section.onMovieDoneCallback(nullptr, 7, 0);
+    EXPECT_EQ(section.doneWith, 7);
+    EXPECT_FALSE(shown.isAlive());
+    EXPECT_EQ(section.mZoomTarget, nullptr);
+    EXPECT_EQ(section.mZoomState, 0u);
+    // Without a zoom only the hook hears of it.
+    section.onMovieDoneCallback(nullptr, 8, 0);
+    EXPECT_EQ(section.doneWith, 8);
+}
+
+// The first completed hand-over of a story game with flag 37 and not 38
+// plays the second captain's arrival, once.
+TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        Game::MoviePlayer movies;
+        Game::NaviMgr captains;
+        Game::playData().setDemoFlag(37);
+        Game::naviMgr = &captains;
+        // Without a second captain the arrival cannot play.
+        section.onCameraChangeDone(nullptr);
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: wemmet null in \"src/plugProjectTervaneU/baseGameSection\" on line 3088"),
+              std::string::npos)
+        << r.err;
+
+    auto once = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        Game::MoviePlayer movies;
+        // Flag 38 already set: nothing plays and no captain is asked for.
+        Game::playData().setDemoFlag(37);
+        Game::playData().setDemoFlag(38);
+        section.onCameraChangeDone(nullptr);
+        HCHECK_EQ(movies.mRequests, 0);
+    });
+    EXPECT_CHILD_OK(once);
 }
 
 } // namespace
