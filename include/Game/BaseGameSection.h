@@ -54,6 +54,7 @@ class Item;
 class BaseGameSection : public BaseHIOSection {
 public:
     static constexpr int kDrawBufferCount = 10;
+    class ZoomCamera;
     enum PlayerMode : uint32_t { kFirstView = 0, kSecondView = 1, kSplitView = 2 };
 
     // Runs inside the heap the game flow made for the derived section.
@@ -227,7 +228,7 @@ public:
     Creature* mZoomTarget = nullptr;
     float mZoomScale = 0.0f;
     IDelegate1<Rect<float>&>* mZoomRectCallback = nullptr;
-    void* mZoomCamera = nullptr;
+    ZoomCamera* mZoomCamera = nullptr;
     QUTTexture* mFbTexture = nullptr;
     QUTTexture* mSavedFbTexture = nullptr;
     int mFbCaptureX = 0;
@@ -252,6 +253,13 @@ public:
     // Before the stage's heap goes: the globals cleared, the registry off
     // the game system's list; the heap takes the managers and items along.
     void releaseItemManagers();
+
+    // The treasure zoom.
+    void setZoomTarget(Creature* target);
+    void startTreasureZoom();
+    // The zoom's start for an object of that rough radius, centre distance
+    // and type.
+    void frameZoom(float radius, float centre, int16_t typeId);
 
     // Generators and the captains' start.
     void setFirstNaviPosition(Vector3f& position);

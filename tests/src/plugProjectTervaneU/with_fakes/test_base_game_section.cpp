@@ -3,6 +3,7 @@
 // its fades.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/TimeMgr.h"
+#include "Game/ZoomCamera.h"
 #include "Wipe.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
@@ -631,6 +633,41 @@ TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
         HCHECK_EQ(movies.mRequests, 0);
     });
     EXPECT_CHILD_OK(once);
+}
+
+// The stick turns the zoom within its band; a frame that moves nothing
+// makes no sound, pushing against the band's end included.
+TEST(BaseGameSection, ZoomCameraStaysInItsBand) {
+    using Zoom = Game::BaseGameSection::ZoomCamera;
+    Zoom camera;
+    camera.mBasePolar = camera.mPolar = 0.7853982f;
+    camera.mDistance = 100.0f;
+    EXPECT_FALSE(camera.turn(0.1f, -0.19f)); // inside the dead zone
+    for (int i = 0; i < 40; i++) camera.turn(0.0f, -1.0f);
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar + Zoom::kPolarBand, 1e-6f);
+    EXPECT_FALSE(camera.turn(0.0f, -1.0f)); // at the end: no move, no sound
+    EXPECT_TRUE(camera.turn(0.5f, -1.0f));  // turning round still moves
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar + Zoom::kPolarBand, 1e-6f);
+    for (int i = 0; i < 80; i++) camera.turn(0.0f, 1.0f);
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar - Zoom::kPolarBand, 1e-6f);
+    EXPECT_GE(camera.mYaw, 0.0f);
+    EXPECT_LT(camera.mYaw, 6.2831855f);
+    // The eye stays at its distance from the target.
+    const Vector3f d = camera.mPosition - camera.mTarget;
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 100.0f, 0.5f);
+}
+
+TEST(BaseGameSection, ZoomFramesTheWideTreasureFromFurther) {
+    RecordingSection section;
+    section.frameZoom(30.0f, 12.0f, 1029);
+    const float usual = section.mZoomCamera->mFullDistance;
+    EXPECT_EQ(section.mZoomState, 1u);
+    EXPECT_EQ(section.mZoomScale, 0.0f);
+    EXPECT_FLOAT_EQ(section.mZoomCamera->mDistance, 0.75f * usual);
+    EXPECT_FLOAT_EQ(section.mZoomCamera->mTarget.y, 12.0f);
+    section.frameZoom(30.0f, 12.0f, 1030);
+    EXPECT_NEAR(section.mZoomCamera->mFullDistance, 1.5f * usual, 1e-3f * usual);
+    delete section.mZoomCamera;
 }
 
 } // namespace
