@@ -254,6 +254,17 @@ public:
     // the game system's list; the heap takes the managers and items along.
     void releaseItemManagers();
 
+    // Co-op: whose Start press serves the pause menu, and its pad.
+    bool updateActingPlayer();
+    Controller* getActingController();
+    // Each frame: both living captains take the split view by themselves.
+    void checkCoopSplit();
+    // Each drawn frame: the merge of the two cameras into one shared view.
+    void updateCoopMergedCamera();
+    int mActingPlayer = 0;
+    // 1: two separate views; 0: one shared view.
+    float mCoopMergeBlend = 1.0f;
+
     // The treasure zoom.
     void setZoomTarget(Creature* target);
     void startTreasureZoom();
@@ -299,6 +310,12 @@ private:
 
     IDelegate1<CameraArg*>* mCameraChangeCallback = nullptr;
 };
+
+// One frame of the co-op merge blend for captains `apart` at the cameras'
+// mean distance: it heads for the shared view (0) when they are close, for
+// two views (1) when they part, and keeps its way in between; a full change
+// takes 0.45 s.
+float coopBlendStep(float blend, float apart, float meanDistance, float frameTime);
 
 // Generates a floor from its own seed without moving the game's random
 // sequence off its course: two numbers drawn before fold back into the seed

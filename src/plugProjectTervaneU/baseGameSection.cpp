@@ -195,6 +195,7 @@ bool BaseGameSection::requestExitAndWait() {
 
 bool BaseGameSection::doUpdate() {
     if (gameSystem) gameSystem->update();
+    checkCoopSplit();
     if (Screen::game2DMgr) Screen::game2DMgr->update();
     doAnimation();
     doEntry();
@@ -243,6 +244,7 @@ void BaseGameSection::updateMoviePlayer() {
 }
 
 void BaseGameSection::doDraw(Graphics& g) {
+    updateCoopMergedCamera();
     draw3D(g);
     onDraw3DDone(g);
     draw2D(g);

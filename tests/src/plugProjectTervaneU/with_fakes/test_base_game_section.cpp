@@ -670,4 +670,28 @@ TEST(BaseGameSection, ZoomFramesTheWideTreasureFromFurther) {
     delete section.mZoomCamera;
 }
 
+// Between the two marks the blend keeps the way it was going; outside co-op
+// it is held at 1.
+TEST(BaseGameSection, CoopBlendKeepsItsWayBetweenTheMarks) {
+    const float lavg = 200.0f;
+    float falling = 0.3f;
+    float rising = 0.7f;
+    for (int frame = 0; frame < 30; frame++) {
+        falling = Game::coopBlendStep(falling, 0.5f * lavg, lavg, 1.0f / 30.0f);
+        rising = Game::coopBlendStep(rising, 0.5f * lavg, lavg, 1.0f / 30.0f);
+    }
+    EXPECT_EQ(falling, 0.0f);
+    EXPECT_EQ(rising, 1.0f);
+    // Past the marks the goal is set whatever the blend; one frame moves at
+    // most the frame time over 0.45 s.
+    EXPECT_NEAR(Game::coopBlendStep(0.7f, 0.3f * lavg, lavg, 0.045f), 0.6f, 1e-6f);
+    EXPECT_NEAR(Game::coopBlendStep(0.3f, 0.7f * lavg, lavg, 0.045f), 0.4f, 1e-6f);
+
+    zbtest::fake::sysVTU::modes().coopMergedCamera = false;
+    RecordingSection section;
+    section.mCoopMergeBlend = 0.2f;
+    section.updateCoopMergedCamera();
+    EXPECT_EQ(section.mCoopMergeBlend, 1.0f);
+}
+
 } // namespace
