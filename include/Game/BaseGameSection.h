@@ -51,6 +51,21 @@ namespace ItemBigFountain {
 class Item;
 }
 
+// One firefly of the section's glow effect.
+struct Firefly {
+    Vector3f position;
+    Vector3f heading; // horizontal, unit length
+    Vector3f wander;  // the direction the heading turns toward
+    float speed;      // units per second, 5..13
+    float hover;      // above the ground, 8..40
+    float wanderTimer;
+    float glowPhase;
+    float glowRate;
+    float age;
+    float life; // seconds, 7..15
+};
+constexpr int kFireflyCount = 70;
+
 class BaseGameSection : public BaseHIOSection {
 public:
     static constexpr int kDrawBufferCount = 10;
@@ -264,6 +279,20 @@ public:
     int mActingPlayer = 0;
     // 1: two separate views; 0: one shared view.
     float mCoopMergeBlend = 1.0f;
+
+    // Fireflies: one placed anew within 520 units of the centre; whether
+    // they show (the setting on, story above ground, an active captain);
+    // one step of all around the centre (the first places them at random
+    // ages); the step of a drawn viewport.
+    static void respawnFirefly(Firefly& firefly, float cx, float cz, bool randomAge);
+    static bool firefliesShown();
+    static void stepFireflies(float cx, float cz, float frameTime);
+    void drawFireflies(Viewport* viewport);
+    // Null until the first step.
+    static const Firefly* fireflies();
+    static Firefly* fireflyForTest(int index);
+    // Test-only: the array, texture and random state as at the start.
+    static void resetFirefliesForTest();
 
     // The treasure zoom.
     void setZoomTarget(Creature* target);

@@ -32,6 +32,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/ZoomCamera.h"
 #include "Wipe.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
 #include "ZSM/ObjMgr.h"
@@ -692,6 +693,73 @@ TEST(BaseGameSection, CoopBlendKeepsItsWayBetweenTheMarks) {
     section.mCoopMergeBlend = 0.2f;
     section.updateCoopMergedCamera();
     EXPECT_EQ(section.mCoopMergeBlend, 1.0f);
+}
+
+// Fireflies show only with the setting, in story play above ground, with an
+// active captain.
+TEST(BaseGameSection, FirefliesOnlyAboveGroundInStoryPlay) {
+    struct Case {
+        const char* what;
+        int setting, mode;
+        bool cave, captain, shown;
+    } cases[] = {
+        {"story", 1, Game::GAME_MODE_STORY, false, true, true},
+        {"setting off", 0, Game::GAME_MODE_STORY, false, true, false},
+        {"cave", 1, Game::GAME_MODE_STORY, true, true, false},
+        {"two-player", 1, Game::GAME_MODE_VERSUS, false, true, false},
+        {"challenge", 1, Game::GAME_MODE_CHALLENGE_1P, false, true, false},
+        {"no captain", 1, Game::GAME_MODE_STORY, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            system.mMode = c.mode;
+            system.mIsInCave = c.cave;
+            zbtest::fake::game::daySettings().fireflies = c.setting;
+            Game::NaviMgr captains;
+            if (c.captain) Game::naviMgr = &captains;
+            HCHECK_EQ(Game::BaseGameSection::firefliesShown(), c.shown && Game::naviMgr->getActiveNavi());
+            if (!c.shown) {
+                Viewport viewport;
+                section.drawFireflies(&viewport);
+                HCHECK(Game::BaseGameSection::fireflies() == nullptr);
+            }
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, FirefliesStartAtRandomAgesAndComeBackWithinRange) {
+    Game::BaseGameSection::resetFirefliesForTest();
+    Game::BaseGameSection::stepFireflies(1000.0f, -500.0f, 0.0f);
+    const Game::Firefly* flies = Game::BaseGameSection::fireflies();
+    ASSERT_NE(flies, nullptr);
+    int young = 0;
+    for (int i = 0; i < Game::kFireflyCount; i++) {
+        const Game::Firefly& f = flies[i];
+        const float dx = f.position.x - 1000.0f;
+        const float dz = f.position.z + 500.0f;
+        EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f);
+        EXPECT_GE(f.speed, 5.0f);
+        EXPECT_LT(f.speed, 13.0f);
+        EXPECT_GE(f.life, 7.0f);
+        EXPECT_LT(f.life, 15.0f);
+        if (f.age < 1.2f) young++;
+    }
+    EXPECT_LT(young, Game::kFireflyCount / 2); // not all fading in together
+
+    // One carried beyond 650 units comes back within 520, with a fresh life.
+    Game::Firefly* far = Game::BaseGameSection::fireflyForTest(3);
+    far->position = Vector3f(1000.0f + 651.0f, 0.0f, -500.0f);
+    far->age = 1.0f;
+    Game::BaseGameSection::stepFireflies(1000.0f, -500.0f, 1.0f / 30.0f);
+    const float dx = far->position.x - 1000.0f;
+    const float dz = far->position.z + 500.0f;
+    EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f);
+    EXPECT_EQ(far->age, 0.0f);
+    Game::BaseGameSection::resetFirefliesForTest();
 }
 
 } // namespace
