@@ -73,7 +73,7 @@ public:
     enum PlayerMode : uint32_t { kFirstView = 0, kSecondView = 1, kSplitView = 2 };
 
     // Runs inside the heap the game flow made for the derived section.
-    explicit BaseGameSection(QKRHeap* heap);
+    explicit BaseGameSection(QKRHeap* heap_);
     // A section with no heap, display or faders of its own: the hooks alone,
     // for play objects that only call into the current section.
     BaseGameSection();

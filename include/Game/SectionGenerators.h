@@ -4,6 +4,7 @@
 // the game sections exist this is their generator part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Game/Generator.h"
@@ -43,6 +44,10 @@ public:
     // around the generation of the files' generators.
     void startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
                      BitFlagArray* nonloopUsed, BitFlagArray* loopUsed = nullptr);
+
+    // The five managers in their order: default, first visit, limit,
+    // plants, day.
+    std::array<GeneratorMgr*, 5> roots() { return {&defaultMgr, &initMgr, &limitMgr, &plantsMgr, &dayMgr}; }
 
     GeneratorMgr defaultMgr;
     GeneratorMgr initMgr;

@@ -78,9 +78,9 @@ struct MovieStartHook final : IDelegate {
 
 BaseGameSection::BaseGameSection() { ItemMgr::clearGlobalPointers(); }
 
-BaseGameSection::BaseGameSection(QKRHeap* heap) : BaseHIOSection(heap) {
+BaseGameSection::BaseGameSection(QKRHeap* heap_) : BaseHIOSection(heap_) {
     mFbCaptureFlags = 0;
-    setDisplay(QFWDisplay::createManager(nullptr, this->heap, 2, false), kFlatFrameRate);
+    setDisplay(QFWDisplay::createManager(nullptr, heap, 2, false), kFlatFrameRate);
     mMapMode = 2;
     mZoomTarget = nullptr;
     mZoomCamera = nullptr;

@@ -144,10 +144,7 @@ void BaseGameSection::doAnimation() {
     const bool encyclopedia = gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA;
     if (!encyclopedia && sectionGenerators && naviMgr && naviMgr->objects && naviMgr->capacity > 0) {
         const Vector3f cursor = naviMgr->objects[0].getPosition();
-        for (GeneratorMgr* mgr :
-             {&sectionGenerators->defaultMgr, &sectionGenerators->initMgr, &sectionGenerators->limitMgr,
-              &sectionGenerators->plantsMgr, &sectionGenerators->dayMgr})
-            mgr->setViewPosition(cursor);
+        for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->setViewPosition(cursor);
     }
     if (pathfinder) pathfinder->update();
     if (gameSystem) gameSystem->doAnimation();

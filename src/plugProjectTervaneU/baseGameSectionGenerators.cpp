@@ -46,9 +46,7 @@ BitFlagArray* courseMarks(int list, int course) {
 void BaseGameSection::createMapObjects() {
     auto* generators = new SectionGenerators();
     sectionGenerators = generators;
-    for (GeneratorMgr* mgr : {&generators->defaultMgr, &generators->initMgr, &generators->limitMgr,
-                              &generators->plantsMgr, &generators->dayMgr})
-        addGenNode(mgr);
+    for (GeneratorMgr* mgr : generators->roots()) addGenNode(mgr);
     mFirstNaviCallback = new Delegate1<BaseGameSection, Vector3f&>(this, &BaseGameSection::setFirstNaviPosition);
     firstNaviCallback = mFirstNaviCallback;
     if (mapMgr && mapMgr->courseInfo && generatorCache) {

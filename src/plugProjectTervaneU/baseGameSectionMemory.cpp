@@ -104,10 +104,7 @@ void BaseGameSection::clearHeap() {
     if (gameSystem && mapMgr) gameSystem->detachObjectMgr(mapMgr);
     mapMgr = nullptr;
     if (sectionGenerators) {
-        for (GeneratorMgr* mgr :
-             {&sectionGenerators->defaultMgr, &sectionGenerators->initMgr, &sectionGenerators->limitMgr,
-              &sectionGenerators->plantsMgr, &sectionGenerators->dayMgr})
-            mgr->removeFromParent();
+        for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->removeFromParent();
         sectionGenerators = nullptr;
     }
     // The stage's generators go with its heap; the cache only lets go of them.

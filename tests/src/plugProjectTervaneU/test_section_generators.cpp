@@ -45,6 +45,19 @@ TEST(SectionGenerators, DayRangeFilesByDay) {
     }
 }
 
+// In a child: a fresh heap and generator state, and the stage list read
+// from its text.
+struct OneCourse {
+    Game::Stages stages{Game::Stages::Empty{}};
+    explicit OneCourse(const std::string& list) {
+        heaptest::makeRoot(8u << 20);
+        gentest::resetGenerators();
+        gentest::TextStream text(list);
+        stages.read(text.stream);
+    }
+    Game::CourseInfo& course() { return *stages.getCourseInfo(0); }
+};
+
 std::string oneGenerator(int hp) {
     GeneratorRecord g;
     g.reserved = 3;
@@ -68,12 +81,8 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
     c.loop = {{"b.txt", 35, 39, 40}};
     const std::string list = stagesText({c});
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        heaptest::makeRoot(8u << 20);
-        gentest::resetGenerators();
-        Game::Stages stages{Game::Stages::Empty{}};
-        gentest::TextStream text(list);
-        stages.read(text.stream);
-        Game::CourseInfo& course = *stages.getCourseInfo(0);
+        OneCourse one(list);
+        Game::CourseInfo& course = one.course();
         Game::GeneratorCache cache(1);
         uint8_t bits[2] = {0, 0};
         BitFlagArray used(8, bits);
@@ -118,12 +127,8 @@ TEST(SectionGenerators, RepeatingFilesOnceARoundAndMissingFilesNotUsedUp) {
     c.loop = {{"b.txt", 30, 33, 7}};
     const std::string list = stagesText({c});
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        heaptest::makeRoot(8u << 20);
-        gentest::resetGenerators();
-        Game::Stages stages{Game::Stages::Empty{}};
-        gentest::TextStream text(list);
-        stages.read(text.stream);
-        Game::CourseInfo& course = *stages.getCourseInfo(0);
+        OneCourse one(list);
+        Game::CourseInfo& course = one.course();
         uint8_t nonloopBits[2] = {0, 0};
         uint8_t loopBits[2] = {0, 0};
         BitFlagArray nonloopUsed(8, nonloopBits);

@@ -13,7 +13,7 @@ using heaptest::inChild;
 namespace {
 
 struct PlainHIOSection : Game::BaseHIOSection {
-    explicit PlainHIOSection(QKRHeap* heap) : Game::BaseHIOSection(heap) {}
+    explicit PlainHIOSection(QKRHeap* heap_) : Game::BaseHIOSection(heap_) {}
     bool doUpdate() override { return true; }
     void doDraw(Graphics&) override {}
 };
