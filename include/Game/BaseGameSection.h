@@ -9,6 +9,7 @@
 
 #include "Delegate.h"
 #include "DvdThread.h"
+#include "FrameLoopServices.h"
 #include "Game/BaseHIOSection.h"
 #include "Vector3.h"
 
@@ -315,6 +316,7 @@ public:
     // The loader job of `init`: the game system made and published.
     void createGameSystem();
     void startCaptains();
+    void installFrameServices();
 
     // The fixed memory on the loader thread, waited for with a soft pause.
     void runFixMemorySetup();
@@ -338,6 +340,10 @@ private:
     void bindSplitView();
 
     IDelegate1<CameraArg*>* mCameraChangeCallback = nullptr;
+    // The frame loop's services while this section runs: those it found,
+    // with its own entry for frames drawn without an update.
+    FrameLoopServices mFrameServices{};
+    const FrameLoopServices* mServicesBefore = nullptr;
 };
 
 // One frame of the co-op merge blend for captains `apart` at the cameras'

@@ -108,6 +108,7 @@ void BaseGameSection::clearWorldPointers() {
 }
 
 BaseGameSection::~BaseGameSection() {
+    if (mServicesBefore && &sectionFrameLoopServices() == &mFrameServices) sectionSetFrameLoopServices(mServicesBefore);
     if (cameraChangeCallback == mCameraChangeCallback) cameraChangeCallback = nullptr;
     ItemMgr::clearGlobalPointers();
     if (!heap) return;
@@ -164,6 +165,16 @@ void BaseGameSection::init() {
     mFbCaptureX = mFbCaptureY = 0;
     onInit();
     mZoomState = 0;
+    installFrameServices();
+}
+
+// A frame drawn without an update enters the world again once per new 3D
+// pass, so the next one never draws empty buffers.
+void BaseGameSection::installFrameServices() {
+    mServicesBefore = &sectionFrameLoopServices();
+    mFrameServices = *mServicesBefore;
+    mFrameServices.heldFrame = &BaseGameSection::entryCurrentIfNewFrame;
+    sectionSetFrameLoopServices(&mFrameServices);
 }
 
 void BaseGameSection::startSyncLoad(IDelegate* job, bool quiet) {

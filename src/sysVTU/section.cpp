@@ -138,6 +138,7 @@ void holdAfterWipeOut(WipeBase* wipe) {
 
 const FrameLoopServices& sectionFrameLoopStandIns() { return kStandIns; }
 void sectionSetFrameLoopServices(const FrameLoopServices* services) { gServices = services ? services : &kStandIns; }
+const FrameLoopServices& sectionFrameLoopServices() { return *gServices; }
 
 void sectionSetHoldClock(std::int64_t (*nowNs)()) { gHold.now = nowNs ? nowNs : monotonicNs; }
 bool sectionHoldingBlack() { return gHold.holding; }

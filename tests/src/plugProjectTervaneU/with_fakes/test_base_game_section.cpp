@@ -391,6 +391,12 @@ TEST(BaseGameSection, InitWaitsForTheGameSystem) {
         HCHECK(section->mOpaqueDrawBuffers && section->mOpaqueDrawBuffers->parent == section->hioRoot);
         HCHECK(Game::moviePlayer != nullptr);
         HCHECK(section->mMovieDoneCallback && section->mMovieStartCallback);
+        // Frames drawn without an update enter through the section; its end
+        // gives the loop its services back.
+        HCHECK(sectionFrameLoopServices().heldFrame == &Game::BaseGameSection::entryCurrentIfNewFrame);
+        HCHECK(sectionFrameLoopServices().vrOn == sectionFrameLoopStandIns().vrOn);
+        delete section;
+        HCHECK(&sectionFrameLoopServices() == &sectionFrameLoopStandIns());
     });
     EXPECT_CHILD_OK(r);
 }
