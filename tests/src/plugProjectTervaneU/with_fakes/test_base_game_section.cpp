@@ -81,6 +81,8 @@ struct RecordingSection : Game::BaseGameSection {
     void onUpdate() override { log.push_back("onUpdate"); }
     void onTogglePlayer() override { toggles++; }
     void onInit() override { systemAtInit = Game::gameSystem; }
+    void onHalt() override { halts++; }
+    int halts = 0;
     Log log;
     int toggles = 0;
     Game::GameSystem* systemAtInit = nullptr;
@@ -766,6 +768,42 @@ TEST(BaseGameSection, FirefliesStartAtRandomAgesAndComeBackWithinRange) {
     EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f);
     EXPECT_EQ(far->age, 0.0f);
     Game::BaseGameSection::resetFirefliesForTest();
+}
+
+// Only a viewport that is on and at least a pixel each way gets its view
+// set up in the update.
+TEST(BaseGameSection, HiddenOrTinyViewportsGetNoView) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        RecordingMgr mgr(section->log);
+        system.addObjectMgr(&mgr);
+        Viewport shown, tiny, off;
+        shown.setRect(Rectf{0.0f, 0.0f, 640.0f, 240.0f});
+        tiny.setRect(Rectf{0.0f, 0.0f, 0.5f, 240.0f});
+        off.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+        off.flags |= Viewport::kOff;
+        section->graphics->allocateViewports(3);
+        for (Viewport* v : {&shown, &tiny, &off}) {
+            v->updateBounds();
+            section->graphics->addViewport(v);
+        }
+        section->doUpdate();
+        int views = 0;
+        for (const std::string& phase : section->log) views += phase == "setView";
+        HCHECK_EQ(views, 1);
+        section->graphics->clearViewports();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, OnlyTheClosingFadeHalts) {
+    RecordingSection section;
+    Graphics g;
+    for (int mode : {0, 1, 3, 2}) section.drawInit(g, mode);
+    EXPECT_EQ(section.halts, 1);
 }
 
 } // namespace
