@@ -288,7 +288,7 @@ public:
     static void respawnFirefly(Firefly& firefly, float cx, float cz, bool randomAge);
     static bool firefliesShown();
     static void stepFireflies(float cx, float cz, float frameTime);
-    void drawFireflies(Viewport* viewport);
+    void drawFireflies(Graphics& g, Viewport* viewport);
     // Null until the first step.
     static const Firefly* fireflies();
     static Firefly* fireflyForTest(int index);

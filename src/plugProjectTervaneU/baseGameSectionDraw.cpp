@@ -195,7 +195,7 @@ void BaseGameSection::drawParticles(Graphics& g, int index) {
     if (cutscenePlays())
         for (int group : {6, 7, 8}) particleMgr->drawGroup(group, viewport);
     particleMgr->drawGroup(2, viewport);
-    drawFireflies(viewport);
+    drawFireflies(g, viewport);
 }
 
 void BaseGameSection::draw2D(Graphics& g) {

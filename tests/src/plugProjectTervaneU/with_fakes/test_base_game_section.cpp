@@ -32,6 +32,8 @@
 #include "Game/TimeMgr.h"
 #include "Game/ZoomCamera.h"
 #include "Wipe.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
+#include "tests/support/gx_recorder.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
 #include "tests/src/plugProjectTervaneU/creature_fixture.h"
 #include "tests/support/null_map.h"
@@ -731,7 +733,8 @@ TEST(BaseGameSection, FirefliesOnlyAboveGroundInStoryPlay) {
             HCHECK_EQ(Game::BaseGameSection::firefliesShown(), c.shown && Game::naviMgr->getActiveNavi());
             if (!c.shown) {
                 Viewport viewport;
-                section.drawFireflies(&viewport);
+                Graphics g;
+                section.drawFireflies(g, &viewport);
                 HCHECK(Game::BaseGameSection::fireflies() == nullptr);
             }
         });
@@ -804,6 +807,60 @@ TEST(BaseGameSection, OnlyTheClosingFadeHalts) {
     Graphics g;
     for (int mode : {0, 1, 3, 2}) section.drawInit(g, mode);
     EXPECT_EQ(section.halts, 1);
+}
+
+// With a captain in play, each drawn view draws every firefly's halo and
+// core, additive and depth-tested without depth writes, and then writes
+// depth and stops blending again.
+struct FireflyDrawTest : zbtest::NaviPoolTest {
+    void SetUp() override {
+        zbtest::NaviPoolTest::SetUp();
+        Game::gameSystem = &system;
+        first->mController = &pad;
+        zbtest::fake::game::daySettings().fireflies = 1;
+        Game::BaseGameSection::resetFirefliesForTest();
+        gxrec::reset();
+    }
+    void TearDown() override {
+        zbtest::fake::game::daySettings().fireflies = 0;
+        Game::BaseGameSection::resetFirefliesForTest();
+        Game::gameSystem = nullptr;
+        zbtest::NaviPoolTest::TearDown();
+    }
+    RecordingSection section;
+    Game::GameSystem system{&section};
+};
+
+TEST_F(FireflyDrawTest, EachFireflyGlowsAsHaloAndCore) {
+    Graphics g;
+    Viewport viewport;
+    section.drawFireflies(g, &viewport);
+    ASSERT_NE(Game::BaseGameSection::fireflies(), nullptr);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), size_t(2 * Game::kFireflyCount));
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXPosition3f), size_t(8 * Game::kFireflyCount));
+    // The depth mode in force at the first quad: no depth writes.
+    const gxrec::Call* depth = nullptr;
+    for (const gxrec::Call& c : gxrec::calls()) {
+        if (c.fn == gxrec::Fn::GXBegin) break;
+        if (c.fn == gxrec::Fn::GXSetZMode) depth = &c;
+    }
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->i[1], 3); // less or equal
+    EXPECT_EQ(depth->i[2], 0);
+    EXPECT_EQ(gxrec::last(gxrec::Fn::GXSetZMode)->i[2], 1);
+    // The camera looks along its third row: the centre lies 150 ahead.
+    const Vector3f captain = first->getPosition();
+    const Game::Firefly* flies = Game::BaseGameSection::fireflies();
+    for (int i = 0; i < Game::kFireflyCount; i++) {
+        const float dx = flies[i].position.x - captain.x;
+        const float dz = flies[i].position.z - (captain.z - 150.0f);
+        EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f) << i;
+    }
+    // In a cave nothing moves or is drawn.
+    gxrec::reset();
+    system.mIsInCave = true;
+    section.drawFireflies(g, &viewport);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);
 }
 
 } // namespace
