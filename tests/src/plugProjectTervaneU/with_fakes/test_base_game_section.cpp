@@ -863,4 +863,41 @@ TEST_F(FireflyDrawTest, EachFireflyGlowsAsHaloAndCore) {
     EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);
 }
 
+// In co-op the mode follows which captains live, whatever was asked.
+struct CoopModeTest : zbtest::NaviPoolTest {
+    void TearDown() override {
+        zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+        zbtest::NaviPoolTest::TearDown();
+    }
+};
+
+TEST_F(CoopModeTest, ModeFollowsTheLivingCaptains) {
+    struct Case {
+        bool first, second;
+        uint32_t mode;
+    } cases[] = {{true, true, 2}, {true, false, 0}, {false, true, 1}, {false, false, 2}};
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+    RecordingSection section;
+    for (const Case& c : cases) {
+        first->setAlive(c.first);
+        second->setAlive(c.second);
+        for (int requested : {0, 1}) {
+            section.setPlayerMode(requested);
+            EXPECT_EQ(section.mPlayerMode, c.mode) << c.first << c.second << requested;
+        }
+    }
+    // The change takes both pads; the binding gives each captain his own.
+    first->setAlive(true);
+    second->setAlive(true);
+    Controller pads[2] = {Controller(0), Controller(1)};
+    section.mControllers[0] = &pads[0];
+    section.mControllers[1] = &pads[1];
+    section.setPlayerMode(0);
+    EXPECT_EQ(first->mController, nullptr);
+    EXPECT_EQ(second->mController, nullptr);
+    section.setCamController();
+    EXPECT_EQ(first->mController, &pads[0]);
+    EXPECT_EQ(second->mController, &pads[1]);
+}
+
 } // namespace
