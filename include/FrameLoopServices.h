@@ -48,3 +48,5 @@ struct FrameLoopServices {
 const FrameLoopServices& sectionFrameLoopStandIns();
 // The services the loop uses from now on; null goes back to the stand-ins.
 void sectionSetFrameLoopServices(const FrameLoopServices* services);
+// The services the loop uses now.
+const FrameLoopServices& sectionFrameLoopServices();

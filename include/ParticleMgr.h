@@ -9,6 +9,8 @@
 #include "ModelEffect.h"
 #include "ObjectMgr.h"
 
+class Viewport;
+
 class ParticleMgr : public CNode {
 public:
     // One manager, made on the current heap; a second call changes nothing.
@@ -22,6 +24,13 @@ public:
     virtual void doEntry() { modelEffects.doEntry(); }
     virtual void doSetView(int viewNo) { modelEffects.doSetView(viewNo); }
     virtual void doViewCalc() { modelEffects.doViewCalc(); }
+    // Emitters come with the effect resources; until then a frame's update
+    // moves nothing and a group's draw shows nothing.
+    virtual void update() {}
+    virtual void drawGroup(int group, Viewport* viewport) {
+        (void)group;
+        (void)viewport;
+    }
 
     // The first registered kind with that tag; null when none has it.
     ModelEffectData* getModelEffectData(uint64_t id);
@@ -36,3 +45,17 @@ public:
 
 // Null while no manager exists.
 extern ParticleMgr* particleMgr;
+
+// The screen's own particles (the 2D effects over the HUD), by group.
+class TParticle2dMgr {
+public:
+    virtual ~TParticle2dMgr() = default;
+    virtual void update() {}
+    virtual void draw(int group, int camera) {
+        (void)group;
+        (void)camera;
+    }
+};
+
+// Null while no manager exists.
+extern TParticle2dMgr* particle2dMgr;

@@ -56,6 +56,11 @@ public:
     std::uint8_t ownsDisplay = 0;
     std::uint8_t exitAndWait = 0;
 
+protected:
+    // No heap, display or graphics of its own: the hooks of a derived
+    // section alone (Game::BaseGameSection's hook-only form).
+    Section() = default;
+
 private:
     void loadingPhase();
     void fadeIn();

@@ -1,19 +1,47 @@
-// The base of the play sections, as far as the game system reaches it: the
-// screen fades it forwards, the draw-buffer choice and the light manager,
-// and the two pictures the water draws with. The sections themselves come
-// later; until then nothing answers more.
+// The section in which the game world lives: the story and two-player
+// sections derive from it. It owns the faders, the draw-buffer sets, the
+// play cameras and pads, the viewports and the light manager, runs the
+// world's update and draw in their fixed order, and offers its hooks in one
+// slot order, the contract the derived sections override.
 #pragma once
 
-#include "Delegate.h"
+#include <cstdint>
 
+#include "Delegate.h"
+#include "DvdThread.h"
+#include "FrameLoopServices.h"
+#include "Game/BaseHIOSection.h"
+#include "Vector3.h"
+
+class BlackFader;
+class BlendCamera;
 class Controller;
+class HorizonalSplitter;
+class QKRExpHeap;
 class QUTTexture;
+class Viewport;
+class WipeInFader;
+class WipeOutFader;
+class WipeOutInFader;
+template <typename T>
+struct Rect;
+
+namespace Sys {
+struct DrawBuffers;
+}
 
 namespace Game {
 
+class BaseItem;
+class CourseInfo;
+class SectionGenerators;
+class Creature;
 class GameLightMgr;
+class PlayCamera;
 class Zibbi;
+struct CameraArg;
 struct GameMessage;
+struct MovieConfig;
 namespace ItemHole {
 class Item;
 }
@@ -24,25 +52,104 @@ namespace ItemBigFountain {
 class Item;
 }
 
-class BaseGameSection {
-public:
-    // No item kind of an earlier section is reachable from a new one, nor
-    // after a section ends.
-    BaseGameSection();
-    virtual ~BaseGameSection();
-    BaseGameSection(const BaseGameSection&) = delete;
-    BaseGameSection& operator=(const BaseGameSection&) = delete;
+// One firefly of the section's glow effect.
+struct Firefly {
+    Vector3f position;
+    Vector3f heading; // horizontal, unit length
+    Vector3f wander;  // the direction the heading turns toward
+    float speed;      // units per second, 5..13
+    float hover;      // above the ground, 8..40
+    float wanderTimer;
+    float glowPhase;
+    float glowRate;
+    float age;
+    float life; // seconds, 7..15
+};
+constexpr int kFireflyCount = 70;
 
-    virtual void startFadeout(float) {}
-    virtual void startFadein(float) {}
-    virtual void startFadeoutin(float) {}
-    virtual void startFadeblack() {}
-    virtual void startFadewhite() {}
-    virtual void setDrawBuffer(int) {}
+class BaseGameSection : public BaseHIOSection {
+public:
+    static constexpr int kDrawBufferCount = 10;
+    class ZoomCamera;
+    enum PlayerMode : uint32_t { kFirstView = 0, kSecondView = 1, kSplitView = 2 };
+
+    // Runs inside the heap the game flow made for the derived section.
+    explicit BaseGameSection(QKRHeap* heap_);
+    // A section with no heap, display or faders of its own: the hooks alone,
+    // for play objects that only call into the current section.
+    BaseGameSection();
+    ~BaseGameSection() override;
+
+    // Section slots 2-16.
+    void init() override;
+    void drawInit(Graphics& g) override { Section::drawInit(g); }
+    void drawInit(Graphics& g, int mode) override;
+    bool requestExitAndWait() override;
+    bool doUpdate() override;
+    void doDraw(Graphics& g) override;
+
+    // Slots 19-75 in order.
+    virtual bool sendMessage(GameMessage&) { return false; }
+    virtual void onDraw3DDone(Graphics&) {}
+    virtual int getCurrFloor() { return -1; }
+    virtual bool useAllItemManagers() { return true; }
+    virtual void addPelletValue(int, int, int) {}
+    virtual void startMainBgm() {}
+    virtual void onHalt() {}
+    virtual void onHoleIn(ItemHole::Item*) {}
+    virtual void onEnterCave(ItemCave::Item*) {}
+    virtual void onGeyserEscape(ItemBigFountain::Item*) {}
+    virtual uint32_t getCaveID() { return kNoCaveId; }
+    virtual void* getCurrentCourseInfo() { return nullptr; }
+    virtual bool adjustCaveEntries() { return true; }
+    virtual const char* getCaveFilename() { return "caveinfo.txt"; }
+    virtual const char* getEditFilename() { return "random"; }
+    virtual int getVsEditNumber() { return -2; }
+    virtual int spareQuery35() { return 0; }
+    virtual void spareHook36() {}
+    virtual void spareHook37() {}
+    virtual void onOnyonBoot(BaseItem*) {}
+    virtual void onZibbiFirstPluck(Zibbi*) {}
+    virtual void enableTimer(float, uint32_t) {}
+    virtual void disableTimer(uint32_t) {}
+    virtual uint32_t getTimerEvent() { return 0; }
+    virtual void onMovieStart(MovieConfig*, uint32_t, uint32_t) {}
+    virtual void onMovieDone(MovieConfig*, uint32_t, uint32_t) {}
+    virtual void onMovieCommand(int command);
+    virtual void startFadeout(float seconds);
+    virtual void startFadein(float seconds);
+    virtual void startFadeoutin(float seconds);
+    virtual void startFadeblack();
+    virtual void startFadewhite();
+    virtual void onCaptainDown(int) {}
+    virtual void spareHook52() {}
+    virtual void openCaveInMenu(ItemCave::Item*, int) {}
+    virtual void openCaveMoreMenu(BaseItem*, int) {}
+    virtual void openKanketuMenu(BaseItem*, int) {}
+    virtual void onPlayerModeChanged(int) {}
+    virtual void onTogglePlayer() {}
+    virtual void spareHook58() {}
+    virtual void onInit() {}
+    virtual void onUpdate() {}
+    virtual void initDrawBuffers();
+    virtual void initViewports(Graphics& g);
+    virtual void setupFixAndFloatMemory();
+    virtual void createMapObjects();
+    virtual void createLightMgr() {}
+    virtual void draw3D(Graphics& g);
+    virtual void draw2D(Graphics& g);
+    virtual void drawParticles(Graphics& g, int viewport);
+    virtual void draw2DScreens(Graphics& g);
+    virtual void drawTreasureZoom(Graphics&) {}
+    virtual void createSectionObjects() {}
+    virtual void onFloatMemoryReady() {}
+    virtual void postSetupFloatMemory() {}
+    virtual void onFloatHeapCreated() {}
+    virtual void onClearHeap() {}
+
+    // Hooks of the play objects that the story section answers.
     // The captain the section treats as current.
     virtual int getCurrentNaviIndex() { return 0; }
-    // Makes the other captain the active one (controller, viewport, camera).
-    virtual void togglePlayer() {}
     // The story mode the section plays in; the first meeting with red
     // Zibbis switches it to 4.
     virtual int getStoryMode() { return 0; }
@@ -53,27 +160,103 @@ public:
     // shown for `value`.
     virtual int getCurrentHintKind() { return 0; }
     virtual void startHint(int, float) {}
-
-    // The menus a captain opens with A beside a hole, a cave entrance or a
-    // geyser, and the messages of the battle's rules.
-    virtual void openCaveMenu(ItemCave::Item*, int) {}
+    // The menus a captain opens with A beside a hole or a geyser, with his pad.
     virtual void openHoleMenu(ItemHole::Item*, Controller*) {}
     virtual void openGeyserMenu(ItemBigFountain::Item*, Controller*) {}
-    virtual void sendMessage(GameMessage&) {}
-    // The captain of this index has gone down; handed to the section's
-    // current state.
-    virtual void onNaviDown(int) {}
     // A plucked Zibbi of a colour not met yet has joined its captain's squad.
     virtual void onNewColourJoined(Zibbi*) {}
+
+    // The two-player stage lists' questions, which no stage of this game
+    // asks with other answers.
+    bool stageListQuery() { return false; }
+    void* stageListData() { return nullptr; }
+
+    // Nothing calls these; reaching one aborts with its signature.
+    int getNumWindows();
+    int getActivePlayerID();
+    bool isAllocHalt();
+
+    // Draw buffers and entries.
+    void setDrawBuffer(int index);
+    void doEntry();
+    // In frames drawn without an update: the current section's entries once
+    // after each new 3D pass.
+    static void entryCurrentIfNewFrame();
+    void doSetView(int viewport);
+    void doViewCalc();
+    void doAnimation();
+    void useSpecificFBTexture(QUTTexture* texture);
+    void restoreFBTexture();
+    // The 3D pass counts itself here, so that entries are made once per pass.
+    static void countDrawPass();
+    static uint32_t drawPassCount();
+
+    // Player modes.
+    void setPlayerMode(int mode);
+    void setCamController();
+    void togglePlayer();
+    void updateSplitter();
+    void onCameraChangeDone(CameraArg* arg);
+
+    // The cutscene's done callback: the derived section's hook, then the
+    // treasure zoom's creature goes with the cutscene.
+    void onMovieDoneCallback(MovieConfig* config, uint32_t a, uint32_t b);
+
+    // Runs a job on the loader thread with the section's one command slot,
+    // drawing empty frames until it is done; the main thread reads what the
+    // job made only after that.
+    void startSyncLoad(IDelegate* job, bool quiet);
+    void waitSyncLoad(bool quiet);
+
+    // The four letters "none".
+    static constexpr uint32_t kNoCaveId = 0x6E6F6E65;
+
+    BlendCamera* mSplitBlendCamera = nullptr;
+    float mSplitBlendProgress = 0.0f;
+    bool mSplitBlending = false;
+    DvdThreadCommand mLoadCommand;
+    Delegate3<BaseGameSection, MovieConfig*, uint32_t, uint32_t>* mMovieDoneCallback = nullptr;
+    // What the section does as a cutscene it asked for starts; the red
+    // Onion's discovery carries it.
+    IDelegate* mMovieStartCallback = nullptr;
+    BlackFader* mBlackFader = nullptr;
+    WipeInFader* mWipeInFader = nullptr;
+    WipeOutFader* mWipeOutFader = nullptr;
+    WipeOutInFader* mWipeOutInFader = nullptr;
+    // 0 or 1: one captain's view; 2: both captains in split view.
+    uint32_t mPlayerMode = kFirstView;
+    float mSplitRatio = 1.0f;
+    float mSplitSpeed = 0.0f;
+    bool mSplitFlag = false;
+    QUTTexture* mWaterTexture = nullptr;
+    void* mTreasureLightMgr = nullptr;
+    QKRExpHeap* mFloatHeap = nullptr;
+    QKRHeap* mHeapBeforeFloat = nullptr;
+    PlayCamera* mPlayCameras[2] = {};
+    Controller* mControllers[2] = {};
+    uint32_t mMapMode = 2;
+    HorizonalSplitter* mSplitter = nullptr;
+    GameLightMgr* mLightMgr = nullptr;
+    Sys::DrawBuffers* mOpaqueDrawBuffers = nullptr;
+    Sys::DrawBuffers* mTranslucentDrawBuffers = nullptr;
+    uint32_t mZoomState = 0;
+    Viewport* mZoomViewport = nullptr;
+    Creature* mZoomTarget = nullptr;
+    float mZoomScale = 0.0f;
+    IDelegate1<Rect<float>&>* mZoomRectCallback = nullptr;
+    ZoomCamera* mZoomCamera = nullptr;
+    QUTTexture* mFbTexture = nullptr;
+    QUTTexture* mSavedFbTexture = nullptr;
+    int mFbCaptureX = 0;
+    int mFbCaptureY = 0;
+    uint8_t mFbCaptureFlags = 0;
+    QUTTexture* mExtraCaptureTexture = nullptr;
 
     // The section's fixed graphics: the still water picture
     // "user/Tervane/mizu.bti" and the frame-buffer texture "fbTexture" (half
     // the frame buffer's width and height), which the game system keeps too.
     // A missing or unreadable picture leaves the water texture none.
     void setupFixMemory();
-    // Whether the section holds every item kind, cave and surface ones
-    // alike.
-    virtual bool needsAllItemKinds() { return false; }
     // The stage set-up's part of the items: the registry made (every kind
     // when the section asks for all, else the cave's or the surface's by the
     // game system's in-cave flag), attached to the game system's list, and
@@ -87,16 +270,98 @@ public:
     // the game system's list; the heap takes the managers and items along.
     void releaseItemManagers();
 
-    // 0 or 1: one captain's view; 2: both captains in split view.
-    void setPlayerMode(int mode) { mPlayerMode = mode; }
+    // Co-op: whose Start press serves the pause menu, and its pad.
+    bool updateActingPlayer();
+    Controller* getActingController();
+    // Each frame: both living captains take the split view by themselves.
+    void checkCoopSplit();
+    // Each drawn frame: the merge of the two cameras into one shared view.
+    void updateCoopMergedCamera();
+    int mActingPlayer = 0;
+    // 1: two separate views; 0: one shared view.
+    float mCoopMergeBlend = 1.0f;
 
-    GameLightMgr* mLightMgr = nullptr;
-    // What the section does as a cutscene it asked for starts; the red
-    // Onion's discovery carries it.
-    IDelegate* mMovieStartCallback = nullptr;
-    QUTTexture* mWaterTexture = nullptr;
-    QUTTexture* mFbTexture = nullptr;
-    int mPlayerMode = 0;
+    // Fireflies: one placed anew within 520 units of the centre; whether
+    // they show (the setting on, story above ground, an active captain);
+    // one step of all around the centre (the first places them at random
+    // ages); the step of a drawn viewport.
+    static void respawnFirefly(Firefly& firefly, float cx, float cz, bool randomAge);
+    static bool firefliesShown();
+    static void stepFireflies(float cx, float cz, float frameTime);
+    void drawFireflies(Graphics& g, Viewport* viewport);
+    // Null until the first step.
+    static const Firefly* fireflies();
+    static Firefly* fireflyForTest(int index);
+    // Test-only: the array, texture and random state as at the start.
+    static void resetFirefliesForTest();
+
+    // The treasure zoom.
+    void setZoomTarget(Creature* target);
+    void startTreasureZoom();
+    // The zoom's start for an object of that rough radius, centre distance
+    // and type.
+    void frameZoom(float radius, float centre, int16_t typeId);
+
+    // Generators and the captains' start.
+    void setFirstNaviPosition(Vector3f& position);
+    // The day goes up by one; a new round of 30 days clears the repeating
+    // generators' marks of the four courses.
+    void advanceDay();
+    void saveGeneratorCache(CourseInfo* course);
+    // Where a captain placed anew stands: in the start matrix's frame, or
+    // beside the start position above its ground.
+    Vector3f captainStart(int index);
+    IDelegate1<Vector3f&>* mFirstNaviCallback = nullptr;
+
+    // The loader job of `init`: the game system made and published.
+    void createGameSystem();
+    void startCaptains();
+    void installFrameServices();
+
+    // The fixed memory on the loader thread, waited for with a soft pause.
+    void runFixMemorySetup();
+    // The stage's world in a heap of all the free memory left. A second one
+    // before clearHeap stops: the last stage's sound singletons still stand.
+    void setupFloatMemory();
+    // The stage's world gone with its heap; every singleton it made is null
+    // again. The sound scene manager must exist.
+    void clearHeap();
+
+private:
+    void clearWorldPointers();
+    void emptyFrame();
+    void updateWorldPhases();
+    void simulate();
+    void updateParticles();
+    void updateMoviePlayer();
+    void startFader(const char* what, class WipeBase* wiper, float seconds);
+    void bindFirstView();
+    void bindSecondView();
+    void bindSplitView();
+
+    IDelegate1<CameraArg*>* mCameraChangeCallback = nullptr;
+    // The frame loop's services while this section runs: those it found,
+    // with its own entry for frames drawn without an update.
+    FrameLoopServices mFrameServices{};
+    const FrameLoopServices* mServicesBefore = nullptr;
 };
+
+// One frame of the co-op merge blend for captains `apart` at the cameras'
+// mean distance: it heads for the shared view (0) when they are close, for
+// two views (1) when they part, and keeps its way in between; a full change
+// takes 0.45 s.
+float coopBlendStep(float blend, float apart, float meanDistance, float frameTime);
+
+// Generates a floor from its own seed without moving the game's random
+// sequence off its course: two numbers drawn before fold back into the seed
+// after, as (a << 15) ^ b.
+void seedFloorGeneration(uint32_t floorSeed, IDelegate& generate);
+
+// The published camera-change callback and first-captain placement; null
+// while no game section runs.
+extern IDelegate1<CameraArg*>* cameraChangeCallback;
+extern IDelegate1<Vector3f&>* firstNaviCallback;
+// The stage's five generator managers; null outside a stage.
+extern SectionGenerators* sectionGenerators;
 
 } // namespace Game

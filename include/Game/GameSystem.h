@@ -115,6 +115,8 @@ public:
     uint8_t mFrameAdvanceCountdown = 0;
     bool mIsPaused = false;
     bool mMenuPause = false;
+    // The world's particles stand still (the screen's own keep moving).
+    bool mEffectPause = false;
     int mFrameCounter = 0;
     QUTTexture* mFrameBufferTexture = nullptr;
     BaseGameSection* mSection = nullptr;

@@ -11,6 +11,8 @@
 
 #include "Vector3.h"
 
+class Controller;
+
 namespace Game {
 
 class Creature;
@@ -54,6 +56,16 @@ public:
     Queued mQueue[kQueueSize] = {};
     int mQueued = 0;
     bool isPlaying() const { return mPlayingCount != 0; }
+    // The section's frame hands the player its pads (the second in
+    // two-player play and co-op, else none); nothing plays yet, so the
+    // frames and the last pads are only counted and kept.
+    void update(Controller* first, Controller* second) {
+        ++mUpdates;
+        mLastPads[0] = first;
+        mLastPads[1] = second;
+    }
+    int mUpdates = 0;
+    Controller* mLastPads[2] = {};
 
     int mPlayingCount = 0;
     Navi* mTargetNavi = nullptr;
@@ -91,6 +103,11 @@ public:
     // models itself.
     static constexpr uint8_t kDrivesActors = 0x1;
     uint8_t mPlayerFlags = 0;
+    // The player's state flags: kCutscene while a cutscene is loaded (its
+    // particle groups are drawn), kNoZibbiJoin when its Zibbis keep out of it.
+    static constexpr uint32_t kCutscene = 0x1;
+    static constexpr uint32_t kNoZibbiJoin = 0x2;
+    uint32_t mFlags = 0;
 };
 
 // The section's player; null outside one.

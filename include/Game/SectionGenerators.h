@@ -4,6 +4,7 @@
 // the game sections exist this is their generator part.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Game/Generator.h"
@@ -32,14 +33,21 @@ public:
     // Reads the course's files for the day: the defaults, the plants, the
     // first visit's file, the day-range files (a non-repeating one only once:
     // `nonloopUsed` keeps a bit per file, none keeps none) and the day's own
-    // file. Missing files are skipped.
-    void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed);
+    // file. Missing files are skipped (and not marked used). `loopUsed` keeps
+    // a bit per repeating file spawned in this round of 30 days; none keeps
+    // none.
+    void read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
+              BitFlagArray* loopUsed = nullptr);
     void generate();
 
     // The section's start on a course: what the cache kept of it comes back
     // around the generation of the files' generators.
     void startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
-                     BitFlagArray* nonloopUsed);
+                     BitFlagArray* nonloopUsed, BitFlagArray* loopUsed = nullptr);
+
+    // The five managers in their order: default, first visit, limit,
+    // plants, day.
+    std::array<GeneratorMgr*, 5> roots() { return {&defaultMgr, &initMgr, &limitMgr, &plantsMgr, &dayMgr}; }
 
     GeneratorMgr defaultMgr;
     GeneratorMgr initMgr;
@@ -48,7 +56,7 @@ public:
     GeneratorMgr dayMgr;
 
 private:
-    void readFile(GeneratorMgr& mgr, const char* path);
+    bool readFile(GeneratorMgr& mgr, const char* path);
 };
 
 } // namespace Game

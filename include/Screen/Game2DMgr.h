@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class Controller;
+class Graphics;
 
 namespace dr::Screen {
 
@@ -38,6 +39,13 @@ namespace Screen {
 
 class Game2DMgr {
 public:
+    // The screens' frame and draws: no screen exists yet to move or show;
+    // the frames are counted.
+    void update() { ++frames; }
+    void drawScreen(Graphics&) {}
+    void drawKantei(Graphics&) {}
+    int frames = 0;
+
     static constexpr int kNoMenu = -1;
     static constexpr int kOpen = 0;
     static constexpr int kCancelled = 1;

@@ -1,11 +1,8 @@
 // The particle manager's model-effect side.
 #include "ParticleMgr.h"
 
-#include "SysShape/hooks/plugProjectQuilloryU.h"
-
 ParticleMgr* particleMgr = nullptr;
-
-ModelEffectDataRoot* particle_model_effect_root() { return particleMgr ? &particleMgr->dataRoot : nullptr; }
+TParticle2dMgr* particle2dMgr = nullptr;
 
 void ParticleMgr::createInstance() {
     if (!particleMgr) particleMgr = new ParticleMgr;

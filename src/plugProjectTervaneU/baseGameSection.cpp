@@ -1,20 +1,46 @@
-#include <cstdio>
-
 #include "Game/BaseGameSection.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Controller.h"
 #include "Game/GameMessage.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlatMgr.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
 #include "Game/itemMgr.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/QFramework/QFWDisplay.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTFader.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "Viewport.h"
+#include "Wipe.h"
+#include "hooks/modes.h"
+#include "pc_port/gx/gx.h"
 #include "pc_port/host/pc_vi.h"
 
 namespace Game {
+
+IDelegate1<CameraArg*>* cameraChangeCallback = nullptr;
+IDelegate1<Vector3f&>* firstNaviCallback = nullptr;
 
 namespace {
 
 constexpr const char* kWaterPicture = "user/Tervane/mizu.bti";
 constexpr uint32_t kFbTextureFormat = 4; // 16-bit RGB 5-6-5
+constexpr int kInGameFrameRate = 2;      // two retraces a frame
+constexpr int kFlatFrameRate = 1;
 
 // The still water picture, its image inside the file it came in; none when
 // the file is missing or its image does not fit it, so that the water keeps
@@ -35,16 +61,220 @@ QUTTexture* loadWaterPicture() {
     return texture;
 }
 
+[[noreturn]] void unusedReached(const char* signature) {
+    std::fprintf(stderr, "[PC Port] unimplemented (unused in original) function reached: %s\n", signature);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// The start callback the cutscene requests carry: the derived section's
+// start hook without a configuration.
+struct MovieStartHook final : IDelegate {
+    explicit MovieStartHook(BaseGameSection* section_) : section(section_) {}
+    void invoke() override { section->onMovieStart(nullptr, 0, 0); }
+    BaseGameSection* section;
+};
+
 } // namespace
 
 BaseGameSection::BaseGameSection() { ItemMgr::clearGlobalPointers(); }
 
-BaseGameSection::~BaseGameSection() { ItemMgr::clearGlobalPointers(); }
+BaseGameSection::BaseGameSection(QKRHeap* heap_) : BaseHIOSection(heap_) {
+    mFbCaptureFlags = 0;
+    setDisplay(QFWDisplay::createManager(nullptr, heap, 2, false), kFlatFrameRate);
+    mMapMode = 2;
+    mZoomTarget = nullptr;
+    mZoomCamera = nullptr;
+    mCameraChangeCallback = new Delegate1<BaseGameSection, CameraArg*>(this, &BaseGameSection::onCameraChangeDone);
+    cameraChangeCallback = mCameraChangeCallback;
+    clearWorldPointers();
+    mBlackFader = new BlackFader();
+    mWipeInFader = new WipeInFader();
+    mWipeOutFader = new WipeOutFader();
+    mWipeOutInFader = new WipeOutInFader();
+}
+
+void BaseGameSection::clearWorldPointers() {
+    mSplitBlendCamera = nullptr;
+    mSplitBlending = false;
+    mLightMgr = nullptr;
+    mSplitter = nullptr;
+    mExtraCaptureTexture = nullptr;
+    mFbCaptureX = mFbCaptureY = 0;
+    mFloatHeap = nullptr;
+    mHeapBeforeFloat = nullptr;
+    mFbTexture = nullptr;
+    mSavedFbTexture = nullptr;
+    shadowMgr = nullptr;
+}
+
+BaseGameSection::~BaseGameSection() {
+    if (mServicesBefore && &sectionFrameLoopServices() == &mFrameServices) sectionSetFrameLoopServices(mServicesBefore);
+    if (cameraChangeCallback == mCameraChangeCallback) cameraChangeCallback = nullptr;
+    ItemMgr::clearGlobalPointers();
+    if (!heap) return;
+    delete particle2dMgr;
+    particle2dMgr = nullptr;
+    ParticleMgr::deleteInstance();
+    // The rest lived in the section's heap, which the game flow destroys.
+    if (gameSystem && gameSystem->mSection == this) gameSystem = nullptr;
+    moviePlayer = nullptr;
+    Screen::game2DMgr = nullptr;
+}
+
+// ---- start ----
+
+void BaseGameSection::emptyFrame() {
+    sys->beginFrame();
+    sys->beginRender();
+    Q3DSys::initDrawState();
+    GXSetViewport(0.0f, 0.0f, 608.0f, 480.0f, 0.0f, 1.0f);
+    GXSetScissor(0, 16, 608, 448);
+    graphics->orthoGraph.setPort();
+    if (fader) fader->draw();
+    sys->endRender();
+}
+
+void BaseGameSection::createGameSystem() {
+    auto* made = new GameSystem(this);
+    gameSystem = made;
+    made->startup();
+}
+
+void BaseGameSection::init() {
+    mFbCaptureFlags = 0;
+    mZoomTarget = nullptr;
+    emptyFrame();
+    Delegate<BaseGameSection> job(this, &BaseGameSection::createGameSystem);
+    sys->queueDvdThreadCommand(&mLoadCommand, &job);
+    sys->endFrame();
+    // The job's objects are read only once it reports done.
+    for (;;) {
+        emptyFrame();
+        if (sys->isLoadJobDone(&mLoadCommand)) break;
+        sys->endFrame();
+    }
+    initHIO(nullptr);
+    new MoviePlayer();
+    mMovieDoneCallback =
+        new Delegate3<BaseGameSection, MovieConfig*, uint32_t, uint32_t>(this, &BaseGameSection::onMovieDoneCallback);
+    mMovieStartCallback = new MovieStartHook(this);
+    System::setFrameRate(kInGameFrameRate);
+    initDrawBuffers();
+    mapMgr = nullptr;
+    Screen::game2DMgr = new Screen::Game2DMgr();
+    mFbCaptureX = mFbCaptureY = 0;
+    onInit();
+    mZoomState = 0;
+    installFrameServices();
+}
+
+// A frame drawn without an update enters the world again once per new 3D
+// pass, so the next one never draws empty buffers.
+void BaseGameSection::installFrameServices() {
+    mServicesBefore = &sectionFrameLoopServices();
+    mFrameServices = *mServicesBefore;
+    mFrameServices.heldFrame = &BaseGameSection::entryCurrentIfNewFrame;
+    sectionSetFrameLoopServices(&mFrameServices);
+}
+
+void BaseGameSection::startSyncLoad(IDelegate* job, bool quiet) {
+    sys->queueDvdThreadCommand(&mLoadCommand, job);
+    waitSyncLoad(quiet);
+}
+
+void BaseGameSection::waitSyncLoad(bool quiet) {
+    sys->endFrame();
+    if (!quiet && gameSystem) gameSystem->setPause(true, "waitSyncLoad", 3);
+    for (;;) {
+        emptyFrame();
+        if (sys->isLoadJobDone(&mLoadCommand)) break;
+        sys->endFrame();
+    }
+    if (!quiet && gameSystem) gameSystem->setPause(false, "waitSyncLoad", 3);
+}
+
+// ---- the frame ----
+
+void BaseGameSection::drawInit(Graphics&, int mode) {
+    if (mode == 2) onHalt();
+}
+
+bool BaseGameSection::requestExitAndWait() {
+    exitAndWait = 1;
+    return true;
+}
+
+bool BaseGameSection::doUpdate() {
+    if (gameSystem) gameSystem->update();
+    checkCoopSplit();
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    doAnimation();
+    doEntry();
+    updateWorldPhases();
+    simulate();
+    updateParticles();
+    onUpdate();
+    updateMoviePlayer();
+    return running != 0;
+}
+
+// The managers that follow the world's entries, then each shown view.
+void BaseGameSection::updateWorldPhases() {
+    if (RumbleMgr* rumble = RumbleMgr::current()) rumble->update();
+    if (shadowMgr) shadowMgr->update();
+    if (mLightMgr) game_light_update(*mLightMgr);
+    if (graphics) {
+        for (int i = 0; i < graphics->viewportCount; i++) {
+            Viewport* viewport = graphics->getViewport(i);
+            if (!viewport || !viewport->isVisible()) continue;
+            viewport->setViewMatrix(false);
+            doSetView(viewport->vpNo);
+            doViewCalc();
+        }
+    }
+}
+
+void BaseGameSection::simulate() {
+    if (!gameSystem || gameSystem->isFullyPaused()) return;
+    gameSystem->resolveCreatureCollisions();
+    gameSystem->doSimulation(sys->deltaTime);
+}
+
+// The world's particles stand still while the game is paused or its effects
+// are; the screen's own keep moving.
+void BaseGameSection::updateParticles() {
+    const bool stopped = gameSystem && (gameSystem->mEffectPause || gameSystem->isFullyPaused());
+    if (particleMgr && !stopped) particleMgr->update();
+    if (particle2dMgr) particle2dMgr->update();
+}
+
+void BaseGameSection::updateMoviePlayer() {
+    if (!moviePlayer || (gameSystem && gameSystem->mMenuPause)) return;
+    const bool bothPads = (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains();
+    moviePlayer->update(mControllers[0], bothPads ? mControllers[1] : nullptr);
+}
+
+void BaseGameSection::doDraw(Graphics& g) {
+    updateCoopMergedCamera();
+    draw3D(g);
+    onDraw3DDone(g);
+    draw2D(g);
+    if (Screen::game2DMgr) Screen::game2DMgr->drawKantei(g);
+}
+
+// ---- never called ----
+
+int BaseGameSection::getNumWindows() { unusedReached("int Game::BaseGameSection::getNumWindows()"); }
+int BaseGameSection::getActivePlayerID() { unusedReached("int Game::BaseGameSection::getActivePlayerID()"); }
+bool BaseGameSection::isAllocHalt() { unusedReached("bool Game::BaseGameSection::isAllocHalt()"); }
+
+// ---- the stage's items and the fixed graphics ----
 
 void BaseGameSection::setupItemManagers() {
     if (sys) sys->heapStatusStart("itemMgr", nullptr);
     itemMgr = new ItemMgr;
-    const int kinds = needsAllItemKinds()  ? ItemMgr::kAllKinds
+    const int kinds = useAllItemManagers() ? ItemMgr::kAllKinds
                       : gameSystemInCave() ? ItemMgr::kCaveKinds
                                            : ItemMgr::kSurfaceKinds;
     itemMgr->createManagers(kinds);

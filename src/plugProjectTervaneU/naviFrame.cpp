@@ -221,7 +221,7 @@ bool takePrompt(Navi& navi) {
     if (reach.hole) {
         current->openHoleMenu(reach.hole, navi.mController);
     } else if (reach.cave) {
-        current->openCaveMenu(reach.cave, navi.mIndex);
+        current->openCaveInMenu(reach.cave, navi.mIndex);
     } else {
         current->openGeyserMenu(reach.geyser, navi.mController);
     }

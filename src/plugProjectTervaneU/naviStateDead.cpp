@@ -8,7 +8,7 @@ namespace Game {
 
 // He keeps the motion he went down in.
 void NaviDeadState::init(Navi* navi, StateArg*) {
-    if (gameSystem && gameSystem->mSection) gameSystem->mSection->onNaviDown(navi->mIndex);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->onCaptainDown(navi->mIndex);
     navi->setAlive(false);
 }
 

@@ -60,13 +60,14 @@ bool SectionGenerators::loopApplies(const LimitGen& file, uint32_t day, int& day
     return true;
 }
 
-void SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
+bool SectionGenerators::readFile(GeneratorMgr& mgr, const char* path) {
     rnd_note_generator_file(path);
     MgrReader reader{&mgr, path};
-    loadFromFile(reader, path, true);
+    return loadFromFile(reader, path, true);
 }
 
-void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed) {
+void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, BitFlagArray* nonloopUsed,
+                             BitFlagArray* loopUsed) {
     deleteChildren(limitMgr);
     const char* folder = course.yovanFolder.c_str();
     char path[256];
@@ -85,19 +86,23 @@ void SectionGenerators::read(CourseInfo& course, uint32_t day, bool firstVisit, 
         auto* child = new GeneratorMgr();
         limitMgr.addChild(child);
         std::snprintf(path, sizeof path, "%s/nonloop/%s", folder, file->fileName.c_str());
-        readFile(*child, path);
+        // A file that is missing is not used up: it may come with the disc
+        // that has it.
+        const bool loaded = readFile(*child, path);
         child->setDayLimit(file->dayLimit);
-        if (nonloopUsed) nonloopUsed->setFlag(uint16_t(i));
+        if (nonloopUsed && loaded) nonloopUsed->setFlag(uint16_t(i));
     }
     for (int i = 0; i < course.loopGenCount; ++i) {
         LimitGen* file = course.getLoopGen(i);
         int limit = 0;
         if (!file || !loopApplies(*file, day, limit)) continue;
+        if (loopUsed && loopUsed->isFlag(uint16_t(i))) continue;
         auto* child = new GeneratorMgr();
         limitMgr.addChild(child);
         std::snprintf(path, sizeof path, "%s/loop/%s", folder, file->fileName.c_str());
-        readFile(*child, path);
+        const bool loaded = readFile(*child, path);
         child->setDayLimit(limit);
+        if (loopUsed && loaded) loopUsed->setFlag(uint16_t(i));
     }
     std::snprintf(path, sizeof path, "%s/day/%d.txt", folder, int(day % kRound));
     readFile(dayMgr, path);
@@ -109,11 +114,11 @@ void SectionGenerators::generate() {
 }
 
 void SectionGenerators::startCourse(GeneratorCache& cache, CourseInfo& course, uint32_t day, bool firstVisit,
-                                    BitFlagArray* nonloopUsed) {
+                                    BitFlagArray* nonloopUsed, BitFlagArray* loopUsed) {
     cache.clearGeneratorList();
     cache.loadGenerators(course.courseIndex);
     cache.reserveResources();
-    read(course, day, firstVisit, nonloopUsed);
+    read(course, day, firstVisit, nonloopUsed, loopUsed);
     generate();
     cache.reviveGenerators();
     cache.loadCreatures(course.courseIndex);

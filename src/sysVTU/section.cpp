@@ -18,12 +18,9 @@
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTFader.h"
 #include "QSystem/QUtility/hooks/Q2D.h"
-#include "DemoSection.h"
 #include "SysTimers.h"
 #include "System.h"
-#include "TitleSection.h"
 #include "frameTimingState.h"
-#include "gameFlow.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/gx/gx_mesh_cache.h"
 
@@ -141,6 +138,7 @@ void holdAfterWipeOut(WipeBase* wipe) {
 
 const FrameLoopServices& sectionFrameLoopStandIns() { return kStandIns; }
 void sectionSetFrameLoopServices(const FrameLoopServices* services) { gServices = services ? services : &kStandIns; }
+const FrameLoopServices& sectionFrameLoopServices() { return *gServices; }
 
 void sectionSetHoldClock(std::int64_t (*nowNs)()) { gHold.now = nowNs ? nowNs : monotonicNs; }
 bool sectionHoldingBlack() { return gHold.holding; }
@@ -176,6 +174,8 @@ Section::~Section() {
         QFWDisplay::destroyManager();
         sys->clearCurrentDisplay(display);
     }
+    // A section without a heap of its own has nothing more to release.
+    if (!heap) return;
     heap->freeAll();
     heap->destroy();
     // The section's display lists went with its heap; lists made later may
@@ -403,45 +403,4 @@ void Section::loaderWait() {
         drawWipe();
         sys->endFrame();
     } while (sys->getPendingLoadCount() != 0 || gServices->movieBusy());
-}
-
-MenuSection::MenuSection(QKRHeap* parentHeap) : Section(nullptr, parentHeap, false) {}
-
-void MenuSection::runChildSection() {
-    QKRHeap* previous = QKRHeap::getCurrentHeap();
-    QKRExpHeap* childHeap = QKRExpHeap::create(0xFFFFFFFF, heap, true);
-    childHeap->becomeCurrentHeap();
-    child = createChildSection(childHeap);
-    if (child) {
-        child->init();
-        sys->deltaTime = sys->frameScale / 60.0f;
-        child->run();
-        child->exit();
-        delete child;
-        child = nullptr;
-    }
-    childHeap->destroy();
-    previous->becomeCurrentHeap();
-}
-
-void RootMenuSection::run() {
-    done = 0;
-    while (!done) {
-        running = 1;
-        runChildSection();
-    }
-}
-
-Section* RootMenuSection::createChildSection(QKRHeap* childHeap) {
-    const std::int32_t flag = GameFlow::sectionFlag;
-    std::printf("[PC Port] GameFlow::createSection flag=%d (SingleGame=%d Challenge=%d Vs=%d)\n", flag,
-                GameFlow::SingleGame, GameFlow::Challenge, GameFlow::Versus);
-    std::fflush(stdout);
-    // The demo returns to the title when it ends. The story, challenge and
-    // versus games come with their subsystems; until then their flags lead
-    // to the title.
-    Section* made = flag == GameFlow::Demo ? static_cast<Section*>(new Demo::Section(childHeap))
-                                           : static_cast<Section*>(new Title::Section(childHeap));
-    GameFlow::sectionFlag = GameFlow::MainTitle;
-    return made;
 }

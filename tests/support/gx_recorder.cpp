@@ -219,6 +219,8 @@ void GXWriteFifoU32(uint32_t value) { record(Fn::GXWriteFifoU32, {value}); }
 void GXWriteFifoS32(int32_t value) { record(Fn::GXWriteFifoS32, {value}); }
 void GXCallDisplayList(const void* list, uint32_t size) { record(Fn::GXCallDisplayList, {size}, {}, list); }
 void pc_gx_mesh_cache_forget(const void* list) { record(Fn::pc_gx_mesh_cache_forget, {}, {}, list); }
+// A section's heap going takes its display lists along.
+void pc_gx_mesh_cache_forget_all() { record(Fn::pc_gx_mesh_cache_forget_all); }
 
 // ---- Vertex layout and immediate primitives ----
 

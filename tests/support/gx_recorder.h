@@ -40,6 +40,7 @@
     X(GXWriteFifoS32)              \
     X(GXCallDisplayList)           \
     X(pc_gx_mesh_cache_forget)     \
+    X(pc_gx_mesh_cache_forget_all) \
     X(GXClearVertexDesc)           \
     X(GXSetVertexDesc)             \
     X(GXSetVertexAttrFormat)       \

@@ -12,6 +12,8 @@
 
 class Stream;
 
+class Viewport;
+
 namespace Game {
 class Creature;
 class EnemyBase;
@@ -69,6 +71,10 @@ bool game_enemy_idle_watchable(Game::Creature& enemy);
 bool game_enemy_circled_when_watched(Game::Creature& enemy);
 // The position of the light named "メインライト"; false without one.
 bool game_light_main_position(Game::GameLightMgr& lights, float* out);
+// The section's frame step of its lights, and the lights placed for the
+// viewport a captain's view fills.
+void game_light_update(Game::GameLightMgr& lights);
+void game_light_set_view(Game::GameLightMgr& lights, Viewport* viewport);
 
 // What an interaction does to the enemy it reaches (each kind's `actEnemy`):
 // true when it took effect. The attack may write its scaled damage back.

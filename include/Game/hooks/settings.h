@@ -6,6 +6,8 @@
 int settings_get_eternalNight();
 int settings_get_infiniteDay(); // 0 while a speedrun runs
 int settings_get_dayLength();   // minutes of daylight; 0 = the standard length
+// The fireflies above ground in story play (0 off).
+int settings_get_fireflies();
 
 // The Zibbi rules of the player's settings. Each answers false while a
 // speedrun runs; zibbiInvincible and allFlowers also on Hard saves.

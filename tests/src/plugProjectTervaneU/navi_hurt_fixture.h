@@ -34,12 +34,13 @@ namespace hurttest {
 
 // What the captains tell their section.
 struct RecordingSection : Game::BaseGameSection {
-    void onNaviDown(int index) override { down.push_back(index); }
-    void sendMessage(Game::GameMessage& message) override {
+    void onCaptainDown(int index) override { down.push_back(index); }
+    bool sendMessage(Game::GameMessage& message) override {
         if (auto* doping = dynamic_cast<Game::GameMessageVsGetDoping*>(&message)) {
             dopings.push_back(*doping);
             if (onDoping) onDoping(*doping);
         }
+        return true;
     }
     std::vector<int> down;
     std::vector<Game::GameMessageVsGetDoping> dopings;

@@ -45,6 +45,19 @@ TEST(SectionGenerators, DayRangeFilesByDay) {
     }
 }
 
+// In a child: a fresh heap and generator state, and the stage list read
+// from its text.
+struct OneCourse {
+    Game::Stages stages{Game::Stages::Empty{}};
+    explicit OneCourse(const std::string& list) {
+        heaptest::makeRoot(8u << 20);
+        gentest::resetGenerators();
+        gentest::TextStream text(list);
+        stages.read(text.stream);
+    }
+    Game::CourseInfo& course() { return *stages.getCourseInfo(0); }
+};
+
 std::string oneGenerator(int hp) {
     GeneratorRecord g;
     g.reserved = 3;
@@ -68,12 +81,8 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
     c.loop = {{"b.txt", 35, 39, 40}};
     const std::string list = stagesText({c});
     EXPECT_CHILD_OK(heaptest::inChild([&] {
-        heaptest::makeRoot(8u << 20);
-        gentest::resetGenerators();
-        Game::Stages stages{Game::Stages::Empty{}};
-        gentest::TextStream text(list);
-        stages.read(text.stream);
-        Game::CourseInfo& course = *stages.getCourseInfo(0);
+        OneCourse one(list);
+        Game::CourseInfo& course = one.course();
         Game::GeneratorCache cache(1);
         uint8_t bits[2] = {0, 0};
         BitFlagArray used(8, bits);
@@ -103,6 +112,47 @@ TEST(SectionGenerators, ACourseReadsItsFilesForTheDayAndGetsItsCacheBack) {
         for (Game::Generator* g = cache.getFirstGenerator(); g; g = static_cast<Game::Generator*>(g->next))
             if (g->cacheFlag == 0 && g->creature) ++restored;
         HCHECK_EQ(restored, 6);
+    }));
+}
+
+// A repeating file spawns once a round: day 29 has no round yet, day 30
+// spawns the files whose days cover place 0, and its mark keeps it from
+// spawning again that round. A missing day-range file is not used up.
+TEST(SectionGenerators, RepeatingFilesOnceARoundAndMissingFilesNotUsedUp) {
+    AssetsTree tree;
+    tree.write("data/c/loop/b.txt", oneGenerator(5));
+    CourseRecord c;
+    c.keys = {{"name", "c"}, {"yovan_folder", "data/c"}};
+    c.nonloop = {{"missing.txt", 0, 40, 50}};
+    c.loop = {{"b.txt", 30, 33, 7}};
+    const std::string list = stagesText({c});
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        OneCourse one(list);
+        Game::CourseInfo& course = one.course();
+        uint8_t nonloopBits[2] = {0, 0};
+        uint8_t loopBits[2] = {0, 0};
+        BitFlagArray nonloopUsed(8, nonloopBits);
+        BitFlagArray loopUsed(8, loopBits);
+        struct Day {
+            uint32_t day;
+            bool loopRead;
+        } days[] = {{29, false}, {30, true}, {31, false}};
+        for (const Day& d : days) {
+            Game::SectionGenerators section;
+            gentest::setDay(int(d.day));
+            section.read(course, d.day, false, &nonloopUsed, &loopUsed);
+            // The missing non-repeating file still hangs its (empty) manager.
+            int children = 0;
+            for (Game::GeneratorMgr* m = section.limitMgr.childMgr; m; m = m->nextMgr) children++;
+            HCHECK_EQ(children, d.loopRead ? 2 : 1);
+            if (d.loopRead) {
+                Game::GeneratorMgr* loop = section.limitMgr.childMgr->nextMgr;
+                HCHECK_EQ(loop->genCount, 1);
+                HCHECK_EQ(loop->firstGen->dayLimit, 7); // the round of day 30 adds nothing
+            }
+            HCHECK(!nonloopUsed.isFlag(0));
+            HCHECK_EQ(loopUsed.isFlag(0), d.day >= 30);
+        }
     }));
 }
 

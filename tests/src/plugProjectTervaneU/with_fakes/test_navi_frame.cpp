@@ -70,9 +70,10 @@ struct RecordingSection : BaseGameSection {
         lastHole = hole;
         lastController = controller;
     }
-    void openCaveMenu(ItemCave::Item*, int index) override { caveIndex = index; }
-    void sendMessage(GameMessage& message) override {
+    void openCaveInMenu(ItemCave::Item*, int index) override { caveIndex = index; }
+    bool sendMessage(GameMessage& message) override {
         if (auto* card = dynamic_cast<GameMessageVsUseCard*>(&message)) cardIndex = card->naviIndex;
+        return true;
     }
     int holes = 0;
     ItemHole::Item* lastHole = nullptr;

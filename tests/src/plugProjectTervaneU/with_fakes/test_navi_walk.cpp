@@ -24,7 +24,7 @@ using navitest::NaviPlayTest;
 
 // A section that counts the changes of the steered captain.
 struct ToggleSection : Game::BaseGameSection {
-    void togglePlayer() override { ++toggles; }
+    void onTogglePlayer() override { ++toggles; }
     int toggles = 0;
 };
 
@@ -243,6 +243,9 @@ TEST_F(WalkTest, YChangesCaptainOnlyWhenTheOtherIsFree) {
     Game::playData().setDemoFlag(37);
     for (const Case& c : cases) {
         section.toggles = 0;
+        // The section's switch takes the pads away until the camera hand-over
+        // gives them back, which nothing runs here.
+        navi->mController = &pad;
         inMode(c.mode);
         navi->transit(Game::NSID_Walk, nullptr);
         other->transit(c.otherState, nullptr);

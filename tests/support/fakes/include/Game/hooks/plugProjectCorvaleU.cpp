@@ -69,6 +69,8 @@ Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::g
 int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }
 bool game_enemy_idle_watchable(Game::Creature&) { return zbtest::fake::game::enemies().idleWatchable; }
 bool game_enemy_circled_when_watched(Game::Creature&) { return zbtest::fake::game::enemies().circledWhenWatched; }
+void game_light_update(Game::GameLightMgr&) {}
+void game_light_set_view(Game::GameLightMgr&, Viewport*) {}
 bool game_light_main_position(Game::GameLightMgr&, float* out) {
     const auto& fake = zbtest::fake::game::lights();
     if (!fake.hasMain) return false;

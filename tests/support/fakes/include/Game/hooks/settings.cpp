@@ -31,6 +31,7 @@ PlaySettings& playSettings() { return g_play; }
 int settings_get_eternalNight() { return zbtest::fake::game::daySettings().eternalNight; }
 int settings_get_infiniteDay() { return zbtest::fake::game::daySettings().infiniteDay; }
 int settings_get_dayLength() { return zbtest::fake::game::daySettings().dayLength; }
+int settings_get_fireflies() { return zbtest::fake::game::daySettings().fireflies; }
 bool settings_get_zibbiInvincible() { return zbtest::fake::game::zibbiSettings().zibbiInvincible; }
 bool settings_get_bluesOnlyWater() { return zbtest::fake::game::zibbiSettings().bluesOnlyWater; }
 bool settings_get_noTrip() { return zbtest::fake::game::zibbiSettings().noTrip; }

@@ -8,6 +8,7 @@ struct DaySettings {
     int eternalNight = 0;
     int infiniteDay = 0;
     int dayLength = 0;
+    int fireflies = 0;
 };
 DaySettings& daySettings();
 

@@ -1,0 +1,230 @@
+// The section's draw buffers, the world's entries and per-view set-up, and
+// its drawing steps.
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/NaviMgr.h"
+#include "Game/SectionGenerators.h"
+#include "Game/pathfinder.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "Sys/DrawBuffer.h"
+#include "System.h"
+#include "Viewport.h"
+#include "hooks/modes.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr int kDrawBufferLine = 5295;
+constexpr int kFbTwiceLine = 1523;
+constexpr int kFbNotSavedLine = 1533;
+
+enum : int {
+    kNormal = 0,
+    kNormalFogOff = 1,
+    kMap = 2,
+    kZibbi = 3,
+    kPost = 4,
+    kFirst = 6,
+    kPostShadow = 7,
+    kObjectLast = 8,
+    kFarm = 9,
+};
+
+struct DrawBufferRow {
+    const char* opaqueName;
+    const char* translucentName;
+    int32_t buckets;
+    int32_t opaqueSort;
+    int32_t translucentSort;
+};
+
+// The translucent set's buffer 1 shares the name of its buffer 0.
+constexpr DrawBufferRow kDrawBufferRows[BaseGameSection::kDrawBufferCount] = {
+    {"normal", "normal", 128, 0, 0},
+    {"normal-fogoff", "normal", 1, 0, 0},
+    {"map", "map", 1, 5, 0},
+    {"zibbi", "zibbi", 1, 0, 0},
+    {"post", "post", 1, 0, 0},
+    {"2d", "2d", 1, 0, 0},
+    {"first", "first", 1, 0, 0},
+    {"postshadow", "postshadow", 1, 0, 0},
+    {"objectlast", "objectlast", 1, 0, 0},
+    {"farm", "farm", 1, 0, 0},
+};
+
+// Entries are made once per 3D pass: the passes drawn, and their count at
+// the last entry.
+struct EntryMark {
+    uint32_t passes = 0;
+    uint32_t atLastEntry = 0;
+};
+EntryMark sEntryMark;
+
+Sys::DrawBuffers* makeDrawBufferSet(const char* name, bool translucent) {
+    auto* set = new Sys::DrawBuffers();
+    set->name = name;
+    set->allocate(BaseGameSection::kDrawBufferCount);
+    for (int i = 0; i < BaseGameSection::kDrawBufferCount; i++) {
+        const DrawBufferRow& row = kDrawBufferRows[i];
+        Sys::DrawBuffer::CreateArg arg;
+        arg.size = row.buckets;
+        arg.flags = translucent ? Sys::DrawBuffer::kTranslucent : 0;
+        arg.name = translucent ? row.translucentName : row.opaqueName;
+        arg.sortType = translucent ? row.translucentSort : row.opaqueSort;
+        arg.drawType = 0;
+        set->get(i)->create(arg);
+    }
+    return set;
+}
+
+bool splitOrTwoPlayer(uint32_t playerMode) {
+    return (gameSystem && gameSystem->isTwoPlayer()) || rules_coop_two_captains() ||
+           playerMode == BaseGameSection::kSplitView;
+}
+
+bool cutscenePlays() { return moviePlayer && (moviePlayer->mFlags & MoviePlayer::kCutscene); }
+
+} // namespace
+
+void BaseGameSection::initDrawBuffers() {
+    mOpaqueDrawBuffers = makeDrawBufferSet("OPA", false);
+    mTranslucentDrawBuffers = makeDrawBufferSet("XLU", true);
+    addGenNode(mOpaqueDrawBuffers);
+    addGenNode(mTranslucentDrawBuffers);
+    setDrawBuffer(kNormal);
+}
+
+// Both ends are refused before a buffer is touched: a negative index would
+// read before the sets' arrays as surely as one above 9 reads past them.
+void BaseGameSection::setDrawBuffer(int index) {
+    if (index < 0 || index >= kDrawBufferCount) QUTException::panic(kSource, kDrawBufferLine, "Z2Assert");
+    if (!mOpaqueDrawBuffers || !mTranslucentDrawBuffers) return;
+    q3dSys.drawBuffers[0] = mOpaqueDrawBuffers->get(index)->buffer;
+    q3dSys.drawBuffers[1] = mTranslucentDrawBuffers->get(index)->buffer;
+}
+
+void BaseGameSection::countDrawPass() { sEntryMark.passes++; }
+uint32_t BaseGameSection::drawPassCount() { return sEntryMark.passes; }
+
+void BaseGameSection::doEntry() {
+    sEntryMark.atLastEntry = sEntryMark.passes;
+    setDrawBuffer(kNormal);
+    if (gameSystem) gameSystem->doEntry();
+    if (particleMgr) {
+        setDrawBuffer(kNormalFogOff);
+        particleMgr->doEntry();
+    }
+}
+
+void BaseGameSection::entryCurrentIfNewFrame() {
+    if (!gameSystem || !gameSystem->mSection) return;
+    if (sEntryMark.passes == sEntryMark.atLastEntry) return;
+    gameSystem->mSection->doEntry();
+}
+
+void BaseGameSection::doSetView(int viewport) {
+    if (gameSystem) gameSystem->doSetView(viewport);
+    if (particleMgr) particleMgr->doSetView(viewport);
+}
+
+void BaseGameSection::doViewCalc() {
+    if (gameSystem) gameSystem->doViewCalc();
+    if (particleMgr) particleMgr->doViewCalc();
+}
+
+// The generators show their markers around the first captain.
+void BaseGameSection::doAnimation() {
+    const bool encyclopedia = gameSystem && gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA;
+    if (!encyclopedia && sectionGenerators && naviMgr && naviMgr->objects && naviMgr->capacity > 0) {
+        const Vector3f cursor = naviMgr->objects[0].getPosition();
+        for (GeneratorMgr* mgr : sectionGenerators->roots()) mgr->setViewPosition(cursor);
+    }
+    if (pathfinder) pathfinder->update();
+    if (gameSystem) gameSystem->doAnimation();
+    if (particleMgr && !(gameSystem && gameSystem->mEffectPause)) particleMgr->doAnimation();
+    if (encyclopedia) return;
+    updateSplitter();
+}
+
+// The world's pass per shown view, in the buffers' order, then the
+// particles over the first two views.
+void BaseGameSection::draw3D(Graphics& g) {
+    static constexpr int kOpaqueFirst[] = {kFirst, kMap, kFarm, kZibbi, kNormal};
+    if (!mOpaqueDrawBuffers || !mTranslucentDrawBuffers) return;
+    for (int i = 0; i < g.viewportCount; i++) {
+        Viewport* viewport = g.getViewport(i);
+        if (!viewport || !viewport->isVisible()) continue;
+        g.currentViewport = viewport;
+        viewport->setViewport();
+        viewport->setProjection();
+        viewport->setViewMatrix(false);
+        for (int index : kOpaqueFirst) mOpaqueDrawBuffers->get(index)->draw();
+        mTranslucentDrawBuffers->get(kZibbi)->draw();
+        mTranslucentDrawBuffers->get(kNormal)->draw();
+        mOpaqueDrawBuffers->get(kNormalFogOff)->draw();
+        mTranslucentDrawBuffers->get(kNormalFogOff)->draw();
+        for (int index : {kPostShadow, kObjectLast, kPost}) {
+            mOpaqueDrawBuffers->get(index)->draw();
+            mTranslucentDrawBuffers->get(index)->draw();
+        }
+        mTranslucentDrawBuffers->get(kMap)->draw();
+    }
+    mOpaqueDrawBuffers->frameInitAll();
+    mTranslucentDrawBuffers->frameInitAll();
+    countDrawPass();
+    for (int i = 0; i < 2 && i < g.viewportCount; i++) drawParticles(g, i);
+}
+
+void BaseGameSection::drawParticles(Graphics& g, int index) {
+    if (index < 0 || index >= g.viewportCount) return;
+    Viewport* viewport = g.getViewport(index);
+    if (!viewport || !viewport->isVisible() || !particleMgr) return;
+    viewport->setProjection();
+    viewport->setViewport();
+    if (!splitOrTwoPlayer(mPlayerMode)) particleMgr->drawGroup(0, viewport);
+    if (cutscenePlays())
+        for (int group : {3, 4, 5}) particleMgr->drawGroup(group, viewport);
+    particleMgr->drawGroup(1, viewport);
+    if (cutscenePlays())
+        for (int group : {6, 7, 8}) particleMgr->drawGroup(group, viewport);
+    particleMgr->drawGroup(2, viewport);
+    drawFireflies(g, viewport);
+}
+
+void BaseGameSection::draw2D(Graphics& g) {
+    Q3DSys::reinitDrawState();
+    g.orthoGraph.setPort();
+    draw2DScreens(g);
+    g.orthoGraph.setPort();
+}
+
+void BaseGameSection::draw2DScreens(Graphics& g) {
+    g.perspGraph.setPort();
+    if (particle2dMgr) particle2dMgr->draw(1, 0);
+    if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+    g.perspGraph.setPort();
+    if (particle2dMgr) particle2dMgr->draw(0, 0);
+}
+
+void BaseGameSection::useSpecificFBTexture(QUTTexture* texture) {
+    if (mSavedFbTexture) QUTException::panic(kSource, kFbTwiceLine, "２回は無理ｗ\n");
+    mSavedFbTexture = mFbTexture;
+    mFbTexture = texture;
+    if (gameSystem) gameSystem->mFrameBufferTexture = texture;
+}
+
+void BaseGameSection::restoreFBTexture() {
+    if (!mSavedFbTexture) QUTException::panic(kSource, kFbNotSavedLine, "useSpecificFBTexture してないｗ\n");
+    mFbTexture = mSavedFbTexture;
+    mSavedFbTexture = nullptr;
+    if (gameSystem) gameSystem->mFrameBufferTexture = mFbTexture;
+}
+
+} // namespace Game

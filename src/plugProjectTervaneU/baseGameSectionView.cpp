@@ -1,0 +1,184 @@
+// The section's player modes (one captain's view or the split view), the
+// pads and cameras each mode binds, and the captain switch.
+#include "Controller.h"
+#include "Game/BaseGameSection.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "System.h"
+#include "Viewport.h"
+#include "hooks/modes.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
+constexpr int kWemmetLine = 3088;
+constexpr int kFirstHandOverFlag = 37;
+constexpr int kWemmetStartedFlag = 38;
+
+// The first and the second captain of the pool; null for a free slot.
+Navi* captain(int index) {
+    if (!naviMgr || !naviMgr->objects || index >= naviMgr->capacity || naviMgr->freeFlags[index]) return nullptr;
+    return &naviMgr->objects[index];
+}
+
+bool captainLives(int index) {
+    Navi* navi = captain(index);
+    return navi && navi->isAlive();
+}
+
+void bind(Navi* navi, Controller* pad, PlayCamera* camera) {
+    if (!navi) return;
+    navi->mController = pad;
+    navi->mCamera = camera;
+}
+
+void release(Navi* navi) {
+    if (navi) navi->clearController();
+}
+
+// In co-op, outside a cutscene, the mode follows which captains live; both
+// down keeps the split view rather than showing a fallen captain alone.
+int coopMode() {
+    const bool first = captainLives(0);
+    const bool second = captainLives(1);
+    if (first && !second) return BaseGameSection::kFirstView;
+    if (second && !first) return BaseGameSection::kSecondView;
+    return BaseGameSection::kSplitView;
+}
+
+} // namespace
+
+void BaseGameSection::initViewports(Graphics&) {}
+
+void BaseGameSection::setPlayerMode(int requested) {
+    const int mode = rules_coop_two_captains() ? coopMode() : requested;
+    release(captain(0));
+    release(captain(1));
+    Viewport* shown = nullptr;
+    switch (mode) {
+    case kFirstView:
+        mSplitRatio = 1.0f;
+        mSplitSpeed = 0.0f;
+        if (mSplitter) mSplitter->split(1.0f);
+        if (graphics && graphics->viewportCount > 0) shown = graphics->getViewport(0);
+        break;
+    case kSecondView:
+        mSplitRatio = 0.0f;
+        mSplitSpeed = 0.0f;
+        if (mSplitter) mSplitter->split(0.0f);
+        if (graphics && graphics->viewportCount > 1) shown = graphics->getViewport(1);
+        break;
+    case kSplitView:
+        mSplitRatio = 0.5f;
+        mSplitSpeed = 0.0f;
+        if (mSplitter) mSplitter->split(0.5f);
+        break;
+    default: break;
+    }
+    if (shown) {
+        graphics->currentViewport = shown;
+        if (mLightMgr) game_light_set_view(*mLightMgr, shown);
+    }
+    mPlayerMode = uint32_t(mode);
+}
+
+void BaseGameSection::bindFirstView() {
+    bind(captain(0), mControllers[0], mPlayCameras[0]);
+    release(captain(1));
+}
+
+// Outside co-op the first pad drives the second captain.
+void BaseGameSection::bindSecondView() {
+    release(captain(0));
+    bind(captain(1), mControllers[rules_coop_two_captains() ? 1 : 0], mPlayCameras[1]);
+}
+
+void BaseGameSection::bindSplitView() {
+    bind(captain(0), mControllers[0], mPlayCameras[0]);
+    bind(captain(1), mControllers[1], mPlayCameras[1]);
+}
+
+void BaseGameSection::setCamController() {
+    switch (mPlayerMode) {
+    case kFirstView: bindFirstView(); break;
+    case kSecondView: bindSecondView(); break;
+    case kSplitView: bindSplitView(); break;
+    default: break;
+    }
+    onPlayerModeChanged(int(mPlayerMode));
+}
+
+// The first hand-over of a story game shows the second captain's arrival
+// once.
+void BaseGameSection::onCameraChangeDone(CameraArg*) {
+    setCamController();
+    if (!gameSystem || !gameSystem->isStoryMode() || !PlayData::hasGlobal()) return;
+    PlayData& data = playData();
+    if (data.isDemoFlag(kWemmetStartedFlag) || !data.isDemoFlag(kFirstHandOverFlag)) return;
+    Navi* second = captain(1);
+    if (!second) QUTException::panic(kSource, kWemmetLine, "wemmet null");
+    if (moviePlayer) {
+        moviePlayer->mTargetNavi = second;
+        moviePlayer->play(MoviePlayArg("x05_wemmetstart", second->getPosition(), second->getFaceDir()));
+    }
+    data.setDemoFlag(kWemmetStartedFlag);
+}
+
+// The split view has no other captain to switch to; the derived section
+// still hears of the request.
+void BaseGameSection::togglePlayer() {
+    if (mPlayerMode == kFirstView)
+        setPlayerMode(kSecondView);
+    else if (mPlayerMode == kSecondView)
+        setPlayerMode(kFirstView);
+    onTogglePlayer();
+}
+
+void BaseGameSection::updateSplitter() {
+    const bool cutsceneIdle = !moviePlayer || !moviePlayer->isPlaying();
+    if (mSplitSpeed == 0.0f && cutsceneIdle && gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
+    const float ratio = mSplitRatio + mSplitSpeed * (sys ? sys->deltaTime : 0.0f);
+    switch (mPlayerMode) {
+    case kSplitView:
+        if (ratio <= 0.5f) {
+            mSplitRatio = 0.5f;
+            mSplitSpeed = 0.0f;
+            mSplitFlag = true;
+            setCamController();
+        } else {
+            mSplitRatio = ratio;
+        }
+        break;
+    case kSecondView:
+        if (ratio <= 0.0f) {
+            mSplitRatio = 0.0f;
+            mSplitSpeed = 0.0f;
+            setCamController();
+        } else {
+            mSplitRatio = ratio;
+        }
+        break;
+    case kFirstView:
+        if (ratio >= 1.0f) {
+            mSplitRatio = 1.0f;
+            mSplitSpeed = 0.0f;
+            mSplitFlag = false;
+            setCamController();
+        } else {
+            mSplitRatio = ratio;
+        }
+        break;
+    default: break;
+    }
+    if (mSplitter) mSplitter->split(mSplitRatio);
+}
+
+} // namespace Game

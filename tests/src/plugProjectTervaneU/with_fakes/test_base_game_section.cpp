@@ -1,0 +1,903 @@
+// The in-game section base: its slots' base answers, its frame's order over
+// recording managers, its draw buffers and entries, its player modes and
+// its fades.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Controller.h"
+#include "Graphics.h"
+#include "ParticleMgr.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DSys.h"
+#include "Sys/DrawBuffer.h"
+#include "QSystem/QUtility/QUTTexture.h"
+#include "System.h"
+#include "Viewport.h"
+#include "Game/CellPyramid.h"
+#include "Game/MapMgr.h"
+#include "Game/PlatMgr.h"
+#include "Game/ShadowMgr.h"
+#include "Game/itemMgr.h"
+#include "Game/pathfinder.h"
+#include "BitFlagArray.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZoomCamera.h"
+#include "Wipe.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
+#include "tests/support/gx_recorder.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/src/plugProjectTervaneU/creature_fixture.h"
+#include "tests/support/null_map.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+
+using heaptest::inChild;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records the phases the game system hands its managers.
+struct RecordingMgr final : GenericObjectMgr {
+    explicit RecordingMgr(Log& log_) : log(log_) {}
+    void doAnimation() override { log.push_back("anim"); }
+    void doEntry() override { log.push_back("entry"); }
+    void doSetView(int) override { log.push_back("setView"); }
+    void doViewCalc() override { log.push_back("viewCalc"); }
+    void doSimulation(float) override { log.push_back("sim"); }
+    void doDirectDraw(Graphics&) override {}
+    Log& log;
+};
+
+struct RecordingParticles final : ParticleMgr {
+    explicit RecordingParticles(Log& log_) : log(log_) {}
+    void doAnimation() override { log.push_back("part-anim"); }
+    void doEntry() override { log.push_back("part-entry"); }
+    void update() override { log.push_back("part-update"); }
+    void drawGroup(int group, Viewport*) override { groups.push_back(group); }
+    Log& log;
+    std::vector<int> groups;
+};
+
+struct Recording2d final : TParticle2dMgr {
+    explicit Recording2d(Log& log_) : log(log_) {}
+    void update() override { log.push_back("2d-update"); }
+    Log& log;
+};
+
+struct RecordingSection : Game::BaseGameSection {
+    RecordingSection() = default;
+    explicit RecordingSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void onUpdate() override { log.push_back("onUpdate"); }
+    void onTogglePlayer() override { toggles++; }
+    void onInit() override { systemAtInit = Game::gameSystem; }
+    void onHalt() override { halts++; }
+    int halts = 0;
+    Log log;
+    int toggles = 0;
+    Game::GameSystem* systemAtInit = nullptr;
+};
+
+// A hook-only section with a game system of its own and recording managers.
+struct World {
+    RecordingSection section;
+    Game::GameSystem system{&section};
+    RecordingMgr mgr{section.log};
+    RecordingParticles particles{section.log};
+    Recording2d particles2d{section.log};
+    Game::MoviePlayer movies;
+
+    World() {
+        Game::gameSystem = &system;
+        system.addObjectMgr(&mgr);
+        particleMgr = &particles;
+        particle2dMgr = &particles2d;
+    }
+    ~World() {
+        particleMgr = nullptr;
+        particle2dMgr = nullptr;
+        Game::gameSystem = nullptr;
+    }
+    bool has(const char* phase) const {
+        for (const std::string& s : section.log)
+            if (s == phase) return true;
+        return false;
+    }
+};
+
+TEST(BaseGameSection, SlotsGiveTheirBaseAnswers) {
+    RecordingSection section;
+    EXPECT_EQ(section.getCurrFloor(), -1);
+    EXPECT_TRUE(section.useAllItemManagers());
+    EXPECT_EQ(section.getCaveID(), uint32_t('n') << 24 | uint32_t('o') << 16 | uint32_t('n') << 8 | uint32_t('e'));
+    EXPECT_EQ(section.getCurrentCourseInfo(), nullptr);
+    EXPECT_TRUE(section.adjustCaveEntries());
+    EXPECT_STREQ(section.getCaveFilename(), "caveinfo.txt");
+    EXPECT_STREQ(section.getEditFilename(), "random");
+    EXPECT_EQ(section.getVsEditNumber(), -2);
+    EXPECT_EQ(section.spareQuery35(), 0);
+    EXPECT_EQ(section.getTimerEvent(), 0u);
+    EXPECT_FALSE(section.stageListQuery());
+    EXPECT_EQ(section.stageListData(), nullptr);
+    EXPECT_TRUE(section.requestExitAndWait());
+    EXPECT_EQ(section.exitAndWait, 1);
+}
+
+TEST(BaseGameSection, UncalledFunctionsAbortWithTheirSignatures) {
+    struct Case {
+        int which;
+        const char* signature;
+    } cases[] = {
+        {0, "int Game::BaseGameSection::getNumWindows()"},
+        {1, "int Game::BaseGameSection::getActivePlayerID()"},
+        {2, "bool Game::BaseGameSection::isAllocHalt()"},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            if (c.which == 0) section.getNumWindows();
+            if (c.which == 1) section.getActivePlayerID();
+            if (c.which == 2) section.isAllocHalt();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.signature;
+        const std::string line =
+            std::string("[PC Port] unimplemented (unused in original) function reached: ") + c.signature + "\n";
+        EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    }
+}
+
+TEST(BaseGameSection, UpdateRunsTheWorldInItsOrder) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        world.section.doUpdate();
+        const Log want = {"anim", "part-anim", "entry", "part-entry", "sim", "part-update", "2d-update", "onUpdate"};
+        HCHECK(world.section.log == want);
+        HCHECK_EQ(world.movies.mUpdates, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Fully paused, the world stands (no simulation, no 3D particles) while the
+// entries, the 2D particles and the movie player go on; the effect pause
+// alone stops only the 3D particles.
+TEST(BaseGameSection, PausesStopWhatTheyShould) {
+    struct Case {
+        const char* what;
+        bool fullPause;
+        bool effectPause;
+        bool sim, particles;
+    } cases[] = {
+        {"fully paused", true, false, false, false},
+        {"effects paused", false, true, true, false},
+        {"running", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            if (c.fullPause) world.system.setPause(true, "test", 0);
+            world.system.mEffectPause = c.effectPause;
+            world.section.doUpdate();
+            HCHECK_EQ(world.has("sim"), c.sim);
+            HCHECK_EQ(world.has("part-update"), c.particles);
+            HCHECK(world.has("2d-update"));
+            HCHECK(world.has("entry"));
+            HCHECK(world.has("onUpdate"));
+            HCHECK_EQ(world.movies.mUpdates, 1);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, MoviePlayerGetsTheSecondPadOnlyInTwoPlayerPlay) {
+    for (int mode : {Game::GAME_MODE_STORY, Game::GAME_MODE_VERSUS, Game::GAME_MODE_CHALLENGE_2P}) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            auto* pads = reinterpret_cast<Controller*>(&world);
+            world.section.mControllers[0] = pads;
+            world.section.mControllers[1] = pads + 1;
+            world.system.mMode = mode;
+            world.section.doUpdate();
+            HCHECK(world.movies.mLastPads[0] == pads);
+            HCHECK(world.movies.mLastPads[1] == (mode == Game::GAME_MODE_STORY ? nullptr : pads + 1));
+            // The menu pause holds the player.
+            world.system.setMenuPause(true, "test");
+            world.section.doUpdate();
+            HCHECK_EQ(world.movies.mUpdates, 1);
+        });
+        EXPECT_CHILD_OK(r) << mode;
+    }
+}
+
+TEST(BaseGameSection, DrawBuffersHaveTheirNamesBucketsAndSorts) {
+    auto r = inChild([] {
+        RecordingSection section;
+        section.initDrawBuffers();
+        const char* opaque[] = {"normal", "normal-fogoff", "map",        "zibbi",      "post",
+                                "2d",     "first",         "postshadow", "objectlast", "farm"};
+        const char* translucent[] = {"normal", "normal", "map",        "zibbi",      "post",
+                                     "2d",     "first",  "postshadow", "objectlast", "farm"};
+        HCHECK(std::strcmp(section.mOpaqueDrawBuffers->name, "OPA") == 0);
+        HCHECK(std::strcmp(section.mTranslucentDrawBuffers->name, "XLU") == 0);
+        for (int i = 0; i < 10; i++) {
+            Sys::DrawBuffer* o = section.mOpaqueDrawBuffers->get(i);
+            Sys::DrawBuffer* x = section.mTranslucentDrawBuffers->get(i);
+            HCHECK(std::strcmp(o->name, opaque[i]) == 0);
+            HCHECK(std::strcmp(x->name, translucent[i]) == 0);
+            HCHECK_EQ(o->buffer->bucketCount, i == 0 ? 128u : 1u);
+            HCHECK_EQ(x->buffer->bucketCount, i == 0 ? 128u : 1u);
+            HCHECK_EQ(o->buffer->sortType, i == 2 ? 5u : 0u);
+            HCHECK_EQ(x->buffer->sortType, 0u);
+            HCHECK_EQ(o->flags & 1, 0);
+            HCHECK_EQ(x->flags & 1, 1);
+        }
+        // Buffer 0 is current after the set-up; an index picks both sets.
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(0)->buffer);
+        section.setDrawBuffer(7);
+        HCHECK(q3dSys.drawBuffers[0] == section.mOpaqueDrawBuffers->get(7)->buffer);
+        HCHECK(q3dSys.drawBuffers[1] == section.mTranslucentDrawBuffers->get(7)->buffer);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Both ends are refused before a buffer is touched.
+TEST(BaseGameSection, DrawBufferIndexOutsideTheSetStops) {
+    for (int index : {10, -1, 1 << 30, -(1 << 30)}) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            section.initDrawBuffers();
+            section.setDrawBuffer(index);
+        });
+        EXPECT_FALSE(r.exited_with(0)) << index;
+        EXPECT_NE(r.err.find("Z2Assert in \"src/plugProjectTervaneU/baseGameSection\" on line 5295"), std::string::npos)
+            << index << r.err;
+    }
+}
+
+TEST(BaseGameSection, EntriesOncePerDrawPass) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        world.section.initDrawBuffers();
+        // After an entry and no pass since, a frame drawn without an update
+        // enters nothing.
+        world.section.doEntry();
+        world.section.log.clear();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.section.log.empty());
+        Game::BaseGameSection::countDrawPass();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.has("entry"));
+        world.section.log.clear();
+        Game::BaseGameSection::entryCurrentIfNewFrame();
+        HCHECK(world.section.log.empty());
+        // With the particle manager, buffer 1 is left current.
+        HCHECK(q3dSys.drawBuffers[0] == world.section.mOpaqueDrawBuffers->get(1)->buffer);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, ParticleGroupsByViewAndCutscene) {
+    struct Case {
+        const char* what;
+        int mode;
+        uint32_t playerMode;
+        bool cutscene;
+        std::vector<int> groups;
+    } cases[] = {
+        {"story", Game::GAME_MODE_STORY, 0, false, {0, 1, 2}},
+        {"split view", Game::GAME_MODE_STORY, 2, false, {1, 2}},
+        {"two-player", Game::GAME_MODE_VERSUS, 0, false, {1, 2}},
+        {"cutscene", Game::GAME_MODE_STORY, 0, true, {0, 3, 4, 5, 1, 6, 7, 8, 2}},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            Graphics g;
+            Viewport viewport;
+            viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+            viewport.updateBounds();
+            g.allocateViewports(2);
+            g.addViewport(&viewport);
+            world.system.mMode = c.mode;
+            world.section.mPlayerMode = c.playerMode;
+            if (c.cutscene) world.movies.mFlags |= Game::MoviePlayer::kCutscene;
+            world.section.drawParticles(g, 0);
+            HCHECK(world.particles.groups == c.groups);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, FrameBufferTextureSwapsOnceAndBack) {
+    for (int fault = 0; fault < 3; fault++) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            auto* normal = reinterpret_cast<QUTTexture*>(&section);
+            auto* other = normal + 1;
+            section.mFbTexture = normal;
+            if (fault == 1) section.restoreFBTexture();
+            section.useSpecificFBTexture(other);
+            HCHECK(section.mFbTexture == other);
+            if (fault == 2) section.useSpecificFBTexture(other);
+            section.restoreFBTexture();
+            HCHECK(section.mFbTexture == normal);
+            HCHECK(section.mSavedFbTexture == nullptr);
+        });
+        if (fault == 0) {
+            EXPECT_CHILD_OK(r);
+        } else {
+            EXPECT_FALSE(r.exited_with(0));
+            EXPECT_NE(r.err.find(fault == 1 ? "on line 1533" : "on line 1523"), std::string::npos) << r.err;
+        }
+    }
+}
+
+TEST(BaseGameSection, CoopModeFollowsTheLivingCaptains) {
+    RecordingSection section;
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+    // Neither captain stands: the split view, whatever was asked.
+    for (int requested : {0, 1, 2}) {
+        section.setPlayerMode(requested);
+        EXPECT_EQ(section.mPlayerMode, 2u) << requested;
+        EXPECT_EQ(section.mSplitRatio, 0.5f);
+    }
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    section.setPlayerMode(1);
+    EXPECT_EQ(section.mPlayerMode, 1u);
+    EXPECT_EQ(section.mSplitRatio, 0.0f);
+    section.setPlayerMode(0);
+    EXPECT_EQ(section.mSplitRatio, 1.0f);
+}
+
+TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    RecordingSection section;
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 1u);
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 0u);
+    section.setPlayerMode(2);
+    section.togglePlayer();
+    EXPECT_EQ(section.mPlayerMode, 2u);
+    EXPECT_EQ(section.toggles, 3);
+}
+
+// A section in a heap of its own, started as the game flow starts it.
+TEST(BaseGameSection, InitWaitsForTheGameSystem) {
+    auto r = inChild([] {
+        systest::useFakeFrameClocks();
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        HCHECK(section->display != nullptr);
+        HCHECK(section->mBlackFader && section->mWipeInFader && section->mWipeOutFader && section->mWipeOutInFader);
+        HCHECK_EQ(section->mMapMode, 2u);
+        section->init();
+        HCHECK(Game::gameSystem != nullptr);
+        HCHECK(section->systemAtInit == Game::gameSystem);
+        HCHECK(Game::gameSystem->mSection == section);
+        HCHECK(section->hioRoot && std::strcmp(section->hioRoot->name, "system") == 0);
+        HCHECK(section->mOpaqueDrawBuffers && section->mOpaqueDrawBuffers->parent == section->hioRoot);
+        HCHECK(Game::moviePlayer != nullptr);
+        HCHECK(section->mMovieDoneCallback && section->mMovieStartCallback);
+        // Frames drawn without an update enter through the section; its end
+        // gives the loop its services back.
+        HCHECK(sectionFrameLoopServices().heldFrame == &Game::BaseGameSection::entryCurrentIfNewFrame);
+        HCHECK(sectionFrameLoopServices().vrOn == sectionFrameLoopStandIns().vrOn);
+        delete section;
+        HCHECK(&sectionFrameLoopServices() == &sectionFrameLoopStandIns());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, FadesReplaceEachOther) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        section->startFadeout(0.5f);
+        section->startFadein(0.5f);
+        HCHECK(section->wipe == section->mWipeInFader);
+        section->startFadewhite();
+        HCHECK(section->wipe == section->mBlackFader);
+        HCHECK_EQ(section->mBlackFader->black, 0);
+        section->startFadeblack();
+        HCHECK(section->wipe == section->mBlackFader);
+        HCHECK_EQ(section->mBlackFader->black, 1);
+        section->startFadeoutin(1.0f);
+        HCHECK(section->wipe == section->mWipeOutInFader);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[FADE]"), std::string::npos) << r.out;
+}
+
+// The switch is read at every fade: set in the middle of a run, it shows
+// from the next fade on.
+TEST(BaseGameSection, FadeLineOnlyWithTheSwitch) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        unsetenv("ZIBBET_FADE_DEBUG");
+        section->startFadeout(0.5f);
+        setenv("ZIBBET_FADE_DEBUG", "1", 1);
+        section->startFadeblack();
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_EQ(r.out.find("[FADE] startFadeout"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("[FADE] startFadeblack tick="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" dt="), std::string::npos) << r.out;
+}
+
+// The floor's own seed leaves the game's sequence at (a << 15) ^ b of the
+// two numbers drawn before it.
+TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
+    pc_srand(1234);
+    const uint32_t a = uint32_t(pc_rand());
+    const uint32_t b = uint32_t(pc_rand());
+    pc_srand(555);
+    const int floorFirst = pc_rand();
+    pc_srand((a << 15) ^ b);
+    const int after = pc_rand();
+
+    struct Generate final : IDelegate {
+        void invoke() override {
+            first = pc_rand();
+            for (int i = 0; i < 20; i++) pc_rand();
+        }
+        int first = -1;
+    } generate;
+    pc_srand(1234);
+    Game::seedFloorGeneration(555, generate);
+    EXPECT_EQ(generate.first, floorFirst);
+    EXPECT_EQ(pc_rand(), after);
+}
+
+bool stageSingletonsClear() {
+    return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
+           !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr;
+}
+
+TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        ZSSystem::SceneMgr scenes;
+        ZSSystem::sceneMgr = &scenes;
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            HCHECK(QKRHeap::getCurrentHeap() == section->mFloatHeap);
+            HCHECK(ZSM::objMgr && ZSM::BossBgmFader::mgr && Game::platMgr && Game::shadowMgr && Game::itemMgr);
+            HCHECK(Game::shadowMgr->parent == section->hioRoot);
+            HCHECK(section->mControllers[0] && section->mControllers[1]);
+            section->clearHeap();
+            HCHECK(stageSingletonsClear());
+            HCHECK(section->mFloatHeap == nullptr);
+            HCHECK(section->mControllers[0] == nullptr && section->mControllers[1] == nullptr);
+            HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
+        }
+        HCHECK_EQ(scenes.deletedScenes, 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
+    struct Case {
+        bool twice;
+        const char* where;
+    } cases[] = {
+        {true, "Z2Assert in \"include/ZSSystem/ZSCommon\" on line 118"},
+        {false, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+            section->setupFloatMemory();
+            if (c.twice) section->setupFloatMemory();
+            section->clearHeap();
+        });
+        EXPECT_FALSE(r.exited_with(0)) << c.where;
+        EXPECT_NE(r.err.find(c.where), std::string::npos) << r.err;
+    }
+}
+
+TEST(BaseGameSection, NewRoundClearsTheRepeatingMarksOfTheFourCourses) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        system.mTimeMgr = new Game::TimeMgr();
+        static uint8_t bits[5][2];
+        std::vector<BitFlagArray>& loops = Game::playData().mLimitGens[1];
+        loops.clear();
+        for (auto& b : bits) {
+            loops.emplace_back(8, b);
+            loops.back().setFlag(0);
+        }
+        system.mTimeMgr->mDayCount = 29;
+        section.advanceDay();
+        HCHECK_EQ(system.mTimeMgr->mDayCount, 30);
+        for (int c = 0; c < 4; c++) HCHECK(!loops[std::size_t(c)].isFlag(0));
+        HCHECK(loops[4].isFlag(0)); // only the four courses
+        for (auto& marks : loops) marks.setFlag(0);
+        section.advanceDay();
+        HCHECK_EQ(system.mTimeMgr->mDayCount, 31);
+        for (auto& marks : loops) HCHECK(marks.isFlag(0));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, OneCaptainLeftOverStops) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::NaviMgr captains;
+        Game::naviMgr = &captains;
+        captains.liveCount = 1;
+        section.createMapObjects();
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: KESHIMASU!\n in \"src/plugProjectTervaneU/baseGameSection\" on line 2853"),
+              std::string::npos)
+        << r.err;
+}
+
+struct StartMap : zbtest::NullMap {
+    void getStartPosition(Vector3f& out, int) override { out = Vector3f(100.0f, 5.0f, -20.0f); }
+    const Matrix34f* getStartMatrix() override { return withMatrix ? &frame : nullptr; }
+    float getMinY(const Vector3f&) override { return 3.0f; }
+    bool withMatrix = false;
+    Matrix34f frame;
+};
+
+TEST(BaseGameSection, CaptainsStartBesideTheStartOrInItsFrame) {
+    StartMap map;
+    Game::mapMgr = &map;
+    RecordingSection section;
+    const Vector3f first = section.captainStart(0);
+    const Vector3f second = section.captainStart(1);
+    EXPECT_FLOAT_EQ(first.x, 100.0f - 4.526f);
+    EXPECT_FLOAT_EQ(first.y, 3.0f + 8.5f);
+    EXPECT_FLOAT_EQ(first.z, -20.0f + 7.453f);
+    EXPECT_FLOAT_EQ(second.x, 100.0f + 18.082f);
+    EXPECT_FLOAT_EQ(second.y, 3.0f + 8.5f);
+    EXPECT_FLOAT_EQ(second.z, -20.0f - 11.482f);
+
+    // A start frame turned a quarter about the vertical and moved: the
+    // offsets turn with it, and they stand on the ground.
+    map.withMatrix = true;
+    map.frame = Matrix34f{};
+    map.frame.m[0][0] = 0.0f, map.frame.m[0][2] = 1.0f, map.frame.m[0][3] = 10.0f;
+    map.frame.m[1][1] = 1.0f, map.frame.m[1][3] = 0.0f;
+    map.frame.m[2][0] = -1.0f, map.frame.m[2][2] = 0.0f, map.frame.m[2][3] = 20.0f;
+    const Vector3f framed = section.captainStart(0);
+    EXPECT_FLOAT_EQ(framed.x, 10.0f + 2.0f);
+    EXPECT_FLOAT_EQ(framed.y, 3.0f);
+    EXPECT_FLOAT_EQ(framed.z, 20.0f + 40.0f);
+    Game::mapMgr = nullptr;
+}
+
+struct MovieDoneSection : RecordingSection {
+    void onMovieDone(Game::MovieConfig*, uint32_t a, uint32_t) override { doneWith = int(a); }
+    int doneWith = -1;
+};
+
+// A cutscene that ends while a creature is zoomed takes the creature along.
+TEST(BaseGameSection, CutsceneEndKillsTheZoomedCreature) {
+    MovieDoneSection section;
+    crtest::Probe shown;
+    shown.setAlive(true);
+    section.mZoomTarget = &shown;
+    section.mZoomState = 3;
+    section.onMovieDoneCallback(nullptr, 7, 0);
+    EXPECT_EQ(section.doneWith, 7);
+    EXPECT_FALSE(shown.isAlive());
+    EXPECT_EQ(section.mZoomTarget, nullptr);
+    EXPECT_EQ(section.mZoomState, 0u);
+    // Without a zoom only the hook hears of it.
+    section.onMovieDoneCallback(nullptr, 8, 0);
+    EXPECT_EQ(section.doneWith, 8);
+}
+
+// The first completed hand-over of a story game with flag 37 and not 38
+// plays the second captain's arrival, once.
+TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
+    auto r = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        Game::MoviePlayer movies;
+        Game::NaviMgr captains;
+        Game::playData().setDemoFlag(37);
+        Game::naviMgr = &captains;
+        // Without a second captain the arrival cannot play.
+        section.onCameraChangeDone(nullptr);
+    });
+    EXPECT_FALSE(r.exited_with(0));
+    EXPECT_NE(r.err.find("PANIC: wemmet null in \"src/plugProjectTervaneU/baseGameSection\" on line 3088"),
+              std::string::npos)
+        << r.err;
+
+    auto once = inChild([] {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        Game::MoviePlayer movies;
+        // Flag 38 already set: nothing plays and no captain is asked for.
+        Game::playData().setDemoFlag(37);
+        Game::playData().setDemoFlag(38);
+        section.onCameraChangeDone(nullptr);
+        HCHECK_EQ(movies.mRequests, 0);
+    });
+    EXPECT_CHILD_OK(once);
+}
+
+// The stick turns the zoom within its band; a frame that moves nothing
+// makes no sound, pushing against the band's end included.
+TEST(BaseGameSection, ZoomCameraStaysInItsBand) {
+    using Zoom = Game::BaseGameSection::ZoomCamera;
+    Zoom camera;
+    camera.mBasePolar = camera.mPolar = 0.7853982f;
+    camera.mDistance = 100.0f;
+    EXPECT_FALSE(camera.turn(0.1f, -0.19f)); // inside the dead zone
+    for (int i = 0; i < 40; i++) camera.turn(0.0f, -1.0f);
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar + Zoom::kPolarBand, 1e-6f);
+    EXPECT_FALSE(camera.turn(0.0f, -1.0f)); // at the end: no move, no sound
+    EXPECT_TRUE(camera.turn(0.5f, -1.0f));  // turning round still moves
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar + Zoom::kPolarBand, 1e-6f);
+    for (int i = 0; i < 80; i++) camera.turn(0.0f, 1.0f);
+    EXPECT_NEAR(camera.mPolar, camera.mBasePolar - Zoom::kPolarBand, 1e-6f);
+    EXPECT_GE(camera.mYaw, 0.0f);
+    EXPECT_LT(camera.mYaw, 6.2831855f);
+    // The eye stays at its distance from the target.
+    const Vector3f d = camera.mPosition - camera.mTarget;
+    EXPECT_NEAR(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), 100.0f, 0.5f);
+}
+
+TEST(BaseGameSection, ZoomFramesTheWideTreasureFromFurther) {
+    RecordingSection section;
+    section.frameZoom(30.0f, 12.0f, 1029);
+    const float usual = section.mZoomCamera->mFullDistance;
+    EXPECT_EQ(section.mZoomState, 1u);
+    EXPECT_EQ(section.mZoomScale, 0.0f);
+    EXPECT_FLOAT_EQ(section.mZoomCamera->mDistance, 0.75f * usual);
+    EXPECT_FLOAT_EQ(section.mZoomCamera->mTarget.y, 12.0f);
+    section.frameZoom(30.0f, 12.0f, 1030);
+    EXPECT_NEAR(section.mZoomCamera->mFullDistance, 1.5f * usual, 1e-3f * usual);
+    delete section.mZoomCamera;
+}
+
+// Between the two marks the blend keeps the way it was going; outside co-op
+// it is held at 1.
+TEST(BaseGameSection, CoopBlendKeepsItsWayBetweenTheMarks) {
+    const float lavg = 200.0f;
+    float falling = 0.3f;
+    float rising = 0.7f;
+    for (int frame = 0; frame < 30; frame++) {
+        falling = Game::coopBlendStep(falling, 0.5f * lavg, lavg, 1.0f / 30.0f);
+        rising = Game::coopBlendStep(rising, 0.5f * lavg, lavg, 1.0f / 30.0f);
+    }
+    EXPECT_EQ(falling, 0.0f);
+    EXPECT_EQ(rising, 1.0f);
+    // Past the marks the goal is set whatever the blend; one frame moves at
+    // most the frame time over 0.45 s.
+    EXPECT_NEAR(Game::coopBlendStep(0.7f, 0.3f * lavg, lavg, 0.045f), 0.6f, 1e-6f);
+    EXPECT_NEAR(Game::coopBlendStep(0.3f, 0.7f * lavg, lavg, 0.045f), 0.4f, 1e-6f);
+
+    zbtest::fake::sysVTU::modes().coopMergedCamera = false;
+    RecordingSection section;
+    section.mCoopMergeBlend = 0.2f;
+    section.updateCoopMergedCamera();
+    EXPECT_EQ(section.mCoopMergeBlend, 1.0f);
+}
+
+// Fireflies show only with the setting, in story play above ground, with an
+// active captain.
+TEST(BaseGameSection, FirefliesOnlyAboveGroundInStoryPlay) {
+    struct Case {
+        const char* what;
+        int setting, mode;
+        bool cave, captain, shown;
+    } cases[] = {
+        {"story", 1, Game::GAME_MODE_STORY, false, true, true},
+        {"setting off", 0, Game::GAME_MODE_STORY, false, true, false},
+        {"cave", 1, Game::GAME_MODE_STORY, true, true, false},
+        {"two-player", 1, Game::GAME_MODE_VERSUS, false, true, false},
+        {"challenge", 1, Game::GAME_MODE_CHALLENGE_1P, false, true, false},
+        {"no captain", 1, Game::GAME_MODE_STORY, false, false, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            RecordingSection section;
+            Game::GameSystem system(&section);
+            Game::gameSystem = &system;
+            system.mMode = c.mode;
+            system.mIsInCave = c.cave;
+            zbtest::fake::game::daySettings().fireflies = c.setting;
+            Game::NaviMgr captains;
+            if (c.captain) Game::naviMgr = &captains;
+            HCHECK_EQ(Game::BaseGameSection::firefliesShown(), c.shown && Game::naviMgr->getActiveNavi());
+            if (!c.shown) {
+                Viewport viewport;
+                Graphics g;
+                section.drawFireflies(g, &viewport);
+                HCHECK(Game::BaseGameSection::fireflies() == nullptr);
+            }
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+TEST(BaseGameSection, FirefliesStartAtRandomAgesAndComeBackWithinRange) {
+    Game::BaseGameSection::resetFirefliesForTest();
+    Game::BaseGameSection::stepFireflies(1000.0f, -500.0f, 0.0f);
+    const Game::Firefly* flies = Game::BaseGameSection::fireflies();
+    ASSERT_NE(flies, nullptr);
+    int young = 0;
+    for (int i = 0; i < Game::kFireflyCount; i++) {
+        const Game::Firefly& f = flies[i];
+        const float dx = f.position.x - 1000.0f;
+        const float dz = f.position.z + 500.0f;
+        EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f);
+        EXPECT_GE(f.speed, 5.0f);
+        EXPECT_LT(f.speed, 13.0f);
+        EXPECT_GE(f.life, 7.0f);
+        EXPECT_LT(f.life, 15.0f);
+        if (f.age < 1.2f) young++;
+    }
+    EXPECT_LT(young, Game::kFireflyCount / 2); // not all fading in together
+
+    // One carried beyond 650 units comes back within 520, with a fresh life.
+    Game::Firefly* far = Game::BaseGameSection::fireflyForTest(3);
+    far->position = Vector3f(1000.0f + 651.0f, 0.0f, -500.0f);
+    far->age = 1.0f;
+    Game::BaseGameSection::stepFireflies(1000.0f, -500.0f, 1.0f / 30.0f);
+    const float dx = far->position.x - 1000.0f;
+    const float dz = far->position.z + 500.0f;
+    EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f);
+    EXPECT_EQ(far->age, 0.0f);
+    Game::BaseGameSection::resetFirefliesForTest();
+}
+
+// Only a viewport that is on and at least a pixel each way gets its view
+// set up in the update.
+TEST(BaseGameSection, HiddenOrTinyViewportsGetNoView) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        RecordingMgr mgr(section->log);
+        system.addObjectMgr(&mgr);
+        Viewport shown, tiny, off;
+        shown.setRect(Rectf{0.0f, 0.0f, 640.0f, 240.0f});
+        tiny.setRect(Rectf{0.0f, 0.0f, 0.5f, 240.0f});
+        off.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+        off.flags |= Viewport::kOff;
+        section->graphics->allocateViewports(3);
+        for (Viewport* v : {&shown, &tiny, &off}) {
+            v->updateBounds();
+            section->graphics->addViewport(v);
+        }
+        section->doUpdate();
+        int views = 0;
+        for (const std::string& phase : section->log) views += phase == "setView";
+        HCHECK_EQ(views, 1);
+        section->graphics->clearViewports();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(BaseGameSection, OnlyTheClosingFadeHalts) {
+    RecordingSection section;
+    Graphics g;
+    for (int mode : {0, 1, 3, 2}) section.drawInit(g, mode);
+    EXPECT_EQ(section.halts, 1);
+}
+
+// With a captain in play, each drawn view draws every firefly's halo and
+// core, additive and depth-tested without depth writes, and then writes
+// depth and stops blending again.
+struct FireflyDrawTest : zbtest::NaviPoolTest {
+    void SetUp() override {
+        zbtest::NaviPoolTest::SetUp();
+        Game::gameSystem = &system;
+        first->mController = &pad;
+        zbtest::fake::game::daySettings().fireflies = 1;
+        Game::BaseGameSection::resetFirefliesForTest();
+        gxrec::reset();
+    }
+    void TearDown() override {
+        zbtest::fake::game::daySettings().fireflies = 0;
+        Game::BaseGameSection::resetFirefliesForTest();
+        Game::gameSystem = nullptr;
+        zbtest::NaviPoolTest::TearDown();
+    }
+    RecordingSection section;
+    Game::GameSystem system{&section};
+};
+
+TEST_F(FireflyDrawTest, EachFireflyGlowsAsHaloAndCore) {
+    Graphics g;
+    Viewport viewport;
+    section.drawFireflies(g, &viewport);
+    ASSERT_NE(Game::BaseGameSection::fireflies(), nullptr);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), size_t(2 * Game::kFireflyCount));
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXPosition3f), size_t(8 * Game::kFireflyCount));
+    // The depth mode in force at the first quad: no depth writes.
+    const gxrec::Call* depth = nullptr;
+    for (const gxrec::Call& c : gxrec::calls()) {
+        if (c.fn == gxrec::Fn::GXBegin) break;
+        if (c.fn == gxrec::Fn::GXSetZMode) depth = &c;
+    }
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->i[1], 3); // less or equal
+    EXPECT_EQ(depth->i[2], 0);
+    EXPECT_EQ(gxrec::last(gxrec::Fn::GXSetZMode)->i[2], 1);
+    // The camera looks along its third row: the centre lies 150 ahead.
+    const Vector3f captain = first->getPosition();
+    const Game::Firefly* flies = Game::BaseGameSection::fireflies();
+    for (int i = 0; i < Game::kFireflyCount; i++) {
+        const float dx = flies[i].position.x - captain.x;
+        const float dz = flies[i].position.z - (captain.z - 150.0f);
+        EXPECT_LE(dx * dx + dz * dz, 520.0f * 520.0f + 1.0f) << i;
+    }
+    // In a cave nothing moves or is drawn.
+    gxrec::reset();
+    system.mIsInCave = true;
+    section.drawFireflies(g, &viewport);
+    EXPECT_EQ(gxrec::count(gxrec::Fn::GXBegin), 0u);
+}
+
+// In co-op the mode follows which captains live, whatever was asked.
+struct CoopModeTest : zbtest::NaviPoolTest {
+    void TearDown() override {
+        zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+        zbtest::NaviPoolTest::TearDown();
+    }
+};
+
+TEST_F(CoopModeTest, ModeFollowsTheLivingCaptains) {
+    struct Case {
+        bool first, second;
+        uint32_t mode;
+    } cases[] = {{true, true, 2}, {true, false, 0}, {false, true, 1}, {false, false, 2}};
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = true;
+    RecordingSection section;
+    for (const Case& c : cases) {
+        first->setAlive(c.first);
+        second->setAlive(c.second);
+        for (int requested : {0, 1}) {
+            section.setPlayerMode(requested);
+            EXPECT_EQ(section.mPlayerMode, c.mode) << c.first << c.second << requested;
+        }
+    }
+    // The change takes both pads; the binding gives each captain his own.
+    first->setAlive(true);
+    second->setAlive(true);
+    Controller pads[2] = {Controller(0), Controller(1)};
+    section.mControllers[0] = &pads[0];
+    section.mControllers[1] = &pads[1];
+    section.setPlayerMode(0);
+    EXPECT_EQ(first->mController, nullptr);
+    EXPECT_EQ(second->mController, nullptr);
+    section.setCamController();
+    EXPECT_EQ(first->mController, &pads[0]);
+    EXPECT_EQ(second->mController, &pads[1]);
+}
+
+} // namespace
