@@ -6,6 +6,9 @@
 
 bool bw_render_stereo_program_available() { return bw_render_multiview_ready(); }
 
+// Spare frames build the listed stereo programs only where they can exist.
+bool bw_render_warmup_wanted() { return bw_render_multiview_ready(); }
+
 // The near distance the frame record carries: the stored pass's near plane.
 float bw_render_present_value() { return bw_render_stored_world_pass().nearPlane; }
 

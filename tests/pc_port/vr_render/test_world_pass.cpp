@@ -208,7 +208,7 @@ TEST_F(WorldPassTest, ParticleKindsInsideAndOutsideAPass) {
         uint32_t id;
         bool wide, column;
     };
-    const Case cases[] = {{641, true, false}, {641, true, false}, {460, false, true},
+    const Case cases[] = {{641, true, false}, {641, true, false},     {460, false, true},
                           {175, true, false}, {0xFFFF, false, false}, {300, false, false}};
     for (const Case& c : cases) {
         const VrShadingFlags before = bw_render_shading_flags();

@@ -94,7 +94,7 @@ TEST_F(ServicesTest, VertexVariantReplacesTheAnchorLines) {
         SCOPED_TRACE(c.extension);
         const std::string v = bw_render_multiview_vertex_variant(base, c.multiview2);
         EXPECT_EQ(v.rfind(std::string(c.extension) + "layout(num_views = 2) in;\nuniform mat4 uEyeProj[2];\n"
-                                                       "uniform int uVrScreenTc;\nout vec3 vVrViewPos;\n",
+                                                     "uniform int uVrScreenTc;\nout vec3 vVrViewPos;\n",
                           0),
                   0u);
         EXPECT_NE(v.find("vVrViewPos = worldPos.xyz; gl_Position = uEyeProj[gl_ViewID_OVR] * worldPos;"),
@@ -259,8 +259,11 @@ TEST_F(ServicesTest, ShadowSwitchesOffAlwaysAndTimed) {
         const char* value;
         bool at0, at29, at31;
     };
-    const Case cases[] = {{"1", true, true, true}, {"30", true, true, false}, {"0", false, false, false},
-                          {"", false, false, false}, {nullptr, false, false, false}};
+    const Case cases[] = {{"1", true, true, true},
+                          {"30", true, true, false},
+                          {"0", false, false, false},
+                          {"", false, false, false},
+                          {nullptr, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         ScopedVar var("BRIMWATER_TEST_SHADOW_LOD", c.value);
@@ -288,7 +291,7 @@ TEST_F(ServicesTest, SectionMarksCountOncePerFrameInsideAPass) {
     ScopedVar var("BRIMWATER_TEST_SECTION_PROFILE", "1");
     bw_render_switches_reset_for_tests();
     testing::internal::CaptureStdout();
-    bw_render_profile_mark(3); // outside a pass: ignored
+    bw_render_profile_mark(3);  // outside a pass: ignored
     bw_render_profile_mark(12); // no mark 0 this frame: ignored
     ASSERT_TRUE(bw_render_ensure_eye_targets());
     bw_render_begin_world_pass();
