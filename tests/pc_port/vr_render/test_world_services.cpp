@@ -25,37 +25,16 @@
 #include "pc_port/vr_render/world_pass.h"
 #include "pc_port/vr_render/world_switches.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace vrfake = zbtest::vrfake;
 
-// A variable set for one case, put back after it; the module's switches are
-// read again after the reset that follows.
-class ScopedVar {
-public:
-    ScopedVar(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedVar() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+// Switches set for one case; the module reads them again after the reset
+// that follows.
+using ScopedVar = zbtest::ScopedEnv;
 
 class ServicesTest : public VrRenderTest {
 protected:
@@ -489,6 +468,29 @@ TEST(ParticleLerp, OneListBetweenTheStepsAndBack) {
         EXPECT_FLOAT_EQ(a.current.position[0], f == 0.0f ? 0.0f : 10.0f);
         EXPECT_EQ(a.current.angle, f == 0.0f ? 0x7FF0 : -0x7FF0);
         bw_render_lerp_particles(&a, f, false);
+    }
+}
+
+// Each colour byte rounds to nearest, whichever lanes the processor takes
+// them in: a grid of byte pairs and fractions against the rule.
+TEST(ParticleLerp, ColourBytesRoundToNearest) {
+    for (const float f : {0.1f, 0.37f, 0.5f, 0.99f}) {
+        for (int from = 0; from <= 255; from += 17) {
+            PtclParticle p;
+            p.hasPrevious = true;
+            for (int i = 0; i < 8; ++i) {
+                p.previous.colours[i] = static_cast<uint8_t>(from);
+                p.current.colours[i] = static_cast<uint8_t>((from * 7 + i * 41) % 256);
+            }
+            const PtclParticle before = p;
+            bw_render_lerp_particles(&p, f, true);
+            for (int i = 0; i < 8; ++i) {
+                const float prev = static_cast<float>(before.previous.colours[i]);
+                const float cur = static_cast<float>(before.current.colours[i]);
+                const int want = static_cast<int>((cur - prev) * f + prev + 0.5f);
+                EXPECT_EQ(p.current.colours[i], want) << from << " lane " << i << " at " << f;
+            }
+        }
     }
 }
 
