@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/gx/gx_backend.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_state.h"
@@ -392,6 +393,47 @@ TEST_F(WorldPassTest, GaugeUnchangedInAnUnmappedWorld) {
     EXPECT_EQ(g[1], 60.0f);
     EXPECT_EQ(k, 10.0f);
     bw_render_end_world_pass();
+}
+
+// The player's model counts only when it was hidden in this frame's world
+// pass; a later frame or an unhidden draw of it ends the mark.
+TEST_F(WorldPassTest, PlayerModelMarkLastsItsFrame) {
+    const Q3DModel* model = reinterpret_cast<const Q3DModel*>(uintptr_t{0x2000});
+    int captain = 0;
+    bw_render_mark_player_model(&captain, model, 1, 2, 3, true);
+    EXPECT_FALSE(bw_render_is_player_model(model)) << "no pass open";
+    open_pass();
+    bw_render_mark_player_model(&captain, model, 1, 2, 3, true);
+    EXPECT_TRUE(bw_render_is_player_model(model));
+    EXPECT_FALSE(bw_render_is_player_model(nullptr));
+    vrfake::advance(1.0 / 90.0);
+    EXPECT_FALSE(bw_render_is_player_model(model)) << "a mark of the frame before";
+    bw_render_mark_player_model(&captain, model, 1, 2, 3, true);
+    bw_render_mark_player_model(&captain, model, 1, 2, 3, false);
+    EXPECT_FALSE(bw_render_is_player_model(model));
+    bw_render_end_world_pass();
+}
+
+// A name screen's black counts in the HUD canvas stage only, the strongest
+// of the headset frame; a new frame starts again.
+TEST_F(WorldPassTest, NameScreenBlackInTheCanvasStage) {
+    EXPECT_FALSE(bw_render_name_screen_black(0.5f)) << "no canvas stage yet";
+    open_pass();
+    bw_render_end_world_pass();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(bw_render_name_screen_black(0.5f));
+    EXPECT_TRUE(bw_render_name_screen_black(0.25f));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.5f);
+    EXPECT_EQ(out,
+              "[VR] a name screen's black (an area's, a cave floor's): across the whole view under the HUD "
+              "canvas (0.50)\n");
+    vrfake::advance(1.0 / 90.0);
+    EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.0f);
+    EXPECT_TRUE(bw_render_name_screen_black(0.25f));
+    EXPECT_FLOAT_EQ(bw_render_name_screen_black_amount(), 0.25f);
+    bw_render_clear_frame_flags();
+    EXPECT_FALSE(bw_render_name_screen_black(0.25f)) << "after the frame end";
 }
 
 int g_loading_submits = 0;
