@@ -10,6 +10,7 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_render/vr_gl.h"
 
 namespace {
@@ -36,6 +37,11 @@ struct SkyModuleState {
     bool horizonOff = false;
     int lastLogged = kNeverLogged;
     GLuint noise = 0;
+    // The multiview sky program: tried once.
+    bool cubeTried = false;
+    GLuint cubeProgram = 0;
+    GLint eyeProj = -1;
+    SkyUniforms cubeUniforms;
 };
 
 SkyModuleState& state() {
@@ -166,6 +172,112 @@ bool bw_render_set_sky_uniforms(const SkyUniforms& u) {
     gl.glActiveTexture(GL_TEXTURE0);
     gl.glBindTexture(GL_TEXTURE_2D, s.noise);
     gl.glUniform1i(u.loc[11], 0);
+    return true;
+}
+
+namespace {
+
+// Every vertex on the far plane: the sky lies behind all the world.
+const char* const kCubeVertex = R"(#version 330 core
+#extension GL_OVR_multiview : require
+layout(num_views = 2) in;
+layout(location = 0) in vec3 aPos;
+uniform mat4 uEyeProj[2];
+out vec3 vDir;
+void main() {
+    vDir = aPos;
+    gl_Position = (uEyeProj[gl_ViewID_OVR] * vec4(aPos, 1.0)).xyww;
+}
+)";
+
+const float kCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
+                              {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
+const int kCubeIndices[36] = {0, 1, 2, 0, 2, 3, 4, 6, 5, 4, 7, 6, 0, 4, 5, 0, 5, 1,
+                              3, 2, 6, 3, 6, 7, 0, 3, 7, 0, 7, 4, 1, 5, 6, 1, 6, 2};
+
+void mul3(const float a[3][3], const float b[3][3], float out[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+}
+
+} // namespace
+
+void bw_render_sky_cube_matrices(const float eyeViews[40], float out[2][16]) {
+    const pcvr::Mat34& h = bw_vr_frame()->head.pose;
+    const float yaw = bw_vr_world_mapping()->yaw;
+    const float c = std::cos(yaw), s = std::sin(yaw);
+    const float ry[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
+    float head[3][3], yawHead[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) head[i][j] = h.m[i][j];
+    mul3(ry, head, yawHead);
+    for (int eye = 0; eye < 2; ++eye) {
+        const float* tan = eyeViews + eye * 4;
+        const float* view = eyeViews + 8 + eye * 16;
+        // The view matrix holds the eye's rotation transposed.
+        float eyeRot[3][3], r[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) eyeRot[i][j] = view[j * 4 + i];
+        mul3(yawHead, eyeRot, r);
+        const float l = tan[0], rt = tan[1], t = tan[2], b = tan[3];
+        const float p[4][3] = {{2.0f / (rt - l), 0, (rt + l) / (rt - l)},
+                               {0, 2.0f / (b - t), (b + t) / (b - t)},
+                               {0, 0, -1.020202f},
+                               {0, 0, -1.0f}};
+        // P x transpose(R): rows of P against rows of R.
+        for (int row = 0; row < 4; ++row) {
+            for (int col = 0; col < 3; ++col)
+                out[eye][row * 4 + col] = p[row][0] * r[col][0] + p[row][1] * r[col][1] + p[row][2] * r[col][2];
+            out[eye][row * 4 + 3] = 0.0f;
+        }
+    }
+}
+
+bool bw_render_build_multiview_sky() {
+    SkyModuleState& s = state();
+    if (s.cubeTried) return s.cubeProgram != 0;
+    s.cubeTried = true;
+    const char* fragment = bw_render_program_fragment_source(kSky);
+    if (fragment) s.cubeProgram = bw_render_link_compositor_program(kCubeVertex, fragment);
+    std::printf("[VR] the sky in the world pass: %s\n",
+                s.cubeProgram ? "one multiview draw (a cube round the head), before its see-through draws"
+                              : "its multiview program did not build - the compositor's, as before");
+    std::fflush(stdout);
+    if (!s.cubeProgram) return false;
+    const VrGlEntryPoints& gl = bw_render_gl();
+    s.eyeProj = gl.glGetUniformLocation(s.cubeProgram, "uEyeProj");
+    static const char* const kNames[12] = {"uHorizon", "uZenith",  "uSunDir",   "uSunCol",  "uTime",    "uClouds",
+                                           "uLand",    "uLandMid", "uLandDark", "uLandSun", "uLandAmb", "uNoise"};
+    for (int i = 0; i < 12; ++i) s.cubeUniforms.loc[i] = gl.glGetUniformLocation(s.cubeProgram, kNames[i]);
+    return true;
+}
+
+bool bw_render_draw_sky_cube() {
+    SkyModuleState& s = state();
+    if (!s.cubeProgram) return false;
+    const VrGlEntryPoints& gl = bw_render_gl();
+    float eyes[2][16];
+    bw_render_sky_cube_matrices(bw_render_last_eye_views(), eyes);
+    float vertices[36 * 7] = {};
+    for (int i = 0; i < 36; ++i)
+        for (int k = 0; k < 3; ++k) vertices[i * 7 + k] = kCorners[kCubeIndices[i]][k];
+    gl.glUseProgram(s.cubeProgram);
+    gl.glUniformMatrix4fv(s.eyeProj, 2, GL_TRUE, &eyes[0][0]);
+    const bool noise = bw_render_set_sky_uniforms(s.cubeUniforms);
+    gl.glDisable(GL_CULL_FACE);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glDepthMask(GL_FALSE);
+    const CompositorPrograms& p = bw_render_programs();
+    gl.glBindVertexArray(p.overlayVertexArray);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, p.overlayVertexBuffer);
+    gl.glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STREAM_DRAW);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    gl.glEnableVertexAttribArray(0);
+    gl.glDrawArrays(GL_TRIANGLES, 0, 36);
+    if (noise) gl.glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 

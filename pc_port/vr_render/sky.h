@@ -25,5 +25,14 @@ SkyState bw_render_sky_at_hour();
 // after drawing).
 bool bw_render_set_sky_uniforms(const SkyUniforms& u);
 
+// The sky cube inside a multiview world pass: each eye's matrix (row-major)
+// from the eye views the pass recorded (40 floats: both eyes' tangents, then
+// their view matrices) and the head's rotation in the world.
+void bw_render_sky_cube_matrices(const float eyeViews[40], float out[2][16]);
+// Builds the multiview sky program once (logged); false when it did not link.
+bool bw_render_build_multiview_sky();
+// Draws the cube into the bound multiview eye target; true when drawn.
+bool bw_render_draw_sky_cube();
+
 // The switches unread and the horizon log at its start; tests only.
 void bw_render_sky_reset_for_tests();

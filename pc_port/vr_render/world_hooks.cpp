@@ -12,6 +12,7 @@
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"
+#include "pc_port/gx/gx_fixed.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
@@ -367,6 +368,9 @@ void bw_render_draw_sky() {
     // The sky cube runs only inside a multiview pass; elsewhere the eye pass
     // draws the sky late, per eye.
     if (s.skyLate || s.skyDrawn || !bw_vr_active() || !bw_render_targets().multiview) return;
+    if (!bw_render_programs().program[kSky] || !bw_render_build_multiview_sky()) return;
+    const PcHostHeapScope host_heap;
+    if (pc_gx_run_foreign_gl([](void*) { return bw_render_draw_sky_cube() ? 1 : 0; }, nullptr)) s.skyDrawn = true;
 }
 
 bool bw_render_sky_drawn() { return state().skyDrawn; }

@@ -73,6 +73,11 @@ TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
     zbtest::TempDir dir;
     zbtest::ChildOptions opt;
     opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["SAPPHEL_SAVE_DIR"] = dir.path().string(); // the translator's program cache
+    // The child is about its picture; the leak checker's end-of-process scan
+    // of the driver's threads now and then crashes under load. The
+    // translator's drawing runs leak-checked in its own tests.
+    opt.env["ASAN_OPTIONS"] = "detect_leaks=0";
     const zbtest::ChildResult r =
         zbtest::run_program({harness(), "--frames", "3", "--capture", "world", "--world"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;

@@ -193,7 +193,9 @@ TEST_F(WrappedFragmentTest, NearFadeDithersByTheBayerPositions) {
             for (int x = 0; x < 4; ++x) {
                 const bool k = kept[size_t(y * 4 + x)];
                 n += k ? 1 : 0;
-                if (c.distance == 0.4f) EXPECT_EQ(k, bw_render_bayer_index(x, y) < 8) << x << "," << y;
+                if (c.distance == 0.4f) {
+                    EXPECT_EQ(k, bw_render_bayer_index(x, y) < 8) << x << "," << y;
+                }
             }
         EXPECT_EQ(n, c.kept) << "at " << c.distance;
     }
@@ -427,6 +429,38 @@ TEST_F(ServicesTest, CaveSkyIsDarkAndTheHorizonSaysOffOnce) {
     EXPECT_FALSE(bw_render_set_sky_uniforms(none));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VR] open horizon: off (no course backdrop left out here)\n");
     g_cave = false;
+}
+
+// The sky cube's eye matrices: the eye's forward at the centre, its right
+// tangent at the edge, and the world's yaw turning where forward is.
+TEST_F(ServicesTest, SkyCubeMatricesFollowTheYawAndTangents) {
+    float views[40] = {};
+    for (int eye = 0; eye < 2; ++eye) {
+        views[eye * 4 + 0] = -1;
+        views[eye * 4 + 1] = 1;
+        views[eye * 4 + 2] = -1;
+        views[eye * 4 + 3] = 1;
+        for (int i = 0; i < 4; ++i) views[8 + eye * 16 + i * 5] = 1;
+    }
+    struct Case {
+        float yaw;
+        float dir[3];
+        float ndcX;
+    };
+    for (const Case c : {Case{0, {0, 0, -1}, 0}, Case{0, {1, 0, -1}, 1}, Case{1.5707963f, {-1, 0, 0}, 0}}) {
+        vrfake::runtime().mapping.yaw = c.yaw;
+        float m[2][16];
+        bw_render_sky_cube_matrices(views, m);
+        for (int eye = 0; eye < 2; ++eye) {
+            float clip[4];
+            for (int r = 0; r < 4; ++r)
+                clip[r] = m[eye][r * 4 + 0] * c.dir[0] + m[eye][r * 4 + 1] * c.dir[1] + m[eye][r * 4 + 2] * c.dir[2];
+            EXPECT_NEAR(clip[0] / clip[3], c.ndcX, 1e-5f) << "yaw " << c.yaw;
+            EXPECT_NEAR(clip[1] / clip[3], 0.0f, 1e-5f);
+            EXPECT_GT(clip[3], 0.0f) << "in front";
+        }
+    }
+    vrfake::runtime().mapping.yaw = 0;
 }
 
 // ---- Particles between ticks ----
