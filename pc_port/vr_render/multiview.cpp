@@ -110,19 +110,26 @@ bool find_extensions(MultiviewState& s) {
     return false;
 }
 
-uint32_t compile_vertex(const std::string& text) {
-    const GLuint shader = pc_gl.glCreateShader(GL_VERTEX_SHADER);
+// A compiled shader, or 0 with the driver's log (the failed shader deleted).
+uint32_t compile(GLenum type, const std::string& text, char (&log)[kLogBytes]) {
+    const GLuint shader = pc_gl.glCreateShader(type);
     const char* src = text.c_str();
     pc_gl.glShaderSource(shader, 1, &src, nullptr);
     pc_gl.glCompileShader(shader);
     GLint ok = 0;
     pc_gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok) return shader;
-    char log[kLogBytes] = {};
     pc_gl.glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    pc_gl.glDeleteShader(shader);
+    return 0;
+}
+
+uint32_t compile_vertex(const std::string& text) {
+    char log[kLogBytes] = {};
+    const uint32_t shader = compile(GL_VERTEX_SHADER, text, log);
+    if (shader) return shader;
     std::printf("[VR] multiview vertex shader failed:\n%s\n", log);
     std::fflush(stdout);
-    pc_gl.glDeleteShader(shader);
     return 0;
 }
 
@@ -171,18 +178,11 @@ std::string bw_render_wrap_fragment(const std::string& fragment_text) {
 }
 
 uint32_t bw_render_link_program(uint32_t vertex_shader, const std::string& fragment_text, const char* label) {
-    const GLuint fragment = pc_gl.glCreateShader(GL_FRAGMENT_SHADER);
-    const char* src = fragment_text.c_str();
-    pc_gl.glShaderSource(fragment, 1, &src, nullptr);
-    pc_gl.glCompileShader(fragment);
-    GLint ok = 0;
-    pc_gl.glGetShaderiv(fragment, GL_COMPILE_STATUS, &ok);
     char log[kLogBytes] = {};
-    if (!ok) {
-        pc_gl.glGetShaderInfoLog(fragment, sizeof log, nullptr, log);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_text, log);
+    if (!fragment) {
         std::fprintf(stderr, "[VR] %s fragment shader failed:\n%s\n", label, log);
         std::fflush(stderr);
-        pc_gl.glDeleteShader(fragment);
         return 0;
     }
     const GLuint program = pc_gl.glCreateProgram();
@@ -195,6 +195,7 @@ uint32_t bw_render_link_program(uint32_t vertex_shader, const std::string& fragm
     }
     pc_gl.glLinkProgram(program);
     pc_gl.glDeleteShader(fragment);
+    GLint ok = 0;
     pc_gl.glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) return program;
     pc_gl.glGetProgramInfoLog(program, sizeof log, nullptr, log);

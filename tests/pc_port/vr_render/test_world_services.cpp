@@ -101,6 +101,13 @@ TEST_F(ServicesTest, WrapperRenamesTheFirstMainOnly) {
     EXPECT_GT(w.find("void main() {"), w.find("pcvrGxMain"));
 }
 
+TEST_F(ServicesTest, LinkFailuresAnswerZeroWithTheDriversLog) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bw_render_link_program(0, "#version 330\nthis is not a shader\n", "test"), 0u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("[VR] test fragment shader failed:\n", 0), 0u) << err;
+}
+
 TEST(BayerIndex, TheOrderedDitherRows) {
     const int rows[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     for (int y = 0; y < 4; ++y)
