@@ -156,6 +156,38 @@ TEST_F(WorldPassTest, DetailOnlyWithAMappedWorldInPlay) {
     }
 }
 
+// A pass with close-up detail makes the noise texture once and binds it on
+// unit 15; the ground detail then reaches the stereo values.
+TEST_F(WorldPassTest, DetailTextureMadeOnceForPassesWithDetail) {
+    pcvr::WorldMapping m;
+    m.mapped = 1;
+    m.unitsPerMetre = 10.0f;
+    vrfake::runtime().mapping = m;
+    vrfake::runtime().mode = 2;
+    testing::internal::CaptureStdout();
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(bw_render_ensure_eye_targets());
+        bw_render_begin_world_pass();
+        bw_render_set_vr_shading(true);
+        PcGxStereoValues v;
+        bw_render_stereo_values(&v);
+        EXPECT_TRUE(v.detail_on);
+        EXPECT_TRUE(v.detail_texture);
+        EXPECT_FLOAT_EQ(v.detail[0], 0.4f);
+        bw_render_end_world_pass();
+        EXPECT_FALSE(bw_render_shading_flags().groundDetail) << "the end clears it";
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "[VR] close-up ground detail: its noise texture made (unit 15)\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line), out.rfind(line));
+    GLint bound = 0;
+    pc_gl.glActiveTexture(GL_TEXTURE15);
+    pc_gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    pc_gl.glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(static_cast<uint32_t>(bound), bw_render_detail_texture());
+}
+
 // The pass draws into the eye target cleared to the translator's clear
 // colour; its end goes back to the frame target cleared to transparent black.
 TEST_F(WorldPassTest, BeginAndEndMoveTheTranslatorsTarget) {
