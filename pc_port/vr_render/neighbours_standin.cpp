@@ -1,11 +1,12 @@
 // The least the headset frame needs of its neighbours until they are built:
 // no wipe or fade, nothing immersive or kept, no photo, card, watch face or
-// co-op window, no HD textures waiting, mono world only, and the settings
-// page's eye size rule held to 64..4096 pixels a side with the Quality
-// factor 1.
+// co-op window, and the settings page's eye size rule held to 64..4096
+// pixels a side with the Quality factor 1. The texture pack's waiting
+// textures and swap-in are the pack's own.
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/texture/texpack.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
@@ -17,8 +18,6 @@ namespace {
 float no_wipe() { return 0.0f; }
 bool never() { return false; }
 float no_fade() { return 0.0f; }
-int32_t none_waiting() { return 0; }
-void no_swap_in(double) {}
 bool no_photo(bool) { return false; }
 bool no_gloves(int, const float*, bool) { return false; }
 void no_layer(int, int, const float*) {}
@@ -63,8 +62,8 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.headsetOffHold = never;
     n.eyeImageSize = eye_image_size;
     n.menuShown = never;
-    n.pendingUploads = none_waiting;
-    n.texpackSwapIn = no_swap_in;
+    n.pendingUploads = bw_render_pending_upload_count;
+    n.texpackSwapIn = pc_texpack_swap_in;
     n.frameHasStereoWorld = bw_render_frame_has_stereo_world;
     n.multiviewPrograms = bw_render_multiview_programs;
     n.skyDrawn = bw_render_sky_drawn;

@@ -13,6 +13,7 @@ bool bw_render_warmup_wanted() { return bw_render_multiview_ready(); }
 float bw_render_present_value() { return bw_render_stored_world_pass().nearPlane; }
 
 void bw_render_clear_frame_flags() {
+    bw_render_note_stereo_frame(bw_render_world_pass_this_frame());
     bw_render_world_pass_frame_end();
     bw_render_switches_frame_end();
 }

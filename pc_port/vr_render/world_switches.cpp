@@ -16,7 +16,9 @@
 #include "pc_port/gx/hooks/present.h"
 #include "pc_port/gx/hooks/vr_render.h"
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texture_registry.h"
+#include "pc_port/texture/hooks/vr_render.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_pass.h"
 
@@ -58,6 +60,7 @@ struct SwitchesState {
     bool savedEnabled = false;
     float savedValue = 0.0f;
     bool restoredAfterWorld = false;
+    uint32_t stereoRun = 0; // frames in a row with a world pass
 };
 
 SwitchesState& state() {
@@ -287,6 +290,27 @@ void bw_render_treasure_solid(int mode) {
 void bw_render_set_restored_frame(bool on) { state().restoredAfterWorld = on; }
 
 bool bw_render_frame_has_stereo_world() { return bw_render_world_pass_this_frame() || state().restoredAfterWorld; }
+
+void bw_render_note_stereo_frame(bool world) { state().stereoRun = world ? state().stereoRun + 1 : 0; }
+
+void bw_render_pending_uploads(int32_t* pending, int32_t* second) {
+    if (second) *second = 0;
+    if (!pending) return;
+    int32_t n = 0;
+    if (const std::vector<PcTexSwapRequest>* list = pc_texpack_swap_list())
+        for (const PcTexSwapRequest& r : *list) n += r.dropped ? 0 : 1;
+    uint64_t bytes = 0, reading = 0;
+    pc_texpack_read_ahead(&bytes, &reading);
+    const bool loading = pc_texpack_async_active() && (bytes > 0 || reading > 0);
+    if (loading && bw_render_eye_targets_ready() && state().stereoRun <= 2) ++n;
+    *pending = n;
+}
+
+int32_t bw_render_pending_upload_count() {
+    int32_t n = 0;
+    bw_render_pending_uploads(&n, nullptr);
+    return n;
+}
 
 void bw_render_idle_hook() {}
 

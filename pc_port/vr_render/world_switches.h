@@ -27,6 +27,16 @@ void bw_render_treasure_solid(int mode);
 // A world pass ran this frame, or the frame target was restored from a copy
 // taken after one.
 bool bw_render_frame_has_stereo_world();
+// The texture-pack textures still to be swapped in: the queued entries, plus
+// 1 while the pack loads in the background, the renderer is ready and the
+// stereo world has run for at most two frames in a row; the second count is
+// always 0. Either pointer may be null.
+void bw_render_pending_uploads(int32_t* pending, int32_t* second);
+// The same first count, as the present's hold behind black asks it.
+int32_t bw_render_pending_upload_count();
+// The frame end notes whether this frame drew a stereo world.
+void bw_render_note_stereo_frame(bool world);
+
 // The VR runtime's idle hook (at VR start and every tick): nothing to do.
 void bw_render_idle_hook();
 

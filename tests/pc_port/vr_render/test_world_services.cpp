@@ -358,6 +358,17 @@ TEST_F(ServicesTest, TreasureWindowSolidOnlyInTheCanvasStage) {
     bw_render_switches_reset_for_tests();
 }
 
+// Without a texture pack nothing waits; both counts may be asked for alone.
+TEST_F(ServicesTest, PendingUploadsWithoutAPack) {
+    int32_t pending = -1, second = -1;
+    bw_render_pending_uploads(&pending, &second);
+    EXPECT_EQ(pending, 0);
+    EXPECT_EQ(second, 0);
+    bw_render_pending_uploads(nullptr, &second);
+    bw_render_pending_uploads(&pending, nullptr);
+    EXPECT_EQ(bw_render_pending_upload_count(), 0);
+}
+
 // ---- The sky at the hour ----
 
 bool g_cave = false;
