@@ -312,6 +312,8 @@ int32_t bw_render_pending_upload_count() {
     return n;
 }
 
+double bw_render_take_fence_wait_ms() { return pc_gx_take_fence_wait_ms(); }
+
 void bw_render_idle_hook() {}
 
 void bw_render_switches_reset_for_tests() {

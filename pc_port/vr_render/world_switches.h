@@ -37,6 +37,9 @@ int32_t bw_render_pending_upload_count();
 // The frame end notes whether this frame drew a stereo world.
 void bw_render_note_stereo_frame(bool world);
 
+// The translator's fence waits since the last call, in milliseconds.
+double bw_render_take_fence_wait_ms();
+
 // The VR runtime's idle hook (at VR start and every tick): nothing to do.
 void bw_render_idle_hook();
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/gx/gx_gl.h"
 #include "pc_port/gx/gx_shaders.h"
 #include "pc_port/gx/gx_state.h"
@@ -367,6 +368,12 @@ TEST_F(ServicesTest, PendingUploadsWithoutAPack) {
     bw_render_pending_uploads(nullptr, &second);
     bw_render_pending_uploads(&pending, nullptr);
     EXPECT_EQ(bw_render_pending_upload_count(), 0);
+}
+
+TEST_F(ServicesTest, FenceWaitsAreTakenOnce) {
+    pc_gx_vertex_ring().fence_wait_ms = 2.5;
+    EXPECT_DOUBLE_EQ(bw_render_take_fence_wait_ms(), 2.5);
+    EXPECT_DOUBLE_EQ(bw_render_take_fence_wait_ms(), 0.0);
 }
 
 // ---- The sky at the hour ----
