@@ -68,10 +68,12 @@ bool wait_for(const RingFence& f) {
     const GLenum r = pc_gl.glClientWaitSync(f.sync, 0, 0);
     if (signalled(r)) return true;
     if (r == GL_WAIT_FAILED) return false;
-    const bool timing = pc_gx_timing_on();
-    const double start = timing ? pc_gx_timing_now_ms() : 0.0;
+    // A real wait is rare and long: its clock reads cost nothing beside it.
+    const double start = pc_gx_timing_now_ms();
     const bool done = wait_in_slices(f);
-    if (timing) pc_gx_timing_stats().sync_wait_ms += pc_gx_timing_now_ms() - start;
+    const double waited = pc_gx_timing_now_ms() - start;
+    g_batch.ring.fence_wait_ms += waited;
+    if (pc_gx_timing_on()) pc_gx_timing_stats().sync_wait_ms += waited;
     return done;
 }
 
@@ -207,6 +209,12 @@ void draw_batch() {
 
 DrawBatch& pc_gx_batch() { return g_batch.batch; }
 VertexRing& pc_gx_vertex_ring() { return g_batch.ring; }
+double pc_gx_take_fence_wait_ms() {
+    const double ms = g_batch.ring.fence_wait_ms;
+    g_batch.ring.fence_wait_ms = 0.0;
+    return ms;
+}
+
 const PcGxBatchStats& pc_gx_batch_stats() { return g_batch.stats; }
 
 bool pc_gx_batching_on() {

@@ -36,6 +36,9 @@ struct VertexRing {
     size_t in_flight = 0; // bytes written since the last pass start
     std::vector<RingFence, PcHostAllocator<RingFence>> fences;
     bool stuck_fence_logged = false;
+    // Milliseconds spent waiting on fences before reusing the ring, since the
+    // headset's last report took them.
+    double fence_wait_ms = 0.0;
 };
 
 // What the flush counts, for the frame statistics.
@@ -49,6 +52,8 @@ struct PcGxBatchStats {
 DrawBatch& pc_gx_batch();
 VertexRing& pc_gx_vertex_ring();
 const PcGxBatchStats& pc_gx_batch_stats();
+// The fence waits since the last call, in milliseconds; the sum starts again.
+double pc_gx_take_fence_wait_ms();
 
 // Whether primitives merge (ZIBBET_BATCH, read once) and whether the ring is
 // written through maps (ZIBBET_VBO_MAP = "1", read once, and the entry points

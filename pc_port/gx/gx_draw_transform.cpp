@@ -131,8 +131,9 @@ void upload_alpha_channel() {
     pc_gx_uniform4f(loc()[kULightAlphaA], alphas[0], alphas[1], alphas[2], alphas[3]);
 }
 
+// The headset's fog applies to every draw of a world pass, mono or stereo.
 void upload_fog() {
-    if (bw_render_stereo_world_pass_on()) {
+    if (bw_render_stereo_world_pass_on() || bw_render_in_world_pass()) {
         pc_gx_upload_stereo_fog();
         return;
     }

@@ -83,7 +83,7 @@ void apply_color_mask() {
     if (!pc_gl_loaded()) return;
     const GLboolean c = g_gx.color_update ? GL_TRUE : GL_FALSE;
     // The HUD canvas keeps its alpha where its colour is kept.
-    const GLboolean a = bw_render_hud_canvas_drawing() ? c : (g_gx.alpha_update ? GL_TRUE : GL_FALSE);
+    const GLboolean a = bw_render_hud_canvas_stage() ? c : (g_gx.alpha_update ? GL_TRUE : GL_FALSE);
     pc_gl.glColorMask(c, c, c, a);
 }
 
@@ -97,7 +97,7 @@ void apply_blend_factors(uint32_t src, uint32_t dst) {
     if (g_gx.dst_alpha_enabled) {
         // The written alpha is the fragment's, which the shader sets to the constant.
         blend_func_separate(s, d, GL_ONE, GL_ZERO);
-    } else if (bw_render_hud_canvas_drawing()) {
+    } else if (bw_render_hud_canvas_stage()) {
         const bool constant = g_gx.canvas_blend_constant_set;
         if (constant && reads_dst_alpha(s)) {
             s = as_constant_alpha(s);

@@ -72,7 +72,7 @@ void check_count(const ImmediatePrimitive& p) {
 // the blend constant the later destination-alpha blends read.
 void note_canvas_alpha_only_draw() {
     if (const char* v = kCanvasDstAlpha.text(); v && v[0] == '0') return;
-    if (!bw_render_hud_canvas_drawing() || g_gx.color_update || !g_gx.alpha_update) return;
+    if (!bw_render_hud_canvas_stage() || g_gx.color_update || !g_gx.alpha_update) return;
     const float e = g_gx.dst_alpha_enabled ? g_gx.dst_alpha_value : 1.0f;
     if (g_gx.canvas_blend_constant_set && g_gx.canvas_blend_alpha == e) return;
     if (!pc_gl.glBlendColor) return;

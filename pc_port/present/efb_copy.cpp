@@ -132,7 +132,7 @@ PcVrEyeTargets eye_targets() {
     return e;
 }
 
-bool stereo_eye_pass() { return bw_render_eye_pass_active() && bw_render_stereo_rendering(); }
+bool stereo_eye_pass() { return bw_render_in_world_pass() && bw_render_stereo_rendering(); }
 
 // The round shadows' alpha copy in a stereo frame: both eyes' halves into one
 // mask the texture load binds for the copy's address in this frame.
@@ -434,7 +434,7 @@ bool pc_gx_keep_frame() {
     bind_scene();
     pc_gl.glEnable(GL_SCISSOR_TEST);
     k.valid = true;
-    k.stereo_world = bw_render_stereo_world_drawn();
+    k.stereo_world = bw_render_world_pass_this_frame();
     return true;
 }
 

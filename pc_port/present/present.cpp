@@ -340,7 +340,7 @@ void warm_up_programs() {
 PresentRequest fill_record(bool full) {
     PresentRequest r{};
     const PcGxScreenState& s = pc_gx_screen();
-    const bool stereo = bw_render_stereo_world_drawn();
+    const bool stereo = bw_render_world_pass_this_frame();
     r.worldDrawn = stereo ? 1 : 0;
     r.canvasTexture = g_gx_backend.render_target_color;
     r.canvasWidth = s.render_w;
@@ -385,12 +385,12 @@ void vr_path() {
         }
         bw_render_coop_unbind();
     }
-    if (bw_render_eye_pass_active()) bw_render_end_world_pass();
+    if (bw_render_in_world_pass()) bw_render_end_world_pass();
     if (bw_render_section_profile_on()) {
         bw_render_profile_mark(12);
         pc_gx_vr_section_report(g_present.clock());
     }
-    const bool stereo = bw_render_stereo_world_drawn();
+    const bool stereo = bw_render_world_pass_this_frame();
     bool full = true;
     if (!stereo) {
         if (bw_render_warmup_wanted())

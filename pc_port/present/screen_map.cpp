@@ -19,6 +19,7 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/efb_copy.h"
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/texture/hooks/vr_render.h"
 #include "pc_port/present/present_2d.h"
 
 namespace {
@@ -30,7 +31,7 @@ int32_t round_i(float v) { return static_cast<int32_t>(std::roundf(v)); }
 uint64_t draw_count() { return pc_gx_batch_stats().draws; }
 
 // The rectangle GL gets in an eye pass: the whole render target.
-bool eye_pass() { return bw_render_eye_pass_active(); }
+bool eye_pass() { return bw_render_in_world_pass(); }
 
 bool same_as_applied(const PcGxAppliedRect& a, const PcGxPixelRect& r) {
     return a.generation == g_gx.gl_epoch && a.v[0] == r.x && a.v[1] == r.y && a.v[2] == r.w && a.v[3] == r.h;

@@ -10,6 +10,7 @@
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/sky.h"
 #include "pc_port/vr_render/vr_gl.h"
 
 namespace {
@@ -199,14 +200,15 @@ void step_late_sky(EyeFrame& f) {
     gl.glUseProgram(sky);
     gl.glUniform4f(u.loc[0], e.tanLeft, e.tanRight, e.tanTop, e.tanBottom);
     gl.glUniformMatrix3fv(u.loc[1], 1, GL_TRUE, &pose.r[0][0]);
-    // The sky at the hour sets the rest; until it does, a plain day sky.
-    gl.glUniform3f(u.loc[2], 0.62f, 0.74f, 0.86f);
-    gl.glUniform3f(u.loc[3], 0.22f, 0.42f, 0.78f);
+    SkyUniforms sky_uniforms;
+    for (int i = 0; i < 12; ++i) sky_uniforms.loc[i] = u.loc[2 + i];
+    const bool land_noise = bw_render_set_sky_uniforms(sky_uniforms);
     gl.glDisable(GL_BLEND);
     gl.glEnable(GL_DEPTH_TEST);
     gl.glDepthFunc(GL_LEQUAL);
     gl.glDepthMask(GL_FALSE);
     bw_render_draw_covering_triangle();
+    if (land_noise) gl.glBindTexture(GL_TEXTURE_2D, 0);
     gl.glDisable(GL_DEPTH_TEST);
 }
 

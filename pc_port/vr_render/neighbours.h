@@ -46,6 +46,24 @@ struct VrRenderNeighbours {
     bool (*takeMarkIcon)(uint32_t colour, const uint8_t** pixels);
     // A later layer of the eye pass: draws it for the eye when it exists.
     void (*drawLayer)(int layer, int eye, const float* viewProjection);
+    // The world pass from the head: the player in a cave, the game's time of
+    // day (negative: none), the course whose painted backdrop was left out
+    // (0..3, -1 none), the ground height under a point (not always finite),
+    // the tabletop's fade shrink and the hand camera's world-pass hook (clip
+    // cylinder, photo views).
+    bool (*inCave)();
+    float (*dayTime)();
+    int32_t (*backdropCourse)();
+    float (*mapGroundY)(float x, float y, float z);
+    void (*shrinkFades)(float* effectStart, float* effectEnd, float* wideStart, float* wideEnd);
+    void (*worldPassHook)(struct VrWorldPass* pass);
+    // The runtime takes the last eye images again during a long load; false
+    // when it refuses.
+    bool (*submitLoadingFrame)(uint32_t left, uint32_t right, const float headPose[12]);
+    // The particle library's clock: the section frame counter and the tick
+    // fraction of the drawn frame (0..1).
+    uint64_t (*sectionFrame)();
+    float (*tickFraction)();
 };
 
 // The table in use. Never null; its entries are never null.

@@ -1,27 +1,37 @@
 // The least the headset frame needs of its neighbours until they are built:
 // no wipe or fade, nothing immersive or kept, no photo, card, watch face or
-// co-op window, no HD textures waiting, mono world only, and the settings
-// page's eye size rule held to 64..4096 pixels a side with the Quality
-// factor 1.
+// co-op window, and the settings page's eye size rule held to 64..4096
+// pixels a side with the Quality factor 1. The texture pack's waiting
+// textures and swap-in are the pack's own.
 #include <algorithm>
 #include <cmath>
 
+#include "pc_port/texture/texpack.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_switches.h"
 
 namespace {
 
 float no_wipe() { return 0.0f; }
 bool never() { return false; }
 float no_fade() { return 0.0f; }
-int32_t none_waiting() { return 0; }
-void no_swap_in(double) {}
 bool no_photo(bool) { return false; }
 bool no_gloves(int, const float*, bool) { return false; }
 void no_layer(int, int, const float*) {}
 bool no_pixels(const uint8_t**) { return false; }
 int32_t no_mark(int, uint32_t*) { return 0; }
 bool no_icon(uint32_t, const uint8_t**) { return false; }
+float no_clock() { return -1.0f; }
+int32_t no_backdrop() { return -1; }
+float flat_ground(float, float, float) { return 0.0f; }
+void no_shrink(float*, float*, float*, float*) {}
+void no_pass_hook(VrWorldPass*) {}
+bool refuse_loading_frame(uint32_t, uint32_t, const float*) { return false; }
+uint64_t no_section_frame() { return 0; }
+float no_tick_fraction() { return 1.0f; }
 
 void eye_image_size(int32_t* width, int32_t* height) {
     const double w = std::max<int32_t>(*width, 1), h = std::max<int32_t>(*height, 1);
@@ -52,11 +62,11 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.headsetOffHold = never;
     n.eyeImageSize = eye_image_size;
     n.menuShown = never;
-    n.pendingUploads = none_waiting;
-    n.texpackSwapIn = no_swap_in;
-    n.frameHasStereoWorld = never;
-    n.multiviewPrograms = never;
-    n.skyDrawn = never;
+    n.pendingUploads = bw_render_pending_upload_count;
+    n.texpackSwapIn = pc_texpack_swap_in;
+    n.frameHasStereoWorld = bw_render_frame_has_stereo_world;
+    n.multiviewPrograms = bw_render_multiview_programs;
+    n.skyDrawn = bw_render_sky_drawn;
     n.photoFrame = no_photo;
     n.gloveFitRunning = never;
     n.drawGloves = no_gloves;
@@ -65,6 +75,15 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.takeWatchFacePixels = no_pixels;
     n.colourMark = no_mark;
     n.takeMarkIcon = no_icon;
+    n.inCave = never;
+    n.dayTime = no_clock;
+    n.backdropCourse = no_backdrop;
+    n.mapGroundY = flat_ground;
+    n.shrinkFades = no_shrink;
+    n.worldPassHook = no_pass_hook;
+    n.submitLoadingFrame = refuse_loading_frame;
+    n.sectionFrame = no_section_frame;
+    n.tickFraction = no_tick_fraction;
     return n;
 }
 
@@ -97,6 +116,15 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.takeWatchFacePixels, table->takeWatchFacePixels);
         keep(n.colourMark, table->colourMark);
         keep(n.takeMarkIcon, table->takeMarkIcon);
+        keep(n.inCave, table->inCave);
+        keep(n.dayTime, table->dayTime);
+        keep(n.backdropCourse, table->backdropCourse);
+        keep(n.mapGroundY, table->mapGroundY);
+        keep(n.shrinkFades, table->shrinkFades);
+        keep(n.worldPassHook, table->worldPassHook);
+        keep(n.submitLoadingFrame, table->submitLoadingFrame);
+        keep(n.sectionFrame, table->sectionFrame);
+        keep(n.tickFraction, table->tickFraction);
     }
     state().table = n;
 }

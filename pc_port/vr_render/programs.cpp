@@ -419,6 +419,12 @@ bool bw_render_player_shadow_off() {
     return kNoPlayerShadow.on() || kNoPlayerShadowVr.on() || !bw_vr_settings()->playerShadow;
 }
 
+const char* bw_render_program_fragment_source(VrProgram which) {
+    if (which < 0 || which >= kProgramCount) return nullptr;
+    const char* given = state().fragmentOverride[which];
+    return given ? given : kSources[which].fragment;
+}
+
 void bw_render_programs_override_fragment(int which, const char* source) {
     ProgramsState& s = state();
     if (which < 0) {

@@ -57,6 +57,10 @@ const ReprojectionProgram& bw_render_reprojection();
 std::vector<uint8_t> bw_render_noise_pixels();
 GLuint bw_render_make_noise_texture();
 
+// The fragment source a compositor program is built from (the multiview sky
+// shares the sky's).
+const char* bw_render_program_fragment_source(VrProgram which);
+
 bool bw_render_player_shadow_off();
 
 // Tests: replace one program's fragment source before the build (-1 clears;

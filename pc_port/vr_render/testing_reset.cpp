@@ -2,11 +2,17 @@
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
+#include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/particle_lerp.h"
 #include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/sky.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/vr_render_testing.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_pass.h"
+#include "pc_port/vr_render/world_switches.h"
 
 void bw_render_reset_for_tests() {
     if (bw_render_gl().glDeleteFramebuffers && bw_render_gl().glDeleteTextures) bw_render_delete_eye_targets();
@@ -18,5 +24,11 @@ void bw_render_reset_for_tests() {
     bw_render_trace_eye_passes(false);
     bw_render_clear_frame_lists();
     bw_render_steady_view() = SteadyView{};
+    bw_render_world_pass_reset_for_tests();
+    bw_render_multiview_reset_for_tests();
+    bw_render_world_hooks_reset_for_tests();
+    bw_render_switches_reset_for_tests();
+    bw_render_sky_reset_for_tests();
+    bw_render_particle_lerp_reset_for_tests();
     bw_render_gl_reset_for_tests();
 }

@@ -22,6 +22,7 @@
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/world_hooks.h"
 
 namespace {
 
@@ -478,6 +479,7 @@ void bw_render_present(const PresentRequest* request) {
     PresentState& s = state();
     const pcvr::FrameState& f = *bw_vr_frame();
     s.view.presentHasRun = true;
+    bw_render_note_present_thread();
     note_second_present(s, f, *request);
     PresentRequest copy = *request;
     keep_world(s, copy);
@@ -519,6 +521,15 @@ void bw_render_present(const PresentRequest* request) {
     gl.glDisable(GL_BLEND);
     bw_render_set_window_due(s.view.windowDue);
     bw_render_time_present(bw_vr_now_ms() - started);
+}
+
+void bw_render_present_after_loading_frame() { state().afterLoad = true; }
+
+void bw_render_present_forget_placements() {
+    PresentState& s = state();
+    s.view.cinemaPlaced = false;
+    s.hud = HudPlacement{};
+    s.messagePanelYawSet = false;
 }
 
 void bw_render_present_reset_for_tests() {

@@ -38,5 +38,11 @@ pcvr::Mat34 bw_render_steady_view_pose(const pcvr::Mat34& head, double now);
 // The reveal hold of BRIMWATER_TEST_REVEAL_HOLD (seconds; 3 without it).
 double bw_render_reveal_hold();
 
+// A headset frame was submitted during a long load: the next world shown
+// waits for the texture pack as after a load.
+void bw_render_present_after_loading_frame();
+// The cinema screen and the HUD canvas are placed anew.
+void bw_render_present_forget_placements();
+
 // The present state back to its start; tests only.
 void bw_render_present_reset_for_tests();

@@ -4,15 +4,23 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_batch.h"
+#include "pc_port/gx/gx_state.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/particle_lerp.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_render_testing.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_pass.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/vr_runtime_fake.h"
@@ -114,6 +122,128 @@ void BM_ReadPixelsAndFwrite(benchmark::State& state) {
     }
 }
 
+// ---- 2,000 draws in a mono world pass with the headset's flags, against
+// the same draws with VR off into the same target ----
+
+constexpr int kDraws = 2000;
+
+bool translator_ready() {
+    static bool started = false;
+    if (!set_up()) return false;
+    if (!started) {
+        GXInit(nullptr, 0);
+        pc_gx_set_fog_allowed(true);
+        started = g_gx_backend.started;
+    }
+    return started;
+}
+
+// Small quads in view, each its own draw: the batch is drawn after each.
+void draw_quads() {
+    const float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -1.0001f, -1.56f}, {0, 0, -1, 0}};
+    GXSetProjection(projection, 0);
+    GXSetFog(GX_FOG_LINEAR, 0.0f, 100.0f, 0.78f, 12800.0f, GXColor{0, 0, 0, 255});
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    for (int i = 0; i < kDraws; ++i) {
+        const float x = static_cast<float>(i % 50) / 25.0f - 1.0f, y = static_cast<float>(i / 50) / 20.0f - 1.0f;
+        GXBegin(GX_PRIM_QUADS, 0, 4);
+        for (const auto& c :
+             {std::pair{0.0f, 0.0f}, std::pair{0.02f, 0.0f}, std::pair{0.02f, 0.02f}, std::pair{0.0f, 0.02f}}) {
+            GXPosition3f((x + c.first) * 10.0f, (y + c.second) * 10.0f, -10.0f);
+            GXColor4u8(200, 100, 50, 255);
+        }
+        GXEnd();
+        pc_gx_flush_batch();
+    }
+}
+
+void BM_MonoPassVrFlags(benchmark::State& state) {
+    if (!translator_ready()) return state.SkipWithError("no GL context");
+    runtime().backend = pcvr::Backend::Emulated;
+    for (auto _ : state) {
+        bw_render_begin_world_pass();
+        bw_render_set_effect_fade(true);
+        bw_render_set_particle_kind(641);
+        bw_render_set_ground_detail(true);
+        draw_quads();
+        bw_render_set_effect_fade(false);
+        bw_render_set_particle_kind(0xFFFF);
+        bw_render_end_world_pass();
+        bw_render_clear_frame_flags();
+        bw_render_gl().glFinish();
+    }
+}
+
+void BM_SameDrawsVrOff(benchmark::State& state) {
+    if (!translator_ready()) return state.SkipWithError("no GL context");
+    const EyeTargets& t = bw_render_targets();
+    const uint32_t kept = g_gx_backend.render_target_framebuffer;
+    runtime().backend = pcvr::Backend::Flat;
+    for (auto _ : state) {
+        // The same target and clears as the pass, so only the headset's
+        // share differs.
+        bw_render_gl().glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
+        bw_render_gl().glViewport(0, 0, t.width, t.height);
+        bw_render_gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        g_gx_backend.render_target_framebuffer = t.worldFramebuffer;
+        draw_quads();
+        g_gx_backend.render_target_framebuffer = kept;
+        bw_render_gl().glBindFramebuffer(GL_FRAMEBUFFER, kept);
+        bw_render_gl().glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        bw_render_gl().glFinish();
+    }
+    runtime().backend = pcvr::Backend::Emulated;
+}
+
+// ---- 10,000 particles interpolated and put back, against copying their
+// three value sets ----
+
+constexpr int kParticles = 10000;
+
+struct ParticleSet {
+    std::vector<PtclParticle> list;
+    ParticleSet() : list(kParticles) {
+        for (int i = 0; i < kParticles; ++i) {
+            PtclParticle& p = list[size_t(i)];
+            p.hasPrevious = true;
+            p.previous.position[0] = static_cast<float>(i);
+            p.current.position[0] = static_cast<float>(i) + 1.0f;
+            p.previous.angle = static_cast<int16_t>(i * 7);
+            p.current.angle = static_cast<int16_t>(i * 7 + 300);
+            p.current.colours[0] = static_cast<uint8_t>(i);
+            p.next = i + 1 < kParticles ? &list[size_t(i) + 1] : nullptr;
+        }
+    }
+};
+
+void BM_LerpParticlesAndBack(benchmark::State& state) {
+    ParticleSet set;
+    for (auto _ : state) {
+        bw_render_lerp_particles(set.list.data(), 0.37f, true);
+        benchmark::DoNotOptimize(set.list.data());
+        bw_render_lerp_particles(set.list.data(), 0.37f, false);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The peer: the three value sets of every particle copied once each.
+void BM_MemcpyThreeValueSets(benchmark::State& state) {
+    std::vector<PtclValues> from(size_t(kParticles) * 3), to(size_t(kParticles) * 3);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(PtclValues));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_MonoPassVrFlags)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_SameDrawsVrOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_LerpParticlesAndBack)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5);
+BENCHMARK(BM_MemcpyThreeValueSets)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5);
 BENCHMARK(BM_PresentWithoutWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_BareClearAndTwoBlits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_EyeCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
@@ -128,6 +258,10 @@ int main(int argc, char** argv) {
              "BM_BareClearAndTwoBlits/min_time:0.300/real_time", 1.5},
             {"eye capture", "BM_EyeCapture/min_time:0.300/real_time", "BM_ReadPixelsAndFwrite/min_time:0.300/real_time",
              1.2},
+            {"2,000 draws in a mono world pass with the VR flags", "BM_MonoPassVrFlags/min_time:0.300/real_time",
+             "BM_SameDrawsVrOff/min_time:0.300/real_time", 1.05},
+            {"10,000 particles interpolated and back", "BM_LerpParticlesAndBack/min_time:0.200",
+             "BM_MemcpyThreeValueSets/min_time:0.200", 4.0},
         };
     });
 }

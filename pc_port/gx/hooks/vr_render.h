@@ -10,9 +10,13 @@
 
 struct UniformLocations;
 
+// True while a world pass of the headset is open, mono or stereo: its fog
+// applies to every draw. (The texture side asks the same; one definition
+// serves both.)
+bool bw_render_in_world_pass();
 // True while the renderer draws into its HUD canvas: colour writes then carry
 // alpha with them, and destination-alpha blends read the canvas blend constant.
-bool bw_render_hud_canvas_drawing();
+bool bw_render_hud_canvas_stage();
 // True while capture mode is on: flushed batches are recorded, never drawn.
 bool bw_render_capture_mode_on();
 // True while the world is drawn in the stereo world pass (one multiview pass,

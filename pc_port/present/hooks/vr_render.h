@@ -58,10 +58,8 @@ static_assert(offsetof(PresentRequest, eyeInverseProjection) == 180);
 static_assert(offsetof(PresentRequest, nearFadeStart) == 308);
 static_assert(offsetof(PresentRequest, nearFadeEnd) == 312);
 
-// An eye pass is drawing (the world or the HUD into an eye target).
-bool bw_render_eye_pass_active();
-// The world was drawn for both eyes this frame.
-bool bw_render_stereo_world_drawn();
+// A world pass was begun since the last frame end.
+bool bw_render_world_pass_this_frame();
 // The stereo (multiview) program exists.
 bool bw_render_stereo_program_available();
 void bw_render_eye_targets(PcVrEyeTargets* out);

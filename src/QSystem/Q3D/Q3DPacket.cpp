@@ -106,8 +106,8 @@ void Q3DMatPacket::draw() {
     if (pc_gx_q3d_trace_frame()) trace();
     const Q3DModel* model = shapePackets ? shapePackets->model : nullptr;
     const bool tinted = tint(model);
-    const bool fade = model && bw_render_is_light_column_model(model);
-    if (fade) bw_render_set_light_column_fade(true);
+    const bool fade = model && bw_render_is_column_model(model);
+    if (fade) bw_render_set_column_fade(true);
 
     if (material) material->load();
     run(displayList);
@@ -137,7 +137,7 @@ void Q3DMatPacket::draw() {
         bw_render_end_player_shadow();
     }
 
-    if (fade) bw_render_set_light_column_fade(false);
+    if (fade) bw_render_set_column_fade(false);
     if (tinted) GXResetOutTint();
 }
 

@@ -18,6 +18,8 @@
 
 using namespace zibbet::launcher;
 using namespace zbtest;
+#include "tests/support/scoped_env.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,25 +46,7 @@ std::string refusal(const std::string& text) {
     return error;
 }
 
-// Restores an environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool had_ = false;
-};
+using zbtest::ScopedEnv;
 
 // A system folder holding a curl stand-in that writes its arguments, one per
 // line, to "args", writes `body` to its -o file and exits with `code`.

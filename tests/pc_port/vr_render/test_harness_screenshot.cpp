@@ -61,3 +61,41 @@ TEST(HarnessScreenshot, QuadInBothHalvesGroundInTheCorners) {
 }
 
 } // namespace
+
+namespace {
+
+// The world through the translator: a world pass from the emulated head, a
+// ground quad under the game's fog. The near ground keeps its colour, the
+// far ground takes the noon horizon's through the headset's fog (the game's
+// own fog, 0..10 units in black, would have made it all black), and the
+// empty world above the horizon shows the sky.
+TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
+    zbtest::TempDir dir;
+    zbtest::ChildOptions opt;
+    opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["SAPPHEL_SAVE_DIR"] = dir.path().string(); // the translator's program cache
+    // The child is about its picture; the leak checker's end-of-process scan
+    // of the driver's threads now and then crashes under load. The
+    // translator's drawing runs leak-checked in its own tests.
+    opt.env["ASAN_OPTIONS"] = "detect_leaks=0";
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "3", "--capture", "world", "--world"}, opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("harness: 3 frames, 6 eye submits"), std::string::npos) << r.out;
+    const zbtest::Picture eyes = read_capture(dir / "world.ppm");
+    ASSERT_EQ(eyes.width, 756);
+    ASSERT_EQ(eyes.height, 420);
+    const std::array<int, 3> ground = {230, 51, 26}, horizon = {204, 222, 237};
+    for (int half = 0; half < 2; ++half) {
+        const int x = half * 378 + 189;
+        SCOPED_TRACE(half == 0 ? "left eye" : "right eye");
+        EXPECT_TRUE(eyes.near(x, 400, ground)) << "the near ground";
+        EXPECT_TRUE(eyes.near(x, 300, ground));
+        EXPECT_TRUE(eyes.near(x, 213, horizon)) << "the far ground, fogged";
+        const std::array<int, 3> sky = eyes.at(x, 5);
+        EXPECT_GT(sky[2], sky[0] + 60) << "the sky above: blue towards the zenith";
+        EXPECT_FALSE(eyes.near(x, 5, horizon));
+    }
+}
+
+} // namespace

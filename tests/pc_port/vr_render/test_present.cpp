@@ -494,7 +494,11 @@ TEST_F(SteadyCopyTest, IncompleteTargetTurnsTheCopyOffForTheFrame) {
     vrgltest::counter().forcedStatusAfter = vrgltest::counter().statusChecks;
     testing::internal::CaptureStdout();
     both_eyes_with_steady();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VR] steady view framebuffer incomplete (0x8cd6)\n");
+    // Once, whatever else the frame's first sky says.
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "[VR] steady view framebuffer incomplete (0x8cd6)\n";
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_EQ(out.find(line), out.rfind(line)) << out;
     EXPECT_FALSE(bw_render_steady_view().active);
     EXPECT_FALSE(bw_render_steady_view().ready);
     const auto& t = bw_render_eye_pass_trace();

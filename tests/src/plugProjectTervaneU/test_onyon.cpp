@@ -49,9 +49,10 @@ struct KindPellet final : Pellet {
 
 // The section a delivery reports to: the battle's end and its winner.
 struct MessageSection final : Game::BaseGameSection {
-    void sendMessage(Game::GameMessage& message) override {
-        if (auto* finished = dynamic_cast<Game::GameMessageVsBattleFinished*>(&message))
-            winners.push_back(finished->winner);
+    bool sendMessage(Game::GameMessage& message) override {
+        auto* finished = dynamic_cast<Game::GameMessageVsBattleFinished*>(&message);
+        if (finished) winners.push_back(finished->winner);
+        return finished != nullptr;
     }
     std::vector<int> winners;
 };

@@ -15,6 +15,6 @@ bool bw_render_is_player_model(const Q3DModel* model);
 bool bw_render_begin_player_shadow(const Q3DModel* model);
 void bw_render_end_player_shadow();
 // True when the model is an Onion light column registered within two frames.
-bool bw_render_is_light_column_model(const Q3DModel* model);
+bool bw_render_is_column_model(const Q3DModel* model);
 // Switches the translator's light-column fade.
-void bw_render_set_light_column_fade(bool on);
+void bw_render_set_column_fade(bool on);

@@ -4,8 +4,11 @@
 // frame end and retrace wait end it: the present, then the window's swap
 // only when the pacing says so. With --quad the world framebuffer gets a
 // coloured rectangle on a grey ground, as a world pass would have drawn.
+// With --world each frame runs as in the game: the translator's frame
+// begin, a world pass opened from the emulated head, a ground quad drawn
+// through the translator under the game's fog, and the port's frame end.
 //
-//   vr_render_harness [--frames N] [--capture NAME] [--quad]
+//   vr_render_harness [--frames N] [--capture NAME] [--quad | --world]
 #include <SDL.h>
 
 #include <cstdio>
@@ -13,12 +16,17 @@
 #include <cstring>
 #include <string>
 
+#include "pc_port/gx/gx.h"
+#include "pc_port/gx/gx_backend.h"
+#include "pc_port/gx/gx_state.h"
+#include "pc_port/host/hooks/present.h"
 #include "pc_port/host/hooks/vr_render.h"
 #include "pc_port/platform/platform.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/world_hooks.h"
 #include "tests/support/vr_runtime_fake.h"
 
 namespace {
@@ -27,6 +35,7 @@ struct Options {
     int frames = 3;
     std::string capture;
     bool quad = false;
+    bool world = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -37,8 +46,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.capture = argv[++i];
         } else if (std::strcmp(argv[i], "--quad") == 0) {
             o.quad = true;
+        } else if (std::strcmp(argv[i], "--world") == 0) {
+            o.world = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world]\n", argv[0]);
             return false;
         }
     }
@@ -78,6 +89,44 @@ void draw_world(bool quad) {
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// The game's camera for the headset: the head 1.6 m over the ground, looking
+// along -z, with the eyes' 90-degree view; the translator's projection of it.
+constexpr float kEyeHeight = 1.6f * 15.6f;
+
+void set_camera() {
+    const float n = 0.78f, f = 12800.0f;
+    const float projection[4][4] = {
+        {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -(f + n) / (f - n), -2 * f * n / (f - n)}, {0, 0, -1, 0}};
+    GXSetProjection(projection, 0);
+    const float view[3][4] = {{1, 0, 0, 0}, {0, 1, 0, -kEyeHeight}, {0, 0, 1, 0}};
+    GXLoadPositionMatrix(view, GX_PNMTX0);
+    GXSetCurrentMatrix(GX_PNMTX0);
+}
+
+// The ground from 10 to 5000 units ahead in one colour. The game's fog
+// (0..10 units, black) becomes the headset's: twice as far and 50 m on, in
+// the sky's horizon colour, so the near ground keeps its colour and the far
+// ground takes the horizon's.
+void draw_ground() {
+    set_camera();
+    GXSetBlendMode(GX_BM_NONE, 1, 0, 3);
+    GXSetZMode(1, 3, 1);
+    GXSetCullMode(0);
+    GXSetFog(GX_FOG_LINEAR, 0.0f, 10.0f, 0.78f, 12800.0f, GXColor{0, 0, 0, 255});
+    GXClearVertexDesc();
+    GXSetVertexDesc(GX_ATTR_POS, GX_SEND_DIRECT);
+    GXSetVertexDesc(GX_ATTR_CLR0, GX_SEND_DIRECT);
+    GXSetVertexAttrFormat(0, GX_ATTR_POS, GX_POS_XYZ, GX_COMP_F32, 0);
+    GXSetVertexAttrFormat(0, GX_ATTR_CLR0, GX_CLR_RGBA, GX_COLOR_RGBA8, 0);
+    GXBegin(GX_PRIM_QUADS, 0, 4);
+    const float corners[4][2] = {{-5000, -10}, {5000, -10}, {5000, -5000}, {-5000, -5000}};
+    for (const auto& c : corners) {
+        GXPosition3f(c[0], 0.0f, c[1]);
+        GXColor4u8(230, 51, 26, 255);
+    }
+    GXEnd();
+}
+
 // The retrace wait's share: swap only on the frames the pacing allows.
 void retrace(SDL_Window* window) {
     if (!bw_render_mirror_swap_due()) return;
@@ -99,8 +148,22 @@ int main(int argc, char** argv) {
     zbtest::vrfake::reset();
     zbtest::vrfake::runtime().settings.supersample = 0.5f;
     bw_render_load_gl_entry_points();
+    if (o.world) {
+        GXInit(nullptr, 0);
+        if (!g_gx_backend.started) return 5;
+        pc_gx_set_fog_allowed(true); // the player's fog setting
+    }
     for (int frame = 0; frame < o.frames; ++frame) {
         zbtest::vrfake::advance(1.0 / 90.0);
+        if (o.world) {
+            GXInvalidateVertexCache();
+            bw_render_begin_world_pass();
+            draw_ground();
+            if (frame + 1 == o.frames && !o.capture.empty()) bw_render_request_capture(o.capture.c_str());
+            pc_gx_present();
+            retrace(window);
+            continue;
+        }
         // The begin of the world pass makes sure of the targets before it draws.
         if (!bw_render_gl().allFound || !bw_render_ensure_eye_targets()) return 4;
         draw_world(o.quad);

@@ -13,7 +13,7 @@ VrRender& vr_render() { return g_vr_render; }
 
 using zbtest::fake::gx::vr_render;
 
-bool bw_render_hud_canvas_drawing() { return vr_render().hud_canvas; }
+bool bw_render_hud_canvas_stage() { return vr_render().hud_canvas; }
 bool bw_render_capture_mode_on() { return vr_render().capture_mode; }
 bool bw_render_stereo_world_pass_on() { return vr_render().stereo_world_pass; }
 bool bw_render_has_multiview2() { return vr_render().multiview2; }

@@ -12,8 +12,7 @@ VrRender& vr_render() { return g_vr; }
 
 using zbtest::fake::present::vr_render;
 
-bool bw_render_eye_pass_active() { return vr_render().eye_pass_active; }
-bool bw_render_stereo_world_drawn() { return vr_render().stereo_world_drawn; }
+bool bw_render_world_pass_this_frame() { return vr_render().stereo_world_drawn; }
 bool bw_render_stereo_program_available() { return vr_render().stereo_program_available; }
 void bw_render_eye_targets(PcVrEyeTargets* out) {
     if (out) *out = vr_render().eyes;

@@ -24,5 +24,5 @@ bool bw_render_begin_player_shadow(const Q3DModel*) {
     return vr_render().begin_shadow;
 }
 void bw_render_end_player_shadow() { vr_render().shadow_ends++; }
-bool bw_render_is_light_column_model(const Q3DModel* m) { return m && m == vr_render().light_column_model; }
-void bw_render_set_light_column_fade(bool on) { (on ? vr_render().fade_on : vr_render().fade_off)++; }
+bool bw_render_is_column_model(const Q3DModel* m) { return m && m == vr_render().light_column_model; }
+void bw_render_set_column_fade(bool on) { (on ? vr_render().fade_on : vr_render().fade_off)++; }
