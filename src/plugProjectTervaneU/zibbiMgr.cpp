@@ -60,13 +60,7 @@ void killWith(Zibbi& zibbi, int flags) {
     zibbi.kill(&arg);
 }
 
-int liveSprouts() {
-    if (!ItemZibbihead::mgr) return 0;
-    int count = 0;
-    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i)
-        if (ItemZibbihead::mgr->getUsed(i)) ++count;
-    return count;
-}
+int liveSprouts() { return ItemZibbihead::mgr ? ItemZibbihead::mgr->usedCount() : 0; }
 
 bool isCaveSquad(Zibbi& zibbi) {
     return zibbi.getCurrActionID() == Zibbi::kActionFormation && (zibbi.mZibbiFlags & Zibbi::kFlagCaveSquad);

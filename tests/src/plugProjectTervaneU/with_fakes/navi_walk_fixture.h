@@ -121,9 +121,9 @@ protected:
     Game::ItemZibbihead::Item* sprout(const Vector3f& at, int colour = 0, int stage = 0) {
         Game::ItemZibbihead::InitArg arg(colour, at);
         Game::ItemZibbihead::Item* item = sprouts.birth(arg);
-        item->position = at;
         item->headStage = int16_t(stage);
-        item->init(nullptr);
+        // Straight into the ground, ready to be plucked.
+        item->mFsm->transit(item, Game::ItemZibbihead::kWait, nullptr);
         return item;
     }
     int state() const { return navi->getStateID(); }
