@@ -137,7 +137,7 @@ TEST_F(SproutTest, AnUnpluckedSproutGrowsToAFlowerWiltsAndSproutsAgain) {
     note();
     using S = Sprout::StateID;
     const std::vector<std::pair<int, int>> expected{
-        {S::kHatuga, 0}, {S::kWait, 0}, {S::kGrow, 0},  {S::kWait, 1},   {S::kGrow, 1},
+        {S::kHatuga, 0}, {S::kWait, 0},  {S::kGrow, 0}, {S::kWait, 1},   {S::kGrow, 1},
         {S::kWait, 2},   {S::kSiore, 2}, {S::kBury, 0}, {S::kHatuga, 0}, {S::kWait, 0},
     };
     EXPECT_EQ(seen, expected);
