@@ -49,7 +49,7 @@ public:
     void makeMatrix(Matrix34f& out, GenArg& arg) override;
     Q3DModelData* getShape();
 
-    int mKindIndex = -1; // the kind manager's place in the item registry
+    int mKindIndex = -1;                  // the kind manager's place in the item registry
     Vector3f mRotation{0.0f, 0.0f, 0.0f}; // degrees
     BaseItemMgr* mMgr = nullptr;
     GenItemParm* mParm = nullptr;

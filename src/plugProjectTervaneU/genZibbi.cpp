@@ -1,4 +1,5 @@
 // The captain and Zibbi-group generator objects.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -64,15 +65,18 @@ Creature* GenObjectNavi::birth(GenArg& arg) {
     if (!navi) return nullptr;
     navi->init(nullptr);
     if (navi->model && navi->model->joints && navi->model->joints[0].q3dJoint)
-        navi->model->joints[0].q3dJoint->mtxCalc = navi->mainAnimator.animation ? navi->mainAnimator.getCalc() : nullptr;
+        navi->model->joints[0].q3dJoint->mtxCalc =
+            navi->mainAnimator.animation ? navi->mainAnimator.getCalc() : nullptr;
     navi->setPosition(arg.position, false);
     navi->faceDir = mFacing.value * kDegrees;
     return navi;
 }
 
 GenObjectZibbi::GenObjectZibbi()
-    : GenObject(makeID32("zibi"), "object type", "ZIBBET をセット"), mColour(this, makeID32("p000"), "色", 0, 0, 7),
-      mCount(this, makeID32("p001"), "数", 1, 1, 100), mWild(this, makeID32("p002"), "自活(1=yes)", 0, 0, 1) {}
+    : GenObject(makeID32("zibi"), "object type", "ZIBBET をセット"),
+      mColour(this, makeID32("p000"), "色", 0, 0, 7),
+      mCount(this, makeID32("p001"), "数", 1, 1, 100),
+      mWild(this, makeID32("p002"), "自活(1=yes)", 0, 0, 1) {}
 
 void GenObjectZibbi::doRead(Stream& stream) {
     if (ramMode)
@@ -90,6 +94,11 @@ void GenObjectZibbi::doWrite(Stream& stream) {
 
 Creature* GenObjectZibbi::generate(Generator* generator) {
     const bool wild = mWild.value == 1;
+    if (mColour.value < 0 || mColour.value >= Zibbi::kKindCount) {
+        // The colour indexes the Zibbis' tables: one past them is refused.
+        std::printf("[PC Port] Zibbi generator: group of colour %d names no Zibbi; none made\n", mColour.value);
+        return nullptr;
+    }
     if (wild && mColour.value >= kFirstOnionlessColour) {
         // No onion answers for these colours: the group stays unborn rather
         // than guessing whether it was met.
@@ -98,7 +107,9 @@ Creature* GenObjectZibbi::generate(Generator* generator) {
         return nullptr;
     }
     const Vector3f base = generator->getBirthPosition();
-    for (int i = 0; i < mCount.value; ++i) {
+    // A count read past the parameter's range is held to it.
+    const int count = std::min(std::max(mCount.value, 0), mCount.maximum);
+    for (int i = 0; i < count; ++i) {
         const float angle = randomFraction() * 2.0f * float(M_PI);
         float distance = randomFraction() * kSpread;
         if (wild && mColour.value == kYellow) distance = 0.0f;
@@ -111,6 +122,7 @@ Creature* GenObjectZibbi::generate(Generator* generator) {
 
 Creature* GenObjectZibbi::birth(GenArg& arg) {
     const int colour = mColour.value;
+    if (colour < 0 || colour >= Zibbi::kKindCount) return nullptr;
     if (mWild.value == 1) {
         if (colour >= kFirstOnionlessColour) return nullptr;
         PlayData& play = playData();

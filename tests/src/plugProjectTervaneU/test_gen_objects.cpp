@@ -17,6 +17,7 @@
 #include "Game/itemMgr.h"
 #include "Stream.h"
 #include "generator_fixture.h"
+#include "pc_port/settings/zibbi_settings_standin.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/course_files.h"
@@ -30,8 +31,8 @@ uint32_t code(const char* four) {
            uint32_t(uint8_t(four[3]));
 }
 
-using zbtest::GeneratorRecord;
 using zbtest::generatorFileText;
+using zbtest::GeneratorRecord;
 using zbtest::TextFileWriter;
 
 // A kind that keeps one int per entry and notes the local version it is
@@ -383,9 +384,9 @@ TEST_F(ZibbiGenerators, WildYellowsStandOnThePointOthersSpreadWithinTen) {
 TEST_F(ZibbiGenerators, GroupsThatMayNotBeBornMakeNothing) {
     Game::playData().setMeetZibbi(0);
     Game::playData().setBootContainer(1);
-    EXPECT_TRUE(group(0, 5, true).empty()); // met
-    EXPECT_TRUE(group(0, 5, true).empty()); // every time
-    EXPECT_TRUE(group(1, 5, true).empty()); // its onion is awake
+    EXPECT_TRUE(group(0, 5, true).empty());  // met
+    EXPECT_TRUE(group(0, 5, true).empty());  // every time
+    EXPECT_TRUE(group(1, 5, true).empty());  // its onion is awake
     EXPECT_TRUE(group(3, 5, false).empty()); // no field Zibbis outside play
     EXPECT_EQ(group(3, 2, true).size(), 2u);
 }
@@ -393,7 +394,7 @@ TEST_F(ZibbiGenerators, GroupsThatMayNotBeBornMakeNothing) {
 // Wild groups of colours past the onions' have none to ask: one line, no
 // Zibbi.
 TEST_F(ZibbiGenerators, WildGroupsOfColourFiveAndAboveLogAndMakeNothing) {
-    for (int colour : {5, 6, 7}) {
+    for (int colour : {5, 6}) {
         SCOPED_TRACE(colour);
         testing::internal::CaptureStdout();
         EXPECT_TRUE(group(colour, 4, true).empty());
@@ -401,6 +402,22 @@ TEST_F(ZibbiGenerators, WildGroupsOfColourFiveAndAboveLogAndMakeNothing) {
         EXPECT_EQ(log, "[PC Port] Zibbi generator: wild group of colour " + std::to_string(colour) +
                            " has no onion to ask; none made\n");
     }
+}
+
+// Values past the parameters' ranges: a colour no Zibbi has is refused, a
+// count is held to 100.
+TEST_F(ZibbiGenerators, ValuesPastTheRangesAreHeldOrRefused) {
+    Game::playData().mFieldZibbiFlag = 1;
+    zibbis = std::make_unique<Game::ZibbiMgr>(120);
+    zibbi_settings_standin().zibbiLimit = 500;
+    EXPECT_EQ(group(1, 2000000000, false).size(), 100u);
+    for (int colour : {7, -1}) {
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(group(colour, 3, false).empty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "[PC Port] Zibbi generator: group of colour " +
+                                                              std::to_string(colour) + " names no Zibbi; none made\n");
+    }
+    zibbi_settings_standin().reset();
 }
 
 TEST_F(ZibbiGenerators, TheCompactFormKeepsOnlyTheColour) {
