@@ -26,6 +26,10 @@ void registerGenObjectKinds(GenObjectFactory& factory);
 // An entry as a generator writes it: the object id, in the file form the
 // kind's latest version, then the object's fields and parameters.
 void writeGenObject(Stream& stream, GenObject& object);
+// The item and pellet entries' shared lines: the rotation and the kind's
+// local version, each with its comment in the text form.
+void writeRotationAndVersion(Stream& stream, const Vector3f& rotation, uint32_t localVersion,
+                             const char* versionComment);
 
 class GenItem final : public GenObject {
 public:

@@ -37,6 +37,17 @@ void writeGenObject(Stream& stream, GenObject& object) {
     object.doWrite(stream);
 }
 
+void writeRotationAndVersion(Stream& stream, const Vector3f& rotation, uint32_t localVersion,
+                             const char* versionComment) {
+    stream.textWriteTab(stream.tabDepth);
+    Vector3f written = rotation; // the stream writer takes a mutable vector
+    written.write(stream);
+    stream.textPrintf("\t# rotation\r\n");
+    stream.textWriteTab(stream.tabDepth);
+    ID32(localVersion).write(stream);
+    stream.textPrintf("%s", versionComment);
+}
+
 GenItem::GenItem() : GenObject(makeID32("item"), "object type", "ITEM をセット") {}
 
 GenItem::~GenItem() { delete mParm; }
@@ -66,12 +77,7 @@ void GenItem::writeExtra(Stream& stream) {
     stream.textWriteTab(stream.tabDepth);
     id.write(stream);
     stream.textPrintf("\t# item id\r\n");
-    stream.textWriteTab(stream.tabDepth);
-    mRotation.write(stream);
-    stream.textPrintf("\t# rotation\r\n");
-    stream.textWriteTab(stream.tabDepth);
-    ID32(mMgr->generatorLocalVersion()).write(stream);
-    stream.textPrintf("\t# item local version\r\n");
+    writeRotationAndVersion(stream, mRotation, mMgr->generatorLocalVersion(), "\t# item local version\r\n");
     mMgr->generatorWrite(stream, mParm);
     stream.textEndGroup();
 }

@@ -61,12 +61,7 @@ void GenPellet::writeExtra(Stream& stream) {
     stream.textWriteTab(stream.tabDepth);
     stream.writeByte(mMgrId);
     stream.textPrintf("\t# mgr id\r\n");
-    stream.textWriteTab(stream.tabDepth);
-    mRotation.write(stream);
-    stream.textPrintf("\t# rotation\r\n");
-    stream.textWriteTab(stream.tabDepth);
-    ID32(mMgr->generatorLocalVersion()).write(stream);
-    stream.textPrintf("\t# pellet local version\r\n");
+    writeRotationAndVersion(stream, mRotation, mMgr->generatorLocalVersion(), "\t# pellet local version\r\n");
     mMgr->generatorWrite(stream, mParm);
     stream.textEndGroup();
 }

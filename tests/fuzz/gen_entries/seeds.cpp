@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
         folder.put((name + "_compact.bin").c_str(), with(uint8_t(kItem | version << 2 | kCompact), w.data()));
         folder.put((name + "_cut.bin").c_str(), cut(with(uint8_t(kItem | version << 2 | kCompact), w.data()), 7));
     }
-    folder.put("item_text.bin", text(uint8_t(kItem | 2 << 2),
-                                     "{zbhd} 0.0 45.0 0.0 {0000}\r\n# object type\r\n{\r\n\t{_eof} \r\n}\r\n"));
+    folder.put("item_text.bin",
+               text(uint8_t(kItem | 2 << 2), "{zbhd} 0.0 45.0 0.0 {0000}\r\n# object type\r\n{\r\n\t{_eof} \r\n}\r\n"));
     folder.put("item_unknown.bin", text(kItem, "{zzzz} 0 0 0\r\n"));
     BeWriter treasure;
     treasure.u8(3).f32(0).f32(0).f32(0);
@@ -58,8 +58,9 @@ int main(int argc, char** argv) {
     folder.put("pellet_text.bin", text(kPellet, "4 0 0 0 {0000} 0\r\n# object type\r\n{\r\n\t{_eof} \r\n}\r\n"));
     folder.put("pellet_missing.bin", with(uint8_t(kPellet | kCompact), {9, 0, 0}));
     folder.put("zibbi_compact.bin", with(uint8_t(kZibbi | kCompact), {2}));
-    folder.put("zibbi_text.bin", text(kZibbi, "# object type\r\n{\r\n\t{p000} 4 7 \r\n\t{p001} 4 2000000000 \r\n"
-                                              "\t{p002} 4 1 \r\n\t{_eof} \r\n}\r\n"));
+    folder.put("zibbi_text.bin", text(kZibbi,
+                                      "# object type\r\n{\r\n\t{p000} 4 7 \r\n\t{p001} 4 2000000000 \r\n"
+                                      "\t{p002} 4 1 \r\n\t{_eof} \r\n}\r\n"));
     BeWriter records;
     for (uint8_t byte : {0x00, 0x24, 0x05, 0x30, 0x12}) records.u8(byte).f32(1).f32(2).f32(3);
     folder.put("sprouts.bin", with(kSprouts, records.data()));

@@ -10,6 +10,8 @@
 
 #include "Game/GameStat.h"
 #include "Game/GenObjects.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PelletKinds.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
@@ -244,6 +246,25 @@ TEST(GenObjectRegistry, TheFourKindsAreRegisteredWithTheirLatestVersions) {
         delete made;
     }
     gentest::resetGenerators();
+}
+
+TEST(CaptainGenerator, ACaptainStandsAtThePointFacingTheParameterWhileOneIsFree) {
+    Game::NaviMgr captains;
+    captains.alloc(1);
+    Game::naviMgr = &captains;
+    Game::GenObjectNavi object;
+    object.mFacing.value = 90.0f;
+    Game::Generator generator;
+    generator.position = Vector3f(3, 4, 5);
+    generator.offset = Vector3f(1, 0, 0);
+    auto* navi = static_cast<Game::Navi*>(object.generate(&generator));
+    ASSERT_NE(navi, nullptr);
+    EXPECT_EQ(navi->position, Vector3f(4, 4, 5));
+    EXPECT_NEAR(navi->faceDir, float(M_PI) / 2.0f, 1e-6f);
+    EXPECT_EQ(object.generate(&generator), nullptr); // none free
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
 }
 
 // --- pellets ------------------------------------------------------------------
