@@ -231,9 +231,10 @@ public:
     void doLoadResources() override;
     void onCreateModel(SysShape::Model* model) override;
     void doViewportDraw(Viewport* viewport) override { doSimpleDraw(viewport); }
-    // Refreshes the leaf positions from the leaf joints, variant by
-    // variant as the heads are drawn.
+    // Every sprout's leaf position from its leaf joint (its base without
+    // one), then the heads seen in the first view, one pass per head model.
     void doSimpleDraw(Viewport* viewport);
+    void refreshLeaves();
 
     // A free slot by the Zibbi birth mode: none at the field limit in mode
     // 0; mode 2 stops the game. The sprout is not initialised.

@@ -20,6 +20,11 @@
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
 #include "ModelMgr.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -27,7 +32,10 @@
 #include "Sys/Triangle.h"
 #include "ZSM/ObjMgr.h"
 #include "SysShape/Model.h"
+#include "Viewport.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
+#include "pc_port/gx/gx.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -482,13 +490,53 @@ void Mgr::doLoadResources() {
 
 void Mgr::onCreateModel(SysShape::Model*) {}
 
-void Mgr::doSimpleDraw(Viewport*) {
+void Mgr::refreshLeaves() {
     for (int i = 0; i < mMonoObjectMgr.capacity; ++i) {
         Item* item = getUsed(i);
         if (!item) continue;
         const Matrix34f* joint = item->mEffect->mLeafJointMatrix;
         const Vector3f base = joint ? joint->getTranslation() : item->position;
         item->mLeafPosition = base + Vector3f(0.0f, kLeafHeight, 0.0f);
+    }
+}
+
+// The leaves, buds and flowers are the Zibbi manager's head models: each
+// packet of a head is set up once and drawn at the leaf joint of every
+// visible sprout wearing that head; between two sprouts only the matrices
+// change.
+void Mgr::doSimpleDraw(Viewport* viewport) {
+    refreshLeaves();
+    if (!zibbiMgr || !viewport) return;
+    const Matrix34f& view = *viewport->getMatrix(true);
+    constexpr uint8_t kSeen = Creature::kLODVisible | Creature::kLODViewport0;
+    for (int variant = 0; variant < ZibbiMgr::kHeadModels; ++variant) {
+        Q3DModelData* data = zibbiMgr->mHeadModelData[variant];
+        if (!data || data->jointTree.jointCount == 0) continue;
+        data->applySysFlags();
+        q3dSys.textureTable = data->materialTable.texture;
+        q3dSys.currentModel = nullptr;
+        for (Q3DMaterial* material = data->jointTree.joints[0]->materials; material; material = material->next) {
+            if (!material->shape) continue;
+            material->loadSharedDisplayList();
+            material->shape->loadVertexSetup();
+            bool setUp = false;
+            for (int i = 0; i < mMonoObjectMgr.capacity; ++i) {
+                Item* item = getUsed(i);
+                if (!item || (item->lodFlags & kSeen) != kSeen || item->headVariant() != variant) continue;
+                const Matrix34f* joint = item->mEffect->mLeafJointMatrix;
+                if (!joint) continue;
+                Matrix34f placed;
+                pc_mtx_concat(view.m, joint->m, placed.m);
+                GXLoadPositionMatrix(placed.m, 0);
+                GXLoadNormalMatrix(placed.m, 0);
+                if (setUp) {
+                    material->shape->drawAgainWithoutMatrices();
+                } else {
+                    material->shape->drawWithoutMatrices();
+                    setUp = true;
+                }
+            }
+        }
     }
 }
 
