@@ -13,6 +13,7 @@
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/PelletKinds.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -382,9 +383,12 @@ bool Item::interactFue(InteractFue& whistle) {
     return true;
 }
 
+// The head takes its colour kind's colour in TEV register 0 of the model's
+// first material; without a model nothing changes.
 void Item::onEntryModel() {
-    // The head colour goes to the model's first material once materials
-    // are patched by the model library; without a model nothing changes.
+    if (!model || colour < 0 || colour >= Zibbi::kKindCount) return;
+    const Color4& c = zibbiBodyColors[colour];
+    setPelletMaterialColour(model, 0, GXColorS10{int16_t(c.r), int16_t(c.g), int16_t(c.b), int16_t(c.a)});
 }
 
 void Item::writeCache(Stream& stream) {
