@@ -222,6 +222,8 @@ public:
 
     // The model's load flags: shared display lists.
     static constexpr uint32_t kModelLoadFlags = 0x20000 | 0x40000;
+    // Display lists whose TEV registers may be patched.
+    static constexpr uint32_t kPatchableDisplayLists = 0x1000000;
 
     Mgr();
     ~Mgr() override;

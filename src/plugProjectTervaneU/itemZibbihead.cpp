@@ -23,6 +23,7 @@
 #include "ModelMgr.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/Q3D/Q3DSys.h"
@@ -492,7 +493,17 @@ void Mgr::doLoadResources() {
         makeModelMgr(kCapacity);
 }
 
-void Mgr::onCreateModel(SysShape::Model*) {}
+// Each pool model gets display lists of its own whose TEV registers the head
+// colour may patch, calculated once and locked.
+void Mgr::onCreateModel(SysShape::Model* model) {
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (!q3d) return;
+    q3d->createShapeDisplayLists(kPatchableDisplayLists);
+    q3d->calc();
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
+}
 
 void Mgr::refreshLeaves() {
     for (int i = 0; i < mMonoObjectMgr.capacity; ++i) {
