@@ -21,12 +21,7 @@
 #include "Game/ZibbiState.h"
 #include "Game/hooks/settings.h"
 #include "ModelMgr.h"
-#include "QSystem/Q3D/Q3DJoint.h"
-#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/Q3D/Q3DModelData.h"
-#include "QSystem/Q3D/Q3DShape.h"
-#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -37,7 +32,6 @@
 #include "Viewport.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
-#include "pc_port/gx/gx.h"
 #include "systemFrameTime.h"
 
 namespace Game {
@@ -515,43 +509,23 @@ void Mgr::refreshLeaves() {
     }
 }
 
-// The leaves, buds and flowers are the Zibbi manager's head models: each
-// packet of a head is set up once and drawn at the leaf joint of every
-// visible sprout wearing that head; between two sprouts only the matrices
-// change.
+// The leaves, buds and flowers are the Zibbi manager's head models, drawn
+// in one batch per head at the leaf joints of the sprouts seen in the first
+// view.
 void Mgr::doSimpleDraw(Viewport* viewport) {
     refreshLeaves();
     if (!zibbiMgr || !viewport) return;
     const Matrix34f& view = *viewport->getMatrix(true);
     constexpr uint8_t kSeen = Creature::kLODVisible | Creature::kLODViewport0;
+    const pc_mtx34* worlds[kCapacity];
     for (int variant = 0; variant < ZibbiMgr::kHeadModels; ++variant) {
-        Q3DModelData* data = zibbiMgr->mHeadModelData[variant];
-        if (!data || data->jointTree.jointCount == 0) continue;
-        data->applySysFlags();
-        q3dSys.textureTable = data->materialTable.texture;
-        q3dSys.currentModel = nullptr;
-        for (Q3DMaterial* material = data->jointTree.joints[0]->materials; material; material = material->next) {
-            if (!material->shape) continue;
-            material->loadSharedDisplayList();
-            material->shape->loadVertexSetup();
-            bool setUp = false;
-            for (int i = 0; i < mMonoObjectMgr.capacity; ++i) {
-                Item* item = getUsed(i);
-                if (!item || (item->lodFlags & kSeen) != kSeen || item->headVariant() != variant) continue;
-                const Matrix34f* joint = item->mEffect->mLeafJointMatrix;
-                if (!joint) continue;
-                Matrix34f placed;
-                pc_mtx_concat(view.m, joint->m, placed.m);
-                GXLoadPositionMatrix(placed.m, 0);
-                GXLoadNormalMatrix(placed.m, 0);
-                if (setUp) {
-                    material->shape->drawAgainWithoutMatrices();
-                } else {
-                    material->shape->drawWithoutMatrices();
-                    setUp = true;
-                }
-            }
+        int count = 0;
+        for (int i = 0; i < mMonoObjectMgr.capacity && count < kCapacity; ++i) {
+            Item* item = getUsed(i);
+            if (!item || (item->lodFlags & kSeen) != kSeen || item->headVariant() != variant) continue;
+            if (const Matrix34f* joint = item->mEffect->mLeafJointMatrix) worlds[count++] = &joint->m;
         }
+        ZibbiMgr::drawHeadBatch(zibbiMgr->mHeadModelData[variant], view, worlds, count);
     }
 }
 

@@ -220,7 +220,9 @@ TEST_F(ItemGenerators, EntriesRoundTripInTextAndCompactForm) {
         back.doRead(in);
         // The text form ends in the parameter group's close, which the next
         // entry's read passes over.
-        if (compact) EXPECT_EQ(in.position, written);
+        if (compact) {
+            EXPECT_EQ(in.position, written);
+        }
         EXPECT_EQ(back.mMgr, &probe);
         EXPECT_EQ(back.mRotation, read->mRotation);
         EXPECT_EQ(static_cast<ProbeParm*>(back.mParm)->value, -12345);
