@@ -29,6 +29,12 @@
 #include "efx/TSimple.h"
 #include "efx/TZbkEffect.h"
 #include "pc_port/settings/zibbi_settings_standin.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/null_map.h"
 
@@ -448,6 +454,26 @@ TEST_F(SproutTest, AFlyingSeedIsOrientedAlongItsFlight) {
     still->makeTrMatrix();
     EXPECT_EQ(still->baseMatrix.m[0][0], 1.0f);
     EXPECT_EQ(still->baseMatrix.getTranslation(), Vector3f(4, 5, 6));
+}
+
+// The head wears its colour kind's colour in colour register 0 of the
+// model's first material. Models come from the kernel's allocator: a child.
+TEST(SproutHead, WearsItsColourKindsColour) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        zbtest::ModelFileContents file = zbtest::oneTriangleModel();
+        zbtest::giveTevColourRegisters(file, 7);
+        SysShape::Model model(gcutest::loadModelData(file), 0, 1);
+        Sprout::Item sprout;
+        sprout.model = &model;
+        for (int colour : {Zibbi::Red, Zibbi::White}) {
+            sprout.colour = colour;
+            sprout.onEntryModel();
+            const GXColorS10 c = *model.q3dModel->modelData->materialTable.getMaterial(0)->tevBlock->getColor(0);
+            const Color4& want = Game::zibbiBodyColors[colour];
+            HCHECK(c.r == want.r && c.g == want.g && c.b == want.b && c.a == want.a);
+        }
+        sprout.model = nullptr;
+    }));
 }
 
 TEST_F(SproutTest, HaloColoursOutsideTheTableStopTheGame) {
