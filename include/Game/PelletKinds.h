@@ -59,6 +59,9 @@ public:
 // A generator entry: the value is what is written, the config index what it
 // names.
 struct GenParm : GenPelletParm {
+    int getConfigIndex() const override { return configIndex; }
+    void setConfigIndex(int index) override { configIndex = index; }
+    bool isValid() const override { return valid; }
     int configIndex = 0;
     int colour = 0;
     int value = 1;
@@ -141,6 +144,9 @@ extern Mgr* mgr;
 // A generator entry of a treasure or equipment: its config index, as 16 bits
 // in the file.
 struct PelletIndexGenParm : GenPelletParm {
+    int getConfigIndex() const override { return configIndex; }
+    void setConfigIndex(int index) override { configIndex = index; }
+    bool isValid() const override { return valid; }
     int configIndex = 0;
     // False once a read found an index outside the kind's list.
     bool valid = true;

@@ -30,6 +30,11 @@ struct PelletConfigList;
 // with generator data derive their own.
 struct GenPelletParm {
     virtual ~GenPelletParm() = default;
+    // The config the entry names; kinds without one answer 0 and keep none.
+    virtual int getConfigIndex() const { return 0; }
+    virtual void setConfigIndex(int) {}
+    // False for an entry its read refused (it logged why): no pellet.
+    virtual bool isValid() const { return true; }
 };
 
 // Pool slot states of a kind manager.

@@ -279,6 +279,10 @@ public:
     std::uint8_t mOnionFound = 0;
     std::uint8_t mOnionBooted = 0;
     std::uint8_t mMetColours = 0;
+    // Set when a course is opened outside the story (and by the developer
+    // boot), cleared when the story's main play starts: ordinary Zibbi
+    // generators make Zibbis only while it is set.
+    std::uint8_t mFieldZibbiFlag = 0;
     std::uint8_t mClearFlags = 0;
     // The ship's flags: bit 0 the golden ship, bit 2 the wemsy delivered.
     std::uint8_t mShipFlags = 0;

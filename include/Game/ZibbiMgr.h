@@ -9,6 +9,7 @@
 #include "Delegate.h"
 #include "ObjectMgr.h"
 #include "Vector3.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 struct Matrix34f;
 class ModelMgr;
@@ -173,6 +174,10 @@ public:
     // A head model's shared display lists, written once at load: the heads
     // are drawn in batches from them, never as models.
     static void prepareHeadModel(Q3DModelData* data);
+    // One head model drawn at each of `count` world matrices (the sprouts'
+    // leaves share it): every packet of the head's first joint is set up
+    // once, and between two places only the matrices change.
+    static void drawHeadBatch(Q3DModelData* data, const Matrix34f& view, const pc_mtx34* const* worlds, int count);
     // Nothing: the section calls the form with its viewport count.
     void loadResources() override {}
     // The parameter file over the built-in values, then the archive.

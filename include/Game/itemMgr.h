@@ -268,9 +268,13 @@ public:
     ModelMgr* mModelMgr = nullptr;
     Delegate1<FixedSizeItemMgr<T>, SysShape::Model*>* mModelCallback = nullptr;
 
+protected:
+    // A kind whose pool exists before its models (the sprouts) makes them
+    // once its model data is loaded.
+    void makeModelMgr(int slots);
+
 private:
     void createModel(SysShape::Model* model) { onCreateModel(model); }
-    void makeModelMgr(int slots);
 };
 
 // Builds ModelMgr without its header here: the pools of later kinds include

@@ -19,6 +19,7 @@ struct EffectLog {
     const char* last = nullptr; // the effect's class name
     Vector3f position;
     int count = 0;
+    float scale = 1.0f; // of the last scaled effect
 };
 EffectLog& effectLog();
 void noteEffect(const char* name, const Vector3f& position);

@@ -53,6 +53,9 @@ int rules_coop_acting_player();
 // generator about to be read, and the file (none at the file's end).
 void rnd_note_generator_index(int index);
 void rnd_note_generator_file(const char* path);
+// A pellet generator entry just read, as (manager id, config index): the
+// randomizer may name another pair in their place.
+void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex);
 
 // A count the story needs (the spray berries per spray), doubled while the
 // running save is a Hard run.

@@ -14,6 +14,7 @@ bool settings_get_bluesOnlyWater() { return zibbi_settings_standin().bluesOnlyWa
 bool settings_get_noTrip() { return zibbi_settings_standin().noTrip; }
 bool settings_get_allFlowers() { return zibbi_settings_standin().allFlowers; }
 bool settings_get_instantWhistle() { return zibbi_settings_standin().instantWhistle; }
+bool settings_get_whistlePluck() { return zibbi_settings_standin().whistlePluck; }
 
 int settings_get_zibbiLimit() { return zibbi_settings_standin().zibbiLimit; }
 int settings_get_noDayAdvance() { return zibbi_settings_standin().noDayAdvance; }

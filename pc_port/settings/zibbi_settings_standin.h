@@ -10,6 +10,7 @@ struct ZibbiSettingsStandIn {
     bool noTrip = false;
     bool allFlowers = false;
     bool instantWhistle = false;
+    bool whistlePluck = false;
     bool betterPathfinding = false;
     float carrySpeedFactor = 1.0f;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Game/Creature.h"
+#include "Game/GenObjects.h"
 #include "Game/GeneratorCache.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -56,7 +57,9 @@ uint32_t GenObject::getLatestVersion() {
 void GenObject::makeMatrix(Matrix34f& out, GenArg& arg) { out.makeT(arg.position); }
 
 void GenObjectFactory::createInstance() {
-    if (!factory) factory = new GenObjectFactory();
+    if (factory) return;
+    factory = new GenObjectFactory();
+    registerGenObjectKinds(*factory);
 }
 
 void GenObjectFactory::clear() {

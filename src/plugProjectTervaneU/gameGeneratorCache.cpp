@@ -191,12 +191,12 @@ void GeneratorCache::saveSprouts() {
     for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i) {
         ItemZibbihead::Item* sprout = ItemZibbihead::mgr->getUsed(i);
         if (!sprout || !sprout->isAlive()) continue;
-        if (!sprout->keepsOverNight()) {
+        if (!sprout->canCache()) {
             sprout->kill(nullptr);
             continue;
         }
         RamStream stream(heap + freeOffset, freeSize);
-        sprout->saveRecord(stream);
+        sprout->writeCache(stream);
         addToCurrent(stream.position);
         current->numZibbiheads++;
         current->zibbiheadSize += stream.position;
@@ -274,12 +274,15 @@ void GeneratorCache::loadCreatures(int courseIndex) {
     const int sproutStart = entry->offset + entry->generatorSize + entry->creatureSize;
     RamStream sprouts(heap + sproutStart, entry->zibbiheadSize);
     for (int i = 0; i < entry->numZibbiheads; ++i) {
-        ItemZibbihead::InitArg arg(0, Vector3f(0.0f, 0.0f, 0.0f));
-        ItemZibbihead::Item* sprout = ItemZibbihead::mgr ? ItemZibbihead::mgr->birth(arg) : nullptr;
-        if (sprout)
-            sprout->loadRecord(sprouts);
-        else
+        // Not counted at birth: the record's colour is counted once read.
+        ItemZibbihead::InitArg arg(-1, Vector3f(0.0f, 0.0f, 0.0f), true, 0, -1.0f);
+        ItemZibbihead::Item* sprout = ItemZibbihead::mgr ? ItemZibbihead::mgr->birth() : nullptr;
+        if (sprout) {
+            sprout->init(&arg);
+            sprout->readCache(sprouts);
+        } else {
             sprouts.skipReading(ItemZibbihead::Item::kRecordSize);
+        }
     }
     freeCurrent();
 }

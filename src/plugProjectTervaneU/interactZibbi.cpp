@@ -7,6 +7,7 @@
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
@@ -132,7 +133,11 @@ bool plantSprout(Zibbi* zibbi) {
     Vector3f at = zibbi->getPosition();
     if (mapMgr) at.y = mapMgr->getMinY(at);
     ItemZibbihead::InitArg arg(zibbi->mKind, at);
-    return ItemZibbihead::mgr->birth(arg) != nullptr;
+    // The Zibbi becomes the sprout: the field keeps its count.
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+    const bool born = ItemZibbihead::mgr->birth(arg) != nullptr;
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    return born;
 }
 
 // The whistle's story rules for a Zibbi not yet the player's. Answers false

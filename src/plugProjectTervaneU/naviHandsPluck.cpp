@@ -33,8 +33,8 @@ int g_leafLogCount = 0;
 template <class F>
 void forEachSprout(F&& visit) {
     if (!ItemZibbihead::mgr) return;
-    for (ItemZibbihead::Item& item : ItemZibbihead::mgr->items)
-        if (item.used) visit(item);
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i)
+        if (ItemZibbihead::Item* item = ItemZibbihead::mgr->getUsed(i)) visit(*item);
 }
 
 } // namespace

@@ -91,7 +91,10 @@ ItemZibbihead::Item* nearestSprout(const Navi& navi, float radius, const ItemZib
     if (!ItemZibbihead::mgr) return nullptr;
     ItemZibbihead::Item* best = nullptr;
     float bestSquared = 0.0f;
-    for (ItemZibbihead::Item& sprout : ItemZibbihead::mgr->items) {
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i) {
+        ItemZibbihead::Item* used = ItemZibbihead::mgr->getUsed(i);
+        if (!used) continue;
+        ItemZibbihead::Item& sprout = *used;
         if (&sprout == skip || !sproutWithin(navi, sprout, radius) || !sproutOnSide(navi, sprout)) continue;
         const float d = flatSquared(sprout.position, navi.position);
         if (!best || d < bestSquared) {

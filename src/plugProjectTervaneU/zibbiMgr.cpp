@@ -60,13 +60,7 @@ void killWith(Zibbi& zibbi, int flags) {
     zibbi.kill(&arg);
 }
 
-int liveSprouts() {
-    if (!ItemZibbihead::mgr) return 0;
-    int count = 0;
-    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i)
-        if (ItemZibbihead::mgr->getUsed(i)) ++count;
-    return count;
-}
+int liveSprouts() { return ItemZibbihead::mgr ? ItemZibbihead::mgr->usedCount() : 0; }
 
 bool isCaveSquad(Zibbi& zibbi) {
     return zibbi.getCurrActionID() == Zibbi::kActionFormation && (zibbi.mZibbiFlags & Zibbi::kFlagCaveSquad);
@@ -229,8 +223,19 @@ void ZibbiMgr::doViewportDraw(Viewport* viewport) {
 // matrices change, so the shape's own set-up (vertex format, matrix indices,
 // array bases) is written for the first head of a packet alone.
 void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits) {
-    Q3DModelData* data = mHeadModelData[headModel];
-    if (data->jointTree.jointCount == 0) return;
+    const pc_mtx34* worlds[kPoolSize];
+    int count = 0;
+    for (int i = 0; i < capacity && count < kPoolSize; ++i) {
+        if (freeFlags[i] != 0) continue;
+        Zibbi& zibbi = objects[i];
+        if ((zibbi.lodFlags & viewBits) != viewBits || !zibbi.mHappaTopJoint) continue;
+        if (headModelIndex(zibbi) == headModel) worlds[count++] = zibbi.mHappaTopJoint->getWorldMatrix();
+    }
+    drawHeadBatch(mHeadModelData[headModel], view, worlds, count);
+}
+
+void ZibbiMgr::drawHeadBatch(Q3DModelData* data, const Matrix34f& view, const pc_mtx34* const* worlds, int count) {
+    if (!data || data->jointTree.jointCount == 0 || count == 0) return;
     data->applySysFlags();
     q3dSys.textureTable = data->materialTable.texture;
     q3dSys.currentModel = nullptr;
@@ -238,22 +243,15 @@ void ZibbiMgr::drawHeads(int headModel, const Matrix34f& view, uint8_t viewBits)
         if (!material->shape) continue;
         material->loadSharedDisplayList();
         material->shape->loadVertexSetup();
-        bool setUp = false;
-        for (int i = 0; i < capacity; ++i) {
-            if (freeFlags[i] != 0) continue;
-            Zibbi& zibbi = objects[i];
-            if ((zibbi.lodFlags & viewBits) != viewBits || !zibbi.mHappaTopJoint) continue;
-            if (headModelIndex(zibbi) != headModel) continue;
+        for (int i = 0; i < count; ++i) {
             Matrix34f placed;
-            pc_mtx_concat(view.m, *zibbi.mHappaTopJoint->getWorldMatrix(), placed.m);
+            pc_mtx_concat(view.m, *worlds[i], placed.m);
             GXLoadPositionMatrix(placed.m, 0);
             GXLoadNormalMatrix(placed.m, 0);
-            if (setUp) {
+            if (i > 0)
                 material->shape->drawAgainWithoutMatrices();
-            } else {
+            else
                 material->shape->drawWithoutMatrices();
-                setUp = true;
-            }
         }
     }
 }

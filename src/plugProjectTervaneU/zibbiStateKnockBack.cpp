@@ -2,6 +2,7 @@
 
 #include "Game/GameStat.h"
 #include "Game/ItemZibbihead.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/MapMgr.h"
 #include "Game/ZibbiEffect.h"
 #include "Sys/Triangle.h"
@@ -228,7 +229,11 @@ bool ZibbiFallMeckState::bury(Zibbi* zibbi) {
     Vector3f at = zibbi->getPosition();
     if (mapMgr) at.y = mapMgr->getMinY(at);
     ItemZibbihead::InitArg sprout(zibbi->mKind, at);
-    if (!ItemZibbihead::mgr->birth(sprout)) return false;
+    // The Zibbi becomes the sprout: the field keeps its count.
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+    ItemZibbihead::Item* born = ItemZibbihead::mgr->birth(sprout);
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    if (!born) return false;
     if (!zibbi->inWater()) zibbi->startSound(10263, true);
     ZibbiKillArg quiet(ZibbiKillArg::kQuiet);
     removeZibbi(zibbi, &quiet);

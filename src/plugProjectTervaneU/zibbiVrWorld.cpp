@@ -169,8 +169,6 @@ bool bw_zibbi_test_sprout(int kind, float x, float z) {
     ItemZibbihead::Item* sprout = ItemZibbihead::mgr->birth(arg);
     ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     if (!sprout) return false;
-    sprout->init(&arg);
-    sprout->position = at;
     std::printf("[Brimwater] test sprout (pass 4): kind %d at (%.1f %.1f %.1f)\n", kind, double(at.x), double(at.y),
                 double(at.z));
     return true;

@@ -112,20 +112,6 @@ int System::run() {
     return 0;
 }
 
-void System::pushCurrentHeap(QKRHeap* heap) {
-    pc_os_lock_mutex(&mutex);
-    if (savedHeap) QUTException::panic(kSource, __LINE__, "pushCurrentHeap: a heap is already saved\n");
-    savedHeap = QKRHeap::getCurrentHeap();
-    heap->becomeCurrentHeap();
-}
-
-void System::popCurrentHeap() {
-    if (!savedHeap) QUTException::panic(kSource, __LINE__, "popCurrentHeap: no heap saved\n");
-    savedHeap->becomeCurrentHeap();
-    savedHeap = nullptr;
-    pc_os_unlock_mutex(&mutex);
-}
-
 void System::retraceWatchdog(std::uint32_t) {
     System* s = sys;
     if (!s) return;

@@ -377,6 +377,21 @@ inline ModelFileContents oneTriangleModel() {
     return s;
 }
 
+// The model's first material given two TEV stages, so that its TEV block
+// carries colour registers, each component of register 0 at `own`.
+inline void giveTevColourRegisters(ModelFileContents& s, int16_t own) {
+    MaterialTables& t = s.materials;
+    t.tevStageNums = {2};
+    t.tevOrders = {{0xFF, 0xFF, 4}};
+    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
+    t.tevColors = {{own, own, own, own}};
+    MaterialRecord& r = t.records[0];
+    r.tevStageNum = 0;
+    r.tevOrder[0] = r.tevOrder[1] = 0;
+    r.tevStage[0] = r.tevStage[1] = 0;
+    r.tevColor = {0, 0, 0, 0};
+}
+
 // The model's one material made to draw flat in `colour`: one TEV stage
 // passing on the rasterised colour, which its channel takes, unlit, from the
 // material colour register; culling nothing, not blended, depth-tested.

@@ -20,6 +20,8 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 int settings_get_zibbiLimit();
 // Whistled creatures join at once, without looking up first.
 bool settings_get_instantWhistle();
+// The whistle plucks the sprouts it reaches.
+bool settings_get_whistlePluck();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
 // The path move's check for a carried pellet stuck in one spot, and a thrown

@@ -13,33 +13,13 @@
 #include "Game/PelletList.h"
 #include "Stream.h"
 #include "tests/support/fuzz_heap.h"
+#include "tests/support/fuzz_pellet_mgr.h"
 #include "tests/support/fuzz_panic.h"
 #include "tests/support/fuzz_quiet.h"
 
 namespace {
 
-void fill(Game::PelletConfigList& list, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        list.configs.emplace_back();
-        list.configs.back().name = name;
-        list.configs.back().index = int16_t(list.count++);
-    }
-}
-
-Game::PelletMgr& managers() {
-    static Game::PelletMgr* const mgr = [] {
-        auto* lists = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
-        fill(lists->lists[0], {"number1", "number5", "number10", "number20"});
-        fill(lists->lists[3], {"gem", "crown"});
-        fill(lists->lists[4], {"key"});
-        Game::PelletList::mgr = lists;
-        auto* m = new Game::PelletMgr;
-        m->createManagers();
-        m->allocAll();
-        return m;
-    }();
-    return *mgr;
-}
+Game::PelletMgr& managers() { return zbfuzz::fuzz_pellet_mgr(); }
 
 } // namespace
 

@@ -103,7 +103,10 @@ protected:
     }
     Game::ItemZibbihead::Item& sprout(const Vector3f& at, int colour = 0) {
         Game::ItemZibbihead::InitArg arg(colour, at);
-        return *sprouts->birth(arg);
+        Game::ItemZibbihead::Item* item = sprouts->birth(arg);
+        // Straight into the ground, ready to be plucked.
+        item->mFsm->transit(item, Game::ItemZibbihead::kWait, nullptr);
+        return *item;
     }
 
     pc_pad_status pads[PC_PAD_CHANNELS];

@@ -186,20 +186,23 @@ TEST_F(Cache, SproutsAreKeptByTheirTestAndCountedByColour) {
     const std::tuple<int, bool> kinds[] = {{0, true}, {2, true}, {2, true}, {1, false}};
     for (const auto& [colour, keep] : kinds) {
         Game::ItemZibbihead::InitArg arg(colour, Vector3f(float(colour), 0, 1));
-        sprouts.birth(arg)->keep = keep;
+        Game::ItemZibbihead::Item* sprout = sprouts.birth(arg);
+        // A sprout still falling is not kept.
+        if (!keep) sprout->mFsm->transit(sprout, Game::ItemZibbihead::kFall, nullptr);
     }
     play({});
     cache->saveCourse(1);
-    EXPECT_FALSE(sprouts.items[3].isAlive()); // failed the test: killed
+    EXPECT_EQ(sprouts.getUsed(3), nullptr); // failed the test: killed
     EXPECT_EQ(cache->getTotalSprouts(), 3);
     EXPECT_EQ(cache->countSprouts(2), 2);
     EXPECT_EQ(cache->countSprouts(1), 0);
     sprouts.clear();
     reload(1);
-    EXPECT_TRUE(sprouts.items[1].used);
-    EXPECT_EQ(sprouts.items[1].colour, 2);
-    EXPECT_EQ(sprouts.items[1].position, Vector3f(2, 0, 1));
-    EXPECT_FALSE(sprouts.items[3].used);
+    ASSERT_NE(sprouts.getUsed(1), nullptr);
+    EXPECT_EQ(sprouts.getUsed(1)->colour, 2);
+    EXPECT_EQ(sprouts.getUsed(1)->position, Vector3f(2, 0, 1));
+    EXPECT_EQ(sprouts.getUsed(1)->getStateID(), Game::ItemZibbihead::kWait);
+    EXPECT_EQ(sprouts.getUsed(3), nullptr);
     Game::ItemZibbihead::mgr = nullptr;
 }
 

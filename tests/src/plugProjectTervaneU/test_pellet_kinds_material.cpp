@@ -26,17 +26,9 @@ constexpr int16_t kOwn = 7; // the model's own register value, in each component
 // stages, so that their TEV blocks carry colour registers.
 zbtest::ModelFileContents twoMaterialModel() {
     zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    zbtest::giveTevColourRegisters(s, kOwn);
     zbtest::MaterialTables& t = s.materials;
-    t.tevStageNums = {2};
-    t.tevOrders = {{0xFF, 0xFF, 4}};
-    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    t.tevColors = {{kOwn, kOwn, kOwn, kOwn}};
-    zbtest::MaterialRecord& r = t.records[0];
-    r.tevStageNum = 0;
-    r.tevOrder[0] = r.tevOrder[1] = 0;
-    r.tevStage[0] = r.tevStage[1] = 0;
-    r.tevColor = {0, 0, 0, 0};
-    t.records.push_back(r);
+    t.records.push_back(t.records[0]);
     t.index = {0, 1};
     t.names = {"body", "bpel1"};
     return s;

@@ -105,8 +105,10 @@ TEST_F(ZibbiMgrTest, PoolIsNumberedBySlot) {
 
 TEST_F(ZibbiMgrTest, FieldLimitCountsBuriedSprouts) {
     auto sprouts = std::make_unique<Game::ItemZibbihead::Mgr>();
-    for (int i = 0; i < 10; ++i) sprouts->items[i].used = true;
     Game::ItemZibbihead::mgr = sprouts.get();
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+    for (int i = 0; i < 10; ++i) ASSERT_NE(sprouts->birth(), nullptr);
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     ZibbiMgr mgr(101);
     for (int i = 0; i < 90; ++i) ASSERT_NE(birthIn(mgr, ZibbiMgr::kBirthLimited), nullptr) << i;
     EXPECT_EQ(birthIn(mgr, ZibbiMgr::kBirthLimited), nullptr);

@@ -267,11 +267,7 @@ struct FallMeckTest : KnockBackTest {
         Game::GameStat::mFieldZibbis.clear();
         Game::GameStat::mFieldZibbis.mCounts[Zibbi::Red] = count;
     }
-    int sproutsUsed() {
-        int used = 0;
-        for (const auto& item : sprouts.items) used += item.used;
-        return used;
-    }
+    int sproutsUsed() { return sprouts.usedCount(); }
     Game::ItemZibbihead::Mgr sprouts;
 };
 
@@ -295,7 +291,8 @@ TEST_F(FallMeckTest, NinetyNineWalkingZibbisLeaveNoRoomForASprout) {
         EXPECT_EQ(sproutsUsed(), c.buries ? 1 : 0);
         EXPECT_EQ(other.Game::Creature::isAlive(), !c.buries);
         if (c.buries) {
-            EXPECT_EQ(sprouts.items[0].colour, Zibbi::Yellow);
+            ASSERT_NE(sprouts.getUsed(0), nullptr);
+            EXPECT_EQ(sprouts.getUsed(0)->colour, Zibbi::Yellow);
         } else {
             EXPECT_EQ(other.getStateID(), Zibbi::kStateWalk);
         }

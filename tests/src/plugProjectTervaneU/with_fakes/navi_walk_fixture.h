@@ -120,10 +120,13 @@ protected:
     }
     Game::ItemZibbihead::Item* sprout(const Vector3f& at, int colour = 0, int stage = 0) {
         Game::ItemZibbihead::InitArg arg(colour, at);
+        // Planted whatever the field holds.
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
         Game::ItemZibbihead::Item* item = sprouts.birth(arg);
-        item->position = at;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
         item->headStage = int16_t(stage);
-        item->init(nullptr);
+        // Straight into the ground, ready to be plucked.
+        item->mFsm->transit(item, Game::ItemZibbihead::kWait, nullptr);
         return item;
     }
     int state() const { return navi->getStateID(); }

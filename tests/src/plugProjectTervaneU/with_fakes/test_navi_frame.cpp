@@ -287,7 +287,9 @@ TEST_F(NaviFrame, TestSpraysAreGivenOnceAfterTheStageSettles) {
 
 TEST_F(NaviFrame, TestSproutsStandInAnArcAheadUntilThePoolIsFull) {
     auto sprouts = std::make_unique<ItemZibbihead::Mgr>();
-    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity - 3; ++i) sprouts->items[i].used = true;
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthAlways;
+    for (int i = 0; i < ItemZibbihead::Mgr::kCapacity - 3; ++i) ASSERT_NE(sprouts->birth(), nullptr);
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
     ItemZibbihead::mgr = sprouts.get();
     navi->position = Vector3f(10, 0, 10);
     navi->faceDir = 0.0f; // facing +z
@@ -298,8 +300,9 @@ TEST_F(NaviFrame, TestSproutsStandInAnArcAheadUntilThePoolIsFull) {
     unsetenv("BRIMWATER_TEST_SPROUTS");
     ItemZibbihead::mgr = nullptr;
     // Five asked, three free: red, yellow, blue, from the left of the arc.
-    const ItemZibbihead::Item& left = sprouts->items[ItemZibbihead::Mgr::kCapacity - 3];
-    const ItemZibbihead::Item& middle = sprouts->items[ItemZibbihead::Mgr::kCapacity - 1];
+    ASSERT_NE(sprouts->getUsed(ItemZibbihead::Mgr::kCapacity - 1), nullptr);
+    const ItemZibbihead::Item& left = *sprouts->getUsed(ItemZibbihead::Mgr::kCapacity - 3);
+    const ItemZibbihead::Item& middle = *sprouts->getUsed(ItemZibbihead::Mgr::kCapacity - 1);
     EXPECT_EQ(left.colour, Zibbi::Red);
     EXPECT_EQ(middle.colour, Zibbi::Blue);
     EXPECT_NEAR(middle.position.x, 10.0f, 1e-4f);

@@ -60,7 +60,7 @@ TEST_F(PluckTest, ArrivalNeedsTheAngleTheDistanceAndTheHeight) {
         EXPECT_EQ(state() == Game::NSID_Nuku, c.arrives) << c.what;
         EXPECT_EQ(item->isAlive(), !c.arrives) << c.what;
         if (Zibbi* z = onlyZibbi()) zibbis->kill(z);
-        item->used = false;
+        if (item->isAlive()) item->killQuiet();
     }
 }
 

@@ -168,7 +168,7 @@ TEST_F(WalkTest, InVrPlayAPlucksButThrowsOnlyOnTheTabletop) {
     zbtest::fake::game::headsetCaptains().owns[0] = false;
     zbtest::fake::game::headsetCaptains().owns[1] = true;
     navi->transit(Game::NSID_Walk, nullptr);
-    buried->used = false;
+    buried->killQuiet();
     frame(0);
     frame(PC_PAD_A);
     EXPECT_EQ(state(), Game::NSID_ThrowWait) << "the headset owns the other captain";

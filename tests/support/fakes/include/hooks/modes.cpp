@@ -52,6 +52,11 @@ int rules_coop_acting_player() { return modes().coopActingPlayer; }
 
 void rnd_note_generator_index(int) {}
 void rnd_note_generator_file(const char*) {}
+void rnd_rewrite_pellet_entry(std::uint8_t& mgrId, int& configIndex) {
+    ++modes().pelletRewrites;
+    if (modes().pelletRewriteMgrId >= 0) mgrId = std::uint8_t(modes().pelletRewriteMgrId);
+    if (modes().pelletRewriteIndex >= 0) configIndex = modes().pelletRewriteIndex;
+}
 int rules_hard_scale_count(int count) { return count * modes().hardScale; }
 int rnd_floor_seed(const char*, int) { return modes().floorSeed; }
 void rnd_apply_cave_floor(const char*, Game::Cave::CaveInfo*, int) { modes().caveFloorsApplied++; }

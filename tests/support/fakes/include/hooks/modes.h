@@ -20,6 +20,10 @@ struct Modes {
     int hardScale = 1; // what rules_hard_scale_count multiplies by
     int floorSeed = 0; // what rnd_floor_seed answers
     int caveFloorsApplied = 0;
+    // What rnd_rewrite_pellet_entry puts in place of the pair (-1 keeps it).
+    int pelletRewriteMgrId = -1;
+    int pelletRewriteIndex = -1;
+    int pelletRewrites = 0;
 };
 Modes& modes();
 

@@ -37,6 +37,7 @@ bool settings_get_bluesOnlyWater() { return zbtest::fake::game::zibbiSettings().
 bool settings_get_noTrip() { return zbtest::fake::game::zibbiSettings().noTrip; }
 bool settings_get_allFlowers() { return zbtest::fake::game::zibbiSettings().allFlowers; }
 bool settings_get_instantWhistle() { return zbtest::fake::game::zibbiSettings().instantWhistle; }
+bool settings_get_whistlePluck() { return zbtest::fake::game::zibbiSettings().whistlePluck; }
 int settings_get_zibbiLimit() { return zbtest::fake::game::zibbiSettings().zibbiLimit; }
 int settings_get_noDayAdvance() { return zbtest::fake::game::zibbiSettings().noDayAdvance; }
 bool settings_get_betterPathfinding() { return zbtest::fake::game::zibbiSettings().betterPathfinding; }

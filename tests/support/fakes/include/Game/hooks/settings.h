@@ -18,6 +18,7 @@ struct ZibbiSettings {
     bool noTrip = false;
     bool allFlowers = false;
     bool instantWhistle = false;
+    bool whistlePluck = false;
     int zibbiLimit = 100;
     int noDayAdvance = 0;
     bool betterPathfinding = false;
