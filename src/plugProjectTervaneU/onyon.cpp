@@ -93,7 +93,10 @@ CollPart* numberedPart(CollTree* tree, const char* stem, int index) {
 // argument's own defaults (still, no fast start, leaf, no exit timer).
 ItemZibbihead::Item* birthSeed(int colour, const Vector3f& at) {
     if (!ItemZibbihead::mgr) return nullptr;
-    ItemZibbihead::InitArg arg(colour, at);
+    // A launched seed: it falls from the spit (no fast start), wears a leaf
+    // and has no exit timer; `spitSeed` gives it its velocity.
+    ItemZibbihead::InitArg arg(colour, Vector3f(0.0f, 0.0f, 0.0f), false, 0, -1.0f);
+    arg.position = at;
     return ItemZibbihead::mgr->birth(arg);
 }
 
@@ -843,10 +846,11 @@ void Onyon::makeRoomForSeed() {
     ItemZibbihead::Item* farSprout = nullptr;
     float farthest = -1.0f;
     if (ItemZibbihead::mgr)
-        for (ItemZibbihead::Item& s : ItemZibbihead::mgr->items) {
-            if (!s.used || !s.isAlive()) continue;
-            const float d = (s.position - position).length();
-            if (d > farthest) farthest = d, farSprout = &s;
+        for (int i = 0; i < ItemZibbihead::Mgr::kCapacity; ++i) {
+            ItemZibbihead::Item* s = ItemZibbihead::mgr->getUsed(i);
+            if (!s || !s->isAlive()) continue;
+            const float d = (s->getPosition() - position).length();
+            if (d > farthest) farthest = d, farSprout = s;
         }
     if (farSprout) {
         ++store.getCount(farSprout->colour, farSprout->headStage);

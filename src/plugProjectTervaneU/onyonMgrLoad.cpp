@@ -36,7 +36,9 @@ bool podIsUsed() {
     return mode != GAME_MODE_VERSUS && gameSystemInCave();
 }
 
-bool golden() { return (playData().mShipFlags & 1) != 0; }
+// Asked without making the play data: made here it would live on the stage's
+// heap and dangle once the stage is cleared.
+bool golden() { return PlayData::hasGlobal() && (playData().mShipFlags & 1) != 0; }
 
 // An archive of the game's files mounted whole; none when missing.
 QKRArchive* mountWhole(const char* path, LoadResource::Node*& node, int direction = kMountHead) {

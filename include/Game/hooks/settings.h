@@ -20,7 +20,7 @@ bool settings_get_allFlowers();      // every Zibbi of a kind below 5 wears a fl
 int settings_get_zibbiLimit();
 // Whistled creatures join at once, without looking up first.
 bool settings_get_instantWhistle();
-// The whistle plucks the sprouts it reaches.
+// The whistle plucks the sprouts it reaches (false while a speedrun runs).
 bool settings_get_whistlePluck();
 // Nobody is left behind at sunset (0 while a speedrun runs or on Hard saves).
 int settings_get_noDayAdvance();
@@ -30,8 +30,6 @@ int settings_get_noDayAdvance();
 // or on Hard saves).
 bool settings_get_betterPathfinding();
 float settings_factor_carrySpeedPct();
-// A captain's whistle plucks sprouts (false while a speedrun runs).
-bool settings_get_whistlePluck();
 // The shadow setting: below 1 the game's own shadows are drawn in flat play.
 int settings_get_shadows();
 

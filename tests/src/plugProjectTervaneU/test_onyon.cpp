@@ -23,6 +23,7 @@
 #include "ID32.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
+#include "pc_port/settings/zibbi_settings_standin.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
 #include "tests/support/onyon_entry_writer.h"
@@ -73,6 +74,7 @@ struct OnyonTest : actiontest::ZibbiActionTest {
         keeper.parms.height = 10.0f;
     }
     void TearDown() override {
+        zibbi_settings_standin().reset();
         Game::ItemZibbihead::mgr = nullptr;
         Game::gameSystem = nullptr;
         Game::dynParticleMgr = nullptr;
@@ -99,9 +101,7 @@ struct OnyonTest : actiontest::ZibbiActionTest {
         return onyon.stimulate(done);
     }
     int usedSprouts() {
-        int n = 0;
-        for (auto& s : sprouts.items) n += s.used;
-        return n;
+        return sprouts.usedCount();
     }
 
     Game::GameSystem system{nullptr};
@@ -142,14 +142,16 @@ TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {
     onyon.onKeyEvent(1);
     EXPECT_TRUE(onyon.stopAtEnd);
     // Spat seeds fly up and out at 130 across and 700 up.
-    const Vector3f v = sprouts.items[0].getVelocity();
+    ASSERT_NE(sprouts.getUsed(0), nullptr);
+    const Vector3f v = sprouts.getUsed(0)->getVelocity();
     EXPECT_FLOAT_EQ(v.y, 700.0f);
     EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 130.0f, 1e-3f);
 }
 
 TEST_F(OnyonTest, WithTheFieldFullSeedsBecomeStoredLeafZibbisAndTheCutscenePlaysOnce) {
     Game::MoviePlayer player;
-    for (auto& s : sprouts.items) s.used = true;
+    // No room on the field for one more sprout.
+    zibbi_settings_standin().zibbiLimit = 0;
     Onyon& onyon = onyonOf(2);
     onyon.seedsToSpit = 3;
     onyon.startAnim(Onyon::AnimSpit, true);

@@ -96,9 +96,7 @@ TEST(OnyonDraw, TheOnionsAndTheShipStandWhereTheirEntriesPutThem) {
             blue->onKeyEvent(1);
         }
         HCHECK_EQ(blue->seedsToSpit, 0);
-        int used = 0;
-        for (auto& s : sprouts.items) used += s.used;
-        HCHECK_EQ(used, 3);
+        HCHECK_EQ(sprouts.usedCount(), 3);
 
         Q3DModelData* ground = drawrun::loadBox(kGround);
         Q3DModelData* onionBoxes[3] = {drawrun::loadBox(kOnionColours[0]), drawrun::loadBox(kOnionColours[1]),
