@@ -100,9 +100,7 @@ struct OnyonTest : actiontest::ZibbiActionTest {
         Game::InteractSuckDone done(&pellet);
         return onyon.stimulate(done);
     }
-    int usedSprouts() {
-        return sprouts.usedCount();
-    }
+    int usedSprouts() { return sprouts.usedCount(); }
 
     Game::GameSystem system{nullptr};
     Game::ItemZibbihead::Mgr sprouts;
