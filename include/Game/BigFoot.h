@@ -144,6 +144,8 @@ public:
     // The boss sound object; stops the program for one of another kind.
     void checkBossSound();
     void requestBossBgm(int code);
+    // The boss track's vote: on while Zibbis cling to the boss.
+    void setFaderVote(bool on);
     // The key event of this frame, or -1.
     int keyEvent() const;
     bool isDead() const { return life <= 0.0f; }

@@ -165,8 +165,7 @@ void Obj::doUpdate() {
 
 void Obj::updateDamageAnimation() {
     EnemyBase::updateDamageAnimation();
-    checkBossSound();
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
+    setFaderVote(stuckZibbiCount != 0);
 }
 
 void Obj::calcModelMatrix() {
@@ -285,6 +284,11 @@ void Obj::checkBossSound() {
 void Obj::requestBossBgm(int code) {
     checkBossSound();
     signals.bgmRequests.push_back(code);
+}
+
+void Obj::setFaderVote(bool on) {
+    checkBossSound();
+    signals.faderVotes.push_back(on);
 }
 
 int Obj::keyEvent() const { return animKeyEvent && animKeyEvent->pending ? int(animKeyEvent->type) : -1; }

@@ -7,7 +7,18 @@
 #include <set>
 #include <string>
 
+#include <cmath>
+#include <vector>
+
 #include "CollInfo.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/JointShadowShapes.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "SysShape/Model.h"
+#include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/model_file_writer.h"
 #include "Game/BigFoot.h"
 #include "Game/CameraMgr.h"
 #include "Game/EnemySoundObj.h"
@@ -281,4 +292,127 @@ TEST(BigFootDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
         rig.boss.requestBossBgm(2);
     };
     EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 1 is not a boss's");
+}
+
+namespace {
+
+// BigFoot's joints on a small model: the root draws the triangle; below it
+// each leg is three joints (hip 30 out and 60 up, knee 40 further and 30 up,
+// foot 30 further on the ground), then "kosi" 100 up and the two body
+// fragments' joints beside it.
+zbtest::ModelFileContents bigFootModel() {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.joints.assign(16, zbtest::ModelJoint{});
+    s.jointNames = {"root"};
+    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
+    const float angles[4] = {0.7853982f, -0.7853982f, 2.3561945f, -2.3561945f};
+    for (int leg = 0; leg < 4; ++leg) {
+        const float sx = tableSin(angles[leg]), cz = tableCos(angles[leg]);
+        const float steps[3][2] = {{30.0f, 60.0f}, {40.0f, 30.0f}, {30.0f, -90.0f}};
+        for (int j = 0; j < 3; ++j) {
+            zbtest::ModelJoint& joint = s.joints[size_t(1 + leg * 3 + j)];
+            joint.translation[0] = steps[j][0] * sx;
+            joint.translation[1] = steps[j][1];
+            joint.translation[2] = steps[j][0] * cz;
+            s.jointNames.push_back(bf::kLegJoints[leg][j]);
+        }
+        const uint16_t first = uint16_t(1 + leg * 3);
+        s.hierarchy.insert(
+            s.hierarchy.end(),
+            {{0x10, first}, {1, 0}, {0x10, uint16_t(first + 1)}, {1, 0}, {0x10, uint16_t(first + 2)}, {2, 0}, {2, 0}});
+    }
+    const char* body[3] = {"kosi", "tama1", "tama2"};
+    for (int i = 0; i < 3; ++i) {
+        s.joints[size_t(13 + i)].translation[1] = 100.0f;
+        s.joints[size_t(13 + i)].translation[0] = float(i) * 10.0f;
+        s.jointNames.push_back(body[i]);
+        s.hierarchy.push_back({0x10, uint16_t(13 + i)});
+    }
+    s.hierarchy.push_back({2, 0});
+    for (uint16_t j = 1; j < 16; ++j) s.drawMatrices.push_back({0, j});
+    return s;
+}
+
+Vector3f origin(const pc_mtx34& m) { return Vector3f(m[0][3], m[1][3], m[2][3]); }
+// The joint's (x, y, 0) in the world.
+Vector3f along(const pc_mtx34& m, float x, float y) {
+    return Vector3f(m[0][0] * x + m[0][1] * y + m[0][3], m[1][0] * x + m[1][1] * y + m[1][3],
+                    m[2][0] * x + m[2][1] * y + m[2][3]);
+}
+bool near(const Vector3f& a, const Vector3f& b) {
+    return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f && std::fabs(a.z - b.z) < 1e-3f;
+}
+
+} // namespace
+
+// For a fixed pose the leg points are the joints' places and offsets, and
+// the body's shadow sphere sits under "kosi" at the full size.
+TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(bigFootModel()).bytes);
+        Q3DModelData* data = Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x21240030u);
+        HCHECK(data != nullptr);
+        SysShape::Model model(data, 0x40000, 1);
+        Rig rig;
+        rig.boss.model = &model;
+        rig.bear();
+        HCHECK(!rig.boss.legs.jointsMissing);
+        rig.boss.appearScale = 1.0f;
+        rig.boss.calcModelMatrix();
+        for (int leg = 0; leg < bf::kLegCount; ++leg) {
+            const pc_mtx34& hip = *model.getJoint(bf::kLegJoints[leg][0])->getWorldMatrix();
+            const pc_mtx34& knee = *model.getJoint(bf::kLegJoints[leg][1])->getWorldMatrix();
+            const pc_mtx34& foot = *model.getJoint(bf::kLegJoints[leg][2])->getWorldMatrix();
+            const Vector3f* p = rig.boss.legPoints[leg];
+            HCHECK(near(p[0], origin(hip)));
+            HCHECK(near(p[1], along(hip, 72.5f, -65.0f)));
+            HCHECK(near(p[2], origin(knee)));
+            HCHECK(near(p[3], along(foot, -5.0f, -5.0f)));
+        }
+        Vector3f under = origin(*model.getJoint("kosi")->getWorldMatrix());
+        under.y -= 75.0f;
+        Game::ShadowShapeParms parms;
+        parms.position = rig.boss.legs.bodyPos;
+        parms.lightDir = Vector3f(0.16222142f, 0.97332847f, 0.16222142f);
+        parms.width = 60.0f;
+        parms.lift = -65.0f;
+        Matrix34f expected;
+        Game::placeSphereShadow(expected, parms, under);
+        const Matrix34f& body = *rig.boss.legShadows.body->mMatrix;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) HCHECK(std::fabs(body.m[r][c] - expected.m[r][c]) < 1e-3f);
+    }));
+}
+
+// With no treasure held the death's key event 2 births the brood under the
+// body; without an egg-bug manager in the stage nothing is born.
+TEST(BigFoot, TheDeathKeyBirthsThirtyEggBugsWhenNoTreasureIsHeld) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Game::TamagoMushi::Mgr::births().clear();
+        Rig rig;
+        rig.bear();
+        rig.boss.faceDir = 1.25f;
+        rig.boss.machine.transit(&rig.boss, bf::kDead, nullptr);
+        rig.key(2);
+        rig.boss.machine.exec(&rig.boss);
+        HCHECK(Game::TamagoMushi::Mgr::births().empty());
+
+        Game::GeneralEnemyMgr general;
+        zbtest::testboss::Mgr eggBugs(zbtest::testboss::kInfo, 1, 1);
+        general.mgrNodes.add(new Game::EnemyMgrNode(68, "TamagoMushi", &eggBugs));
+        Game::generalEnemyMgr = &general;
+        rig.key(2);
+        rig.boss.machine.exec(&rig.boss);
+        Game::generalEnemyMgr = nullptr;
+        HCHECK_EQ(Game::TamagoMushi::Mgr::births().size(), size_t(1));
+        const Game::TamagoMushi::GroupBirth& b = Game::TamagoMushi::Mgr::births()[0];
+        HCHECK(b.mgr == &eggBugs);
+        HCHECK_EQ(b.count, 30);
+        HCHECK_EQ(b.spread, 100.0f);
+        HCHECK_EQ(b.faceDir, 1.25f);
+        HCHECK_EQ(b.position.y, rig.boss.position.y - 100.0f);
+        HCHECK(b.velocity.x == 0.0f && b.velocity.y == 0.0f && b.velocity.z == 0.0f);
+    }));
 }
