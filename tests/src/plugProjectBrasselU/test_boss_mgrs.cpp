@@ -136,3 +136,19 @@ TEST(BossMgrs, EachSpeciesEntersItsCreator) {
         Game::GeneralEnemyMgr::registerMgrCreator(type, nullptr);
     }
 }
+
+// A species' material animation missing from the disc stops the game with
+// the path of the file, so the player's log says which one is gone.
+TEST(BossMgrsDeathTest, AMissingColourAnimationStopsNamingTheFile) {
+    struct Case {
+        const char* path;
+        void (*load)();
+    };
+    const Case cases[] = {
+        {"/enemy/data/BigFoot/ooashi_model.brk", [] { Game::BigFoot::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/Damagumo/damagumo_model.btk", [] { Game::Damagumo::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/DangoMushi/dangomushi.brk", [] { Game::DangoMushi::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/Queen/queenderede_model.btk", [] { Game::Queen::Mgr(1, 1).loadTexData(); }},
+    };
+    for (const Case& c : cases) EXPECT_DEATH(c.load(), std::string("Z2Assert: ") + c.path + " cannot be loaded");
+}
