@@ -12,6 +12,8 @@
 
 #include "CollInfo.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/JointShadowShapes.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
@@ -415,4 +417,85 @@ TEST(BigFoot, TheDeathKeyBirthsThirtyEggBugsWhenNoTreasureIsHeld) {
         HCHECK_EQ(b.position.y, rig.boss.position.y - 100.0f);
         HCHECK(b.velocity.x == 0.0f && b.velocity.y == 0.0f && b.velocity.z == 0.0f);
     }));
+}
+
+namespace {
+
+// Two captains born into a pool of their own, put back afterwards.
+struct Captains {
+    Captains() {
+        pool.alloc(2);
+        Game::naviMgr = &pool;
+        first = pool.birth();
+        second = pool.birth();
+        first->init(nullptr);
+        second->init(nullptr);
+        first->position = second->position = Vector3f(5000.0f, 0.0f, 5000.0f);
+    }
+    ~Captains() {
+        Game::naviMgr = nullptr;
+        delete[] pool.objects;
+        delete[] pool.freeFlags;
+    }
+    Game::NaviMgr pool;
+    Game::Navi* first;
+    Game::Navi* second;
+};
+
+float flat(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+} // namespace
+
+TEST(BigFoot, ACaptainWithinThePrivateDistanceBringsItDown) {
+    Rig rig;
+    Captains captains;
+    rig.parmSet.general.fp11.value = 70.0f;
+    rig.bear();
+    captains.first->position = Vector3f(75.0f, 0.0f, 0.0f);
+    rig.boss.machine.exec(&rig.boss);
+    EXPECT_EQ(rig.state(), bf::kStay);
+    captains.first->position = Vector3f(65.0f, 0.0f, 0.0f);
+    rig.boss.machine.exec(&rig.boss);
+    EXPECT_EQ(rig.state(), bf::kLand);
+    EXPECT_FALSE(rig.boss.statusFlags & Game::EnemyBase::NoDraw);
+}
+
+// Home from outside the territory whoever is near; at a captain in view;
+// else a new wander point once the last is reached; ahead when fast.
+TEST(BigFoot, WhereItWalks) {
+    Rig rig;
+    Captains captains;
+    Game::EnemyParmsBase::Parms& g = rig.parmSet.general;
+    g.fp09.value = 500.0f; // territory
+    g.fp10.value = 100.0f; // home range
+    g.fp12.value = 300.0f; // view distance
+    g.fp13.value = 180.0f; // view angle
+    rig.bear();
+    Game::EnemyBase& b = rig.boss;
+    b.position = Vector3f(520.0f, 0.0f, 0.0f);
+    captains.first->position = Vector3f(540.0f, 0.0f, 0.0f);
+    rig.boss.setTargetPosition();
+    EXPECT_TRUE(near(rig.boss.targetPosition, b.homePosition)) << "outside: home";
+    b.position = Vector3f(200.0f, 0.0f, 0.0f);
+    captains.first->position = Vector3f(300.0f, 0.0f, 40.0f);
+    rig.boss.setTargetPosition();
+    EXPECT_TRUE(near(rig.boss.targetPosition, captains.first->position)) << "a captain in view";
+    EXPECT_TRUE(near(rig.boss.legs.walkTarget, rig.boss.targetPosition));
+    captains.first->position = Vector3f(5000.0f, 0.0f, 5000.0f);
+    rig.boss.targetPosition = Vector3f(100.0f, 0.0f, 0.0f);
+    rig.boss.setTargetPosition();
+    EXPECT_TRUE(near(rig.boss.targetPosition, Vector3f(100.0f, 0.0f, 0.0f))) << "not reached: kept";
+    for (int i = 0; i < 50; ++i) {
+        rig.boss.targetPosition = b.position;
+        rig.boss.setTargetPosition();
+        const float r = flat(rig.boss.targetPosition, b.homePosition);
+        EXPECT_GE(r, 99.9f);
+        EXPECT_LE(r, 500.1f);
+        // Between 90 and 270 degrees round home from the boss's bearing.
+        const Vector3f t = rig.boss.targetPosition;
+        EXPECT_LE(t.x * b.position.x + t.z * b.position.z, 1e-2f) << i;
+    }
+    rig.boss.fastWalk = true;
+    rig.boss.setTargetPosition();
+    EXPECT_NEAR(flat(rig.boss.targetPosition, b.position), 50.0f, 0.5f) << "the move offset ahead";
 }
