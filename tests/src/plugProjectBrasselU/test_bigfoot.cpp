@@ -499,3 +499,38 @@ TEST(BigFoot, WhereItWalks) {
     rig.boss.setTargetPosition();
     EXPECT_NEAR(flat(rig.boss.targetPosition, b.position), 50.0f, 0.5f) << "the move offset ahead";
 }
+
+// In water the splash, its sound with the parameter set and the landing
+// sound; on land only the landing sound; the debris only while furious.
+TEST(BigFoot, AFootLandsWithSplashOrDust) {
+    Rig rig;
+    rig.boss.footDown(2, rig.world.map.water);
+    ASSERT_EQ(rig.boss.signals.positional.size(), 2u);
+    EXPECT_EQ(rig.boss.signals.positional[0].id, 14409u);
+    EXPECT_EQ(rig.boss.signals.positional[1].id, 22678u);
+    EXPECT_EQ(rig.boss.signals.splashParam, 0.8f);
+    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
+    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TDamaWalkw");
+    EXPECT_EQ(rig.boss.signals.oneShots[0].at.y, 20.0f) << "on the water's surface";
+    for (Game::BossEffect* e : rig.boss.legDebris[2]) EXPECT_FALSE(e->running);
+
+    rig.boss.signals.clearLog();
+    rig.boss.furious = true;
+    Game::CameraMgr::resetForTest();
+    rig.boss.footDown(3, nullptr);
+    ASSERT_EQ(rig.boss.signals.positional.size(), 1u);
+    EXPECT_EQ(rig.boss.signals.positional[0].id, 22678u);
+    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TOdamaWalk");
+    for (Game::BossEffect* e : rig.boss.legDebris[3]) EXPECT_TRUE(e->running);
+    EXPECT_EQ(Game::CameraMgr::sLast.type, 6);
+    EXPECT_EQ(Game::CameraMgr::sLast.player, 2);
+}
+
+TEST(BigFoot, ACutsceneHidesEveryEffectAndShowsThemAfter) {
+    Rig rig;
+    rig.boss.doStartMovie();
+    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_TRUE(e->hidden) << e->className;
+    rig.boss.doEndMovie();
+    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden) << e->className;
+    EXPECT_EQ(rig.boss.signals.effects.size(), size_t(4 * (2 + 3 + 3 + 2 + 2 + 1 + 1) + 3 + 2 + 1));
+}
