@@ -36,7 +36,8 @@ inline constexpr const char* kLegJoints[kLegCount][3] = {{"rhand1jnt", "rhand2jn
                                                          {"lhand1jnt", "lhand2jnt", "lhand3jnt"},
                                                          {"rfoot1jnt", "rfoot2jnt", "rfoot3jnt"},
                                                          {"lfoot1jnt", "lfoot2jnt", "lfoot3jnt"}};
-inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"), makeID32("rht1")};
+inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
+                                                  makeID32("rht1")};
 
 // A walk's length for the mean time p and a random integer r (0 to 32767):
 // half to one and a half times p.

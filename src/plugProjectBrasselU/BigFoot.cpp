@@ -217,8 +217,8 @@ void Obj::doFinishStoneState() {
 // A descending foot presses what stands on the ground under it.
 void Obj::collisionCallback(CollEvent& event) {
     Creature* other = event.other;
-    const bool skip = (statusFlags & Petrified) || !other || !event.otherPart || !other->isAlive() ||
-                      !other->floorTriangle;
+    const bool skip =
+        (statusFlags & Petrified) || !other || !event.otherPart || !other->isAlive() || !other->floorTriangle;
     if (!skip) {
         const bool pressing = legs.isPartLegLowering(event.ownPart);
         if (other->isNavi() || other->isZibbi()) {
@@ -247,8 +247,8 @@ void Obj::setTargetPosition() {
         targetPosition = Vector3f(position.x + d * tableSin(a), position.y, position.z + d * tableCos(a));
     } else {
         ConditionNotStickClient notMine(this);
-        Creature* seen = EnemyFunc::getNearestZibbiOrNavi(this, general.fp13.value, general.fp12.value, nullptr,
-                                                           nullptr, &notMine);
+        Creature* seen =
+            EnemyFunc::getNearestZibbiOrNavi(this, general.fp13.value, general.fp12.value, nullptr, nullptr, &notMine);
         if (seen) {
             targetPosition = seen->getPosition();
         } else if (flatDistance2(position, targetPosition) < kWanderReach2) {

@@ -27,47 +27,14 @@
 #include "Game/TamagoMushi.h"
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
-#include "tests/support/anim_list_fixture.h"
-#include "tests/support/boss_harness.h"
+#include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 
 namespace bf = Game::BigFoot;
 
 namespace {
 
-constexpr float kLife = 1000.0f;
-
-struct Rig {
-    Rig() {
-        boss.parms = &parmSet;
-        boss.soundObj = &sound;
-        parmSet.general.fp00.value = kLife;
-        for (int i = 0; i < 4; ++i) anims.add(60);
-        boss.animator->setAnimMgr(&anims.mgr);
-    }
-    ~Rig() { boss.soundObj = nullptr; }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
-
-    void bear() {
-        boss.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
-        boss.init(nullptr);
-        boss.life = kLife;
-        boss.signals.clearLog();
-    }
-    // The animator's key event of this frame.
-    void key(int type) {
-        boss.animKeyEvent->type = type;
-        boss.animKeyEvent->pending = 1;
-    }
-    int state() { return boss.machine.getCurrID(&boss); }
-
-    zbtest::BossWorld world{zbtest::kFrame30};
-    // The dead, stay and land, wait and flick motions.
-    zbtest::Anims anims;
-    bf::Parms parmSet;
-    Game::EnemySoundObj sound{Game::EnemySoundObj::kBoss, nullptr};
-    bf::Obj boss;
-};
+using bftest::kLife;
+using bftest::Rig;
 
 } // namespace
 
@@ -123,8 +90,8 @@ TEST(BigFoot, StepSoundsFollowLifeAndTheFastWalk) {
         bool fast;
         uint32_t sound;
     };
-    const Case cases[] = {{1.0f, false, 22600}, {0.35f, false, 22600}, {0.3499f, false, 22601},
-                          {0.175f, false, 22601}, {0.1f, false, 22602}, {0.9f, true, 22603}};
+    const Case cases[] = {{1.0f, false, 22600},   {0.35f, false, 22600}, {0.3499f, false, 22601},
+                          {0.175f, false, 22601}, {0.1f, false, 22602},  {0.9f, true, 22603}};
     for (const Case& c : cases) {
         Rig rig;
         rig.boss.life = c.ratio * kLife;
@@ -298,43 +265,6 @@ TEST(BigFootDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
 
 namespace {
 
-// BigFoot's joints on a small model: the root draws the triangle; below it
-// each leg is three joints (hip 30 out and 60 up, knee 40 further and 30 up,
-// foot 30 further on the ground), then "kosi" 100 up and the two body
-// fragments' joints beside it.
-zbtest::ModelFileContents bigFootModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    s.joints.assign(16, zbtest::ModelJoint{});
-    s.jointNames = {"root"};
-    s.hierarchy = {{0x10, 0}, {1, 0}, {0x11, 0}, {1, 0}, {0x12, 0}, {2, 0}};
-    const float angles[4] = {0.7853982f, -0.7853982f, 2.3561945f, -2.3561945f};
-    for (int leg = 0; leg < 4; ++leg) {
-        const float sx = tableSin(angles[leg]), cz = tableCos(angles[leg]);
-        const float steps[3][2] = {{30.0f, 60.0f}, {40.0f, 30.0f}, {30.0f, -90.0f}};
-        for (int j = 0; j < 3; ++j) {
-            zbtest::ModelJoint& joint = s.joints[size_t(1 + leg * 3 + j)];
-            joint.translation[0] = steps[j][0] * sx;
-            joint.translation[1] = steps[j][1];
-            joint.translation[2] = steps[j][0] * cz;
-            s.jointNames.push_back(bf::kLegJoints[leg][j]);
-        }
-        const uint16_t first = uint16_t(1 + leg * 3);
-        s.hierarchy.insert(
-            s.hierarchy.end(),
-            {{0x10, first}, {1, 0}, {0x10, uint16_t(first + 1)}, {1, 0}, {0x10, uint16_t(first + 2)}, {2, 0}, {2, 0}});
-    }
-    const char* body[3] = {"kosi", "tama1", "tama2"};
-    for (int i = 0; i < 3; ++i) {
-        s.joints[size_t(13 + i)].translation[1] = 100.0f;
-        s.joints[size_t(13 + i)].translation[0] = float(i) * 10.0f;
-        s.jointNames.push_back(body[i]);
-        s.hierarchy.push_back({0x10, uint16_t(13 + i)});
-    }
-    s.hierarchy.push_back({2, 0});
-    for (uint16_t j = 1; j < 16; ++j) s.drawMatrices.push_back({0, j});
-    return s;
-}
-
 Vector3f origin(const pc_mtx34& m) { return Vector3f(m[0][3], m[1][3], m[2][3]); }
 // The joint's (x, y, 0) in the world.
 Vector3f along(const pc_mtx34& m, float x, float y) {
@@ -352,8 +282,7 @@ bool near(const Vector3f& a, const Vector3f& b) {
 TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
-        auto* bytes = new std::vector<uint8_t>(zbtest::buildModelFile(bigFootModel()).bytes);
-        Q3DModelData* data = Q3DModelLoader::load(bytes->data(), uint32_t(bytes->size()), 0x21240030u);
+        Q3DModelData* data = bftest::loadBigFootModel();
         HCHECK(data != nullptr);
         SysShape::Model model(data, 0x40000, 1);
         Rig rig;
@@ -533,4 +462,32 @@ TEST(BigFoot, ACutsceneHidesEveryEffectAndShowsThemAfter) {
     rig.boss.doEndMovie();
     for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden) << e->className;
     EXPECT_EQ(rig.boss.signals.effects.size(), size_t(4 * (2 + 3 + 3 + 2 + 2 + 1 + 1) + 3 + 2 + 1));
+}
+
+// Born twice, the boss walks its frames: the legs step and the shadows keep
+// the leg points finite.
+TEST(BigFootModel, TwoLivesWalkOnTheModel) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = bftest::loadBigFootModel();
+        SysShape::Model model(data, 0x40000, 1);
+        Rig rig;
+        rig.boss.model = &model;
+        rig.parmSet.general.fp09.value = 100000.0f;
+        for (int life = 0; life < 2; ++life) {
+            rig.bear();
+            rig.boss.machine.transit(&rig.boss, bf::kLand, nullptr);
+            rig.key(1000);
+            rig.boss.machine.exec(&rig.boss);
+            rig.boss.machine.transit(&rig.boss, bf::kWalk, nullptr);
+            rig.boss.walkTime = 1e9f;
+            for (int frame = 0; frame < 60; ++frame) {
+                rig.boss.doUpdate();
+                rig.boss.calcModelMatrix();
+            }
+            HCHECK(!rig.boss.signals.sounds.empty());
+            for (const auto& leg : rig.boss.legPoints)
+                for (const Vector3f& p : leg) HCHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        }
+    }));
 }
