@@ -61,6 +61,18 @@ struct BossPlaceholderObj : BossObj {
     void doUpdate() override {}
 };
 
+// The managers of the boss species: the frame's, loading the model data
+// with the shape field set.
+template <class Obj, class SpeciesParms>
+class BossSpeciesMgr : public BossMgr<Obj, SpeciesParms> {
+public:
+    using BossMgr<Obj, SpeciesParms>::BossMgr;
+    void loadModelData() override {
+        EnemyMgrBase::loadModelData();
+        setBossShapeField(this->modelData);
+    }
+};
+
 namespace BigFoot {
 class Obj;
 
@@ -88,12 +100,11 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     ~Mgr() override;
     SysShape::Model* createModel() override;
-    void loadModelData() override;
     void loadTexData() override;
 
     Sys::MatTevRegAnimation colourAnimation;
@@ -106,11 +117,10 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<56>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
-    void loadModelData() override;
     void loadTexData() override;
 
     Sys::MatTexAnimation texAnimation;
@@ -132,11 +142,10 @@ struct ProperParms : BossProperParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<94>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
-    void loadModelData() override;
     void loadTexData() override;
 
     Sys::MatTevRegAnimation tevAnimation;
@@ -160,10 +169,9 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<66>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
-    void loadModelData() override;
 };
 } // namespace Houdai
 
@@ -184,11 +192,10 @@ struct ProperParms : Parameters {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<30>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
-    void loadModelData() override;
     void loadTexData() override;
 
     Sys::MatTexAnimation texAnimation;
@@ -215,10 +222,9 @@ struct ProperParms : SnakeProperParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<34>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
-    void loadModelData() override;
 };
 } // namespace SnakeCrow
 
@@ -226,10 +232,9 @@ namespace SnakeWhole {
 using ProperParms = SnakeProperParms;
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<70>;
-class Mgr : public BossMgr<Obj, Parms> {
+class Mgr : public BossSpeciesMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
-    void loadModelData() override;
 };
 } // namespace SnakeWhole
 

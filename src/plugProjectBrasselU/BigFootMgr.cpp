@@ -10,17 +10,12 @@ constexpr uint32_t kModelFlags = 0x40000;
 constexpr const char* kColourFile = "/enemy/data/BigFoot/ooashi_model.brk";
 } // namespace
 
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(*findBossSpecies(69), count, viewCount_) {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(*findBossSpecies(69), count, viewCount_) {
     name = "オオアシマネージャ";
 }
 Mgr::~Mgr() {}
 
 SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kModelFlags, viewCount); }
-
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
-}
 
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, kColourFile, colourAnimation, "src/plugProjectBrasselU/BigFootMgr", 108);

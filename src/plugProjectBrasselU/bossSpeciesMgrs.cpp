@@ -26,12 +26,8 @@ SysShape::Model* setUpModel(SysShape::Model* model) {
 } // namespace
 
 namespace Damagumo {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
 SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
-}
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation,
                          "src/plugProjectBrasselU/DamagumoMgr", 109);
@@ -41,15 +37,11 @@ void Mgr::loadTexData() {
 } // namespace Damagumo
 
 namespace DangoMushi {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
 // The "body" material's own display lists are the library's part; the
 // model keeps the species' flags and the base set-up.
 SysShape::Model* Mgr::createModel() {
     return setUpModel(createPlainBossModel(modelData, kBodyListModelFlags, viewCount));
-}
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
 }
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, "/enemy/data/DangoMushi/dangomushi.brk", tevAnimation,
@@ -58,20 +50,14 @@ void Mgr::loadTexData() {
 } // namespace DangoMushi
 
 namespace Houdai {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
-}
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
 } // namespace Houdai
 
 namespace Queen {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(30), count, viewCount_) { name = "クィーンチャッピーマネージャ"; }
-SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(30), count, viewCount_) {
+    name = "クィーンチャッピーマネージャ";
 }
+SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, "/enemy/data/Queen/queenderede_model.btk", texAnimation,
                          "src/plugProjectBrasselU/QueenMgr", 108);
@@ -79,18 +65,12 @@ void Mgr::loadTexData() {
 } // namespace Queen
 
 namespace SnakeCrow {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
-}
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
 } // namespace SnakeCrow
 
 namespace SnakeWhole {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossMgr(row(70), count, viewCount_) { name = "ヘビガラス全身マネージャ"; }
-void Mgr::loadModelData() {
-    EnemyMgrBase::loadModelData();
-    setBossShapeField(modelData);
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(70), count, viewCount_) {
+    name = "ヘビガラス全身マネージャ";
 }
 } // namespace SnakeWhole
 

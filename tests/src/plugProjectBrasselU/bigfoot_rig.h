@@ -53,7 +53,6 @@ struct Rig {
     bf::Obj boss;
 };
 
-
 // BigFoot's joints on a small model: the root draws the triangle; below it
 // each leg is three joints (hip 30 out and 60 up, knee 40 further and 30 up,
 // foot 30 further on the ground), then "kosi" 100 up and the two body

@@ -16,7 +16,9 @@
 #include "Game/NaviMgr.h"
 #include "Game/JointShadowShapes.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DShape.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -488,6 +490,27 @@ TEST(BigFootModel, TwoLivesWalkOnTheModel) {
             HCHECK(!rig.boss.signals.sounds.empty());
             for (const auto& leg : rig.boss.legPoints)
                 for (const Vector3f& p : leg) HCHECK(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        }
+    }));
+}
+
+// The managers mark every shape for the library: bits 12 to 15 become 2,
+// the other bits stay.
+TEST(BigFootModel, TheShapeFieldIsSetOnEveryShape) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = bftest::loadBigFootModel();
+        Q3DShapeTable& shapes = data->shapeTable;
+        HCHECK(shapes.count > 0);
+        std::vector<uint32_t> before;
+        for (uint32_t i = 0; i < shapes.count; ++i) {
+            shapes.getShape(i)->flags |= 0xF00Fu;
+            before.push_back(shapes.getShape(i)->flags);
+        }
+        Game::setBossShapeField(data);
+        for (uint32_t i = 0; i < shapes.count; ++i) {
+            HCHECK_EQ(shapes.getShape(i)->flags & 0xF000u, 0x2000u);
+            HCHECK_EQ(shapes.getShape(i)->flags & ~0xF000u, before[i] & ~0xF000u);
         }
     }));
 }
