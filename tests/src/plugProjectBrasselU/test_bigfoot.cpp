@@ -14,6 +14,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "tests/support/captain_pool.h"
 #include "Game/JointShadowShapes.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -352,25 +353,9 @@ TEST(BigFoot, TheDeathKeyBirthsThirtyEggBugsWhenNoTreasureIsHeld) {
 
 namespace {
 
-// Two captains born into a pool of their own, put back afterwards.
-struct Captains {
-    Captains() {
-        pool.alloc(2);
-        Game::naviMgr = &pool;
-        first = pool.birth();
-        second = pool.birth();
-        first->init(nullptr);
-        second->init(nullptr);
-        first->position = second->position = Vector3f(5000.0f, 0.0f, 5000.0f);
-    }
-    ~Captains() {
-        Game::naviMgr = nullptr;
-        delete[] pool.objects;
-        delete[] pool.freeFlags;
-    }
-    Game::NaviMgr pool;
-    Game::Navi* first;
-    Game::Navi* second;
+// Two captains far away until a test places them.
+struct Captains : zbtest::Captains {
+    Captains() { first->position = second->position = Vector3f(5000.0f, 0.0f, 5000.0f); }
 };
 
 float flat(const Vector3f& a, const Vector3f& b) { return std::hypot(a.x - b.x, a.z - b.z); }
