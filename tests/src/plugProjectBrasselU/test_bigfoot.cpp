@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CollInfo.h"
+#include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -498,4 +499,18 @@ TEST(BigFootModel, TheShapeFieldIsSetOnEveryShape) {
             HCHECK_EQ(shapes.getShape(i)->flags & ~0xF000u, before[i] & ~0xF000u);
         }
     }));
+}
+
+// In the encyclopedia the boss lands at its birth instead of staying hidden.
+TEST(BigFoot, TheEncyclopediaBossLandsAtOnce) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    system.mMode = Game::GAME_MODE_ENCYCLOPEDIA;
+    Rig rig;
+    rig.bear();
+    EXPECT_EQ(rig.state(), bf::kLand);
+    system.mMode = Game::GAME_MODE_STORY;
+    rig.bear();
+    EXPECT_EQ(rig.state(), bf::kStay);
+    Game::gameSystem = nullptr;
 }
