@@ -163,14 +163,22 @@ void Obj::updateMaterialAnimation() {
     const bool loaded = matAnimator.animation && matAnimator.animation->getAnimation();
     if (!deathFade) {
         const float frame = (1.0f - lifeRatio()) * kColourFrames;
-        colourFrame = loaded ? matAnimator.setCurrFrame(frame) : std::max(0.0f, frame);
-        if (loaded) matAnimator.animate(0.0f);
+        if (!loaded) {
+            colourFrame = std::max(0.0f, frame);
+            return;
+        }
+        matAnimator.setCurrFrame(frame);
+        matAnimator.animate(0.0f);
+        colourFrame = matAnimator.frame;
         return;
     }
     if (!loaded) return;
+    // The frame is kept here: the looping animator would start again at 0
+    // once it showed the last one.
     const float last = matAnimator.animation->getFrameMax();
-    if (matAnimator.frame < last) matAnimator.animate(kFadeSpeed);
-    colourFrame = matAnimator.frame;
+    colourFrame = std::min(last, colourFrame + kFadeSpeed * frameTime());
+    matAnimator.setCurrFrame(colourFrame);
+    matAnimator.animate(0.0f);
     if (last > kColourFrames) appearScale = std::max(0.0f, appearScale - 1.0f / (last - kColourFrames));
 }
 

@@ -15,6 +15,7 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "tests/support/anm_file_writer.h"
 #include "tests/support/captain_pool.h"
 #include "Game/JointShadowShapes.h"
 #include "QSystem/Q3D/Q3DModel.h"
@@ -513,4 +514,39 @@ TEST(BigFoot, TheEncyclopediaBossLandsAtOnce) {
     rig.bear();
     EXPECT_EQ(rig.state(), bf::kStay);
     Game::gameSystem = nullptr;
+}
+
+// A colour animation of 80 frames: life picks frames 0 to 50; after the
+// death key the rest plays at 30 frames a second and the shadows shrink to
+// nothing in the same 30 frames.
+TEST(BigFootModel, AfterDeathTheColourRunsOutAndTheShadowsShrinkWithIt) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = bftest::loadBigFootModel();
+        zbtest::TrkBlock block;
+        block.frames = 80;
+        auto* file = new zbtest::Bytes(zbtest::anmFile("brk1", {block.bytes()}));
+        Sys::MatTevRegAnimation colour;
+        colour.connect(file->data(), data, int32_t(file->size()));
+        HCHECK(colour.getAnimation() != nullptr);
+        Rig rig;
+        rig.boss.matAnimator.start(&colour);
+        rig.boss.life = 0.5f * bftest::kLife;
+        rig.boss.updateMaterialAnimation();
+        HCHECK_EQ(rig.boss.colourFrame, 25.0f);
+        rig.boss.life = 0.0f;
+        rig.boss.updateMaterialAnimation();
+        HCHECK_EQ(rig.boss.colourFrame, 50.0f);
+        rig.boss.deathFade = true;
+        rig.boss.appearScale = 1.0f;
+        int frames = 0;
+        while (rig.boss.appearScale > 0.0f && frames < 100) {
+            rig.boss.updateMaterialAnimation();
+            ++frames;
+        }
+        HCHECK(frames >= 29 && frames <= 31);
+        HCHECK(std::fabs(rig.boss.colourFrame - 80.0f) <= 1.0f);
+        rig.boss.updateMaterialAnimation();
+        HCHECK(rig.boss.colourFrame <= 80.0f);
+    }));
 }
