@@ -123,6 +123,8 @@ public:
     // species entered are asked of the factory, and a factory answering null
     // makes no manager (one log line). Null takes the type's creator out.
     static void registerMgrCreator(int typeID, MgrFactory creator);
+    // The creator that makes the type's manager: the species' own, else the factory.
+    static MgrFactory mgrCreator(int typeID);
     static constexpr int kMaxCreatorTypes = 128;
 
     uint8_t movieFlags = 0;

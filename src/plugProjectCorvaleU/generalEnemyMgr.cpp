@@ -322,6 +322,8 @@ void GeneralEnemyMgr::registerMgrCreator(int typeID, MgrFactory creator) {
     g_creators[typeID] = creator;
 }
 
+GeneralEnemyMgr::MgrFactory GeneralEnemyMgr::mgrCreator(int typeID) { return creatorFor(typeID); }
+
 void generalEnemyMgrResetForTest() {
     generalEnemyMgr = nullptr;
     enemyParmArchive = nullptr;

@@ -4,8 +4,15 @@
 // with the enemy heap watched for any allocation after set-up.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "CollInfo.h"
+#include "Game/Interaction.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "SysShape/Model.h"
+#include "Sys/Triangle.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/plugProjectBrasselU/ik_leg_rig.h"
 #include "tests/support/bench_ratios.h"
 
@@ -16,6 +23,13 @@ struct CountingFeet : Game::JointGroundCallBack {
     void onFootDown(int, Game::WaterBox*) override { ++events; }
     void onFootUp(int, Game::WaterBox*) override { ++events; }
     long events = 0;
+};
+
+// A grounded Zibbi that counts what presses it and keeps nothing.
+struct CountingZibbi : Game::Creature {
+    CountingZibbi() { typeID = int16_t(kTypeZibbi); }
+    bool stimulate(Game::Interaction&) override { return ++presses, false; }
+    long presses = 0;
 };
 
 QKRHeap* benchHeap() {
@@ -64,6 +78,54 @@ void BM_FourBareTwoBoneSolves(benchmark::State& state) {
 }
 BENCHMARK(BM_FourBareTwoBoneSolves)->Repetitions(7);
 
+// BigFoot's whole frame while walking on the synthesized model: its machine
+// and fury test, the leg system, the stamp tests of 100 grounded Zibbis
+// against its four foot spheres, the model's joints with the legs solved,
+// and the joint shadows with the leg points.
+void BM_BigFootFrame(benchmark::State& state) {
+    benchHeap();
+    // One boss for every run: its model keeps the boss's motions.
+    static Q3DModelData* data = bftest::loadBigFootModel();
+    static SysShape::Model model(data, 0x40000, 1);
+    static bftest::Rig& rig = *new bftest::Rig;
+    static bool born = false;
+    if (!born) {
+        born = true;
+        rig.boss.model = &model;
+        rig.parmSet.general.fp09.value = 100000.0f; // never outside its territory
+        rig.parmSet.general.fp12.value = 0.0f;      // sees nobody
+        rig.bear();
+        rig.boss.machine.transit(&rig.boss, Game::BigFoot::kLand, nullptr);
+        rig.key(1000);
+        rig.boss.machine.exec(&rig.boss);
+        rig.boss.machine.transit(&rig.boss, Game::BigFoot::kWalk, nullptr);
+        rig.boss.walkTime = 1e9f;
+    }
+    Sys::Triangle floor;
+    std::vector<CountingZibbi> zibbis(100);
+    for (CountingZibbi& z : zibbis) {
+        z.flags |= Game::Creature::kFlagAlive;
+        z.floorTriangle = &floor;
+    }
+    CollPart feet[4], body;
+    const uint32_t tags[4] = {makeID32("rhsp"), makeID32("lhsp"), makeID32("rfsp"), makeID32("lfsp")};
+    for (int i = 0; i < 4; ++i) feet[i].tag = ID32(tags[i]);
+    for (auto _ : state) {
+        rig.boss.doUpdate();
+        for (size_t i = 0; i < zibbis.size(); ++i) {
+            Game::CollEvent hit{&zibbis[i], &body, &feet[i % 4]};
+            rig.boss.collisionCallback(hit);
+        }
+        rig.boss.calcModelMatrix();
+        benchmark::DoNotOptimize(rig.boss.legPoints[0][3]);
+    }
+    long presses = 0;
+    for (CountingZibbi& z : zibbis) presses += z.presses;
+    state.counters["presses"] = double(presses);
+    state.counters["steps"] = double(rig.boss.signals.sounds.size());
+}
+BENCHMARK(BM_BigFootFrame)->Repetitions(7);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +133,13 @@ int main(int argc, char** argv) {
         argc, argv,
         [] {
             return std::vector<zbbench::Ratio>{{"four legs' update and solve against four bare two-bone solves",
-                                                "BM_FourLegsUpdateAndSolve", "BM_FourBareTwoBoneSolves", 3.0}};
+                                                "BM_FourLegsUpdateAndSolve", "BM_FourBareTwoBoneSolves", 3.0},
+                                               {"BigFoot's whole frame against the bare four-leg update and solve",
+                                                "BM_BigFootFrame", "BM_FourLegsUpdateAndSolve", 4.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{
-                {"four legs' update and solve, per boss and frame", "BM_FourLegsUpdateAndSolve", 5e-6}};
+                {"four legs' update and solve, per boss and frame", "BM_FourLegsUpdateAndSolve", 5e-6},
+                {"BigFoot's whole frame with 100 Zibbis' stamp tests", "BM_BigFootFrame", 20e-6}};
         });
 }

@@ -12,6 +12,7 @@
 #include "Game/PlayData.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "tests/support/captain_pool.h"
 #include "Game/ZibbiMgr.h"
 #include "enemy_move_fixture.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -22,25 +23,7 @@ namespace Func = Game::EnemyFunc;
 
 namespace {
 
-// Two captains born into a pool of their own, put back afterwards.
-struct Captains {
-    Captains() {
-        pool.alloc(2);
-        Game::naviMgr = &pool;
-        first = pool.birth();
-        second = pool.birth();
-        first->init(nullptr);
-        second->init(nullptr);
-    }
-    ~Captains() {
-        Game::naviMgr = nullptr;
-        delete[] pool.objects;
-        delete[] pool.freeFlags;
-    }
-    Game::NaviMgr pool;
-    Game::Navi* first;
-    Game::Navi* second;
-};
+using zbtest::Captains;
 
 struct OneZibbi {
     OneZibbi() : pool(1) {

@@ -1,0 +1,194 @@
+// BigFoot: a ball-shaped body carried high on four long legs that walk by
+// the leg system. It stays hidden until someone comes near, lands, waits and
+// walks its home area stamping on what is under a descending foot, shakes
+// off the Zibbis clinging to it, turns furious at low life and dies with its
+// treasure or a brood of egg bugs. Its effects, joint shadows, colour and
+// sounds follow the legs.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/BossFrame.h"
+#include "Game/BossMgrs.h"
+#include "Game/BossSignals.h"
+#include "Game/IKLegSystem.h"
+#include "ID32.h"
+#include "Game/JointShadowShapes.h"
+#include "Matrix34f.h"
+#include "Sys/MatAnimation.h"
+#include "Vector3.h"
+
+namespace Game {
+
+namespace BigFoot {
+
+enum StateID : int32_t { kDead = 0, kStay = 1, kLand = 2, kWait = 3, kFlick = 4, kWalk = 5, kStateCount = 6 };
+
+inline constexpr int kLegCount = 4;
+inline constexpr int kLegPoints = 4;
+inline constexpr float kFuryRatio = 0.35f;
+inline constexpr float kWeakRatio = 0.175f;
+inline constexpr float kWaitTime = 5.0f;
+
+// The three joints of each leg, top to bottom, legs 0 to 3 (front right,
+// front left, rear right, rear left); the foot spheres' and tube roots' tags.
+inline constexpr const char* kLegJoints[kLegCount][3] = {{"rhand1jnt", "rhand2jnt", "rhand3jnt"},
+                                                         {"lhand1jnt", "lhand2jnt", "lhand3jnt"},
+                                                         {"rfoot1jnt", "rfoot2jnt", "rfoot3jnt"},
+                                                         {"lfoot1jnt", "lfoot2jnt", "lfoot3jnt"}};
+inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
+                                                  makeID32("rht1")};
+
+// A walk's length for the mean time p and a random integer r (0 to 32767):
+// half to one and a half times p.
+float walkTimeFrom(float p, int r);
+// The step sound of a foot leaving the ground.
+uint32_t footUpSound(bool fastWalk, float lifeRatio);
+
+class Obj;
+
+class GroundCallBack : public JointGroundCallBack {
+public:
+    explicit GroundCallBack(Obj* owner_) : owner(owner_) {}
+    void onFootDown(int leg, WaterBox* water) override;
+    void onFootUp(int leg, WaterBox* water) override;
+    Obj* owner;
+};
+
+// The legs' joint shadows: the body sphere and per leg three tubes and three
+// spheres, placed every frame from the joints; the leg points the effects
+// chase are written through the registered pointers.
+class LegShadowSet {
+public:
+    static constexpr int kNodesPerLeg = 6;
+    static constexpr float kShadowDir[3] = {0.16222142f, 0.97332847f, 0.16222142f};
+
+    explicit LegShadowSet(Obj* owner_);
+    ~LegShadowSet();
+    LegShadowSet(const LegShadowSet&) = delete;
+    LegShadowSet& operator=(const LegShadowSet&) = delete;
+
+    // The model's joints; a name the model lacks leaves its nodes unplaced.
+    void setJoints(SysShape::Model* model);
+    void registerPoint(int leg, int point, Vector3f* at) { points[leg][point] = at; }
+    void update();
+
+    Obj* owner;
+    SysShape::Joint* hip = nullptr;
+    Vector3f* points[kLegCount][kLegPoints] = {};
+    JointShadowRootNode* root = nullptr;
+    SphereShadowNode* body = nullptr;
+    TubeShadowTransNode* upper[kLegCount] = {};
+    TubeShadowSetNode* middle[kLegCount] = {};
+    TubeShadowSetNode* lower[kLegCount] = {};
+    SphereShadowNode* spheres[kLegCount][3] = {};
+    bool attached = false;
+};
+
+class ProperAnimator : public BossProperAnimator {};
+
+class FSM : public EnemyStateMachine {
+public:
+    FSM() { machineName = "BigFoot::FSM"; }
+    ~FSM() override;
+    FSM(const FSM&) = delete;
+    FSM& operator=(const FSM&) = delete;
+    void init(EnemyBase* enemy) override;
+
+    EnemyFSMState* owned[kStateCount] = {};
+};
+
+class Obj : public BossObj {
+public:
+    Obj();
+    ~Obj() override;
+
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void collisionCallback(CollEvent& event) override;
+    void getShadowParam(ShadowParam& out) override;
+    bool needShadow() override;
+    void doUpdate() override;
+    void updateDamageAnimation() override;
+    void calcModelMatrix() override;
+    void getThrowupItemPosition(Vector3f& out) override;
+    void getThrowupItemVelocity(Vector3f& out) override { out = Vector3f(0.0f, 0.0f, 0.0f); }
+    void throwupItemInDeathProcedure() override {}
+    bool damageCallBack(Creature* source, float damage, CollPart* part) override;
+    void clearTargetVelocity() override;
+    void doFinishStoneState() override;
+    void doStartMovie() override { signals.hideAll(); }
+    void doEndMovie() override { signals.showAll(); }
+
+    Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    float lifeRatio() const;
+    void setNormalWalkTime();
+    void setShakeOffWalkTime();
+    void setIKParameter();
+    void setupIK();
+    void setTargetPosition();
+    void clearTarget();
+    void updateFury();
+    void startFurySmokes();
+    void fadeFurySmokes();
+    void growAppearScale();
+    void updateFurScale();
+    void footUp(int leg, WaterBox* water);
+    void footDown(int leg, WaterBox* water);
+    void startDeadEffects();
+    void birthEggBugs();
+    void updateMaterialAnimation();
+    void createOwnEffects();
+    void setupEffectJoints();
+    void startFurs();
+    void fadeFurs();
+    // The boss sound object; stops the program for one of another kind.
+    void checkBossSound();
+    void requestBossBgm(int code);
+    // The boss track's vote: on while Zibbis cling to the boss.
+    void setFaderVote(bool on);
+    // The key event of this frame, or -1.
+    int keyEvent() const;
+    bool isDead() const { return life <= 0.0f; }
+
+    float phaseTimer = 0.0f;
+    int32_t nextState = -1;
+    Vector3f targetPosition{0.0f, 0.0f, 0.0f};
+    float appearScale = 0.0f;
+    float walkTime = 0.0f;
+    bool deathFade = false;
+    bool furious = false;
+    bool fastWalk = false;
+    IKLegSystem legs;
+    IKLegParms legParm;
+    GroundCallBack groundCallBack{this};
+    LegShadowSet legShadows{this};
+    Vector3f legPoints[kLegCount][kLegPoints] = {};
+    BossSignals signals;
+    // The effect objects, made once; legs 0 to 3.
+    BossEffect* footLand[kLegCount] = {};
+    BossEffect* footWater[kLegCount] = {};
+    BossEffect* furySmokes[3] = {};
+    BossEffect* legDebris[kLegCount][3] = {};
+    BossEffect* deadSparkA[kLegCount][3] = {};
+    BossEffect* deadSparkB[kLegCount][2] = {};
+    BossEffect* deadFragA[kLegCount][2] = {};
+    BossEffect* deadFragB[kLegCount] = {};
+    BossEffect* bodyFragments[2] = {};
+    BossEffect* bodyFur = nullptr;
+    BossEffect* kneeFur[kLegCount] = {};
+    // The colour animation's frame this frame.
+    float colourFrame = 0.0f;
+    Sys::MatLoopAnimator matAnimator;
+    FSM machine;
+};
+
+// The wait, walk and other states; each knows its BigFoot.
+struct State : EnemyFSMState {
+    using EnemyFSMState::EnemyFSMState;
+    static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+};
+
+} // namespace BigFoot
+
+} // namespace Game

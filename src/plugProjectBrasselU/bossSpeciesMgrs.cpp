@@ -1,0 +1,77 @@
+// The six further bosses' managers: the common pattern with each species'
+// model flags and material animations.
+#include "Game/BossMgrs.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
+
+namespace Game {
+
+namespace {
+
+constexpr uint32_t kOwnListModelFlags = 0x40000;
+constexpr uint32_t kBodyListModelFlags = 0x80000;
+
+const BossSpeciesInfo& row(int typeID) { return *findBossSpecies(typeID); }
+
+// The base model's set-up after its construction.
+SysShape::Model* setUpModel(SysShape::Model* model) {
+    Q3DModel* q3d = model->q3dModel;
+    q3d->calc();
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
+    return model;
+}
+
+} // namespace
+
+namespace Damagumo {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
+SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
+void Mgr::loadTexData() {
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation,
+                         "src/plugProjectBrasselU/DamagumoMgr", 109);
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.brk", tevAnimation,
+                         "src/plugProjectBrasselU/DamagumoMgr", 117);
+}
+} // namespace Damagumo
+
+namespace DangoMushi {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
+// The "body" material's own display lists are the library's part; the
+// model keeps the species' flags and the base set-up.
+SysShape::Model* Mgr::createModel() {
+    return setUpModel(createPlainBossModel(modelData, kBodyListModelFlags, viewCount));
+}
+void Mgr::loadTexData() {
+    loadBossMatAnimation(modelData, "/enemy/data/DangoMushi/dangomushi.brk", tevAnimation,
+                         "src/plugProjectBrasselU/DangoMushiMgr", 107);
+}
+} // namespace DangoMushi
+
+namespace Houdai {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
+} // namespace Houdai
+
+namespace Queen {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(30), count, viewCount_) {
+    name = "クィーンチャッピーマネージャ";
+}
+SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
+void Mgr::loadTexData() {
+    loadBossMatAnimation(modelData, "/enemy/data/Queen/queenderede_model.btk", texAnimation,
+                         "src/plugProjectBrasselU/QueenMgr", 108);
+}
+} // namespace Queen
+
+namespace SnakeCrow {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
+} // namespace SnakeCrow
+
+namespace SnakeWhole {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(70), count, viewCount_) {
+    name = "ヘビガラス全身マネージャ";
+}
+} // namespace SnakeWhole
+
+} // namespace Game

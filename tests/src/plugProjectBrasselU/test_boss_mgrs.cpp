@@ -1,0 +1,154 @@
+// The boss species' managers and parameter sets: type ids, loader flags and
+// pools; each species' own group read back from a written set, and the
+// built-in values a file without the group leaves.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/BigFoot.h"
+#include "Game/BossMgrs.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "tests/support/boss_harness.h"
+
+namespace {
+
+template <class M>
+struct Probe {
+    static void check(int type, uint32_t flags, const char* name) {
+        M mgr(3, 1);
+        EXPECT_EQ(mgr.getEnemyTypeID(), type) << name;
+        EXPECT_EQ(mgr.info->loaderFlags, flags) << name;
+        mgr.createObj(3);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(mgr.getEnemy(i), nullptr) << name;
+            EXPECT_EQ(mgr.getEnemy(i)->getEnemyTypeID(), type) << name << " object " << i;
+            if (i) EXPECT_NE(mgr.getEnemy(i), mgr.getEnemy(i - 1)) << name;
+        }
+        delete[] mgr.objects;
+        mgr.objects = nullptr;
+    }
+};
+
+template <class P>
+float readBack(const std::vector<std::pair<const char*, const char*>>& own, P& parms) {
+    std::string text = zbtest::bossParmText({{"fp00", "4000.0"}}, own);
+    zbtest::TextStream stream(text);
+    EXPECT_TRUE(parms.readChecked(stream));
+    return parms.general.fp00.value;
+}
+
+} // namespace
+
+TEST(BossMgrs, EachManagerAnswersItsTypeFlagsAndPool) {
+    Probe<Game::BigFoot::Mgr>::check(69, 0x21240030u, "BigFoot");
+    Probe<Game::Damagumo::Mgr>::check(56, 0x21240030u, "Damagumo");
+    Probe<Game::DangoMushi::Mgr>::check(94, 0x1240030u, "DangoMushi");
+    Probe<Game::Houdai::Mgr>::check(66, 0x21240030u, "Houdai");
+    Probe<Game::Queen::Mgr>::check(30, 0x1240030u, "Queen");
+    Probe<Game::SnakeCrow::Mgr>::check(34, 0x21240030u, "SnakeCrow");
+    Probe<Game::SnakeWhole::Mgr>::check(70, 0x21240030u, "SnakeWhole");
+}
+
+TEST(BossMgrs, BigFootWithoutItsGroupWalksFastAsItWalksNormally) {
+    Game::BigFoot::Parms parms;
+    std::string text = zbtest::bossParmText({{"fp00", "3000.0"}}, {});
+    zbtest::TextStream stream(text);
+    parms.read(stream);
+    const Game::BigFoot::ProperParms& p = parms.proper;
+    EXPECT_EQ(parms.general.fp00.value, 3000.0f);
+    EXPECT_EQ(p.fp11.value, p.fp01.value);
+    EXPECT_EQ(p.fp12.value, p.fp02.value);
+    EXPECT_EQ(p.fp13.value, p.fp03.value);
+    EXPECT_EQ(p.fp15.value, p.fp05.value);
+    EXPECT_EQ(p.fp16.value, p.fp06.value);
+    EXPECT_EQ(p.fp14.value, -2.0f);
+    EXPECT_EQ(p.fp04.value, -2.5f);
+    EXPECT_EQ(p.fp17.value, 50.0f);
+    EXPECT_EQ(p.fp20.value, 10.0f);
+    EXPECT_EQ(p.fp21.value, 3.0f);
+}
+
+TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
+    {
+        Game::BigFoot::Parms b;
+        EXPECT_EQ(readBack({{"fp06", "150.0"}, {"fp14", "-4.0"}, {"fp21", "7.0"}}, b), 4000.0f);
+        EXPECT_EQ(b.proper.fp06.value, 150.0f);
+        EXPECT_EQ(b.proper.fp14.value, -4.0f);
+        EXPECT_EQ(b.proper.fp21.value, 7.0f);
+    }
+    {
+        Game::Damagumo::Parms d;
+        readBack({{"fp01", "4.0"}, {"fp06", "99.0"}}, d);
+        EXPECT_EQ(d.proper.fp01.value, 4.0f);
+        EXPECT_EQ(d.proper.fp04.value, -2.0f) << "unwritten: built in";
+        EXPECT_EQ(d.proper.fp06.value, 99.0f);
+    }
+    {
+        Game::DangoMushi::Parms g;
+        readBack({{"fp03", "45.0"}, {"fp10", "12.5"}}, g);
+        EXPECT_EQ(g.proper.fp01.value, 200.0f);
+        EXPECT_EQ(g.proper.fp03.value, 45.0f);
+        EXPECT_EQ(g.proper.fp10.value, 12.5f);
+    }
+    {
+        Game::Houdai::Parms h;
+        readBack({{"fp01", "6.0"}, {"fp13", "0.75"}, {"fp20", "420.0"}}, h);
+        EXPECT_EQ(h.proper.fp01.value, 6.0f);
+        EXPECT_EQ(h.proper.fp02.value, -0.4f);
+        EXPECT_EQ(h.proper.fp06.value, 90.0f);
+        EXPECT_EQ(h.proper.fp13.value, 0.75f);
+        EXPECT_EQ(h.proper.fp20.value, 420.0f);
+    }
+    {
+        Game::Queen::Parms q;
+        zbtest::ParamTextWriter w;
+        w.begin("Creature::Property").end().begin("EnemyParmsBase").end();
+        w.begin("QueenParms").entry("fp11", 4, "3000.0").entry("ip02", 4, "30").end();
+        std::string text = w.str();
+        zbtest::TextStream stream(text);
+        EXPECT_TRUE(q.readChecked(stream));
+        EXPECT_EQ(q.proper.fp11.value, 3000.0f);
+        EXPECT_EQ(q.proper.ip02.value, 30);
+        EXPECT_EQ(q.proper.ip01.value, 50);
+        EXPECT_EQ(q.proper.ip01.maximum, 50) << "the maximum born is the range's top";
+    }
+    {
+        Game::SnakeCrow::Parms c;
+        readBack({{"fp21", "450.0"}, {"fp31", "8000.0"}}, c);
+        EXPECT_EQ(c.proper.fp21.value, 450.0f);
+        EXPECT_EQ(c.proper.fp31.value, 8000.0f);
+        Game::SnakeWhole::Parms w;
+        readBack({{"fp12", "3.0"}, {"fp31", "8000.0"}, {"fp21", "450.0"}}, w);
+        EXPECT_EQ(w.proper.fp12.value, 3.0f);
+        EXPECT_EQ(w.proper.fp21.value, 450.0f) << "the unknown fp31 is passed over";
+    }
+}
+
+// Every species' creator makes its manager for the general enemy manager.
+TEST(BossMgrs, EachSpeciesEntersItsCreator) {
+    Game::registerBossMgrCreators();
+    for (int type : {69, 56, 94, 66, 30, 34, 70}) {
+        Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getEnemyTypeID(), type);
+        EXPECT_EQ(made->getMaxObjects(), 2);
+        delete made;
+        Game::GeneralEnemyMgr::registerMgrCreator(type, nullptr);
+    }
+}
+
+// A species' material animation missing from the disc stops the game with
+// the path of the file, so the player's log says which one is gone.
+TEST(BossMgrsDeathTest, AMissingColourAnimationStopsNamingTheFile) {
+    struct Case {
+        const char* path;
+        void (*load)();
+    };
+    const Case cases[] = {
+        {"/enemy/data/BigFoot/ooashi_model.brk", [] { Game::BigFoot::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/Damagumo/damagumo_model.btk", [] { Game::Damagumo::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/DangoMushi/dangomushi.brk", [] { Game::DangoMushi::Mgr(1, 1).loadTexData(); }},
+        {"/enemy/data/Queen/queenderede_model.btk", [] { Game::Queen::Mgr(1, 1).loadTexData(); }},
+    };
+    for (const Case& c : cases) EXPECT_DEATH(c.load(), std::string("Z2Assert: ") + c.path + " cannot be loaded");
+}
