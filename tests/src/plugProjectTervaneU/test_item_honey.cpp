@@ -3,12 +3,18 @@
 // gets every slot back however a drop dies.
 #include <gtest/gtest.h>
 
-#include "Game/ItemHoney.h"
 #include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
 #include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
 #include "ZSM/ObjMgr.h"
 #include "creature_fixture.h"
 #include "efx/TSimple.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
 
 namespace {
 
@@ -191,4 +197,66 @@ TEST_F(ItemHoney, AGeneratorBirthDrawsTheKindAndIsRefusedWhenFull) {
     }
     EXPECT_EQ(drops.birthFromGenerator(at, rotation, nullptr), nullptr);
     EXPECT_EQ(drops.getItemID(), makeID32("mitu"));
+}
+
+TEST_F(ItemHoney, ADropBelowTheWorldIsKilledAtOnceAndItsSlotServesTheNextBirth) {
+    Item* all[Mgr::kPoolSize];
+    for (Item*& d : all) ASSERT_NE(d = born(0), nullptr);
+    all[5]->position = Vector3f(0, -501, 0);
+    all[5]->doAI();
+    EXPECT_FALSE(all[5]->isAlive());
+    all[6]->position = Vector3f(0, -499, 0);
+    all[6]->doAI();
+    EXPECT_TRUE(all[6]->isAlive());
+    EXPECT_EQ(born(2), all[5]);
+}
+
+namespace {
+
+// A triangle of two materials, each of two TEV stages so that their TEV
+// blocks carry colour registers; the second is named as asked.
+zbtest::ModelFileContents dropModel(const char* name) {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    zbtest::MaterialTables& t = s.materials;
+    t.tevStageNums = {2};
+    t.tevOrders = {{0xFF, 0xFF, 4}};
+    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
+    t.tevColors = {{7, 7, 7, 7}};
+    zbtest::MaterialRecord& r = t.records[0];
+    r.tevStageNum = 0;
+    r.tevOrder[0] = r.tevOrder[1] = 0;
+    r.tevStage[0] = r.tevStage[1] = 0;
+    r.tevColor = {0, 0, 0, 0};
+    t.records.push_back(r);
+    t.index = {0, 1};
+    t.names = {"body", name};
+    return s;
+}
+
+} // namespace
+
+// Each kind paints its colour on "mitu1"; a model without it stops the game.
+TEST_F(ItemHoney, TheKindsColourGoesOnMitu1AndAModelWithoutItStops) {
+    const struct {
+        uint8_t kind;
+        int16_t r, g, b;
+    } cases[] = {{0, 182, 121, 0}, {1, 130, 40, 49}, {2, 26, 7, 54}};
+    for (const auto& c : cases)
+        EXPECT_CHILD_OK(heaptest::inChild([&] {
+            SysShape::Model model(gcutest::loadModelData(dropModel("mitu1")), 0, 1);
+            Item* drop = born(c.kind);
+            drop->model = &model;
+            drop->onEntryModel();
+            const GXColorS10 got = *model.q3dModel->modelData->materialTable.getMaterial(1)->tevBlock->getColor(0);
+            HCHECK(got.r == c.r && got.g == c.g && got.b == c.b && got.a == 255);
+            drop->model = nullptr;
+        })) << int(c.kind);
+    EXPECT_DEATH(
+        {
+            SysShape::Model model(gcutest::loadModelData(dropModel("other")), 0, 1);
+            Item* drop = born(0);
+            drop->model = &model;
+            drop->onEntryModel();
+        },
+        "no mat mitu1");
 }
