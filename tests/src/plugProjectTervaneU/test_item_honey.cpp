@@ -14,6 +14,7 @@
 #include "creature_fixture.h"
 #include "efx/TSimple.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/material_model.h"
 #include "tests/src/sysGCU/model_data.h"
 
 namespace {
@@ -211,30 +212,6 @@ TEST_F(ItemHoney, ADropBelowTheWorldIsKilledAtOnceAndItsSlotServesTheNextBirth) 
     EXPECT_EQ(born(2), all[5]);
 }
 
-namespace {
-
-// A triangle of two materials, each of two TEV stages so that their TEV
-// blocks carry colour registers; the second is named as asked.
-zbtest::ModelFileContents dropModel(const char* name) {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    zbtest::MaterialTables& t = s.materials;
-    t.tevStageNums = {2};
-    t.tevOrders = {{0xFF, 0xFF, 4}};
-    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    t.tevColors = {{7, 7, 7, 7}};
-    zbtest::MaterialRecord& r = t.records[0];
-    r.tevStageNum = 0;
-    r.tevOrder[0] = r.tevOrder[1] = 0;
-    r.tevStage[0] = r.tevStage[1] = 0;
-    r.tevColor = {0, 0, 0, 0};
-    t.records.push_back(r);
-    t.index = {0, 1};
-    t.names = {"body", name};
-    return s;
-}
-
-} // namespace
-
 // Each kind paints its colour on "mitu1"; a model without it stops the game.
 TEST_F(ItemHoney, TheKindsColourGoesOnMitu1AndAModelWithoutItStops) {
     const struct {
@@ -243,7 +220,7 @@ TEST_F(ItemHoney, TheKindsColourGoesOnMitu1AndAModelWithoutItStops) {
     } cases[] = {{0, 182, 121, 0}, {1, 130, 40, 49}, {2, 26, 7, 54}};
     for (const auto& c : cases)
         EXPECT_CHILD_OK(heaptest::inChild([&] {
-            SysShape::Model model(gcutest::loadModelData(dropModel("mitu1")), 0, 1);
+            SysShape::Model model(gcutest::loadModelData(zbtest::twoPaintableMaterials("body", "mitu1", 7)), 0, 1);
             Item* drop = born(c.kind);
             drop->model = &model;
             drop->onEntryModel();
@@ -253,7 +230,7 @@ TEST_F(ItemHoney, TheKindsColourGoesOnMitu1AndAModelWithoutItStops) {
         })) << int(c.kind);
     EXPECT_DEATH(
         {
-            SysShape::Model model(gcutest::loadModelData(dropModel("other")), 0, 1);
+            SysShape::Model model(gcutest::loadModelData(zbtest::twoPaintableMaterials("body", "other", 7)), 0, 1);
             Item* drop = born(0);
             drop->model = &model;
             drop->onEntryModel();

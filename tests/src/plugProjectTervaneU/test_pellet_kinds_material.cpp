@@ -13,6 +13,7 @@
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/material_model.h"
 #include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 
@@ -22,25 +23,8 @@ namespace {
 
 constexpr int16_t kOwn = 7; // the model's own register value, in each component
 
-// A triangle of two materials, "body" (drawn) and "bpel1", each of two TEV
-// stages, so that their TEV blocks carry colour registers.
-zbtest::ModelFileContents twoMaterialModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    zbtest::MaterialTables& t = s.materials;
-    t.tevStageNums = {2};
-    t.tevOrders = {{0xFF, 0xFF, 4}};
-    t.tevStages = {{15, 15, 15, 10, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    t.tevColors = {{kOwn, kOwn, kOwn, kOwn}};
-    zbtest::MaterialRecord& r = t.records[0];
-    r.tevStageNum = 0;
-    r.tevOrder[0] = r.tevOrder[1] = 0;
-    r.tevStage[0] = r.tevStage[1] = 0;
-    r.tevColor = {0, 0, 0, 0};
-    t.records.push_back(r);
-    t.index = {0, 1};
-    t.names = {"body", "bpel1"};
-    return s;
-}
+// "body" (drawn) and "bpel1".
+zbtest::ModelFileContents twoMaterialModel() { return zbtest::twoPaintableMaterials("body", "bpel1", kOwn); }
 
 GXColorS10 registerOf(SysShape::Model& model, int material) {
     return *model.q3dModel->modelData->materialTable.getMaterial(uint32_t(material))->tevBlock->getColor(0);
