@@ -1,38 +1,115 @@
-// Honey drops: a Zibbi that touches one drinks it (its ABSORB state). What the
-// Zibbis ask of a drop is here: whether it can be taken now, and its taken
-// byte.
+// Honey drops: the small drops that fall out of defeated enemies and other
+// sources and lie on the ground until something takes them. Kind 0 is the
+// honey a Zibbi drinks to grow its flower, kinds 1 and 2 the spray drops a
+// captain picks up. A drop falls, bounces once, rests, wobbles when a fast
+// creature brushes it and shrinks away once absorbed. The drops live in a
+// pool of 24 made once; the takers' absorb states are theirs, this is the
+// drop's side.
 #pragma once
 
-#include <vector>
+#include <cstdint>
 
 #include "Game/itemMgr.h"
 
 namespace Game {
 namespace ItemHoney {
 
-class Item : public BaseItem {
+class Item;
+
+// Why a drop is born: its kind and whether it plays a cutscene's wobble.
+class InitArg : public CreatureInitArg {
 public:
-    // The drop's states; kNoState until its machine starts.
-    enum State { kNoState = -1, kFall, kBounce, kWait, kTouch, kShrink, kDemo };
-
-    Item() : BaseItem(kTypeHoney) {}
-    // A drop can be taken while it waits, is touched or shrinks; never while
-    // it falls, bounces or plays its demo, nor without a state.
-    bool canTake() const { return state == kWait || state == kTouch || state == kShrink; }
-
-    int state = kNoState;
-    uint8_t taken = 0;
-
-    // What a captain who drinks it gains: 1 red (a spicy spray), 2 black.
-    uint8_t kind = 1;
-    bool isShrinking() const { return state == kShrink; }
+    InitArg(uint8_t kind_, bool demo_) : kind(kind_), demo(demo_) {}
+    const char* getName() override { return "ItemHoney::InitArg"; }
+    uint8_t kind;
+    bool demo;
 };
 
-// The section's drops in birth order; null where the section has none.
-class Mgr : public PlainNodeItemMgr<Item, makeID32("mitu")> {
+// The hooks a drop's state adds: a creature brushing it, an absorb asked of
+// it, whether it can be taken now.
+class State : public CItemState {
 public:
-    Mgr() : PlainNodeItemMgr("Honey") {}
-    std::vector<Item*> items;
+    explicit State(int id) : CItemState(id) {}
+    virtual void onTouched(Item*, CollEvent&) {}
+    virtual bool onAbsorb(Item*) { return false; }
+    virtual bool isAbsorbable() { return false; }
+};
+
+class FSM : public CItemFSM {
+public:
+    void init(CFSMItem* item) override;
+    ~FSM() override;
+
+private:
+    State* mStates[6] = {};
+};
+
+class Item : public CFSMItem {
+public:
+    // The drop's states; kNoState until its machine starts.
+    enum StateID { kNoState = -1, kFall, kBounce, kWait, kShrink, kTouch, kDemo };
+    // The kinds: honey, red spray, dark purple spray.
+    static constexpr int kKinds = 3;
+    static constexpr float kBoundingRadius = 15.0f;
+    static constexpr float kWorkRadius = 7.5f;
+
+    Item();
+
+    void onInit(CreatureInitArg* arg) override;
+    // Frees the pool slot, whichever way the drop dies.
+    void onKill(CreatureKillArg* arg) override;
+    void simulate(float step) override;
+    void drawDirect(Graphics&) override {}
+    void onStartCapture() override;
+    void onUpdateCapture(Matrix34f& matrix) override;
+    void onEndCapture() override;
+    void collisionCallback(CollEvent& event) override;
+    void onEndMovie(bool) override;
+    const char* getCreatureName() override { return "Honey"; }
+    void makeTrMatrix() override;
+    void doAI() override;
+    void onEntryModel() override;
+    float getWorkRadius() override { return kWorkRadius; }
+    bool interactAbsorb(InteractAbsorb& absorb) override;
+    void updateWorkPosition() override;
+    void onPositionSet() override {}
+    CItemFSM* createFSM() override { return new FSM; }
+
+    // The current state's answer; false without a state.
+    bool isAbsorbable();
+    // Resting: waiting or wobbling.
+    bool isResting() const { return state == kWait || state == kTouch; }
+    bool isShrinking() const { return state == kShrink; }
+    // A Zibbi may start drinking it while it can be absorbed.
+    bool canTake() const { return state == kWait || state == kTouch || state == kShrink; }
+    State* currentState() { return static_cast<State*>(mCurrentState); }
+    void startAnim(int id, bool listen);
+
+    // The current state's id, kept by each state's init so the takers can ask
+    // it without the machine.
+    int state = kNoState;
+    // Set by the Zibbi that drinks it, so no second one starts.
+    uint8_t taken = 0;
+    uint8_t kind = 0;
+    // Per state: whether a captain has already made the Touch sound.
+    bool touched = false;
+};
+
+// The pool of drops.
+class Mgr : public FixedSizeItemMgr<Item> {
+public:
+    static constexpr int kPoolSize = 24;
+
+    Mgr();
+    void doLoadResources() override;
+    uint32_t getItemID() override { return makeID32("mitu"); }
+    // A plain birth without argument (a random kind) at the position;
+    // nothing when the pool is full.
+    BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
+    void onCreateModel(SysShape::Model* model) override;
+    // The pool without models: what the tests and a section without the
+    // drop's files have.
+    void makePool() { allocPool(kPoolSize); }
 };
 extern Mgr* mgr;
 

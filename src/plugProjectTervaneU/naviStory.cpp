@@ -300,8 +300,10 @@ bool checkGeysers() {
 ItemHoney::Item* nearestDrop(Navi& navi, uint8_t kind) {
     ItemHoney::Item* best = nullptr;
     float bestGap = kDropReach;
-    for (ItemHoney::Item* drop : ItemHoney::mgr->items) {
-        if (drop->kind != kind || !drop->isAlive()) continue;
+    MonoObjectMgr<ItemHoney::Item>& pool = ItemHoney::mgr->mMonoObjectMgr;
+    for (int i = 0; i < pool.capacity; ++i) {
+        ItemHoney::Item* drop = &pool.objects[i];
+        if (pool.freeFlags[i] != 0 || drop->kind != kind || !drop->isAlive()) continue;
         if (drop->state != ItemHoney::Item::kWait && drop->state != ItemHoney::Item::kShrink) continue;
         Sys::Sphere bounds;
         drop->getBoundingSphere(bounds);

@@ -392,6 +392,19 @@ inline void giveTevColourRegisters(ModelFileContents& s, int16_t own) {
     r.tevColor = {0, 0, 0, 0};
 }
 
+// A triangle of two materials named as asked, each with the TEV colour
+// registers above: what the kinds that paint a colour on one named material
+// are tried on.
+inline ModelFileContents twoPaintableMaterials(const char* first, const char* second, int16_t own) {
+    ModelFileContents s = oneTriangleModel();
+    giveTevColourRegisters(s, own);
+    MaterialTables& t = s.materials;
+    t.records.push_back(t.records[0]);
+    t.index = {0, 1};
+    t.names = {first, second};
+    return s;
+}
+
 // The model's one material made to draw flat in `colour`: one TEV stage
 // passing on the rasterised colour, which its channel takes, unlit, from the
 // material colour register; culling nothing, not blended, depth-tested.

@@ -281,12 +281,10 @@ TEST_F(Discoveries, ARockIsFoundWithinItsRadiusAndForty) {
 // within 40 of this captain; the black one's only when the red one plays
 // nothing.
 TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
-    std::deque<ItemHoney::Item> drops(3);
     ItemHoney::Mgr dropMgr;
-    for (ItemHoney::Item& d : drops) {
-        d.setAlive(true);
-        dropMgr.items.push_back(&d);
-    }
+    dropMgr.mMonoObjectMgr.alloc(3);
+    ItemHoney::Item* drops = dropMgr.mMonoObjectMgr.objects;
+    for (int i = 0; i < 3; ++i) dropMgr.birth()->setAlive(true);
     drops[0].kind = 1;
     drops[0].state = ItemHoney::Item::kFall;
     drops[0].mBoundingSphere = Sys::Sphere({0, 0, 10}, 0.0f);
@@ -313,6 +311,8 @@ TEST_F(Discoveries, DropsAreFoundRedFirstWhileTheyWaitOrShrink) {
     first->checkStoryEvents();
     EXPECT_EQ(movies.mRequests, 2);
     ItemHoney::mgr = nullptr;
+    delete[] dropMgr.mMonoObjectMgr.objects;
+    delete[] dropMgr.mMonoObjectMgr.freeFlags;
 }
 
 TEST_F(Discoveries, ACaveIsFoundOnceNeverAgainAtItsSecondEntrance) {

@@ -22,17 +22,8 @@ namespace {
 
 constexpr int16_t kOwn = 7; // the model's own register value, in each component
 
-// A triangle of two materials, "body" (drawn) and "bpel1", each of two TEV
-// stages, so that their TEV blocks carry colour registers.
-zbtest::ModelFileContents twoMaterialModel() {
-    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
-    zbtest::giveTevColourRegisters(s, kOwn);
-    zbtest::MaterialTables& t = s.materials;
-    t.records.push_back(t.records[0]);
-    t.index = {0, 1};
-    t.names = {"body", "bpel1"};
-    return s;
-}
+// "body" (drawn) and "bpel1".
+zbtest::ModelFileContents twoMaterialModel() { return zbtest::twoPaintableMaterials("body", "bpel1", kOwn); }
 
 GXColorS10 registerOf(SysShape::Model& model, int material) {
     return *model.q3dModel->modelData->materialTable.getMaterial(uint32_t(material))->tevBlock->getColor(0);
