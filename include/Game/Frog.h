@@ -142,9 +142,7 @@ namespace Game::Frog {
 template <class Species, int kType>
 class KindMgr : public EnemyMgrBase {
 public:
-    KindMgr(int count, uint8_t viewCount_, const char* nodeName) : EnemyMgrBase(count, viewCount_) {
-        name = nodeName;
-    }
+    KindMgr(int count, uint8_t viewCount_, const char* nodeName) : EnemyMgrBase(count, viewCount_) { name = nodeName; }
     void createObj(int count) override { objects = new Species[count]; }
     EnemyBase* getEnemy(int index) override { return &objects[index]; }
     void doAlloc() override { init(new Parms); }

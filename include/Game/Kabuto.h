@@ -177,8 +177,7 @@ public:
 };
 
 // The material names that get display lists of their own per object.
-inline constexpr const char* kOwnListMaterials[] = {"mat_babykabuto_body", "mat_babykabuto_eye",
-                                                    "mat_babykabuto_head"};
+inline constexpr const char* kOwnListMaterials[] = {"mat_babykabuto_body", "mat_babykabuto_eye", "mat_babykabuto_head"};
 inline constexpr uint32_t kOwnListFlags = 0x4020000;
 
 // Enters the three kinds' creators with the general enemy manager.

@@ -57,7 +57,8 @@ Vector3f horizontalDirection(const Vector3f& a, const Vector3f& b) {
 } // namespace
 
 ProperParms::ProperParms()
-    : Parameters("FrogParms"), fp01(this, makeID32("fp01"), "空中時間", 1.5f, 0.0f, 5.0f),
+    : Parameters("FrogParms"),
+      fp01(this, makeID32("fp01"), "空中時間", 1.5f, 0.0f, 5.0f),
       fp02(this, makeID32("fp02"), "ジャンプ速度", 400.0f, 0.0f, 1000.0f),
       fp03(this, makeID32("fp03"), "失敗確率", 0.2f, 0.0f, 1.0f),
       fp04(this, makeID32("fp04"), "落下初速度", 300.0f, 0.0f, 500.0f) {}
@@ -291,8 +292,7 @@ bool jumpable(Obj& o, Creature* target, float* diffOut = nullptr) {
     const float wanted = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
     const float diff = angleDifference(wanted, o.faceDir);
     if (diffOut) *diffOut = diff;
-    return distance3D(o.position, p) < common(o).fp20.value &&
-           std::fabs(diff) <= common(o).fp21.value * kDegToRad;
+    return distance3D(o.position, p) < common(o).fp20.value && std::fabs(diff) <= common(o).fp21.value * kDegToRad;
 }
 
 struct StateDead : EnemyFSMState {
@@ -454,9 +454,7 @@ struct StateFall : EnemyFSMState {
 };
 
 // After a landing or a failed leap: home when it lies too far.
-int afterLanding(Obj& o) {
-    return distance3D(o.position, o.homePosition) > common(o).fp09.value ? kTurnToHome : kWait;
-}
+int afterLanding(Obj& o) { return distance3D(o.position, o.homePosition) > common(o).fp09.value ? kTurnToHome : kWait; }
 
 struct StateAttack : EnemyFSMState {
     StateAttack() : EnemyFSMState(kAttack, "attack") {}
@@ -621,8 +619,7 @@ void Obj::adjustJumpTarget() {
         const Vector3f at = captain->getPosition();
         const float wanted = normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z));
         const float diff = angleDifference(wanted, faceDir);
-        if (distance3D(position, at) < p.fp20.value && std::fabs(diff) <= p.fp21.value * kPi / 180.0f)
-            jumpTarget = at;
+        if (distance3D(position, at) < p.fp20.value && std::fabs(diff) <= p.fp21.value * kPi / 180.0f) jumpTarget = at;
     }
 }
 

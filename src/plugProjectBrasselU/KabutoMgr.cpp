@@ -103,15 +103,12 @@ void Mgr::loadKindTexture(const char* path, const char* source) {
 }
 
 void registerCreators() {
-    GeneralEnemyMgr::registerMgrCreator(kGreenType, [](int, int count, uint8_t views) -> EnemyMgrBase* {
-        return new GreenKabuto::Mgr(count, views);
-    });
-    GeneralEnemyMgr::registerMgrCreator(kRedType, [](int, int count, uint8_t views) -> EnemyMgrBase* {
-        return new RedKabuto::Mgr(count, views);
-    });
-    GeneralEnemyMgr::registerMgrCreator(kFixType, [](int, int count, uint8_t views) -> EnemyMgrBase* {
-        return new FixKabuto::Mgr(count, views);
-    });
+    GeneralEnemyMgr::registerMgrCreator(
+        kGreenType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new GreenKabuto::Mgr(count, views); });
+    GeneralEnemyMgr::registerMgrCreator(
+        kRedType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new RedKabuto::Mgr(count, views); });
+    GeneralEnemyMgr::registerMgrCreator(
+        kFixType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new FixKabuto::Mgr(count, views); });
 }
 
 } // namespace Game::Kabuto

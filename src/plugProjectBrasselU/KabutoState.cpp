@@ -16,7 +16,7 @@ namespace {
 constexpr float kNoAngle = -1000.0f;
 constexpr float kWaitTime = 3.0f;
 constexpr float kMoveTime = 6.0f;
-constexpr float kArrived2 = 625.0f; // within 25 of the walk target
+constexpr float kArrived2 = 625.0f;      // within 25 of the walk target
 constexpr float kWalkAngle = 0.5235988f; // 30 degrees
 constexpr float kDegToRad = kPi / 180.0f;
 

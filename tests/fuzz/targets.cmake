@@ -216,3 +216,5 @@ zb_fuzz_target(vr_test_settings LIBS vr hook_fakes RUN_SECONDS 3)
 zb_fuzz_target(pellet_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The headset frame's capture crop, slow-swap window and capture names, and the capture's picture reductions.
 zb_fuzz_target(vr_capture_texts LIBS vr_render vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
+# The beetle kinds' texture headers, converted and laid over a model's image 0.
+zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)

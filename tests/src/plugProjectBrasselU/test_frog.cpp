@@ -142,8 +142,7 @@ TEST(Frog, AFarLandingLeadsHomeAndALongHopMovesTheHomeAhead) {
     EXPECT_TRUE(f.statusFlags & EnemyBase::StoneDeferred);
     for (int i = 0; i < 300; ++i) f.frame();
     // 7.5 s passed without arriving: the new home lies just ahead.
-    EXPECT_LT(distance2D(f.homePosition.x, f.homePosition.z, f.position.x, f.position.z),
-              f.parmSet.general.fp10.value);
+    EXPECT_LT(distance2D(f.homePosition.x, f.homePosition.z, f.position.x, f.position.z), f.parmSet.general.fp10.value);
     EXPECT_EQ(f.nextState, Frog::kWait);
     f.frame(3);
     EXPECT_FALSE(f.hopping);

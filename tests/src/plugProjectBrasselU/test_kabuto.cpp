@@ -125,9 +125,8 @@ TEST(Kabuto, AFreshlyDisturbedBeetleLooksRoundAFullHalfCircle) {
         uint32_t flags;
         int stuck;
     };
-    const Case cases[] = {{"hit", EnemyBase::Damaged, 0},
-                          {"touched", EnemyBase::CollisionEventSet, 0},
-                          {"carrying Zibbis", 0, 2}};
+    const Case cases[] = {
+        {"hit", EnemyBase::Damaged, 0}, {"touched", EnemyBase::CollisionEventSet, 0}, {"carrying Zibbis", 0, 2}};
     for (const Case& c : cases) {
         b.alertTimer = calm;
         b.statusFlags |= c.flags;
@@ -150,9 +149,9 @@ TEST(Kabuto, TheLineOfFireFacingForward) {
         bool in;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 15.0f}, false},   {{14.9f, 0.0f, 100.0f}, true}, {{-14.9f, 0.0f, 100.0f}, true},
+        {{0.0f, 0.0f, 15.0f}, false},   {{14.9f, 0.0f, 100.0f}, true},  {{-14.9f, 0.0f, 100.0f}, true},
         {{15.0f, 0.0f, 100.0f}, false}, {{0.0f, 50.0f, 100.0f}, false}, {{0.0f, 49.0f, 100.0f}, true},
-        {{0.0f, 0.0f, 199.0f}, true},   {{0.0f, 0.0f, 200.0f}, false}, {{0.0f, 0.0f, -100.0f}, false},
+        {{0.0f, 0.0f, 199.0f}, true},   {{0.0f, 0.0f, 200.0f}, false},  {{0.0f, 0.0f, -100.0f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Kabuto::Obj::inShotLine(at, 0.0f, c.p, 200.0f, 50.0f), c.in) << c.p.x << " " << c.p.y << " " << c.p.z;
