@@ -125,6 +125,8 @@ public:
     bool potaHidden = false;
 };
 
+// The kind's manager of that type; null for a type of no kind.
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t viewCount);
 // Enters both kinds' creators with the general enemy manager.
 void registerCreators();
 

@@ -180,6 +180,8 @@ public:
 inline constexpr const char* kOwnListMaterials[] = {"mat_babykabuto_body", "mat_babykabuto_eye", "mat_babykabuto_head"};
 inline constexpr uint32_t kOwnListFlags = 0x4020000;
 
+// The kind's manager of that type; null for a type of no kind.
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t viewCount);
 // Enters the three kinds' creators with the general enemy manager.
 void registerCreators();
 

@@ -597,13 +597,15 @@ void FSM::init(EnemyBase*) {
     for (EnemyFSMState* s : owned) registerState(s);
 }
 
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
+    if (typeID == kFrogType) return new Mgr(count, views, "イモガエルマネージャ");
+    if (typeID == kMaroFrogType) return new MaroFrog::Mgr(count, views, "マロガエルマネージャ");
+    return nullptr;
+}
+
 void registerCreators() {
-    GeneralEnemyMgr::registerMgrCreator(kFrogType, [](int, int count, uint8_t views) -> EnemyMgrBase* {
-        return new Mgr(count, views, "イモガエルマネージャ");
-    });
-    GeneralEnemyMgr::registerMgrCreator(kMaroFrogType, [](int, int count, uint8_t views) -> EnemyMgrBase* {
-        return new MaroFrog::Mgr(count, views, "マロガエルマネージャ");
-    });
+    GeneralEnemyMgr::registerMgrCreator(kFrogType, createMgr);
+    GeneralEnemyMgr::registerMgrCreator(kMaroFrogType, createMgr);
 }
 
 } // namespace Game::Frog

@@ -102,13 +102,17 @@ void Mgr::loadKindTexture(const char* path, const char* source) {
     FamilyTexOverlay::prepareLoadedHeader(texture, path);
 }
 
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
+    switch (typeID) {
+    case kGreenType: return new GreenKabuto::Mgr(count, views);
+    case kRedType: return new RedKabuto::Mgr(count, views);
+    case kFixType: return new FixKabuto::Mgr(count, views);
+    default: return nullptr;
+    }
+}
+
 void registerCreators() {
-    GeneralEnemyMgr::registerMgrCreator(
-        kGreenType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new GreenKabuto::Mgr(count, views); });
-    GeneralEnemyMgr::registerMgrCreator(
-        kRedType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new RedKabuto::Mgr(count, views); });
-    GeneralEnemyMgr::registerMgrCreator(
-        kFixType, [](int, int count, uint8_t views) -> EnemyMgrBase* { return new FixKabuto::Mgr(count, views); });
+    for (int type : kFamilyTypes) GeneralEnemyMgr::registerMgrCreator(type, createMgr);
 }
 
 } // namespace Game::Kabuto

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Game/FamilyTexOverlay.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 
@@ -440,4 +441,54 @@ TEST(FamilyTexOverlay, AnOffsetBeyondThe32BitReachIsRefused) {
     int32_t rebased;
     std::memcpy(&rebased, target + 28, 4);
     EXPECT_EQ(rebased, 96);
+}
+
+TEST(Kabuto, TheKindsBorrowTheFirstLoadedModelAndAnimations) {
+    zbtest::EnemyMgrs mgrs;
+    FixKabuto::Mgr fix(1, 1);
+    GreenKabuto::Mgr green(1, 1);
+    RedKabuto::Mgr red(1, 1);
+    mgrs.add(Kabuto::kFixType, &fix);
+    mgrs.add(Kabuto::kGreenType, &green);
+    mgrs.add(Kabuto::kRedType, &red);
+    EXPECT_EQ(green.findLender(false), nullptr) << "nobody has loaded yet";
+
+    // The buried kind's manager loaded first: the green one lends from it,
+    // the red one from the first in type order that has data (the green).
+    Q3DModelData shared;
+    zbtest::Anims animSet;
+    SysShape::AnimMgr* anims = &animSet.mgr;
+    fix.modelData = &shared;
+    fix.animMgr = anims;
+    green.loadModelData();
+    green.loadAnimData();
+    EXPECT_EQ(green.modelData, &shared);
+    EXPECT_EQ(green.animMgr, anims);
+    EXPECT_EQ(red.findLender(false), &green);
+    red.loadModelData();
+    EXPECT_EQ(red.modelData, &shared);
+    fix.modelData = green.modelData = red.modelData = nullptr;
+    fix.animMgr = green.animMgr = nullptr;
+}
+
+TEST(Kabuto, TheCreatorsMakeEachKindsManagerByType) {
+    struct Case {
+        int type;
+        const char* node;
+    };
+    const Case cases[] = {{75, "グリーンカブトマネージャ"},
+                          {95, "レッドカブトマネージャ"},
+                          {96, "固定カブトマネージャ"},
+                          {17, "イモガエルマネージャ"},
+                          {18, "マロガエルマネージャ"}};
+    for (const Case& c : cases) {
+        EnemyMgrBase* mgr = c.type >= 75 ? Kabuto::createMgr(c.type, 2, 1) : Frog::createMgr(c.type, 2, 1);
+        ASSERT_NE(mgr, nullptr) << c.type;
+        EXPECT_EQ(mgr->getEnemyTypeID(), c.type);
+        EXPECT_STREQ(mgr->name, c.node);
+        EXPECT_EQ(mgr->getMaxObjects(), 2);
+        delete mgr;
+    }
+    EXPECT_EQ(Kabuto::createMgr(17, 1, 1), nullptr);
+    EXPECT_EQ(Frog::createMgr(75, 1, 1), nullptr);
 }
