@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "Game/AIConstants.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "sysMath.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 
@@ -196,4 +198,47 @@ TEST(Frog, ANewFrogIsCalmAndTheMaroFrogHasItsOwnType) {
     zbtest::TestMaroFrog m;
     EXPECT_EQ(m.getEnemyTypeID(), 18);
     EXPECT_EQ(f.getEnemyTypeID(), 17);
+}
+
+// The last living captain in the manager's order within fp20 and fp21 of
+// the facing becomes the MaroFrog's jump target; the frog keeps its own.
+TEST(Frog, TheMaroFrogPrefersACaptainInReach) {
+    BossWorld world(kFrame30);
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::Navi* first = navis.birth();
+    Game::Navi* second = navis.birth();
+    first->init(nullptr);
+    second->init(nullptr);
+    Game::naviMgr = &navis;
+    first->setPosition(Vector3f(5.0f, 0.0f, 40.0f), false);
+    second->setPosition(Vector3f(-5.0f, 0.0f, 60.0f), false);
+
+    zbtest::TestMaroFrog m;
+    m.bear();
+    zbtest::InteractionStub zibbi = zbtest::zibbiStub();
+    zibbi.at = Vector3f(0.0f, 0.0f, 30.0f);
+    m.seen = &zibbi;
+    m.frame(kEnd);
+    ASSERT_EQ(m.state(), Frog::kJump);
+    EXPECT_EQ(m.jumpTarget.x, -5.0f) << "the last qualifying captain wins";
+    EXPECT_EQ(m.jumpTarget.z, 60.0f);
+
+    // Out of reach (beyond fp20) or aside (beyond fp21): the Zibbi stays.
+    second->setPosition(Vector3f(0.0f, 0.0f, 80.0f), false);
+    first->setPosition(Vector3f(40.0f, 0.0f, 20.0f), false);
+    m.jumpTarget = zibbi.at;
+    m.adjustJumpTarget();
+    EXPECT_EQ(m.jumpTarget.z, 30.0f);
+
+    zbtest::TestFrog f;
+    f.bear();
+    f.jumpTarget = zibbi.at;
+    first->setPosition(Vector3f(0.0f, 0.0f, 40.0f), false);
+    f.adjustJumpTarget();
+    EXPECT_EQ(f.jumpTarget.z, 30.0f) << "the frog has no preference";
+
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
 }
