@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class Q3DModel;
 class Q3DModelData;
 
 namespace Game::FamilyTexOverlay {
@@ -32,9 +33,9 @@ void prepareLoadedHeader(uint8_t* header, const char* fileName);
 bool overlayHeader(uint8_t* target, const uint8_t* kind);
 
 // The whole frame's step for a model: converts both headers when needed,
-// lays `kindHeader` over image 0 of `data` and lets every material rewrite
-// its display list. False when the model has no image 0 or the overlay does
-// not fit.
-bool apply(Q3DModelData& data, uint8_t* kindHeader);
+// lays `kindHeader` over image 0 of `data` and lets every material of
+// `model` rewrite its display list. False when the model data has no image 0
+// or the overlay does not fit.
+bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader);
 
 } // namespace Game::FamilyTexOverlay

@@ -180,6 +180,17 @@ public:
 inline constexpr const char* kOwnListMaterials[] = {"mat_babykabuto_body", "mat_babykabuto_eye", "mat_babykabuto_head"};
 inline constexpr uint32_t kOwnListFlags = 0x4020000;
 
+// The turn step the families share: toward `p` by the common fp08 as the
+// fraction and fp28 degrees as the largest step, both scaled to the frame
+// time against 1/30 s; the enemy's facing and rotation about y follow.
+// Answers the angle to `p` before turning.
+float turnStep(EnemyBase& enemy, const Vector3f& p);
+// The alert timer: back to 0 when the enemy was hit or touched this frame or
+// has creatures clinging to it, else grown by the frame time up to fp29.
+void stepAlertTimer(EnemyBase& enemy, float& timer);
+// The sight angle in degrees: 180 while alert, else the common fp13.
+float searchAngle(EnemyBase& enemy, float timer);
+
 // The kind's manager of that type; null for a type of no kind.
 EnemyMgrBase* createMgr(int typeID, int count, uint8_t viewCount);
 // Enters the three kinds' creators with the general enemy manager.

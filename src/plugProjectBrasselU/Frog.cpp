@@ -7,6 +7,7 @@
 #include "Game/Frog.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
+#include "Game/Kabuto.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/RumbleMgr.h"
@@ -21,7 +22,6 @@ namespace Game::Frog {
 
 namespace {
 
-constexpr float kRefFrame = 1.0f / 30.0f;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kNoAngle = -1000.0f;
 constexpr float kFacingAngle = 0.17453294f; // 10 degrees
@@ -155,34 +155,15 @@ void Obj::getShadowParam(ShadowParam& out) {
     }
 }
 
-void Obj::updateAlertTimer() {
-    if ((statusFlags & (Damaged | CollisionEventSet)) || stuckZibbiCount != 0) {
-        alertTimer = 0.0f;
-    } else if (alertTimer < common(*this).fp29.value) {
-        alertTimer += Creature::frameTime();
-    }
-}
+void Obj::updateAlertTimer() { Kabuto::stepAlertTimer(*this, alertTimer); }
 
-float Obj::getSearchAngle() { return alertTimer < common(*this).fp29.value ? 180.0f : common(*this).fp13.value; }
+float Obj::getSearchAngle() { return Kabuto::searchAngle(*this, alertTimer); }
 
 Creature* Obj::findTarget() {
     return EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).fp12.value);
 }
 
-float Obj::turnToPoint(const Vector3f& p) {
-    const float wanted = normalizeAngle(tableAtan2(p.x - position.x, p.z - position.z));
-    const float diff = angleDifference(wanted, faceDir);
-    const float r = Creature::frameTime() / kRefFrame;
-    const float f = common(*this).fp08.value;
-    const float rate = r == 1.0f ? f : 1.0f - std::pow(1.0f - f, r);
-    const float largest = common(*this).fp28.value * kDegToRad * r;
-    float step = rate * diff;
-    if (step > largest) step = largest;
-    if (step < -largest) step = -largest;
-    faceDir = normalizeAngle(faceDir + step);
-    rotation.y = faceDir;
-    return diff;
-}
+float Obj::turnToPoint(const Vector3f& p) { return Kabuto::turnStep(*this, p); }
 
 void Obj::launchJump() {
     statusFlags |= Underground;

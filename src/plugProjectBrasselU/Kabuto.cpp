@@ -97,8 +97,9 @@ void Obj::onEnterDrawLists() {
     if (!kindMgr || !kindMgr->modelData) return;
     uint8_t* kindTexture = kindMgr->getChangeTexture();
     if (!kindTexture) return;
-    if (model && model->q3dModel) model->q3dModel->calcMaterial();
-    FamilyTexOverlay::apply(*kindMgr->modelData, kindTexture);
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (q3d) q3d->calcMaterial();
+    FamilyTexOverlay::apply(*kindMgr->modelData, q3d, kindTexture);
 }
 
 void Obj::getShadowParam(ShadowParam& out) {
@@ -135,15 +136,9 @@ bool Obj::getMouthPosition(Vector3f& out) {
 
 // --- helpers -------------------------------------------------------------------
 
-void Obj::updateAlertTimer() {
-    if ((statusFlags & (Damaged | CollisionEventSet)) || stuckZibbiCount != 0) {
-        alertTimer = 0.0f;
-    } else if (alertTimer < common(*this).fp29.value) {
-        alertTimer += Creature::frameTime();
-    }
-}
+void Obj::updateAlertTimer() { stepAlertTimer(*this, alertTimer); }
 
-float Obj::getSearchAngle() { return alertTimer < common(*this).fp29.value ? 180.0f : common(*this).fp13.value; }
+float Obj::getSearchAngle() { return searchAngle(*this, alertTimer); }
 
 Creature* Obj::findTarget() {
     Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).fp12.value);
@@ -151,20 +146,36 @@ Creature* Obj::findTarget() {
     return found;
 }
 
-float Obj::turnToPoint(const Vector3f& p) {
-    const float wanted = normalizeAngle(tableAtan2(p.x - position.x, p.z - position.z));
-    const float diff = angleDifference(wanted, faceDir);
+float turnStep(EnemyBase& e, const Vector3f& p) {
+    const EnemyParmsBase::Parms& c = e.enemyParms()->general;
+    const float wanted = normalizeAngle(tableAtan2(p.x - e.position.x, p.z - e.position.z));
+    const float diff = angleDifference(wanted, e.faceDir);
     const float r = Creature::frameTime() / kRefFrame;
-    const float f = common(*this).fp08.value;
+    const float f = c.fp08.value;
     const float rate = r == 1.0f ? f : 1.0f - std::pow(1.0f - f, r);
-    const float largest = common(*this).fp28.value * kDegToRad * r;
+    const float largest = c.fp28.value * kDegToRad * r;
     float step = rate * diff;
     if (step > largest) step = largest;
     if (step < -largest) step = -largest;
-    faceDir = normalizeAngle(faceDir + step);
-    rotation.y = faceDir;
+    e.faceDir = normalizeAngle(e.faceDir + step);
+    e.rotation.y = e.faceDir;
     return diff;
 }
+
+void stepAlertTimer(EnemyBase& e, float& timer) {
+    if ((e.statusFlags & (EnemyBase::Damaged | EnemyBase::CollisionEventSet)) || e.stuckZibbiCount != 0) {
+        timer = 0.0f;
+    } else if (timer < e.enemyParms()->general.fp29.value) {
+        timer += Creature::frameTime();
+    }
+}
+
+float searchAngle(EnemyBase& e, float timer) {
+    const EnemyParmsBase::Parms& c = e.enemyParms()->general;
+    return timer < c.fp29.value ? 180.0f : c.fp13.value;
+}
+
+float Obj::turnToPoint(const Vector3f& p) { return turnStep(*this, p); }
 
 bool Obj::inShotLine(const Vector3f& at, float face, const Vector3f& p, float range, float height) {
     const float s = tableSin(face);

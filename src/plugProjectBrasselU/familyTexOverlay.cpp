@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTexture.h"
 
@@ -83,7 +83,7 @@ bool overlayHeader(uint8_t* target, const uint8_t* kind) {
     return true;
 }
 
-bool apply(Q3DModelData& data, uint8_t* kindHeader) {
+bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
     Q3DTexture* table = data.materialTable.texture;
     const Q3DTexHeader* first = table ? table->getHeader(0) : nullptr;
     if (!first || !kindHeader) return false;
@@ -93,8 +93,8 @@ bool apply(Q3DModelData& data, uint8_t* kindHeader) {
     convertHeader(kindHeader);
     convertHeader(target);
     if (!overlayHeader(target, kindHeader)) return false;
-    for (uint16_t i = 0; i < data.materialTable.count; ++i)
-        if (Q3DMaterial* m = data.materialTable.materials[i]) m->makeDisplayList();
+    // Each material rewrites its list with its packet of this model current.
+    if (model) model->makeDisplayLists();
     return true;
 }
 
