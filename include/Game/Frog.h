@@ -94,7 +94,7 @@ public:
     void simulateFlying(float frameTime);
     void launchJump();
     void landPress();
-    void createLandingEffect(float scale);
+    void createLandingEffect(float effectScale);
     void resetHomeAhead();
     void updateAlertTimer();
     float getSearchAngle();

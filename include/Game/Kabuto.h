@@ -169,7 +169,7 @@ public:
 template <class Species>
 class KindMgr : public Mgr {
 public:
-    KindMgr(int count, uint8_t viewCount, const char* nodeName) : Mgr(count, viewCount) { name = nodeName; }
+    KindMgr(int count, uint8_t viewCount_, const char* nodeName) : Mgr(count, viewCount_) { name = nodeName; }
     ~KindMgr() override {}
     void createObj(int count) override { objects = new Species[count]; }
     EnemyBase* getEnemy(int index) override { return &objects[index]; }

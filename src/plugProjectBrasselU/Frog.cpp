@@ -223,12 +223,12 @@ void Obj::landPress() {
     if (soundObj) soundObj->startSound(waterBox ? kLandWater : kLandLand);
 }
 
-void Obj::createLandingEffect(float scale) {
+void Obj::createLandingEffect(float effectScale) {
     const Vector3f place(centre().x, position.y, centre().z);
     if (waterBox) {
-        createDropEffect(place, scale);
+        createDropEffect(place, effectScale);
     } else {
-        createDownSmokeEffect(place, scale);
+        createDownSmokeEffect(place, effectScale);
     }
     CameraMgr::startVibration(0, kBothPlayers);
     RumbleMgr::startRumbleAt(11, place, kBothPlayers);
