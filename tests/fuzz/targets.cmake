@@ -223,3 +223,5 @@ zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx vr_runtime_fak
 # The generator entries of items, pellets and Zibbi groups, and the sprout
 # cache records, with a throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The beetle kinds' texture headers, converted and laid over a model's image 0.
+zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -1,0 +1,41 @@
+// The families that share one model across kinds (the beetles, the treasure
+// bugs, the tanks) lay each kind's texture over image 0 of the shared model
+// data every frame it is drawn: the kind's 32-byte image header is copied
+// over image 0's and its data and palette offsets are rebased so that image 0
+// reads the kind's pixels. Each header is brought to host order once and
+// marked in byte 25.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class Q3DModel;
+class Q3DModelData;
+
+namespace Game::FamilyTexOverlay {
+
+inline constexpr uint8_t kConverted = 0xA5;
+inline constexpr size_t kHeaderSize = 32;
+
+// Byte order of a file header to host order, once: false when it was marked
+// already (nothing changed).
+bool convertHeader(uint8_t* header);
+
+// Checks a kind's freshly loaded header: one that already carries the mark
+// before any conversion could never be converted, so it is logged, naming the
+// file, and converted all the same. The header is in host order afterwards.
+void prepareLoadedHeader(uint8_t* header, const char* fileName);
+
+// Copies the kind's header over `target` and rebases its offsets from the
+// kind's header to `target`'s address. The distance is taken in 64 bits and
+// must fit a signed 32-bit offset (both buffers lie in the game's arena);
+// false, with `target` unchanged, when it does not or either is null.
+bool overlayHeader(uint8_t* target, const uint8_t* kind);
+
+// The whole frame's step for a model: converts both headers when needed,
+// lays `kindHeader` over image 0 of `data` and lets every material of
+// `model` rewrite its display list. False when the model data has no image 0
+// or the overlay does not fit.
+bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader);
+
+} // namespace Game::FamilyTexOverlay

@@ -1,0 +1,159 @@
+// The Frog family: a frog sits and looks round, leaps at a captain or Zibbi
+// close in front, hangs above the spot, drops and presses flat every
+// grounded captain and Zibbi under it, and hops home after a far landing.
+// The MaroFrog differs only in preferring a captain as its jump target.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/EnemyAnimatorBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemyStateMachine.h"
+#include "Parameters.h"
+
+namespace Game::Frog {
+
+inline constexpr int kFrogType = 17;
+inline constexpr int kMaroFrogType = 18;
+
+enum StateID : int {
+    kDead = 0,
+    kWait = 1,
+    kTurn = 2,
+    kJump = 3,
+    kJumpWait = 4,
+    kFall = 5,
+    kAttack = 6,
+    kFail = 7,
+    kTurnToHome = 8,
+    kGoHome = 9,
+    kStateCount = 10,
+};
+
+// The family's own group; its ids reuse fp01 to fp04 of the common group for
+// meanings of their own.
+struct ProperParms : Parameters {
+    ProperParms();
+    Parm<float> fp01; // air time
+    Parm<float> fp02; // take-off speed
+    Parm<float> fp03; // failure chance with creatures clinging
+    Parm<float> fp04; // first fall speed
+};
+
+class Parms : public EnemyParmsBase {
+public:
+    void read(Stream& stream) override;
+    bool readChecked(Stream& stream) override;
+    ProperParms proper;
+};
+
+class FSM : public EnemyStateMachine {
+public:
+    FSM();
+    ~FSM() override;
+    void init(EnemyBase* enemy) override;
+    EnemyFSMState* owned[kStateCount] = {};
+};
+
+class Obj : public EnemyBase {
+public:
+    Obj();
+    ~Obj() override;
+
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void setInitialSetting(void*) override {}
+    void drawDirect(Graphics&) override {}
+    void inWaterCallback(WaterBox*) override {}
+    void outWaterCallback() override {}
+    // The press, for each creature the frog touches.
+    void collisionCallback(CollEvent& event) override;
+    void getShadowParam(ShadowParam& out) override;
+    void doUpdate() override;
+    // The jump arc replaces the ground step while airborne.
+    void updateVelocityUnderground(float frameTime) override { simulateFlying(frameTime); }
+    int getEnemyTypeID() override { return kFrogType; }
+    void clearTargetVelocity() override;
+    void doFinishStoneState() override;
+    void doStartFitState() override { finishPotaEffect(); }
+    void doFinishFitState() override;
+    void startCarcassMotion(SysShape::AnimInfo* info) override;
+    void doStartDrop() override { hidePotaEffect(); }
+    void startStationaryMode() override;
+    float getDownSmokeScale() override { return 0.62f; }
+    void doStartMovie() override { hidePotaEffect(); }
+    void doEndMovie() override { showPotaEffect(); }
+
+    void setFSM(EnemyStateMachine* machine);
+    // The MaroFrog's captain preference; nothing for the frog.
+    virtual void adjustJumpTarget() {}
+    virtual Creature* findTarget();
+
+    void simulateFlying(float frameTime);
+    void launchJump();
+    void landPress();
+    void createLandingEffect(float effectScale);
+    void resetHomeAhead();
+    void updateAlertTimer();
+    float getSearchAngle();
+    float turnToPoint(const Vector3f& p);
+    void startPotaEffect();
+    void finishPotaEffect();
+    void showPotaEffect() { potaHidden = false; }
+    void hidePotaEffect() { potaHidden = true; }
+    Vector3f centre() const;
+
+    bool keyEvent(int type) const;
+    bool endEvent() const { return keyEvent(1000); }
+    void finishWith(int next);
+    void transitOnEnd();
+    void transitTo(int id);
+
+    Parms& frogParms() const { return *static_cast<Parms*>(parms); }
+
+    FSM* fsm = nullptr;
+    EnemyProperAnimator properAnimator;
+    float airTimer = 0.0f;
+    float alertTimer = 128.0f;
+    Vector3f jumpTarget;
+    int32_t nextState = -1;
+    bool hopping = false;
+    bool pressing = false;
+    bool potaRunning = false;
+    bool potaHidden = false;
+};
+
+// The kind's manager of that type; null for a type of no kind.
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t viewCount);
+// Enters both kinds' creators with the general enemy manager.
+void registerCreators();
+
+} // namespace Game::Frog
+
+namespace Game::MaroFrog {
+class Obj : public Frog::Obj {
+public:
+    int getEnemyTypeID() override { return Frog::kMaroFrogType; }
+    void adjustJumpTarget() override;
+};
+} // namespace Game::MaroFrog
+
+namespace Game::Frog {
+template <class Species, int kType>
+class KindMgr : public EnemyMgrBase {
+public:
+    KindMgr(int count, uint8_t viewCount_, const char* nodeName) : EnemyMgrBase(count, viewCount_) { name = nodeName; }
+    void createObj(int count) override { objects = new Species[count]; }
+    EnemyBase* getEnemy(int index) override { return &objects[index]; }
+    void doAlloc() override { init(new Parms); }
+    int getEnemyTypeID() override { return kType; }
+    Species* objects = nullptr;
+};
+using Mgr = KindMgr<Obj, kFrogType>;
+} // namespace Game::Frog
+
+namespace Game::MaroFrog {
+using Mgr = Frog::KindMgr<Obj, Frog::kMaroFrogType>;
+}

@@ -1,0 +1,288 @@
+#include <cmath>
+#include <cstdio>
+
+#include "Game/CellPyramid.h"
+#include "Game/EnemyFunc.h"
+#include "Game/FamilyTexOverlay.h"
+#include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/Kabuto.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemy.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game::Kabuto {
+
+namespace {
+
+constexpr float kRefFrame = 1.0f / 30.0f;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr int kEndEvent = 1000;
+constexpr int kCarcassAnim = 13;
+constexpr float kStoneLift = 25.0f;
+constexpr float kShotLineSide = 15.0f;
+constexpr float kShotLineNear = 15.0f;
+constexpr int kShotEffectID = 194;
+
+EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
+
+float uniform() { return float(pc_rand()) / 32768.0f; }
+
+// A joint the family relies on; one line names it when the model lacks it,
+// and what needs it stays off for this beetle.
+int findJoint(Obj& o, const char* name) {
+    if (!o.model) return -1;
+    const int index = o.model->getJointIndex(name);
+    if (index < 0) std::printf("[Kabuto] type %d: no joint \"%s\"\n", o.getEnemyTypeID(), name);
+    return index;
+}
+
+bool jointPosition(Obj& o, int joint, Vector3f& out) {
+    if (joint < 0 || !o.model) return false;
+    pc_mtx34* m = o.model->getMatrix(joint);
+    if (!m) return false;
+    out = Vector3f((*m)[0][3], (*m)[1][3], (*m)[2][3]);
+    return true;
+}
+
+} // namespace
+
+Obj::Obj() {
+    animator = &properAnimator;
+    fsm = new FSM;
+    setFSM(fsm);
+}
+
+Obj::~Obj() {
+    delete fsm;
+    animator = nullptr;
+}
+
+void Obj::setFSM(EnemyStateMachine* machine) {
+    fsm = static_cast<FSM*>(machine);
+    fsm->init(this);
+    fsm->setCurrState(this, nullptr);
+}
+
+void Obj::onInit(CreatureInitArg* arg) {
+    EnemyBase::onInit(arg);
+    if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) statusFlags |= Invincible;
+    alertTimer = 0.0f;
+    stateTimer = 0.0f;
+    nextState = -1;
+    moving = false;
+    hidden = false;
+    mouthJoint = findJoint(*this, "mouth");
+    headJoint = findJoint(*this, "head");
+    centerJoint = findJoint(*this, "center");
+    setupFixEffects();
+    if (getEnemyTypeID() == kFixType) {
+        constraintOn();
+        fsm->start(this, kFixStay, nullptr);
+        calcModelMatrix();
+    } else {
+        fsm->start(this, kWait, nullptr);
+    }
+}
+
+void Obj::doUpdate() {
+    updateAlertTimer();
+    fsm->exec(this);
+}
+
+void Obj::onEnterDrawLists() {
+    auto* kindMgr = static_cast<Mgr*>(manager);
+    if (!kindMgr || !kindMgr->modelData) return;
+    uint8_t* kindTexture = kindMgr->getChangeTexture();
+    if (!kindTexture) return;
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (q3d) q3d->calcMaterial();
+    FamilyTexOverlay::apply(*kindMgr->modelData, q3d, kindTexture);
+}
+
+void Obj::getShadowParam(ShadowParam& out) {
+    Vector3f centre = position;
+    jointPosition(*this, centerJoint, centre);
+    out.position = Vector3f(centre.x, position.y + 5.0f, centre.z);
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = (physicsFlags & EarthquakeStun) ? 50.0f : 10.0f;
+    out.radius = 25.0f;
+}
+
+void Obj::clearTargetVelocity() {
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    finishRotEffect();
+    finishWaitEffect();
+}
+
+void Obj::doFinishStoneState() {
+    EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f);
+    if (getEnemyTypeID() != kFixType) return;
+    const int id = getStateID();
+    if (id > kFixHide) startWaitEffect();
+    if (id == kFixTurn) startRotEffect();
+}
+
+void Obj::startCarcassMotion(SysShape::AnimInfo*) { startMotion(kCarcassAnim, nullptr); }
+
+bool Obj::getMouthPosition(Vector3f& out) {
+    Vector3f mouth;
+    if (!jointPosition(*this, mouthJoint, mouth)) return false;
+    out = Vector3f(mouth.x, position.y + kStoneLift, mouth.z);
+    return true;
+}
+
+// --- helpers -------------------------------------------------------------------
+
+void Obj::updateAlertTimer() { stepAlertTimer(*this, alertTimer); }
+
+float Obj::getSearchAngle() { return searchAngle(*this, alertTimer); }
+
+Creature* Obj::findTarget() {
+    Creature* found = EnemyFunc::getNearestZibbiOrNavi(this, getSearchAngle(), common(*this).fp12.value);
+    if (found) alertTimer = 0.0f;
+    return found;
+}
+
+float turnStep(EnemyBase& e, const Vector3f& p) {
+    const EnemyParmsBase::Parms& c = e.enemyParms()->general;
+    const float wanted = normalizeAngle(tableAtan2(p.x - e.position.x, p.z - e.position.z));
+    const float diff = angleDifference(wanted, e.faceDir);
+    const float r = Creature::frameTime() / kRefFrame;
+    const float f = c.fp08.value;
+    const float rate = r == 1.0f ? f : 1.0f - std::pow(1.0f - f, r);
+    const float largest = c.fp28.value * kDegToRad * r;
+    float step = rate * diff;
+    if (step > largest) step = largest;
+    if (step < -largest) step = -largest;
+    e.faceDir = normalizeAngle(e.faceDir + step);
+    e.rotation.y = e.faceDir;
+    return diff;
+}
+
+void stepAlertTimer(EnemyBase& e, float& timer) {
+    if ((e.statusFlags & (EnemyBase::Damaged | EnemyBase::CollisionEventSet)) || e.stuckZibbiCount != 0) {
+        timer = 0.0f;
+    } else if (timer < e.enemyParms()->general.fp29.value) {
+        timer += Creature::frameTime();
+    }
+}
+
+float searchAngle(EnemyBase& e, float timer) {
+    const EnemyParmsBase::Parms& c = e.enemyParms()->general;
+    return timer < c.fp29.value ? 180.0f : c.fp13.value;
+}
+
+float Obj::turnToPoint(const Vector3f& p) { return turnStep(*this, p); }
+
+bool Obj::inShotLine(const Vector3f& at, float face, const Vector3f& p, float range, float height) {
+    const float s = tableSin(face);
+    const float c = tableCos(face);
+    const float dx = p.x - at.x;
+    const float dz = p.z - at.z;
+    if (!(std::fabs(p.y - at.y) < height)) return false;
+    if (!(std::fabs(-c * dx + s * dz) < kShotLineSide)) return false;
+    const float ahead = s * dx + c * dz;
+    return ahead > kShotLineNear && ahead < range;
+}
+
+bool Obj::isTargetInShotLine() {
+    if (!cellPyramid) return false;
+    const float range = common(*this).fp12.value;
+    const float height = common(*this).fp25.value;
+    const Vector3f centre(position.x + tableSin(faceDir) * range * 0.5f, position.y,
+                          position.z + tableCos(faceDir) * range * 0.5f);
+    CellIteratorArg arg(Sys::Sphere(centre, 0.75f * range));
+    CellIterator it(arg);
+    for (it.first(); !it.isDone(); it.next()) {
+        auto* creature = static_cast<Creature*>(*it);
+        if (creature == this || !creature->isAlive()) continue;
+        const bool counts = creature->isNavi() || (creature->isZibbi() && creature->isAttackable());
+        if (counts && inShotLine(position, faceDir, creature->getPosition(), range, height)) return true;
+    }
+    return false;
+}
+
+void Obj::pickWalkTarget() {
+    const float nearest = common(*this).fp10.value;
+    const float farthest = common(*this).fp09.value;
+    const float distance = uniform() * (farthest - nearest) + nearest;
+    const float base = tableAtan2(position.x - homePosition.x, position.z - homePosition.z);
+    const float angle = uniform() * kPi + base + kHalfPi;
+    walkTarget = Vector3f(homePosition.x + tableSin(angle) * distance, homePosition.y,
+                          homePosition.z + tableCos(angle) * distance);
+}
+
+void Obj::fireStone() {
+    EnemyMgrBase* rocks = generalEnemyMgr ? generalEnemyMgr->getEnemyMgr(kRockMgrType) : nullptr;
+    if (!rocks) return;
+    EnemyBirthArg arg;
+    if (!getMouthPosition(arg.position)) return;
+    arg.typeID = kStoneType;
+    arg.faceDir = faceDir;
+    auto* stone = static_cast<Rock::Obj*>(rocks->birth(arg));
+    if (!stone) return;
+    stone->init(nullptr);
+    stone->shooter = this;
+    if (getEnemyTypeID() == kRedType) stone->homing = true;
+}
+
+void Obj::createShotEffect() {
+    Vector3f head;
+    if (!jointPosition(*this, headJoint, head)) head = position;
+    efx::noteEnemyEffect("TKabutoAttack", kShotEffectID, head, 1.0f);
+}
+
+bool Obj::endEvent() const { return keyEvent(kEndEvent); }
+
+bool Obj::keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
+
+void Obj::finishWith(int next) {
+    nextState = next;
+    stopMotion();
+}
+
+void Obj::transitTo(int id) { fsm->transit(this, id, nullptr); }
+
+void Obj::transitOnEnd() {
+    if (endEvent() && nextState >= 0) transitTo(nextState);
+}
+
+} // namespace Game::Kabuto
+
+namespace Game::FixKabuto {
+
+namespace {
+constexpr int kRotEffectID = 647;
+constexpr int kWaitEffectID = 648;
+} // namespace
+
+void Obj::onKill(CreatureKillArg* arg) {
+    finishRotEffect();
+    finishWaitEffect();
+    EnemyBase::onKill(arg);
+}
+
+void Obj::startRotEffect() {
+    if (!rotRunning) efx::noteEnemyEffect("TKkabutoRot", kRotEffectID, position, 1.0f);
+    rotRunning = true;
+}
+
+void Obj::finishRotEffect() {
+    if (rotRunning) efx::noteEnemyEffectFade(kRotEffectID);
+    rotRunning = false;
+}
+
+void Obj::startWaitEffect() {
+    if (!waitRunning) efx::noteEnemyEffect("TKkabutoWait", kWaitEffectID, position, 1.0f);
+    waitRunning = true;
+}
+
+void Obj::finishWaitEffect() {
+    if (waitRunning) efx::noteEnemyEffectFade(kWaitEffectID);
+    waitRunning = false;
+}
+
+} // namespace Game::FixKabuto

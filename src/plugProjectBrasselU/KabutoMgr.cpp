@@ -1,0 +1,134 @@
+#include <cstdio>
+
+#include "Game/EnemyInfo.h"
+#include "Game/FamilyTexOverlay.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/Kabuto.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTNameTab.h"
+#include "Stream.h"
+#include "SysShape/Model.h"
+
+namespace Game::Kabuto {
+
+namespace {
+
+constexpr uint32_t kLoaderFlags = 0x1240030u;
+constexpr uint32_t kModelFlags = 0x80000u;
+// Matrix-load mode 2 in bits 12 to 15 of every shape's flag word.
+constexpr uint32_t kShapeMtxMask = 0xF000u;
+constexpr uint32_t kShapeMtxMode2 = 0x2000u;
+// Where the loader's stop names the missing texture's source.
+constexpr int kTexAssertLine = 82;
+
+const int kFamilyTypes[] = {kGreenType, kRedType, kFixType};
+
+} // namespace
+
+void Parms::read(Stream& stream) {
+    EnemyParmsBase::read(stream);
+    proper.read(stream);
+}
+
+bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+
+Mgr::Mgr(int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_) { name = "カブトマネージャ"; }
+
+Mgr::~Mgr() {}
+
+void Mgr::doAlloc() { init(new Parms); }
+
+Q3DModelData* Mgr::loadBmd(void* resource) { return loadModelFile(resource, kLoaderFlags); }
+
+EnemyMgrBase* Mgr::findLender(bool animations) {
+    if (!generalEnemyMgr) return nullptr;
+    for (int type : kFamilyTypes) {
+        EnemyMgrBase* other = generalEnemyMgr->getEnemyMgr(type);
+        if (!other || other == this) continue;
+        if (animations ? other->animMgr != nullptr : other->modelData != nullptr) return other;
+    }
+    return nullptr;
+}
+
+void Mgr::loadModelData() {
+    if (EnemyMgrBase* lender = findLender(false)) {
+        modelData = lender->modelData;
+        return;
+    }
+    EnemyMgrBase::loadModelData();
+    if (!modelData) return;
+    Q3DShapeTable& shapes = modelData->shapeTable;
+    for (uint16_t i = 0; i < shapes.count; ++i)
+        if (Q3DShape* shape = shapes.getShape(i)) shape->flags = (shape->flags & ~kShapeMtxMask) | kShapeMtxMode2;
+}
+
+void Mgr::loadAnimData() {
+    if (EnemyMgrBase* lender = findLender(true)) {
+        animMgr = lender->animMgr;
+        return;
+    }
+    EnemyMgrBase::loadAnimData();
+}
+
+SysShape::Model* Mgr::createModel() {
+    auto* model = new SysShape::Model(modelData, kModelFlags, viewCount);
+    Q3DModel* q3d = model->q3dModel;
+    const Q3DMaterialTable& table = modelData->materialTable;
+    QUTNameTab names(table.names);
+    // Only these three materials are rewritten per beetle; the rest keep
+    // sharing the model data's lists.
+    for (const char* wanted : kOwnListMaterials) {
+        const int index = table.names ? names.getIndex(wanted) : -1;
+        if (index < 0 || index >= table.count) continue;
+        Q3DMatPacket& packet = q3d->matPackets[index];
+        Q3DShapePacket* own = packet.initShapePacket ? packet.initShapePacket : packet.shapePackets;
+        if (own) own->createDisplayLists(kOwnListFlags);
+    }
+    q3d->calc();
+    q3d->calcMaterial();
+    q3d->makeDisplayLists();
+    q3d->lock();
+    return model;
+}
+
+void Mgr::loadKindTexture(const char* path, const char* source) {
+    texture = static_cast<uint8_t*>(QKRFileLoader::getGlobalResource(path));
+    if (!texture) QUTException::panic(source, kTexAssertLine, "Z2Assert");
+    FamilyTexOverlay::prepareLoadedHeader(texture, path);
+}
+
+EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
+    switch (typeID) {
+    case kGreenType: return new GreenKabuto::Mgr(count, views);
+    case kRedType: return new RedKabuto::Mgr(count, views);
+    case kFixType: return new FixKabuto::Mgr(count, views);
+    default: return nullptr;
+    }
+}
+
+void registerCreators() {
+    for (int type : kFamilyTypes) GeneralEnemyMgr::registerMgrCreator(type, createMgr);
+}
+
+} // namespace Game::Kabuto
+
+namespace Game::Rock {
+
+EnemyBase* Mgr::birth(EnemyBirthArg& arg) {
+    ++asked;
+    last = arg;
+    if (!stones) createObj(maxObjects);
+    if (given >= maxObjects) return nullptr;
+    Obj* stone = &stones[given++];
+    stone->position = arg.position;
+    stone->faceDir = arg.faceDir;
+    stone->statusFlags |= EnemyBase::Alive;
+    return stone;
+}
+
+} // namespace Game::Rock

@@ -1,0 +1,453 @@
+// The family's thirteen states: the walking kinds' six (dead, wait, turn,
+// move, flick, attack) and the buried kind's seven (stay, appear, hide,
+// wait, turn, attack, flick). A state picks its next state while its
+// animation plays and moves on at the animation's end event.
+#include <cmath>
+
+#include "Game/EnemyFunc.h"
+#include "Game/Kabuto.h"
+#include "efx/TEnemy.h"
+#include "sysMath.h"
+
+namespace Game::Kabuto {
+
+namespace {
+
+constexpr float kNoAngle = -1000.0f;
+constexpr float kWaitTime = 3.0f;
+constexpr float kMoveTime = 6.0f;
+constexpr float kArrived2 = 625.0f;      // within 25 of the walk target
+constexpr float kWalkAngle = 0.5235988f; // 30 degrees
+constexpr float kDegToRad = kPi / 180.0f;
+
+Obj& kabuto(EnemyBase* e) { return *static_cast<Obj*>(e); }
+EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
+bool lifeGone(Obj& o) { return o.life <= 0.0f; }
+
+void flickAround(Obj& o, float zibbiAngle) {
+    EnemyParmsBase::Parms& p = common(o);
+    EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+    EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, zibbiAngle);
+    EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, zibbiAngle);
+}
+
+// The buried kind's facing test: within fp21 degrees of the target.
+bool facesTarget(Obj& o, Creature* target) {
+    const Vector3f p = target->getPosition();
+    const float wanted = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
+    return std::fabs(angleDifference(wanted, o.faceDir)) <= common(o).fp21.value * kDegToRad;
+}
+
+struct State : EnemyFSMState {
+    using EnemyFSMState::EnemyFSMState;
+};
+
+// --- the walking states ---------------------------------------------------------
+
+struct StateDead : State {
+    StateDead() : State(kDead, "dead") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.becomeCarcass();
+        o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        if (o.getEnemyTypeID() == kFixType) {
+            o.startMotion(10, nullptr);
+            o.finishWaitEffect();
+        } else {
+            o.startMotion(0, nullptr);
+        }
+    }
+    void exec(EnemyBase* e) override {
+        if (kabuto(e).endEvent()) e->kill(nullptr);
+    }
+};
+
+// Wait, turn and move leave the beetle free to move again.
+struct WalkingState : State {
+    using State::State;
+    void cleanup(EnemyBase* e) override { e->releaseHoldStill(); }
+};
+
+struct StateWait : WalkingState {
+    StateWait() : WalkingState(kWait, "wait") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.stateTimer = 0.0f;
+        o.pickWalkTarget();
+        o.statusFlags |= EnemyBase::HoldStill;
+        o.nextState = -1;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(5, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (EnemyFunc::shouldFlick(&o, false)) {
+            o.finishWith(kFlick);
+        } else if (o.stateTimer > kWaitTime) {
+            o.finishWith(kTurn);
+        } else if (o.findTarget()) {
+            o.finishWith(kTurn);
+        }
+        o.stateTimer += Creature::frameTime();
+        o.transitOnEnd();
+    }
+};
+
+struct StateTurn : WalkingState {
+    StateTurn() : WalkingState(kTurn, "turn") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.statusFlags |= EnemyBase::HoldStill;
+        o.stateTimer = 0.0f;
+        o.nextState = -1;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(4, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (EnemyFunc::shouldFlick(&o, false)) {
+            o.finishWith(kFlick);
+        } else if (Creature* target = o.findTarget()) {
+            o.alertTimer = 0.0f;
+            o.turnToPoint(target->getPosition());
+            if (o.isTargetInShotLine()) o.finishWith(kAttack);
+        } else if (std::fabs(o.turnToPoint(o.walkTarget)) <= kWalkAngle) {
+            o.finishWith(kMove);
+        }
+        o.transitOnEnd();
+    }
+};
+
+struct StateMove : WalkingState {
+    StateMove() : WalkingState(kMove, "move") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.moving = false;
+        o.stateTimer = 0.0f;
+        o.nextState = -1;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(1, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (EnemyFunc::shouldFlick(&o, false)) {
+            o.finishWith(kFlick);
+        } else if (o.findTarget()) {
+            o.alertTimer = 0.0f;
+            o.finishWith(kTurn);
+            if (o.isTargetInShotLine()) o.finishWith(kAttack);
+        } else {
+            const float dx = o.walkTarget.x - o.position.x;
+            const float dz = o.walkTarget.z - o.position.z;
+            if (o.stateTimer > kMoveTime || dx * dx + dz * dz < kArrived2) {
+                o.finishWith(kWait);
+            } else if (std::fabs(o.turnToPoint(o.walkTarget)) > kWalkAngle) {
+                o.finishWith(kTurn);
+            } else if (o.moving) {
+                const float speed = common(o).fp06.value;
+                o.targetVelocity.x = tableSin(o.faceDir) * speed;
+                o.targetVelocity.z = tableCos(o.faceDir) * speed;
+            }
+        }
+        if (o.isStopMotion()) {
+            o.statusFlags |= EnemyBase::HoldStill;
+            o.moving = false;
+            o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        }
+        o.stateTimer += Creature::frameTime();
+        if (o.keyEvent(0)) o.moving = true;
+        o.transitOnEnd();
+    }
+};
+
+struct StateFlick : State {
+    StateFlick() : State(kFlick, "flick") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.statusFlags |= EnemyBase::HoldStill;
+        o.stateTimer = 0.0f;
+        o.nextState = -1;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.setBattleStateCautious();
+        o.startMotion(2, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (o.keyEvent(2)) {
+            flickAround(o, o.faceDir);
+            o.shakeHitCount = 0.0f;
+            if (lifeGone(o)) return o.transitTo(kDead);
+        }
+        if (o.endEvent()) o.transitTo(lifeGone(o) ? kDead : kAttack);
+    }
+    void cleanup(EnemyBase* e) override {
+        e->releaseHoldStill();
+        e->setBattleStateAggressive();
+    }
+};
+
+struct StateAttack : State {
+    StateAttack() : State(kAttack, "attack") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.statusFlags |= EnemyBase::HoldStill;
+        o.stateTimer = 0.0f;
+        o.nextState = -1;
+        o.alertTimer = 0.0f;
+        o.setBattleStateCautious();
+        // Fired even where no camera sees the beetle.
+        o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(3, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (o.keyEvent(2)) {
+            o.fireStone();
+            o.createShotEffect();
+        }
+        if (!o.endEvent()) return;
+        if (EnemyFunc::shouldFlick(&o, false)) return o.transitTo(kFlick);
+        o.transitTo(o.findTarget() ? kTurn : kWait);
+    }
+    void cleanup(EnemyBase* e) override {
+        e->releaseHoldStill();
+        e->statusFlags |= EnemyBase::ViewCulling;
+        e->setBattleStateAggressive();
+    }
+};
+
+// --- the buried kind's states ------------------------------------------------------
+
+struct StateFixStay : State {
+    StateFixStay() : State(kFixStay, "fixstay") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.nextState = -1;
+        o.hidden = true;
+        o.setCollisionActive(false);
+        o.statusFlags &= ~uint32_t(EnemyBase::LifeGauge | EnemyBase::CalcModelMatrix);
+        o.statusFlags |= EnemyBase::NoDraw | EnemyBase::NoInterrupt | EnemyBase::Invincible;
+        // The surfacing animation waits at its first frame.
+        o.startMotion(11, nullptr);
+        o.finishMotion();
+        o.finishWaitEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        Creature* target = o.findTarget();
+        if (!target) return;
+        const Vector3f p = target->getPosition();
+        o.faceDir = normalizeAngle(tableAtan2(p.x - o.position.x, p.z - o.position.z));
+        o.rotation.y = o.faceDir;
+        o.transitTo(kFixAppear);
+    }
+    void cleanup(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        o.hidden = false;
+        o.setCollisionActive(true);
+        o.statusFlags &= ~uint32_t(EnemyBase::NoDraw | EnemyBase::NoInterrupt | EnemyBase::Invincible);
+        o.statusFlags |= EnemyBase::LifeGauge | EnemyBase::CalcModelMatrix;
+    }
+};
+
+// Leaves a surfaced turn: fire, turn on, wait facing, or dig in.
+int chooseSurfaced(Obj& o) {
+    if (EnemyFunc::shouldFlick(&o, false)) return kFixFlick;
+    if (o.isTargetInShotLine()) return kFixAttack;
+    Creature* target = o.findTarget();
+    if (!target) return kFixHide;
+    return facesTarget(o, target) ? kFixWait : kFixTurn;
+}
+
+struct StateFixAppear : State {
+    StateFixAppear() : State(kFixAppear, "fixappear") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        // Damage that reached the beetle underground is dropped.
+        o.statusFlags &= ~uint32_t(EnemyBase::Damaged);
+        o.frameDamage = 0.0f;
+        o.life = std::fmin(common(o).fp00.value, o.life + 1.0f);
+        o.statusFlags |= EnemyBase::StoneDeferred;
+        o.nextState = -1;
+        o.alertTimer = 0.0f;
+        o.setBattleStateCautious();
+        o.startMotion(11, nullptr);
+        efx::noteEnemyEffect("THebiAphd_kkabuto_appear", 0xA0, o.position, 30.0f);
+        o.finishWaitEffect();
+        EnemyParmsBase::Parms& p = common(o);
+        EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+        EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (!o.endEvent()) return;
+        o.transitTo(lifeGone(o) ? kDead : chooseSurfaced(o));
+    }
+    // A petrification that came while surfacing starts now.
+    void cleanup(EnemyBase* e) override { e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred); }
+};
+
+struct StateFixHide : State {
+    StateFixHide() : State(kFixHide, "fixhide") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.statusFlags |= EnemyBase::NoInterrupt | EnemyBase::Invincible;
+        o.nextState = -1;
+        o.hidden = true;
+        o.setBattleStateAggressive();
+        o.startMotion(12, nullptr);
+        efx::noteEnemyEffect("THebiAphd_kkabuto_dive", 0xA0, o.position, 17.0f);
+        o.finishWaitEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        EnemyParmsBase::Parms& p = common(o);
+        EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+        if (o.endEvent()) o.transitTo(kFixStay);
+    }
+    void cleanup(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        o.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt | EnemyBase::Invincible);
+        o.hidden = false;
+    }
+};
+
+struct StateFixWait : State {
+    StateFixWait() : State(kFixWait, "fixwait") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.nextState = -1;
+        o.startMotion(7, nullptr);
+        o.startWaitEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (EnemyFunc::shouldFlick(&o, false)) {
+            o.finishWith(kFixFlick);
+        } else if (o.isTargetInShotLine()) {
+            o.finishWith(kFixAttack);
+        } else if (Creature* target = o.findTarget()) {
+            if (facesTarget(o, target)) {
+                o.nextState = kFixWait;
+            } else {
+                o.finishWith(kFixTurn);
+            }
+        } else {
+            o.nextState = kFixHide;
+        }
+        o.transitOnEnd();
+    }
+};
+
+struct StateFixTurn : State {
+    StateFixTurn() : State(kFixTurn, "fixturn") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.nextState = -1;
+        o.startMotion(6, nullptr);
+        o.startWaitEffect();
+        o.startRotEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (EnemyFunc::shouldFlick(&o, false)) {
+            o.finishWith(kFixFlick);
+        } else if (Creature* target = o.findTarget()) {
+            o.alertTimer = 0.0f;
+            const float diff = o.turnToPoint(target->getPosition());
+            if (o.isTargetInShotLine()) {
+                o.finishWith(kFixAttack);
+            } else if (std::fabs(diff) <= common(o).fp21.value * kDegToRad) {
+                o.finishWith(kFixWait);
+            } else {
+                o.nextState = kFixTurn;
+            }
+        } else {
+            o.finishWith(kFixHide);
+        }
+        o.transitOnEnd();
+    }
+    void cleanup(EnemyBase* e) override { kabuto(e).finishRotEffect(); }
+};
+
+struct StateFixAttack : State {
+    StateFixAttack() : State(kFixAttack, "fixattack") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        o.nextState = -1;
+        o.alertTimer = 0.0f;
+        o.startMotion(8, nullptr);
+        o.startWaitEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (lifeGone(o)) return o.transitTo(kDead);
+        if (o.keyEvent(2)) {
+            o.fireStone();
+            o.createShotEffect();
+        }
+        if (o.endEvent()) o.transitTo(chooseSurfaced(o));
+    }
+};
+
+struct StateFixFlick : State {
+    StateFixFlick() : State(kFixFlick, "fixflick") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = kabuto(e);
+        o.nextState = -1;
+        o.startMotion(9, nullptr);
+        o.startWaitEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = kabuto(e);
+        if (o.keyEvent(2)) {
+            EnemyParmsBase::Parms& p = common(o);
+            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, o.faceDir);
+            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, o.faceDir);
+            o.shakeHitCount = 0.0f;
+            if (lifeGone(o)) return o.transitTo(kDead);
+        }
+        if (o.endEvent()) o.transitTo(lifeGone(o) ? kDead : kFixAttack);
+    }
+};
+
+} // namespace
+
+FSM::FSM() {
+    machineName = "Kabuto::FSM";
+    owned[kDead] = new StateDead;
+    owned[kWait] = new StateWait;
+    owned[kTurn] = new StateTurn;
+    owned[kMove] = new StateMove;
+    owned[kFlick] = new StateFlick;
+    owned[kAttack] = new StateAttack;
+    owned[kFixStay] = new StateFixStay;
+    owned[kFixAppear] = new StateFixAppear;
+    owned[kFixHide] = new StateFixHide;
+    owned[kFixWait] = new StateFixWait;
+    owned[kFixTurn] = new StateFixTurn;
+    owned[kFixAttack] = new StateFixAttack;
+    owned[kFixFlick] = new StateFixFlick;
+}
+
+FSM::~FSM() {
+    for (EnemyFSMState* s : owned) delete s;
+}
+
+void FSM::init(EnemyBase*) {
+    create(kStateCount);
+    for (EnemyFSMState* s : owned) registerState(s);
+}
+
+} // namespace Game::Kabuto

@@ -1,0 +1,101 @@
+#include "Game/FamilyTexOverlay.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DTexture.h"
+
+namespace Game::FamilyTexOverlay {
+
+namespace {
+
+constexpr size_t kMarkAt = 25;
+constexpr size_t kPaletteOffsetAt = 12;
+constexpr size_t kImageOffsetAt = 28;
+
+void swap16(uint8_t* p) {
+    const uint8_t t = p[0];
+    p[0] = p[1];
+    p[1] = t;
+}
+
+void swap32(uint8_t* p) {
+    uint8_t t = p[0];
+    p[0] = p[3];
+    p[3] = t;
+    t = p[1];
+    p[1] = p[2];
+    p[2] = t;
+}
+
+void convertFields(uint8_t* h) {
+    swap16(h + 2);
+    swap16(h + 4);
+    swap16(h + 10);
+    swap16(h + 26);
+    swap32(h + kPaletteOffsetAt);
+    swap32(h + kImageOffsetAt);
+    h[kMarkAt] = kConverted;
+}
+
+uint32_t read32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+void write32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+} // namespace
+
+bool convertHeader(uint8_t* header) {
+    if (!header || header[kMarkAt] == kConverted) return false;
+    convertFields(header);
+    return true;
+}
+
+void prepareLoadedHeader(uint8_t* header, const char* fileName) {
+    if (!header) return;
+    if (header[kMarkAt] == kConverted) {
+        // A file whose byte 25 happens to hold the mark would otherwise stay
+        // in file order for good and draw garbage.
+        std::printf("[TexOverlay] %s: the header holds the converted mark before its conversion\n",
+                    fileName ? fileName : "");
+        convertFields(header);
+        return;
+    }
+    convertFields(header);
+}
+
+bool overlayHeader(uint8_t* target, const uint8_t* kind) {
+    if (!target || !kind) return false;
+    // The rebased offsets are 32-bit and signed: on this host the two
+    // buffers could lie further apart than they reach.
+    const int64_t distance = int64_t(reinterpret_cast<intptr_t>(kind)) - int64_t(reinterpret_cast<intptr_t>(target));
+    const int64_t image = distance + int64_t(int32_t(read32(kind + kImageOffsetAt)));
+    const int64_t palette = distance + int64_t(int32_t(read32(kind + kPaletteOffsetAt)));
+    if (image < INT32_MIN || image > INT32_MAX || palette < INT32_MIN || palette > INT32_MAX) return false;
+    if (target != kind) std::memmove(target, kind, kHeaderSize);
+    write32(target + kImageOffsetAt, uint32_t(int32_t(image)));
+    write32(target + kPaletteOffsetAt, uint32_t(int32_t(palette)));
+    return true;
+}
+
+bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
+    Q3DTexture* table = data.materialTable.texture;
+    const Q3DTexHeader* first = table ? table->getHeader(0) : nullptr;
+    if (!first || !kindHeader) return false;
+    // Image 0 lies in the model data the manager loaded; the table hands it
+    // out read-only for drawing, the overlay is its one writer.
+    auto* target = reinterpret_cast<uint8_t*>(const_cast<Q3DTexHeader*>(first));
+    convertHeader(kindHeader);
+    convertHeader(target);
+    if (!overlayHeader(target, kindHeader)) return false;
+    // Each material rewrites its list with its packet of this model current.
+    if (model) model->makeDisplayLists();
+    return true;
+}
+
+} // namespace Game::FamilyTexOverlay

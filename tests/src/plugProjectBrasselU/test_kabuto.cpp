@@ -1,0 +1,494 @@
+// The beetle family: its parameters, the walking kinds' cycle, the walk
+// targets, the line of fire, firing stones and the buried kind's surfacing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Game/FamilyTexOverlay.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "sysMath.h"
+#include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+
+using namespace Game;
+using zbtest::BossWorld;
+using zbtest::kFrame30;
+
+namespace {
+
+constexpr int kEnd = 1000;
+
+// Frames until the beetle has chosen a next state; -1 after `limit`.
+template <class Beetle>
+int framesUntilChosen(Beetle& b, int limit) {
+    for (int i = 1; i <= limit; ++i) {
+        b.frame();
+        if (b.nextState >= 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(Kabuto, TheParametersReadTheCommonGroupAndAnEmptyFamilyGroup) {
+    Kabuto::Parms parms;
+    std::string text = zbtest::bossParmText({{"fp12", "300.000000"}}, {});
+    zbtest::TextStream stream(text);
+    EXPECT_TRUE(parms.readChecked(stream));
+    EXPECT_EQ(parms.general.fp12.value, 300.0f);
+    EXPECT_EQ(parms.general.fp00.value, EnemyParmsBase().general.fp00.value);
+    EXPECT_EQ(parms.general.fp29.value, EnemyParmsBase().general.fp29.value);
+    EXPECT_EQ(parms.general.fp13.value, EnemyParmsBase().general.fp13.value);
+}
+
+TEST(Kabuto, AGreenBeetleWithNobodyInSightWaitsTurnsWalksAndWaitsAgain) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear(Vector3f(0.0f, 0.0f, 0.0f));
+    b.alertTimer = b.parmSet.general.fp29.value; // calm
+    ASSERT_EQ(b.state(), Kabuto::kWait);
+
+    // 3 s of waiting: 90 frames at 30 per second, then one more.
+    const int waited = framesUntilChosen(b, 200);
+    EXPECT_NEAR(waited * kFrame30, 3.0f, 3.0f * kFrame30) << "checked before the frame is added";
+    EXPECT_EQ(b.nextState, Kabuto::kTurn);
+    b.frame(kEnd);
+    ASSERT_EQ(b.state(), Kabuto::kTurn);
+
+    ASSERT_GT(framesUntilChosen(b, 400), 0);
+    EXPECT_EQ(b.nextState, Kabuto::kMove);
+    const Vector3f t = b.walkTarget;
+    const float wanted = normalizeAngle(tableAtan2(t.x - b.position.x, t.z - b.position.z));
+    EXPECT_LE(std::fabs(angleDifference(wanted, b.faceDir)), 0.5235988f + 0.2f);
+    b.frame(kEnd);
+    ASSERT_EQ(b.state(), Kabuto::kMove);
+
+    // Walking starts only with the walk animation's key event 0.
+    b.frame();
+    EXPECT_EQ(b.targetVelocity.x, 0.0f);
+    EXPECT_EQ(b.targetVelocity.z, 0.0f);
+    b.frame(0);
+    b.frame();
+    const float speed = std::hypot(b.targetVelocity.x, b.targetVelocity.z);
+    EXPECT_NEAR(speed, b.parmSet.general.fp06.value, 0.5f);
+
+    // Within 25 of the target it stops and waits.
+    b.position = Vector3f(t.x + 20.0f, t.y, t.z);
+    b.frame();
+    EXPECT_EQ(b.nextState, Kabuto::kWait);
+    EXPECT_EQ(b.targetVelocity.x, 0.0f) << "told to run out, it stands";
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kWait);
+
+    // A walk never outlasts 6 s.
+    b.frame(kEnd);
+    b.nextState = -1;
+    b.transitTo(Kabuto::kMove);
+    b.walkTarget = Vector3f(b.position.x, 0.0f, b.position.z + 5000.0f);
+    b.faceDir = 0.0f;
+    const int walked = framesUntilChosen(b, 400);
+    EXPECT_NEAR(walked * kFrame30, 6.0f, 3.0f * kFrame30);
+    EXPECT_EQ(b.nextState, Kabuto::kWait);
+}
+
+TEST(Kabuto, WalkTargetsLieBetweenTheHomeRangeAndTheTerritoryOnTheFarSide) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear(Vector3f(0.0f, 0.0f, 0.0f));
+    b.homePosition = Vector3f(100.0f, 0.0f, 100.0f);
+    b.position = Vector3f(160.0f, 0.0f, 20.0f);
+    const float nearest = b.parmSet.general.fp10.value;
+    const float farthest = b.parmSet.general.fp09.value;
+    const float ax = b.position.x - b.homePosition.x;
+    const float az = b.position.z - b.homePosition.z;
+    for (int i = 0; i < 1000; ++i) {
+        b.pickWalkTarget();
+        const float tx = b.walkTarget.x - b.homePosition.x;
+        const float tz = b.walkTarget.z - b.homePosition.z;
+        const float d = std::hypot(tx, tz);
+        ASSERT_GE(d, nearest - 0.01f) << i;
+        ASSERT_LT(d, farthest + 0.01f) << i;
+        // Between 90 and 270 degrees from the beetle's side of home.
+        ASSERT_LE((tx * ax + tz * az) / (d * std::hypot(ax, az)), 0.01f) << i;
+    }
+}
+
+TEST(Kabuto, AFreshlyDisturbedBeetleLooksRoundAFullHalfCircle) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear();
+    const float calm = b.parmSet.general.fp29.value;
+    b.alertTimer = calm;
+    EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.fp13.value);
+    struct Case {
+        const char* what;
+        uint32_t flags;
+        int stuck;
+    };
+    const Case cases[] = {
+        {"hit", EnemyBase::Damaged, 0}, {"touched", EnemyBase::CollisionEventSet, 0}, {"carrying Zibbis", 0, 2}};
+    for (const Case& c : cases) {
+        b.alertTimer = calm;
+        b.statusFlags |= c.flags;
+        b.stuckZibbiCount = c.stuck;
+        b.updateAlertTimer();
+        EXPECT_EQ(b.getSearchAngle(), 180.0f) << c.what;
+        b.statusFlags &= ~c.flags;
+        b.stuckZibbiCount = 0;
+        for (int i = 0; i < int(calm / kFrame30) - 2; ++i) b.updateAlertTimer();
+        EXPECT_EQ(b.getSearchAngle(), 180.0f) << c.what << ": still alert";
+        for (int i = 0; i < 4; ++i) b.updateAlertTimer();
+        EXPECT_EQ(b.getSearchAngle(), b.parmSet.general.fp13.value) << c.what << ": calm after fp29";
+    }
+}
+
+TEST(Kabuto, TheLineOfFireFacingForward) {
+    const Vector3f at(0.0f, 0.0f, 0.0f);
+    struct Case {
+        Vector3f p;
+        bool in;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 15.0f}, false},   {{14.9f, 0.0f, 100.0f}, true},  {{-14.9f, 0.0f, 100.0f}, true},
+        {{15.0f, 0.0f, 100.0f}, false}, {{0.0f, 50.0f, 100.0f}, false}, {{0.0f, 49.0f, 100.0f}, true},
+        {{0.0f, 0.0f, 199.0f}, true},   {{0.0f, 0.0f, 200.0f}, false},  {{0.0f, 0.0f, -100.0f}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Kabuto::Obj::inShotLine(at, 0.0f, c.p, 200.0f, 50.0f), c.in) << c.p.x << " " << c.p.y << " " << c.p.z;
+    // Turned a quarter circle, the line runs along +x.
+    EXPECT_TRUE(Kabuto::Obj::inShotLine(at, kHalfPi, Vector3f(100.0f, 0.0f, 0.0f), 200.0f, 50.0f));
+    EXPECT_FALSE(Kabuto::Obj::inShotLine(at, kHalfPi, Vector3f(0.0f, 0.0f, 100.0f), 200.0f, 50.0f));
+}
+
+TEST(Kabuto, StonesAreBornAtTheMouthAndHomeOnlyForTheRedKind) {
+    BossWorld world(kFrame30);
+    efx::resetEnemyEffectLogForTest();
+    zbtest::EnemyMgrs mgrs;
+    Rock::Mgr rocks(5);
+    mgrs.add(Kabuto::kRockMgrType, &rocks);
+
+    zbtest::GreenBeetle green;
+    green.bear(Vector3f(10.0f, 0.0f, 0.0f));
+    green.transitTo(Kabuto::kAttack);
+    green.frame(2);
+    ASSERT_EQ(rocks.given, 1);
+    EXPECT_EQ(rocks.last.typeID, Kabuto::kStoneType);
+    EXPECT_EQ(rocks.last.position.y, 25.0f);
+    EXPECT_EQ(rocks.stones[0].shooter, &green);
+    EXPECT_FALSE(rocks.stones[0].homing);
+    EXPECT_EQ(rocks.stones[0].inits, 1);
+    EXPECT_EQ(efx::enemyEffectLog().starts[194], 1);
+
+    zbtest::RedBeetle red;
+    red.bear();
+    red.transitTo(Kabuto::kAttack);
+    red.frame(2);
+    ASSERT_EQ(rocks.given, 2);
+    EXPECT_TRUE(rocks.stones[1].homing);
+
+    // A full pool gives nothing; the shot still shows.
+    rocks.given = rocks.maxObjects;
+    red.frame(2);
+    EXPECT_EQ(rocks.asked, 3);
+    EXPECT_EQ(efx::enemyEffectLog().starts[194], 3);
+}
+
+TEST(Kabuto, WithoutARockManagerOrAMouthNothingIsBornButTheShotPlays) {
+    BossWorld world(kFrame30);
+    efx::resetEnemyEffectLogForTest();
+    zbtest::GreenBeetle b;
+    b.bear();
+    b.transitTo(Kabuto::kAttack);
+    b.frame(2);
+    EXPECT_EQ(efx::enemyEffectLog().starts[194], 1);
+
+    zbtest::EnemyMgrs mgrs;
+    Rock::Mgr rocks(5);
+    mgrs.add(Kabuto::kRockMgrType, &rocks);
+    b.hasMouth = false;
+    b.frame(2);
+    EXPECT_EQ(rocks.asked, 0) << "no mouth joint: firing is off";
+    EXPECT_EQ(efx::enemyEffectLog().starts[194], 2);
+}
+
+TEST(Kabuto, AfterAFlickTheBeetleAttacksAndAttackChoosesByWhatItSees) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear();
+    b.transitTo(Kabuto::kFlick);
+    b.frame(2);
+    EXPECT_EQ(b.shakeHitCount, 0.0f);
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kAttack) << "nobody in front";
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kWait) << "nobody seen";
+    zbtest::InteractionStub captain = zbtest::captainStub();
+    captain.at = Vector3f(0.0f, 0.0f, 100.0f);
+    b.seen = &captain;
+    b.transitTo(Kabuto::kAttack);
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kTurn);
+}
+
+TEST(Kabuto, ATargetSeenWhileMovingLeadsToTurnOrStraightToAttack) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear();
+    zbtest::InteractionStub zibbi = zbtest::zibbiStub();
+    zibbi.at = Vector3f(0.0f, 0.0f, 100.0f);
+    b.transitTo(Kabuto::kMove);
+    b.seen = &zibbi;
+    b.frame();
+    EXPECT_EQ(b.nextState, Kabuto::kTurn);
+    b.inLine = true;
+    b.frame();
+    EXPECT_EQ(b.nextState, Kabuto::kAttack);
+}
+
+TEST(Kabuto, AnEndEventWithNoNextStateKeepsTheState) {
+    BossWorld world(kFrame30);
+    zbtest::GreenBeetle b;
+    b.bear();
+    b.alertTimer = b.parmSet.general.fp29.value;
+    ASSERT_EQ(b.nextState, -1);
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kWait);
+}
+
+TEST(Kabuto, TheBuriedKindHidesSurfacesWithALifePointAndDigsIn) {
+    BossWorld world(kFrame30);
+    efx::resetEnemyEffectLogForTest();
+    zbtest::FixBeetle b;
+    b.bear();
+    ASSERT_EQ(b.state(), Kabuto::kFixStay);
+    EXPECT_TRUE(b.isHidingUnderground());
+    EXPECT_TRUE(b.statusFlags & EnemyBase::NoDraw);
+    EXPECT_TRUE(b.statusFlags & EnemyBase::Invincible);
+    EXPECT_TRUE(b.statusFlags & EnemyBase::NoInterrupt);
+    EXPECT_FALSE(b.statusFlags & EnemyBase::LifeGauge);
+    EXPECT_FALSE(b.isCollisionActive());
+    EXPECT_TRUE(b.statusFlags & EnemyBase::Constrained);
+
+    b.frame();
+    EXPECT_EQ(b.state(), Kabuto::kFixStay) << "nobody in sight";
+
+    // Surfacing drops pending damage and gains a point, never above fp00.
+    const float full = b.parmSet.general.fp00.value;
+    b.life = full - 10.0f;
+    b.frameDamage = 30.0f;
+    b.statusFlags |= EnemyBase::Damaged;
+    zbtest::InteractionStub captain = zbtest::captainStub();
+    captain.at = Vector3f(100.0f, 0.0f, 0.0f);
+    b.seen = &captain;
+    b.frame();
+    ASSERT_EQ(b.state(), Kabuto::kFixAppear);
+    EXPECT_NEAR(b.faceDir, kHalfPi, 0.01f) << "faces the target at once";
+    EXPECT_FALSE(b.isHidingUnderground());
+    EXPECT_TRUE(b.isCollisionActive());
+    EXPECT_FALSE(b.statusFlags & EnemyBase::NoDraw);
+    EXPECT_EQ(b.frameDamage, 0.0f);
+    EXPECT_EQ(b.life, full - 9.0f);
+    EXPECT_TRUE(b.statusFlags & EnemyBase::StoneDeferred) << "a petrification waits for the animation's end";
+    b.frame(kEnd);
+    EXPECT_FALSE(b.statusFlags & EnemyBase::StoneDeferred);
+    EXPECT_EQ(b.state(), Kabuto::kFixWait) << "facing the target, not in the line";
+    EXPECT_TRUE(b.waitRunning);
+
+    b.life = full;
+    b.transitTo(Kabuto::kFixAppear);
+    EXPECT_EQ(b.life, full);
+
+    // In the line of fire it fires again and again.
+    b.inLine = true;
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kFixAttack);
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kFixAttack);
+
+    // A target behind turns it; the turning effect runs only there.
+    b.inLine = false;
+    captain.at = Vector3f(-100.0f, 0.0f, 0.0f);
+    b.frame(kEnd);
+    ASSERT_EQ(b.state(), Kabuto::kFixTurn);
+    EXPECT_TRUE(b.rotRunning);
+    b.seen = nullptr;
+    b.frame();
+    EXPECT_EQ(b.nextState, Kabuto::kFixHide);
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kFixHide);
+    EXPECT_FALSE(b.rotRunning);
+    EXPECT_FALSE(b.waitRunning);
+    EXPECT_TRUE(b.isHidingUnderground());
+    b.frame(kEnd);
+    EXPECT_EQ(b.state(), Kabuto::kFixStay);
+}
+
+TEST(Kabuto, AfterPetrificationTheBuriedKindsEffectsRunAgain) {
+    BossWorld world(kFrame30);
+    zbtest::FixBeetle b;
+    b.bear();
+    zbtest::InteractionStub captain = zbtest::captainStub();
+    captain.at = Vector3f(-100.0f, 0.0f, 0.0f);
+    b.seen = &captain;
+    b.transitTo(Kabuto::kFixTurn);
+    b.clearTargetVelocity();
+    EXPECT_FALSE(b.rotRunning);
+    EXPECT_FALSE(b.waitRunning);
+    b.doFinishStoneState();
+    EXPECT_TRUE(b.rotRunning);
+    EXPECT_TRUE(b.waitRunning);
+}
+
+TEST(Kabuto, TheManagersNameTheirKindsAndTheirTypes) {
+    struct Case {
+        EnemyMgrBase* mgr;
+        int type;
+        const char* node;
+    };
+    GreenKabuto::Mgr green(1, 1);
+    RedKabuto::Mgr red(1, 1);
+    FixKabuto::Mgr fix(1, 1);
+    const Case cases[] = {{&green, 75, "グリーンカブトマネージャ"},
+                          {&red, 95, "レッドカブトマネージャ"},
+                          {&fix, 96, "固定カブトマネージャ"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.mgr->getEnemyTypeID(), c.type);
+        EXPECT_STREQ(c.mgr->name, c.node);
+    }
+}
+
+TEST(KabutoDeathTest, AMissingTextureStopsNamingTheKindsSource) {
+    FixKabuto::Mgr fix(1, 1);
+    EXPECT_DEATH(fix.loadTexData(), "FixKabutoMgr.*82|82.*FixKabutoMgr");
+}
+
+// --- the texture overlay -------------------------------------------------------------
+
+namespace {
+
+// A kind's header as its file holds it (big-endian) followed by its image.
+struct KindTexture {
+    alignas(4) uint8_t bytes[32 + 64] = {};
+    KindTexture(uint16_t width, uint32_t imageOffset) {
+        bytes[2] = uint8_t(width >> 8);
+        bytes[3] = uint8_t(width);
+        bytes[28] = uint8_t(imageOffset >> 24);
+        bytes[29] = uint8_t(imageOffset >> 16);
+        bytes[30] = uint8_t(imageOffset >> 8);
+        bytes[31] = uint8_t(imageOffset);
+    }
+};
+
+uint32_t read32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+} // namespace
+
+TEST(FamilyTexOverlay, HeadersAreConvertedOnceAndRebasedToTheKindsImage) {
+    KindTexture kind(4, 32);
+    EXPECT_TRUE(FamilyTexOverlay::convertHeader(kind.bytes));
+    EXPECT_EQ(kind.bytes[25], 0xA5);
+    uint16_t width;
+    std::memcpy(&width, kind.bytes + 2, 2);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(read32(kind.bytes + 28), 32u);
+    EXPECT_FALSE(FamilyTexOverlay::convertHeader(kind.bytes)) << "a marked header stays";
+    EXPECT_EQ(read32(kind.bytes + 28), 32u);
+
+    alignas(4) uint8_t model[256] = {};
+    uint8_t* image0 = model + 64;
+    ASSERT_TRUE(FamilyTexOverlay::overlayHeader(image0, kind.bytes));
+    const int32_t offset = int32_t(read32(image0 + 28));
+    EXPECT_EQ(image0 + offset, kind.bytes + 32) << "image 0 reads the kind's pixels";
+}
+
+TEST(FamilyTexOverlay, AHeaderMarkedBeforeItsConversionIsLoggedAndConverted) {
+    KindTexture kind(4, 32);
+    kind.bytes[25] = 0xA5;
+    testing::internal::CaptureStdout();
+    FamilyTexOverlay::prepareLoadedHeader(kind.bytes, "/enemy/data/Kabuto/babykabuto_green_s3tc.bti");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("babykabuto_green_s3tc.bti"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+    uint16_t width;
+    std::memcpy(&width, kind.bytes + 2, 2);
+    EXPECT_EQ(width, 4);
+}
+
+TEST(FamilyTexOverlay, AnOffsetBeyondThe32BitReachIsRefused) {
+    // The kind's header 64 bytes above image 0 with an image offset near the
+    // signed limit: the rebased offset would pass 2^31.
+    alignas(4) uint8_t arena[96] = {};
+    uint8_t* target = arena;
+    uint8_t* kind = arena + 64;
+    const uint32_t nearLimit = 0x7fffffe0u;
+    std::memcpy(kind + 28, &nearLimit, 4);
+    kind[25] = FamilyTexOverlay::kConverted;
+    uint8_t before[32];
+    std::memcpy(before, target, 32);
+    EXPECT_FALSE(FamilyTexOverlay::overlayHeader(target, kind));
+    EXPECT_EQ(std::memcmp(before, target, 32), 0) << "nothing written";
+    EXPECT_FALSE(FamilyTexOverlay::overlayHeader(nullptr, kind));
+
+    // Below the target the offset only shrinks and fits.
+    const uint32_t small = 32;
+    std::memcpy(kind + 28, &small, 4);
+    ASSERT_TRUE(FamilyTexOverlay::overlayHeader(target, kind));
+    int32_t rebased;
+    std::memcpy(&rebased, target + 28, 4);
+    EXPECT_EQ(rebased, 96);
+}
+
+TEST(Kabuto, TheKindsBorrowTheFirstLoadedModelAndAnimations) {
+    zbtest::EnemyMgrs mgrs;
+    FixKabuto::Mgr fix(1, 1);
+    GreenKabuto::Mgr green(1, 1);
+    RedKabuto::Mgr red(1, 1);
+    mgrs.add(Kabuto::kFixType, &fix);
+    mgrs.add(Kabuto::kGreenType, &green);
+    mgrs.add(Kabuto::kRedType, &red);
+    EXPECT_EQ(green.findLender(false), nullptr) << "nobody has loaded yet";
+
+    // The buried kind's manager loaded first: the green one lends from it,
+    // the red one from the first in type order that has data (the green).
+    Q3DModelData shared;
+    zbtest::Anims animSet;
+    SysShape::AnimMgr* anims = &animSet.mgr;
+    fix.modelData = &shared;
+    fix.animMgr = anims;
+    green.loadModelData();
+    green.loadAnimData();
+    EXPECT_EQ(green.modelData, &shared);
+    EXPECT_EQ(green.animMgr, anims);
+    EXPECT_EQ(red.findLender(false), &green);
+    red.loadModelData();
+    EXPECT_EQ(red.modelData, &shared);
+    fix.modelData = green.modelData = red.modelData = nullptr;
+    fix.animMgr = green.animMgr = nullptr;
+}
+
+TEST(Kabuto, TheCreatorsMakeEachKindsManagerByType) {
+    struct Case {
+        int type;
+        const char* node;
+    };
+    const Case cases[] = {{75, "グリーンカブトマネージャ"},
+                          {95, "レッドカブトマネージャ"},
+                          {96, "固定カブトマネージャ"},
+                          {17, "イモガエルマネージャ"},
+                          {18, "マロガエルマネージャ"}};
+    for (const Case& c : cases) {
+        EnemyMgrBase* mgr = c.type >= 75 ? Kabuto::createMgr(c.type, 2, 1) : Frog::createMgr(c.type, 2, 1);
+        ASSERT_NE(mgr, nullptr) << c.type;
+        EXPECT_EQ(mgr->getEnemyTypeID(), c.type);
+        EXPECT_STREQ(mgr->name, c.node);
+        EXPECT_EQ(mgr->getMaxObjects(), 2);
+        delete mgr;
+    }
+    EXPECT_EQ(Kabuto::createMgr(17, 1, 1), nullptr);
+    EXPECT_EQ(Frog::createMgr(75, 1, 1), nullptr);
+}
