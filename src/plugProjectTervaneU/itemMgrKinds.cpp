@@ -1,9 +1,8 @@
 // The globals of the kinds whose managers are the least ones yet, and the
-// gate managers.
+// gate managers' globals.
 #include <cstring>
 
 #include "Game/ItemBarrel.h"
-#include "Game/ItemBridge.h"
 #include "Game/ItemDownFloor.h"
 #include "Game/ItemGate.h"
 #include "Game/ItemPlant.h"
@@ -15,7 +14,6 @@
 namespace Game {
 
 ItemBarrel::Mgr* ItemBarrel::mgr = nullptr;
-ItemBridge::Mgr* ItemBridge::mgr = nullptr;
 ItemDownFloor::Mgr* ItemDownFloor::mgr = nullptr;
 ItemPlant::Mgr* ItemPlant::mgr = nullptr;
 ItemRock::Mgr* ItemRock::mgr = nullptr;
@@ -25,30 +23,5 @@ ItemWeed::Mgr* ItemWeed::mgr = nullptr;
 
 ItemGateMgr* itemGateMgr = nullptr;
 ItemDengekiGate::Mgr* ItemDengekiGate::mgr = nullptr;
-
-void ItemGateMgr::setupDependencies() {
-    for (CNode* n = mNodeObjectMgr.root.child; n; n = n->next)
-        static_cast<TObjectNode<ItemGate>*>(n)->object->setupDependencies();
-}
-
-ItemGate* ItemGateMgr::birth() {
-    auto* gate = new ItemGate;
-    gate->mMgr = this;
-    mNodeObjectMgr.add(gate);
-    gate->postConstruct();
-    return gate;
-}
-
-BaseItem* ItemGateMgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) {
-    return bornAt(birth(), position);
-}
-
-int ItemGateMgr::getGateKind(const char* name) { return std::strncmp(name, "gate", 4) == 0 ? 0 : -1; }
-
-BaseItem* ItemDengekiGate::Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) {
-    auto* gate = new ItemDengekiGate;
-    entry(gate);
-    return bornAt(gate, position);
-}
 
 } // namespace Game
