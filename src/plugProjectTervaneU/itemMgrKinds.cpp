@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "Game/ItemBarrel.h"
-#include "Game/ItemDownFloor.h"
 #include "Game/ItemGate.h"
 #include "Game/ItemPlant.h"
 #include "Game/ItemRock.h"
@@ -14,7 +13,6 @@
 namespace Game {
 
 ItemBarrel::Mgr* ItemBarrel::mgr = nullptr;
-ItemDownFloor::Mgr* ItemDownFloor::mgr = nullptr;
 ItemPlant::Mgr* ItemPlant::mgr = nullptr;
 ItemRock::Mgr* ItemRock::mgr = nullptr;
 ItemTreasure::Mgr* ItemTreasure::mgr = nullptr;

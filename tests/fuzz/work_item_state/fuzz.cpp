@@ -1,6 +1,6 @@
 // Fuzz target of the work items' generator entries and saved states: the
 // first byte chooses the reader (bit 0: saved state, else entry), the kind
-// (bits 1 and 2: plain gate, electric gate, bridge) and, for entries, the
+// (bits 1 and 2: plain gate, electric gate, bridge, down floor) and, for entries, the
 // version "0000" to "0003" (bits 3 and 4); the rest is read from a stream
 // bounded by its length. A loaded state must stay in its range.
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "Game/Interaction.h"
 #include "Game/ItemBridge.h"
+#include "Game/ItemDownFloor.h"
 #include "Game/ItemGate.h"
 #include "ID32.h"
 #include "Stream.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-enum Kind { kGate, kElectricGate, kBridge, kUnused };
+enum Kind { kGate, kElectricGate, kBridge, kDownFloor };
 
 void loadGate(Stream& in, bool electric) {
     Game::ItemDengekiGate electricGate;
@@ -46,7 +47,23 @@ void loadBridge(Stream& in) {
     bridge.doAI();
 }
 
+void loadDownFloor(Stream& in) {
+    Game::ItemDownFloor::Item floor;
+    floor.postConstruct();
+    floor.init(nullptr);
+    floor.loadState(in);
+    floor.countWeight(&floor, 3);
+    floor.doAI();
+}
+
 void readEntry(Stream& in, int kind, uint32_t version) {
+    if (kind == kDownFloor) {
+        Game::ItemDownFloor::Mgr mgr;
+        Game::ItemDownFloor::GenDownFloorParm parm;
+        mgr.generatorRead(in, &parm, version);
+        if (parm.kind < 0 || parm.kind >= Game::ItemDownFloor::kKindCount) __builtin_trap();
+        return;
+    }
     if (kind == kBridge) {
         Game::ItemBridge::Mgr mgr;
         Game::ItemBridge::GenBridgeParm parm;
@@ -70,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
     if (size < 1 || size > 4096) return 0;
     const int kind = (data[0] >> 1) & 3;
-    if (kind == kUnused) return 0;
     std::vector<uint8_t> bytes(data + 1, data + size);
     bytes.push_back(0);
     const uint32_t versions[] = {makeID32("0000"), makeID32("0001"), makeID32("0002"), makeID32("0003")};
@@ -83,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             readEntry(in, kind, versions[(data[0] >> 3) & 3]);
         else if (kind == kBridge)
             loadBridge(in);
+        else if (kind == kDownFloor)
+            loadDownFloor(in);
         else
             loadGate(in, kind == kElectricGate);
     } catch (const zbfuzz::Panic&) {}

@@ -122,14 +122,10 @@ TEST_F(ItemBridgeTest, TheWorkZoneBeforeAndAfterTheFirstStage) {
         float distance;
         bool inZone;
     } cases[] = {
-        {"15 behind the start", 0, 0, -15, 5.0f, true},
-        {"5 behind the start", 0, 0, -5, 128000.0f, false},
-        {"15 behind, wide", 0, 110, -15, 128000.0f, false},
-        {"on the deck", 1, 10, 20, 0.0f, true},
-        {"on the deck beyond its band", 1, 80, 20, 5.0f, false},
-        {"just past the front", 1, 0, 50, 7.5f, true},
-        {"far past the front", 1, 0, 60, 128000.0f, false},
-        {"behind the start", 1, 0, -20, 62.5f, true},
+        {"15 behind the start", 0, 0, -15, 5.0f, true},          {"5 behind the start", 0, 0, -5, 128000.0f, false},
+        {"15 behind, wide", 0, 110, -15, 128000.0f, false},      {"on the deck", 1, 10, 20, 0.0f, true},
+        {"on the deck beyond its band", 1, 80, 20, 5.0f, false}, {"just past the front", 1, 0, 50, 7.5f, true},
+        {"far past the front", 1, 0, 60, 128000.0f, false},      {"behind the start", 1, 0, -20, 62.5f, true},
     };
     for (const auto& c : cases) {
         bridge.setCurrentStage(c.stage);
