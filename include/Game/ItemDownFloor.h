@@ -71,6 +71,10 @@ public:
     void updateWorkPosition() override { mBoundingSphere.center = position; }
     void onPositionSet() override;
     void platCallback(PlatEvent& event) override;
+    // With the bag trace on, a key line, then the state's handler.
+    void onKeyEvent(const SysShape::KeyEvent& event) override;
+    // The trace switch read again and its line count cleared.
+    static void rereadTraceForTest();
 
     void saveState(Stream& stream);
     void loadState(Stream& stream);
@@ -101,8 +105,15 @@ public:
     bool platformOn = true;
     int motionIndex = -1;
 
+    // What the last trace line showed.
+    int tracedState = -2;
+    int tracedAnim = -2;
+    float tracedFrame = 0.0f;
+    uint8_t tracedPressed = 0;
+
 private:
     void leaveWorkSound();
+    void traceFrame();
 };
 
 class Mgr : public TNodeItemMgr {

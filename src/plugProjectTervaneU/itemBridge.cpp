@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/itemBridge";
 constexpr const char* kParmsFile = "user/Yovan/item/bridgeParms.txt";
-constexpr float kTwoPi = 6.2831855f;
 constexpr int kMaxRoomJoints = 32;
 constexpr float kWorkRadius = 100.0f;
 // The end waypoint lies this far past the last stage.
@@ -51,12 +50,6 @@ constexpr KindLook kKinds[kKindCount] = {
 
 void require(bool ok, int line, const char* message = "Z2Assert") {
     if (!ok) QUTException::panic(kSource, line, "%s", message);
-}
-
-float wrapAngle(float angle) {
-    float a = std::fmod(angle, kTwoPi);
-    if (a < 0.0f) a += kTwoPi;
-    return a;
 }
 
 int findJoint(const std::vector<std::string>& names, std::string_view name) {
@@ -121,14 +114,14 @@ void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
 const StageTable& Item::table() {
     static const StageTable none;
-    auto* owner = static_cast<Mgr*>(mMgr);
-    return owner ? owner->tables[kind] : none;
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    return kindMgr ? kindMgr->tables[kind] : none;
 }
 
 float Item::stageLife() {
     static const BridgeParms defaults;
-    auto* owner = static_cast<Mgr*>(mMgr);
-    return (owner ? owner->parms : defaults).parms.life.value;
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    return (kindMgr ? kindMgr->parms : defaults).parms.life.value;
 }
 
 void Item::onInit(CreatureInitArg* arg) {
@@ -413,7 +406,7 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenIte
     BridgeInitArg arg(parm ? static_cast<GenBridgeParm*>(parm)->kind : int16_t(0));
     auto* bridge = static_cast<Item*>(birth());
     bridge->init(&arg);
-    bridge->faceDir = wrapAngle(rotation.y);
+    bridge->faceDir = generatorFaceDir(rotation);
     bridge->setPosition(position, false);
     return bridge;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Game/Navi.h"
 #include "Game/PlatMgr.h"
@@ -31,10 +32,16 @@ void require(bool ok, int line) {
     if (!ok) QUTException::panic(kSource, line, "Z2Assert");
 }
 
-float wrapAngle(float angle) {
-    float a = std::fmod(angle, kTwoPi);
-    if (a < 0.0f) a += kTwoPi;
-    return a;
+// The trace of plain floors: frame lines up to a limit shared by all floors,
+// key lines without one.
+constexpr int kTraceFrameLines = 3000;
+struct BagTrace {
+    bool on = std::getenv("ZIBBET_BAG_TRACE") != nullptr;
+    int frameLines = 0;
+};
+BagTrace& bagTrace() {
+    static BagTrace trace;
+    return trace;
 }
 
 ZSM::WorkItem* workSound(Item* item) { return static_cast<ZSM::WorkItem*>(item->mSoundCreature); }
@@ -63,8 +70,7 @@ public:
     void init(Item* floor, StateArg*) override {
         floor->startMotion(Item::kAnimWobble, true);
         if (floor->mSoundCreature)
-            floor->mSoundCreature->startSound(floor->kind == kPaperBag ? Item::kBagWobbleSound : Item::kWobbleSound,
-                                              0);
+            floor->mSoundCreature->startSound(floor->kind == kPaperBag ? Item::kBagWobbleSound : Item::kWobbleSound, 0);
         keyed = false;
     }
     void exec(Item* floor) override {
@@ -81,7 +87,8 @@ public:
     DownState() : State(FSM::kDown) {}
     void init(Item* floor, StateArg*) override {
         floor->startMotion(Item::kAnimDown, true);
-        if (floor->mSoundCreature) floor->playSound(floor->kind == kPaperBag ? Item::kBagDownSound : Item::kDownSound, 0);
+        if (floor->mSoundCreature)
+            floor->playSound(floor->kind == kPaperBag ? Item::kBagDownSound : Item::kDownSound, 0);
         if (floor->partner) floor->partner->mFsm->transit(floor->partner, FSM::kUp, nullptr);
     }
     void onKeyEvent(Item* floor, const SysShape::KeyEvent&) override {
@@ -181,7 +188,35 @@ void Item::countWeight(Creature* creature, int creatureWeight) {
     }
 }
 
+void Item::rereadTraceForTest() { bagTrace() = BagTrace(); }
+
+void Item::traceFrame() {
+    BagTrace& trace = bagTrace();
+    if (!trace.on || trace.frameLines >= kTraceFrameLines) return;
+    const int state = getStateID();
+    const float frame = mAnimator.frame;
+    const bool changed = state != tracedState || motionIndex != tracedAnim || isDown != tracedPressed;
+    if (changed || frame < tracedFrame) {
+        std::fprintf(stderr, "[BAG] %p state=%d anim=%d timer=%.2f (prev %.2f) speed=%.1f pressed=%d weight=%d/%d\n",
+                     static_cast<void*>(this), state, motionIndex, double(frame), double(tracedFrame),
+                     double(mAnimSpeed), isDown, weight, weightNeeded);
+        ++trace.frameLines;
+        tracedState = state;
+        tracedAnim = motionIndex;
+        tracedPressed = isDown;
+    }
+    tracedFrame = frame;
+}
+
+void Item::onKeyEvent(const SysShape::KeyEvent& event) {
+    if (!isSeesaw() && bagTrace().on)
+        std::fprintf(stderr, "[BAG] %p key type=%d frame=%d anim=%d state=%d pressed=%d\n", static_cast<void*>(this),
+                     event.type, event.frame, motionIndex, getStateID(), isDown);
+    FSMItem::onKeyEvent(event);
+}
+
 void Item::doAI() {
+    if (!isSeesaw()) traceFrame();
     if (!isSeesaw() && mWorkDelay.update() == WorkDelayRecord::kWorkPause) leaveWorkSound();
     if (getStateID() == FSM::kWait) weight = lastFrameWeight > frameWeight ? lastFrameWeight : frameWeight;
     lastFrameWeight = frameWeight;
@@ -221,13 +256,14 @@ void Item::onPositionSet() {
 void Item::setupDependencies() {
     if (!isSeesaw()) return;
     partner = nullptr;
-    auto* owner = static_cast<Mgr*>(mMgr);
-    if (owner)
-        for (CNode* n = owner->mNodeObjectMgr.root.child; n && !partner; n = n->next) {
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    if (kindMgr)
+        for (CNode* n = kindMgr->mNodeObjectMgr.root.child; n && !partner; n = n->next) {
             auto* other = static_cast<Item*>(static_cast<TObjectNode<BaseItem>*>(n)->object);
             if (other != this && other->id.match(id.getID(), '*')) partner = other;
         }
-    if (!partner) QUTException::panic(kSource, __LINE__, "No Friend Found for seesaw: searching for same id (%s)\n", id.getStr());
+    if (!partner)
+        QUTException::panic(kSource, __LINE__, "No Friend Found for seesaw: searching for same id (%s)\n", id.getStr());
     if (partner->role == kSideTwo) {
         role = kSideOne;
         isDown = 1;
@@ -310,7 +346,7 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenIte
     floor->role = p->seesaw ? Item::kSideOne : Item::kPlain;
     floor->id = p->id;
     floor->init(nullptr);
-    floor->faceDir = wrapAngle(rotation.y);
+    floor->faceDir = generatorFaceDir(rotation);
     floor->setPosition(position, false);
     return floor;
 }

@@ -39,13 +39,6 @@ void requireParm(GenItemParm* parm, int line) {
     if (!parm) QUTException::panic(kSource, line, "Z2Assert");
 }
 
-// An angle brought into [0, 2π).
-float wrapAngle(float angle) {
-    float a = std::fmod(angle, kTwoPi);
-    if (a < 0.0f) a += kTwoPi;
-    return a;
-}
-
 ZSM::WorkItem* workSound(ItemGate* gate) { return static_cast<ZSM::WorkItem*>(gate->mSoundCreature); }
 
 class GateWaitState : public GateState {
@@ -323,7 +316,7 @@ bool readLife(Stream& stream, GenGateParm& p) {
 BaseItem* placeFromGenerator(ItemGate* gate, Vector3f& position, Vector3f& rotation, const GenGateParm& p) {
     gate->life = gate->maxLife = p.life;
     gate->init(nullptr);
-    gate->faceDir = wrapAngle(rotation.y);
+    gate->faceDir = generatorFaceDir(rotation);
     gate->setPosition(position, false);
     return gate;
 }

@@ -1,6 +1,6 @@
 // The globals of the kinds whose managers are the least ones yet, and the
 // gate managers' globals.
-#include <cstring>
+#include <cmath>
 
 #include "Game/ItemBarrel.h"
 #include "Game/ItemGate.h"
@@ -21,5 +21,12 @@ ItemWeed::Mgr* ItemWeed::mgr = nullptr;
 
 ItemGateMgr* itemGateMgr = nullptr;
 ItemDengekiGate::Mgr* ItemDengekiGate::mgr = nullptr;
+
+float generatorFaceDir(const Vector3f& rotation) {
+    constexpr float kTwoPi = 6.2831855f;
+    float a = std::fmod(rotation.y, kTwoPi);
+    if (a < 0.0f) a += kTwoPi;
+    return a;
+}
 
 } // namespace Game

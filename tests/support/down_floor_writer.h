@@ -18,7 +18,7 @@ struct DownFloorEntry {
 
 inline std::vector<uint8_t> downFloorEntryBinary(const DownFloorEntry& e) {
     const auto w = uint16_t(e.weightNeeded), k = uint16_t(e.kind);
-    return {uint8_t(w >> 8), uint8_t(w), uint8_t(k >> 8), uint8_t(k), e.seesaw,
+    return {uint8_t(w >> 8),  uint8_t(w),       uint8_t(k >> 8),  uint8_t(k),      e.seesaw,
             uint8_t(e.id[3]), uint8_t(e.id[2]), uint8_t(e.id[1]), uint8_t(e.id[0])};
 }
 

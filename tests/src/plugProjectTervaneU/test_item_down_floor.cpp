@@ -1,6 +1,8 @@
 // Down floors and seesaws: weight counted once per creature and frame, the
 // wobble that judges it, the crushed floor's waypoint and flag, the seesaw's
 // balance, generator entries and saved state.
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Game/ItemDownFloor.h"
@@ -11,6 +13,7 @@
 #include "gtest/gtest.h"
 #include "pellet_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/child_process.h"
 #include "tests/support/down_floor_writer.h"
 
 namespace {
@@ -63,7 +66,9 @@ TEST_F(ItemDownFloorTest, TenZibbisOneByOneSendItDown) {
             key(floor);
             frame(floor, n);
         }
-        if (n < 10) EXPECT_EQ(floor.getStateID(), FSM::kWait) << n;
+        if (n < 10) {
+            EXPECT_EQ(floor.getStateID(), FSM::kWait) << n;
+        }
     }
     EXPECT_EQ(floor.getStateID(), FSM::kDown);
     key(floor);
@@ -161,7 +166,45 @@ TEST_F(ItemDownFloorTest, SeesawSidesPairAndTheHeavierGoesDown) {
 
 TEST_F(ItemDownFloorTest, ASeesawSideWithoutPartnerStops) {
     Item& alone = make(10, 1, makeID32("lone"));
-    EXPECT_TRUE(panicsWith([&] { alone.setupDependencies(); }, "No Friend Found for seesaw: searching for same id (lone)"));
+    EXPECT_TRUE(
+        panicsWith([&] { alone.setupDependencies(); }, "No Friend Found for seesaw: searching for same id (lone)"));
+}
+
+// Each case in its own child: the switch is read once.
+TEST_F(ItemDownFloorTest, TheBagTraceLimitsFrameLinesButNotKeyLines) {
+    auto r = zbtest::run_forked([&] {
+        setenv("ZIBBET_BAG_TRACE", "1", 1);
+        Item::rereadTraceForTest();
+        Item& floor = make(30000); // never reached: it keeps wobbling
+        // Each round shows the wobble, then the wait again: two frame lines.
+        for (int i = 0; i < 2000; ++i) {
+            frame(floor, 1, i + 1);
+            key(floor);
+            floor.doAI();
+            floor.doAI();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.err.substr(0, 2000);
+    size_t frameLines = 0, keyLines = 0;
+    for (size_t at = r.err.find("[BAG]"); at != std::string::npos; at = r.err.find("[BAG]", at + 1))
+        (r.err.compare(r.err.find(' ', at + 6) + 1, 4, "key ") == 0 ? keyLines : frameLines)++;
+    EXPECT_EQ(frameLines, 3000u);
+    EXPECT_EQ(keyLines, 2000u);
+    EXPECT_NE(r.err.find("weight=1/30000"), std::string::npos);
+}
+
+TEST_F(ItemDownFloorTest, WithoutTheSwitchNothingIsTraced) {
+    auto r = zbtest::run_forked([&] {
+        unsetenv("ZIBBET_BAG_TRACE");
+        Item::rereadTraceForTest();
+        Item& floor = make(100);
+        frame(floor, 1);
+        key(floor);
+        return 0;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("[BAG]"), std::string::npos);
 }
 
 TEST_F(ItemDownFloorTest, GeneratorEntriesByVersionAndUnknownKinds) {
