@@ -1,24 +1,123 @@
-// Gates: walls the Zibbis break down. What the Zibbis' work asks of a gate is
-// here: its hit record, its generator's kind value and, for the electric kind,
-// that it is one. Both kinds' managers are the least ones yet: plain gates
-// are born one by one, nothing is loaded.
+// Gates: walls across a path that the Zibbis knock down segment by segment.
+// Each of the three segments has a life the blows wear away; when the last
+// one falls the gate is gone, its moving platform goes and the waypoint it
+// blocked opens. Electric gates are the same item with the electric flag.
 #pragma once
 
+#include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
+#include "Plane.h"
 
 namespace Game {
 
-class ItemGate : public BaseItem {
-public:
-    ItemGate() : BaseItem(kTypeGate) {}
-    HitRecord* getHitRecord() override { return &hitRecord; }
-    // Electric gates hurt the Zibbis that work on them.
-    virtual bool isElectric() { return false; }
+struct WayPoint;
+class ItemGate;
 
+// A generator entry's parameters of both gate kinds.
+class GenGateParm : public GenItemParm {
+public:
+    float life = 100.0f;
+    uint8_t colour = 0;
+};
+
+class ItemGateInitArg : public CreatureInitArg {
+public:
+    explicit ItemGateInitArg(float faceDir_ = 0.0f) : faceDir(faceDir_) {}
+    const char* getName() override { return "ItemGateInitArg"; }
+    float faceDir;
+};
+
+class GateState : public ItemState<ItemGate> {
+public:
+    explicit GateState(int id) : ItemState<ItemGate>(id) {}
+};
+
+class GateFSM : public ItemFSM<ItemGate> {
+public:
+    enum StateID { kWait = 0, kDamaged = 1, kDown = 2, kStateCount };
+    ~GateFSM() override;
+    void init(ItemGate*) override;
+};
+
+class ItemGate : public WorkItem<ItemGate, GateFSM, GateState> {
+public:
+    static constexpr int kSegmentCount = 3;
+    static constexpr float kDefaultLife = 100.0f;
+    // Animations by index: shaking of segment n is n, its fall n + 3.
+    static constexpr int kFallAnimBase = 3;
+    static constexpr uint32_t kFallSound = 0x3803;
+    static constexpr uint32_t kHumSound = 0x3038;
+    static constexpr uint32_t kGoneSystemSound = 0x181c;
+    static constexpr int kFallHitCount = 200;
+    static constexpr int kThrottleDecay = 4;
+    // The story flag of the first gate seen to fall.
+    static constexpr int kFoundGateFlag = 8;
+    // The work distance of a worker that cannot work on the gate from where
+    // it stands.
+    static constexpr float kNoWork = 12800.0f;
+
+    ItemGate();
+
+    // --- item operations -------------------------------------------------
+    void postConstruct() override;
+    void onInit(CreatureInitArg* arg) override;
+    float getFaceDir() override { return faceDir; }
+    void doSave(Stream& stream) override { saveState(stream); }
+    void doLoad(Stream& stream) override { loadState(stream); }
+    void getLifeGaugeParam(LifeGaugeParam& out) override;
+    HitRecord* getHitRecord() override { return &hitRecord; }
+    const char* getCreatureName() override { return "Gate"; }
+    void makeTrMatrix() override {}
+    void doAI() override;
+    bool interactAttack(InteractAttack& attack) override;
+    bool getVectorField(Sys::Sphere& sphere, Vector3f& direction) override;
+    float getWorkDistance(Sys::Sphere& sphere) override;
+    void updateWorkPosition() override { mBoundingSphere.center = position; }
+    void doUpdateState() override;
+    void onPositionSet() override;
+
+    // Electric gates hurt the Zibbis that work on them.
+    virtual bool isElectric() { return electric; }
+
+    void saveState(Stream& stream);
+    // A segment count outside 0..3 is brought into it with a log line.
+    void loadState(Stream& stream);
+
+    // --- what the states do ------------------------------------------------
+    // The animation `index` is started (ignored without a model); `keyed`
+    // makes the gate its listener.
+    void startMotion(int index, bool keyed);
+    void startFall();
+    // The fall's key event: the next segment, or the gate is gone.
+    void onFallEnd();
+    bool isGone() const { return segmentsDown >= kSegmentCount; }
+
+    // The hit-effect throttle: `percent` is the level, `count` the hits of
+    // the current frame.
     HitRecord hitRecord;
-    // The kind value its generator gave it; kind 1 gates take the second
-    // kind of hit effect.
+    // The generator's colour of a plain gate (0 or 1); 0 on electric gates.
     int generatorKind = 0;
+    bool electric = false;
+    bool movingPlatformOn = true;
+    WayPoint* wayPoint = nullptr;
+    float life = kDefaultLife;
+    float maxLife = kDefaultLife;
+    float damage = 0.0f;
+    int segmentsDown = 0;
+    int segmentCount = kSegmentCount;
+    float faceDir = 0.0f;
+    // The animation last started and whether the gate listens to it.
+    int motionIndex = -1;
+    bool motionKeyed = false;
+    // Front, back, side and other side, signed distance positive outside.
+    Plane planes[4];
+    Vector3f xAxis{1.0f, 0.0f, 0.0f};
+    Vector3f zAxis{0.0f, 0.0f, 1.0f};
+
+private:
+    void setUpBox();
+    void closeWayPoint();
+    void leaveWorkSound();
 };
 
 // The plain gates. It keeps the base's killAll: a day's end leaves gates
@@ -29,6 +128,10 @@ public:
 
     void setupDependencies() override;
     uint32_t getItemID() override { return makeID32("gate"); }
+    uint32_t generatorLocalVersion() override { return makeID32("0002"); }
+    GenItemParm* generatorNewItemParm() override { return new GenGateParm; }
+    void generatorWrite(Stream& stream, GenItemParm* parm) override;
+    void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
 
     // A new gate, entered, not born yet.
@@ -44,12 +147,15 @@ extern ItemGateMgr* itemGateMgr;
 
 class ItemDengekiGate : public ItemGate {
 public:
-    bool isElectric() override { return true; }
+    ItemDengekiGate() { electric = true; }
 
     class Mgr : public NodeItemMgr<ItemGate> {
     public:
         Mgr() { mName = "電撃ゲート"; }
         uint32_t getItemID() override { return makeID32("dgat"); }
+        GenItemParm* generatorNewItemParm() override { return new GenGateParm; }
+        void generatorWrite(Stream& stream, GenItemParm* parm) override;
+        void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
         BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     };
     static Mgr* mgr;

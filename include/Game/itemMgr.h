@@ -142,6 +142,10 @@ public:
 // Born without argument and placed, as a generator's plain birth does.
 BaseItem* bornAt(BaseItem* item, const Vector3f& position);
 
+// A generator entry's rotation as a face direction: its y angle brought into
+// [0, 2π), however many turns it holds.
+float generatorFaceDir(const Vector3f& rotation);
+
 // A node list of base items.
 class TNodeItemMgr : public HoldingItemMgr<NodeObjectMgr<BaseItem>>, public Container<BaseItem> {
 public:

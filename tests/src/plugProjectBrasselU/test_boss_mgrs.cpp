@@ -22,7 +22,9 @@ struct Probe {
         for (int i = 0; i < 3; ++i) {
             ASSERT_NE(mgr.getEnemy(i), nullptr) << name;
             EXPECT_EQ(mgr.getEnemy(i)->getEnemyTypeID(), type) << name << " object " << i;
-            if (i) EXPECT_NE(mgr.getEnemy(i), mgr.getEnemy(i - 1)) << name;
+            if (i) {
+                EXPECT_NE(mgr.getEnemy(i), mgr.getEnemy(i - 1)) << name;
+            }
         }
         delete[] mgr.objects;
         mgr.objects = nullptr;

@@ -292,6 +292,11 @@ struct BridgeTest : actiontest::ZibbiActionTest {
         probe = itemtest::probeStickAttack(action);
         part.owner = &bridge;
         part.tag = makeID32("kbrb");
+        // One stage to build, so the bridge is not complete.
+        bridge.stageCount = 1;
+        bridge.stageLives.assign(1, 100.0f);
+        // Far off, so the worker walks to it.
+        bridge.position = Vector3f(0, 0, 1000);
         start();
     }
     void TearDown() override {

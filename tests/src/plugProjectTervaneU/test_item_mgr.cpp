@@ -180,7 +180,8 @@ TEST(ItemHolders, GateKillAllLeavesGatesAlive) {
     auto r = withSounds([](ZSM::ObjMgr& sounds) {
         Game::ItemGateMgr gates;
         Vector3f at(0, 0, 0), rotation;
-        Game::BaseItem* gate = gates.birthFromGenerator(at, rotation, nullptr);
+        Game::GenGateParm parm;
+        Game::BaseItem* gate = gates.birthFromGenerator(at, rotation, &parm);
         gates.killAll();
         HCHECK(gate->isAlive());
         HCHECK_EQ(gates.count(), 1);
@@ -195,8 +196,9 @@ TEST(ItemHolders, ATypedListKillsTheAliveAndKeepsItsNodes) {
     auto r = withSounds([](ZSM::ObjMgr& sounds) {
         Game::ItemDengekiGate::Mgr electric;
         Vector3f at(0, 0, 0), rotation;
-        Game::BaseItem* a = electric.birthFromGenerator(at, rotation, nullptr);
-        Game::BaseItem* b = electric.birthFromGenerator(at, rotation, nullptr);
+        Game::GenGateParm parm;
+        Game::BaseItem* a = electric.birthFromGenerator(at, rotation, &parm);
+        Game::BaseItem* b = electric.birthFromGenerator(at, rotation, &parm);
         b->kill(nullptr);
         electric.killAll();
         HCHECK(!a->isAlive());

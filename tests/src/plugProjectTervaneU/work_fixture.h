@@ -80,6 +80,7 @@ struct FakeBridge : WorkItem<Game::ItemBridge::Item> {
         return true;
     }
     int sideAnswers = 1000;
+    bool finished = false;
     std::vector<Vector3f> askedAt;
 };
 

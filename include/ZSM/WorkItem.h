@@ -1,0 +1,41 @@
+// The sound object of an item the Zibbis work on (sound kind 10) and the
+// system sounds that belong to no object. Nothing sounds yet: the object
+// keeps whether it is in the work-sound event and how often it joined and
+// left it; the system sounds are kept in the order they were asked for.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ZSM/ObjMgr.h"
+
+namespace ZSM {
+
+class WorkItem : public CreatureObj {
+public:
+    static constexpr int kSoundKind = 10;
+
+    explicit WorkItem(Game::Creature* owner_) : CreatureObj(owner_, kSoundKind) {}
+
+    void joinWorkEvent() {
+        inWorkEvent = true;
+        ++joins;
+    }
+    void leaveWorkEvent() {
+        inWorkEvent = false;
+        ++leaves;
+    }
+
+    bool inWorkEvent = false;
+    int joins = 0;
+    int leaves = 0;
+};
+
+// The system sounds asked for, oldest first; a test clears it.
+inline std::vector<uint32_t>& systemSeLog() {
+    static std::vector<uint32_t> log;
+    return log;
+}
+inline void playSystemSe(uint32_t id) { systemSeLog().push_back(id); }
+
+} // namespace ZSM

@@ -1,0 +1,250 @@
+// Down floors and seesaws: weight counted once per creature and frame, the
+// wobble that judges it, the crushed floor's waypoint and flag, the seesaw's
+// balance, generator entries and saved state.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Game/ItemDownFloor.h"
+#include "Game/PlayData.h"
+#include "Game/WayPoint.h"
+#include "SysShape/AnimMgr.h"
+#include "ZSM/WorkItem.h"
+#include "gtest/gtest.h"
+#include "pellet_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/child_process.h"
+#include "tests/support/down_floor_writer.h"
+
+namespace {
+
+using Game::ItemDownFloor::FSM;
+using Game::ItemDownFloor::Item;
+
+struct ItemDownFloorTest : ::testing::Test {
+    void SetUp() override {
+        ZSM::objMgr = &sounds;
+        ZSM::systemSeLog().clear();
+        Game::PlayData::destroyGlobalForTest();
+    }
+    void TearDown() override {
+        while (CNode* n = mgr.mNodeObjectMgr.root.child) {
+            Game::BaseItem* item = static_cast<TObjectNode<Game::BaseItem>*>(n)->object;
+            n->removeFromParent();
+            delete n;
+            delete item;
+        }
+        ZSM::objMgr = nullptr;
+        Game::PlayData::destroyGlobalForTest();
+    }
+    Item& make(int needed = 10, uint8_t seesaw = 0, uint32_t id = makeID32("none")) {
+        Game::ItemDownFloor::GenDownFloorParm parm;
+        parm.weightNeeded = int16_t(needed);
+        parm.seesaw = seesaw;
+        parm.id.setID(id);
+        Vector3f at(0, 0, 0), rotation(0, 0, 0);
+        return *static_cast<Item*>(mgr.birthFromGenerator(at, rotation, &parm));
+    }
+    void key(Item& floor) { floor.onKeyEvent(SysShape::KeyEvent()); }
+    // `creatures` stand on the floor this frame, each with weight 1 unless
+    // given.
+    void frame(Item& floor, int creatures, int each = 1) {
+        for (int i = 0; i < creatures; ++i) floor.countWeight(&standers[i], each);
+        floor.doAI();
+    }
+    ZSM::ObjMgr sounds;
+    Game::ItemDownFloor::Mgr mgr;
+    // Creatures that stand on the floor: only their addresses matter.
+    Item standers[12];
+};
+
+TEST_F(ItemDownFloorTest, TenZibbisOneByOneSendItDown) {
+    Item& floor = make(10);
+    for (int n = 1; n <= 10; ++n) {
+        frame(floor, n);
+        if (floor.getStateID() == FSM::kWobble) {
+            key(floor);
+            frame(floor, n);
+        }
+        if (n < 10) {
+            EXPECT_EQ(floor.getStateID(), FSM::kWait) << n;
+        }
+    }
+    EXPECT_EQ(floor.getStateID(), FSM::kDown);
+    key(floor);
+    EXPECT_TRUE(floor.isDown);
+    EXPECT_TRUE(Game::playData().isDemoFlag(Item::kCrushedFlag));
+    EXPECT_EQ(ZSM::systemSeLog(), std::vector<uint32_t>{Item::kCrushedSystemSound});
+}
+
+TEST_F(ItemDownFloorTest, ExactlyTheWeightNeededSendsItDownOneLessBack) {
+    const struct {
+        int weight;
+        int state;
+    } cases[] = {{10, FSM::kDown}, {9, FSM::kWait}};
+    for (const auto& c : cases) {
+        Item& floor = make(10);
+        frame(floor, 1, c.weight);
+        ASSERT_EQ(floor.getStateID(), FSM::kWobble) << c.weight;
+        key(floor);
+        frame(floor, 1, c.weight);
+        EXPECT_EQ(floor.getStateID(), c.state) << c.weight;
+    }
+}
+
+TEST_F(ItemDownFloorTest, ACreatureReportedTwiceInARowCountsOnce) {
+    Item& floor = make(10);
+    floor.countWeight(&standers[0], 1);
+    floor.countWeight(&standers[0], 1);
+    EXPECT_EQ(floor.frameWeight, 1);
+    floor.countWeight(&standers[1], 1);
+    floor.countWeight(&standers[0], 1);
+    EXPECT_EQ(floor.frameWeight, 3);
+}
+
+TEST_F(ItemDownFloorTest, ACrushedFloorOpensItsWayPointAndLoadsDown) {
+    carrytest::RouteWorld world(carrytest::straightRoute());
+    Item& floor = make(1);
+    ASSERT_EQ(floor.wayPoint, world.at(0));
+    EXPECT_TRUE(world.at(0)->isFlag(Game::WayPoint::kClosed));
+    frame(floor, 1);
+    key(floor);
+    frame(floor, 1);
+    key(floor);
+    EXPECT_FALSE(world.at(0)->isFlag(Game::WayPoint::kClosed));
+    EXPECT_FALSE(floor.platformOn);
+
+    std::vector<uint8_t> bytes(4);
+    RamStream out(bytes.data(), 4);
+    floor.saveState(out);
+    ASSERT_EQ(out.position, 1);
+    EXPECT_EQ(bytes[0], 1);
+    Item& again = make(1);
+    EXPECT_TRUE(world.at(0)->isFlag(Game::WayPoint::kClosed));
+    RamStream in(bytes.data(), 1);
+    again.loadState(in);
+    EXPECT_TRUE(again.isDown);
+    EXPECT_FALSE(again.platformOn);
+    EXPECT_EQ(again.getStateID(), FSM::kDead);
+    EXPECT_FALSE(world.at(0)->isFlag(Game::WayPoint::kClosed));
+    // A cut save changes nothing.
+    Item& cut = make(1);
+    RamStream empty(bytes.data(), 0);
+    cut.loadState(empty);
+    EXPECT_FALSE(cut.isDown);
+}
+
+TEST_F(ItemDownFloorTest, SeesawSidesPairAndTheHeavierGoesDown) {
+    Item& a = make(10, 1, makeID32("ss01"));
+    Item& b = make(10, 1, makeID32("ss01"));
+    a.setupDependencies();
+    b.setupDependencies();
+    ASSERT_EQ(a.partner, &b);
+    ASSERT_EQ(b.partner, &a);
+    EXPECT_FALSE(a.isDown); // set up first: up
+    EXPECT_TRUE(b.isDown);
+    // Equal weights move nothing.
+    frame(a, 2);
+    frame(b, 2);
+    if (a.getStateID() == FSM::kWobble) key(a);
+    a.doAI();
+    EXPECT_NE(a.getStateID(), FSM::kDown);
+    // The up side made heavier goes down and lifts the other.
+    for (int i = 0; i < 3; ++i) {
+        frame(a, 3);
+        b.doAI();
+        if (a.getStateID() == FSM::kWobble) key(a);
+    }
+    a.doAI();
+    EXPECT_EQ(a.getStateID(), FSM::kDown);
+    EXPECT_EQ(b.getStateID(), FSM::kUp);
+    std::vector<uint8_t> bytes(4);
+    RamStream out(bytes.data(), 4);
+    a.saveState(out);
+    EXPECT_EQ(out.position, 0) << "a seesaw side is not saved";
+}
+
+TEST_F(ItemDownFloorTest, ASeesawSideWithoutPartnerStops) {
+    Item& alone = make(10, 1, makeID32("lone"));
+    EXPECT_TRUE(
+        panicsWith([&] { alone.setupDependencies(); }, "No Friend Found for seesaw: searching for same id (lone)"));
+}
+
+// Each case in its own child: the switch is read once.
+TEST_F(ItemDownFloorTest, TheBagTraceLimitsFrameLinesButNotKeyLines) {
+    auto r = zbtest::run_forked([&] {
+        setenv("ZIBBET_BAG_TRACE", "1", 1);
+        Item::rereadTraceForTest();
+        Item& floor = make(30000); // never reached: it keeps wobbling
+        // Each round shows the wobble, then the wait again: two frame lines.
+        for (int i = 0; i < 2000; ++i) {
+            frame(floor, 1, i + 1);
+            key(floor);
+            floor.doAI();
+            floor.doAI();
+        }
+        return 0;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.err.substr(0, 2000);
+    size_t frameLines = 0, keyLines = 0;
+    for (size_t at = r.err.find("[BAG]"); at != std::string::npos; at = r.err.find("[BAG]", at + 1))
+        (r.err.compare(r.err.find(' ', at + 6) + 1, 4, "key ") == 0 ? keyLines : frameLines)++;
+    EXPECT_EQ(frameLines, 3000u);
+    EXPECT_EQ(keyLines, 2000u);
+    EXPECT_NE(r.err.find("weight=1/30000"), std::string::npos);
+}
+
+TEST_F(ItemDownFloorTest, WithoutTheSwitchNothingIsTraced) {
+    auto r = zbtest::run_forked([&] {
+        unsetenv("ZIBBET_BAG_TRACE");
+        Item::rereadTraceForTest();
+        Item& floor = make(100);
+        frame(floor, 1);
+        key(floor);
+        return 0;
+    });
+    ASSERT_TRUE(r.exited_with(0)) << r.err.substr(0, 2000);
+    EXPECT_EQ(r.err.find("[BAG]"), std::string::npos);
+}
+
+TEST_F(ItemDownFloorTest, GeneratorEntriesByVersionAndUnknownKinds) {
+    zbtest::DownFloorEntry seesaw;
+    seesaw.weightNeeded = 4;
+    seesaw.kind = 2;
+    seesaw.seesaw = 1;
+    zbtest::DownFloorEntry unknown = seesaw;
+    unknown.kind = 300;
+    const struct {
+        const char* what;
+        uint32_t version;
+        std::vector<uint8_t> bytes;
+        int weight, kind, flag;
+    } cases[] = {
+        {"0000: the weight alone", makeID32("0000"), zbtest::downFloorEntryBinary(seesaw), 4, 0, 0},
+        {"0001: a plain floor whatever follows", makeID32("0001"), zbtest::downFloorEntryBinary(seesaw), 4, 2, 0},
+        {"0002: a seesaw", makeID32("0002"), zbtest::downFloorEntryBinary(seesaw), 4, 2, 1},
+        {"an unknown kind", makeID32("0002"), zbtest::downFloorEntryBinary(unknown), 4, 0, 1},
+        {"cut inside the weight", makeID32("0002"), {0}, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Game::ItemDownFloor::GenDownFloorParm parm;
+        std::vector<uint8_t> bytes = c.bytes;
+        bytes.push_back(0);
+        RamStream in(bytes.data(), int(bytes.size() - 1));
+        mgr.generatorRead(in, &parm, c.version);
+        EXPECT_EQ(parm.weightNeeded, c.weight) << c.what;
+        EXPECT_EQ(parm.kind, c.kind) << c.what;
+        EXPECT_EQ(parm.seesaw, c.flag) << c.what;
+    }
+    Game::ItemDownFloor::GenDownFloorParm parm;
+    parm.weightNeeded = 4;
+    parm.kind = 2;
+    parm.seesaw = 1;
+    std::vector<uint8_t> bytes(32);
+    RamStream out(bytes.data(), 32);
+    mgr.generatorWrite(out, &parm);
+    bytes.resize(size_t(out.position));
+    EXPECT_EQ(bytes, zbtest::downFloorEntryBinary(seesaw));
+}
+
+} // namespace
