@@ -140,6 +140,18 @@ struct SearchingBeetle : zbtest::AnimSet, Game::GreenKabuto::Obj {
         properAnimator.getAnimator().manager = &anims.mgr;
     }
     ~SearchingBeetle() override { soundObj = nullptr; }
+    Game::Creature* findTarget() override {
+        ++searches;
+        return Game::GreenKabuto::Obj::findTarget();
+    }
+    // One frame; a state waiting for its animation's end gets it, as the
+    // animator would deliver it, so the beetles keep cycling.
+    void frame() {
+        if (nextState >= 0) onKeyEvent(zbtest::keyEvent(1000));
+        doUpdate();
+        animKeyEvent->pending = 0;
+    }
+    long searches = 0;
     Game::Kabuto::Parms parmSet;
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
 };
@@ -172,9 +184,13 @@ struct Field {
 void BM_FiftyKabutosFrame(benchmark::State& state) {
     Field field;
     for (auto _ : state) {
-        for (int i = 0; i < kBeetles; ++i) field.beetles[i].doUpdate();
+        for (int i = 0; i < kBeetles; ++i) field.beetles[i].frame();
         benchmark::DoNotOptimize(field.beetles[0].position);
     }
+    long searches = 0;
+    for (int i = 0; i < kBeetles; ++i) searches += field.beetles[i].searches;
+    state.counters["searches_per_frame"] = double(searches) / double(state.iterations());
+    state.counters["state_of_first"] = double(field.beetles[0].getStateID());
 }
 BENCHMARK(BM_FiftyKabutosFrame)->Repetitions(7);
 
