@@ -32,9 +32,13 @@ void prepareLoadedHeader(uint8_t* header, const char* fileName);
 // false, with `target` unchanged, when it does not or either is null.
 bool overlayHeader(uint8_t* target, const uint8_t* kind);
 
+// Has every material of `model` that was given a display list of its own
+// rewrite it from the current image table; the locked shared lists stay.
+void rewriteOwnLists(Q3DModel& model);
+
 // The whole frame's step for a model: converts both headers when needed,
-// lays `kindHeader` over image 0 of `data` and lets every material of
-// `model` rewrite its display list. False when the model data has no image 0
+// lays `kindHeader` over image 0 of `data` and lets the materials of `model`
+// with lists of their own rewrite them. False when the model data has no image 0
 // or the overlay does not fit.
 bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader);
 

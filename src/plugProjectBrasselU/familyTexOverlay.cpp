@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DTexture.h"
 
 namespace Game::FamilyTexOverlay {
@@ -83,6 +86,24 @@ bool overlayHeader(uint8_t* target, const uint8_t* kind) {
     return true;
 }
 
+void rewriteOwnLists(Q3DModel& model) {
+    Q3DModelData* data = model.modelData;
+    if (!data || !model.matPackets) return;
+    q3dSys.currentModel = &model;
+    q3dSys.textureTable = data->materialTable.texture;
+    for (uint16_t i = 0; i < data->materialTable.count; i++) {
+        Q3DMaterial* material = data->materialTable.getMaterial(i);
+        Q3DMatPacket& packet = model.matPackets[i];
+        const Q3DShapePacket* own = packet.initShapePacket;
+        // The manager locked the material lists once they were made; only a
+        // material given a list of its own takes this frame's image, through
+        // that list, which its shape replays after the shared one.
+        if (!material || !own || !own->displayList) continue;
+        q3dSys.currentMatPacket = &packet;
+        material->diff(own->diffFlags);
+    }
+}
+
 bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
     Q3DTexture* table = data.materialTable.texture;
     const Q3DTexHeader* first = table ? table->getHeader(0) : nullptr;
@@ -94,7 +115,7 @@ bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
     convertHeader(target);
     if (!overlayHeader(target, kindHeader)) return false;
     // Each material rewrites its list with its packet of this model current.
-    if (model) model->makeDisplayLists();
+    if (model) rewriteOwnLists(*model);
     return true;
 }
 

@@ -7,9 +7,17 @@
 #include <cstring>
 
 #include "Game/FamilyTexOverlay.h"
+#include "QSystem/Q3D/GDTexture.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "pc_port/bramlow_stubs/os_arena.h"
 #include "sysMath.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+#include "tests/support/model_file_writer.h"
 
 using namespace Game;
 using zbtest::BossWorld;
@@ -491,4 +499,83 @@ TEST(Kabuto, TheCreatorsMakeEachKindsManagerByType) {
     }
     EXPECT_EQ(Kabuto::createMgr(17, 1, 1), nullptr);
     EXPECT_EQ(Frog::createMgr(75, 1, 1), nullptr);
+}
+
+// --- the overlay on drawn beetles ----------------------------------------------------
+
+namespace {
+
+// The image address the list loads into texture map 0, as the translator
+// reads it (0 when the list loads none).
+uint32_t map0ImageAddress(const Q3DSwapDisplayList& list) {
+    const uint8_t reg = GDTexMapRegister(GD_TEX_IMAGE_ADDR, 0);
+    for (uint32_t i = 0; i + 5 <= list.size; i++) {
+        const uint8_t* p = list.front + i;
+        if (p[0] == 0x61 && p[1] == reg) return uint32_t(p[2]) << 16 | uint32_t(p[3]) << 8 | p[4];
+    }
+    return 0;
+}
+
+// A triangle whose material samples image 0 of an 8 x 8 texture.
+zbtest::ModelFileContents texturedBeetle() {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    s.materials.texNos = {0};
+    s.materials.records[0].texNo[0] = 0;
+    s.materials.names = {"mat_babykabuto_body"};
+    s.textures = {zbtest::ModelTexture{}};
+    s.textureNames = {"babykabuto"};
+    return s;
+}
+
+// One beetle's instance as the manager makes it: the material's shape gets
+// a list of its own, the material lists are made and locked.
+struct BeetleInstance {
+    explicit BeetleInstance(Q3DModelData* data) {
+        HCHECK_EQ(model.attachModelData(data, 0, 1), 0);
+        if (Q3DShapePacket* own = model.matPackets[0].initShapePacket) own->createDisplayLists(Kabuto::kOwnListFlags);
+        model.calc();
+        model.calcMaterial();
+        model.makeDisplayLists();
+        model.lock();
+    }
+    uint32_t shown() const {
+        const Q3DShapePacket* own = model.matPackets[0].initShapePacket;
+        return own && own->displayList ? map0ImageAddress(*own->displayList) : 0;
+    }
+    Q3DModel model;
+};
+
+} // namespace
+
+TEST(FamilyTexOverlay, EachBeetleDrawnInAFrameKeepsItsOwnKindsImage) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        QKRExpHeap* heap = heaptest::makeRoot(1 << 22);
+        heap->becomeCurrentHeap();
+        auto* file = new std::vector<uint8_t>(zbtest::buildModelFile(texturedBeetle()).bytes);
+        Q3DModelData* data = Q3DModelLoader::load(file->data(), uint32_t(file->size()), 0x1240030u);
+        HCHECK(data != nullptr);
+        if (!data) return;
+        // The kinds' textures come from the game's heap, as the resource
+        // manager loads them: within reach of the model data's offsets.
+        KindTexture& green = *new KindTexture(8, 32);
+        KindTexture& fix = *new KindTexture(8, 32);
+        green.bytes[5] = fix.bytes[5] = 8; // 8 high, as the model's image
+        BeetleInstance a(data), b(data);
+
+        // Both kinds are laid over the one model data in the same frame,
+        // before either beetle is drawn.
+        HCHECK(FamilyTexOverlay::apply(*data, &a.model, green.bytes));
+        HCHECK(FamilyTexOverlay::apply(*data, &b.model, fix.bytes));
+        const uint32_t greenAt = pc_host_to_vt_phys(green.bytes + 32) >> 5;
+        const uint32_t fixAt = pc_host_to_vt_phys(fix.bytes + 32) >> 5;
+        HCHECK(greenAt != fixAt);
+        HCHECK_EQ(a.shown(), greenAt);
+        HCHECK_EQ(b.shown(), fixAt);
+
+        // The next frame in the other order: each list follows its beetle.
+        HCHECK(FamilyTexOverlay::apply(*data, &b.model, fix.bytes));
+        HCHECK(FamilyTexOverlay::apply(*data, &a.model, green.bytes));
+        HCHECK_EQ(a.shown(), greenAt);
+        HCHECK_EQ(b.shown(), fixAt);
+    }));
 }
