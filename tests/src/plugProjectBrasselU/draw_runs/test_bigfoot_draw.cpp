@@ -101,10 +101,6 @@ TEST(BigFootDraw, TheFourFeetStandOnTheFloor) {
         floor.q3dModel->calc();
 
         bftest::Rig rig;
-        // The rig's motions carry no joint tracks; the legs keep the model's
-        // own pose under the leg system.
-        for (auto* motion = rig.anims.mgr.firstAnim(); motion; motion = static_cast<SysShape::AnimInfo*>(motion->next))
-            motion->calc = nullptr;
         rig.boss.model = &body;
         // Turned so that the four feet stand at four places across the picture.
         rig.boss.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.3f);
