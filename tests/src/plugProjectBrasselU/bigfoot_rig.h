@@ -25,7 +25,8 @@ struct Rig {
         boss.parms = &parmSet;
         boss.soundObj = &sound;
         parmSet.general.fp00.value = kLife;
-        for (int i = 0; i < 4; ++i) anims.add(60);
+        // The motions carry no joint tracks: the model keeps its own pose.
+        for (int i = 0; i < 4; ++i) anims.add(60)->calc = nullptr;
         boss.animator->setAnimMgr(&anims.mgr);
     }
     ~Rig() { boss.soundObj = nullptr; }

@@ -33,6 +33,9 @@
 #include "Sys/Triangle.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
+#include "tests/src/plugProjectBrasselU/pellet_treasures.h"
+#include "tests/support/assets_tree.h"
+#include "LoadResource.h"
 
 namespace bf = Game::BigFoot;
 
@@ -548,5 +551,87 @@ TEST(BigFootModel, AfterDeathTheColourRunsOutAndTheShadowsShrinkWithIt) {
         HCHECK(std::fabs(rig.boss.colourFrame - 80.0f) <= 1.0f);
         rig.boss.updateMaterialAnimation();
         HCHECK(rig.boss.colourFrame <= 80.0f);
+    }));
+}
+
+namespace {
+
+// The pellet managers with their treasures ("gem" unique, index 0; one
+// plain treasure, index 1), the play data that records what is collected.
+class BigFootTreasure : public testing::Test {
+protected:
+    void SetUp() override { bftest::makeTreasures(); }
+    void TearDown() override { bftest::dropTreasures(); }
+};
+
+} // namespace
+
+// A treasure still to be collected is all the death gives: the brood comes
+// only with no treasure, or with one the play data holds as collected.
+TEST_F(BigFootTreasure, TheDeathKeyBirthsTheBroodOnlyWhenNoUncollectedTreasureIsHeld) {
+    struct Case {
+        uint16_t code;
+        bool collected;
+        size_t births;
+    } cases[] = {{0, false, 1}, {0x300, false, 0}, {0x301, false, 0}, {0x300, true, 1}};
+    for (const Case& c : cases) {
+        if (c.collected) bftest::collectTreasure(c.code & 0xFF);
+        EXPECT_CHILD_OK(heaptest::inChild([c] {
+            heaptest::makeRoot(4u << 20);
+            Game::TamagoMushi::Mgr::births().clear();
+            Game::GeneralEnemyMgr general;
+            zbtest::testboss::Mgr eggBugs(zbtest::testboss::kInfo, 1, 1);
+            general.mgrNodes.add(new Game::EnemyMgrNode(68, "TamagoMushi", &eggBugs));
+            Rig rig;
+            rig.bear();
+            rig.boss.treasureCode = c.code;
+            Game::generalEnemyMgr = &general;
+            rig.boss.machine.transit(&rig.boss, bf::kDead, nullptr);
+            rig.key(2);
+            rig.boss.machine.exec(&rig.boss);
+            Game::generalEnemyMgr = nullptr;
+            HCHECK_EQ(Game::TamagoMushi::Mgr::births().size(), c.births);
+        })) << std::hex
+            << c.code << " collected " << c.collected;
+    }
+}
+
+namespace {
+
+class BigFootColourFile : public zbtest::AssetsTreeTest {};
+
+} // namespace
+
+// The colour animation the manager loads from the disc is the one the boss
+// plays: life picks its frames, and after death it runs out to the file's
+// own last frame (80 here, not the 50 of life).
+TEST_F(BigFootColourFile, TheManagersLoadedColourAnimationDrivesTheColourFrame) {
+    zbtest::TrkBlock block;
+    block.frames = 80;
+    tree.write("enemy/data/BigFoot/ooashi_model.brk", zbtest::anmFile("brk1", {block.bytes()}));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        LoadResource::Mgr::create();
+        bf::Mgr mgr(1, 1);
+        mgr.modelData = bftest::loadBigFootModel();
+        mgr.loadTexData();
+        HCHECK(mgr.colourAnimation.getAnimation() != nullptr);
+        HCHECK_EQ(int(mgr.colourAnimation.getFrameMax()), 80);
+        Rig rig;
+        rig.boss.manager = &mgr;
+        rig.bear();
+        HCHECK(rig.boss.matAnimator.animation == &mgr.colourAnimation);
+        rig.boss.life = 0.25f * bftest::kLife;
+        rig.boss.updateMaterialAnimation();
+        HCHECK_EQ(rig.boss.colourFrame, 37.5f);
+        rig.boss.life = 0.0f;
+        rig.boss.updateMaterialAnimation();
+        HCHECK_EQ(rig.boss.colourFrame, 50.0f);
+        rig.boss.deathFade = true;
+        rig.boss.appearScale = 1.0f;
+        int frames = 0;
+        for (; rig.boss.appearScale > 0.0f && frames < 100; ++frames) rig.boss.updateMaterialAnimation();
+        HCHECK(frames >= 29 && frames <= 31);
+        HCHECK(std::fabs(rig.boss.colourFrame - 80.0f) <= 1.0f);
     }));
 }
