@@ -17,7 +17,6 @@ namespace Game {
 ItemBarrel::Mgr* ItemBarrel::mgr = nullptr;
 ItemBridge::Mgr* ItemBridge::mgr = nullptr;
 ItemDownFloor::Mgr* ItemDownFloor::mgr = nullptr;
-ItemPlant::Mgr* ItemPlant::mgr = nullptr;
 ItemRock::Mgr* ItemRock::mgr = nullptr;
 ItemTreasure::Mgr* ItemTreasure::mgr = nullptr;
 ItemUjamushi::Mgr* ItemUjamushi::mgr = nullptr;

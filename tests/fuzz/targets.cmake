@@ -198,6 +198,7 @@ zb_fuzz_target(vtx_colours LIBS plugProjectCorvaleU Q3D hook_providers RUN_SECON
 zb_fuzz_target(item_resources LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # An onion, pod or ship generator entry, text and binary, both versions.
 zb_fuzz_target(onyon_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+zb_fuzz_target(plant_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The stone-shell placement reader of the enemy species managers; the arrays
 # it allocates are freed per input (tests/support/fuzz_arena.h).
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)
