@@ -127,7 +127,6 @@ public:
     void onKill(CreatureKillArg* arg) override;
     void doAnimation() override;
     void drawDirect(Graphics&) override {}
-    void doAI() override;
     const char* getCreatureName() override { return "Plant"; }
     bool interactEat(InteractEat& eat) override;
     void updateWorkPosition() override;

@@ -65,8 +65,11 @@ constexpr float kNoFruitDistance = 128000.0f;
 
 const char* const kStemJointNames[Plant::kStemJoints] = {"kuki_jnt1", "kuki_jnt2", "kuki_jnt3", "kuki_jnt4"};
 // In the top joint's frame, its X axis along the stem.
-const Vector3f kSlotOffsets[Plant::kFruitSlots] = {
-    {33.965f, 0.0f, 0.0f}, {25.463f, 8.0f, -8.0f}, {25.463f, 8.0f, 8.0f}, {25.463f, -8.0f, -8.0f}, {25.463f, -8.0f, 8.0f}};
+const Vector3f kSlotOffsets[Plant::kFruitSlots] = {{33.965f, 0.0f, 0.0f},
+                                                   {25.463f, 8.0f, -8.0f},
+                                                   {25.463f, 8.0f, 8.0f},
+                                                   {25.463f, -8.0f, -8.0f},
+                                                   {25.463f, -8.0f, 8.0f}};
 
 float frameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
 float randUnit() { return float(pc_rand()) / 32768.0f; }
@@ -114,9 +117,7 @@ void NormalState::exec(CFSMItem* item) {
             p->growTimer = 0.0f;
         }
         break;
-    default:
-        p->growTimer = 0.0f;
-        break;
+    default: p->growTimer = 0.0f; break;
     }
 }
 
@@ -156,7 +157,7 @@ public:
 void GrowUpState::onKeyEvent(CFSMItem* item, const SysShape::KeyEvent&) {
     Plant* p = plant(item);
     p->stage += 1;
-    if (p->stage > Item::kLarge) QUTException::panic(kSource, 381, "P2Assert");
+    if (p->stage > Item::kLarge) QUTException::panic(kSource, 381, "Z2Assert");
     if (p->stage == Item::kLarge) {
         if (p->model) {
             p->makeTrMatrix();
@@ -333,7 +334,7 @@ void Plant::makeCollision() {
         parent = part;
     }
     first->makeTubeTree();
-    if (!first->isTube()) QUTException::panic(kSource, 982, "P2Assert");
+    if (!first->isTube()) QUTException::panic(kSource, 982, "Z2Assert");
     auto* tops = new CollPart;
     tops->jointIndex = model->getJointIndex(kStemJointNames[kStemJoints - 1]);
     tops->baseRadius = tops->radius = 8.0f;
@@ -422,10 +423,6 @@ void Plant::doAnimation() {
     updateCollTree();
 }
 
-void Plant::doAI() {
-    CFSMItem::doAI();
-}
-
 void Plant::changeMotion(int kind) {
     extraTime = 3.0f * randUnit();
     auto start = [this](int anim, bool listen) {
@@ -433,14 +430,14 @@ void Plant::changeMotion(int kind) {
     };
     efx::Arg at(position);
     switch (kind) {
-    case kMotionIdle:
-        start(kAnimIdle + stage, false);
-        break;
+    case kMotionIdle: start(kAnimIdle + stage, false); break;
     case kMotionGrow:
-        if (stage != kSmall && stage != kMedium) QUTException::panic(kSource, 1084, "P2Assert");
+        if (stage != kSmall && stage != kMedium) QUTException::panic(kSource, 1084, "Z2Assert");
         start(kAnimGrow + stage, true);
-        if (stage == kSmall) efx::TTsuyuGrow1().create(&at);
-        else efx::TTsuyuGrow2().create(&at);
+        if (stage == kSmall)
+            efx::TTsuyuGrow1().create(&at);
+        else
+            efx::TTsuyuGrow2().create(&at);
         break;
     case kMotionWither:
         start(stage, true);
@@ -454,11 +451,8 @@ void Plant::changeMotion(int kind) {
         startColourFade(kFadeDown);
         efx::TTsuyuGrow0().create(&at);
         break;
-    case kMotionDamaged:
-        start(kAnimHit + stage, true);
-        break;
-    default:
-        break;
+    case kMotionDamaged: start(kAnimHit + stage, true); break;
+    default: break;
     }
 }
 
@@ -589,7 +583,7 @@ void Mgr::doLoadResources() {
     if (mArchive) loadModelData("model.bmd", 0, 0x20020000);
     QKRArchive* texts = openTextArchive("texts.szs");
     if (!texts) {
-        if (mArchive) QUTException::panic(kSource, 1329, "P2Assert");
+        if (mArchive) QUTException::panic(kSource, 1329, "Z2Assert");
     } else {
         loadAnimMgr(texts, "plantAnimMgr.txt");
         closeTextArchive();
@@ -598,7 +592,7 @@ void Mgr::doLoadResources() {
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 1469, "P2Assert");
+    if (!parm) QUTException::panic(kSource, 1469, "Z2Assert");
     auto* p = static_cast<Plant*>(birth());
     p->fruitType = static_cast<GenPlantParm*>(parm)->fruitType;
     p->init(nullptr);
@@ -608,14 +602,14 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenIte
 }
 
 void Mgr::generatorWrite(Stream& stream, GenItemParm* parm) {
-    if (!parm) QUTException::panic(kSource, 1448, "P2Assert");
+    if (!parm) QUTException::panic(kSource, 1448, "Z2Assert");
     stream.textWriteTab(stream.tabDepth);
     stream.writeShort(int16_t(static_cast<GenPlantParm*>(parm)->fruitType));
     stream.textPrintf("\t#実タイプ\r\n");
 }
 
 void Mgr::generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) {
-    if (!parm) QUTException::panic(kSource, 1458, "P2Assert");
+    if (!parm) QUTException::panic(kSource, 1458, "Z2Assert");
     auto* p = static_cast<GenPlantParm*>(parm);
     if (version <= makeID32("0000")) {
         p->fruitType = Item::kRedOnly;

@@ -187,8 +187,10 @@ TEST_F(ItemPlant, AWitherRequestDuringAHitOrGrowthWaitsForTheMotionsEnd) {
     } cases[] = {{"hit", false}, {"growth", true}};
     for (const Case& c : cases) {
         Plant* p = born();
-        if (c.duringGrowth) runUntilLeaves(p, 30.0f);
-        else hit(p, 10.0f);
+        if (c.duringGrowth)
+            runUntilLeaves(p, 30.0f);
+        else
+            hit(p, 10.0f);
         wither(p);
         EXPECT_NE(p->getStateID(), Item::kKareru) << c.what;
         endMotion(p);
@@ -343,4 +345,44 @@ TEST_F(PlantParmsFile, TheFileSetsThePlantGroupAndACutOneKeepsWhatItGave) {
             HCHECK_EQ(plants.getItemID(), makeID32("plnt"));
         })) << c.what;
     }
+}
+
+namespace {
+// A living creature clinging to the plant that counts the shakes it gets.
+struct Clinger : Plant {
+    bool stimulate(Game::Interaction& interaction) override {
+        if (dynamic_cast<Game::InteractDrop*>(&interaction)) ++shakes;
+        return true;
+    }
+    int shakes = 0;
+};
+} // namespace
+
+TEST_F(ItemPlant, EveryHitShakesTheLivingClingersAndOnlyThem) {
+    Plant* p = born();
+    CollPart sphere;
+    Clinger alive, dead;
+    alive.setAlive(true);
+    ASSERT_TRUE(alive.startStick(p, &sphere));
+    ASSERT_TRUE(dead.startStick(p, &sphere));
+    dead.setAlive(false);
+    EXPECT_EQ(p->stuckCount, 2);
+    hit(p, 1.0f);
+    EXPECT_EQ(alive.shakes, 1);
+    EXPECT_EQ(dead.shakes, 0);
+    p->onKeyEvent(animEnd);
+    hit(p, 1.0f);
+    EXPECT_EQ(alive.shakes, 2);
+    alive.endStick();
+    dead.endStick();
+    EXPECT_EQ(p->stuckCount, 0);
+}
+
+TEST_F(ItemPlant, AGeneratorCallWithoutItsParameterStops) {
+    Mgr plants;
+    Vector3f at, turn;
+    RamStream stream(nullptr, 0);
+    EXPECT_DEATH(plants.birthFromGenerator(at, turn, nullptr), "itemPlant\" on line 1469");
+    EXPECT_DEATH(plants.generatorWrite(stream, nullptr), "itemPlant\" on line 1448");
+    EXPECT_DEATH(plants.generatorRead(stream, nullptr, makeID32("0001")), "itemPlant\" on line 1458");
 }
