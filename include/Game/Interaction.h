@@ -305,6 +305,7 @@ class InteractFarmHaero : public Interaction {
 public:
     InteractFarmHaero(Creature* farm, int power) : Interaction(farm), mPower(power) {}
     bool actEnemy(EnemyBase* enemy) override;
+    bool applyToItem(BaseItem* item) override;
 
     int32_t mPower;
 };
@@ -313,6 +314,7 @@ class InteractFarmKarero : public Interaction {
 public:
     InteractFarmKarero(Creature* farm, int power) : Interaction(farm), mPower(power) {}
     bool actEnemy(EnemyBase* enemy) override;
+    bool applyToItem(BaseItem* item) override;
 
     int32_t mPower;
 };
@@ -326,13 +328,22 @@ public:
     bool mKept = false;
 };
 
+// A berry-eating creature taking a fruit: the item writes what it gave (0 a
+// red berry, 1 a purple one, 2 another pellet).
+class InteractEat : public Interaction {
+public:
+    using Interaction::Interaction;
+    bool applyToItem(BaseItem* item) override;
+
+    int mResult = -1;
+};
+
 // Messages whose only reactions are other creatures' own.
 #define ZB_PLAIN_INTERACTION(name)      \
     class name : public Interaction {   \
     public:                             \
         using Interaction::Interaction; \
     }
-ZB_PLAIN_INTERACTION(InteractEat);
 ZB_PLAIN_INTERACTION(InteractSuck);
 ZB_PLAIN_INTERACTION(InteractSuckArrive);
 ZB_PLAIN_INTERACTION(InteractSuckFinish);

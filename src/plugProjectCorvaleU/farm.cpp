@@ -305,6 +305,10 @@ void FarmMgr::doDebugDraw(Graphics& gfx) {
 
 } // namespace Game::Farm
 
+void game_farm_add_plant(Game::Creature* plant) {
+    if (Game::Farm::farmMgr && plant) Game::Farm::farmMgr->addPlant(plant);
+}
+
 // The map's loading makes the manager the current one; a manager of an
 // earlier map is left to its heap, as the map's other objects are.
 void game_farm_mgr_create(int modelFlags) { Game::Farm::farmMgr = new Game::Farm::FarmMgr(modelFlags); }

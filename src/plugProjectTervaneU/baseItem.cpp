@@ -67,6 +67,9 @@ bool BaseItem::stimulate(Interaction& interaction) {
 // its kind (the hip drop, the swallow and the bite are attacks).
 bool InteractAttack::applyToItem(BaseItem* item) { return item->interactAttack(*this); }
 bool InteractFue::applyToItem(BaseItem* item) { return item->interactFue(*this); }
+bool InteractEat::applyToItem(BaseItem* item) { return item->interactEat(*this); }
+bool InteractFarmKarero::applyToItem(BaseItem* item) { return item->interactFarmKarero(*this); }
+bool InteractFarmHaero::applyToItem(BaseItem* item) { return item->interactFarmHaero(*this); }
 
 void BaseItem::playSound(uint32_t id, uint32_t) {
     if (!mSoundCreature) QUTException::panic(kSource, __LINE__, "(%s) no mSoundCreature\n", getCreatureName());

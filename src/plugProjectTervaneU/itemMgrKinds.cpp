@@ -13,7 +13,6 @@
 namespace Game {
 
 ItemBarrel::Mgr* ItemBarrel::mgr = nullptr;
-ItemPlant::Mgr* ItemPlant::mgr = nullptr;
 ItemRock::Mgr* ItemRock::mgr = nullptr;
 ItemTreasure::Mgr* ItemTreasure::mgr = nullptr;
 ItemUjamushi::Mgr* ItemUjamushi::mgr = nullptr;

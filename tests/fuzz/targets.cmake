@@ -201,6 +201,8 @@ zb_fuzz_target(onyon_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 # The work items' generator entries (gates of both kinds, bridges, down floors) in every
 # version, and their saved states.
 zb_fuzz_target(work_item_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The berry plants' "plantParms.txt" (text and binary) and their generator entry.
+zb_fuzz_target(plant_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The stone-shell placement reader of the enemy species managers; the arrays
 # it allocates are freed per input (tests/support/fuzz_arena.h).
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)

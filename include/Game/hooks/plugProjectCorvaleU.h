@@ -91,6 +91,9 @@ bool game_enemy_act_dope(Game::EnemyBase& enemy, Game::InteractDope& spray);
 // bytes) is handed to it in order.
 void game_farm_mgr_create(int modelFlags);
 void game_farm_mgr_add_farm(void* resource, uint32_t size);
+// A plant joins the nearest farm, whose ground withers and revives it;
+// nothing without farms.
+void game_farm_add_plant(Game::Creature* plant);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

@@ -87,6 +87,9 @@ struct FakePlant : Game::ItemPlant::Plant {
         fruitCount = 1;
     }
     ~FakePlant() override { collTree = nullptr; }
+    // The croppers ask only whether fruit is there.
+    bool hasFruit() override { return fruitCount > 0; }
+    int fruitCount = 0;
 
     Vector3f getPosition() override { return at_; }
 

@@ -96,3 +96,4 @@ void game_farm_mgr_create(int modelFlags) {
     fake.sizes.clear();
 }
 void game_farm_mgr_add_farm(void*, uint32_t size) { zbtest::fake::game::farms().sizes.push_back(size); }
+void game_farm_add_plant(Game::Creature* plant) { zbtest::fake::game::farms().plants.push_back(plant); }

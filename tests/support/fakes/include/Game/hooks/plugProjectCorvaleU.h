@@ -54,6 +54,8 @@ struct Farms {
     int managers = 0;
     int flags = -1;
     std::vector<uint32_t> sizes;
+    // The plants that asked for a farm, in order.
+    std::vector<Game::Creature*> plants;
 };
 Farms& farms();
 

@@ -1,0 +1,388 @@
+// The berry plants: growth through the stages, the berries they bear and
+// drop, withering and revival by the fertile ground, the stem's sway, the
+// generator entry and the parameter file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Interaction.h"
+#include "Game/ItemPlant.h"
+#include "Game/Pellet.h"
+#include "SysShape/AnimMgr.h"
+#include "System.h"
+#include "ZSM/ObjMgr.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "pellet_mgr_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/param_file_writer.h"
+
+namespace {
+
+using Game::ItemPlant::GenPlantParm;
+using Game::ItemPlant::Item;
+using Game::ItemPlant::Mgr;
+using Game::ItemPlant::Plant;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class ItemPlant : public pellettest::PelletMgrFixture {
+protected:
+    // The plants ask for berries by the name "fruit".
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        delete mgr;
+        lists->lists[2] = Game::PelletConfigList();
+        pellettest::readConfigs(lists->lists[2], {Block("fruit")});
+        mgr = new Game::PelletMgr;
+        mgr->createManagers();
+        mgr->allocAll();
+        Game::pelletMgr = mgr;
+        ZSM::objMgr = &sounds;
+        savedStep = sys ? sys->deltaTime : 0.0f;
+        if (sys) sys->deltaTime = kStep;
+        pc_srand(1);
+    }
+    void TearDown() override {
+        for (Plant* p : made) delete p;
+        if (sys) sys->deltaTime = savedStep;
+        ZSM::objMgr = nullptr;
+        Game::pelletMgr = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+
+    Plant* born(uint16_t fruitType = Item::kMixed) {
+        auto* p = new Plant;
+        made.push_back(p);
+        p->postConstruct();
+        p->fruitType = fruitType;
+        p->init(nullptr);
+        p->setPosition(Vector3f(100, 0, 0), false);
+        return p;
+    }
+    // Frames of AI until the plant leaves its state or the time is up.
+    static float runUntilLeaves(Plant* p, float limit) {
+        const int from = p->getStateID();
+        float t = 0.0f;
+        while (p->getStateID() == from && t < limit) {
+            p->doAI();
+            t += kStep;
+        }
+        return t;
+    }
+    void endMotion(Plant* p) { p->onKeyEvent(animEnd); }
+    // Through both growths to the large stage, with its berries.
+    Plant* large(uint16_t fruitType = Item::kMixed) {
+        Plant* p = born(fruitType);
+        for (int i = 0; i < 2; ++i) {
+            runUntilLeaves(p, 30.0f);
+            endMotion(p);
+        }
+        return p;
+    }
+    void wither(Plant* p) {
+        Game::InteractFarmKarero karero(nullptr, 1);
+        p->stimulate(karero);
+    }
+    void revive(Plant* p) {
+        Game::InteractFarmHaero haero(nullptr, 1);
+        p->stimulate(haero);
+    }
+    void hit(Plant* p, float damage) {
+        Game::InteractAttack attack(nullptr, damage, nullptr);
+        EXPECT_TRUE(p->interactAttack(attack));
+    }
+
+    ZSM::ObjMgr sounds;
+    std::vector<Plant*> made;
+    float savedStep = 0.0f;
+    SysShape::KeyEvent animEnd;
+};
+
+} // namespace
+
+TEST_F(ItemPlant, ANewPlantGrowsAfterTheHeadStartAndBearsFiveBerriesWhenLarge) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = born();
+    EXPECT_EQ(p->getStateID(), Item::kNormal);
+    EXPECT_EQ(p->growTimer, 10.0f);
+    EXPECT_EQ(p->stage, Item::kSmall);
+    // p000 is 10 and the timer starts at 10: only the random extra is left.
+    const float extra = p->extraTime;
+    EXPECT_GE(extra, 0.0f);
+    EXPECT_LT(extra, 3.0f);
+    const float waited = runUntilLeaves(p, 30.0f);
+    EXPECT_EQ(p->getStateID(), Item::kGrowUp);
+    EXPECT_NEAR(waited, extra, 2 * kStep);
+    EXPECT_EQ(p->getFruitCount(), 0);
+    endMotion(p);
+    EXPECT_EQ(p->stage, Item::kMedium);
+    EXPECT_EQ(p->getStateID(), Item::kNormal);
+    // Medium waits the whole p001 (10 s) plus its new extra.
+    EXPECT_GT(runUntilLeaves(p, 30.0f), 10.0f);
+    endMotion(p);
+    EXPECT_EQ(p->stage, Item::kLarge);
+    EXPECT_EQ(p->getFruitCount(), 5);
+    EXPECT_TRUE(p->hasFruit());
+    for (const auto& slot : p->slots) EXPECT_TRUE(slot.pellet && slot.pellet->isAlive());
+}
+
+TEST_F(ItemPlant, TheFruitTypeChoosesTheBerriesColours) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    struct Case {
+        uint16_t type;
+        int minPurple, maxPurple;
+    } cases[] = {{Item::kRedOnly, 0, 0}, {Item::kPurpleOnly, 5, 5}, {Item::kMixed, 0, 5}};
+    for (const Case& c : cases) {
+        Plant* p = large(c.type);
+        int purple = 0;
+        for (const auto& slot : p->slots) purple += slot.pellet && slot.pellet->mColour != 0 ? 1 : 0;
+        EXPECT_GE(purple, c.minPurple) << c.type;
+        EXPECT_LE(purple, c.maxPurple) << c.type;
+        p->killAllFruits();
+    }
+    // Mixed: about one in ten, each berry drawn on its own.
+    Plant* p = large(Item::kMixed);
+    int purple = 0, total = 0;
+    for (int round = 0; round < 200; ++round) {
+        p->killAllFruits();
+        p->bearFruits();
+        for (const auto& slot : p->slots) {
+            if (!slot.pellet) continue;
+            ++total;
+            purple += slot.pellet->mColour != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(total, 1000);
+    EXPECT_GT(purple, 60);
+    EXPECT_LT(purple, 140);
+}
+
+TEST_F(ItemPlant, DamageAbove300DropsTheBerryNearestTheOrigin) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = large(Item::kRedOnly);
+    // Spread the berries so one is plainly nearest the origin.
+    for (int i = 0; i < Plant::kFruitSlots; ++i)
+        p->slots[i].pellet->mPosition = Vector3f(float(50 + 10 * ((i + 3) % 5)), 0, 0);
+    Game::Pellet* nearest = p->slots[2].pellet; // (50, 0, 0)
+    hit(p, 200.0f);
+    EXPECT_EQ(p->getStateID(), Item::kDamaged);
+    EXPECT_EQ(p->getFruitCount(), 5);
+    hit(p, 100.0f); // 300 is not above
+    EXPECT_EQ(p->getFruitCount(), 5);
+    hit(p, 1.0f);
+    EXPECT_EQ(p->getFruitCount(), 4);
+    EXPECT_EQ(p->slotOf(nearest), -1);
+    EXPECT_EQ(p->damageSum, 0.0f);
+    EXPECT_TRUE(nearest->isAlive());
+    endMotion(p);
+    EXPECT_EQ(p->getStateID(), Item::kNormal);
+}
+
+TEST_F(ItemPlant, AWitherRequestDuringAHitOrGrowthWaitsForTheMotionsEnd) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    struct Case {
+        const char* what;
+        bool duringGrowth;
+    } cases[] = {{"hit", false}, {"growth", true}};
+    for (const Case& c : cases) {
+        Plant* p = born();
+        if (c.duringGrowth)
+            runUntilLeaves(p, 30.0f);
+        else
+            hit(p, 10.0f);
+        wither(p);
+        EXPECT_NE(p->getStateID(), Item::kKareru) << c.what;
+        endMotion(p);
+        EXPECT_EQ(p->getStateID(), Item::kKareru) << c.what;
+        EXPECT_EQ(p->stage, Item::kWithered) << c.what;
+    }
+}
+
+TEST_F(ItemPlant, WitheringKillsTheBerriesAndARevivedPlantStartsSmall) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = large(Item::kRedOnly);
+    Game::Pellet* berry = p->slots[0].pellet;
+    wither(p);
+    EXPECT_EQ(p->getStateID(), Item::kKareru);
+    EXPECT_EQ(p->getFruitCount(), 0);
+    EXPECT_FALSE(berry->isAlive());
+    EXPECT_TRUE(p->isAlive());
+    // A grow request during the wither motion waits for it to finish.
+    revive(p);
+    p->doAI();
+    EXPECT_EQ(p->stage, Item::kWithered);
+    endMotion(p);
+    EXPECT_FALSE(p->isAlive());
+    p->doAI(); // the kept request revives it now
+    EXPECT_TRUE(p->isAlive());
+    // Another key type does not end the revival.
+    SysShape::KeyEvent cue;
+    cue.type = 7;
+    p->onKeyEvent(cue);
+    EXPECT_EQ(p->getStateID(), Item::kKareru);
+    endMotion(p);
+    EXPECT_EQ(p->getStateID(), Item::kNormal);
+    EXPECT_EQ(p->stage, Item::kSmall);
+    EXPECT_EQ(p->getFruitCount(), 0);
+    // Hits on a withered plant do nothing.
+    wither(p);
+    hit(p, 1000.0f);
+    EXPECT_EQ(p->damageSum, 0.0f);
+}
+
+TEST_F(ItemPlant, AnEaterTakesTheNearestBerry) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = large(Item::kPurpleOnly);
+    for (int i = 0; i < Plant::kFruitSlots; ++i) p->slots[i].pellet->mPosition = Vector3f(float(10 * i), 0, 0);
+    Plant eater;
+    eater.position = Vector3f(31, 0, 0);
+    Game::InteractEat eat(&eater);
+    EXPECT_TRUE(p->stimulate(eat));
+    EXPECT_EQ(eat.mResult, 1);
+    EXPECT_EQ(p->slots[3].pellet, nullptr);
+    EXPECT_EQ(p->getFruitCount(), 4);
+    p->killAllFruits();
+    Game::InteractEat none(&eater);
+    EXPECT_FALSE(p->stimulate(none));
+}
+
+TEST_F(ItemPlant, TheSwayStaysWithinItsLimits) {
+    Plant p;
+    for (float target : {10.0f, -10.0f}) {
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 600; ++i) {
+            p.updateStem(kStep, target);
+            lo = std::min(lo, p.mStem.theta);
+            hi = std::max(hi, p.mStem.theta);
+        }
+        EXPECT_GE(lo, Plant::kSwayMin);
+        EXPECT_LE(hi, Plant::kSwayMax);
+    }
+    // The load leans it by at most 35 degrees.
+    p.stuckCount = 30;
+    EXPECT_NEAR(p.swayTarget(), 0.6108653f, 1e-6f);
+    p.stuckCount = 2;
+    EXPECT_NEAR(p.swayTarget(), 0.2f * 0.6108653f, 1e-6f);
+}
+
+TEST_F(ItemPlant, StuckCountsOnlySpheresAndNeverGoesBelowZero) {
+    Plant p;
+    CollPart sphere, tube;
+    tube.type = COLLTYPE_TUBETREE;
+    Plant clinger;
+    clinger.stickPart = &tube;
+    p.onStickStart(&clinger);
+    EXPECT_EQ(p.stuckCount, 0);
+    clinger.stickPart = &sphere;
+    p.onStickStart(&clinger);
+    EXPECT_EQ(p.stuckCount, 1);
+    p.onStickEnd(&clinger);
+    p.onStickEnd(&clinger);
+    EXPECT_EQ(p.stuckCount, 0);
+    clinger.stickPart = nullptr;
+}
+
+TEST_F(ItemPlant, TheGeneratorEntryKeepsTheFruitType) {
+    Mgr plants;
+    GenPlantParm written;
+    written.fruitType = Item::kPurpleOnly;
+    for (int mode : {STREAM_MODE_BINARY, STREAM_MODE_TEXT}) {
+        std::vector<char> buffer(256, 0);
+        RamStream out(buffer.data(), int(buffer.size()));
+        out.mode = mode;
+        out.tabDepth = 1;
+        plants.generatorWrite(out, &written);
+        const int size = out.position;
+        struct Case {
+            const char* what;
+            uint32_t version;
+            int keep;
+            uint16_t expected;
+        } cases[] = {{"whole", makeID32("0001"), size, Item::kPurpleOnly},
+                     {"version 0000 reads nothing", makeID32("0000"), size, Item::kRedOnly},
+                     {"cut", makeID32("0001"), 1, Item::kRedOnly},
+                     {"empty", makeID32("0001"), 0, Item::kRedOnly}};
+        for (const Case& c : cases) {
+            RamStream in(buffer.data(), c.keep);
+            in.mode = mode;
+            GenPlantParm read;
+            plants.generatorRead(in, &read, c.version);
+            EXPECT_EQ(read.fruitType, c.expected) << c.what << " mode " << mode;
+        }
+    }
+    EXPECT_EQ(plants.generatorLocalVersion(), makeID32("0001"));
+    std::unique_ptr<Game::GenItemParm> fresh(plants.generatorNewItemParm());
+    EXPECT_EQ(static_cast<GenPlantParm*>(fresh.get())->fruitType, Item::kMixed);
+}
+
+namespace {
+class PlantParmsFile : public zbtest::AssetsTreeTest {};
+} // namespace
+
+TEST_F(PlantParmsFile, TheFileSetsThePlantGroupAndACutOneKeepsWhatItGave) {
+    const std::string whole = zbtest::ParamTextWriter()
+                                  .begin("Plant::Parms")
+                                  .entry("p000", 4, "20.000000", "grow small")
+                                  .entry("p002", 4, "500.000000", "drop")
+                                  .end()
+                                  .str();
+    struct Case {
+        const char* what;
+        std::string text;
+        float grow, drop;
+    } cases[] = {{"whole", whole, 20.0f, 500.0f},
+                 {"cut", whole.substr(0, whole.find("p002")), 20.0f, 300.0f},
+                 {"corrupt", "{p0\xff\x01 garbage", 10.0f, 300.0f},
+                 {"empty", "", 10.0f, 300.0f}};
+    for (const Case& c : cases) {
+        tree.write("user/Yovan/item/plantParms.txt", c.text);
+        EXPECT_CHILD_OK(heaptest::inChild([&] {
+            heaptest::makeRoot(4u << 20);
+            Mgr plants;
+            HCHECK_EQ(plants.mParms.parms.growSmall.value, c.grow);
+            HCHECK_EQ(plants.mParms.parms.dropDamage.value, c.drop);
+            HCHECK_EQ(plants.getItemID(), makeID32("plnt"));
+        })) << c.what;
+    }
+}
+
+namespace {
+// A living creature clinging to the plant that counts the shakes it gets.
+struct Clinger : Plant {
+    bool stimulate(Game::Interaction& interaction) override {
+        if (dynamic_cast<Game::InteractDrop*>(&interaction)) ++shakes;
+        return true;
+    }
+    int shakes = 0;
+};
+} // namespace
+
+TEST_F(ItemPlant, EveryHitShakesTheLivingClingersAndOnlyThem) {
+    Plant* p = born();
+    CollPart sphere;
+    Clinger alive, dead;
+    alive.setAlive(true);
+    ASSERT_TRUE(alive.startStick(p, &sphere));
+    ASSERT_TRUE(dead.startStick(p, &sphere));
+    dead.setAlive(false);
+    EXPECT_EQ(p->stuckCount, 2);
+    hit(p, 1.0f);
+    EXPECT_EQ(alive.shakes, 1);
+    EXPECT_EQ(dead.shakes, 0);
+    p->onKeyEvent(animEnd);
+    hit(p, 1.0f);
+    EXPECT_EQ(alive.shakes, 2);
+    alive.endStick();
+    dead.endStick();
+    EXPECT_EQ(p->stuckCount, 0);
+}
+
+TEST_F(ItemPlant, AGeneratorCallWithoutItsParameterStops) {
+    Mgr plants;
+    Vector3f at, turn;
+    RamStream stream(nullptr, 0);
+    EXPECT_DEATH(plants.birthFromGenerator(at, turn, nullptr), "itemPlant\" on line 1469");
+    EXPECT_DEATH(plants.generatorWrite(stream, nullptr), "itemPlant\" on line 1448");
+    EXPECT_DEATH(plants.generatorRead(stream, nullptr, makeID32("0001")), "itemPlant\" on line 1458");
+}
