@@ -1,13 +1,13 @@
 // The frame every boss species is built on: a manager over a fixed array of
 // the species' objects, a parameter set of three groups read in one order,
 // and an object base that answers the species' fixed members from its row
-// of the boss table (include/Game/BossSpecies.h) and empties the framework
+// of the boss table (include/Game/BossKinds.h) and empties the framework
 // hooks no boss uses. The species add their states and behaviour.
 #pragma once
 
 #include <cstdint>
 
-#include "Game/BossSpecies.h"
+#include "Game/BossKinds.h"
 #include "Game/EnemyAnimatorBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
@@ -45,7 +45,7 @@ using BossProperAnimator = EnemyProperAnimator;
 
 class BossObj : public EnemyBase {
 public:
-    explicit BossObj(const BossSpeciesInfo& info_) : info(&info_) {}
+    explicit BossObj(const BossKindInfo& info_) : info(&info_) {}
     ~BossObj() override {}
 
     // Stores the species' machine, lets it register its states and leaves
@@ -66,7 +66,7 @@ public:
     float getStoneDamageScale() override { return info->stoneDamageScale; }
     float getDownSmokeScale() override { return info->downSmokeScale; }
 
-    const BossSpeciesInfo* info;
+    const BossKindInfo* info;
     EnemyStateMachine* fsm = nullptr;
 };
 
@@ -75,8 +75,7 @@ public:
 template <class Obj, class SpeciesParms>
 class BossMgr : public EnemyMgrBase {
 public:
-    BossMgr(const BossSpeciesInfo& info_, int count, uint8_t viewCount_)
-        : EnemyMgrBase(count, viewCount_), info(&info_) {
+    BossMgr(const BossKindInfo& info_, int count, uint8_t viewCount_) : EnemyMgrBase(count, viewCount_), info(&info_) {
         name = info_.name;
     }
     ~BossMgr() override {}
@@ -89,7 +88,7 @@ public:
 
     Obj& object(int index) { return objects[index]; }
 
-    const BossSpeciesInfo* info;
+    const BossKindInfo* info;
     Obj* objects = nullptr;
 };
 

@@ -56,7 +56,7 @@ struct BossLegParms : BossProperParms {
 // of the species' row that does nothing.
 template <int kType>
 struct BossPlaceholderObj : BossObj {
-    BossPlaceholderObj() : BossObj(*findBossSpecies(kType)) {}
+    BossPlaceholderObj() : BossObj(*findBossKind(kType)) {}
     ~BossPlaceholderObj() override {}
     void doUpdate() override {}
 };
@@ -64,7 +64,7 @@ struct BossPlaceholderObj : BossObj {
 // The managers of the boss species: the frame's, loading the model data
 // with the shape field set.
 template <class Obj, class SpeciesParms>
-class BossSpeciesMgr : public BossMgr<Obj, SpeciesParms> {
+class BossKindMgr : public BossMgr<Obj, SpeciesParms> {
 public:
     using BossMgr<Obj, SpeciesParms>::BossMgr;
     void loadModelData() override {
@@ -100,7 +100,7 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     ~Mgr() override;
@@ -117,7 +117,7 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<56>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
@@ -142,7 +142,7 @@ struct ProperParms : BossProperParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<94>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
@@ -169,7 +169,7 @@ struct ProperParms : BossLegParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<66>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
 };
@@ -192,7 +192,7 @@ struct ProperParms : Parameters {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<30>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
     SysShape::Model* createModel() override;
@@ -222,7 +222,7 @@ struct ProperParms : SnakeProperParms {
 };
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<34>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
 };
@@ -232,7 +232,7 @@ namespace SnakeWhole {
 using ProperParms = SnakeProperParms;
 using Parms = BossParms<ProperParms>;
 using Obj = BossPlaceholderObj<70>;
-class Mgr : public BossSpeciesMgr<Obj, Parms> {
+class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
 };

@@ -48,7 +48,7 @@ uint32_t footUpSound(bool fastWalk, float lifeRatio) {
     return 22600;
 }
 
-Obj::Obj() : BossObj(*findBossSpecies(69)) {
+Obj::Obj() : BossObj(*findBossKind(69)) {
     animator = new ProperAnimator;
     setFSM(&machine);
     legs.init(this, &groundCallBack);

@@ -10,7 +10,7 @@ constexpr uint32_t kModelFlags = 0x40000;
 constexpr const char* kColourFile = "/enemy/data/BigFoot/ooashi_model.brk";
 } // namespace
 
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(*findBossSpecies(69), count, viewCount_) {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(*findBossKind(69), count, viewCount_) {
     name = "オオアシマネージャ";
 }
 Mgr::~Mgr() {}

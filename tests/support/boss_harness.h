@@ -176,8 +176,8 @@ namespace testboss {
 
 // Its row: a four-legged boss's loader flags and factors under a type id no
 // boss has.
-inline constexpr Game::BossSpeciesInfo kInfo{"TestBoss", 120,  0x21240030u, Game::BossAnimatorKind::Single,
-                                             0.25f,      0.0f, false,       false};
+inline constexpr Game::BossKindInfo kInfo{"TestBoss", 120,  0x21240030u, Game::BossAnimatorKind::Single,
+                                          0.25f,      0.0f, false,       false};
 
 struct ProperParms : Game::BossProperParms {
     ProperParms()

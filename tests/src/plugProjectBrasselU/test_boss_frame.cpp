@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Game/BossFrame.h"
-#include "Game/BossSpecies.h"
+#include "Game/BossKinds.h"
 #include "Game/EnemyDrops.h"
 #include "Game/EnemyInfo.h"
 #include "Game/GeneralEnemyMgr.h"
@@ -17,8 +17,8 @@
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/support/boss_harness.h"
 
+using Game::BossKindInfo;
 using Game::BossObj;
-using Game::BossSpeciesInfo;
 using Game::EnemyBase;
 namespace tb = zbtest::testboss;
 
@@ -26,7 +26,7 @@ namespace {
 
 // A test boss on the movement tests' map with its parameter set at hand.
 struct FrameBoss : BossObj {
-    explicit FrameBoss(const BossSpeciesInfo& row = tb::kInfo) : BossObj(row) {
+    explicit FrameBoss(const BossKindInfo& row = tb::kInfo) : BossObj(row) {
         parms = &parmSet;
         soundObj = &sound;
     }
@@ -68,7 +68,7 @@ TEST(BossFrame, EachSpeciesRowGivesItsFixedMembers) {
         {70, 0x21240030u, 0.25f, 0.9f, Game::BossAnimatorKind::Single},
     };
     for (const Row& r : rows) {
-        const BossSpeciesInfo* info = Game::findBossSpecies(r.type);
+        const BossKindInfo* info = Game::findBossKind(r.type);
         ASSERT_NE(info, nullptr) << r.type;
         FrameBoss boss(*info);
         EXPECT_EQ(boss.getEnemyTypeID(), r.type);
@@ -79,7 +79,7 @@ TEST(BossFrame, EachSpeciesRowGivesItsFixedMembers) {
         EXPECT_EQ(Game::EnemyInfoFunc::getEnemyID(info->name, Game::kEnemyInfoAny), r.type)
             << "the information table names the type";
     }
-    EXPECT_EQ(Game::findBossSpecies(7), nullptr);
+    EXPECT_EQ(Game::findBossKind(7), nullptr);
 }
 
 TEST(BossFrame, ASingleAnimatorAnswersEveryIndex) {
@@ -155,7 +155,7 @@ TEST(BossFrame, SetFSMRegistersTheStatesAndLeavesNoneCurrent) {
 }
 
 TEST(BossFrame, AnAttackOnAPetrifiedBossTakesTheSpeciesShare) {
-    for (const BossSpeciesInfo& row : Game::kBossSpecies) {
+    for (const BossKindInfo& row : Game::kBossKind) {
         FrameBoss boss(row);
         EXPECT_EQ(100.0f * boss.getStoneDamageScale(), row.typeID == 73   ? 50.0f
                                                        : row.typeID == 94 ? 20.0f
@@ -196,7 +196,7 @@ TEST(BossFrame, WhatADeathLeavesOnEachPath) {
         lifetest::LifeWorld world;
         g_carcassAsked = nullptr;
         Game::PelletView::birth = recordCarcass;
-        FrameBoss boss(c.type == 120 ? tb::kInfo : *Game::findBossSpecies(c.type));
+        FrameBoss boss(c.type == 120 ? tb::kInfo : *Game::findBossKind(c.type));
         boss.bear();
         boss.treasureCode = 5;
         boss.pelletInfo.dropChance = 0.0f;

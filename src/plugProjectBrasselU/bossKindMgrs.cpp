@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kOwnListModelFlags = 0x40000;
 constexpr uint32_t kBodyListModelFlags = 0x80000;
 
-const BossSpeciesInfo& row(int typeID) { return *findBossSpecies(typeID); }
+const BossKindInfo& row(int typeID) { return *findBossKind(typeID); }
 
 // The base model's set-up after its construction.
 SysShape::Model* setUpModel(SysShape::Model* model) {
@@ -26,7 +26,7 @@ SysShape::Model* setUpModel(SysShape::Model* model) {
 } // namespace
 
 namespace Damagumo {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
 SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation,
@@ -37,7 +37,7 @@ void Mgr::loadTexData() {
 } // namespace Damagumo
 
 namespace DangoMushi {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
 // The "body" material's own display lists are the library's part; the
 // model keeps the species' flags and the base set-up.
 SysShape::Model* Mgr::createModel() {
@@ -50,11 +50,11 @@ void Mgr::loadTexData() {
 } // namespace DangoMushi
 
 namespace Houdai {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
 } // namespace Houdai
 
 namespace Queen {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(30), count, viewCount_) {
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(30), count, viewCount_) {
     name = "クィーンチャッピーマネージャ";
 }
 SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
@@ -65,13 +65,11 @@ void Mgr::loadTexData() {
 } // namespace Queen
 
 namespace SnakeCrow {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
 } // namespace SnakeCrow
 
 namespace SnakeWhole {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossSpeciesMgr(row(70), count, viewCount_) {
-    name = "ヘビガラス全身マネージャ";
-}
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(70), count, viewCount_) { name = "ヘビガラス全身マネージャ"; }
 } // namespace SnakeWhole
 
 } // namespace Game

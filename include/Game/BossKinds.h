@@ -11,7 +11,7 @@ namespace Game {
 
 enum class BossAnimatorKind : uint8_t { Single, Blend };
 
-struct BossSpeciesInfo {
+struct BossKindInfo {
     const char* name; // the enemy information table's name of the type
     int32_t typeID;
     uint32_t loaderFlags;
@@ -24,7 +24,7 @@ struct BossSpeciesInfo {
     bool deathPathCarcass;
 };
 
-inline constexpr BossSpeciesInfo kBossSpecies[] = {
+inline constexpr BossKindInfo kBossKind[] = {
     {"BigFoot", 69, 0x21240030u, BossAnimatorKind::Single, 0.25f, 0.0f, false, false},
     {"BigTreasure", 73, 0x1240030u, BossAnimatorKind::Blend, 0.5f, 0.0f, false, false},
     {"Damagumo", 56, 0x21240030u, BossAnimatorKind::Single, 0.25f, 0.0f, false, false},
@@ -36,8 +36,8 @@ inline constexpr BossSpeciesInfo kBossSpecies[] = {
 };
 
 // The row of a boss type; null for a type that is no boss.
-inline constexpr const BossSpeciesInfo* findBossSpecies(int typeID) {
-    for (const BossSpeciesInfo& row : kBossSpecies)
+inline constexpr const BossKindInfo* findBossKind(int typeID) {
+    for (const BossKindInfo& row : kBossKind)
         if (row.typeID == typeID) return &row;
     return nullptr;
 }
