@@ -102,9 +102,9 @@ void Obj::fadeFurs() {
 // Three different legs, each at its point 1 or 2.
 void Obj::startFurySmokes() {
     int points[3];
-    for (int& point : points) point = 1 + int(2.0f * float(pc_rand()) / 32768.0f);
+    for (int& point : points) point = 1 + int(2.0f * pc_rand_fraction());
     int order[kLegCount] = {0, 1, 2, 3};
-    for (int i = 0; i < kLegCount; ++i) std::swap(order[i], order[int(4.0f * float(pc_rand()) / 32768.0f)]);
+    for (int i = 0; i < kLegCount; ++i) std::swap(order[i], order[int(4.0f * pc_rand_fraction())]);
     for (int i = 0; i < 3; ++i) {
         chase(furySmokes[i], &legPoints[order[i]][points[i]]);
         furySmokes[i]->start();

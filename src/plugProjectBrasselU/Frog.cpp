@@ -41,7 +41,6 @@ struct FrogLog {
 FrogLog g_log;
 
 EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
-float uniform() { return float(pc_rand()) / 32768.0f; }
 bool lifeGone(Obj& o) { return o.life <= 0.0f; }
 
 float horizontalDistance(const Vector3f& a, const Vector3f& b) { return distance2D(a.x, a.z, b.x, b.z); }
@@ -298,7 +297,7 @@ struct StateWait : EnemyFSMState {
         Obj& o = frog(e);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.targetCreature = nullptr;
-        o.startMotion(uniform() < 0.2f ? 2 : 1, nullptr);
+        o.startMotion(pc_rand_fraction() < 0.2f ? 2 : 1, nullptr);
     }
     void exec(EnemyBase* e) override {
         Obj& o = frog(e);
@@ -369,7 +368,7 @@ struct StateJump : EnemyFSMState {
         o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
         o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
         o.setBattleStateCautious();
-        if (o.stuckZibbiCount > 0 && uniform() < o.frogParms().proper.fp03.value) return o.transitTo(kFail);
+        if (o.stuckZibbiCount > 0 && pc_rand_fraction() < o.frogParms().proper.fp03.value) return o.transitTo(kFail);
         o.startPotaEffect();
         o.startMotion(5, nullptr);
     }

@@ -28,8 +28,6 @@ constexpr int kShotEffectID = 194;
 
 EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
 
-float uniform() { return float(pc_rand()) / 32768.0f; }
-
 // A joint the family relies on; one line names it when the model lacks it,
 // and what needs it stays off for this beetle.
 int findJoint(Obj& o, const char* name) {
@@ -208,9 +206,9 @@ bool Obj::isTargetInShotLine() {
 void Obj::pickWalkTarget() {
     const float nearest = common(*this).fp10.value;
     const float farthest = common(*this).fp09.value;
-    const float distance = uniform() * (farthest - nearest) + nearest;
+    const float distance = pc_rand_fraction() * (farthest - nearest) + nearest;
     const float base = tableAtan2(position.x - homePosition.x, position.z - homePosition.z);
-    const float angle = uniform() * kPi + base + kHalfPi;
+    const float angle = pc_rand_fraction() * kPi + base + kHalfPi;
     walkTarget = Vector3f(homePosition.x + tableSin(angle) * distance, homePosition.y,
                           homePosition.z + tableCos(angle) * distance);
 }

@@ -27,8 +27,6 @@ constexpr int kYellow = 2;
 // The colour that always counts as met.
 constexpr int kMetColour = 5;
 
-float randomFraction() { return float(pc_rand()) / 32768.0f; }
-
 // A Zibbi of the manager's, born, placed, of the colour, with a leaf.
 Zibbi* newZibbi(const Vector3f& at, int colour) {
     Zibbi* zibbi = zibbiMgr ? zibbiMgr->birth() : nullptr;
@@ -110,8 +108,8 @@ Creature* GenObjectZibbi::generate(Generator* generator) {
     // A count read past the parameter's range is held to it.
     const int count = std::min(std::max(mCount.value, 0), mCount.maximum);
     for (int i = 0; i < count; ++i) {
-        const float angle = randomFraction() * 2.0f * float(M_PI);
-        float distance = randomFraction() * kSpread;
+        const float angle = pc_rand_fraction() * 2.0f * float(M_PI);
+        float distance = pc_rand_fraction() * kSpread;
         if (wild && mColour.value == kYellow) distance = 0.0f;
         GenArg arg;
         arg.position = Vector3f(base.x + tableSin(angle) * distance, base.y, base.z + tableCos(angle) * distance);

@@ -147,7 +147,7 @@ void Item::onInit(CreatureInitArg* arg) {
     if (mAnimator.manager) mAnimator.startAnim(kAnimUp, nullptr);
     mFsm->start(this, FSM::kWait, nullptr);
     setAlive(true);
-    faceDir = arg ? 0.0f : float(pc_rand()) / 32768.0f * kTwoPi;
+    faceDir = arg ? 0.0f : pc_rand_fraction() * kTwoPi;
     frameWeight = lastFrameWeight = 0;
 }
 

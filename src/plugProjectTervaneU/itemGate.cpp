@@ -118,7 +118,7 @@ void ItemGate::onInit(CreatureInitArg* arg) {
     if (arg && std::string_view(arg->getName()) == "ItemGateInitArg")
         faceDir = static_cast<ItemGateInitArg*>(arg)->faceDir;
     else
-        faceDir = float(pc_rand()) / 32768.0f * kTwoPi;
+        faceDir = pc_rand_fraction() * kTwoPi;
 }
 
 void ItemGate::startMotion(int index, bool keyed) {

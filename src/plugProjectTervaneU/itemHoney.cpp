@@ -207,7 +207,7 @@ void Item::onInit(CreatureInitArg* arg) {
     auto* honeyMgr = static_cast<Mgr*>(mMgr);
     if (honeyMgr && honeyMgr->mModelMgr) model = honeyMgr->mModelMgr->createModel(0, int(mPoolIndex));
     auto* init = static_cast<InitArg*>(arg);
-    kind = init ? init->kind : uint8_t(float(pc_rand()) / 32768.0f * 3.0f);
+    kind = init ? init->kind : uint8_t(pc_rand_fraction() * 3.0f);
     taken = 0;
     if (honeyMgr && honeyMgr->mAnimMgr && model) {
         mAnimator.manager = honeyMgr->mAnimMgr;

@@ -72,7 +72,6 @@ const Vector3f kSlotOffsets[Plant::kFruitSlots] = {{33.965f, 0.0f, 0.0f},
                                                    {25.463f, -8.0f, 8.0f}};
 
 float frameTime() { return sys ? sys->deltaTime : 1.0f / 60.0f; }
-float randUnit() { return float(pc_rand()) / 32768.0f; }
 
 // The arc cosine of the stem measure: outside (-1, 1) it is the end value,
 // not a stop.
@@ -424,7 +423,7 @@ void Plant::doAnimation() {
 }
 
 void Plant::changeMotion(int kind) {
-    extraTime = 3.0f * randUnit();
+    extraTime = 3.0f * pc_rand_fraction();
     auto start = [this](int anim, bool listen) {
         if (mAnimator.manager) mAnimator.startAnim(anim, listen ? this : nullptr);
     };
@@ -505,7 +504,7 @@ void Plant::bearFruits() {
         arg.stateSelector = 1;
         arg.kind = 2;
         int colour = fruitType == kPurpleOnly ? 1 : 0;
-        if (fruitType == kMixed) colour = randUnit() > kPurpleDraw ? 1 : 0;
+        if (fruitType == kMixed) colour = pc_rand_fraction() > kPurpleDraw ? 1 : 0;
         arg.colour = colour;
         Pellet* berry = pelletMgr ? pelletMgr->birth(&arg) : nullptr;
         if (!berry) return;

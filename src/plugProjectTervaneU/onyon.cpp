@@ -76,7 +76,6 @@ constexpr float kSeedUp = 700.0f;
 bool isGolden() { return (playData().mShipFlags & 1) != 0; }
 int mode() { return gameSystemMode(); }
 float dt() { return Creature::frameTime(); }
-float random01() { return pc_rand_fraction(); }
 
 Vector3f ahead(float facing, float distance) { return Vector3f(std::sin(facing), 0.0f, std::cos(facing)) * distance; }
 
@@ -514,11 +513,11 @@ void Onyon::spitSeed(ItemZibbihead::Item* sprout, bool straight) {
         sprout->startMovie(false);
     float a;
     if (mode() == GAME_MODE_VERSUS) {
-        a = normalizeAngle(faceDir + (random01() * (kPi / 2.0f) - kPi / 4.0f));
+        a = normalizeAngle(faceDir + (pc_rand_fraction() * (kPi / 2.0f) - kPi / 4.0f));
     } else if (straight) {
         a = 0.0f;
     } else {
-        a = random01() * kTwoPi;
+        a = pc_rand_fraction() * kTwoPi;
     }
     sprout->setVelocity(Vector3f(kSeedSide * std::sin(a), kSeedUp, kSeedSide * std::cos(a)));
 }
@@ -691,7 +690,7 @@ void Onyon::stepExitQueue() {
         exitCount = 0;
         exiting = false;
     }
-    exitTimer = (random01() * 0.1f + 0.2f) * 0.05f;
+    exitTimer = (pc_rand_fraction() * 0.1f + 0.2f) * 0.05f;
 }
 
 bool Onyon::exitOneZibbi() {
@@ -732,7 +731,7 @@ void Onyon::sendOutOfShip(Zibbi& zibbi) {
     Vector3f out = outPoint - position;
     const float length = out.length();
     if (length > 0.0f) out = out * (1.0f / length);
-    zibbi.setVelocity(out * (100.0f + 30.0f * random01()));
+    zibbi.setVelocity(out * (100.0f + 30.0f * pc_rand_fraction()));
     zibbi.faceDir = faceDir;
     if (zibbi.mSound) zibbi.startSound(kSoundShipExit, false);
     const ZibbiContainer& store = playData().mZibbiContainer;

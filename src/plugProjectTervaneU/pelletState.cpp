@@ -33,7 +33,6 @@ constexpr int kHopSound = 22566;
 constexpr int kLandSound = 22567;
 
 float dt() { return Creature::frameTime(); }
-float random01() { return pc_rand_fraction(); }
 void setScale(Pellet* p, float s) { p->scale = Vector3f(s, s, s); }
 
 bool isOnyonType(Creature* goal) {
@@ -87,16 +86,16 @@ void PelletAppearState::init(Pellet* pellet, StateArg*) {
     mPhase = 0.0f;
     mEffectPlayed = false;
     if (mFast) {
-        mPhaseSpeed = 18.849556f + 0.62831855f * random01();
-        mGrowTime = 0.1f + 0.05f * random01();
-        mWobbleTime = 0.6f + 0.2f * random01();
+        mPhaseSpeed = 18.849556f + 0.62831855f * pc_rand_fraction();
+        mGrowTime = 0.1f + 0.05f * pc_rand_fraction();
+        mWobbleTime = 0.6f + 0.2f * pc_rand_fraction();
         mDelay = 0.0f;
         pellet->setPushable(false);
     } else {
-        mPhaseSpeed = 6.2831855f + 0.62831855f * random01();
-        mGrowTime = 0.3f + 0.4f * random01();
-        mWobbleTime = 1.8f + 0.8f * random01();
-        mDelay = 0.7f * random01();
+        mPhaseSpeed = 6.2831855f + 0.62831855f * pc_rand_fraction();
+        mGrowTime = 0.3f + 0.4f * pc_rand_fraction();
+        mWobbleTime = 1.8f + 0.8f * pc_rand_fraction();
+        mDelay = 0.7f * pc_rand_fraction();
     }
 }
 
