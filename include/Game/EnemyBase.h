@@ -69,10 +69,6 @@ enum StateID : int {
 };
 } // namespace EnemyBaseFSM
 
-// The treasure or equipment code an enemy carries (0 = none); the high byte
-// tells the kind.
-using PelletCode = uint16_t;
-
 // The number pellets an enemy drops: their colour and size, how many at least
 // and at most, and the chance that any drop at all.
 struct EnemyPelletInfo {
@@ -348,7 +344,9 @@ public:
     void releaseHoldStill() { statusFlags &= ~uint32_t(HoldStill); }
     void constraintOn();
     void constraintOff();
-    void setTreasureCode(PelletCode code);
+    // The treasure or equipment code it carries (0 none; the high byte tells
+    // the kind), as the pellets' `PelletCode` holds it.
+    void setTreasureCode(uint16_t code);
     void setBattleStateAggressive();
     void setBattleStateCautious();
     void setBattleStateCalm();
@@ -452,7 +450,7 @@ public:
     CollEvent collisionEvent;
     Vector3f collisionOffset;
     EnemyStone::Obj* stoneShell = nullptr;
-    PelletCode treasureCode = 0;
+    uint16_t treasureCode = 0;
     Creature* heldPellet = nullptr;
     EnemyPelletInfo pelletInfo;
     CreatureLODParm lodParm;

@@ -292,7 +292,7 @@ void EnemyBase::constraintOff() {
 }
 
 // The radar learns of carried treasure once the radar's enemy points come.
-void EnemyBase::setTreasureCode(PelletCode code) { treasureCode = code; }
+void EnemyBase::setTreasureCode(uint16_t code) { treasureCode = code; }
 
 void EnemyBase::setBattleStateAggressive() {
     battleState = kBattleAggressive;

@@ -8,6 +8,8 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/Q3D/Q3DJoint.h"
@@ -280,10 +282,15 @@ void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
     out.radius = 10.0f;
 }
 
-// The number pellets' births are not reachable from the enemies yet (the
-// pellet manager answers none here), so the plant grows on without one, as
-// it does when the pool is full; the capture on the head is ready for it.
-Pellet* Obj::birthPellet() { return pelletBirth ? pelletBirth(size) : nullptr; }
+// A number pellet of the plant's size, colour 0, from the pellet manager;
+// none when there is no manager or its pool is full, and the plant grows on
+// without one. Tests hand pellets in through `pelletBirth`.
+Pellet* Obj::birthPellet() {
+    if (pelletBirth) return pelletBirth(size);
+    if (!pelletMgr) return nullptr;
+    PelletNumberInitArg arg(size, 0);
+    return pelletMgr->birth(&arg);
+}
 
 void Obj::makePellet() {
     if (pellet) return;
@@ -295,9 +302,13 @@ void Obj::makePellet() {
     giveColour(colour < kColourCycle ? colour : 1);
 }
 
-// The number pellet holds no colour of its own yet: the plant keeps the one
-// it gives it.
-void Obj::giveColour(int c) { pelletColour = uint8_t(c); }
+// The plant keeps the colour it gives (its cycle steps from it) and writes
+// it into its number pellet's colour field, which the pellet's material and
+// the carriers' goal read.
+void Obj::giveColour(int c) {
+    pelletColour = uint8_t(c);
+    if (pellet) pellet->mColour = int16_t(c);
+}
 
 void Obj::changePelletColour() {
     if (!pellet || colour != kColourCycle) return;

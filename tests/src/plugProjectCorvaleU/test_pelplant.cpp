@@ -16,6 +16,7 @@
 #include "Game/ZibbiMgr.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/vtx_colour_model.h"
 
@@ -90,6 +91,25 @@ TEST_F(PelplantTest, PowerPlusOneGrowsAtEveryWaitLoopEnd) {
     EXPECT_EQ(plant.pellet, &headPellet);
     EXPECT_TRUE(plant.plantFlags & Obj::kBig);
     EXPECT_EQ(plant.growTimer, 0.0f);
+}
+
+// In play no test hands the pellet in: the plant asks the pellet manager for
+// a number pellet of its size, the value giving the config ("number10" for
+// 10), and holds it on its head.
+TEST_F(PelplantTest, InPlayThePelletComesFromThePelletManager) {
+    struct Pellets : pellettest::PelletMgrFixture {
+        void TestBody() override {}
+        Pellets() { SetUp(); }
+        ~Pellets() override { TearDown(); }
+    } pellets;
+    Obj::pelletBirth = nullptr;
+    bear(2, 3, 10);
+    ASSERT_NE(plant.pellet, nullptr);
+    EXPECT_EQ(plant.pellet->getKind(), Game::Pellet::KindNumber);
+    EXPECT_STREQ(plant.pellet->getConfigName(), "number10");
+    EXPECT_EQ(plant.pellet->mColour, 1) << "colour 3 cycles and starts from red";
+    plant.pellet->endCapture();
+    plant.pellet = nullptr;
 }
 
 // A negative power withers a middle or big plant back to small at its next
