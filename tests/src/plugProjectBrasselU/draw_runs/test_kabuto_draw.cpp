@@ -1,4 +1,4 @@
-// A GreenKabuto and a FixKabuto side by side on a flat floor, drawn through
+// A GreenKabuto and a surfaced FixKabuto side by side on a flat floor, drawn through
 // the real translator from the side: both beetles share the family's one
 // synthesized model, whose body material samples a 4 x 4 texture, and each
 // lays its kind's own 4 x 4 image over it while it enters the draw lists.
@@ -157,6 +157,15 @@ TEST(KabutoDraw, EachBeetleShowsItsOwnKindsColour) {
         walker.bear(kGreenAt);
         buried.bear(kFixAt);
         HCHECK_EQ(buried.state(), Game::Kabuto::kFixStay);
+        // A captain comes in sight: the buried beetle surfaces and waits.
+        zbtest::InteractionStub captain = zbtest::captainStub();
+        captain.at = kFixAt + Vector3f(0.0f, 0.0f, -100.0f);
+        buried.seen = &captain;
+        buried.frame();
+        buried.frame(1000);
+        HCHECK_EQ(buried.state(), Game::Kabuto::kFixWait);
+        HCHECK(!(buried.statusFlags & Game::EnemyBase::NoDraw));
+        HCHECK(!(walker.statusFlags & Game::EnemyBase::NoDraw));
         zbtest::topview::placeBox(*walkerModel->q3dModel, kGreenAt, kBeetleSize, kBeetleHeight);
         zbtest::topview::placeBox(*buriedModel->q3dModel, kFixAt, kBeetleSize, kBeetleHeight);
         walkerModel->q3dModel->calc();
