@@ -13,6 +13,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/WalkSmokeEffect.h"
 #include "Parameters.h"
 
 namespace Game {
@@ -84,6 +85,9 @@ public:
     void doFinishStoneState() override;
     void startCarcassMotion(SysShape::AnimInfo* info) override;
     float getDownSmokeScale() override { return 0.9f; }
+    // Dust under both front claws and both legs, once the model exists.
+    void initWalkSmokeEffect() override;
+    WalkSmokeEffect::Mgr* getWalkSmokeEffectMgr() override { return &walkSmoke; }
     void doStartMovie() override { hideFixEffects(); }
     void doEndMovie() override { showFixEffects(); }
 
@@ -131,6 +135,7 @@ public:
 
     FSM* fsm = nullptr;
     EnemyProperAnimator properAnimator;
+    WalkSmokeEffect::Mgr walkSmoke;
     int32_t nextState = -1;
     Vector3f walkTarget;
     float alertTimer = 0.0f;

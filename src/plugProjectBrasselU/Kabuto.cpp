@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "Game/CellPyramid.h"
 #include "Game/EnemyFunc.h"
@@ -45,6 +46,13 @@ bool jointPosition(Obj& o, int joint, Vector3f& out) {
     return true;
 }
 
+// The walk smoke's feet: joint and how far the sole lies below it.
+struct SmokeFoot {
+    const char* joint;
+    float sole;
+};
+constexpr SmokeFoot kSmokeFeet[] = {{"rhand2", 11.0f}, {"rleg", 16.0f}, {"lhand2", 11.0f}, {"lleg", 16.0f}};
+
 } // namespace
 
 Obj::Obj() {
@@ -55,7 +63,18 @@ Obj::Obj() {
 
 Obj::~Obj() {
     delete fsm;
+    delete[] walkSmoke.effects;
     animator = nullptr;
+}
+
+// A model without one of the four joints raises no dust at all, with one
+// line naming the joint, rather than following a missing matrix.
+void Obj::initWalkSmokeEffect() {
+    if (!model || walkSmoke.effects) return;
+    for (const SmokeFoot& foot : kSmokeFeet)
+        if (findJoint(*this, foot.joint) < 0) return;
+    walkSmoke.alloc(int(std::size(kSmokeFeet)));
+    for (int i = 0; i < walkSmoke.count; ++i) walkSmoke.setup(i, model, kSmokeFeet[i].joint, kSmokeFeet[i].sole);
 }
 
 void Obj::setFSM(EnemyStateMachine* machine) {

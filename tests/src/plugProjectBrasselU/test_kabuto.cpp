@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <string>
 
 #include "Game/FamilyTexOverlay.h"
+#include "Game/WalkSmokeEffect.h"
+#include "Matrix34f.h"
 #include "QSystem/Q3D/GDTexture.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -14,9 +18,11 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DSwapDisplayList.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "SysShape/Model.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/model_file_writer.h"
 
 using namespace Game;
@@ -369,6 +375,41 @@ TEST(Kabuto, TheManagersNameTheirKindsAndTheirTypes) {
 TEST(KabutoDeathTest, AMissingTextureStopsNamingTheKindsSource) {
     FixKabuto::Mgr fix(1, 1);
     EXPECT_DEATH(fix.loadTexData(), "FixKabutoMgr.*82|82.*FixKabutoMgr");
+}
+
+// Walk smoke follows both front claws and both legs, the soles 11 and 16
+// below them; a model without one of the joints raises no dust and says
+// which joint it lacks.
+TEST(Kabuto, WalkSmokeFollowsTheClawsAndLegs) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(1 << 22)->becomeCurrentHeap();
+        auto modelWith = [](std::vector<std::string> names) {
+            zbtest::ModelFileContents s = gcutest::rootWithJoints(int(names.size()));
+            names.insert(names.begin(), "root");
+            s.jointNames = names;
+            return new SysShape::Model(gcutest::loadModelData(s), 0, 1);
+        };
+        zbtest::GreenBeetle whole;
+        whole.model = modelWith({"rhand2", "rleg", "lhand2", "lleg"});
+        whole.initWalkSmokeEffect();
+        WalkSmokeEffect::Mgr* feet = whole.getWalkSmokeEffectMgr();
+        HCHECK_EQ(feet->count, 4);
+        const float soles[] = {11.0f, 16.0f, 11.0f, 16.0f};
+        const char* const kNames[] = {"rhand2", "rleg", "lhand2", "lleg"};
+        for (int i = 0; i < 4; ++i) {
+            HCHECK_EQ(feet->effects[i].soleOffset, soles[i]);
+            HCHECK(feet->effects[i].jointMtx ==
+                   reinterpret_cast<Matrix34f*>(whole.model->getJoint(kNames[i])->getWorldMatrix()));
+        }
+        whole.initWalkSmokeEffect(); // a second call keeps the entries
+        HCHECK_EQ(feet->count, 4);
+
+        zbtest::GreenBeetle lame;
+        lame.model = modelWith({"rhand2", "rleg", "lhand2"});
+        lame.initWalkSmokeEffect();
+        HCHECK_EQ(lame.getWalkSmokeEffectMgr()->count, 0);
+        whole.model = lame.model = nullptr;
+    }));
 }
 
 // --- the texture overlay -------------------------------------------------------------
