@@ -242,3 +242,44 @@ TEST(Frog, TheMaroFrogPrefersACaptainInReach) {
     delete[] navis.objects;
     delete[] navis.freeFlags;
 }
+
+// The drip under a frog runs from its take-off until it lands, is killed or
+// turns to stone, once each way; a cutscene or a drop birth hides it and the
+// cutscene's end or the stationary mode shows it again.
+TEST(Frog, TheDripRunsFromTakeOffUntilLandingKillOrStone) {
+    constexpr int kDrip = 98;
+    struct Case {
+        const char* why;
+        void (*stop)(zbtest::TestFrog&);
+    } cases[] = {
+        {"killed", [](zbtest::TestFrog& f) { f.onKill(nullptr); }},
+        {"turned to stone", [](zbtest::TestFrog& f) { f.clearTargetVelocity(); }},
+        {"landed, its press over", [](zbtest::TestFrog& f) { f.transitTo(Frog::kAttack), f.transitTo(Frog::kTurn); }},
+    };
+    for (const Case& c : cases) {
+        BossWorld world(kFrame30);
+        efx::resetEnemyEffectLogForTest();
+        zbtest::TestFrog f;
+        f.bear();
+        zbtest::InteractionStub zibbi = zbtest::zibbiStub();
+        zibbi.at = Vector3f(0.0f, 0.0f, 50.0f);
+        f.seen = &zibbi;
+        f.frame(kEnd);
+        ASSERT_EQ(f.state(), Frog::kJump) << c.why;
+        f.frame();
+        EXPECT_EQ(efx::enemyEffectLog().starts[kDrip], 1) << c.why;
+        c.stop(f);
+        c.stop(f);
+        EXPECT_EQ(efx::enemyEffectLog().fades[kDrip], 1) << c.why << ": faded once";
+        EXPECT_FALSE(f.potaRunning) << c.why;
+    }
+    zbtest::TestFrog f;
+    f.doStartMovie();
+    EXPECT_TRUE(f.potaHidden);
+    f.doEndMovie();
+    EXPECT_FALSE(f.potaHidden);
+    f.doStartDrop();
+    EXPECT_TRUE(f.potaHidden);
+    f.startStationaryMode();
+    EXPECT_FALSE(f.potaHidden);
+}
