@@ -24,6 +24,12 @@
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/model_file_writer.h"
+#include "LoadResource.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/rarc_writer.h"
 
 using namespace Game;
 using zbtest::BossWorld;
@@ -518,6 +524,76 @@ TEST(Kabuto, TheKindsBorrowTheFirstLoadedModelAndAnimations) {
     EXPECT_EQ(red.modelData, &shared);
     fix.modelData = green.modelData = red.modelData = nullptr;
     fix.animMgr = green.animMgr = nullptr;
+}
+
+namespace {
+
+// A one-joint key animation of 30 frames.
+std::vector<uint8_t> waitAnimation() {
+    zbtest::AnkBlock b;
+    b.frames = 30;
+    b.table = std::vector<zbtest::AnmTrack>(9, zbtest::AnmTrack{0, 0, 0});
+    b.scales = {1.0f};
+    b.rotations = {0};
+    b.translations = {0.0f};
+    return zbtest::anmFile("bck1", {b.bytes()});
+}
+
+std::vector<uint8_t> archiveOf(const char* name, const char* file, std::vector<uint8_t> bytes) {
+    zbtest::RarcWriter w(name);
+    w.root().file(file, std::move(bytes));
+    return w.build();
+}
+
+class KabutoFiles : public zbtest::AssetsTreeTest {};
+
+} // namespace
+
+// From the disc: the buried kind's manager, loading first, mounts the
+// family's model and animation archives once each and reads its list from
+// the parameter archive; the green kind then takes both without a mount of
+// its own. Every shape of the shared model loads its matrices in mode 2.
+TEST_F(KabutoFiles, TheFirstManagerMountsTheFamilysFilesOnceAndTheNextBorrowsThem) {
+    tree.write("enemy/data/Kabuto/model.szs",
+               archiveOf("model", "enemy.bmd", zbtest::buildModelFile(zbtest::boxModel({9, 9, 9, 255})).bytes));
+    tree.write("enemy/data/Kabuto/anim.szs", archiveOf("anim", "wait.bck", waitAnimation()));
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        LoadResource::Mgr::create();
+        const std::string list = "1\nwait wait.bck -1\n";
+        const std::vector<uint8_t> parms = [&] {
+            zbtest::RarcWriter w("enemyparms");
+            w.root().dir("kabuto", "KABU").file("enemyanimmgr.txt", list);
+            return w.build();
+        }();
+        auto* copy = new uint8_t[parms.size()];
+        std::memcpy(copy, parms.data(), parms.size());
+        Game::enemyParmArchive = QKRArchive::mount(copy, uint32_t(parms.size()), QKRHeap::getCurrentHeap(), 1);
+        HCHECK(Game::enemyParmArchive != nullptr);
+
+        zbtest::EnemyMgrs mgrs;
+        FixKabuto::Mgr fix(1, 1);
+        GreenKabuto::Mgr green(1, 1);
+        mgrs.add(Kabuto::kFixType, &fix);
+        mgrs.add(Kabuto::kGreenType, &green);
+        fix.loadModelData();
+        fix.loadAnimData();
+        HCHECK(fix.modelData != nullptr);
+        HCHECK(fix.animMgr != nullptr);
+        const int mounts = LoadResource::mgr->dvdRoot.getChildCount();
+        HCHECK_EQ(mounts, 2);
+        green.loadModelData();
+        green.loadAnimData();
+        HCHECK(green.modelData == fix.modelData);
+        HCHECK(green.animMgr == fix.animMgr);
+        HCHECK_EQ(LoadResource::mgr->dvdRoot.getChildCount(), mounts);
+        const Q3DShapeTable& shapes = fix.modelData->shapeTable;
+        HCHECK(shapes.count > 0);
+        for (uint16_t i = 0; i < shapes.count; ++i) HCHECK_EQ(shapes.getShape(i)->flags & 0xF000u, 0x2000u);
+        Game::enemyParmArchive = nullptr;
+        fix.modelData = green.modelData = nullptr;
+        fix.animMgr = green.animMgr = nullptr;
+    }));
 }
 
 TEST(Kabuto, TheCreatorsMakeEachKindsManagerByType) {
