@@ -221,6 +221,8 @@ TEST(BossFrame, ManagersAreMadeByTheCreatorTheSpeciesEntered) {
         Game::GeneralEnemyMgr::registerMgrCreator(66, [](int, int count, uint8_t views) -> Game::EnemyMgrBase* {
             return new NoFilesBossMgr(count + views * 0);
         });
+        // 56 without a creator of its own (in this child): the factory's answer.
+        Game::GeneralEnemyMgr::registerMgrCreator(56, nullptr);
         Game::GeneralEnemyMgr general;
         general.createEnemyMgr(1, 66, 2);
         general.createEnemyMgr(1, 56, 2);

@@ -7,6 +7,7 @@
 
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
+#include "Game/SpeciesCreators.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"
 
@@ -126,10 +127,12 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
     }
 }
 
-// Every species' creator makes its manager for the general enemy manager.
+// Every species' creator makes its manager for the general enemy manager:
+// the bosses and both families, entered together as the game program enters
+// them before main().
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
-    Game::registerBossMgrCreators();
-    for (int type : {69, 56, 94, 66, 30, 34, 70}) {
+    Game::registerSpeciesMgrCreators();
+    for (int type : {69, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getEnemyTypeID(), type);

@@ -1,0 +1,24 @@
+#include "Game/SpeciesCreators.h"
+
+#include "Game/BossMgrs.h"
+#include "Game/Frog.h"
+#include "Game/Kabuto.h"
+
+namespace Game {
+
+void registerSpeciesMgrCreators() {
+    registerBossMgrCreators();
+    Kabuto::registerCreators();
+    Frog::registerCreators();
+}
+
+namespace {
+
+// The game program links every unit of the module whole, so this runs before
+// main(), before any section creates its enemy managers. The creator table
+// it writes is constant-initialised: no order among initialisers matters.
+[[maybe_unused]] const bool kCreatorsEntered = (registerSpeciesMgrCreators(), true);
+
+} // namespace
+
+} // namespace Game
