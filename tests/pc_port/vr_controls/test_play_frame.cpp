@@ -1,0 +1,127 @@
+// The play frame: the mode word, the test settings, what play keeps across
+// a held stage and forgets for menus and cutscenes, the captain switch.
+#include <gtest/gtest.h>
+
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_frame.h"
+#include "tests/pc_port/vr_controls/controls_fixture.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/vr_runtime_fake.h"
+
+namespace zbtest::vrcontrols {
+namespace {
+
+class PlayFrameTest : public ControlsTest {
+protected:
+    // The hand takes a Zibbi on both sides, as the grab does.
+    void takeInto(int hand, int colour) {
+        ASSERT_TRUE(recorder().take(hand, colour));
+        bw_play_take_into_hand(hand, colour, false, 0.0f);
+        bw_play_hand(hand).heldBy = 2;
+    }
+};
+
+TEST_F(PlayFrameTest, TheModeWordFollowsTheGameAndEachChangeIsLogged) {
+    step({1.0, {}, {}});
+    EXPECT_EQ(zbtest::vrfake::runtime().mode, 2);
+    EXPECT_TRUE(bw_play_state().inPlay);
+    recorder().gameMode = 3;
+    step({1.1, {}, {}});
+    EXPECT_EQ(zbtest::vrfake::runtime().mode, 3);
+    EXPECT_FALSE(bw_play_state().inPlay);
+    const std::string log = output();
+    EXPECT_NE(log.find("[VR] mode 0 -> 2\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] mode 2 -> 3\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, TestSettingsLogEveryPairAndSetOnlyKnownNames) {
+    ScopedEnv env("BRIMWATER_TEST_VR", "oneHanded=2;leftHanded=1;foo=3");
+    step({1.0, {}, {}});
+    EXPECT_EQ(settings().oneHanded, 2);
+    EXPECT_TRUE(settings().leftHanded);
+    const std::string log = output();
+    EXPECT_NE(log.find("[VR] test settings: oneHanded = 2\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] test settings: leftHanded = 1\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] test settings: foo = 3\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, TestSettingsSkipPairsThatDoNotParse) {
+    ScopedEnv env("BRIMWATER_TEST_VR", "==;;x;throwAssist=0.25");
+    step({1.0, {}, {}});
+    EXPECT_FLOAT_EQ(settings().throwAssist, 0.25f);
+    const std::string log = output();
+    EXPECT_EQ(log.find("test settings: ="), std::string::npos);
+    EXPECT_EQ(log.find("test settings: x"), std::string::npos);
+    EXPECT_NE(log.find("[VR] test settings: throwAssist = 0.25\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, AHeldStageKeepsTheZibbiAndMenusOrACutsceneForgetIt) {
+    struct Case {
+        int32_t away;
+        bool kept;
+    };
+    const Case cases[] = {{4, true}, {1, false}, {3, false}};
+    double t = 1.0;
+    for (const Case& c : cases) {
+        HandRow grip;
+        grip.grip = true;
+        recorder().gameMode = 2;
+        step({t, {}, grip});
+        if (bw_play_hand(1).heldColour < 0) takeInto(1, 0);
+        recorder().gameMode = c.away;
+        step({t += 0.1, {}, grip});
+        recorder().gameMode = 2;
+        step({t += 0.1, {}, grip});
+        EXPECT_EQ(bw_play_hand(1).heldColour >= 0, c.kept) << c.away;
+        EXPECT_EQ(recorder().held[1] >= 0, c.kept) << "the game's record goes with the hand's, mode " << c.away;
+        // The hand can take a Zibbi again after play resumes.
+        if (!c.kept) EXPECT_TRUE(recorder().take(1, 2)) << c.away;
+        recorder().held[1] = -1;
+        bw_play_hand(1).heldColour = -1;
+        t += 0.1;
+    }
+    for (const auto& [hand, gently] : recorder().releases) EXPECT_EQ(gently, 0) << "no set down, no throw";
+}
+
+TEST_F(PlayFrameTest, ACaptainSwitchWithBothHandsFullReleasesBothOnce) {
+    HandRow grip;
+    grip.grip = true;
+    step({1.0, grip, grip});
+    takeInto(0, 1);
+    takeInto(1, 2);
+    step({1.1, grip, grip});
+    recorder().captain = 1;
+    step({1.2, grip, grip});
+    step({1.3, grip, grip});
+    EXPECT_EQ(recorder().releases.size(), 2u);
+    EXPECT_EQ(bw_play_hand(0).heldColour, -1);
+    EXPECT_EQ(bw_play_hand(1).heldColour, -1);
+    const std::string log = output();
+    EXPECT_NE(log.find("[VR] release: the left hand lets its Zibbet go (a captain switch)\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] release: the right hand lets its Zibbet go (a captain switch)\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, AZibbiGoneFromTheGamesHandIsDroppedWithItsLine) {
+    HandRow grip;
+    grip.grip = true;
+    step({1.0, {}, grip});
+    takeInto(1, 0);
+    recorder().held[1] = -1;
+    step({1.1, {}, grip});
+    EXPECT_EQ(bw_play_hand(1).heldColour, -1);
+    EXPECT_NE(output().find("[VR] hold: the right hand's Zibbet is gone from it\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, AGrabPressAtTheOnionIsTheGamesA) {
+    touch();
+    recorder().contextAction = 1;
+    HandRow trigger;
+    trigger.trigger = 1.0f;
+    step({1.0, {}, {}});
+    const pc_pad_status pad = step({1.1, {}, trigger});
+    EXPECT_EQ(pad.buttons & PC_PAD_A, PC_PAD_A);
+    EXPECT_NE(output().find("[VR] grab at the Onion: the game's A (it opens)\n"), std::string::npos);
+}
+
+} // namespace
+} // namespace zbtest::vrcontrols
