@@ -1,6 +1,5 @@
 #include "pc_port/vr_controls/controller_names.h"
 
-
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
 

@@ -87,9 +87,10 @@ void menuPresses(const PadFillContext& c, MenuButtonTracker& m, bool tDown, bool
         m.validW = !n.settingsOpen();
         if (m.validW && c.inCutscene && n.skipState() == -1) {
             n.showSkipNote(0);
-            bw_play_pad_log("[VR] cutscene: %s pressed in a scene that can't be skipped - its note at once (held 1 "
-                            "s: the settings)\n",
-                            walkingMenuName());
+            bw_play_pad_log(
+                "[VR] cutscene: %s pressed in a scene that can't be skipped - its note at once (held 1 "
+                "s: the settings)\n",
+                walkingMenuName());
         }
     }
 }
@@ -120,7 +121,8 @@ void menuSkipHold(const PadFillContext& c, MenuButtonTracker& m, bool tDown, boo
             if (!m.holdWaitLogged) {
                 m.holdWaitLogged = true;
                 bw_play_pad_log("[VR] cutscene skip: %s held - the hold waits: the game takes no skip now (%s)\n",
-                                throwingMenuName(), state == -1 ? "the day's results" : "loading, fading or a text box");
+                                throwingMenuName(),
+                                state == -1 ? "the day's results" : "loading, fading or a text box");
             }
         }
         progress = float(std::fmin(1.0, c.now - m.holdStart));
@@ -150,9 +152,10 @@ void menuThrowingRelease(const PadFillContext& c, MenuButtonTracker& m) {
     } else if (!n.skipHold() && !testSkipTapY() && c.inCutscene && m.beganInCutscene) {
         if (n.skipState() == 0) {
             m.pendingY = 3;
-            bw_play_pad_log("[VR] cutscene: %s tapped - the game's Y (it takes no skip now: loading, fading or a text "
-                            "box)\n",
-                            throwingMenuName());
+            bw_play_pad_log(
+                "[VR] cutscene: %s tapped - the game's Y (it takes no skip now: loading, fading or a text "
+                "box)\n",
+                throwingMenuName());
         } else {
             m.pendingStart = 3;
             bw_play_pad_log("[VR] cutscene: %s tapped - Start (the skip)\n", throwingMenuName());
@@ -272,9 +275,10 @@ void menuSticks(const PadFillContext& c, PadAdd& add, const pcvr::HandState& t, 
             if (tLen <= 0.18f) {
                 s.cOn = false;
                 const double pressed = click ? c.now - s.clickPress : s.cPressed;
-                bw_play_pad_log("[VR] menus: the throwing stick back in the middle - the C stick off after %.1f s "
-                                "(pressed %.1f s of it)\n",
-                                c.now - s.cStart, pressed);
+                bw_play_pad_log(
+                    "[VR] menus: the throwing stick back in the middle - the C stick off after %.1f s "
+                    "(pressed %.1f s of it)\n",
+                    c.now - s.cStart, pressed);
             } else {
                 add.cStick = true;
                 add.cX = t.stick[0];

@@ -122,9 +122,10 @@ void secondInPlay(const PadFillContext& c, const pcvr::HandState& h, int hand, P
         add.bits |= PC_PAD_X;
         if (!o.napLogged) {
             o.napLogged = true;
-            bw_play_pad_log("[VR] nap: one hand: A held %.1f s with the Dozebag: the game's X held - he lies down if "
-                            "it stays\n",
-                            held);
+            bw_play_pad_log(
+                "[VR] nap: one hand: A held %.1f s with the Dozebag: the game's X held - he lies down if "
+                "it stays\n",
+                held);
         }
     }
 }
@@ -176,7 +177,8 @@ void clickWithoutGrip(const PadFillContext& c, const pcvr::HandState& h, int han
                 o.skipDone = true;
                 skip.hintTime = -10.0;
                 tick(hand);
-                bw_play_pad_log("[VR] menus: one hand: %s\n", "the stick held pressed 1 s - Start (Cutscene Skip: Hold)");
+                bw_play_pad_log("[VR] menus: one hand: %s\n",
+                                "the stick held pressed 1 s - Start (Cutscene Skip: Hold)");
             }
         } else {
             o.clickStart = c.now;
@@ -207,8 +209,8 @@ void menuChords(const PadFillContext& c, const pcvr::HandState& h, int hand, Pad
         o.gripTrigger = grip;
         if (grip) {
             o.chordUsed = true;
-            bw_play_pad_log("[VR] menus: one hand: %s\n", hand == 0 ? "grip + trigger - the other page (R)"
-                                                                       : "grip + trigger - the other page (L)");
+            bw_play_pad_log("[VR] menus: one hand: %s\n",
+                            hand == 0 ? "grip + trigger - the other page (R)" : "grip + trigger - the other page (L)");
         }
     }
     if (trigger) add.bits |= o.gripTrigger ? (hand == 0 ? PC_PAD_R : PC_PAD_L) : PC_PAD_A;
@@ -217,7 +219,7 @@ void menuChords(const PadFillContext& c, const pcvr::HandState& h, int hand, Pad
         o.clickTilted = bw_play_stick_length(h) >= 0.5f;
         if (grip) {
             o.chordUsed = true;
-            const char* what = !wand ? "grip + the stick pressed - the game's Z"
+            const char* what = !wand           ? "grip + the stick pressed - the game's Z"
                                : o.clickTilted ? "grip + the trackpad pressed at its edge - the game's Z"
                                                : "grip + the trackpad pressed in the middle - the game's X";
             bw_play_pad_log("[VR] menus: one hand: %s\n", what);

@@ -198,9 +198,10 @@ void bw_play_head_camera() {
         const int capped = age > 999 ? 999 : int(age);
         if (capped > g_hooks.staleWorst) g_hooks.staleWorst = capped;
     } else if (g_hooks.staleFrames > 0) {
-        std::printf("[VR] head camera: %d frames of play drawn with an earlier frame's head (up to %d frames old, "
-                    "over %.2f s)\n",
-                    g_hooks.staleFrames, g_hooks.staleWorst, f.time - g_hooks.staleStart);
+        std::printf(
+            "[VR] head camera: %d frames of play drawn with an earlier frame's head (up to %d frames old, "
+            "over %.2f s)\n",
+            g_hooks.staleFrames, g_hooks.staleWorst, f.time - g_hooks.staleStart);
         std::fflush(stdout);
         g_hooks.staleFrames = g_hooks.staleWorst = 0;
     }

@@ -63,7 +63,8 @@ NeighbourState& state() {
     return s;
 }
 
-template <typename F> void keep(F& entry, F given) {
+template <typename F>
+void keep(F& entry, F given) {
     if (given) entry = given;
 }
 

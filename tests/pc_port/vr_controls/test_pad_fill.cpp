@@ -206,7 +206,8 @@ TEST_F(PadFillTest, HoldToSkipNeedsTheWholeSecond) {
     for (const double end : ends) {
         step({press - 0.125, {}, {}});
         int starts = 0;
-        for (const double at : {0.0, 0.25, 0.5, 0.75, end}) starts += (step({press + at, {}, menu}).buttons & PC_PAD_START) != 0;
+        for (const double at : {0.0, 0.25, 0.5, 0.75, end})
+            starts += (step({press + at, {}, menu}).buttons & PC_PAD_START) != 0;
         for (int i = 1; i <= 5; ++i) starts += (step({press + end + i * 0.125, {}, {}}).buttons & PC_PAD_START) != 0;
         EXPECT_EQ(starts > 0, end >= 1.0) << end;
         press += 10.0;

@@ -96,8 +96,7 @@ TEST_F(EmulatedControls, ScriptedKeysPlayThePadInMenusAndSwitchCaptainsInPlay) {
     EXPECT_EQ(trigger.buttons & PC_PAD_A, 0);
     EXPECT_TRUE(bw_play_in_play());
     uint16_t bits = 0;
-    for (const double t : {0.75, 1.0, 1.125, 1.25, 1.375, 1.5, 1.625, 2.5})
-        bits |= frameAt(t, &log).buttons;
+    for (const double t : {0.75, 1.0, 1.125, 1.25, 1.375, 1.5, 1.625, 2.5}) bits |= frameAt(t, &log).buttons;
     EXPECT_EQ(bits & PC_PAD_Y, PC_PAD_Y);
     EXPECT_NE(log.find("[VR] captain switch: B\n"), std::string::npos);
     EXPECT_NE(log.find("[VR emu] haptic: right hand at 1.25 s"), std::string::npos) << log;
