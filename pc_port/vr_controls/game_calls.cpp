@@ -65,6 +65,7 @@ const bool g_installed = [] {
     t.requestSettingsOpen = requestSettingsOpen;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;
+    t.addLine = bw_render_add_line;
     t.setEffectFade = bw_render_set_effect_fade;
     bw_play_set_neighbours(&t);
     return true;

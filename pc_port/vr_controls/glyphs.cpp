@@ -9,6 +9,7 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
 namespace {
@@ -193,8 +194,7 @@ void labelsLine() {
         line += "\"";
     }
     g_glyph.buildingLabels = false;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    bw_play_log("%s\n", line.c_str());
 }
 
 void firstUse(int index, char glyph, const char* text) {
@@ -202,9 +202,8 @@ void firstUse(int index, char glyph, const char* text) {
     if (!(g_glyph.logged & (1u << index))) {
         g_glyph.logged |= 1u << index;
         g_glyph.firstUse[index] = now;
-        std::printf("[VR] message button '%c': \"%s\" (%s)\n", glyph, text,
+        bw_play_log("[VR] message button '%c': \"%s\" (%s)\n", glyph, text,
                     bw_play_controller_family_name(bw_play_main_controller_family()));
-        std::fflush(stdout);
     }
     if (!switchSet(g_glyph.captureSwitch, "BRIMWATER_TEST_MESSAGE_CAPTURE")) return;
     int& n = g_glyph.captures[index];
@@ -220,6 +219,7 @@ void firstUse(int index, char glyph, const char* text) {
 
 bool bw_play_glyph_text(char glyph, char* buffer, size_t size) {
     if (!buffer || size == 0 || !bw_vr_active()) return false;
+    PlayHeapScope heap; // the texts are the VR layer's own
     const int index = letterIndex(glyph);
     if (index < 0) return false;
     const std::string text = glyphText(glyph);

@@ -1,7 +1,9 @@
 #include "pc_port/vr_controls/hand_play.h"
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_frame.h"
@@ -13,6 +15,8 @@ struct HandPlayRecords {
     HandPlayState hands[2];
     PadPulseCounters pulses;
     PlayFrameState frame;
+    int punchLog = -1; // BRIMWATER_LOG_PUNCH begins with '2', read on first use
+    int punchCaptures = 0;
 };
 
 HandPlayState freshHand() {
@@ -64,6 +68,21 @@ Feel feelOf(int colour) {
 double now() { return bw_vr_frame()->time; }
 
 } // namespace
+
+void bw_play_log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+float bw_play_world_units() {
+    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
+    return m.mapped ? m.unitsPerMetre : kUnmappedUnitsPerMetre;
+}
+
+bool bw_play_hand_tracked(const pcvr::HandState& hand) { return hand.connected && hand.grip.tracked; }
 
 HandPlayState& bw_play_hand(int hand) { return g_records.hands[hand & 1]; }
 PadPulseCounters& bw_play_pulses() { return g_records.pulses; }
@@ -117,7 +136,7 @@ void bw_play_room_dir_to_world(const float room[3], float out[3]) {
 
 void bw_play_room_to_world(const float room[3], float out[3]) {
     const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float units = m.mapped ? m.unitsPerMetre : kUnmappedUnitsPerMetre;
+    const float units = bw_play_world_units();
     const float scaled[3] = {room[0] * units, room[1] * units, room[2] * units};
     bw_play_room_dir_to_world(scaled, out);
     for (int i = 0; i < 3; ++i) out[i] += m.origin[i];
@@ -171,13 +190,11 @@ bool bw_play_spray(int kind, const char* reason) {
     const char* name = kind == 1 ? "bitter" : "spicy";
     const bool playMode = f.inPlay && f.mode == 2;
     if (!playMode || !f.spraysAvailable || kind < 0 || kind > 1 || f.sprayCounts[kind] <= 0) {
-        std::printf("[VR] spray: no %s spray to use now (%s)\n", name, reason);
-        std::fflush(stdout);
+        bw_play_log("[VR] spray: no %s spray to use now (%s)\n", name, reason);
         return false;
     }
     bw_play_pulse(kind == 0 ? 0x4 : 0x8);
-    std::printf("[VR] spray: %s (%s)\n", name, reason);
-    std::fflush(stdout);
+    bw_play_log("[VR] spray: %s (%s)\n", name, reason);
     return true;
 }
 
@@ -216,14 +233,91 @@ bool bw_play_quick_throw_target(int hand, ThrowRequest* request) {
     bw_play_hand_point(frame.hands[hand & 1], hand, local, grabRoom);
     bw_play_room_to_world(grabRoom, grab);
     const float gx = target[0] - grab[0], gz = target[2] - grab[2];
-    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float units = m.mapped ? m.unitsPerMetre : kUnmappedUnitsPerMetre;
+    const float units = bw_play_world_units();
     request->quickThrow = 1;
     for (int i = 0; i < 3; ++i) request->target[i] = target[i];
     request->arc = 1.0f;
     request->distance = std::sqrt(gx * gx + gz * gz);
     request->mode = request->distance < 0.9f * units ? 1 : 2;
     return true;
+}
+
+void bw_play_facing_basis(const float point[3], float u[3], float v[3]) {
+    const pcvr::FrameState& frame = *bw_vr_frame();
+    const float headRoom[3] = {frame.head.pose.m[0][3], frame.head.pose.m[1][3], frame.head.pose.m[2][3]};
+    float head[3];
+    bw_play_room_to_world(headRoom, head);
+    float dx = head[0] - point[0], dy = head[1] - point[1], dz = head[2] - point[2];
+    bw_play_normalise(dx, dy, dz);
+    u[0] = dz;
+    u[1] = 0.0f;
+    u[2] = -dx;
+    if (std::sqrt(u[0] * u[0] + u[2] * u[2]) < 0.001f) {
+        u[0] = 1.0f;
+        u[2] = 0.0f;
+    }
+    bw_play_normalise(u[0], u[1], u[2]);
+    // v = d x u
+    v[0] = dy * u[2] - dz * u[1];
+    v[1] = dz * u[0] - dx * u[2];
+    v[2] = dx * u[1] - dy * u[0];
+    bw_play_normalise(v[0], v[1], v[2]);
+}
+
+void bw_play_draw_ring(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                       float width, int count) {
+    if (count < 1) return;
+    auto corner = [&](int i, float out[3]) {
+        const float a = 2.0f * float(M_PI) * float(i) / float(count);
+        const float c = std::cos(a), s = std::sin(a);
+        for (int k = 0; k < 3; ++k) out[k] = centre[k] + radius * (c * u[k] + s * v[k]);
+    };
+    float from[3], to[3];
+    corner(0, from);
+    for (int i = 1; i <= count; ++i) {
+        corner(i, to);
+        bw_play_neighbours().addLine(from, to, colour, width);
+        for (int k = 0; k < 3; ++k) from[k] = to[k];
+    }
+}
+
+void bw_play_draw_ring32(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width) {
+    bw_play_draw_ring(centre, u, v, radius, colour, width, 32);
+}
+void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width) {
+    bw_play_draw_ring(centre, u, v, radius, colour, width, 20);
+}
+void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width) {
+    bw_play_draw_ring(centre, u, v, radius, colour, width, 24);
+}
+
+void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
+    constexpr int kChords = 13;
+    const float step = 2.0f * radius / kChords;
+    for (int i = 0; i < kChords; ++i) {
+        const float offset = (float(i) + 0.5f) * step - radius;
+        const float half = std::sqrt(std::fmax(0.0f, radius * radius - offset * offset));
+        float from[3], to[3];
+        for (int k = 0; k < 3; ++k) {
+            from[k] = centre[k] + offset * v[k] - half * u[k];
+            to[k] = centre[k] + offset * v[k] + half * u[k];
+        }
+        bw_play_neighbours().addLine(from, to, colour, 1.04f * step);
+    }
+}
+
+void bw_play_punch_capture(const char* name) {
+    if (g_records.punchLog < 0) {
+        const char* v = std::getenv("BRIMWATER_LOG_PUNCH");
+        g_records.punchLog = v && v[0] == '2';
+    }
+    if (!g_records.punchLog) return;
+    char capture[64];
+    std::snprintf(capture, sizeof capture, "punch_%02d_%s", ++g_records.punchCaptures, name ? name : "");
+    bw_play_neighbours().requestCapture(capture);
 }
 
 uint32_t bw_play_colour_rgba(int colour) { return colour >= 0 && colour < 8 ? kColours[colour] : 0u; }

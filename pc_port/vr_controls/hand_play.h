@@ -126,6 +126,13 @@ PlayFrameState& bw_play_state();
 // Every record of the hand play as at the start of a run (tests only).
 void bw_play_reset_for_tests();
 
+// One line of the VR log, flushed at once.
+void bw_play_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Game units per metre of the world mapping, 15.6 while it is not mapped.
+float bw_play_world_units();
+// A hand that is there and tracked.
+bool bw_play_hand_tracked(const pcvr::HandState& hand);
+
 // Raises a pulse counter for the bit (a no-op for a bit of no counter).
 void bw_play_pulse(uint16_t bit);
 
@@ -149,6 +156,23 @@ bool bw_play_spray(int kind, const char* reason);
 
 float bw_play_throw_assist(float distance, ThrowAssist* out);
 bool bw_play_quick_throw_target(int hand, ThrowRequest* request);
+
+// Two unit axes of a circle at a world point that faces the head.
+void bw_play_facing_basis(const float point[3], float u[3], float v[3]);
+// A closed ring of `count` segments, and the three sizes the overlays use.
+void bw_play_draw_ring(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                       float width, int count);
+void bw_play_draw_ring32(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+// A filled disc of 13 chords parallel to u.
+void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour);
+// With BRIMWATER_LOG_PUNCH beginning with '2', asks for the frame capture
+// "punch_NN_<name>".
+void bw_play_punch_capture(const char* name);
 
 // The RGBA (red highest) of a Zibbi colour 0..7.
 uint32_t bw_play_colour_rgba(int colour);

@@ -3,7 +3,6 @@
 // controls that keep their console meaning in menus, the sticks, and the
 // pulse counters the hand play raises.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -76,8 +75,8 @@ void menuPresses(const PadFillContext& c, MenuButtonTracker& m, bool tDown, bool
         m.validT = !n.settingsOpen() && !n.cardShowing();
         if (m.validT && c.inCutscene && n.skipState() == -1) {
             n.showSkipNote(0);
-            bw_play_pad_log("[VR] cutscene: %s pressed in a scene that can't be skipped - its note at once\n",
-                            throwingMenuName());
+            bw_play_log("[VR] cutscene: %s pressed in a scene that can't be skipped - its note at once\n",
+                        throwingMenuName());
         }
     }
     if (n.cardShowing()) m.validT = false;
@@ -87,7 +86,7 @@ void menuPresses(const PadFillContext& c, MenuButtonTracker& m, bool tDown, bool
         m.validW = !n.settingsOpen();
         if (m.validW && c.inCutscene && n.skipState() == -1) {
             n.showSkipNote(0);
-            bw_play_pad_log(
+            bw_play_log(
                 "[VR] cutscene: %s pressed in a scene that can't be skipped - its note at once (held 1 "
                 "s: the settings)\n",
                 walkingMenuName());
@@ -104,7 +103,7 @@ void menuBoth(const PadFillContext& c, MenuButtonTracker& m, bool tDown, bool wD
     m.recentered = true;
     bw_play_neighbours().requestRecenter();
     for (int hand = 0; hand < 2; ++hand) bw_vr_haptic_pulse(hand, 0.05f, 120.0f, 0.4f);
-    bw_play_pad_log("[VR] recenter: both menu buttons held\n");
+    bw_play_log("[VR] recenter: both menu buttons held\n");
 }
 
 // Step 6: hold to skip.
@@ -120,9 +119,8 @@ void menuSkipHold(const PadFillContext& c, MenuButtonTracker& m, bool tDown, boo
             m.holdStart = c.now;
             if (!m.holdWaitLogged) {
                 m.holdWaitLogged = true;
-                bw_play_pad_log("[VR] cutscene skip: %s held - the hold waits: the game takes no skip now (%s)\n",
-                                throwingMenuName(),
-                                state == -1 ? "the day's results" : "loading, fading or a text box");
+                bw_play_log("[VR] cutscene skip: %s held - the hold waits: the game takes no skip now (%s)\n",
+                            throwingMenuName(), state == -1 ? "the day's results" : "loading, fading or a text box");
             }
         }
         progress = float(std::fmin(1.0, c.now - m.holdStart));
@@ -131,8 +129,8 @@ void menuSkipHold(const PadFillContext& c, MenuButtonTracker& m, bool tDown, boo
             m.pendingStart = 3;
             g_pad.skip.hintTime = -10.0;
             tick(bw_play_throwing_hand());
-            bw_play_pad_log("[VR] cutscene skip: %s held %.1f s - Start (Cutscene Skip: Hold)\n", throwingMenuName(),
-                            c.now - m.pressT);
+            bw_play_log("[VR] cutscene skip: %s held %.1f s - Start (Cutscene Skip: Hold)\n", throwingMenuName(),
+                        c.now - m.pressT);
         }
     }
     g_pad.skip.progress[0] = progress;
@@ -140,7 +138,7 @@ void menuSkipHold(const PadFillContext& c, MenuButtonTracker& m, bool tDown, boo
 }
 
 void nothingLine(const char* why) {
-    bw_play_pad_log("[VR] %s: nothing (%s %s held 1 s is the settings)\n", throwingMenuName(), why, walkingMenuName());
+    bw_play_log("[VR] %s: nothing (%s %s held 1 s is the settings)\n", throwingMenuName(), why, walkingMenuName());
 }
 
 // Step 7: the throwing menu button let go.
@@ -148,34 +146,33 @@ void menuThrowingRelease(const PadFillContext& c, MenuButtonTracker& m) {
     const PlayNeighbours& n = bw_play_neighbours();
     const double held = c.now - m.pressT;
     if (m.skipDone) {
-        bw_play_pad_log("[VR] %s let go %s\n", throwingMenuName(), "after the skip");
+        bw_play_log("[VR] %s let go %s\n", throwingMenuName(), "after the skip");
     } else if (!n.skipHold() && !testSkipTapY() && c.inCutscene && m.beganInCutscene) {
         if (n.skipState() == 0) {
             m.pendingY = 3;
-            bw_play_pad_log(
+            bw_play_log(
                 "[VR] cutscene: %s tapped - the game's Y (it takes no skip now: loading, fading or a text "
                 "box)\n",
                 throwingMenuName());
         } else {
             m.pendingStart = 3;
-            bw_play_pad_log("[VR] cutscene: %s tapped - Start (the skip)\n", throwingMenuName());
+            bw_play_log("[VR] cutscene: %s tapped - Start (the skip)\n", throwingMenuName());
         }
     } else if (m.beganInCutscene && c.inPlay) {
-        bw_play_pad_log("[VR] %s let go %s\n", throwingMenuName(),
-                        "in play after a press begun in the cutscene - nothing");
+        bw_play_log("[VR] %s let go %s\n", throwingMenuName(), "in play after a press begun in the cutscene - nothing");
     } else if (n.refuseSwitch(c.inPlay && held <= kTapLimit)) {
         // The co-op game keeps one captain per player and shows its card.
     } else if (c.inPlay) {
         if (held <= kTapLimit) {
             bw_play_pulse(0x800);
             tick(bw_play_throwing_hand());
-            bw_play_pad_log("[VR] captain switch: %s\n", throwingMenuName());
+            bw_play_log("[VR] captain switch: %s\n", throwingMenuName());
         } else {
             nothingLine("held too long for a tap;");
         }
     } else if (!m.beganInPlay && held <= kTapLimit) {
         m.pendingY = 3;
-        bw_play_pad_log("[VR] menus: %s tapped - the game's Y\n", throwingMenuName());
+        bw_play_log("[VR] menus: %s tapped - the game's Y\n", throwingMenuName());
     } else {
         nothingLine("not in play:");
     }
@@ -189,14 +186,14 @@ void menuWalking(const PadFillContext& c, MenuButtonTracker& m, bool wDown) {
         m.settingsOpened = true;
         n.requestSettingsOpen();
         tick(bw_play_walking_hand());
-        bw_play_pad_log("[VR] settings: %s held\n", walkingMenuName());
+        bw_play_log("[VR] settings: %s held\n", walkingMenuName());
     }
     if (!wDown && m.prevW && m.validW && !m.bothHeld && !m.settingsOpened) {
         const int32_t state = n.skipState();
         if (n.skipHold() && c.inCutscene && (state == 0 || state == 1)) {
             if (state == 1) g_pad.skip.hintTime = c.now;
-            bw_play_pad_log("[VR] cutscene: %s tapped - nothing (Cutscene Skip: Hold - %s held 1 s skips)\n",
-                            walkingMenuName(), throwingMenuName());
+            bw_play_log("[VR] cutscene: %s tapped - nothing (Cutscene Skip: Hold - %s held 1 s skips)\n",
+                        walkingMenuName(), throwingMenuName());
         } else {
             m.pendingStart = 3;
         }
@@ -260,14 +257,14 @@ void menuSticks(const PadFillContext& c, PadAdd& add, const pcvr::HandState& t, 
         if (click && tLen > 0.5f && !s.cOn) {
             s.cOn = s.cThisClick = true;
             s.cStart = c.now;
-            bw_play_pad_log("[VR] menus: the throwing stick pressed and tilted - the C stick\n");
+            bw_play_log("[VR] menus: the throwing stick pressed and tilted - the C stick\n");
         }
         if (!click && s.prevClick) {
             if (s.cOn || s.cThisClick) {
                 s.cPressed = c.now - s.clickPress;
             } else if (!s.clickHeldAtRestart) {
                 s.pendingX = 3;
-                bw_play_pad_log("[VR] menus: the throwing stick pressed - the game's X\n");
+                bw_play_log("[VR] menus: the throwing stick pressed - the game's X\n");
             }
             s.clickHeldAtRestart = false;
         }
@@ -275,7 +272,7 @@ void menuSticks(const PadFillContext& c, PadAdd& add, const pcvr::HandState& t, 
             if (tLen <= 0.18f) {
                 s.cOn = false;
                 const double pressed = click ? c.now - s.clickPress : s.cPressed;
-                bw_play_pad_log(
+                bw_play_log(
                     "[VR] menus: the throwing stick back in the middle - the C stick off after %.1f s "
                     "(pressed %.1f s of it)\n",
                     c.now - s.cStart, pressed);
@@ -287,7 +284,7 @@ void menuSticks(const PadFillContext& c, PadAdd& add, const pcvr::HandState& t, 
         }
         if (walkClick && !s.prevWalkClick && !c.gap && bw_play_stick_length(w) <= 0.5f) {
             s.zHeld = true;
-            bw_play_pad_log("[VR] menus: the walking stick pressed - the game's Z\n");
+            bw_play_log("[VR] menus: the walking stick pressed - the game's Z\n");
         }
     }
     if (!walkClick) s.zHeld = false;
@@ -346,11 +343,11 @@ void logPlayBits(uint16_t bits) {
     const uint16_t fresh = bits & 0x1d0f & uint16_t(~g_pad.lastLoggedBits);
     g_pad.lastLoggedBits = bits & 0x1d0f;
     if (!fresh) return;
-    bw_play_pad_log("[VR] pad: %s%s%s%s%s%s%s%s(context %d)\n", fresh & PC_PAD_A ? "A " : "",
-                    fresh & PC_PAD_X ? "X (dismiss) " : "", fresh & PC_PAD_Y ? "Y (switch captains) " : "",
-                    fresh & PC_PAD_START ? "Start " : "", fresh & PC_PAD_UP ? "up (bitter spray) " : "",
-                    fresh & PC_PAD_DOWN ? "down (spicy spray) " : "", fresh & PC_PAD_LEFT ? "left " : "",
-                    fresh & PC_PAD_RIGHT ? "right " : "", int(bw_play_state().contextAction));
+    bw_play_log("[VR] pad: %s%s%s%s%s%s%s%s(context %d)\n", fresh & PC_PAD_A ? "A " : "",
+                fresh & PC_PAD_X ? "X (dismiss) " : "", fresh & PC_PAD_Y ? "Y (switch captains) " : "",
+                fresh & PC_PAD_START ? "Start " : "", fresh & PC_PAD_UP ? "up (bitter spray) " : "",
+                fresh & PC_PAD_DOWN ? "down (spicy spray) " : "", fresh & PC_PAD_LEFT ? "left " : "",
+                fresh & PC_PAD_RIGHT ? "right " : "", int(bw_play_state().contextAction));
 }
 
 // A pulse lasts three reads in play and vanishes unseen outside it.
@@ -385,17 +382,7 @@ void write(pc_pad_status& pad, const PadAdd& add) {
 
 SkipFeedback& bw_play_skip_feedback() { return g_pad.skip; }
 
-bool bw_play_hand_tracked(const pcvr::HandState& hand) { return hand.connected && hand.grip.tracked; }
-
 float bw_play_stick_length(const pcvr::HandState& hand) { return std::hypot(hand.stick[0], hand.stick[1]); }
-
-void bw_play_pad_log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
 
 void bw_play_fill_pad(pc_pad_status status[PC_PAD_CHANNELS]) {
     PlayHeapScope heap;
@@ -405,8 +392,8 @@ void bw_play_fill_pad(pc_pad_status status[PC_PAD_CHANNELS]) {
     if (n.overlayTookInput() || n.captainsScreenOpen()) {
         if (mode == 2 && !g_pad.portScreenLogged) {
             g_pad.portScreenLogged = true;
-            bw_play_pad_log("[VR] controllers held by a port screen during play (consumed %d, captain select %d)\n",
-                            int(n.overlayTookInput()), int(n.captainsScreenOpen()));
+            bw_play_log("[VR] controllers held by a port screen during play (consumed %d, captain select %d)\n",
+                        int(n.overlayTookInput()), int(n.captainsScreenOpen()));
         }
         return;
     }

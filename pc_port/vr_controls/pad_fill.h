@@ -30,9 +30,7 @@ struct SkipFeedback {
 };
 SkipFeedback& bw_play_skip_feedback();
 
-bool bw_play_hand_tracked(const pcvr::HandState& hand);
 float bw_play_stick_length(const pcvr::HandState& hand);
-void bw_play_pad_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 void bw_play_fill_one_handed(const PadFillContext& c, PadAdd& add);
 void bw_play_one_handed_reset();

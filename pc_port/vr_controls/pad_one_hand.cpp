@@ -49,7 +49,7 @@ void releaseHeld(const char* reason) {
         HandPlayState& h = bw_play_hand(hand);
         if (h.heldColour < 0) continue;
         bw_play_neighbours().releaseHand(hand, 1);
-        bw_play_pad_log("[VR] release: the %s hand lets its Zibbet go (%s)\n", hand == 0 ? "left" : "right", reason);
+        bw_play_log("[VR] release: the %s hand lets its Zibbet go (%s)\n", hand == 0 ? "left" : "right", reason);
         h.heldColour = -1;
         h.heldBy = 0;
     }
@@ -73,14 +73,14 @@ void menuButton(const PadFillContext& c, const pcvr::HandState& h, int hand, boo
         o.settingsOpened = true;
         n.requestSettingsOpen();
         tick(hand);
-        bw_play_pad_log("[VR] one hand: the settings (B held)\n");
+        bw_play_log("[VR] one hand: the settings (B held)\n");
     }
     const bool released = !down && o.prevMenu;
     if (c.inPlay) {
         if (released && !o.consumed && !o.settingsOpened) {
             if (o.firstTap >= 0.0 && c.now - o.firstTap < kDoubleTap) {
                 bw_play_pulse(PC_PAD_Y);
-                bw_play_pad_log("[VR] one hand: switch captains (B twice)\n");
+                bw_play_log("[VR] one hand: switch captains (B twice)\n");
                 o.firstTap = -1.0;
             } else {
                 o.firstTap = c.now;
@@ -88,14 +88,14 @@ void menuButton(const PadFillContext& c, const pcvr::HandState& h, int hand, boo
         } else if (o.firstTap >= 0.0 && c.now - o.firstTap >= kDoubleTap) {
             o.pendingStart = 3;
             o.firstTap = -1.0;
-            bw_play_pad_log("[VR] one hand: pause (B)\n");
+            bw_play_log("[VR] one hand: pause (B)\n");
         }
     } else {
         o.firstTap = -1.0;
         if (down && !o.consumed && !o.gripB) add.bits |= PC_PAD_B;
         if (released && o.gripB && !o.consumed && !o.settingsOpened) {
             o.pendingY = 3;
-            bw_play_pad_log("[VR] menus: one hand: %s\n", "grip + B - the game's Y");
+            bw_play_log("[VR] menus: one hand: %s\n", "grip + B - the game's Y");
         }
     }
     o.prevMenu = down;
@@ -116,13 +116,13 @@ void secondInPlay(const PadFillContext& c, const pcvr::HandState& h, int hand, P
         releaseHeld("the dismiss");
         bw_play_pulse(PC_PAD_X);
         bw_vr_haptic_pulse(hand, 0.04f, 120.0f, 0.4f);
-        bw_play_pad_log("[VR] one hand: dismiss (A held)\n");
+        bw_play_log("[VR] one hand: dismiss (A held)\n");
     }
     if (held >= 1.2 && !play.napping && n.hasDozebag()) {
         add.bits |= PC_PAD_X;
         if (!o.napLogged) {
             o.napLogged = true;
-            bw_play_pad_log(
+            bw_play_log(
                 "[VR] nap: one hand: A held %.1f s with the Dozebag: the game's X held - he lies down if "
                 "it stays\n",
                 held);
@@ -140,7 +140,7 @@ void secondButton(const PadFillContext& c, const pcvr::HandState& h, int hand, b
         o.napLogged = false;
         o.gripA = grip;
         if (grip) o.chordUsed = true;
-        if (grip && !c.inPlay) bw_play_pad_log("[VR] menus: one hand: %s\n", "grip + A - the game's X");
+        if (grip && !c.inPlay) bw_play_log("[VR] menus: one hand: %s\n", "grip + A - the game's X");
     }
     if (c.inPlay) {
         secondInPlay(c, h, hand, add);
@@ -177,15 +177,14 @@ void clickWithoutGrip(const PadFillContext& c, const pcvr::HandState& h, int han
                 o.skipDone = true;
                 skip.hintTime = -10.0;
                 tick(hand);
-                bw_play_pad_log("[VR] menus: one hand: %s\n",
-                                "the stick held pressed 1 s - Start (Cutscene Skip: Hold)");
+                bw_play_log("[VR] menus: one hand: %s\n", "the stick held pressed 1 s - Start (Cutscene Skip: Hold)");
             }
         } else {
             o.clickStart = c.now;
             if (!o.waitLogged) {
                 o.waitLogged = true;
-                bw_play_pad_log("[VR] menus: one hand: %s\n",
-                                "the stick held - the hold waits: the game takes no skip now");
+                bw_play_log("[VR] menus: one hand: %s\n",
+                            "the stick held - the hold waits: the game takes no skip now");
             }
         }
     }
@@ -209,8 +208,8 @@ void menuChords(const PadFillContext& c, const pcvr::HandState& h, int hand, Pad
         o.gripTrigger = grip;
         if (grip) {
             o.chordUsed = true;
-            bw_play_pad_log("[VR] menus: one hand: %s\n",
-                            hand == 0 ? "grip + trigger - the other page (R)" : "grip + trigger - the other page (L)");
+            bw_play_log("[VR] menus: one hand: %s\n",
+                        hand == 0 ? "grip + trigger - the other page (R)" : "grip + trigger - the other page (L)");
         }
     }
     if (trigger) add.bits |= o.gripTrigger ? (hand == 0 ? PC_PAD_R : PC_PAD_L) : PC_PAD_A;
@@ -222,7 +221,7 @@ void menuChords(const PadFillContext& c, const pcvr::HandState& h, int hand, Pad
             const char* what = !wand           ? "grip + the stick pressed - the game's Z"
                                : o.clickTilted ? "grip + the trackpad pressed at its edge - the game's Z"
                                                : "grip + the trackpad pressed in the middle - the game's X";
-            bw_play_pad_log("[VR] menus: one hand: %s\n", what);
+            bw_play_log("[VR] menus: one hand: %s\n", what);
         }
     }
     if (click && o.gripClick) {
@@ -234,8 +233,8 @@ void menuChords(const PadFillContext& c, const pcvr::HandState& h, int hand, Pad
         if (!o.chordUsed && c.now - o.gripPress <= 0.5) {
             o.pageBit = hand == 0 ? PC_PAD_L : PC_PAD_R;
             o.pendingPage = 3;
-            bw_play_pad_log("[VR] menus: one hand: %s\n",
-                            hand == 0 ? "the grip tapped - the page (L)" : "the grip tapped - the page (R)");
+            bw_play_log("[VR] menus: one hand: %s\n",
+                        hand == 0 ? "the grip tapped - the page (L)" : "the grip tapped - the page (R)");
         }
     }
     if (bw_play_stick_length(h) > 0.18f) {

@@ -3,9 +3,9 @@
 // the play state the game's hooks answer from, refreshes each hand's
 // buttons and runs the hand play in its fixed order.
 #include <cerrno>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -32,15 +32,6 @@ struct FrameSwitches {
 FrameSwitches g_switches;
 
 const char* side(int hand) { return hand == 0 ? "left" : "right"; }
-
-void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vprintf(format, args);
-    va_end(args);
-    std::fflush(stdout);
-}
 
 // Step 2: the game's mode through the co-op, presence and settings-page filters.
 int32_t frameMode() {
@@ -174,8 +165,19 @@ struct TestSetting {
     void* target;
 };
 
+// A value no integer holds (a NaN, an infinity, beyond the range) would be
+// undefined behaviour to truncate: it is held to the range, a NaN to 0.
+int32_t truncated(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return int32_t(value);
+}
+
+} // namespace
+
 // Step 8: BRIMWATER_TEST_VR.
-void applyTestSettings(const char* text) {
+void bw_play_apply_test_settings(const char* text) {
     pcvr::VrSettings& s = *bw_vr_settings();
     const TestSetting table[] = {
         {"throwStrength", TestSetting::Number, &s.throwStrength},
@@ -198,12 +200,12 @@ void applyTestSettings(const char* text) {
         float value = 0.0f;
         int used = 0;
         if (std::sscanf(p, " %31[^=;]=%f%n", name, &value, &used) == 2 && used > 0) {
-            log("[VR] test settings: %s = %g\n", name, double(value));
+            bw_play_log("[VR] test settings: %s = %g\n", name, double(value));
             for (const TestSetting& t : table) {
                 if (std::strcmp(t.name, name) != 0) continue;
                 if (t.kind == TestSetting::Number) *static_cast<float*>(t.target) = value;
                 if (t.kind == TestSetting::Flag) *static_cast<bool*>(t.target) = value != 0.0f;
-                if (t.kind == TestSetting::Integer) *static_cast<int32_t*>(t.target) = int32_t(value);
+                if (t.kind == TestSetting::Integer) *static_cast<int32_t*>(t.target) = truncated(value);
             }
             p += used;
         }
@@ -213,6 +215,8 @@ void applyTestSettings(const char* text) {
     }
 }
 
+namespace {
+
 // Step 9: a stall every N play frames, resumed across signals.
 void frameDrops() {
     FrameSwitches& s = g_switches;
@@ -221,8 +225,8 @@ void frameDrops() {
         const char* v = std::getenv("BRIMWATER_TEST_FRAME_DROPS");
         if (v && *v) {
             if (std::sscanf(v, "%d:%d", &s.dropEvery, &s.dropMs) != 2) s.dropEvery = 0;
-            log("[VR] test: every %d play frames one stalls %d ms (BRIMWATER_TEST_FRAME_DROPS)\n", s.dropEvery,
-                s.dropMs);
+            bw_play_log("[VR] test: every %d play frames one stalls %d ms (BRIMWATER_TEST_FRAME_DROPS)\n", s.dropEvery,
+                        s.dropMs);
         }
     }
     if (s.dropEvery <= 0 || s.dropMs <= 0) return;
@@ -252,9 +256,9 @@ void bw_play_release(int hand, const char* reason) {
     if (h.heldColour < 0) return;
     bw_play_neighbours().releaseHand(hand, 1);
     if (reason) {
-        log("[VR] release: the %s hand lets its Zibbet go (%s)\n", side(hand), reason);
+        bw_play_log("[VR] release: the %s hand lets its Zibbet go (%s)\n", side(hand), reason);
     } else {
-        log("[VR] release: the %s hand lets its Zibbet go\n", side(hand));
+        bw_play_log("[VR] release: the %s hand lets its Zibbet go\n", side(hand));
     }
     h.heldColour = -1;
     h.heldBy = 0;
@@ -279,16 +283,15 @@ void holding(int hand, const pcvr::HandState& in, double now) {
     if (bw_play_neighbours().heldColour(hand) < 0) {
         h.heldColour = -1;
         h.heldBy = 0;
-        log("[VR] hold: the %s hand's Zibbet is gone from it\n", side(hand));
+        bw_play_log("[VR] hold: the %s hand's Zibbet is gone from it\n", side(hand));
         return;
     }
     if (h.hopArrival >= 0.0 && now >= h.hopArrival) {
         h.hopArrival = -1.0;
         bw_play_hold_haptic(hand, h.heldColour, 0.05f, 140.0f, 0.45f);
-        const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-        const float units = m.mapped ? m.unitsPerMetre : 15.6f;
-        log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", side(hand), now - h.closeTime,
-            double(h.hopLength / units));
+        const float units = bw_play_world_units();
+        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", side(hand), now - h.closeTime,
+                    double(h.hopLength / units));
     }
     if (now - h.takeTime < 3.0 && now >= h.nextHoldTick) {
         bw_play_hold_haptic(hand, h.heldColour, 0.012f, 90.0f, 0.1f);
@@ -311,16 +314,16 @@ void grabPress(int hand, double now) {
         bw_play_pulse(0x100);
         bw_vr_haptic_pulse(hand, 0.015f, 150.0f, 0.2f);
         if (f.contextAction == 1) {
-            log("[VR] grab at the Onion: the game's A (it opens)\n");
+            bw_play_log("[VR] grab at the Onion: the game's A (it opens)\n");
         } else {
             const char* what = f.contextAction == 2 ? "a hole" : f.contextAction == 3 ? "a cave" : "a geyser";
-            log("[VR] grab at %s: the game's A (%s)\n", what, one ? "One-Handed" : "a wand has no A");
+            bw_play_log("[VR] grab at %s: the game's A (%s)\n", what, one ? "One-Handed" : "a wand has no A");
         }
         return;
     }
     h.closeTime = now;
     f.closingHand = hand;
-    log("[VR] grab: %s press\n", side(hand));
+    bw_play_log("[VR] grab: %s press\n", side(hand));
 }
 
 // Step 23: the colour the throwing hand's mark shows.
@@ -349,8 +352,7 @@ void petting(int hand, const pcvr::HandState& in, double now) {
     for (int r = 0; r < 3; ++r) room[r] = p.m[r][3] - 0.02f * p.m[r][1] - 0.03f * p.m[r][2];
     float world[3];
     bw_play_room_to_world(room, world);
-    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    const float units = m.mapped ? m.unitsPerMetre : 15.6f;
+    const float units = bw_play_world_units();
     const float reach = std::fmax(0.5f, std::fmin(2.0f, bw_vr_settings()->reachScale)) * 0.2f * units;
     if (!bw_play_neighbours().touchCreatures(world[0], world[1], world[2], reach)) return;
     bw_vr_haptic_pulse(hand, 0.12f, 55.0f, 0.35f);
@@ -376,7 +378,7 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
     if (!g_switches.testVrDone) {
         g_switches.testVrDone = true;
         const char* v = std::getenv("BRIMWATER_TEST_VR");
-        if (v && *v) applyTestSettings(v);
+        if (v && *v) bw_play_apply_test_settings(v);
     }
     frameDrops();
     gameQueries(f, float(now));
@@ -410,7 +412,7 @@ void bw_play_frame() {
     PlayFrameState& f = bw_play_state();
     const pcvr::FrameState& frame = *bw_vr_frame();
     const int32_t mode = frameMode();
-    if (mode != f.mode) log("[VR] mode %d -> %d\n", int(f.mode), int(mode));
+    if (mode != f.mode) bw_play_log("[VR] mode %d -> %d\n", int(f.mode), int(mode));
     f.mode = mode;
     bw_vr_set_mode(mode);
     refreshPlay(f);

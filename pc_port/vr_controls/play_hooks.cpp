@@ -32,16 +32,9 @@ bool playMode() {
     return f.inPlay && f.mode == 2;
 }
 
-float unitsPerMetre() {
-    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
-    return m.mapped ? m.unitsPerMetre : 15.6f;
-}
+float unitsPerMetre() { return bw_play_world_units(); }
 
-bool handReady(int hand) {
-    if (hand < 0 || hand > 1) return false;
-    const pcvr::HandState& h = bw_vr_frame()->hands[hand];
-    return h.connected && h.grip.tracked;
-}
+bool handReady(int hand) { return hand >= 0 && hand <= 1 && bw_play_hand_tracked(bw_vr_frame()->hands[hand]); }
 
 // The world point 2.2 cm below the hand's glove centre.
 void grabPoint(int hand, float out[3]) {
@@ -198,11 +191,10 @@ void bw_play_head_camera() {
         const int capped = age > 999 ? 999 : int(age);
         if (capped > g_hooks.staleWorst) g_hooks.staleWorst = capped;
     } else if (g_hooks.staleFrames > 0) {
-        std::printf(
+        bw_play_log(
             "[VR] head camera: %d frames of play drawn with an earlier frame's head (up to %d frames old, "
             "over %.2f s)\n",
             g_hooks.staleFrames, g_hooks.staleWorst, f.time - g_hooks.staleStart);
-        std::fflush(stdout);
         g_hooks.staleFrames = g_hooks.staleWorst = 0;
     }
     n.photoCameraStep();
@@ -221,8 +213,7 @@ void bw_play_rumble(bool silent, float strength) {
     if (!g_hooks.rumbleLogged || f.time - g_hooks.lastRumbleLog >= 1.0) {
         g_hooks.rumbleLogged = true;
         g_hooks.lastRumbleLog = f.time;
-        std::printf("[VR] rumble %.2f -> both hands\n", double(strength));
-        std::fflush(stdout);
+        bw_play_log("[VR] rumble %.2f -> both hands\n", double(strength));
     }
 }
 
@@ -243,8 +234,7 @@ bool bw_play_place_spray_smoke(float position[3], const float direction[3]) {
     position[0] = head[0] + dx / len * u;
     position[2] = head[2] + dz / len * u;
     position[1] = std::fmax(position[1] + 0.3f * u, head[1] - 0.5f * u);
-    std::printf("[VR] spray smoke from a metre ahead along it, chest height\n");
-    std::fflush(stdout);
+    bw_play_log("[VR] spray smoke from a metre ahead along it, chest height\n");
     return true;
 }
 

@@ -53,6 +53,7 @@ void colourFeel(int colour, float* amplitude, float* frequency, float* duration,
     if (holdTime) *holdTime = h;
 }
 void noCapture(const char*) {}
+void noLine(const float*, const float*, uint32_t, float) {}
 void noFade(bool) {}
 
 struct NeighbourState {
@@ -122,6 +123,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.colourFeel = colourFeel;
     t.beginWorldPass = nothing;
     t.requestCapture = noCapture;
+    t.addLine = noLine;
     t.setEffectFade = noFade;
     return t;
 }
@@ -182,5 +184,6 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.colourFeel, given->colourFeel);
     keep(t.beginWorldPass, given->beginWorldPass);
     keep(t.requestCapture, given->requestCapture);
+    keep(t.addLine, given->addLine);
     keep(t.setEffectFade, given->setEffectFade);
 }

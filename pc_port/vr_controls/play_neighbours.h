@@ -71,7 +71,9 @@ struct PlayNeighbours {
     void (*photoCameraStep)();
     // Creature quirks: a colour's haptic feel (any output may be null).
     void (*colourFeel)(int colour, float* amplitude, float* frequency, float* duration, float* holdTime);
-    // Renderer: the world pass from the head, a named capture.
+    // Renderer: the world pass from the head, a named capture, one line of
+    // the line queue (RGBA with red highest).
+    void (*addLine)(const float from[3], const float to[3], uint32_t colour, float width);
     void (*beginWorldPass)();
     void (*requestCapture)(const char* name);
     // The renderer's near-eye effect fade.

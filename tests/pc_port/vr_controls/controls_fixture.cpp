@@ -48,6 +48,10 @@ PlayNeighbours recorderTable() {
     t.requestRecenter = [] { ++r().recenters; };
     t.showSkipNote = [](int32_t) { ++r().skipNotes; };
     t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };
+    t.addLine = [](const float from[3], const float to[3], uint32_t colour, float width) {
+        Recorder::Line l{{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, colour, width};
+        r().lines.push_back(l);
+    };
     return t;
 }
 

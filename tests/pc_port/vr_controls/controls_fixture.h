@@ -33,6 +33,12 @@ struct Recorder {
     int skipNotes = 0;
     std::vector<std::pair<int, int>> releases; // (hand, gently)
     std::vector<std::string> captures;
+    struct Line {
+        float from[3], to[3];
+        uint32_t colour;
+        float width;
+    };
+    std::vector<Line> lines;
     bool take(int hand, int colour);
 };
 Recorder& recorder();

@@ -78,5 +78,27 @@ TEST_F(HandPlayTest, AFarQuickThrowTargetIsPulledToItsReach) {
     EXPECT_EQ(r.mode, 2);
 }
 
+TEST_F(HandPlayTest, RingsCloseAndDiscsAreThirteenChords) {
+    const float centre[3] = {1, 2, 3}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    bw_play_draw_ring24(centre, u, v, 2.0f, 0xFF0000FFu, 0.5f);
+    ASSERT_EQ(recorder().lines.size(), 24u);
+    const Recorder::Line& last = recorder().lines.back();
+    EXPECT_NEAR(last.to[0], recorder().lines.front().from[0], 1e-5f) << "closed";
+    EXPECT_NEAR(last.to[1], recorder().lines.front().from[1], 1e-5f);
+    recorder().lines.clear();
+    bw_play_draw_disc(centre, u, v, 1.3f, 0xFFFFFFFFu);
+    ASSERT_EQ(recorder().lines.size(), 13u);
+    EXPECT_FLOAT_EQ(recorder().lines[6].width, 1.04f * 0.2f);
+    EXPECT_FLOAT_EQ(recorder().lines[6].from[0], 1.0f - 1.3f) << "the middle chord spans the diameter";
+}
+
+TEST_F(HandPlayTest, TheFacingBasisLooksAtTheHead) {
+    const float point[3] = {0, 0, -5}; // the head at the origin looks at it
+    float u[3], v[3];
+    bw_play_facing_basis(point, u, v);
+    EXPECT_NEAR(std::fabs(u[0]), 1.0f, 1e-6f);
+    EXPECT_NEAR(std::fabs(v[1]), 1.0f, 1e-6f);
+}
+
 } // namespace
 } // namespace zbtest::vrcontrols

@@ -2,7 +2,11 @@
 // a held stage and forgets for menus and cutscenes, the captain switch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
 #include "pc_port/vr_controls/play_frame.h"
 #include "tests/pc_port/vr_controls/controls_fixture.h"
 #include "tests/support/scoped_env.h"
@@ -53,6 +57,13 @@ TEST_F(PlayFrameTest, TestSettingsSkipPairsThatDoNotParse) {
     EXPECT_EQ(log.find("test settings: ="), std::string::npos);
     EXPECT_EQ(log.find("test settings: x"), std::string::npos);
     EXPECT_NE(log.find("[VR] test settings: throwAssist = 0.25\n"), std::string::npos);
+}
+
+TEST_F(PlayFrameTest, AnIntegerSettingNoIntegerHoldsIsHeldToTheRange) {
+    bw_play_apply_test_settings("oneHanded=1e30;grabButtons=-1e30;throwMode=nan");
+    EXPECT_EQ(settings().oneHanded, INT32_MAX);
+    EXPECT_EQ(settings().grabButtons, INT32_MIN);
+    EXPECT_EQ(settings().throwMode, 0);
 }
 
 TEST_F(PlayFrameTest, AHeldStageKeepsTheZibbiAndMenusOrACutsceneForgetIt) {
@@ -121,6 +132,22 @@ TEST_F(PlayFrameTest, AGrabPressAtTheOnionIsTheGamesA) {
     const pc_pad_status pad = step({1.1, {}, trigger});
     EXPECT_EQ(pad.buttons & PC_PAD_A, PC_PAD_A);
     EXPECT_NE(output().find("[VR] grab at the Onion: the game's A (it opens)\n"), std::string::npos);
+}
+
+bool g_flagInFrame = false;
+
+TEST_F(PlayFrameTest, ThePlayFrameWorksOnTheCHeapAndPutsTheFlagBack) {
+    PlayNeighbours table = bw_play_neighbours();
+    table.viewFrame = [] { g_flagInFrame = pc_thread_uses_malloc(); };
+    bw_play_set_neighbours(&table);
+    pc_set_thread_uses_malloc(false);
+    step({1.0, {}, {}});
+    EXPECT_TRUE(g_flagInFrame);
+    EXPECT_FALSE(pc_thread_uses_malloc());
+    pc_set_thread_uses_malloc(true);
+    step({1.1, {}, {}});
+    EXPECT_TRUE(pc_thread_uses_malloc());
+    pc_set_thread_uses_malloc(false);
 }
 
 } // namespace
