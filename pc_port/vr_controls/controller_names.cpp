@@ -1,11 +1,13 @@
 #include "pc_port/vr_controls/controller_names.h"
 
+#include <cstring>
+
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
 
 namespace {
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const char* text, const char* part) { return std::strstr(text, part) != nullptr; }
 
 ControlName control(const char* name, char hand) { return ControlName{name, hand}; }
 
@@ -70,8 +72,8 @@ void appendWithLetter(std::string& out, const ControlName& c) {
 
 } // namespace
 
-ControllerFamily bw_play_controller_family_of(const std::string& name) {
-    if (name.empty() || contains(name, "vive")) return ControllerFamily::ViveWand;
+ControllerFamily bw_play_controller_family_of(const char* name) {
+    if (!name || !*name || contains(name, "vive")) return ControllerFamily::ViveWand;
     if (contains(name, "knu") || contains(name, "index")) return ControllerFamily::Index;
     if (contains(name, "frame_controller")) return ControllerFamily::SteamFrame;
     if (contains(name, "quest2") || contains(name, "quest_2")) return ControllerFamily::Touch;
@@ -80,7 +82,7 @@ ControllerFamily bw_play_controller_family_of(const std::string& name) {
 }
 
 ControllerFamily bw_play_controller_family(int hand) {
-    return bw_play_controller_family_of(bw_vr_controller_model(hand == 0 ? 0 : 1));
+    return bw_play_controller_family_of(bw_vr_controller_model_name(hand == 0 ? 0 : 1));
 }
 
 const char* bw_play_controller_family_name(ControllerFamily family) {
@@ -110,8 +112,8 @@ int bw_play_off_hand() { return 1 - bw_play_main_hand(); }
 ControllerFamily bw_play_main_controller_family() { return bw_play_controller_family(bw_play_main_hand()); }
 
 bool bw_play_has_thumbstick(int hand) {
-    const std::string name = bw_vr_controller_model(hand == 0 ? 0 : 1);
-    return !name.empty() && !contains(name, "vive");
+    const char* name = bw_vr_controller_model_name(hand == 0 ? 0 : 1);
+    return name && *name && !contains(name, "vive");
 }
 
 ControlName bw_play_primary_button(int hand) {

@@ -34,7 +34,8 @@ struct ButtonControlNames {
     std::string menuPair;
 };
 
-ControllerFamily bw_play_controller_family_of(const std::string& modelName);
+// A name that is null or empty is a wand.
+ControllerFamily bw_play_controller_family_of(const char* modelName);
 ControllerFamily bw_play_controller_family(int hand);
 const char* bw_play_controller_family_name(ControllerFamily family);
 ControllerFamily bw_play_main_controller_family();

@@ -64,21 +64,45 @@ constexpr GloveFitRecord kRows[] = {
 // A Touch-like controller nobody measured.
 constexpr GloveFitRecord kFallback = {"", {-0.40254f, -0.40254f, -0.58134f, 0.58134f}, {-0.007f, -0.0018f, 0.1019f}};
 
+// Every input of a hand's frame: the model name and the settings it reads.
+struct GloveInputs {
+    std::string model;
+    bool fitted = false;
+    float rotation[4] = {};
+    float roll = 0.0f, pitch = 0.0f, forward = 0.0f, up = 0.0f;
+};
+
+bool sameInputs(const GloveInputs& a, const char* model, const pcvr::VrSettings& s, const float* rotation) {
+    return a.fitted == s.handFitted && a.roll == s.gloveRollDeg && a.pitch == s.glovePitchDeg &&
+           a.forward == s.gloveForwardCm && a.up == s.gloveUpCm && std::memcmp(a.rotation, rotation, 16) == 0 &&
+           a.model == model;
+}
+
+// The frame is asked many times a frame from many places: the last answer
+// of each hand is kept with the inputs it came from.
+struct GloveCache {
+    bool valid = false;
+    GloveInputs inputs;
+    pcvr::Mat34 frame{};
+};
+
 struct GloveState {
     bool testRead = false;
     std::string testController; // ZIBBET_VR_TEST_CONTROLLER
     bool sampling = false;
+    GloveCache cache[2];
 };
 GloveState g_glove;
 
-std::string modelName(int hand) {
+const char* modelName(int hand) {
     if (!g_glove.testRead) {
         const char* v = std::getenv("ZIBBET_VR_TEST_CONTROLLER");
         g_glove.testController = v ? v : "";
         g_glove.testRead = true;
     }
-    if (!g_glove.testController.empty()) return g_glove.testController;
-    return bw_vr_controller_model(hand);
+    if (!g_glove.testController.empty()) return g_glove.testController.c_str();
+    const char* name = bw_vr_controller_model_name(hand);
+    return name ? name : "";
 }
 
 float clampAngle(float degrees) { return std::fmax(-60.0f, std::fmin(60.0f, degrees)); }
@@ -99,10 +123,10 @@ bool usableFit(const float q[4]) {
 } // namespace
 
 const GloveFitRecord& bw_play_builtin_glove_fit(int hand) {
-    const std::string name = modelName(hand & 1);
-    if (name.empty()) return kRows[0];
+    const char* name = modelName(hand & 1);
+    if (!*name) return kRows[0];
     for (const GloveFitRecord& row : kRows) {
-        if (name.compare(0, std::strlen(row.modelPrefix), row.modelPrefix) == 0) return row;
+        if (std::strncmp(name, row.modelPrefix, std::strlen(row.modelPrefix)) == 0) return row;
     }
     return kFallback;
 }
@@ -147,7 +171,9 @@ pcvr::Mat34& bw_play_apply_glove_fit(pcvr::Mat34& out, int hand, const pcvr::Mat
     return out;
 }
 
-pcvr::Mat34& bw_play_glove_frame(pcvr::Mat34& out, int hand) {
+namespace {
+
+pcvr::Mat34& buildGloveFrame(pcvr::Mat34& out, int hand) {
     const GloveFitRecord& row = bw_play_builtin_glove_fit(hand);
     float q[4] = {row.rotation[0], row.rotation[1], row.rotation[2], row.rotation[3]};
     const float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
@@ -174,6 +200,25 @@ pcvr::Mat34& bw_play_glove_frame(pcvr::Mat34& out, int hand) {
     setColumn(built, 2, c2);
     setColumn(built, 3, offset + 0.02f * c1);
     return bw_play_apply_glove_fit(out, hand, built);
+}
+
+} // namespace
+
+pcvr::Mat34& bw_play_glove_frame(pcvr::Mat34& out, int hand) {
+    if (g_glove.sampling) return buildGloveFrame(out, hand);
+    const pcvr::VrSettings& s = *bw_vr_settings();
+    const float* rotation = (hand & 1) ? s.handRotationR : s.handRotationL;
+    const char* model = modelName(hand & 1);
+    GloveCache& c = g_glove.cache[hand & 1];
+    if (!c.valid || !sameInputs(c.inputs, model, s, rotation)) {
+        c.inputs = GloveInputs{model,          s.handFitted,    {rotation[0], rotation[1], rotation[2], rotation[3]},
+                               s.gloveRollDeg, s.glovePitchDeg, s.gloveForwardCm,
+                               s.gloveUpCm};
+        buildGloveFrame(c.frame, hand);
+        c.valid = true;
+    }
+    out = c.frame;
+    return out;
 }
 
 void bw_play_set_glove_sampling(bool on) { g_glove.sampling = on; }

@@ -209,7 +209,7 @@ void firstUse(int index, char glyph, const char* text) {
     int& n = g_glyph.captures[index];
     if (n < 3 && now - g_glyph.firstUse[index] >= (n + 1) * 0.7) {
         ++n;
-        char name[16];
+        char name[24]; // "msg_" a letter and 1 to 3: at most 6 characters
         std::snprintf(name, sizeof name, "msg_%c%d", glyph, n);
         bw_play_neighbours().requestCapture(name);
     }

@@ -43,3 +43,4 @@ void bw_vr_haptic_pulse(int hand, float seconds, float hertz, float amplitude) {
     runtime().pulses.push_back({hand, seconds, hertz, amplitude});
 }
 std::string bw_vr_controller_model(int hand) { return runtime().models[hand == 0 ? 0 : 1]; }
+const char* bw_vr_controller_model_name(int hand) { return runtime().models[hand == 0 ? 0 : 1].c_str(); }

@@ -6,25 +6,26 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
+#include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_frame.h"
 #include "tests/support/bench_ratios.h"
-#include "tests/support/vr_runtime_fake.h"
 
 namespace {
 
-// Two-handed menus on Touch controllers: triggers, grips and both sticks in use.
+// Two-handed menus on the emulated headset's Touch controllers: triggers,
+// grips and both sticks in use.
 void menusFrame() {
-    zbtest::vrfake::reset();
-    zbtest::vrfake::Runtime& r = zbtest::vrfake::runtime();
-    r.mode = 1;
-    r.models[0] = "oculus_quest2_controller_left";
-    r.models[1] = "oculus_quest2_controller_right";
-    for (pcvr::HandState& h : r.frame.hands) {
+    setenv("ZIBBET_VR_EMU_CONTROLLER", "touch", 1);
+    bw_vr_state_reset_for_tests();
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    bw_vr_set_mode(1);
+    for (pcvr::HandState& h : bw_vr_frame()->hands) {
         h.connected = true;
         h.grip.tracked = true;
         h.trigger = 0.8f;
@@ -39,7 +40,7 @@ void BM_VrPadFill(benchmark::State& state) {
     menusFrame();
     pc_pad_status pads[PC_PAD_CHANNELS] = {};
     for (auto _ : state) {
-        zbtest::vrfake::runtime().frame.time += 0.011;
+        bw_vr_frame()->time += 0.011;
         bw_play_fill_pad(pads);
         benchmark::DoNotOptimize(pads);
     }
@@ -104,7 +105,7 @@ BENCHMARK(BM_Plain34Product)->Unit(benchmark::kNanosecond);
 
 void BM_GlyphText(benchmark::State& state) {
     menusFrame();
-    zbtest::vrfake::runtime().mode = 2;
+    bw_vr_set_mode(2);
     char text[40];
     bw_play_glyph_text('c', text, sizeof text); // the first use's line, outside the loop
     for (auto _ : state) {
