@@ -37,6 +37,15 @@ TEST_F(GloveFrameTest, TheRowComesFromTheModelNameByPrefix) {
     }
 }
 
+TEST_F(GloveFrameTest, AControllerSwappedMidRunIsSeenAtTheNextQuestion) {
+    touch();
+    const pcvr::Mat34 touchFrame = frameOf(1);
+    controllers("valve_controller_knu_1_0_left", "valve_controller_knu_1_0_right");
+    EXPECT_NE(frameOf(1).m[2][3], touchFrame.m[2][3]);
+    touch();
+    EXPECT_EQ(frameOf(1).m[2][3], touchFrame.m[2][3]);
+}
+
 TEST_F(GloveFrameTest, TheTestControllerChangesOnlyTheGloveRow) {
     ScopedEnv env("ZIBBET_VR_TEST_CONTROLLER", "valve_controller_knu_1_0_right");
     bw_play_glove_reset_for_tests();

@@ -215,5 +215,66 @@ TEST_F(PadFillTest, HoldToSkipNeedsTheWholeSecond) {
     EXPECT_EQ(count(output(), "[VR] cutscene skip: B held 1.0 s - Start (Cutscene Skip: Hold)\n"), 1);
 }
 
+TEST_F(PadFillTest, APressBegunWhileACardShowsNeverBecomesATap) {
+    touch();
+    HandRow menu;
+    menu.menu = true;
+    step({9.875, {}, {}});
+    recorder().cardShowing = true;
+    step({10.0, {}, menu});
+    recorder().cardShowing = false;
+    uint16_t bits = bitsOf(hold(10.125, 2, {}, menu));
+    bits |= bitsOf(hold(10.375, 4, {}, {}));
+    EXPECT_EQ(bits & (PC_PAD_Y | PC_PAD_START), 0);
+    EXPECT_EQ(output().find("captain switch"), std::string::npos);
+}
+
+TEST_F(PadFillTest, TheThrowingStickClickInMenusIsXOrTheCStick) {
+    touch();
+    recorder().gameMode = 1;
+    HandRow click;
+    click.click = true;
+    step({9.875, {}, {}});
+    // A plain click: X for three reads after its release.
+    uint16_t bits = bitsOf({{10.0, {}, click}, {10.125, {}, {}}});
+    EXPECT_EQ(bits & PC_PAD_X, PC_PAD_X);
+    // Pressed and tilted: the C stick follows the stick until it comes back.
+    HandRow tilted = click;
+    tilted.stickX = 0.8f;
+    HandRow stillTilted;
+    stillTilted.stickX = 0.8f;
+    run(hold(10.5, 3, {}, {}));
+    const auto pads = run({{11.0, {}, click}, {11.125, {}, tilted}, {11.25, {}, stillTilted}, {11.375, {}, {}}});
+    EXPECT_EQ(pads[1].substick_x, 101);
+    EXPECT_EQ(pads[2].substick_x, 101) << "also after the click is let go";
+    EXPECT_EQ(pads[3].substick_x, 0);
+    for (const auto& p : pads) EXPECT_EQ(p.buttons & PC_PAD_X, 0);
+    const std::string log = output();
+    EXPECT_NE(log.find("[VR] menus: the throwing stick pressed and tilted - the C stick\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] menus: the throwing stick back in the middle - the C stick off after 0.2 s"),
+              std::string::npos);
+}
+
+TEST_F(PadFillTest, OneHandedAHeldHalfASecondDismissesWhatTheHandsHold) {
+    touch();
+    settings().oneHanded = 2;
+    HandRow a;
+    a.second = true;
+    a.grip = true;
+    step({9.875, {}, a});
+    ASSERT_TRUE(recorder().take(1, 0));
+    bw_play_take_into_hand(1, 0, false, 0.0f);
+    bw_play_hand(1).heldBy = 2;
+    // Let go of A, then hold it from 10.0.
+    HandRow gripOnly;
+    gripOnly.grip = true;
+    step({9.9375, {}, gripOnly});
+    const uint16_t bits = bitsOf(hold(10.0, 6, {}, a)); // 10.0 .. 10.625
+    EXPECT_EQ(bits & PC_PAD_X, PC_PAD_X);
+    EXPECT_EQ(bw_play_hand(1).heldColour, -1);
+    EXPECT_EQ(recorder().held[1], -1);
+    EXPECT_NE(output().find("[VR] one hand: dismiss (A held)\n"), std::string::npos);
+}
+
 } // namespace
 } // namespace zbtest::vrcontrols
