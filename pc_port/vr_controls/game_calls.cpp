@@ -48,6 +48,17 @@ void releaseHand(int hand, int gently) {
     bw_hands_release(hand, gently);
 }
 
+bool probeNearHand(int hand, const float point[3], float radius, float thickness, float out[3]) {
+    GameHeapCall heaps;
+    Vector3f found;
+    if (!bw_hands_find_touch_candidate(hand, Vector3f(point[0], point[1], point[2]), radius, thickness, &found))
+        return false;
+    out[0] = found.x;
+    out[1] = found.y;
+    out[2] = found.z;
+    return true;
+}
+
 void requestSettingsOpen() {
     GameHeapCall heaps;
     f1menu_request_open();
@@ -62,6 +73,7 @@ const bool g_installed = [] {
     t.squadCounts = squadCounts;
     t.heldColour = heldColour;
     t.releaseHand = releaseHand;
+    t.probeNearHand = probeNearHand;
     t.requestSettingsOpen = requestSettingsOpen;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;

@@ -361,6 +361,36 @@ void petting(int hand, const pcvr::HandState& in, double now) {
     if (std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.08f) h.lastPetTime = now;
 }
 
+// Step 16: a squad member near the low open hand, for the call grab and the
+// step up.
+void nearSquadProbe(int hand, const pcvr::FrameState& frame) {
+    HandPlayState& h = bw_play_hand(hand);
+    const bool was = h.nearSquad != 0;
+    const float before[3] = {h.nearPoint[0], h.nearPoint[1], h.nearPoint[2]};
+    h.nearSquad = 0;
+    const pcvr::HandState& in = frame.hands[hand];
+    if (!bw_play_hand_tracked(in) || h.heldColour >= 0 || h.stem || h.closed || !frame.head.tracked) return;
+    const float dx = in.grip.pose.m[0][3] - frame.head.pose.m[0][3];
+    const float dz = in.grip.pose.m[2][3] - frame.head.pose.m[2][3];
+    const float below = frame.head.pose.m[1][3] - in.grip.pose.m[1][3];
+    if (std::sqrt(dx * dx + dz * dz) < 0.38f && below < 0.72f) return;
+    const float local[3] = {0.0f, -0.022f, 0.0f};
+    float room[3], point[3];
+    bw_play_hand_point(in, hand, local, room);
+    bw_play_room_to_world(room, point);
+    const float units = bw_play_world_units();
+    const float reach = std::fmax(0.5f, std::fmin(2.0f, bw_vr_settings()->reachScale)) * 0.08f * units;
+    float found[3];
+    if (!bw_play_neighbours().probeNearHand(hand, point, reach, 0.02f * units, found)) return;
+    h.nearSquad = 1;
+    for (int i = 0; i < 3; ++i) h.nearPoint[i] = found[i];
+    const float mx = found[0] - before[0], my = found[1] - before[1], mz = found[2] - before[2];
+    const bool moved = std::sqrt(mx * mx + my * my + mz * mz) > 3.0f;
+    const float* v = in.grip.velocity;
+    if ((!was || moved) && std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > 0.12f)
+        bw_vr_haptic_pulse(hand, 0.012f, 220.0f, 0.14f);
+}
+
 void assistProbe(double now) {
     FrameSwitches& s = g_switches;
     if (s.assistProbe < 0) s.assistProbe = std::getenv("BRIMWATER_TEST_ASSIST_PROBE") != nullptr;
@@ -393,6 +423,7 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
         holding(hand, in, now);
         grabPress(hand, now);
     }
+    for (int hand = 0; hand < 2; ++hand) nearSquadProbe(hand, frame);
     assistProbe(now);
     colourMark(f);
     for (int hand = 0; hand < 2; ++hand) petting(hand, frame.hands[hand], now);

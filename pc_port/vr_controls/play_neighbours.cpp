@@ -26,6 +26,7 @@ int32_t noneHeld(int) { return -1; }
 void noRelease(int, int) {}
 float groundZero(float, float, float) { return 0.0f; }
 void noProbe(float) {}
+bool noNearHand(int, const float*, float, float, float*) { return false; }
 bool noTouch(float, float, float, float) { return false; }
 int32_t sameMode(int32_t mode) { return mode; }
 bool noTabletopFrame(int32_t, bool) { return false; }
@@ -85,6 +86,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.heldColour = noneHeld;
     t.groundY = groundZero;
     t.probeAssist = noProbe;
+    t.probeNearHand = noNearHand;
     t.touchCreatures = noTouch;
     t.releaseHand = noRelease;
     t.skipState = zero;
@@ -146,6 +148,7 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.heldColour, given->heldColour);
     keep(t.groundY, given->groundY);
     keep(t.probeAssist, given->probeAssist);
+    keep(t.probeNearHand, given->probeNearHand);
     keep(t.touchCreatures, given->touchCreatures);
     keep(t.releaseHand, given->releaseHand);
     keep(t.skipState, given->skipState);

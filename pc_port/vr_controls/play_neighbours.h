@@ -23,6 +23,9 @@ struct PlayNeighbours {
     bool (*sprayCounts)(int32_t counts[2]);
     int32_t (*squadCounts)(int32_t counts[8]);
     int32_t (*heldColour)(int hand);
+    // A squad member near the hand's grab point (stored as the hand's
+    // candidate): its point.
+    bool (*probeNearHand)(int hand, const float point[3], float radius, float thickness, float out[3]);
     // The game's throw-assist probe with a cone (a test switch runs it).
     void (*probeAssist)(float cone);
     // Pets the creatures within the radius; true when one was touched.

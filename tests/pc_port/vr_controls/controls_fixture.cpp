@@ -45,6 +45,12 @@ PlayNeighbours recorderTable() {
         r().held[hand & 1] = -1;
     };
     t.requestSettingsOpen = [] { ++r().settingsRequests; };
+    t.probeNearHand = [](int, const float*, float radius, float, float out[3]) {
+        r().nearRadius = radius;
+        if (!r().nearHand) return false;
+        for (int i = 0; i < 3; ++i) out[i] = r().nearPoint[i];
+        return true;
+    };
     t.requestRecenter = [] { ++r().recenters; };
     t.showSkipNote = [](int32_t) { ++r().skipNotes; };
     t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };

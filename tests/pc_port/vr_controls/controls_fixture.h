@@ -28,6 +28,10 @@ struct Recorder {
     bool napping = false;
     // The game's hold record per hand (-1 none); take refuses a held hand.
     int32_t held[2] = {-1, -1};
+    // The squad member the near-hand probe finds, when set.
+    bool nearHand = false;
+    float nearPoint[3] = {};
+    float nearRadius = 0.0f;
     int settingsRequests = 0;
     int recenters = 0;
     int skipNotes = 0;

@@ -134,6 +134,30 @@ TEST_F(PlayFrameTest, AGrabPressAtTheOnionIsTheGamesA) {
     EXPECT_NE(output().find("[VR] grab at the Onion: the game's A (it opens)\n"), std::string::npos);
 }
 
+TEST_F(PlayFrameTest, ALowOpenHandFindsASquadMemberAndTicksWhenItMoves) {
+    zbtest::vrfake::runtime().mapping.mapped = 1;
+    zbtest::vrfake::runtime().mapping.unitsPerMetre = 10.0f;
+    frame().head.pose.m[1][3] = 1.6f;
+    pcvr::HandState& h = frame().hands[1];
+    h.grip.pose.m[1][3] = 0.5f; // 1.1 m below the head
+    h.grip.velocity[0] = 0.5f;
+    recorder().nearHand = true;
+    recorder().nearPoint[0] = 4.0f;
+    zbtest::vrfake::runtime().pulses.clear();
+    step({1.0, {}, {}});
+    EXPECT_EQ(bw_play_hand(1).nearSquad, 1);
+    EXPECT_FLOAT_EQ(bw_play_hand(1).nearPoint[0], 4.0f);
+    EXPECT_FLOAT_EQ(recorder().nearRadius, 0.8f) << "8 cm at reach scale 1";
+    ASSERT_FALSE(zbtest::vrfake::runtime().pulses.empty());
+    EXPECT_FLOAT_EQ(zbtest::vrfake::runtime().pulses.back().hertz, 220.0f);
+    const size_t ticks = zbtest::vrfake::runtime().pulses.size();
+    step({1.1, {}, {}});
+    EXPECT_EQ(zbtest::vrfake::runtime().pulses.size(), ticks) << "the same member does not tick again";
+    h.grip.pose.m[1][3] = 1.5f; // up by the head: no probe
+    step({1.2, {}, {}});
+    EXPECT_EQ(bw_play_hand(1).nearSquad, 0);
+}
+
 bool g_flagInFrame = false;
 
 TEST_F(PlayFrameTest, ThePlayFrameWorksOnTheCHeapAndPutsTheFlagBack) {
