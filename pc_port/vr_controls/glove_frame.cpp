@@ -72,18 +72,20 @@ struct GloveInputs {
     float roll = 0.0f, pitch = 0.0f, forward = 0.0f, up = 0.0f;
 };
 
-bool sameInputs(const GloveInputs& a, const char* model, const pcvr::VrSettings& s, const float* rotation) {
+bool sameSettings(const GloveInputs& a, const pcvr::VrSettings& s, const float* rotation) {
     return a.fitted == s.handFitted && a.roll == s.gloveRollDeg && a.pitch == s.glovePitchDeg &&
-           a.forward == s.gloveForwardCm && a.up == s.gloveUpCm && std::memcmp(a.rotation, rotation, 16) == 0 &&
-           a.model == model;
+           a.forward == s.gloveForwardCm && a.up == s.gloveUpCm && std::memcmp(a.rotation, rotation, 16) == 0;
 }
 
 // The frame is asked many times a frame from many places: the last answer
-// of each hand is kept with the inputs it came from.
+// of each hand is kept with the inputs it came from. A render-model name
+// changes only in the runtime's frame step, so within one headset frame the
+// name is looked up once.
 struct GloveCache {
     bool valid = false;
     GloveInputs inputs;
     pcvr::Mat34 frame{};
+    uint64_t frameNumber = 0;
 };
 
 struct GloveState {
@@ -208,9 +210,15 @@ pcvr::Mat34& bw_play_glove_frame(pcvr::Mat34& out, int hand) {
     if (g_glove.sampling) return buildGloveFrame(out, hand);
     const pcvr::VrSettings& s = *bw_vr_settings();
     const float* rotation = (hand & 1) ? s.handRotationR : s.handRotationL;
-    const char* model = modelName(hand & 1);
     GloveCache& c = g_glove.cache[hand & 1];
-    if (!c.valid || !sameInputs(c.inputs, model, s, rotation)) {
+    const uint64_t frameNumber = bw_vr_frame()->frameNumber;
+    if (c.valid && frameNumber == c.frameNumber && sameSettings(c.inputs, s, rotation)) {
+        out = c.frame;
+        return out;
+    }
+    c.frameNumber = frameNumber;
+    const char* model = modelName(hand & 1);
+    if (!c.valid || c.inputs.model != model || !sameSettings(c.inputs, s, rotation)) {
         c.inputs = GloveInputs{model,          s.handFitted,    {rotation[0], rotation[1], rotation[2], rotation[3]},
                                s.gloveRollDeg, s.glovePitchDeg, s.gloveForwardCm,
                                s.gloveUpCm};

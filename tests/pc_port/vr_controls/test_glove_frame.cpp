@@ -40,9 +40,12 @@ TEST_F(GloveFrameTest, TheRowComesFromTheModelNameByPrefix) {
 TEST_F(GloveFrameTest, AControllerSwappedMidRunIsSeenAtTheNextQuestion) {
     touch();
     const pcvr::Mat34 touchFrame = frameOf(1);
+    // The runtime's frame step reads the new names.
     controllers("valve_controller_knu_1_0_left", "valve_controller_knu_1_0_right");
+    ++frame().frameNumber;
     EXPECT_NE(frameOf(1).m[2][3], touchFrame.m[2][3]);
     touch();
+    ++frame().frameNumber;
     EXPECT_EQ(frameOf(1).m[2][3], touchFrame.m[2][3]);
 }
 
