@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "Game/hooks/vr_controls.h"
+#include "pc_port/host/pc_pad.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/pad_fill.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "tests/pc_port/vr_controls/controls_fixture.h"
 #include "tests/support/vr_runtime_fake.h"
@@ -75,6 +77,44 @@ TEST_F(PlayHooksTest, RumbleGoesToBothHandsInPlay) {
     ASSERT_EQ(zbtest::vrfake::runtime().pulses.size(), 2u);
     EXPECT_FLOAT_EQ(zbtest::vrfake::runtime().pulses[0].amplitude, 0.9f);
     EXPECT_FLOAT_EQ(zbtest::vrfake::runtime().pulses[0].seconds, 0.03f);
+}
+
+TEST_F(PlayHooksTest, SpraySmokeGoesAMetreAheadAtChestHeight) {
+    frame().head.pose.m[1][3] = 1.6f; // head at (0, 1.6, 0) looking along minus z
+    float position[3] = {5.0f, 0.0f, 5.0f};
+    const float none[3] = {0.0f, 0.0f, 0.0f}; // no direction: the head's facing
+    ASSERT_TRUE(bw_play_place_spray_smoke(position, none));
+    EXPECT_FLOAT_EQ(position[0], 0.0f);
+    EXPECT_FLOAT_EQ(position[2], -13.3f);
+    EXPECT_FLOAT_EQ(position[1], 1.6f * 13.3f - 0.5f * 13.3f);
+    frame().head.tracked = false;
+    EXPECT_FALSE(bw_play_place_spray_smoke(position, none));
+}
+
+TEST_F(PlayHooksTest, TheSettingsPageReadsTheControllersAsAMenuPad) {
+    pcvr::HandState& l = frame().hands[0];
+    pcvr::HandState& r = frame().hands[1];
+    l.connected = r.connected = true;
+    l.grip.tracked = r.grip.tracked = true;
+    r.trigger = 0.7f;
+    l.stick[1] = -0.8f;
+    EXPECT_EQ(bw_play_menu_pad_bits(), uint32_t(PC_PAD_A | PC_PAD_DOWN));
+    l.stick[1] = 0.0f;
+    r.stick[0] = 0.9f; // the walking stick is in the middle: the throwing one steers
+    EXPECT_EQ(bw_play_menu_pad_bits(), uint32_t(PC_PAD_A | PC_PAD_RIGHT));
+    frame().focus = false;
+    EXPECT_EQ(bw_play_menu_pad_bits(), 0u);
+}
+
+TEST_F(PlayHooksTest, TheColourMarkIsTheThrowingHandsOnly) {
+    PlayFrameState& f = bw_play_state();
+    f.colourMark[1] = 1;
+    f.colourMarkRGBA = 0x2E6BFFFFu;
+    uint32_t rgba = 0;
+    EXPECT_EQ(bw_play_colour_mark(1, &rgba), 1);
+    EXPECT_EQ(rgba, 0x2E6BFFFFu);
+    EXPECT_EQ(bw_play_colour_mark(2, &rgba), 0);
+    EXPECT_EQ(bw_play_colour_mark_frame(), frame().frameNumber);
 }
 
 } // namespace
