@@ -429,16 +429,18 @@ const pcvr::ControllerMesh* bw_vr_controller_mesh(int hand) {
     return &g_input.meshes[hand == 0 ? 0 : 1];
 }
 
-std::string bw_vr_controller_model(int hand) {
+const char* bw_vr_controller_model_name(int hand) {
     hand = hand == 0 ? 0 : 1;
     switch (bw_vr_backend()) {
-    case pcvr::Backend::SteamVr: return g_input.meshes[hand].name;
+    case pcvr::Backend::SteamVr: return g_input.meshes[hand].name.c_str();
     case pcvr::Backend::Emulated: return bw_vr_emu_render_model(bw_vr_emu_controller(), hand);
     case pcvr::Backend::Flat:
     case pcvr::Backend::OpenXrReserved: break;
     }
     return "";
 }
+
+std::string bw_vr_controller_model(int hand) { return bw_vr_controller_model_name(hand); }
 
 void bw_vr_reset_controller_models() {
     for (ModelLoad& load : g_input.loads) {

@@ -59,6 +59,9 @@ void bw_vr_haptic_pulse(int hand, float seconds, float hertz, float amplitude);
 void bw_vr_load_controller_model(int hand);
 const pcvr::ControllerMesh* bw_vr_controller_mesh(int hand);
 std::string bw_vr_controller_model(int hand);
+// The same name without a copy, for callers asked many times a frame; valid
+// until the hand's model changes.
+const char* bw_vr_controller_model_name(int hand);
 void bw_vr_reset_controller_models();
 // The handles, the start-action note and both meshes back to their start; tests only.
 void bw_vr_input_reset_for_tests();

@@ -52,7 +52,7 @@ void NaviPunchState::init(Navi* captain, StateArg* arg) {
     nextState = punch ? punch->nextState : NSID_Walk;
     // The headset player punches where his hand points.
     float yaw = 0.0f;
-    if (!fromFollow && bw_play_hand_yaw(&yaw) && headsetOwns(*captain)) captain->faceDir = yaw;
+    if (!fromFollow && bw_play_throwing_yaw(&yaw) && headsetOwns(*captain)) captain->faceDir = yaw;
     startPunchMotion(captain, kMotionPunch);
     target = nullptr;
     mNavi = captain;

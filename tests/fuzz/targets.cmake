@@ -221,6 +221,8 @@ zb_fuzz_target(vr_optics LIBS vr hook_fakes RUN_SECONDS 3)
 zb_fuzz_target(vr_handover LIBS vr hook_fakes RUN_SECONDS 3)
 # ZIBBET_VR_TEST_SETTINGS into the VR settings record.
 zb_fuzz_target(vr_test_settings LIBS vr hook_fakes RUN_SECONDS 3)
+# BRIMWATER_TEST_VR into the VR settings record through the hand play's test settings.
+zb_fuzz_target(vr_play_test_settings LIBS vr_controls vr_runtime_fake bramlow_stubs hook_fakes RUN_SECONDS 3)
 # The pellets' saved states, one byte each, a save cut short included.
 zb_fuzz_target(pellet_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The headset frame's capture crop, slow-swap window and capture names, and the capture's picture reductions.

@@ -1,6 +1,7 @@
 #include "tests/support/vr_runtime_fake.h"
 
 #include "pc_port/vr/vr_frame.h"
+#include "pc_port/vr/vr_input.h"
 
 namespace zbtest::vrfake {
 
@@ -37,3 +38,9 @@ bool bw_vr_test_no_window() { return runtime().noWindow; }
 double bw_vr_now_ms() { return runtime().nowMs; }
 void bw_vr_submit_eye(std::int32_t eye, std::uint32_t texture) { runtime().submits.emplace_back(eye, texture); }
 void bw_vr_perf_add(int slot, float ms) { runtime().perf.emplace_back(slot, ms); }
+void bw_vr_set_mode(std::int32_t mode) { runtime().mode = mode; }
+void bw_vr_haptic_pulse(int hand, float seconds, float hertz, float amplitude) {
+    runtime().pulses.push_back({hand, seconds, hertz, amplitude});
+}
+std::string bw_vr_controller_model(int hand) { return runtime().models[hand == 0 ? 0 : 1]; }
+const char* bw_vr_controller_model_name(int hand) { return runtime().models[hand == 0 ? 0 : 1].c_str(); }

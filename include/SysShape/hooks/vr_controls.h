@@ -4,7 +4,7 @@
 
 // True while the headset player is in play (a play mode with VR active).
 bool bw_play_in_play();
-// The yaw the player's main hand points along, while the headset player is
-// in play off the tabletop view with a valid hand pose pointing not nearly
+// The yaw the throwing hand points along, while the headset player is in
+// play off the tabletop view with a valid aim pose pointing not nearly
 // straight up or down; false otherwise.
-bool bw_play_hand_yaw(float* yaw);
+bool bw_play_throwing_yaw(float* yaw);

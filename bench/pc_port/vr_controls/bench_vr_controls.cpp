@@ -1,0 +1,140 @@
+// The VR controls' three hot calls against their peers: the pad fill of a
+// frame with both hands busy in menus against the host's keyboard fill of
+// the same record with keys down, the glove frame against one 3x4 product,
+// and a message glyph against one snprintf of its answer.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "pc_port/host/hooks/vr_controls.h"
+#include "pc_port/host/pc_host_seams.h"
+#include "pc_port/host/pc_input.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_controls/play_frame.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+// Two-handed menus on the emulated headset's Touch controllers: triggers,
+// grips and both sticks in use.
+void menusFrame() {
+    setenv("ZIBBET_VR_EMU_CONTROLLER", "touch", 1);
+    bw_vr_state_reset_for_tests();
+    bw_vr_set_backend(pcvr::Backend::Emulated);
+    bw_vr_set_mode(1);
+    for (pcvr::HandState& h : bw_vr_frame()->hands) {
+        h.connected = true;
+        h.grip.tracked = true;
+        h.trigger = 0.8f;
+        h.gripButton.down = 1;
+        h.stick[0] = 0.6f;
+        h.stick[1] = -0.3f;
+    }
+    bw_play_frame_reset_for_tests();
+}
+
+void BM_VrPadFill(benchmark::State& state) {
+    menusFrame();
+    pc_pad_status pads[PC_PAD_CHANNELS] = {};
+    for (auto _ : state) {
+        bw_vr_frame()->time += 0.011;
+        bw_play_fill_pad(pads);
+        benchmark::DoNotOptimize(pads);
+    }
+}
+BENCHMARK(BM_VrPadFill)->Unit(benchmark::kNanosecond);
+
+uint8_t g_keys[SDL_NUM_SCANCODES];
+const uint8_t* keyboard(int* count) {
+    *count = SDL_NUM_SCANCODES;
+    return g_keys;
+}
+uint32_t noButtons() { return 0; }
+
+void BM_HostKeyboardFill(benchmark::State& state) {
+    SDL_Init(SDL_INIT_EVENTS);
+    // Walking, throwing and the C stick keys down.
+    for (const int code : {SDL_SCANCODE_W, SDL_SCANCODE_A, SDL_SCANCODE_SPACE, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_UP})
+        g_keys[code] = 1;
+    pc_host_seams s = pc_host_default_seams();
+    s.keyboard_state = keyboard;
+    s.mouse_buttons = noButtons;
+    pc_host_set_seams(&s);
+    pc_pad_status pads[PC_PAD_CHANNELS] = {};
+    for (auto _ : state) {
+        pc_input_pump(pads);
+        benchmark::DoNotOptimize(pads);
+    }
+    pc_host_set_seams(nullptr);
+    SDL_Quit();
+}
+BENCHMARK(BM_HostKeyboardFill)->Unit(benchmark::kNanosecond);
+
+void BM_GloveFrame(benchmark::State& state) {
+    menusFrame();
+    pcvr::Mat34 out;
+    int hand = 0;
+    for (auto _ : state) {
+        bw_play_glove_frame(out, hand ^= 1);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_GloveFrame)->Unit(benchmark::kNanosecond);
+
+void BM_Plain34Product(benchmark::State& state) {
+    pcvr::Mat34 a = pcvr::kIdentity34, b = pcvr::kIdentity34, out;
+    a.m[0][3] = 0.1f;
+    b.m[1][2] = 0.3f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                float v = j == 3 ? a.m[i][3] : 0.0f;
+                for (int k = 0; k < 3; ++k) v += a.m[i][k] * b.m[k][j];
+                out.m[i][j] = v;
+            }
+        }
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_Plain34Product)->Unit(benchmark::kNanosecond);
+
+void BM_GlyphText(benchmark::State& state) {
+    menusFrame();
+    bw_vr_set_mode(2);
+    char text[40];
+    bw_play_glyph_text('c', text, sizeof text); // the first use's line, outside the loop
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bw_play_glyph_text('c', text, sizeof text));
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(bw_play_vr_on());
+}
+BENCHMARK(BM_GlyphText)->Unit(benchmark::kNanosecond);
+
+void BM_SnprintfAnswer(benchmark::State& state) {
+    char text[40];
+    const char* answer = "R Stick";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(answer);
+        benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%s", answer));
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_SnprintfAnswer)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(argc, argv, [] {
+        return std::vector<zbbench::Ratio>{
+            {"VR pad fill against the host's keyboard fill", "BM_VrPadFill", "BM_HostKeyboardFill", 3.0},
+            {"glove frame against one 3x4 product", "BM_GloveFrame", "BM_Plain34Product", 2.0},
+            {"message glyph against one snprintf of its answer", "BM_GlyphText", "BM_SnprintfAnswer", 4.0},
+        };
+    });
+}

@@ -1,0 +1,86 @@
+// The game's and the neighbouring subsystems' answers put into the hand
+// play's table when the program starts. The game program keeps this unit
+// whole; tests, which link the module alone, keep the stand-ins and install
+// their own recorders. Each call into the game runs on the game's heaps.
+#include "Game/Navi.h"
+#include "Game/NaviHands.h"
+#include "pc_port/host/hooks/settings.h"
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_pass.h"
+
+namespace {
+
+int32_t contextAction() {
+    GameHeapCall heaps;
+    return Game::Navi::getContextAction();
+}
+
+void holdUpkeep(float frameTime) {
+    GameHeapCall heaps;
+    bw_hands_frame(frameTime);
+}
+
+void throwReach(float* reach, float* gravity) {
+    GameHeapCall heaps;
+    Game::Navi::getThrowApex(bw_play_state().lastColour, reach, gravity);
+}
+
+bool sprayCounts(int32_t counts[2]) {
+    GameHeapCall heaps;
+    return Game::Navi::getSprayCounts(counts);
+}
+
+int32_t squadCounts(int32_t counts[8]) {
+    GameHeapCall heaps;
+    return Game::Navi::getSquadColourCounts(counts, nullptr);
+}
+
+int32_t heldColour(int hand) {
+    GameHeapCall heaps;
+    return bw_hands_held_colour(hand);
+}
+
+void releaseHand(int hand, int gently) {
+    GameHeapCall heaps;
+    bw_hands_release(hand, gently);
+}
+
+bool probeNearHand(int hand, const float point[3], float radius, float thickness, float out[3]) {
+    GameHeapCall heaps;
+    Vector3f found;
+    if (!bw_hands_find_touch_candidate(hand, Vector3f(point[0], point[1], point[2]), radius, thickness, &found))
+        return false;
+    out[0] = found.x;
+    out[1] = found.y;
+    out[2] = found.z;
+    return true;
+}
+
+void requestSettingsOpen() {
+    GameHeapCall heaps;
+    f1menu_request_open();
+}
+
+const bool g_installed = [] {
+    PlayNeighbours t{};
+    t.contextAction = contextAction;
+    t.holdUpkeep = holdUpkeep;
+    t.throwReach = throwReach;
+    t.sprayCounts = sprayCounts;
+    t.squadCounts = squadCounts;
+    t.heldColour = heldColour;
+    t.releaseHand = releaseHand;
+    t.probeNearHand = probeNearHand;
+    t.requestSettingsOpen = requestSettingsOpen;
+    t.beginWorldPass = bw_render_begin_world_pass;
+    t.requestCapture = bw_render_request_capture;
+    t.addLine = bw_render_add_line;
+    t.setEffectFade = bw_render_set_effect_fade;
+    bw_play_set_neighbours(&t);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,191 @@
+// The hand play's shared records and helpers: one record per hand, the pad
+// pulse counters, the play frame's state that the game's hooks answer from,
+// which hand throws and which walks, points on a glove in the room and the
+// world, haptics that feel different for each Zibbi colour, taking a Zibbi
+// into a hand, sprays, the Quick Throw target and the throw-assist record.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr/pcvr.h"
+
+struct SwingSample {
+    double time;
+    float vx, vy, vz; // room space, metres per second
+};
+
+inline constexpr int kSwingRing = 64;
+
+struct HandPlayState {
+    uint8_t triggerHeld;
+    uint8_t gripHeld; // the grip's state as the block last took it
+    uint8_t grabHeld, grabPressed, grabReleased;
+    uint8_t actionHeld, actionPressed, actionReleased;
+    uint8_t triggerPressed, gripPressed, triggerReleased, gripReleased;
+    uint8_t closed, closedPressed;
+    double actionPressTime;
+    SwingSample ring[kSwingRing];
+    int32_t ringHead, ringCount;
+    int32_t heldColour; // -1 none
+    int32_t heldBy;     // 1 trigger, 2 grip, 0 none
+    uint8_t called;
+    double takeTime;
+    double hopArrival; // -1 when not on its way
+    double nextHoldTick;
+    double closeTime;
+    float hopLength;
+    double lastThrowTime;
+    uint8_t nearSquad;
+    float nearPoint[3];
+    const void* stem; // the sprout whose stem the hand holds
+    int32_t stemHeldBy;
+    uint8_t stemPluck, bySprout;
+    float punchOffset[3];
+    double punchStart, punchStamp;
+    double atMouth; // -1 when not at the mouth
+    double lastPetTime;
+    double lastTakeTime;
+    uint8_t plucking;
+    float laserShown;
+    uint8_t laserValid;
+    float laserTarget[3];
+    uint8_t previewValid;
+    float previewStart[3], previewTarget[3];
+    float previewFlightTime, previewLaunchSpeed;
+};
+
+// Sixteen counters, counter i for pad bit 1 << i: a pulse raises one to 3
+// unless it holds more, and the pad fill serves them.
+struct PadPulseCounters {
+    int32_t count[16];
+};
+
+// The play frame's state (one instance).
+struct PlayFrameState {
+    int32_t mode;
+    bool inPlay;
+    int32_t activeCaptain;
+    bool inCave;
+    float dayTime;
+    int32_t lastCaptain;
+    int32_t contextAction;
+    bool napping;
+    bool spraysAvailable;
+    int32_t sprayCounts[2];
+    int32_t lastSprayCounts[2];
+    int32_t squadCounts[8];
+    int32_t lastColour;
+    float throwReach;
+    float gravity;
+    bool quickPluckArmed;
+    double quickPluckNext;
+    bool napFlickArmed[2];
+    double nextTouch[2];
+    int32_t colourMark[2];
+    uint32_t colourMarkRGBA;
+    // What later gestures own, read here and by the pad: the whistles, the
+    // swarm, the dismiss hold asking for X, the wheel's colour, the cursor.
+    bool buttonWhistle;
+    bool micWhistle;
+    bool whistleRoundYou;
+    bool swarm;
+    bool dismissX;
+    int32_t wheelColour;
+    bool wheelOpen;
+    bool cursorActive;
+    bool cursorFromLaser;
+    float cursorPoint[3];
+    int32_t closingHand; // the hand a grab is closing right now, -1 none
+};
+
+struct ThrowRequest {
+    int32_t mode; // 0 none, 1 set down, 2 throw
+    float dirX, dirZ;
+    float distance;
+    float arc;
+    float speed;
+    float elevation;
+    float peakAge;
+    float releaseSpeed;
+    uint8_t quickThrow;
+    float target[3];
+};
+
+struct ThrowAssist {
+    float cone;
+    float fixed;
+    float strength;
+    float weight;
+};
+
+HandPlayState& bw_play_hand(int hand);
+PadPulseCounters& bw_play_pulses();
+PlayFrameState& bw_play_state();
+// Every record of the hand play as at the start of a run (tests only).
+void bw_play_reset_for_tests();
+
+// One line of the VR log, flushed at once.
+void bw_play_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Game units per metre of the world mapping, 15.6 while it is not mapped.
+float bw_play_world_units();
+// A hand that is there and tracked.
+bool bw_play_hand_tracked(const pcvr::HandState& hand);
+
+// Raises a pulse counter for the bit (a no-op for a bit of no counter).
+void bw_play_pulse(uint16_t bit);
+
+int bw_play_throwing_hand();
+int bw_play_walking_hand();
+bool bw_play_grab_uses_grip();
+
+// A point given in metres in the glove's palm frame, carried through the
+// controller's grip pose into the room; the grab point is (0, -0.022, 0).
+void bw_play_hand_point(const pcvr::HandState& hand, int index, const float local[3], float out[3]);
+// The room's point in the game world, 15.6 units a metre while unmapped.
+void bw_play_room_to_world(const float room[3], float out[3]);
+// A room direction into the world (the mapping's turn alone).
+void bw_play_room_dir_to_world(const float room[3], float out[3]);
+void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]);
+void bw_play_normalise(float& x, float& y, float& z);
+
+void bw_play_hold_haptic(int hand, int colour, float seconds, float frequency, float amplitude);
+void bw_play_take_into_hand(int hand, int colour, bool called, float hopSeconds);
+bool bw_play_spray(int kind, const char* reason);
+
+float bw_play_throw_assist(float distance, ThrowAssist* out);
+bool bw_play_quick_throw_target(int hand, ThrowRequest* request);
+
+// Two unit axes of a circle at a world point that faces the head.
+void bw_play_facing_basis(const float point[3], float u[3], float v[3]);
+// A closed ring of `count` segments, and the three sizes the overlays use.
+void bw_play_draw_ring(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                       float width, int count);
+void bw_play_draw_ring32(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         float width);
+// A filled disc of 13 chords parallel to u.
+void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour);
+// With BRIMWATER_LOG_PUNCH beginning with '2', asks for the frame capture
+// "punch_NN_<name>".
+void bw_play_punch_capture(const char* name);
+
+// The RGBA (red highest) of a Zibbi colour 0..7.
+uint32_t bw_play_colour_rgba(int colour);
+
+// VR work runs on the C heap; a call into the game goes back to its heaps.
+using PlayHeapScope = PcHostHeapScope;
+class GameHeapCall {
+public:
+    GameHeapCall() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
+    ~GameHeapCall() { pc_set_thread_uses_malloc(prev_); }
+    GameHeapCall(const GameHeapCall&) = delete;
+    GameHeapCall& operator=(const GameHeapCall&) = delete;
+
+private:
+    bool prev_;
+};

@@ -1,0 +1,192 @@
+#include "pc_port/vr_controls/play_neighbours.h"
+
+namespace {
+
+// The least each neighbour answers until its subsystem does (docs/stand-ins.md).
+int32_t playMode() { return 2; }
+int32_t none() { return -1; }
+int32_t zero() { return 0; }
+float noTime() { return -1.0f; }
+bool no() { return false; }
+void nothing() {}
+void noUpkeep(float) {}
+void defaultReach(float* reach, float* gravity) {
+    if (reach) *reach = 100.0f;
+    if (gravity) *gravity = 1000.0f;
+}
+bool noSprays(int32_t counts[2]) {
+    counts[0] = counts[1] = 0;
+    return false;
+}
+int32_t noSquad(int32_t counts[8]) {
+    for (int i = 0; i < 8; ++i) counts[i] = 0;
+    return -1;
+}
+int32_t noneHeld(int) { return -1; }
+void noRelease(int, int) {}
+float groundZero(float, float, float) { return 0.0f; }
+void noProbe(float) {}
+bool noNearHand(int, const float*, float, float, float*) { return false; }
+bool noTouch(float, float, float, float) { return false; }
+int32_t sameMode(int32_t mode) { return mode; }
+bool noTabletopFrame(int32_t, bool) { return false; }
+void noTabletopPad(uint16_t*) {}
+void tabletopHere(float x, float, float z, float* outX, float* outZ) {
+    *outX = x;
+    *outZ = z;
+}
+bool noCaveLook(int32_t, bool) { return false; }
+void noNote(int32_t) {}
+uint64_t noPoseFrame() { return 0; }
+bool noCardHand(int) { return false; }
+bool noRefusal(bool) { return false; }
+void noAudio(int32_t) {}
+bool noPhotoHand(int, int, bool, const float*) { return false; }
+bool noCamera(int) { return false; }
+// Purple feels heavier and slower, white lighter and quicker.
+void colourFeel(int colour, float* amplitude, float* frequency, float* duration, float* holdTime) {
+    float a = 1.0f, f = 1.0f, d = 1.0f, h = 1.0f;
+    if (colour == 3) a = 1.5f, f = 0.7f, d = 1.4f, h = 1.45f;
+    if (colour == 4) a = 0.7f, f = 1.25f, d = 0.8f, h = 0.8f;
+    if (amplitude) *amplitude = a;
+    if (frequency) *frequency = f;
+    if (duration) *duration = d;
+    if (holdTime) *holdTime = h;
+}
+void noCapture(const char*) {}
+void noLine(const float*, const float*, uint32_t, float) {}
+void noFade(bool) {}
+
+struct NeighbourState {
+    PlayNeighbours table = bw_play_standin_neighbours();
+};
+NeighbourState& state() {
+    static NeighbourState s;
+    return s;
+}
+
+template <typename F>
+void keep(F& entry, F given) {
+    if (given) entry = given;
+}
+
+} // namespace
+
+PlayNeighbours bw_play_standin_neighbours() {
+    PlayNeighbours t{};
+    t.gameMode = playMode;
+    t.activeCaptain = none;
+    t.inCave = no;
+    t.timeOfDay = noTime;
+    t.contextAction = zero;
+    t.holdUpkeep = noUpkeep;
+    t.throwReach = defaultReach;
+    t.sprayCounts = noSprays;
+    t.squadCounts = noSquad;
+    t.heldColour = noneHeld;
+    t.groundY = groundZero;
+    t.probeAssist = noProbe;
+    t.probeNearHand = noNearHand;
+    t.touchCreatures = noTouch;
+    t.releaseHand = noRelease;
+    t.skipState = zero;
+    t.presenceMode = sameMode;
+    t.enterPlay = nothing;
+    t.viewFrame = nothing;
+    t.tabletopFrame = noTabletopFrame;
+    t.tabletopOn = no;
+    t.tabletopPad = noTabletopPad;
+    t.tabletopTarget = tabletopHere;
+    t.caveLook = noCaveLook;
+    t.napping = no;
+    t.hasDozebag = no;
+    t.peekActive = no;
+    t.requestRecenter = nothing;
+    t.showSkipNote = noNote;
+    t.moving = no;
+    t.lookAround = no;
+    t.poseFrame = noPoseFrame;
+    t.immersiveCutscene = no;
+    t.modeFilter = sameMode;
+    t.settingsOpen = no;
+    t.requestSettingsOpen = nothing;
+    t.overlayTookInput = no;
+    t.captainsScreenOpen = no;
+    t.cardShowing = no;
+    t.cardUsesHand = noCardHand;
+    t.skipHold = no;
+    t.spectatorMode = sameMode;
+    t.refuseSwitch = noRefusal;
+    t.audioFrame = noAudio;
+    t.photoHandFrame = noPhotoHand;
+    t.photoHoldsCamera = noCamera;
+    t.photoThisFrame = no;
+    t.photoCameraStep = nothing;
+    t.colourFeel = colourFeel;
+    t.beginWorldPass = nothing;
+    t.requestCapture = noCapture;
+    t.addLine = noLine;
+    t.setEffectFade = noFade;
+    return t;
+}
+
+const PlayNeighbours& bw_play_neighbours() { return state().table; }
+
+void bw_play_set_neighbours(const PlayNeighbours* given) {
+    PlayNeighbours& t = state().table;
+    t = bw_play_standin_neighbours();
+    if (!given) return;
+    keep(t.gameMode, given->gameMode);
+    keep(t.activeCaptain, given->activeCaptain);
+    keep(t.inCave, given->inCave);
+    keep(t.timeOfDay, given->timeOfDay);
+    keep(t.contextAction, given->contextAction);
+    keep(t.holdUpkeep, given->holdUpkeep);
+    keep(t.throwReach, given->throwReach);
+    keep(t.sprayCounts, given->sprayCounts);
+    keep(t.squadCounts, given->squadCounts);
+    keep(t.heldColour, given->heldColour);
+    keep(t.groundY, given->groundY);
+    keep(t.probeAssist, given->probeAssist);
+    keep(t.probeNearHand, given->probeNearHand);
+    keep(t.touchCreatures, given->touchCreatures);
+    keep(t.releaseHand, given->releaseHand);
+    keep(t.skipState, given->skipState);
+    keep(t.presenceMode, given->presenceMode);
+    keep(t.enterPlay, given->enterPlay);
+    keep(t.viewFrame, given->viewFrame);
+    keep(t.tabletopFrame, given->tabletopFrame);
+    keep(t.tabletopOn, given->tabletopOn);
+    keep(t.tabletopPad, given->tabletopPad);
+    keep(t.tabletopTarget, given->tabletopTarget);
+    keep(t.caveLook, given->caveLook);
+    keep(t.napping, given->napping);
+    keep(t.hasDozebag, given->hasDozebag);
+    keep(t.peekActive, given->peekActive);
+    keep(t.requestRecenter, given->requestRecenter);
+    keep(t.showSkipNote, given->showSkipNote);
+    keep(t.moving, given->moving);
+    keep(t.lookAround, given->lookAround);
+    keep(t.poseFrame, given->poseFrame);
+    keep(t.immersiveCutscene, given->immersiveCutscene);
+    keep(t.modeFilter, given->modeFilter);
+    keep(t.settingsOpen, given->settingsOpen);
+    keep(t.requestSettingsOpen, given->requestSettingsOpen);
+    keep(t.overlayTookInput, given->overlayTookInput);
+    keep(t.captainsScreenOpen, given->captainsScreenOpen);
+    keep(t.cardShowing, given->cardShowing);
+    keep(t.cardUsesHand, given->cardUsesHand);
+    keep(t.skipHold, given->skipHold);
+    keep(t.spectatorMode, given->spectatorMode);
+    keep(t.refuseSwitch, given->refuseSwitch);
+    keep(t.audioFrame, given->audioFrame);
+    keep(t.photoHandFrame, given->photoHandFrame);
+    keep(t.photoHoldsCamera, given->photoHoldsCamera);
+    keep(t.photoThisFrame, given->photoThisFrame);
+    keep(t.photoCameraStep, given->photoCameraStep);
+    keep(t.colourFeel, given->colourFeel);
+    keep(t.beginWorldPass, given->beginWorldPass);
+    keep(t.requestCapture, given->requestCapture);
+    keep(t.addLine, given->addLine);
+    keep(t.setEffectFade, given->setEffectFade);
+}

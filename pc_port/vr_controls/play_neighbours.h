@@ -1,0 +1,91 @@
+// What the hand play asks of the game and of the subsystems around it (the
+// captain's hand records and squad queries, the VR view and tabletop, the
+// settings page and F1 menu, cutscene skipping, co-op, the microphone, the
+// hand camera, the creature quirks' colour feel, the renderer's world pass).
+// One table, so each service has one home until its subsystem answers for
+// it and tests can record every call. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+struct PlayNeighbours {
+    // Game: its VR mode (1 menus, 2 play, 3 cutscene, 4 held stage, 5 the
+    // story's movie), the controlled captain (-1 none), the cave flag and the
+    // time of day (-1 none).
+    int32_t (*gameMode)();
+    int32_t (*activeCaptain)();
+    bool (*inCave)();
+    float (*timeOfDay)();
+    // Captain (the active captain's hand records and queries).
+    int32_t (*contextAction)();
+    void (*holdUpkeep)(float frameTime);
+    void (*throwReach)(float* reach, float* gravity);
+    bool (*sprayCounts)(int32_t counts[2]);
+    int32_t (*squadCounts)(int32_t counts[8]);
+    int32_t (*heldColour)(int hand);
+    // A squad member near the hand's grab point (stored as the hand's
+    // candidate): its point.
+    bool (*probeNearHand)(int hand, const float point[3], float radius, float thickness, float out[3]);
+    // The game's throw-assist probe with a cone (a test switch runs it).
+    void (*probeAssist)(float cone);
+    // Pets the creatures within the radius; true when one was touched.
+    bool (*touchCreatures)(float x, float y, float z, float radius);
+    // The ground below a point, probed from its height.
+    float (*groundY)(float x, float y, float z);
+    void (*releaseHand)(int hand, int gently);
+    // Cutscenes: 0 no skip now, -1 the day's results, 1 skippable.
+    int32_t (*skipState)();
+    // VR view and tabletop.
+    int32_t (*presenceMode)(int32_t mode);
+    void (*enterPlay)();
+    void (*viewFrame)();
+    bool (*tabletopFrame)(int32_t mode, bool playStage);
+    bool (*tabletopOn)();
+    void (*tabletopPad)(uint16_t* buttons);
+    void (*tabletopTarget)(float x, float y, float z, float* outX, float* outZ);
+    bool (*caveLook)(int32_t contextAction, bool handsBusy);
+    bool (*napping)();
+    bool (*hasDozebag)();
+    bool (*peekActive)();
+    void (*requestRecenter)();
+    void (*showSkipNote)(int32_t kind);
+    bool (*moving)();
+    bool (*lookAround)();
+    uint64_t (*poseFrame)();
+    bool (*immersiveCutscene)();
+    // Settings page and F1 menu.
+    int32_t (*modeFilter)(int32_t mode);
+    bool (*settingsOpen)();
+    void (*requestSettingsOpen)();
+    bool (*overlayTookInput)();
+    bool (*captainsScreenOpen)();
+    bool (*cardShowing)();
+    bool (*cardUsesHand)(int hand);
+    bool (*skipHold)();
+    // Co-op: the spectator's mode, and a captain-switch tap it may refuse.
+    int32_t (*spectatorMode)(int32_t mode);
+    bool (*refuseSwitch)(bool tap);
+    // Microphone layer's per-frame step.
+    void (*audioFrame)(int32_t mode);
+    // Hand camera.
+    bool (*photoHandFrame)(int hand, int throwingHand, bool busy, const float* nearPoint);
+    bool (*photoHoldsCamera)(int hand);
+    bool (*photoThisFrame)();
+    void (*photoCameraStep)();
+    // Creature quirks: a colour's haptic feel (any output may be null).
+    void (*colourFeel)(int colour, float* amplitude, float* frequency, float* duration, float* holdTime);
+    // Renderer: the world pass from the head, a named capture, one line of
+    // the line queue (RGBA with red highest).
+    void (*addLine)(const float from[3], const float to[3], uint32_t colour, float width);
+    void (*beginWorldPass)();
+    void (*requestCapture)(const char* name);
+    // The renderer's near-eye effect fade.
+    void (*setEffectFade)(bool on);
+};
+
+// The table in use; never null and its entries never null.
+const PlayNeighbours& bw_play_neighbours();
+// Replaces the table (entries left null keep their stand-ins); null restores
+// the stand-ins.
+void bw_play_set_neighbours(const PlayNeighbours* table);
+PlayNeighbours bw_play_standin_neighbours();

@@ -1,0 +1,133 @@
+#include "tests/pc_port/vr_controls/controls_fixture.h"
+
+#include <cstdio>
+
+#include "pc_port/host/hooks/vr_controls.h"
+#include "pc_port/vr/hooks/vr_controls.h"
+#include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_controls/play_frame.h"
+#include "pc_port/vr_controls/play_hooks.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "tests/support/vr_runtime_fake.h"
+
+namespace zbtest::vrcontrols {
+
+Recorder& recorder() {
+    static Recorder r;
+    return r;
+}
+
+bool Recorder::take(int hand, int colour) {
+    if (held[hand] >= 0) return false;
+    held[hand] = colour;
+    return true;
+}
+
+namespace {
+
+Recorder& r() { return recorder(); }
+
+PlayNeighbours recorderTable() {
+    PlayNeighbours t{};
+    t.gameMode = [] { return r().gameMode; };
+    t.activeCaptain = [] { return r().captain; };
+    t.contextAction = [] { return r().contextAction; };
+    t.skipState = [] { return r().skipState; };
+    t.skipHold = [] { return r().skipHold; };
+    t.cardShowing = [] { return r().cardShowing; };
+    t.settingsOpen = [] { return r().settingsOpen; };
+    t.tabletopOn = [] { return r().tabletop; };
+    t.napping = [] { return r().napping; };
+    t.heldColour = [](int hand) { return r().held[hand & 1]; };
+    t.releaseHand = [](int hand, int gently) {
+        r().releases.emplace_back(hand, gently);
+        r().held[hand & 1] = -1;
+    };
+    t.requestSettingsOpen = [] { ++r().settingsRequests; };
+    t.probeNearHand = [](int, const float*, float radius, float, float out[3]) {
+        r().nearRadius = radius;
+        if (!r().nearHand) return false;
+        for (int i = 0; i < 3; ++i) out[i] = r().nearPoint[i];
+        return true;
+    };
+    t.requestRecenter = [] { ++r().recenters; };
+    t.showSkipNote = [](int32_t) { ++r().skipNotes; };
+    t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };
+    t.addLine = [](const float from[3], const float to[3], uint32_t colour, float width) {
+        Recorder::Line l{{from[0], from[1], from[2]}, {to[0], to[1], to[2]}, colour, width};
+        r().lines.push_back(l);
+    };
+    return t;
+}
+
+void setHand(pcvr::HandState& h, const HandRow& row) {
+    h.connected = true;
+    h.grip.tracked = h.aim.tracked = row.tracked;
+    h.trigger = row.trigger;
+    pcvr::setButton(h.triggerButton, row.trigger > 0.5f);
+    pcvr::setButton(h.gripButton, row.grip);
+    pcvr::setButton(h.menu, row.menu);
+    pcvr::setButton(h.secondary, row.second);
+    pcvr::setButton(h.padClick, row.click);
+    h.stick[0] = row.stickX;
+    h.stick[1] = row.stickY;
+}
+
+} // namespace
+
+void ControlsTest::SetUp() {
+    zbtest::vrfake::reset();
+    recorder() = Recorder{};
+    bw_play_frame_reset_for_tests();
+    bw_play_hooks_reset_for_tests();
+    bw_play_glyph_reset_for_tests();
+    bw_play_glove_reset_for_tests();
+    const PlayNeighbours table = recorderTable();
+    bw_play_set_neighbours(&table);
+    testing::internal::CaptureStdout();
+}
+
+void ControlsTest::TearDown() {
+    // The failures went into the capture with the log: show both.
+    const std::string text = testing::internal::GetCapturedStdout();
+    if (HasFailure()) std::fputs((seen_ + text).c_str(), stdout);
+    bw_play_set_neighbours(nullptr);
+    zbtest::vrfake::reset();
+}
+
+std::string ControlsTest::output() {
+    const std::string text = testing::internal::GetCapturedStdout();
+    testing::internal::CaptureStdout();
+    seen_ += text;
+    return text;
+}
+
+pcvr::VrSettings& ControlsTest::settings() { return zbtest::vrfake::runtime().settings; }
+pcvr::FrameState& ControlsTest::frame() { return zbtest::vrfake::runtime().frame; }
+
+void ControlsTest::controllers(const char* left, const char* right) {
+    zbtest::vrfake::runtime().models[0] = left;
+    zbtest::vrfake::runtime().models[1] = right;
+}
+
+pc_pad_status ControlsTest::step(const FrameRow& row) {
+    pcvr::FrameState& f = frame();
+    f.dt = float(row.time - f.time);
+    f.time = row.time;
+    ++f.frameNumber;
+    setHand(f.hands[0], row.left);
+    setHand(f.hands[1], row.right);
+    bw_play_frame();
+    pc_pad_status pads[PC_PAD_CHANNELS] = {};
+    bw_play_fill_pad(pads);
+    return pads[0];
+}
+
+std::vector<pc_pad_status> ControlsTest::run(const std::vector<FrameRow>& rows) {
+    std::vector<pc_pad_status> out;
+    for (const FrameRow& row : rows) out.push_back(step(row));
+    return out;
+}
+
+} // namespace zbtest::vrcontrols

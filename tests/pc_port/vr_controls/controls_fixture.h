@@ -1,0 +1,89 @@
+// The VR controls' test bench: the scripted VR runtime, a recorder in place
+// of the game and the neighbouring subsystems, and frame rows that say what
+// each hand does at one frame time. One frame runs the play frame and then
+// the pad fill, as the VR tick and the pad layer do.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc_port/host/pc_pad.h"
+#include "pc_port/vr/pcvr.h"
+
+namespace zbtest::vrcontrols {
+
+// What the recorder answers and what it was asked.
+struct Recorder {
+    int32_t gameMode = 2;
+    int32_t captain = 0;
+    int32_t contextAction = 0;
+    int32_t skipState = 0;
+    bool skipHold = false;
+    bool cardShowing = false;
+    bool settingsOpen = false;
+    bool tabletop = false;
+    bool napping = false;
+    // The game's hold record per hand (-1 none); take refuses a held hand.
+    int32_t held[2] = {-1, -1};
+    // The squad member the near-hand probe finds, when set.
+    bool nearHand = false;
+    float nearPoint[3] = {};
+    float nearRadius = 0.0f;
+    int settingsRequests = 0;
+    int recenters = 0;
+    int skipNotes = 0;
+    std::vector<std::pair<int, int>> releases; // (hand, gently)
+    std::vector<std::string> captures;
+    struct Line {
+        float from[3], to[3];
+        uint32_t colour;
+        float width;
+    };
+    std::vector<Line> lines;
+    bool take(int hand, int colour);
+};
+Recorder& recorder();
+
+// One hand at one frame.
+struct HandRow {
+    bool tracked = true;
+    float trigger = 0.0f;
+    bool grip = false;
+    bool menu = false;
+    bool second = false;
+    bool click = false;
+    float stickX = 0.0f, stickY = 0.0f;
+};
+
+struct FrameRow {
+    double time;
+    HandRow left;
+    HandRow right;
+};
+
+class ControlsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The frame state of the row (button edges against the last row), the
+    // play frame, then one pad fill; pad 0 as the game reads it.
+    pc_pad_status step(const FrameRow& row);
+    // Runs every row and returns the pad of each.
+    std::vector<pc_pad_status> run(const std::vector<FrameRow>& rows);
+    // Both hands' controllers, e.g. "oculus_quest2_controller".
+    void controllers(const char* left, const char* right);
+    void touch() { controllers("oculus_quest2_controller_left", "oculus_quest2_controller_right"); }
+    // The log since the last call (kept, and shown with a failure).
+    std::string output();
+
+    pcvr::VrSettings& settings();
+    pcvr::FrameState& frame();
+
+private:
+    std::string seen_;
+};
+
+} // namespace zbtest::vrcontrols

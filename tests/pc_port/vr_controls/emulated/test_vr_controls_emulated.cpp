@@ -1,0 +1,108 @@
+// The VR controls on the emulated headset: the controller family its
+// profile gives, script keys as pad input and hand play, and the haptic log
+// of the pulses the controls ask for.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SysShape/hooks/vr_controls.h"
+#include "pc_port/host/hooks/vr_controls.h"
+#include "pc_port/vr/hooks/vr_controls.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_emulated.h"
+#include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_controls/play_frame.h"
+#include "pc_port/vr_controls/play_hooks.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+class EmulatedControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bw_vr_state_reset_for_tests();
+        bw_vr_emu_reset_for_tests();
+        bw_play_frame_reset_for_tests();
+        bw_play_hooks_reset_for_tests();
+        bw_play_glyph_reset_for_tests();
+        bw_play_glove_reset_for_tests();
+    }
+    void TearDown() override {
+        bw_vr_emu_reset_for_tests();
+        bw_vr_state_reset_for_tests();
+    }
+    // A started, unpaced emulated headset that plays `script`.
+    void start(const std::string& script) {
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(bw_vr_emulated_start());
+        bw_vr_script_parse(script, "test.vrs");
+        bw_vr_emu_state().pacing.uncapped = true;
+        testing::internal::GetCapturedStdout();
+    }
+    // One game frame at the time: the runtime's frame, the play frame, the pad.
+    pc_pad_status frameAt(double time, std::string* log = nullptr) {
+        testing::internal::CaptureStdout();
+        pcvr::FrameState& f = *bw_vr_frame();
+        f.time = time;
+        ++f.frameNumber;
+        bw_vr_emu_frame();
+        bw_play_frame();
+        pc_pad_status pads[PC_PAD_CHANNELS] = {};
+        bw_play_fill_pad(pads);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (log) *log += out;
+        return pads[0];
+    }
+};
+
+TEST_F(EmulatedControls, TheProfileGivesTheFamily) {
+    struct Case {
+        const char* profile;
+        ControllerFamily family;
+        bool stick;
+    };
+    const Case cases[] = {{"index", ControllerFamily::Index, true},
+                          {"touch", ControllerFamily::Touch, true},
+                          {"frame", ControllerFamily::SteamFrame, true},
+                          {nullptr, ControllerFamily::ViveWand, false}};
+    for (const Case& c : cases) {
+        zbtest::ScopedEnv env("ZIBBET_VR_EMU_CONTROLLER", c.profile);
+        bw_vr_emu_reset_for_tests();
+        start("");
+        EXPECT_EQ(bw_play_controller_family(1), c.family) << (c.profile ? c.profile : "unset");
+        EXPECT_EQ(bw_play_has_thumbstick(0), c.stick);
+    }
+}
+
+TEST_F(EmulatedControls, TheTestControllerMovesTheGloveRowButNotTheFamily) {
+    zbtest::ScopedEnv profile("ZIBBET_VR_EMU_CONTROLLER", "touch");
+    zbtest::ScopedEnv glove("ZIBBET_VR_TEST_CONTROLLER", "valve_controller_knu_1_0_right");
+    bw_vr_emu_reset_for_tests();
+    start("");
+    EXPECT_EQ(bw_play_controller_family(1), ControllerFamily::Touch);
+    EXPECT_STREQ(bw_play_builtin_glove_fit(1).modelPrefix, "valve_controller_knu");
+}
+
+TEST_F(EmulatedControls, ScriptedKeysPlayThePadInMenusAndSwitchCaptainsInPlay) {
+    zbtest::ScopedEnv profile("ZIBBET_VR_EMU_CONTROLLER", "touch");
+    zbtest::ScopedEnv haptics("ZIBBET_VR_EMU_HAPTIC_LOG", "1");
+    bw_vr_emu_reset_for_tests();
+    start("at 0.5\nright trigger 0.7\nat 1.0\nright trigger 0\nright menu 1\nat 1.25\nright menu 0\n");
+    std::string log;
+    frameAt(0.25, &log);
+    const pc_pad_status trigger = frameAt(0.5, &log);
+    // The stand-in game is in play: the trigger goes to the hand play.
+    EXPECT_EQ(trigger.buttons & PC_PAD_A, 0);
+    EXPECT_TRUE(bw_play_in_play());
+    uint16_t bits = 0;
+    for (const double t : {0.75, 1.0, 1.125, 1.25, 1.375, 1.5, 1.625, 2.5}) bits |= frameAt(t, &log).buttons;
+    EXPECT_EQ(bits & PC_PAD_Y, PC_PAD_Y);
+    EXPECT_NE(log.find("[VR] captain switch: B\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR emu] haptic: right hand at 1.25 s"), std::string::npos) << log;
+    char text[16];
+    ASSERT_TRUE(bw_play_glyph_text('y', text, sizeof text));
+    EXPECT_STREQ(text, "B");
+}
+
+} // namespace
