@@ -1,0 +1,330 @@
+// The story section: its timer, its questions, the main play state's day
+// start, frame, repay levels and cutscene answers, and the HUD feeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Game/GameStat.h"
+#include "Game/ItemCave.h"
+#include "Game/NaviMgr.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/src/sysVTU/system_child.h"
+
+using namespace Game;
+using namespace Game::SingleGame;
+using storytest::RecordingState;
+using storytest::StoryTest;
+using heaptest::inChild;
+
+namespace {
+
+// ---- the story timer ----
+
+TEST_F(StoryTest, TimerKeepsTheRunningOneAndRefusesAnotherStop) {
+    EXPECT_EQ(section.enableTimer(10.0f, 1), 0u);
+    EXPECT_EQ(section.enableTimer(3.0f, 4), 1u);
+    EXPECT_EQ(section.mTimerType, 1u);
+    EXPECT_FLOAT_EQ(section.mStoryTimer, 10.0f);
+    EXPECT_DEATH(section.disableTimer(3), "CurrTimer \\(1\\) : disableTimer\\(3\\)");
+    section.disableTimer(0);
+    EXPECT_FALSE(section.mTimerActive);
+    EXPECT_EQ(section.mTimerType, 0u);
+}
+
+TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    section.enableTimer(0.0f, 6);
+    struct Case {
+        const char* what;
+        bool play, paused, frozen, movie;
+        bool fires;
+    } cases[] = {
+        {"no play flag", false, false, false, false, false}, {"fully paused", true, true, false, false, false},
+        {"frozen", true, false, true, false, false},         {"in a cutscene", true, false, false, true, false},
+        {"free play", true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.timers.clear();
+        system.mFlags = c.play ? GAMESYS_ACTIVE_PLAY : 0;
+        system.mIsPaused = c.paused;
+        system.mFrameAdvanceCountdown = 0;
+        system.mIsFrozen = c.frozen;
+        movies.mPlayingCount = c.movie ? 1 : 0;
+        const float before = section.mStoryTimer;
+        section.doUpdate();
+        section.doUpdate();
+        EXPECT_EQ(state.timers.size(), c.fires ? 2u : 0u);
+        if (!c.fires) EXPECT_FLOAT_EQ(section.mStoryTimer, before);
+        if (c.fires) EXPECT_EQ(state.timers[1], 6u);
+    }
+}
+
+// ---- leaving the stage ----
+
+TEST_F(StoryTest, LongCaveNameIsCutWithItsEnd) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    cave.fileName = std::string(40, 'n');
+    testing::internal::CaptureStdout();
+    section.goCave(&cave);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::strlen(section.mCaveFilename), 31u);
+    EXPECT_NE(out.find("cut to"), std::string::npos);
+    EXPECT_TRUE(section.mIsLeaving);
+    EXPECT_TRUE(section.mInCave);
+    EXPECT_EQ(section.getCaveID(), makeID32("c_01"));
+    EXPECT_EQ(state.caves, 1);
+}
+
+// ---- the questions ----
+
+TEST_F(StoryTest, CaveQuestionOpensOnceAndNotWhileLeaving) {
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.mIsLeaving = true;
+    section.openCaveInMenu(&cave, 0);
+    EXPECT_EQ(screens.opened, 0);
+    section.mIsLeaving = false;
+    section.openCaveInMenu(&cave, 0);
+    section.openCaveInMenu(&cave, 0);
+    EXPECT_EQ(screens.opened, 1);
+    EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+    EXPECT_EQ(section.mOpenCave, &cave);
+    EXPECT_EQ(playData().mSaved, 3);
+    // The floor questions open only over the cave HUD, each under its bit.
+    section.openCaveMoreMenu(nullptr, 0);
+    EXPECT_EQ(screens.opened, 1);
+    screens.currentScene = Screen::Game2DMgr::kCaveScene;
+    section.openKanketuMenu(nullptr, 0);
+    section.openKanketuMenu(nullptr, 0);
+    EXPECT_EQ(screens.opened, 2);
+    EXPECT_EQ(screens.kanketu.caveId, makeID32("t_01"));
+}
+
+TEST_F(StoryTest, CaveYesRestoresStoredLivesAndGoesIn) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.openCaveInMenu(&cave, 0);
+    playData().mKestorDownPos[0] = playData().mKestorDownPos[1] = 7.0f;
+    screens.caveInAnswer = Screen::Game2DMgr::kUndecided;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    screens.caveInAnswer = Screen::Game2DMgr::kYes;
+    EXPECT_EQ(section.checkCaveMenus(), 1);
+    EXPECT_EQ(state.caves, 1);
+    EXPECT_EQ(section.mMenuFlags, 0);
+    // No captain manager: the full life is none.
+    EXPECT_FLOAT_EQ(playData().mKestorDownPos[0], 0.0f);
+    EXPECT_TRUE(paired("open_caveIn"));
+    EXPECT_TRUE(paired("cave-yes"));
+}
+
+TEST_F(StoryTest, CaveNoAndSecondLookKeepPlayStopped) {
+    ItemCave::Item cave;
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.openCaveInMenu(&cave, 0);
+    screens.caveInAnswer = 3;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+    screens.caveInAnswer = Screen::Game2DMgr::kNo;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    EXPECT_EQ(section.mMenuFlags, 0);
+    EXPECT_TRUE(paired("cave-no"));
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+}
+
+// ---- the main play state's day start ----
+
+TEST_F(StoryTest, FirstVisitOfTheThirdCoursePlaysItsCourseIn) {
+    course.courseIndex = 2;
+    enterPlay(0);
+    EXPECT_EQ(stateId(), SGS_Game);
+    EXPECT_STREQ(movies.mLastName, "x01_coursein_fernholme");
+    EXPECT_TRUE(playData().isDemoFlag(33));
+    EXPECT_TRUE(system.mFlags & GAMESYS_ACTIVE_PLAY);
+    // A second visit plays the plain course-in.
+    enterPlay(0);
+    EXPECT_STREQ(movies.mLastName, "s00_coursein");
+}
+
+TEST_F(StoryTest, TypeTwoGoesStraightToTheDayEndWithBothCaptainsDown) {
+    RecordingState& dayEnd = recordAt(SGS_DayEnd);
+    enterPlay(2);
+    EXPECT_EQ(stateId(), SGS_DayEnd);
+    EXPECT_EQ(dayEnd.lastCause, 2);
+}
+
+TEST_F(StoryTest, IllegalTypeStops) { EXPECT_DEATH(enterPlay(6), "illegal state GameState::init"); }
+
+TEST_F(StoryTest, SunsetWaitsForAnOpenQuestion) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        system.mTimeMgr->mTime = 23.9f;
+        section.mMenuFlags = SingleGameSection::kCaveInMenu;
+        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        screens.caveInAnswer = Screen::Game2DMgr::kNo;
+        section.doUpdate(); // the answer stops that frame
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_DayEnd);
+        HCHECK_EQ(dayEnd.lastCause, 0);
+        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, WhileRepayingOnlyTheRepayCheckRuns) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        enterPlay(0);
+        play().mRepayOpen = true;
+        system.mTimeMgr->mTime = 23.9f;
+        section.mMenuFlags = SingleGameSection::kCaveInMenu;
+        screens.caveInAnswer = Screen::Game2DMgr::kNo;
+        screens.sMenuAnswer = 2;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        HCHECK_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+        screens.payFinished = true;
+        section.doUpdate();
+        HCHECK(!play().mRepayOpen);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, PauseMenuAnswersPairTheirPauses) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        screens.sMenuAnswer = 1;
+        section.doUpdate();
+        HCHECK(paired("sm-canc"));
+        screens.sMenuAnswer = 2;
+        section.doUpdate();
+        HCHECK(paired("sm-ugot"));
+        HCHECK_EQ(dayEnd.inits, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, EscapeAnswerStops) {
+    enterPlay(0);
+    screens.sMenuAnswer = 4;
+    EXPECT_DEATH(
+        {
+            systest::startSystem(false);
+            section.doUpdate();
+        },
+        "smenu_escape");
+}
+
+TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
+    RecordingState& dayEnd = recordAt(SGS_DayEnd);
+    enterPlay(0);
+    MovieConfig kesto;
+    std::strcpy(kesto.name, "s03_kestodown");
+    screens.gameOver = 0;
+    section.onMovieDone(&kesto, 0, 0);
+    EXPECT_EQ(stateId(), SGS_Game);
+    EXPECT_EQ(playData().mKestorDown, 1);
+    EXPECT_EQ(screens.gameOver, -1);
+    section.onMovieDone(&kesto, 0, 1);
+    EXPECT_EQ(stateId(), SGS_DayEnd);
+    EXPECT_EQ(dayEnd.lastCause, 2);
+}
+
+// ---- repay levels ----
+
+TEST_F(StoryTest, RepayLevelsByPercent) {
+    const float debt = Play::debt();
+    struct Case {
+        float percent;
+        int level;
+    } cases[] = {{9.0f, -1}, {10.0f, 0}, {95.0f, 8}, {100.0f, 9}};
+    for (const Case& c : cases) {
+        playData().mMoney = int(std::ceil(debt * c.percent / 100.0f));
+        EXPECT_EQ(GameState::repayLevel(), c.level) << c.percent;
+    }
+}
+
+TEST_F(StoryTest, DebtPaidGoesToTheEndingOfKindZero) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        struct EndingRecorder : RecordingState {
+            EndingRecorder() : RecordingState(SGS_Ending) {}
+            void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
+            int kind = -1;
+        };
+        auto* ending = new EndingRecorder;
+        delete section.mFsm->mStates[SGS_Ending];
+        section.mFsm->mStates[SGS_Ending] = ending;
+        ending->mStateMachine = section.mFsm;
+        enterPlay(0);
+        playData().mMoney = int(Play::debt());
+        section.doUpdate();
+        HCHECK(play().mRepayOpen);
+        HCHECK_EQ(screens.payKind, 1);
+        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+        screens.payFinished = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Ending);
+        HCHECK_EQ(ending->kind, 0);
+        HCHECK(paired("start-repay"));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// ---- timers of the main play state ----
+
+TEST_F(StoryTest, JoinGuideWithoutItsFloorLogsOnceAndStops) {
+    resetJoinGuideForTest();
+    enterPlay(0);
+    for (int round = 0; round < 2; ++round) {
+        section.disableTimer(0);
+        section.enableTimer(0.0f, 7);
+        testing::internal::CaptureStdout();
+        play().onTimer(&section, 7);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("no down floor 20") != std::string::npos, round == 0);
+        EXPECT_FALSE(section.mTimerActive);
+    }
+}
+
+// ---- HUD feeds ----
+
+TEST_F(StoryTest, GaugeHidesWithoutTreasureAndKeepsWithoutACaptain) {
+    dr::Screen::DispMemberGauge gauge;
+    section.updateGaugeVisibility(gauge, 0, false);
+    EXPECT_TRUE(gauge.hidden);
+    section.updateGaugeVisibility(gauge, 5, false);
+    EXPECT_TRUE(gauge.hidden);
+    section.updateGaugeVisibility(gauge, 1, false);
+    EXPECT_FALSE(gauge.hidden);
+    // Hidden already while the HUD changes: the second marker for that frame.
+    section.updateGaugeVisibility(gauge, 0, false);
+    section.updateGaugeVisibility(gauge, 0, true);
+    EXPECT_TRUE(gauge.secondMarker);
+    section.updateGaugeVisibility(gauge, 0, true);
+    EXPECT_FALSE(gauge.secondMarker);
+}
+
+TEST_F(StoryTest, WatchRecordIsEmptyWithoutTwoCaptains) {
+    WatchRecord record;
+    record.day = 5;
+    EXPECT_FALSE(fillWatchRecord(record));
+    EXPECT_EQ(record.day, 0);
+}
+
+} // namespace
