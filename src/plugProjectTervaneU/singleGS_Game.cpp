@@ -40,8 +40,8 @@ constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
 constexpr int kJoinGuideFloorKind = 15;
 
-const char* const kFirstVisitMovies[kCourseCount] = {"x01_gamestart", "x01_coursein_forest",
-                                                     "x01_coursein_fernholme", "x01_coursein_last"};
+const char* const kFirstVisitMovies[kCourseCount] = {"x01_gamestart", "x01_coursein_forest", "x01_coursein_fernholme",
+                                                     "x01_coursein_last"};
 
 ZSGame::ZibScene& gameScene() {
     ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
@@ -237,11 +237,8 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
     if (!screens) return true;
     screens->setGamePad(section->getActingController());
     switch (screens->check_SMenu()) {
-    case 0:
-        return true;
-    case 1:
-        closePause("sm-canc");
-        return true;
+    case 0: return true;
+    case 1: closePause("sm-canc"); return true;
     case 2:
         clearPlayFlag();
         closePause("sm-ugot");
@@ -259,10 +256,8 @@ bool GameState::runPauseMenu(SingleGameSection* section) {
         if (section->mFloatHeap) section->clearHeap();
         transit(section, SGS_File, nullptr);
         return false;
-    case 4:
-        QUTException::panic(kSourceFile, __LINE__, "smenu_escape\n");
-    default:
-        break;
+    case 4: QUTException::panic(kSourceFile, __LINE__, "smenu_escape\n");
+    default: break;
     }
     if (holdsClock() || moviePlays() || !gameSystem || gameSystem->isFullyPaused()) return true;
     if (!section->updateActingPlayer()) return true;
@@ -318,8 +313,7 @@ void GameState::startRepay(SingleGameSection*) {
         if (Screen::game2DMgr)
             Screen::game2DMgr->open_PayDept(wn::Screen::DispPayDept(0, PlayData::repayThresholdPercent(level)));
     } else {
-        if (Screen::game2DMgr)
-            Screen::game2DMgr->open_PayDept(wn::Screen::DispPayDept(everyTreasure ? 2 : 1, 100));
+        if (Screen::game2DMgr) Screen::game2DMgr->open_PayDept(wn::Screen::DispPayDept(everyTreasure ? 2 : 1, 100));
         clearPlayFlag();
     }
     gameScene().paused = true;
@@ -432,8 +426,7 @@ void GameState::onTimer(SingleGameSection* section, uint32_t type) {
         }
         section->disableTimer(7);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -254,8 +254,8 @@ bool fillWatchRecord(WatchRecord& record) {
     record.lastFloor = false;
     if (record.detector && Radar::mgr) {
         Vector3f found;
-        record.gaugeKind = Radar::mgr->calcNearestTreasure(active->getPosition(), kGaugeRange, found,
-                                                           record.gaugeDistance);
+        record.gaugeKind =
+            Radar::mgr->calcNearestTreasure(active->getPosition(), kGaugeRange, found, record.gaugeDistance);
     }
     if (takeWatchSprays()) {
         data.setDopeCount(0, 3);

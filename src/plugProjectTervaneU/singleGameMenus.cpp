@@ -133,26 +133,19 @@ int SingleGameSection::checkCaveMenus() {
     PlayData& data = playData();
     if (mMenuFlags & kCaveInMenu) {
         switch (screens->check_CaveInMenu()) {
-        case Screen::Game2DMgr::kNo:
-            answerQuestion(kCaveInMenu, "cave-no");
-            return 0;
+        case Screen::Game2DMgr::kNo: answerQuestion(kCaveInMenu, "cave-no"); return 0;
         case Screen::Game2DMgr::kYes:
             data.mKestorDownPos[0] = data.mKestorDownPos[1] = fullLife();
             answerQuestion(kCaveInMenu, "cave-yes");
             goCave(mOpenCave);
             return 1;
-        case 3:
-            setMenuPause(false, "cave-zenkai");
-            return 0;
-        default:
-            return 0;
+        case 3: setMenuPause(false, "cave-zenkai"); return 0;
+        default: return 0;
         }
     }
     if (mMenuFlags & kCaveMoreMenu) {
         switch (screens->check_CaveMoreMenu()) {
-        case Screen::Game2DMgr::kNo:
-            answerQuestion(kCaveMoreMenu, "more-no");
-            return 0;
+        case Screen::Game2DMgr::kNo: answerQuestion(kCaveMoreMenu, "more-no"); return 0;
         case Screen::Game2DMgr::kYes:
             for (int i = 0; i < 2; ++i) {
                 Navi* navi = SingleGame::naviByIndex(i);
@@ -161,24 +154,18 @@ int SingleGameSection::checkCaveMenus() {
             answerQuestion(kCaveMoreMenu, "more-yes");
             goNextFloor(mOpenHole);
             return 1;
-        case 3:
-            setMenuPause(false, "more-zenkai");
-            return 0;
-        default:
-            return 0;
+        case 3: setMenuPause(false, "more-zenkai"); return 0;
+        default: return 0;
         }
     }
     if (mMenuFlags & kKanketuMenu) {
         switch (screens->check_KanketuMenu()) {
-        case Screen::Game2DMgr::kNo:
-            answerQuestion(kKanketuMenu, "kank-no");
-            return 0;
+        case Screen::Game2DMgr::kNo: answerQuestion(kKanketuMenu, "kank-no"); return 0;
         case Screen::Game2DMgr::kYes:
             answerQuestion(kKanketuMenu, "kank-yes");
             goBackToGround(mOpenGeyser);
             return 1;
-        default:
-            return 0;
+        default: return 0;
         }
     }
     return 0;

@@ -36,9 +36,7 @@ constexpr const char* kSourceFile = "plugProjectTervaneU/singleGameSection";
 
 // The pellet lists' lengths size the cave counters; none before the lists
 // are loaded.
-int pelletListLength(int kind) {
-    return PelletList::mgr ? PelletList::mgr->getConfigCount(kind) : 0;
-}
+int pelletListLength(int kind) { return PelletList::mgr ? PelletList::mgr->getConfigCount(kind) : 0; }
 
 const char* const kBootMovies[3] = {"g20_boot_onyonB", "g02_boot_onyonR", "g1E_boot_onyonY"};
 const char* const kMeetMovies[5] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet",

@@ -13,9 +13,9 @@
 
 using namespace Game;
 using namespace Game::SingleGame;
+using heaptest::inChild;
 using storytest::RecordingState;
 using storytest::StoryTest;
-using heaptest::inChild;
 
 namespace {
 

@@ -1,0 +1,91 @@
+// The cave-entry question's squad: Zibbis following the asking captain are
+// counted and marked, in the flower cave only the blue ones.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "Controller.h"
+#include "Game/ItemCave.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/support/anim_list_fixture.h"
+
+namespace {
+
+// Formation, doing nothing.
+struct StillFormation : ZibbiAI::Action {
+    explicit StillFormation(Game::Zibbi* parent) : Action(parent) {}
+    void init(ZibbiAI::ActionArg*) override {}
+    int exec() override { return ZibbiAI::ACTEXEC_Continue; }
+};
+
+class CaveSquadTest : public storytest::StoryTest {
+protected:
+    void SetUp() override {
+        StoryTest::SetUp();
+        for (int i = 0; i < 63; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        navis.alloc(2);
+        Game::naviMgr = &navis;
+        first = navis.birth();
+        second = navis.birth();
+        first->init(nullptr);
+        second->init(nullptr);
+        Game::zibbiMgr = &zibbis;
+        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    }
+    void TearDown() override {
+        Game::zibbiMgr = nullptr;
+        Game::naviMgr = nullptr;
+        delete[] navis.objects;
+        delete[] navis.freeFlags;
+        Game::FakeZibbi::animMgr = nullptr;
+        StoryTest::TearDown();
+    }
+    Game::Zibbi& member(Game::Navi* leader, int kind) {
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi& z = *zibbis.birth(nullptr);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
+        z.init(nullptr);
+        if (kind != Game::Zibbi::Blue) z.changeShape(kind);
+        z.mCaptain = leader;
+        delete z.mBrain->mActions[ZibbiAI::ACT_Formation];
+        z.mBrain->mActions[ZibbiAI::ACT_Formation] = new StillFormation(&z);
+        z.mBrain->start(ZibbiAI::ACT_Formation, nullptr);
+        return z;
+    }
+    zbtest::Anims anims;
+    Game::NaviMgr navis;
+    Game::ZibbiMgr zibbis{8};
+    Game::Navi* first = nullptr;
+    Game::Navi* second = nullptr;
+};
+
+TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
+    Game::Zibbi& blue = member(first, Game::Zibbi::Blue);
+    Game::Zibbi& red = member(first, Game::Zibbi::Red);
+    Game::Zibbi& otherSquad = member(second, Game::Zibbi::Blue);
+    Game::ItemCave::Item cave;
+    struct Case {
+        const char* id;
+        int counted;
+        bool redMarked;
+    } cases[] = {{"c_01", 2, true}, {"y_04", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        section.clearCaveMenus();
+        cave.caveCode = makeID32(*reinterpret_cast<const char(*)[5]>(c.id));
+        section.openCaveInMenu(&cave, 0);
+        EXPECT_EQ(screens.anaDemo.zibbis, c.counted);
+        EXPECT_TRUE(blue.mZibbiFlags & 0x40);
+        EXPECT_EQ((red.mZibbiFlags & 0x40) != 0, c.redMarked);
+        EXPECT_FALSE(otherSquad.mZibbiFlags & 0x40);
+    }
+}
+
+} // namespace
