@@ -1,10 +1,12 @@
-// The cave-entry question's squad: Zibbis following the asking captain are
-// counted and marked, in the flower cave only the blue ones.
+// The story section with its two captains: the cave-entry question's squad
+// (Zibbis following the asking captain are counted and marked, in the flower
+// cave only the blue ones), the HUD's treasure gauge and one-time markers.
 #include <gtest/gtest.h>
 
 #include <deque>
 
 #include "Controller.h"
+#include "Game/TPositionObject.h"
 #include "Game/ItemCave.h"
 #include "Game/NaviMgr.h"
 #include "Game/Zibbi.h"
@@ -64,6 +66,7 @@ protected:
     Game::ZibbiMgr zibbis{8};
     Game::Navi* first = nullptr;
     Game::Navi* second = nullptr;
+    Controller pad{0};
 };
 
 TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
@@ -86,6 +89,53 @@ TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
         EXPECT_EQ((red.mZibbiFlags & 0x40) != 0, c.redMarked);
         EXPECT_FALSE(otherSquad.mZibbiFlags & 0x40);
     }
+}
+
+// A treasure's place on the radar.
+struct TreasureSpot final : Game::TPositionObject {
+    Vector3f getPosition() override { return Vector3f(100.0f, 0.0f, 0.0f); }
+};
+
+TEST_F(CaveSquadTest, GaugeHidesWithoutTreasureAndShowsTheFrameAfterOneAttaches) {
+    first->mController = &pad;
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 0);
+    EXPECT_TRUE(screens.ground.gauge.hidden);
+    TreasureSpot spot;
+    Radar::mgr->attachPoint(&spot, 16, 0);
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 2);
+    EXPECT_FALSE(screens.ground.gauge.hidden);
+    EXPECT_NEAR(screens.ground.gauge.distance, 100.0f, 1.0f);
+    Radar::mgr->detachPoint(&spot);
+    // Without an active captain the gauge keeps what it showed.
+    first->mController = nullptr;
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 5);
+    EXPECT_FALSE(screens.ground.gauge.hidden);
+}
+
+TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
+    first->mController = &pad;
+    Game::playData().setDemoFlag(30);
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    screens.hudChanging = true;
+    section.updateGroundHud();
+    EXPECT_TRUE(screens.ground.markerA);
+    EXPECT_TRUE(Game::playData().isDemoFlag(56));
+    section.updateGroundHud();
+    EXPECT_FALSE(screens.ground.markerA);
+    EXPECT_TRUE(screens.ground.navi[0].active);
+    EXPECT_FALSE(screens.ground.navi[1].active);
+}
+
+TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {
+    second->mController = &pad;
+    Game::WatchRecord record;
+    ASSERT_TRUE(Game::fillWatchRecord(record));
+    EXPECT_EQ(record.activeNavi, 1);
+    EXPECT_EQ(record.gaugeKind, 5);
+    EXPECT_EQ(record.day, 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Game/GameStat.h"
 #include "Game/ItemCave.h"
 #include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
 
@@ -284,6 +285,59 @@ TEST_F(StoryTest, DebtPaidGoesToTheEndingOfKindZero) {
         HCHECK(paired("start-repay"));
     });
     EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, EveryTreasureGoesToTheEndingOfKindTwo) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        struct EndingRecorder : RecordingState {
+            EndingRecorder() : RecordingState(SGS_Ending) {}
+            void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
+            int kind = -1;
+        };
+        auto* ending = new EndingRecorder;
+        delete section.mFsm->mStates[SGS_Ending];
+        section.mFsm->mStates[SGS_Ending] = ending;
+        ending->mStateMachine = section.mFsm;
+        enterPlay(0);
+        KindCounter& treasures = playData().mFirstMemory->mTreasure;
+        for (int t = 0; t < treasures.length(); ++t) treasures(t) = 1;
+        section.doUpdate();
+        HCHECK(play().mRepayOpen);
+        HCHECK_EQ(screens.payKind, 2);
+        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+        screens.payFinished = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Ending);
+        HCHECK_EQ(ending->kind, 2);
+        HCHECK(paired("start-repay"));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// ---- story cutscenes of items and Zibbis ----
+
+TEST_F(StoryTest, FirstRedZibbiPlaysAtTheRedOnionAndStopsTheFirstTimer) {
+    Zibbi zibbi;
+    zibbi.mKind = Zibbi::Red;
+    section.enableTimer(5.0f, 1);
+    EXPECT_DEATH(section.onZibbiFirstPluck(&zibbi), "No RED ONYON");
+    zibbi.mKind = Zibbi::Blue;
+    section.onZibbiFirstPluck(&zibbi);
+    EXPECT_STREQ(movies.mLastName, "g21_meet_bluezibbet");
+    EXPECT_EQ(movies.mTargetObject, &zibbi);
+    EXPECT_TRUE(playData().hasMeetZibbi(Zibbi::Blue));
+    EXPECT_TRUE(playData().hasContainer(Zibbi::Blue));
+    EXPECT_TRUE(section.mTimerActive);
+}
+
+TEST_F(StoryTest, MainMusicNeedsItsScene) {
+    section.startMainBgm();
+    EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.mainBgmStarts, 1);
+    EXPECT_TRUE(system.mFlags & GAMESYS_MUSIC_STARTED);
+    ZSGame::ZibSceneMgr::sHasScene = false;
+    EXPECT_DEATH(section.startMainBgm(), "get sound scene at");
+    ZSGame::ZibSceneMgr::sHasScene = true;
 }
 
 // ---- timers of the main play state ----
