@@ -218,6 +218,11 @@ public:
     void beginStageSetup() { mIsLeaving = false; }
     void resetCaveCounters();
     void clearCaveCounters();
+    // A cave's haul into the play data: the money of every treasure and
+    // equipment item (and of the third counter unless the cave state marked
+    // the haul), the kinds collected, and with `countCaveTreasure` the cave's
+    // unique treasures into its course's count.
+    void addCaveHaulToPlayData(PelletCropMemory& memory, bool countCaveTreasure);
     // The course index, 0 without a course.
     int courseIndex() const;
 
@@ -276,6 +281,13 @@ int getActiveNaviIndex();
 bool isInCave();
 bool getStoryMenuState();
 bool isStoryPlayFree();
+// What the player's input drives now: 1 nothing of play, 2 the captain, 3 a
+// cutscene, 4 paused or at an onion, 5 the movie state.
+int getStoryInputState();
+// The byte the last call left: 1 when a cutscene let the captain be driven.
+int getStoryInputStateCached();
+// Whether the player may switch captains during a cutscene now.
+bool canSwitchNavi();
 // The watch's record; false (cleared) when there is no play to show.
 struct WatchRecord {
     float timeOfDay = 0.0f;

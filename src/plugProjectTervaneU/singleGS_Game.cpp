@@ -12,6 +12,8 @@
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -96,6 +98,13 @@ ItemDownFloor::Item* joinGuideFloor() {
     return nullptr;
 }
 
+// The enemies' cutscene mode comes with the enemy managers' pass over them.
+void allZibbisIntoCutscene() {
+    if (!zibbiMgr) return;
+    for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c))
+        zibbiMgr->get(c)->startMovie(false);
+}
+
 } // namespace
 
 void resetJoinGuideForTest() { joinGuide = JoinGuideState(); }
@@ -137,6 +146,7 @@ void GameState::beginDay(SingleGameSection* section, uint16_t type) {
         break;
     case 5:
         setStoryFlag(kNewGameFlag);
+        allZibbisIntoCutscene();
         playCourseMovie(section, "x01_gamestart", true);
         startDayClock();
         break;

@@ -9,6 +9,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/PelletConfig.h"
 #include "Game/PelletList.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
@@ -96,6 +97,40 @@ void SingleGameSection::clearCaveCounters() {
     mCaveItemCounts.clear();
     mCaveItemCounts2.clear();
     mCaveHaulFlag = false;
+}
+
+namespace {
+
+PelletConfig* configOf(int kind, int index) {
+    if (!PelletList::mgr) return nullptr;
+    PelletConfigList* list = PelletList::mgr->getConfigList(kind);
+    return list && index < list->count ? list->getPelletConfig(index) : nullptr;
+}
+
+} // namespace
+
+void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool countCaveTreasure) {
+    PlayData& data = playData();
+    const int course = courseIndex();
+    auto collect = [&](KindCounter& counter, int kind) {
+        for (int i = 0; i < counter.length(); ++i) {
+            PelletConfig* config = configOf(kind, i);
+            if (!config) continue;
+            const int count = counter(i);
+            data.mMoney += count * config->money;
+            if (count == 0) continue;
+            data.markCollected(kind, i);
+            if (countCaveTreasure && config->isUnique() && course < data.courseCount())
+                data.incCaveZudarur(course, mCaveId);
+        }
+    };
+    collect(memory.mTreasure, PelletKindTreasure);
+    if (!mCaveHaulFlag) {
+        for (int i = 0; i < memory.mCarcass.length(); ++i)
+            if (PelletConfig* config = configOf(PelletKindCarcass, i))
+                data.mMoney += memory.mCarcass(i) * config->money;
+    }
+    collect(memory.mItem, PelletKindItem);
 }
 
 int SingleGameSection::courseIndex() const { return mCurrentCourse ? mCurrentCourse->courseIndex : 0; }

@@ -8,6 +8,7 @@
 #include "Game/SingleGameSection.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "singleGameStory.h"
 #include "systemFrameTime.h"
@@ -123,6 +124,8 @@ void CaveDayEndState::exec(SingleGameSection* section) {
     if (mTimer > 0.0f) return;
     section->advanceDay();
     if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->resetClock();
+    if (zibbiMgr) zibbiMgr->sendAllToContainer(false);
+    if (section->mFloatHeap) section->clearHeap();
     transit(section, SGS_Select, nullptr);
 }
 
@@ -147,6 +150,61 @@ int storyStateId() {
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kNaviAtOnionState = 10;
+
+struct InputCache {
+    int value = 0;
+};
+InputCache inputCache;
+
+// 1 without two captains and an active one; 4 when fully paused or at an
+// onion's container; else 2.
+int captainInput() {
+    if (!naviMgr || naviMgr->liveCount < 2) return 1;
+    Navi* active = naviMgr->getActiveNavi();
+    if (!active) return 1;
+    if (gameSystem->isFullyPaused() || active->getStateID() == kNaviAtOnionState) return 4;
+    return 2;
+}
+
+// The main play state without its save question, or the cave state (whose
+// question flag comes with that state).
+bool inPlayWithoutQuestion() {
+    const int id = storyStateId();
+    if (id == SingleGame::SGS_Cave) return true;
+    return id == SingleGame::SGS_Game && !getStoryMenuState();
+}
+
+} // namespace
+
+int getStoryInputState() {
+    inputCache.value = 0;
+    if (!gameSystem || !gameSystem->mSection || gameSystem->mMode == GAME_MODE_ENCYCLOPEDIA) return 1;
+    const bool story = gameSystem->mMode == GAME_MODE_STORY;
+    if (moviePlayer && moviePlayer->mPlayingCount != 0) {
+        if (!story || !moviePlayer->isInPlayingState()) return 3;
+        if (!inPlayWithoutQuestion() || captainInput() != 2) return 3;
+        inputCache.value = 1;
+        return 2;
+    }
+    if (!story) return captainInput();
+    const int id = storyStateId();
+    if (id == SingleGame::SGS_Movie) return 5;
+    if (id != SingleGame::SGS_Game && id != SingleGame::SGS_Cave) return 1;
+    if (!inPlayWithoutQuestion()) return 1;
+    return captainInput();
+}
+
+int getStoryInputStateCached() { return inputCache.value; }
+
+bool canSwitchNavi() {
+    if (!gameSystem || !gameSystem->mSection || gameSystem->mMode != GAME_MODE_STORY) return false;
+    if (!moviePlayer || moviePlayer->mPlayingCount == 0 || !moviePlayer->isInPlayingState()) return false;
+    return inPlayWithoutQuestion() && captainInput() == 2;
+}
 
 float getTimeOfDay() { return gameSystem && gameSystem->mTimeMgr ? gameSystem->mTimeMgr->mTime : -1.0f; }
 

@@ -138,4 +138,25 @@ TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {
     EXPECT_EQ(record.day, 1);
 }
 
+TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
+    first->mController = &pad;
+    EXPECT_EQ(Game::getStoryInputState(), 1); // the file state
+    enterPlay(0);
+    EXPECT_EQ(Game::getStoryInputState(), 2);
+    EXPECT_FALSE(Game::canSwitchNavi());
+    movies.mPlayingCount = 1;
+    movies.mState = Game::MoviePlayer::kStatePlaying;
+    EXPECT_EQ(Game::getStoryInputState(), 2);
+    EXPECT_EQ(Game::getStoryInputStateCached(), 1);
+    EXPECT_TRUE(Game::canSwitchNavi());
+    play().mSaveQuestionOpen = true;
+    EXPECT_EQ(Game::getStoryInputState(), 3);
+    EXPECT_EQ(Game::getStoryInputStateCached(), 0);
+    EXPECT_FALSE(Game::canSwitchNavi());
+    movies.mPlayingCount = 0;
+    EXPECT_EQ(Game::getStoryInputState(), 1);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, nullptr);
+    EXPECT_EQ(Game::getStoryInputState(), 5);
+}
+
 } // namespace

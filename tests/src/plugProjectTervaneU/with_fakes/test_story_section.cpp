@@ -8,6 +8,8 @@
 #include "Game/GameStat.h"
 #include "Game/ItemCave.h"
 #include "Game/NaviMgr.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletList.h"
 #include "Game/Zibbi.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
@@ -313,6 +315,43 @@ TEST_F(StoryTest, EveryTreasureGoesToTheEndingOfKindTwo) {
         HCHECK(paired("start-repay"));
     });
     EXPECT_CHILD_OK(r);
+}
+
+// ---- a cave's haul ----
+
+TEST_F(StoryTest, CaveHaulPaysAndCountsTheUniqueTreasures) {
+    PelletList::Mgr lists{PelletList::Mgr::Empty{}};
+    PelletList::mgr = &lists;
+    auto give = [&](int kind, int n, int money, const char* unique) {
+        PelletConfigList& list = lists.lists[kind];
+        list.configs.resize(size_t(n));
+        list.count = n;
+        for (int i = 0; i < n; ++i) {
+            list.configs[size_t(i)].money = money;
+            list.configs[size_t(i)].unique = unique;
+            list.configs[size_t(i)].index = int16_t(i);
+        }
+    };
+    give(PelletKindTreasure, 5, 100, "yes");
+    give(PelletKindItem, 3, 10, "no");
+    give(PelletKindCarcass, 4, 1, "no");
+    course.courseIndex = 1;
+    section.mCaveId = playtest::kCaveA;
+    PelletCropMemory haul(5, 3, 4);
+    haul.mTreasure(2) = 1;
+    haul.mItem(0) = 2;
+    haul.mCarcass(1) = 5;
+    playData().mMoney = 0;
+    section.addCaveHaulToPlayData(haul, true);
+    EXPECT_EQ(playData().mMoney, 100 + 20 + 5);
+    EXPECT_EQ(playData().getZudarurNum_Cave(1, playtest::kCaveA), 1);
+    // A haul the cave state marked pays nothing for the third counter.
+    section.mCaveHaulFlag = true;
+    playData().mMoney = 0;
+    section.addCaveHaulToPlayData(haul, false);
+    EXPECT_EQ(playData().mMoney, 120);
+    EXPECT_EQ(playData().getZudarurNum_Cave(1, playtest::kCaveA), 1);
+    PelletList::mgr = nullptr;
 }
 
 // ---- story cutscenes of items and Zibbis ----
