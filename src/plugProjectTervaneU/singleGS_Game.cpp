@@ -5,6 +5,7 @@
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
 #include "Game/ItemDownFloor.h"
+#include "Game/ItemZibbihead.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -105,6 +106,13 @@ void allZibbisIntoCutscene() {
         zibbiMgr->get(c)->startMovie(false);
 }
 
+// The tutorial's first sprout; the tutorial always has one.
+BaseItem* firstSprout() {
+    ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
+    if (!mgr || mgr->getStart() == mgr->getEnd()) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    return mgr->getObject(mgr->getStart());
+}
+
 } // namespace
 
 void resetJoinGuideForTest() { joinGuide = JoinGuideState(); }
@@ -122,6 +130,7 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     if (gameSystem) gameSystem->mIsInCave = false;
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
+    section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
     if (type > 5) QUTException::panic(kSourceFile, __LINE__, "illegal state GameState::init\n");
     if (type == 2) {
         toDayEnd(section, 2);
@@ -397,7 +406,8 @@ void GameState::onTimer(SingleGameSection* section, uint32_t type) {
     switch (type) {
     case 1:
         if (!storyFlag(0)) {
-            playCourseMovie(section, "g01_pick_me", false);
+            BaseItem* sprout = firstSprout();
+            playStoryMovie("g01_pick_me", false, sprout->getPosition(), sprout->getFaceDir());
             setStoryFlag(0);
         }
         section->disableTimer(1);

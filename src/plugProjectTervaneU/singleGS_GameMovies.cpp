@@ -101,6 +101,7 @@ void GameState::onMovieStart(SingleGameSection* section, MovieConfig* movie, uin
     } else if (is(movie, "s05_zibbetzero")) {
         if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(kGameOverExtinction);
     } else if (is(movie, "s03_kestodown")) {
+        section->changeNavi(value2 != 0 ? 1 : 0);
         if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(kGameOverFirst + (value2 != 0 ? 1 : 0));
     } else if (is(movie, "s09_holein")) {
         enterCaveZibbis(value2);
@@ -245,7 +246,7 @@ void GameState::onKestoDownDone(SingleGameSection* section, uint32_t index) {
     data.mKestorDown |= uint8_t(1 << (index & 1));
     if (naviMgr) naviMgr->informDownNavi(int(index & 1));
     if ((data.mKestorDown & kBothDown) != kBothDown) {
-        if (Navi* other = naviByIndex(int(index & 1) ^ 1)) section->setPlayerMode(other->mIndex);
+        if (Navi* other = naviByIndex(int(index & 1) ^ 1)) section->changeNavi(other->mIndex);
         return;
     }
     clearPlayFlag();

@@ -3,6 +3,7 @@
 // cave only the blue ones), the HUD's treasure gauge and one-time markers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 
 #include "Controller.h"
@@ -138,10 +139,24 @@ TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {
     EXPECT_EQ(record.day, 1);
 }
 
+TEST_F(CaveSquadTest, OneCaptainDownPassesControlToTheOther) {
+    section.mControllers[0] = &pad;
+    enterPlay(0);
+    Game::MovieConfig kesto;
+    std::strcpy(kesto.name, "s03_kestodown");
+    section.onMovieDone(&kesto, 0, 0);
+    EXPECT_EQ(stateId(), Game::SingleGame::SGS_Game);
+    EXPECT_EQ(second->mController, &pad);
+    EXPECT_EQ(first->mController, nullptr);
+    EXPECT_TRUE(navis.isListedDown(0));
+}
+
 TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     first->mController = &pad;
     EXPECT_EQ(Game::getStoryInputState(), 1); // the file state
+    section.mControllers[0] = &pad;
     enterPlay(0);
+    EXPECT_EQ(first->mController, &pad); // the day gives the first captain control
     EXPECT_EQ(Game::getStoryInputState(), 2);
     EXPECT_FALSE(Game::canSwitchNavi());
     movies.mPlayingCount = 1;
