@@ -219,8 +219,15 @@ public:
     void clearCaveMenus();
     // 1: play may go on this frame; 0: the state stops here.
     int checkCaveMenus();
-    // Stage set-up hooks.
+    // Stage set-up hooks, in the order the stage set-up calls them.
     void beginStageSetup() { mIsLeaving = false; }
+    // In a cave the farms go; on the surface the course's map and farms join
+    // the game system's managers.
+    void setupStageObjects();
+    // The stage's sound scene: stage number course + 1 (20 for the first
+    // course's first day on the surface).
+    void initSoundScene();
+    void clearStageObjects();
     void resetCaveCounters();
     void clearCaveCounters();
     // A cave's haul into the play data: the money of every treasure and

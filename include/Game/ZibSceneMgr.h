@@ -23,6 +23,9 @@ struct ZibScene {
     int directorMarkClears = 0;
     int seqStateResets = 0;
     int fadeOutFrames = 0;
+    int stage = 0;
+    int floor = 0;
+    bool started = false;
     // Director 5, the Zibbi-number director: -1 never told, 0 off, 1 on.
     int numberDirector = -1;
 };

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
+#include "Game/Farm.h"
 #include "Game/ItemCave.h"
+#include "Game/MapMgr.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
@@ -34,6 +36,8 @@ namespace Game {
 namespace {
 
 constexpr const char* kSourceFile = "plugProjectTervaneU/singleGameSection";
+// The sound stage of the tutorial's first day.
+constexpr int kFirstDayStage = 20;
 
 // The pellet lists' lengths size the cave counters; none before the lists
 // are loaded.
@@ -134,6 +138,46 @@ void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool cou
 }
 
 int SingleGameSection::courseIndex() const { return mCurrentCourse ? mCurrentCourse->courseIndex : 0; }
+
+// ---- the stage ----
+
+void SingleGameSection::setupStageObjects() {
+    if (gameSystemInCave()) {
+        Farm::farmMgr = nullptr;
+        return;
+    }
+    if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    // The courses' ambient effects come with the particles; none is made.
+    mAmbientEffect = nullptr;
+    if (!gameSystem) return;
+    if (mapMgr) gameSystem->addObjectMgr(mapMgr);
+    if (Farm::farmMgr) {
+        gameSystem->addObjectMgr(Farm::farmMgr);
+        addGenNode(Farm::farmMgr);
+    }
+}
+
+void SingleGameSection::initSoundScene() {
+    const int course = courseIndex();
+    const bool inCave = gameSystemInCave();
+    if (inCave && course > 3) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    int stage = course + 1;
+    if (!inCave && course == 0 && Play::day() == 0) stage = kFirstDayStage;
+    ZSGame::ZibSceneMgr::sScene = ZSGame::ZibScene();
+    ZSGame::ZibSceneMgr::sHasScene = true;
+    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::sScene;
+    scene.isCave = inCave;
+    scene.stage = stage;
+    scene.floor = inCave ? mCurrentFloor : 0;
+    scene.started = true;
+}
+
+void SingleGameSection::clearStageObjects() {
+    if (!Farm::farmMgr) return;
+    if (gameSystem) gameSystem->detachObjectMgr(Farm::farmMgr);
+    Farm::farmMgr->removeFromParent();
+    mAmbientEffect = nullptr;
+}
 
 // ---- the frame ----
 

@@ -317,6 +317,37 @@ TEST_F(StoryTest, EveryTreasureGoesToTheEndingOfKindTwo) {
     EXPECT_CHILD_OK(r);
 }
 
+// ---- the stage ----
+
+TEST_F(StoryTest, SoundStageByCourseAndDay) {
+    struct Case {
+        int course;
+        bool inCave;
+        uint32_t day;
+        int stage;
+    } cases[] = {{0, false, 0, 20}, {0, false, 1, 1}, {0, true, 0, 1}, {2, false, 0, 3}, {3, true, 4, 4}};
+    for (const Case& c : cases) {
+        course.courseIndex = c.course;
+        system.mIsInCave = c.inCave;
+        Play::setDay(c.day);
+        section.initSoundScene();
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.stage, c.stage) << c.course << " " << c.inCave << " " << c.day;
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.isCave, c.inCave);
+    }
+    course.courseIndex = 4;
+    system.mIsInCave = true;
+    EXPECT_DEATH(section.initSoundScene(), "Z2Assert");
+}
+
+TEST_F(StoryTest, SurfaceStageNeedsItsCourse) {
+    section.beginStageSetup();
+    EXPECT_FALSE(section.mIsLeaving);
+    section.mCurrentCourse = nullptr;
+    EXPECT_DEATH(section.setupStageObjects(), "Z2Assert");
+    system.mIsInCave = true;
+    section.setupStageObjects();
+}
+
 // ---- a cave's haul ----
 
 TEST_F(StoryTest, CaveHaulPaysAndCountsTheUniqueTreasures) {
