@@ -221,8 +221,7 @@ public:
     int checkCaveMenus();
     // Stage set-up hooks, in the order the stage set-up calls them.
     void beginStageSetup() { mIsLeaving = false; }
-    // In a cave the farms go; on the surface the course's map and farms join
-    // the game system's managers.
+    // On the surface the course's map joins the game system's managers.
     void setupStageObjects();
     // The stage's sound scene: stage number course + 1 (20 for the first
     // course's first day on the surface).

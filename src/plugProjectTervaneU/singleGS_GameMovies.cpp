@@ -142,7 +142,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
             return;
         }
         startDayBgm(section);
-        // and the ground HUD below, as after the game's start
+        // and again with the ground HUD below, as after the game's start
     }
     if (is(movie, "x03_find_red_onyon") && !storyFlag(0)) section->enableTimer(kPickMeSeconds, 1);
     if (is(movie, "g32_get_map")) {
@@ -155,7 +155,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
     }
     if (is(movie, "x01_gamestart") || is(movie, "g08_first_return")) {
         openGroundHud();
-        if (is(movie, "x01_gamestart")) startDayBgm(section);
+        startDayBgm(section);
     }
     if (is(movie, "x01_gamestart")) placeSecondCaptain();
     if (is(movie, "g35_president_gamestart")) {
@@ -231,6 +231,11 @@ void GameState::onReturnCaveDone(SingleGameSection* section) {
     if (!storyFlag(6)) {
         setStoryFlag(6);
         playCourseMovie(section, "g08_first_return", true);
+        return;
+    }
+    if (!storyFlag(kMapFlag) && firstCaptainHasMap()) {
+        setStoryFlag(kMapFlag);
+        playCourseMovie(section, "g32_get_map", false);
         return;
     }
     if (playInOutMovies(section)) return;

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Game/GameSystem.h"
-#include "Game/Farm.h"
 #include "Game/ItemCave.h"
 #include "Game/MapMgr.h"
 #include "Game/ItemOnyon.h"
@@ -141,20 +140,14 @@ int SingleGameSection::courseIndex() const { return mCurrentCourse ? mCurrentCou
 
 // ---- the stage ----
 
+// The farms live in the enemies' module above this one; their part of the
+// stage comes with a hook of theirs.
 void SingleGameSection::setupStageObjects() {
-    if (gameSystemInCave()) {
-        Farm::farmMgr = nullptr;
-        return;
-    }
+    if (gameSystemInCave()) return;
     if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
     // The courses' ambient effects come with the particles; none is made.
     mAmbientEffect = nullptr;
-    if (!gameSystem) return;
-    if (mapMgr) gameSystem->addObjectMgr(mapMgr);
-    if (Farm::farmMgr) {
-        gameSystem->addObjectMgr(Farm::farmMgr);
-        addGenNode(Farm::farmMgr);
-    }
+    if (gameSystem && mapMgr) gameSystem->addObjectMgr(mapMgr);
 }
 
 void SingleGameSection::initSoundScene() {
@@ -172,12 +165,7 @@ void SingleGameSection::initSoundScene() {
     scene.started = true;
 }
 
-void SingleGameSection::clearStageObjects() {
-    if (!Farm::farmMgr) return;
-    if (gameSystem) gameSystem->detachObjectMgr(Farm::farmMgr);
-    Farm::farmMgr->removeFromParent();
-    mAmbientEffect = nullptr;
-}
+void SingleGameSection::clearStageObjects() { mAmbientEffect = nullptr; }
 
 // ---- the frame ----
 

@@ -248,6 +248,42 @@ TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
     EXPECT_EQ(dayEnd.lastCause, 2);
 }
 
+// What follows each cutscene in a plain day: the next cutscene asked for, or
+// the ground HUD and the day's music.
+TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
+    struct Case {
+        const char* done;
+        int flagSet;      // story flag set before, -1 none
+        const char* next; // "" when none is asked for
+        bool hud;
+    } cases[] = {
+        {"s00_coursein", -1, "", true},        {"s0E_return_cave", -1, "g08_first_return", false},
+        {"s0E_return_cave", 6, "", true},      {"s10_suck_treasure", -1, "", false},
+        {"x03_find_red_onyon", -1, "", false}, {"g26_inout_black", -1, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done);
+        playtest::resetWorld();
+        playDataShape() = playtest::smallShape();
+        playDataShape().courses.push_back({"Last", {}, 2, 0, 0});
+        if (c.flagSet >= 0) playData().setDemoFlag(c.flagSet);
+        enterPlay(0);
+        const int requests = movies.mRequests;
+        const int huds = screens.groundOpens;
+        MovieConfig movie;
+        std::strcpy(movie.name, c.done);
+        section.onMovieDone(&movie, 0, 0);
+        if (c.next[0]) {
+            EXPECT_STREQ(movies.mLastName, c.next);
+        } else {
+            EXPECT_EQ(movies.mRequests, requests);
+        }
+        EXPECT_EQ(screens.groundOpens, huds + (c.hud ? 1 : 0));
+    }
+    // The red onion's discovery starts the pick-me timer once.
+    EXPECT_EQ(section.mTimerType, 1u);
+}
+
 // ---- repay levels ----
 
 TEST_F(StoryTest, RepayLevelsByPercent) {
@@ -262,59 +298,44 @@ TEST_F(StoryTest, RepayLevelsByPercent) {
     }
 }
 
-TEST_F(StoryTest, DebtPaidGoesToTheEndingOfKindZero) {
-    auto r = inChild([&] {
-        systest::startSystem(false);
-        struct EndingRecorder : RecordingState {
-            EndingRecorder() : RecordingState(SGS_Ending) {}
-            void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
-            int kind = -1;
-        };
-        auto* ending = new EndingRecorder;
-        delete section.mFsm->mStates[SGS_Ending];
-        section.mFsm->mStates[SGS_Ending] = ending;
-        ending->mStateMachine = section.mFsm;
-        enterPlay(0);
-        playData().mMoney = int(Play::debt());
-        section.doUpdate();
-        HCHECK(play().mRepayOpen);
-        HCHECK_EQ(screens.payKind, 1);
-        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
-        screens.payFinished = true;
-        section.doUpdate();
-        HCHECK_EQ(stateId(), SGS_Ending);
-        HCHECK_EQ(ending->kind, 0);
-        HCHECK(paired("start-repay"));
-    });
-    EXPECT_CHILD_OK(r);
-}
-
-TEST_F(StoryTest, EveryTreasureGoesToTheEndingOfKindTwo) {
-    auto r = inChild([&] {
-        systest::startSystem(false);
-        struct EndingRecorder : RecordingState {
-            EndingRecorder() : RecordingState(SGS_Ending) {}
-            void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
-            int kind = -1;
-        };
-        auto* ending = new EndingRecorder;
-        delete section.mFsm->mStates[SGS_Ending];
-        section.mFsm->mStates[SGS_Ending] = ending;
-        ending->mStateMachine = section.mFsm;
-        enterPlay(0);
-        KindCounter& treasures = playData().mFirstMemory->mTreasure;
-        for (int t = 0; t < treasures.length(); ++t) treasures(t) = 1;
-        section.doUpdate();
-        HCHECK(play().mRepayOpen);
-        HCHECK_EQ(screens.payKind, 2);
-        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
-        screens.payFinished = true;
-        section.doUpdate();
-        HCHECK_EQ(stateId(), SGS_Ending);
-        HCHECK_EQ(ending->kind, 2);
-        HCHECK(paired("start-repay"));
-    });
-    EXPECT_CHILD_OK(r);
+// The debt paid shows the payment screen's kind 1 and ends with kind 0;
+// every treasure shows kind 2 and ends with kind 2.
+TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
+    struct EndingRecorder : RecordingState {
+        EndingRecorder() : RecordingState(SGS_Ending) {}
+        void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
+        int kind = -1;
+    };
+    struct Case {
+        bool everyTreasure;
+        int payKind, endingKind;
+    } cases[] = {{false, 1, 0}, {true, 2, 2}};
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            auto* ending = new EndingRecorder;
+            delete section.mFsm->mStates[SGS_Ending];
+            section.mFsm->mStates[SGS_Ending] = ending;
+            ending->mStateMachine = section.mFsm;
+            enterPlay(0);
+            if (c.everyTreasure) {
+                KindCounter& treasures = playData().mFirstMemory->mTreasure;
+                for (int t = 0; t < treasures.length(); ++t) treasures(t) = 1;
+            } else {
+                playData().mMoney = int(Play::debt());
+            }
+            section.doUpdate();
+            HCHECK(play().mRepayOpen);
+            HCHECK_EQ(screens.payKind, c.payKind);
+            HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+            screens.payFinished = true;
+            section.doUpdate();
+            HCHECK_EQ(stateId(), SGS_Ending);
+            HCHECK_EQ(ending->kind, c.endingKind);
+            HCHECK(paired("start-repay"));
+        });
+        EXPECT_CHILD_OK(r) << c.everyTreasure;
+    }
 }
 
 // ---- the stage ----
