@@ -60,8 +60,11 @@ TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
         section.doUpdate();
         section.doUpdate();
         EXPECT_EQ(state.timers.size(), c.fires ? 2u : 0u);
-        if (!c.fires) EXPECT_FLOAT_EQ(section.mStoryTimer, before);
-        if (c.fires) EXPECT_EQ(state.timers[1], 6u);
+        if (c.fires) {
+            EXPECT_EQ(state.timers[1], 6u);
+        } else {
+            EXPECT_FLOAT_EQ(section.mStoryTimer, before);
+        }
     }
 }
 
