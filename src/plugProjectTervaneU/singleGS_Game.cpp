@@ -52,18 +52,12 @@ ZSGame::ZibScene& gameScene() {
     return scene;
 }
 
-void clearPlayFlag() {
-    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
-}
-
 bool holdsClock() { return gameSystem && (gameSystem->mFlags & GAMESYS_HOLD_CLOCK); }
 
 bool everyTreasureCollected() {
     const PelletFirstMemory* first = playData().mFirstMemory.get();
     return first && first->mTreasure.length() > 0 && first->mTreasure.allNonZero();
 }
-
-float fullLife() { return naviMgr && naviMgr->parms ? naviMgr->parms->naviParms.p050.value : 0.0f; }
 
 // The captains' lives at a day's start: each captain not down starts full.
 void restoreLives() {

@@ -78,10 +78,6 @@ void placeSecondCaptain() {
     if (second->mFsm) second->mFsm->start(second, 0, nullptr);
 }
 
-void clearPlayFlag() {
-    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
-}
-
 bool is(MovieConfig* movie, const char* name) { return movie && movie->is(name); }
 
 void openGroundHud() {

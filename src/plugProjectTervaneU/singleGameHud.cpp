@@ -74,6 +74,17 @@ bool takeWatchSprays() {
     return true;
 }
 
+float sunRatio() { return gameSystem && gameSystem->mTimeMgr ? gameSystem->mTimeMgr->getSunGaugeRatio() : 0.0f; }
+
+// This frame's gauge, shown or hidden.
+void fillGauge(SingleGameSection& section, dr::Screen::DispMemberGauge& gauge, bool hudChanging) {
+    float distance = kGaugeRange;
+    const int kind = section.getTreasureGauge(distance);
+    gauge.kind = kind;
+    gauge.distance = distance;
+    section.updateGaugeVisibility(gauge, kind, hudChanging);
+}
+
 } // namespace
 
 void resetWatchSpraysForTest() { watchSprays = WatchSprays(); }
@@ -129,18 +140,14 @@ void SingleGameSection::updateGroundHud() {
     PlayData& data = playData();
     dr::Screen::DispMemberGround record = screens->ground;
     record.navi[0] = record.navi[1] = dr::Screen::DispMemberNavi();
-    float distance = kGaugeRange;
-    const int kind = getTreasureGauge(distance);
-    record.gauge.kind = kind;
-    record.gauge.distance = distance;
     const bool changing = screens->isGroundHudChanging();
-    updateGaugeVisibility(record.gauge, kind, changing);
+    fillGauge(*this, record.gauge, changing);
     record.detector = hasItem(kDetector);
     record.pastFirstDay = Play::day() > 0;
     record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
     record.allZibbis = GameStat::getAllZibbis(-1) - GameStat::getGeneratedZibbis(-1);
     record.day = int(Play::day()) + 1;
-    record.sunRatio = gameSystem && gameSystem->mTimeMgr ? gameSystem->mTimeMgr->getSunGaugeRatio() : 0.0f;
+    record.sunRatio = sunRatio();
     record.money = data.mMoney;
     record.markerA = record.markerB = false;
     const bool quiet = changing && !moviePlays();
@@ -162,17 +169,13 @@ void SingleGameSection::updateCaveHud() {
     if (!screens) return;
     PlayData& data = playData();
     dr::Screen::DispMemberCave record;
-    float distance = kGaugeRange;
-    const int kind = getTreasureGauge(distance);
-    record.gauge.kind = kind;
-    record.gauge.distance = distance;
     const bool changing = screens->isCaveHudChanging();
-    updateGaugeVisibility(record.gauge, kind, changing);
+    fillGauge(*this, record.gauge, changing);
     record.floor = mCurrentFloor + 1;
     record.mapZibbis = GameStat::getMapZibbis(-1);
     record.allZibbis = GameStat::getAllZibbis(-1);
     record.day = int(Play::day()) + 1;
-    record.sunRatio = gameSystem && gameSystem->mTimeMgr ? gameSystem->mTimeMgr->getSunGaugeRatio() : 0.0f;
+    record.sunRatio = sunRatio();
     record.money = data.mMoney + data.mCaveMoney;
     record.flag30 = storyFlag(30);
     record.flag29 = storyFlag(29);

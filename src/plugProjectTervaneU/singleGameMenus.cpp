@@ -19,6 +19,7 @@ namespace Game {
 
 namespace {
 
+using SingleGame::fullLife;
 using SingleGame::openPause;
 using SingleGame::setMenuPause;
 
@@ -28,8 +29,6 @@ constexpr uint32_t kFollowsIntoCave = 0x40;
 constexpr int kSkipStateA = 6;
 constexpr int kSkipStateB = 18;
 constexpr uint8_t kLoadKindQuestion = 3;
-
-float fullLife() { return naviMgr && naviMgr->parms ? naviMgr->parms->naviParms.p050.value : 0.0f; }
 
 // Marks and counts the Zibbis that follow the captain into the cave; in the
 // flower cave only the blue ones go.

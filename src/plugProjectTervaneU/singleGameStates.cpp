@@ -69,6 +69,12 @@ void closePause(const char* reason) {
     setSoftPause(false, reason);
 }
 
+void clearPlayFlag() {
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
+}
+
+float fullLife() { return naviMgr && naviMgr->parms ? naviMgr->parms->naviParms.p050.value : 0.0f; }
+
 Navi* liveNavi() {
     if (!naviMgr) return nullptr;
     if (Navi* active = naviMgr->getActiveNavi()) return active;

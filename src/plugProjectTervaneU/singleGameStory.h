@@ -28,6 +28,11 @@ void closePause(const char* reason);
 void setMenuPause(bool on, const char* reason);
 void setSoftPause(bool on, const char* reason);
 
+// Story play stops running (the day ends, a cutscene takes over).
+void clearPlayFlag();
+// The captains' full life; none without the captain manager.
+float fullLife();
+
 // The active captain, else a live one, else none.
 Navi* liveNavi();
 // The captain of that index, none when he is not born.
