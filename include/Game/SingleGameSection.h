@@ -133,6 +133,7 @@ public:
 
 private:
     void beginDay(SingleGameSection* section, uint16_t type);
+    bool takeSpeedrunRequests(SingleGameSection* section);
     void checkSupply();
     void resetDayFlags(SingleGameSection* section);
     bool runPauseMenu(SingleGameSection* section);

@@ -15,7 +15,10 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/MapMgr.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
+#include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
@@ -42,6 +45,9 @@ constexpr float kTreasureSearchRange = 128000.0f;
 constexpr int kDirectorSprouts = 9;
 // The tutorial's down floor: its kind number as the cutscene asks for it.
 constexpr int kJoinGuideFloorKind = 15;
+constexpr uint32_t kGeyserCave = makeID32("t_01");
+constexpr float kWarpOffset = 40.0f;
+constexpr float kWarpScatter = 50.0f;
 
 const char* const kFirstVisitMovies[kCourseCount] = {"x01_gamestart", "x01_coursein_forest", "x01_coursein_fernholme",
                                                      "x01_coursein_last"};
@@ -105,6 +111,31 @@ BaseItem* firstSprout() {
     ItemZibbihead::Mgr* mgr = ItemZibbihead::mgr;
     if (!mgr || mgr->getStart() == mgr->getEnd()) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
     return mgr->getObject(mgr->getStart());
+}
+
+// The last live entrance of the geyser cave, else the first live one.
+ItemCave::Item* warpCave() {
+    if (!ItemCave::mgr) return nullptr;
+    ItemCave::Item* first = nullptr;
+    ItemCave::Item* geyserCave = nullptr;
+    for (ItemCave::Item* cave : ItemCave::mgr->items) {
+        if (!cave || !cave->isAlive()) continue;
+        if (!first) first = cave;
+        if (cave->caveCode == kGeyserCave) geyserCave = cave;
+    }
+    return geyserCave ? geyserCave : first;
+}
+
+// The captain beside the cave, his Zibbis scattered round him.
+void warpToCave() {
+    ItemCave::Item* cave = warpCave();
+    Navi* navi = liveNavi();
+    if (!cave || !navi) return;
+    Vector3f at = cave->getPosition();
+    at.x += kWarpOffset;
+    at.y = mapMgr ? mapMgr->getMinY(at) : at.y;
+    navi->setPosition(at, false);
+    if (zibbiMgr) zibbiMgr->moveAllZibbis(at, kWarpScatter, nullptr);
 }
 
 } // namespace
@@ -197,6 +228,17 @@ void GameState::toDayEnd(SingleGameSection* section, uint16_t cause) {
 
 // ---- the frame ----
 
+// The speedrun's debug requests; false when the day ended on one. The run's
+// ending event and the randomizer's keys come with their modes.
+bool GameState::takeSpeedrunRequests(SingleGameSection* section) {
+    speedrun_take_request(kSpeedrunFinish);
+    if (speedrun_take_request(kSpeedrunWarp)) warpToCave();
+    if (!speedrun_take_request(kSpeedrunDayEnd)) return true;
+    clearPlayFlag();
+    toDayEnd(section, 0);
+    return false;
+}
+
 void GameState::exec(SingleGameSection* section) {
     if (mStopped) return;
     if (!mSaveQuestionOpen) {
@@ -215,6 +257,7 @@ void GameState::update(SingleGameSection* section) {
     if (section->mCurrentState != this) return;
     test_boot_frame();
     story_test_frame();
+    if (!takeSpeedrunRequests(section)) return;
     section->updateGroundHud();
 
     if (GameStat::getMapZibbis(-1) > kJoinGuideZibbis && !moviePlays() && !storyFlag(kTutorialJoinFlag) &&

@@ -15,9 +15,11 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
 #include "singleGameStory.h"
+#include "gameFlow.h"
 #include "systemFrameTime.h"
 
 namespace ZSGame {
@@ -171,6 +173,13 @@ void SingleGameSection::clearStageObjects() { mAmbientEffect = nullptr; }
 
 bool SingleGameSection::doUpdate() {
     if (mExitRequested) {
+        running = 0;
+        return false;
+    }
+    // A speedrun's reset starts a fresh story section.
+    if (speedrun_take_request(kSpeedrunReset)) {
+        mExitRequested = true;
+        GameFlow::sectionFlag = GameFlow::SingleGame;
         running = 0;
         return false;
     }

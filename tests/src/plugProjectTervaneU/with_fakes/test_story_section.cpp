@@ -13,6 +13,9 @@
 #include "Game/Zibbi.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "Game/hooks/modes.h"
+#include "gameFlow.h"
 
 using namespace Game;
 using namespace Game::SingleGame;
@@ -66,6 +69,34 @@ TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
             EXPECT_FLOAT_EQ(section.mStoryTimer, before);
         }
     }
+}
+
+// ---- the speedrun's requests ----
+
+TEST_F(StoryTest, SpeedrunResetEndsTheSectionForAFreshOne) {
+    GameFlow::sectionFlag = GameFlow::RootMenu;
+    section.running = 1;
+    zbtest::fake::game::speedrunRequests().pending[kSpeedrunReset] = true;
+    EXPECT_FALSE(section.doUpdate());
+    EXPECT_EQ(GameFlow::sectionFlag, GameFlow::SingleGame);
+    EXPECT_TRUE(section.mExitRequested);
+    EXPECT_FALSE(section.doUpdate());
+    GameFlow::sectionFlag = GameFlow::RootMenu;
+}
+
+TEST_F(StoryTest, SpeedrunDayEndEndsTheDay) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        zbtest::fake::game::speedrunRequests().pending[kSpeedrunDayEnd] = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_DayEnd);
+        HCHECK_EQ(dayEnd.lastCause, 0);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 // ---- leaving the stage ----
