@@ -318,6 +318,41 @@ TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
     EXPECT_EQ(section.mTimerType, 1u);
 }
 
+// Into a cave: its cutscene, then the save question, then the load state.
+TEST_F(StoryTest, CaveEntryGoesThroughTheSaveQuestionToTheLoad) {
+    struct LoadRecorder : RecordingState {
+        LoadRecorder() : RecordingState(SGS_Load) {}
+        void init(SingleGameSection*, StateArg* arg) override { load = *static_cast<LoadArg*>(arg); }
+        LoadArg load;
+    };
+    auto* loader = new LoadRecorder;
+    delete section.mFsm->mStates[SGS_Load];
+    section.mFsm->mStates[SGS_Load] = loader;
+    loader->mStateMachine = section.mFsm;
+    enterPlay(0);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    cave.fileName = "c_01.txt";
+    section.goCave(&cave);
+    EXPECT_STREQ(movies.mLastName, "s09_holein");
+    EXPECT_EQ(movies.mLastUserValue, makeID32("c_01"));
+    EXPECT_STREQ(section.getCaveFilename(), "c_01.txt");
+    MovieConfig holeIn;
+    std::strcpy(holeIn.name, "s09_holein");
+    section.onMovieDone(&holeIn, 0, 0);
+    EXPECT_TRUE(play().mSaveQuestionOpen);
+    EXPECT_EQ(screens.saveOpens, 1);
+    EXPECT_TRUE(getStoryMenuState());
+    section.doUpdate();
+    EXPECT_EQ(stateId(), SGS_Game);
+    screens.saveFinished = true;
+    section.doUpdate();
+    EXPECT_EQ(stateId(), SGS_Load);
+    EXPECT_EQ(loader->load.inCave, 1);
+    EXPECT_EQ(loader->load.nextFloor, 0);
+    EXPECT_EQ(loader->load.type, 100);
+}
+
 // ---- repay levels ----
 
 TEST_F(StoryTest, RepayLevelsByPercent) {
