@@ -59,10 +59,12 @@ protected:
         playtest::resetWorld();
     }
     // The section's machine with a recording state in the slot of that id.
-    RecordingState& recordAt(int id) {
-        auto* state = new RecordingState(id);
-        delete section.mFsm->mStates[id];
-        section.mFsm->mStates[id] = state;
+    RecordingState& recordAt(int id) { return install(new RecordingState(id)); }
+    // The state in the slot of its id; the machine owns it.
+    template <typename S>
+    S& install(S* state) {
+        delete section.mFsm->mStates[state->mId];
+        section.mFsm->mStates[state->mId] = state;
         state->mStateMachine = section.mFsm;
         return *state;
     }

@@ -325,10 +325,7 @@ TEST_F(StoryTest, CaveEntryGoesThroughTheSaveQuestionToTheLoad) {
         void init(SingleGameSection*, StateArg* arg) override { load = *static_cast<LoadArg*>(arg); }
         LoadArg load;
     };
-    auto* loader = new LoadRecorder;
-    delete section.mFsm->mStates[SGS_Load];
-    section.mFsm->mStates[SGS_Load] = loader;
-    loader->mStateMachine = section.mFsm;
+    auto* loader = &install(new LoadRecorder);
     enterPlay(0);
     ItemCave::Item cave;
     cave.caveCode = makeID32("c_01");
@@ -382,10 +379,7 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);
-            auto* ending = new EndingRecorder;
-            delete section.mFsm->mStates[SGS_Ending];
-            section.mFsm->mStates[SGS_Ending] = ending;
-            ending->mStateMachine = section.mFsm;
+            auto* ending = &install(new EndingRecorder);
             enterPlay(0);
             if (c.everyTreasure) {
                 KindCounter& treasures = playData().mFirstMemory->mTreasure;
