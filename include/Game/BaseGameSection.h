@@ -110,7 +110,8 @@ public:
     virtual void spareHook37() {}
     virtual void onOnyonBoot(BaseItem*) {}
     virtual void onZibbiFirstPluck(Zibbi*) {}
-    virtual void enableTimer(float, uint32_t) {}
+    // The type of a timer already running (nothing changed), else 0.
+    virtual uint32_t enableTimer(float, uint32_t) { return 0; }
     virtual void disableTimer(uint32_t) {}
     virtual uint32_t getTimerEvent() { return 0; }
     virtual void onMovieStart(MovieConfig*, uint32_t, uint32_t) {}

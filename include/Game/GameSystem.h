@@ -30,6 +30,7 @@ enum GameMode : int {
 
 // Bits of the flag word that the game states set and clear.
 enum GameSystemFlag : int {
+    GAMESYS_MUSIC_STARTED = 0x2,   // the day's music has started
     GAMESYS_DAY_END_RESULTS = 0x4, // the day-end sequence or its result screens run
     GAMESYS_HOLD_CLOCK = 0x8,      // a Zibbi colour met for the first time holds the day clock
     GAMESYS_DAY_END_STATE = 0x10,  // the day-end state runs

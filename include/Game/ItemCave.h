@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Game/itemMgr.h"
@@ -16,6 +17,8 @@ public:
     Item() : BaseItem(kTypeCave) {}
     char caveId[4] = {};
     uint32_t caveCode = 0;
+    // The cave definition file the story section loads for this cave.
+    std::string fileName;
     Creature* link = nullptr;
 };
 

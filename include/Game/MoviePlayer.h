@@ -8,6 +8,7 @@
 #include "Delegate.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "Vector3.h"
 
@@ -17,6 +18,12 @@ namespace Game {
 
 class Creature;
 class Navi;
+
+// What the cutscene callbacks tell of a cutscene: its name.
+struct MovieConfig {
+    char name[32] = {};
+    bool is(const char* other) const { return std::strncmp(name, other, sizeof(name)) == 0; }
+};
 
 struct MoviePlayArg {
     MoviePlayArg(const char* name_, const Vector3f& origin_, float angle_)
@@ -34,6 +41,8 @@ struct MoviePlayArg {
     int course = -1;
     const char* objectName = nullptr;
     uint32_t messageId = 0;
+    // Comes back as the last value of the section's start hook.
+    uint32_t userValue = 0;
 };
 
 class MoviePlayer {
@@ -86,6 +95,7 @@ public:
     int mLastCourse = -1;
     char mLastObjectName[32] = {};
     uint32_t mLastMessageId = 0;
+    uint32_t mLastUserValue = 0;
     // The state word: 0 idle, 5 playing, any other value busy.
     static constexpr int kStateIdle = 0;
     static constexpr int kStatePlaying = 5;

@@ -1,7 +1,9 @@
-// The 2D scene manager as the captain's Onion menu state asks it: the Onion
-// and ship menus' records, their opening and their answers. No screen is
-// drawn yet: the manager opens a menu unless told to refuse, and answers
-// what it was told to (the front end and tests set the answers).
+// The 2D scene manager as the captain's Onion menu state and the story
+// section ask it: the Onion and ship menus' records, the story's HUD records,
+// questions, pause menu, payment and save screens, their opening and their
+// answers. No screen is drawn yet: the manager opens a screen unless told to
+// refuse, keeps the last record of each kind, and answers what it was told
+// to (the front end and tests set the answers).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,120 @@ struct DispMemberUfoMenu {
     bool secondCaptain = false;
 };
 
+// The question records: the cave-entry question, and its kinds for the next
+// floor and the geyser.
+struct DispMemberAnaDemo {
+    uint32_t caveId = 0;
+    int zibbis = 0; // the squad that follows into the cave
+    int treasureMax = 0;
+    int treasureGot = 0;
+    bool debtPaid = false;
+    int mapZibbis = 0; // the player's own on the map
+};
+struct DispMemberCaveMore {
+    int fixed[4] = {4, 4, 10, 1};
+    uint32_t caveId = 0;
+    uint8_t flag = 1;
+    bool hasWalking = false; // walking Zibbis exist
+    bool allWalking = false; // and every one on the map walks
+};
+struct DispMemberKanketuMenu : DispMemberCaveMore {};
+
+// One captain's panel of the HUD.
+struct DispMemberNavi {
+    int squad = 0;
+    int sprays[2] = {}; // kind 1, then kind 0
+    float life = 0.0f;  // of the full life
+    int heldIcon = 0;   // colour x 3 + head + 1, 0 none
+    bool active = false;
+};
+
+// The treasure gauge as the HUD shows it.
+struct DispMemberGauge {
+    int kind = 0;
+    float distance = 900.0f;
+    bool hidden = false;
+    bool secondMarker = false;
+};
+
+struct DispMemberGround {
+    DispMemberGauge gauge;
+    bool detector = false;
+    bool pastFirstDay = false;
+    int mapZibbis = 0;
+    int allZibbis = 0;
+    int day = 0;
+    float sunRatio = 0.0f;
+    int money = 0;
+    bool markerA = false;
+    bool markerB = false;
+    bool debtPaid = false;
+    DispMemberNavi navi[2];
+    // What the main play state puts into a freshly opened HUD.
+    float fades[2][2] = {{0.9f, 0.9f}, {0.8f, 0.8f}};
+    float dayEndCount = 1.0f;
+    uint8_t flags = 1;
+};
+
+struct DispMemberCave {
+    DispMemberGauge gauge;
+    int floor = 0;
+    bool lastFloor = false;
+    int mapZibbis = 0;
+    int allZibbis = 0;
+    int day = 0;
+    float sunRatio = 0.0f;
+    int money = 0;
+    bool flag30 = false;
+    bool flag29 = false;
+    bool debtPaid = false;
+    bool detectorMarker = false;
+    bool detectorShown = false;
+    DispMemberNavi navi[2];
+};
+
+// The pause menu's pages, as far as the game fills them.
+struct DispMemberSMenuAll {
+    int captain = 0;
+    bool firstDay = false;
+    int equipment = 0; // 0 none, 1 item 8, 2 item 9, 3 both
+    int inOnions[5] = {};
+    int squad[5] = {};
+    int unsquadded = 0;
+    int owed = 0;
+    bool inCave = false;
+    bool onSurface = true;
+    bool onionFound[5] = {};
+    uint32_t caveId = 0;
+    int course = 0;
+    int sprays[2] = {};
+    int sprayBerries[2] = {};
+    bool items[12] = {};
+    int debt = 0;
+    int paid = 0;
+    int haul = 0;
+    bool zibbisOut = false;
+    bool flag30 = false;
+    bool flag29 = false;
+};
+
+struct DispMemberSave {
+    uint8_t flag = 1;
+};
+
 } // namespace dr::Screen
+
+namespace wn::Screen {
+
+// The payment screen's record: kind 0 a level's percent, 1 the debt paid,
+// 2 every treasure.
+struct DispPayDept {
+    DispPayDept(int kind_, int percent_) : kind(kind_), percent(percent_) {}
+    int kind;
+    int percent;
+};
+
+} // namespace wn::Screen
 
 namespace Screen {
 
@@ -67,6 +182,95 @@ public:
         colour4 = moved[0];
         colour3 = moved[1];
     }
+
+    // Scenes of the story's HUD.
+    static constexpr int kGroundScene = 10000;
+    static constexpr int kCaveScene = 10001;
+    // Answers of the questions: -2 no scene, -1 another scene, 0 undecided,
+    // 1 yes, 2 no, 3 a second look (the cave questions only).
+    static constexpr int kUndecided = 0;
+    static constexpr int kYes = 1;
+    static constexpr int kNo = 2;
+    // Answers of the pause menu: -1 none, 0 undecided, 1 closed, 2 end the
+    // day, 3 quit, 4 escape.
+    static constexpr int kNoSMenu = -1;
+
+    void open_GameGround(const dr::Screen::DispMemberGround& record) {
+        ground = record;
+        currentScene = kGroundScene;
+        ++groundOpens;
+    }
+    void setDispMember(const dr::Screen::DispMemberGround& record) {
+        ground = record;
+        ++groundRecords;
+    }
+    void setDispMember(const dr::Screen::DispMemberCave& record) {
+        cave = record;
+        ++caveRecords;
+    }
+    bool isGroundHudChanging() const { return currentScene == kGroundScene && hudChanging; }
+    bool isCaveHudChanging() const { return currentScene == kCaveScene && hudChanging; }
+    // The cave-entry question only over the surface HUD, the others over the
+    // cave HUD.
+    bool open_CaveInMenu(const dr::Screen::DispMemberAnaDemo& record) {
+        anaDemo = record;
+        return currentScene == kGroundScene && open();
+    }
+    bool open_CaveMoreMenu(const dr::Screen::DispMemberCaveMore& record) {
+        caveMore = record;
+        return currentScene == kCaveScene && open();
+    }
+    bool open_KanketuMenu(const dr::Screen::DispMemberKanketuMenu& record) {
+        kanketu = record;
+        return currentScene == kCaveScene && open();
+    }
+    int check_CaveInMenu() const { return caveInAnswer; }
+    int check_CaveMoreMenu() const { return caveMoreAnswer; }
+    int check_KanketuMenu() const { return kanketuAnswer; }
+    bool open_SMenu(const dr::Screen::DispMemberSMenuAll& record) {
+        sMenu = record;
+        return open();
+    }
+    int check_SMenu() const { return sMenuAnswer; }
+    // Whether the pause menu's scene confirms a quit.
+    bool sMenuConfirmsQuit = true;
+    void open_PayDept(const wn::Screen::DispPayDept& record) {
+        payKind = record.kind;
+        payPercent = record.percent;
+        ++payOpens;
+    }
+    bool check_PayDept() const { return payFinished; }
+    void open_Save(const dr::Screen::DispMemberSave&) { ++saveOpens; }
+    bool check_Save() const { return saveFinished; }
+    void open_GameOver(int screen) { gameOver = screen; }
+    void close_GameOver() { gameOver = -1; }
+    void setMovieHudFlags() { ++movieHudFlags; }
+    void endMovieHud() { ++movieHudEnds; }
+
+    int currentScene = 0;
+    bool hudChanging = false;
+    int caveInAnswer = kUndecided;
+    int caveMoreAnswer = kUndecided;
+    int kanketuAnswer = kUndecided;
+    int sMenuAnswer = kNoSMenu;
+    bool payFinished = false;
+    bool saveFinished = false;
+    int payKind = -1;
+    int payPercent = 0;
+    int payOpens = 0;
+    int saveOpens = 0;
+    int gameOver = -1;
+    int movieHudFlags = 0;
+    int movieHudEnds = 0;
+    int groundOpens = 0;
+    int groundRecords = 0;
+    int caveRecords = 0;
+    dr::Screen::DispMemberGround ground;
+    dr::Screen::DispMemberCave cave;
+    dr::Screen::DispMemberAnaDemo anaDemo;
+    dr::Screen::DispMemberCaveMore caveMore;
+    dr::Screen::DispMemberKanketuMenu kanketu;
+    dr::Screen::DispMemberSMenuAll sMenu;
 
     Controller* gamePad = nullptr;
     bool refuses = false; // another screen is open, or the day clock refuses

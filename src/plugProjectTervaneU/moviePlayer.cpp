@@ -25,6 +25,7 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastCourse = arg.course;
     std::snprintf(mLastObjectName, sizeof mLastObjectName, "%s", arg.objectName ? arg.objectName : "");
     mLastMessageId = arg.messageId;
+    mLastUserValue = arg.userValue;
     if (mLogged == kLogSize) {
         for (int i = 1; i < kLogSize; ++i) std::memcpy(mLog[i - 1], mLog[i], sizeof mLog[i]);
         --mLogged;

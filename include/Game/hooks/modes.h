@@ -1,5 +1,6 @@
-// What the captain's frame asks of the game modes (pc_port/modes): the record
-// keys of the developer overlay and the co-op acting player.
+// What the captain's frame and the story section ask of the game modes
+// (pc_port/modes): the record keys of the developer overlay, the co-op acting
+// player and the speedrun's requests.
 #pragma once
 
 // Ctrl with digit n (1-9) went down this frame; each combination fires once
@@ -38,3 +39,13 @@ void captains_forget_models();
 float rules_hard_captain_damage(float damage);
 // The colour that marks the captain (0 or 1): his lock-on ring's.
 void captains_marker_colour(int captain, unsigned char rgb[3]);
+
+// The speedrun's requests to the story section, each true when it was made
+// within the last 500 ms and taken once.
+enum SpeedrunRequest : int {
+    kSpeedrunReset = 0,  // a fresh story section
+    kSpeedrunFinish = 1, // the run's ending event
+    kSpeedrunWarp = 2,   // the captain to a cave entrance
+    kSpeedrunDayEnd = 3, // the day ends
+};
+bool speedrun_take_request(int request);

@@ -17,3 +17,5 @@ int test_boot_take_squad() {
     zbtest::fake::sysVTU::automation().testBootSquad = 0;
     return squad;
 }
+void story_test_frame() { ++zbtest::fake::sysVTU::automation().storyFrames; }
+void test_boot_frame() { ++zbtest::fake::sysVTU::automation().testBootFrames; }

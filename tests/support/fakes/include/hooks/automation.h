@@ -1,4 +1,5 @@
-// Fake of include/hooks/automation.h: the test boot's area (-1 none).
+// Fake of include/hooks/automation.h: the test boot's area (-1 none) and the
+// frame steps counted.
 #pragma once
 
 namespace zbtest::fake::sysVTU {
@@ -6,6 +7,9 @@ namespace zbtest::fake::sysVTU {
 struct Automation {
     int testBootArea = -1;
     int testBootSquad = 0; // given once
+    // The frame steps the story's main play state runs, counted.
+    int storyFrames = 0;
+    int testBootFrames = 0;
 };
 Automation& automation();
 

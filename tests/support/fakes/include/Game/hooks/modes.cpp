@@ -8,17 +8,28 @@ namespace {
 RecordKeys g_keys;
 CaptainModels g_models;
 CaptainDamageRule g_damageRule;
+SpeedrunRequests g_speedrun;
 const ResetRegistration g_reset([] {
     g_keys = RecordKeys{};
     g_models = CaptainModels{};
     g_damageRule = CaptainDamageRule{};
+    g_speedrun = SpeedrunRequests{};
 });
 int slotOf(int captain) { return captain == 1 ? 1 : 0; }
 } // namespace
 RecordKeys& recordKeys() { return g_keys; }
 CaptainModels& captainModels() { return g_models; }
 CaptainDamageRule& captainDamageRule() { return g_damageRule; }
+SpeedrunRequests& speedrunRequests() { return g_speedrun; }
 } // namespace zbtest::fake::game
+
+bool speedrun_take_request(int request) {
+    if (request < 0 || request > 3) return false;
+    bool& pending = zbtest::fake::game::speedrunRequests().pending[request];
+    const bool was = pending;
+    pending = false;
+    return was;
+}
 
 bool record_ctrl_digit(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
 bool record_f6_down() { return zbtest::fake::game::recordKeys().f6; }

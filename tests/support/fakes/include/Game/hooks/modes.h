@@ -33,4 +33,10 @@ struct CaptainDamageRule {
 };
 CaptainDamageRule& captainDamageRule();
 
+// The speedrun's requests a test makes; each is taken once.
+struct SpeedrunRequests {
+    bool pending[4] = {};
+};
+SpeedrunRequests& speedrunRequests();
+
 } // namespace zbtest::fake::game

@@ -1,0 +1,95 @@
+// The story section's own frame in the main play state (its machine, the
+// base section's frame over an empty world, the HUD record, the questions,
+// pause menu, sunset and repay checks, the story timer) with the recording
+// 2D manager, sound scene and cutscene player, against the state machine's
+// exec alone on a state that does nothing.
+#include <benchmark/benchmark.h>
+
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameSection.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/gameStages.h"
+#include "Radar.h"
+#include "Screen/Game2DMgr.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+struct Story {
+    Story() {
+        systest::startSystem(false);
+        Game::PlayDataShape shape;
+        for (int i = 0; i < 4; ++i) shape.courses.push_back({"Course", {}, 2, 0, 0});
+        Game::playDataShape() = shape;
+        Game::gameSystem = &system;
+        system.startup();
+        Screen::game2DMgr = &screens;
+        ZSGame::ZibSceneMgr::resetForTest();
+        section.mCurrentCourse = &course;
+        section.onInit();
+        Game::SingleGame::GameArg arg(0);
+        section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
+        // A day in play: the clock held at noon, a timer that runs.
+        system.mTimeMgr->mTime = 12.0f;
+        section.enableTimer(1.0e9f, 2);
+    }
+    Game::SingleGameSection section;
+    Game::GameSystem system{&section};
+    Game::MoviePlayer movies;
+    Screen::Game2DMgr screens;
+    Game::CourseInfo course;
+};
+
+Story& story() {
+    static Story* made = new Story;
+    return *made;
+}
+
+void BM_StoryFrame(benchmark::State& state) {
+    Story& s = story();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.section.doUpdate());
+        s.system.mTimeMgr->mTime = 12.0f;
+        benchmark::ClobberMemory();
+    }
+}
+
+// The peer: the same machine's exec on one of its stand-in states.
+void BM_MachineExec(benchmark::State& state) {
+    static Game::SingleGameSection* bare = [] {
+        auto* section = new Game::SingleGameSection;
+        section->mFsm = new Game::SingleGame::FSM;
+        section->mFsm->init(section);
+        section->mFsm->start(section, Game::SingleGame::SGS_Zukan, nullptr);
+        return section;
+    }();
+    for (auto _ : state) {
+        bare->mFsm->exec(bare);
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_StoryFrame);
+BENCHMARK(BM_MachineExec);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"the story section's frame against the state machine's exec alone", "BM_StoryFrame", "BM_MachineExec",
+                 0.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"the story section's frame with recording fakes", "BM_StoryFrame", 0.5e-3},
+            };
+        });
+}

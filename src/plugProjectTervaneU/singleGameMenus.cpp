@@ -1,0 +1,173 @@
+// The three questions of the story section: enter a cave, go down a hole,
+// ride a geyser back to the surface; each opened once over its HUD and
+// answered each frame while it is open.
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemCave.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameSection.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
+#include "ID32.h"
+#include "Screen/Game2DMgr.h"
+#include "singleGameStory.h"
+
+namespace Game {
+
+namespace {
+
+using SingleGame::fullLife;
+using SingleGame::openPause;
+using SingleGame::setMenuPause;
+
+constexpr uint32_t kFlowerCave = makeID32("y_04");
+constexpr uint32_t kGeyserCave = makeID32("t_01");
+constexpr uint32_t kFollowsIntoCave = 0x40;
+constexpr int kSkipStateA = 6;
+constexpr int kSkipStateB = 18;
+constexpr uint8_t kLoadKindQuestion = 3;
+
+// Marks and counts the Zibbis that follow the captain into the cave; in the
+// flower cave only the blue ones go.
+int markCaveSquad(uint32_t caveId, int captainIndex) {
+    if (!zibbiMgr) return 0;
+    int count = 0;
+    for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c)) {
+        Zibbi* zibbi = zibbiMgr->get(c);
+        zibbi->mZibbiFlags &= ~kFollowsIntoCave;
+        if (!zibbi->isAlive() || zibbi->getCurrActionID() != Zibbi::kActionFormation) continue;
+        const int state = zibbi->getStateID();
+        if (state == kSkipStateA || state == kSkipStateB) continue;
+        if (!zibbi->mCaptain || zibbi->mCaptain->mIndex != captainIndex) continue;
+        if (caveId == kFlowerCave && zibbi->mKind != Zibbi::Blue) continue;
+        zibbi->mZibbiFlags |= kFollowsIntoCave;
+        ++count;
+    }
+    return count;
+}
+
+// The walking flags of the floor questions: whether walking Zibbis exist and
+// whether every Zibbi on the map walks (no sprout is planted).
+template <typename Record>
+void fillWalking(Record& record) {
+    const int walking = GameStat::mFieldZibbis.total();
+    if (walking <= 0) return;
+    record.hasWalking = true;
+    record.allWalking = walking == GameStat::getMapZibbis(-1);
+}
+
+void markQuestionLoad() {
+    playData().mSaved = kLoadKindQuestion;
+    playData().mDayEndScratch = 0;
+}
+
+} // namespace
+
+void SingleGameSection::clearCaveMenus() {
+    mMenuFlags = 0;
+    mOpenCave = nullptr;
+    mOpenHole = nullptr;
+    mOpenGeyser = nullptr;
+}
+
+void SingleGameSection::openCaveInMenu(ItemCave::Item* cave, int captainIndex) {
+    if (mIsLeaving || (mMenuFlags & kCaveInMenu) || !Screen::game2DMgr) return;
+    mMenuCaveId = cave->caveCode;
+    dr::Screen::DispMemberAnaDemo record;
+    record.caveId = mMenuCaveId;
+    record.zibbis = markCaveSquad(mMenuCaveId, captainIndex);
+    const int course = courseIndex();
+    PlayData& data = playData();
+    if (course < data.courseCount()) {
+        record.treasureMax = data.getZudarurMax_Cave(course, mMenuCaveId);
+        record.treasureGot = data.getZudarurNum_Cave(course, mMenuCaveId);
+    }
+    record.debtPaid = data.secondCaptainModelFlag();
+    record.mapZibbis = GameStat::getMapZibbis(-1) - GameStat::getGeneratedZibbis(-1);
+    if (!Screen::game2DMgr->open_CaveInMenu(record)) return;
+    markQuestionLoad();
+    data.setCurrentCourse(course);
+    data.setCurrentCave(mMenuCaveId, 0);
+    mMenuFlags |= kCaveInMenu;
+    mOpenCave = cave;
+    openPause("open_caveIn");
+}
+
+void SingleGameSection::openCaveMoreMenu(BaseItem* hole, int) {
+    if (mIsLeaving || (mMenuFlags & kCaveMoreMenu) || !Screen::game2DMgr) return;
+    dr::Screen::DispMemberCaveMore record;
+    record.caveId = mMenuCaveId;
+    fillWalking(record);
+    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    markQuestionLoad();
+    mMenuFlags |= kCaveMoreMenu;
+    mOpenHole = reinterpret_cast<ItemHole::Item*>(hole);
+    openPause("openCaveMore");
+}
+
+void SingleGameSection::openKanketuMenu(BaseItem* geyser, int) {
+    if (mIsLeaving || (mMenuFlags & kKanketuMenu) || !Screen::game2DMgr) return;
+    dr::Screen::DispMemberKanketuMenu record;
+    record.caveId = kGeyserCave;
+    fillWalking(record);
+    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    mMenuFlags |= kKanketuMenu;
+    mOpenGeyser = reinterpret_cast<ItemBigFountain::Item*>(geyser);
+    openPause("openKanketu");
+}
+
+// A question's answer lets the soft pause go before the menu pause.
+void SingleGameSection::answerQuestion(uint8_t bit, const char* reason) {
+    SingleGame::setSoftPause(false, reason);
+    setMenuPause(false, reason);
+    mMenuFlags &= ~bit;
+}
+
+int SingleGameSection::checkCaveMenus() {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return 0;
+    PlayData& data = playData();
+    if (mMenuFlags & kCaveInMenu) {
+        switch (screens->check_CaveInMenu()) {
+        case Screen::Game2DMgr::kNo: answerQuestion(kCaveInMenu, "cave-no"); return 0;
+        case Screen::Game2DMgr::kYes:
+            data.mKestorDownPos[0] = data.mKestorDownPos[1] = fullLife();
+            answerQuestion(kCaveInMenu, "cave-yes");
+            goCave(mOpenCave);
+            return 1;
+        case 3: setMenuPause(false, "cave-zenkai"); return 0;
+        default: return 0;
+        }
+    }
+    if (mMenuFlags & kCaveMoreMenu) {
+        switch (screens->check_CaveMoreMenu()) {
+        case Screen::Game2DMgr::kNo: answerQuestion(kCaveMoreMenu, "more-no"); return 0;
+        case Screen::Game2DMgr::kYes:
+            for (int i = 0; i < 2; ++i) {
+                Navi* navi = SingleGame::naviByIndex(i);
+                if (navi) data.mKestorDownPos[i] = navi->health;
+            }
+            answerQuestion(kCaveMoreMenu, "more-yes");
+            goNextFloor(mOpenHole);
+            return 1;
+        case 3: setMenuPause(false, "more-zenkai"); return 0;
+        default: return 0;
+        }
+    }
+    if (mMenuFlags & kKanketuMenu) {
+        switch (screens->check_KanketuMenu()) {
+        case Screen::Game2DMgr::kNo: answerQuestion(kKanketuMenu, "kank-no"); return 0;
+        case Screen::Game2DMgr::kYes:
+            answerQuestion(kKanketuMenu, "kank-yes");
+            goBackToGround(mOpenGeyser);
+            return 1;
+        default: return 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace Game

@@ -1,0 +1,312 @@
+#include "Game/SingleGameSection.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Game/GameSystem.h"
+#include "Game/ItemCave.h"
+#include "Game/MapMgr.h"
+#include "Game/ItemOnyon.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletList.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/gameStages.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
+#include "singleGameStory.h"
+#include "gameFlow.h"
+#include "systemFrameTime.h"
+
+namespace ZSGame {
+
+ZibScene& currentSceneOrStop() {
+    ZibScene* scene = ZibSceneMgr::getCurrentScene();
+    if (!scene) QUTException::panic("ZSGame/ZibSceneMgr", __LINE__, "get sound scene at\ninvalid timming\n");
+    return *scene;
+}
+
+} // namespace ZSGame
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGameSection";
+// The sound stage of the tutorial's first day.
+constexpr int kFirstDayStage = 20;
+
+// The pellet lists' lengths size the cave counters; none before the lists
+// are loaded.
+int pelletListLength(int kind) { return PelletList::mgr ? PelletList::mgr->getConfigCount(kind) : 0; }
+
+const char* const kBootMovies[3] = {"g20_boot_onyonB", "g02_boot_onyonR", "g1E_boot_onyonY"};
+const char* const kMeetMovies[5] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet",
+                                    "g24_meet_blackzibbet", "g27_meet_whitezibbet"};
+
+} // namespace
+
+SingleGameSection::SingleGameSection() { resetCaveCounters(); }
+
+SingleGameSection::SingleGameSection(QKRHeap* heap_) : BaseGameSection(heap_) {
+    mMapMode = 2;
+    resetCaveCounters();
+}
+
+SingleGameSection::~SingleGameSection() {
+    if (Radar::mgr && mOwnsRadar) {
+        delete Radar::mgr;
+        Radar::mgr = nullptr;
+    }
+    delete mFsm;
+}
+
+// ---- start ----
+
+void SingleGameSection::onInit() {
+    if (gameSystem) gameSystem->mMode = GAME_MODE_STORY;
+    mIsLeaving = false;
+    mAmbientEffect = nullptr;
+    mMenuFlags = 0;
+    mOpenGeyser = nullptr;
+    mOpenCave = nullptr;
+    mOpenHole = nullptr;
+    delete mFsm;
+    mFsm = new SingleGame::FSM;
+    mFsm->init(this);
+    mFsm->start(this, SingleGame::SGS_File, nullptr);
+    mExitRequested = false;
+    if (!Radar::mgr) {
+        Radar::mgr = new Radar::Mgr;
+        mOwnsRadar = true;
+    }
+    mTimerActive = false;
+    mTimerType = 0;
+}
+
+void SingleGameSection::resetCaveCounters() {
+    mCaveZudarurCounts.alloc(pelletListLength(PelletKindTreasure));
+    mCaveZudarurCounts2.alloc(pelletListLength(PelletKindTreasure));
+    mCaveItemCounts.alloc(pelletListLength(PelletKindItem));
+    mCaveItemCounts2.alloc(pelletListLength(PelletKindItem));
+    clearCaveCounters();
+}
+
+void SingleGameSection::clearCaveCounters() {
+    mCaveZudarurCounts.clear();
+    mCaveZudarurCounts2.clear();
+    mCaveItemCounts.clear();
+    mCaveItemCounts2.clear();
+    mCaveHaulFlag = false;
+}
+
+namespace {
+
+PelletConfig* configOf(int kind, int index) {
+    if (!PelletList::mgr) return nullptr;
+    PelletConfigList* list = PelletList::mgr->getConfigList(kind);
+    return list && index < list->count ? list->getPelletConfig(index) : nullptr;
+}
+
+} // namespace
+
+void SingleGameSection::addCaveHaulToPlayData(PelletCropMemory& memory, bool countCaveTreasure) {
+    PlayData& data = playData();
+    const int course = courseIndex();
+    auto collect = [&](KindCounter& counter, int kind) {
+        for (int i = 0; i < counter.length(); ++i) {
+            PelletConfig* config = configOf(kind, i);
+            if (!config) continue;
+            const int count = counter(i);
+            data.mMoney += count * config->money;
+            if (count == 0) continue;
+            data.markCollected(kind, i);
+            if (countCaveTreasure && config->isUnique() && course < data.courseCount())
+                data.incCaveZudarur(course, mCaveId);
+        }
+    };
+    collect(memory.mTreasure, PelletKindTreasure);
+    if (!mCaveHaulFlag) {
+        for (int i = 0; i < memory.mCarcass.length(); ++i)
+            if (PelletConfig* config = configOf(PelletKindCarcass, i))
+                data.mMoney += memory.mCarcass(i) * config->money;
+    }
+    collect(memory.mItem, PelletKindItem);
+}
+
+int SingleGameSection::courseIndex() const { return mCurrentCourse ? mCurrentCourse->courseIndex : 0; }
+
+// ---- the stage ----
+
+// The farms live in the enemies' module above this one; their part of the
+// stage comes with a hook of theirs.
+void SingleGameSection::setupStageObjects() {
+    if (gameSystemInCave()) return;
+    if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    // The courses' ambient effects come with the particles; none is made.
+    mAmbientEffect = nullptr;
+    if (gameSystem && mapMgr) gameSystem->addObjectMgr(mapMgr);
+}
+
+void SingleGameSection::initSoundScene() {
+    const int course = courseIndex();
+    const bool inCave = gameSystemInCave();
+    if (inCave && course > 3) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    int stage = course + 1;
+    if (!inCave && course == 0 && Play::day() == 0) stage = kFirstDayStage;
+    ZSGame::ZibSceneMgr::sScene = ZSGame::ZibScene();
+    ZSGame::ZibSceneMgr::sHasScene = true;
+    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::sScene;
+    scene.isCave = inCave;
+    scene.stage = stage;
+    scene.floor = inCave ? mCurrentFloor : 0;
+    scene.started = true;
+}
+
+void SingleGameSection::clearStageObjects() { mAmbientEffect = nullptr; }
+
+// ---- the frame ----
+
+bool SingleGameSection::doUpdate() {
+    if (mExitRequested) {
+        running = 0;
+        return false;
+    }
+    // A speedrun's reset starts a fresh story section.
+    if (speedrun_take_request(kSpeedrunReset)) {
+        mExitRequested = true;
+        GameFlow::sectionFlag = GameFlow::SingleGame;
+        running = 0;
+        return false;
+    }
+    if (mFsm) mFsm->exec(this);
+    stepStoryTimer();
+    return running != 0;
+}
+
+// The story timer counts down only in play: not while the world is frozen,
+// fully paused, in a cutscene or outside the play flag. Once it has run out
+// its handler is asked every frame until something stops it.
+void SingleGameSection::stepStoryTimer() {
+    if (!gameSystem || gameSystem->mIsFrozen) return;
+    if (gameSystem->isFullyPaused() || !mTimerActive || moviePlays()) return;
+    if (!(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
+    mStoryTimer -= systemFrameTime();
+    if (mStoryTimer < 0.0f && currState()) currState()->onTimer(this, mTimerType);
+}
+
+void SingleGameSection::doDraw(Graphics& g) {
+    if (!mExitRequested && currState()) currState()->draw(this, g);
+}
+
+// ---- the story timer ----
+
+uint32_t SingleGameSection::enableTimer(float seconds, uint32_t type) {
+    if (mTimerActive) return mTimerType;
+    mTimerType = type;
+    mTimerActive = true;
+    mStoryTimer = seconds;
+    return 0;
+}
+
+void SingleGameSection::disableTimer(uint32_t type) {
+    if (type != 0 && mTimerType != 0 && mTimerType != type)
+        QUTException::panic(kSourceFile, __LINE__, "CurrTimer (%d) : disableTimer(%d)\n", int(mTimerType), int(type));
+    mTimerActive = false;
+    mTimerType = 0;
+}
+
+// ---- leaving the stage ----
+
+// The cave's name goes into a buffer of 32 bytes with its end; a longer one
+// is cut so that nothing after the buffer is written, and said so.
+void SingleGameSection::onEnterCave(ItemCave::Item* cave) {
+    const std::string& name = cave->fileName;
+    const int written = std::snprintf(mCaveFilename, sizeof mCaveFilename, "%s", name.c_str());
+    if (written >= int(sizeof mCaveFilename))
+        std::printf("[Story] cave file name \"%s\" cut to \"%s\"\n", name.c_str(), mCaveFilename);
+    mCaveId = cave->caveCode;
+    mIsLeaving = true;
+    mInCave = true;
+    if (currState()) currState()->onGoCave(this, cave);
+}
+
+void SingleGameSection::onHoleIn(ItemHole::Item* hole) {
+    mIsLeaving = true;
+    if (currState()) currState()->onGoNextFloor(this, hole);
+}
+
+void SingleGameSection::onGeyserEscape(ItemBigFountain::Item* geyser) {
+    mIsLeaving = true;
+    mInCave = false;
+    if (currState()) currState()->onGoBackToGround(this, geyser);
+}
+
+// ---- what the current state answers ----
+
+void SingleGameSection::onCaptainDown(int index) {
+    if (currState()) currState()->onNaviDown(this, index);
+}
+
+void SingleGameSection::onMovieStart(MovieConfig* movie, uint32_t value1, uint32_t value2) {
+    if (currState()) currState()->onMovieStart(this, movie, value1, value2);
+}
+
+void SingleGameSection::onMovieCommand(int command) {
+    BaseGameSection::onMovieCommand(command);
+    if (currState()) currState()->onMovieCommand(this, command);
+}
+
+void SingleGameSection::onMovieDone(MovieConfig* movie, uint32_t value, uint32_t index) {
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_HOLD_CLOCK;
+    if (currState()) currState()->onMovieDone(this, movie, value, index);
+}
+
+void SingleGameSection::onHalt() {
+    if (currState()) currState()->onSectionStop(this);
+}
+
+// ---- story cutscenes of items and Zibbis ----
+
+void SingleGameSection::onOnyonBoot(BaseItem* item) {
+    auto* onyon = static_cast<Onyon*>(item);
+    const int kind = onyon->kind;
+    if (kind < 0 || kind > 2) return;
+    SingleGame::playStoryMovie(kBootMovies[kind], false, onyon->getPosition(), onyon->getFaceDir());
+    playData().setBootContainer(kind);
+}
+
+void SingleGameSection::onZibbiFirstPluck(Zibbi* zibbi) {
+    const int colour = zibbi->mKind;
+    if (colour < 0 || colour > 4) return;
+    if (moviePlayer) moviePlayer->mTargetObject = zibbi;
+    if (colour == 1) {
+        Onyon* red = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(1) : nullptr;
+        if (!red) QUTException::panic(kSourceFile, __LINE__, "No RED ONYON");
+        SingleGame::playStoryMovie(kMeetMovies[1], false, red->getPosition(), red->getFaceDir());
+    } else {
+        SingleGame::playStoryMovie(kMeetMovies[colour], false, zibbi->getPosition(), zibbi->getFaceDir());
+    }
+    playData().setMeetZibbi(colour);
+    playData().setContainer(colour);
+    if (colour == 1) disableTimer(1);
+}
+
+void SingleGameSection::startMainBgm() {
+    if (gameSystem) gameSystem->mFlags |= GAMESYS_MUSIC_STARTED;
+    ZSGame::ZibScene& scene = ZSGame::currentSceneOrStop();
+    ++scene.mainBgmStarts;
+    if (Radar::mgr && Radar::mgr->getNumZudarur() == 0 && gameSystemInCave()) ++scene.directorMarkClears;
+}
+
+void SingleGameSection::onPlayerModeChanged(int) {
+    // No ambient effect is made yet (the effects come with the particles), so
+    // there is no followed position to move.
+    if (!mAmbientEffect || !naviMgr || !naviMgr->getActiveNavi()) return;
+}
+
+} // namespace Game

@@ -1,0 +1,96 @@
+// A story section with its own game system, play data, cutscene player, 2D
+// manager and sound scene (the recorders), in the main play state or on a
+// recording state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameSection.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/gameStages.h"
+#include "Radar.h"
+#include "Screen/Game2DMgr.h"
+#include "tests/src/plugProjectTervaneU/play_data_fixture.h"
+
+namespace storytest {
+
+// Records what the section hands its current state.
+struct RecordingState : Game::SingleGame::State {
+    explicit RecordingState(int id) : State(id) {}
+    void init(Game::SingleGameSection*, Game::StateArg* arg) override {
+        ++inits;
+        if (arg) lastCause = static_cast<Game::SingleGame::DayEndArg*>(arg)->cause;
+    }
+    void onTimer(Game::SingleGameSection*, uint32_t type) override { timers.push_back(type); }
+    void onGoCave(Game::SingleGameSection*, Game::ItemCave::Item*) override { ++caves; }
+    std::vector<uint32_t> timers;
+    int inits = 0;
+    int caves = 0;
+    int lastCause = -1;
+};
+
+class StoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        playtest::resetWorld();
+        Game::PlayDataShape shape = playtest::smallShape();
+        shape.courses.push_back({"Last", {}, 2, 0, 0});
+        Game::playDataShape() = shape;
+        Game::gameSystem = &system;
+        system.startup();
+        Screen::game2DMgr = &screens;
+        ZSGame::ZibSceneMgr::resetForTest();
+        Game::SingleGame::pauseLog = &pauses;
+        course.courseIndex = 0;
+        section.mCurrentCourse = &course;
+        section.onInit();
+    }
+    void TearDown() override {
+        Game::SingleGame::pauseLog = nullptr;
+        Screen::game2DMgr = nullptr;
+        Game::gameSystem = nullptr;
+        playtest::resetWorld();
+    }
+    // The section's machine with a recording state in the slot of that id.
+    RecordingState& recordAt(int id) { return install(new RecordingState(id)); }
+    // The state in the slot of its id; the machine owns it.
+    template <typename S>
+    S& install(S* state) {
+        delete section.mFsm->mStates[state->mId];
+        section.mFsm->mStates[state->mId] = state;
+        state->mStateMachine = section.mFsm;
+        return *state;
+    }
+    void enterPlay(uint16_t type) {
+        Game::SingleGame::GameArg arg(type);
+        section.mFsm->transit(&section, Game::SingleGame::SGS_Game, &arg);
+    }
+    Game::SingleGame::GameState& play() {
+        return *static_cast<Game::SingleGame::GameState*>(section.mFsm->getState(Game::SingleGame::SGS_Game));
+    }
+    int stateId() const { return section.mCurrentState ? section.mCurrentState->mId : -1; }
+    bool paired(const char* reason) const {
+        int soft = 0, menu = 0;
+        for (const std::string& s : pauses) {
+            if (s.find(std::string(" ") + reason) == std::string::npos) continue;
+            (s.rfind("pause", 0) == 0 ? soft : menu)++;
+        }
+        return soft > 0 && soft == menu;
+    }
+
+    Game::SingleGameSection section;
+    Game::GameSystem system{&section};
+    Game::MoviePlayer movies;
+    Screen::Game2DMgr screens;
+    Game::CourseInfo course;
+    std::vector<std::string> pauses;
+};
+
+} // namespace storytest

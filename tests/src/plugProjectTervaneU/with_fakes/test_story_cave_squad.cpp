@@ -1,0 +1,177 @@
+// The story section with its two captains: the cave-entry question's squad
+// (Zibbis following the asking captain are counted and marked, in the flower
+// cave only the blue ones), the HUD's treasure gauge and one-time markers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+
+#include "Controller.h"
+#include "Game/TPositionObject.h"
+#include "Game/ItemCave.h"
+#include "Game/NaviMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiAI/Action.h"
+#include "Game/ZibbiAI/Brain.h"
+#include "Game/ZibbiMgr.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/support/anim_list_fixture.h"
+
+namespace {
+
+// Formation, doing nothing.
+struct StillFormation : ZibbiAI::Action {
+    explicit StillFormation(Game::Zibbi* parent) : Action(parent) {}
+    void init(ZibbiAI::ActionArg*) override {}
+    int exec() override { return ZibbiAI::ACTEXEC_Continue; }
+};
+
+class CaveSquadTest : public storytest::StoryTest {
+protected:
+    void SetUp() override {
+        StoryTest::SetUp();
+        for (int i = 0; i < 63; i++) anims.add(40);
+        Game::FakeZibbi::animMgr = &anims.mgr;
+        navis.alloc(2);
+        Game::naviMgr = &navis;
+        first = navis.birth();
+        second = navis.birth();
+        first->init(nullptr);
+        second->init(nullptr);
+        Game::zibbiMgr = &zibbis;
+        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    }
+    void TearDown() override {
+        Game::zibbiMgr = nullptr;
+        Game::naviMgr = nullptr;
+        delete[] navis.objects;
+        delete[] navis.freeFlags;
+        Game::FakeZibbi::animMgr = nullptr;
+        StoryTest::TearDown();
+    }
+    Game::Zibbi& member(Game::Navi* leader, int kind) {
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi& z = *zibbis.birth(nullptr);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        zbtest::giveMotions(z, Game::FakeZibbi::animMgr);
+        z.init(nullptr);
+        if (kind != Game::Zibbi::Blue) z.changeShape(kind);
+        z.mCaptain = leader;
+        delete z.mBrain->mActions[ZibbiAI::ACT_Formation];
+        z.mBrain->mActions[ZibbiAI::ACT_Formation] = new StillFormation(&z);
+        z.mBrain->start(ZibbiAI::ACT_Formation, nullptr);
+        return z;
+    }
+    zbtest::Anims anims;
+    Game::NaviMgr navis;
+    Game::ZibbiMgr zibbis{8};
+    Game::Navi* first = nullptr;
+    Game::Navi* second = nullptr;
+    Controller pad{0};
+};
+
+TEST_F(CaveSquadTest, FlowerCaveCountsOnlyBlueFollowersOfTheAskingCaptain) {
+    Game::Zibbi& blue = member(first, Game::Zibbi::Blue);
+    Game::Zibbi& red = member(first, Game::Zibbi::Red);
+    Game::Zibbi& otherSquad = member(second, Game::Zibbi::Blue);
+    Game::ItemCave::Item cave;
+    struct Case {
+        const char* id;
+        int counted;
+        bool redMarked;
+    } cases[] = {{"c_01", 2, true}, {"y_04", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        section.clearCaveMenus();
+        cave.caveCode = makeID32(*reinterpret_cast<const char(*)[5]>(c.id));
+        section.openCaveInMenu(&cave, 0);
+        EXPECT_EQ(screens.anaDemo.zibbis, c.counted);
+        EXPECT_TRUE(blue.mZibbiFlags & 0x40);
+        EXPECT_EQ((red.mZibbiFlags & 0x40) != 0, c.redMarked);
+        EXPECT_FALSE(otherSquad.mZibbiFlags & 0x40);
+    }
+}
+
+// A treasure's place on the radar.
+struct TreasureSpot final : Game::TPositionObject {
+    Vector3f getPosition() override { return Vector3f(100.0f, 0.0f, 0.0f); }
+};
+
+TEST_F(CaveSquadTest, GaugeHidesWithoutTreasureAndShowsTheFrameAfterOneAttaches) {
+    first->mController = &pad;
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 0);
+    EXPECT_TRUE(screens.ground.gauge.hidden);
+    TreasureSpot spot;
+    Radar::mgr->attachPoint(&spot, 16, 0);
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 2);
+    EXPECT_FALSE(screens.ground.gauge.hidden);
+    EXPECT_NEAR(screens.ground.gauge.distance, 100.0f, 1.0f);
+    Radar::mgr->detachPoint(&spot);
+    // Without an active captain the gauge keeps what it showed.
+    first->mController = nullptr;
+    section.updateGroundHud();
+    EXPECT_EQ(screens.ground.gauge.kind, 5);
+    EXPECT_FALSE(screens.ground.gauge.hidden);
+}
+
+TEST_F(CaveSquadTest, OneTimeMarkerIsRaisedForOneFrame) {
+    first->mController = &pad;
+    Game::playData().setDemoFlag(30);
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    screens.hudChanging = true;
+    section.updateGroundHud();
+    EXPECT_TRUE(screens.ground.markerA);
+    EXPECT_TRUE(Game::playData().isDemoFlag(56));
+    section.updateGroundHud();
+    EXPECT_FALSE(screens.ground.markerA);
+    EXPECT_TRUE(screens.ground.navi[0].active);
+    EXPECT_FALSE(screens.ground.navi[1].active);
+}
+
+TEST_F(CaveSquadTest, WatchRecordShowsTheActiveCaptain) {
+    second->mController = &pad;
+    Game::WatchRecord record;
+    ASSERT_TRUE(Game::fillWatchRecord(record));
+    EXPECT_EQ(record.activeNavi, 1);
+    EXPECT_EQ(record.gaugeKind, 5);
+    EXPECT_EQ(record.day, 1);
+}
+
+TEST_F(CaveSquadTest, OneCaptainDownPassesControlToTheOther) {
+    section.mControllers[0] = &pad;
+    enterPlay(0);
+    Game::MovieConfig kesto;
+    std::strcpy(kesto.name, "s03_kestodown");
+    section.onMovieDone(&kesto, 0, 0);
+    EXPECT_EQ(stateId(), Game::SingleGame::SGS_Game);
+    EXPECT_EQ(second->mController, &pad);
+    EXPECT_EQ(first->mController, nullptr);
+    EXPECT_TRUE(navis.isListedDown(0));
+}
+
+TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
+    first->mController = &pad;
+    EXPECT_EQ(Game::getStoryInputState(), 1); // the file state
+    section.mControllers[0] = &pad;
+    enterPlay(0);
+    EXPECT_EQ(first->mController, &pad); // the day gives the first captain control
+    EXPECT_EQ(Game::getStoryInputState(), 2);
+    EXPECT_FALSE(Game::canSwitchNavi());
+    movies.mPlayingCount = 1;
+    movies.mState = Game::MoviePlayer::kStatePlaying;
+    EXPECT_EQ(Game::getStoryInputState(), 2);
+    EXPECT_EQ(Game::getStoryInputStateCached(), 1);
+    EXPECT_TRUE(Game::canSwitchNavi());
+    play().mSaveQuestionOpen = true;
+    EXPECT_EQ(Game::getStoryInputState(), 3);
+    EXPECT_EQ(Game::getStoryInputStateCached(), 0);
+    EXPECT_FALSE(Game::canSwitchNavi());
+    movies.mPlayingCount = 0;
+    EXPECT_EQ(Game::getStoryInputState(), 1);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, nullptr);
+    EXPECT_EQ(Game::getStoryInputState(), 5);
+}
+
+} // namespace

@@ -1,0 +1,538 @@
+// The story section: its timer, its questions, the main play state's day
+// start, frame, repay levels and cutscene answers, and the HUD feeds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "Game/GameStat.h"
+#include "Game/ItemCave.h"
+#include "Game/NaviMgr.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletList.h"
+#include "Game/Zibbi.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "Game/hooks/modes.h"
+#include "gameFlow.h"
+
+using namespace Game;
+using namespace Game::SingleGame;
+using heaptest::inChild;
+using storytest::RecordingState;
+using storytest::StoryTest;
+
+namespace {
+
+// ---- the story timer ----
+
+TEST_F(StoryTest, TimerKeepsTheRunningOneAndRefusesAnotherStop) {
+    EXPECT_EQ(section.enableTimer(10.0f, 1), 0u);
+    EXPECT_EQ(section.enableTimer(3.0f, 4), 1u);
+    EXPECT_EQ(section.mTimerType, 1u);
+    EXPECT_FLOAT_EQ(section.mStoryTimer, 10.0f);
+    EXPECT_DEATH(section.disableTimer(3), "CurrTimer \\(1\\) : disableTimer\\(3\\)");
+    section.disableTimer(0);
+    EXPECT_FALSE(section.mTimerActive);
+    EXPECT_EQ(section.mTimerType, 0u);
+}
+
+TEST_F(StoryTest, TimerRunsOnlyInFreePlayAndAsksEveryFrameOnceRunOut) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    section.enableTimer(0.0f, 6);
+    struct Case {
+        const char* what;
+        bool play, paused, frozen, movie;
+        bool fires;
+    } cases[] = {
+        {"no play flag", false, false, false, false, false}, {"fully paused", true, true, false, false, false},
+        {"frozen", true, false, true, false, false},         {"in a cutscene", true, false, false, true, false},
+        {"free play", true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        state.timers.clear();
+        system.mFlags = c.play ? GAMESYS_ACTIVE_PLAY : 0;
+        system.mIsPaused = c.paused;
+        system.mFrameAdvanceCountdown = 0;
+        system.mIsFrozen = c.frozen;
+        movies.mPlayingCount = c.movie ? 1 : 0;
+        const float before = section.mStoryTimer;
+        section.doUpdate();
+        section.doUpdate();
+        EXPECT_EQ(state.timers.size(), c.fires ? 2u : 0u);
+        if (c.fires) {
+            EXPECT_EQ(state.timers[1], 6u);
+        } else {
+            EXPECT_FLOAT_EQ(section.mStoryTimer, before);
+        }
+    }
+}
+
+// ---- the speedrun's requests ----
+
+TEST_F(StoryTest, SpeedrunResetEndsTheSectionForAFreshOne) {
+    GameFlow::sectionFlag = GameFlow::RootMenu;
+    section.running = 1;
+    zbtest::fake::game::speedrunRequests().pending[kSpeedrunReset] = true;
+    EXPECT_FALSE(section.doUpdate());
+    EXPECT_EQ(GameFlow::sectionFlag, GameFlow::SingleGame);
+    EXPECT_TRUE(section.mExitRequested);
+    EXPECT_FALSE(section.doUpdate());
+    GameFlow::sectionFlag = GameFlow::RootMenu;
+}
+
+TEST_F(StoryTest, SpeedrunDayEndEndsTheDay) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        zbtest::fake::game::speedrunRequests().pending[kSpeedrunDayEnd] = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_DayEnd);
+        HCHECK_EQ(dayEnd.lastCause, 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// ---- leaving the stage ----
+
+TEST_F(StoryTest, LongCaveNameIsCutWithItsEnd) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    cave.fileName = std::string(40, 'n');
+    testing::internal::CaptureStdout();
+    section.goCave(&cave);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::strlen(section.mCaveFilename), 31u);
+    EXPECT_NE(out.find("cut to"), std::string::npos);
+    EXPECT_TRUE(section.mIsLeaving);
+    EXPECT_TRUE(section.mInCave);
+    EXPECT_EQ(section.getCaveID(), makeID32("c_01"));
+    EXPECT_EQ(state.caves, 1);
+}
+
+// ---- the questions ----
+
+TEST_F(StoryTest, CaveQuestionOpensOnceAndNotWhileLeaving) {
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.mIsLeaving = true;
+    section.openCaveInMenu(&cave, 0);
+    EXPECT_EQ(screens.opened, 0);
+    section.mIsLeaving = false;
+    section.openCaveInMenu(&cave, 0);
+    section.openCaveInMenu(&cave, 0);
+    EXPECT_EQ(screens.opened, 1);
+    EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+    EXPECT_EQ(section.mOpenCave, &cave);
+    EXPECT_EQ(playData().mSaved, 3);
+    // The floor questions open only over the cave HUD, each under its bit.
+    section.openCaveMoreMenu(nullptr, 0);
+    EXPECT_EQ(screens.opened, 1);
+    screens.currentScene = Screen::Game2DMgr::kCaveScene;
+    section.openKanketuMenu(nullptr, 0);
+    section.openKanketuMenu(nullptr, 0);
+    EXPECT_EQ(screens.opened, 2);
+    EXPECT_EQ(screens.kanketu.caveId, makeID32("t_01"));
+}
+
+TEST_F(StoryTest, CaveYesRestoresStoredLivesAndGoesIn) {
+    RecordingState& state = recordAt(SGS_Cave);
+    section.mFsm->transit(&section, SGS_Cave, nullptr);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.openCaveInMenu(&cave, 0);
+    playData().mKestorDownPos[0] = playData().mKestorDownPos[1] = 7.0f;
+    screens.caveInAnswer = Screen::Game2DMgr::kUndecided;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    screens.caveInAnswer = Screen::Game2DMgr::kYes;
+    EXPECT_EQ(section.checkCaveMenus(), 1);
+    EXPECT_EQ(state.caves, 1);
+    EXPECT_EQ(section.mMenuFlags, 0);
+    // No captain manager: the full life is none.
+    EXPECT_FLOAT_EQ(playData().mKestorDownPos[0], 0.0f);
+    EXPECT_TRUE(paired("open_caveIn"));
+    EXPECT_TRUE(paired("cave-yes"));
+}
+
+TEST_F(StoryTest, CaveNoAndSecondLookKeepPlayStopped) {
+    ItemCave::Item cave;
+    screens.currentScene = Screen::Game2DMgr::kGroundScene;
+    section.openCaveInMenu(&cave, 0);
+    screens.caveInAnswer = 3;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    EXPECT_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+    screens.caveInAnswer = Screen::Game2DMgr::kNo;
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+    EXPECT_EQ(section.mMenuFlags, 0);
+    EXPECT_TRUE(paired("cave-no"));
+    EXPECT_EQ(section.checkCaveMenus(), 0);
+}
+
+// ---- the main play state's day start ----
+
+TEST_F(StoryTest, FirstVisitOfTheThirdCoursePlaysItsCourseIn) {
+    course.courseIndex = 2;
+    enterPlay(0);
+    EXPECT_EQ(stateId(), SGS_Game);
+    EXPECT_STREQ(movies.mLastName, "x01_coursein_fernholme");
+    EXPECT_TRUE(playData().isDemoFlag(33));
+    EXPECT_TRUE(system.mFlags & GAMESYS_ACTIVE_PLAY);
+    // A second visit plays the plain course-in.
+    enterPlay(0);
+    EXPECT_STREQ(movies.mLastName, "s00_coursein");
+}
+
+TEST_F(StoryTest, TypeTwoGoesStraightToTheDayEndWithBothCaptainsDown) {
+    RecordingState& dayEnd = recordAt(SGS_DayEnd);
+    enterPlay(2);
+    EXPECT_EQ(stateId(), SGS_DayEnd);
+    EXPECT_EQ(dayEnd.lastCause, 2);
+}
+
+TEST_F(StoryTest, IllegalTypeStops) { EXPECT_DEATH(enterPlay(6), "illegal state GameState::init"); }
+
+TEST_F(StoryTest, SunsetWaitsForAnOpenQuestion) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        system.mTimeMgr->mTime = 23.9f;
+        section.mMenuFlags = SingleGameSection::kCaveInMenu;
+        screens.currentScene = Screen::Game2DMgr::kGroundScene;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        screens.caveInAnswer = Screen::Game2DMgr::kNo;
+        section.doUpdate(); // the answer stops that frame
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_DayEnd);
+        HCHECK_EQ(dayEnd.lastCause, 0);
+        HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, WhileRepayingOnlyTheRepayCheckRuns) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        enterPlay(0);
+        play().mRepayOpen = true;
+        system.mTimeMgr->mTime = 23.9f;
+        section.mMenuFlags = SingleGameSection::kCaveInMenu;
+        screens.caveInAnswer = Screen::Game2DMgr::kNo;
+        screens.sMenuAnswer = 2;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        HCHECK_EQ(section.mMenuFlags, SingleGameSection::kCaveInMenu);
+        screens.payFinished = true;
+        section.doUpdate();
+        HCHECK(!play().mRepayOpen);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, PauseMenuAnswersPairTheirPauses) {
+    auto r = inChild([&] {
+        systest::startSystem(false);
+        RecordingState& dayEnd = recordAt(SGS_DayEnd);
+        enterPlay(0);
+        screens.sMenuAnswer = 1;
+        section.doUpdate();
+        HCHECK(paired("sm-canc"));
+        screens.sMenuAnswer = 2;
+        section.doUpdate();
+        HCHECK(paired("sm-ugot"));
+        HCHECK_EQ(dayEnd.inits, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryTest, EscapeAnswerStops) {
+    enterPlay(0);
+    screens.sMenuAnswer = 4;
+    EXPECT_DEATH(
+        {
+            systest::startSystem(false);
+            section.doUpdate();
+        },
+        "smenu_escape");
+}
+
+TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
+    RecordingState& dayEnd = recordAt(SGS_DayEnd);
+    enterPlay(0);
+    MovieConfig kesto;
+    std::strcpy(kesto.name, "s03_kestodown");
+    screens.gameOver = 0;
+    section.onMovieDone(&kesto, 0, 0);
+    EXPECT_EQ(stateId(), SGS_Game);
+    EXPECT_EQ(playData().mKestorDown, 1);
+    EXPECT_EQ(screens.gameOver, -1);
+    section.onMovieDone(&kesto, 0, 1);
+    EXPECT_EQ(stateId(), SGS_DayEnd);
+    EXPECT_EQ(dayEnd.lastCause, 2);
+}
+
+// What follows each cutscene in a plain day: the next cutscene asked for, or
+// the ground HUD and the day's music.
+TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
+    struct Case {
+        const char* done;
+        int flagSet;      // story flag set before, -1 none
+        const char* next; // "" when none is asked for
+        bool hud;
+    } cases[] = {
+        {"s00_coursein", -1, "", true},        {"s0E_return_cave", -1, "g08_first_return", false},
+        {"s0E_return_cave", 6, "", true},      {"s10_suck_treasure", -1, "", false},
+        {"x03_find_red_onyon", -1, "", false}, {"g26_inout_black", -1, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.done);
+        playtest::resetWorld();
+        playDataShape() = playtest::smallShape();
+        playDataShape().courses.push_back({"Last", {}, 2, 0, 0});
+        if (c.flagSet >= 0) playData().setDemoFlag(c.flagSet);
+        enterPlay(0);
+        const int requests = movies.mRequests;
+        const int huds = screens.groundOpens;
+        MovieConfig movie;
+        std::strcpy(movie.name, c.done);
+        section.onMovieDone(&movie, 0, 0);
+        if (c.next[0]) {
+            EXPECT_STREQ(movies.mLastName, c.next);
+        } else {
+            EXPECT_EQ(movies.mRequests, requests);
+        }
+        EXPECT_EQ(screens.groundOpens, huds + (c.hud ? 1 : 0));
+    }
+    // The red onion's discovery starts the pick-me timer once.
+    EXPECT_EQ(section.mTimerType, 1u);
+}
+
+// Into a cave: its cutscene, then the save question, then the load state.
+TEST_F(StoryTest, CaveEntryGoesThroughTheSaveQuestionToTheLoad) {
+    struct LoadRecorder : RecordingState {
+        LoadRecorder() : RecordingState(SGS_Load) {}
+        void init(SingleGameSection*, StateArg* arg) override { load = *static_cast<LoadArg*>(arg); }
+        LoadArg load;
+    };
+    auto* loader = &install(new LoadRecorder);
+    enterPlay(0);
+    ItemCave::Item cave;
+    cave.caveCode = makeID32("c_01");
+    cave.fileName = "c_01.txt";
+    section.goCave(&cave);
+    EXPECT_STREQ(movies.mLastName, "s09_holein");
+    EXPECT_EQ(movies.mLastUserValue, makeID32("c_01"));
+    EXPECT_STREQ(section.getCaveFilename(), "c_01.txt");
+    MovieConfig holeIn;
+    std::strcpy(holeIn.name, "s09_holein");
+    section.onMovieDone(&holeIn, 0, 0);
+    EXPECT_TRUE(play().mSaveQuestionOpen);
+    EXPECT_EQ(screens.saveOpens, 1);
+    EXPECT_TRUE(getStoryMenuState());
+    section.doUpdate();
+    EXPECT_EQ(stateId(), SGS_Game);
+    screens.saveFinished = true;
+    section.doUpdate();
+    EXPECT_EQ(stateId(), SGS_Load);
+    EXPECT_EQ(loader->load.inCave, 1);
+    EXPECT_EQ(loader->load.nextFloor, 0);
+    EXPECT_EQ(loader->load.type, 100);
+}
+
+// ---- repay levels ----
+
+TEST_F(StoryTest, RepayLevelsByPercent) {
+    const float debt = Play::debt();
+    struct Case {
+        float percent;
+        int level;
+    } cases[] = {{9.0f, -1}, {10.0f, 0}, {95.0f, 8}, {100.0f, 9}};
+    for (const Case& c : cases) {
+        playData().mMoney = int(std::ceil(debt * c.percent / 100.0f));
+        EXPECT_EQ(GameState::repayLevel(), c.level) << c.percent;
+    }
+}
+
+// The debt paid shows the payment screen's kind 1 and ends with kind 0;
+// every treasure shows kind 2 and ends with kind 2.
+TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
+    struct EndingRecorder : RecordingState {
+        EndingRecorder() : RecordingState(SGS_Ending) {}
+        void init(SingleGameSection*, StateArg* arg) override { kind = static_cast<EndingArg*>(arg)->kind; }
+        int kind = -1;
+    };
+    struct Case {
+        bool everyTreasure;
+        int payKind, endingKind;
+    } cases[] = {{false, 1, 0}, {true, 2, 2}};
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            auto* ending = &install(new EndingRecorder);
+            enterPlay(0);
+            if (c.everyTreasure) {
+                KindCounter& treasures = playData().mFirstMemory->mTreasure;
+                for (int t = 0; t < treasures.length(); ++t) treasures(t) = 1;
+            } else {
+                playData().mMoney = int(Play::debt());
+            }
+            section.doUpdate();
+            HCHECK(play().mRepayOpen);
+            HCHECK_EQ(screens.payKind, c.payKind);
+            HCHECK(!(system.mFlags & GAMESYS_ACTIVE_PLAY));
+            screens.payFinished = true;
+            section.doUpdate();
+            HCHECK_EQ(stateId(), SGS_Ending);
+            HCHECK_EQ(ending->kind, c.endingKind);
+            HCHECK(paired("start-repay"));
+        });
+        EXPECT_CHILD_OK(r) << c.everyTreasure;
+    }
+}
+
+// ---- the stage ----
+
+TEST_F(StoryTest, SoundStageByCourseAndDay) {
+    struct Case {
+        int course;
+        bool inCave;
+        uint32_t day;
+        int stage;
+    } cases[] = {{0, false, 0, 20}, {0, false, 1, 1}, {0, true, 0, 1}, {2, false, 0, 3}, {3, true, 4, 4}};
+    for (const Case& c : cases) {
+        course.courseIndex = c.course;
+        system.mIsInCave = c.inCave;
+        Play::setDay(c.day);
+        section.initSoundScene();
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.stage, c.stage) << c.course << " " << c.inCave << " " << c.day;
+        EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.isCave, c.inCave);
+    }
+    course.courseIndex = 4;
+    system.mIsInCave = true;
+    EXPECT_DEATH(section.initSoundScene(), "Z2Assert");
+}
+
+TEST_F(StoryTest, SurfaceStageNeedsItsCourse) {
+    section.beginStageSetup();
+    EXPECT_FALSE(section.mIsLeaving);
+    section.mCurrentCourse = nullptr;
+    EXPECT_DEATH(section.setupStageObjects(), "Z2Assert");
+    system.mIsInCave = true;
+    section.setupStageObjects();
+}
+
+// ---- a cave's haul ----
+
+TEST_F(StoryTest, CaveHaulPaysAndCountsTheUniqueTreasures) {
+    PelletList::Mgr lists{PelletList::Mgr::Empty{}};
+    PelletList::mgr = &lists;
+    auto give = [&](int kind, int n, int money, const char* unique) {
+        PelletConfigList& list = lists.lists[kind];
+        list.configs.resize(size_t(n));
+        list.count = n;
+        for (int i = 0; i < n; ++i) {
+            list.configs[size_t(i)].money = money;
+            list.configs[size_t(i)].unique = unique;
+            list.configs[size_t(i)].index = int16_t(i);
+        }
+    };
+    give(PelletKindTreasure, 5, 100, "yes");
+    give(PelletKindItem, 3, 10, "no");
+    give(PelletKindCarcass, 4, 1, "no");
+    course.courseIndex = 1;
+    section.mCaveId = playtest::kCaveA;
+    PelletCropMemory haul(5, 3, 4);
+    haul.mTreasure(2) = 1;
+    haul.mItem(0) = 2;
+    haul.mCarcass(1) = 5;
+    playData().mMoney = 0;
+    section.addCaveHaulToPlayData(haul, true);
+    EXPECT_EQ(playData().mMoney, 100 + 20 + 5);
+    EXPECT_EQ(playData().getZudarurNum_Cave(1, playtest::kCaveA), 1);
+    // A haul the cave state marked pays nothing for the third counter.
+    section.mCaveHaulFlag = true;
+    playData().mMoney = 0;
+    section.addCaveHaulToPlayData(haul, false);
+    EXPECT_EQ(playData().mMoney, 120);
+    EXPECT_EQ(playData().getZudarurNum_Cave(1, playtest::kCaveA), 1);
+    PelletList::mgr = nullptr;
+}
+
+// ---- story cutscenes of items and Zibbis ----
+
+TEST_F(StoryTest, FirstRedZibbiPlaysAtTheRedOnionAndStopsTheFirstTimer) {
+    Zibbi zibbi;
+    zibbi.mKind = Zibbi::Red;
+    section.enableTimer(5.0f, 1);
+    EXPECT_DEATH(section.onZibbiFirstPluck(&zibbi), "No RED ONYON");
+    zibbi.mKind = Zibbi::Blue;
+    section.onZibbiFirstPluck(&zibbi);
+    EXPECT_STREQ(movies.mLastName, "g21_meet_bluezibbet");
+    EXPECT_EQ(movies.mTargetObject, &zibbi);
+    EXPECT_TRUE(playData().hasMeetZibbi(Zibbi::Blue));
+    EXPECT_TRUE(playData().hasContainer(Zibbi::Blue));
+    EXPECT_TRUE(section.mTimerActive);
+}
+
+TEST_F(StoryTest, MainMusicNeedsItsScene) {
+    section.startMainBgm();
+    EXPECT_EQ(ZSGame::ZibSceneMgr::sScene.mainBgmStarts, 1);
+    EXPECT_TRUE(system.mFlags & GAMESYS_MUSIC_STARTED);
+    ZSGame::ZibSceneMgr::sHasScene = false;
+    EXPECT_DEATH(section.startMainBgm(), "get sound scene at");
+    ZSGame::ZibSceneMgr::sHasScene = true;
+}
+
+// ---- timers of the main play state ----
+
+TEST_F(StoryTest, JoinGuideWithoutItsFloorLogsOnceAndStops) {
+    resetJoinGuideForTest();
+    enterPlay(0);
+    for (int round = 0; round < 2; ++round) {
+        section.disableTimer(0);
+        section.enableTimer(0.0f, 7);
+        testing::internal::CaptureStdout();
+        play().onTimer(&section, 7);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.find("no down floor 20") != std::string::npos, round == 0);
+        EXPECT_FALSE(section.mTimerActive);
+    }
+}
+
+// ---- HUD feeds ----
+
+TEST_F(StoryTest, GaugeHidesWithoutTreasureAndKeepsWithoutACaptain) {
+    dr::Screen::DispMemberGauge gauge;
+    section.updateGaugeVisibility(gauge, 0, false);
+    EXPECT_TRUE(gauge.hidden);
+    section.updateGaugeVisibility(gauge, 5, false);
+    EXPECT_TRUE(gauge.hidden);
+    section.updateGaugeVisibility(gauge, 1, false);
+    EXPECT_FALSE(gauge.hidden);
+    // Hidden already while the HUD changes: the second marker for that frame.
+    section.updateGaugeVisibility(gauge, 0, false);
+    section.updateGaugeVisibility(gauge, 0, true);
+    EXPECT_TRUE(gauge.secondMarker);
+    section.updateGaugeVisibility(gauge, 0, true);
+    EXPECT_FALSE(gauge.secondMarker);
+}
+
+TEST_F(StoryTest, WatchRecordIsEmptyWithoutTwoCaptains) {
+    WatchRecord record;
+    record.day = 5;
+    EXPECT_FALSE(fillWatchRecord(record));
+    EXPECT_EQ(record.day, 0);
+}
+
+} // namespace
