@@ -38,3 +38,7 @@ void captains_forget_models();
 float rules_hard_captain_damage(float damage);
 // The colour that marks the captain (0 or 1): his lock-on ring's.
 void captains_marker_colour(int captain, unsigned char rgb[3]);
+
+// The randomizer's treasure in place of `name` for the final boss's carried
+// slot (0 to 3); the name itself when the run is not randomized.
+const char* rnd_substitute_name(const char* name, int slot);
