@@ -371,6 +371,10 @@ public:
     bool holdsWeapon(int weapon) const;
     int weaponCount() const;
     bool inPhaseTwo(int weapon) const { return treasureLife[weapon] <= kPhaseLife; }
+    // The animation shown: a blend's target while it blends.
+    int playingAnim() const;
+    float playingFrame() const;
+    float playingLastFrame() const;
     void startAnim(int index, bool blend);
     void endBlend();
     void chooseWalkTarget();

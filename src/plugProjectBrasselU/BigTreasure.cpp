@@ -15,7 +15,12 @@
 #include "Game/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "Game/ZibbiConditions.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMtxCalc.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
+#include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
@@ -52,7 +57,12 @@ Obj::Obj() : BossObj(*findBossKind(kTypeID)) {
     createOwnEffects();
 }
 
-Obj::~Obj() { delete animator; }
+// The blend calculator the animator's manager made is the object's too.
+Obj::~Obj() {
+    auto* blend = static_cast<ProperAnimator*>(animator);
+    delete blend->blend.calc;
+    delete animator;
+}
 
 bool Obj::holdsWeapon() const {
     for (int w = 0; w < kWeaponCount; ++w)
@@ -215,11 +225,76 @@ void Obj::calcModelMatrix() {
     IKLegSystem::clearCurrent();
 }
 
+namespace {
+
+void writeColour(Q3DModelData* data, int material, int16_t r, int16_t g, int16_t b, int16_t a) {
+    Q3DMaterial* m = material >= 0 ? data->materialTable.getMaterial(uint32_t(material)) : nullptr;
+    if (!m || !m->tevBlock) return;
+    GXColorS10 colour;
+    colour.r = r;
+    colour.g = g;
+    colour.b = b;
+    colour.a = a;
+    m->tevBlock->setColor(0, colour);
+}
+
+int16_t component(float c) { return int16_t(c); }
+
+} // namespace
+
+// The model's three colour materials, looked up once; a model without them
+// shows no colour animation, and says so once.
+void Obj::onEnterDrawLists() {
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    Q3DModelData* data = q3d ? q3d->modelData : nullptr;
+    if (!data) return;
+    if (!materialsChecked) {
+        materialsChecked = true;
+        const QUTNameTab names(data->materialTable.names);
+        const bool named = data->materialTable.names != nullptr;
+        bodyMaterial = named ? names.getIndex("mat_body") : -1;
+        eyeMaterials[0] = named ? names.getIndex("mat_eye1") : -1;
+        eyeMaterials[1] = named ? names.getIndex("mat_eye2") : -1;
+        if (bodyMaterial < 0 || eyeMaterials[0] < 0 || eyeMaterials[1] < 0) {
+            std::printf("[BigTreasure] the model lacks \"mat_body\", \"mat_eye1\" or \"mat_eye2\": no colour "
+                        "animation\n");
+            std::fflush(stdout);
+        }
+    }
+    if (bodyMaterial < 0 || eyeMaterials[0] < 0 || eyeMaterials[1] < 0) return;
+    writeColour(data, bodyMaterial, bodyColour[0], bodyColour[1], bodyColour[2], bodyColour[3]);
+    const Vector3f& e1 = eye1Colours[2];
+    const Vector3f& e2 = eye2Colours[2];
+    writeColour(data, eyeMaterials[0], component(e1.x), component(e1.y), component(e1.z), 255);
+    writeColour(data, eyeMaterials[1], component(e2.x), component(e2.y), component(e2.z), 255);
+    q3d->calcMaterial();
+}
+
+float Obj::playingLastFrame() const {
+    const auto* blend = static_cast<const ProperAnimator*>(animator);
+    const SysShape::Animator& shown = blend->blend.blending ? blend->blend.second : blend->blend.first;
+    return shown.animation ? float(shown.frameCount()) - 1.0f : 0.0f;
+}
+
+int Obj::playingAnim() const {
+    const auto* blend = static_cast<const ProperAnimator*>(animator);
+    if (!blend) return -1;
+    const SysShape::Animator& shown = blend->blend.blending ? blend->blend.second : blend->blend.first;
+    return shown.animation && shown.animation->id != 0xFFFF ? int(shown.animation->id) : -1;
+}
+
+float Obj::playingFrame() const {
+    const auto* blend = static_cast<const ProperAnimator*>(animator);
+    if (!blend) return 0.0f;
+    return (blend->blend.blending ? blend->blend.second : blend->blend.first).frame;
+}
+
 void Obj::startAnim(int index, bool blend) {
-    const int playing = getCurrAnimIndex();
-    const float frame = getMotionFrame();
-    const bool atEnd = playing < 0 || frame >= getMotionFrameMax() - 1.0f;
+    const int playing = playingAnim();
+    const float frame = playingFrame();
+    const bool atEnd = playing < 0 || frame >= playingLastFrame();
     if (!blend || playing < 0 || atEnd) {
+        endBlendAnimation();
         startMotion(index, this);
         return;
     }
@@ -229,8 +304,8 @@ void Obj::startAnim(int index, bool blend) {
 }
 
 void Obj::endBlend() {
-    const int playing = getCurrAnimIndex();
-    const float frame = getMotionFrame();
+    const int playing = playingAnim();
+    const float frame = playingFrame();
     endBlendAnimation();
     if (playing < 0) return;
     startMotion(playing, this);

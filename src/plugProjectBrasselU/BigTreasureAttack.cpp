@@ -138,7 +138,7 @@ int Obj::attackAnim() const {
     static constexpr int kAnims[kWeaponCount] = {22, 4, 19, 16};
     if (attackType < 0 || attackType >= kWeaponCount) return 24;
     if (attackType != kFire) return kAnims[attackType];
-    const int playing = const_cast<Obj*>(this)->getCurrAnimIndex();
+    const int playing = playingAnim();
     return playing == 3 || playing == 6 || playing == 9 ? playing + 1 : 13;
 }
 
@@ -146,7 +146,7 @@ int Obj::putItemAnim() const {
     static constexpr int kAnims[kWeaponCount] = {23, 5, 20, 17};
     if (attackType < 0 || attackType >= kWeaponCount) return 24;
     if (attackType != kFire) return kAnims[attackType];
-    const int playing = const_cast<Obj*>(this)->getCurrAnimIndex();
+    const int playing = playingAnim();
     return playing == 4 || playing == 7 || playing == 10 ? playing + 1 : 14;
 }
 
@@ -500,7 +500,10 @@ void AttackSet::updateWater() {
     const float dt = frameTime();
     for (int i : waterActive) {
         WaterShot& shot = water[i];
+        // The exact fall over the step: the shot comes down after its flight
+        // time at every frame rate, not a frame or two late at low rates.
         shot.position = shot.position + shot.velocity * dt;
+        shot.position.y -= 0.5f * kWaterGravity * dt * dt;
         shot.velocity.y -= kWaterGravity * dt;
         const float ground = groundAt(shot.position);
         if (ground > shot.position.y) {

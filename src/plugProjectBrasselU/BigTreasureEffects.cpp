@@ -53,9 +53,12 @@ void GroundCallBack::onFootUp(int leg, WaterBox* water) { owner->footUp(leg, wat
 
 void Obj::setupLegs() {
     legs.init(this, &groundCallBack);
-    for (int leg = 0; leg < kLegCount; ++leg)
-        legs.setLegJoints(model, leg, kLegJoints[leg][0], kLegJoints[leg][1], kLegJoints[leg][2]);
-    legs.setSolveJoint(model, kLegJoints[0][2]);
+    // Without a model there is nothing to bind (and nothing to say).
+    if (model) {
+        for (int leg = 0; leg < kLegCount; ++leg)
+            legs.setLegJoints(model, leg, kLegJoints[leg][0], kLegJoints[leg][1], kLegJoints[leg][2]);
+        legs.setSolveJoint(model, kLegJoints[0][2]);
+    }
     const ProperParms& own = parmSet().proper;
     const EnemyParmsBase::Parms& general = enemyParms()->general;
     legParm.liftHeight = own.fp06.value;

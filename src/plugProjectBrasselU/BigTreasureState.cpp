@@ -103,7 +103,7 @@ struct StayState : State {
         Obj& e = boss(enemy);
         e.statusFlags |= kNoInterrupt;
         enter(e);
-        e.startMotion(0, &e);
+        e.startAnim(0, false);
         e.finishMotion();
     }
     void exec(EnemyBase* enemy) override {
@@ -149,7 +149,7 @@ struct LandState : State {
             RumbleMgr::startRumbleAt(5, e.position, kBothPlayers);
             e.flickStuck();
         } else if (key == 10) {
-            if (!e.holdsWeapon()) e.startMotion(1, &e);
+            if (!e.holdsWeapon()) e.startAnim(1, false);
         } else if (key == kAnimEnd) {
             const bool armed = e.holdsWeapon();
             if (e.isDead())
@@ -275,7 +275,7 @@ struct PreAttackState : PosedState {
         } else if (key == 3) {
             if (e.attackType == kFire) {
                 const int variant = e.fireSideVariant();
-                if (variant != 3) e.startMotion(variant, &e);
+                if (variant != 3) e.startAnim(variant, false);
             }
         } else if (key == kAnimEnd) {
             transit(&e, kAttack, nullptr);
@@ -387,7 +387,7 @@ struct WalkState : State {
         if (e.legs.isWalkFinished())
             transit(&e, e.nextStateID, nullptr);
         else
-            e.startMotion(29, &e);
+            e.startAnim(29, false);
     }
 };
 
@@ -409,7 +409,7 @@ struct ItemWalkState : State {
             return;
         }
         const bool armed = e.holdsWeapon();
-        if (e.getCurrAnimIndex() == 28 && !armed) {
+        if (e.playingAnim() == 28 && !armed) {
             e.setColours(false);
             e.startAnim(24, true);
         } else if (shouldFlick(e) || e.approachCheck()) {
@@ -420,11 +420,12 @@ struct ItemWalkState : State {
             e.legs.finishWalk();
         }
         e.stateTimer += frameTime();
-        if (e.legs.isWalkFinished()) {
+        // Stopped legs mean the stop asked for above has come.
+        if (e.nextStateID >= 0 && e.legs.isWalkFinished()) {
             transit(&e, e.nextStateID, nullptr);
             return;
         }
-        if (keyOf(e) == kAnimEnd) e.startMotion(e.holdsWeapon() ? 28 : 25, &e);
+        if (keyOf(e) == kAnimEnd) e.startAnim(e.holdsWeapon() ? 28 : 25, false);
     }
 };
 

@@ -129,7 +129,7 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
 // Every species' creator makes its manager for the general enemy manager.
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
     Game::registerBossMgrCreators();
-    for (int type : {69, 56, 94, 66, 30, 34, 70}) {
+    for (int type : {69, 73, 56, 94, 66, 30, 34, 70}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getEnemyTypeID(), type);
