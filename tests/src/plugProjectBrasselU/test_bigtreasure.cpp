@@ -589,3 +589,61 @@ TEST_F(BigTreasureArmed, DeathReleasesThePlainTreasureAndBurstsTheBody) {
     EXPECT_EQ(rig.boss.treasures[bt::kPlainTreasure], nullptr);
     EXPECT_EQ(std::string(rig.boss.signals.oneShots.back().className), "efx::TOootaBombBody");
 }
+
+// --- on the model -------------------------------------------------------------------
+
+namespace {
+
+Vector3f originOf(SysShape::Model& model, const char* joint) {
+    const pc_mtx34& m = *model.getJoint(joint)->getWorldMatrix();
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+bool near(const Vector3f& a, const Vector3f& b) { return (a - b).length() < 0.01f; }
+
+} // namespace
+
+// The treasures sit on their joints (the gas one 22 lower), the leg chain's
+// points on the leg joints, and a fallen treasure's shadow sphere goes in
+// the update after it falls. A model without the colour materials says so
+// once and is left uncoloured.
+TEST_F(BigTreasureArmed, OnTheModelTreasuresLegPointsAndShadowsFollowTheJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = bttest::loadBigTreasureModel();
+        HCHECK(data != nullptr);
+        SysShape::Model model(data, 0x40000, 1);
+        Rig rig;
+        rig.boss.model = &model;
+        rig.bear();
+        HCHECK(!rig.boss.legs.jointsMissing);
+        rig.boss.calcModelMatrix();
+        for (int w = 0; w < bt::kWeaponCount; ++w) {
+            HCHECK(rig.boss.treasures[w] != nullptr);
+            Vector3f joint = originOf(model, bt::kTreasureJoints[w]);
+            if (w == bt::kGas) joint.y -= 22.0f;
+            HCHECK(near(reinterpret_cast<Game::Creature*>(rig.boss.treasures[w])->getPosition(), joint) ||
+                   near(rig.boss.treasurePoints[w], joint));
+        }
+        for (int leg = 0; leg < bt::kLegCount; ++leg) {
+            HCHECK(near(rig.boss.legPoints[leg][1], originOf(model, bt::kLegJoints[leg][1])));
+            HCHECK(near(rig.boss.legPoints[leg][3], originOf(model, bt::kLegJoints[leg][2])));
+        }
+        Vector3f hip = originOf(model, "kosi");
+        hip.y -= 20.0f;
+        HCHECK(near(rig.boss.bodyShadowPos, hip));
+        HCHECK_EQ(rig.boss.shadowSet.treasureSpheresAttached(), 4);
+        rig.boss.treasureLife[bt::kGas] = 0.0f;
+        rig.boss.calcModelMatrix();
+        HCHECK(rig.boss.treasures[bt::kGas] == nullptr);
+        HCHECK_EQ(rig.boss.shadowSet.treasureSpheresAttached(), 4);
+        rig.boss.calcModelMatrix();
+        HCHECK_EQ(rig.boss.shadowSet.treasureSpheresAttached(), 3);
+
+        testing::internal::CaptureStdout();
+        rig.boss.onEnterDrawLists();
+        rig.boss.onEnterDrawLists();
+        const std::string out = testing::internal::GetCapturedStdout();
+        HCHECK_EQ(countLines(out, "[BigTreasure] the model lacks"), 1);
+    }));
+}
