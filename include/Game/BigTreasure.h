@@ -66,6 +66,9 @@ inline constexpr const char* kLegJoints[kLegCount][3] = {{"rhand1jnt", "rhand2jn
 inline constexpr uint32_t kLegTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
                                                      makeID32("rht1")};
 
+// The world place of a model joint.
+Vector3f jointPlace(SysShape::Joint* joint);
+
 // The random source the boss draws from (0 to 32767); tests script it.
 using RandomSource = int (*)();
 RandomSource& randomSource();
@@ -425,8 +428,8 @@ public:
 
     // Boss music; a sound object of another kind stops the program.
     void checkBossSound();
-    void jumpRequest(int code);
-    void setTrackVote(bool on);
+    void requestBossBgm(int code);
+    void setFaderVote(bool on);
     void playSound(uint32_t id) { signals.sounds.push_back(id); }
     void playSoundAt(uint32_t id, const Vector3f& at) { signals.positional.push_back({id, at}); }
     void oneShot(const char* className, int firstId, const Vector3f& at) {

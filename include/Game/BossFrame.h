@@ -18,6 +18,13 @@
 class Stream;
 
 namespace Game {
+class EnemySoundObj;
+// A boss's sound object must be a boss's (kinds 5, 6 and 7); any other stops
+// the program, naming the kind and the species.
+void checkBossSoundObject(const EnemySoundObj* sound, const char* species);
+} // namespace Game
+
+namespace Game {
 
 // A species' own parameter group; the files name it like the common one.
 struct BossProperParms : Parameters {

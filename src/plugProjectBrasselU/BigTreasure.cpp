@@ -21,7 +21,6 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DTevBlock.h"
 #include "QSystem/QUtility/QUTNameTab.h"
-#include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
 
@@ -199,7 +198,7 @@ void Obj::doUpdate() {
 void Obj::updateDamageAnimation() {
     attackSet.update();
     EnemyBase::updateDamageAnimation();
-    setTrackVote(stuckZibbiCount != 0);
+    setFaderVote(stuckZibbiCount != 0);
 }
 
 void Obj::updateAnimation() {
@@ -256,8 +255,9 @@ void Obj::onEnterDrawLists() {
         eyeMaterials[0] = named ? names.getIndex("mat_eye1") : -1;
         eyeMaterials[1] = named ? names.getIndex("mat_eye2") : -1;
         if (bodyMaterial < 0 || eyeMaterials[0] < 0 || eyeMaterials[1] < 0) {
-            std::printf("[BigTreasure] the model lacks \"mat_body\", \"mat_eye1\" or \"mat_eye2\": no colour "
-                        "animation\n");
+            std::printf(
+                "[BigTreasure] the model lacks \"mat_body\", \"mat_eye1\" or \"mat_eye2\": no colour "
+                "animation\n");
             std::fflush(stdout);
         }
     }
@@ -325,8 +325,8 @@ void Obj::chooseWalkTarget() {
             walkTarget = static_cast<Creature*>(seen)->getPosition();
         } else if (flatDistance2(position, walkTarget) < kWanderReach2) {
             const float r = home + (territory - home) * randomFraction();
-            const float a = std::atan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi +
-                            randomFraction() * kPi;
+            const float a =
+                std::atan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + randomFraction() * kPi;
             walkTarget = Vector3f(homePosition.x + std::sin(a) * r, homePosition.y, homePosition.z + std::cos(a) * r);
         }
     }
@@ -369,28 +369,20 @@ bool Obj::playFindCutscene() {
 void Obj::getThrowupItemPosition(Vector3f& out) {
     out = position;
     if (model)
-        if (SysShape::Joint* hip = model->getJoint("kosi")) {
-            pc_mtx34& m = *hip->getWorldMatrix();
-            out = Vector3f(m[0][3], m[1][3], m[2][3]);
-        }
+        if (SysShape::Joint* hip = model->getJoint("kosi")) out = jointPlace(hip);
 }
 
 void Obj::doFinishStoneState() { EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr); }
 
 // Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() {
-    const int kind = soundObj ? int(soundObj->kind) : -1;
-    if (kind < 5 || kind > 7)
-        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
-                            "Z2Assert: sound object of kind %d is not a boss's (BigTreasure)\n", kind);
-}
+void Obj::checkBossSound() { checkBossSoundObject(soundObj, "BigTreasure"); }
 
-void Obj::jumpRequest(int code) {
+void Obj::requestBossBgm(int code) {
     checkBossSound();
     signals.bgmRequests.push_back(code);
 }
 
-void Obj::setTrackVote(bool on) {
+void Obj::setFaderVote(bool on) {
     checkBossSound();
     signals.faderVotes.push_back(on);
 }

@@ -44,11 +44,7 @@ float frameTime() { return Creature::frameTime(); }
 
 float uniform(float half) { return (2.0f * randomFraction() - 1.0f) * half; }
 
-Vector3f jointOrigin(SysShape::Joint* joint, const Vector3f& fallback) {
-    if (!joint) return fallback;
-    const pc_mtx34& m = *joint->getWorldMatrix();
-    return Vector3f(m[0][3], m[1][3], m[2][3]);
-}
+Vector3f jointOrigin(SysShape::Joint* joint, const Vector3f& fallback) { return joint ? jointPlace(joint) : fallback; }
 
 Vector3f jointXAxis(SysShape::Joint* joint, float faceDir) {
     if (!joint) return Vector3f(std::sin(faceDir), 0.0f, std::cos(faceDir));
@@ -339,12 +335,13 @@ void AttackSet::updateFire() {
         StreamUnit& u = fire[i];
         u.progress = std::fmin(1.0f, u.progress + 3.0f * dt);
         const Vector3f point = u.origin + u.direction * (kFireReach * scale * u.progress);
-        hitAround(point, 25.0f, kFire,
-                  [&](const Vector3f& p) {
-                      const float dx = p.x - point.x, dz = p.z - point.z;
-                      return std::fabs(p.y - point.y) < 40.0f * scale && dx * dx + dz * dz < 625.0f * scale * scale;
-                  },
-                  point);
+        hitAround(
+            point, 25.0f, kFire,
+            [&](const Vector3f& p) {
+                const float dx = p.x - point.x, dz = p.z - point.z;
+                return std::fabs(p.y - point.y) < 40.0f * scale && dx * dx + dz * dz < 625.0f * scale * scale;
+            },
+            point);
         const Vector3f heard(point.x, point.y + kFireDrop, point.z);
         if (first) {
             fireSound[0] = heard;
@@ -413,12 +410,13 @@ void AttackSet::updateGas() {
         u.progress = std::fmin(1.0f, u.progress + 0.27f * dt);
         const Vector3f point = u.origin + u.direction * (kGasReach * u.progress);
         const float reach = u.progress > 0.5f ? 15.0f : 10.0f;
-        hitAround(point, 15.0f, kGas,
-                  [&](const Vector3f& p) {
-                      const float dx = p.x - point.x, dz = p.z - point.z;
-                      return std::fabs(p.y - point.y) < 30.0f && dx * dx + dz * dz < reach * reach;
-                  },
-                  point);
+        hitAround(
+            point, 15.0f, kGas,
+            [&](const Vector3f& p) {
+                const float dx = p.x - point.x, dz = p.z - point.z;
+                return std::fabs(p.y - point.y) < 30.0f && dx * dx + dz * dz < reach * reach;
+            },
+            point);
         const int stream = int(n % size_t(streams));
         if (stream < 4 && !heard[stream] && u.progress < 0.5f) {
             heard[stream] = true;
@@ -512,12 +510,13 @@ void AttackSet::updateWater() {
         }
         const float reach = shot.landed ? 30.0f : 20.0f;
         const Vector3f at = shot.position;
-        hitAround(at, 30.0f, kWater,
-                  [&](const Vector3f& p) {
-                      const Vector3f d = p - at;
-                      return d.x * d.x + d.y * d.y + d.z * d.z < reach * reach;
-                  },
-                  at);
+        hitAround(
+            at, 30.0f, kWater,
+            [&](const Vector3f& p) {
+                const Vector3f d = p - at;
+                return d.x * d.x + d.y * d.y + d.z * d.z < reach * reach;
+            },
+            at);
     }
     sweep(waterActive, waterPool, [&](int i) {
         WaterShot& shot = water[i];
@@ -683,14 +682,15 @@ void AttackSet::updateElec() {
         Vector3f up2 = side.cross(dir);
         if (up2.length() > 0.0f) up2 = up2 * (1.0f / up2.length());
         const Vector3f middle = a + seg * 0.5f;
-        hitAround(middle, 0.5f * length + 15.0f, kElec,
-                  [&](const Vector3f& p) {
-                      const Vector3f offset = p - a;
-                      const float along = offset.dot(dir);
-                      return std::fabs(offset.dot(side)) < 10.0f && std::fabs(offset.dot(up2)) < 20.0f &&
-                             along > 0.0f && along < length;
-                  },
-                  middle);
+        hitAround(
+            middle, 0.5f * length + 15.0f, kElec,
+            [&](const Vector3f& p) {
+                const Vector3f offset = p - a;
+                const float along = offset.dot(dir);
+                return std::fabs(offset.dot(side)) < 10.0f && std::fabs(offset.dot(up2)) < 20.0f && along > 0.0f &&
+                       along < length;
+            },
+            middle);
     }
     if (running[kElec] && emitTimer > settings.dischargeStart && chainTimer > settings.chainInterval &&
         settings.linksMade <= settings.dischargeCount)

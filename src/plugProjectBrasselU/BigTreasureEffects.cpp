@@ -34,11 +34,6 @@ void chase(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr) {
     effect->chaseEnd = b;
 }
 
-Vector3f origin(SysShape::Joint* joint) {
-    const pc_mtx34& m = *joint->getWorldMatrix();
-    return Vector3f(m[0][3], m[1][3], m[2][3]);
-}
-
 // The point x along the joint's X axis and y along its Y axis from it.
 Vector3f along(SysShape::Joint* joint, float x, float y) {
     const pc_mtx34& m = *joint->getWorldMatrix();
@@ -47,6 +42,11 @@ Vector3f along(SysShape::Joint* joint, float x, float y) {
 }
 
 } // namespace
+
+Vector3f jointPlace(SysShape::Joint* joint) {
+    const pc_mtx34& m = *joint->getWorldMatrix();
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
 
 void GroundCallBack::onFootDown(int leg, WaterBox* water) { owner->footDown(leg, water); }
 void GroundCallBack::onFootUp(int leg, WaterBox* water) { owner->footUp(leg, water); }
@@ -246,7 +246,7 @@ void ShadowSet::update() {
         return p;
     };
     if (hip) {
-        owner->hipPoint = origin(hip);
+        owner->hipPoint = jointPlace(hip);
         owner->bodyShadowPos = owner->hipPoint - Vector3f(0.0f, kBodyShadowDrop, 0.0f);
     }
     const Vector3f& centre = owner->bodyShadowPos;
@@ -258,9 +258,9 @@ void ShadowSet::update() {
         if (!j[0] || !j[1] || !j[2]) continue;
         Vector3f* points = owner->legPoints[leg];
         points[0] = along(j[0], 92.5f, -62.5f);
-        points[1] = origin(j[1]);
+        points[1] = jointPlace(j[1]);
         points[2] = along(j[1], 95.0f, -20.0f);
-        points[3] = origin(j[2]);
+        points[3] = jointPlace(j[2]);
         Vector3f from = centre;
         for (int t = 0; t < 4; ++t) {
             legTubes[leg][t]->computeShadowMatrix(parms(5.0f * s, -10.0f), from, points[t]);
@@ -273,12 +273,12 @@ void ShadowSet::update() {
         if (carried && !treasureAttached[w]) root->add(treasureSpheres[w]);
         if (!carried && treasureAttached[w]) treasureSpheres[w]->removeFromParent();
         treasureAttached[w] = carried;
-        if (carried) treasureSpheres[w]->computeShadowMatrix(parms(30.0f * s, -35.0f), origin(treasureJoints[w]));
+        if (carried) treasureSpheres[w]->computeShadowMatrix(parms(30.0f * s, -35.0f), jointPlace(treasureJoints[w]));
     }
     for (int arm = 0; arm < kArmCount; ++arm) {
         SysShape::Joint* const* j = armJoints[arm];
         if (!j[0] || !j[1] || !j[2]) continue;
-        const Vector3f j1 = origin(j[0]), j2 = origin(j[1]), j3 = origin(j[2]);
+        const Vector3f j1 = jointPlace(j[0]), j2 = jointPlace(j[1]), j3 = jointPlace(j[2]);
         armTubes[arm][0]->computeShadowMatrix(parms(4.0f * s, -10.0f), j1, j2);
         armTubes[arm][1]->computeShadowMatrix(parms(4.0f * s, -10.0f), j2, j3);
         armTubes[arm][2]->computeShadowMatrix(parms(3.0f * s, -10.0f), j3, along(j[2], 50.0f, -7.5f));
@@ -289,7 +289,7 @@ void ShadowSet::update() {
     for (int a = 0; a < kAntennaCount; ++a) {
         SysShape::Joint* const* j = antennaJoints[a];
         if (!j[0] || !j[1]) continue;
-        const Vector3f j1 = origin(j[0]), j2 = origin(j[1]);
+        const Vector3f j1 = jointPlace(j[0]), j2 = jointPlace(j[1]);
         TubeShadowPosNode* const* t = antennaTubes[a];
         t[0]->computeShadowMatrix(parms(5.0f * s, -10.0f), j1, j2);
         t[1]->computeShadowMatrix(parms(4.0f * s, -10.0f), j2, along(j[1], 55.0f, 0.0f));

@@ -14,11 +14,10 @@ constexpr uint32_t kModelFlags = 0x40000;
 
 // Per pattern (1-1), (1-2), (2-1), (2-2): tags and names of the nine
 // discharge values, in file order, and their defaults.
-constexpr char kElecTags[4][9][5] = {
-    {"fe00", "fe01", "fe02", "fe03", "fe04", "fe05", "fe06", "fe08", "fe07"},
-    {"fe10", "fe11", "fe12", "fe13", "fe14", "fe15", "fe16", "fe18", "fe17"},
-    {"fe20", "fe21", "fe22", "fe23", "fe24", "fe25", "fe26", "fe28", "fe27"},
-    {"fe30", "fe31", "fe32", "fe33", "fe34", "fe35", "fe36", "fe38", "fe37"}};
+constexpr char kElecTags[4][9][5] = {{"fe00", "fe01", "fe02", "fe03", "fe04", "fe05", "fe06", "fe08", "fe07"},
+                                     {"fe10", "fe11", "fe12", "fe13", "fe14", "fe15", "fe16", "fe18", "fe17"},
+                                     {"fe20", "fe21", "fe22", "fe23", "fe24", "fe25", "fe26", "fe28", "fe27"},
+                                     {"fe30", "fe31", "fe32", "fe33", "fe34", "fe35", "fe36", "fe38", "fe37"}};
 constexpr const char* kElecNames[4][9] = {
     {"跳返係数(1-1)", "摩擦係数(1-1)", "XZ初速Base(1-1)", "XZ初速Rand(1-1)", "Y初速Base(1-1)", "Y初速Rand(1-1)",
      "放電開始(1-1)", "連鎖間隔(1-1)", "放電数(1-1)"},

@@ -10,7 +10,6 @@
 
 namespace Game::BigTreasure {
 
-
 namespace {
 
 // The pellet manager stops the program on a name no list holds; a kind the

@@ -237,7 +237,7 @@ struct FlickState : PosedState {
         if (key == 2) {
             e.flickStuck();
             e.shakeHitCount = 0.0f;
-            e.jumpRequest(4);
+            e.requestBossBgm(4);
         } else if (key == kAnimEnd) {
             transit(&e, e.isDead() ? kDead : kWalk, nullptr);
         }
@@ -253,7 +253,7 @@ struct PreAttackState : PosedState {
         e.approachTimer = randomFraction() * 2.0f;
         e.chooseAttack();
         pose(e, e.preAttackAnim());
-        e.jumpRequest(2);
+        e.requestBossBgm(2);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -290,7 +290,7 @@ struct AttackState : PosedState {
         enter(e, false);
         e.stateTimer = 0.0f;
         pose(e, e.attackAnim());
-        e.jumpRequest(e.attackType >= 0 && e.attackType < kWeaponCount ? kAttackMusic[e.attackType] : 3);
+        e.requestBossBgm(e.attackType >= 0 && e.attackType < kWeaponCount ? kAttackMusic[e.attackType] : 3);
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
@@ -314,7 +314,7 @@ struct AttackState : PosedState {
         Obj& e = boss(enemy);
         PosedState::cleanup(enemy);
         e.stopAttacks();
-        e.jumpRequest(e.stageIndex());
+        e.requestBossBgm(e.stageIndex());
     }
 };
 
@@ -357,17 +357,20 @@ struct DropItemState : PosedState {
     }
 };
 
+// The walks' entry: 0 to 10 s already walked, the stepping started and a
+// target chosen.
+void startWalking(Obj& e, int anim) {
+    enter(e);
+    e.stateTimer = randomFraction() * 10.0f;
+    e.startAnim(anim, true);
+    e.legs.startWalk();
+    e.chooseWalkTarget();
+}
+
 // The walks end only between step cycles: the running cycle completes.
 struct WalkState : State {
     WalkState() : State(kWalk, "walk") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        enter(e);
-        e.stateTimer = randomFraction() * 10.0f;
-        e.startAnim(29, true);
-        e.legs.startWalk();
-        e.chooseWalkTarget();
-    }
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 29); }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         e.chooseWalkTarget();
@@ -393,14 +396,7 @@ struct WalkState : State {
 
 struct ItemWalkState : State {
     ItemWalkState() : State(kItemWalk, "itemwalk") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        enter(e);
-        e.stateTimer = randomFraction() * 10.0f;
-        e.startAnim(28, true);
-        e.legs.startWalk();
-        e.chooseWalkTarget();
-    }
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 28); }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         e.chooseWalkTarget();

@@ -94,9 +94,9 @@ void Obj::updateTreasures() {
     }
     if (lost) {
         if (getStateID() != kAttack)
-            jumpRequest(11 - weaponCount());
+            requestBossBgm(11 - weaponCount());
         else if ((statusFlags & Petrified) && !holdsWeapon(attackType) && lostWeapon >= 0)
-            jumpRequest(11 - weaponCount());
+            requestBossBgm(11 - weaponCount());
         updateStickability();
     }
     const float timeScale = IKLegSystem::frameFactor();

@@ -1,6 +1,15 @@
 #include "Game/BossFrame.h"
+#include "Game/EnemySoundObj.h"
+#include "QSystem/QUtility/QUTException.h"
 
 namespace Game {
+
+void checkBossSoundObject(const EnemySoundObj* sound, const char* species) {
+    const int kind = sound ? int(sound->kind) : -1;
+    if (kind < 5 || kind > 7)
+        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
+                            "Z2Assert: sound object of kind %d is not a boss's (%s)\n", kind, species);
+}
 
 void BossObj::setFSM(EnemyStateMachine* machine) {
     fsm = machine;

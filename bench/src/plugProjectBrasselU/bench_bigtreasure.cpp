@@ -98,7 +98,8 @@ struct Flight {
     std::vector<Vector3f> points() const {
         const bt::AttackSet& set = rig.boss.attackSet;
         std::vector<Vector3f> out;
-        for (int u : set.gasActive) out.push_back(set.gas[u].origin + set.gas[u].direction * 480.0f * set.gas[u].progress);
+        for (int u : set.gasActive)
+            out.push_back(set.gas[u].origin + set.gas[u].direction * 480.0f * set.gas[u].progress);
         for (int u : set.waterActive) out.push_back(set.water[u].position);
         for (int u : set.elecActive) out.push_back(set.elec[u].position);
         return out;
@@ -152,10 +153,10 @@ int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(
         argc, argv,
         [] {
-            return std::vector<zbbench::Ratio>{{"one attack-set update (148 gas, 16 shots, 17 nodes) against the "
-                                                "plain sphere tests of every unit against every creature",
-                                                "BM_AttackSetUpdateInFullFlight", "BM_PlainSphereTestsOfEveryUnit",
-                                                3.0}};
+            return std::vector<zbbench::Ratio>{
+                {"one attack-set update (148 gas, 16 shots, 17 nodes) against the "
+                 "plain sphere tests of every unit against every creature",
+                 "BM_AttackSetUpdateInFullFlight", "BM_PlainSphereTestsOfEveryUnit", 3.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{

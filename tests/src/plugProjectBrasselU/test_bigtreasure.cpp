@@ -111,10 +111,8 @@ TEST_F(BigTreasureArmed, TheRunningSumOfTheWeightsMustExceedTheDraw) {
         int draw;
         int chosen;
     } cases[] = {
-        {{6000, 3000, 0, 0}, 13107, bt::kElec},
-        {{6000, 3000, 0, 0}, 13108, bt::kFire},
-        {{3808, 3808, 0, 0}, 16384, bt::kFire},
-        {{0, 0, 4000, 0}, 32767, bt::kGas},
+        {{6000, 3000, 0, 0}, 13107, bt::kElec}, {{6000, 3000, 0, 0}, 13108, bt::kFire},
+        {{3808, 3808, 0, 0}, 16384, bt::kFire}, {{0, 0, 4000, 0}, 32767, bt::kGas},
         {{0, 0, 0, 1}, 0, bt::kWater},
     };
     for (const Case& c : cases) {
@@ -144,7 +142,8 @@ TEST_F(BigTreasureArmed, HitsOnATreasureCostItsLifeAndOnTheArmedBodyNothing) {
         bool petrified;
         bool landing;
         float left;
-    } cases[] = {{"plain", false, false, 5900.0f}, {"petrified", true, false, 5990.0f}, {"landing", false, true, 5975.0f}};
+    } cases[] = {
+        {"plain", false, false, 5900.0f}, {"petrified", true, false, 5990.0f}, {"landing", false, true, 5975.0f}};
     for (const Case& c : cases) {
         Rig rig;
         bttest::PartTree parts({"elec", "fire", "gasi", "mizu", "body"});

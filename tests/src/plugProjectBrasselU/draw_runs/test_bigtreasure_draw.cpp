@@ -44,8 +44,8 @@ Q3DModelData* loadBodyModel() {
     s.vertexCount = box.vertexCount;
     s.materials = box.materials;
     const float h = 50.0f, top = 100.0f;
-    s.arrays[0] =
-        zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, top, -h, h, top, -h, h, top, h, -h, top, h});
+    s.arrays[0] = zbtest::ModelArray::floats(
+        {-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, top, -h, h, top, -h, h, top, h, -h, top, h});
     s.shapes = box.shapes;
     zbtest::MaterialTables& t = s.materials;
     // Colour: 0 + 0 * (0 - 0) + register 0; alpha from the rasteriser.
