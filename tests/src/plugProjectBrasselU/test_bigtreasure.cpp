@@ -646,3 +646,97 @@ TEST_F(BigTreasureArmed, OnTheModelTreasuresLegPointsAndShadowsFollowTheJoints) 
         HCHECK_EQ(countLines(out, "[BigTreasure] the model lacks"), 1);
     }));
 }
+
+// --- legs, effects, sounds ----------------------------------------------------------
+
+TEST(BigTreasureEffects, AFootInWaterRipplesOnTheSurfaceAndOneOnLandRaisesDust) {
+    Rig rig;
+    rig.boss.legPoints[2][3] = Vector3f(-70.0f, 5.0f, 250.0f);
+    rig.boss.footDown(2, rig.world.map.water);
+    ASSERT_EQ(rig.boss.signals.positional.size(), 2u);
+    EXPECT_EQ(rig.boss.signals.positional[0].id, 14409u);
+    EXPECT_EQ(rig.boss.signals.positional[1].id, 22856u);
+    EXPECT_EQ(rig.boss.signals.splashParam, 1.2f);
+    ASSERT_EQ(rig.boss.signals.oneShots.size(), 1u);
+    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TDamaWalkw");
+    EXPECT_EQ(rig.boss.signals.oneShots[0].at.y, 20.0f) << "on the water's surface, not at the foot";
+
+    rig.boss.signals.clearLog();
+    rig.boss.footDown(1, nullptr);
+    EXPECT_STREQ(rig.boss.signals.oneShots[0].className, "efx::TOootaWalk");
+    rig.boss.footUp(1, nullptr);
+    rig.boss.footUp(0, rig.world.map.water);
+    EXPECT_TRUE(rig.boss.footLand[1]->running);
+    EXPECT_TRUE(rig.boss.footWater[0]->running);
+    EXPECT_EQ(rig.boss.signals.sounds, (std::vector<uint32_t>{22857, 22857}));
+}
+
+TEST(BigTreasureEffects, ACutsceneHidesEveryEffectAndTheEncyclopediaBossLandsAtOnce) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    system.mMode = Game::GAME_MODE_ENCYCLOPEDIA;
+    Rig rig;
+    rig.bear();
+    EXPECT_EQ(rig.state(), bt::kLand);
+    EXPECT_TRUE(rig.boss.particle->running);
+    system.mMode = Game::GAME_MODE_STORY;
+    Game::gameSystem = nullptr;
+    rig.boss.doStartMovie();
+    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_TRUE(e->hidden);
+    rig.boss.doEndMovie();
+    for (Game::BossEffect* e : rig.boss.signals.effects) EXPECT_FALSE(e->hidden);
+}
+
+// After frame 280 of the death animation the shadows shrink by the frame
+// time to a floor, gone within about a second.
+TEST(BigTreasureEffects, TheDeathFadeShrinksTheShadowsToTheFloor) {
+    Rig rig;
+    rig.anims.data[27]->frameMax = 400; // the death animation
+    rig.bear();
+    rig.boss.machine.transit(&rig.boss, bt::kDead, nullptr);
+    rig.boss.endBlendAnimation();
+    rig.boss.setMotionFrame(100.0f);
+    rig.boss.machine.exec(&rig.boss);
+    EXPECT_EQ(rig.boss.fadeScale, 1.0f);
+    rig.boss.setMotionFrame(281.0f);
+    rig.world.run(15, [&](int) { rig.boss.machine.exec(&rig.boss); });
+    EXPECT_NEAR(rig.boss.fadeScale, 0.5f, 1e-4f);
+    rig.world.run(20, [&](int) { rig.boss.machine.exec(&rig.boss); });
+    EXPECT_EQ(rig.boss.fadeScale, 0.00001f);
+}
+
+TEST(BigTreasureDeathTest, ABossSoundObjectOfAnotherKindStopsNamingTheKind) {
+    auto askWithPlainSound = [] {
+        Rig rig;
+        Game::EnemySoundObj plain(Game::EnemySoundObj::kBase, nullptr);
+        rig.boss.soundObj = &plain;
+        rig.boss.requestBossBgm(2);
+    };
+    EXPECT_DEATH(askWithPlainSound(), "Z2Assert: sound object of kind 1 is not a boss's \\(BigTreasure\\)");
+}
+
+// Home from outside the territory; a new point in the ring between the home
+// range and the territory once the last is reached; else the target stays.
+TEST(BigTreasureWalk, TheWalkTargetKeepsUntilReachedAndGoesHomeFromOutside) {
+    Rig rig;
+    rig.parmSet.general.fp09.value = 400.0f; // territory
+    rig.parmSet.general.fp10.value = 100.0f; // home range
+    rig.bear();
+    rig.boss.position = Vector3f(500.0f, 0.0f, 0.0f);
+    rig.boss.walkTarget = Vector3f(10.0f, 0.0f, 10.0f);
+    rig.boss.chooseWalkTarget();
+    EXPECT_TRUE(rig.boss.walkTarget == rig.boss.homePosition);
+    EXPECT_TRUE(rig.boss.legs.walkTarget == rig.boss.homePosition);
+
+    rig.boss.position = Vector3f(50.0f, 0.0f, 0.0f);
+    rig.boss.walkTarget = Vector3f(200.0f, 0.0f, 0.0f);
+    rig.boss.chooseWalkTarget();
+    EXPECT_EQ(rig.boss.walkTarget.x, 200.0f) << "not reached: kept";
+    for (int i = 0; i < 20; ++i) {
+        rig.boss.walkTarget = rig.boss.position + Vector3f(10.0f, 0.0f, 10.0f);
+        rig.boss.chooseWalkTarget();
+        const float r = std::hypot(rig.boss.walkTarget.x, rig.boss.walkTarget.z);
+        EXPECT_GE(r, 99.9f);
+        EXPECT_LE(r, 400.1f);
+    }
+}
