@@ -59,6 +59,11 @@ public:
     // the boss in none of them until a state starts.
     void setFSM(EnemyStateMachine* machine);
 
+    // The legged bosses' matrix work: the base matrix from the scale, the
+    // rotation and the body's place the legs carry (not `position`), the
+    // model's matrices (the legs are solved inside) and the collision tree.
+    void calcModelOnLegs(const Vector3f& bodyPos);
+
     // Generators may carry a setting record: the bosses ignore it.
     void setInitialSetting(void*) override {}
     void drawDirect(Graphics&) override {}

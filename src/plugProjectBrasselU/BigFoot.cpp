@@ -171,12 +171,7 @@ void Obj::calcModelMatrix() {
     if (animKeyEvent) animKeyEvent->pending = 0;
     updateAnimation();
     IKLegSystem::setCurrent(&legs);
-    baseMatrix.makeSRT(scale, rotation, legs.bodyPos);
-    if (model && model->q3dModel) {
-        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
-        model->q3dModel->calc();
-    }
-    if (collTree) collTree->update();
+    calcModelOnLegs(legs.bodyPos);
     legShadows.update();
     updateMaterialAnimation();
     IKLegSystem::clearCurrent();

@@ -43,6 +43,20 @@ int keyOf(Obj& e) {
     return key;
 }
 
+// An attack state's way out when weapons went: the drop once the last is
+// gone, a new choice when only the chosen one is. True when it transited.
+bool leaveOnLoss(Obj& e, EnemyFSMState& state) {
+    if (!e.holdsWeapon()) {
+        state.transit(&e, kDropItem, nullptr);
+        return true;
+    }
+    if (!e.holdsWeapon(e.attackType)) {
+        state.transit(&e, kPreAttack, nullptr);
+        return true;
+    }
+    return false;
+}
+
 // A state whose legs are left to the animation while it lasts.
 struct PosedState : State {
     using State::State;
@@ -257,14 +271,7 @@ struct PreAttackState : PosedState {
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
-        if (!e.holdsWeapon()) {
-            transit(&e, kDropItem, nullptr);
-            return;
-        }
-        if (!e.holdsWeapon(e.attackType)) {
-            transit(&e, kPreAttack, nullptr);
-            return;
-        }
+        if (leaveOnLoss(e, *this)) return;
         if (e.stateTimer > e.preAttackTime()) e.stopMotion();
         e.stateTimer += frameTime();
         const int key = keyOf(e);
@@ -294,14 +301,7 @@ struct AttackState : PosedState {
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
-        if (!e.holdsWeapon()) {
-            transit(&e, kDropItem, nullptr);
-            return;
-        }
-        if (!e.holdsWeapon(e.attackType)) {
-            transit(&e, kPreAttack, nullptr);
-            return;
-        }
+        if (leaveOnLoss(e, *this)) return;
         if (e.stateTimer > e.attackTime()) e.stopMotion();
         e.stateTimer += frameTime();
         const int key = keyOf(e);
@@ -328,14 +328,7 @@ struct PutItemState : PosedState {
     }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
-        if (!e.holdsWeapon()) {
-            transit(&e, kDropItem, nullptr);
-            return;
-        }
-        if (!e.holdsWeapon(e.attackType)) {
-            transit(&e, kPreAttack, nullptr);
-            return;
-        }
+        if (leaveOnLoss(e, *this)) return;
         if (keyOf(e) == kAnimEnd) transit(&e, shouldFlick(e) ? kPreAttack : kItemWalk, nullptr);
     }
 };
