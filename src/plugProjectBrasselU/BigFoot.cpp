@@ -15,7 +15,6 @@
 #include "Game/ShadowMgr.h"
 #include "Game/TamagoMushi.h"
 #include "Game/ZibbiConditions.h"
-#include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
