@@ -18,6 +18,13 @@
 class Stream;
 
 namespace Game {
+class EnemySoundObj;
+// A boss's sound object must be a boss's (kinds 5, 6 and 7); any other stops
+// the program, naming the kind and the species.
+void checkBossSoundObject(const EnemySoundObj* sound, const char* species);
+} // namespace Game
+
+namespace Game {
 
 // A species' own parameter group; the files name it like the common one.
 struct BossProperParms : Parameters {
@@ -51,6 +58,11 @@ public:
     // Stores the species' machine, lets it register its states and leaves
     // the boss in none of them until a state starts.
     void setFSM(EnemyStateMachine* machine);
+
+    // The legged bosses' matrix work: the base matrix from the scale, the
+    // rotation and the body's place the legs carry (not `position`), the
+    // model's matrices (the legs are solved inside) and the collision tree.
+    void calcModelOnLegs(const Vector3f& bodyPos);
 
     // Generators may carry a setting record: the bosses ignore it.
     void setInitialSetting(void*) override {}

@@ -15,8 +15,6 @@
 #include "Game/ShadowMgr.h"
 #include "Game/TamagoMushi.h"
 #include "Game/ZibbiConditions.h"
-#include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -172,12 +170,7 @@ void Obj::calcModelMatrix() {
     if (animKeyEvent) animKeyEvent->pending = 0;
     updateAnimation();
     IKLegSystem::setCurrent(&legs);
-    baseMatrix.makeSRT(scale, rotation, legs.bodyPos);
-    if (model && model->q3dModel) {
-        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
-        model->q3dModel->calc();
-    }
-    if (collTree) collTree->update();
+    calcModelOnLegs(legs.bodyPos);
     legShadows.update();
     updateMaterialAnimation();
     IKLegSystem::clearCurrent();
@@ -274,12 +267,7 @@ void Obj::birthEggBugs() {
 }
 
 // Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() {
-    const int kind = soundObj ? int(soundObj->kind) : -1;
-    if (kind < 5 || kind > 7)
-        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
-                            "Z2Assert: sound object of kind %d is not a boss's (BigFoot)\n", kind);
-}
+void Obj::checkBossSound() { checkBossSoundObject(soundObj, "BigFoot"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();

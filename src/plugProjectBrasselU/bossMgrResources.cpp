@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Game/BigFoot.h"
+#include "Game/BigTreasure.h"
 #include "Game/BossMgrs.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "LoadResource.h"
@@ -55,6 +56,7 @@ SysShape::Model* createPlainBossModel(Q3DModelData* data, uint32_t flags, uint8_
 
 void registerBossMgrCreators() {
     GeneralEnemyMgr::registerMgrCreator(69, makeMgr<BigFoot::Mgr>);
+    GeneralEnemyMgr::registerMgrCreator(73, makeMgr<BigTreasure::Mgr>);
     GeneralEnemyMgr::registerMgrCreator(56, makeMgr<Damagumo::Mgr>);
     GeneralEnemyMgr::registerMgrCreator(94, makeMgr<DangoMushi::Mgr>);
     GeneralEnemyMgr::registerMgrCreator(66, makeMgr<Houdai::Mgr>);

@@ -49,3 +49,7 @@ enum SpeedrunRequest : int {
     kSpeedrunDayEnd = 3, // the day ends
 };
 bool speedrun_take_request(int request);
+
+// The randomizer's treasure in place of `name` for the final boss's carried
+// slot (0 to 3); the name itself when the run is not randomized.
+const char* rnd_substitute_name(const char* name, int slot);

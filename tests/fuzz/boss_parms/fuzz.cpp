@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Game/BigFoot.h"
+#include "Game/BigTreasure.h"
 #include "Game/BossMgrs.h"
 #include "tests/support/boss_harness.h"
 #include "tests/support/fuzz_param_set.h"
@@ -12,6 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<zbtest::testboss::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::BigFoot::Parms>(data, size);
+    zbfuzz::fuzzParamSet<Game::BigTreasure::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Damagumo::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::DangoMushi::Parms>(data, size);
     zbfuzz::fuzzParamSet<Game::Houdai::Parms>(data, size);

@@ -23,6 +23,9 @@ std::string textFile(const char* eol) {
                .begin("EnemyParmsBase")
                .entry("fp01", 4, "5.000000", "own")
                .entry("fp02", 4, "90.000000", "own")
+               .entry("fg99", 4, "1", "a tag twice")
+               .entry("fg99", 4, "2", "a tag twice")
+               .entry("fe07", 4, "40", "past its maximum")
                .end()
                .str();
 }

@@ -132,7 +132,7 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
 // them before main().
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
     Game::registerSpeciesMgrCreators();
-    for (int type : {69, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
+    for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->getEnemyTypeID(), type);

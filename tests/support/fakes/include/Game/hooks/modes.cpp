@@ -62,3 +62,6 @@ void captains_forget_models() {
 float rules_hard_captain_damage(float damage) {
     return zbtest::fake::game::captainDamageRule().hard ? damage * 1.5f : damage;
 }
+
+// The randomizer is off for every fake run: each name stands for itself.
+const char* rnd_substitute_name(const char* name, int) { return name; }

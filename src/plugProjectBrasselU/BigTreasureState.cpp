@@ -1,0 +1,448 @@
+// BigTreasure's twelve states: hidden in its landing pose until found, the
+// landing, the armed and unarmed waits and walks, the shake-off, the three
+// steps of an attack, the drop of the last weapon and death.
+#include <algorithm>
+
+#include "Game/BigTreasure.h"
+#include "Game/CameraMgr.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
+#include "SysShape/AnimMgr.h"
+
+namespace Game::BigTreasure {
+
+namespace {
+
+constexpr int kBothPlayers = 2;
+constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+constexpr int kBlendEnd = SysShape::KeyEvent::kBlendEnd;
+constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
+constexpr float kDeathFadeFrame = 280.0f;
+constexpr float kFadeFloor = 0.00001f;
+// The boss music's jump at an attack's start, by weapon; 3 for none.
+constexpr int kAttackMusic[kWeaponCount] = {7, 3, 5, 6};
+
+float frameTime() { return Creature::frameTime(); }
+float privateDistance(Obj& e) { return e.enemyParms()->general.fp11.value; }
+bool shouldFlick(Obj& e) { return EnemyFunc::shouldFlick(&e, false); }
+
+// The entry work every state but death shares.
+void enter(Obj& e, bool colours = true) {
+    e.nextStateID = -1;
+    if (colours) e.setColours(false);
+    e.targetCreature = nullptr;
+    e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// The animator's key event of this update, with every blend's end handled.
+int keyOf(Obj& e) {
+    const int key = e.keyEvent();
+    if (key == kBlendEnd) e.endBlend();
+    return key;
+}
+
+// An attack state's way out when weapons went: the drop once the last is
+// gone, a new choice when only the chosen one is. True when it transited.
+bool leaveOnLoss(Obj& e, EnemyFSMState& state) {
+    if (!e.holdsWeapon()) {
+        state.transit(&e, kDropItem, nullptr);
+        return true;
+    }
+    if (!e.holdsWeapon(e.attackType)) {
+        state.transit(&e, kPreAttack, nullptr);
+        return true;
+    }
+    return false;
+}
+
+// A state whose legs are left to the animation while it lasts.
+struct PosedState : State {
+    using State::State;
+    void cleanup(EnemyBase* enemy) override { boss(enemy).legs.unlockLegOrientation(); }
+    void pose(Obj& e, int anim) {
+        e.legs.lockLegOrientation();
+        e.startAnim(anim, true);
+    }
+};
+
+struct DeadState : State {
+    DeadState() : State(kDead, "dead") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.setColours(false);
+        e.legs.stopWalk();
+        e.legs.keepLegScale();
+        e.becomeCarcass();
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.setBattleStateAggressive();
+        e.startAnim(27, true);
+        e.startDeadEffects();
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (e.getMotionFrame() > kDeathFadeFrame) e.fadeScale = std::max(kFadeFloor, e.fadeScale - frameTime());
+        const int key = keyOf(e);
+        if (key == 2) {
+            e.deadAwa->start();
+        } else if (key == 3) {
+            e.deadBody->start();
+        } else if (key >= 4 && key <= 7) {
+            e.startDeadLegEffects(key - 4);
+        } else if (key == 8 || key == 9 || key == 11) {
+            e.burstLegSegment(key == 11 ? 3 : key - 8);
+        } else if (key == 10) {
+            e.burstLegSegment(2);
+            e.deadAwa->fade();
+            CameraMgr::startVibration(21, kBothPlayers);
+            RumbleMgr::startRumbleAt(12, e.position, kBothPlayers);
+        } else if (key == 100) {
+            e.throwupItem();
+            e.releaseWemsy();
+            e.oneShot("efx::TOootaBombBody", 609, e.hipPoint);
+            e.deadBody->fade();
+        } else if (key == kAnimEnd) {
+            e.kill(nullptr);
+        }
+    }
+};
+
+// Frame 0 of the landing, frozen, until someone comes within the private
+// distance: then the find cutscene (once per save file) and the landing
+// about 4 s later, or at once when no cutscene plays.
+struct StayState : State {
+    StayState() : State(kStay, "stay") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.statusFlags |= kNoInterrupt;
+        enter(e);
+        e.startAnim(0, false);
+        e.finishMotion();
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (e.stateTimer < 0.01f) {
+            const float range = privateDistance(e);
+            if (EnemyFunc::isThereNavi(&e, range) || EnemyFunc::isThereZibbi(&e, range))
+                e.stateTimer = e.playFindCutscene() ? 0.01f : 4.0f;
+        }
+        if (e.stateTimer >= 0.01f) {
+            e.stateTimer += frameTime();
+            if (e.stateTimer > 4.0f) transit(&e, kLand, nullptr);
+        }
+    }
+};
+
+struct LandState : State {
+    LandState() : State(kLand, "land") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.setBattleStateCautious();
+        if (shadowMgr) shadowMgr->addJointShadow(&e);
+        e.restartMotion();
+        e.startLandEffects();
+        e.flickStuck();
+        e.checkBossSound();
+        e.stageField = int16_t(e.stageIndex());
+        e.signals.appear.push_back(true);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        static constexpr int kTouchDownLeg[4] = {1, 2, 0, 3}; // key events 2, 4, 6, 8
+        static constexpr int kStartLeg[3] = {2, 0, 3};        // key events 3, 5, 7
+        const int key = keyOf(e);
+        if (key == 2 || key == 4 || key == 6 || key == 8) {
+            e.footDown(kTouchDownLeg[key / 2 - 1], e.waterBox);
+            e.flickStuck();
+        } else if (key == 3 || key == 5 || key == 7) {
+            e.startLegStartEffects(kStartLeg[key / 2 - 1]);
+        } else if (key == 9) {
+            CameraMgr::startVibration(2, kBothPlayers);
+            RumbleMgr::startRumbleAt(5, e.position, kBothPlayers);
+            e.flickStuck();
+        } else if (key == 10) {
+            if (!e.holdsWeapon()) e.startAnim(1, false);
+        } else if (key == kAnimEnd) {
+            const bool armed = e.holdsWeapon();
+            if (e.isDead())
+                transit(&e, kDead, nullptr);
+            else if (shouldFlick(e))
+                transit(&e, armed ? kPreAttack : kFlick, nullptr);
+            else
+                transit(&e, armed ? kItemWalk : kWalk, nullptr);
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.statusFlags &= ~kNoInterrupt;
+        e.legs.start();
+    }
+};
+
+// Leaves only when its animation ends after a condition chose the next
+// state. An end with none chosen leaves the boss waiting: the machine
+// refuses the transit to no state.
+struct WaitState : PosedState {
+    WaitState() : PosedState(kWait, "wait") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.stateTimer = randomFraction() * 5.0f;
+        pose(e, 25);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.stateTimer += frameTime();
+        if (e.isDead()) {
+            e.nextStateID = kDead;
+            e.stopMotion();
+        } else if (shouldFlick(e)) {
+            e.nextStateID = kFlick;
+            e.stopMotion();
+        } else if (e.stateTimer > 5.0f) {
+            e.nextStateID = kWalk;
+            e.stopMotion();
+        }
+        const int key = keyOf(e);
+        if (key == 0) e.playSound(22862);
+        if (key == kAnimEnd) transit(&e, e.nextStateID, nullptr);
+    }
+};
+
+struct ItemWaitState : PosedState {
+    ItemWaitState() : PosedState(kItemWait, "itemwait") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.stateTimer = randomFraction() * 5.0f;
+        pose(e, 2);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (!e.holdsWeapon()) {
+            transit(&e, kDropItem, nullptr);
+            return;
+        }
+        if (shouldFlick(e) || e.approachCheck()) {
+            e.nextStateID = kPreAttack;
+            e.stopMotion();
+        } else if (e.stateTimer > 5.0f) {
+            e.nextStateID = kItemWalk;
+            e.stopMotion();
+        }
+        e.stateTimer += frameTime();
+        if (keyOf(e) == kAnimEnd) transit(&e, e.nextStateID, nullptr);
+    }
+};
+
+struct FlickState : PosedState {
+    FlickState() : PosedState(kFlick, "flick") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.stateTimer = 0.0f;
+        pose(e, 26);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        const int key = keyOf(e);
+        if (key == 2) {
+            e.flickStuck();
+            e.shakeHitCount = 0.0f;
+            e.requestBossBgm(4);
+        } else if (key == kAnimEnd) {
+            transit(&e, e.isDead() ? kDead : kWalk, nullptr);
+        }
+    }
+};
+
+struct PreAttackState : PosedState {
+    PreAttackState() : PosedState(kPreAttack, "preattack") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.stateTimer = 0.0f;
+        e.approachTimer = randomFraction() * 2.0f;
+        e.chooseAttack();
+        pose(e, e.preAttackAnim());
+        e.requestBossBgm(2);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (leaveOnLoss(e, *this)) return;
+        if (e.stateTimer > e.preAttackTime()) e.stopMotion();
+        e.stateTimer += frameTime();
+        const int key = keyOf(e);
+        if (key == 2) {
+            e.setColours(true);
+            e.flickStuck();
+            e.shakeHitCount = 0.0f;
+        } else if (key == 3) {
+            if (e.attackType == kFire) {
+                const int variant = e.fireSideVariant();
+                if (variant != 3) e.startAnim(variant, false);
+            }
+        } else if (key == kAnimEnd) {
+            transit(&e, kAttack, nullptr);
+        }
+    }
+};
+
+struct AttackState : PosedState {
+    AttackState() : PosedState(kAttack, "attack") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e, false);
+        e.stateTimer = 0.0f;
+        pose(e, e.attackAnim());
+        e.requestBossBgm(e.attackType >= 0 && e.attackType < kWeaponCount ? kAttackMusic[e.attackType] : 3);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (leaveOnLoss(e, *this)) return;
+        if (e.stateTimer > e.attackTime()) e.stopMotion();
+        e.stateTimer += frameTime();
+        const int key = keyOf(e);
+        if (key == 2)
+            e.startAttack();
+        else if (key == kAnimEnd)
+            transit(&e, kPutItem, nullptr);
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        PosedState::cleanup(enemy);
+        e.stopAttacks();
+        e.requestBossBgm(e.stageIndex());
+    }
+};
+
+struct PutItemState : PosedState {
+    PutItemState() : PosedState(kPutItem, "putitem") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        e.stateTimer = 0.0f;
+        pose(e, e.putItemAnim());
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (leaveOnLoss(e, *this)) return;
+        if (keyOf(e) == kAnimEnd) transit(&e, shouldFlick(e) ? kPreAttack : kItemWalk, nullptr);
+    }
+};
+
+struct DropItemState : PosedState {
+    DropItemState() : PosedState(kDropItem, "dropitem") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        enter(e);
+        pose(e, 24);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (keyOf(e) != kAnimEnd) return;
+        if (e.isDead())
+            transit(&e, kDead, nullptr);
+        else
+            transit(&e, shouldFlick(e) ? kFlick : kWalk, nullptr);
+    }
+};
+
+// The walks' entry: 0 to 10 s already walked, the stepping started and a
+// target chosen.
+void startWalking(Obj& e, int anim) {
+    enter(e);
+    e.stateTimer = randomFraction() * 10.0f;
+    e.startAnim(anim, true);
+    e.legs.startWalk();
+    e.chooseWalkTarget();
+}
+
+// The walks end only between step cycles: the running cycle completes.
+struct WalkState : State {
+    WalkState() : State(kWalk, "walk") {}
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 29); }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.chooseWalkTarget();
+        if (e.isDead()) {
+            transit(&e, kDead, nullptr);
+            return;
+        }
+        if (shouldFlick(e)) {
+            e.nextStateID = kFlick;
+            e.legs.finishWalk();
+        } else if (e.stateTimer > 10.0f) {
+            e.nextStateID = kWait;
+            e.legs.finishWalk();
+        }
+        e.stateTimer += frameTime();
+        if (keyOf(e) != kAnimEnd) return;
+        if (e.legs.isWalkFinished())
+            transit(&e, e.nextStateID, nullptr);
+        else
+            e.startAnim(29, false);
+    }
+};
+
+struct ItemWalkState : State {
+    ItemWalkState() : State(kItemWalk, "itemwalk") {}
+    void init(EnemyBase* enemy, void*) override { startWalking(boss(enemy), 28); }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.chooseWalkTarget();
+        if (e.isDead()) {
+            transit(&e, kDead, nullptr);
+            return;
+        }
+        const bool armed = e.holdsWeapon();
+        if (e.playingAnim() == 28 && !armed) {
+            e.setColours(false);
+            e.startAnim(24, true);
+        } else if (shouldFlick(e) || e.approachCheck()) {
+            e.nextStateID = armed ? kPreAttack : kFlick;
+            e.legs.finishWalk();
+        } else if (e.stateTimer > 10.0f) {
+            e.nextStateID = armed ? kItemWait : kWait;
+            e.legs.finishWalk();
+        }
+        e.stateTimer += frameTime();
+        // Stopped legs mean the stop asked for above has come.
+        if (e.nextStateID >= 0 && e.legs.isWalkFinished()) {
+            transit(&e, e.nextStateID, nullptr);
+            return;
+        }
+        if (keyOf(e) == kAnimEnd) e.startAnim(e.holdsWeapon() ? 28 : 25, false);
+    }
+};
+
+} // namespace
+
+FSM::~FSM() {
+    for (EnemyFSMState* state : owned) delete state;
+}
+
+void FSM::init(EnemyBase*) {
+    for (EnemyFSMState*& state : owned) {
+        delete state;
+        state = nullptr;
+    }
+    create(kStateCount);
+    owned[kDead] = new DeadState;
+    owned[kStay] = new StayState;
+    owned[kLand] = new LandState;
+    owned[kWait] = new WaitState;
+    owned[kItemWait] = new ItemWaitState;
+    owned[kFlick] = new FlickState;
+    owned[kPreAttack] = new PreAttackState;
+    owned[kAttack] = new AttackState;
+    owned[kPutItem] = new PutItemState;
+    owned[kDropItem] = new DropItemState;
+    owned[kWalk] = new WalkState;
+    owned[kItemWalk] = new ItemWalkState;
+    for (EnemyFSMState* state : owned) registerState(state);
+}
+
+} // namespace Game::BigTreasure
