@@ -280,6 +280,10 @@ public:
     int mActingPlayer = 0;
     // 1: two separate views; 0: one shared view.
     float mCoopMergeBlend = 1.0f;
+    // The player the shared view follows.
+    int mCoopMergeFocus = 0;
+    // Test-only: the view player of the last merge forgotten.
+    static void resetCoopViewForTest();
 
     // Fireflies: one placed anew within 520 units of the centre; whether
     // they show (the setting on, story above ground, an active captain);
@@ -328,6 +332,10 @@ public:
     void clearHeap();
 
 private:
+    void makeCameras();
+    void mergeCoopCameras();
+    void updateCameras();
+    void releaseCameras();
     void clearWorldPointers();
     void emptyFrame();
     void updateWorldPhases();
