@@ -187,6 +187,10 @@ public:
     void doAnimation();
     void useSpecificFBTexture(QUTTexture* texture);
     void restoreFBTexture();
+    // A viewport's direct draws, in its view and projection, and its draws
+    // after the particles.
+    void directDraw(Graphics& g, Viewport* viewport);
+    void drawViewportPost(Graphics& g, Viewport* viewport);
     // The 3D pass counts itself here, so that entries are made once per pass.
     static void countDrawPass();
     static uint32_t drawPassCount();

@@ -97,8 +97,7 @@ void CameraMgr::init() {
 }
 
 bool CameraMgr::read(Stream& stream) {
-    return mSingleParms->readChecked(stream) && mBothParms->readChecked(stream) &&
-           mVibrationParms->readChecked(stream);
+    return mSingleParms->readChecked(stream) && mBothParms->readChecked(stream) && mVibrationParms->readChecked(stream);
 }
 
 void CameraMgr::setViewport(Viewport* viewport, int index) {

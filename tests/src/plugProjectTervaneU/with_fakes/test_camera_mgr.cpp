@@ -175,7 +175,8 @@ TEST_F(CameraMgrTest, TheInactiveCameraFollowsTheActiveCaptainsCamera) {
     EXPECT_EQ(cam(0).placesTaken, 1);
     EXPECT_EQ(cam(1).placesTaken, 0);
     for (int r = 0; r < 3; r++)
-        for (int c = 0; c < 4; c++) EXPECT_EQ(cam(0).getViewMatrix(false)->m[r][c], cam(1).getViewMatrix(false)->m[r][c]);
+        for (int c = 0; c < 4; c++)
+            EXPECT_EQ(cam(0).getViewMatrix(false)->m[r][c], cam(1).getViewMatrix(false)->m[r][c]);
     // In the split view each camera keeps its own.
     mgr.setMode(CameraMgr::kBoth);
     mgr.update();
