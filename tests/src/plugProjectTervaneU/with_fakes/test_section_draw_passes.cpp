@@ -95,8 +95,8 @@ TEST(SectionDrawPasses, EachViewportDrawsItsBuffersInTheFixedOrder) {
         // postshadow, then without fog objectlast and post; last the
         // translucent map.
         const std::vector<std::string> expected = {
-            "viewport", "O6",      "O2", "O9",      "O3", "O0", "X3", "X0", "fog off", "O1", "X1", "viewport",
-            "viewport", "O7",      "X7", "fog off", "O8", "X8", "fog off", "O4", "X4", "X2"};
+            "viewport", "O6",       "O2", "O9", "O3",      "O0", "X3", "X0",      "fog off", "O1", "X1",
+            "viewport", "viewport", "O7", "X7", "fog off", "O8", "X8", "fog off", "O4",      "X4", "X2"};
         const std::vector<std::string> got = world.steps();
         HCHECK(got == expected);
         if (got != expected)
