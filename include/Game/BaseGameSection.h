@@ -70,6 +70,20 @@ constexpr int kFireflyCount = 70;
 class BaseGameSection : public BaseHIOSection {
 public:
     static constexpr int kDrawBufferCount = 10;
+    // The buffers of both sets by index (the translucent set's 1 is named
+    // "normal" too).
+    enum DrawBufferIndex : int {
+        kNormalBuffer = 0,
+        kNormalFogOffBuffer = 1,
+        kMapBuffer = 2,
+        kZibbiBuffer = 3,
+        kPostBuffer = 4,
+        k2dBuffer = 5,
+        kFirstBuffer = 6,
+        kPostShadowBuffer = 7,
+        kObjectLastBuffer = 8,
+        kFarmBuffer = 9,
+    };
     class ZoomCamera;
     enum PlayerMode : uint32_t { kFirstView = 0, kSecondView = 1, kSplitView = 2 };
 

@@ -104,6 +104,11 @@ private:
     // Records `type` on camera i unless a higher shake still runs there.
     bool takesShake(int type, int index);
     void shake(int index, int type, float strength);
+    bool shown(int index);
+    // f(i) for each camera the selector names that exists.
+    template <typename F>
+    void forSelected(int selector, F&& f);
+    void startChange(PlayCamera* camera, CameraParms* parms);
     void updateFrozen();
     // False (with its log line) when a camera the step needs is missing.
     bool present(int index, const char* reason);

@@ -26,18 +26,6 @@ constexpr int kDrawBufferLine = 5295;
 constexpr int kFbTwiceLine = 1523;
 constexpr int kFbNotSavedLine = 1533;
 
-enum : int {
-    kNormal = 0,
-    kNormalFogOff = 1,
-    kMap = 2,
-    kZibbi = 3,
-    kPost = 4,
-    kFirst = 6,
-    kPostShadow = 7,
-    kObjectLast = 8,
-    kFarm = 9,
-};
-
 struct DrawBufferRow {
     const char* opaqueName;
     const char* translucentName;
@@ -99,7 +87,7 @@ void BaseGameSection::initDrawBuffers() {
     mTranslucentDrawBuffers = makeDrawBufferSet("XLU", true);
     addGenNode(mOpaqueDrawBuffers);
     addGenNode(mTranslucentDrawBuffers);
-    setDrawBuffer(kNormal);
+    setDrawBuffer(kNormalBuffer);
 }
 
 // Both ends are refused before a buffer is touched: a negative index would
@@ -116,10 +104,10 @@ uint32_t BaseGameSection::drawPassCount() { return sEntryMark.passes; }
 
 void BaseGameSection::doEntry() {
     sEntryMark.atLastEntry = sEntryMark.passes;
-    setDrawBuffer(kNormal);
+    setDrawBuffer(kNormalBuffer);
     if (gameSystem) gameSystem->doEntry();
     if (particleMgr) {
-        setDrawBuffer(kNormalFogOff);
+        setDrawBuffer(kNormalFogOffBuffer);
         particleMgr->doEntry();
     }
 }

@@ -120,33 +120,23 @@ void CameraMgr::setMode(int mode) {
     }
 }
 
-// The camera taking over starts from the place of the one shown until now.
+// A camera starts easing to its new setting with that parameter set.
+void CameraMgr::startChange(PlayCamera* camera, CameraParms* parms) {
+    if (!camera) return;
+    game_play_camera_set_parms(camera, parms, mVibrationParms);
+    game_play_camera_start_change(camera);
+}
+
+// The camera taking over starts from the place of the one shown until now;
+// from the split view there is no one place to start from.
 void CameraMgr::changePlayerMode(int mode, IDelegate1<CameraArg*>* callback) {
-    PlayCamera* first = mCameraObjList[0];
-    PlayCamera* second = mCameraObjList[1];
-    switch (mode) {
-    case kSecond:
-        if (mMode == kFirst && first && second) game_play_camera_copy_place(first, second);
-        if (second) {
-            game_play_camera_set_parms(second, mSingleParms, mVibrationParms);
-            game_play_camera_start_change(second);
-        }
-        break;
-    case kBoth:
-        for (PlayCamera* camera : mCameraObjList) {
-            if (!camera) continue;
-            game_play_camera_set_parms(camera, mBothParms, mVibrationParms);
-            game_play_camera_start_change(camera);
-        }
-        break;
-    case kFirst:
-        if (mMode == kSecond && first && second) game_play_camera_copy_place(second, first);
-        if (first) {
-            game_play_camera_set_parms(first, mSingleParms, mVibrationParms);
-            game_play_camera_start_change(first);
-        }
-        break;
-    default: break;
+    if (mode == kFirst || mode == kSecond) {
+        PlayCamera* taking = mCameraObjList[mode];
+        PlayCamera* shown = mCameraObjList[1 - mode];
+        if (mMode == 1 - mode && taking && shown) game_play_camera_copy_place(shown, taking);
+        startChange(taking, mSingleParms);
+    } else if (mode == kBoth) {
+        for (PlayCamera* camera : mCameraObjList) startChange(camera, mBothParms);
     }
     mMode = mode;
     mChangeCallback = callback;
@@ -178,20 +168,29 @@ void CameraMgr::shake(int index, int type, float strength) {
     game_play_camera_shake(mCameraObjList[index], type, strength);
 }
 
+template <typename F>
+void CameraMgr::forSelected(int selector, F&& f) {
+    int first = 0;
+    int end = 0;
+    if (!selected(selector, first, end)) return;
+    for (int i = first; i < end; ++i)
+        if (mCameraObjList[i]) f(i);
+}
+
+// Only a camera whose viewport shows takes a shake.
+bool CameraMgr::shown(int index) { return mViewports[index] && mViewports[index]->isVisible(); }
+
 void CameraMgr::vibrateAt(int type, const Vector3f& position, int selector) {
     if (mZukanCamera) {
         mZukanCamera->startVibration(type);
         return;
     }
-    int first = 0;
-    int end = 0;
-    if (!selected(selector, first, end)) return;
     const float range = mVibrationParms ? mVibrationParms->maxDistance.value : 0.0f;
-    for (int i = first; i < end; ++i) {
-        if (!mCameraObjList[i] || !mViewports[i] || !mViewports[i]->isVisible() || !takesShake(type, i)) continue;
+    forSelected(selector, [&](int i) {
+        if (!shown(i) || !takesShake(type, i)) return;
         const float d = distance(position, viewOf(mCameraObjList[i])->mTarget);
         if (d < range) shake(i, type, (range - d) / range);
-    }
+    });
 }
 
 void CameraMgr::vibrate(int type, int selector) {
@@ -199,37 +198,21 @@ void CameraMgr::vibrate(int type, int selector) {
         mZukanCamera->startVibration(type);
         return;
     }
-    int first = 0;
-    int end = 0;
-    if (!selected(selector, first, end)) return;
-    for (int i = first; i < end; ++i) {
-        if (!mCameraObjList[i] || !mViewports[i] || !mViewports[i]->isVisible() || !takesShake(type, i)) continue;
-        shake(i, type, 1.0f);
-    }
+    forSelected(selector, [&](int i) {
+        if (shown(i) && takesShake(type, i)) shake(i, type, 1.0f);
+    });
 }
 
 void CameraMgr::controlOff(int selector) {
-    int first = 0;
-    int end = 0;
-    if (!selected(selector, first, end)) return;
-    for (int i = first; i < end; ++i)
-        if (mCameraObjList[i]) game_play_camera_set_control(mCameraObjList[i], false);
+    forSelected(selector, [this](int i) { game_play_camera_set_control(mCameraObjList[i], false); });
 }
 
 void CameraMgr::controlOn(int selector) {
-    int first = 0;
-    int end = 0;
-    if (!selected(selector, first, end)) return;
-    for (int i = first; i < end; ++i)
-        if (mCameraObjList[i]) game_play_camera_set_control(mCameraObjList[i], true);
+    forSelected(selector, [this](int i) { game_play_camera_set_control(mCameraObjList[i], true); });
 }
 
 void CameraMgr::setCameraAngle(float angle, int selector) {
-    int first = 0;
-    int end = 0;
-    if (!selected(selector, first, end)) return;
-    for (int i = first; i < end; ++i)
-        if (mCameraObjList[i]) game_play_camera_set_angle(mCameraObjList[i], angle);
+    forSelected(selector, [this, angle](int i) { game_play_camera_set_angle(mCameraObjList[i], angle); });
 }
 
 void CameraMgr::setZukanCamera(LookAtCamera* camera) {

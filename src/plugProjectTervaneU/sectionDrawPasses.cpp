@@ -25,17 +25,6 @@ namespace Game {
 
 namespace {
 
-enum : int {
-    kNormal = 0,
-    kNormalFogOff = 1,
-    kMap = 2,
-    kZibbi = 3,
-    kPost = 4,
-    kFirst = 6,
-    kPostShadow = 7,
-    kObjectLast = 8,
-    kFarm = 9,
-};
 constexpr uint32_t kCaptureFormat = 4;
 constexpr uint8_t kNoCaptureFlags = 0x3;
 
@@ -88,13 +77,15 @@ void setCurrentView(BaseGameSection& section, Viewport* viewport) {
 // without fog.
 void drawQueued(BaseGameSection& section, Viewport* viewport) {
     Q3DSys::initDrawState();
-    for (int index : {kFirst, kMap, kFarm, kZibbi, kNormal}) drawOpaque(section, index);
+    for (int index : {BaseGameSection::kFirstBuffer, BaseGameSection::kMapBuffer, BaseGameSection::kFarmBuffer,
+                      BaseGameSection::kZibbiBuffer, BaseGameSection::kNormalBuffer})
+        drawOpaque(section, index);
     if (gameSystem) gameSystem->doViewportDraw(viewport);
-    drawTranslucent(section, kZibbi);
-    drawTranslucent(section, kNormal);
+    drawTranslucent(section, BaseGameSection::kZibbiBuffer);
+    drawTranslucent(section, BaseGameSection::kNormalBuffer);
     fogOff();
-    drawOpaque(section, kNormalFogOff);
-    drawTranslucent(section, kNormalFogOff);
+    drawOpaque(section, BaseGameSection::kNormalFogOffBuffer);
+    drawTranslucent(section, BaseGameSection::kNormalFogOffBuffer);
 }
 
 void drawDirect(BaseGameSection& section, Graphics& g, Viewport* viewport) {
@@ -113,16 +104,16 @@ void drawShadows(Graphics& g, Viewport* viewport) {
 void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
-    drawBoth(section, kPostShadow);
+    drawBoth(section, BaseGameSection::kPostShadowBuffer);
     if (!section.mExtraCaptureTexture && !(section.mFbCaptureFlags & kNoCaptureFlags) && section.mFbTexture)
         section.mFbTexture->capture(section.mFbCaptureX, section.mFbCaptureY, kCaptureFormat, false, false);
     fogOff();
-    drawBoth(section, kObjectLast);
+    drawBoth(section, BaseGameSection::kObjectLastBuffer);
     viewport->setViewMatrix(true);
     fogOff();
-    drawBoth(section, kPost);
+    drawBoth(section, BaseGameSection::kPostBuffer);
     viewport->setViewMatrix(true);
-    drawTranslucent(section, kMap);
+    drawTranslucent(section, BaseGameSection::kMapBuffer);
     viewport->setViewMatrix(false);
 }
 
