@@ -70,6 +70,20 @@ constexpr int kFireflyCount = 70;
 class BaseGameSection : public BaseHIOSection {
 public:
     static constexpr int kDrawBufferCount = 10;
+    // The buffers of both sets by index (the translucent set's 1 is named
+    // "normal" too).
+    enum DrawBufferIndex : int {
+        kNormalBuffer = 0,
+        kNormalFogOffBuffer = 1,
+        kMapBuffer = 2,
+        kZibbiBuffer = 3,
+        kPostBuffer = 4,
+        k2dBuffer = 5,
+        kFirstBuffer = 6,
+        kPostShadowBuffer = 7,
+        kObjectLastBuffer = 8,
+        kFarmBuffer = 9,
+    };
     class ZoomCamera;
     enum PlayerMode : uint32_t { kFirstView = 0, kSecondView = 1, kSplitView = 2 };
 
@@ -188,6 +202,10 @@ public:
     void doAnimation();
     void useSpecificFBTexture(QUTTexture* texture);
     void restoreFBTexture();
+    // A viewport's direct draws, in its view and projection, and its draws
+    // after the particles.
+    void directDraw(Graphics& g, Viewport* viewport);
+    void drawViewportPost(Graphics& g, Viewport* viewport);
     // The 3D pass counts itself here, so that entries are made once per pass.
     static void countDrawPass();
     static uint32_t drawPassCount();
@@ -281,6 +299,10 @@ public:
     int mActingPlayer = 0;
     // 1: two separate views; 0: one shared view.
     float mCoopMergeBlend = 1.0f;
+    // The player the shared view follows.
+    int mCoopMergeFocus = 0;
+    // Test-only: the view player of the last merge forgotten.
+    static void resetCoopViewForTest();
 
     // Fireflies: one placed anew within 520 units of the centre; whether
     // they show (the setting on, story above ground, an active captain);
@@ -329,6 +351,10 @@ public:
     void clearHeap();
 
 private:
+    void makeCameras();
+    void mergeCoopCameras();
+    void updateCameras();
+    void releaseCameras();
     void clearWorldPointers();
     void emptyFrame();
     void updateWorldPhases();

@@ -175,6 +175,9 @@ public:
     virtual void animate() = 0;
     // The looping texture animations ("texanm_%d.btk") it plays.
     virtual int textureAnimationCount() const = 0;
+    // Shows or hides the course's painted backdrop (the shapes of its
+    // backdrop materials); the number of shapes touched.
+    virtual int showBackdrop(bool) { return 0; }
 };
 
 class ShapeMapMgr : public MapMgr {

@@ -12,6 +12,8 @@
 #include "Parameters.h"
 #include "Vector3.h"
 
+class Controller;
+
 namespace Game {
 
 // One strength curve of the curve table: `count` rising times (seconds) and
@@ -36,11 +38,12 @@ struct RumbleCurveTable {
 
     // The type's curve, or none outside the table.
     const RumbleCurve* get(int type) const;
-    // The table file, big-endian: a count, then per curve its point count,
-    // that many times and that many strengths. False (the table left as it
-    // was) for a file that ends early or names a negative count; nothing is
-    // read past `size`. The curves are made on the current heap.
-    bool read(const uint8_t* data, uint32_t size);
+    // The table's text: a count, then per curve its point count and, when
+    // above 0, that many times and that many strengths. A negative count or
+    // a text that ends before what its counts announce leaves the table
+    // empty with one line, and false; a curve's count of 0 or below has no
+    // points. The curves are made on the current heap.
+    bool read(Stream& stream);
 };
 
 class RumbleNode final : public CNode {
@@ -112,14 +115,17 @@ public:
     Parm<float> maxDistance;
 };
 
-class RumbleMgr {
+class RumbleMgr : public CNode {
 public:
+    static constexpr const char* kParmsPath = "/user/Brassel/Rumble/rumbleParms.txt";
+    static constexpr const char* kDataPath = "/user/Brassel/Rumble/rumbleData.txt";
+
     static constexpr int kPlayers = 2;
     static constexpr int kBothPlayers = 2;
     static constexpr int kNodesPerChannel = 8;
 
     RumbleMgr();
-    virtual ~RumbleMgr();
+    ~RumbleMgr() override;
     RumbleMgr(const RumbleMgr&) = delete;
     RumbleMgr& operator=(const RumbleMgr&) = delete;
 
@@ -137,6 +143,16 @@ public:
     }
     static RumbleMgr* current() { return sCurrent; }
 
+    // The parameter set and the curve table from their files (either
+    // missing stops), rumble allowed.
+    void create();
+    // At each stage: rumble as the options say, the channels on the table.
+    void init();
+    // In the encyclopedia only: its pad rumbles, and distances run from the
+    // point given.
+    void setZukanTarget(Controller* target, const Vector3f* position);
+    // Rumble allowed and the game running; otherwise every motor stops.
+    bool canRumble();
     // Full strength for player 0, 1 or both (2).
     virtual void start(int type, int player);
     // Strength (max - distance) / max within the maximum distance of the
@@ -148,7 +164,7 @@ public:
     // Reads the parameter set (text) and the curve table; false for either
     // that could not be read whole (what was read stays).
     bool readParms(Stream& stream);
-    bool readCurveTable(const uint8_t* data, uint32_t size);
+    bool readCurveTable(Stream& stream);
     // At each section start: the channels take the table and start over.
     void reset();
     // Each frame: each player's channel is on while his captain has a pad
@@ -156,6 +172,8 @@ public:
     // run, or every motor stops while rumble is off or the game is paused.
     void update();
     void update(bool paused);
+    // Every motor of ports 0-3 stopped.
+    static void stopMotors();
     void setEnabled(bool on) { mEnabled = on; }
     void setPlayerEnabled(int player, bool on);
 
@@ -163,6 +181,8 @@ public:
     RumbleCurveTable mCurves;
     RumbleChannel* mChannels[kPlayers];
     bool mEnabled = true;
+    Controller* mZukanTarget = nullptr;
+    const Vector3f* mZukanPosition = nullptr;
 
 private:
     void startFor(int type, float strength, int player);
@@ -174,6 +194,8 @@ private:
     }
     float distanceToCaptain(const Vector3f& position, int player);
     void enableByPads();
+    // One channel on with that pad's port, or off without a pad.
+    void bindChannel(int index, Controller* pad);
 
     RumbleMgr* mPrevious;
     inline static RumbleMgr* sCurrent = nullptr;

@@ -10,6 +10,7 @@
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlatMgr.h"
+#include "Game/CameraMgr.h"
 #include "Game/RumbleMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Game/itemMgr.h"
@@ -255,7 +256,18 @@ void BaseGameSection::updateMoviePlayer() {
     moviePlayer->update(mControllers[0], bothPads ? mControllers[1] : nullptr);
 }
 
+// The cameras move in the draw half, so what is drawn is this frame's view;
+// fully paused, the pads may not turn them.
+void BaseGameSection::updateCameras() {
+    if (!cameraMgr) return;
+    const bool paused = gameSystem && gameSystem->isFullyPaused();
+    if (paused) cameraMgr->controlOff(CameraMgr::kBoth);
+    cameraMgr->update();
+    if (paused) cameraMgr->controlOn(CameraMgr::kBoth);
+}
+
 void BaseGameSection::doDraw(Graphics& g) {
+    updateCameras();
     updateCoopMergedCamera();
     draw3D(g);
     onDraw3DDone(g);

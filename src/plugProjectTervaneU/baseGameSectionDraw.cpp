@@ -4,6 +4,7 @@
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviMgr.h"
+#include "Game/SectionDrawPasses.h"
 #include "Game/SectionGenerators.h"
 #include "Game/pathfinder.h"
 #include "Graphics.h"
@@ -24,18 +25,6 @@ constexpr const char* kSource = "src/plugProjectTervaneU/baseGameSection";
 constexpr int kDrawBufferLine = 5295;
 constexpr int kFbTwiceLine = 1523;
 constexpr int kFbNotSavedLine = 1533;
-
-enum : int {
-    kNormal = 0,
-    kNormalFogOff = 1,
-    kMap = 2,
-    kZibbi = 3,
-    kPost = 4,
-    kFirst = 6,
-    kPostShadow = 7,
-    kObjectLast = 8,
-    kFarm = 9,
-};
 
 struct DrawBufferRow {
     const char* opaqueName;
@@ -98,7 +87,7 @@ void BaseGameSection::initDrawBuffers() {
     mTranslucentDrawBuffers = makeDrawBufferSet("XLU", true);
     addGenNode(mOpaqueDrawBuffers);
     addGenNode(mTranslucentDrawBuffers);
-    setDrawBuffer(kNormal);
+    setDrawBuffer(kNormalBuffer);
 }
 
 // Both ends are refused before a buffer is touched: a negative index would
@@ -115,10 +104,10 @@ uint32_t BaseGameSection::drawPassCount() { return sEntryMark.passes; }
 
 void BaseGameSection::doEntry() {
     sEntryMark.atLastEntry = sEntryMark.passes;
-    setDrawBuffer(kNormal);
+    setDrawBuffer(kNormalBuffer);
     if (gameSystem) gameSystem->doEntry();
     if (particleMgr) {
-        setDrawBuffer(kNormalFogOff);
+        setDrawBuffer(kNormalFogOffBuffer);
         particleMgr->doEntry();
     }
 }
@@ -153,33 +142,19 @@ void BaseGameSection::doAnimation() {
     updateSplitter();
 }
 
-// The world's pass per shown view, in the buffers' order, then the
-// particles over the first two views.
-void BaseGameSection::draw3D(Graphics& g) {
-    static constexpr int kOpaqueFirst[] = {kFirst, kMap, kFarm, kZibbi, kNormal};
-    if (!mOpaqueDrawBuffers || !mTranslucentDrawBuffers) return;
-    for (int i = 0; i < g.viewportCount; i++) {
-        Viewport* viewport = g.getViewport(i);
-        if (!viewport || !viewport->isVisible()) continue;
-        g.currentViewport = viewport;
-        viewport->setViewport();
-        viewport->setProjection();
-        viewport->setViewMatrix(false);
-        for (int index : kOpaqueFirst) mOpaqueDrawBuffers->get(index)->draw();
-        mTranslucentDrawBuffers->get(kZibbi)->draw();
-        mTranslucentDrawBuffers->get(kNormal)->draw();
-        mOpaqueDrawBuffers->get(kNormalFogOff)->draw();
-        mTranslucentDrawBuffers->get(kNormalFogOff)->draw();
-        for (int index : {kPostShadow, kObjectLast, kPost}) {
-            mOpaqueDrawBuffers->get(index)->draw();
-            mTranslucentDrawBuffers->get(index)->draw();
-        }
-        mTranslucentDrawBuffers->get(kMap)->draw();
-    }
-    mOpaqueDrawBuffers->frameInitAll();
-    mTranslucentDrawBuffers->frameInitAll();
-    countDrawPass();
-    for (int i = 0; i < 2 && i < g.viewportCount; i++) drawParticles(g, i);
+// The 3D pass's order is the draw passes' contract.
+void BaseGameSection::draw3D(Graphics& g) { drawFrame(*this, g); }
+
+void BaseGameSection::directDraw(Graphics& g, Viewport* viewport) {
+    viewport->setViewport();
+    viewport->setProjection();
+    g.initPrimDraw(viewport->getMatrix(true));
+}
+
+void BaseGameSection::drawViewportPost(Graphics& g, Viewport* viewport) {
+    viewport->setViewport();
+    viewport->setProjection();
+    g.initPrimDraw(viewport->getMatrix(true));
 }
 
 void BaseGameSection::drawParticles(Graphics& g, int index) {

@@ -5,6 +5,15 @@
 
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CameraMgr.h"
+#include "Game/RumbleMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/ZoomCamera.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Camera.h"
+#include "Graphics.h"
+#include "Viewport.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/GeneratorCache.h"
@@ -83,15 +92,55 @@ void BaseGameSection::setupFloatMemory() {
     createLightMgr();
     mControllers[0] = new Controller(0);
     mControllers[1] = new Controller(1);
+    makeCameras();
     mSplitBlendCamera = nullptr;
     mSplitBlending = false;
+    auto* rumble = new RumbleMgr();
+    rumble->create();
+    rumble->init();
+    addGenNode(rumble);
     setupItemManagers();
     createSectionObjects();
     if (graphics) initViewports(*graphics);
     createMapObjects();
+    if (cameraMgr) cameraMgr->controlOn(CameraMgr::kBoth);
     completeItemManagers();
     postSetupFloatMemory();
     if (gameSystem) gameSystem->mFlags |= kWorldReady;
+}
+
+// Each captain of the pool gets his play camera; the manager reads its
+// parameter file and hands the cameras their sets.
+void BaseGameSection::makeCameras() {
+    for (int i = 0; i < 2; i++) {
+        Navi* captain = naviMgr && naviMgr->objects && i < naviMgr->capacity ? &naviMgr->objects[i] : nullptr;
+        mPlayCameras[i] = game_play_camera_make(captain);
+    }
+    cameraMgr = new CameraMgr();
+    cameraMgr->init();
+    addGenNode(cameraMgr);
+}
+
+// The viewports live in the stage's heap: the graphics object forgets them
+// before it goes.
+void BaseGameSection::releaseCameras() {
+    if (graphics && mSplitter) graphics->clearViewports();
+    mSplitter = nullptr;
+    delete mZoomViewport;
+    mZoomViewport = nullptr;
+    delete mZoomCamera;
+    mZoomCamera = nullptr;
+    if (cameraMgr) cameraMgr->removeFromParent();
+    delete cameraMgr;
+    cameraMgr = nullptr;
+    if (RumbleMgr* rumble = RumbleMgr::current()) {
+        rumble->removeFromParent();
+        delete rumble;
+    }
+    for (PlayCamera*& camera : mPlayCameras) {
+        if (camera) delete game_play_camera_view(camera);
+        camera = nullptr;
+    }
 }
 
 void BaseGameSection::clearHeap() {
@@ -119,8 +168,7 @@ void BaseGameSection::clearHeap() {
     delete mControllers[0];
     delete mControllers[1];
     mControllers[0] = mControllers[1] = nullptr;
-    mPlayCameras[0] = mPlayCameras[1] = nullptr;
-    mZoomCamera = nullptr;
+    releaseCameras();
     delete ZSM::objMgr;
     ZSM::objMgr = nullptr;
     delete ZSM::BossBgmFader::mgr;

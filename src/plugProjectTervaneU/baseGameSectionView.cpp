@@ -2,6 +2,10 @@
 // pads and cameras each mode binds, and the captain switch.
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
+#include "Game/CameraMgr.h"
+#include "Game/ShadowMgr.h"
+#include "Game/ZoomCamera.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
@@ -13,6 +17,7 @@
 #include "System.h"
 #include "Viewport.h"
 #include "hooks/modes.h"
+#include "SysShape/hooks/vr_controls.h"
 
 namespace Game {
 
@@ -54,9 +59,45 @@ int coopMode() {
     return BaseGameSection::kSplitView;
 }
 
+Camera* viewOf(PlayCamera* camera) { return camera ? game_play_camera_view(camera) : nullptr; }
+
+// The camera taking over starts from the picture on screen.
+void takeOverView(PlayCamera* to, PlayCamera* from) {
+    Camera* target = viewOf(to);
+    Camera* source = viewOf(from);
+    if (!target || !source) return;
+    *target->getViewMatrix(false) = *source->getViewMatrix(false);
+    target->update();
+}
+
+// The zoom's viewport is the screen moved up by 80, so the zoomed treasure
+// sits above the appraisal window.
+constexpr float kZoomLift = 80.0f;
+
 } // namespace
 
-void BaseGameSection::initViewports(Graphics&) {}
+void BaseGameSection::initViewports(Graphics& g) {
+    mSplitter = new HorizonalSplitter(&g);
+    mSplitFlag = false;
+    mSplitRatio = 1.0f;
+    mSplitSpeed = 0.0f;
+    mSplitter->split(1.0f);
+    for (int i = 0; i < 2; i++) {
+        Viewport* viewport = g.getViewport(i);
+        viewport->camera = viewOf(mPlayCameras[i]);
+        viewport->updateCameraAspect();
+        if (shadowMgr) shadowMgr->setViewport(viewport, i);
+        if (cameraMgr && viewport->camera) cameraMgr->setViewport(viewport, i);
+    }
+    if (cameraMgr && mPlayCameras[0] && mPlayCameras[1]) cameraMgr->startCameras(CameraMgr::kFirst);
+    mZoomCamera = new ZoomCamera();
+    mZoomViewport = new Viewport();
+    mZoomViewport->vpNo = 2;
+    const pc_render_mode* mode = System::getRenderMode();
+    mZoomViewport->setRect(Rectf(0.0f, -kZoomLift, float(mode->fb_width), float(mode->efb_height) - kZoomLift));
+    mZoomViewport->camera = mZoomCamera;
+    mZoomViewport->updateCameraAspect();
+}
 
 void BaseGameSection::setPlayerMode(int requested) {
     const int mode = rules_coop_two_captains() ? coopMode() : requested;
@@ -68,18 +109,23 @@ void BaseGameSection::setPlayerMode(int requested) {
         mSplitRatio = 1.0f;
         mSplitSpeed = 0.0f;
         if (mSplitter) mSplitter->split(1.0f);
+        takeOverView(mPlayCameras[0], mPlayCameras[1]);
+        if (cameraMgr) cameraMgr->changePlayerMode(kFirstView, mCameraChangeCallback);
         if (graphics && graphics->viewportCount > 0) shown = graphics->getViewport(0);
         break;
     case kSecondView:
         mSplitRatio = 0.0f;
         mSplitSpeed = 0.0f;
         if (mSplitter) mSplitter->split(0.0f);
+        takeOverView(mPlayCameras[1], mPlayCameras[0]);
+        if (cameraMgr) cameraMgr->changePlayerMode(kSecondView, mCameraChangeCallback);
         if (graphics && graphics->viewportCount > 1) shown = graphics->getViewport(1);
         break;
     case kSplitView:
         mSplitRatio = 0.5f;
         mSplitSpeed = 0.0f;
         if (mSplitter) mSplitter->split(0.5f);
+        if (cameraMgr) cameraMgr->changePlayerMode(kSplitView, mCameraChangeCallback);
         break;
     default: break;
     }
@@ -140,6 +186,8 @@ void BaseGameSection::togglePlayer() {
     else if (mPlayerMode == kSecondView)
         setPlayerMode(kFirstView);
     onTogglePlayer();
+    // The headset shows the other captain at once, without the hand-over.
+    if (bw_play_in_play()) setCamController();
 }
 
 void BaseGameSection::updateSplitter() {

@@ -4,6 +4,7 @@
 #include "Game/CameraParms.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
 
 namespace Game {
 
@@ -35,9 +36,11 @@ constexpr const char* kEntrySuffix[kZoomEntries] = {"距離",     "アングル"
                                                     "ウェイト", "Detached", "Near",   "Far"};
 
 // The labels are the step's name followed by the entry's; parameters keep a
-// pointer to their label, so the texts live as long as the program.
+// pointer to their label, so the texts live as long as the program: on the
+// host's heap, not in the stage's heap the first set happens to be made in.
 const char* label(int step, int entry) {
     static const std::string* const labels = [] {
+        PcHostHeapScope hostHeap;
         auto* table = new std::string[CameraParms::kStepCount * kZoomEntries];
         for (int s = 0; s < CameraParms::kStepCount; ++s)
             for (int e = 0; e < kZoomEntries; ++e)

@@ -1,6 +1,7 @@
 // Loading a course's map: its archives, the ground grid, water boxes, map
 // codes and route.
 #include <cstdio>
+#include <cstring>
 
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
@@ -9,9 +10,12 @@
 #include "Game/seaMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRDvdRipper.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
+#include "QSystem/Q3D/Q3DShape.h"
+#include "QSystem/QUtility/QUTNameTab.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -92,6 +96,30 @@ public:
     }
 
     int textureAnimationCount() const override { return animationCount_; }
+
+    // The painted walls and far scenery of a course are pictures for a flat
+    // screen: in the headset they would stand as a close wall.
+    int showBackdrop(bool shown) override {
+        static constexpr const char* kBackdropMaterials[] = {"tex_back_v", "a_BackWall_Tev1_v", "z_enkei_v_x"};
+        const Q3DMaterialTable& table = model_->q3dModel->modelData->materialTable;
+        const auto* names = static_cast<const QUTNameTab*>(table.names);
+        if (!names) return 0;
+        int touched = 0;
+        for (uint16_t i = 0; i < table.count && i < names->getNameCount(); i++) {
+            const char* name = names->getName(i);
+            Q3DMaterial* material = table.getMaterial(i);
+            if (!name || !material || !material->shape) continue;
+            bool backdrop = false;
+            for (const char* wanted : kBackdropMaterials) backdrop = backdrop || std::strcmp(name, wanted) == 0;
+            if (!backdrop) continue;
+            if (shown)
+                material->shape->flags &= ~Q3DShape::kHidden;
+            else
+                material->shape->flags |= Q3DShape::kHidden;
+            touched++;
+        }
+        return touched;
+    }
 
 private:
     SysShape::Model* model_;

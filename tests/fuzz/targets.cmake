@@ -186,8 +186,8 @@ zb_fuzz_target(zibbi_container LIBS plugProjectTervaneU hook_providers RUN_SECON
 zb_fuzz_target(vr_runtime_answers LIBS vr hook_fakes RUN_SECONDS 5)
 # The VR start's readings of its environment texts (back-end choice, test switches, messages).
 zb_fuzz_target(vr_switches LIBS vr hook_fakes RUN_SECONDS 3)
-# The rumble manager's vibration parameter set and curve table, and the
-# channels over the curves read.
+# The rumble manager's vibration parameter set and curve table (both text
+# files), and the channels over the curves read.
 zb_fuzz_target(rumble_parms LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The field vertex colours' walk over a ground model's shapes and display
 # lists, with a throwing assertion sink (fuzz.cpp): a damaged list stops the

@@ -1,12 +1,11 @@
-// Writer of the rumble curve table file, from its layout: big-endian, a
-// 32-bit curve count, then per curve a 32-bit point count, that many 32-bit
-// float times and that many 32-bit float strengths.
+// Writer of the rumble curve table file, from its layout: whitespace-separated
+// numbers, the curve count, then per curve its point count and, when above 0,
+// that many times and that many strengths.
 #pragma once
 
-#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
-
-#include "tests/support/be_writer.h"
 
 namespace zbtest {
 
@@ -15,15 +14,16 @@ struct RumbleCurvePoints {
     std::vector<float> values;
 };
 
-inline std::vector<uint8_t> rumbleCurveTable(const std::vector<RumbleCurvePoints>& curves) {
-    BeWriter w;
-    w.s32(int32_t(curves.size()));
+inline std::string rumbleCurveTable(const std::vector<RumbleCurvePoints>& curves) {
+    std::string out = std::to_string(curves.size()) + "\n";
+    char number[32];
     for (const auto& c : curves) {
-        w.s32(int32_t(c.times.size()));
-        for (float t : c.times) w.f32(t);
-        for (float v : c.values) w.f32(v);
+        out += std::to_string(c.times.size());
+        for (float t : c.times) std::snprintf(number, sizeof number, " %.6f", double(t)), out += number;
+        for (float v : c.values) std::snprintf(number, sizeof number, " %.6f", double(v)), out += number;
+        out += "\n";
     }
-    return w.data();
+    return out;
 }
 
 } // namespace zbtest

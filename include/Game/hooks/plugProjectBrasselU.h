@@ -68,3 +68,34 @@ void cave_gen_destroy();
 // alpha copy, 1 with two depth tests) over the manager's parameters and
 // colour; null leaves the manager its recording base, which draws nothing.
 Game::CylinderBase* game_make_shadow_cylinder(int kind, Game::ShadowParms* parms, const uint8_t* colour);
+
+// What the camera manager asks of the play cameras it hands out: they are
+// made and kept here, and it reaches them only through these calls.
+class Camera;
+class LookAtCamera;
+namespace Game {
+class CameraParms;
+class Navi;
+class PlayCamera;
+class VibrationParms;
+} // namespace Game
+
+// A camera following that captain (its parameter sets come later).
+Game::PlayCamera* game_play_camera_make(Game::Navi* captain);
+// The camera as the view it is, and back: null for a view that is not a
+// play camera.
+LookAtCamera* game_play_camera_view(Game::PlayCamera* camera);
+Game::PlayCamera* game_play_camera_of(Camera* view);
+void game_play_camera_set_parms(Game::PlayCamera* camera, Game::CameraParms* parms, Game::VibrationParms* shakes);
+// The camera starts easing to its setting for the captain it follows.
+void game_play_camera_start_change(Game::PlayCamera* camera);
+// Still easing towards a new setting.
+bool game_play_camera_changing(Game::PlayCamera* camera);
+// The other camera starts from this one's place (orbit, lens and centre).
+void game_play_camera_copy_place(Game::PlayCamera* from, Game::PlayCamera* to);
+bool game_play_camera_shaking(Game::PlayCamera* camera);
+// A shake of that type at strength 0..1.
+void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength);
+// Whether the pad turns and zooms the camera.
+void game_play_camera_set_control(Game::PlayCamera* camera, bool on);
+void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);

@@ -1,11 +1,15 @@
 // Fuzz target of the rumble manager's two files: the input is read as the
-// vibration parameter set (text and binary) and as the curve table; every
-// curve the table held is then started on a channel and run for a while, so
-// odd times and strengths meet the curve evaluation too.
+// vibration parameter set (text and binary) and as the curve table's text
+// (twice over one table, so a refused file after a good one is tried too);
+// every curve the table held is then started on a channel and run for a
+// while, so odd times and strengths meet the curve evaluation too. A
+// refused table must be empty.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "Game/RumbleMgr.h"
+#include "Stream.h"
 #include "tests/support/fuzz_param_set.h"
 
 namespace {
@@ -23,7 +27,16 @@ void runCurves(const Game::RumbleCurveTable& table) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::fuzzParamSet<Game::RumbleParms>(data, size);
     if (size > (1u << 20)) return 0;
+    std::vector<uint8_t> bytes(data, data + size);
     Game::RumbleCurveTable table;
-    if (table.read(data, uint32_t(size))) runCurves(table);
+    for (int pass = 0; pass < 2; ++pass) {
+        RamStream in(bytes.data(), int(bytes.size()));
+        in.mode = STREAM_MODE_TEXT;
+        in.tabDepth = 0;
+        if (table.read(in))
+            runCurves(table);
+        else if (table.count != 0)
+            __builtin_trap();
+    }
     return 0;
 }

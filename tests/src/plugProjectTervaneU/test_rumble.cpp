@@ -2,9 +2,12 @@
 // the node pool, and the curve table's reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "Game/GameSystem.h"
 #include "Game/RumbleMgr.h"
 #include "Stream.h"
 #include "tests/src/plugProjectTervaneU/navi_fixture.h"
@@ -14,6 +17,18 @@
 namespace {
 
 using Game::RumbleChannel;
+
+// Reads the table's text as the manager reads its file.
+template <typename Table>
+bool readText(Table& table, std::string text) {
+    RamStream stream(text.data(), int(text.size()));
+    stream.mode = STREAM_MODE_TEXT;
+    stream.tabDepth = 0;
+    if constexpr (std::is_same_v<Table, Game::RumbleMgr>)
+        return table.readCurveTable(stream);
+    else
+        return table.read(stream);
+}
 
 struct Outputs {
     std::vector<uint32_t> motor;
@@ -35,7 +50,7 @@ protected:
         // single point; every other type has no curve.
         const auto file = zbtest::rumbleCurveTable(
             {{{0.0f, 40.0f}, {0.25f, 0.25f}}, {{0.0f, 40.0f}, {1.0f, 1.0f}}, {{0.25f}, {1.0f}}});
-        ASSERT_TRUE(table.read(file.data(), uint32_t(file.size())));
+        ASSERT_TRUE(readText(table, file));
         channel.curves = &table;
     }
     void TearDown() override { Game::resetRumbleOutputs(); }
@@ -182,7 +197,7 @@ TEST_F(RumbleTest, TheLabelTestNobodyCallsStopsWithItsSignature) {
 TEST_F(RumbleTest, TheManagerRoutesRequestsByPlayer) {
     Game::RumbleMgr mgr;
     const auto file = zbtest::rumbleCurveTable({});
-    ASSERT_TRUE(mgr.readCurveTable(file.data(), uint32_t(file.size())));
+    ASSERT_TRUE(readText(mgr, file));
     mgr.reset();
     Game::RumbleMgr::startRumble(8, 1);
     EXPECT_EQ(mgr.mChannels[0]->activeCount(), 0);
@@ -207,7 +222,7 @@ protected:
         second->position = Vector3f(1000, 0, 0);
         first->mController = &pad;
         const auto file = zbtest::rumbleCurveTable({});
-        ASSERT_TRUE(rumble.readCurveTable(file.data(), uint32_t(file.size())));
+        ASSERT_TRUE(readText(rumble, file));
         rumble.reset();
     }
     void TearDown() override {
@@ -241,33 +256,91 @@ TEST_F(RumbleCaptainsTest, OnlyACaptainWithAPadRumblesAndAPauseStopsEveryMotor) 
     EXPECT_EQ(g_out.motor, std::vector<uint32_t>(4, RumbleChannel::kMotorStopHard));
 }
 
-TEST(RumbleCurveTable, CutOrDamagedFilesLeaveTheTableAsItWas) {
-    const auto good = zbtest::rumbleCurveTable({{{0.0f, 1.0f}, {0.5f, 1.0f}}, {{0.0f}, {1.0f}}});
-    Game::RumbleCurveTable table;
-    ASSERT_TRUE(table.read(good.data(), uint32_t(good.size())));
-    ASSERT_EQ(table.count, 2);
-    EXPECT_EQ(table.get(0)->count, 2);
-    EXPECT_EQ(table.get(2), nullptr);
-    EXPECT_EQ(table.get(-1), nullptr);
-    for (size_t cut = 0; cut < good.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        std::vector<uint8_t> part(good.begin(), good.begin() + long(cut));
-        EXPECT_FALSE(table.read(part.data(), uint32_t(part.size())));
-        EXPECT_EQ(table.count, 2);
+TEST_F(RumbleCaptainsTest, TheEncyclopediaRumblesTwiceAsStrongFromItsPoint) {
+    const Vector3f specimen(0, 0, 0);
+    rumble.mZukanPosition = &specimen;
+    const struct {
+        float at;
+        float strength; // -1: none
+    } cases[] = {{0.0f, 2.0f}, {500.0f, 1.0f}, {999.0f, 0.002f}, {1000.0f, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        rumble.stopAll(Game::RumbleMgr::kBothPlayers);
+        // Type 14 has no curve and its full flat strength; the selector is
+        // not asked in the encyclopedia.
+        Game::RumbleMgr::startRumbleAt(14, Vector3f(c.at, 0, 0), 3);
+        EXPECT_NEAR(firstScale(0), c.strength, 1e-5f);
+        EXPECT_EQ(rumble.mChannels[1]->activeCount(), 0);
     }
-    auto negative = good;
-    negative[7] = 0xFF, negative[6] = 0xFF, negative[5] = 0xFF, negative[4] = 0xFF; // first curve: -1 points
-    EXPECT_FALSE(table.read(negative.data(), uint32_t(negative.size())));
-    auto huge = good;
-    huge[0] = 0x7F; // a count no file of this size can hold
-    EXPECT_FALSE(table.read(huge.data(), uint32_t(huge.size())));
-    EXPECT_EQ(table.count, 2);
+    rumble.mZukanPosition = nullptr;
+}
+
+TEST_F(RumbleCaptainsTest, WithTheOptionOffOrTheGameFrozenNothingRunsAndEveryMotorStops) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    const struct {
+        const char* what;
+        bool enabled;
+        bool frozen;
+    } cases[] = {{"option off", false, false}, {"an Onion's menu", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rumble.mEnabled = c.enabled;
+        system.mIsFrozen = c.frozen;
+        rumble.stopAll(Game::RumbleMgr::kBothPlayers);
+        if (c.enabled) Game::RumbleMgr::startRumble(14, 0);
+        g_out = Outputs{};
+        rumble.update();
+        EXPECT_EQ(g_out.motor, std::vector<uint32_t>(4, RumbleChannel::kMotorStopHard));
+        EXPECT_FALSE(rumble.canRumble());
+    }
+    rumble.mEnabled = false;
+    system.mIsFrozen = false;
+    rumble.stopAll(Game::RumbleMgr::kBothPlayers);
+    Game::RumbleMgr::startRumble(14, 0);
+    EXPECT_EQ(rumble.mChannels[0]->activeCount(), 0) << "nothing starts with the option off";
+    rumble.mEnabled = true;
+    EXPECT_TRUE(rumble.canRumble());
+    Game::gameSystem = nullptr;
+}
+
+TEST(RumbleCurveTable, ReadsCountsAndPointsAndRefusesCutOrNegativeTables) {
+    Game::RumbleCurveTable table;
+    ASSERT_TRUE(readText(table, "3\n2 0 1 0.5 1\n0\n3 0 0.5 1 1 0.5 0\n"));
+    ASSERT_EQ(table.count, 3);
+    EXPECT_EQ(table.get(0)->count, 2);
+    EXPECT_FLOAT_EQ(table.get(0)->values[0], 0.5f);
+    EXPECT_EQ(table.get(1)->count, 0) << "a count of 0 takes one token";
+    EXPECT_EQ(table.get(2)->count, 3);
+    EXPECT_FLOAT_EQ(table.get(2)->times[2], 1.0f);
+    EXPECT_FLOAT_EQ(table.get(2)->values[1], 0.5f);
+    EXPECT_EQ(table.get(3), nullptr);
+    EXPECT_EQ(table.get(-1), nullptr);
+    ASSERT_TRUE(readText(table, "0\n"));
+    EXPECT_EQ(table.count, 0);
+
+    // A negative count, or counts the text cannot hold: an empty table and
+    // one line each.
+    const std::string good = "2\n2 0 1 0.5 1\n1 0.25 1\n";
+    std::vector<std::string> bad = {"-1\n", "-5 2 0 1 0.5 1", "2000000000\n1 0\n", "1\n2000000000 1 2\n"};
+    for (size_t cut = 0; cut < good.size() - 1; ++cut)
+        if (good[cut] == ' ' || good[cut] == '\n') bad.push_back(good.substr(0, cut));
+    for (const std::string& text : bad) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(readText(table, good));
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(readText(table, text));
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(table.count, 0);
+        EXPECT_EQ(table.get(0), nullptr);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    }
 }
 
 TEST(RumbleParms, TheMaximumDistanceReadsOverItsDefault) {
     Game::RumbleParms parms;
     EXPECT_FLOAT_EQ(parms.maxDistance.value, 750.0f);
-    const std::string text = zbtest::ParamTextWriter().begin("RumbleParms").entry("p000", 4, "500.0").end().str();
+    const std::string text = zbtest::ParamTextWriter().begin("RumbleParms").entry("rrdm", 4, "500.0").end().str();
     std::vector<char> bytes(text.begin(), text.end());
     RamStream stream(bytes.data(), int(bytes.size()));
     stream.mode = STREAM_MODE_TEXT;

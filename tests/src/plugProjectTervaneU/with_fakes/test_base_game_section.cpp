@@ -21,6 +21,10 @@
 #include "System.h"
 #include "Viewport.h"
 #include "Game/CellPyramid.h"
+#include "Game/CameraMgr.h"
+#include "Game/RumbleMgr.h"
+#include "tests/support/assets_tree.h"
+#include "tests/support/param_file_writer.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/ShadowMgr.h"
@@ -466,12 +470,29 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
     EXPECT_EQ(pc_rand(), after);
 }
 
+// The stage's camera and rumble files, each as short as a file can be.
+void writeStageFiles(zbtest::AssetsTree& tree) {
+    tree.write("user/Brassel/Camera/groundCameraParms.txt", zbtest::ParamTextWriter()
+                                                                .begin("CameraParms")
+                                                                .end()
+                                                                .begin("CameraParms")
+                                                                .end()
+                                                                .begin("VibrationParms")
+                                                                .end()
+                                                                .str());
+    tree.write("user/Brassel/Rumble/rumbleParms.txt", zbtest::ParamTextWriter().begin("RumbleParms").end().str());
+    tree.write("user/Brassel/Rumble/rumbleData.txt", "0\n");
+}
+
 bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
-           !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr;
+           !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
+           !Game::RumbleMgr::current();
 }
 
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
     auto r = inChild([] {
         systest::startSystem(false);
         ZSSystem::SceneMgr scenes;
@@ -484,6 +505,9 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(ZSM::objMgr && ZSM::BossBgmFader::mgr && Game::platMgr && Game::shadowMgr && Game::itemMgr);
             HCHECK(Game::shadowMgr->parent == section->hioRoot);
             HCHECK(section->mControllers[0] && section->mControllers[1]);
+            HCHECK(Game::cameraMgr && Game::cameraMgr->parent == section->hioRoot);
+            HCHECK(Game::RumbleMgr::current() && Game::RumbleMgr::current()->parent == section->hioRoot);
+            HCHECK(section->mPlayCameras[0] && section->mPlayCameras[1]);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
             HCHECK(section->mFloatHeap == nullptr);
@@ -503,6 +527,8 @@ TEST(BaseGameSection, StageMemoryTwiceOrClearedWithoutSoundStops) {
         {true, "Z2Assert in \"include/ZSSystem/ZSCommon\" on line 118"},
         {false, "Z2Assert in \"include/ZSSystem/ZSGame\" on line 467"},
     };
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);

@@ -33,3 +33,43 @@ void cave_gen_destroy() { ++zbtest::fake::game::caveGen().destroys; }
 
 // The shadow manager keeps its recording drawers.
 Game::CylinderBase* game_make_shadow_cylinder(int, Game::ShadowParms*, const uint8_t*) { return nullptr; }
+
+namespace {
+using zbtest::fake::game::PlayCameraFake;
+PlayCameraFake* fakeOf(Game::PlayCamera* camera) { return reinterpret_cast<PlayCameraFake*>(camera); }
+} // namespace
+
+Game::PlayCamera* game_play_camera_make(Game::Navi* captain) {
+    auto* camera = new PlayCameraFake();
+    camera->captain = captain;
+    return reinterpret_cast<Game::PlayCamera*>(camera);
+}
+LookAtCamera* game_play_camera_view(Game::PlayCamera* camera) { return fakeOf(camera); }
+Game::PlayCamera* game_play_camera_of(Camera* view) {
+    auto* fake = dynamic_cast<PlayCameraFake*>(view);
+    return fake ? reinterpret_cast<Game::PlayCamera*>(fake) : nullptr;
+}
+void game_play_camera_set_parms(Game::PlayCamera* camera, Game::CameraParms* parms, Game::VibrationParms* shakes) {
+    fakeOf(camera)->parms = parms;
+    fakeOf(camera)->shakes = shakes;
+}
+void game_play_camera_start_change(Game::PlayCamera* camera) {
+    fakeOf(camera)->changes++;
+    fakeOf(camera)->changing = true;
+}
+bool game_play_camera_changing(Game::PlayCamera* camera) { return fakeOf(camera)->changing; }
+void game_play_camera_copy_place(Game::PlayCamera* from, Game::PlayCamera* to) {
+    fakeOf(to)->mPosition = fakeOf(from)->mPosition;
+    fakeOf(to)->mTarget = fakeOf(from)->mTarget;
+    fakeOf(to)->placesTaken++;
+}
+bool game_play_camera_shaking(Game::PlayCamera* camera) { return fakeOf(camera)->shaking; }
+void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength) {
+    PlayCameraFake* fake = fakeOf(camera);
+    fake->lastShakeType = type;
+    fake->lastShakeStrength = strength;
+    fake->shakeCount++;
+    fake->shaking = true;
+}
+void game_play_camera_set_control(Game::PlayCamera* camera, bool on) { fakeOf(camera)->control = on; }
+void game_play_camera_set_angle(Game::PlayCamera* camera, float angle) { fakeOf(camera)->angle = angle; }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "Camera.h"
+
 namespace Game {
 class CaveFloorReceiver;
 namespace Cave {
@@ -26,5 +28,22 @@ struct CaveGen {
     std::function<void(Game::CaveFloorReceiver&)> setupRooms; // may be empty
 };
 CaveGen& caveGen();
+
+// A play camera as the fake makes it: a plain view keeping what the camera
+// manager asked of it.
+struct PlayCameraFake : LookAtCamera {
+    void* captain = nullptr;
+    void* parms = nullptr;
+    void* shakes = nullptr;
+    int changes = 0;
+    bool changing = false;
+    bool shaking = false;
+    bool control = true;
+    float angle = 0.0f;
+    int lastShakeType = -1;
+    float lastShakeStrength = 0.0f;
+    int shakeCount = 0;
+    int placesTaken = 0;
+};
 
 } // namespace zbtest::fake::game

@@ -60,3 +60,4 @@ int settings_get_mouseWheelAction() { return zbtest::fake::game::playSettings().
 int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().throwCancelB; }
 int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }
 int settings_get_carryCounterOrder() { return zbtest::fake::game::playSettings().carryCounterOrder; }
+int settings_get_shadows() { return zbtest::fake::game::playSettings().shadows; }

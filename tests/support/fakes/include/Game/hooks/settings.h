@@ -54,6 +54,7 @@ struct PlaySettings {
     int throwCancelB = 0;
     int holdToPluck = 0;
     int carryCounterOrder = 0;
+    int shadows = 0; // below 1: the game's own shadows in flat play
 };
 PlaySettings& playSettings();
 

@@ -1,0 +1,25 @@
+// The game section's frame draw and its 3D draw of one viewport. The order
+// in which each viewport's draw buffers, fog, sky, direct draws, shadows and
+// frame capture come is a contract with the VR renderer, which draws the
+// same passes from the head: one function per viewport, always in this
+// order.
+#pragma once
+
+class Graphics;
+class Viewport;
+
+namespace Game {
+
+class BaseGameSection;
+
+// The frame's 3D draw: every shown viewport through drawViewport, then the
+// buffers cleared, the particles and each viewport's post draw.
+void drawFrame(BaseGameSection& section, Graphics& g);
+// The 3D draw of one viewport.
+void drawViewport(BaseGameSection& section, Viewport* viewport);
+// The course (0-3) whose painted backdrop is left out of the headset, or -1.
+int getHiddenBackdropCourse();
+// Test-only: no backdrop hidden, no map model reported, no view saved.
+void resetDrawPassesForTest();
+
+} // namespace Game

@@ -1,0 +1,194 @@
+// The section's draw passes on the recording graphics API: the order of
+// each viewport's buffers, fog and direct draws (the contract with the VR
+// renderer), the course backdrop in flat play and in the headset, and the
+// shadows by setting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Camera.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/PlayData.h"
+#include "Game/SectionDrawPasses.h"
+#include "Graphics.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "Sys/DrawBuffer.h"
+#include "Viewport.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/SysShape/hooks/vr.h"
+#include "tests/support/gx_recorder.h"
+
+using heaptest::inChild;
+
+namespace {
+
+// A packet that names its buffer in the recorded calls when drawn.
+struct Marker final : Q3DMatPacket {
+    void draw() override { GXCallDisplayList(this, 0); }
+};
+
+struct CourseSection final : Game::BaseGameSection {
+    void* getCurrentCourseInfo() override { return hasCourse ? this : nullptr; }
+    bool hasCourse = false;
+};
+
+// A section with its buffers, each holding one marker, one viewport with a
+// camera, and a story game system.
+struct PassWorld {
+    CourseSection section;
+    Game::GameSystem system{&section};
+    Graphics g;
+    Viewport viewport;
+    LookAtCamera camera;
+    Marker opaque[10];
+    Marker translucent[10];
+
+    PassWorld() {
+        Game::gameSystem = &system;
+        section.initDrawBuffers();
+        section.graphics = &g;
+        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        viewport.camera = &camera;
+        g.allocateViewports(2);
+        g.addViewport(&viewport);
+        fill();
+    }
+    ~PassWorld() { Game::gameSystem = nullptr; }
+    void fill() {
+        for (int i = 0; i < 10; i++) {
+            section.mOpaqueDrawBuffers->get(i)->buffer->entryUnsorted(&opaque[i]);
+            section.mTranslucentDrawBuffers->get(i)->buffer->entryUnsorted(&translucent[i]);
+        }
+    }
+    // The recorded buffers ("O6": opaque "first"), fog switched off and
+    // viewports set, in order.
+    std::vector<std::string> steps() const {
+        std::vector<std::string> out;
+        for (const gxrec::Call& c : gxrec::calls()) {
+            if (c.fn == gxrec::Fn::GXSetViewport) out.push_back("viewport");
+            if (c.fn == gxrec::Fn::GXSetFog && c.i[0] == 0) out.push_back("fog off");
+            if (c.fn != gxrec::Fn::GXCallDisplayList) continue;
+            for (int i = 0; i < 10; i++) {
+                if (c.p == &opaque[i]) out.push_back("O" + std::to_string(i));
+                if (c.p == &translucent[i]) out.push_back("X" + std::to_string(i));
+            }
+        }
+        return out;
+    }
+};
+
+TEST(SectionDrawPasses, EachViewportDrawsItsBuffersInTheFixedOrder) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        gxrec::reset();
+        Game::drawViewport(world.section, &world.viewport);
+        // first, map, farm, zibbi, normal; the translucent zibbi and normal;
+        // without fog normal-fogoff and translucent 1; the direct draws;
+        // postshadow, then without fog objectlast and post; last the
+        // translucent map.
+        const std::vector<std::string> expected = {
+            "viewport", "O6",       "O2", "O9", "O3",      "O0", "X3", "X0",      "fog off", "O1", "X1",
+            "viewport", "viewport", "O7", "X7", "fog off", "O8", "X8", "fog off", "O4",      "X4", "X2"};
+        const std::vector<std::string> got = world.steps();
+        HCHECK(got == expected);
+        if (got != expected)
+            for (const std::string& s : got) std::fprintf(stderr, "%s ", s.c_str());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST(SectionDrawPasses, TheFrameDrawsEveryShownViewportOnceAndEmptiesTheBuffers) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        Viewport second;
+        LookAtCamera secondCamera;
+        second.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+        second.camera = &secondCamera;
+        world.g.addViewport(&second);
+        const uint32_t passes = Game::BaseGameSection::drawPassCount();
+        gxrec::reset();
+        Game::drawFrame(world.section, world.g);
+        // Both viewports drew opaque "first"; the second found it emptied
+        // only after both had drawn.
+        int firsts = 0;
+        for (const std::string& s : world.steps()) firsts += s == "O6";
+        HCHECK_EQ(firsts, 2);
+        HCHECK_EQ(Game::BaseGameSection::drawPassCount(), passes + 1);
+        gxrec::reset();
+        Game::drawFrame(world.section, world.g);
+        const std::vector<std::string> again = world.steps();
+        HCHECK(std::find(again.begin(), again.end(), "O6") == again.end());
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+struct BackdropModel final : Game::MapModel {
+    void setView(int) override {}
+    void viewCalc() override {}
+    void entry() override {}
+    void animate() override {}
+    int textureAnimationCount() const override { return 0; }
+    int showBackdrop(bool shown_) override {
+        shown.push_back(shown_);
+        return 3;
+    }
+    std::vector<bool> shown;
+};
+
+TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        Game::resetDrawPassesForTest();
+        PassWorld world;
+        world.section.hasCourse = true;
+        // The course list is not loaded here: the index is set as the load
+        // would leave it.
+        Game::playData().mCaveSaveData.mCourseIndex = 2;
+        Game::ShapeMapMgr map;
+        BackdropModel model;
+        map.model = &model;
+        Game::mapMgr = &map;
+        const struct {
+            bool inPlay;
+            bool immersive;
+            bool cave;
+            int hidden;
+            int calls;
+        } cases[] = {
+            {false, false, false, -1, 1}, // flat play: shown
+            {true, false, false, 2, 1},   // the headset: left out
+            {false, true, false, 2, 1},   // an immersive cutscene
+            {true, false, true, -1, 0},   // caves have no backdrop
+        };
+        testing::internal::CaptureStdout();
+        for (const auto& c : cases) {
+            model.shown.clear();
+            zbtest::fake::sysshape::vr().in_play = c.inPlay;
+            zbtest::fake::sysshape::vr().immersive_cutscene = c.immersive;
+            world.system.mIsInCave = c.cave;
+            Game::drawViewport(world.section, &world.viewport);
+            HCHECK_EQ(Game::getHiddenBackdropCourse(), c.hidden);
+            HCHECK_EQ(int(model.shown.size()), c.calls);
+            if (c.calls) HCHECK_EQ(model.shown[0], !(c.inPlay || c.immersive));
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        // Once per map model, not every frame.
+        const std::string line = "[VR] course backdrop: 3 shape(s), left out in the headset\n";
+        HCHECK(out.find(line) != std::string::npos);
+        HCHECK(out.find(line, out.find(line) + 1) == std::string::npos);
+        Game::mapMgr = nullptr;
+        map.model = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace

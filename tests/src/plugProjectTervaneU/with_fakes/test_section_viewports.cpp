@@ -1,0 +1,156 @@
+// The section's viewports over the play cameras' recording fakes: the
+// splitter, the cameras each viewport shows, the camera manager's binding
+// and start, the zoom's viewport, the hand-over a player mode starts, and
+// the co-op merge of both cameras into one shared view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Camera.h"
+#include "Game/BaseGameSection.h"
+#include "Game/CameraMgr.h"
+#include "Game/CameraParms.h"
+#include "Game/GameSystem.h"
+#include "Game/ZoomCamera.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Graphics.h"
+#include "System.h"
+#include "Viewport.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/navi_fixture.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+
+using heaptest::inChild;
+
+namespace {
+
+using Game::CameraMgr;
+using zbtest::fake::game::PlayCameraFake;
+
+PlayCameraFake& fakeOf(Game::PlayCamera* camera) { return *reinterpret_cast<PlayCameraFake*>(camera); }
+
+// A hook-only section with two play cameras and a camera manager with its
+// default sets, before its viewports.
+struct ViewWorld {
+    Game::BaseGameSection section;
+    Game::GameSystem system{&section};
+    CameraMgr cameras;
+    Graphics g;
+
+    ViewWorld() {
+        Game::gameSystem = &system;
+        cameras.mSingleParms = new Game::CameraParms();
+        cameras.mBothParms = new Game::CameraParms();
+        cameras.mVibrationParms = new Game::VibrationParms();
+        Game::cameraMgr = &cameras;
+        for (auto& camera : section.mPlayCameras) camera = game_play_camera_make(nullptr);
+        section.graphics = &g;
+    }
+    ~ViewWorld() {
+        Game::cameraMgr = nullptr;
+        Game::gameSystem = nullptr;
+    }
+    PlayCameraFake& cam(int i) { return fakeOf(section.mPlayCameras[i]); }
+};
+
+TEST(SectionViewports, TheSplitterShowsEachCaptainsCameraAndTheZoomSitsAbove) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        zbtest::fake::reset_all();
+        ViewWorld world;
+        world.section.initViewports(world.g);
+        HCHECK(world.section.mSplitter != nullptr);
+        HCHECK_EQ(world.g.viewportCount, 2);
+        HCHECK(!world.section.mSplitFlag);
+        HCHECK_EQ(world.section.mSplitRatio, 1.0f);
+        for (int i = 0; i < 2; i++) {
+            HCHECK(world.g.getViewport(i)->camera == &world.cam(i));
+            HCHECK(world.cameras.mViewports[i] == world.g.getViewport(i));
+            HCHECK(world.cameras.mCameraObjList[i] == world.section.mPlayCameras[i]);
+            HCHECK(world.cam(i).parms == world.cameras.mSingleParms);
+        }
+        HCHECK_EQ(world.cameras.mMode, int(CameraMgr::kFirst));
+        HCHECK(world.g.getViewport(0)->isVisible());
+        HCHECK(!world.g.getViewport(1)->isVisible());
+        Viewport* zoom = world.section.mZoomViewport;
+        HCHECK(zoom && zoom->vpNo == 2 && zoom->camera == world.section.mZoomCamera);
+        const pc_render_mode* mode = System::getRenderMode();
+        HCHECK_EQ(zoom->box.p1.y, -80.0f);
+        HCHECK_EQ(zoom->box.p2.y, float(mode->efb_height) - 80.0f);
+        HCHECK_EQ(zoom->box.p2.x, float(mode->fb_width));
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A mode change hands over from the picture on screen: the camera taking
+// over starts from the other's view, and the manager moves to the mode.
+TEST(SectionViewports, APlayerModeStartsTheCameraHandOver) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        zbtest::fake::reset_all();
+        ViewWorld world;
+        world.section.initViewports(world.g);
+        world.cam(0).mPosition = Vector3f(0, 100, 300);
+        world.cam(0).updateMatrix();
+        world.section.setPlayerMode(Game::BaseGameSection::kSecondView);
+        HCHECK_EQ(world.cameras.mMode, int(CameraMgr::kSecond));
+        HCHECK_EQ(world.section.mSplitRatio, 0.0f);
+        HCHECK(world.g.currentViewport == world.g.getViewport(1));
+        HCHECK_EQ(world.cam(1).placesTaken, 1);
+        HCHECK_EQ(world.cam(1).changes, 1);
+        HCHECK(CameraMgr::isCameraChanging());
+        world.section.setPlayerMode(Game::BaseGameSection::kSplitView);
+        HCHECK_EQ(world.cameras.mMode, int(CameraMgr::kBoth));
+        HCHECK(world.g.getViewport(0)->isVisible() && world.g.getViewport(1)->isVisible());
+        HCHECK(world.cam(0).parms == world.cameras.mBothParms);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Both captains on one point: the blend falls to 0 over 0.45 s and both
+// cameras then show one view, on camera 0's line of sight through the mean
+// target at the mean distance.
+TEST(SectionViewports, CloseCaptainsShareOneViewInCoop) {
+    struct Pool : zbtest::NaviPoolTest {
+        void TestBody() override {}
+        using NaviPoolTest::SetUp;
+        using NaviPoolTest::TearDown;
+    };
+    auto r = inChild([] {
+        systest::startSystem(false);
+        zbtest::fake::reset_all();
+        Game::BaseGameSection::resetCoopViewForTest();
+        Pool pool;
+        pool.SetUp();
+        ViewWorld world;
+        world.section.initViewports(world.g);
+        zbtest::fake::sysVTU::modes().coopMergedCamera = true;
+        for (int i = 0; i < 2; i++) {
+            world.cam(i).mTarget = Vector3f(0, 0, 0);
+            world.cam(i).mPosition = Vector3f(i == 0 ? 0.0f : 200.0f, 0, 200);
+            world.cam(i).updateMatrix();
+        }
+        sys->deltaTime = 0.1f;
+        for (int frame = 0; frame < 5; frame++) world.section.updateCoopMergedCamera();
+        HCHECK_EQ(world.section.mCoopMergeBlend, 0.0f);
+        const Matrix34f& a = *world.cam(0).getViewMatrix(false);
+        const Matrix34f& b = *world.cam(1).getViewMatrix(false);
+        for (int row = 0; row < 3; row++)
+            for (int col = 0; col < 4; col++) HCHECK(std::fabs(a.m[row][col] - b.m[row][col]) < 1e-4f);
+        // Outside co-op the blend goes back to 1 at once and nothing moves.
+        zbtest::fake::sysVTU::modes().coopMergedCamera = false;
+        world.cam(1).mPosition = Vector3f(200, 0, 200);
+        world.cam(1).updateMatrix();
+        const float before = world.cam(1).getViewMatrix(false)->m[0][3];
+        world.section.updateCoopMergedCamera();
+        HCHECK_EQ(world.section.mCoopMergeBlend, 1.0f);
+        HCHECK_EQ(world.cam(1).getViewMatrix(false)->m[0][3], before);
+        pool.TearDown();
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
