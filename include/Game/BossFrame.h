@@ -19,6 +19,20 @@ class Stream;
 
 namespace Game {
 
+class EnemySoundObj;
+
+inline constexpr float kBossDegToRad = 3.1415927f / 180.0f;
+
+// One frame's turn toward a gap `difference`: the fraction `rate` of it,
+// cut to `cap` radians, both corrected for the frame-rate ratio `k` (a
+// fraction f becomes 1 - (1 - f)^k, a cap is multiplied by k).
+float bossTurnStep(float difference, float rate, float cap, float k);
+// A boss's sound object must be a boss kind (5, 6 or 7); any other stops
+// the program naming the species.
+void requireBossSound(EnemySoundObj* sound, const char* species);
+// Story play in a cave whose identifier reads these four characters.
+bool inStoryCave(uint32_t caveID);
+
 // A species' own parameter group; the files name it like the common one.
 struct BossProperParms : Parameters {
     BossProperParms() : Parameters("EnemyParmsBase") {}

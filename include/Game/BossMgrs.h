@@ -141,7 +141,7 @@ struct ProperParms : BossProperParms {
     Parm<float> fp10;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<94>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
@@ -225,6 +225,7 @@ using Obj = BossPlaceholderObj<34>;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
+    ~Mgr() override;
 };
 } // namespace SnakeCrow
 
@@ -235,6 +236,7 @@ using Obj = BossPlaceholderObj<70>;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
+    ~Mgr() override;
 };
 } // namespace SnakeWhole
 

@@ -274,12 +274,7 @@ void Obj::birthEggBugs() {
 }
 
 // Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() {
-    const int kind = soundObj ? int(soundObj->kind) : -1;
-    if (kind < 5 || kind > 7)
-        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
-                            "Z2Assert: sound object of kind %d is not a boss's (BigFoot)\n", kind);
-}
+void Obj::checkBossSound() { requireBossSound(soundObj, "BigFoot"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();

@@ -1,6 +1,35 @@
 #include "Game/BossFrame.h"
 
+#include <cmath>
+
+#include "Game/BaseGameSection.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/GameSystem.h"
+#include "QSystem/QUtility/QUTException.h"
+
 namespace Game {
+
+float bossTurnStep(float difference, float rate, float cap, float k) {
+    if (k != 1.0f) {
+        rate = 1.0f - std::pow(1.0f - rate, k);
+        cap *= k;
+    }
+    const float turn = difference * rate;
+    return turn > cap ? cap : turn < -cap ? -cap : turn;
+}
+
+void requireBossSound(EnemySoundObj* sound, const char* species) {
+    const int kind = sound ? int(sound->kind) : -1;
+    if (kind < 5 || kind > 7)
+        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
+                            "Z2Assert: sound object of kind %d is not a boss's (%s)\n", kind, species);
+}
+
+bool inStoryCave(uint32_t caveID) {
+    if (!gameSystem || !gameSystem->mIsInCave || gameSystem->mMode != GAME_MODE_STORY || !gameSystem->mSection)
+        return false;
+    return gameSystem->mSection->getCaveID() == caveID;
+}
 
 void BossObj::setFSM(EnemyStateMachine* machine) {
     fsm = machine;
