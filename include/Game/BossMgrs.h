@@ -191,7 +191,7 @@ struct ProperParms : Parameters {
     Parm<int> ip02;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<30>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

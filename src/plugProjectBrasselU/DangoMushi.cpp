@@ -202,7 +202,8 @@ bool Obj::isReachedTarget() const {
 
 void Obj::turnToward(const Vector3f& at, float rate, float capDegrees) {
     const float d = angleDifference(normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z)), faceDir);
-    faceDir = rotation.y = normalizeAngle(faceDir + bossTurnStep(d, rate, capDegrees * kBossDegToRad, EnemyFunc::frameFactor()));
+    faceDir = rotation.y =
+        normalizeAngle(faceDir + bossTurnStep(d, rate, capDegrees * kBossDegToRad, EnemyFunc::frameFactor()));
 }
 
 void Obj::updateRolling() {
@@ -348,8 +349,9 @@ void Obj::setBodyGuard(bool on) {
             InteractFlick flick(this, general(*this).fp17.value, general(*this).fp18.value, faceDir + kPi);
             sticker->stimulate(flick);
         } else {
-            InteractHanaChirashi blow(this, general(*this).fp24.value,
-                                      Vector3f(kGuardBlow * tableSin(faceDir), kGuardBlow, kGuardBlow * tableCos(faceDir)));
+            InteractHanaChirashi blow(
+                this, general(*this).fp24.value,
+                Vector3f(kGuardBlow * tableSin(faceDir), kGuardBlow, kGuardBlow * tableCos(faceDir)));
             sticker->stimulate(blow);
         }
     }

@@ -2,6 +2,7 @@
 // model flags and material animations.
 #include "Game/BossMgrs.h"
 #include "Game/DangoMushi.h"
+#include "Game/Queen.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 

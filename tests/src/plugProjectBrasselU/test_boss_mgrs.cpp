@@ -8,6 +8,7 @@
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
 #include "Game/DangoMushi.h"
+#include "Game/Queen.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"
 

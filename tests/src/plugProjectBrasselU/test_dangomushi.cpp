@@ -92,7 +92,7 @@ TEST(DangoMushi, WhichWallHitsKnockItOver) {
         bool over;
     } cases[] = {
         {Vector3f(150.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), true, true},
-        {Vector3f(100.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), true, false},      // speed 100
+        {Vector3f(100.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), true, false},       // speed 100
         {Vector3f(150.0f, 0.0f, 0.0f), Vector3f(-0.5f, 0.0f, 0.8660254f), true, false}, // v.N = -0.5
         {Vector3f(150.0f, 0.0f, 0.0f), Vector3f(-0.6f, 0.0f, 0.8f), true, true},
         {Vector3f(150.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), false, false},
@@ -137,8 +137,8 @@ TEST(DangoMushi, FallObjectRings) {
     struct Case {
         int index;
         float low, high;
-    } cases[] = {{0, 0.0f, 15.0f}, {1, 70.0f, 85.0f}, {3, 70.0f, 85.0f}, {4, 140.0f, 155.0f}, {9, 140.0f, 155.0f},
-                 {10, 220.0f, 235.0f}};
+    } cases[] = {{0, 0.0f, 15.0f},    {1, 70.0f, 85.0f},   {3, 70.0f, 85.0f},
+                 {4, 140.0f, 155.0f}, {9, 140.0f, 155.0f}, {10, 220.0f, 235.0f}};
     for (const Case& c : cases)
         for (float u : {0.0f, 0.5f, 0.999f}) {
             const Vector3f d = dm::fallOffset(c.index, 1.0f, u, u);
