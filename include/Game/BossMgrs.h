@@ -221,7 +221,7 @@ struct ProperParms : SnakeProperParms {
     Parm<float> fp31;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<34>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

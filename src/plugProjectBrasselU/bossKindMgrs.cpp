@@ -3,6 +3,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/DangoMushi.h"
 #include "Game/Queen.h"
+#include "Game/SnakeCrow.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 

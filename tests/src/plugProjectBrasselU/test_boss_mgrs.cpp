@@ -9,6 +9,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/DangoMushi.h"
 #include "Game/Queen.h"
+#include "Game/SnakeCrow.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"
 

@@ -221,8 +221,10 @@ TEST(Queen, ThePressBoxLiesAlongTheFacing) {
     struct Case {
         Vector3f d;
         bool inside;
-    } cases[] = {{Vector3f(0.0f, 0.0f, 69.0f), true},  {Vector3f(0.0f, 0.0f, 71.0f), false},
-                 {Vector3f(14.0f, 0.0f, 0.0f), true},  {Vector3f(16.0f, 0.0f, 0.0f), false},
+    } cases[] = {{Vector3f(0.0f, 0.0f, 69.0f), true},
+                 {Vector3f(0.0f, 0.0f, 71.0f), false},
+                 {Vector3f(14.0f, 0.0f, 0.0f), true},
+                 {Vector3f(16.0f, 0.0f, 0.0f), false},
                  {Vector3f(-14.0f, 0.0f, -69.0f), true}};
     for (const Case& c : cases) EXPECT_EQ(qn::inPressBox(c.d, 0.0f, 15.0f, 70.0f), c.inside) << c.d.x << "," << c.d.z;
     EXPECT_TRUE(qn::inPressBox(Vector3f(69.0f, 0.0f, 0.0f), kHalfPi, 15.0f, 70.0f));

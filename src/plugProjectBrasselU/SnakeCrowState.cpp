@@ -1,0 +1,391 @@
+// The SnakeCrow's nine states: under ground, the two ways of surfacing,
+// waiting and turning to prey, the bite, eating, shaking its head, diving
+// and death. The choices after each animation are shared by the states that
+// end in them.
+#include <cmath>
+
+#include "Game/EnemyFunc.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/ShadowMgr.h"
+#include "Game/SnakeCrow.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "SysShape/AnimMgr.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game::SnakeCrow {
+
+namespace {
+
+constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+constexpr uint32_t kUnderground = 0x40400001u;
+constexpr uint32_t kAboveGround = 0x8800u;
+constexpr float kSoundRange = 400.0f;
+const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
+float dt() { return Creature::frameTime(); }
+
+float distance3(const Vector3f& a, const Vector3f& b) {
+    const Vector3f d = a - b;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// Prey in a zone: a struggle while Zibbis ride its head, else a bite.
+int preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
+
+// The first Zibbi, then the first captain, within `range` of home.
+Creature* firstInTerritory(Obj& e, float range) {
+    if (zibbiMgr)
+        for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c)) {
+            Zibbi* z = zibbiMgr->getObject(c);
+            if (z->isAlive() && z->isAttackable() && !z->isStickToMouth() &&
+                distance3(z->getPosition(), e.homePosition) < range)
+                return z;
+        }
+    if (naviMgr)
+        for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
+            Navi* n = naviMgr->getObject(c);
+            if (n->isAlive() && distance3(n->getPosition(), e.homePosition) < range) return n;
+        }
+    return nullptr;
+}
+
+struct StayState : State {
+    StayState() : State(kStay, "stay") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.stateTimer = 0.0f;
+        e.shadows.detach();
+        e.onSetPosition(e.position);
+        e.setCollisionActive(false);
+        e.hidden = true;
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.statusFlags &= ~kAboveGround;
+        e.statusFlags |= kUnderground;
+        e.startMotion(1, &e);
+        e.finishMotion();
+        e.finishWaterEffect();
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        if (e.stateTimer <= e.snakeParms().fp12.value) {
+            e.stateTimer += dt();
+            return;
+        }
+        if (Creature* target = firstInTerritory(e, general(e).fp09.value)) {
+            e.setAppearPoint(target);
+            e.showBossSound();
+            const float r = float(pc_rand()) / 32768.0f;
+            transit(&e, e.snakeParms().fp01.value > r ? kAppear1 : kAppear2, nullptr);
+            return;
+        }
+        e.stateTimer += dt();
+        if (!firstInTerritory(e, kSoundRange)) e.hideBossSound();
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        e.setCollisionActive(true);
+        e.hidden = false;
+        e.statusFlags &= ~kUnderground;
+        e.statusFlags |= kAboveGround;
+        e.recoverLifeUnderground();
+    }
+};
+
+// After surfacing: dead, prey in a zone, or wait.
+void afterSurfacing(Obj& e, EnemyFSMState& from) {
+    e.updateAttackPoints();
+    if (e.isDead())
+        from.transit(&e, kDead, nullptr);
+    else if (e.preyInAnyZone())
+        from.transit(&e, preyChoice(e), nullptr);
+    else
+        from.transit(&e, kWait, nullptr);
+}
+
+struct AppearState : State {
+    AppearState(int id, const char* name, bool first_) : State(id, name), first(first_) {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        e.statusFlags |= EnemyBase::StoneDeferred;
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.setBattleStateCautious();
+        e.startMotion(first ? 1 : 2, &e);
+        e.signals.oneShots.push_back({first ? "THebiAphd_appear1" : "THebiAphd_appear2_first", 160, e.position});
+        e.shake(first ? 6 : 8, first ? 15 : 12);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        const int key = e.keyEvent();
+        if (key == 2) {
+            e.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+            e.shadows.attach();
+            if (first) e.startAppearBgm();
+        } else if (!first && key == 3) {
+            e.startAppearBgm();
+        } else if (!first && (key == 4 || key == 5)) {
+            if (key == 4) e.signals.oneShots.push_back({"THebiAphd_appear2_late", 160, e.position});
+            e.shake(3, 11);
+        } else if (key == kAnimEnd) {
+            afterSurfacing(e, *this);
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        e.statusFlags |= EnemyBase::ViewCulling;
+        e.waitEffect->start();
+        if (e.waterBox) e.startWaterEffect();
+    }
+    bool first;
+};
+
+struct WaitState : State {
+    WaitState() : State(kWait, "wait") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.stateTimer = 0.0f;
+        e.targetCreature = nullptr;
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.startMotion(9, &e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        if (outOfSight(e))
+            e.stateTimer += dt();
+        else
+            search(e);
+        if (!e.isStopMotion() && (e.isDead() || e.stateTimer > e.snakeParms().fp11.value ||
+                                  EnemyFunc::shouldFlick(&e, false) || e.preyInAnyZone()))
+            e.stopMotion();
+        if (e.keyEvent() != kAnimEnd) return;
+        if (e.isDead())
+            transit(&e, kDead, nullptr);
+        else if (e.stateTimer > e.snakeParms().fp11.value || EnemyFunc::shouldFlick(&e, false))
+            transit(&e, kDisappear, nullptr);
+        else if (e.preyInAnyZone())
+            transit(&e, preyChoice(e), nullptr);
+        else
+            transit(&e, kWait, nullptr);
+    }
+    // A live target beyond both distances within the view height, or
+    // outside the view angle, is not searched for this frame.
+    static bool outOfSight(Obj& e) {
+        Creature* t = e.targetCreature;
+        if (!t || !t->isAlive() || t->isStickToMouth() || t->stickTarget == &e) return false;
+        const Vector3f d = t->getPosition() - e.position;
+        const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+        const EnemyParmsBase::Parms& g = general(e);
+        if (flat > g.fp11.value && flat > g.fp12.value && std::fabs(d.y) < g.fp25.value) return true;
+        const float off = angleDifference(tableAtan2(d.x, d.z), e.faceDir);
+        return std::fabs(off) > g.fp13.value * kBossDegToRad;
+    }
+    static void search(Obj& e) {
+        Creature* prey = EnemyFunc::getNearestZibbiOrNavi(&e, general(e).fp13.value, general(e).fp12.value);
+        e.targetCreature = prey;
+        if (!prey) {
+            e.stateTimer += dt();
+            return;
+        }
+        e.stateTimer = 0.0f;
+        e.turnToPrey(prey);
+    }
+    void cleanup(EnemyBase* enemy) override { snake(enemy).turnEffect->fade(); }
+};
+
+struct AttackState : State {
+    AttackState() : State(kAttack, "attack") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.startMotion(4 + (e.zoneIndex < 0 ? 0 : e.zoneIndex), &e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        if (!e.isStopMotion()) e.updateAttackPoints();
+        if (e.isDead()) e.stopMotion();
+        switch (e.keyEvent()) {
+        case 2: e.startBodyLift(); break;
+        case 3:
+            if (e.bite()) e.stopMotion();
+            e.lowerBodyLift();
+            break;
+        case 4:
+            if (e.isStopMotion() || !e.getFreeMouthSlot() || !e.preyInAnyZone()) {
+                e.stopBodyLift();
+            } else {
+                e.startMotion(4 + e.zoneIndex, &e);
+                e.setMotionFrame(e.keyFrameOf(firstKeyType(e)));
+                e.startBodyLift();
+            }
+            break;
+        case kAnimEnd:
+            if (e.isDead())
+                transit(&e, kDead, nullptr);
+            else if (e.hasSwallowed())
+                transit(&e, kEat, nullptr);
+            else if (EnemyFunc::shouldFlick(&e, false))
+                transit(&e, kDisappear, nullptr);
+            else if (e.preyInAnyZone())
+                transit(&e, kAttack, nullptr);
+            else
+                transit(&e, kWait, nullptr);
+            break;
+        default: break;
+        }
+    }
+    static int firstKeyType(Obj& e) {
+        SysShape::AnimInfo* info = e.animator->getAnimator().animation;
+        SysShape::KeyEvent* key = info ? info->firstKey() : nullptr;
+        return key ? key->type : 0;
+    }
+    void cleanup(EnemyBase* enemy) override { snake(enemy).statusFlags |= EnemyBase::ViewCulling; }
+};
+
+// Dead, dive, prey in a zone, or wait: the end of eating and struggling.
+void afterHolding(Obj& e, EnemyFSMState& from, bool headMatters) {
+    if (e.isDead())
+        from.transit(&e, kDead, nullptr);
+    else if (EnemyFunc::shouldFlick(&e, false))
+        from.transit(&e, kDisappear, nullptr);
+    else if (e.preyInAnyZone())
+        from.transit(&e, headMatters ? preyChoice(e) : kAttack, nullptr);
+    else
+        from.transit(&e, kWait, nullptr);
+}
+
+struct EatState : State {
+    EatState() : State(kEat, "eat") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.startMotion(10, &e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        const int key = e.keyEvent();
+        if (key == 2) EnemyFunc::eatZibbi(&e, e.snakeParms().fp21.value);
+        if (key == kAnimEnd) afterHolding(e, *this, true);
+    }
+};
+
+struct StruggleState : State {
+    StruggleState() : State(kStruggle, "struggle") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.stateTimer = 0.0f;
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.startMotion(11, &e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        if (e.stateTimer > 1.5f) e.stopMotion();
+        e.stateTimer += dt();
+        if (e.keyEvent() == kAnimEnd) afterHolding(e, *this, false);
+    }
+};
+
+struct DisappearState : State {
+    DisappearState() : State(kDisappear, "disappear") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.signals.oneShots.push_back({"THebiAphd_dive", 160, e.position});
+        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.setBattleStateAggressive();
+        e.startMotion(3, &e);
+        e.shake(6, 14);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        const EnemyParmsBase::Parms& g = general(e);
+        const int key = e.keyEvent();
+        if (key == 2) {
+            EnemyFunc::flickNearbyNavi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+            EnemyFunc::flickNearbyZibbi(&e, g.fp19.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+            EnemyFunc::flickStickZibbi(&e, g.fp16.value, g.fp17.value, g.fp18.value, -1000.0f, nullptr);
+            e.waitEffect->fade();
+            e.startDiveBgm();
+        } else if (key == 3) {
+            e.statusFlags |= EnemyBase::NoInterrupt;
+            e.hidden = true;
+            e.stateTimer = 0.0f;
+            e.shadows.detach();
+        } else if (key == kAnimEnd) {
+            transit(&e, kStay, nullptr);
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        EnemyFunc::flickStickZibbi(&e, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
+        e.hidden = false;
+        e.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt);
+        e.statusFlags |= EnemyBase::ViewCulling;
+    }
+};
+
+struct DeadState : State {
+    DeadState() : State(kDead, "dead") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = snake(enemy);
+        e.becomeCarcass();
+        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.setBattleStateAggressive();
+        e.startMotion(0, &e);
+        e.deadEffect->start();
+        e.shake(0, 13);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = snake(enemy);
+        switch (e.keyEvent()) {
+        case 2: hitHeadOnGround(e, 0.65f); break;
+        case 3:
+            e.removeShadows();
+            e.signals.oneShots.push_back({"THebiDeadHane_ver01", 168, e.headPosition()});
+            e.waitEffect->fade();
+            e.createCarcassPellet();
+            e.shake(0, 11);
+            break;
+        case 4: hitHeadOnGround(e, 0.5f); break;
+        case 5: e.shake(8, 13); break;
+        case kAnimEnd: e.kill(nullptr); break;
+        default: break;
+        }
+    }
+    static void hitHeadOnGround(Obj& e, float scale) {
+        const Vector3f at = e.headPosition() - Vector3f(0.0f, 15.0f, 0.0f);
+        e.createBounceEffect(at, scale);
+        e.shake(3, 8);
+    }
+};
+
+} // namespace
+
+FSM::~FSM() {
+    for (EnemyFSMState* state : owned) delete state;
+}
+
+void FSM::init(EnemyBase*) {
+    for (EnemyFSMState*& state : owned) {
+        delete state;
+        state = nullptr;
+    }
+    create(kStateCount);
+    owned[kDead] = new DeadState;
+    owned[kStay] = new StayState;
+    owned[kAppear1] = new AppearState(kAppear1, "appear1", true);
+    owned[kAppear2] = new AppearState(kAppear2, "appear2", false);
+    owned[kDisappear] = new DisappearState;
+    owned[kWait] = new WaitState;
+    owned[kAttack] = new AttackState;
+    owned[kEat] = new EatState;
+    owned[kStruggle] = new StruggleState;
+    for (EnemyFSMState* state : owned) registerState(state);
+}
+
+} // namespace Game::SnakeCrow
