@@ -232,7 +232,7 @@ public:
 namespace SnakeWhole {
 using ProperParms = SnakeProperParms;
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<70>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

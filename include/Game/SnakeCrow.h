@@ -165,6 +165,9 @@ public:
     // The birth steps both share, in order.
     void initSnake();
     void setAppearPoint(Creature* target);
+    // The first Zibbi (living, attackable, not in a mouth), then the first
+    // living captain, closer than `range` to home in three dimensions.
+    Creature* firstNearHome(float range);
     // Where the first choice of surfacing point is, and the second.
     bool pickAppearPoint(Creature* target, Vector3f& out, float& angle);
     void updateAttackPoints();

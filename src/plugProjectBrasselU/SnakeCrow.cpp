@@ -128,6 +128,24 @@ void SnakeBase::setAppearPoint(Creature* target) {
     faceDir = rotation.y = angle;
 }
 
+Creature* SnakeBase::firstNearHome(float range) {
+    auto near = [&](Creature* c) {
+        const Vector3f d = c->getPosition() - homePosition;
+        return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < range;
+    };
+    if (zibbiMgr)
+        for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c)) {
+            Zibbi* z = zibbiMgr->getObject(c);
+            if (z->isAlive() && z->isAttackable() && !z->isStickToMouth() && near(z)) return z;
+        }
+    if (naviMgr)
+        for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
+            Navi* n = naviMgr->getObject(c);
+            if (n->isAlive() && near(n)) return n;
+        }
+    return nullptr;
+}
+
 void SnakeBase::updateAttackPoints() {
     const float a = faceDir;
     for (int i = 0; i < kSnakeZoneCount; ++i) {
@@ -233,8 +251,9 @@ void SnakeBase::startBodyLift() {
     if (frames <= 0.0f) {
         static bool told[2] = {};
         bool& once = told[getEnemyTypeID() == 34 ? 0 : 1];
-        if (!once) std::fprintf(stderr, "%s: the bite's key 3 leaves the body lift no time: raised at once\n",
-                                getCreatureName());
+        if (!once)
+            std::fprintf(stderr, "%s: the bite's key 3 leaves the body lift no time: raised at once\n",
+                         getCreatureName());
         once = true;
     }
     lift.startRise(attackPoints[zone].y - position.y, frames);

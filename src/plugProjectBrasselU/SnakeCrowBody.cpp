@@ -209,7 +209,8 @@ void SnakeShadowSet::update() {
 void SnakeShadowSet::place(const Vector3f* at, float y) {
     const int n = table->jointCount;
     for (int i = 0; i + 1 < n; ++i) {
-        placeSnakeTube(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y, floorUnder((at[i] + at[i + 1]) * 0.5f));
+        placeSnakeTube(*tubes[i].mMatrix, at[i], at[i + 1], table->tubeRadii[i], y,
+                       floorUnder((at[i] + at[i + 1]) * 0.5f));
         placeSnakeSphere(*spheres[i].mMatrix, at[i], table->sphereRadii[i], y, floorUnder(at[i]));
     }
     placeSnakeSphere(*spheres[n - 1].mMatrix, at[n - 1], table->headRadius, y, floorUnder(at[n - 1]));

@@ -6,12 +6,8 @@
 
 #include "Game/EnemyFunc.h"
 #include "Game/EnemyParmsBase.h"
-#include "Game/Navi.h"
-#include "Game/NaviMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Game/SnakeCrow.h"
-#include "Game/Zibbi.h"
-#include "Game/ZibbiMgr.h"
 #include "SysShape/AnimMgr.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -27,30 +23,8 @@ constexpr float kSoundRange = 400.0f;
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
-float distance3(const Vector3f& a, const Vector3f& b) {
-    const Vector3f d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-}
-
 // Prey in a zone: a struggle while Zibbis ride its head, else a bite.
 int preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack; }
-
-// The first Zibbi, then the first captain, within `range` of home.
-Creature* firstInTerritory(Obj& e, float range) {
-    if (zibbiMgr)
-        for (void* c = zibbiMgr->getStart(); c != zibbiMgr->getEnd(); c = zibbiMgr->getNext(c)) {
-            Zibbi* z = zibbiMgr->getObject(c);
-            if (z->isAlive() && z->isAttackable() && !z->isStickToMouth() &&
-                distance3(z->getPosition(), e.homePosition) < range)
-                return z;
-        }
-    if (naviMgr)
-        for (void* c = naviMgr->getStart(); c != naviMgr->getEnd(); c = naviMgr->getNext(c)) {
-            Navi* n = naviMgr->getObject(c);
-            if (n->isAlive() && distance3(n->getPosition(), e.homePosition) < range) return n;
-        }
-    return nullptr;
-}
 
 struct StayState : State {
     StayState() : State(kStay, "stay") {}
@@ -74,7 +48,7 @@ struct StayState : State {
             e.stateTimer += dt();
             return;
         }
-        if (Creature* target = firstInTerritory(e, general(e).fp09.value)) {
+        if (Creature* target = e.firstNearHome(general(e).fp09.value)) {
             e.setAppearPoint(target);
             e.showBossSound();
             const float r = float(pc_rand()) / 32768.0f;
@@ -82,7 +56,7 @@ struct StayState : State {
             return;
         }
         e.stateTimer += dt();
-        if (!firstInTerritory(e, kSoundRange)) e.hideBossSound();
+        if (!e.firstNearHome(kSoundRange)) e.hideBossSound();
     }
     void cleanup(EnemyBase* enemy) override {
         Obj& e = snake(enemy);

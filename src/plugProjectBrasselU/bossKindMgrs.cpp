@@ -4,6 +4,7 @@
 #include "Game/DangoMushi.h"
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
+#include "Game/SnakeWhole.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 

@@ -10,6 +10,7 @@
 #include "Game/DangoMushi.h"
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
+#include "Game/SnakeWhole.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"
 

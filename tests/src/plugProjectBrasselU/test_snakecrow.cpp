@@ -81,11 +81,10 @@ TEST(SnakeCrow, ZonesLieAheadAndAsideWithinFortyOfTheGround) {
     struct Case {
         Vector3f at;
         int zone;
-    } cases[] = {{Vector3f(0.0f, 0.0f, 40.0f), 0},    {Vector3f(0.0f, 0.0f, 120.0f), 1},
-                 {Vector3f(0.0f, 0.0f, 190.0f), 2},   {Vector3f(-80.0f, 0.0f, 90.0f), 3},
-                 {Vector3f(80.0f, 0.0f, 90.0f), 4},   {Vector3f(0.0f, 41.0f, 40.0f), -1},
-                 {Vector3f(0.0f, 39.0f, 40.0f), 0},   {Vector3f(0.0f, 0.0f, 230.0f), -1},
-                 {Vector3f(31.0f, 0.0f, 40.0f), -1}};
+    } cases[] = {
+        {Vector3f(0.0f, 0.0f, 40.0f), 0},   {Vector3f(0.0f, 0.0f, 120.0f), 1},  {Vector3f(0.0f, 0.0f, 190.0f), 2},
+        {Vector3f(-80.0f, 0.0f, 90.0f), 3}, {Vector3f(80.0f, 0.0f, 90.0f), 4},  {Vector3f(0.0f, 41.0f, 40.0f), -1},
+        {Vector3f(0.0f, 39.0f, 40.0f), 0},  {Vector3f(0.0f, 0.0f, 230.0f), -1}, {Vector3f(31.0f, 0.0f, 40.0f), -1}};
     for (const Case& c : cases) {
         int found = -1;
         for (int z = 0; z < Game::kSnakeZoneCount && found < 0; ++z)
