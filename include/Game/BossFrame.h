@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Game/BossKinds.h"
 #include "Game/EnemyAnimatorBase.h"
@@ -52,6 +53,35 @@ public:
     }
 
     Proper proper;
+};
+
+// A boss species' machine that owns its states: each init makes them anew,
+// registered in id order.
+template <int kCount>
+class BossStateMachine : public EnemyStateMachine {
+public:
+    explicit BossStateMachine(const char* name) { machineName = name; }
+    ~BossStateMachine() override { clearStates(); }
+    BossStateMachine(const BossStateMachine&) = delete;
+    BossStateMachine& operator=(const BossStateMachine&) = delete;
+
+    EnemyFSMState* owned[kCount] = {};
+
+protected:
+    void ownStates(std::initializer_list<EnemyFSMState*> states) {
+        clearStates();
+        create(kCount);
+        int i = 0;
+        for (EnemyFSMState* state : states) registerState(owned[i++] = state);
+    }
+
+private:
+    void clearStates() {
+        for (EnemyFSMState*& state : owned) {
+            delete state;
+            state = nullptr;
+        }
+    }
 };
 
 // A single-animator boss: whatever index is asked, its one animator answers.

@@ -50,15 +50,10 @@ Vector3f fallOffset(int index, float g, float uDistance, float uAngle);
 
 class ProperAnimator : public EnemyBlendAnimatorBase {};
 
-class FSM : public EnemyStateMachine {
+class FSM : public BossStateMachine<kStateCount> {
 public:
-    FSM() { machineName = "DangoMushi::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
+    FSM() : BossStateMachine("DangoMushi::FSM") {}
     void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
 };
 
 class Obj : public BossObj {

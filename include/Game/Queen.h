@@ -82,15 +82,10 @@ namespace Queen {
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
+class FSM : public BossStateMachine<kStateCount> {
 public:
-    FSM() { machineName = "Queen::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
+    FSM() : BossStateMachine("Queen::FSM") {}
     void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
 };
 
 class Obj : public BossObj {

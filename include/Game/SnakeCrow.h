@@ -164,6 +164,16 @@ public:
 
     // The birth steps both share, in order.
     void initSnake();
+    // Where it comes up beside the target: the SnakeCrow's choice, the
+    // SnakeWhole's clear of pits.
+    virtual void placeForSurfacing(Creature* target) { setAppearPoint(target); }
+    // The stay state under ground: its entry, each frame (the appear state
+    // to go to once someone is in the territory, else -1) and its exit.
+    void goUnderground();
+    int stayUnderground();
+    void comeUp();
+    // The attack's keys 2 to 4: the lift, the bite, and biting again.
+    void attackKey(int key);
     void setAppearPoint(Creature* target);
     // The first Zibbi (living, attackable, not in a mouth), then the first
     // living captain, closer than `range` to home in three dimensions.
@@ -234,15 +244,10 @@ extern const SnakeTable kTable;
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
+class FSM : public BossStateMachine<kStateCount> {
 public:
-    FSM() { machineName = "SnakeCrow::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
+    FSM() : BossStateMachine("SnakeCrow::FSM") {}
     void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
 };
 
 class Obj : public SnakeBase {

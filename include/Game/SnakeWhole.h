@@ -40,15 +40,10 @@ Step stepToward(float difference, float distance, float maxSpeed);
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
+class FSM : public BossStateMachine<kStateCount> {
 public:
-    FSM() { machineName = "SnakeWhole::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
+    FSM() : BossStateMachine("SnakeWhole::FSM") {}
     void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
 };
 
 class Obj : public SnakeBase {
@@ -68,13 +63,14 @@ public:
     // The SnakeCrow's choice, then a floor under it, else the point on the
     // line from home, else home.
     void setWholeAppearPoint(Creature* target);
+    void placeForSurfacing(Creature* target) override { setWholeAppearPoint(target); }
     bool isOutsideTerritory() const;
     bool isInsideHomeRange() const;
     Creature* findPrey();
     void startStepTowards(const Vector3f& at);
     void turnStep();
     void updateHoldStill();
-    void kickUpDust(float scale);
+    void kickUpDust(float size);
 
     bool moving = false;
     int32_t pendingState = -1;

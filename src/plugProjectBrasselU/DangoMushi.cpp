@@ -222,7 +222,7 @@ void Obj::updateRolling() {
     stateTimer += step;
 }
 
-void Obj::wallCallback(const MoveInfo& info) { hitWall(info.wallNormal); }
+void Obj::wallCallback(const MoveInfo& move) { hitWall(move.wallNormal); }
 
 void Obj::hitWall(const Vector3f& normal) {
     if (!rolling) return;
@@ -294,10 +294,10 @@ bool Obj::isHandHitWall() {
     if (!clawActive || !mapMgr) return false;
     const Vector3f points[2] = {Vector3f(-15.0f, -20.0f, 15.0f), Vector3f(70.0f, -40.0f, 15.0f)};
     for (const Vector3f& local : points) {
-        CurrTriInfo info;
-        if (!jointPoint("hand_R", local, info.position)) return false;
-        mapMgr->getCurrTri(info);
-        if (!info.triangle || info.highestHeight > info.position.y) return true;
+        CurrTriInfo under;
+        if (!jointPoint("hand_R", local, under.position)) return false;
+        mapMgr->getCurrTri(under);
+        if (!under.triangle || under.highestHeight > under.position.y) return true;
     }
     return false;
 }

@@ -363,26 +363,9 @@ struct FlickState : Base {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kAppear] = new AppearState;
-    owned[kWait] = new WaitState;
-    owned[kMove] = new MoveState;
-    owned[kAttack] = new AttackState;
-    owned[kTurn] = new TurnState;
-    owned[kRecover] = new RecoverState;
-    owned[kFlick] = new FlickState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    ownStates({new DeadState, new StayState, new AppearState, new WaitState, new MoveState, new AttackState,
+               new TurnState, new RecoverState, new FlickState});
 }
 
 } // namespace Game::DangoMushi

@@ -279,24 +279,9 @@ struct DeadState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kSleep] = new SleepState;
-    owned[kWait] = new WaitState;
-    owned[kDamage] = new DamageState;
-    owned[kFlick] = new FlickState;
-    owned[kRolling] = new RollingState;
-    owned[kBorn] = new BornState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    ownStates({new DeadState, new SleepState, new WaitState, new DamageState, new FlickState, new RollingState,
+               new BornState});
 }
 
 } // namespace Game::Queen

@@ -34,6 +34,11 @@ constexpr float kAppearDistance = 120.0f;
 constexpr float kZoneHeight = 40.0f;
 constexpr const char* kMouthJoints[3] = {"kamujnt1", "kamujnt2", "kamujnt3"};
 constexpr float kMouthRadius = 15.0f;
+constexpr uint32_t kUnderground = 0x40400001u;
+constexpr uint32_t kAboveGround = 0x8800u;
+constexpr float kSoundRange = 400.0f;
+constexpr int kAppearFirstWay = 2;
+constexpr int kAppearSecondWay = 3;
 
 float floorAt(const Vector3f& p) { return mapMgr ? mapMgr->getMinY(p) : p.y; }
 
@@ -126,6 +131,65 @@ void SnakeBase::setAppearPoint(Creature* target) {
     at.y = floorAt(at);
     onSetPosition(at);
     faceDir = rotation.y = angle;
+}
+
+void SnakeBase::goUnderground() {
+    stateTimer = 0.0f;
+    shadows.detach();
+    onSetPosition(position);
+    setCollisionActive(false);
+    hidden = true;
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    statusFlags &= ~kAboveGround;
+    statusFlags |= kUnderground;
+    startMotion(1, this);
+    finishMotion();
+    finishWaterEffect();
+}
+
+int SnakeBase::stayUnderground() {
+    const float dt = frameTime();
+    if (stateTimer <= snakeParms().fp12.value) {
+        stateTimer += dt;
+        return -1;
+    }
+    if (Creature* target = firstNearHome(enemyParms()->general.fp09.value)) {
+        placeForSurfacing(target);
+        showBossSound();
+        const float r = float(pc_rand()) / kRandScale;
+        return snakeParms().fp01.value > r ? kAppearFirstWay : kAppearSecondWay;
+    }
+    stateTimer += dt;
+    if (!firstNearHome(kSoundRange)) hideBossSound();
+    return -1;
+}
+
+void SnakeBase::comeUp() {
+    setCollisionActive(true);
+    hidden = false;
+    statusFlags &= ~kUnderground;
+    statusFlags |= kAboveGround;
+    recoverLifeUnderground();
+}
+
+void SnakeBase::attackKey(int key) {
+    if (key == 2) {
+        startBodyLift();
+    } else if (key == 3) {
+        if (bite()) stopMotion();
+        lowerBodyLift();
+    } else if (key == 4) {
+        if (isStopMotion() || !getFreeMouthSlot() || !preyInAnyZone()) {
+            stopBodyLift();
+            return;
+        }
+        // It bites once more from the animation's first key.
+        startMotion(4 + zoneIndex, this);
+        SysShape::AnimInfo* playing = animator->getAnimator().animation;
+        SysShape::KeyEvent* first = playing ? playing->firstKey() : nullptr;
+        if (first) setMotionFrame(float(first->frame));
+        startBodyLift();
+    }
 }
 
 Creature* SnakeBase::firstNearHome(float range) {
@@ -238,8 +302,8 @@ bool SnakeBase::bite() {
 }
 
 float SnakeBase::keyFrameOf(int type) {
-    SysShape::AnimInfo* info = animator ? animator->getAnimator().animation : nullptr;
-    SysShape::KeyEvent* key = info ? info->getAnimKeyByType(type) : nullptr;
+    SysShape::AnimInfo* playing = animator ? animator->getAnimator().animation : nullptr;
+    SysShape::KeyEvent* key = playing ? playing->getAnimKeyByType(type) : nullptr;
     return key ? float(key->frame) : -1.0f;
 }
 

@@ -17,9 +17,6 @@ namespace Game::SnakeCrow {
 namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
-constexpr uint32_t kUnderground = 0x40400001u;
-constexpr uint32_t kAboveGround = 0x8800u;
-constexpr float kSoundRange = 400.0f;
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
@@ -28,44 +25,12 @@ int preyChoice(Obj& e) { return e.countHeadStickers() != 0 ? kStruggle : kAttack
 
 struct StayState : State {
     StayState() : State(kStay, "stay") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.stateTimer = 0.0f;
-        e.shadows.detach();
-        e.onSetPosition(e.position);
-        e.setCollisionActive(false);
-        e.hidden = true;
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.statusFlags &= ~kAboveGround;
-        e.statusFlags |= kUnderground;
-        e.startMotion(1, &e);
-        e.finishMotion();
-        e.finishWaterEffect();
-    }
+    void init(EnemyBase* enemy, void*) override { snake(enemy).goUnderground(); }
     void exec(EnemyBase* enemy) override {
-        Obj& e = snake(enemy);
-        if (e.stateTimer <= e.snakeParms().fp12.value) {
-            e.stateTimer += dt();
-            return;
-        }
-        if (Creature* target = e.firstNearHome(general(e).fp09.value)) {
-            e.setAppearPoint(target);
-            e.showBossSound();
-            const float r = float(pc_rand()) / 32768.0f;
-            transit(&e, e.snakeParms().fp01.value > r ? kAppear1 : kAppear2, nullptr);
-            return;
-        }
-        e.stateTimer += dt();
-        if (!e.firstNearHome(kSoundRange)) e.hideBossSound();
+        const int way = snake(enemy).stayUnderground();
+        if (way >= 0) transit(enemy, way, nullptr);
     }
-    void cleanup(EnemyBase* enemy) override {
-        Obj& e = snake(enemy);
-        e.setCollisionActive(true);
-        e.hidden = false;
-        e.statusFlags &= ~kUnderground;
-        e.statusFlags |= kAboveGround;
-        e.recoverLifeUnderground();
-    }
+    void cleanup(EnemyBase* enemy) override { snake(enemy).comeUp(); }
 };
 
 // After surfacing: dead, prey in a zone, or wait.
@@ -80,7 +45,7 @@ void afterSurfacing(Obj& e, EnemyFSMState& from) {
 }
 
 struct AppearState : State {
-    AppearState(int id, const char* name, bool first_) : State(id, name), first(first_) {}
+    AppearState(int id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -182,22 +147,9 @@ struct AttackState : State {
         Obj& e = snake(enemy);
         if (!e.isStopMotion()) e.updateAttackPoints();
         if (e.isDead()) e.stopMotion();
-        switch (e.keyEvent()) {
-        case 2: e.startBodyLift(); break;
-        case 3:
-            if (e.bite()) e.stopMotion();
-            e.lowerBodyLift();
-            break;
-        case 4:
-            if (e.isStopMotion() || !e.getFreeMouthSlot() || !e.preyInAnyZone()) {
-                e.stopBodyLift();
-            } else {
-                e.startMotion(4 + e.zoneIndex, &e);
-                e.setMotionFrame(e.keyFrameOf(firstKeyType(e)));
-                e.startBodyLift();
-            }
-            break;
-        case kAnimEnd:
+        const int key = e.keyEvent();
+        e.attackKey(key);
+        if (key == kAnimEnd) {
             if (e.isDead())
                 transit(&e, kDead, nullptr);
             else if (e.hasSwallowed())
@@ -208,14 +160,7 @@ struct AttackState : State {
                 transit(&e, kAttack, nullptr);
             else
                 transit(&e, kWait, nullptr);
-            break;
-        default: break;
         }
-    }
-    static int firstKeyType(Obj& e) {
-        SysShape::AnimInfo* info = e.animator->getAnimator().animation;
-        SysShape::KeyEvent* key = info ? info->firstKey() : nullptr;
-        return key ? key->type : 0;
     }
     void cleanup(EnemyBase* enemy) override { snake(enemy).statusFlags |= EnemyBase::ViewCulling; }
 };
@@ -340,26 +285,10 @@ struct DeadState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kAppear1] = new AppearState(kAppear1, "appear1", true);
-    owned[kAppear2] = new AppearState(kAppear2, "appear2", false);
-    owned[kDisappear] = new DisappearState;
-    owned[kWait] = new WaitState;
-    owned[kAttack] = new AttackState;
-    owned[kEat] = new EatState;
-    owned[kStruggle] = new StruggleState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    ownStates({new DeadState, new StayState, new AppearState(kAppear1, "appear1", true),
+               new AppearState(kAppear2, "appear2", false), new DisappearState, new WaitState, new AttackState,
+               new EatState, new StruggleState});
 }
 
 } // namespace Game::SnakeCrow

@@ -158,11 +158,11 @@ void Obj::turnStep() {
     faceDir = rotation.y = normalizeAngle(faceDir + turnStepAngle * frameTime() * 30.0f);
 }
 
-void Obj::kickUpDust(float scale) {
+void Obj::kickUpDust(float size) {
     if (waterBox)
-        createDropEffect(position, scale);
+        createDropEffect(position, size);
     else
-        createDownSmokeEffect(position, scale);
+        createDownSmokeEffect(position, size);
 }
 
 } // namespace Game::SnakeWhole

@@ -14,10 +14,7 @@ namespace Game::SnakeWhole {
 namespace {
 
 constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
-constexpr uint32_t kUnderground = 0x40400001u;
-constexpr uint32_t kAboveGround = 0x8800u;
 constexpr uint32_t kFrozenPose = EnemyBase::StoneDeferred;
-constexpr float kSoundRange = 400.0f;
 const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
 float dt() { return Creature::frameTime(); }
 
@@ -42,52 +39,25 @@ int afterAction(Obj& e, bool headMatters) {
     return kWait;
 }
 
+// Under ground it is also out of physics.
 struct StayState : State {
     StayState() : State(kStay, "stay") {}
     void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.stateTimer = 0.0f;
-        e.shadows.detach();
-        e.onSetPosition(e.position);
-        e.setCollisionActive(false);
-        e.hidden = true;
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.statusFlags &= ~kAboveGround;
-        e.statusFlags |= kUnderground;
-        e.startMotion(1, &e);
-        e.finishMotion();
-        e.finishWaterEffect();
-        e.constraintOn();
+        snake(enemy).goUnderground();
+        snake(enemy).constraintOn();
     }
     void exec(EnemyBase* enemy) override {
-        Obj& e = snake(enemy);
-        if (e.stateTimer <= e.snakeParms().fp12.value) {
-            e.stateTimer += dt();
-            return;
-        }
-        if (Creature* target = e.firstNearHome(general(e).fp09.value)) {
-            e.setWholeAppearPoint(target);
-            e.showBossSound();
-            const float r = float(pc_rand()) / 32768.0f;
-            transit(&e, e.snakeParms().fp01.value > r ? kAppear1 : kAppear2, nullptr);
-            return;
-        }
-        e.stateTimer += dt();
-        if (!e.firstNearHome(kSoundRange)) e.hideBossSound();
+        const int way = snake(enemy).stayUnderground();
+        if (way >= 0) transit(enemy, way, nullptr);
     }
     void cleanup(EnemyBase* enemy) override {
-        Obj& e = snake(enemy);
-        e.setCollisionActive(true);
-        e.hidden = false;
-        e.statusFlags &= ~kUnderground;
-        e.statusFlags |= kAboveGround;
-        e.recoverLifeUnderground();
-        e.constraintOff();
+        snake(enemy).comeUp();
+        snake(enemy).constraintOff();
     }
 };
 
 struct AppearState : State {
-    AppearState(int id, const char* name, bool first_) : State(id, name), first(first_) {}
+    AppearState(int id, const char* stateName, bool first_) : State(id, stateName), first(first_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
@@ -206,7 +176,7 @@ struct WaitState : State {
 // Walking after prey and walking home share the step: a turn each frame of
 // the step and a stride set when the foot leaves the ground.
 struct StepState : State {
-    StepState(int id, const char* name, bool home_) : State(id, name), home(home_) {}
+    StepState(int id, const char* stateName, bool home_) : State(id, stateName), home(home_) {}
     void init(EnemyBase* enemy, void*) override {
         Obj& e = snake(enemy);
         e.moving = false;
@@ -278,32 +248,15 @@ struct AttackState : State {
         Obj& e = snake(enemy);
         if (!e.isStopMotion()) e.updateAttackPoints();
         if (e.isDead()) e.stopMotion();
-        switch (e.keyEvent()) {
-        case 2: e.startBodyLift(); break;
-        case 3:
-            if (e.bite()) e.stopMotion();
-            e.lowerBodyLift();
-            break;
-        case 4:
-            if (e.isStopMotion() || !e.getFreeMouthSlot() || !e.preyInAnyZone()) {
-                e.stopBodyLift();
-            } else {
-                e.startMotion(4 + e.zoneIndex, &e);
-                SysShape::AnimInfo* info = e.animator->getAnimator().animation;
-                SysShape::KeyEvent* firstKey = info ? info->firstKey() : nullptr;
-                if (firstKey) e.setMotionFrame(float(firstKey->frame));
-                e.startBodyLift();
-            }
-            break;
-        case kAnimEnd:
+        const int key = e.keyEvent();
+        e.attackKey(key);
+        if (key == kAnimEnd) {
             if (e.isDead())
                 transit(&e, kDead, nullptr);
             else if (e.hasSwallowed())
                 transit(&e, kEat, nullptr);
             else
                 transit(&e, afterAction(e, true), nullptr);
-            break;
-        default: break;
         }
     }
     void cleanup(EnemyBase* enemy) override { snake(enemy).statusFlags |= EnemyBase::ViewCulling; }
@@ -423,28 +376,11 @@ struct DeadState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kAppear1] = new AppearState(kAppear1, "appear1", true);
-    owned[kAppear2] = new AppearState(kAppear2, "appear2", false);
-    owned[kDisappear] = new DisappearState;
-    owned[kWait] = new WaitState;
-    owned[kWalk] = new StepState(kWalk, "walk", false);
-    owned[kHome] = new StepState(kHome, "home", true);
-    owned[kAttack] = new AttackState;
-    owned[kEat] = new EatState;
-    owned[kStruggle] = new StruggleState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    ownStates({new DeadState, new StayState, new AppearState(kAppear1, "appear1", true),
+               new AppearState(kAppear2, "appear2", false), new DisappearState, new WaitState,
+               new StepState(kWalk, "walk", false), new StepState(kHome, "home", true), new AttackState, new EatState,
+               new StruggleState});
 }
 
 } // namespace Game::SnakeWhole

@@ -41,8 +41,7 @@ const zbtest::topview::SideView kSide{Vector3f(0.0f, 20.0f, 0.0f), 130.0f, 1.0f 
 // The unit box's corners scaled to `half` across and `height` up.
 zbtest::ModelArray sizedBox(float half, float height) {
     const float h = half, t = height;
-    return zbtest::ModelArray::floats(
-        {-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
+    return zbtest::ModelArray::floats({-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, t, -h, h, t, -h, h, t, h, -h, t, h});
 }
 
 Q3DModelData* loadDangoModel() {
