@@ -85,11 +85,10 @@ int main(int argc, char** argv) {
     return zbbench::run_and_print_ratios(
         argc, argv,
         [] {
-            return std::vector<zbbench::Ratio>{
-                {"the SnakeCrow's 16 shadow nodes against 16 bare matrix writes", "BM_SnakeCrowShadows",
-                 "BM_SixteenMatrixWrites", 3.0},
-                {"the SnakeWhole's 18 shadow nodes against 18 bare matrix writes", "BM_SnakeWholeShadows",
-                 "BM_EighteenMatrixWrites", 3.0}};
+            return std::vector<zbbench::Ratio>{{"the SnakeCrow's 16 shadow nodes against 16 bare matrix writes",
+                                                "BM_SnakeCrowShadows", "BM_SixteenMatrixWrites", 3.0},
+                                               {"the SnakeWhole's 18 shadow nodes against 18 bare matrix writes",
+                                                "BM_SnakeWholeShadows", "BM_EighteenMatrixWrites", 3.0}};
         },
         [] {
             return std::vector<zbbench::Limit>{

@@ -16,6 +16,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/draw_runs/boss_draw.h"
 #include "tests/src/plugProjectBrasselU/boss_species_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/src/sysGCU/model_data.h"
@@ -28,7 +29,6 @@
 namespace {
 
 using zbtest::topview::Colour;
-using zbtest::topview::is;
 
 constexpr Colour kDango{200, 120, 40, 255};
 constexpr Colour kSnake{40, 200, 90, 255};
@@ -69,16 +69,8 @@ Q3DModelData* loadSnakeModel() {
     return gcutest::loadModelData(s, 0x21240030u);
 }
 
-void drawModel(SysShape::Model& model) {
-    model.show();
-    model.q3dModel->entry();
-    model.setCurrentViewNo(0);
-    model.showPackets();
-    model.viewCalc();
-}
-
 bool isAt(const zbtest::Picture& p, float x, float y, const Colour& want) {
-    return is(kSide.colourAt(p, Vector3f(x, y, 0.0f)), want);
+    return bossdraw::isAt(kSide, p, x, y, want);
 }
 
 TEST(RollingDraw, ADangoMushiAndASurfacedSnakeCrowStandWhereTheyAre) {
@@ -112,9 +104,9 @@ TEST(RollingDraw, ADangoMushiAndASurfacedSnakeCrowStandWhereTheyAre) {
         zbtest::Q3DDrawBuffers buffers(16);
         zbtest::topview::beginPicture(kSide);
         buffers.frameInit();
-        drawModel(floor);
-        drawModel(dangoBody);
-        drawModel(snakeBody);
+        bossdraw::drawModel(floor);
+        bossdraw::drawModel(dangoBody);
+        bossdraw::drawModel(snakeBody);
         buffers.draw();
         zbtest::topview::endPicture();
         HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));
