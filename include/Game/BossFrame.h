@@ -68,11 +68,11 @@ public:
     EnemyFSMState* owned[kCount] = {};
 
 protected:
-    void ownStates(std::initializer_list<EnemyFSMState*> states) {
+    void ownStates(std::initializer_list<EnemyFSMState*> made) {
         clearStates();
         create(kCount);
         int i = 0;
-        for (EnemyFSMState* state : states) registerState(owned[i++] = state);
+        for (EnemyFSMState* state : made) registerState(owned[i++] = state);
     }
 
 private:

@@ -142,7 +142,7 @@ void Obj::setParameters() {
     } else if (inStoryCave(kForest1)) {
         bearing = false;
         fleeFirstRoll = true;
-        if (parms) const_cast<EnemyParmsBase::Parms&>(general(*this)).fp00.value = parmSet().proper.fp11.value;
+        if (parms) enemyParms()->general.fp00.value = parmSet().proper.fp11.value;
     }
     EnemyBase::setParameters();
 }

@@ -57,7 +57,7 @@ BENCHMARK(BM_SnakeWholeShadows)->Repetitions(7);
 
 // `count` matrices written whole, from values that change each iteration.
 void bareWrites(benchmark::State& state, int count) {
-    std::vector<Matrix34f> out(size_t(count));
+    std::vector<Matrix34f> out(static_cast<size_t>(count));
     float t = 0.0f;
     for (auto _ : state) {
         t += 0.5f;
