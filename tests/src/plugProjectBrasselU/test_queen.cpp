@@ -12,9 +12,13 @@
 #include "Game/BossBroods.h"
 #include "Game/Kabuto.h"
 #include "Game/Queen.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
 #include "tests/src/plugProjectBrasselU/boss_species_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
+#include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/support/captain_pool.h"
 
 namespace qn = Game::Queen;
@@ -240,4 +244,30 @@ TEST(Queen, RollingItPassesOverCaptainsAndLivingThings) {
     EXPECT_TRUE(rig.boss.ignoreCollisionWith(&captain));
     rig.boss.statusFlags |= Game::EnemyBase::Petrified;
     EXPECT_FALSE(rig.boss.ignoreCollisionWith(&captain));
+}
+
+// A disc under its joint: the radius is the length of the joint's matrix
+// times the local one's third column, flat 3 high, 1.5 above the floor
+// whatever the joint's height.
+TEST(QueenModel, DiscShadowsLieFlatUnderTheirJoints) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        Q3DModelData* data = snaketest::loadSnakeModel();
+        HCHECK(data != nullptr);
+        SysShape::Model model(data, 0x40000, 1);
+        QueenRig rig;
+        rig.boss.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+        model.q3dModel->calc();
+        qn::QueenShadowNode& disc = rig.boss.shadows.nodes[2]; // "neck5"'s matrix
+        disc.joint = model.getJoint("bodyjnt3");
+        disc.update();
+        const pc_mtx34& j = *disc.joint->getWorldMatrix();
+        const Matrix34f& m = *disc.mMatrix;
+        HCHECK(std::fabs(m.m[0][0] - 52.0f) < 1e-3f);
+        HCHECK(std::fabs(m.m[2][2] - 52.0f) < 1e-3f);
+        HCHECK(m.m[1][1] == 3.0f);
+        HCHECK(std::fabs(m.m[0][3] - (j[0][3] - 19.9f)) < 1e-3f);
+        HCHECK(std::fabs(m.m[2][3] - j[2][3]) < 1e-3f);
+        HCHECK(std::fabs(m.m[1][3] - 1.5f) < 1e-4f); // the boss map's floor is 0 there
+    }));
 }
