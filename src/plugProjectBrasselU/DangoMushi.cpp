@@ -149,7 +149,7 @@ void Obj::updateAnimation() {
     static SysShape::BlendLinearFun linear;
     const float dt = frameTime();
     if (!blendAnimator.isFrozen()) blendAnimator.animate(&linear, 30.0f * dt, 60.0f * dt, 30.0f * dt);
-    EnemyBase::updateAnimation();
+    setRootCalc(blendAnimator.blend.getCalc());
 }
 
 void Obj::calcModelMatrix() {

@@ -320,3 +320,13 @@ TEST(DangoMushi, InTheEncyclopediaItIsBornAppearingAndPicksNoTarget) {
     EXPECT_EQ(rig.state(), dm::kWait);
     Game::gameSystem = nullptr;
 }
+
+// The first animation runs at 60 frames a second, once per frame.
+TEST(DangoMushi, ItsFirstAnimationRunsAtSixtyFramesASecond) {
+    DangoRig rig;
+    rig.bear();
+    rig.boss.machine.transit(&rig.boss, dm::kWait, nullptr);
+    const float before = rig.boss.getMotionFrame();
+    rig.boss.updateAnimation();
+    EXPECT_NEAR(rig.boss.getMotionFrame() - before, 2.0f, 1e-4f);
+}
