@@ -174,6 +174,14 @@ public:
     void comeUp();
     // The attack's keys 2 to 4: the lift, the bite, and biting again.
     void attackKey(int key);
+    // The bite, eating and head-shaking states both snakes share, up to
+    // their choice of the next state: each frame answers its key event.
+    void startBite();
+    int biteFrame();
+    void startEating();
+    int eatFrame();
+    void startStruggle();
+    int struggleFrame();
     void setAppearPoint(Creature* target);
     // The first Zibbi (living, attackable, not in a mouth), then the first
     // living captain, closer than `range` to home in three dimensions.

@@ -192,6 +192,44 @@ void SnakeBase::attackKey(int key) {
     }
 }
 
+void SnakeBase::startBite() {
+    statusFlags &= ~uint32_t(ViewCulling);
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    startMotion(4 + (zoneIndex < 0 ? 0 : zoneIndex), this);
+}
+
+int SnakeBase::biteFrame() {
+    if (!isStopMotion()) updateAttackPoints();
+    if (isDead()) stopMotion();
+    const int key = keyEvent();
+    attackKey(key);
+    return key;
+}
+
+void SnakeBase::startEating() {
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    startMotion(10, this);
+}
+
+int SnakeBase::eatFrame() {
+    const int key = keyEvent();
+    if (key == 2) EnemyFunc::eatZibbi(this, snakeParms().fp21.value);
+    return key;
+}
+
+void SnakeBase::startStruggle() {
+    stateTimer = 0.0f;
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    startMotion(11, this);
+}
+
+// It shakes its head for 1.5 seconds, then lets the animation end.
+int SnakeBase::struggleFrame() {
+    if (stateTimer > 1.5f) stopMotion();
+    stateTimer += frameTime();
+    return keyEvent();
+}
+
 Creature* SnakeBase::firstNearHome(float range) {
     auto near = [&](Creature* c) {
         const Vector3f d = c->getPosition() - homePosition;

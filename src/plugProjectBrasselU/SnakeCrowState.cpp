@@ -137,19 +137,10 @@ struct WaitState : State {
 
 struct AttackState : State {
     AttackState() : State(kAttack, "attack") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(4 + (e.zoneIndex < 0 ? 0 : e.zoneIndex), &e);
-    }
+    void init(EnemyBase* enemy, void*) override { snake(enemy).startBite(); }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
-        if (!e.isStopMotion()) e.updateAttackPoints();
-        if (e.isDead()) e.stopMotion();
-        const int key = e.keyEvent();
-        e.attackKey(key);
-        if (key == kAnimEnd) {
+        if (e.biteFrame() == kAnimEnd) {
             if (e.isDead())
                 transit(&e, kDead, nullptr);
             else if (e.hasSwallowed())
@@ -179,32 +170,19 @@ void afterHolding(Obj& e, EnemyFSMState& from, bool headMatters) {
 
 struct EatState : State {
     EatState() : State(kEat, "eat") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(10, &e);
-    }
+    void init(EnemyBase* enemy, void*) override { snake(enemy).startEating(); }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
-        const int key = e.keyEvent();
-        if (key == 2) EnemyFunc::eatZibbi(&e, e.snakeParms().fp21.value);
-        if (key == kAnimEnd) afterHolding(e, *this, true);
+        if (e.eatFrame() == kAnimEnd) afterHolding(e, *this, true);
     }
 };
 
 struct StruggleState : State {
     StruggleState() : State(kStruggle, "struggle") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.stateTimer = 0.0f;
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.startMotion(11, &e);
-    }
+    void init(EnemyBase* enemy, void*) override { snake(enemy).startStruggle(); }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
-        if (e.stateTimer > 1.5f) e.stopMotion();
-        e.stateTimer += dt();
-        if (e.keyEvent() == kAnimEnd) afterHolding(e, *this, false);
+        if (e.struggleFrame() == kAnimEnd) afterHolding(e, *this, false);
     }
 };
 
