@@ -87,15 +87,10 @@ public:
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
+class FSM : public BossStateMachine<kStateCount> {
 public:
-    FSM() { machineName = "BigFoot::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
+    FSM() : BossStateMachine("BigFoot::FSM") {}
     void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
 };
 
 class Obj : public BossObj {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Game/BossKinds.h"
 #include "Game/EnemyAnimatorBase.h"
@@ -18,13 +19,20 @@
 class Stream;
 
 namespace Game {
+
 class EnemySoundObj;
+
+inline constexpr float kBossDegToRad = 3.1415927f / 180.0f;
+
+// One frame's turn toward a gap `difference`: the fraction `rate` of it,
+// cut to `cap` radians, both corrected for the frame-rate ratio `k` (a
+// fraction f becomes 1 - (1 - f)^k, a cap is multiplied by k).
+float bossTurnStep(float difference, float rate, float cap, float k);
 // A boss's sound object must be a boss's (kinds 5, 6 and 7); any other stops
 // the program, naming the kind and the species.
-void checkBossSoundObject(const EnemySoundObj* sound, const char* species);
-} // namespace Game
-
-namespace Game {
+void requireBossSound(const EnemySoundObj* sound, const char* species);
+// Story play in a cave whose identifier reads these four characters.
+bool inStoryCave(uint32_t caveID);
 
 // A species' own parameter group; the files name it like the common one.
 struct BossProperParms : Parameters {
@@ -45,6 +53,35 @@ public:
     }
 
     Proper proper;
+};
+
+// A boss species' machine that owns its states: each init makes them anew,
+// registered in id order.
+template <int kCount>
+class BossStateMachine : public EnemyStateMachine {
+public:
+    explicit BossStateMachine(const char* name) { machineName = name; }
+    ~BossStateMachine() override { clearStates(); }
+    BossStateMachine(const BossStateMachine&) = delete;
+    BossStateMachine& operator=(const BossStateMachine&) = delete;
+
+    EnemyFSMState* owned[kCount] = {};
+
+protected:
+    void ownStates(std::initializer_list<EnemyFSMState*> made) {
+        clearStates();
+        create(kCount);
+        int i = 0;
+        for (EnemyFSMState* state : made) registerState(owned[i++] = state);
+    }
+
+private:
+    void clearStates() {
+        for (EnemyFSMState*& state : owned) {
+            delete state;
+            state = nullptr;
+        }
+    }
 };
 
 // A single-animator boss: whatever index is asked, its one animator answers.

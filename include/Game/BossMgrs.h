@@ -141,7 +141,7 @@ struct ProperParms : BossProperParms {
     Parm<float> fp10;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<94>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
@@ -191,7 +191,7 @@ struct ProperParms : Parameters {
     Parm<int> ip02;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<30>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
@@ -221,20 +221,22 @@ struct ProperParms : SnakeProperParms {
     Parm<float> fp31;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<34>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
+    ~Mgr() override;
 };
 } // namespace SnakeCrow
 
 namespace SnakeWhole {
 using ProperParms = SnakeProperParms;
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<70>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
+    ~Mgr() override;
 };
 } // namespace SnakeWhole
 

@@ -15,7 +15,7 @@ namespace Game {
 // One effect object: started, faded, hidden or shown, chasing a point or two.
 struct BossEffect {
     const char* className = "";
-    int ids[3] = {-1, -1, -1};
+    int ids[4] = {-1, -1, -1, -1};
     const Vector3f* chase = nullptr;
     const Vector3f* chaseEnd = nullptr;
     bool running = false;

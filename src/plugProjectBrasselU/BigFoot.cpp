@@ -267,7 +267,7 @@ void Obj::birthEggBugs() {
 }
 
 // Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() { checkBossSoundObject(soundObj, "BigFoot"); }
+void Obj::checkBossSound() { requireBossSound(soundObj, "BigFoot"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();

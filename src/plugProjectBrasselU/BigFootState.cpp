@@ -214,23 +214,8 @@ struct WalkState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
 void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kLand] = new LandState;
-    owned[kWait] = new WaitState;
-    owned[kFlick] = new FlickState;
-    owned[kWalk] = new WalkState;
-    for (EnemyFSMState* state : owned) registerState(state);
+    ownStates({new DeadState, new StayState, new LandState, new WaitState, new FlickState, new WalkState});
 }
 
 } // namespace Game::BigFoot

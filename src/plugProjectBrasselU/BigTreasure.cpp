@@ -370,7 +370,7 @@ void Obj::getThrowupItemPosition(Vector3f& out) {
 void Obj::doFinishStoneState() { EnemyFunc::flickStickZibbi(this, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr); }
 
 // Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() { checkBossSoundObject(soundObj, "BigTreasure"); }
+void Obj::checkBossSound() { requireBossSound(soundObj, "BigTreasure"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();

@@ -1,13 +1,27 @@
 #include "Game/BossFrame.h"
-#include "Game/EnemySoundObj.h"
+
+#include <cmath>
+
 #include "CollInfo.h"
+#include "Game/BaseGameSection.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/GameSystem.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 
 namespace Game {
 
-void checkBossSoundObject(const EnemySoundObj* sound, const char* species) {
+float bossTurnStep(float difference, float rate, float cap, float k) {
+    if (k != 1.0f) {
+        rate = 1.0f - std::pow(1.0f - rate, k);
+        cap *= k;
+    }
+    const float turn = difference * rate;
+    return turn > cap ? cap : turn < -cap ? -cap : turn;
+}
+
+void requireBossSound(const EnemySoundObj* sound, const char* species) {
     const int kind = sound ? int(sound->kind) : -1;
     if (kind < 5 || kind > 7)
         QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
@@ -21,6 +35,12 @@ void BossObj::calcModelOnLegs(const Vector3f& bodyPos) {
         model->q3dModel->calc();
     }
     if (collTree) collTree->update();
+}
+
+bool inStoryCave(uint32_t caveID) {
+    if (!gameSystem || !gameSystem->mIsInCave || gameSystem->mMode != GAME_MODE_STORY || !gameSystem->mSection)
+        return false;
+    return gameSystem->mSection->getCaveID() == caveID;
 }
 
 void BossObj::setFSM(EnemyStateMachine* machine) {

@@ -1,6 +1,10 @@
 // The six further bosses' managers: the common pattern with each species'
 // model flags and material animations.
 #include "Game/BossMgrs.h"
+#include "Game/DangoMushi.h"
+#include "Game/Queen.h"
+#include "Game/SnakeCrow.h"
+#include "Game/SnakeWhole.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 
@@ -66,10 +70,12 @@ void Mgr::loadTexData() {
 
 namespace SnakeCrow {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(34), count, viewCount_) { name = "ヘビガラスマネージャ"; }
+Mgr::~Mgr() {}
 } // namespace SnakeCrow
 
 namespace SnakeWhole {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(70), count, viewCount_) { name = "ヘビガラス全身マネージャ"; }
+Mgr::~Mgr() {}
 } // namespace SnakeWhole
 
 } // namespace Game

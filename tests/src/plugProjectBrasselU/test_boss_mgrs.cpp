@@ -7,6 +7,10 @@
 
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
+#include "Game/DangoMushi.h"
+#include "Game/Queen.h"
+#include "Game/SnakeCrow.h"
+#include "Game/SnakeWhole.h"
 #include "Game/SpeciesCreators.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"

@@ -19,6 +19,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/draw_runs/boss_draw.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"
@@ -31,7 +32,6 @@ namespace {
 
 namespace bf = Game::BigFoot;
 using zbtest::topview::Colour;
-using zbtest::topview::is;
 
 constexpr Colour kFoot{230, 200, 40, 255};
 constexpr Colour kFloor{90, 90, 200, 255};
@@ -75,16 +75,8 @@ Vector3f footOf(SysShape::Model& model, int leg) {
     return Vector3f(m[0][3], m[1][3], m[2][3]);
 }
 
-void drawModel(SysShape::Model& model) {
-    model.show();
-    model.q3dModel->entry();
-    model.setCurrentViewNo(0);
-    model.showPackets();
-    model.viewCalc();
-}
-
 bool isAt(const zbtest::Picture& p, float x, float y, const Colour& want) {
-    return is(kSide.colourAt(p, Vector3f(x, y, 0.0f)), want);
+    return bossdraw::isAt(kSide, p, x, y, want);
 }
 
 TEST(BigFootDraw, TheFourFeetStandOnTheFloor) {
@@ -127,8 +119,8 @@ TEST(BigFootDraw, TheFourFeetStandOnTheFloor) {
         zbtest::Q3DDrawBuffers buffers(16);
         zbtest::topview::beginPicture(kSide);
         buffers.frameInit();
-        drawModel(floor);
-        drawModel(body);
+        bossdraw::drawModel(floor);
+        bossdraw::drawModel(body);
         buffers.draw();
         zbtest::topview::endPicture();
         HCHECK(zbtest::topview::savePng(png, zbtest::gl_read_picture()));

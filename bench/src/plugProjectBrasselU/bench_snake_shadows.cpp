@@ -1,0 +1,98 @@
+// The snakes' joint-shadow placement per frame (the SnakeCrow's 16 nodes and
+// the SnakeWhole's 18, each with its floor query on the boss tests' map)
+// against the same number of bare 3x4 matrix writes.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Game/SnakeCrow.h"
+#include "Game/SnakeWhole.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/snake_rig.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+SysShape::Model& snakeModel() {
+    static QKRHeap* heap = heaptest::makeRoot(16u << 20);
+    (void)heap;
+    static Q3DModelData* data = snaketest::loadSnakeModel();
+    static SysShape::Model model(data, 0x40000, 1);
+    return model;
+}
+
+// A surfaced snake on the synthesized model, its joints calculated once;
+// each iteration moves it a little so the floor queries change.
+template <class Snake, class SpeciesParms, int kStates>
+void placeShadows(benchmark::State& state) {
+    SysShape::Model& model = snakeModel();
+    static auto& rig = *new bosstest::Rig<Snake, SpeciesParms>(kStates);
+    rig.boss.model = &model;
+    rig.bear();
+    rig.boss.hidden = false;
+    rig.boss.shadows.attach();
+    rig.boss.calcModelMatrix();
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.5f;
+        if (t > 300.0f) t = 0.0f;
+        rig.boss.position.y = t * 0.1f;
+        rig.boss.shadows.update();
+        benchmark::DoNotOptimize(rig.boss.shadows.tubes[0].mMatrix->m[1][1]);
+    }
+    state.counters["nodes"] = double(2 * rig.boss.table->jointCount);
+}
+
+void BM_SnakeCrowShadows(benchmark::State& state) {
+    placeShadows<Game::SnakeCrow::Obj, Game::SnakeCrow::Parms, 13>(state);
+}
+BENCHMARK(BM_SnakeCrowShadows)->Repetitions(7);
+
+void BM_SnakeWholeShadows(benchmark::State& state) {
+    placeShadows<Game::SnakeWhole::Obj, Game::SnakeWhole::Parms, 14>(state);
+}
+BENCHMARK(BM_SnakeWholeShadows)->Repetitions(7);
+
+// `count` matrices written whole, from values that change each iteration.
+void bareWrites(benchmark::State& state, int count) {
+    std::vector<Matrix34f> out(static_cast<size_t>(count));
+    float t = 0.0f;
+    for (auto _ : state) {
+        t += 0.5f;
+        if (t > 300.0f) t = 0.0f;
+        for (int i = 0; i < count; ++i) {
+            Matrix34f& m = out[size_t(i)];
+            const float v = t + float(i);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 4; ++c) m.m[r][c] = v + float(r * 4 + c);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_SixteenMatrixWrites(benchmark::State& state) { bareWrites(state, 16); }
+BENCHMARK(BM_SixteenMatrixWrites)->Repetitions(7);
+
+void BM_EighteenMatrixWrites(benchmark::State& state) { bareWrites(state, 18); }
+BENCHMARK(BM_EighteenMatrixWrites)->Repetitions(7);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{{"the SnakeCrow's 16 shadow nodes against 16 bare matrix writes",
+                                                "BM_SnakeCrowShadows", "BM_SixteenMatrixWrites", 3.0},
+                                               {"the SnakeWhole's 18 shadow nodes against 18 bare matrix writes",
+                                                "BM_SnakeWholeShadows", "BM_EighteenMatrixWrites", 3.0}};
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"the SnakeCrow's shadow placement per frame", "BM_SnakeCrowShadows", 10e-6},
+                {"the SnakeWhole's shadow placement per frame", "BM_SnakeWholeShadows", 10e-6}};
+        });
+}

@@ -1,0 +1,60 @@
+// What the bosses bring into play besides rocks, until those species come:
+// the Queen's young (type 31) and the falling egg (type 37). Each manager
+// hands out the next free object of a small pool of its own and keeps every
+// birth's argument, so the bosses' births can be seen; the newborn do
+// nothing.
+#pragma once
+
+#include <vector>
+
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+
+namespace Game {
+
+template <int kType>
+class BroodStandInObj : public EnemyBase {
+public:
+    void onInit(CreatureInitArg*) override { ++inits; }
+    void setInitialSetting(void*) override {}
+    void doUpdate() override {}
+    int getEnemyTypeID() override { return kType; }
+
+    int inits = 0;
+};
+
+template <int kType>
+class BroodStandInMgr : public EnemyMgrBase {
+public:
+    explicit BroodStandInMgr(int count) : EnemyMgrBase(count, 1) {}
+    ~BroodStandInMgr() override { delete[] pool; }
+    void createObj(int count) override { pool = new BroodStandInObj<kType>[count]; }
+    EnemyBase* getEnemy(int index) override { return &pool[index]; }
+    int getEnemyTypeID() override { return kType; }
+    // The next free object of the pool, counted alive; none once all are out.
+    EnemyBase* birth(EnemyBirthArg& arg) override {
+        births.push_back(arg);
+        if (!pool) createObj(maxObjects);
+        if (numObjects >= maxObjects) return nullptr;
+        BroodStandInObj<kType>* born = &pool[numObjects++];
+        born->position = arg.position;
+        born->faceDir = arg.faceDir;
+        born->statusFlags |= EnemyBase::Alive;
+        return born;
+    }
+
+    BroodStandInObj<kType>* pool = nullptr;
+    std::vector<EnemyBirthArg> births;
+};
+
+namespace Baby {
+inline constexpr int kType = 31;
+using Mgr = BroodStandInMgr<kType>;
+} // namespace Baby
+
+namespace Egg {
+inline constexpr int kType = 37;
+using Mgr = BroodStandInMgr<kType>;
+} // namespace Egg
+
+} // namespace Game

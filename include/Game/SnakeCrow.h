@@ -1,0 +1,294 @@
+// The burrowing snake bosses. The SnakeCrow waits under the ground at its
+// home; when a Zibbi or captain comes into its territory it surfaces 120
+// from it, facing it, turns towards prey, bites Zibbis in five zones in
+// front of its head (swallowing up to three, then eating them), pecks
+// captains, rears its body so its beak meets prey on other ground, shakes
+// clinging Zibbis off its head and dives again. The whole-body SnakeWhole
+// (include/Game/SnakeWhole.h) works the same way and walks besides: what
+// both do lies in `SnakeBase`, with each species' zones and shadow joints in
+// its table.
+#pragma once
+
+#include <cstdint>
+
+#include "CollInfo.h"
+#include "Game/BossFrame.h"
+#include "Game/BossMgrs.h"
+#include "Game/BossSignals.h"
+#include "Game/ShadowMgr.h"
+#include "Matrix34f.h"
+#include "Vector3.h"
+
+class Q3DJoint;
+
+namespace SysShape {
+struct Joint;
+}
+
+namespace Game {
+
+class Navi;
+class Zibbi;
+
+// Raises the six body joints "bodyjnt3" to "bodyjnt8" toward the ground of
+// a bitten zone, inside the model's joint calculation. Only one lift is
+// current at a time, from its animate to its endFrame around one model's
+// calculation.
+class SnakeBodyLift {
+public:
+    static constexpr int kJointCount = 6;
+    enum Mode : int32_t { kOff = 0, kRising = 1, kLowering = 2 };
+
+    explicit SnakeBodyLift(EnemyBase* owner_) : owner(owner_) {}
+    // The six joints; the callback on "bodyjnt8" only when the model has it
+    // and the five others (else the lift does nothing, with one line).
+    void bindJoints(SysShape::Model* model);
+    // Rising toward `height` over `frames` frames (1/30 s each).
+    void startRise(float height, float frames);
+    void startLower(float frames);
+    void stop() { mode = kOff; }
+    void animate();
+    void endFrame();
+    // The raise and re-aim of the joints' world matrices.
+    void apply();
+    static SnakeBodyLift* getCurrent();
+    static void jointCallBack(Q3DJoint* joint, int phase);
+
+    EnemyBase* owner;
+    SysShape::Joint* joints[kJointCount] = {};
+    bool bound = false;
+    int32_t mode = kOff;
+    float height = 0.0f;
+    float duration = 0.0f;
+    float timer = 0.0f;
+    float factor = 0.0f;
+};
+
+// The share of the lift after `timer` of `duration` frames: rising from 0
+// to 1, lowering from 1 to 0. A duration of 0 or less (its key at or
+// behind the current frame, or absent) is the whole lift at once.
+float snakeLiftFactor(int32_t mode, float timer, float duration);
+
+// A joint-shadow volume for the snake's body: the tube from a to b of
+// radius r, or the sphere at a, standing on the floor `floor` (already
+// raised by 2.5) under a snake at height y.
+void placeSnakeTube(Matrix34f& out, const Vector3f& a, const Vector3f& b, float r, float y, float floor);
+void placeSnakeSphere(Matrix34f& out, const Vector3f& a, float r, float y, float floor);
+
+class SnakeTubeShadowNode : public JointShadowNode {
+public:
+    SnakeTubeShadowNode() : JointShadowNode(2) {}
+    ~SnakeTubeShadowNode() override {}
+};
+class SnakeSphereShadowNode : public JointShadowNode {
+public:
+    SnakeSphereShadowNode() : JointShadowNode(2) {}
+    ~SnakeSphereShadowNode() override {}
+};
+
+// One attack zone: its point ahead and aside, and the zone's ranges
+// (exclusive) forward and aside; the height range is the point's y +- 40.
+struct SnakeZone {
+    float forward, side;
+    float forwardMin, forwardMax, sideMin, sideMax;
+};
+
+inline constexpr int kSnakeZoneCount = 5;
+inline constexpr int kSnakeMaxShadowJoints = 9;
+
+// What a snake species fixes: its zones, its shadow joints (the last one the
+// head, "kutijnt1"), their radii, the beak's length and radius, the head's
+// sphere.
+struct SnakeTable {
+    SnakeZone zones[kSnakeZoneCount];
+    int jointCount;
+    const char* joints[kSnakeMaxShadowJoints];
+    float tubeRadii[kSnakeMaxShadowJoints - 1];
+    float sphereRadii[kSnakeMaxShadowJoints - 1];
+    float beakLength;
+    float beakRadius;
+    float headRadius;
+};
+
+class SnakeBase;
+
+// The joint shadows of a snake: a tube between successive joints and a
+// sphere at each, the beak's tube and the head's sphere.
+class SnakeShadowSet {
+public:
+    SnakeShadowSet(SnakeBase* owner_, const SnakeTable& table_);
+    ~SnakeShadowSet();
+    SnakeShadowSet(const SnakeShadowSet&) = delete;
+    SnakeShadowSet& operator=(const SnakeShadowSet&) = delete;
+
+    void bindJoints(SysShape::Model* model);
+    void attach();
+    void detach();
+    // Places the nodes from the joints' world positions; joints the model
+    // lacks keep their nodes where they were.
+    void update();
+    // The placement itself, from the joint positions.
+    void place(const Vector3f* at, float y);
+
+    SnakeBase* owner;
+    const SnakeTable* table;
+    SysShape::Joint* joints[kSnakeMaxShadowJoints] = {};
+    JointShadowRootNode* root = nullptr;
+    SnakeTubeShadowNode tubes[kSnakeMaxShadowJoints];
+    SnakeSphereShadowNode spheres[kSnakeMaxShadowJoints];
+    bool attached = false;
+};
+
+// What both snakes are and do; each species adds its states and hooks.
+class SnakeBase : public BossObj {
+public:
+    SnakeBase(const BossKindInfo& info_, const SnakeTable& table_);
+    ~SnakeBase() override;
+
+    bool isHidingUnderground() override { return hidden; }
+    MouthSlots* getMouthSlots() override { return mouthOn ? &mouth : nullptr; }
+    void initMouthSlots() override;
+    void getShadowParam(ShadowParam& out) override;
+    void updateAnimation() override;
+    void calcModelMatrix() override;
+    bool damageCallBack(Creature* source, float damage, CollPart* part) override;
+    void updateDamageAnimation() override;
+    void setCarcassArg(PelletViewArg& arg) override;
+    void doStartMovie() override { signals.hideAll(); }
+    void doEndMovie() override { signals.showAll(); }
+
+    virtual SnakeProperParms& snakeParms() = 0;
+    // The shadow record's two last fields.
+    virtual float shadowLength() { return 20.0f; }
+    virtual float shadowRadius() { return 17.5f; }
+
+    // The birth steps both share, in order.
+    void initSnake();
+    // Where it comes up beside the target: the SnakeCrow's choice, the
+    // SnakeWhole's clear of pits.
+    virtual void placeForSurfacing(Creature* target) { setAppearPoint(target); }
+    // The stay state under ground: its entry, each frame (the appear state
+    // to go to once someone is in the territory, else -1) and its exit.
+    void goUnderground();
+    int stayUnderground();
+    void comeUp();
+    // The attack's keys 2 to 4: the lift, the bite, and biting again.
+    void attackKey(int key);
+    // The bite, eating and head-shaking states both snakes share, up to
+    // their choice of the next state: each frame answers its key event.
+    void startBite();
+    int biteFrame();
+    void startEating();
+    int eatFrame();
+    void startStruggle();
+    int struggleFrame();
+    void setAppearPoint(Creature* target);
+    // The first Zibbi (living, attackable, not in a mouth), then the first
+    // living captain, closer than `range` to home in three dimensions.
+    Creature* firstNearHome(float range);
+    // Where the first choice of surfacing point is, and the second.
+    bool pickAppearPoint(Creature* target, Vector3f& out, float& angle);
+    void updateAttackPoints();
+    bool inZone(int zone, const Vector3f& at) const;
+    Zibbi* findZibbiInZone(int zone);
+    Navi* findNaviInZone(int zone);
+    bool preyInAnyZone() { return findZibbiInZone(kSnakeZoneCount) || findNaviInZone(kSnakeZoneCount); }
+    MouthCollPart* getFreeMouthSlot();
+    bool hasSwallowed();
+    int countHeadStickers();
+    // The bite of attack key 3: a Zibbi in the zone is swallowed, else a
+    // captain there pecked; answers whether a captain was.
+    bool bite();
+    void startBodyLift();
+    void lowerBodyLift();
+    void stopBodyLift() { lift.stop(); }
+    // Not the framework's per-frame regain: once, on leaving the ground.
+    void recoverLifeUnderground();
+    void removeShadows();
+    void startAppearBgm();
+    void startDiveBgm() { requestBossBgm(4); }
+    void hideBossSound();
+    void showBossSound();
+    // The frame of the current animation's first key event of that type;
+    // -1 without one.
+    float keyFrameOf(int type);
+    void createCarcassPellet();
+    Vector3f headPosition();
+    void requestBossBgm(int code);
+    void shake(int vibration, int rumble = -1);
+    int keyEvent() const;
+    bool isDead() const { return life <= 0.0f; }
+
+    const SnakeTable* table;
+    bool hidden = true;
+    bool firstAppearance = true;
+    bool musicHidden = true;
+    int32_t zoneIndex = -1;
+    // The mouth works only on a model with the three mouth joints.
+    bool mouthOn = false;
+    MouthSlots mouth;
+    Vector3f attackPoints[kSnakeZoneCount];
+    SnakeBodyLift lift{this};
+    SnakeShadowSet shadows;
+    BossSignals signals;
+};
+
+namespace SnakeCrow {
+
+enum StateID : int32_t {
+    kDead = 0,
+    kStay = 1,
+    kAppear1 = 2,
+    kAppear2 = 3,
+    kDisappear = 4,
+    kWait = 5,
+    kAttack = 6,
+    kEat = 7,
+    kStruggle = 8,
+    kStateCount = 9
+};
+
+extern const SnakeTable kTable;
+
+class ProperAnimator : public BossProperAnimator {};
+
+class FSM : public BossStateMachine<kStateCount> {
+public:
+    FSM() : BossStateMachine("SnakeCrow::FSM") {}
+    void init(EnemyBase* enemy) override;
+};
+
+class Obj : public SnakeBase {
+public:
+    Obj();
+    ~Obj() override;
+
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void doUpdate() override;
+    void clearTargetVelocity() override;
+    void doFinishStoneState() override;
+    void setParameters() override;
+    void inWaterCallback(WaterBox*) override {}
+    void outWaterCallback() override {}
+    SnakeProperParms& snakeParms() override { return parmSet().proper; }
+
+    Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    // The wait state's turn toward prey.
+    void turnToPrey(Creature* prey);
+
+    BossEffect* turnEffect = nullptr;
+    BossEffect* waitEffect = nullptr;
+    BossEffect* deadEffect = nullptr;
+    ProperAnimator properAnimator;
+    FSM machine;
+};
+
+struct State : EnemyFSMState {
+    using EnemyFSMState::EnemyFSMState;
+    static Obj& snake(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+};
+
+} // namespace SnakeCrow
+
+} // namespace Game

@@ -1,0 +1,371 @@
+// The DangoMushi's nine states: hidden, bursting out, waiting, walking,
+// rolling, on its back, righting itself, the claw sweep and death. Each
+// chooses its next state while its animation plays and switches when the
+// animation ends; a transit carrying "blend" starts the next one blended.
+#include <cstring>
+
+#include "Game/DangoMushi.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/GameSystem.h"
+#include "Game/ShadowMgr.h"
+#include "SysShape/AnimMgr.h"
+#include "sysMath.h"
+
+namespace Game::DangoMushi {
+
+namespace {
+
+constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+constexpr int kBlendEnd = SysShape::KeyEvent::kBlendEnd;
+constexpr uint32_t kHidden = 0x400001u;
+constexpr uint32_t kBackDown = 0x200001u;
+char kBlend[] = "blend";
+
+bool carriesBlend(void* arg) { return arg && std::strcmp(static_cast<const char*>(arg), kBlend) == 0; }
+const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
+bool encyclopedia() { return gameSystemMode() == GAME_MODE_ENCYCLOPEDIA; }
+
+// Every state: no next state yet, its timer from 0, standing still; the
+// end of a blend hands over to the blended-to animation.
+struct Base : State {
+    using State::State;
+    void init(EnemyBase* enemy, void* arg) override {
+        Obj& e = boss(enemy);
+        e.nextState = -1;
+        e.stateTimer = 0.0f;
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        enter(e, arg);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        const int key = e.keyEvent();
+        if (key == kBlendEnd) e.finishBlendMotion();
+        step(e, key);
+    }
+    virtual void enter(Obj& e, void* arg) = 0;
+    virtual void step(Obj& e, int key) = 0;
+};
+
+struct DeadState : Base {
+    DeadState() : Base(kDead, "dead") {}
+    void enter(Obj& e, void* arg) override {
+        e.rollingCollision = false;
+        e.becomeCarcass();
+        e.setBattleStateAggressive();
+        e.startBlendMotion(7, carriesBlend(arg));
+    }
+    void step(Obj& e, int key) override {
+        if (e.getMotionFrame() > 50.0f) e.shake(6);
+        if (key == 2) {
+            e.oneShot("TDangoDeadSmoke", 680, e.position);
+        } else if (key == 3) {
+            e.oneShot("TDangoDead", 678, e.position);
+            e.shake(26, 14);
+        } else if (key == kAnimEnd) {
+            e.kill(nullptr);
+        }
+    }
+};
+
+struct StayState : Base {
+    StayState() : Base(kStay, "stay") {}
+    void enter(Obj& e, void*) override {
+        e.statusFlags |= kHidden | EnemyBase::NoDraw;
+        e.rollingCollision = false;
+        e.constraintOn();
+        e.startMotion(0, &e);
+        e.finishMotion();
+    }
+    void step(Obj& e, int) override {
+        if (e.appearFade == 0.0f) {
+            const float range = general(e).fp11.value;
+            if (!EnemyFunc::isThereNavi(&e, range) && !EnemyFunc::isThereZibbi(&e, range)) return;
+            if (shadowMgr) shadowMgr->addShadow(&e);
+            e.signals.sounds.push_back(22909);
+        }
+        e.updateAppearFade();
+        if (e.appearFade >= 1.0f) {
+            e.appearFade = 1.0f;
+            transit(&e, kAppear, nullptr);
+        }
+    }
+};
+
+struct AppearState : Base {
+    AppearState() : Base(kAppear, "appear") {}
+    void enter(Obj& e, void*) override {
+        e.statusFlags |= kHidden;
+        e.statusFlags &= ~uint32_t(EnemyBase::NoDraw);
+        e.rollingCollision = false;
+        e.constraintOn();
+        e.startMotion(0, &e);
+    }
+    void step(Obj& e, int key) override {
+        if (key == 2) {
+            e.oneShot("TDangoFly", 689, e.position);
+            e.shake(27, 15);
+        } else if (key == 3) {
+            e.setAppearSound(true);
+        } else if (key == 4) {
+            e.shake(15, 11);
+        } else if (key == kAnimEnd) {
+            Creature* target = encyclopedia() ? nullptr : e.getNearestTarget();
+            if (!target) {
+                transit(&e, kWait, nullptr);
+            } else if (e.canAttack(target)) {
+                transit(&e, kAttack, nullptr);
+            } else {
+                e.setRandomTarget();
+                transit(&e, kMove, nullptr);
+            }
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt);
+        e.constraintOff();
+    }
+};
+
+struct WaitState : Base {
+    WaitState() : Base(kWait, "wait") {}
+    void enter(Obj& e, void* arg) override {
+        e.setRandomTarget();
+        e.statusFlags |= EnemyBase::Invincible;
+        e.rollingCollision = false;
+        e.startBlendMotion(1, carriesBlend(arg));
+    }
+    void step(Obj& e, int key) override {
+        if (e.isDead()) {
+            e.nextState = kDead;
+            transit(&e, kDead, kBlend);
+            return;
+        }
+        Creature* target = encyclopedia() ? nullptr : e.getNearestTarget();
+        if (target) {
+            e.nextState = e.canAttack(target) ? kAttack : kMove;
+            e.stopMotion();
+        } else {
+            e.stateTimer += Creature::frameTime();
+            if (e.stateTimer > 3.0f) {
+                e.nextState = kMove;
+                e.stopMotion();
+            }
+        }
+        if (key == kAnimEnd) transit(&e, e.nextState, nullptr);
+    }
+};
+
+struct MoveState : Base {
+    MoveState() : Base(kMove, "move") {}
+    void enter(Obj& e, void*) override {
+        e.statusFlags |= EnemyBase::Invincible;
+        e.rollingCollision = false;
+        e.startMotion(2, &e);
+    }
+    void step(Obj& e, int key) override {
+        if (e.isDead()) {
+            transit(&e, kDead, kBlend);
+            return;
+        }
+        const float rate = general(e).fp08.value;
+        const float cap = general(e).fp28.value;
+        Creature* target = encyclopedia() ? nullptr : e.getNearestTarget();
+        if (target) {
+            if (e.canAttack(target)) {
+                e.nextState = kAttack;
+                e.stopMotion();
+            } else {
+                walkToward(e, target->getPosition(), rate, cap, general(e).fp21.value * kBossDegToRad);
+            }
+        } else {
+            e.stateTimer += Creature::frameTime();
+            if (e.isReachedTarget() || e.stateTimer > 10.0f) {
+                e.nextState = kWait;
+                e.stopMotion();
+            } else {
+                walkToward(e, e.randomTarget, rate, cap, kPi / 6.0f);
+            }
+        }
+        if (e.isStopMotion()) e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        if (key == 2) e.shake(3, 11);
+        if (key == kAnimEnd) transit(&e, e.nextState, nullptr);
+    }
+    // It walks on only when it faced the point nearly enough before turning.
+    static void walkToward(Obj& e, const Vector3f& at, float rate, float cap, float within) {
+        const float before =
+            angleDifference(normalizeAngle(tableAtan2(at.x - e.position.x, at.z - e.position.z)), e.faceDir);
+        e.turnToward(at, rate, cap);
+        const float speed = std::fabs(before) <= within ? general(e).fp06.value : 0.0f;
+        e.targetVelocity = Vector3f(tableSin(e.faceDir) * speed, 0.0f, tableCos(e.faceDir) * speed);
+    }
+};
+
+struct AttackState : Base {
+    AttackState() : Base(kAttack, "attack") {}
+    void enter(Obj& e, void*) override {
+        e.statusFlags |= kHidden;
+        e.rolling = false;
+        e.rollingCollision = true;
+        e.setBattleStateCautious();
+        e.startMotion(3, &e);
+    }
+    void step(Obj& e, int key) override {
+        if (e.stateTimer > 15.0f) {
+            e.nextState = kWait;
+            e.stopMotion();
+        }
+        if (e.rolling) {
+            e.updateRolling();
+            e.shake(25);
+            e.signals.sounds.push_back(20864);
+        } else {
+            e.targetVelocity.x = e.targetVelocity.z = 0.0f;
+        }
+        switch (key) {
+        case 1:
+            if (e.isStopMotion()) {
+                e.rolling = e.rollingCollision = false;
+                e.fadeRunEffect();
+            }
+            break;
+        case 2: e.createBodyBounceEffect(); break;
+        case 3:
+            e.requestBossBgm(8);
+            e.createBodyBounceEffect();
+            e.shake(15, 14);
+            break;
+        case 4:
+            if (!e.rolling) {
+                e.rolling = true;
+                e.createRunEffect();
+            }
+            break;
+        case 5:
+            e.createBodyBounceEffect();
+            e.shake(25, 14);
+            break;
+        case kAnimEnd: transit(&e, e.nextState, nullptr); break;
+        default: break;
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt);
+        e.setBattleStateAggressive();
+        e.rolling = e.rollingCollision = false;
+        e.fadeRunEffect();
+        e.requestBossBgm(1);
+    }
+};
+
+struct TurnState : Base {
+    TurnState() : Base(kTurn, "turn") {}
+    void enter(Obj& e, void*) override {
+        e.statusFlags |= kBackDown;
+        e.rollingCollision = false;
+        e.startMotion(5, &e);
+        e.createFallObjects();
+        e.shake(27, 15);
+    }
+    void step(Obj& e, int key) override {
+        if (e.isDead()) {
+            e.nextState = kDead;
+            e.stopMotion();
+        } else if (e.stateTimer > e.parmSet().proper.fp10.value) {
+            e.nextState = kRecover;
+            e.stopMotion();
+        }
+        e.stateTimer += Creature::frameTime();
+        switch (key) {
+        case 0:
+            if (e.statusFlags & EnemyBase::Invincible) {
+                e.statusFlags &= ~kBackDown;
+                e.setBodyGuard(false);
+            }
+            break;
+        case 2:
+            e.createBodyBounceEffect();
+            e.shake(21, 14);
+            break;
+        case 3:
+            e.statusFlags |= EnemyBase::Invincible;
+            e.setBodyGuard(true);
+            e.shake(15, 11);
+            break;
+        case 4:
+            e.oneShot("TDangoTurn", 683, e.position);
+            e.shake(25, 14);
+            break;
+        case kAnimEnd: transit(&e, e.nextState, nullptr); break;
+        default: break;
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        EnemyFunc::flickStickZibbi(&e, 1.0f, 10.0f, 0.0f, -1000.0f, nullptr);
+        e.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        e.statusFlags |= EnemyBase::Invincible;
+        e.setBodyGuard(true);
+    }
+};
+
+struct RecoverState : Base {
+    RecoverState() : Base(kRecover, "recover") {}
+    void enter(Obj& e, void*) override {
+        e.rollingCollision = false;
+        e.startMotion(6, &e);
+    }
+    void step(Obj& e, int key) override {
+        if (key == 2) {
+            e.createBodyBounceEffect();
+            e.shake(15, 11);
+            e.requestBossBgm(4);
+        } else if (key == kAnimEnd) {
+            e.faceDir = e.rotation.y = normalizeAngle(e.faceDir + kPi);
+            transit(&e, kFlick, nullptr);
+        }
+    }
+};
+
+struct FlickState : Base {
+    FlickState() : Base(kFlick, "flick") {}
+    void enter(Obj& e, void*) override {
+        e.clawActive = e.rollingCollision = false;
+        e.setBattleStateCautious();
+        e.startMotion(4, &e);
+    }
+    void step(Obj& e, int key) override {
+        if (e.isHandHitWall()) {
+            e.createWallBreakEffect();
+            e.signals.sounds.push_back(22914);
+            e.shake(25, 14);
+            transit(&e, kWait, kBlend);
+            return;
+        }
+        if (key == 2) {
+            e.clawActive = true;
+            if (e.getMotionFrame() < 30.0f) e.attackEffect->start();
+        } else if (key == 3) {
+            e.clawActive = false;
+            e.shake(15, 11);
+        } else if (key == kAnimEnd) {
+            transit(&e, kWait, nullptr);
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.clawActive = false;
+        e.setBattleStateAggressive();
+    }
+};
+
+} // namespace
+
+void FSM::init(EnemyBase*) {
+    ownStates({new DeadState, new StayState, new AppearState, new WaitState, new MoveState, new AttackState,
+               new TurnState, new RecoverState, new FlickState});
+}
+
+} // namespace Game::DangoMushi
