@@ -37,6 +37,9 @@ enum EnemyTypeID : int {
     kEnemyBigFoot = 69,
 };
 } // namespace Game
+namespace Game::Farm {
+class Obstacle;
+}
 
 // False when the file was refused (one log line; the lights keep what they
 // had).
@@ -94,6 +97,12 @@ void game_farm_mgr_add_farm(void* resource, uint32_t size);
 // A plant joins the nearest farm, whose ground withers and revives it;
 // nothing without farms.
 void game_farm_add_plant(Game::Creature* plant);
+
+// A blight rock joins the nearest farm as an obstacle of that reach whose
+// withering circle is `power` of it; null without farms. Breaking the rock
+// down sets a smaller power; null changes nothing.
+Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float reach, float power);
+void game_farm_set_obstacle_power(Game::Farm::Obstacle* obstacle, float power);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

@@ -97,3 +97,13 @@ void game_farm_mgr_create(int modelFlags) {
 }
 void game_farm_mgr_add_farm(void*, uint32_t size) { zbtest::fake::game::farms().sizes.push_back(size); }
 void game_farm_add_plant(Game::Creature* plant) { zbtest::fake::game::farms().plants.push_back(plant); }
+
+Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float, float power) {
+    zbtest::fake::game::farms().obstacles.push_back(object);
+    zbtest::fake::game::farms().powers.push_back(power);
+    return nullptr;
+}
+
+void game_farm_set_obstacle_power(Game::Farm::Obstacle*, float power) {
+    zbtest::fake::game::farms().powers.push_back(power);
+}

@@ -56,6 +56,10 @@ struct Farms {
     std::vector<uint32_t> sizes;
     // The plants that asked for a farm, in order.
     std::vector<Game::Creature*> plants;
+    // The obstacles that asked for a farm, and every power set since; the
+    // fake hands out no obstacle.
+    std::vector<Game::Creature*> obstacles;
+    std::vector<float> powers;
 };
 Farms& farms();
 
