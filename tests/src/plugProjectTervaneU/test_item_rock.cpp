@@ -12,6 +12,7 @@
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "gtest/gtest.h"
+#include "tests/support/rock_save_writer.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
@@ -216,17 +217,6 @@ TEST_F(ItemRockTest, TheWorkRadiusShrinksWithTheLevel) {
 
 // --- saving --------------------------------------------------------------------
 
-std::vector<uint8_t> rockSave(int32_t level, float timer, float life) {
-    std::vector<uint8_t> bytes(16);
-    RamStream out(bytes.data(), int(bytes.size()));
-    out.mode = STREAM_MODE_BINARY;
-    out.writeInt(level);
-    out.writeFloat(timer);
-    out.writeFloat(life);
-    bytes.resize(size_t(out.position));
-    return bytes;
-}
-
 void load(Item& rock, std::vector<uint8_t> bytes) {
     bytes.push_back(0);
     RamStream in(bytes.data(), int(bytes.size() - 1));
@@ -244,7 +234,7 @@ TEST_F(ItemRockTest, SavedStatesRoundTripAndComeBackInRange) {
     out.mode = STREAM_MODE_BINARY;
     rock.saveState(out);
     bytes.resize(size_t(out.position));
-    EXPECT_EQ(bytes, rockSave(2, 12.5f, rock.life));
+    EXPECT_EQ(bytes, zbtest::rockSaveBinary(2, 12.5f, rock.life));
 
     const struct {
         int32_t level;
@@ -254,14 +244,14 @@ TEST_F(ItemRockTest, SavedStatesRoundTripAndComeBackInRange) {
     for (const auto& c : cases) {
         Item again;
         make(again);
-        load(again, rockSave(c.level, 12.5f, 600.0f));
+        load(again, zbtest::rockSaveBinary(c.level, 12.5f, 600.0f));
         EXPECT_EQ(again.level, c.expected) << c.level;
         EXPECT_EQ(again.isAlive(), c.alive) << c.level;
         EXPECT_FLOAT_EQ(again.life, 600.0f) << c.level;
         EXPECT_FLOAT_EQ(again.regrowTimer, 12.5f) << c.level;
         EXPECT_EQ(again.levelEffect, c.alive ? c.expected : -1) << c.level;
     }
-    std::vector<uint8_t> cut = rockSave(2, 1.0f, 600.0f);
+    std::vector<uint8_t> cut = zbtest::rockSaveBinary(2, 1.0f, 600.0f);
     cut.resize(11);
     Item again;
     make(again);
