@@ -34,8 +34,8 @@ struct ItemBarrelTest : ::testing::Test {
         Game::moviePlayer = &movies;
     }
     void TearDown() override {
-        while (CNode* n = mgr.mNodeObjectMgr.root.child) {
-            n->removeFromParent();
+        for (CNode* n : nodes) {
+            if (n->parent) n->removeFromParent();
             delete n;
         }
         for (Item* barrel : dropped) delete barrel;
@@ -49,13 +49,15 @@ struct ItemBarrelTest : ::testing::Test {
         Vector3f where = at, rotation(0, 0, 0);
         auto* barrel = static_cast<Item*>(mgr.birthFromGenerator(where, rotation, nullptr));
         dropped.push_back(barrel);
+        for (CNode* n = mgr.mNodeObjectMgr.root.child; n; n = n->next)
+            if (static_cast<TObjectNode<Game::BaseItem>*>(n)->object == barrel) nodes.push_back(n);
         return *barrel;
     }
     bool hit(Item& barrel, float damage, Game::Creature* by = nullptr) {
         Game::InteractAttack attack(by, damage, nullptr);
         return barrel.interactAttack(attack);
     }
-    // The burst ends: the barrel leaves the list, which the test frees then.
+    // The burst ends: the barrel leaves the list.
     void burstEnds(Item& barrel) { barrel.onKeyEvent(SysShape::KeyEvent()); }
     Game::AABBWaterBox* pond() {
         Game::AABBWaterBox* box = map.seaMgr->addBox(BoundBox({-100, -50, -100}, {100, 100, 100}));
@@ -74,7 +76,10 @@ struct ItemBarrelTest : ::testing::Test {
     zbtest::NullMap map;
     Game::MoviePlayer movies;
     Game::ItemBarrel::Mgr mgr;
+    // The manager's list keeps its nodes and items for the section's heap
+    // to free, also once a broken barrel has left it: the test frees them.
     std::vector<Item*> dropped;
+    std::vector<CNode*> nodes;
 };
 
 TEST_F(ItemBarrelTest, ALifeOfExactlyZeroStandsTheNextHitBursts) {
