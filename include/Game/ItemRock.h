@@ -121,7 +121,7 @@ public:
     bool motionKeyed = false;
 
 private:
-    void setUpLevels(const RockParms& parms);
+    void setUpLevels(const RockParms& given);
 };
 
 class Mgr : public TNodeItemMgr {

@@ -152,14 +152,14 @@ Item::Item() : WorkItem(kTypeRock) {
 
 void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
 
-void Item::setUpLevels(const RockParms& parms) {
+void Item::setUpLevels(const RockParms& given) {
     level = 0;
     levelCount = kLevelCount;
     for (int k = 0; k <= kLevelCount; ++k) {
-        lives[k] = parms.parms.lives[k].value;
-        regrowSeconds[k] = parms.parms.regrowMinutes[k].value * kSecondsPerMinute;
+        lives[k] = given.parms.lives[k].value;
+        regrowSeconds[k] = given.parms.regrowMinutes[k].value * kSecondsPerMinute;
     }
-    for (int k = 0; k < kLevelCount; ++k) workRadii[k] = parms.parms.workRadii[k].value;
+    for (int k = 0; k < kLevelCount; ++k) workRadii[k] = given.parms.workRadii[k].value;
     life = startLife = lives[0];
 }
 

@@ -147,7 +147,9 @@ TEST_F(ItemBarrelTest, ABurstDrainsItsPoolOnlyDuringPlay) {
         }
         if (box) {
             EXPECT_EQ(box->state, c.drains ? Game::AABBWaterBox::kDraining : Game::AABBWaterBox::kStill) << c.what;
-            if (c.drains) EXPECT_FLOAT_EQ(box->drainTarget, Item::kDrainTarget);
+            if (c.drains) {
+                EXPECT_FLOAT_EQ(box->drainTarget, Item::kDrainTarget);
+            }
         }
     }
 }
