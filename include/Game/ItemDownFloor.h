@@ -52,6 +52,10 @@ public:
     static constexpr uint32_t kBagDownSound = 0x385a;
     static constexpr uint32_t kCrushedSystemSound = 0x181c;
     static constexpr int kCrushedFlag = 48;
+    // The first crushed floor shows the second captain joining, once, and
+    // ends the story's hint timer of that kind.
+    static constexpr int kJoinFlag = 39;
+    static constexpr uint32_t kJoinTimerKind = 7;
     // Seesaw roles: a plain floor, and the two sides of a pair.
     enum Role : uint8_t { kPlain = 0, kSideOne = 1, kSideTwo = 2 };
     // Animations by index.
@@ -114,6 +118,7 @@ public:
 private:
     void leaveWorkSound();
     void traceFrame();
+    void playJoinCutscene();
 };
 
 class Mgr : public TNodeItemMgr {

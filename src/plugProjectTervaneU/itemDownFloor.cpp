@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
@@ -235,6 +239,21 @@ void Item::crush() {
     if (wayPoint) wayPoint->setOpen(true);
     PlayData& data = playData();
     if (!data.isDemoFlag(kCrushedFlag)) data.setDemoFlag(kCrushedFlag);
+    playJoinCutscene();
+}
+
+// The second captain is the cutscene's actor, where he stands and as he
+// faces; without him the flag and the timer still end the hint.
+void Item::playJoinCutscene() {
+    PlayData& data = playData();
+    if (data.isDemoFlag(kJoinFlag)) return;
+    Navi* second = naviMgr && naviMgr->capacity > 1 ? naviMgr->getAt(1) : nullptr;
+    if (moviePlayer && second) {
+        moviePlayer->mTargetObject = second;
+        moviePlayer->play(MoviePlayArg("x06_join", second->getPosition(), second->getFaceDir()));
+    }
+    data.setDemoFlag(kJoinFlag);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->disableTimer(kJoinTimerKind);
 }
 
 // --- placing and pairing ------------------------------------------------------

@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemDownFloor.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "SysShape/AnimMgr.h"
@@ -75,6 +80,48 @@ TEST_F(ItemDownFloorTest, TenZibbisOneByOneSendItDown) {
     EXPECT_TRUE(floor.isDown);
     EXPECT_TRUE(Game::playData().isDemoFlag(Item::kCrushedFlag));
     EXPECT_EQ(ZSM::systemSeLog(), std::vector<uint32_t>{Item::kCrushedSystemSound});
+}
+
+// What the floor tells its section: the timers it turns off.
+struct TimerSection : Game::BaseGameSection {
+    void disableTimer(uint32_t kind) override { disabled.push_back(kind); }
+    std::vector<uint32_t> disabled;
+};
+
+// The first crushed floor plays "x06_join" on the second captain and ends
+// timer 7; a second floor crushed later plays nothing more.
+TEST_F(ItemDownFloorTest, TheFirstCrushPlaysTheJoinCutsceneOnceAndStopsTimer7) {
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* first = captains.birth();
+    Game::Navi* second = captains.birth();
+    ASSERT_TRUE(first && second);
+    second->position = Vector3f(40, 0, -30);
+    TimerSection section;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    for (int floorNo = 0; floorNo < 2; ++floorNo) {
+        Item& floor = make(1);
+        frame(floor, 1);
+        key(floor);
+        frame(floor, 1);
+        key(floor);
+        ASSERT_TRUE(floor.isDown) << floorNo;
+    }
+    EXPECT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastName, "x06_join");
+    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 40.0f);
+    EXPECT_TRUE(Game::playData().isDemoFlag(Item::kJoinFlag));
+    EXPECT_EQ(section.disabled, std::vector<uint32_t>{Item::kJoinTimerKind});
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
 }
 
 TEST_F(ItemDownFloorTest, ExactlyTheWeightNeededSendsItDownOneLessBack) {
