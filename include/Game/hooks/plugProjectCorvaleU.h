@@ -40,6 +40,10 @@ enum EnemyTypeID : int {
 namespace Game::Farm {
 class Obstacle;
 }
+namespace Game::ItemDownFloor {
+class Item;
+}
+class CarryInfoList;
 
 // False when the file was refused (one log line; the lights keep what they
 // had).
@@ -103,6 +107,12 @@ void game_farm_add_plant(Game::Creature* plant);
 // down sets a smaller power; null changes nothing.
 Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float reach, float power);
 void game_farm_set_obstacle_power(Game::Farm::Obstacle* obstacle, float power);
+
+// A down floor's weight pop-up: registered with the section's carry-info
+// manager, which asks the floor what it shows (null without a manager or a
+// free entry); told to disappear, it sinks from where it was last.
+CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor);
+void game_carry_info_disappear(CarryInfoList* info);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);
