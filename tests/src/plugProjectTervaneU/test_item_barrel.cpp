@@ -125,9 +125,8 @@ TEST_F(ItemBarrelTest, ABurstDrainsItsPoolOnlyDuringPlay) {
         bool water;
         bool play;
         bool drains;
-    } cases[] = {{"pool, play", true, true, true},
-                 {"pool, no play", true, false, false},
-                 {"dry, play", false, true, false}};
+    } cases[] = {
+        {"pool, play", true, true, true}, {"pool, no play", true, false, false}, {"dry, play", false, true, false}};
     for (const auto& c : cases) {
         while (Game::WaterBox* listed = map.seaMgr->firstListed()) map.seaMgr->remove(listed);
         Game::AABBWaterBox* box = c.water ? pond() : nullptr;

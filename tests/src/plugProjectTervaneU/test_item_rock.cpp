@@ -61,7 +61,7 @@ TEST_F(ItemRockTest, ALevelBreaksOnlyBelowItsThreshold) {
         float damage;
         int state;
         int level;
-    } steps[] = {{300.0f, FSM::kNormal, 0}, {0.5f, FSM::kDown, 0}, {449.5f, FSM::kNormal, 1},
+    } steps[] = {{300.0f, FSM::kNormal, 0}, {0.5f, FSM::kDown, 0},     {449.5f, FSM::kNormal, 1},
                  {0.5f, FSM::kDown, 1},     {499.5f, FSM::kNormal, 2}, {0.5f, FSM::kDown, 2}};
     for (const auto& s : steps) {
         hit(rock, s.damage);

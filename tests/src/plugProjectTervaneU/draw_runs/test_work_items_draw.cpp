@@ -105,8 +105,7 @@ TEST(WorkItemsDraw, AGateFallsBesideAHalfBuiltBridgeAndADownFloor) {
         bridges.tables[0].build(zbtest::bridgeJointNames(kStages));
         Game::ItemBridge::GenBridgeParm bridgeEntry;
         Vector3f bridgeAt = kBridgeAt;
-        auto* bridge =
-            static_cast<Game::ItemBridge::Item*>(bridges.birthFromGenerator(bridgeAt, facing, &bridgeEntry));
+        auto* bridge = static_cast<Game::ItemBridge::Item*>(bridges.birthFromGenerator(bridgeAt, facing, &bridgeEntry));
         HCHECK_EQ(bridge->stageCount, kStages);
         buildStage(*bridge);
         buildStage(*bridge);
