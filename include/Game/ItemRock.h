@@ -69,6 +69,8 @@ public:
 
     void postConstruct() override;
     void onInit(CreatureInitArg* arg) override;
+    // The manager drops the rock from its list.
+    void onKill(CreatureKillArg* arg) override;
     void doSave(Stream& stream) override { saveState(stream); }
     void doLoad(Stream& stream) override { loadState(stream); }
     const char* getCreatureName() override { return "Rock(Manju)"; }

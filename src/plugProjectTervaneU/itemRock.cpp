@@ -177,6 +177,10 @@ void Item::onInit(CreatureInitArg*) {
     damageEffectPause = 0;
 }
 
+void Item::onKill(CreatureKillArg*) {
+    if (auto* kindMgr = static_cast<Mgr*>(mMgr)) kindMgr->onKillItem(this);
+}
+
 void Item::startMotion(int index, bool keyed) {
     motionIndex = index;
     motionKeyed = keyed;

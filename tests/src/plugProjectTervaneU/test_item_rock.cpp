@@ -261,7 +261,7 @@ TEST_F(ItemRockTest, SavedStatesRoundTripAndComeBackInRange) {
 }
 
 // The manager's list keeps its nodes and items for the section's heap to
-// free: the test frees them.
+// free, also once a killed rock has left it: the test frees them.
 TEST_F(ItemRockTest, TheGeneratorBirthsAnIntactRockWhereTheEntrySays) {
     Game::ItemRock::Mgr mgr;
     EXPECT_EQ(mgr.getItemID(), makeID32("rock"));
@@ -275,12 +275,11 @@ TEST_F(ItemRockTest, TheGeneratorBirthsAnIntactRockWhereTheEntrySays) {
     EXPECT_EQ(rock->levelEffect, 0);
     EXPECT_TRUE(rock->isAlive());
     EXPECT_STREQ(rock->getCreatureName(), "Rock(Manju)");
-    while (CNode* n = mgr.mNodeObjectMgr.root.child) {
-        Game::BaseItem* item = static_cast<TObjectNode<Game::BaseItem>*>(n)->object;
-        n->removeFromParent();
-        delete n;
-        delete item;
-    }
+    CNode* node = mgr.mNodeObjectMgr.root.child;
+    Game::killItemQuietly(rock);
+    EXPECT_EQ(mgr.count(), 0) << "a killed rock leaves its manager's list";
+    delete node;
+    delete rock;
 }
 
 } // namespace
