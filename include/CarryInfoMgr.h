@@ -137,7 +137,6 @@ public:
 class PelletInfoOwner final : public CarryInfoOwner {
 public:
     void getCarryInfoParam(CarryInfoParam& param) override;
-    bool isFree() const { return !pellet && !floor; }
 
     Game::Pellet* pellet = nullptr;
     Game::ItemDownFloor::Item* floor = nullptr;
@@ -173,6 +172,11 @@ public:
     CNode mMoneyPool;
     BraskInfoOwner mMoney[kMoneyOwners];
     PelletInfoOwner* mPelletOwners;
+
+private:
+    // The entry of the owner of exactly this pellet and floor (one of them
+    // null), else of a free owner.
+    CarryInfoList* appearOwned(Game::Pellet* pellet, Game::ItemDownFloor::Item* floor);
 };
 
 // Draws `n` (held to 0..9999) centred at (x, y) with size factor s in the

@@ -28,17 +28,11 @@ public:
     void init(Item*) override;
 };
 
-struct BarrelParms : CreatureParms {
-    struct Parms : Parameters {
-        Parms();
-        Parm<float> life;
-    };
-    // The file holds the barrel's own set alone.
-    void read(Stream& stream) override { parms.read(stream); }
-    bool readChecked(Stream& stream) { return parms.readChecked(stream); }
-
-    Parms parms;
+struct BarrelParmSet : Parameters {
+    BarrelParmSet();
+    Parm<float> life;
 };
+using BarrelParms = OwnSetParms<BarrelParmSet>;
 
 class Item : public WorkItem<Item, FSM, State> {
 public:
@@ -99,7 +93,8 @@ class Mgr : public TNodeItemMgr {
 public:
     Mgr();
     uint32_t getItemID() override { return makeID32("barl"); }
-    BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
+    // Born without argument at the entry's position; the rotation is not used.
+    BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override { return new Item; }
 
     BarrelParms parms;

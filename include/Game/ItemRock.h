@@ -32,21 +32,15 @@ public:
     void init(Item*) override;
 };
 
-struct RockParms : CreatureParms {
-    struct Parms : Parameters {
-        Parms();
-        // The lives of the levels' thresholds, the regrowth times in minutes
-        // and the work radii, level by level.
-        Parm<float> lives[kLevelCount + 1];
-        Parm<float> regrowMinutes[kLevelCount + 1];
-        Parm<float> workRadii[kLevelCount];
-    };
-    // The file holds the rock's own set alone.
-    void read(Stream& stream) override { parms.read(stream); }
-    bool readChecked(Stream& stream) { return parms.readChecked(stream); }
-
-    Parms parms;
+struct RockParmSet : Parameters {
+    RockParmSet();
+    // The lives of the levels' thresholds, the regrowth times in minutes and
+    // the work radii, level by level.
+    Parm<float> lives[kLevelCount + 1];
+    Parm<float> regrowMinutes[kLevelCount + 1];
+    Parm<float> workRadii[kLevelCount];
 };
+using RockParms = OwnSetParms<RockParmSet>;
 
 class Item : public WorkItem<Item, FSM, State> {
 public:
@@ -130,7 +124,8 @@ class Mgr : public TNodeItemMgr {
 public:
     Mgr();
     uint32_t getItemID() override { return makeID32("rock"); }
-    BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
+    // Born without argument at the entry's position; the rotation is not used.
+    BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override { return new Item; }
 
     RockParms parms;

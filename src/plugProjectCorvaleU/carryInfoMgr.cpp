@@ -368,37 +368,29 @@ void CarryInfoMgr::appearBrask(const Vector3f& position, int amount) {
     node->info.appear();
 }
 
-// A pellet keeps one owner while its pop-up lives, so that asking again
-// finds the same entry; an owner whose entry went back is free again.
-CarryInfoList* CarryInfoMgr::appearPellet(Game::Pellet& pellet) {
+// A pellet or floor keeps one owner while its pop-up lives, so that asking
+// again finds the same entry; an owner whose entry went back is free again.
+CarryInfoList* CarryInfoMgr::appearOwned(Game::Pellet* pellet, Game::ItemDownFloor::Item* floor) {
     PelletInfoOwner* spare = nullptr;
     for (int i = 0; i < mCount; i++) {
         PelletInfoOwner& o = mPelletOwners[i];
-        if (o.pellet == &pellet) return appear(&o);
+        if (o.pellet == pellet && o.floor == floor) return appear(&o);
         if (!spare && !findActive(&o)) spare = &o;
     }
     if (!spare) return nullptr;
-    spare->pellet = &pellet;
-    spare->floor = nullptr;
+    spare->pellet = pellet;
+    spare->floor = floor;
     CarryInfoList* n = appear(spare);
-    if (!n) spare->pellet = nullptr;
+    if (!n) {
+        spare->pellet = nullptr;
+        spare->floor = nullptr;
+    }
     return n;
 }
 
-CarryInfoList* CarryInfoMgr::appearFloor(Game::ItemDownFloor::Item& floor) {
-    PelletInfoOwner* spare = nullptr;
-    for (int i = 0; i < mCount; i++) {
-        PelletInfoOwner& o = mPelletOwners[i];
-        if (o.floor == &floor) return appear(&o);
-        if (!spare && !findActive(&o)) spare = &o;
-    }
-    if (!spare) return nullptr;
-    spare->floor = &floor;
-    spare->pellet = nullptr;
-    CarryInfoList* n = appear(spare);
-    if (!n) spare->floor = nullptr;
-    return n;
-}
+CarryInfoList* CarryInfoMgr::appearPellet(Game::Pellet& pellet) { return appearOwned(&pellet, nullptr); }
+
+CarryInfoList* CarryInfoMgr::appearFloor(Game::ItemDownFloor::Item& floor) { return appearOwned(nullptr, &floor); }
 
 void CarryInfoMgr::disappearPellet(CarryInfoList* node) {
     if (!node) return;

@@ -71,7 +71,7 @@ public:
 
 } // namespace
 
-BarrelParms::Parms::Parms()
+BarrelParmSet::BarrelParmSet()
     : Parameters("Barrel::Parms"), life{this, makeID32("p000"), "ライフ", 100.0f, 1.0f, 60000.0f} {}
 
 // --- state machine -----------------------------------------------------------
@@ -208,13 +208,6 @@ void Item::loadState(Stream& stream) {
 Mgr::Mgr() {
     mName = "Barrel";
     loadCheckedTextFileInto(kParmsFile, parms, "barrelParms");
-}
-
-BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) {
-    BaseItem* barrel = birth();
-    barrel->init(nullptr);
-    barrel->setPosition(position, false);
-    return barrel;
 }
 
 } // namespace ItemBarrel

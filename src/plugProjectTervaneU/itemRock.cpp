@@ -115,7 +115,7 @@ public:
 // --- parameters ----------------------------------------------------------------
 
 // The work radii's labels all say level 0, as the stored files do.
-RockParms::Parms::Parms()
+RockParmSet::RockParmSet()
     : Parameters("Plant::Parms"),
       lives{{this, makeID32("p000"), "ライフ(0)", 1500.0f, 1.0f, 60000.0f},
             {this, makeID32("p001"), "ライフ(1)", 1200.0f, 1.0f, 60000.0f},
@@ -285,13 +285,6 @@ void Item::loadState(Stream& stream) {
 Mgr::Mgr() {
     mName = "荒廃オブジェクト";
     loadCheckedTextFileInto(kParmsFile, parms, "rockParms");
-}
-
-BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) {
-    BaseItem* rock = birth();
-    rock->init(nullptr);
-    rock->setPosition(position, false);
-    return rock;
 }
 
 } // namespace ItemRock
