@@ -15,7 +15,10 @@ class QUTTexture;
 
 namespace Game {
 class Pellet;
+namespace ItemDownFloor {
+class Item;
 }
+} // namespace Game
 
 // What an owner's pop-up shows this tick.
 struct CarryInfoParam {
@@ -128,13 +131,15 @@ public:
     std::int32_t amount = 0;
 };
 
-// A pellet's side of its count pop-up: the pellet answers while it is
-// carried; once its pop-up is sent away the owner keeps its last answer.
+// A pellet's or down floor's side of its count pop-up: the object answers
+// while its pop-up is shown; once the pop-up is sent away the owner keeps
+// its last answer.
 class PelletInfoOwner final : public CarryInfoOwner {
 public:
     void getCarryInfoParam(CarryInfoParam& param) override;
 
     Game::Pellet* pellet = nullptr;
+    Game::ItemDownFloor::Item* floor = nullptr;
     CarryInfoParam last;
 };
 
@@ -156,8 +161,10 @@ public:
     // entry is free.
     void appearBrask(const Vector3f& position, int amount);
 
-    // The pellet's two hooks.
+    // The pellet's two hooks; a down floor's pop-up appears likewise and
+    // goes as a pellet's does.
     CarryInfoList* appearPellet(Game::Pellet& pellet);
+    CarryInfoList* appearFloor(Game::ItemDownFloor::Item& floor);
     static void disappearPellet(CarryInfoList* node);
 
     QUTTexture* mTexture = nullptr;
@@ -165,6 +172,11 @@ public:
     CNode mMoneyPool;
     BraskInfoOwner mMoney[kMoneyOwners];
     PelletInfoOwner* mPelletOwners;
+
+private:
+    // The entry of the owner of exactly this pellet and floor (one of them
+    // null), else of a free owner.
+    CarryInfoList* appearOwned(Game::Pellet* pellet, Game::ItemDownFloor::Item* floor);
 };
 
 // Draws `n` (held to 0..9999) centred at (x, y) with size factor s in the

@@ -39,4 +39,14 @@ public:
     CreatureProperty::Property property;
 };
 
+// The parameters of a kind whose file holds the kind's own set `Set` alone,
+// without the creature property group: both reads go to that set.
+template <typename Set>
+struct OwnSetParms : CreatureParms {
+    void read(Stream& stream) override { parms.read(stream); }
+    bool readChecked(Stream& stream) { return parms.readChecked(stream); }
+
+    Set parms;
+};
+
 } // namespace Game

@@ -62,17 +62,11 @@ struct StageTable {
     void build(const std::vector<std::string>& jointNames);
 };
 
-struct BridgeParms : CreatureParms {
-    struct Parms : Parameters {
-        Parms();
-        Parm<float> life; // of each stage
-    };
-    // The file holds the bridge's own set alone.
-    void read(Stream& stream) override { parms.read(stream); }
-    bool readChecked(Stream& stream) { return parms.readChecked(stream); }
-
-    Parms parms;
+struct BridgeParmSet : Parameters {
+    BridgeParmSet();
+    Parm<float> life; // of each stage
 };
+using BridgeParms = OwnSetParms<BridgeParmSet>;
 
 class Item : public WorkItem<Item, FSM, State> {
 public:

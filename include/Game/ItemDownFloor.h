@@ -11,8 +11,11 @@
 #include "Game/itemMgr.h"
 #include "ID32.h"
 
+class CarryInfoList;
+
 namespace Game {
 
+struct PelletCarryInfo;
 struct WayPoint;
 
 namespace ItemDownFloor {
@@ -52,6 +55,12 @@ public:
     static constexpr uint32_t kBagDownSound = 0x385a;
     static constexpr uint32_t kCrushedSystemSound = 0x181c;
     static constexpr int kCrushedFlag = 48;
+    // The first crushed floor shows the second captain joining, once, and
+    // ends the story's hint timer of that kind.
+    static constexpr int kJoinFlag = 39;
+    static constexpr uint32_t kJoinTimerKind = 7;
+    static constexpr float kPopUpHeight = 50.0f;
+    static constexpr uint8_t kPopUpColour = 6;
     // Seesaw roles: a plain floor, and the two sides of a pair.
     enum Role : uint8_t { kPlain = 0, kSideOne = 1, kSideTwo = 2 };
     // Animations by index.
@@ -89,6 +98,10 @@ public:
     void startMotion(int index, bool keyed);
     void crush();
 
+    // What its weight pop-up shows: the weight on it and the weight needed,
+    // 50 above it.
+    void getCarryInfoParam(PelletCarryInfo& param);
+
     int weightNeeded = 10;
     int frameWeight = 0;
     int weight = 0;
@@ -99,6 +112,8 @@ public:
     int16_t kind = 0;
     WorkDelayRecord mWorkDelay;
     WayPoint* wayPoint = nullptr;
+    // The weight pop-up, while one is shown.
+    CarryInfoList* carryInfo = nullptr;
     Item* partner = nullptr;
     ID32 id;
     uint8_t role = kPlain;
@@ -114,6 +129,8 @@ public:
 private:
     void leaveWorkSound();
     void traceFrame();
+    void playJoinCutscene();
+    void dropCarryInfo();
 };
 
 class Mgr : public TNodeItemMgr {

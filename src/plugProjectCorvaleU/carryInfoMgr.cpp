@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "FrameTiming.h"
+#include "Game/ItemDownFloor.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/hooks/settings.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -295,9 +297,12 @@ void BraskInfoOwner::getCarryInfoParam(CarryInfoParam& param) {
 }
 
 void PelletInfoOwner::getCarryInfoParam(CarryInfoParam& param) {
-    if (pellet) {
+    if (pellet || floor) {
         Game::PelletCarryInfo p;
-        pellet->getCarryInfoParam(p);
+        if (pellet)
+            pellet->getCarryInfoParam(p);
+        else
+            floor->getCarryInfoParam(p);
         last.useType = p.useType;
         last.position = p.position;
         last.riseHeight = p.riseHeight;
@@ -363,27 +368,39 @@ void CarryInfoMgr::appearBrask(const Vector3f& position, int amount) {
     node->info.appear();
 }
 
-// A pellet keeps one owner while its pop-up lives, so that asking again
-// finds the same entry; an owner whose entry went back is free again.
-CarryInfoList* CarryInfoMgr::appearPellet(Game::Pellet& pellet) {
+// A pellet or floor keeps one owner while its pop-up lives, so that asking
+// again finds the same entry; an owner whose entry went back is free again.
+CarryInfoList* CarryInfoMgr::appearOwned(Game::Pellet* pellet, Game::ItemDownFloor::Item* floor) {
     PelletInfoOwner* spare = nullptr;
     for (int i = 0; i < mCount; i++) {
         PelletInfoOwner& o = mPelletOwners[i];
-        if (o.pellet == &pellet) return appear(&o);
+        if (o.pellet == pellet && o.floor == floor) return appear(&o);
         if (!spare && !findActive(&o)) spare = &o;
     }
     if (!spare) return nullptr;
-    spare->pellet = &pellet;
+    spare->pellet = pellet;
+    spare->floor = floor;
     CarryInfoList* n = appear(spare);
-    if (!n) spare->pellet = nullptr;
+    if (!n) {
+        spare->pellet = nullptr;
+        spare->floor = nullptr;
+    }
     return n;
 }
+
+CarryInfoList* CarryInfoMgr::appearPellet(Game::Pellet& pellet) { return appearOwned(&pellet, nullptr); }
+
+CarryInfoList* CarryInfoMgr::appearFloor(Game::ItemDownFloor::Item& floor) { return appearOwned(nullptr, &floor); }
 
 void CarryInfoMgr::disappearPellet(CarryInfoList* node) {
     if (!node) return;
     node->info.disappear();
-    // The pellet forgets its pop-up, which sinks from where it was asked last.
-    if (auto* owner = dynamic_cast<PelletInfoOwner*>(node->owner)) owner->pellet = nullptr;
+    // The pellet or floor forgets its pop-up, which sinks from where it was
+    // asked last.
+    if (auto* owner = dynamic_cast<PelletInfoOwner*>(node->owner)) {
+        owner->pellet = nullptr;
+        owner->floor = nullptr;
+    }
 }
 
 void CarryInfoMgr::update() {
@@ -411,3 +428,9 @@ void CarryInfoMgr::draw(Graphics& gfx) {
     for (CarryInfoList* n = mActive.next; n != &mActive; n = n->next)
         if (!n->isFinish()) n->draw(gfx);
 }
+
+CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor) {
+    return carryInfoMgr ? carryInfoMgr->appearFloor(floor) : nullptr;
+}
+
+void game_carry_info_disappear(CarryInfoList* info) { CarryInfoMgr::disappearPellet(info); }

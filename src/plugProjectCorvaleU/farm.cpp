@@ -309,6 +309,14 @@ void game_farm_add_plant(Game::Creature* plant) {
     if (Game::Farm::farmMgr && plant) Game::Farm::farmMgr->addPlant(plant);
 }
 
+Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float reach, float power) {
+    return Game::Farm::farmMgr && object ? Game::Farm::farmMgr->addObstacle(object, reach, power) : nullptr;
+}
+
+void game_farm_set_obstacle_power(Game::Farm::Obstacle* obstacle, float power) {
+    if (obstacle) obstacle->setPower(power);
+}
+
 // The map's loading makes the manager the current one; a manager of an
 // earlier map is left to its heap, as the map's other objects are.
 void game_farm_mgr_create(int modelFlags) { Game::Farm::farmMgr = new Game::Farm::FarmMgr(modelFlags); }

@@ -92,7 +92,7 @@ void StageTable::build(const std::vector<std::string>& jointNames) {
     require(finalJoint >= 0, __LINE__, "hame-dokkuri\n");
 }
 
-BridgeParms::Parms::Parms()
+BridgeParmSet::BridgeParmSet()
     : Parameters("Bridge::Parms"), life{this, makeID32("p000"), "ライフ", 100.0f, 0.0f, 40000.0f} {}
 
 // --- state machine -----------------------------------------------------------

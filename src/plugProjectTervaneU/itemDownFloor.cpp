@@ -7,11 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "ZSM/WorkItem.h"
@@ -149,6 +155,7 @@ void Item::onInit(CreatureInitArg* arg) {
     setAlive(true);
     faceDir = arg ? 0.0f : pc_rand_fraction() * kTwoPi;
     frameWeight = lastFrameWeight = 0;
+    carryInfo = nullptr;
 }
 
 void Item::startMotion(int index, bool keyed) {
@@ -182,6 +189,7 @@ void Item::countWeight(Creature* creature, int creatureWeight) {
         if (sound && (answer == WorkDelayRecord::kWorkStart || answer == WorkDelayRecord::kWorkResume))
             sound->joinWorkEvent();
     }
+    if (!carryInfo) carryInfo = game_carry_info_appear_floor(*this);
     if (getStateID() == FSM::kWait && frameWeight > weight) {
         weight = lastFrameWeight > frameWeight ? lastFrameWeight : frameWeight;
         if (State* state = getCurrState()) state->onWeightIncrease(this);
@@ -218,6 +226,7 @@ void Item::onKeyEvent(const SysShape::KeyEvent& event) {
 void Item::doAI() {
     if (!isSeesaw()) traceFrame();
     if (!isSeesaw() && mWorkDelay.update() == WorkDelayRecord::kWorkPause) leaveWorkSound();
+    if (frameWeight == 0 && lastFrameWeight == 0) dropCarryInfo();
     if (getStateID() == FSM::kWait) weight = lastFrameWeight > frameWeight ? lastFrameWeight : frameWeight;
     lastFrameWeight = frameWeight;
     frameWeight = 0;
@@ -231,10 +240,44 @@ void Item::crush() {
     mWorkDelay.finish();
     leaveWorkSound();
     platformOn = false;
+    dropCarryInfo();
     ZSM::playSystemSe(kCrushedSystemSound);
     if (wayPoint) wayPoint->setOpen(true);
     PlayData& data = playData();
     if (!data.isDemoFlag(kCrushedFlag)) data.setDemoFlag(kCrushedFlag);
+    playJoinCutscene();
+}
+
+void Item::dropCarryInfo() {
+    if (!carryInfo) return;
+    game_carry_info_disappear(carryInfo);
+    carryInfo = nullptr;
+}
+
+// The two numbers are never swapped.
+void Item::getCarryInfoParam(PelletCarryInfo& param) {
+    param.useType = 0;
+    param.position = position + Vector3f(0.0f, kPopUpHeight, 0.0f);
+    param.riseHeight = kPopUpHeight;
+    param.flag = 1;
+    param.colorKind = kPopUpColour;
+    param.firstCount = uint16_t(weight);
+    param.secondCount = uint16_t(weightNeeded);
+    param.orderFlag = 0;
+}
+
+// The second captain is the cutscene's actor, where he stands and as he
+// faces; without him the flag and the timer still end the hint.
+void Item::playJoinCutscene() {
+    PlayData& data = playData();
+    if (data.isDemoFlag(kJoinFlag)) return;
+    Navi* second = naviMgr && naviMgr->capacity > 1 ? naviMgr->getAt(1) : nullptr;
+    if (moviePlayer && second) {
+        moviePlayer->mTargetObject = second;
+        moviePlayer->play(MoviePlayArg("x06_join", second->getPosition(), second->getFaceDir()));
+    }
+    data.setDemoFlag(kJoinFlag);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->disableTimer(kJoinTimerKind);
 }
 
 // --- placing and pairing ------------------------------------------------------
@@ -294,6 +337,7 @@ void Item::loadState(Stream& stream) {
     platformOn = false;
     isDown = 1;
     mFsm->transit(this, FSM::kDead, nullptr);
+    dropCarryInfo();
     if (wayPoint) wayPoint->setOpen(true);
 }
 

@@ -37,6 +37,13 @@ enum EnemyTypeID : int {
     kEnemyBigFoot = 69,
 };
 } // namespace Game
+namespace Game::Farm {
+class Obstacle;
+}
+namespace Game::ItemDownFloor {
+class Item;
+}
+class CarryInfoList;
 
 // False when the file was refused (one log line; the lights keep what they
 // had).
@@ -94,6 +101,18 @@ void game_farm_mgr_add_farm(void* resource, uint32_t size);
 // A plant joins the nearest farm, whose ground withers and revives it;
 // nothing without farms.
 void game_farm_add_plant(Game::Creature* plant);
+
+// A blight rock joins the nearest farm as an obstacle of that reach whose
+// withering circle is `power` of it; null without farms. Breaking the rock
+// down sets a smaller power; null changes nothing.
+Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float reach, float power);
+void game_farm_set_obstacle_power(Game::Farm::Obstacle* obstacle, float power);
+
+// A down floor's weight pop-up: registered with the section's carry-info
+// manager, which asks the floor what it shows (null without a manager or a
+// free entry); told to disappear, it sinks from where it was last.
+CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor);
+void game_carry_info_disappear(CarryInfoList* info);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

@@ -1,12 +1,14 @@
 // Writes the seed corpus of the work item harness: gate entries of both
 // kinds, bridge and down-floor entries in each version, cut entries, and saved states
-// with every count in range, one out of it and one cut short.
+// with every count in range, one out of it and one cut short; rock and
+// barrel entries (empty) and states.
 #include <string>
 #include <vector>
 
 #include "tests/support/bridge_writer.h"
 #include "tests/support/down_floor_writer.h"
 #include "tests/support/gate_entry_writer.h"
+#include "tests/support/rock_save_writer.h"
 #include "tests/support/seed_folder.h"
 
 using namespace zbtest;
@@ -16,6 +18,9 @@ constexpr uint8_t kState = 1;
 constexpr uint8_t kElectric = 1 << 1;
 constexpr uint8_t kBridge = 2 << 1;
 constexpr uint8_t kDownFloor = 3 << 1;
+constexpr uint8_t kRock = 4 << 1;
+constexpr uint8_t kBarrel = 5 << 1;
+constexpr int kVersionShift = 4;
 
 std::vector<uint8_t> seed(uint8_t selector, std::vector<uint8_t> body) {
     body.insert(body.begin(), selector);
@@ -31,7 +36,7 @@ int main(int argc, char** argv) {
     entry.colour = 1;
     for (uint8_t version = 0; version < 3; ++version) {
         const std::string v = std::to_string(version);
-        const uint8_t at = uint8_t(version << 3);
+        const uint8_t at = uint8_t(version << kVersionShift);
         folder.put(("gate_entry_" + v).c_str(), seed(at, gateEntryBinary(entry)));
         folder.put(("egate_entry_" + v).c_str(), seed(at | kElectric, gateEntryBinary(entry)));
         folder.put(("bridge_entry_" + v).c_str(), seed(at | kBridge, bridgeEntryBinary(int16_t(version))));
@@ -42,8 +47,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> cut = gateEntryBinary(entry);
     cut.resize(2);
-    folder.put("gate_entry_cut", seed(2 << 3, cut));
-    folder.put("bridge_entry_unknown", seed((1 << 3) | kBridge, bridgeEntryBinary(9)));
+    folder.put("gate_entry_cut", seed(2 << kVersionShift, cut));
+    folder.put("bridge_entry_unknown", seed((1 << kVersionShift) | kBridge, bridgeEntryBinary(9)));
     for (int n = -1; n <= 4; ++n) {
         const std::string name = std::to_string(n + 1);
         folder.put(("gate_state_" + name).c_str(), seed(kState, gateSaveBinary(40.0f, n)));
@@ -55,5 +60,16 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> shortState = bridgeSaveBinary(1, 40.0f);
     shortState.resize(5);
     folder.put("bridge_state_cut", seed(kState | kBridge, shortState));
+    folder.put("rock_entry", seed(kRock, {}));
+    folder.put("barrel_entry", seed(kBarrel, {}));
+    for (int level = -1; level <= 4; ++level)
+        folder.put(("rock_state_" + std::to_string(level + 1)).c_str(),
+                   seed(kState | kRock, rockSaveBinary(level, 30.0f, 700.0f)));
+    std::vector<uint8_t> shortRock = rockSaveBinary(2, 30.0f, 700.0f);
+    shortRock.resize(7);
+    folder.put("rock_state_cut", seed(kState | kRock, shortRock));
+    folder.put("barrel_state_standing", seed(kState | kBarrel, {1}));
+    folder.put("barrel_state_broken", seed(kState | kBarrel, {0}));
+    folder.put("barrel_state_cut", seed(kState | kBarrel, {}));
     return 0;
 }

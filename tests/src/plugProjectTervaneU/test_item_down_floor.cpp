@@ -2,10 +2,17 @@
 // wobble that judges it, the crushed floor's waypoint and flag, the seesaw's
 // balance, generator entries and saved state.
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "CarryInfoMgr.h"
+#include "Game/BaseGameSection.h"
+#include "Game/GameSystem.h"
 #include "Game/ItemDownFloor.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
 #include "SysShape/AnimMgr.h"
@@ -77,6 +84,92 @@ TEST_F(ItemDownFloorTest, TenZibbisOneByOneSendItDown) {
     EXPECT_EQ(ZSM::systemSeLog(), std::vector<uint32_t>{Item::kCrushedSystemSound});
 }
 
+// The first weight on a floor brings its pop-up, the weight on it over the
+// weight needed, 50 above it; two frames without weight send it away, and
+// so does the crush.
+TEST_F(ItemDownFloorTest, TheWeightPopUpShowsWhileWeightStandsOnTheFloor) {
+    CarryInfoMgr popUps(4);
+    Item& floor = make(5);
+    frame(floor, 1);
+    ASSERT_NE(floor.carryInfo, nullptr);
+    EXPECT_EQ(popUps.activeCount(), 1);
+    CarryInfoParam shown;
+    floor.carryInfo->owner->getCarryInfoParam(shown);
+    EXPECT_EQ(shown.useType, 0);
+    EXPECT_EQ(shown.firstCount, 1);
+    EXPECT_EQ(shown.secondCount, 5);
+    EXPECT_FLOAT_EQ(shown.position.y, 50.0f);
+    EXPECT_FLOAT_EQ(shown.riseHeight, 50.0f);
+    EXPECT_EQ(shown.colorKind, 6);
+    EXPECT_EQ(shown.orderFlag, 0);
+    CarryInfoList* entry = floor.carryInfo;
+    frame(floor, 0);
+    EXPECT_EQ(floor.carryInfo, entry) << "the last frame still had weight";
+    frame(floor, 0);
+    EXPECT_EQ(floor.carryInfo, nullptr);
+    EXPECT_EQ(entry->info.state, CarryInfo::Leaving);
+
+    Item& crushed = make(1);
+    frame(crushed, 1);
+    CarryInfoList* crushedEntry = crushed.carryInfo;
+    ASSERT_NE(crushedEntry, nullptr);
+    key(crushed);
+    frame(crushed, 1);
+    key(crushed);
+    ASSERT_TRUE(crushed.isDown);
+    EXPECT_EQ(crushed.carryInfo, nullptr);
+    EXPECT_EQ(crushedEntry->info.state, CarryInfo::Leaving);
+    // No manager, no pop-up.
+    Item& alone = make(5);
+    CarryInfoMgr* none = nullptr;
+    std::swap(carryInfoMgr, none);
+    frame(alone, 1);
+    EXPECT_EQ(alone.carryInfo, nullptr);
+    std::swap(carryInfoMgr, none);
+}
+
+// What the floor tells its section: the timers it turns off.
+struct TimerSection : Game::BaseGameSection {
+    void disableTimer(uint32_t kind) override { disabled.push_back(kind); }
+    std::vector<uint32_t> disabled;
+};
+
+// The first crushed floor plays "x06_join" on the second captain and ends
+// timer 7; a second floor crushed later plays nothing more.
+TEST_F(ItemDownFloorTest, TheFirstCrushPlaysTheJoinCutsceneOnceAndStopsTimer7) {
+    Game::NaviMgr captains;
+    captains.alloc(2);
+    Game::naviMgr = &captains;
+    Game::Navi* first = captains.birth();
+    Game::Navi* second = captains.birth();
+    ASSERT_TRUE(first && second);
+    second->position = Vector3f(40, 0, -30);
+    TimerSection section;
+    Game::GameSystem system(&section);
+    Game::gameSystem = &system;
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    for (int floorNo = 0; floorNo < 2; ++floorNo) {
+        Item& floor = make(1);
+        frame(floor, 1);
+        key(floor);
+        frame(floor, 1);
+        key(floor);
+        ASSERT_TRUE(floor.isDown) << floorNo;
+    }
+    EXPECT_EQ(movies.mRequests, 1);
+    EXPECT_STREQ(movies.mLastName, "x06_join");
+    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 40.0f);
+    EXPECT_TRUE(Game::playData().isDemoFlag(Item::kJoinFlag));
+    EXPECT_EQ(section.disabled, std::vector<uint32_t>{Item::kJoinTimerKind});
+    Game::moviePlayer = nullptr;
+    Game::gameSystem = nullptr;
+    Game::naviMgr = nullptr;
+    delete[] captains.objects;
+    delete[] captains.freeFlags;
+}
+
 TEST_F(ItemDownFloorTest, ExactlyTheWeightNeededSendsItDownOneLessBack) {
     const struct {
         int weight;
@@ -125,6 +218,7 @@ TEST_F(ItemDownFloorTest, ACrushedFloorOpensItsWayPointAndLoadsDown) {
     again.loadState(in);
     EXPECT_TRUE(again.isDown);
     EXPECT_FALSE(again.platformOn);
+    EXPECT_EQ(again.carryInfo, nullptr);
     EXPECT_EQ(again.getStateID(), FSM::kDead);
     EXPECT_FALSE(world.at(0)->isFlag(Game::WayPoint::kClosed));
     // A cut save changes nothing.

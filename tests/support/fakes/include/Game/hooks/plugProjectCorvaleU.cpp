@@ -12,7 +12,9 @@ namespace {
 Lights g_lights;
 Enemies g_enemies;
 Farms g_farms;
+PopUps g_popUps;
 const ResetRegistration g_reset([] {
+    g_popUps = PopUps{};
     g_lights = Lights{};
     g_enemies = Enemies{};
     g_farms = Farms{};
@@ -21,6 +23,7 @@ const ResetRegistration g_reset([] {
 Lights& lights() { return g_lights; }
 Enemies& enemies() { return g_enemies; }
 Farms& farms() { return g_farms; }
+PopUps& popUps() { return g_popUps; }
 } // namespace zbtest::fake::game
 
 bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
@@ -97,3 +100,20 @@ void game_farm_mgr_create(int modelFlags) {
 }
 void game_farm_mgr_add_farm(void*, uint32_t size) { zbtest::fake::game::farms().sizes.push_back(size); }
 void game_farm_add_plant(Game::Creature* plant) { zbtest::fake::game::farms().plants.push_back(plant); }
+
+Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float, float power) {
+    zbtest::fake::game::farms().obstacles.push_back(object);
+    zbtest::fake::game::farms().powers.push_back(power);
+    return nullptr;
+}
+
+void game_farm_set_obstacle_power(Game::Farm::Obstacle*, float power) {
+    zbtest::fake::game::farms().powers.push_back(power);
+}
+
+CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor) {
+    zbtest::fake::game::popUps().floors.push_back(&floor);
+    return zbtest::fake::game::popUps().popUp;
+}
+
+void game_carry_info_disappear(CarryInfoList* info) { zbtest::fake::game::popUps().gone.push_back(info); }

@@ -3,14 +3,19 @@
 // the test gives the lights; the enemies the species managers hold and the
 // enemy info rows the name look-ups answer from; the answers every enemy
 // gives the Zibbis and captains, and how often the type was asked; the farm
-// models the map hands over.
+// models the map hands over, the plants and rocks that joined a farm; the
+// down floors' weight pop-ups.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+class CarryInfoList;
 namespace Game {
 class Creature;
+namespace ItemDownFloor {
+class Item;
+}
 } // namespace Game
 
 namespace zbtest::fake::game {
@@ -56,7 +61,20 @@ struct Farms {
     std::vector<uint32_t> sizes;
     // The plants that asked for a farm, in order.
     std::vector<Game::Creature*> plants;
+    // The obstacles that asked for a farm, and every power set since; the
+    // fake hands out no obstacle.
+    std::vector<Game::Creature*> obstacles;
+    std::vector<float> powers;
 };
 Farms& farms();
+
+// The down floors that asked for a weight pop-up and the pop-ups told to
+// disappear; the fake hands out none unless `popUp` is set.
+struct PopUps {
+    std::vector<Game::ItemDownFloor::Item*> floors;
+    std::vector<CarryInfoList*> gone;
+    CarryInfoList* popUp = nullptr;
+};
+PopUps& popUps();
 
 } // namespace zbtest::fake::game
