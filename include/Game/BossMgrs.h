@@ -116,7 +116,7 @@ struct ProperParms : BossLegParms {
     ProperParms() : BossLegParms(3.0f, -0.2f, 0.5f, -2.0f, 10.0f, 120.0f) {}
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<56>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

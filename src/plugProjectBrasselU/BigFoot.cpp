@@ -16,7 +16,6 @@
 #include "Game/TamagoMushi.h"
 #include "Game/ZibbiConditions.h"
 #include "QSystem/Q3D/Q3DModel.h"
-#include "QSystem/QUtility/QUTException.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -273,13 +272,7 @@ void Obj::birthEggBugs() {
     TamagoMushi::Mgr::birthGroup(eggBugs, arg, kEggBugCount, Vector3f(0.0f, 0.0f, 0.0f), kEggBugSpread);
 }
 
-// Boss kinds of sound object: 5, 6 and 7.
-void Obj::checkBossSound() {
-    const int kind = soundObj ? int(soundObj->kind) : -1;
-    if (kind < 5 || kind > 7)
-        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
-                            "Z2Assert: sound object of kind %d is not a boss's (BigFoot)\n", kind);
-}
+void Obj::checkBossSound() { checkBossSoundKind(*this, "BigFoot"); }
 
 void Obj::requestBossBgm(int code) {
     checkBossSound();
@@ -291,7 +284,7 @@ void Obj::setFaderVote(bool on) {
     signals.faderVotes.push_back(on);
 }
 
-int Obj::keyEvent() const { return animKeyEvent && animKeyEvent->pending ? int(animKeyEvent->type) : -1; }
+int Obj::keyEvent() const { return bossKeyEvent(*this); }
 
 void Obj::growAppearScale() { appearScale = std::fmin(1.0f, appearScale + 2.0f * frameTime()); }
 

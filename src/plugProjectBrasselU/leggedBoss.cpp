@@ -1,0 +1,145 @@
+// The long-legged bosses' shared joint shadows and sound and key checks.
+#include "Game/LeggedBoss.h"
+
+#include <cstdio>
+
+#include "Game/BossSignals.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemySoundObj.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
+
+namespace Game {
+
+namespace {
+constexpr int kShadowViews = 2;
+} // namespace
+
+ShadowShapeParms bossShadowParms(const Vector3f& base, float ox, float oy, float width, float lift) {
+    ShadowShapeParms p;
+    p.position = base;
+    p.lightDir = Vector3f(kBossShadowDir[0], kBossShadowDir[1], kBossShadowDir[2]);
+    p.offsetX = ox;
+    p.offsetY = oy;
+    p.width = width;
+    p.lift = lift;
+    return p;
+}
+
+Vector3f jointOrigin(SysShape::Joint* joint) {
+    const pc_mtx34& m = *joint->getWorldMatrix();
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b) {
+    effect->chase = a;
+    effect->chaseEnd = b;
+}
+
+LegShadowSet::~LegShadowSet() {
+    if (!root) return;
+    root->removeFromParent();
+    delete body;
+    for (int leg = 0; leg < kBossLegCount; ++leg) {
+        delete upper[leg];
+        delete middle[leg];
+        delete lower[leg];
+        for (SphereShadowNode* s : spheres[leg]) delete s;
+    }
+    delete root;
+}
+
+// The nodes are made once, with the first model's joints; a later birth
+// takes the joints again.
+void LegShadowSet::setJoints(SysShape::Model* model) {
+    if (!root) {
+        root = new JointShadowRootNode(owner);
+        body = new SphereShadowNode(kShadowViews, nullptr);
+        root->add(body);
+        for (int leg = 0; leg < kBossLegCount; ++leg) {
+            upper[leg] = new TubeShadowTransNode(kShadowViews, nullptr);
+            middle[leg] = new TubeShadowSetNode(kShadowViews, nullptr);
+            lower[leg] = new TubeShadowSetNode(kShadowViews, nullptr);
+            root->add(upper[leg]);
+            root->add(middle[leg]);
+            root->add(lower[leg]);
+            for (SphereShadowNode*& s : spheres[leg]) {
+                s = new SphereShadowNode(kShadowViews, nullptr);
+                root->add(s);
+            }
+        }
+    }
+    hip = model ? model->getJoint("kosi") : nullptr;
+    attached = hip != nullptr;
+    body->joint = hip;
+    for (int leg = 0; leg < kBossLegCount; ++leg) {
+        SysShape::Joint* j[3];
+        for (int i = 0; i < 3; ++i) {
+            j[i] = model ? model->getJoint(kBossLegJoints[leg][i]) : nullptr;
+            attached = attached && j[i];
+        }
+        upper[leg]->joint = j[0];
+        middle[leg]->joint = j[1];
+        lower[leg]->joint = j[2];
+        for (SphereShadowNode* s : spheres[leg]) s->joint = j[2];
+    }
+}
+
+void LegShadowSet::update() {
+    if (!attached) return;
+    const float a = *scale;
+    const Vector3f base = legs->bodyPos;
+    const LegShadowShape& k = shape;
+    Vector3f hipPoint = jointOrigin(hip);
+    hipPoint.y -= k.bodyDrop;
+    body->computeShadowMatrix(bossShadowParms(base, 0.0f, 0.0f, k.bodyWidth * a, k.bodyLift), hipPoint);
+    for (int leg = 0; leg < kBossLegCount; ++leg) {
+        Vector3f p[kBossLegPoints];
+        upper[leg]->computeShadowMatrix(bossShadowParms(base, k.hipOffset[0], k.hipOffset[1], 2.5f * a, -10.0f), p[0],
+                                        p[1]);
+        middle[leg]->computeShadowMatrix(bossShadowParms(base, 0.0f, 0.0f, 2.5f * a, -10.0f), p[1], p[2]);
+        lower[leg]->computeShadowMatrix(bossShadowParms(base, -5.0f, -5.0f, 2.5f * a, -10.0f), p[2], p[3]);
+        for (int s = 0; s < 3; ++s)
+            spheres[leg][s]->computeShadowMatrix(
+                bossShadowParms(base, 0.0f, 0.0f, k.sphereWidth[s] * a, k.sphereLift[s]), p[s + 1]);
+        for (int i = 0; i < kBossLegPoints; ++i)
+            if (points[leg][i]) *points[leg][i] = p[i];
+    }
+}
+
+void checkBossSoundKind(const EnemyBase& boss, const char* species) {
+    const int kind = boss.soundObj ? int(boss.soundObj->kind) : -1;
+    if (kind < 5 || kind > 7)
+        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1108,
+                            "Z2Assert: sound object of kind %d is not a boss's (%s)\n", kind, species);
+}
+
+int bossKeyEvent(const EnemyBase& boss) {
+    return boss.animKeyEvent && boss.animKeyEvent->pending ? int(boss.animKeyEvent->type) : -1;
+}
+
+} // namespace Game
+
+namespace Game {
+
+float bossLifeRatio(const EnemyBase& boss, bool& reported, const char* species) {
+    const float maximum = boss.enemyParms()->general.fp00.value;
+    if (maximum > 0.0f) return boss.life / maximum;
+    if (!reported) std::printf("[Enemy] %s: maximum life %g: life ratio taken as 0\n", species, double(maximum));
+    reported = true;
+    return 0.0f;
+}
+
+float bossShadowFadeStep(float frames, bool& reported, const char* species) {
+    constexpr float kLifeFrames = 50.0f;
+    if (frames > kLifeFrames) return 1.0f / (frames - kLifeFrames);
+    if (!reported)
+        std::printf("[Enemy] %s: colour animation of %g frames has none past 50: shadows end at once\n", species,
+                    double(frames));
+    reported = true;
+    return 1.0f;
+}
+
+} // namespace Game
