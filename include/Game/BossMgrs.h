@@ -168,7 +168,7 @@ struct ProperParms : BossLegParms {
     Parm<float> fp20;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<66>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

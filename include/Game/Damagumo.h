@@ -33,8 +33,8 @@ inline constexpr int kButterflyCount = 25;
 inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
                                                   makeID32("rht1")};
 // The body sphere 30 below the waist; leg spheres widening to the foot.
-inline constexpr LegShadowShape kShadowShape{30.0f, 30.0f, -50.0f, {66.0f, -71.0f}, {10.0f, 10.0f, 17.5f},
-                                             {-5.0f, -8.0f, 5.0f}};
+inline constexpr LegShadowShape kShadowShape{
+    30.0f, 30.0f, -50.0f, {66.0f, -71.0f}, {10.0f, 10.0f, 17.5f}, {-5.0f, -8.0f, 5.0f}};
 
 // The step sound of a foot leaving the ground at this share of life.
 uint32_t footUpSound(float lifeRatio);

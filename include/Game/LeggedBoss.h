@@ -5,6 +5,8 @@
 // sound object and animation key events.
 #pragma once
 
+#include <cstdint>
+
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
 #include "Vector3.h"
@@ -41,7 +43,7 @@ void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b = 
 // The numbers a species gives its shadows; every width is scaled by the
 // species' shadow scale.
 struct LegShadowShape {
-    float bodyDrop;   // the body sphere stands this far below the waist joint
+    float bodyDrop; // the body sphere stands this far below the waist joint
     float bodyWidth;
     float bodyLift;
     float hipOffset[2]; // the hip tube's end in the hip joint's plane
@@ -96,5 +98,12 @@ float bossLifeRatio(const EnemyBase& boss, bool& reported, const char* species);
 // frames or fewer has none beyond 50, so the shadows go at once (1), with
 // one line per species.
 float bossShadowFadeStep(float frames, bool& reported, const char* species);
+
+} // namespace Game
+
+namespace Game {
+
+// In story play, inside the cave of that four-character identifier.
+bool inBossStoryCave(uint32_t caveID);
 
 } // namespace Game

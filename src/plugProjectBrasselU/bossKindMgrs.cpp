@@ -38,10 +38,6 @@ void Mgr::loadTexData() {
 }
 } // namespace DangoMushi
 
-namespace Houdai {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
-} // namespace Houdai
-
 namespace Queen {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(30), count, viewCount_) {
     name = "クィーンチャッピーマネージャ";

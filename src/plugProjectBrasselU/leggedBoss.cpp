@@ -7,6 +7,9 @@
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemySoundObj.h"
+#include "Game/GameSystem.h"
+#include "Game/PlayData.h"
+#include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
@@ -140,6 +143,18 @@ float bossShadowFadeStep(float frames, bool& reported, const char* species) {
                     double(frames));
     reported = true;
     return 1.0f;
+}
+
+} // namespace Game
+
+namespace Game {
+
+bool inBossStoryCave(uint32_t caveID) {
+    if (gameSystemMode() != GAME_MODE_STORY || !gameSystemInCave()) return false;
+    uint32_t current = 0;
+    int floor = 0;
+    playData().getCurrentCave(&current, &floor);
+    return current == caveID;
 }
 
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
 #include "Game/Damagumo.h"
+#include "Game/Houdai.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "tests/support/boss_harness.h"
 
