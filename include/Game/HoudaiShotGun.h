@@ -33,6 +33,24 @@ void turnJointKeepingScale(Q3DJoint* joint, char axis, float angle);
 // depend on how finely the cells are cut.
 float shellSearchRadius(float sweep, float reach);
 
+// The frame of one frame's sweep of a shell from `a` to `b`: along it, to
+// its side (horizontal) and up; and the hit box `reach` to each side, above
+// and below, from `reach` behind `a` to `reach` past `b`.
+struct ShellSweep {
+    ShellSweep(const Vector3f& a_, const Vector3f& b_);
+    // Whether a point lies in the box; `across` takes its offset to the side.
+    bool holds(const Vector3f& p, float reach, float& across) const;
+    // The horizontal unit push away from the path for that side offset.
+    Vector3f pushAway(float across) const;
+
+    Vector3f a;
+    Vector3f middle;
+    Vector3f forward;
+    Vector3f side;
+    Vector3f up;
+    float length;
+};
+
 namespace Houdai {
 
 inline constexpr int kShellCount = 10;

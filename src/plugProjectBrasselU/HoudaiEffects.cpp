@@ -43,7 +43,8 @@ void Obj::setupEffects() {
         chaseBossEffect(ventSteam[k], &ventPoints[k]);
         chaseBossEffect(ventBurst[k], &ventPoints[k]);
     }
-    for (int leg = 0; leg < kLegCount; ++leg) chaseBossEffect(legLandFragment[leg], &legPoint[leg][1], &legPoint[leg][2]);
+    for (int leg = 0; leg < kLegCount; ++leg)
+        chaseBossEffect(legLandFragment[leg], &legPoint[leg][1], &legPoint[leg][2]);
     chaseBossEffect(damageSmoke[0], &legPoint[0][1]);
     chaseBossEffect(damageSmoke[1], &legPoint[0][2]);
     for (BossEffect* e : {landFragment, landSteam, bodySteam, deadBomb, deadSteam}) chaseBossEffect(e, &waistPoint);
@@ -140,8 +141,8 @@ void Obj::createDeadFragments() {
     deadBomb->start();
     for (int leg = 0; leg < kLegCount; ++leg)
         for (int k = 0; k < 3; ++k)
-            signals.oneShots.push_back({leg == 0 ? "efx::THdamaDeadHahen2" : "efx::THdamaDeadHahen1",
-                                        leg == 0 ? 510 : 509, legPoint[leg][k]});
+            signals.oneShots.push_back(
+                {leg == 0 ? "efx::THdamaDeadHahen2" : "efx::THdamaDeadHahen1", leg == 0 ? 510 : 509, legPoint[leg][k]});
 }
 
 HoudaiShadowMgr::~HoudaiShadowMgr() {

@@ -97,6 +97,28 @@ float shellSearchRadius(float sweep, float reach) {
     return std::sqrt(along * along + 2.0f * reach * reach);
 }
 
+ShellSweep::ShellSweep(const Vector3f& a_, const Vector3f& b_) : a(a_) {
+    const Vector3f d(b_.x - a.x, b_.y - a.y, b_.z - a.z);
+    length = std::sqrt(dot(d, d));
+    middle = Vector3f((a.x + b_.x) * 0.5f, (a.y + b_.y) * 0.5f, (a.z + b_.z) * 0.5f);
+    forward = unit(d);
+    side = unit(Vector3f(forward.z, 0.0f, -forward.x));
+    up = unit(cross(forward, side));
+}
+
+bool ShellSweep::holds(const Vector3f& p, float reach, float& across) const {
+    const Vector3f q(p.x - a.x, p.y - a.y, p.z - a.z);
+    across = dot(q, side);
+    const float along = dot(q, forward);
+    return std::fabs(across) < reach && std::fabs(dot(q, up)) < reach && -reach < along && along < length + reach;
+}
+
+Vector3f ShellSweep::pushAway(float across) const {
+    const Vector3f flat = unit(Vector3f(side.x, 0.0f, side.z));
+    const float s = across < 0.0f ? -1.0f : 1.0f;
+    return Vector3f(s * flat.x, 0.0f, s * flat.z);
+}
+
 namespace Houdai {
 
 HoudaiShotGunMgr::HoudaiShotGunMgr(EnemyBase* owner_, BossSignals& signals_) : owner(owner_), signals(signals_) {
@@ -331,8 +353,8 @@ void HoudaiShotGunNode::burst(BossSignals& signals, const Vector3f& traced, bool
         signals.positional.push_back({22533, position});
     } else {
         if (floor)
-            signals.oneShots.push_back({floorAttribute == 6 ? "efx::THdamaHit2" : "efx::THdamaHit1",
-                                        floorAttribute == 6 ? 148 : 141, at});
+            signals.oneShots.push_back(
+                {floorAttribute == 6 ? "efx::THdamaHit2" : "efx::THdamaHit1", floorAttribute == 6 ? 148 : 141, at});
         else
             signals.oneShots.push_back({"efx::THdamaHit2W", 145, at});
         signals.positional.push_back({22837, position});
@@ -344,33 +366,21 @@ void HoudaiShotGunNode::burst(BossSignals& signals, const Vector3f& traced, bool
 // The box ahead of the sweep's start: `fp22` to the side and above and
 // below, from `fp22` behind the start to `fp22` past the end.
 void HoudaiShotGunNode::hitAlong(const Vector3f& from) {
-    const Vector3f a(from.x, from.y - kShellRadius, from.z);
-    const Vector3f b(position.x, position.y - kShellRadius, position.z);
-    const Vector3f sweep(b.x - a.x, b.y - a.y, b.z - a.z);
-    const float length = std::sqrt(dot(sweep, sweep));
+    if (!cellPyramid) return;
+    const ShellSweep sweep(Vector3f(from.x, from.y - kShellRadius, from.z),
+                           Vector3f(position.x, position.y - kShellRadius, position.z));
     const EnemyParmsBase::Parms& g = owner->enemyParms()->general;
     const float reach = g.fp22.value;
-    const Vector3f f = unit(sweep);
-    const Vector3f side = unit(Vector3f(f.z, 0.0f, -f.x));
-    const Vector3f up = unit(cross(f, side));
-    const Vector3f middle((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
-    if (!cellPyramid) return;
-    CellIteratorArg arg(Sys::Sphere(middle, shellSearchRadius(length, reach)));
+    CellIteratorArg arg(Sys::Sphere(sweep.middle, shellSearchRadius(sweep.length, reach)));
     CellIterator it(arg);
     for (it.first(); !it.isDone(); it.next()) {
         auto* c = static_cast<Creature*>(*it);
-        if (!c->isAlive() || c == owner) continue;
-        const Vector3f p = c->getPosition();
-        const Vector3f q(p.x - a.x, p.y - a.y, p.z - a.z);
-        const float across = dot(q, side), along = dot(q, f);
-        if (!(std::fabs(across) < reach && std::fabs(dot(q, up)) < reach && -reach < along && along < length + reach))
-            continue;
+        float across = 0.0f;
+        if (!c->isAlive() || c == owner || !sweep.holds(c->getPosition(), reach, across)) continue;
         const bool zibbi = c->isZibbi() && c->isAttackable();
         if (c->isNavi() || zibbi) {
-            const float s = across < 0.0f ? -1.0f : 1.0f;
-            const Vector3f flat = unit(Vector3f(side.x, 0.0f, side.z));
-            InteractBomb bomb(owner, g.fp24.value,
-                              Vector3f(100.0f * s * flat.x, zibbi ? 100.0f : 0.0f, 100.0f * s * flat.z));
+            const Vector3f away = sweep.pushAway(across);
+            InteractBomb bomb(owner, g.fp24.value, Vector3f(100.0f * away.x, zibbi ? 100.0f : 0.0f, 100.0f * away.z));
             c->stimulate(bomb);
         } else if (!c->isZibbi() && c->isLivingThing()) {
             InteractBomb bomb(owner, kOwnHit, Vector3f(0.0f, 0.0f, 0.0f));
