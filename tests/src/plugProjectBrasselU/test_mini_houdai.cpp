@@ -341,3 +341,23 @@ TEST(MiniHoudaiMgr, TheSecondKindSharesTheFirstsModel) {
         Game::generalEnemyMgr = nullptr;
     }));
 }
+
+// The own group's two times read back from a written set; a file cut short
+// inside the own group keeps the built-in values of what it lost.
+TEST(MiniHoudaiParms, TheCarcassTimesAreReadFromTheOwnGroup) {
+    {
+        mh::Parms parms;
+        std::string text = zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp11", "45.0"}, {"fp12", "12.5"}});
+        zbtest::TextStream stream(text);
+        EXPECT_TRUE(parms.readChecked(stream));
+        EXPECT_EQ(parms.general.fp11.value, 70.0f) << "the common group's own fp11";
+        EXPECT_EQ(parms.proper.fp11.value, 45.0f);
+        EXPECT_EQ(parms.proper.fp12.value, 12.5f);
+    }
+    mh::Parms parms;
+    std::string text = zbtest::bossParmText({{"fp11", "70.0"}}, {{"fp11", "45.0"}, {"fp12", "12.5"}});
+    text.resize(text.rfind("fp12"));
+    zbtest::TextStream stream(text);
+    parms.readChecked(stream);
+    EXPECT_EQ(parms.proper.fp12.value, 10.0f);
+}
