@@ -274,7 +274,8 @@ namespace FixMiniHoudai {
 using Obj = MiniHoudai::detail::KindObj<MiniHoudai::kFixType>;
 class Mgr : public MiniHoudai::KindMgr<Obj> {
 public:
-    Mgr(int count, uint8_t viewCount_) : KindMgr(count, viewCount_, MiniHoudai::kFixType, "固定チビホウダイマネージャ") {}
+    Mgr(int count, uint8_t viewCount_)
+        : KindMgr(count, viewCount_, MiniHoudai::kFixType, "固定チビホウダイマネージャ") {}
 };
 } // namespace FixMiniHoudai
 

@@ -229,7 +229,8 @@ bool MiniHoudaiShotGunNode::update(float frameTime) {
         const float floor = mapMgr->getMinY(position);
         if (position.y - floor < 20.0f) position.y = floor + kShellRadius;
         if (WaterBox* water = mapMgr->findWater(Sys::Sphere(position, kShellRadius))) {
-            signals.oneShots.push_back({"efx::THdamaHit3", 151, Vector3f(position.x, water->getSeaLevel(), position.z)});
+            signals.oneShots.push_back(
+                {"efx::THdamaHit3", 151, Vector3f(position.x, water->getSeaLevel(), position.z)});
             signals.positional.push_back({kWaterSound, position});
             signals.splashParam = 1.3f;
         } else {

@@ -300,7 +300,8 @@ TEST(MiniHoudai, TheCarcassGaugeShowsAndTheSameKindReturns) {
                 run(family);
             }
             lifeGaugeMgr = nullptr;
-        })) << c.type << (c.carriedOff ? " carried off" : "");
+        })) << c.type
+            << (c.carriedOff ? " carried off" : "");
     }
 }
 
