@@ -362,3 +362,72 @@ TEST(MiniHoudaiParms, TheCarcassTimesAreReadFromTheOwnGroup) {
     parms.readChecked(stream);
     EXPECT_EQ(parms.proper.fp12.value, 10.0f);
 }
+
+// A model without "kuti" has no cannon this life: one line, no shells, but
+// the shot's effect still plays as with an empty pool.
+TEST(MiniHoudai, AModelWithoutTheMouthJointHasNoCannon) {
+    Rig rig;
+    testing::internal::CaptureStdout();
+    rig.bear();
+    rig.bear();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rig.boss.shotGun.missingJoint);
+    size_t lines = 0;
+    for (size_t at = out.find("cannon stays still"); at != std::string::npos;
+         at = out.find("cannon stays still", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << out;
+    EXPECT_EQ(rig.boss.shotGun.fireVolley(), 0);
+    EXPECT_EQ(rig.boss.signals.oneShots.size(), 1u);
+}
+
+// A cannon left current when the next model is calculated is caught.
+TEST(MiniHoudaiDeathTest, ACannonLeftCurrentIsCaught) {
+    auto leaveOneSet = [] {
+        mh::Obj a, b;
+        a.shotGun.setCurrent();
+        b.shotGun.setCurrent();
+    };
+    EXPECT_DEATH(leaveOneSet(), "");
+}
+
+namespace {
+
+// A carcass pellet whose end frees its body back to the pool, as the game's
+// does: the rebirth may then hand out that very object again.
+struct FreeingPellet : Pellet {
+    void onKill(Game::CreatureKillArg*) override {
+        body->carrier = nullptr;
+        body->statusFlags &= ~uint32_t(Game::EnemyBase::Alive);
+    }
+    Game::EnemyBase* body = nullptr;
+};
+
+} // namespace
+
+TEST(MiniHoudai, ARebirthIntoItsOwnObjectStartsCleanly) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        zbtest::BossWorld world{zbtest::kFrame30};
+        zbtest::ShellMap map;
+        Game::mapMgr = &map;
+        Family<Game::NormMiniHoudai::Mgr> family(mh::kNormType);
+        family.mgr.maxObjects = 1;
+        mh::Obj& only = family.mgr.objects[0];
+        Game::EnemyBirthArg arg;
+        arg.position = Vector3f(-40.0f, 0.0f, 5.0f);
+        HCHECK(family.general.birth(mh::kNormType, arg) == &only);
+        only.init(nullptr);
+        FreeingPellet pellet;
+        pellet.body = &only;
+        only.carrier = &pellet;
+        only.doBecomeCarcass();
+        for (int i = 0; i < 1300 && pellet.isAlive(); ++i) only.doUpdateCarcass();
+        HCHECK(!pellet.isAlive());
+        HCHECK(only.statusFlags & Game::EnemyBase::Alive);
+        HCHECK(only.carrier == nullptr);
+        HCHECK_EQ(only.machine.getCurrID(&only), int(mh::kRebirth));
+        HCHECK(std::fabs(only.position.x + 40.0f) < 1e-3f);
+        HCHECK(only.life > 0.0f);
+    }));
+}
