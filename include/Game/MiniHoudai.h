@@ -180,7 +180,7 @@ public:
     float turnTo(const Vector3f& p);
     void createSmokeS(bool first);
     void createSmokeL();
-    void createBounceEffect(float scale);
+    void createBounceEffect(float effectScale);
     void startChargeEffect() { chargeEffect->start(); }
     void fadeChargeEffect() { chargeEffect->fade(); }
     void startDeadLightEffect() { deadLight->start(); }

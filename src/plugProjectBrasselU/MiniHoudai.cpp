@@ -263,7 +263,7 @@ void Obj::createSmokeL() {
     signals.oneShots.push_back({"efx::TChibiSmokeL", 573, jointPlace("sebire2")});
 }
 
-void Obj::createBounceEffect(float scale) { EnemyBase::createBounceEffect(position, scale); }
+void Obj::createBounceEffect(float effectScale) { EnemyBase::createBounceEffect(position, effectScale); }
 
 void Obj::createDeadEffect() {
     const Vector3f mouth = jointPlace("kuti");

@@ -66,14 +66,14 @@ struct Field {
         }
         // Two volleys, two volleys and one.
         for (int m = 0; m < kMiniHoudai; ++m) {
-            Game::MiniHoudai::MiniHoudaiShotGunMgr& gun = minis[m].shotGun;
+            Game::MiniHoudai::MiniHoudaiShotGunMgr& mouth = minis[m].shotGun;
             const int wanted = m == 2 ? 3 : 6;
-            while (gun.flyingCount() < wanted) {
-                auto* shell = static_cast<Game::MiniHoudai::MiniHoudaiShotGunNode*>(gun.free.child);
+            while (mouth.flyingCount() < wanted) {
+                auto* shell = static_cast<Game::MiniHoudai::MiniHoudaiShotGunNode*>(mouth.free.child);
                 shell->removeFromParent();
                 launch(shell->position, shell->velocity, 300.0f);
                 shell->velocity.y = 150.0f;
-                gun.active.add(shell);
+                mouth.active.add(shell);
             }
         }
     }
