@@ -39,8 +39,8 @@ struct Field {
     Field() {
         Game::mapMgr = &map;
         for (int i = 0; i < kCreatures; ++i) {
-            creatures.push_back(std::make_unique<CountingTarget>(i % 5 ? Game::Creature::kTypeZibbi
-                                                                        : Game::Creature::kTypeNavi));
+            creatures.push_back(
+                std::make_unique<CountingTarget>(i % 5 ? Game::Creature::kTypeZibbi : Game::Creature::kTypeNavi));
             CountingTarget& c = *creatures.back();
             c.at = Vector3f(float(pc_rand() % 1000) - 500.0f, 0.0f, float(pc_rand() % 1000) - 500.0f);
             pyramid.file(c, Sys::Sphere(c.at, 10.0f));
