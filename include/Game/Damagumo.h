@@ -51,25 +51,17 @@ public:
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
-public:
-    FSM() { machineName = "Damagumo::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
-    void init(EnemyBase* enemy) override;
+using FSM = OwningFSM<kStateCount>;
+// Registers the six states.
+void makeStates(FSM& machine);
 
-    EnemyFSMState* owned[kStateCount] = {};
-};
-
-class Obj : public BossObj {
+class Obj : public LeggedBoss {
 public:
     Obj();
     ~Obj() override;
 
     void onInit(CreatureInitArg* arg) override;
     void collisionCallback(CollEvent& event) override;
-    void getShadowParam(ShadowParam& out) override;
     bool needShadow() override;
     void doUpdate() override;
     void updateDamageAnimation() override;
@@ -77,18 +69,13 @@ public:
     void getThrowupItemPosition(Vector3f& out) override;
     void getThrowupItemVelocity(Vector3f& out) override { out = Vector3f(0.0f, 0.0f, 0.0f); }
     void throwupItemInDeathProcedure() override {}
-    bool damageCallBack(Creature* source, float damage, CollPart* part) override;
     void clearTargetVelocity() override;
     void doFinishStoneState() override;
     void doStartMovie() override { signals.hideAll(); }
     void doEndMovie() override { signals.showAll(); }
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
-    float lifeRatio() const;
-    void setIKParms();
-    void setupIKSystem();
-    void updateWalkTarget();
-    void clearTarget();
+    void setIKParms() override;
     void updateDamageSmoke();
     void startDamageSmoke();
     void fadeDamageSmoke();
@@ -101,25 +88,13 @@ public:
     void createOwnEffects();
     void setupEffects();
     void initLegCollParts();
-    void checkBossSound() const { checkBossSoundKind(*this, "Damagumo"); }
     void startFlickBossBgm();
-    void updateStickBossBgm();
-    int keyEvent() const { return bossKeyEvent(*this); }
-    bool isDead() const { return life <= 0.0f; }
 
-    float stateTimer = 0.0f;
-    float stateDuration = 0.0f;
-    int32_t nextState = -1;
-    Vector3f walkTarget{0.0f, 0.0f, 0.0f};
     float shadowScale = 0.0f;
     bool deadFade = false;
-    bool lowLife = false;
-    IKLegSystem ikSystem;
-    IKLegParms ikParms;
     DamagumoGroundCallBack groundCallBack{this};
     LegShadowSet legShadows{this, &ikSystem, &shadowScale, kShadowShape};
     Vector3f legJointPos[kLegCount][kLegPoints] = {};
-    BossSignals signals;
     BossEffect* footEffect[kLegCount] = {};
     BossEffect* footWaterEffect[kLegCount] = {};
     BossEffect* damageSmoke[3] = {};
@@ -133,7 +108,7 @@ public:
     // The texture animator plays on; the colour animator shows the damage.
     Sys::MatLoopAnimator matAnimators[2];
     float colourFrame = 0.0f;
-    FSM machine;
+    FSM machine{"Damagumo::FSM", &makeStates};
 };
 
 struct State : EnemyFSMState {

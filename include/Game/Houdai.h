@@ -79,25 +79,17 @@ public:
 
 class ProperAnimator : public BossProperAnimator {};
 
-class FSM : public EnemyStateMachine {
-public:
-    FSM() { machineName = "Houdai::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
-    void init(EnemyBase* enemy) override;
+using FSM = OwningFSM<kStateCount>;
+// Registers the seven states.
+void makeStates(FSM& machine);
 
-    EnemyFSMState* owned[kStateCount] = {};
-};
-
-class Obj : public BossObj {
+class Obj : public LeggedBoss {
 public:
     Obj();
     ~Obj() override;
 
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
-    void getShadowParam(ShadowParam& out) override;
     void doUpdate() override;
     void updateDamageAnimation() override;
     void calcModelMatrix() override;
@@ -112,18 +104,14 @@ public:
     void doEndMovie() override;
 
     Parms& parmSet() const { return *static_cast<Parms*>(parms); }
-    float lifeRatio() const;
-    void setIKParms();
-    void setupIKSystem();
+    void setIKParms() override;
     void initLegCollParts();
-    void updateWalkTarget();
     void updateShotTarget();
     void chooseTargetMode();
     void updateCalmTimer();
     bool isCalmTimeOver() const;
     void resetFireTimer();
     void resetPauseTimer();
-    void clearTarget();
     // One shell, and the shot's sound whether a shell was free or not.
     void fireShell();
     void createOwnEffects();
@@ -143,33 +131,19 @@ public:
     void createOpenEffect();
     void createDeadEffects();
     void createDeadFragments();
-    void checkBossSound() const { checkBossSoundKind(*this, "Houdai"); }
-    void requestBossBgm(int event);
     void startBattleBossBgm();
     void finishBattleBossBgm();
     void pauseBattleBossBgm();
     void resumeBattleBossBgm();
-    void updateStickBossBgm();
-    int keyEvent() const { return bossKeyEvent(*this); }
-    bool isDead() const { return life <= 0.0f; }
-    Vector3f waistPosition();
 
-    float stateTimer = 0.0f;
-    float stateDuration = 0.0f;
     float calmTimer = 0.0f;
     float fireTimer = 0.0f;
-    int32_t nextState = -1;
-    Vector3f walkTarget{0.0f, 0.0f, 0.0f};
     Vector3f shotTarget{0.0f, 0.0f, 0.0f};
-    bool lowLife = false;
     bool firing = false;
     bool targetEveryone = true;
     bool battleMusic = false;
-    IKLegSystem ikSystem;
-    IKLegParms ikParms;
     HoudaiGroundCallBack groundCallBack{this};
     HoudaiShadowMgr legShadows{this};
-    BossSignals signals;
     HoudaiShotGunMgr shotGun{this, signals};
     Vector3f legPoint[kLegCount][kLegPoints] = {};
     BossEffect* damageSmoke[2] = {};
@@ -186,7 +160,7 @@ public:
     // The waist and the three vents, where their effects sit.
     Vector3f waistPoint{0.0f, 0.0f, 0.0f};
     Vector3f ventPoints[3] = {};
-    FSM machine;
+    FSM machine{"Houdai::FSM", &makeStates};
 };
 
 struct State : EnemyFSMState {

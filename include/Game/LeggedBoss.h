@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "Game/BossFrame.h"
+#include "Game/BossSignals.h"
+#include "Game/OwningFSM.h"
 #include "Game/IKLegSystem.h"
 #include "Game/JointShadowShapes.h"
 #include "Vector3.h"
@@ -105,5 +108,81 @@ namespace Game {
 
 // In story play, inside the cave of that four-character identifier.
 bool inBossStoryCave(uint32_t caveID);
+
+} // namespace Game
+
+namespace Game {
+
+struct CollEvent;
+
+// Only a Zibbi clinging to the boss, hitting a part of it, hurts it.
+bool isClingingZibbiHit(Creature* source, CollPart* part);
+// A foot in the lowering half of its step presses the captain or Zibbi
+// standing under it (`pressDamage`) and hits any other living thing with
+// 500; a petrified boss presses nothing. The boss's own record of the
+// collision is made in any case.
+void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event, float pressDamage);
+
+// What the Damagumo and the Houdai share on the boss frame: the leg system
+// and its record, the walk toward a target, the state timers, the recorded
+// signals and the clinging-only damage.
+class LeggedBoss : public BossObj {
+public:
+    // `reported` is the species' own: its line on a life maximum of 0 is
+    // said once for all its objects.
+    LeggedBoss(const BossKindInfo& info_, const char* species_, bool& reported)
+        : BossObj(info_), species(species_), reportedNoLife(&reported) {}
+    ~LeggedBoss() override {}
+
+    void getShadowParam(ShadowParam& out) override;
+    bool damageCallBack(Creature* source, float damage, CollPart* part) override;
+
+    // The leg record the species fills at birth.
+    virtual void setIKParms() = 0;
+    // The four legs on the model's joints, solved at the front right foot.
+    void setupIKSystem(JointGroundCallBack* callBack);
+    // Home when strayed beyond `fp09`; else the nearest Zibbi in view that
+    // does not cling to it; else, once the last point is reached, a point on
+    // the far side of home.
+    void updateWalkTarget();
+    // The leg system's step: the boss stands at its centre, facing its way.
+    void updateIKSystem();
+    // The model's joints calculated round the leg system's body.
+    void calcLegModel();
+    void clearTarget();
+    float lifeRatio() const;
+    void checkBossSound() const { checkBossSoundKind(*this, species); }
+    void requestBossBgm(int event);
+    void updateStickBossBgm();
+    int keyEvent() const { return bossKeyEvent(*this); }
+    bool isDead() const { return life <= 0.0f; }
+    Vector3f waistPosition();
+
+    const char* species;
+    bool* reportedNoLife;
+    float stateTimer = 0.0f;
+    float stateDuration = 0.0f;
+    int32_t nextState = -1;
+    Vector3f walkTarget{0.0f, 0.0f, 0.0f};
+    bool lowLife = false;
+    IKLegSystem ikSystem;
+    IKLegParms ikParms;
+    BossSignals signals;
+};
+
+// The walk between step cycles, common to both: it lasts `base` to twice
+// `base` seconds and ends only once the running cycle is done.
+class LeggedWalkState : public EnemyFSMState {
+public:
+    LeggedWalkState(int id, float base_, int wait_, int flick_, int dead_)
+        : EnemyFSMState(id, "walk"), base(base_), waitID(wait_), flickID(flick_), deadID(dead_) {}
+    void init(EnemyBase* enemy, void*) override;
+    void exec(EnemyBase* enemy) override;
+
+    float base;
+    int waitID;
+    int flickID;
+    int deadID;
+};
 
 } // namespace Game

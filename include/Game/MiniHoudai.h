@@ -16,6 +16,7 @@
 #include "Game/EnemyBase.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/OwningFSM.h"
 #include "Game/WalkSmokeEffect.h"
 #include "Vector3.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
@@ -125,16 +126,9 @@ public:
     MiniHoudaiShotGunNode shells[kShellCount];
 };
 
-class FSM : public EnemyStateMachine {
-public:
-    FSM() { machineName = "MiniHoudai::FSM"; }
-    ~FSM() override;
-    FSM(const FSM&) = delete;
-    FSM& operator=(const FSM&) = delete;
-    void init(EnemyBase* enemy) override;
-
-    EnemyFSMState* owned[kStateCount] = {};
-};
+using FSM = OwningFSM<kStateCount>;
+// Registers the eleven states.
+void makeStates(FSM& machine);
 
 class Obj : public EnemyBase {
 public:
@@ -197,7 +191,7 @@ public:
     void rebirth();
 
     int typeID;
-    FSM machine;
+    FSM machine{"MiniHoudai::FSM", &makeStates};
     EnemyProperAnimator properAnimator;
     WalkSmokeEffect::Mgr walkSmoke;
     float alertTimer = 0.0f;

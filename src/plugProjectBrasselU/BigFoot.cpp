@@ -31,7 +31,6 @@ constexpr float kEggBugSpread = 100.0f;
 constexpr float kThrowupDrop = 100.0f;
 constexpr float kWanderReach2 = 625.0f;
 constexpr float kRandScale = 32768.0f;
-constexpr float kPressAttack = 500.0f;
 
 float flatDistance2(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -194,7 +193,7 @@ void Obj::getThrowupItemPosition(Vector3f& out) {
 
 // Only a Zibbi clinging to the boss hurts it.
 bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
-    if (!source || !part || !source->isZibbi() || !source->isStickTo()) return false;
+    if (!isClingingZibbiHit(source, part)) return false;
     addDamage(damage, 1.0f);
     return true;
 }
@@ -215,22 +214,7 @@ void Obj::doFinishStoneState() {
 
 // A descending foot presses what stands on the ground under it.
 void Obj::collisionCallback(CollEvent& event) {
-    Creature* other = event.other;
-    const bool skip =
-        (statusFlags & Petrified) || !other || !event.otherPart || !other->isAlive() || !other->floorTriangle;
-    if (!skip) {
-        const bool pressing = legs.isPartLegLowering(event.ownPart);
-        if (other->isNavi() || other->isZibbi()) {
-            if (pressing) {
-                InteractPress press(this, enemyParms()->general.fp24.value);
-                other->stimulate(press);
-            }
-        } else if (other->isLivingThing() && pressing) {
-            InteractAttack attack(this, kPressAttack, event.otherPart);
-            other->stimulate(attack);
-        }
-    }
-    setCollisionEvent(event);
+    pressUnderLoweringFeet(*this, legs, event, enemyParms()->general.fp24.value);
 }
 
 void Obj::setTargetPosition() {

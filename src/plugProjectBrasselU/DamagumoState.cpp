@@ -169,55 +169,11 @@ struct FlickState : State {
     void cleanup(EnemyBase* enemy) override { boss(enemy).ikSystem.unlockLegOrientation(); }
 };
 
-// A walk ends only between step cycles: the running cycle completes first.
-struct WalkState : State {
-    WalkState() : State(kWalk, "walk") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        e.stateTimer = 0.0f;
-        e.nextState = -1;
-        e.stateDuration = 3.25f + pc_rand_fraction() * 3.25f;
-        e.clearTarget();
-        e.ikSystem.startWalk();
-        e.updateWalkTarget();
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        e.updateWalkTarget();
-        e.stateTimer += Creature::frameTime();
-        if (EnemyFunc::shouldFlick(&e, false)) {
-            e.nextState = kFlick;
-            e.ikSystem.finishWalk();
-        } else if (e.stateTimer > e.stateDuration) {
-            e.nextState = kWait;
-            e.ikSystem.finishWalk();
-        }
-        if (e.isDead())
-            transit(&e, kDead, nullptr);
-        else if (e.ikSystem.isWalkFinished())
-            transit(&e, e.nextState, nullptr);
-    }
-};
-
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
-void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kLand] = new LandState;
-    owned[kWait] = new WaitState;
-    owned[kFlick] = new FlickState;
-    owned[kWalk] = new WalkState;
-    for (EnemyFSMState* state : owned) registerState(state);
+void makeStates(FSM& machine) {
+    machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
+                   new LeggedWalkState(kWalk, 3.25f, kWait, kFlick, kDead)});
 }
 
 } // namespace Game::Damagumo

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "CollInfo.h"
 #include "Game/EnemyFunc.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/GameSystem.h"
@@ -13,7 +12,6 @@
 #include "Game/Zibbi.h"
 #include "Game/ShadowMgr.h"
 #include "Game/ZibbiConditions.h"
-#include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -22,16 +20,10 @@ namespace Game::Houdai {
 
 namespace {
 
-constexpr float kWanderReach2 = 625.0f;
 constexpr float kLandDamageShare = 0.25f;
 constexpr float kAllRound = 180.0f;
 
-float flatDistance2(const Vector3f& a, const Vector3f& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-bool reportedNoLife = false;
+bool noLifeReported = false;
 
 } // namespace
 
@@ -42,7 +34,7 @@ uint32_t footUpSound(int leg, float lifeRatio) {
     return base;
 }
 
-Obj::Obj() : BossObj(*findBossKind(66)) {
+Obj::Obj() : LeggedBoss(*findBossKind(66), "Houdai", noLifeReported) {
     animator = new ProperAnimator;
     setFSM(&machine);
     ikSystem.init(this, &groundCallBack);
@@ -50,8 +42,6 @@ Obj::Obj() : BossObj(*findBossKind(66)) {
 }
 
 Obj::~Obj() { delete animator; }
-
-float Obj::lifeRatio() const { return bossLifeRatio(*this, reportedNoLife, "Houdai"); }
 
 void Obj::setIKParms() {
     const ProperParms& own = parmSet().proper;
@@ -67,24 +57,9 @@ void Obj::setIKParms() {
     ikParms.maxTurn = general.fp28.value;
 }
 
-void Obj::setupIKSystem() {
-    ikSystem.init(this, nullptr);
-    for (int leg = 0; leg < kLegCount; ++leg)
-        ikSystem.setLegJoints(model, leg, kBossLegJoints[leg][0], kBossLegJoints[leg][1], kBossLegJoints[leg][2]);
-    ikSystem.setSolveJoint(model, kBossLegJoints[0][2]);
-    setIKParms();
-    ikSystem.setParms(&ikParms);
-    ikSystem.callBack = &groundCallBack;
-}
-
 void Obj::initLegCollParts() {
     if (!collTree) return;
     if (CollPart* part = collTree->getCollPart(makeID32("rht1"))) part->makeTubeTree();
-}
-
-void Obj::clearTarget() {
-    targetCreature = nullptr;
-    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 void Obj::onInit(CreatureInitArg* arg) {
@@ -95,7 +70,7 @@ void Obj::onInit(CreatureInitArg* arg) {
     stateTimer = stateDuration = calmTimer = 0.0f;
     nextState = -1;
     lowLife = false;
-    setupIKSystem();
+    setupIKSystem(&groundCallBack);
     legShadows.init(model);
     for (int leg = 0; leg < kLegCount; ++leg)
         for (int point = 0; point < kLegPoints; ++point) legShadows.setJointPosPtr(leg, point, &legPoint[leg][point]);
@@ -123,13 +98,6 @@ void Obj::onKill(CreatureKillArg* arg) {
     BossObj::onKill(arg);
 }
 
-void Obj::getShadowParam(ShadowParam& out) {
-    out.position = position;
-    out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = 0.1f;
-    out.radius = 0.1f;
-}
-
 void Obj::setParameters() {
     EnemyBase::setParameters();
     if (parms && inBossStoryCave(makeID32("l_02"))) parmSet().general.fp09.value = parmSet().proper.fp20.value;
@@ -152,9 +120,7 @@ void Obj::doUpdate() {
     updateCalmTimer();
     machine.exec(this);
     if (isAlive()) updateDamageSmoke();
-    ikSystem.update();
-    position = ikSystem.centre;
-    faceDir = rotation.y = ikSystem.faceDir;
+    updateIKSystem();
     shotGun.update();
     if (isAlive() && getStateID() > kLand) {
         checkBossSound();
@@ -170,31 +136,17 @@ void Obj::updateDamageAnimation() {
 
 void Obj::calcModelMatrix() {
     shotGun.setCurrent();
-    if (animKeyEvent) animKeyEvent->pending = 0;
-    updateAnimation();
-    IKLegSystem::setCurrent(&ikSystem);
-    baseMatrix.makeSRT(scale, rotation, ikSystem.bodyPos);
-    if (model && model->q3dModel) {
-        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
-        model->q3dModel->calc();
-    }
-    if (collTree) collTree->update();
+    calcLegModel();
     legShadows.update();
     IKLegSystem::clearCurrent();
     shotGun.clearCurrent();
-}
-
-Vector3f Obj::waistPosition() {
-    if (model)
-        if (SysShape::Joint* waist = model->getJoint("kosi")) return jointOrigin(waist);
-    return position;
 }
 
 void Obj::getThrowupItemPosition(Vector3f& out) { out = waistPosition(); }
 
 // Only a Zibbi clinging to the boss hurts it; during the landing a quarter.
 bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
-    if (!source || !part || !source->isZibbi() || !source->isStickTo()) return false;
+    if (!isClingingZibbiHit(source, part)) return false;
     if (getStateID() == kLand) damage *= kLandDamageShare;
     addDamage(damage, 1.0f);
     return true;
@@ -226,26 +178,6 @@ void Obj::doStartMovie() {
 void Obj::doEndMovie() {
     signals.showAll();
     shotGun.showEffects();
-}
-
-void Obj::updateWalkTarget() {
-    const EnemyParmsBase::Parms& general = enemyParms()->general;
-    const float territory = general.fp09.value;
-    const float home = general.fp10.value;
-    if (flatDistance2(position, homePosition) >= territory * territory) {
-        walkTarget = homePosition;
-    } else {
-        ConditionNotStickClient notMine(this);
-        if (Zibbi* seen = EnemyFunc::getNearestZibbi(this, general.fp13.value, general.fp12.value, nullptr, &notMine)) {
-            walkTarget = seen->getPosition();
-        } else if (flatDistance2(position, walkTarget) < kWanderReach2) {
-            const float r = home + pc_rand_fraction() * (territory - home);
-            const float a = std::atan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi +
-                            pc_rand_fraction() * kPi;
-            walkTarget = Vector3f(homePosition.x + r * tableSin(a), homePosition.y, homePosition.z + r * tableCos(a));
-        }
-    }
-    ikSystem.walkTarget = walkTarget;
 }
 
 // Everyone near, or the Zibbi nearest the nearest captain; with nobody, a
@@ -285,11 +217,6 @@ void Obj::fireShell() {
     signals.sounds.push_back(22836);
 }
 
-void Obj::requestBossBgm(int event) {
-    checkBossSound();
-    signals.bgmRequests.push_back(event);
-}
-
 void Obj::startBattleBossBgm() {
     if (battleMusic) return;
     battleMusic = true;
@@ -308,11 +235,6 @@ void Obj::pauseBattleBossBgm() {
 
 void Obj::resumeBattleBossBgm() {
     if (battleMusic) requestBossBgm(8);
-}
-
-void Obj::updateStickBossBgm() {
-    checkBossSound();
-    signals.faderVotes.push_back(stuckZibbiCount != 0);
 }
 
 } // namespace Game::Houdai

@@ -195,35 +195,6 @@ struct FlickState : State {
     void cleanup(EnemyBase* enemy) override { boss(enemy).ikSystem.unlockLegOrientation(); }
 };
 
-struct WalkState : State {
-    WalkState() : State(kWalk, "walk") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        e.stateTimer = 0.0f;
-        e.nextState = -1;
-        e.stateDuration = 3.5f + pc_rand_fraction() * 3.5f;
-        e.clearTarget();
-        e.ikSystem.startWalk();
-        e.updateWalkTarget();
-    }
-    void exec(EnemyBase* enemy) override {
-        Obj& e = boss(enemy);
-        e.updateWalkTarget();
-        e.stateTimer += Creature::frameTime();
-        if (EnemyFunc::shouldFlick(&e, false)) {
-            e.nextState = kFlick;
-            e.ikSystem.finishWalk();
-        } else if (e.stateTimer > e.stateDuration) {
-            e.nextState = kWait;
-            e.ikSystem.finishWalk();
-        }
-        if (e.isDead())
-            transit(&e, kDead, nullptr);
-        else if (e.ikSystem.isWalkFinished())
-            transit(&e, e.nextState, nullptr);
-    }
-};
-
 // The shot animation loops: key 2 starts aiming and freezes it until the
 // cannon is ready; each key 3 fires; key 4 may pause a burst; key 5 sends
 // the cannon back to rest. It runs to its end once the `fp15` budget is
@@ -329,24 +300,9 @@ struct ShotState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
-void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kStay] = new StayState;
-    owned[kLand] = new LandState;
-    owned[kWait] = new WaitState;
-    owned[kFlick] = new FlickState;
-    owned[kWalk] = new WalkState;
-    owned[kShot] = new ShotState;
-    for (EnemyFSMState* state : owned) registerState(state);
+void makeStates(FSM& machine) {
+    machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
+                   new LeggedWalkState(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
 }
 
 } // namespace Game::Houdai

@@ -412,28 +412,9 @@ struct WalkPathState : State {
 
 } // namespace
 
-FSM::~FSM() {
-    for (EnemyFSMState* state : owned) delete state;
-}
-
-void FSM::init(EnemyBase*) {
-    for (EnemyFSMState*& state : owned) {
-        delete state;
-        state = nullptr;
-    }
-    create(kStateCount);
-    owned[kDead] = new DeadState;
-    owned[kRebirth] = new RebirthState;
-    owned[kLost] = new LostState;
-    owned[kAttack] = new AttackState;
-    owned[kFlick] = new FlickState;
-    owned[kTurn] = new TurnState;
-    owned[kTurnHome] = new TurnHomeState;
-    owned[kTurnPath] = new TurnPathState;
-    owned[kWalk] = new WalkState;
-    owned[kWalkHome] = new WalkHomeState;
-    owned[kWalkPath] = new WalkPathState;
-    for (EnemyFSMState* state : owned) registerState(state);
+void makeStates(FSM& machine) {
+    machine.adopt({new DeadState, new RebirthState, new LostState, new AttackState, new FlickState, new TurnState,
+                   new TurnHomeState, new TurnPathState, new WalkState, new WalkHomeState, new WalkPathState});
 }
 
 } // namespace Game::MiniHoudai

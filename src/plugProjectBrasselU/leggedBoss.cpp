@@ -1,9 +1,18 @@
 // The long-legged bosses' shared joint shadows and sound and key checks.
 #include "Game/LeggedBoss.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "CollInfo.h"
 #include "Game/BossSignals.h"
+#include "Game/EnemyFunc.h"
+#include "Game/Interaction.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiConditions.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyBase.h"
 #include "Game/EnemySoundObj.h"
@@ -155,6 +164,152 @@ bool inBossStoryCave(uint32_t caveID) {
     int floor = 0;
     playData().getCurrentCave(&current, &floor);
     return current == caveID;
+}
+
+} // namespace Game
+
+namespace Game {
+
+namespace {
+constexpr float kWanderReach2 = 625.0f;
+constexpr float kPressAttack = 500.0f;
+
+float flatDistance2(const Vector3f& a, const Vector3f& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+} // namespace
+
+bool isClingingZibbiHit(Creature* source, CollPart* part) {
+    return source && part && source->isZibbi() && source->isStickTo();
+}
+
+void pressUnderLoweringFeet(EnemyBase& boss, const IKLegSystem& legs, CollEvent& event, float pressDamage) {
+    Creature* other = event.other;
+    const bool skip = (boss.statusFlags & EnemyBase::Petrified) || !other || !event.otherPart || !other->isAlive() ||
+                      !other->floorTriangle;
+    if (!skip && legs.isPartLegLowering(event.ownPart)) {
+        if (other->isNavi() || other->isZibbi()) {
+            InteractPress press(&boss, pressDamage);
+            other->stimulate(press);
+        } else if (other->isLivingThing()) {
+            InteractAttack attack(&boss, kPressAttack, event.otherPart);
+            other->stimulate(attack);
+        }
+    }
+    boss.setCollisionEvent(event);
+}
+
+// The round shadow is the legs' own: the base's is made a point.
+void LeggedBoss::getShadowParam(ShadowParam& out) {
+    out.position = position;
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = 0.1f;
+    out.radius = 0.1f;
+}
+
+bool LeggedBoss::damageCallBack(Creature* source, float damage, CollPart* part) {
+    if (!isClingingZibbiHit(source, part)) return false;
+    addDamage(damage, 1.0f);
+    return true;
+}
+
+void LeggedBoss::setupIKSystem(JointGroundCallBack* callBack) {
+    ikSystem.init(this, nullptr);
+    for (int leg = 0; leg < kBossLegCount; ++leg)
+        ikSystem.setLegJoints(model, leg, kBossLegJoints[leg][0], kBossLegJoints[leg][1], kBossLegJoints[leg][2]);
+    ikSystem.setSolveJoint(model, kBossLegJoints[0][2]);
+    setIKParms();
+    ikSystem.setParms(&ikParms);
+    ikSystem.callBack = callBack;
+}
+
+void LeggedBoss::updateWalkTarget() {
+    const EnemyParmsBase::Parms& general = enemyParms()->general;
+    const float territory = general.fp09.value;
+    const float home = general.fp10.value;
+    if (flatDistance2(position, homePosition) >= territory * territory) {
+        walkTarget = homePosition;
+    } else {
+        ConditionNotStickClient notMine(this);
+        if (Zibbi* seen = EnemyFunc::getNearestZibbi(this, general.fp13.value, general.fp12.value, nullptr, &notMine)) {
+            walkTarget = seen->getPosition();
+        } else if (flatDistance2(position, walkTarget) < kWanderReach2) {
+            const float r = home + pc_rand_fraction() * (territory - home);
+            const float a = std::atan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi +
+                            pc_rand_fraction() * kPi;
+            walkTarget = Vector3f(homePosition.x + r * tableSin(a), homePosition.y, homePosition.z + r * tableCos(a));
+        }
+    }
+    ikSystem.walkTarget = walkTarget;
+}
+
+void LeggedBoss::updateIKSystem() {
+    ikSystem.update();
+    position = ikSystem.centre;
+    faceDir = rotation.y = ikSystem.faceDir;
+}
+
+void LeggedBoss::calcLegModel() {
+    if (animKeyEvent) animKeyEvent->pending = 0;
+    updateAnimation();
+    IKLegSystem::setCurrent(&ikSystem);
+    baseMatrix.makeSRT(scale, rotation, ikSystem.bodyPos);
+    if (model && model->q3dModel) {
+        pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+        model->q3dModel->calc();
+    }
+    if (collTree) collTree->update();
+}
+
+void LeggedBoss::clearTarget() {
+    targetCreature = nullptr;
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+float LeggedBoss::lifeRatio() const { return bossLifeRatio(*this, *reportedNoLife, species); }
+
+void LeggedBoss::requestBossBgm(int event) {
+    checkBossSound();
+    signals.bgmRequests.push_back(event);
+}
+
+void LeggedBoss::updateStickBossBgm() {
+    checkBossSound();
+    signals.faderVotes.push_back(stuckZibbiCount != 0);
+}
+
+Vector3f LeggedBoss::waistPosition() {
+    if (model)
+        if (SysShape::Joint* waist = model->getJoint("kosi")) return jointOrigin(waist);
+    return position;
+}
+
+void LeggedWalkState::init(EnemyBase* enemy, void*) {
+    auto& e = *static_cast<LeggedBoss*>(enemy);
+    e.stateTimer = 0.0f;
+    e.nextState = -1;
+    e.stateDuration = base + pc_rand_fraction() * base;
+    e.clearTarget();
+    e.ikSystem.startWalk();
+    e.updateWalkTarget();
+}
+
+void LeggedWalkState::exec(EnemyBase* enemy) {
+    auto& e = *static_cast<LeggedBoss*>(enemy);
+    e.updateWalkTarget();
+    e.stateTimer += Creature::frameTime();
+    if (EnemyFunc::shouldFlick(&e, false)) {
+        e.nextState = flickID;
+        e.ikSystem.finishWalk();
+    } else if (e.stateTimer > e.stateDuration) {
+        e.nextState = waitID;
+        e.ikSystem.finishWalk();
+    }
+    if (e.isDead())
+        transit(&e, deadID, nullptr);
+    else if (e.ikSystem.isWalkFinished())
+        transit(&e, e.nextState, nullptr);
 }
 
 } // namespace Game
