@@ -51,6 +51,30 @@ struct ShellSweep {
     float length;
 };
 
+// One frame of every shell in `flying`, in list order: a shell whose step
+// reports its end goes back to `free`.
+template <class Shell, class Step>
+void stepShells(CNode& flying, CNode& free, Step&& step) {
+    for (CNode* node = flying.child; node;) {
+        auto* shell = static_cast<Shell*>(node);
+        node = node->next;
+        if (step(*shell)) {
+            shell->removeFromParent();
+            free.add(shell);
+        }
+    }
+}
+
+// Every flying shell's effect fades and the shell goes back to `free`.
+template <class Shell>
+void dropShells(CNode& flying, CNode& free) {
+    while (auto* shell = static_cast<Shell*>(flying.child)) {
+        shell->effect->fade();
+        shell->removeFromParent();
+        free.add(shell);
+    }
+}
+
 namespace Houdai {
 
 inline constexpr int kShellCount = 10;

@@ -19,11 +19,11 @@ public:
     OwningFSM(const OwningFSM&) = delete;
     OwningFSM& operator=(const OwningFSM&) = delete;
     void init(EnemyBase*) override { make(*this); }
-    void adopt(std::initializer_list<EnemyFSMState*> states) {
+    void adopt(std::initializer_list<EnemyFSMState*> made) {
         clear();
         create(N);
         int i = 0;
-        for (EnemyFSMState* state : states) registerState(owned[i++] = state);
+        for (EnemyFSMState* state : made) registerState(owned[i++] = state);
     }
     void clear() {
         for (EnemyFSMState*& state : owned) {

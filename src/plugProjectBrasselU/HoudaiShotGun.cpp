@@ -260,22 +260,11 @@ bool HoudaiShotGunMgr::fire() {
 
 void HoudaiShotGunMgr::updateShells() {
     const float dt = Creature::frameTime();
-    for (CNode* node = flying.child; node;) {
-        auto* shell = static_cast<HoudaiShotGunNode*>(node);
-        node = node->next;
-        if (shell->update(signals, dt)) {
-            shell->removeFromParent();
-            free.add(shell);
-        }
-    }
+    stepShells<HoudaiShotGunNode>(flying, free, [&](HoudaiShotGunNode& shell) { return shell.update(signals, dt); });
 }
 
 void HoudaiShotGunMgr::killShells() {
-    while (auto* shell = static_cast<HoudaiShotGunNode*>(flying.child)) {
-        shell->effect->fade();
-        shell->removeFromParent();
-        free.add(shell);
-    }
+    dropShells<HoudaiShotGunNode>(flying, free);
     fadeSight();
 }
 

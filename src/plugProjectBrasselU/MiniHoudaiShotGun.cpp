@@ -172,23 +172,10 @@ int MiniHoudaiShotGunMgr::fireVolley() {
 
 void MiniHoudaiShotGunMgr::updateShells() {
     const float dt = Creature::frameTime();
-    for (CNode* node = active.child; node;) {
-        auto* shell = static_cast<MiniHoudaiShotGunNode*>(node);
-        node = node->next;
-        if (shell->update(dt)) {
-            shell->removeFromParent();
-            free.add(shell);
-        }
-    }
+    stepShells<MiniHoudaiShotGunNode>(active, free, [&](MiniHoudaiShotGunNode& shell) { return shell.update(dt); });
 }
 
-void MiniHoudaiShotGunMgr::killShells() {
-    while (auto* shell = static_cast<MiniHoudaiShotGunNode*>(active.child)) {
-        shell->effect->fade();
-        shell->removeFromParent();
-        free.add(shell);
-    }
-}
+void MiniHoudaiShotGunMgr::killShells() { dropShells<MiniHoudaiShotGunNode>(active, free); }
 
 void MiniHoudaiShotGunMgr::hideShellEffects() {
     for (MiniHoudaiShotGunNode& shell : shells) shell.effect->hidden = true;

@@ -174,9 +174,12 @@ TEST(Damagumo, OnlyALoweringFootPresses) {
         Game::CollEvent hit{&stub, &other, &foot};
         rig.boss.collisionCallback(hit);
         ASSERT_EQ(stub.count(), c.hits) << c.progress << " kind " << c.kind;
-        if (c.hits) EXPECT_EQ(stub.damages[0], c.damage);
-        if (c.hits && c.kind != Game::Creature::kTypeTeki)
+        if (c.hits) {
+            EXPECT_EQ(stub.damages[0], c.damage);
+        }
+        if (c.hits && c.kind != Game::Creature::kTypeTeki) {
             EXPECT_NE(std::string(stub.received[0]).find("InteractPress"), std::string::npos);
+        }
     }
 }
 

@@ -186,7 +186,9 @@ TEST(HoudaiCannon, ShellsBurstOnFloorWallAndWaterAndVanishFarAway) {
             EXPECT_STREQ(last->className, c.burst) << c.what;
             EXPECT_EQ(rig.boss.signals.positional.back().id, c.sound) << c.what;
             EXPECT_EQ(rumble.last.type, 11) << c.what;
-            if (c.sound == 22533) EXPECT_EQ(last->at.y, 20.0f) << "at the surface";
+            if (c.sound == 22533) {
+                EXPECT_EQ(last->at.y, 20.0f) << "at the surface";
+            }
         }
     }
 }

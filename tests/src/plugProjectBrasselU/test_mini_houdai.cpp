@@ -381,8 +381,12 @@ TEST(MiniHoudai, AModelWithoutTheMouthJointHasNoCannon) {
     EXPECT_EQ(rig.boss.signals.oneShots.size(), 1u);
 }
 
-// A cannon left current when the next model is calculated is caught.
+// A cannon left current when the next model is calculated is caught (by a
+// debug build's check).
 TEST(MiniHoudaiDeathTest, ACannonLeftCurrentIsCaught) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is a debug build's";
+#endif
     auto leaveOneSet = [] {
         mh::Obj a, b;
         a.shotGun.setCurrent();
