@@ -14,6 +14,7 @@
 #include "Game/IKLegSystem.h"
 #include "ID32.h"
 #include "Game/JointShadowShapes.h"
+#include "Game/LeggedBoss.h"
 #include "Matrix34f.h"
 #include "Sys/MatAnimation.h"
 #include "Vector3.h"
@@ -24,18 +25,14 @@ namespace BigFoot {
 
 enum StateID : int32_t { kDead = 0, kStay = 1, kLand = 2, kWait = 3, kFlick = 4, kWalk = 5, kStateCount = 6 };
 
-inline constexpr int kLegCount = 4;
-inline constexpr int kLegPoints = 4;
+inline constexpr int kLegCount = kBossLegCount;
+inline constexpr int kLegPoints = kBossLegPoints;
 inline constexpr float kFuryRatio = 0.35f;
 inline constexpr float kWeakRatio = 0.175f;
 inline constexpr float kWaitTime = 5.0f;
 
-// The three joints of each leg, top to bottom, legs 0 to 3 (front right,
-// front left, rear right, rear left); the foot spheres' and tube roots' tags.
-inline constexpr const char* kLegJoints[kLegCount][3] = {{"rhand1jnt", "rhand2jnt", "rhand3jnt"},
-                                                         {"lhand1jnt", "lhand2jnt", "lhand3jnt"},
-                                                         {"rfoot1jnt", "rfoot2jnt", "rfoot3jnt"},
-                                                         {"lfoot1jnt", "lfoot2jnt", "lfoot3jnt"}};
+// The leg joints; the foot spheres' and tube roots' tags.
+inline constexpr auto& kLegJoints = kBossLegJoints;
 inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
                                                   makeID32("rht1")};
 
@@ -55,35 +52,10 @@ public:
     Obj* owner;
 };
 
-// The legs' joint shadows: the body sphere and per leg three tubes and three
-// spheres, placed every frame from the joints; the leg points the effects
-// chase are written through the registered pointers.
-class LegShadowSet {
-public:
-    static constexpr int kNodesPerLeg = 6;
-    static constexpr float kShadowDir[3] = {0.16222142f, 0.97332847f, 0.16222142f};
-
-    explicit LegShadowSet(Obj* owner_);
-    ~LegShadowSet();
-    LegShadowSet(const LegShadowSet&) = delete;
-    LegShadowSet& operator=(const LegShadowSet&) = delete;
-
-    // The model's joints; a name the model lacks leaves its nodes unplaced.
-    void setJoints(SysShape::Model* model);
-    void registerPoint(int leg, int point, Vector3f* at) { points[leg][point] = at; }
-    void update();
-
-    Obj* owner;
-    SysShape::Joint* hip = nullptr;
-    Vector3f* points[kLegCount][kLegPoints] = {};
-    JointShadowRootNode* root = nullptr;
-    SphereShadowNode* body = nullptr;
-    TubeShadowTransNode* upper[kLegCount] = {};
-    TubeShadowSetNode* middle[kLegCount] = {};
-    TubeShadowSetNode* lower[kLegCount] = {};
-    SphereShadowNode* spheres[kLegCount][3] = {};
-    bool attached = false;
-};
+// BigFoot's shadow numbers: a wide body sphere far below the waist and
+// large foot spheres.
+inline constexpr LegShadowShape kShadowShape{
+    75.0f, 60.0f, -65.0f, {72.5f, -65.0f}, {2.5f, 2.5f, 40.0f}, {-5.0f, -8.0f, -5.0f}};
 
 class ProperAnimator : public BossProperAnimator {};
 
@@ -157,7 +129,7 @@ public:
     IKLegSystem legs;
     IKLegParms legParm;
     GroundCallBack groundCallBack{this};
-    LegShadowSet legShadows{this};
+    LegShadowSet legShadows{this, &legs, &appearScale, kShadowShape};
     Vector3f legPoints[kLegCount][kLegPoints] = {};
     BossSignals signals;
     // The effect objects, made once; legs 0 to 3.

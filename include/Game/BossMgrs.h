@@ -52,15 +52,6 @@ struct BossLegParms : BossProperParms {
     Parm<float> fp06;
 };
 
-// A species object standing in until the species' behaviour comes: a boss
-// of the species' row that does nothing.
-template <int kType>
-struct BossPlaceholderObj : BossObj {
-    BossPlaceholderObj() : BossObj(*findBossKind(kType)) {}
-    ~BossPlaceholderObj() override {}
-    void doUpdate() override {}
-};
-
 // The managers of the boss species: the frame's, loading the model data
 // with the shape field set.
 template <class Obj, class SpeciesParms>
@@ -116,7 +107,7 @@ struct ProperParms : BossLegParms {
     ProperParms() : BossLegParms(3.0f, -0.2f, 0.5f, -2.0f, 10.0f, 120.0f) {}
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<56>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);
@@ -168,7 +159,7 @@ struct ProperParms : BossLegParms {
     Parm<float> fp20;
 };
 using Parms = BossParms<ProperParms>;
-using Obj = BossPlaceholderObj<66>;
+class Obj;
 class Mgr : public BossKindMgr<Obj, Parms> {
 public:
     Mgr(int count, uint8_t viewCount_);

@@ -54,6 +54,10 @@ struct EnemyBirthArg {
     int32_t typeID = -1; // -1: the manager's own type
     float lifetime = 0.0f;
     bool countsInStats = true;
+    // Two settings an enemy is born with and hands on unchanged when it is
+    // born again from its carcass (the MiniHoudai's rebirth).
+    uint8_t extraSetting = 0;
+    float extraValue = 0.0f;
 };
 
 // One stone-shell placement: a joint, its number and the shell's matrix.

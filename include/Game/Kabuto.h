@@ -190,6 +190,8 @@ inline constexpr uint32_t kOwnListFlags = 0x4020000;
 // time against 1/30 s; the enemy's facing and rotation about y follow.
 // Answers the angle to `p` before turning.
 float turnStep(EnemyBase& enemy, const Vector3f& p);
+// The same step with a fraction and a largest step of the caller's.
+float turnStep(EnemyBase& enemy, const Vector3f& p, float fraction, float maxDegrees);
 // The alert timer: back to 0 when the enemy was hit or touched this frame or
 // has creatures clinging to it, else grown by the frame time up to fp29.
 void stepAlertTimer(EnemyBase& enemy, float& timer);

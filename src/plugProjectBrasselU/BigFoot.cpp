@@ -15,6 +15,7 @@
 #include "Game/ShadowMgr.h"
 #include "Game/TamagoMushi.h"
 #include "Game/ZibbiConditions.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -30,7 +31,6 @@ constexpr float kEggBugSpread = 100.0f;
 constexpr float kThrowupDrop = 100.0f;
 constexpr float kWanderReach2 = 625.0f;
 constexpr float kRandScale = 32768.0f;
-constexpr float kPressAttack = 500.0f;
 
 float flatDistance2(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -188,7 +188,7 @@ void Obj::getThrowupItemPosition(Vector3f& out) {
 
 // Only a Zibbi clinging to the boss hurts it.
 bool Obj::damageCallBack(Creature* source, float damage, CollPart* part) {
-    if (!source || !part || !source->isZibbi() || !source->isStickTo()) return false;
+    if (!isClingingZibbiHit(source, part)) return false;
     addDamage(damage, 1.0f);
     return true;
 }
@@ -209,22 +209,7 @@ void Obj::doFinishStoneState() {
 
 // A descending foot presses what stands on the ground under it.
 void Obj::collisionCallback(CollEvent& event) {
-    Creature* other = event.other;
-    const bool skip =
-        (statusFlags & Petrified) || !other || !event.otherPart || !other->isAlive() || !other->floorTriangle;
-    if (!skip) {
-        const bool pressing = legs.isPartLegLowering(event.ownPart);
-        if (other->isNavi() || other->isZibbi()) {
-            if (pressing) {
-                InteractPress press(this, enemyParms()->general.fp24.value);
-                other->stimulate(press);
-            }
-        } else if (other->isLivingThing() && pressing) {
-            InteractAttack attack(this, kPressAttack, event.otherPart);
-            other->stimulate(attack);
-        }
-    }
-    setCollisionEvent(event);
+    pressUnderLoweringFeet(*this, legs, event, enemyParms()->general.fp24.value);
 }
 
 void Obj::setTargetPosition() {
@@ -279,7 +264,7 @@ void Obj::setFaderVote(bool on) {
     signals.faderVotes.push_back(on);
 }
 
-int Obj::keyEvent() const { return animKeyEvent && animKeyEvent->pending ? int(animKeyEvent->type) : -1; }
+int Obj::keyEvent() const { return bossKeyEvent(*this); }
 
 void Obj::growAppearScale() { appearScale = std::fmin(1.0f, appearScale + 2.0f * frameTime()); }
 

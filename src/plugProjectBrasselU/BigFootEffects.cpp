@@ -17,35 +17,14 @@ namespace Game::BigFoot {
 namespace {
 
 constexpr int kBothPlayers = 2;
-constexpr int kShadowViews = 2;
 constexpr float kColourFrames = 50.0f;
 constexpr float kFadeSpeed = 30.0f;
 constexpr float kSplashParam = 0.8f;
-constexpr float kBodyShadowDrop = 75.0f;
 
 // The leg points each segment effect chases: (0, 1), (1, 2), (2, 3).
 constexpr int kSegments[3][2] = {{0, 1}, {1, 2}, {2, 3}};
 
-void chase(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr) {
-    effect->chase = a;
-    effect->chaseEnd = b;
-}
-
-ShadowShapeParms shadowParms(const Vector3f& base, float ox, float oy, float width, float lift) {
-    ShadowShapeParms p;
-    p.position = base;
-    p.lightDir = Vector3f(LegShadowSet::kShadowDir[0], LegShadowSet::kShadowDir[1], LegShadowSet::kShadowDir[2]);
-    p.offsetX = ox;
-    p.offsetY = oy;
-    p.width = width;
-    p.lift = lift;
-    return p;
-}
-
-Vector3f jointOrigin(SysShape::Joint* joint) {
-    const pc_mtx34& m = *joint->getWorldMatrix();
-    return Vector3f(m[0][3], m[1][3], m[2][3]);
-}
+void chase(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr) { chaseBossEffect(effect, a, b); }
 
 } // namespace
 
@@ -180,78 +159,6 @@ void Obj::updateMaterialAnimation() {
     matAnimator.setCurrFrame(colourFrame);
     matAnimator.animate(0.0f);
     if (last > kColourFrames) appearScale = std::max(0.0f, appearScale - 1.0f / (last - kColourFrames));
-}
-
-LegShadowSet::LegShadowSet(Obj* owner_) : owner(owner_) {}
-
-LegShadowSet::~LegShadowSet() {
-    if (!root) return;
-    root->removeFromParent();
-    delete body;
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        delete upper[leg];
-        delete middle[leg];
-        delete lower[leg];
-        for (SphereShadowNode* s : spheres[leg]) delete s;
-    }
-    delete root;
-}
-
-// The nodes are made once, with the first model's joints; a later birth
-// takes the joints again.
-void LegShadowSet::setJoints(SysShape::Model* model) {
-    if (!root) {
-        root = new JointShadowRootNode(owner);
-        body = new SphereShadowNode(kShadowViews, nullptr);
-        root->add(body);
-        for (int leg = 0; leg < kLegCount; ++leg) {
-            upper[leg] = new TubeShadowTransNode(kShadowViews, nullptr);
-            middle[leg] = new TubeShadowSetNode(kShadowViews, nullptr);
-            lower[leg] = new TubeShadowSetNode(kShadowViews, nullptr);
-            root->add(upper[leg]);
-            root->add(middle[leg]);
-            root->add(lower[leg]);
-            for (SphereShadowNode*& s : spheres[leg]) {
-                s = new SphereShadowNode(kShadowViews, nullptr);
-                root->add(s);
-            }
-        }
-    }
-    attached = model != nullptr;
-    hip = model ? model->getJoint("kosi") : nullptr;
-    attached = attached && hip;
-    body->joint = hip;
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        SysShape::Joint* j[3];
-        for (int i = 0; i < 3; ++i) {
-            j[i] = model ? model->getJoint(kLegJoints[leg][i]) : nullptr;
-            attached = attached && j[i];
-        }
-        upper[leg]->joint = j[0];
-        middle[leg]->joint = j[1];
-        lower[leg]->joint = j[2];
-        for (SphereShadowNode* s : spheres[leg]) s->joint = j[2];
-    }
-}
-
-void LegShadowSet::update() {
-    if (!attached) return;
-    const float a = owner->appearScale;
-    const Vector3f base = owner->legs.bodyPos;
-    Vector3f hipPoint = jointOrigin(hip);
-    hipPoint.y -= kBodyShadowDrop;
-    body->computeShadowMatrix(shadowParms(base, 0.0f, 0.0f, 60.0f * a, -65.0f), hipPoint);
-    for (int leg = 0; leg < kLegCount; ++leg) {
-        Vector3f p[kLegPoints];
-        upper[leg]->computeShadowMatrix(shadowParms(base, 72.5f, -65.0f, 2.5f * a, -10.0f), p[0], p[1]);
-        middle[leg]->computeShadowMatrix(shadowParms(base, 0.0f, 0.0f, 2.5f * a, -10.0f), p[1], p[2]);
-        lower[leg]->computeShadowMatrix(shadowParms(base, -5.0f, -5.0f, 2.5f * a, -10.0f), p[2], p[3]);
-        spheres[leg][0]->computeShadowMatrix(shadowParms(base, 0.0f, 0.0f, 2.5f * a, -5.0f), p[1]);
-        spheres[leg][1]->computeShadowMatrix(shadowParms(base, 0.0f, 0.0f, 2.5f * a, -8.0f), p[2]);
-        spheres[leg][2]->computeShadowMatrix(shadowParms(base, 0.0f, 0.0f, 40.0f * a, -5.0f), p[3]);
-        for (int i = 0; i < kLegPoints; ++i)
-            if (points[leg][i]) *points[leg][i] = p[i];
-    }
 }
 
 } // namespace Game::BigFoot

@@ -165,12 +165,15 @@ Creature* Obj::findTarget() {
 
 float turnStep(EnemyBase& e, const Vector3f& p) {
     const EnemyParmsBase::Parms& c = e.enemyParms()->general;
+    return turnStep(e, p, c.fp08.value, c.fp28.value);
+}
+
+float turnStep(EnemyBase& e, const Vector3f& p, float f, float maxDegrees) {
     const float wanted = normalizeAngle(tableAtan2(p.x - e.position.x, p.z - e.position.z));
     const float diff = angleDifference(wanted, e.faceDir);
     const float r = Creature::frameTime() / kRefFrame;
-    const float f = c.fp08.value;
     const float rate = r == 1.0f ? f : 1.0f - std::pow(1.0f - f, r);
-    const float largest = c.fp28.value * kDegToRad * r;
+    const float largest = maxDegrees * kDegToRad * r;
     float step = rate * diff;
     if (step > largest) step = largest;
     if (step < -largest) step = -largest;

@@ -29,17 +29,6 @@ SysShape::Model* setUpModel(SysShape::Model* model) {
 
 } // namespace
 
-namespace Damagumo {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(56), count, viewCount_) { name = "ダマグモマネージャ"; }
-SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kOwnListModelFlags, viewCount); }
-void Mgr::loadTexData() {
-    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation,
-                         "src/plugProjectBrasselU/DamagumoMgr", 109);
-    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.brk", tevAnimation,
-                         "src/plugProjectBrasselU/DamagumoMgr", 117);
-}
-} // namespace Damagumo
-
 namespace DangoMushi {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
 // The "body" material's own display lists are the library's part; the
@@ -52,10 +41,6 @@ void Mgr::loadTexData() {
                          "src/plugProjectBrasselU/DangoMushiMgr", 107);
 }
 } // namespace DangoMushi
-
-namespace Houdai {
-Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(66), count, viewCount_) { name = "ホウダイマネージャ"; }
-} // namespace Houdai
 
 namespace Queen {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(30), count, viewCount_) {

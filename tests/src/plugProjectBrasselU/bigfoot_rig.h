@@ -1,6 +1,5 @@
-// A BigFoot on its parameter set, a boss sound object and four motions
-// (dead, stay and land, wait, flick) without files, and BigFoot's joints on
-// a small synthesized model, for the species' tests and benchmark.
+// A BigFoot on the legged bosses' rig, and BigFoot's joints on a small
+// synthesized model, for the species' tests and benchmark.
 #pragma once
 
 #include <cstdint>
@@ -10,49 +9,15 @@
 #include "Game/EnemySoundObj.h"
 #include "QSystem/Q3D/Q3DModelLoader.h"
 #include "sysMath.h"
-#include "tests/support/anim_list_fixture.h"
-#include "tests/support/boss_harness.h"
+#include "tests/src/plugProjectBrasselU/boss_rig.h"
 #include "tests/support/model_file_writer.h"
 
 namespace bftest {
 
 namespace bf = Game::BigFoot;
 
-inline constexpr float kLife = 1000.0f;
-
-struct Rig {
-    Rig() {
-        boss.parms = &parmSet;
-        boss.soundObj = &sound;
-        parmSet.general.fp00.value = kLife;
-        // The motions carry no joint tracks: the model keeps its own pose.
-        for (int i = 0; i < 4; ++i) anims.add(60)->calc = nullptr;
-        boss.animator->setAnimMgr(&anims.mgr);
-    }
-    ~Rig() { boss.soundObj = nullptr; }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
-
-    void bear() {
-        boss.onBirth(Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
-        boss.init(nullptr);
-        boss.life = kLife;
-        boss.signals.clearLog();
-    }
-    // The animator's key event of this frame.
-    void key(int type) {
-        boss.animKeyEvent->type = type;
-        boss.animKeyEvent->pending = 1;
-    }
-    int state() { return boss.machine.getCurrID(&boss); }
-
-    zbtest::BossWorld world{zbtest::kFrame30};
-    // The dead, stay and land, wait and flick motions.
-    zbtest::Anims anims;
-    bf::Parms parmSet;
-    Game::EnemySoundObj sound{Game::EnemySoundObj::kBoss, nullptr};
-    bf::Obj boss;
-};
+using zbtest::kLife;
+using Rig = zbtest::BossRig<bf::Obj, bf::Parms>;
 
 // BigFoot's joints on a small model: the root draws the triangle; below it
 // each leg is three joints (hip 30 out and 60 up, knee 40 further and 30 up,

@@ -7,7 +7,9 @@
 
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
+#include "Game/Damagumo.h"
 #include "Game/DangoMushi.h"
+#include "Game/Houdai.h"
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
 #include "Game/SnakeWhole.h"

@@ -21,6 +21,7 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/draw_runs/boss_draw.h"
 #include "tests/src/plugProjectBrasselU/bigfoot_rig.h"
+#include "tests/src/plugProjectBrasselU/draw_runs/foot_boxes.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"
 #include "tests/support/model_file_writer.h"
@@ -31,44 +32,18 @@
 namespace {
 
 namespace bf = Game::BigFoot;
+using footbox::drawModel;
+using footbox::kFoot;
+using footbox::kFootHeight;
+using footbox::loadFootModel;
 using zbtest::topview::Colour;
 
-constexpr Colour kFoot{230, 200, 40, 255};
 constexpr Colour kFloor{90, 90, 200, 255};
 constexpr Colour kEmpty{0, 0, 0, 255};
-constexpr float kFootHeight = 24.0f;
 
 // From the side, lower z nearer: 260 units across, from 110 below the floor
 // to 150 above it.
 const zbtest::topview::SideView kSide{Vector3f(0.0f, 20.0f, 0.0f), 130.0f, 1.0f / 1000.0f};
-
-// BigFoot's joints with, in place of the root's triangle, one shape of four
-// groups: a box 20 wide and kFootHeight tall standing on each foot joint,
-// each group drawn with its foot's matrix. A solved foot's Y axis points
-// down, so the box reaches along -Y. Leg 0's chain comes last in the joint
-// tree, as on the boss's own model: the legs are solved while its foot's
-// matrix is calculated, after every other leg's.
-Q3DModelData* loadFootModel() {
-    zbtest::ModelFileContents s = bftest::bigFootModel();
-    constexpr size_t kHead = 6, kChain = 7;
-    std::rotate(s.hierarchy.begin() + kHead, s.hierarchy.begin() + kHead + kChain,
-                s.hierarchy.begin() + kHead + 4 * kChain);
-    const zbtest::ModelFileContents box = zbtest::boxModel(kFoot);
-    s.vertexCount = box.vertexCount;
-    s.materials = box.materials;
-    const float h = 10.0f, t = kFootHeight;
-    s.arrays[0] = zbtest::ModelArray::floats(
-        {-h, 0, -h, h, 0, -h, h, 0, h, -h, 0, h, -h, -t, -h, h, -t, -h, h, -t, h, -h, -t, h});
-    zbtest::ModelShape feet = box.shapes[0];
-    feet.groups.clear();
-    for (int leg = 0; leg < bf::kLegCount; ++leg) {
-        zbtest::ModelShapeGroup g = box.shapes[0].groups[0];
-        g.matrixIndex = uint16_t(3 + leg * 3); // the foot joint's draw matrix
-        feet.groups.push_back(g);
-    }
-    s.shapes = {feet};
-    return gcutest::loadModelData(s, 0x21240030u);
-}
 
 Vector3f footOf(SysShape::Model& model, int leg) {
     const pc_mtx34& m = *model.getJoint(bf::kLegJoints[leg][2])->getWorldMatrix();

@@ -1,0 +1,121 @@
+// Damagumo: the spider boss on four solved legs. It stays hidden until a
+// captain or a Zibbi comes near, lands, then waits and walks toward the
+// nearest Zibbi (or about its home), pressing what its descending feet
+// meet; only Zibbis clinging to it hurt it. Weak, it smokes and its steps
+// shed fragments; dying it bursts along its legs, leaves its carcass and,
+// holding no uncollected treasure, a flock of butterflies.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/BossFrame.h"
+#include "Game/BossMgrs.h"
+#include "Game/BossSignals.h"
+#include "Game/IKLegSystem.h"
+#include "Game/LeggedBoss.h"
+#include "ID32.h"
+#include "Sys/MatAnimation.h"
+#include "Vector3.h"
+
+namespace Game {
+
+namespace Damagumo {
+
+enum StateID : int32_t { kDead = 0, kStay = 1, kLand = 2, kWait = 3, kFlick = 4, kWalk = 5, kStateCount = 6 };
+
+inline constexpr int kLegCount = kBossLegCount;
+inline constexpr int kLegPoints = kBossLegPoints;
+inline constexpr float kLowLifeRatio = 0.35f;
+inline constexpr float kWeakRatio = 0.175f;
+inline constexpr int kButterflyType = 77;
+inline constexpr int kButterflyCount = 25;
+// The collision parts of the legs made tube trees, and the lowering feet.
+inline constexpr uint32_t kTubeTags[kLegCount] = {makeID32("lft1"), makeID32("lht1"), makeID32("rft1"),
+                                                  makeID32("rht1")};
+// The body sphere 30 below the waist; leg spheres widening to the foot.
+inline constexpr LegShadowShape kShadowShape{
+    30.0f, 30.0f, -50.0f, {66.0f, -71.0f}, {10.0f, 10.0f, 17.5f}, {-5.0f, -8.0f, 5.0f}};
+
+// The step sound of a foot leaving the ground at this share of life.
+uint32_t footUpSound(float lifeRatio);
+
+class Obj;
+
+class DamagumoGroundCallBack : public JointGroundCallBack {
+public:
+    explicit DamagumoGroundCallBack(Obj* owner_) : owner(owner_) {}
+    void onFootDown(int leg, WaterBox* water) override;
+    void onFootUp(int leg, WaterBox* water) override;
+    Obj* owner;
+};
+
+class ProperAnimator : public BossProperAnimator {};
+
+using FSM = OwningFSM<kStateCount>;
+// Registers the six states.
+void makeStates(FSM& machine);
+
+class Obj : public LeggedBoss {
+public:
+    Obj();
+    ~Obj() override;
+
+    void onInit(CreatureInitArg* arg) override;
+    void collisionCallback(CollEvent& event) override;
+    bool needShadow() override;
+    void doUpdate() override;
+    void updateDamageAnimation() override;
+    void calcModelMatrix() override;
+    void getThrowupItemPosition(Vector3f& out) override;
+    void getThrowupItemVelocity(Vector3f& out) override { out = Vector3f(0.0f, 0.0f, 0.0f); }
+    void throwupItemInDeathProcedure() override {}
+    void clearTargetVelocity() override;
+    void doFinishStoneState() override;
+    void doStartMovie() override { signals.hideAll(); }
+    void doEndMovie() override { signals.showAll(); }
+
+    Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    void setIKParms() override;
+    void updateDamageSmoke();
+    void startDamageSmoke();
+    void fadeDamageSmoke();
+    void updateShadowScale();
+    void createFootDownEffect(int leg, WaterBox* water);
+    void createFootUpEffect(int leg, WaterBox* water);
+    void createDeadEffects();
+    void releaseShijimiChou();
+    void updateMatAnimators();
+    void createOwnEffects();
+    void setupEffects();
+    void initLegCollParts();
+    void startFlickBossBgm();
+
+    float shadowScale = 0.0f;
+    bool deadFade = false;
+    DamagumoGroundCallBack groundCallBack{this};
+    LegShadowSet legShadows{this, &ikSystem, &shadowScale, kShadowShape};
+    Vector3f legJointPos[kLegCount][kLegPoints] = {};
+    BossEffect* footEffect[kLegCount] = {};
+    BossEffect* footWaterEffect[kLegCount] = {};
+    BossEffect* damageSmoke[3] = {};
+    BossEffect* legFragment[kLegCount][3] = {};
+    BossEffect* deadElecA[kLegCount][3] = {};
+    BossEffect* deadElecB[kLegCount][2] = {};
+    BossEffect* deadFragmentA[kLegCount][2] = {};
+    BossEffect* deadFragmentB[kLegCount] = {};
+    BossEffect* deadBodyFragment1 = nullptr;
+    BossEffect* deadBodyFragment2 = nullptr;
+    // The texture animator plays on; the colour animator shows the damage.
+    Sys::MatLoopAnimator matAnimators[2];
+    float colourFrame = 0.0f;
+    FSM machine{"Damagumo::FSM", &makeStates};
+};
+
+struct State : EnemyFSMState {
+    using EnemyFSMState::EnemyFSMState;
+    static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+};
+
+} // namespace Damagumo
+
+} // namespace Game

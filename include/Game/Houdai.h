@@ -1,0 +1,173 @@
+// Houdai: the walking cannon boss on four solved legs. It waits unseen
+// where it was born until someone comes near or hurts it, lands, then
+// stands, walks its territory, shakes clinging Zibbis off and, once calm for
+// long enough, aims its cannon with a sight on the ground and fires shells
+// in bursts. Only Zibbis clinging to it hurt it; weak it smokes and sheds
+// fragments where its feet land; dying it explodes along its legs.
+#pragma once
+
+#include <cstdint>
+
+#include "Game/BossFrame.h"
+#include "Game/BossMgrs.h"
+#include "Game/BossSignals.h"
+#include "Game/HoudaiShotGun.h"
+#include "Game/IKLegSystem.h"
+#include "Game/JointShadowShapes.h"
+#include "Game/LeggedBoss.h"
+#include "ID32.h"
+#include "Vector3.h"
+
+namespace Game {
+
+namespace Houdai {
+
+enum StateID : int32_t {
+    kDead = 0,
+    kStay = 1,
+    kLand = 2,
+    kWait = 3,
+    kFlick = 4,
+    kWalk = 5,
+    kShot = 6,
+    kStateCount = 7
+};
+
+inline constexpr int kLegCount = kBossLegCount;
+inline constexpr int kLegPoints = kBossLegPoints;
+inline constexpr float kLowLifeRatio = 0.35f;
+inline constexpr float kWeakRatio = 0.175f;
+
+// The foot-up sound of a leg at this share of life: the front right leg
+// has its own three.
+uint32_t footUpSound(int leg, float lifeRatio);
+
+class Obj;
+
+class HoudaiGroundCallBack : public JointGroundCallBack {
+public:
+    explicit HoudaiGroundCallBack(Obj* owner_) : owner(owner_) {}
+    void onFootDown(int leg, WaterBox* water) override;
+    void onFootUp(int leg, WaterBox* water) override;
+    Obj* owner;
+};
+
+// The boss's joint shadows: two body spheres and per leg four tubes from
+// the raised waist down the three joints, with spheres at three bends.
+class HoudaiShadowMgr {
+public:
+    explicit HoudaiShadowMgr(Obj* owner_) : owner(owner_) {}
+    ~HoudaiShadowMgr();
+    HoudaiShadowMgr(const HoudaiShadowMgr&) = delete;
+    HoudaiShadowMgr& operator=(const HoudaiShadowMgr&) = delete;
+
+    void init(SysShape::Model* model);
+    void setJointPosPtr(int leg, int point, Vector3f* at) { points[leg][point] = at; }
+    void update();
+
+    Obj* owner;
+    SysShape::Joint* waist = nullptr;
+    SysShape::Joint* vents[3] = {};
+    Vector3f* points[kLegCount][kLegPoints] = {};
+    JointShadowRootNode* root = nullptr;
+    TubeShadowSetNode* tubes[4][kLegCount] = {};
+    SphereShadowNode* body1 = nullptr;
+    SphereShadowNode* spheres[3][kLegCount] = {};
+    SphereShadowNode* body2 = nullptr;
+    bool attached = false;
+};
+
+class ProperAnimator : public BossProperAnimator {};
+
+using FSM = OwningFSM<kStateCount>;
+// Registers the seven states.
+void makeStates(FSM& machine);
+
+class Obj : public LeggedBoss {
+public:
+    Obj();
+    ~Obj() override;
+
+    void onInit(CreatureInitArg* arg) override;
+    void onKill(CreatureKillArg* arg) override;
+    void doUpdate() override;
+    void updateDamageAnimation() override;
+    void calcModelMatrix() override;
+    void setParameters() override;
+    void getThrowupItemPosition(Vector3f& out) override;
+    void getThrowupItemVelocity(Vector3f& out) override { out = Vector3f(0.0f, 0.0f, 0.0f); }
+    void throwupItemInDeathProcedure() override {}
+    bool damageCallBack(Creature* source, float damage, CollPart* part) override;
+    void clearTargetVelocity() override;
+    void doFinishStoneState() override;
+    void doStartMovie() override;
+    void doEndMovie() override;
+
+    Parms& parmSet() const { return *static_cast<Parms*>(parms); }
+    void setIKParms() override;
+    void initLegCollParts();
+    void updateShotTarget();
+    void chooseTargetMode();
+    void updateCalmTimer();
+    bool isCalmTimeOver() const;
+    void resetFireTimer();
+    void resetPauseTimer();
+    // One shell, and the shot's sound whether a shell was free or not.
+    void fireShell();
+    void createOwnEffects();
+    void setupEffects();
+    void createFootDownEffect(int leg, WaterBox* water);
+    void createFootRaiseSound(int leg);
+    void startDamageSmoke();
+    void fadeDamageSmoke();
+    void updateDamageSmoke();
+    void createLandEffects();
+    void createLandFragment();
+    void createLegFragment(int leg);
+    void startSteam(bool withBody);
+    void fadeSteam();
+    void startSteamBurst();
+    void fadeSteamBurst();
+    void createOpenEffect();
+    void createDeadEffects();
+    void createDeadFragments();
+    void startBattleBossBgm();
+    void finishBattleBossBgm();
+    void pauseBattleBossBgm();
+    void resumeBattleBossBgm();
+
+    float calmTimer = 0.0f;
+    float fireTimer = 0.0f;
+    Vector3f shotTarget{0.0f, 0.0f, 0.0f};
+    bool firing = false;
+    bool targetEveryone = true;
+    bool battleMusic = false;
+    HoudaiGroundCallBack groundCallBack{this};
+    HoudaiShadowMgr legShadows{this};
+    HoudaiShotGunMgr shotGun{this, signals};
+    Vector3f legPoint[kLegCount][kLegPoints] = {};
+    BossEffect* damageSmoke[2] = {};
+    BossEffect* legFragment[3] = {};
+    BossEffect* elec[3] = {};
+    BossEffect* landFragment = nullptr;
+    BossEffect* legLandFragment[kLegCount] = {};
+    BossEffect* landSteam = nullptr;
+    BossEffect* bodySteam = nullptr;
+    BossEffect* ventSteam[3] = {};
+    BossEffect* ventBurst[3] = {};
+    BossEffect* deadBomb = nullptr;
+    BossEffect* deadSteam = nullptr;
+    // The waist and the three vents, where their effects sit.
+    Vector3f waistPoint{0.0f, 0.0f, 0.0f};
+    Vector3f ventPoints[3] = {};
+    FSM machine{"Houdai::FSM", &makeStates};
+};
+
+struct State : EnemyFSMState {
+    using EnemyFSMState::EnemyFSMState;
+    static Obj& boss(EnemyBase* enemy) { return *static_cast<Obj*>(enemy); }
+};
+
+} // namespace Houdai
+
+} // namespace Game

@@ -1,0 +1,24 @@
+// Damagumo's manager: the common pattern with its own model flags and the
+// body's texture and colour animations.
+#include "Game/Damagumo.h"
+#include "SysShape/Model.h"
+
+namespace Game::Damagumo {
+
+namespace {
+constexpr uint32_t kModelFlags = 0x40000;
+constexpr const char* kSource = "src/plugProjectBrasselU/DamagumoMgr";
+} // namespace
+
+Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(*findBossKind(56), count, viewCount_) {
+    name = "ダマグモマネージャ";
+}
+
+SysShape::Model* Mgr::createModel() { return createPlainBossModel(modelData, kModelFlags, viewCount); }
+
+void Mgr::loadTexData() {
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.btk", texAnimation, kSource, 109);
+    loadBossMatAnimation(modelData, "/enemy/data/Damagumo/damagumo_model.brk", tevAnimation, kSource, 117);
+}
+
+} // namespace Game::Damagumo

@@ -1,0 +1,308 @@
+// Houdai's seven states: waiting unseen, the landing, the wait, the walk
+// between step cycles, the shake-off, the shooting phase driven by the shot
+// animation's key events, and death.
+#include "Game/CameraMgr.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemyParmsBase.h"
+#include "Game/Houdai.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ShadowMgr.h"
+#include "SysShape/AnimMgr.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+
+namespace Game::Houdai {
+
+namespace {
+
+constexpr int kBothPlayers = 2;
+constexpr int kAnimEnd = SysShape::KeyEvent::kAnimEnd;
+constexpr uint32_t kNoInterrupt = EnemyBase::NoInterrupt;
+constexpr float kShotPause = 2.0f;
+
+const EnemyParmsBase::Parms& general(Obj& e) { return e.enemyParms()->general; }
+
+bool someoneNear(Obj& e) {
+    const float range = general(e).fp11.value;
+    return EnemyFunc::isThereNavi(&e, range) || EnemyFunc::isThereZibbi(&e, range);
+}
+
+void flickClingers(Obj& e, float probability, float knockback, float damage) {
+    EnemyFunc::flickStickZibbi(&e, probability, knockback, damage, -1000.0f, nullptr);
+}
+
+void flickWithCommonValues(Obj& e) {
+    const EnemyParmsBase::Parms& g = general(e);
+    flickClingers(e, g.fp16.value, g.fp17.value, g.fp18.value);
+    e.shakeHitCount = 0.0f;
+}
+
+struct DeadState : State {
+    DeadState() : State(kDead, "dead") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.ikSystem.stopWalk();
+        e.becomeCarcass();
+        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        e.setBattleStateAggressive();
+        e.startMotion(0, &e);
+        e.createDeadEffects();
+        e.startSteamBurst();
+        e.fadeSteam();
+        RumbleMgr::startRumbleAt(7, e.position, kBothPlayers);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (e.keyEvent() != kAnimEnd) return;
+        e.throwupItem();
+        e.fadeSteamBurst();
+        e.createDeadFragments();
+        CameraMgr::startVibration(21, kBothPlayers);
+        e.kill(nullptr);
+    }
+};
+
+// The boss holds the first pose of its landing until someone comes near or
+// hurts it.
+struct StayState : State {
+    StayState() : State(kStay, "stay") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
+        e.statusFlags |= kNoInterrupt;
+        e.nextState = -1;
+        e.clearTarget();
+        e.startMotion(1, &e);
+        e.finishMotion();
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if ((e.statusFlags & EnemyBase::Damaged) || someoneNear(e)) transit(&e, kLand, nullptr);
+    }
+};
+
+struct LandState : State {
+    LandState() : State(kLand, "land") {}
+    static void announce(Obj& e) {
+        e.setBattleStateCautious();
+        e.createLandEffects();
+        if (shadowMgr) shadowMgr->addJointShadow(&e);
+        CameraMgr::startVibration(0, kBothPlayers);
+        RumbleMgr::startRumbleAt(6, e.position, kBothPlayers);
+    }
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.statusFlags |= kNoInterrupt | EnemyBase::CalcModelMatrix;
+        e.nextState = -1;
+        e.clearTarget();
+        e.startMotion(1, &e);
+        announce(e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        if (e.isFinishMotion() && someoneNear(e)) {
+            e.restartMotion();
+            announce(e);
+        }
+        const int key = e.keyEvent();
+        if (key == 2 || (key >= 4 && key <= 6)) flickClingers(e, 1.0f, 100.0f, 0.0f);
+        switch (key) {
+        case 2: e.startSteamBurst(); break;
+        case 3: e.fadeSteamBurst(); break;
+        case 4: e.createLegFragment(0); break;
+        case 5:
+            e.createFootDownEffect(0, e.waterBox);
+            e.createLegFragment(2);
+            e.createLegFragment(1);
+            break;
+        case 6:
+            e.createLandFragment();
+            e.createLegFragment(3);
+            break;
+        case kAnimEnd:
+            if (e.isDead())
+                transit(&e, kDead, nullptr);
+            else if (EnemyFunc::shouldFlick(&e, false))
+                transit(&e, kFlick, nullptr);
+            else
+                transit(&e, kWait, nullptr);
+            break;
+        default: break;
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.statusFlags &= ~kNoInterrupt;
+        e.ikSystem.start();
+        e.startSteam(true);
+        e.checkBossSound();
+        e.signals.appear.push_back(true);
+    }
+};
+
+struct WaitState : State {
+    WaitState() : State(kWait, "wait") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.stateTimer = 0.0f;
+        e.nextState = -1;
+        e.stateDuration = 1.5f + pc_rand_fraction() * 1.5f;
+        e.clearTarget();
+        e.startMotion(2, &e);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.stateTimer += Creature::frameTime();
+        int chosen = -1;
+        if (e.isDead())
+            chosen = kDead;
+        else if (EnemyFunc::shouldFlick(&e, false))
+            chosen = kFlick;
+        else if (e.isCalmTimeOver())
+            chosen = kShot;
+        else if (e.stateTimer > e.stateDuration)
+            chosen = kWalk;
+        if (chosen >= 0) {
+            e.nextState = chosen;
+            e.stopMotion();
+        }
+        if (e.keyEvent() == kAnimEnd) transit(&e, e.nextState, nullptr);
+    }
+};
+
+struct FlickState : State {
+    FlickState() : State(kFlick, "flick") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.stateTimer = 0.0f;
+        e.nextState = -1;
+        e.clearTarget();
+        e.startMotion(3, &e);
+        e.ikSystem.lockLegOrientation();
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        switch (e.keyEvent()) {
+        case 2: e.startSteamBurst(); break;
+        case 3:
+            flickWithCommonValues(e);
+            e.requestBossBgm(4);
+            break;
+        case 4: e.fadeSteamBurst(); break;
+        case kAnimEnd: transit(&e, e.isDead() ? kDead : kShot, nullptr); break;
+        default: break;
+        }
+    }
+    void cleanup(EnemyBase* enemy) override { boss(enemy).ikSystem.unlockLegOrientation(); }
+};
+
+// The shot animation loops: key 2 starts aiming and freezes it until the
+// cannon is ready; each key 3 fires; key 4 may pause a burst; key 5 sends
+// the cannon back to rest. It runs to its end once the `fp15` budget is
+// spent or the boss dies.
+struct ShotState : State {
+    ShotState() : State(kShot, "shot") {}
+    void init(EnemyBase* enemy, void*) override {
+        Obj& e = boss(enemy);
+        e.stateTimer = 0.0f;
+        e.nextState = -1;
+        e.clearTarget();
+        e.chooseTargetMode();
+        e.firing = false;
+        e.fireTimer = 0.0f;
+        e.startMotion(4, &e);
+        e.ikSystem.lockLegOrientation();
+        e.createOpenEffect();
+        e.battleMusic = false;
+        e.requestBossBgm(2);
+    }
+    // While the animation stands still: resume a paused burst, wait out the
+    // return, or start firing once aimed.
+    static void whileFrozen(Obj& e) {
+        const ProperParms& own = e.parmSet().proper;
+        HoudaiShotGunMgr& gun = e.shotGun;
+        if (e.firing) {
+            if (e.isStopMotion() || e.fireTimer > own.fp12.value) {
+                e.resetFireTimer();
+                e.restartMotion();
+                return;
+            }
+        } else if (gun.isReturning() && gun.isReady()) {
+            if (e.stateTimer > kShotPause) {
+                e.firing = false;
+                e.stateTimer = 0.0f;
+                e.restartMotion();
+            }
+            return;
+        } else if (!gun.isReturning() && gun.isReady() && e.stateTimer > kShotPause) {
+            e.firing = true;
+            e.fireTimer = e.stateTimer = 0.0f;
+            e.restartMotion();
+            e.startBattleBossBgm();
+            return;
+        }
+        e.checkBossSound();
+        e.signals.sounds.push_back(20793);
+    }
+    void exec(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        const EnemyParmsBase::Parms& g = general(e);
+        const ProperParms& own = e.parmSet().proper;
+        if (e.isFinishMotion()) whileFrozen(e);
+        if (e.shotGun.isActive()) {
+            e.updateShotTarget();
+            if (e.stateTimer > g.fp15.value) {
+                e.stateTimer = 0.0f;
+                e.stopMotion();
+            }
+        }
+        e.fireTimer += Creature::frameTime();
+        e.stateTimer += Creature::frameTime();
+        if (e.isDead()) {
+            if (e.isFinishMotion()) e.restartMotion();
+            e.finishBattleBossBgm();
+            e.stopMotion();
+        }
+        switch (e.keyEvent()) {
+        case 2:
+            e.stateTimer = 0.0f;
+            e.finishMotion();
+            e.shotGun.startAim();
+            break;
+        case 3:
+            if (e.isStopMotion()) break;
+            flickWithCommonValues(e);
+            e.fireShell();
+            break;
+        case 4:
+            if (e.isStopMotion()) break;
+            if (g.fp15.value - e.stateTimer > own.fp12.value && e.fireTimer > own.fp10.value) {
+                e.resetPauseTimer();
+                e.finishMotion();
+            }
+            break;
+        case 5:
+            e.firing = false;
+            e.stateTimer = 0.0f;
+            e.finishMotion();
+            e.shotGun.startReturn();
+            e.finishBattleBossBgm();
+            break;
+        case kAnimEnd: transit(&e, e.isDead() ? kDead : kWalk, nullptr); break;
+        default: break;
+        }
+    }
+    void cleanup(EnemyBase* enemy) override {
+        Obj& e = boss(enemy);
+        e.ikSystem.unlockLegOrientation();
+        e.finishBattleBossBgm();
+    }
+};
+
+} // namespace
+
+void makeStates(FSM& machine) {
+    machine.adopt({new DeadState, new StayState, new LandState, new WaitState, new FlickState,
+                   new LeggedWalkState(kWalk, 3.5f, kWait, kFlick, kDead), new ShotState});
+}
+
+} // namespace Game::Houdai
