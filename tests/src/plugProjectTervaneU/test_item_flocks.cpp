@@ -274,9 +274,10 @@ TEST_F(Swarm, ANeighbourAheadIsNotCountedOneBehindIs) {
     const struct {
         Vector3f other;
         bool counted;
-    } cases[] = {{{0, 0, 20}, false},   {{0, 0, -20}, true},   {{5, 0, -20}, true},
-                 {{20, 0, -5}, false},  {{0, 0, -60}, false},  {{-20, 0, 0}, false}};
-    for (const auto& c : cases) EXPECT_EQ(member.sees(c.other, 53.0f, 30.0f), c.counted) << c.other.x << "," << c.other.z;
+    } cases[] = {{{0, 0, 20}, false},  {{0, 0, -20}, true},  {{5, 0, -20}, true},
+                 {{20, 0, -5}, false}, {{0, 0, -60}, false}, {{-20, 0, 0}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(member.sees(c.other, 53.0f, 30.0f), c.counted) << c.other.x << "," << c.other.z;
 }
 
 TEST_F(Swarm, WithNoLifeTheFirstAttackKillsAMember) {
@@ -346,7 +347,8 @@ TEST_F(Swarm, AnUnseenSwarmFreezesButStillBlendsItsSets) {
         item->doAI();
     }
     for (int i = 0; i < flock.capacity; ++i) EXPECT_EQ(flock.objects[i].position, before[i]) << i;
-    EXPECT_TRUE(item->timer != timer || item->blend != blend) << timer << " " << item->timer << " " << blend << " " << item->blend;
+    EXPECT_TRUE(item->timer != timer || item->blend != blend)
+        << timer << " " << item->timer << " " << blend << " " << item->blend;
     EXPECT_EQ(flock.boundingSphere.center, flock.home.center);
     run(item, 5);
     bool moved = false;
@@ -415,9 +417,7 @@ TEST_F(Swarm, StruckMembersLeaveHoneyAndSprayOnlyAfterTheStoryFlags) {
 }
 
 TEST_F(Swarm, AMemberCountOutsideThePoolIsClamped) {
-    const struct {
-        int asked, made;
-    } cases[] = {{0, 1}, {-3, 1}, {100, 100}, {101, 100}, {12, 12}};
+    const struct { int asked, made; } cases[] = {{0, 1}, {-3, 1}, {100, 100}, {101, 100}, {12, 12}};
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
         Uja::Item* item = swarm(c.asked);
