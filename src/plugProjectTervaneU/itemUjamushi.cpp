@@ -11,7 +11,6 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "QSystem/QKernel/QKRArchive.h"
-#include "QSystem/QMath/QMath.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "SysShape/Model.h"
@@ -59,7 +58,7 @@ Vector3f unit(const Vector3f& v) {
 Vector3f flat(const Vector3f& v) { return Vector3f(v.x, 0.0f, v.z); }
 
 // The heading angle of a direction: forward is (sin h, 0, cos h).
-float headingOf(const Vector3f& v) { return QMath::sAtanTable.atan2(v.x, v.z); }
+float headingOf(const Vector3f& v) { return tableAtan2(v.x, v.z); }
 
 // a - b brought into (-pi, pi].
 float turnBetween(float a, float b) {
