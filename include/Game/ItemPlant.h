@@ -78,6 +78,8 @@ public:
     enum ColourFade : int16_t { kFadeUp, kFadeDown, kFadeDone };
 
     Item() : CFSMItem(kTypePlant) {}
+    // The machine, then the plant's own sound object.
+    void postConstruct() override;
 
     virtual bool hasFruit() { return false; }
     virtual int getFruitCount() { return 0; }
@@ -125,6 +127,9 @@ public:
 
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
+    // The machine; once the section's objects are set up and the day's
+    // music has begun, the plant is among the active sounds unless withered.
+    void doAI() override;
     void doAnimation() override;
     void drawDirect(Graphics&) override {}
     const char* getCreatureName() override { return "Plant"; }

@@ -17,6 +17,7 @@
 #include "SysShape/Model.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/Tsuyukusa.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "sysMath.h"
@@ -62,6 +63,10 @@ constexpr float kPurpleDraw = 0.9f;
 constexpr float kSwayLean = 0.6108653f; // 35 degrees
 constexpr float kWorkRadius = 400.0f;
 constexpr float kNoFruitDistance = 128000.0f;
+constexpr int kItemSoundKind = 2;
+// The game system's flags the plant's sound waits for: the section's objects
+// set up, the day's music started.
+constexpr int kSoundReadyFlags = 0x3;
 
 const char* const kStemJointNames[Plant::kStemJoints] = {"kuki_jnt1", "kuki_jnt2", "kuki_jnt3", "kuki_jnt4"};
 // In the top joint's frame, its X axis along the stem.
@@ -281,6 +286,12 @@ void Item::makeTrMatrix() { baseMatrix.makeTR(position, Vector3f(0.0f, facing, 0
 
 void Item::onPositionSet() { game_farm_add_plant(this); }
 
+void Item::postConstruct() {
+    mFsm = createFSM();
+    mFsm->init(this);
+    mSoundCreature = new ZSM::Tsuyukusa(this, kItemSoundKind);
+}
+
 // --- plant ------------------------------------------------------------------------
 
 Plant::Plant() {
@@ -407,6 +418,12 @@ float Plant::swayTarget() {
 
 void Plant::onKill(CreatureKillArg*) {
     if (auto* plants = static_cast<Mgr*>(mMgr)) plants->onKillItem(this);
+}
+
+void Plant::doAI() {
+    CFSMItem::doAI();
+    if (!mSoundCreature || !gameSystem || (gameSystem->mFlags & kSoundReadyFlags) != kSoundReadyFlags) return;
+    static_cast<ZSM::Tsuyukusa*>(mSoundCreature)->setActive(stage != kWithered);
 }
 
 void Plant::doAnimation() {

@@ -11,6 +11,7 @@
 #include "SysShape/AnimMgr.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/Tsuyukusa.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -229,6 +230,39 @@ TEST_F(ItemPlant, WitheringKillsTheBerriesAndARevivedPlantStartsSmall) {
     wither(p);
     hit(p, 1000.0f);
     EXPECT_EQ(p->damageSum, 0.0f);
+}
+
+// Once the section is set up and the day's music plays, a living plant is
+// among its sound scene's active objects; withered it leaves them, revived it
+// joins again. Before that nothing changes.
+TEST_F(ItemPlant, TheSoundObjectIsActiveUnlessWithered) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = born(Item::kRedOnly);
+    auto* sound = dynamic_cast<ZSM::Tsuyukusa*>(p->mSoundCreature);
+    ASSERT_NE(sound, nullptr);
+    p->doAI();
+    EXPECT_FALSE(sound->active) << "the day has not started";
+    system.mFlags = 0x1;
+    p->doAI();
+    EXPECT_FALSE(sound->active) << "no music yet";
+    system.mFlags = 0x3;
+    p->doAI();
+    EXPECT_TRUE(sound->active);
+    p->doAI();
+    EXPECT_EQ(sound->joins, 1) << "the same flag again changes nothing";
+    wither(p);
+    p->doAI();
+    EXPECT_FALSE(sound->active);
+    EXPECT_EQ(sound->leaves, 1);
+    revive(p);
+    endMotion(p);
+    p->doAI(); // the revival starts
+    endMotion(p);
+    EXPECT_EQ(p->stage, Item::kSmall);
+    p->doAI();
+    EXPECT_TRUE(sound->active);
+    EXPECT_EQ(sound->joins, 2);
+    system.mFlags = 0;
 }
 
 TEST_F(ItemPlant, AnEaterTakesTheNearestBerry) {
