@@ -13,6 +13,7 @@
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
+#include "SysShape/Animator.h"
 
 namespace Game {
 class Pellet;
@@ -156,6 +157,9 @@ public:
     // The slot the berry is in; -1 when the plant holds none such.
     int slotOf(const Pellet* pellet) const;
 
+    // The model at the plant's matrix.
+    void calcModel();
+
     // The stem chain: the four joints' world matrices and their measure.
     struct Stem {
         Matrix34f* joints[kStemJoints] = {};
@@ -171,8 +175,12 @@ public:
     // own matrix while it has no model.
     Matrix34f* fruitParent = nullptr;
     float blendSpeed = 0.0f;
+    // The first animator plays the motions, the second the withered pose
+    // that withering blends in.
+    SysShape::BlendAnimator mBlend;
 
 private:
+    void startAnimators();
     void makeCollision();
     void bindStem();
     void measureStem();
