@@ -228,6 +228,8 @@ public:
     void makeTrMatrix() override {}
     void onPositionSet() override;
     const char* getCreatureName() override { return "Ujamushi"; }
+    // Nothing pushes a swarm about.
+    bool isPushable() override { return false; }
     bool ignoresCollisionWith(Creature* creature) override { return !creature || !creature->isZibbi(); }
     bool interactFlockAttack(InteractFlockAttack& attack) override;
     void updateWorkPosition() override;
