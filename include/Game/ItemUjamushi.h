@@ -16,6 +16,7 @@
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
 #include "Game/Interaction.h"
+#include "Game/flockItemMgr.h"
 #include "Game/flockMgr.h"
 #include "Game/updateMgr.h"
 #include "Parameters.h"
@@ -273,19 +274,14 @@ public:
     float stateTimer = 0.0f;
 };
 
-class Mgr : public TNodeItemMgr {
+class Mgr : public FlockItemMgr<Item, 2> {
 public:
-    enum ModelChoice { kPolygon = 0, kBillboard = 1, kModels };
+    enum ModelChoice { kPolygon = 0, kBillboard = 1 };
 
     Mgr();
-    ~Mgr() override;
-    Mgr(const Mgr&) = delete;
-    Mgr& operator=(const Mgr&) = delete;
 
     uint32_t getItemID() override { return makeID32("ujms"); }
-    BaseItem* createItem() override { return new Item; }
     void doLoadResources() override;
-    void doViewportDraw(Viewport* viewport) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     void generatorWrite(Stream& stream, GenItemParm* parm) override;
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
@@ -297,7 +293,6 @@ public:
     BoidParameter sets;
     UjaParms uja;
     int modelChoice = kPolygon;
-    SysShape::Model* shapes[kModels] = {};
 };
 extern Mgr* mgr;
 

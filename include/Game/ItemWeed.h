@@ -10,6 +10,7 @@
 #include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
 #include "Game/Interaction.h"
+#include "Game/flockItemMgr.h"
 #include "Game/flockMgr.h"
 #include "SysShape/Model.h"
 
@@ -128,27 +129,17 @@ public:
     int16_t kind = 0;
 };
 
-class Mgr : public TNodeItemMgr {
+class Mgr : public FlockItemMgr<Item, 4> {
 public:
-    static constexpr int kModels = 4;
-
     Mgr();
-    ~Mgr() override;
-    Mgr(const Mgr&) = delete;
-    Mgr& operator=(const Mgr&) = delete;
 
     uint32_t getItemID() override { return makeID32("weed"); }
-    BaseItem* createItem() override { return new Item; }
     void doLoadResources() override;
-    void doViewportDraw(Viewport* viewport) override;
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     void generatorWrite(Stream& stream, GenItemParm* parm) override;
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
     uint32_t generatorLocalVersion() override { return makeID32("0001"); }
     GenItemParm* generatorNewItemParm() override { return new GenWeedParm; }
-
-    // One drawing model per model data: the weed and the three pebbles.
-    SysShape::Model* shapes[kModels] = {};
 };
 extern Mgr* mgr;
 

@@ -622,13 +622,6 @@ Mgr::Mgr() {
     mObjectPathName = "user/Tervane/objects/ujamushi";
 }
 
-Mgr::~Mgr() {
-    for (SysShape::Model*& shape : shapes) {
-        delete shape;
-        shape = nullptr;
-    }
-}
-
 void Mgr::readParms(Stream& stream) {
     if (!sets.read(stream)) std::printf("[Ujamushi] \"%s\" cut short: %d sets read\n", kParmsFile, sets.count());
     // A swarm blends between sets from its first frame: stop here, not there.
@@ -636,13 +629,7 @@ void Mgr::readParms(Stream& stream) {
 }
 
 void Mgr::doLoadResources() {
-    openArchive("arc.szs");
-    if (!mArchive) return;
-    allocModelData(kModels);
-    for (int i = 0; i < kModels; ++i) {
-        loadModelData(kModelFiles[i], i, kModelFlags[i]);
-        shapes[i] = new SysShape::Model(mModelData[i], kModelFlags[i], 2);
-    }
+    if (!loadShapes(kModelFiles, kModelFlags)) return;
     QKRArchive* texts = openTextArchive("texts.szs");
     void* file = texts ? texts->getResource(kParmsFile) : nullptr;
     if (!file) QUTException::panic(kSource, 530, "Z2Assert");
@@ -650,10 +637,6 @@ void Mgr::doLoadResources() {
     stream.mode = STREAM_MODE_TEXT;
     readParms(stream);
     closeTextArchive();
-}
-
-void Mgr::doViewportDraw(Viewport* viewport) {
-    for (void* c = getStart(); c != getEnd(); c = getNext(c)) static_cast<Item*>(getObject(c))->drawFlock(viewport);
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* parm) {

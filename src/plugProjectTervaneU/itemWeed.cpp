@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/itemWeed";
 const char* const kModelFiles[Mgr::kModels] = {"weed1.bmd", "stone1.bmd", "stone2.bmd", "stone3.bmd"};
-constexpr uint32_t kModelFlags = 0x20000;
+const uint32_t kModelFlags[Mgr::kModels] = {0x20000, 0x20000, 0x20000, 0x20000};
 constexpr int kPebbleModels = 3;
 // A drop popped out of a cleared piece: raised this much, thrown this fast.
 constexpr float kDropRise = 10.0f;
@@ -144,26 +144,7 @@ Mgr::Mgr() {
     mObjectPathName = "user/Tervane/objects/weed";
 }
 
-Mgr::~Mgr() {
-    for (SysShape::Model*& shape : shapes) {
-        delete shape;
-        shape = nullptr;
-    }
-}
-
-void Mgr::doLoadResources() {
-    openArchive("arc.szs");
-    if (!mArchive) return;
-    allocModelData(kModels);
-    for (int i = 0; i < kModels; ++i) {
-        loadModelData(kModelFiles[i], i, kModelFlags);
-        shapes[i] = new SysShape::Model(mModelData[i], kModelFlags, 2);
-    }
-}
-
-void Mgr::doViewportDraw(Viewport* viewport) {
-    for (void* c = getStart(); c != getEnd(); c = getNext(c)) static_cast<Item*>(getObject(c))->drawFlock(viewport);
-}
+void Mgr::doLoadResources() { loadShapes(kModelFiles, kModelFlags); }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm* parm) {
     if (!parm) QUTException::panic(kSource, 420, "Z2Assert");

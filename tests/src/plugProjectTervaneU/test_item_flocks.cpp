@@ -41,6 +41,21 @@ void dropItems(Game::TNodeItemMgr& kinds) {
     }
 }
 
+// The entry as the kind writes it, read back by the kind in the same form.
+template <typename Kinds, typename Parm>
+Parm writtenAndRead(Kinds& kinds, Parm& written, int mode, uint32_t version) {
+    std::vector<char> buffer(256, 0);
+    RamStream out(buffer.data(), int(buffer.size()));
+    out.mode = mode;
+    out.tabDepth = 1;
+    kinds.generatorWrite(out, &written);
+    RamStream in(buffer.data(), out.position);
+    in.mode = mode;
+    Parm read;
+    kinds.generatorRead(in, &read, version);
+    return read;
+}
+
 // The sections' frame time and sound list, and the honey pool the cleared
 // members fill.
 class FlockItems : public ::testing::Test {
@@ -196,15 +211,7 @@ TEST_F(WeedPatch, GeneratorEntriesOfBothVersionsAndCutOnes) {
     written.count = 37;
     written.kind = 1;
     for (int mode : {STREAM_MODE_TEXT, STREAM_MODE_BINARY}) {
-        std::vector<char> buffer(256, 0);
-        RamStream out(buffer.data(), int(buffer.size()));
-        out.mode = mode;
-        out.tabDepth = 1;
-        kinds.generatorWrite(out, &written);
-        RamStream in(buffer.data(), out.position);
-        in.mode = mode;
-        Weed::GenWeedParm read;
-        kinds.generatorRead(in, &read, makeID32("0001"));
+        const Weed::GenWeedParm read = writtenAndRead(kinds, written, mode, makeID32("0001"));
         EXPECT_EQ(read.count, 37) << mode;
         EXPECT_EQ(read.kind, 1) << mode;
     }
@@ -493,15 +500,7 @@ TEST_F(Swarm, GeneratorEntriesAndCutOnes) {
     Uja::GenUjamushiParm written;
     written.count = 64;
     for (int mode : {STREAM_MODE_TEXT, STREAM_MODE_BINARY}) {
-        std::vector<char> buffer(256, 0);
-        RamStream out(buffer.data(), int(buffer.size()));
-        out.mode = mode;
-        out.tabDepth = 1;
-        kinds.generatorWrite(out, &written);
-        RamStream in(buffer.data(), out.position);
-        in.mode = mode;
-        Uja::GenUjamushiParm read;
-        kinds.generatorRead(in, &read, makeID32("0000"));
+        const Uja::GenUjamushiParm read = writtenAndRead(kinds, written, mode, makeID32("0000"));
         EXPECT_EQ(read.count, 64) << mode;
     }
     const uint8_t cut[] = {0};
