@@ -27,7 +27,8 @@ public:
 
     BaseItem* createItem() override { return new ItemT; }
     void doViewportDraw(Viewport* viewport) override {
-        for (void* c = getStart(); c != getEnd(); c = getNext(c)) static_cast<ItemT*>(getObject(c))->drawFlock(viewport);
+        for (void* c = getStart(); c != getEnd(); c = getNext(c))
+            static_cast<ItemT*>(getObject(c))->drawFlock(viewport);
     }
 
     // The archive's models by file name, each with its model flags, as

@@ -12,7 +12,10 @@
 #include "Game/ItemHoney.h"
 #include "Game/ItemUjamushi.h"
 #include "Game/ItemWeed.h"
+#include "Game/FakeZibbi.h"
 #include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Stream.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
@@ -20,6 +23,7 @@
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/param_file_writer.h"
 #include "tests/support/stand_in_system.h"
 
@@ -202,6 +206,9 @@ TEST_F(WeedPatch, WeedsShowNoStoneHitAndAnIndexOutsideThePoolStops) {
     EXPECT_FALSE(item->ignoresCollisionWith(&zibbi));
     Game::InteractFlockAttack outside(&zibbi, 3, 1.0f);
     EXPECT_TRUE(panicsWith([&] { item->stimulate(outside); }, "Z2Assert"));
+    item->updateWorkPosition();
+    item->setPushable(true);
+    EXPECT_TRUE(panicsWith([&] { item->updateWorkPosition(); }, "ダメック"));
 }
 
 // Text and binary entries of both versions; "0000" carries no kind, and a
@@ -421,6 +428,43 @@ TEST_F(Swarm, StruckMembersLeaveHoneyAndSprayOnlyAfterTheStoryFlags) {
     }
     EXPECT_EQ(Uja::Item::honeyKindFor(3), 0);
     EXPECT_EQ(Uja::Item::honeyKindFor(-1), 0);
+}
+
+// A Zibbi near the place a swarm is born is astonished; members come within
+// reach of it and lunge, up and at it, each on its own search turn.
+TEST_F(Swarm, ANearZibbiIsAstonishedAndDrawsLunges) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; ++i) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    Game::ZibbiMgr zibbis(2);
+    Game::zibbiMgr = &zibbis;
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+    Game::Zibbi* near = zibbis.birth(nullptr);
+    Game::Zibbi* far = zibbis.birth(nullptr);
+    Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+    for (Game::Zibbi* z : {near, far}) zbtest::giveMotions(*z, &anims.mgr);
+    near->position = {20, 0, 0};
+    far->position = {600, 0, 0};
+    Uja::Item* item = swarm(10);
+    EXPECT_EQ(near->getStateID(), Game::Zibbi::kStatePanic);
+    EXPECT_NE(far->getStateID(), Game::Zibbi::kStatePanic);
+    Uja::UjaMgr& flock = *item->ownFlock;
+    int lunged = 0;
+    for (int frame = 0; frame < Uja::UjaMgr::kUpdateSlots + 1; ++frame) {
+        std::vector<uint8_t> before;
+        for (int i = 0; i < flock.capacity; ++i) before.push_back(flock.objects[i].state);
+        run(item, 1);
+        for (int i = 0; i < flock.capacity; ++i) {
+            const Uja::Uja& m = flock.objects[i];
+            if (before[i] == Uja::Uja::kLunging || m.state != Uja::Uja::kLunging) continue;
+            ++lunged;
+            EXPECT_GT(m.velocity.y, 0.0f) << i;
+            EXPECT_EQ(m.nearZibbis[0].zibbi, near) << i;
+        }
+    }
+    EXPECT_GT(lunged, 0);
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
 }
 
 TEST_F(Swarm, AMemberCountOutsideThePoolIsClamped) {
