@@ -250,16 +250,8 @@ public:
     // Every member of the swarm takes the state.
     void setMemberStates(uint8_t state);
 
-    // Stands in for a model where a shape is needed: every joint is the
-    // matrix it was made with.
-    class DummyShape final : public SysShape::MtxObject {
-    public:
-        explicit DummyShape(pc_mtx34* matrix_) : matrix(matrix_) {}
-        pc_mtx34* getMatrix(int joint) override;
-        bool isModel() override { return false; }
-
-        pc_mtx34* matrix;
-    };
+    // Stands in for a model where a shape is needed.
+    using DummyShape = FlockItemShape;
 
     // The flock the item draws on: its own pool once born, or one a caller
     // lends it.

@@ -10,6 +10,17 @@ class Viewport;
 
 namespace Game {
 
+// A flock item has no model of its own: where a shape is needed, every joint
+// is the matrix the shape was made with.
+class FlockItemShape final : public SysShape::MtxObject {
+public:
+    explicit FlockItemShape(pc_mtx34* matrix_) : matrix(matrix_) {}
+    pc_mtx34* getMatrix(int) override { return matrix; }
+    bool isModel() override { return false; }
+
+    pc_mtx34* matrix;
+};
+
 template <typename ItemT, int Models>
 class FlockItemMgr : public TNodeItemMgr {
 public:

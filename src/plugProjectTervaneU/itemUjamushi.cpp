@@ -514,8 +514,6 @@ void FSM::init(Item*) {
     registerState(new DigState);
 }
 
-pc_mtx34* Item::DummyShape::getMatrix(int) { return matrix; }
-
 Item::Item() : FSMItem(kTypeUjamushi) {
     mFsm->init(this);
     mBoundingSphere = Sys::Sphere(position, kRadius);

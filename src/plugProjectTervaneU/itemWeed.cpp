@@ -68,8 +68,6 @@ void FSM::init(Item*) {
     registerState(new WaitState);
 }
 
-pc_mtx34* Item::DummyShape::getMatrix(int) { return matrix; }
-
 Item::Item() : FSMItem(kTypeWeed) {
     mFsm->init(this);
     mBoundingSphere = Sys::Sphere(position, kRadius);
