@@ -132,7 +132,8 @@ public:
     // music has begun, the plant is among the active sounds unless withered.
     void doAI() override;
     void doAnimation() override;
-    void drawDirect(Graphics&) override {}
+    // The debug text over the plant: its load and counts, then its sway.
+    void drawDirect(Graphics& gfx) override;
     const char* getCreatureName() override { return "Plant"; }
     bool interactEat(InteractEat& eat) override;
     void updateWorkPosition() override;
@@ -159,6 +160,10 @@ public:
 
     // The model at the plant's matrix.
     void calcModel();
+    // The two lines of the debug text: "m <load> (<berries>/<clingers>)"
+    // and "<sway angle> <sway speed>".
+    static constexpr int kDebugLine = 48;
+    void debugLines(char (&load)[kDebugLine], char (&sway)[kDebugLine]);
 
     // The stem chain: the four joints' world matrices and their measure.
     struct Stem {

@@ -11,6 +11,8 @@
 #include "Game/TextFileLoad.h"
 #include "Game/GameSystem.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTRomFont.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
@@ -445,6 +447,23 @@ void Plant::calcModel() {
     if (!model || !model->q3dModel) return;
     pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
     model->q3dModel->calc();
+}
+
+void Plant::debugLines(char (&load)[kDebugLine], char (&sway)[kDebugLine]) {
+    const int fruits = getFruitCount();
+    std::snprintf(load, sizeof load, "m %.1f (%d/%d)", float(stuckCount) / 10.0f + float(fruits) / 20.0f, fruits,
+                  stuckCount);
+    std::snprintf(sway, sizeof sway, "%.1f %.1f", mStem.theta, mStem.omega);
+}
+
+void Plant::drawDirect(Graphics& gfx) {
+    char load[kDebugLine];
+    char sway[kDebugLine];
+    debugLines(load, sway);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, 110.0f, 0.0f), "%s", load);
+    gfx.printWorldText(info, position + Vector3f(0.0f, 140.0f, 0.0f), "%s", sway);
 }
 
 void Plant::doAI() {

@@ -315,6 +315,21 @@ TEST_F(ItemPlant, WitheringBlendsTheWitheredPoseInAndItsEndWithersThePlant) {
     }));
 }
 
+// The debug text: the sway's load from the clingers and berries with both
+// counts, then the sway's angle and speed.
+TEST_F(ItemPlant, TheDebugTextShowsTheLoadAndTheSway) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = large(Item::kRedOnly);
+    p->stuckCount = 3;
+    p->mStem.theta = 0.31f;
+    p->mStem.omega = -1.5f;
+    char load[Plant::kDebugLine];
+    char sway[Plant::kDebugLine];
+    p->debugLines(load, sway);
+    EXPECT_STREQ(load, "m 0.6 (5/3)");
+    EXPECT_STREQ(sway, "0.3 -1.5");
+}
+
 TEST_F(ItemPlant, AnEaterTakesTheNearestBerry) {
     animEnd.type = SysShape::KeyEvent::kAnimEnd;
     Plant* p = large(Item::kPurpleOnly);
