@@ -113,5 +113,10 @@ public:
 };
 extern Mgr* mgr;
 
+// A drop born from the pool with the argument (none: a random kind), placed
+// and thrown: what the flocks' cleared members pop out. None without the
+// pool or when it is full.
+Item* throwDrop(InitArg* arg, const Vector3f& at, const Vector3f& velocity);
+
 } // namespace ItemHoney
 } // namespace Game

@@ -13,6 +13,7 @@
 #include "ID32.h"
 #include "Matrix34f.h"
 #include "Parameters.h"
+#include "SysShape/Animator.h"
 
 namespace Game {
 class Pellet;
@@ -78,6 +79,8 @@ public:
     enum ColourFade : int16_t { kFadeUp, kFadeDown, kFadeDone };
 
     Item() : CFSMItem(kTypePlant) {}
+    // The machine, then the plant's own sound object.
+    void postConstruct() override;
 
     virtual bool hasFruit() { return false; }
     virtual int getFruitCount() { return 0; }
@@ -125,8 +128,12 @@ public:
 
     void onInit(CreatureInitArg* arg) override;
     void onKill(CreatureKillArg* arg) override;
+    // The machine; once the section's objects are set up and the day's
+    // music has begun, the plant is among the active sounds unless withered.
+    void doAI() override;
     void doAnimation() override;
-    void drawDirect(Graphics&) override {}
+    // The debug text over the plant: its load and counts, then its sway.
+    void drawDirect(Graphics& gfx) override;
     const char* getCreatureName() override { return "Plant"; }
     bool interactEat(InteractEat& eat) override;
     void updateWorkPosition() override;
@@ -151,6 +158,13 @@ public:
     // The slot the berry is in; -1 when the plant holds none such.
     int slotOf(const Pellet* pellet) const;
 
+    // The model at the plant's matrix.
+    void calcModel();
+    // The two lines of the debug text: "m <load> (<berries>/<clingers>)"
+    // and "<sway angle> <sway speed>".
+    static constexpr int kDebugLine = 48;
+    void debugLines(char (&load)[kDebugLine], char (&sway)[kDebugLine]);
+
     // The stem chain: the four joints' world matrices and their measure.
     struct Stem {
         Matrix34f* joints[kStemJoints] = {};
@@ -166,8 +180,12 @@ public:
     // own matrix while it has no model.
     Matrix34f* fruitParent = nullptr;
     float blendSpeed = 0.0f;
+    // The first animator plays the motions, the second the withered pose
+    // that withering blends in.
+    SysShape::BlendAnimator mBlend;
 
 private:
+    void startAnimators();
     void makeCollision();
     void bindStem();
     void measureStem();

@@ -142,4 +142,10 @@ public:
     int liveCount = 0;
 };
 
+// The member count a generator entry or a birth asks of a flock item,
+// brought into 1..max with a log line naming the kind when it was outside:
+// a pool of none would leave an item that never dies, a huge one eats the
+// heap.
+int clampFlockCount(const char* kind, int count, int max);
+
 } // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/flockMgr.h"
 
+#include <cstdio>
+
 #include "Camera.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
@@ -56,6 +58,13 @@ void drawKind(BaseFlockMgr& mgr, const Matrix34f& view, SysShape::Model* model, 
 }
 
 } // namespace
+
+int clampFlockCount(const char* kind, int count, int max) {
+    if (count >= 1 && count <= max) return count;
+    const int clamped = count < 1 ? 1 : max;
+    std::printf("[%s] member count %d clamped to %d\n", kind, count, clamped);
+    return clamped;
+}
 
 void BaseFlockMgr::update() {
     updateElements();

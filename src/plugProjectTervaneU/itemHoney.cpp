@@ -316,6 +316,15 @@ BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) {
     return drop;
 }
 
+Item* throwDrop(InitArg* arg, const Vector3f& at, const Vector3f& velocity) {
+    Item* drop = mgr ? mgr->birth() : nullptr;
+    if (!drop) return nullptr;
+    drop->init(arg);
+    drop->setPosition(at, false);
+    drop->setVelocity(velocity);
+    return drop;
+}
+
 void Mgr::onCreateModel(SysShape::Model* model) {
     Q3DModel* q3d = model ? model->q3dModel : nullptr;
     if (!q3d) return;

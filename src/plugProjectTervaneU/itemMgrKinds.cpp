@@ -15,8 +15,6 @@ namespace Game {
 ItemBarrel::Mgr* ItemBarrel::mgr = nullptr;
 ItemRock::Mgr* ItemRock::mgr = nullptr;
 ItemTreasure::Mgr* ItemTreasure::mgr = nullptr;
-ItemUjamushi::Mgr* ItemUjamushi::mgr = nullptr;
-ItemWeed::Mgr* ItemWeed::mgr = nullptr;
 
 ItemGateMgr* itemGateMgr = nullptr;
 ItemDengekiGate::Mgr* ItemDengekiGate::mgr = nullptr;

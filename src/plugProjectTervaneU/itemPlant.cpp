@@ -11,14 +11,21 @@
 #include "Game/TextFileLoad.h"
 #include "Game/GameSystem.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
+#include "Graphics.h"
+#include "QSystem/QUtility/QUTRomFont.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
+#include "SysShape/BlendFunc.h"
 #include "SysShape/Model.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/Tsuyukusa.h"
 #include "efx/TSimple.h"
 #include "pc_port/bramlow_stubs/os_time.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "sysMath.h"
 
 namespace efx {
@@ -62,6 +69,13 @@ constexpr float kPurpleDraw = 0.9f;
 constexpr float kSwayLean = 0.6108653f; // 35 degrees
 constexpr float kWorkRadius = 400.0f;
 constexpr float kNoFruitDistance = 128000.0f;
+constexpr int kItemSoundKind = 2;
+// The withering blend's length in frames, and its pace in frames a second.
+constexpr float kBlendFrames = 30.0f;
+SysShape::BlendQuadraticFunc sBlendCurve;
+// The game system's flags the plant's sound waits for: the section's objects
+// set up, the day's music started.
+constexpr int kSoundReadyFlags = 0x3;
 
 const char* const kStemJointNames[Plant::kStemJoints] = {"kuki_jnt1", "kuki_jnt2", "kuki_jnt3", "kuki_jnt4"};
 // In the top joint's frame, its X axis along the stem.
@@ -160,6 +174,7 @@ void GrowUpState::onKeyEvent(CFSMItem* item, const SysShape::KeyEvent&) {
     if (p->stage == Item::kLarge) {
         if (p->model) {
             p->makeTrMatrix();
+            p->calcModel();
             p->updateStem(frameTime(), 0.0f);
         }
         if (!witherRequest) p->bearFruits();
@@ -281,6 +296,12 @@ void Item::makeTrMatrix() { baseMatrix.makeTR(position, Vector3f(0.0f, facing, 0
 
 void Item::onPositionSet() { game_farm_add_plant(this); }
 
+void Item::postConstruct() {
+    mFsm = createFSM();
+    mFsm->init(this);
+    mSoundCreature = new ZSM::Tsuyukusa(this, kItemSoundKind);
+}
+
 // --- plant ------------------------------------------------------------------------
 
 Plant::Plant() {
@@ -300,9 +321,13 @@ void Plant::onInit(CreatureInitArg*) {
     if (!model && mMgr && mMgr->mModelDataCount > 0 && mMgr->mModelData[0])
         model = new SysShape::Model(mMgr->mModelData[0], 0, 2);
     makeCollision();
-    if (mMgr && mMgr->mAnimMgr && model) mAnimator.manager = mMgr->mAnimMgr;
+    startAnimators();
     mAnimSpeed = kAnimSpeed;
     blendSpeed = 0.0f;
+    if (model && model->q3dModel) {
+        pc_mtx_identity(model->q3dModel->baseMatrix);
+        model->q3dModel->calc();
+    }
     for (FruitSlot& slot : slots) {
         slot.pellet = nullptr;
         slot.local.makeT(Vector3f(0.0f, 0.0f, 0.0f));
@@ -409,23 +434,73 @@ void Plant::onKill(CreatureKillArg*) {
     if (auto* plants = static_cast<Mgr*>(mMgr)) plants->onKillItem(this);
 }
 
+// Both animators take the kind's animations; the second holds the withered
+// pose, not blended in yet.
+void Plant::startAnimators() {
+    if (!mMgr || !mMgr->mAnimMgr || !model) return;
+    mBlend.setAnimMgr(mMgr->mAnimMgr);
+    mBlend.second.startAnim(kAnimWithered, nullptr);
+    mBlend.endBlend();
+}
+
+void Plant::calcModel() {
+    if (!model || !model->q3dModel) return;
+    pc_mtx_copy(baseMatrix.m, model->q3dModel->baseMatrix);
+    model->q3dModel->calc();
+}
+
+void Plant::debugLines(char (&load)[kDebugLine], char (&sway)[kDebugLine]) {
+    const int fruits = getFruitCount();
+    std::snprintf(load, sizeof load, "m %.1f (%d/%d)", float(stuckCount) / 10.0f + float(fruits) / 20.0f, fruits,
+                  stuckCount);
+    std::snprintf(sway, sizeof sway, "%.1f %.1f", mStem.theta, mStem.omega);
+}
+
+void Plant::drawDirect(Graphics& gfx) {
+    char load[kDebugLine];
+    char sway[kDebugLine];
+    debugLines(load, sway);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, 110.0f, 0.0f), "%s", load);
+    gfx.printWorldText(info, position + Vector3f(0.0f, 140.0f, 0.0f), "%s", sway);
+}
+
+void Plant::doAI() {
+    CFSMItem::doAI();
+    if (!mSoundCreature || !gameSystem || (gameSystem->mFlags & kSoundReadyFlags) != kSoundReadyFlags) return;
+    static_cast<ZSM::Tsuyukusa*>(mSoundCreature)->setActive(stage != kWithered);
+}
+
 void Plant::doAnimation() {
     for (FruitSlot& slot : slots)
         if (slot.pellet) slot.pellet->updateCapture(slot.local);
-    if (mAnimator.manager) mAnimator.animate(mAnimSpeed * frameTime());
+    if (mBlend.first.manager) {
+        const float dt = frameTime();
+        mBlend.animate(&sBlendCurve, kBlendFrames * dt, mAnimSpeed * dt, blendSpeed * dt);
+        if (model && model->jointCount > 0 && model->joints[0].q3dJoint)
+            model->joints[0].q3dJoint->mtxCalc = mBlend.getCalc();
+    }
     makeTrMatrix();
-    if (model && model->isVisible() && stage == kLarge) {
-        bindStem();
-        updateStem(frameTime(), swayTarget());
+    calcModel();
+    // The sway rewrites the stem's joints after the model's calculation, so
+    // the skin follows only once the envelopes are made from them again.
+    if (model && model->isVisible()) {
+        if (stage == kLarge) {
+            bindStem();
+            updateStem(frameTime(), swayTarget());
+        }
+        if (model->q3dModel) model->q3dModel->calcEnvelopeMatrices();
     }
     doUpdateState();
     updateCollTree();
 }
 
 void Plant::changeMotion(int kind) {
+    mBlend.endBlend();
     extraTime = 3.0f * pc_rand_fraction();
     auto start = [this](int anim, bool listen) {
-        if (mAnimator.manager) mAnimator.startAnim(anim, listen ? this : nullptr);
+        if (mBlend.first.manager) mBlend.first.startAnim(anim, listen ? this : nullptr);
     };
     efx::Arg at(position);
     switch (kind) {
@@ -440,7 +515,12 @@ void Plant::changeMotion(int kind) {
         break;
     case kMotionWither:
         start(stage, true);
-        blendSpeed = 30.0f;
+        // The withered pose comes in over the motion.
+        if (mBlend.second.manager) {
+            mBlend.second.startAnim(kAnimWithered, nullptr);
+            mBlend.startBlend(&sBlendCurve, kBlendFrames, this);
+        }
+        blendSpeed = kBlendFrames;
         startColourFade(kFadeUp);
         if (gameSystem && (gameSystem->mFlags & 1)) playSound(kSoundWither, 0);
         break;

@@ -203,6 +203,9 @@ zb_fuzz_target(onyon_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 zb_fuzz_target(work_item_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The berry plants' "plantParms.txt" (text and binary) and their generator entry.
 zb_fuzz_target(plant_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The insect swarm's parameter sets and generator entry, and the weed patch's
+# entry of both versions.
+zb_fuzz_target(flock_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The stone-shell placement reader of the enemy species managers; the arrays
 # it allocates are freed per input (tests/support/fuzz_arena.h).
 zb_fuzz_target(enemy_stone_info LIBS plugProjectCorvaleU hook_fakes RUN_SECONDS 5 OWN_ARRAY_OPERATORS)

@@ -8,13 +8,19 @@
 #include "Game/Interaction.h"
 #include "Game/ItemPlant.h"
 #include "Game/Pellet.h"
+#include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
 #include "System.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/Tsuyukusa.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/stand_in_system.h"
 #include "tests/support/param_file_writer.h"
 
 namespace {
@@ -229,6 +235,99 @@ TEST_F(ItemPlant, WitheringKillsTheBerriesAndARevivedPlantStartsSmall) {
     wither(p);
     hit(p, 1000.0f);
     EXPECT_EQ(p->damageSum, 0.0f);
+}
+
+// Once the section is set up and the day's music plays, a living plant is
+// among its sound scene's active objects; withered it leaves them, revived it
+// joins again. Before that nothing changes.
+TEST_F(ItemPlant, TheSoundObjectIsActiveUnlessWithered) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = born(Item::kRedOnly);
+    auto* sound = dynamic_cast<ZSM::Tsuyukusa*>(p->mSoundCreature);
+    ASSERT_NE(sound, nullptr);
+    p->doAI();
+    EXPECT_FALSE(sound->active) << "the day has not started";
+    system.mFlags = 0x1;
+    p->doAI();
+    EXPECT_FALSE(sound->active) << "no music yet";
+    system.mFlags = 0x3;
+    p->doAI();
+    EXPECT_TRUE(sound->active);
+    p->doAI();
+    EXPECT_EQ(sound->joins, 1) << "the same flag again changes nothing";
+    wither(p);
+    p->doAI();
+    EXPECT_FALSE(sound->active);
+    EXPECT_EQ(sound->leaves, 1);
+    revive(p);
+    endMotion(p);
+    p->doAI(); // the revival starts
+    endMotion(p);
+    EXPECT_EQ(p->stage, Item::kSmall);
+    p->doAI();
+    EXPECT_TRUE(sound->active);
+    EXPECT_EQ(sound->joins, 2);
+    system.mFlags = 0;
+}
+
+// With a model and the kind's motions, withering plays the stage's motion
+// with the withered pose blended in over 30 frames; the blend's end is the
+// end of the withering.
+TEST_F(ItemPlant, WitheringBlendsTheWitheredPoseInAndItsEndWithersThePlant) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        sys = zbtest::standInSystem(kStep);
+        zbtest::Anims anims;
+        for (int i = 0; i < 13; ++i) anims.add(400);
+        Mgr plants;
+        plants.mAnimMgr = &anims.mgr;
+        Plant* p = new Plant;
+        p->postConstruct();
+        p->mMgr = &plants;
+        p->model = new SysShape::Model(gcutest::loadModelData(zbtest::oneTriangleModel()), 0, 2);
+        p->fruitType = Item::kRedOnly;
+        p->init(nullptr);
+        p->setPosition(Vector3f(100, 0, 0), false);
+        HCHECK(p->mBlend.first.manager != nullptr);
+        HCHECK(!p->mBlend.blending);
+        HCHECK_EQ(p->mBlend.second.animation->id, 5); // the withered pose waits in the second animator
+        HCHECK_EQ(p->mBlend.first.animation->id, 0);  // idle while small
+
+        wither(p);
+        HCHECK_EQ(p->getStateID(), int(Item::kKareru));
+        HCHECK(p->mBlend.blending);
+        HCHECK(p->mBlend.blendLength == 30.0f);
+        HCHECK(p->blendSpeed == 30.0f);
+        HCHECK_EQ(p->mBlend.first.animation->id, int(Item::kSmall));
+        int frames = 0;
+        while (p->isAlive() && frames < 200) {
+            p->doAnimation();
+            ++frames;
+        }
+        HCHECK(!p->isAlive());
+        HCHECK(frames >= 58 && frames <= 62); // 30 blend frames at 30 a second
+        HCHECK(p->model->joints[0].q3dJoint->mtxCalc == p->mBlend.getCalc());
+        // The revival stops the blend and plays its own motion.
+        revive(p);
+        p->doAI();
+        HCHECK(!p->mBlend.blending);
+        HCHECK_EQ(p->mBlend.first.animation->id, 12);
+    }));
+}
+
+// The debug text: the sway's load from the clingers and berries with both
+// counts, then the sway's angle and speed.
+TEST_F(ItemPlant, TheDebugTextShowsTheLoadAndTheSway) {
+    animEnd.type = SysShape::KeyEvent::kAnimEnd;
+    Plant* p = large(Item::kRedOnly);
+    p->stuckCount = 3;
+    p->mStem.theta = 0.31f;
+    p->mStem.omega = -1.5f;
+    char load[Plant::kDebugLine];
+    char sway[Plant::kDebugLine];
+    p->debugLines(load, sway);
+    EXPECT_STREQ(load, "m 0.6 (5/3)");
+    EXPECT_STREQ(sway, "0.3 -1.5");
 }
 
 TEST_F(ItemPlant, AnEaterTakesTheNearestBerry) {
