@@ -86,7 +86,9 @@ TEST_F(PlayFrameTest, AHeldStageKeepsTheZibbiAndMenusOrACutsceneForgetIt) {
         EXPECT_EQ(bw_play_hand(1).heldColour >= 0, c.kept) << c.away;
         EXPECT_EQ(recorder().held[1] >= 0, c.kept) << "the game's record goes with the hand's, mode " << c.away;
         // The hand can take a Zibbi again after play resumes.
-        if (!c.kept) EXPECT_TRUE(recorder().take(1, 2)) << c.away;
+        if (!c.kept) {
+            EXPECT_TRUE(recorder().take(1, 2)) << c.away;
+        }
         recorder().held[1] = -1;
         bw_play_hand(1).heldColour = -1;
         t += 0.1;

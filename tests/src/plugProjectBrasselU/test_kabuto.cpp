@@ -458,7 +458,11 @@ TEST(FamilyTexOverlay, HeadersAreConvertedOnceAndRebasedToTheKindsImage) {
     uint8_t* image0 = model + 64;
     ASSERT_TRUE(FamilyTexOverlay::overlayHeader(image0, kind.bytes));
     const int32_t offset = int32_t(read32(image0 + 28));
-    EXPECT_EQ(image0 + offset, kind.bytes + 32) << "image 0 reads the kind's pixels";
+    // Compared as addresses: a pointer moved out of one object into another
+    // may not be compared with one into that other, and the optimiser knows it.
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(image0) + uintptr_t(intptr_t(offset)),
+              reinterpret_cast<uintptr_t>(kind.bytes + 32))
+        << "image 0 reads the kind's pixels";
 }
 
 TEST(FamilyTexOverlay, AHeaderMarkedBeforeItsConversionIsLoggedAndConverted) {

@@ -41,7 +41,8 @@ struct Padding {
         if (model->q3dModel->modelData == padded) {
             // The block of the padding costs its size and one header.
             if (pad == 0) pad = uint32_t(target - int(lastFree - heap->getTotalFreeSize()) - 24);
-            new uint8_t[pad];
+            // Kept, so that an optimising build does not leave the block out.
+            block = new uint8_t[pad];
         }
         lastFree = heap->getTotalFreeSize();
     }
@@ -49,6 +50,7 @@ struct Padding {
     int target = 0;
     uint32_t pad = 0;
     uint32_t lastFree = 0; // after the model measured before
+    uint8_t* block = nullptr;
 };
 
 TEST(ModelMgr, LargestModelRemakesOnItsPool) {

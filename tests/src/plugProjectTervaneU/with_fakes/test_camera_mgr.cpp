@@ -74,7 +74,9 @@ TEST_F(CameraMgrTest, AShakeFadesWithTheDistanceFromTheCamerasTarget) {
         cam(0).shaking = false;
         CameraMgr::startVibration(3, Vector3f(c.at, 0.0f, 0.0f), 0);
         EXPECT_EQ(cam(0).shakeCount, c.shakes);
-        if (c.shakes) EXPECT_NEAR(cam(0).lastShakeStrength, c.strength, 1e-6f);
+        if (c.shakes) {
+            EXPECT_NEAR(cam(0).lastShakeStrength, c.strength, 1e-6f);
+        }
         EXPECT_EQ(cam(1).shakeCount, 0) << "selector 0 names camera 0 only";
     }
 }
