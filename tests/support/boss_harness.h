@@ -1,17 +1,21 @@
 // The boss species' test harness: a map of known shapes, a frame stepper at
-// the two play rates, a recorder of foot events, the parameter texts a boss
-// reads, and a test boss species on the boss frame (manager, parameter set
-// with a small own group, object, machine) standing in for the real ones.
+// the two play rates, a recorder of foot events, a recorder of the births a
+// boss asks of the general enemy manager by type id, the parameter and
+// animation-list texts a boss reads (tests/support/anim_list_writer.h), and
+// a test boss species on the boss frame (manager, parameter set with a small
+// own group, object, machine) standing in for the real ones.
 // Grown from the enemy framework tests' fakes; the species' tests share it.
 #pragma once
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <typeinfo>
 #include <string>
 #include <vector>
 
 #include "Game/BossFrame.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/Creature.h"
 #include "Game/Interaction.h"
 #include "Game/IKLegSystem.h"
@@ -146,6 +150,66 @@ struct InteractionStub : Game::Creature {
 };
 inline InteractionStub zibbiStub() { return InteractionStub(Game::Creature::kTypeZibbi); }
 inline InteractionStub captainStub() { return InteractionStub(Game::Creature::kTypeNavi); }
+
+// The births asked of the general enemy manager, by type id, in order: a
+// section's enemy manager whose species managers for the given managing
+// types only record (type, place, facing) and make nothing, whether a boss
+// asks the general manager by type or the species' manager itself. Installed as the current
+// general enemy manager for as long as it lives.
+struct BirthRecorder {
+    struct Birth {
+        int typeID;
+        Vector3f position;
+        float faceDir;
+    };
+    struct Recording : Game::EnemyMgrBase {
+        Recording(int type_, std::vector<Birth>& log_) : EnemyMgrBase(1, 1), type(type_), log(log_) {}
+        void createObj(int) override {}
+        Game::EnemyBase* getEnemy(int) override { return nullptr; }
+        int getEnemyTypeID() override { return type; }
+        Game::EnemyBase* birth(Game::EnemyBirthArg& arg) override {
+            log.push_back({arg.typeID >= 0 ? arg.typeID : type, arg.position, arg.faceDir});
+            return nullptr;
+        }
+        int type;
+        std::vector<Birth>& log;
+    };
+
+    explicit BirthRecorder(std::initializer_list<int> types) {
+        previous = Game::generalEnemyMgr;
+        Game::generalEnemyMgr = &general;
+        for (int type : types) {
+            recorders.push_back(new Recording(type, births));
+            general.mgrNodes.add(new Game::EnemyMgrNode(type, "", recorders.back()));
+        }
+    }
+    ~BirthRecorder() {
+        for (CNode* n = general.mgrNodes.child; n;) {
+            CNode* next = n->next;
+            delete static_cast<Game::EnemyMgrNode*>(n);
+            n = next;
+        }
+        general.mgrNodes.child = nullptr;
+        // The enemy heap would take the count table with it; here nothing does.
+        delete[] general.enemyNum;
+        general.enemyNum = nullptr;
+        for (Recording* r : recorders) delete r;
+        Game::generalEnemyMgr = previous;
+    }
+    BirthRecorder(const BirthRecorder&) = delete;
+    BirthRecorder& operator=(const BirthRecorder&) = delete;
+    // How many births of the type were asked.
+    size_t count(int typeID) const {
+        size_t n = 0;
+        for (const Birth& b : births) n += b.typeID == typeID;
+        return n;
+    }
+
+    Game::GeneralEnemyMgr general;
+    Game::GeneralEnemyMgr* previous = nullptr;
+    std::vector<Recording*> recorders;
+    std::vector<Birth> births;
+};
 
 // The three groups of a boss's parameter file, in file order; `own` entries
 // go into the species' group (also named "EnemyParmsBase").

@@ -233,3 +233,24 @@ TEST(BossFrame, ManagersAreMadeByTheCreatorTheSpeciesEntered) {
         Game::GeneralEnemyMgr::setMgrFactory(nullptr);
     }));
 }
+
+// The harness's birth recorder: a birth asked by type id of the general
+// manager and one asked of the species' manager it found are both recorded,
+// by type and in order; a type it does not hold makes nothing.
+TEST(BossHarness, TheBirthRecorderKeepsEveryBirthByType) {
+    zbtest::BirthRecorder births({19, 37});
+    Game::EnemyBirthArg arg;
+    arg.position = Vector3f(1.0f, 2.0f, 3.0f);
+    arg.faceDir = 0.5f;
+    EXPECT_EQ(Game::generalEnemyMgr->birth(37, arg), nullptr);
+    Game::EnemyBirthArg direct;
+    direct.position = Vector3f(4.0f, 0.0f, 0.0f);
+    Game::generalEnemyMgr->getEnemyMgr(19)->birth(direct);
+    EXPECT_EQ(Game::generalEnemyMgr->birth(31, arg), nullptr);
+    ASSERT_EQ(births.births.size(), 2u);
+    EXPECT_EQ(births.births[0].typeID, 37);
+    EXPECT_EQ(births.births[0].position.z, 3.0f);
+    EXPECT_EQ(births.births[0].faceDir, 0.5f);
+    EXPECT_EQ(births.births[1].typeID, 19);
+    EXPECT_EQ(births.count(31), 0u);
+}

@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DSwapDisplayList.h"
 #include "pc_port/bramlow_stubs/os_arena.h"
+#include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
 #include "sysMath.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -28,6 +29,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "tests/support/assets_tree.h"
+#include "tests/support/anim_list_writer.h"
 #include "tests/support/anm_file_writer.h"
 #include "tests/support/rarc_writer.h"
 
@@ -564,7 +566,7 @@ TEST_F(KabutoFiles, TheFirstManagerMountsTheFamilysFilesOnceAndTheNextBorrowsThe
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
         LoadResource::Mgr::create();
-        const std::string list = "1\nwait wait.bck -1\n";
+        const std::string list = zbtest::animListText({{"wait", "wait.bck", {{0, 0}, {29, 1}}}});
         const std::vector<uint8_t> parms = [&] {
             zbtest::RarcWriter w("enemyparms");
             w.root().dir("kabuto", "KABU").file("enemyanimmgr.txt", list);
@@ -584,6 +586,9 @@ TEST_F(KabutoFiles, TheFirstManagerMountsTheFamilysFilesOnceAndTheNextBorrowsThe
         fix.loadAnimData();
         HCHECK(fix.modelData != nullptr);
         HCHECK(fix.animMgr != nullptr);
+        // The list's one animation with its loop start and loop end.
+        SysShape::AnimInfo* wait = fix.animMgr ? static_cast<SysShape::AnimInfo*>(fix.animMgr->anims.child) : nullptr;
+        HCHECK(wait != nullptr && wait->getAnimKeyByType(1) != nullptr && wait->getAnimKeyByType(1)->frame == 29);
         const int mounts = LoadResource::mgr->dvdRoot.getChildCount();
         HCHECK_EQ(mounts, 2);
         green.loadModelData();
