@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Vector3.h"
+#include "pc_port/bramlow_stubs/pc_mtx.h"
 
 namespace Game {
 
@@ -18,6 +19,8 @@ struct BossEffect {
     int ids[4] = {-1, -1, -1, -1};
     const Vector3f* chase = nullptr;
     const Vector3f* chaseEnd = nullptr;
+    // A joint's world matrix the effect follows whole (place and axes).
+    const pc_mtx34* chaseMtx = nullptr;
     bool running = false;
     bool hidden = false;
     int starts = 0;

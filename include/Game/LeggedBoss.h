@@ -42,6 +42,9 @@ ShadowShapeParms bossShadowParms(const Vector3f& base, float ox, float oy, float
 Vector3f jointOrigin(SysShape::Joint* joint);
 // The effect chases one point, or the bone between two.
 void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b = nullptr);
+// The effect follows the joint's world matrix; a model without the joint
+// leaves it following nothing (it plays where it is made).
+void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char* joint);
 
 // The numbers a species gives its shadows; every width is scaled by the
 // species' shadow scale.

@@ -65,7 +65,9 @@ void Obj::setupEffectJoints() {
         chase(deadFragB[leg], &p[2], &p[3]);
         chase(kneeFur[leg], &p[2]);
     }
-    chase(bodyFur, nullptr);
+    chaseBossEffectJoint(bodyFragments[0], model, "tama1");
+    chaseBossEffectJoint(bodyFragments[1], model, "tama2");
+    chaseBossEffectJoint(bodyFur, model, "kosi");
 }
 
 void Obj::startFurs() {

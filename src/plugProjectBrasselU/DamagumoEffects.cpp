@@ -55,6 +55,8 @@ void Obj::setupEffects() {
         }
         chaseBossEffect(deadFragmentB[leg], &p[2], &p[3]);
     }
+    chaseBossEffectJoint(deadBodyFragment1, model, "tama1");
+    chaseBossEffectJoint(deadBodyFragment2, model, "tama2");
 }
 
 // Three different legs, each at its joint 1 or 2.

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "Game/BossMgrs.h"
 #include "Game/EnemyInfo.h"
 #include "Game/FamilyTexOverlay.h"
 #include "Game/GeneralEnemyMgr.h"
@@ -78,17 +79,9 @@ void Mgr::loadAnimData() {
 SysShape::Model* Mgr::createModel() {
     auto* model = new SysShape::Model(modelData, kModelFlags, viewCount);
     Q3DModel* q3d = model->q3dModel;
-    const Q3DMaterialTable& table = modelData->materialTable;
-    QUTNameTab names(table.names);
     // Only these three materials are rewritten per beetle; the rest keep
     // sharing the model data's lists.
-    for (const char* wanted : kOwnListMaterials) {
-        const int index = table.names ? names.getIndex(wanted) : -1;
-        if (index < 0 || index >= table.count) continue;
-        Q3DMatPacket& packet = q3d->matPackets[index];
-        Q3DShapePacket* own = packet.initShapePacket ? packet.initShapePacket : packet.shapePackets;
-        if (own) own->createDisplayLists(kOwnListFlags);
-    }
+    for (const char* wanted : kOwnListMaterials) createOwnMaterialLists(*model, wanted, kOwnListFlags);
     q3d->calc();
     q3d->calcMaterial();
     q3d->makeDisplayLists();

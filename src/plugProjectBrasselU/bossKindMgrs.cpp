@@ -14,6 +14,7 @@ namespace {
 
 constexpr uint32_t kOwnListModelFlags = 0x40000;
 constexpr uint32_t kBodyListModelFlags = 0x80000;
+constexpr uint32_t kBodyListFlags = 0x1000000;
 
 const BossKindInfo& row(int typeID) { return *findBossKind(typeID); }
 
@@ -31,10 +32,12 @@ SysShape::Model* setUpModel(SysShape::Model* model) {
 
 namespace DangoMushi {
 Mgr::Mgr(int count, uint8_t viewCount_) : BossKindMgr(row(94), count, viewCount_) { name = "ダンゴムシマネージャ"; }
-// The "body" material's own display lists are the library's part; the
-// model keeps the species' flags and the base set-up.
+// The "body" material gets display lists of its own in every model, then
+// the base set-up.
 SysShape::Model* Mgr::createModel() {
-    return setUpModel(createPlainBossModel(modelData, kBodyListModelFlags, viewCount));
+    SysShape::Model* model = createPlainBossModel(modelData, kBodyListModelFlags, viewCount);
+    createOwnMaterialLists(*model, "body", kBodyListFlags);
+    return setUpModel(model);
 }
 void Mgr::loadTexData() {
     loadBossMatAnimation(modelData, "/enemy/data/DangoMushi/dangomushi.brk", tevAnimation,

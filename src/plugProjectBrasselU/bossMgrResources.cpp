@@ -2,15 +2,20 @@
 // species' material animations from the disc, the plain model, and the
 // creators every species enters by its type id.
 #include <cstdint>
+#include <cstring>
 
 #include "Game/BigFoot.h"
 #include "Game/BigTreasure.h"
 #include "Game/BossMgrs.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "LoadResource.h"
+#include "QSystem/Q3D/Q3DMaterialTable.h"
+#include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DPacket.h"
 #include "QSystem/Q3D/Q3DShape.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTNameTab.h"
 #include "SysShape/Model.h"
 
 namespace Game {
@@ -52,6 +57,20 @@ void loadBossMatAnimation(Q3DModelData* data, const char* path, Sys::MatBaseAnim
 
 SysShape::Model* createPlainBossModel(Q3DModelData* data, uint32_t flags, uint8_t viewCount) {
     return new SysShape::Model(data, flags, viewCount);
+}
+
+void createOwnMaterialLists(SysShape::Model& model, const char* material, uint32_t flags) {
+    Q3DModel* q3d = model.q3dModel;
+    const Q3DMaterialTable& table = q3d->modelData->materialTable;
+    if (!table.names) return;
+    const QUTNameTab names(table.names);
+    for (uint16_t i = 0; i < table.count; ++i) {
+        const char* name = names.getName(i);
+        if (!name || std::strcmp(name, material) != 0) continue;
+        Q3DMatPacket& packet = q3d->matPackets[i];
+        Q3DShapePacket* first = packet.initShapePacket ? packet.initShapePacket : packet.shapePackets;
+        if (first) first->createDisplayLists(flags);
+    }
 }
 
 void registerBossMgrCreators() {

@@ -50,6 +50,11 @@ void chaseBossEffect(BossEffect* effect, const Vector3f* a, const Vector3f* b) {
     effect->chaseEnd = b;
 }
 
+void chaseBossEffectJoint(BossEffect* effect, SysShape::Model* model, const char* joint) {
+    SysShape::Joint* found = model ? model->getJoint(joint) : nullptr;
+    effect->chaseMtx = found ? found->getWorldMatrix() : nullptr;
+}
+
 LegShadowSet::~LegShadowSet() {
     if (!root) return;
     root->removeFromParent();

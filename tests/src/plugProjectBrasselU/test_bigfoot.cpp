@@ -285,8 +285,9 @@ bool near(const Vector3f& a, const Vector3f& b) {
 
 } // namespace
 
-// For a fixed pose the leg points are the joints' places and offsets, and
-// the body's shadow sphere sits under "kosi" at the full size.
+// For a fixed pose the leg points are the joints' places and offsets, the
+// body's shadow sphere sits under "kosi" at the full size, and the effects
+// that chase joints follow theirs.
 TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         heaptest::makeRoot(8u << 20);
@@ -297,6 +298,10 @@ TEST(BigFootModel, JointShadowsAndLegPointsFollowTheLegs) {
         rig.boss.model = &model;
         rig.bear();
         HCHECK(!rig.boss.legs.jointsMissing);
+        // The two body fragments and the body fur follow their joints whole.
+        HCHECK(rig.boss.bodyFragments[0]->chaseMtx == model.getJoint("tama1")->getWorldMatrix());
+        HCHECK(rig.boss.bodyFragments[1]->chaseMtx == model.getJoint("tama2")->getWorldMatrix());
+        HCHECK(rig.boss.bodyFur->chaseMtx == model.getJoint("kosi")->getWorldMatrix());
         rig.boss.appearScale = 1.0f;
         rig.boss.calcModelMatrix();
         for (int leg = 0; leg < bf::kLegCount; ++leg) {

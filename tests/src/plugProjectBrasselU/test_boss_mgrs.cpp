@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "Game/BigFoot.h"
 #include "Game/BossMgrs.h"
@@ -15,7 +16,13 @@
 #include "Game/SnakeWhole.h"
 #include "Game/SpeciesCreators.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "SysShape/Model.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/sysGCU/model_data.h"
 #include "tests/support/boss_harness.h"
+#include "tests/support/model_file_writer.h"
 
 namespace {
 
@@ -146,6 +153,30 @@ TEST(BossMgrs, EachSpeciesEntersItsCreator) {
         delete made;
         Game::GeneralEnemyMgr::registerMgrCreator(type, nullptr);
     }
+}
+
+// The DangoMushi's models each get display lists of their own for the
+// "body" material (flags 0x1000000) and for no other; the rest share the
+// model data's.
+TEST(BossMgrs, TheDangoMushisBodyMaterialGetsListsOfItsOwn) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20)->becomeCurrentHeap();
+        zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+        s.materials.names = {"body"};
+        zbtest::ModelFileContents other = zbtest::oneTriangleModel();
+        other.materials.names = {"shell"};
+        for (const auto& [contents, own] : {std::pair{s, true}, std::pair{other, false}}) {
+            Game::DangoMushi::Mgr mgr(1, 1);
+            mgr.modelData = gcutest::loadModelData(contents);
+            SysShape::Model* model = mgr.createModel();
+            HCHECK(model != nullptr);
+            const Q3DShapePacket* first = model->q3dModel->matPackets[0].shapePackets;
+            HCHECK(first != nullptr);
+            HCHECK_EQ(first->displayList != nullptr, own);
+            if (own) HCHECK_EQ(first->diffFlags, 0x1000000u);
+            mgr.modelData = nullptr;
+        }
+    }));
 }
 
 // A species' material animation missing from the disc stops the game with
