@@ -108,6 +108,12 @@ public:
     void putOnFloor();
     // Plant flags and the current machine state.
     int stateID();
+    // The debug text: "FARM_POW(%d) Grow%s" 100 above the plant, the state's
+    // name and the growth timer 16 higher; the caller decides when debug
+    // text shows.
+    void drawDebugInfo(Graphics& gfx) override;
+    static constexpr int kDebugLine = 48;
+    void debugLines(char (&power)[kDebugLine], char (&state)[kDebugLine]);
 
     FSM* machine = nullptr;
     float growTimer = 0.0f;

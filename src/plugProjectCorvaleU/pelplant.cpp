@@ -1,6 +1,7 @@
 #include "Game/Pelplant.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "CollInfo.h"
 #include "Game/EnemyFunc.h"
@@ -11,6 +12,9 @@
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
+#include "QSystem/QUtility/QUTRomFont.h"
+#include "System.h"
+#include "Graphics.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMtxBuffer.h"
@@ -280,6 +284,22 @@ void Obj::fillLifeGaugeParam(LifeGaugeParam& out) {
     out.position.y += 60.0f;
     out.ratio = life / maxLife; // the gauge refuses a ratio that is no number
     out.radius = 10.0f;
+}
+
+void Obj::debugLines(char (&power)[kDebugLine], char (&state)[kDebugLine]) {
+    std::snprintf(power, sizeof power, "FARM_POW(%d) Grow%s", int(farmPower), plantFlags & kGrowing ? "on" : "off");
+    const char* name = currentState && currentState->name ? currentState->name : "";
+    std::snprintf(state, sizeof state, "%s %4.2f", name, growTimer);
+}
+
+void Obj::drawDebugInfo(Graphics& gfx) {
+    char power[kDebugLine];
+    char state[kDebugLine];
+    debugLines(power, state);
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, 100.0f, 0.0f), "%s", power);
+    gfx.printWorldText(info, position + Vector3f(0.0f, 116.0f, 0.0f), "%s", state);
 }
 
 // A number pellet of the plant's size, colour 0, from the pellet manager;

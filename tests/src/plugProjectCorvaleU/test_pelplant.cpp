@@ -3,6 +3,8 @@
 // it, and the colour cycle over the met Zibbi colours.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "CollInfo.h"
 #include "Game/Pellet.h"
 #include "Game/Pelplant.h"
@@ -362,6 +364,27 @@ TEST(PelplantMgr, TypeZeroGetsThePelletPlantsManager) {
     EXPECT_EQ(dynamic_cast<P::Mgr*>(other), nullptr);
     delete mgr;
     delete other;
+}
+
+} // namespace
+
+namespace {
+
+// The debug text names the farm's power, the growth flag, the state and the
+// growth timer.
+TEST_F(PelplantTest, TheDebugTextNamesThePowerGrowthStateAndTimer) {
+    bear(0);
+    EXPECT_TRUE(plant.farmCallBack(nullptr, 1.0f));
+    plant.growTimer = 2.5f;
+    char power[Obj::kDebugLine];
+    char state[Obj::kDebugLine];
+    plant.debugLines(power, state);
+    EXPECT_STREQ(power, "FARM_POW(1) Growon");
+    EXPECT_EQ(std::string(state).substr(std::string(state).size() - 5), " 2.50");
+    EXPECT_NE(std::string(state), " 2.50") << "the state's name comes first";
+    EXPECT_TRUE(plant.farmCallBack(nullptr, -1.0f));
+    plant.debugLines(power, state);
+    EXPECT_STREQ(power, "FARM_POW(-1) Growoff");
 }
 
 } // namespace
