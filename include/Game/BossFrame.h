@@ -31,6 +31,9 @@ float bossTurnStep(float difference, float rate, float cap, float k);
 // A boss's sound object must be a boss's (kinds 5, 6 and 7); any other stops
 // the program, naming the kind and the species.
 void requireBossSound(const EnemySoundObj* sound, const char* species);
+// A boss's appear and disappear sounds need the mid boss's sound object
+// (kind 6); any other stops the program, naming the kind and the species.
+void requireMidBossSound(const EnemySoundObj* sound, const char* species);
 // Story play in a cave whose identifier reads these four characters.
 bool inStoryCave(uint32_t caveID);
 

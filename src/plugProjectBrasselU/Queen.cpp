@@ -368,12 +368,14 @@ void Obj::swapToNormalShadow() {
 }
 
 void Obj::appearBossSound() {
+    requireMidBossSound(soundObj, "Queen");
     if (appeared) return;
     appeared = true;
     signals.appear.push_back(true);
 }
 
 void Obj::disappearBossSound() {
+    requireMidBossSound(soundObj, "Queen");
     if (!gameSystemInCave()) return;
     signals.appear.push_back(false);
     if (!bearing) return;

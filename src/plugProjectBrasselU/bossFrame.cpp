@@ -28,6 +28,13 @@ void requireBossSound(const EnemySoundObj* sound, const char* species) {
                             "Z2Assert: sound object of kind %d is not a boss's (%s)\n", kind, species);
 }
 
+void requireMidBossSound(const EnemySoundObj* sound, const char* species) {
+    const int kind = sound ? int(sound->kind) : -1;
+    if (kind != 6)
+        QUTException::panic("include/ZSSystem/ZSMainSide_ObjSound", 1114,
+                            "Z2Assert: sound object of kind %d is not a mid boss's (%s)\n", kind, species);
+}
+
 void BossObj::calcModelOnLegs(const Vector3f& bodyPos) {
     baseMatrix.makeSRT(scale, rotation, bodyPos);
     if (model && model->q3dModel) {

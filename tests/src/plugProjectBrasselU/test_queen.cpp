@@ -27,8 +27,9 @@ namespace {
 
 using bosstest::RecordingZibbi;
 
+// The Queen's sound object is the mid boss's (kind 6).
 struct QueenRig : bosstest::Rig<qn::Obj, qn::Parms> {
-    QueenRig() : Rig(9) {}
+    QueenRig() : Rig(9) { sound.kind = Game::EnemySoundObj::Kind(6); }
 };
 
 CollPart partTagged(uint32_t tag) {
@@ -270,4 +271,16 @@ TEST(QueenModel, DiscShadowsLieFlatUnderTheirJoints) {
         HCHECK(std::fabs(m.m[2][3] - j[2][3]) < 1e-3f);
         HCHECK(std::fabs(m.m[1][3] - 1.5f) < 1e-4f); // the boss map's floor is 0 there
     }));
+}
+
+// The appear and disappear sounds need the mid boss's sound object: any
+// other kind stops the game, naming it.
+TEST(QueenDeathTest, TheAppearSoundsNeedTheMidBossSoundObject) {
+    EXPECT_DEATH(
+        {
+            QueenRig rig;
+            rig.sound.kind = Game::EnemySoundObj::kBoss;
+            rig.boss.appearBossSound();
+        },
+        "Z2Assert: sound object of kind 7 is not a mid boss's \\(Queen\\)");
 }
