@@ -15,6 +15,8 @@
 #include "Parameters.h"
 #include "SysShape/Animator.h"
 
+class Q3DAnmColor;
+
 namespace Game {
 class Pellet;
 
@@ -146,7 +148,9 @@ public:
     void bearFruits() override;
     void killAllFruits() override;
     void dropFruits(int count) override;
-    void setColourFrame(float frame) override { colourFrame = frame; }
+    // The frame is also the kind's shared colour animation's, so the
+    // materials this plant's model writes next show this plant's colour.
+    void setColourFrame(float frame) override;
     void changeMotion(int kind) override;
     void applyDamage(float damage) override;
 
@@ -183,9 +187,12 @@ public:
     // The first animator plays the motions, the second the withered pose
     // that withering blends in.
     SysShape::BlendAnimator mBlend;
+    // The kind's colour animation, taken at birth; null without one.
+    Q3DAnmColor* colourAnim = nullptr;
 
 private:
     void startAnimators();
+    void bindColourAnim();
     void makeCollision();
     void bindStem();
     void measureStem();
@@ -197,6 +204,9 @@ public:
     uint32_t getItemID() override { return makeID32("plnt"); }
     BaseItem* createItem() override { return new Plant; }
     void doLoadResources() override;
+    // "model.bpk" from the mounted archives, its materials found in model
+    // data 0; a missing or unreadable one leaves the plants uncoloured.
+    void loadColourAnim();
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     void generatorWrite(Stream& stream, GenItemParm* parm) override;
     void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
@@ -204,6 +214,9 @@ public:
     GenItemParm* generatorNewItemParm() override { return new GenPlantParm; }
 
     PlantParms mParms;
+    // Shared by every plant; each sets its own frame before its model is
+    // entered.
+    Q3DAnmColor* mColourAnim = nullptr;
 };
 extern Mgr* mgr;
 

@@ -13,9 +13,14 @@
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/QUtility/QUTRomFont.h"
+#include "QSystem/Q3D/Q3DAnimation.h"
+#include "QSystem/Q3D/Q3DAnmLoader.h"
 #include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
 #include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRFileLoader.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
 #include "SysShape/BlendFunc.h"
@@ -73,6 +78,21 @@ constexpr int kItemSoundKind = 2;
 // The withering blend's length in frames, and its pace in frames a second.
 constexpr float kBlendFrames = 30.0f;
 SysShape::BlendQuadraticFunc sBlendCurve;
+
+// The file of that name in the first mounted volume that has one, in mount
+// order, with its length from that volume (the reader needs it to stay in
+// bounds); null when none has it.
+void* findMounted(const char* name, int32_t* length) {
+    for (QSULink<QKRFileLoader>* link = QKRFileLoader::volumeList.getFirst(); link; link = link->getNext()) {
+        QKRFileLoader* volume = link->getObject();
+        if (void* file = volume->getResource(0, name)) {
+            *length = volume->getResSize(file);
+            return file;
+        }
+    }
+    return nullptr;
+}
+
 // The game system's flags the plant's sound waits for: the section's objects
 // set up, the day's music started.
 constexpr int kSoundReadyFlags = 0x3;
@@ -335,8 +355,31 @@ void Plant::onInit(CreatureInitArg*) {
     bindStem();
     if (mStem.joints[kStemJoints - 1]) fruitParent = mStem.joints[kStemJoints - 1];
     measureStem();
+    bindColourAnim();
     startColourFade(kFadeDown);
     mFsm->start(this, kNormal, nullptr);
+}
+
+// The records sit on the kind's shared model data: the first plant gives
+// every material one, and each birth hooks the kind's colour animation to
+// the materials it names again (another user of the data may have replaced
+// the slot).
+void Plant::bindColourAnim() {
+    auto* kind = dynamic_cast<Mgr*>(mMgr);
+    colourAnim = kind ? kind->mColourAnim : nullptr;
+    Q3DModelData* data = model && model->q3dModel ? model->q3dModel->modelData : nullptr;
+    if (!colourAnim || !data) return;
+    Q3DMaterialTable& table = data->materialTable;
+    bool lacking = false;
+    for (uint16_t i = 0; i < table.count; i++)
+        lacking = lacking || (table.materials[i] && !table.materials[i]->materialAnm);
+    if (lacking) SysShape::Model::enableMaterialAnim(data, 0);
+    table.attachColorAnimation(colourAnim);
+}
+
+void Plant::setColourFrame(float frame) {
+    colourFrame = frame;
+    if (colourAnim) colourAnim->setFrame(frame);
 }
 
 // The root sphere, the stem's tube chain under it and the sphere the croppers
@@ -660,6 +703,7 @@ void Mgr::doLoadResources() {
     openArchive("arc.szs");
     allocModelData(1);
     if (mArchive) loadModelData("model.bmd", 0, 0x20020000);
+    loadColourAnim();
     QKRArchive* texts = openTextArchive("texts.szs");
     if (!texts) {
         if (mArchive) QUTException::panic(kSource, 1329, "Z2Assert");
@@ -668,6 +712,21 @@ void Mgr::doLoadResources() {
         closeTextArchive();
     }
     if (!mArchive) mModelDataCount = 0;
+}
+
+void Mgr::loadColourAnim() {
+    mColourAnim = nullptr;
+    Q3DModelData* data = mModelDataCount > 0 ? mModelData[0] : nullptr;
+    int32_t length = -1;
+    void* file = data ? findMounted("model.bpk", &length) : nullptr;
+    Q3DAnmBase* anm = file && length >= 0 ? Q3DAnmLoader::load(file, uint32_t(length)) : nullptr;
+    mColourAnim = dynamic_cast<Q3DAnmColor*>(anm);
+    if (!mColourAnim) {
+        delete anm;
+        std::printf("[Plant] no colour animation in \"model.bpk\": the plants keep their model's colours\n");
+        return;
+    }
+    mColourAnim->resolveMaterialIds(data);
 }
 
 BaseItem* Mgr::birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) {

@@ -361,4 +361,19 @@ inline std::vector<uint8_t> tevColourAnimation(int16_t frames) {
     return anmFile("brk1", {r.bytes()});
 }
 
+// A key colour animation ("bpk1") of `frames` frames on material colour 0
+// of a material `name`: every channel keyed at frame 0 with `atFirst` and at
+// frame 1 with `atSecond`, flat tangents.
+inline std::vector<uint8_t> materialColourAnimation(const std::string& name, std::array<uint8_t, 4> atFirst,
+                                                    std::array<uint8_t, 4> atSecond, int16_t frames = 1) {
+    PaBlock p;
+    p.key = true;
+    p.mode = 0;
+    p.frames = frames;
+    p.names = {name};
+    p.table = beTracks(std::vector<AnmTrack>(4, AnmTrack{2, 0, 0}));
+    for (size_t c = 0; c < 4; c++) p.values[c] = {0, int16_t(atFirst[c]), 0, 1, int16_t(atSecond[c]), 0};
+    return anmFile("bpk1", {p.bytes()});
+}
+
 } // namespace zbtest

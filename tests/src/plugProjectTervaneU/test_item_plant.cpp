@@ -3,11 +3,24 @@
 // generator entry and the parameter file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "Game/Interaction.h"
 #include "Game/ItemPlant.h"
 #include "Game/Pellet.h"
+#include "LoadResource.h"
+#include "QSystem/Q3D/Q3DAnimation.h"
+#include "QSystem/Q3D/Q3DAnmLoader.h"
+#include "QSystem/Q3D/Q3DColorBlock.h"
+#include "QSystem/Q3D/Q3DDrawBuffer.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialAnm.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DPacket.h"
+#include "QSystem/Q3D/Q3DSwapDisplayList.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "SysShape/AnimMgr.h"
 #include "SysShape/Model.h"
@@ -19,6 +32,8 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/item_files.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/stand_in_system.h"
 #include "tests/support/param_file_writer.h"
@@ -484,4 +499,161 @@ TEST_F(ItemPlant, AGeneratorCallWithoutItsParameterStops) {
     EXPECT_DEATH(plants.birthFromGenerator(at, turn, nullptr), "itemPlant\" on line 1469");
     EXPECT_DEATH(plants.generatorWrite(stream, nullptr), "itemPlant\" on line 1448");
     EXPECT_DEATH(plants.generatorRead(stream, nullptr, makeID32("0001")), "itemPlant\" on line 1458");
+}
+
+// --- the colour animation ------------------------------------------------------------
+
+namespace {
+
+using Colour = std::array<uint8_t, 4>;
+constexpr Colour kGreen = {0x21, 0xc4, 0x35, 0xff}; // frame 0: alive
+constexpr Colour kBrown = {0x8a, 0x5b, 0x17, 0xff}; // frame 1: withered
+constexpr const char* kPlantFolder = "user/Tervane/objects/plants";
+
+// One triangle whose material "leaf" draws flat in its material colour.
+zbtest::ModelFileContents leafModel() {
+    zbtest::ModelFileContents s = zbtest::oneTriangleModel();
+    zbtest::makeUnlitColoured(s, {1, 2, 3, 255});
+    s.materials.names = {"leaf"};
+    return s;
+}
+
+std::vector<uint8_t> leafColours() { return zbtest::materialColourAnimation("leaf", kGreen, kBrown); }
+
+Q3DAnmColor* loadColours(std::vector<uint8_t>& bytes) {
+    return dynamic_cast<Q3DAnmColor*>(Q3DAnmLoader::load(bytes.data(), uint32_t(bytes.size())));
+}
+
+bool holds(const uint8_t* bytes, uint32_t size, const Colour& c) {
+    const uint8_t* end = bytes + size;
+    return std::search(bytes, end, c.begin(), c.end()) != end;
+}
+
+// The colour the model's first material packet was written with this frame.
+bool packetShows(const Plant& p, const Colour& c) {
+    const Q3DSwapDisplayList* list = p.model->q3dModel->matPackets[0].displayList;
+    return list && list->front && holds(list->front, list->size, c);
+}
+
+// The plant's folder: the model, the colour animation when given (cut to
+// `keep` bytes when asked) and the thirteen motions with their list.
+void writePlantFolder(zbtest::AssetsTree& tree, bool withColours, size_t keep = ~size_t(0)) {
+    zbtest::RarcWriter arc("arc");
+    arc.root().file("model.bmd", zbtest::buildModelFile(leafModel()).bytes);
+    if (withColours) {
+        std::vector<uint8_t> bpk = leafColours();
+        bpk.resize(std::min(keep, bpk.size()));
+        arc.root().file("model.bpk", bpk);
+    }
+    std::vector<zbtest::ItemAnim> anims;
+    for (int i = 0; i < 13; ++i) anims.push_back({"m" + std::to_string(i) + ".bck", 30, {}});
+    for (const zbtest::ItemAnim& a : anims) arc.root().file(a.file, zbtest::itemKeyAnimation(a.frames));
+    zbtest::RarcWriter texts("texts");
+    texts.root().file("plantanimmgr.txt", zbtest::itemAnimList(anims));
+    tree.write(std::string(kPlantFolder) + "/arc.szs", zbtest::yaz0_compress(arc.build()));
+    tree.write(std::string(kPlantFolder) + "/texts.szs", zbtest::yaz0_compress(texts.build()));
+}
+
+class PlantColours : public zbtest::AssetsTreeTest {};
+
+} // namespace
+
+// Two plants on one model data, one alive (frame 0) and one withered
+// (frame 1), entered one after the other in the same frame: each model's
+// material is written with its own plant's colour, though the animation
+// and the material are shared.
+TEST_F(PlantColours, EachPlantsModelIsWrittenWithItsOwnColourFrame) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        heaptest::makeRoot(8u << 20);
+        sys = zbtest::standInSystem(kStep);
+        ZSM::objMgr = new ZSM::ObjMgr;
+        zbtest::Anims anims;
+        for (int i = 0; i < 13; ++i) anims.add(400);
+        Mgr plants;
+        plants.mAnimMgr = &anims.mgr;
+        Q3DModelData* data = gcutest::loadModelData(leafModel());
+        std::vector<uint8_t> bytes = leafColours();
+        plants.mColourAnim = loadColours(bytes);
+        HCHECK(plants.mColourAnim != nullptr);
+        plants.mColourAnim->resolveMaterialIds(data);
+        HCHECK(data->materialTable.getMaterial(0)->materialAnm == nullptr);
+
+        Plant* alive = new Plant;
+        Plant* withered = new Plant;
+        for (Plant* p : {alive, withered}) {
+            p->postConstruct();
+            p->mMgr = &plants;
+            p->model = new SysShape::Model(data, 0, 2);
+            p->init(nullptr);
+        }
+        Q3DMaterial* leaf = data->materialTable.getMaterial(0);
+        HCHECK(leaf->materialAnm != nullptr);
+        HCHECK(leaf->materialAnm->color[0].isOn() && leaf->materialAnm->color[0].anm == plants.mColourAnim);
+        HCHECK(alive->colourFrame == 0.0f); // a new plant shows frame 0
+        withered->startColourFade(Item::kFadeUp);
+        HCHECK(withered->colourFrame == 1.0f);
+
+        Q3DDrawBuffer opaque, translucent;
+        opaque.allocBuffer(8);
+        translucent.allocBuffer(8);
+        q3dSys.drawBuffers[0] = &opaque;
+        q3dSys.drawBuffers[1] = &translucent;
+        struct Step {
+            Plant* plant;
+            Colour own;
+        } steps[] = {{alive, kGreen}, {withered, kBrown}};
+        for (const Step& s : steps) {
+            s.plant->onEntryModel();
+            s.plant->model->q3dModel->entry();
+            const GXColor* c = leaf->colorBlock->getMaterialColor(0);
+            HCHECK(c && c->r == s.own[0] && c->g == s.own[1] && c->b == s.own[2]);
+        }
+        // After both: the first plant's list still holds its own colour.
+        HCHECK(packetShows(*alive, kGreen) && !packetShows(*alive, kBrown));
+        HCHECK(packetShows(*withered, kBrown) && !packetShows(*withered, kGreen));
+        q3dSys.drawBuffers[0] = q3dSys.drawBuffers[1] = nullptr;
+    }));
+}
+
+// The manager finds "model.bpk" among the mounted archives and resolves its
+// material; a missing one, or one cut in its header, is one log line and
+// plants without colour animation, which are born and entered as before. One
+// cut in its block loads with the tables that fit: here none, so it names
+// no material and colours nothing.
+TEST_F(PlantColours, TheKindLoadsModelBpkAndAMissingOrCutOneLeavesThePlantsUncoloured) {
+    struct Case {
+        const char* what;
+        bool withColours;
+        size_t keep;
+        bool loaded, drives;
+    } cases[] = {{"whole", true, ~size_t(0), true, true},
+                 {"missing", false, 0, false, false},
+                 {"cut in the header", true, 20, false, false},
+                 {"cut in the block", true, 60, true, false}};
+    for (const Case& c : cases) {
+        writePlantFolder(tree, c.withColours, c.keep);
+        auto r = heaptest::inChild([&] {
+            heaptest::makeRoot(8u << 20);
+            LoadResource::Mgr::create();
+            ZSM::objMgr = new ZSM::ObjMgr;
+            sys = zbtest::standInSystem(kStep);
+            Mgr plants;
+            plants.loadResources();
+            HCHECK(plants.getModelData(0) != nullptr);
+            HCHECK((plants.mColourAnim != nullptr) == c.loaded);
+            if (plants.mColourAnim) HCHECK((plants.mColourAnim->getMaterialId(0) == 0) == c.drives);
+            Plant* p = new Plant;
+            p->postConstruct();
+            p->mMgr = &plants;
+            p->init(nullptr);
+            HCHECK((p->colourAnim != nullptr) == c.loaded);
+            const Q3DMaterialAnm* record = plants.getModelData(0)->materialTable.getMaterial(0)->materialAnm;
+            HCHECK((record && record->color[0].isOn()) == c.drives);
+            p->onEntryModel();
+            HCHECK(p->colourFrame == 0.0f);
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+        const bool logged = r.out.find("[Plant] no colour animation in \"model.bpk\"") != std::string::npos;
+        EXPECT_EQ(logged, !c.loaded) << c.what;
+    }
 }
