@@ -51,13 +51,7 @@ QKRArchive* mountDataArchive(const char* path) {
 }
 
 // The length of a resource of some mounted volume; -1 when none holds it.
-int32_t resourceLength(const void* resource) {
-    for (QSULink<QKRFileLoader>* link = QKRFileLoader::volumeList.getFirst(); link; link = link->getNext()) {
-        const int32_t length = link->getObject()->getResSize(resource);
-        if (length >= 0) return length;
-    }
-    return -1;
-}
+int32_t resourceLength(const void* resource) { return QKRFileLoader::getGlobalResSize(resource); }
 
 } // namespace
 

@@ -83,14 +83,9 @@ SysShape::BlendQuadraticFunc sBlendCurve;
 // order, with its length from that volume (the reader needs it to stay in
 // bounds); null when none has it.
 void* findMounted(const char* name, int32_t* length) {
-    for (QSULink<QKRFileLoader>* link = QKRFileLoader::volumeList.getFirst(); link; link = link->getNext()) {
-        QKRFileLoader* volume = link->getObject();
-        if (void* file = volume->getResource(0, name)) {
-            *length = volume->getResSize(file);
-            return file;
-        }
-    }
-    return nullptr;
+    void* file = QKRFileLoader::getGlobalResource(name, nullptr);
+    if (file) *length = QKRFileLoader::getGlobalResSize(file);
+    return file;
 }
 
 // The game system's flags the plant's sound waits for: the section's objects

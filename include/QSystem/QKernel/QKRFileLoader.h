@@ -46,6 +46,9 @@ public:
     // With a loader: its resource of any type by name; without: the first
     // mounted volume that has one.
     static void* getGlobalResource(const char* name, QKRFileLoader* loader);
+    // The length of a resource of whichever mounted volume holds it; -1 when
+    // none does. Readers of a resource found by name stay within it.
+    static int32_t getGlobalResSize(const void* resource);
 
     const char* getVolumeName() const { return mVolumeName; }
     uint32_t getVolumeType() const { return mVolumeType; }

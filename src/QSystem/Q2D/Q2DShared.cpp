@@ -23,11 +23,8 @@ const QUTImageHeader* converted(const QUTImageHeader* image) {
 }
 
 bool image_fits_its_resource(const void* image) {
-    for (QSULink<QKRFileLoader>* l = QKRFileLoader::volumeList.getFirst(); l; l = l->getNext()) {
-        const int32_t size = l->getObject()->getResSize(image);
-        if (size >= 0) return QUTTexture::fitsResource(static_cast<const QUTImageHeader*>(image), uint32_t(size));
-    }
-    return true;
+    const int32_t size = QKRFileLoader::getGlobalResSize(image);
+    return size < 0 || QUTTexture::fitsResource(static_cast<const QUTImageHeader*>(image), uint32_t(size));
 }
 
 void q2d_read_pane_sub_block(Q2DPane& pane, Q2DPane* parent, QSURandomInputStream& stream, uint32_t blockEnd) {

@@ -69,6 +69,14 @@ void* QKRFileLoader::getGlobalResource(const char* name, QKRFileLoader* loader) 
     return nullptr;
 }
 
+int32_t QKRFileLoader::getGlobalResSize(const void* resource) {
+    for (QSULink<QKRFileLoader>* link = volumeList.getFirst(); link; link = link->getNext()) {
+        const int32_t length = link->getObject()->getResSize(resource);
+        if (length >= 0) return length;
+    }
+    return -1;
+}
+
 // ---- finders ----
 
 QKRArcFinder::QKRArcFinder(QKRArchive* archive, int32_t first, int32_t count)
