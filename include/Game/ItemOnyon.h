@@ -108,12 +108,11 @@ public:
     }
     void setCaptainNear(bool near) { captainNear = near; }
     bool captainNear = false;
-    // The Zibbis of each colour the menu ordered out, not yet out, and the
-    // captain they come out for.
-    static constexpr int kColours = 7;
-    int pendingExit[kColours] = {};
+    // The captain the Zibbis the menu orders out come out for.
     Navi* receivingNavi = nullptr;
-    void addPendingExit(int colour, int count) { pendingExit[colour] += count; }
+    // The ship's Zibbis of a colour ordered out and not out yet (white and
+    // purple exits); 0 for any other colour or an Onion.
+    int waitingExits(int colour) const;
 
     // --- item operations ----------------------------------------------------
     void onInit(CreatureInitArg* arg) override;

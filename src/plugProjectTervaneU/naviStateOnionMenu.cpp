@@ -46,7 +46,7 @@ dr::Screen::DispMemberUfoMenu shipRecord(Navi& navi, Onyon& ship) {
         const int colour = kShipColours[i];
         dr::Screen::DispMemberContena& r = menu.group.colours[i];
         r = onionRecord(navi, colour);
-        r.inOnion = std::max(0, r.inOnion - ship.pendingExit[colour]);
+        r.inOnion = std::max(0, r.inOnion - ship.waitingExits(colour));
         menu.found[i] = PlayData::hasGlobal() && playData().hasContainer(colour);
     }
     menu.secondCaptain = PlayData::hasGlobal() && playData().secondCaptainModelFlag();
@@ -101,8 +101,9 @@ void NaviContainerState::exec(Navi* navi) {
         moved = screens->getContainerMenuMoved();
     }
     if (moved < 0) {
+        // The Onion or ship lets them out one a frame from its exit queue.
         onyon->receivingNavi = navi;
-        onyon->addPendingExit(colour, -moved);
+        onyon->requestExit(-moved, colour);
     } else if (moved > 0) {
         putIn(navi, moved);
     }

@@ -669,6 +669,12 @@ void Onyon::requestExit(int count, int colour) {
     if (colour == Zibbi::White) whiteExits += count;
 }
 
+int Onyon::waitingExits(int colour) const {
+    if (colour == Zibbi::White) return whiteExits;
+    if (colour == Zibbi::Purple) return purpleExits;
+    return 0;
+}
+
 void Onyon::clearExitQueue() {
     exitCount = whiteExits = purpleExits = 0;
     exiting = false;

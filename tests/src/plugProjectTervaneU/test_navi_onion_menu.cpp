@@ -78,7 +78,7 @@ TEST_F(OnionMenu, ZeroConfirmedMovesNothing) {
     enter(onion);
     step();
     EXPECT_EQ(entering(), 0);
-    EXPECT_EQ(onion.pendingExit[Zibbi::Blue], 0);
+    EXPECT_EQ(onion.exitCount, 0);
     EXPECT_EQ(onion.receivingNavi, nullptr);
     EXPECT_EQ(first->getStateID(), NSID_Walk);
 }
@@ -94,6 +94,20 @@ TEST_F(OnionMenu, AskingForMoreThanTheSquadHoldsSendsAllOfThatColour) {
     EXPECT_NE(zibbis.back()->getCurrActionID(), ZibbiAI::ACT_Enter);
 }
 
+// Taken out of an Onion: the Zibbis join its exit queue, which lets one out
+// a frame, for this captain.
+TEST_F(OnionMenu, TakingOutOfAnOnionQueuesThemForItsExit) {
+    screens.result = Game2DMgr::kConfirmed;
+    screens.moved[0] = -4;
+    enter(onion);
+    step();
+    EXPECT_EQ(onion.exitCount, 4);
+    EXPECT_TRUE(onion.exiting);
+    EXPECT_EQ(onion.receivingNavi, first);
+    EXPECT_EQ(onion.whiteExits + onion.purpleExits, 0) << "the ship's counts only";
+    EXPECT_EQ(first->getStateID(), NSID_Walk);
+}
+
 TEST_F(OnionMenu, AtTheShipTheFirstColoursNumberIsUsedWhenGiven) {
     screens.result = Game2DMgr::kConfirmed;
     screens.moved[0] = -3;
@@ -101,8 +115,10 @@ TEST_F(OnionMenu, AtTheShipTheFirstColoursNumberIsUsedWhenGiven) {
     squadZibbi(*first, {1, 0, 5}, Zibbi::Purple);
     enter(ship);
     step();
-    EXPECT_EQ(ship.pendingExit[Zibbi::White], 3);
-    EXPECT_EQ(ship.pendingExit[Zibbi::Purple], 0);
+    EXPECT_EQ(ship.whiteExits, 3);
+    EXPECT_EQ(ship.purpleExits, 0);
+    EXPECT_EQ(ship.exitCount, 3);
+    EXPECT_TRUE(ship.exiting) << "the ship lets them out from its exit queue";
     EXPECT_EQ(ship.receivingNavi, first);
     EXPECT_EQ(entering(), 0);
 
@@ -116,8 +132,8 @@ TEST_F(OnionMenu, AtTheShipTheFirstColoursNumberIsUsedWhenGiven) {
 TEST_F(OnionMenu, ZibbisWaitingInTheShipLowerTheNextInOnionCount) {
     playData().mZibbiContainer.getCount(Zibbi::White, 0) = 10;
     playData().mZibbiContainer.getCount(Zibbi::Purple, 1) = 2;
-    ship.pendingExit[Zibbi::White] = 4;
-    ship.pendingExit[Zibbi::Purple] = 9;
+    ship.requestExit(4, Zibbi::White);
+    ship.requestExit(9, Zibbi::Purple);
     enter(ship);
     EXPECT_EQ(screens.ship.group.colours[0].inOnion, 6);
     EXPECT_EQ(screens.ship.group.colours[1].inOnion, 0); // never below 0
