@@ -113,6 +113,8 @@ public:
     // The ship's Zibbis of a colour ordered out and not out yet (white and
     // purple exits); 0 for any other colour or an Onion.
     int waitingExits(int colour) const;
+    // Where the ship shows a delivered pellet's worth.
+    Vector3f shipMoneyPlace();
 
     // --- item operations ----------------------------------------------------
     void onInit(CreatureInitArg* arg) override;

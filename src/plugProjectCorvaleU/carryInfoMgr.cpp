@@ -434,3 +434,7 @@ CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor) {
 }
 
 void game_carry_info_disappear(CarryInfoList* info) { CarryInfoMgr::disappearPellet(info); }
+
+void game_carry_info_appear_money(const Vector3f& position, int amount) {
+    if (carryInfoMgr) carryInfoMgr->appearBrask(position, amount);
+}

@@ -17,6 +17,7 @@
 #include "Game/PelletConfig.h"
 #include "Game/PlayData.h"
 #include "Game/WayPoint.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiAI/Action.h"
 #include "Game/BaseGameSection.h"
@@ -329,9 +330,21 @@ bool Onyon::actSuckArrive(InteractSuckArrive&) {
 namespace {
 
 int pelletMoney(Pellet& pellet) { return pellet.mConfig ? pellet.mConfig->money : 0; }
+
+// The money pop-up's place over the pod and the ship.
+constexpr float kPodMoneyHeight = 80.0f;
+constexpr float kShipMoneyAhead = 20.0f;
+constexpr float kShipMoneyHeight = 117.0f;
 bool pelletUnique(Pellet& pellet) { return pellet.mConfig && pellet.mConfig->isUnique(); }
 
 } // namespace
+
+// Where the ship shows a delivery's worth: over its pod, 20 ahead along its
+// facing and 117 up.
+Vector3f Onyon::shipMoneyPlace() {
+    const float f = getFaceDir();
+    return position + Vector3f(kShipMoneyAhead * std::sin(f), kShipMoneyHeight, kShipMoneyAhead * std::cos(f));
+}
 
 bool Onyon::actSuckDone(InteractSuckDone& interaction) {
     if ((flags & kFlagMovieActor) && !(flags & kFlagMovieMotion)) return false;
@@ -348,6 +361,10 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
         startAnim(AnimPodTakeIn, true);
         playAt(*this, kSoundTakeIn);
         efx::onyonOneShot("TPodGepu", position);
+        const bool worth =
+            pelletKind == Pellet::KindCarcass || pelletKind == Pellet::KindTreasure || pelletKind == Pellet::KindItem;
+        if (!moviePlays() && money > 0 && worth)
+            game_carry_info_appear_money(position + Vector3f(0.0f, kPodMoneyHeight, 0.0f), money);
     } else {
         startAnim(AnimShipPod, true);
         shipState = ShipTaking;
@@ -355,6 +372,7 @@ bool Onyon::actSuckDone(InteractSuckDone& interaction) {
         playAt(*this, kSoundTakeIn);
         shipTimer = 0.0f;
         efx::onyonOneShot("TUfoPodGepu", position);
+        if (!moviePlays() && money > 0) game_carry_info_appear_money(shipMoneyPlace(), money);
     }
 
     if ((mode() == GAME_MODE_CHALLENGE_1P || mode() == GAME_MODE_CHALLENGE_2P) &&

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "Vector3.h"
+
 class Stream;
 
 class Viewport;
@@ -113,6 +115,10 @@ void game_farm_set_obstacle_power(Game::Farm::Obstacle* obstacle, float power);
 // free entry); told to disappear, it sinks from where it was last.
 CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor);
 void game_carry_info_disappear(CarryInfoList* info);
+// A money pop-up of `amount` at `position` (a treasure's worth taken in at
+// the ship or the pod); nothing without a carry-info manager or a free
+// entry.
+void game_carry_info_appear_money(const Vector3f& position, int amount);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);

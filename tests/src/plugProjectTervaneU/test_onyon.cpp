@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CarryInfoMgr.h"
+#include "Game/PelletConfig.h"
+
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/GameStat.h"
@@ -124,6 +127,46 @@ TEST_F(OnyonTest, ANumberPelletGivesTheMaxAtItsOwnOnionAndThePodAndTheMinElsewhe
     Onyon& red = onyonOf(1);
     deliver(red, pelletOf(Pellet::KindCarcass, 0));
     EXPECT_EQ(red.seedsToSpit, 5);
+}
+
+// A delivery worth money shows its worth in a money pop-up: over the pod
+// for a carcass, treasure or equipment item only, 80 up; over the ship for
+// any, 20 ahead along its facing and 117 up; never while a cutscene plays.
+TEST_F(OnyonTest, AWorthyDeliveryShowsItsWorthOverThePodAndTheShip) {
+    struct Case {
+        int type;
+        int kind;
+        int money;
+        bool shown;
+    } cases[] = {
+        {Onyon::kKindPod, Pellet::KindTreasure, 40, true}, {Onyon::kKindPod, Pellet::KindNumber, 40, false},
+        {Onyon::kKindPod, Pellet::KindCarcass, 0, false},  {Onyon::kKindShip, Pellet::KindNumber, 15, true},
+        {Onyon::kKindShip, Pellet::KindItem, 70, true},
+    };
+    // In a challenge the delivery counts no treasure into the play data,
+    // which this fixture does not size for treasures.
+    system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    for (const Case& c : cases) {
+        CarryInfoMgr popUps(4);
+        Game::PelletConfig config;
+        config.money = c.money;
+        Onyon& home = onyonOf(c.type);
+        home.position = Vector3f(100.0f, 0.0f, 50.0f);
+        home.faceDir = 1.5707964f;
+        KindPellet& p = pelletOf(c.kind, 0);
+        p.mConfig = &config;
+        deliver(home, p);
+        auto* shown = static_cast<BraskInfoOwner*>(popUps.mMoneyInUse.child);
+        ASSERT_EQ(shown != nullptr, c.shown) << c.type << " " << c.kind;
+        if (!shown) continue;
+        EXPECT_EQ(shown->amount, c.money);
+        const Vector3f want =
+            c.type == Onyon::kKindPod ? Vector3f(100.0f, 80.0f, 50.0f) : Vector3f(120.0f, 117.0f, 50.0f);
+        EXPECT_NEAR(shown->position.x, want.x, 1e-3f);
+        EXPECT_NEAR(shown->position.y, want.y, 1e-3f);
+        EXPECT_NEAR(shown->position.z, want.z, 1e-3f);
+        p.mConfig = nullptr;
+    }
 }
 
 TEST_F(OnyonTest, FiveWaitingSeedsLeaveAsTwoOneOneOneThenTheAnimationStops) {

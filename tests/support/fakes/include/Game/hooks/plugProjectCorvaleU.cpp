@@ -117,3 +117,7 @@ CarryInfoList* game_carry_info_appear_floor(Game::ItemDownFloor::Item& floor) {
 }
 
 void game_carry_info_disappear(CarryInfoList* info) { zbtest::fake::game::popUps().gone.push_back(info); }
+
+void game_carry_info_appear_money(const Vector3f& position, int amount) {
+    zbtest::fake::game::popUps().money.push_back({position, amount});
+}

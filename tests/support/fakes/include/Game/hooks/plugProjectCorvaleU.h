@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "Vector3.h"
 
 class CarryInfoList;
 namespace Game {
@@ -68,12 +71,15 @@ struct Farms {
 };
 Farms& farms();
 
-// The down floors that asked for a weight pop-up and the pop-ups told to
-// disappear; the fake hands out none unless `popUp` is set.
+// The down floors that asked for a weight pop-up, the pop-ups told to
+// disappear and the money pop-ups; the fake hands out none unless `popUp`
+// is set.
 struct PopUps {
     std::vector<Game::ItemDownFloor::Item*> floors;
     std::vector<CarryInfoList*> gone;
     CarryInfoList* popUp = nullptr;
+    // The money pop-ups asked for: where and how much.
+    std::vector<std::pair<Vector3f, int>> money;
 };
 PopUps& popUps();
 
