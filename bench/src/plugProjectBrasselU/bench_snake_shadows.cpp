@@ -9,7 +9,7 @@
 #include "Game/SnakeWhole.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
-#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/support/bench_ratios.h"
 

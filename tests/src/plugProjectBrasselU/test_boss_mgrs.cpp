@@ -14,7 +14,7 @@
 #include "Game/Queen.h"
 #include "Game/SnakeCrow.h"
 #include "Game/SnakeWhole.h"
-#include "Game/SpeciesCreators.h"
+#include "Game/EnemyMgrCreators.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DPacket.h"
@@ -144,7 +144,7 @@ TEST(BossMgrs, EachSpeciesGroupReadsBackWhatAWrittenSetHolds) {
 // the bosses and both families, entered together as the game program enters
 // them before main().
 TEST(BossMgrs, EachSpeciesEntersItsCreator) {
-    Game::registerSpeciesMgrCreators();
+    Game::registerEnemyMgrCreators();
     for (int type : {69, 73, 56, 94, 66, 30, 34, 70, 75, 95, 96, 17, 18}) {
         Game::EnemyMgrBase* made = Game::GeneralEnemyMgr::mgrCreator(type)(type, 2, 1);
         ASSERT_NE(made, nullptr);

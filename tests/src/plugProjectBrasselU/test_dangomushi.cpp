@@ -15,7 +15,7 @@
 #include "Game/Kabuto.h"
 #include "Game/ZibbiMgr.h"
 #include "Sys/Triangle.h"
-#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/support/captain_pool.h"
 

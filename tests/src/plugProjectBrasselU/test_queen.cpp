@@ -16,7 +16,7 @@
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/boss_cave.h"
-#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/support/captain_pool.h"

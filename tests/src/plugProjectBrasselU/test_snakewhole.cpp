@@ -9,7 +9,7 @@
 #include "Game/MapMgr.h"
 #include "Game/SnakeWhole.h"
 #include "Sys/Triangle.h"
-#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/support/captain_pool.h"
 
 namespace sw = Game::SnakeWhole;

@@ -17,7 +17,7 @@
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectBrasselU/draw_runs/boss_draw.h"
-#include "tests/src/plugProjectBrasselU/boss_species_rig.h"
+#include "tests/src/plugProjectBrasselU/boss_kind_rig.h"
 #include "tests/src/plugProjectBrasselU/snake_rig.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"

@@ -1,4 +1,4 @@
-#include "Game/SpeciesCreators.h"
+#include "Game/EnemyMgrCreators.h"
 
 #include "Game/BossMgrs.h"
 #include "Game/Frog.h"
@@ -6,7 +6,7 @@
 
 namespace Game {
 
-void registerSpeciesMgrCreators() {
+void registerEnemyMgrCreators() {
     registerBossMgrCreators();
     Kabuto::registerCreators();
     Frog::registerCreators();
@@ -17,7 +17,7 @@ namespace {
 // The game program links every unit of the module whole, so this runs before
 // main(), before any section creates its enemy managers. The creator table
 // it writes is constant-initialised: no order among initialisers matters.
-[[maybe_unused]] const bool kCreatorsEntered = (registerSpeciesMgrCreators(), true);
+[[maybe_unused]] const bool kCreatorsEntered = (registerEnemyMgrCreators(), true);
 
 } // namespace
 

@@ -7,6 +7,6 @@
 
 namespace Game {
 
-void registerSpeciesMgrCreators();
+void registerEnemyMgrCreators();
 
 } // namespace Game
