@@ -218,8 +218,13 @@ public:
     void shake(int vibration, int rumble = -1);
     int keyEvent() const;
     bool isDead() const { return life <= 0.0f; }
+    // The dead state's start, the same for both snakes: the carcass, the
+    // death motion, the death effect and the shake.
+    void startDeath();
 
     const SnakeTable* table;
+    // The species' death effect, made with its own effects.
+    BossEffect* deadEffect = nullptr;
     bool hidden = true;
     bool firstAppearance = true;
     bool musicHidden = true;
@@ -279,7 +284,6 @@ public:
 
     BossEffect* turnEffect = nullptr;
     BossEffect* waitEffect = nullptr;
-    BossEffect* deadEffect = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
 };

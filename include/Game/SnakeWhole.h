@@ -76,7 +76,6 @@ public:
     int32_t pendingState = -1;
     float turnStepAngle = 0.0f;
     Vector3f headPos{0.0f, 0.0f, 0.0f};
-    BossEffect* deadEffect = nullptr;
     ProperAnimator properAnimator;
     FSM machine;
 };

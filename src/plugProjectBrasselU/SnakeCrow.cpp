@@ -56,6 +56,16 @@ SnakeBase::SnakeBase(const BossKindInfo& info_, const SnakeTable& table_)
 
 SnakeBase::~SnakeBase() { delete[] mouth.slots; }
 
+void SnakeBase::startDeath() {
+    becomeCarcass();
+    statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    setBattleStateAggressive();
+    startMotion(0, this);
+    deadEffect->start();
+    shake(0, 13);
+}
+
 void SnakeBase::initMouthSlots() {
     if (!mouth.slots) mouth.alloc(3);
     mouthOn = model != nullptr;

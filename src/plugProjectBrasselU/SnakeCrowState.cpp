@@ -227,16 +227,7 @@ struct DisappearState : State {
 
 struct DeadState : State {
     DeadState() : State(kDead, "dead") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = snake(enemy);
-        e.becomeCarcass();
-        e.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-        e.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        e.setBattleStateAggressive();
-        e.startMotion(0, &e);
-        e.deadEffect->start();
-        e.shake(0, 13);
-    }
+    void init(EnemyBase* enemy, void*) override { snake(enemy).startDeath(); }
     void exec(EnemyBase* enemy) override {
         Obj& e = snake(enemy);
         switch (e.keyEvent()) {
