@@ -150,6 +150,9 @@ public:
     // The model's joints calculated round the leg system's body.
     void calcLegModel();
     void clearTarget();
+    // The flick state's start, the same for every legged boss: its timer and
+    // next state cleared, the flick motion, the legs' orientation locked.
+    void startFlick();
     float lifeRatio() const;
     void checkBossSound() const { requireBossSound(soundObj, species); }
     void requestBossBgm(int event);

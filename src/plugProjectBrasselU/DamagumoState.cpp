@@ -146,14 +146,7 @@ struct WaitState : State {
 
 struct FlickState : State {
     FlickState() : State(kFlick, "flick") {}
-    void init(EnemyBase* enemy, void*) override {
-        Obj& e = boss(enemy);
-        e.stateTimer = 0.0f;
-        e.nextState = -1;
-        e.clearTarget();
-        e.startMotion(3, &e);
-        e.ikSystem.lockLegOrientation();
-    }
+    void init(EnemyBase* enemy, void*) override { boss(enemy).startFlick(); }
     void exec(EnemyBase* enemy) override {
         Obj& e = boss(enemy);
         const int key = e.keyEvent();

@@ -265,6 +265,14 @@ void LeggedBoss::clearTarget() {
     targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
 }
 
+void LeggedBoss::startFlick() {
+    stateTimer = 0.0f;
+    nextState = -1;
+    clearTarget();
+    startMotion(3, this);
+    ikSystem.lockLegOrientation();
+}
+
 float LeggedBoss::lifeRatio() const { return bossLifeRatio(*this, *reportedNoLife, species); }
 
 void LeggedBoss::requestBossBgm(int event) {
