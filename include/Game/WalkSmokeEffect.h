@@ -34,6 +34,7 @@ public:
     static constexpr const char* kSource = "src/plugProjectCorvaleU/walkSmokeEffect";
 
     Mgr() = default;
+    ~Mgr() { delete[] effects; }
     Mgr(const Mgr&) = delete;
     Mgr& operator=(const Mgr&) = delete;
 

@@ -63,7 +63,6 @@ Obj::Obj() {
 
 Obj::~Obj() {
     delete fsm;
-    delete[] walkSmoke.effects;
     animator = nullptr;
 }
 

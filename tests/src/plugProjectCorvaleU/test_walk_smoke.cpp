@@ -26,10 +26,7 @@ struct WalkSmoke : ::testing::Test {
         foot().jointMtx = &joint;
         foot().soleOffset = 5.0f;
     }
-    ~WalkSmoke() override {
-        delete[] walker.feet.effects;
-        efx::resetEffectLogForTest();
-    }
+    ~WalkSmoke() override { efx::resetEffectLogForTest(); }
     WalkSmokeEffect::Effect& foot() { return walker.feet.effects[0]; }
     // The joint at each height in turn (the sole 5 below it), one update
     // each; the puffs raised.
