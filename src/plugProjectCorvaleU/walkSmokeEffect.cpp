@@ -1,5 +1,7 @@
 #include "Game/WalkSmokeEffect.h"
 
+#include <cstdio>
+
 #include "Game/EnemyBase.h"
 #include "Game/MapMgr.h"
 #include "Matrix34f.h"
@@ -20,6 +22,7 @@ float groundAt(const Vector3f& p) { return Game::mapMgr ? Game::mapMgr->getMinY(
 // The ground is asked only when the foot may have left it, or when it is on
 // its way down.
 void Effect::update(Game::EnemyBase& enemy) {
+    if (!jointMtx) return; // its joint is not in the model
     Vector3f p = jointMtx->getTranslation();
     p.y -= soleOffset;
     if (landed && p.y > groundAt(p)) landed = false;
@@ -39,7 +42,13 @@ void Mgr::alloc(int n) {
 
 void Mgr::setup(int index, SysShape::Model* model, const char* jointName, float soleOffset) {
     Effect& e = effects[index];
-    e.jointMtx = reinterpret_cast<Matrix34f*>(model->getJoint(jointName)->getWorldMatrix());
+    SysShape::Joint* joint = model ? model->getJoint(jointName) : nullptr;
+    if (!joint) {
+        std::printf("[WalkSmoke] foot %d: no joint \"%s\": it raises no dust\n", index, jointName);
+        e.jointMtx = nullptr;
+        return;
+    }
+    e.jointMtx = reinterpret_cast<Matrix34f*>(joint->getWorldMatrix());
     e.soleOffset = soleOffset;
     e.lastPos = e.jointMtx->getTranslation();
     e.landed = true;

@@ -416,6 +416,15 @@ TEST(Kabuto, WalkSmokeFollowsTheClawsAndLegs) {
         lame.model = modelWith({"rhand2", "rleg", "lhand2"});
         lame.initWalkSmokeEffect();
         HCHECK_EQ(lame.getWalkSmokeEffectMgr()->count, 0);
+        // The manager itself: a foot bound to a joint the model lacks stays
+        // unbound and raises nothing, where another species binds feet alone.
+        WalkSmokeEffect::Mgr feet2;
+        feet2.alloc(2);
+        feet2.setup(0, lame.model, "rleg", 16.0f);
+        feet2.setup(1, lame.model, "lleg", 16.0f);
+        HCHECK(feet2.effects[0].jointMtx != nullptr);
+        HCHECK(feet2.effects[1].jointMtx == nullptr);
+        feet2.update(&lame);
         whole.model = lame.model = nullptr;
     }));
 }
