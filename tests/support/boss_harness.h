@@ -151,11 +151,29 @@ struct InteractionStub : Game::Creature {
 inline InteractionStub zibbiStub() { return InteractionStub(Game::Creature::kTypeZibbi); }
 inline InteractionStub captainStub() { return InteractionStub(Game::Creature::kTypeNavi); }
 
+// A section's enemy manager holding the given managers by type.
+struct EnemyMgrs {
+    EnemyMgrs() { Game::generalEnemyMgr = &general; }
+    ~EnemyMgrs() {
+        Game::generalEnemyMgr = nullptr;
+        for (CNode* n = general.mgrNodes.child; n;) {
+            CNode* next = n->next;
+            delete static_cast<Game::EnemyMgrNode*>(n);
+            n = next;
+        }
+        general.mgrNodes.child = nullptr;
+        // The enemy heap would take the count table with it; here nothing does.
+        delete[] general.enemyNum;
+        general.enemyNum = nullptr;
+    }
+    void add(int type, Game::EnemyMgrBase* mgr) { general.mgrNodes.add(new Game::EnemyMgrNode(type, "", mgr)); }
+    Game::GeneralEnemyMgr general;
+};
+
 // The births asked of the general enemy manager, by type id, in order: a
 // section's enemy manager whose species managers for the given managing
 // types only record (type, place, facing) and make nothing, whether a boss
-// asks the general manager by type or the species' manager itself. Installed as the current
-// general enemy manager for as long as it lives.
+// asks the general manager by type or the species' manager itself.
 struct BirthRecorder {
     struct Birth {
         int typeID;
@@ -176,25 +194,13 @@ struct BirthRecorder {
     };
 
     explicit BirthRecorder(std::initializer_list<int> types) {
-        previous = Game::generalEnemyMgr;
-        Game::generalEnemyMgr = &general;
         for (int type : types) {
             recorders.push_back(new Recording(type, births));
-            general.mgrNodes.add(new Game::EnemyMgrNode(type, "", recorders.back()));
+            mgrs.add(type, recorders.back());
         }
     }
     ~BirthRecorder() {
-        for (CNode* n = general.mgrNodes.child; n;) {
-            CNode* next = n->next;
-            delete static_cast<Game::EnemyMgrNode*>(n);
-            n = next;
-        }
-        general.mgrNodes.child = nullptr;
-        // The enemy heap would take the count table with it; here nothing does.
-        delete[] general.enemyNum;
-        general.enemyNum = nullptr;
         for (Recording* r : recorders) delete r;
-        Game::generalEnemyMgr = previous;
     }
     BirthRecorder(const BirthRecorder&) = delete;
     BirthRecorder& operator=(const BirthRecorder&) = delete;
@@ -205,10 +211,9 @@ struct BirthRecorder {
         return n;
     }
 
-    Game::GeneralEnemyMgr general;
-    Game::GeneralEnemyMgr* previous = nullptr;
     std::vector<Recording*> recorders;
     std::vector<Birth> births;
+    EnemyMgrs mgrs;
 };
 
 // The three groups of a boss's parameter file, in file order; `own` entries

@@ -68,23 +68,4 @@ using FixBeetle = ScriptedBeetle<Game::FixKabuto::Obj>;
 using TestFrog = Scripted<Game::Frog::Obj, Game::Frog::Parms>;
 using TestMaroFrog = Scripted<Game::MaroFrog::Obj, Game::Frog::Parms>;
 
-// A section's enemy manager holding the given managers by type.
-struct EnemyMgrs {
-    EnemyMgrs() { Game::generalEnemyMgr = &general; }
-    ~EnemyMgrs() {
-        Game::generalEnemyMgr = nullptr;
-        for (CNode* n = general.mgrNodes.child; n;) {
-            CNode* next = n->next;
-            delete static_cast<Game::EnemyMgrNode*>(n);
-            n = next;
-        }
-        general.mgrNodes.child = nullptr;
-        // The enemy heap would take the count table with it; here nothing does.
-        delete[] general.enemyNum;
-        general.enemyNum = nullptr;
-    }
-    void add(int type, Game::EnemyMgrBase* mgr) { general.mgrNodes.add(new Game::EnemyMgrNode(type, "", mgr)); }
-    Game::GeneralEnemyMgr general;
-};
-
 } // namespace zbtest
