@@ -18,6 +18,8 @@
 
 #include "Game/itemMgr.h"
 #include "Game/ZibbiContainer.h"
+#include "Sys/MatAnimation.h"
+#include "SysShape/Animator.h"
 #include "Sys/Cylinder.h"
 #include "Vector3.h"
 #include "efx/TOnyon.h"
@@ -138,8 +140,13 @@ public:
     bool needShadow() override { return false; }
     void getShadowParam(ShadowParam& out) override;
     void getLODCylinder(Sys::Cylinder& out) override;
-    // The ship's propellers after the body animator ran.
+    // The ship's propellers and ambience after the body animator ran.
     void onAnimate() override;
+    // The boot look of an onion held at its frame; the ship's two material
+    // animations running.
+    void onEntryModel() override;
+    // The ship's entry, out and spot points, then every kind's name.
+    void drawDirect(Graphics& gfx) override;
 
     // --- own operations -----------------------------------------------------
     // The type code and the type's effect handles.
@@ -205,7 +212,12 @@ public:
     int propellerCount = 0;
     float propellerSpeed[kPropellers] = {};
     float propellerAccel = 0.0f;
-    float propellerFrame[kPropellers] = {};
+    // Animations 1-3 of the ship's list, each driving its "pmotion" joint.
+    SysShape::Animator propellers[kPropellers];
+    // The onion's boot look, or the ship's first and second material
+    // animations; none without the manager's animations.
+    Sys::MatLoopAnimator materialAnimator;
+    Sys::MatLoopAnimator secondMaterialAnimator;
     bool stopAtEnd = false; // the animator's stop flag: the animation ends at its end
     efx::OnyonEffects effects;
 
@@ -214,6 +226,9 @@ private:
     void closePod();
     void stepShip();
     void stepSpot();
+    void puff();
+    void turnPropellers();
+    void playAmbience();
     bool deliverInBattle(InteractSuckDone& interaction, Pellet& pellet);
     void openWithKey();
     void endOfAnimation();
@@ -271,6 +286,11 @@ public:
     Onyon* getOnyon(int colour);
     Onyon* getPod() { return firstPodSlot; }
 
+    // The boot looks of the blue, red and yellow onions, then the ship's first
+    // and second material animations.
+    enum MaterialAnim { MatBootBlue = 0, MatShipFirst = 3, MatShipSecond = 4, MatAnimCount = 5 };
+    Sys::MatTevRegAnimation materialAnims[MatAnimCount];
+
     Q3DModelData* shapes[ShapeCount] = {nullptr, nullptr, nullptr};
     SysShape::AnimMgr* animMgrs[ShapeCount] = {nullptr, nullptr, nullptr};
     CollPartFactory* collFactories[ShapeCount] = {nullptr, nullptr, nullptr};
@@ -286,6 +306,9 @@ public:
     Onyon* pods[kPodCount] = {nullptr, nullptr};
 
 private:
+    void loadMaterialAnims(int shape);
+    void startMaterialAnims(Onyon& onyon);
+    void startPropellers(Onyon& shipObject);
     void loadShape(int shape, const char* folder, const char* modelFile, uint32_t flags, const char* missing,
                    const char* animFile, const char* collFile);
 };

@@ -210,9 +210,15 @@ public:
     Vector3f mLeafPosition{0.0f, 0.0f, 0.0f};
     // The battle's side it belongs to (0 or 1).
     int side = 0;
-    // The world position of its leaf's joint, once its leaf glow follows
-    // one; none before.
+    // The world position of its leaf's joint, refreshed with the leaf
+    // position as the leaves are drawn; none when its model has no leaf
+    // joint.
     const Vector3f* leafJoint = nullptr;
+    Vector3f mLeafJointPosition{0.0f, 0.0f, 0.0f};
+    // Its one collision sphere: the sprout is inert to other creatures (its
+    // collision is off), so only its size on the map matters.
+    static constexpr float kCollisionRadius = 10.0f;
+    CollPart mCollisionSphere;
 };
 
 class Mgr : public FixedSizeItemMgr<Item> {

@@ -21,9 +21,19 @@ public:
 };
 
 // What startSound answers: a handle of the started sound, here the object's
-// own count of starts.
+// own count of starts, with the volume and distance record last given to it
+// (volume, the three distance values, then a spare 0).
 struct SoundHandle {
+    void setDistance(float volume_, float near_, float falloff_, float far_) {
+        volume = volume_;
+        distance[0] = near_;
+        distance[1] = falloff_;
+        distance[2] = far_;
+        distance[3] = 0.0f;
+    }
     uint32_t id = 0;
+    float volume = 1.0f;
+    float distance[4] = {};
 };
 
 class CreatureObj : public SoundObj, public CNode {
@@ -43,6 +53,12 @@ public:
     uint32_t lastSound = 0;
     uint32_t lastFlag = 0;
     SoundHandle handle;
+    // The last sounds started, newest last, so that a frame's several
+    // sounds can be told apart.
+    static constexpr int kRecent = 8;
+    uint32_t recent[kRecent] = {};
+    // How many of the last kRecent starts were `id`.
+    int recentStarts(uint32_t id) const;
 };
 
 // Every creature sound object of the game, in the order they were made.

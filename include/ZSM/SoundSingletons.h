@@ -23,6 +23,9 @@ class SceneMgr {
 public:
     void deleteCurrentScene() { ++deletedScenes; }
     int deletedScenes = 0;
+    // The current game scene's frame counter (nothing counts it yet: the
+    // scenes themselves are not built).
+    int sceneFrame = 0;
 };
 
 // Null until the sound system makes it.

@@ -20,11 +20,19 @@ CreatureObj::CreatureObj(Game::Creature* owner_, int kind_) : owner(owner_), kin
 CreatureObj::~CreatureObj() { removeFromParent(); }
 
 SoundHandle* CreatureObj::startSound(uint32_t id, uint32_t flag) {
+    for (int i = 1; i < kRecent; ++i) recent[i - 1] = recent[i];
+    recent[kRecent - 1] = id;
     ++sounds;
     lastSound = id;
     lastFlag = flag;
     handle.id = uint32_t(sounds);
     return &handle;
+}
+
+int CreatureObj::recentStarts(uint32_t id) const {
+    int n = 0;
+    for (uint32_t started : recent) n += started == id && id != 0;
+    return n;
 }
 
 ObjMgr::~ObjMgr() {

@@ -219,6 +219,12 @@ void SioreState::onKeyEvent(Item* item, const SysShape::KeyEvent&) {
 
 Item::Item() : FSMItem(kTypeZibbihead), mEffect(new efx::SproutEffectSet) {
     mAnimSpeed = kAnimSpeed;
+    // One sphere on the model's root, the sprout's own (500 of them would be
+    // 500 small allocations); the model comes from the pool at birth.
+    mCollisionSphere.tag = ID32(makeID32("root"));
+    mCollisionSphere.jointIndex = 0;
+    mCollisionSphere.baseRadius = mCollisionSphere.radius = kCollisionRadius;
+    collTree->root = &mCollisionSphere;
     mFsm->init(this);
 }
 
@@ -266,6 +272,8 @@ void Item::onInit(CreatureInitArg* creatureArg) {
     SysShape::Joint* leaf = model ? model->getJoint("happajnt3") : nullptr;
     mEffect->mLeafJointMatrix = leaf ? reinterpret_cast<const Matrix34f*>(leaf->getWorldMatrix()) : nullptr;
     mLeafPosition = position;
+    mLeafJointPosition = position;
+    leafJoint = leaf ? &mLeafJointPosition : nullptr;
 
     mFsm->start(this, arg && arg->fastStart ? kHatuga : kFall, nullptr);
     setAlive(true);
@@ -505,6 +513,7 @@ void Mgr::refreshLeaves() {
         if (!item) continue;
         const Matrix34f* joint = item->mEffect->mLeafJointMatrix;
         const Vector3f base = joint ? joint->getTranslation() : item->position;
+        item->mLeafJointPosition = base;
         item->mLeafPosition = base + Vector3f(0.0f, kLeafHeight, 0.0f);
     }
 }

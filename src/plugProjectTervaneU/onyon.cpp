@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "CollInfo.h"
+#include "FrameTiming.h"
+#include "Graphics.h"
 #include "Game/BirthDeathMgr.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -26,6 +29,12 @@
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
 #include "SysShape/Model.h"
+#include "QSystem/Q3D/Q3DJoint.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/QUtility/QUTRomFont.h"
+#include "System.h"
+#include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
 #include "Game/pathfinder.h"
 #include "ID32.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -55,7 +64,33 @@ enum : uint32_t {
     kSoundPodCloseGold = 0x382E,
     kSoundPodClose = 0x3835,
     kSoundBreathing = 0x2014,
+    kSoundPuff = 0x3831,
+    kSoundPropeller = 0x2020,
+    kSoundPropellerTick = 0x3807,
+    kSoundShipAmbienceGold = 0x3028,
+    kSoundShipAmbience = 0x3043,
+    kSoundPodAmbienceGold = 0x302B,
+    kSoundPodAmbience = 0x3044,
 };
+
+// The distance records started sounds carry: near, fall-off and far.
+struct SoundDistance {
+    float near;
+    float falloff;
+    float far;
+};
+constexpr SoundDistance kBreathingDistance{200.0f, 0.2f, 400.0f};
+constexpr SoundDistance kPuffDistance{250.0f, 0.8f, 500.0f};
+constexpr SoundDistance kPropellerDistance{200.0f, 0.4f, 400.0f};
+constexpr SoundDistance kTickDistance{250.0f, 0.5f, 500.0f};
+constexpr SoundDistance kShipAmbienceDistance{300.0f, 0.5f, 1000.0f};
+constexpr SoundDistance kPodAmbienceDistance{400.0f, 0.3f, 1000.0f};
+
+// The joints the three propeller animators drive, and the onion's three
+// puff points.
+constexpr const char* kPropellerJoints[3] = {"pmotion1", "pmotion2", "pmotion3"};
+constexpr const char* kPuffJoints[3] = {"kasi1jnt1", "kass2jnt1", "kasi3jnt1"};
+constexpr float kPuffChance = 0.05f;
 
 // Radar marks by type code: blue, red, yellow onion, pod, ship.
 constexpr int kRadarTypes[] = {1, 0, 2, 12, 15};
@@ -103,6 +138,26 @@ ItemZibbihead::Item* birthSeed(int colour, const Vector3f& at) {
 void playAt(Onyon& onyon, uint32_t id) {
     if (onyon.mSoundCreature) onyon.playSound(id, 0);
 }
+
+// A sound of the object's own with its distance record.
+void playWithDistance(Onyon& onyon, uint32_t id, const SoundDistance& d, float volume = 1.0f) {
+    if (!onyon.mSoundCreature) return;
+    if (ZSM::SoundHandle* handle = onyon.mSoundCreature->startSound(id, 0))
+        handle->setDistance(volume, d.near, d.falloff, d.far);
+}
+
+// The world position of a joint of the model; none without the joint.
+bool jointPosition(SysShape::Model* model, const char* name, Vector3f& out) {
+    SysShape::Joint* joint = model ? model->getJoint(name) : nullptr;
+    if (!joint) return false;
+    const pc_mtx34& m = *joint->getWorldMatrix();
+    out = Vector3f(m[0][3], m[1][3], m[2][3]);
+    return true;
+}
+
+// One latch for every ship: the tick sounds once as the second propeller's
+// frame passes 5 to 8 and may sound again once it went past 10.
+bool g_propellerTickLatch = false;
 
 } // namespace
 
@@ -593,7 +648,10 @@ void Onyon::forceClosePod() {
 // --- every frame --------------------------------------------------------------------
 
 void Onyon::doAI() {
-    if (isOnion() && currentAnim == AnimBreathing) playAt(*this, kSoundBreathing);
+    if (isOnion() && currentAnim == AnimBreathing) {
+        playWithDistance(*this, kSoundBreathing, kBreathingDistance);
+        puff();
+    }
     if (isOnion()) stepSpot();
     if (isOnion()) {
         efx::OnyonVrView view;
@@ -605,6 +663,16 @@ void Onyon::doAI() {
         spotHeightScale = view.spotHeightScale;
     }
     if (isShip()) stepShip();
+}
+
+// Now and then, on a game tick, a puff from one of the onion's three vents.
+void Onyon::puff() {
+    if (!frame_timing::tickDue() || pc_rand_fraction() > kPuffChance) return;
+    const int vent = std::min(int(3.0f * pc_rand_fraction()), 2);
+    Vector3f at;
+    if (!(lodFlags & kLODVisible) || !jointPosition(model, kPuffJoints[vent], at)) return;
+    efx::onyonOneShot("TOnyonPuffPuff", at);
+    playWithDistance(*this, kSoundPuff, kPuffDistance);
 }
 
 void Onyon::stepSpot() {
@@ -649,6 +717,7 @@ void Onyon::getLODCylinder(Sys::Cylinder& out) {
 }
 
 void Onyon::onAnimate() {
+    if (isPod()) playAmbience();
     if (!isShip()) return;
     if (propellerAccel != 0.0f) {
         // The cutscenes' acceleration is given a step and then taken back:
@@ -659,7 +728,83 @@ void Onyon::onAnimate() {
             propellerAccel = 0.0f;
         }
     }
-    for (int i = 0; i < propellerCount && i < kPropellers; ++i) propellerFrame[i] += propellerSpeed[i] * dt();
+    if (propellerSpeed[1] > 0.0f) {
+        playWithDistance(*this, kSoundPropeller, kPropellerDistance);
+        const float frame = propellers[1].frame;
+        if (frame > 5.0f && frame < 8.0f && !g_propellerTickLatch) {
+            g_propellerTickLatch = true;
+            playWithDistance(*this, kSoundPropellerTick, kTickDistance);
+        } else if (frame > 10.0f) {
+            g_propellerTickLatch = false;
+        }
+    }
+    turnPropellers();
+    playAmbience();
+}
+
+// Each propeller animator advances at its own speed and poses its joint.
+void Onyon::turnPropellers() {
+    for (int i = 0; i < propellerCount && i < kPropellers; ++i) {
+        SysShape::Animator& propeller = propellers[i];
+        if (!propeller.animation) continue;
+        propeller.animate(propellerSpeed[i] * dt());
+        SysShape::Joint* joint = model ? model->getJoint(kPropellerJoints[i]) : nullptr;
+        if (model && !joint) QUTException::panic(kSource, __LINE__, "no joint (%s)\n", kPropellerJoints[i]);
+        if (joint && joint->q3dJoint) joint->q3dJoint->mtxCalc = propeller.getCalc();
+    }
+}
+
+// The ship's or the pod's hum once the stage's music has started, rising
+// from a quarter over the scene's first 390 frames.
+void Onyon::playAmbience() {
+    if (!gameSystem || !(gameSystem->mFlags & GAMESYS_MUSIC_STARTED)) return;
+    float volume = 1.0f;
+    if (ZSSystem::sceneMgr && ZSSystem::sceneMgr->sceneFrame <= 389)
+        volume = 0.25f + 0.75f * float(std::max(ZSSystem::sceneMgr->sceneFrame, 0)) / 390.0f;
+    if (isPod())
+        playWithDistance(*this, isGolden() ? kSoundPodAmbienceGold : kSoundPodAmbience, kPodAmbienceDistance, volume);
+    else
+        playWithDistance(*this, isGolden() ? kSoundShipAmbienceGold : kSoundShipAmbience, kShipAmbienceDistance,
+                         volume);
+}
+
+// The onion's boot look follows the boot animation and otherwise shows its
+// last frame, fully lit; the ship's two looks keep running.
+void Onyon::onEntryModel() {
+    if (isOnion() && materialAnimator.animation) {
+        const float last = materialAnimator.animation->getFrameMax();
+        float shown = last;
+        if (currentAnim == AnimBoot && mAnimator.animation) {
+            const int length = mAnimator.frameCount();
+            if (length > 0) shown = last * (mAnimator.frame / float(length));
+        }
+        materialAnimator.setCurrFrame(shown);
+        materialAnimator.animate(0.0f);
+    } else if (isShip()) {
+        if (!materialAnimator.animation && !secondMaterialAnimator.animation) return;
+        if (materialAnimator.animation) materialAnimator.animate(30.0f);
+        if (secondMaterialAnimator.animation) secondMaterialAnimator.animate(30.0f);
+        if (model && model->q3dModel) {
+            model->q3dModel->calcMaterial();
+            model->q3dModel->updateDisplayLists();
+        }
+    }
+}
+
+void Onyon::drawDirect(Graphics& gfx) {
+    if (isShip()) {
+        auto sphere = [&gfx](uint32_t colour, const Vector3f& at, float radius) {
+            for (int c = 0; c < 4; ++c) gfx.primColor[c] = uint8_t(colour >> (24 - 8 * c));
+            gfx.drawSphere(at, radius);
+        };
+        if (hasInJoint) sphere(0xff00ff00, getShipEntryPoint(), 5.0f);
+        sphere(0xff00ff64, outPoint, 5.0f);
+        Vector3f start;
+        if (jointPosition(model, "start1", start)) sphere(0xff00ff64, start, 20.0f);
+    }
+    WorldTextInfo info;
+    info.font = sys ? sys->romFont : nullptr;
+    gfx.printWorldText(info, position + Vector3f(0.0f, 40.0f, 0.0f), "%s", getCreatureName());
 }
 
 // --- Zibbis coming and going -----------------------------------------------------------

@@ -44,6 +44,29 @@ Q3DModelData* Mgr::generatorGetShape(GenItemParm* parm) {
     return shapes[ShapeOnion];
 }
 
+// An onion takes the boot look of its colour, the ship its two material
+// animations; a look that was not loaded leaves that animator empty.
+void Mgr::startMaterialAnims(Onyon& onyon) {
+    auto startIfLoaded = [](Sys::MatLoopAnimator& animator, Sys::MatTevRegAnimation& anim) {
+        if (anim.animation) animator.start(&anim);
+    };
+    if (onyon.isOnion()) startIfLoaded(onyon.materialAnimator, materialAnims[MatBootBlue + onyon.kind]);
+    if (onyon.isShip()) {
+        startIfLoaded(onyon.materialAnimator, materialAnims[MatShipFirst]);
+        startIfLoaded(onyon.secondMaterialAnimator, materialAnims[MatShipSecond]);
+    }
+}
+
+// Animations 1, 2 and 3 of the ship's list, one on each propeller.
+void Mgr::startPropellers(Onyon& shipObject) {
+    SysShape::AnimMgr* list = animMgrs[ShapeShip];
+    if (!list) return;
+    for (int i = 0; i < Onyon::kPropellers; ++i) {
+        shipObject.propellers[i].manager = list;
+        shipObject.propellers[i].startAnim(i + 1, nullptr);
+    }
+}
+
 // --- births -----------------------------------------------------------------------
 
 Onyon* Mgr::birth(int kind, int colour) {
@@ -64,6 +87,7 @@ Onyon* Mgr::birth(int kind, int colour) {
         onyon->model = new SysShape::Model(shapes[shape], kind == KindShip ? kShipInstanceFlags : 0, kViews);
     const int type = kind == KindOnion ? colour : kind == KindPod ? Onyon::kKindPod : Onyon::kKindShip;
     onyon->setType(type);
+    startMaterialAnims(*onyon);
     if (collFactories[shape] && onyon->model) {
         onyon->mOwnCollTree.createFromFactory(onyon->model, collFactories[shape], nullptr);
         onyon->collTree = &onyon->mOwnCollTree;
@@ -85,6 +109,7 @@ Onyon* Mgr::birth(int kind, int colour) {
         firstPodSlot = onyon;
         pods[0] = onyon;
     } else {
+        startPropellers(*onyon);
         onyon->startWaitMotion();
         ship = onyon;
     }

@@ -13,6 +13,7 @@
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "SysShape/AnimMgr.h"
+#include "SysShape/Model.h"
 #include "System.h"
 
 namespace Game {
@@ -59,6 +60,9 @@ Q3DModelData* loadShape(QKRArchive* archive, const char* file, uint32_t flags, c
     return model;
 }
 
+constexpr const char* kBootLooks[Mgr::kOnyonCount] = {"kidou_blue.brk", "kidou_red.brk", "kidou_yellow.brk"};
+constexpr const char* kShipLooks[2] = {"ufo.brk", "ufo_2.brk"};
+
 } // namespace
 
 // --- resources ------------------------------------------------------------------
@@ -90,16 +94,40 @@ void Mgr::loadShape(int shape, const char* folder, const char* modelFile, uint32
     delete textNode;
 }
 
+// The material animations of the onion's or the ship's archive, on its model
+// data. An onion without a boot look keeps its model's own colours (one
+// line); the ship's two must be there.
+void Mgr::loadMaterialAnims(int shape) {
+    QKRArchive* archive = archives[shape];
+    if (!archive || !shapes[shape]) return;
+    SysShape::Model::enableMaterialAnim(shapes[shape], 0);
+    const bool isShip = shape == ShapeShip;
+    const int count = isShip ? 2 : kOnyonCount;
+    for (int i = 0; i < count; ++i) {
+        const char* file = isShip ? kShipLooks[i] : kBootLooks[i];
+        void* data = archive->getResource(file);
+        if (!data && isShip) QUTException::panic(kSource, __LINE__, "Z2Assert");
+        if (!data) {
+            std::printf("[Onyon] %s not found: that onion keeps its own colours\n", file);
+            continue;
+        }
+        materialAnims[(isShip ? MatShipFirst : MatBootBlue) + i].connect(data, shapes[shape],
+                                                                         int32_t(archive->getResSize(data)));
+    }
+}
+
 void Mgr::loadOnyonResources() {
     if (sys) sys->heapStatusStart("onyon-arc", nullptr);
     loadShape(ShapeOnion, "user/Tervane/onyon", "goal.bmd", kOnionModelFlags, "goal.bmd not found !!\n",
               "onyonAnimMgr.txt", "onyonColl.txt");
+    loadMaterialAnims(ShapeOnion);
     podLoaded = podIsUsed();
     if (podLoaded)
         loadShape(ShapePod, golden() ? "user/Tervane/pod_gold" : "user/Tervane/pod", "pot.bmd", kPodModelFlags,
                   "pot.bmd not found !!\n", "animMgr.txt", "coll.txt");
     loadShape(ShapeShip, golden() ? "user/Tervane/ufo_gold" : "user/Tervane/ufo", "ufo.bmd", kShipModelFlags,
               "ufo.bmd not found!\n", "animmgr.txt", "coll.txt");
+    loadMaterialAnims(ShapeShip);
     mObjectPathName = "user/Tervane/onyon";
     if (sys) sys->heapStatusEnd("onyon-arc");
 }

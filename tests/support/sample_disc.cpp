@@ -149,6 +149,14 @@ std::vector<uint8_t> still_animation() {
     return anmFile("bca1", {anf.bytes()});
 }
 
+// A colour-register animation of 30 frames that changes no register: an
+// onion's boot look.
+std::vector<uint8_t> still_look() {
+    TrkBlock trk;
+    trk.frames = 30;
+    return anmFile("brk1", {trk.bytes()});
+}
+
 // The audio init data: an empty bank list, an empty wave-system list, the end.
 std::vector<uint8_t> sound_init_data() {
     BeWriter w;
@@ -194,6 +202,7 @@ std::vector<uint8_t> creature_archive() {
 std::vector<uint8_t> onion_archive() {
     RarcWriter w("arc");
     w.root().file("goal.bmd", triangle_model());
+    for (const char* look : {"kidou_blue.brk", "kidou_red.brk", "kidou_yellow.brk"}) w.root().file(look, still_look());
     return compressed_archive(w);
 }
 

@@ -26,6 +26,13 @@
 #include "ID32.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
+#include "ZSM/SoundSingletons.h"
+#include "Sys/MatAnimation.h"
+#include "SysShape/Model.h"
+#include "tests/src/sysGCU/model_data.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/anm_file_writer.h"
+#include "tests/support/model_file_writer.h"
 #include "pc_port/settings/zibbi_settings_standin.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectTervaneU/pellet_fixture.h"
@@ -728,3 +735,124 @@ TEST_F(GoalStateTest, AChallengeDeliveryStartsNoCutscene) {
 }
 
 } // namespace
+
+// --- the ship's propellers, the hum and the onion's boot look ------------------------------
+
+namespace {
+
+// A ship whose three propellers each play a 30-frame animation of the list,
+// with a sound object that remembers what it started.
+struct PropellerRig {
+    explicit PropellerRig(Onyon& ship_) : ship(ship_) {
+        ZSM::objMgr = &sounds;
+        sound = std::make_unique<ZSM::CreatureObj>(&ship, 0);
+        ship.mSoundCreature = sound.get();
+        anims.add(30);
+        for (int i = 0; i < Onyon::kPropellers; ++i) anims.add(30);
+        for (int i = 0; i < Onyon::kPropellers; ++i) {
+            ship.propellers[i].manager = &anims.mgr;
+            ship.propellers[i].startAnim(i + 1, nullptr);
+        }
+    }
+    ~PropellerRig() {
+        ship.mSoundCreature = nullptr;
+        sound.reset();
+        ZSM::objMgr = nullptr;
+    }
+    // The frame's sounds start the propeller first, then the tick if it
+    // falls, then the hum.
+    bool tickedLastFrame() const { return sound->recent[ZSM::CreatureObj::kRecent - 2] == 0x3807; }
+
+    Onyon& ship;
+    ZSM::ObjMgr sounds;
+    std::unique_ptr<ZSM::CreatureObj> sound;
+    zbtest::Anims anims;
+};
+
+} // namespace
+
+TEST_F(OnyonTest, TheSecondPropellerTicksOncePerTurnAndTheHumRisesOverTheScenesStart) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    PropellerRig rig(ship);
+    ZSSystem::SceneMgr scenes;
+    ZSSystem::sceneMgr = &scenes;
+    system.mFlags |= Game::GAMESYS_MUSIC_STARTED;
+    ship.propellerSpeed[1] = 30.0f;
+    // Past frame 10 the latch, shared by every ship, is clear.
+    ship.propellers[1].setCurrFrame(11.0f);
+    ship.onAnimate();
+    int ticks = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+        ship.propellers[1].setCurrFrame(0.0f);
+        for (int frame = 0; frame < 20; ++frame) {
+            ship.onAnimate();
+            ticks += rig.tickedLastFrame();
+        }
+    }
+    EXPECT_EQ(ticks, 2);
+    EXPECT_GT(ship.propellers[0].frame, 20.0f); // the first turns too, at its own speed
+    // The hum comes last: half way through the first 390 frames it plays at
+    // 0.625, afterwards at 1, with its distance record.
+    scenes.sceneFrame = 195;
+    ship.onAnimate();
+    EXPECT_EQ(rig.sound->lastSound, 0x3043u);
+    EXPECT_FLOAT_EQ(rig.sound->handle.volume, 0.625f);
+    EXPECT_EQ(rig.sound->handle.distance[0], 300.0f);
+    EXPECT_EQ(rig.sound->handle.distance[2], 1000.0f);
+    scenes.sceneFrame = 390;
+    Game::playData().mShipFlags = 1;
+    ship.onAnimate();
+    EXPECT_EQ(rig.sound->lastSound, 0x3028u);
+    EXPECT_EQ(rig.sound->handle.volume, 1.0f);
+    // A still second propeller and no music: nothing sounds.
+    ship.propellerSpeed[1] = 0.0f;
+    system.mFlags &= ~Game::GAMESYS_MUSIC_STARTED;
+    const int before = rig.sound->sounds;
+    ship.onAnimate();
+    EXPECT_EQ(rig.sound->sounds, before);
+    ZSSystem::sceneMgr = nullptr;
+}
+
+TEST_F(OnyonTest, AShipModelWithoutAPropellerJointStops) {
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    PropellerRig rig(ship);
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            heaptest::makeRoot(4u << 20);
+            ship.model = new SysShape::Model(gcutest::loadModelData(zbtest::boxModel({255, 255, 255, 255})), 0, 1);
+            ship.onAnimate();
+        },
+        "no joint (pmotion1)"));
+}
+
+// The boot look follows the boot animation (a quarter through it shows a
+// quarter of the look) and is otherwise held at its last, fully lit frame.
+TEST_F(OnyonTest, TheOnionsBootLookFollowsTheBootAnimationThenStaysLit) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        Q3DModelData* data = gcutest::loadModelData(zbtest::oneTriangleModel());
+        zbtest::TrkBlock block;
+        block.frames = 60;
+        auto* file = new zbtest::Bytes(zbtest::anmFile("brk1", {block.bytes()}));
+        Sys::MatTevRegAnimation look;
+        look.connect(file->data(), data, int32_t(file->size()));
+        HCHECK(look.getAnimation() != nullptr);
+        Onyon onion;
+        onion.setType(1);
+        onion.materialAnimator.start(&look);
+        zbtest::Anims anims;
+        for (int i = 0; i <= Onyon::AnimBoot; ++i) anims.add(40);
+        onion.mAnimator.manager = &anims.mgr;
+        onion.startAnim(Onyon::AnimBoot, false);
+        onion.mAnimator.setCurrFrame(10.0f);
+        onion.onEntryModel();
+        const float last = look.getFrameMax();
+        HCHECK_EQ(look.getAnimation()->getFrame(), last * 0.25f);
+        onion.startAnim(Onyon::AnimEmpty, false);
+        for (int frame = 0; frame < 2; ++frame) {
+            onion.onEntryModel();
+            HCHECK_EQ(look.getAnimation()->getFrame(), last);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}

@@ -1,11 +1,13 @@
 // The buried sprouts' leaves: drawn with the Zibbi manager's head models in
 // five passes, each sprout's at its leaf joint placed in the view, purple and
 // white buds and flowers in red, the sprouts not seen in the first view
-// skipped; every sprout's leaf position follows its joint, 3 higher.
+// skipped; every sprout's leaf position follows its joint, 3 higher, and
+// its leaf joint's point the joint itself; each has its one sphere.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "CollInfo.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/ZibbiMgr.h"
 #include "Viewport.h"
@@ -58,8 +60,12 @@ TEST(SproutLeaves, DrawnByHeadModelAtEachLeafJoint) {
         sprouts.doViewportDraw(&viewport);
         int status = loadedX() == std::vector<float>{102, 100, 101, 105} ? 0 : 1;
         if (gxrec::count(gxrec::Fn::GXLoadNormalMatrix) != 4) status = 2;
-        for (int i = 0; i < 6; ++i)
-            if (sprouts.getUsed(i)->mLeafPosition != Vector3f(float(i), 10, 0)) status = 3;
+        for (int i = 0; i < 6; ++i) {
+            Sprout::Item* s = sprouts.getUsed(i);
+            if (s->mLeafPosition != Vector3f(float(i), 10, 0)) status = 3;
+            if (s->mLeafJointPosition != Vector3f(float(i), 7, 0)) status = 4;
+            if (!s->collTree->root || s->collTree->root->radius != Sprout::Item::kCollisionRadius) status = 5;
+        }
         for (int i = 0; i < 6; ++i) sprouts.getUsed(i)->mEffect->mLeafJointMatrix = nullptr;
         return status;
     });
