@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Game/StateMachine.h"
+#include "efx/TOnyon.h"
 #include "Vector3.h"
 
 namespace Game {
@@ -149,6 +150,7 @@ public:
 
 private:
     void announceArrival(Pellet* pellet);
+    void releaseCutsceneActors();
     void finish(Pellet* pellet);
 };
 
@@ -157,7 +159,7 @@ public:
     // Closer than this to a waypoint of the path, the next one is the target.
     static constexpr float kReached = 15.0f;
 
-    PelletReturnState() : PelletState(Return) {}
+    PelletReturnState();
     void init(Pellet* pellet, StateArg* arg) override;
     void exec(Pellet* pellet) override;
     void cleanup(Pellet* pellet) override;
@@ -172,6 +174,10 @@ public:
     PathNode* mCurrent = nullptr;
     PathNode* mFirst = nullptr;
     int mNodeCount = 0;
+    // The two lights on the pellet while it hops (battle only).
+    bool mHasLights = false;
+    efx::OnyonEffect mLight;
+    efx::OnyonEffect mLightAct;
 
 private:
     bool planRoute(Pellet* pellet, const Vector3f& target);

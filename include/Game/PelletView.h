@@ -30,8 +30,13 @@ public:
     void becomePellet(const PelletViewArg& arg) { carrier = birth ? birth(arg) : nullptr; }
     Creature* getCarrier() const { return carrier; }
     void clearCarrier() { carrier = nullptr; }
+    // The body's own scale, which a pellet drawn up into its goal shrinks
+    // from: 1 unless the body's creature says otherwise (a captain, his
+    // model's).
+    float viewGetBaseScale() const { return baseScale; }
 
     Creature* carrier = nullptr;
+    float baseScale = 1.0f;
 };
 
 } // namespace Game

@@ -129,6 +129,7 @@ void NaviPelletState::init(Navi* navi, StateArg*) {
     view.creature = navi;
     const float s = navi->getModelScale();
     view.scale = Vector3f(s, s, s);
+    navi->pelletView.baseScale = s;
     navi->pelletView.becomePellet(view);
     navi->setCollisionActive(false);
     phase = kLyingDown;

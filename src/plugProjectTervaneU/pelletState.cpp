@@ -15,6 +15,8 @@
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "Game/PelletView.h"
 #include "Game/pathfinder.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "efx/TSimple.h"
@@ -202,7 +204,7 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
     mWaitTimer = kWaitTime;
     const Vector3f v = pellet->getVelocity();
     pellet->setVelocity(Vector3f(v.x, 0.0f, v.z));
-    mBodyScale = 1.0f;
+    mBodyScale = pellet->mBody ? pellet->mBody->viewGetBaseScale() : 1.0f;
     mStart = pellet->mPosition;
     mProgress = 0.0f;
     mSuctionSpeed = 0.0f;
@@ -214,17 +216,30 @@ void PelletGoalState::init(Pellet* pellet, StateArg* arg) {
             mSuctionEffect = false;
         }
     }
-    if (!mCutscene && zibbiMgr) {
-        for (int i = 0; i < zibbiMgr->capacity; ++i)
-            if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isMovieActor())
-                zibbiMgr->objects[i].endMovie(false);
-    }
+    if (!mCutscene) releaseCutsceneActors();
     pellet->onCarryStop();
     if (mGoal->isSuckArriveWait()) {
         mArrivalPending = true;
     } else {
         announceArrival(pellet);
     }
+}
+
+// A delivery without its cutscene: every Zibbi and every enemy still held
+// by an earlier one plays on.
+void PelletGoalState::releaseCutsceneActors() {
+    if (zibbiMgr) {
+        for (int i = 0; i < zibbiMgr->capacity; ++i)
+            if (zibbiMgr->freeFlags[i] == 0 && zibbiMgr->objects[i].isMovieActor())
+                zibbiMgr->objects[i].endMovie(false);
+    }
+    game_enemies_walk(
+        -1,
+        [](Creature& enemy, void*) {
+            if (enemy.isMovieActor()) enemy.endMovie(false);
+            return true;
+        },
+        nullptr);
 }
 
 void PelletGoalState::announceArrival(Pellet* pellet) {
@@ -409,6 +424,10 @@ void PelletReturnState::init(Pellet* pellet, StateArg* arg) {
         return;
     }
     mTarget = static_cast<PelletReturnStateArg*>(arg)->target;
+    if (mHasLights) {
+        mLight.create(pellet->mPosition);
+        mLightAct.create(pellet->mPosition);
+    }
     mHopTimer = 0.0f;
     mHeightFactor = 1.0f;
     mMidHop = mLanding = false;
@@ -497,7 +516,18 @@ void PelletReturnState::hop(Pellet* pellet) {
     pellet->setVelocity(nv);
 }
 
+// The captain-coloured lights that mark a marble hopping home exist only in
+// the battle.
+PelletReturnState::PelletReturnState() : PelletState(Return) {
+    if (gameSystemMode() != GAME_MODE_VERSUS) return;
+    mLight.set("TKestoLight", 291, 291);
+    mLightAct.set("TKestoLightAct", 292, 293);
+    mHasLights = true;
+}
+
 void PelletReturnState::cleanup(Pellet* pellet) {
+    mLight.fade();
+    mLightAct.fade();
     setScale(pellet, 1.0f);
     if (mHandle && pathfinder) pathfinder->release(mHandle);
     mHandle = 0;

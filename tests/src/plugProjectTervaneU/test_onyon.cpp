@@ -26,6 +26,7 @@
 #include "ID32.h"
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
+#include "Game/PelletView.h"
 #include "ZSM/SoundSingletons.h"
 #include "Sys/MatAnimation.h"
 #include "SysShape/Model.h"
@@ -597,6 +598,45 @@ TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {
         EXPECT_EQ(p.getStateID() == PelletState::Normal, c.ends) << c.x;
         if (p.getStateID() == PelletState::Return) p.transitState(PelletState::Normal);
     }
+}
+
+// In the battle the hopping marble carries its two lights; they go out when
+// it stops. Outside the battle a return has none.
+TEST_F(GoalStateTest, AMarbleHoppingHomeInTheBattleCarriesItsLights) {
+    carrytest::RouteWorld world(carrytest::straightRoute());
+    ASSERT_TRUE(world.loaded);
+    Game::PelletReturnState story;
+    EXPECT_FALSE(story.mHasLights);
+    system.mMode = Game::GAME_MODE_VERSUS;
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    placeForTest(p, Vector3f(100.0f, 0.0f, 0.0f));
+    Game::PelletReturnStateArg arg(Vector3f(400.0f, 0.0f, 0.0f));
+    p.transitState(PelletState::Return, &arg);
+    ASSERT_EQ(p.getStateID(), PelletState::Return);
+    auto* hop = static_cast<Game::PelletReturnState*>(p.mCurrentState);
+    EXPECT_TRUE(hop->mLight.alive && hop->mLightAct.alive);
+    EXPECT_STREQ(hop->mLight.name, "TKestoLight");
+    p.transitState(PelletState::Normal);
+    EXPECT_FALSE(hop->mLight.alive || hop->mLightAct.alive);
+}
+
+// A carried body shrinks into the goal from its own scale.
+TEST_F(GoalStateTest, ABodyShrinksIntoTheGoalFromItsOwnScale) {
+    Game::playData().setDemoFlag(49);
+    Onyon& onyon = onyonOf(0);
+    onyon.position = Vector3f(0.0f, 0.0f, 300.0f);
+    KindPellet& p = pelletOf(Pellet::KindNumber, 0);
+    Game::PelletView body;
+    body.baseScale = 0.5f;
+    p.mBody = &body;
+    suck(p, onyon);
+    p.mFsm->exec(&p);
+    ASSERT_EQ(p.getStateID(), PelletState::Goal);
+    EXPECT_EQ(goalState(p)->mBodyScale, 0.5f);
+    for (int i = 0; i < 60 && goalState(p)->mSuctionSpeed == 0.0f; ++i) p.mFsm->exec(&p);
+    p.mFsm->exec(&p);
+    EXPECT_NEAR(p.scale.x, 0.5f, 0.05f);
+    p.mBody = nullptr;
 }
 
 // A pellet reaching the ship while its pod closes says it arrived only once
