@@ -320,6 +320,9 @@ public:
 
     // The treasure zoom.
     void setZoomTarget(Creature* target);
+    // The creature a delivery cutscene shows in the close-up view (the
+    // zoom's target); null forgets it.
+    void setMovieCreature(Creature* creature) { setZoomTarget(creature); }
     void startTreasureZoom();
     // The zoom's start for an object of that rough radius, centre distance
     // and type.

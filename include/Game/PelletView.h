@@ -27,7 +27,10 @@ public:
     static Birth birth;
 
     // Without a birth the view stays without a pellet.
-    void becomePellet(const PelletViewArg& arg) { carrier = birth ? birth(arg) : nullptr; }
+    void becomePellet(const PelletViewArg& arg) {
+        owner = arg.creature;
+        carrier = birth ? birth(arg) : nullptr;
+    }
     Creature* getCarrier() const { return carrier; }
     void clearCarrier() { carrier = nullptr; }
     // The body's own scale, which a pellet drawn up into its goal shrinks
@@ -36,6 +39,8 @@ public:
     float viewGetBaseScale() const { return baseScale; }
 
     Creature* carrier = nullptr;
+    // The creature the body is (the enemy or the captain).
+    Creature* owner = nullptr;
     float baseScale = 1.0f;
 };
 

@@ -7,6 +7,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
@@ -317,6 +318,14 @@ void PelletGoalState::finish(Pellet* pellet) {
 
 namespace {
 
+// Where the first spray's drop is born: out of sight of the course.
+const Vector3f kSprayDropPlace(0.0f, 128000.0f, 0.0f);
+
+// A carcass's body (the enemy it was) takes part in the cutscene too.
+void startBodyMovie(Pellet* pellet) {
+    if (pellet->mBody && pellet->mBody->owner) pellet->mBody->owner->startMovie(false);
+}
+
 bool playAtGoal(Pellet* pellet, Creature* goal, const char* name, bool named, uint32_t message, bool course) {
     if (!moviePlayer) return false;
     MoviePlayArg arg(name, goal->getPosition(), goal->getFaceDir());
@@ -331,17 +340,25 @@ uint32_t equipmentMessage(Pellet* pellet) { return pellet->getConfigIndex() < 8 
 
 // A berry at the ship counts toward its colour's spray: the first berry of a
 // colour, and the first spray it completes, each play their cutscene once.
-bool sprayCutscene(Pellet* pellet, Onyon* ship) {
+// The first berry shows itself; the first spray shows a new spray drop, born
+// far above the course so that only the cutscene sees it.
+bool sprayCutscene(Pellet* pellet, Onyon* ship, Creature*& shown) {
     PlayData& play = playData();
     const int colour = pellet->mColour == 0 ? 0 : 1;
     const int before = play.getDopeFruitCount(colour);
     play.addDopeFruit(colour);
     if (!play.isDemoFlag(27 + colour)) {
         play.setDemoFlag(27 + colour);
+        shown = pellet;
         return playAtGoal(pellet, ship, colour == 0 ? "s11_dope_first_r" : "s11_dope_first_b", false, 0, true);
     }
     if (!play.isDemoFlag(29 + colour) && before + 1 >= Play::berriesPerSpray()) {
         play.setDemoFlag(29 + colour);
+        ItemHoney::InitArg arg(uint8_t(colour == 0 ? 1 : 2), true);
+        if (ItemHoney::Item* drop = ItemHoney::throwDrop(&arg, kSprayDropPlace, Vector3f(0.0f, 0.0f, 0.0f))) {
+            drop->startMovie(false);
+            shown = drop;
+        }
         return playAtGoal(pellet, ship, colour == 0 ? "s11_dopebin_first_r" : "s11_dopebin_first_b", false, 0, true);
     }
     return false;
@@ -349,7 +366,7 @@ bool sprayCutscene(Pellet* pellet, Onyon* ship) {
 
 // The cutscene of a delivery to the onion, pod or ship; none for any other
 // pair.
-bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
+bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first, Creature*& shown) {
     PlayData& play = playData();
     const int kind = pellet->getKind();
     if (goal->isOnion()) {
@@ -357,6 +374,8 @@ bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
         play.setDemoFlag(49);
         return playAtGoal(pellet, goal, "x18_exp_pellet", false, 0, false);
     }
+    // The treasures and the equipment show themselves in their cutscenes.
+    if ((kind == Pellet::KindTreasure || kind == Pellet::KindItem) && first) shown = pellet;
     if (goal->isPod()) {
         if (kind == Pellet::KindTreasure && first)
             return playAtGoal(pellet, goal, "s22_cv_suck_treasure", true, 0, false);
@@ -373,7 +392,7 @@ bool deliveryCutscene(Pellet* pellet, Onyon* goal, bool first) {
         return playAtGoal(pellet, goal, "s17_suck_equipment", true, equipmentMessage(pellet), true);
     if (kind == Pellet::KindNumber || (kind == Pellet::KindCarcass && first))
         return playAtGoal(pellet, goal, "suck_ufo", false, 0, true);
-    if (kind == Pellet::KindFruit) return sprayCutscene(pellet, goal);
+    if (kind == Pellet::KindFruit) return sprayCutscene(pellet, goal, shown);
     return false;
 }
 
@@ -391,8 +410,11 @@ bool pelletDeliveryEvents(Pellet* pellet, Creature* goal) {
     if (std::strcmp(name, "wemsy") == 0) playData().mShipFlags |= 4;
     Onyon* onyon = asOnyon(goal);
     if (!onyon || !(kind == Pellet::KindNumber || kind == Pellet::KindFruit || first)) return false;
-    if (!deliveryCutscene(pellet, onyon, first)) return false;
+    Creature* shown = nullptr;
+    if (!deliveryCutscene(pellet, onyon, first, shown)) return false;
+    if (kind == Pellet::KindCarcass) startBodyMovie(pellet);
     if (kind == Pellet::KindNumber) pellet->startMovie(false);
+    if (gameSystem && gameSystem->mSection) gameSystem->mSection->setMovieCreature(shown);
     pellet->startMovie(false);
     return true;
 }

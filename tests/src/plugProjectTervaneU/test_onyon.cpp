@@ -15,6 +15,7 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
 #include "Game/ItemOnyon.h"
 #include "Game/ItemZibbihead.h"
 #include "Game/MoviePlayer.h"
@@ -726,12 +727,37 @@ TEST_F(OnyonTest, TheDayEndClosesThePodAtOnce) {
 
 // The first berry of a colour at the ship, and the spray it completes, each
 // play their cutscene once.
+// The first berry shows itself in its cutscene; the first spray shows a new
+// spray drop, born far out of the course's sight and held by the cutscene.
 TEST_F(GoalStateTest, BerriesAtTheShipPlayTheFirstBerryAndTheFirstSprayCutscenes) {
+    MessageSection section;
+    system.mSection = &section;
+    ZSM::ObjMgr sounds;
+    ZSM::objMgr = &sounds;
+    Game::ItemHoney::Mgr drops;
+    drops.makePool();
+    Game::ItemHoney::mgr = &drops;
     Onyon& ship = onyonOf(Onyon::kKindShip);
     for (int berry = 0; berry < 3; ++berry) {
         KindPellet& p = pelletOf(Pellet::KindFruit, 0);
+        section.setMovieCreature(nullptr);
         EXPECT_EQ(Game::pelletDeliveryEvents(&p, &ship), berry < 2) << berry;
+        if (berry == 0) EXPECT_EQ(section.mZoomTarget, &p);
+        if (berry == 1) {
+            ASSERT_NE(section.mZoomTarget, nullptr);
+            EXPECT_EQ(section.mZoomTarget->getPosition().y, 128000.0f);
+            EXPECT_TRUE(section.mZoomTarget->isMovieActor());
+            EXPECT_EQ(static_cast<Game::ItemHoney::Item*>(section.mZoomTarget)->kind, 1);
+        }
     }
+    section.setMovieCreature(nullptr);
+    Game::ItemHoney::mgr = nullptr;
+    // The pool lives on the section's heap in the game; here it goes with
+    // the test.
+    delete[] drops.mMonoObjectMgr.objects;
+    delete[] drops.mMonoObjectMgr.freeFlags;
+    system.mSection = nullptr;
+    ZSM::objMgr = nullptr;
     EXPECT_EQ(player.countRequests("s11_dope_first_r"), 1);
     EXPECT_EQ(player.countRequests("s11_dopebin_first_r"), 1);
     EXPECT_TRUE(Game::playData().isDemoFlag(27));
