@@ -131,6 +131,8 @@ public:
     static constexpr float kWaitTime = 1.5f;
     // Its acceleration toward the goal, units per second squared.
     static constexpr float kSuction = 720.0f;
+    // The motion speed of a carcass's enemy on its way up.
+    static constexpr float kBodyAnimSpeed = 90.0f;
 
     PelletGoalState() : PelletState(Goal) {}
     void init(Pellet* pellet, StateArg* arg) override;
@@ -151,6 +153,8 @@ public:
 private:
     void announceArrival(Pellet* pellet);
     void releaseCutsceneActors();
+    static bool isLastTreasure(Pellet* pellet);
+    static void lastTreasureIn(Pellet* pellet);
     void finish(Pellet* pellet);
 };
 

@@ -17,12 +17,32 @@ extern Mgr* mgr;
 
 } // namespace ZSM::BossBgmFader
 
+namespace ZSM {
+
+// The game scene's music marks that the last treasure of an area clears,
+// counted (nothing sounds yet).
+class Scene_Game {
+public:
+    void clearDirectorMarks() { ++directorMarkClears; }
+    void clearTreasureFlag() { ++treasureFlagClears; }
+    int directorMarkClears = 0;
+    int treasureFlagClears = 0;
+};
+
+// The cave scene's pair of system sounds faded in, counted.
+void startFadeInPairSe();
+int pairSeFadeIns();
+
+} // namespace ZSM
+
 namespace ZSSystem {
 
 class SceneMgr {
 public:
     void deleteCurrentScene() { ++deletedScenes; }
     int deletedScenes = 0;
+    // The playing game scene; null while none is made.
+    ZSM::Scene_Game* gameScene = nullptr;
     // The current game scene's frame counter (nothing counts it yet: the
     // scenes themselves are not built).
     int sceneFrame = 0;

@@ -26,3 +26,5 @@ int game_enemy_pom_colour(Game::Creature& enemy) { return asEnemy(enemy).getPomC
 bool game_enemy_idle_watchable(Game::Creature& enemy) { return asEnemy(enemy).idleWatchable(); }
 
 bool game_enemy_circled_when_watched(Game::Creature& enemy) { return asEnemy(enemy).circledWhenWatched(); }
+
+void game_enemy_set_anim_speed(Game::Creature& enemy, float speed) { asEnemy(enemy).setAnimSpeed(speed); }

@@ -9,3 +9,11 @@ Mgr* mgr = nullptr;
 namespace ZSSystem {
 SceneMgr* sceneMgr = nullptr;
 }
+
+namespace ZSM {
+namespace {
+int g_pairSeFadeIns = 0;
+}
+void startFadeInPairSe() { ++g_pairSeFadeIns; }
+int pairSeFadeIns() { return g_pairSeFadeIns; }
+} // namespace ZSM

@@ -1,6 +1,7 @@
 #include "Game/PelletState.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "Game/GameMessage.h"
@@ -16,6 +17,8 @@
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Radar.h"
+#include "ZSM/SoundSingletons.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/PelletView.h"
 #include "Game/pathfinder.h"
@@ -251,7 +254,13 @@ void PelletGoalState::announceArrival(Pellet* pellet) {
 
 void PelletGoalState::exec(Pellet* pellet) {
     const float step = dt();
-    pellet->mAnimStep = 60.0f * step;
+    // A carcass's enemy hurries through its motion as it is drawn up.
+    Creature* body = pellet->mBody ? pellet->mBody->owner : nullptr;
+    if (body && pellet->getKind() == Pellet::KindCarcass) {
+        if (body->isLivingThing()) game_enemy_set_anim_speed(*body, kBodyAnimSpeed);
+    } else {
+        pellet->mAnimStep = 60.0f * step;
+    }
     if (mCutscene && !mSuctionEffect && moviePlayer && moviePlayer->isInPlayingState()) {
         if (Onyon* onyon = asOnyon(mGoal)) {
             onyon->startSuckEffects();
@@ -289,6 +298,39 @@ void PelletGoalState::exec(Pellet* pellet) {
     if (mProgress >= 1.0f) finish(pellet);
 }
 
+// Outside the battle, a treasure or equipment whose radar point is the
+// area's last one.
+bool PelletGoalState::isLastTreasure(Pellet* pellet) {
+    const int kind = pellet->getKind();
+    if (gameSystemMode() == GAME_MODE_VERSUS) return false;
+    if (kind != Pellet::KindTreasure && kind != Pellet::KindItem) return false;
+    return Radar::Mgr::getNumZudarurItems() <= 1;
+}
+
+// The area's music lets go of its treasure marks: in a cave the director
+// marks (and on a challenge floor, but for the key, the pair of system
+// sounds fades in); on the surface the treasure flag.
+void PelletGoalState::lastTreasureIn(Pellet* pellet) {
+    // The sound system is not made in play yet: its marks stay (one line).
+    if (!ZSSystem::sceneMgr) {
+        static bool told = false;
+        if (!told) std::printf("[Pellet] no sound system: the last treasure leaves the music's marks\n");
+        told = true;
+        return;
+    }
+    ZSM::Scene_Game* scene = ZSSystem::sceneMgr->gameScene;
+    if (!scene) QUTException::panic(kSource, __LINE__, "get sound scene at\ninvalid timming\n");
+    if (!gameSystemInCave()) {
+        scene->clearTreasureFlag();
+        return;
+    }
+    scene->clearDirectorMarks();
+    const int mode = gameSystemMode();
+    if ((mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P) &&
+        std::strcmp(pellet->getConfigName(), "key") != 0)
+        ZSM::startFadeInPairSe();
+}
+
 void PelletGoalState::finish(Pellet* pellet) {
     for (Creature* c = pellet->firstSticker; c;) {
         Creature* next = c->nextSticker;
@@ -298,6 +340,7 @@ void PelletGoalState::finish(Pellet* pellet) {
     }
     InteractSuckDone done(pellet);
     mGoal->stimulate(done);
+    if (isLastTreasure(pellet)) lastTreasureIn(pellet);
     if (gameSystemMode() == GAME_MODE_VERSUS && done.mKept) return;
     const int kind = pellet->getKind();
     if (!mCutscene) {

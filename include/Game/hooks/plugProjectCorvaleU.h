@@ -78,6 +78,8 @@ int game_enemy_pom_colour(Game::Creature& enemy);
 // Whether an idle captain may watch it, and walks round it while he does.
 bool game_enemy_idle_watchable(Game::Creature& enemy);
 bool game_enemy_circled_when_watched(Game::Creature& enemy);
+// A carcass's enemy drawn up into its goal plays its motion at that speed.
+void game_enemy_set_anim_speed(Game::Creature& enemy, float speed);
 // The position of the light named "メインライト"; false without one.
 bool game_light_main_position(Game::GameLightMgr& lights, float* out);
 // The section's frame step of its lights, and the lights placed for the

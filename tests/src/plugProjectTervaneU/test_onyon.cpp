@@ -574,6 +574,58 @@ TEST_F(GoalStateTest, TheFirstTreasureAtTheShipSurvivesForItsCutsceneTheSecondIs
     Game::PlayData::destroyGlobalForTest();
 }
 
+// The area's last treasure lets the music go of its marks: on the surface
+// the treasure flag, in a cave the director marks, and on a challenge floor
+// the pair of system sounds fades in unless it is the key; with a sound
+// system but no game scene the game stops.
+TEST_F(GoalStateTest, TheLastTreasureInClearsTheMusicsMarks) {
+    Game::playDataShape().treasures = {"t0", "t1", "t2"};
+    Game::PlayData::destroyGlobalForTest();
+    system.mFlags = 0;
+    ZSSystem::SceneMgr scenes;
+    ZSM::Scene_Game scene;
+    scenes.gameScene = &scene;
+    ZSSystem::sceneMgr = &scenes;
+    struct Case {
+        int mode;
+        bool cave;
+        const char* name;
+        int treasureFlag, directorMarks, pairFadeIns;
+    } cases[] = {
+        {Game::GAME_MODE_STORY, false, "t0", 1, 0, 0},
+        {Game::GAME_MODE_STORY, true, "t1", 0, 1, 0},
+        {Game::GAME_MODE_CHALLENGE_1P, true, "t2", 0, 1, 1},
+        {Game::GAME_MODE_CHALLENGE_1P, true, "key", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        scene = ZSM::Scene_Game();
+        const int fadeInsBefore = ZSM::pairSeFadeIns();
+        system.mMode = c.mode;
+        system.mIsInCave = c.cave;
+        Onyon& pod = onyonOf(Onyon::kKindPod);
+        KindPellet& p = pelletOf(Pellet::KindTreasure, 0, c.name);
+        suck(p, pod);
+        for (int i = 0; i < 400 && p.getStateID() != PelletState::Normal; ++i) p.mFsm->exec(&p);
+        EXPECT_EQ(scene.treasureFlagClears, c.treasureFlag) << c.name;
+        EXPECT_EQ(scene.directorMarkClears, c.directorMarks) << c.name;
+        EXPECT_EQ(ZSM::pairSeFadeIns() - fadeInsBefore, c.pairFadeIns) << c.name;
+    }
+    system.mIsInCave = false;
+    system.mMode = Game::GAME_MODE_STORY;
+    scenes.gameScene = nullptr;
+    Onyon& pod = onyonOf(Onyon::kKindPod);
+    KindPellet& last = pelletOf(Pellet::KindTreasure, 0, "t0");
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            suck(last, pod);
+            for (int i = 0; i < 400; ++i) last.mFsm->exec(&last);
+        },
+        "get sound scene at\ninvalid timming\n"));
+    ZSSystem::sceneMgr = nullptr;
+    Game::playDataShape().treasures.clear();
+    Game::PlayData::destroyGlobalForTest();
+}
+
 // A returning marble hops toward the path's waypoints and ends its return
 // within 15 of the last one.
 TEST_F(GoalStateTest, AReturningPelletWithin15OfTheLastWaypointEndsItsReturn) {

@@ -67,6 +67,7 @@ int game_enemy_type_id(Game::Creature&) {
     return fake.typeID;
 }
 bool game_enemy_has_life(Game::Creature&) { return zbtest::fake::game::enemies().hasLife; }
+void game_enemy_set_anim_speed(Game::Creature&, float speed) { zbtest::fake::game::enemies().animSpeed = speed; }
 bool game_enemy_releases_followers(Game::Creature&) { return zbtest::fake::game::enemies().releasesFollowers; }
 Game::Creature* game_enemy_held_pellet(Game::Creature&) { return zbtest::fake::game::enemies().heldPellet; }
 int game_enemy_pom_colour(Game::Creature&) { return zbtest::fake::game::enemies().pomColour; }

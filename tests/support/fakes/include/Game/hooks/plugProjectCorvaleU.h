@@ -48,6 +48,7 @@ struct Enemies {
     int typeID = -1;
     int typeAsks = 0;
     bool hasLife = true;
+    float animSpeed = 0.0f; // the last speed a carcass's enemy was given
     bool releasesFollowers = false;
     Game::Creature* heldPellet = nullptr;
     int pomColour = -1;
