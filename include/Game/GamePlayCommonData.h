@@ -30,6 +30,18 @@ public:
     // Bit 0: records exist; bit 1: the extended hi-score list; bit 2: the
     // second captain rescued.
     std::uint8_t playFlags = 0;
+
+    // The challenge records' unlock marks: bit 0 the key reached the ship in
+    // the story or the battle, bit 2 the treasure named "wemsy" did. Each
+    // setter marks the options changed, so that the block is saved.
+    static constexpr std::uint8_t kKeyMark = 0x1;
+    static constexpr std::uint8_t kWemsyMark = 0x4;
+    void setKeyFlag() { setMark(kKeyMark); }
+    void setWemsyFlag() { setMark(kWemsyMark); }
+    std::uint8_t challengeMarks = 0;
+
+private:
+    void setMark(std::uint8_t mark);
 };
 
 } // namespace Game

@@ -17,6 +17,8 @@
 #include "Game/WayPoint.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/CommonSaveData.h"
+#include "System.h"
 #include "Radar.h"
 #include "ZSM/SoundSingletons.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -450,7 +452,12 @@ bool pelletDeliveryEvents(Pellet* pellet, Creature* goal) {
     const char* name = pellet->getConfigName();
     if (std::strcmp(name, "key") != 0 && (mode == GAME_MODE_CHALLENGE_1P || mode == GAME_MODE_CHALLENGE_2P))
         return false;
-    if (std::strcmp(name, "wemsy") == 0) playData().mShipFlags |= 4;
+    Game::GamePlayCommonData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (std::strcmp(name, "key") == 0 && mode == GAME_MODE_STORY && common) common->setKeyFlag();
+    if (std::strcmp(name, "wemsy") == 0) {
+        if (common) common->setWemsyFlag();
+        playData().mShipFlags |= 4;
+    }
     Onyon* onyon = asOnyon(goal);
     if (!onyon || !(kind == Pellet::KindNumber || kind == Pellet::KindFruit || first)) return false;
     Creature* shown = nullptr;

@@ -766,6 +766,7 @@ void game_play_common_reset(Game::GamePlayCommonData& data) {
     std::memset(data.records, 0, sizeof data.records);
     data.recordLength = 0;
     data.playFlags = 0;
+    data.challengeMarks = 0;
 }
 
 // No challenge game stores its records aside for a later restore yet, so no

@@ -152,6 +152,11 @@ void CommonSaveData::applyOptions() {
 
 } // namespace Game
 
+void Game::GamePlayCommonData::setMark(std::uint8_t mark) {
+    challengeMarks |= mark;
+    if (sys) sys->markOptionsChanged();
+}
+
 void System::markOptionsChanged() {
     if (commonSaveData) commonSaveData->optionsChanged = 1;
 }

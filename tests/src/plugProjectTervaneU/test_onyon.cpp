@@ -11,6 +11,8 @@
 #include "Game/PelletConfig.h"
 
 #include "Game/BaseGameSection.h"
+#include "Game/CommonSaveData.h"
+#include "System.h"
 #include "Game/GameMessage.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -570,6 +572,31 @@ TEST_F(GoalStateTest, TheFirstTreasureAtTheShipSurvivesForItsCutsceneTheSecondIs
     EXPECT_STREQ(player.mLastObjectName, "t2");
     EXPECT_EQ(kills[0], 0);
     EXPECT_EQ(kills[1], 1);
+    Game::playDataShape().treasures.clear();
+    Game::PlayData::destroyGlobalForTest();
+}
+
+// In the story the key records itself in the common save data, and the
+// treasure "wemsy" both there and in the ship's flags; each marks the
+// options for saving. On a challenge floor the key records nothing there.
+TEST_F(GoalStateTest, TheKeyAndWemsyMarkTheCommonSaveData) {
+    Game::playDataShape().treasures = {"key", "wemsy"};
+    Game::PlayData::destroyGlobalForTest();
+    Game::CommonSaveData common;
+    Game::CommonSaveData* before = sys->commonSaveData;
+    sys->commonSaveData = &common;
+    Onyon& ship = onyonOf(Onyon::kKindShip);
+    system.mMode = Game::GAME_MODE_CHALLENGE_1P;
+    Game::pelletDeliveryEvents(&pelletOf(Pellet::KindTreasure, 0, "key"), &ship);
+    EXPECT_EQ(common.challengeMarks, 0);
+    system.mMode = Game::GAME_MODE_STORY;
+    Game::pelletDeliveryEvents(&pelletOf(Pellet::KindTreasure, 0, "key"), &ship);
+    EXPECT_EQ(common.challengeMarks, Game::GamePlayCommonData::kKeyMark);
+    EXPECT_EQ(common.optionsChanged, 1);
+    Game::pelletDeliveryEvents(&pelletOf(Pellet::KindTreasure, 0, "wemsy"), &ship);
+    EXPECT_EQ(common.challengeMarks, Game::GamePlayCommonData::kKeyMark | Game::GamePlayCommonData::kWemsyMark);
+    EXPECT_EQ(Game::playData().mShipFlags & 4, 4);
+    sys->commonSaveData = before;
     Game::playDataShape().treasures.clear();
     Game::PlayData::destroyGlobalForTest();
 }
