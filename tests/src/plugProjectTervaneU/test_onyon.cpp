@@ -32,6 +32,8 @@
 #include "Game/PelletView.h"
 #include "ZSM/SoundSingletons.h"
 #include "Sys/MatAnimation.h"
+#include "FrameTiming.h"
+#include "efx/TSimple.h"
 #include "SysShape/Model.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/anim_list_fixture.h"
@@ -998,6 +1000,48 @@ TEST_F(OnyonTest, TheOnionsBootLookFollowsTheBootAnimationThenStaysLit) {
             onion.onEntryModel();
             HCHECK_EQ(look.getAnimation()->getFrame(), last);
         }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A breathing onion puffs now and then from one of its three vents, only on
+// game ticks and only while it is seen.
+TEST_F(OnyonTest, ABreathingOnionPuffsFromItsVentsOnlyOnTicksWhileSeen) {
+    auto r = heaptest::inChild([] {
+        heaptest::makeRoot(4u << 20);
+        zbtest::ModelFileContents vents = zbtest::zibbiBoxModel({255, 255, 255, 255});
+        vents.jointNames = {"root", "kasi1jnt1", "kass2jnt1", "kasi3jnt1"};
+        Onyon onion;
+        onion.setType(0);
+        onion.model = new SysShape::Model(gcutest::loadModelData(vents), 0, 1);
+        onion.currentAnim = Onyon::AnimBreathing;
+        ZSM::ObjMgr sounds;
+        ZSM::objMgr = &sounds;
+        ZSM::CreatureObj sound(&onion, 0);
+        onion.mSoundCreature = &sound;
+        bool puffSounds = true; // each puff sounds with its distance record
+        auto puffsOver = [&](bool tick, uint8_t seen) {
+            frame_timing::setForTest(1.0f, tick);
+            onion.lodFlags = seen;
+            efx::resetEffectLogForTest();
+            int puffs = 0;
+            for (int frame = 0; frame < 400; ++frame) {
+                const int before = efx::effectLog().count;
+                onion.doAI();
+                if (efx::effectLog().count == before || std::strcmp(efx::effectLog().last, "TOnyonPuffPuff") != 0)
+                    continue;
+                ++puffs;
+                puffSounds = puffSounds && sound.lastSound == 0x3831 && sound.handle.distance[0] == 250.0f;
+            }
+            return puffs;
+        };
+        const int onTicks = puffsOver(true, Game::Creature::kLODVisible);
+        HCHECK(onTicks >= 5 && onTicks <= 45); // about one frame in twenty
+        HCHECK(puffSounds);
+        HCHECK_EQ(puffsOver(false, Game::Creature::kLODVisible), 0);
+        HCHECK_EQ(puffsOver(true, 0), 0);
+        onion.mSoundCreature = nullptr;
+        ZSM::objMgr = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }
