@@ -13,6 +13,9 @@
 #include "Game/Interaction.h"
 #include "Game/MoviePlayer.h"
 #include "Game/NaviMgr.h"
+#include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
+#include "Radar.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/ShadowMgr.h"
@@ -291,8 +294,19 @@ void EnemyBase::constraintOff() {
     mass = defaultMass;
 }
 
-// The radar learns of carried treasure once the radar's enemy points come.
-void EnemyBase::setTreasureCode(uint16_t code) { treasureCode = code; }
+// An enemy carrying a treasure not yet collected is on the radar: equipment
+// as type 18, a treasure of a kind the play data knows as 16, else 17.
+void EnemyBase::setTreasureCode(uint16_t code) {
+    treasureCode = code;
+    const PelletCode carried(code);
+    if (code == 0 || !pelletMgr || carried.isCollected()) return;
+    int type = 17;
+    if (carried.kind() == 4)
+        type = 18;
+    else if (playData().wasPelletCollected(carried.kind(), carried.index()))
+        type = 16;
+    Radar::Mgr::attach(this, type, 0);
+}
 
 void EnemyBase::setBattleStateAggressive() {
     battleState = kBattleAggressive;

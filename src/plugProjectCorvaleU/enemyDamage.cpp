@@ -15,6 +15,12 @@
 #include "Game/EnemyStone.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
+#include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletMgr.h"
+#include "Radar.h"
 #include "Game/PlayData.h"
 #include "Game/WalkSmokeEffect.h"
 #include "SysShape/Model.h"
@@ -81,7 +87,35 @@ bool killHas(CreatureKillArg* arg, int flag) {
     return enemyArg && (enemyArg->flags & flag) != 0;
 }
 
-void notice(Creature* pellet, float value) { g_drops.notices.push_back({pellet, value}); }
+// The pellet hears the enemy: dropped (8) or let go (2.5). The record keeps
+// the value, which the message itself does not carry.
+void notice(Creature* pellet, float value) {
+    g_drops.notices.push_back({pellet, value});
+    InteractMattuan message(nullptr);
+    pellet->stimulate(message);
+}
+
+// A pellet of the drop, placed and thrown; none without the pellet manager
+// or when its birth is refused (pool full, a unique kind collected).
+Pellet* birthDrop(PelletInitArg& arg, const Vector3f& at, const Vector3f& velocity) {
+    Pellet* pellet = pelletMgr ? pelletMgr->birth(&arg) : nullptr;
+    if (!pellet) return nullptr;
+    pellet->setPosition(at, false);
+    pellet->setVelocity(velocity);
+    return pellet;
+}
+
+// The carried treasure as a pellet the birth buffer prepared; the test's
+// pellet while no pellet manager exists.
+Creature* birthTreasure(uint16_t treasureCode, const Vector3f& at, const Vector3f& velocity) {
+    if (!pelletMgr) return g_drops.treasurePellet;
+    const PelletCode code(treasureCode);
+    if (code.isCollected()) return nullptr;
+    PelletInitArg arg;
+    if (!pelletMgr->makeInitArgByCode(arg, code)) return nullptr;
+    arg.reuse = 1;
+    return birthDrop(arg, at, velocity);
+}
 
 void landingEffect(EnemyBase& enemy) {
     const float s = enemy.getDownSmokeScale();
@@ -93,7 +127,7 @@ void landingEffect(EnemyBase& enemy) {
 
 void dropHoney(EnemyBase& enemy) {
     const EnemyInfo* info = EnemyInfoFunc::getEnemyInfo(enemy.getEnemyTypeID(), kEnemyInfoAny);
-    if (!info || !g_drops.honeyMgr || info->sizeClass < 0 || info->sizeClass > 8) return;
+    if (!info || !(ItemHoney::mgr || g_drops.honeyMgr) || info->sizeClass < 0 || info->sizeClass > 8) return;
     const HoneyDrops& table = kHoneyDrops[info->sizeClass];
     const float k = float(table.count) / 10.0f + 1.0f;
     for (int i = 0; i < table.count; ++i) {
@@ -103,6 +137,8 @@ void dropHoney(EnemyBase& enemy) {
         const float theta = random01() * kTwoPi;
         const Vector3f velocity(50.0f * k * tableSin(theta), 250.0f * k, 50.0f * k * tableCos(theta));
         g_drops.drops.push_back({EnemyDropRecord::kHoney, kind, 0, false, enemy.boundingSphere.center, velocity});
+        ItemHoney::InitArg arg(uint8_t(kind), false);
+        if (ItemHoney::mgr) ItemHoney::throwDrop(&arg, enemy.boundingSphere.center, velocity);
     }
 }
 
@@ -354,9 +390,10 @@ void EnemyBase::throwupItem() {
         getThrowupItemVelocity(throwVelocity);
         g_drops.drops.push_back(
             {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, throwVelocity});
-        if (Creature* pellet = g_drops.treasurePellet) {
+        if (Creature* pellet = birthTreasure(treasureCode, at, throwVelocity)) {
             heldPellet = pellet;
             notice(pellet, kNoticeDropped);
+            Radar::Mgr::detach(this);
             if (soundObj) soundObj->startSound(kSoundTreasureDrop);
         }
     }
@@ -370,6 +407,8 @@ void EnemyBase::throwupItem() {
         const float r2 = random01();
         const Vector3f dropVelocity((r1 - 0.5f) * spread, spread, (r2 - 0.5f) * spread);
         g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, dropVelocity});
+        PelletNumberInitArg arg(pelletInfo.size, colour);
+        birthDrop(arg, at, dropVelocity);
     }
 }
 

@@ -10,6 +10,8 @@
 #include "Game/EnemySoundObj.h"
 #include "Game/EnemyStone.h"
 #include "Game/MapMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletMgr.h"
 #include "Game/Zibbi.h"
 #include "SysTimers.h"
 #include "System.h"
@@ -175,9 +177,15 @@ bool BirthTypeDropKestorState::checkDropTrigger(EnemyBase* enemy) {
     return anyCreatureNear(*enemy, [](Creature& c) { return c.isNavi(); });
 }
 
-// Picked-up pellets come with the pellet managers; until then nothing near
-// a treasure releases the enemy.
-bool BirthTypeDropTreasureState::checkDropTrigger(EnemyBase*) { return false; }
+// A pellet being carried within reach releases the enemy.
+bool BirthTypeDropTreasureState::checkDropTrigger(EnemyBase* enemy) {
+    const float reach = privateDistance(*enemy);
+    for (PelletIterator it; !it.isDone(); it.next()) {
+        Pellet* pellet = *it;
+        if (pellet->isAlive() && pellet->isPicked() && within(*enemy, *pellet, reach)) return true;
+    }
+    return false;
+}
 
 // --- appearing ------------------------------------------------------------------------
 

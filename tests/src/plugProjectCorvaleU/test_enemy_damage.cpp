@@ -13,6 +13,9 @@
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_life_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+#include "Game/Pellet.h"
+#include "Radar.h"
 
 using Game::EnemyBase;
 using Game::EnemyDropRecord;
@@ -268,6 +271,51 @@ TEST(EnemyDamage, ACarriedTreasureIsDroppedAndHeld) {
     EXPECT_EQ(enemy.heldPellet, &treasure);
     EXPECT_EQ(Game::enemyDropRecord().notices[0].value, 8.0f);
     EXPECT_EQ(enemy.sound.lastSound, 22544u);
+}
+
+// With the pellet managers in play the drops are real pellets: the carried
+// treasure from the pellet the birth buffer prepared for it, held by the
+// enemy and gone from the radar; the number pellets of the enemy's size.
+TEST(EnemyDamage, WithThePelletManagersTheDropsArePellets) {
+    struct Pellets : pellettest::PelletMgrFixture {
+        void TestBody() override {}
+        Pellets() { SetUp(); }
+        ~Pellets() override { TearDown(); }
+    } pellets;
+    LifeWorld world;
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    Game::PelletInitArg prepared;
+    ASSERT_TRUE(Game::pelletMgr->makeInitArgByCode(prepared, Game::PelletCode(0x0301)));
+    Game::PelletBirthBuffer::add(prepared);
+    Game::PelletBirthBuffer::birthAll();
+    LifeEnemy enemy;
+    enemy.bearAs(Game::kBirthNormal);
+    enemy.setTreasureCode(0x0301);
+    ASSERT_EQ(radar.activeCount(), 1);
+    EXPECT_EQ(radar.firstActive()->type, 17) << "a treasure of a kind not yet known";
+    EXPECT_EQ(radar.firstActive()->object, static_cast<Game::TPositionObject*>(&enemy));
+    enemy.pelletInfo.color = 1;
+    enemy.pelletInfo.size = 10;
+    enemy.pelletInfo.minPellets = enemy.pelletInfo.maxPellets = 2;
+    enemy.pelletInfo.dropChance = 1.0f;
+    enemy.throwupItem();
+    ASSERT_NE(enemy.heldPellet, nullptr);
+    auto* treasure = static_cast<Game::Pellet*>(enemy.heldPellet);
+    EXPECT_STREQ(treasure->getConfigName(), "be_dama_yellow_l");
+    EXPECT_TRUE(treasure->isAlive());
+    // The point is the pellet's now, no longer the enemy's.
+    ASSERT_EQ(radar.activeCount(), 1);
+    EXPECT_EQ(radar.firstActive()->object, static_cast<Game::TPositionObject*>(treasure));
+    int numbers = 0;
+    for (Game::PelletIterator it; !it.isDone(); it.next())
+        if ((*it)->getKind() == Game::Pellet::KindNumber && (*it)->isAlive()) {
+            ++numbers;
+            EXPECT_STREQ((*it)->getConfigName(), "number10");
+            EXPECT_EQ((*it)->mColour, 1);
+        }
+    EXPECT_EQ(numbers, 2);
+    Radar::mgr = nullptr;
 }
 
 TEST(EnemyDamage, AWhiteZibbiPoisonsOnce) {

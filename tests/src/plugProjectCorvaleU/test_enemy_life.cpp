@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Pellet.h"
+#include "tests/src/plugProjectTervaneU/pellet_mgr_fixture.h"
+
 #include "Game/Interaction.h"
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyStone.h"
@@ -428,6 +431,34 @@ TEST(EnemyLife, EachDropWaitHasItsOwnTrigger) {
         enemy.update();
         EXPECT_EQ(enemy.lifeState() == FSM::Appear, c.drops) << int(c.birthType) << " " << c.kind;
         other.setAlive(false);
+    }
+}
+
+// The treasure wait is released by a pellet being carried within reach,
+// not by one lying there, nor by a carried one too far away.
+TEST(EnemyLife, TheTreasureWaitDropsOnACarriedPelletWithinReach) {
+    struct Pellets : pellettest::PelletMgrFixture {
+        void TestBody() override {}
+        Pellets() { SetUp(); }
+        ~Pellets() override { TearDown(); }
+    } pellets;
+    struct Case {
+        float x;
+        bool carried, drops;
+    } cases[] = {{60.0f, true, true}, {60.0f, false, false}, {5000.0f, true, false}};
+    for (const Case& c : cases) {
+        LifeWorld world;
+        LifeEnemy enemy;
+        enemy.type = 3;
+        enemy.bearAs(Game::kBirthDropTreasure);
+        Game::PelletNumberInitArg arg(1, 0);
+        Game::Pellet* pellet = Game::pelletMgr->birth(&arg);
+        ASSERT_NE(pellet, nullptr);
+        pellet->setPosition(Vector3f(c.x, 0.0f, 0.0f), false);
+        if (c.carried) pellet->mLiftFlags |= Game::Pellet::LiftNow;
+        enemy.update();
+        EXPECT_EQ(enemy.lifeState() == FSM::Appear, c.drops) << c.x << " " << c.carried;
+        pellet->kill(nullptr);
     }
 }
 
