@@ -35,6 +35,7 @@ std::int32_t bw_vr_mode() { return runtime().mode; }
 pcvr::Backend bw_vr_backend() { return runtime().backend; }
 bool bw_vr_active() { return runtime().backend != pcvr::Backend::Flat; }
 bool bw_vr_test_no_window() { return runtime().noWindow; }
+int32_t bw_vr_frame_periods() { return runtime().periods; }
 double bw_vr_now_ms() { return runtime().nowMs; }
 void bw_vr_submit_eye(std::int32_t eye, std::uint32_t texture) { runtime().submits.emplace_back(eye, texture); }
 void bw_vr_perf_add(int slot, float ms) { runtime().perf.emplace_back(slot, ms); }
