@@ -74,9 +74,7 @@ void make_current(uint32_t framebuffer, uint32_t colour, uint32_t depth, bool re
     pc_gx_bump_mapping_generation();
 }
 
-void bind_translator_target() {
-    pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer);
-}
+void bind_translator_target() { pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, g_gx_backend.render_target_framebuffer); }
 
 void allocate(MonitorTarget& s, int32_t width, int32_t height) {
     if (!s.framebuffer) pc_gl.glGenFramebuffers(1, &s.framebuffer);
@@ -92,8 +90,7 @@ void allocate(MonitorTarget& s, int32_t width, int32_t height) {
     g_gx_backend.bound_textures[0] = 0;
     const bool stencil = pc_gx_depth_with_stencil();
     pc_gl.glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
-    pc_gl.glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, width,
-                                height);
+    pc_gl.glRenderbufferStorage(GL_RENDERBUFFER, stencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24, width, height);
     pc_gl.glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     pc_gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.texture, 0);
     pc_gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
@@ -343,14 +340,14 @@ void bw_render_coop_debug_bind(const char* label) {
     pc_gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFb);
     pc_gl.glGetIntegerv(GL_VIEWPORT, viewport);
     const PcGxScreenState& screen = pc_gx_screen();
-    std::printf("[VR coop] debug: bind %d %s: %llu draws, draw fb %d (target %u), viewport %d %d %d %d, render "
-                "%dx%d aspect %.3f subrect %d ui43 %d hudWide %d, pixels (%d %d %d) (%d %d %d) (%d %d %d) (%d %d "
-                "%d) (%d %d %d)\n",
-                s.binds, label, 0ull, drawFb, s.framebuffer, viewport[0], viewport[1], viewport[2], viewport[3],
-                screen.render_w, screen.render_h, screen.display_aspect, screen.subrect_on ? 1 : 0,
-                screen.mapping_43 ? 1 : 0, screen.hud_wide ? 1 : 0, px[0][0], px[0][1], px[0][2], px[1][0],
-                px[1][1], px[1][2], px[2][0], px[2][1], px[2][2], px[3][0], px[3][1], px[3][2], px[4][0], px[4][1],
-                px[4][2]);
+    std::printf(
+        "[VR coop] debug: bind %d %s: %llu draws, draw fb %d (target %u), viewport %d %d %d %d, render "
+        "%dx%d aspect %.3f subrect %d ui43 %d hudWide %d, pixels (%d %d %d) (%d %d %d) (%d %d %d) (%d %d "
+        "%d) (%d %d %d)\n",
+        s.binds, label, 0ull, drawFb, s.framebuffer, viewport[0], viewport[1], viewport[2], viewport[3],
+        screen.render_w, screen.render_h, screen.display_aspect, screen.subrect_on ? 1 : 0, screen.mapping_43 ? 1 : 0,
+        screen.hud_wide ? 1 : 0, px[0][0], px[0][1], px[0][2], px[1][0], px[1][1], px[1][2], px[2][0], px[2][1],
+        px[2][2], px[3][0], px[3][1], px[3][2], px[4][0], px[4][1], px[4][2]);
     std::fflush(stdout);
 }
 

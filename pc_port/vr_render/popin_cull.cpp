@@ -131,15 +131,16 @@ void camera_line(Camera* camera) {
     const bool immersive = bw_render_neighbours().immersiveCutscene();
     float fogStart = -1.0f, fogEnd = -1.0f;
     if (!bw_render_view_calls().fogRange(&fogStart, &fogEnd)) fogStart = fogEnd = -1.0f;
-    std::printf("[popin] camera: near %.1f far %.0f (fixed %d, scene camera %d, view %.1f deg x %.2f), fog "
-                "%.0f..%.0f, head %d immersive %d, margin %.1f deg (+%.0f at the sides), objects to %.0f, %u "
-                "cuts%s%s\n",
-                camera->getNear(), camera->getFar(), camera->mOverrideOn ? 1 : 0,
-                bw_render_view_calls().cutsceneDrives(camera) ? 1 : 0, camera->mFieldOfView, camera->mAspect,
-                fogStart, fogEnd, bw_render_view_calls().inPlay() ? 1 : 0, immersive ? 1 : 0,
-                immersive ? bw_render_popin_margin_wide() : bw_render_popin_margin(), bw_render_popin_side_margin(),
-                bw_render_popin_camera_cull_distance(camera), s.cut.cuts, kNoCull.on() ? " (NOCULL)" : "",
-                bw_render_popin_enabled() ? "" : " (the old culling)");
+    std::printf(
+        "[popin] camera: near %.1f far %.0f (fixed %d, scene camera %d, view %.1f deg x %.2f), fog "
+        "%.0f..%.0f, head %d immersive %d, margin %.1f deg (+%.0f at the sides), objects to %.0f, %u "
+        "cuts%s%s\n",
+        camera->getNear(), camera->getFar(), camera->mOverrideOn ? 1 : 0,
+        bw_render_view_calls().cutsceneDrives(camera) ? 1 : 0, camera->mFieldOfView, camera->mAspect, fogStart, fogEnd,
+        bw_render_view_calls().inPlay() ? 1 : 0, immersive ? 1 : 0,
+        immersive ? bw_render_popin_margin_wide() : bw_render_popin_margin(), bw_render_popin_side_margin(),
+        bw_render_popin_camera_cull_distance(camera), s.cut.cuts, kNoCull.on() ? " (NOCULL)" : "",
+        bw_render_popin_enabled() ? "" : " (the old culling)");
     std::fflush(stdout);
 }
 
@@ -182,7 +183,8 @@ void bw_render_set_cull_planes(Camera* camera, const float position[3], const fl
     const float b = std::min(halfV + marginDeg * 0.017453292f, kEdgeLimit);
     const Vec3 normals[4] = {r * std::cos(a) + f * std::sin(a), r * -std::cos(a) + f * std::sin(a),
                              u * std::cos(b) + f * std::sin(b), u * -std::cos(b) + f * std::sin(b)};
-    for (int i = 0; i < 4; ++i) camera->objects[i] = Plane(normals[i].x, normals[i].y, normals[i].z, normals[i].dot(apex));
+    for (int i = 0; i < 4; ++i)
+        camera->objects[i] = Plane(normals[i].x, normals[i].y, normals[i].z, normals[i].dot(apex));
     const Vec3 farPoint = p + f * bw_render_popin_camera_cull_distance(camera);
     camera->objects[4] = Plane(-f.x, -f.y, -f.z, (f * -1.0f).dot(farPoint));
     camera->objects[5] = Plane(f.x, f.y, f.z, f.dot(apex));
@@ -206,4 +208,3 @@ void bw_render_popin_camera(Camera*) {
     bw_render_popin_tally(scene ? bw_render_popin_camera_cull_distance(scene) : 0.0f);
     if (scene) camera_line(scene);
 }
-

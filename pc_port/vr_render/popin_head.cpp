@@ -69,10 +69,7 @@ float turn_degrees(const pcvr::Mat34& a, const pcvr::Mat34& b) {
     return static_cast<float>(2.0 * std::acos(std::min(dot, 1.0)) * 57.295776);
 }
 
-
-float refresh_step(const pcvr::FrameState& f) {
-    return std::max(1.0f / std::max(f.refreshHz, 30.0f), f.dt);
-}
+float refresh_step(const pcvr::FrameState& f) { return std::max(1.0f / std::max(f.refreshHz, 30.0f), f.dt); }
 
 } // namespace
 

@@ -78,8 +78,8 @@ void build_eyes(EyeCache& c) {
     c.sight = head.back * -1.0f;
     for (int eye = 0; eye < 2; ++eye) {
         const pcvr::EyeInfo& e = f.eyes[eye];
-        c.eyes[eye] = {popin_world_frame(popin_compose(f.head.pose, e.eyeToHead), w), e.tanLeft, e.tanRight,
-                       e.tanTop, e.tanBottom};
+        c.eyes[eye] = {popin_world_frame(popin_compose(f.head.pose, e.eyeToHead), w), e.tanLeft, e.tanRight, e.tanTop,
+                       e.tanBottom};
     }
 }
 
@@ -89,10 +89,9 @@ bool in_eye(const EyeVolume& e, const Vec3& centre, float radius) {
     const Vec3 d = centre - e.frame.position;
     const float x = d.dot(e.frame.right), y = d.dot(e.frame.up), z = d.dot(e.frame.back), depth = -z;
     if (z > radius) return false;
-    const float edges[4] = {(x - depth * e.tl) / std::sqrt(1.0f + e.tl * e.tl),
-                            (depth * e.tr - x) / std::sqrt(1.0f + e.tr * e.tr),
-                            (y - depth * e.tb) / std::sqrt(1.0f + e.tb * e.tb),
-                            (depth * e.tt - y) / std::sqrt(1.0f + e.tt * e.tt)};
+    const float edges[4] = {
+        (x - depth * e.tl) / std::sqrt(1.0f + e.tl * e.tl), (depth * e.tr - x) / std::sqrt(1.0f + e.tr * e.tr),
+        (y - depth * e.tb) / std::sqrt(1.0f + e.tb * e.tb), (depth * e.tt - y) / std::sqrt(1.0f + e.tt * e.tt)};
     for (float edge : edges)
         if (edge < -radius) return false;
     return true;
@@ -116,10 +115,11 @@ void note_hole(LogState& s, const PopinHoleRecord& r, float metres, float angle)
     if (s.holeLines >= kHoleLines || metres >= kHoleLineMetres) return;
     ++s.holeLines;
     const pcvr::FrameState& f = *bw_vr_frame();
-    std::printf("[popin] hole: t=%.2f frame %llu %s at %.1f m, %.0f deg off the line of sight (r %.0f), head %.0f "
-                "deg/s\n",
-                f.time, static_cast<unsigned long long>(f.frameNumber), r.name, metres, angle, r.radius,
-                bw_render_head_speed_now());
+    std::printf(
+        "[popin] hole: t=%.2f frame %llu %s at %.1f m, %.0f deg off the line of sight (r %.0f), head %.0f "
+        "deg/s\n",
+        f.time, static_cast<unsigned long long>(f.frameNumber), r.name, metres, angle, r.radius,
+        bw_render_head_speed_now());
 }
 
 void summary(LogState& s) {
@@ -128,10 +128,11 @@ void summary(LogState& s) {
     if (now - s.summaryTime < 1.0) return;
     const Window& w = s.window;
     const bool hole = w.nearestText[0] != 0;
-    std::printf("[popin] t=%.1f mode %d: %d frames, %d with holes; %ld LOD updates, %ld culled; in view: %ld left "
-                "out (%ld within 6 m), %ld beyond the far plane (%.0f); head up to %.0f deg/s%s%s\n",
-                now, bw_vr_mode(), w.views, w.viewsWithHoles, w.tested, w.culled, w.leftOut, w.near, w.beyond,
-                w.lastCullDistance, w.topSpeed, hole ? "; nearest: " : "", hole ? w.nearestText : "");
+    std::printf(
+        "[popin] t=%.1f mode %d: %d frames, %d with holes; %ld LOD updates, %ld culled; in view: %ld left "
+        "out (%ld within 6 m), %ld beyond the far plane (%.0f); head up to %.0f deg/s%s%s\n",
+        now, bw_vr_mode(), w.views, w.viewsWithHoles, w.tested, w.culled, w.leftOut, w.near, w.beyond,
+        w.lastCullDistance, w.topSpeed, hole ? "; nearest: " : "", hole ? w.nearestText : "");
     std::fflush(stdout);
     s.window = Window{};
     s.summaryTime = now;
@@ -163,8 +164,7 @@ int bw_render_sphere_in_eyes(float x, float y, float z, float radius, float* met
     const float length = d.length(), ahead = d.dot(c.sight);
     if (metres) *metres = length / c.unitsPerMetre;
     if (along) *along = ahead;
-    if (angleDeg)
-        *angleDeg = length <= 1e-4f ? 0.0f : std::acos(std::clamp(ahead / length, -1.0f, 1.0f)) * 57.29578f;
+    if (angleDeg) *angleDeg = length <= 1e-4f ? 0.0f : std::acos(std::clamp(ahead / length, -1.0f, 1.0f)) * 57.29578f;
     return in_eye(c.eyes[0], centre, radius) || in_eye(c.eyes[1], centre, radius) ? 1 : 0;
 }
 

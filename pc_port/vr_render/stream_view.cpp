@@ -127,10 +127,11 @@ bool rate_held() {
 
 void perf_line(const RateState& r) {
     const double n = std::max(r.drawn, 1);
-    std::printf("[VR stream] perf: the shoulder view %s, %.2f ms CPU per drawn frame (max %.2f: its world %.2f, "
-                "effects %.2f, gauges %.2f, camera %.2f), drawn %d/%d frames, %d late, %.0f Hz\n",
-                kStateNames[r.state], r.total / n, r.most, r.stage[0] / n, r.stage[1] / n, r.stage[2] / n,
-                r.stage[3] / n, r.drawn, r.frames, r.late, headset_hz());
+    std::printf(
+        "[VR stream] perf: the shoulder view %s, %.2f ms CPU per drawn frame (max %.2f: its world %.2f, "
+        "effects %.2f, gauges %.2f, camera %.2f), drawn %d/%d frames, %d late, %.0f Hz\n",
+        kStateNames[r.state], r.total / n, r.most, r.stage[0] / n, r.stage[1] / n, r.stage[2] / n, r.stage[3] / n,
+        r.drawn, r.frames, r.late, headset_hz());
     std::fflush(stdout);
 }
 
@@ -264,10 +265,11 @@ void camera_log(const Smoothing& m, const Vec3& feet, float facing, const Vec3& 
                 double now) {
     if (!kStreamLog.on() || now < m.nextLogTime) return;
     const Vec3 flat{eye.x - m.feet.x, 0.0f, eye.z - m.feet.z};
-    std::printf("[VR stream] camera: feet (%.1f %.1f %.1f) facing %.0f, eye (%.1f %.1f %.1f) looks (%.2f %.2f "
-                "%.2f), %.2f m back, lift %.2f m, wall %.2f\n",
-                feet.x, feet.y, feet.z, wrap(facing) * 57.29578f, eye.x, eye.y, eye.z, look.x, look.y, look.z,
-                flat.length() / mm, m.lift / mm, m.wallFraction);
+    std::printf(
+        "[VR stream] camera: feet (%.1f %.1f %.1f) facing %.0f, eye (%.1f %.1f %.1f) looks (%.2f %.2f "
+        "%.2f), %.2f m back, lift %.2f m, wall %.2f\n",
+        feet.x, feet.y, feet.z, wrap(facing) * 57.29578f, eye.x, eye.y, eye.z, look.x, look.y, look.z,
+        flat.length() / mm, m.lift / mm, m.wallFraction);
     std::fflush(stdout);
 }
 
@@ -307,7 +309,8 @@ void place_camera(StreamState& s, const float* feetIn, float facing) {
     const float flat = std::sqrt((eye.x - look.x) * (eye.x - look.x) + (eye.z - look.z) * (eye.z - look.z));
     const float pitch = std::clamp(std::atan2(look.y - eye.y, flat), -1.2f, 1.2f);
     const float cy = std::cos(yaw), sy = std::sin(yaw), cp = std::cos(pitch), sp = std::sin(pitch);
-    const float columns[4][3] = {{cy, 0.0f, -sy}, {sp * sy, cp, sp * cy}, {cp * sy, -sp, cp * cy}, {eye.x, eye.y, eye.z}};
+    const float columns[4][3] = {
+        {cy, 0.0f, -sy}, {sp * sy, cp, sp * cy}, {cp * sy, -sp, cp * cy}, {eye.x, eye.y, eye.z}};
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 3; ++r) s.matrix[r][c] = columns[c][r];
     camera_log(m, feet, facing, eye, Vec3{-columns[2][0], -columns[2][1], -columns[2][2]}, mm, now);

@@ -83,8 +83,7 @@ void bw_render_stream_monitor_view(const StreamSection* section) {
     bool alreadyHeld = false;
     const bool allowed = captain && lendable(*section, index, &alreadyHeld);
     float m[3][4], fieldOfView = 0.0f, aspect = 0.0f, nearDistance = 0.0f;
-    if (!bw_render_stream_camera(allowed, index, alreadyHeld, captain ? feet : nullptr, captain ? &facing : nullptr,
-                                 m, &fieldOfView, &aspect, &nearDistance)) {
+    if (!bw_render_stream_camera(allowed, index, alreadyHeld, feet, &facing, m, &fieldOfView, &aspect, &nearDistance)) {
         bw_render_stream_release_viewport(section);
         return;
     }
@@ -109,4 +108,3 @@ void bw_render_stream_release_viewport(const StreamSection* section) {
     s.index = -1;
     s.holder = nullptr;
 }
-

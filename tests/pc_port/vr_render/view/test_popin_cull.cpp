@@ -52,9 +52,9 @@ TEST_F(PopinCull, MarginsFollowTheHeadsTurningSpeed) {
     };
     const Case cases[] = {
         {300.0f, 90.0f, 0.008f, 4.0f + 2.0f * 300.0f / 90.0f}, // about 10.7
-        {1500.0f, 90.0f, 0.008f, 30.0f},                         // capped
-        {300.0f, 24.0f, 0.008f, 4.0f + 2.0f * 300.0f / 30.0f},  // a 24 Hz headset steps by 1/30 s
-        {100.0f, 90.0f, 0.05f, 4.0f + 2.0f * 100.0f * 0.05f},   // a longer frame time counts
+        {1500.0f, 90.0f, 0.008f, 30.0f},                       // capped
+        {300.0f, 24.0f, 0.008f, 4.0f + 2.0f * 300.0f / 30.0f}, // a 24 Hz headset steps by 1/30 s
+        {100.0f, 90.0f, 0.05f, 4.0f + 2.0f * 100.0f * 0.05f},  // a longer frame time counts
     };
     for (const Case& c : cases) {
         bw_render_popin_reset_for_tests();
@@ -174,8 +174,7 @@ TEST_F(PopinCull, ACutOpensEveryPlaneForItsTick) {
     scene().views[0].m[0][3] = 130.0f; // 1 m: no cut
     c.updatePlanes();
     EXPECT_FALSE(planes_open(c));
-    EXPECT_NEAR(c.objects[5].d, -(30.0f + 2.0f * 10.0f), 1e-2f)
-        << "the apex pulled back by twice the tick's movement";
+    EXPECT_NEAR(c.objects[5].d, -(30.0f + 2.0f * 10.0f), 1e-2f) << "the apex pulled back by twice the tick's movement";
     const float a = 45.0f * 0.017453292f;
     scene().views[0] = Matrix34f{};
     c.updatePlanes();
@@ -229,8 +228,8 @@ TEST_F(PopinChild, Cuts) {
 zbtest::ChildResult child(const char* test, std::map<std::string, std::string> env) {
     zbtest::ChildOptions opt;
     opt.env = std::move(env);
-    opt.unset_env = {"BRIMWATER_POPIN", "BRIMWATER_POPIN_AB", "BRIMWATER_POPIN_FAR", "BRIMWATER_POPIN_CULL_FAR",
-                     "BRIMWATER_POPIN_MARGIN", "BRIMWATER_LOG_POPIN"};
+    opt.unset_env = {"BRIMWATER_POPIN",          "BRIMWATER_POPIN_AB",     "BRIMWATER_POPIN_FAR",
+                     "BRIMWATER_POPIN_CULL_FAR", "BRIMWATER_POPIN_MARGIN", "BRIMWATER_LOG_POPIN"};
     for (const auto& [name, value] : opt.env) std::erase(opt.unset_env, name);
     zbtest::ChildResult r = zbtest::run_self(std::string("PopinChild.") + test, opt);
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
