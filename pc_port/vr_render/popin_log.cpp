@@ -33,6 +33,8 @@ static_assert(sizeof(PopinHoleRecord) == 40);
 struct EyeVolume {
     PopinWorldFrame frame;
     float tl, tr, tb, tt;
+    // 1 / sqrt(1 + t^2) of each edge, so that each test is a few products.
+    float nl, nr, nb, nt;
 };
 
 // The eyes of one VR frame in the world, built once per frame.
@@ -78,8 +80,16 @@ void build_eyes(EyeCache& c) {
     c.sight = head.back * -1.0f;
     for (int eye = 0; eye < 2; ++eye) {
         const pcvr::EyeInfo& e = f.eyes[eye];
-        c.eyes[eye] = {popin_world_frame(popin_compose(f.head.pose, e.eyeToHead), w), e.tanLeft, e.tanRight, e.tanTop,
-                       e.tanBottom};
+        auto norm = [](float t) { return 1.0f / std::sqrt(1.0f + t * t); };
+        c.eyes[eye] = {popin_world_frame(popin_compose(f.head.pose, e.eyeToHead), w),
+                       e.tanLeft,
+                       e.tanRight,
+                       e.tanTop,
+                       e.tanBottom,
+                       norm(e.tanLeft),
+                       norm(e.tanRight),
+                       norm(e.tanTop),
+                       norm(e.tanBottom)};
     }
 }
 
@@ -89,12 +99,8 @@ bool in_eye(const EyeVolume& e, const Vec3& centre, float radius) {
     const Vec3 d = centre - e.frame.position;
     const float x = d.dot(e.frame.right), y = d.dot(e.frame.up), z = d.dot(e.frame.back), depth = -z;
     if (z > radius) return false;
-    const float edges[4] = {
-        (x - depth * e.tl) / std::sqrt(1.0f + e.tl * e.tl), (depth * e.tr - x) / std::sqrt(1.0f + e.tr * e.tr),
-        (y - depth * e.tb) / std::sqrt(1.0f + e.tb * e.tb), (depth * e.tt - y) / std::sqrt(1.0f + e.tt * e.tt)};
-    for (float edge : edges)
-        if (edge < -radius) return false;
-    return true;
+    return (x - depth * e.tl) * e.nl >= -radius && (depth * e.tr - x) * e.nr >= -radius &&
+           (y - depth * e.tb) * e.nb >= -radius && (depth * e.tt - y) * e.nt >= -radius;
 }
 
 void append(LogState& s, const char* name, float x, float y, float z, float radius) {
@@ -104,15 +110,25 @@ void append(LogState& s, const char* name, float x, float y, float z, float radi
     s.holes.push_back(r);
 }
 
-void note_hole(LogState& s, const PopinHoleRecord& r, float metres, float angle) {
+// The angle off the line of sight in degrees (0 at the head itself).
+float angle_off(float length, float along) {
+    return length <= 1e-4f ? 0.0f : std::acos(std::clamp(along / length, -1.0f, 1.0f)) * 57.29578f;
+}
+
+// A hole's counts; its angle is worked out only for a line or a new nearest.
+void note_hole(LogState& s, const PopinHoleRecord& r, float length, float along) {
     Window& w = s.window;
+    const float metres = length / s.eyes.unitsPerMetre;
     ++w.leftOut;
     if (metres < kNearMetres) ++w.near;
+    const bool printed = s.holeLines < kHoleLines && metres < kHoleLineMetres;
+    if (metres >= w.nearest && !printed) return;
+    const float angle = angle_off(length, along);
     if (metres < w.nearest) {
         w.nearest = metres;
         std::snprintf(w.nearestText, sizeof w.nearestText, "%s %.1f m %.0f deg", r.name, metres, angle);
     }
-    if (s.holeLines >= kHoleLines || metres >= kHoleLineMetres) return;
+    if (!printed) return;
     ++s.holeLines;
     const pcvr::FrameState& f = *bw_vr_frame();
     std::printf(
@@ -164,7 +180,7 @@ int bw_render_sphere_in_eyes(float x, float y, float z, float radius, float* met
     const float length = d.length(), ahead = d.dot(c.sight);
     if (metres) *metres = length / c.unitsPerMetre;
     if (along) *along = ahead;
-    if (angleDeg) *angleDeg = length <= 1e-4f ? 0.0f : std::acos(std::clamp(ahead / length, -1.0f, 1.0f)) * 57.29578f;
+    if (angleDeg) *angleDeg = angle_off(length, ahead);
     return in_eye(c.eyes[0], centre, radius) || in_eye(c.eyes[1], centre, radius) ? 1 : 0;
 }
 
@@ -177,14 +193,19 @@ void bw_render_popin_tally(float cullDistance) {
     w.lastCullDistance = cullDistance;
     w.topSpeed = std::max(w.topSpeed, bw_render_head_speed_now());
     const long before = w.leftOut;
+    EyeCache& c = s.eyes;
+    build_eyes(c);
     for (const PopinHoleRecord& r : s.holes) {
-        float metres = 0.0f, along = 0.0f, angle = 0.0f;
-        if (bw_render_sphere_in_eyes(r.x, r.y, r.z, r.radius, &metres, &along, &angle) != 1) continue;
+        if (!c.usable) break;
+        const Vec3 centre{r.x, r.y, r.z};
+        if (!in_eye(c.eyes[0], centre, r.radius) && !in_eye(c.eyes[1], centre, r.radius)) continue;
+        const Vec3 d = centre - c.head;
+        const float along = d.dot(c.sight);
         if (cullDistance > 0.0f && along - r.radius > cullDistance) {
             ++w.beyond;
             continue;
         }
-        note_hole(s, r, metres, angle);
+        note_hole(s, r, d.length(), along);
     }
     s.holes.clear();
     if (w.leftOut > before) ++w.viewsWithHoles;

@@ -332,23 +332,25 @@ TEST(StreamWindow, TheTestOverrideHoldsTheMode) {
 
 TEST(StreamWindow, TheShoulderFrameIsLetterboxedAndCapturedUnderTheNameRule) {
     zbtest::TempDir dir;
-    zbtest::ChildResult r = run_child("ShoulderFrameInTheWindow",
-                                      {{"ZIBBET_VR_TEST_STREAM", "2"}, {"TEST_CAPTURE_NAME", "shot1"},
-                                       {"ZIBBET_VR_CAPTURE_DIR", dir.path().string()}});
+    zbtest::ChildResult r = run_child("ShoulderFrameInTheWindow", {{"ZIBBET_VR_TEST_STREAM", "2"},
+                                                                   {"TEST_CAPTURE_NAME", "shot1"},
+                                                                   {"ZIBBET_VR_CAPTURE_DIR", dir.path().string()}});
     EXPECT_NE(r.out.find("[VR stream] window: the shoulder view, "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("[VR stream] capture shot1_shoulder: "), std::string::npos) << r.out;
     const std::string bytes = zbtest::TempDir::read(dir / "shot1_shoulder.ppm");
     EXPECT_EQ(bytes.rfind("P6\n", 0), 0u);
 
     // A name that is no file name goes through the captures' rule.
-    r = run_child("ShoulderFrameInTheWindow", {{"ZIBBET_VR_TEST_STREAM", "2"}, {"TEST_CAPTURE_NAME", "../up"},
+    r = run_child("ShoulderFrameInTheWindow", {{"ZIBBET_VR_TEST_STREAM", "2"},
+                                               {"TEST_CAPTURE_NAME", "../up"},
                                                {"ZIBBET_VR_CAPTURE_DIR", dir.path().string()}});
     EXPECT_TRUE(std::filesystem::exists(dir / "capture_shoulder.ppm")) << r.out;
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "up_shoulder.ppm"));
 
     // A write that fails says so and leaves no file.
     std::filesystem::create_directories(dir / "blocked_shoulder.ppm");
-    r = run_child("ShoulderFrameInTheWindow", {{"ZIBBET_VR_TEST_STREAM", "2"}, {"TEST_CAPTURE_NAME", "blocked"},
+    r = run_child("ShoulderFrameInTheWindow", {{"ZIBBET_VR_TEST_STREAM", "2"},
+                                               {"TEST_CAPTURE_NAME", "blocked"},
                                                {"ZIBBET_VR_CAPTURE_DIR", dir.path().string()}});
     EXPECT_NE(r.out.find("[VR] capture failed: "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("[VR stream] capture blocked_shoulder"), std::string::npos) << r.out;
