@@ -225,6 +225,14 @@ TEST_F(PopinChild, Cuts) {
     std::printf("cuts %u\n", bw_render_popin_cuts());
 }
 
+TEST_F(PopinChild, Margin) {
+    runtime().frame.hands[0].connected = true;
+    runtime().frame.hands[0].stick[0] = -0.9f;
+    turn(600.0f, 90.0f, 0.008f);
+    std::printf("margins %.1f %.1f side %.1f\n", bw_render_popin_margin(), bw_render_popin_margin_wide(),
+                bw_render_popin_side_margin());
+}
+
 zbtest::ChildResult child(const char* test, std::map<std::string, std::string> env) {
     zbtest::ChildOptions opt;
     opt.env = std::move(env);
@@ -248,6 +256,15 @@ TEST(PopinSwitches, FarDistances) {
     EXPECT_NE(out.find("raised 12800"), std::string::npos) << "50 is ignored: " << out;
     out = child("Far", {{"BRIMWATER_POPIN_CULL_FAR", "8000"}, {"BRIMWATER_POPIN_FAR", "20000"}}).out;
     EXPECT_NE(out.find("far 20000 cull 8000 plane 8000"), std::string::npos) << out;
+}
+
+TEST(PopinSwitches, AFixedMarginHoldsBothAndDropsTheSides) {
+    std::string out = child("Margin", {{"BRIMWATER_POPIN_MARGIN", "2"}}).out;
+    EXPECT_NE(out.find("margins 2.0 2.0 side 0.0\n"), std::string::npos) << out;
+    out = child("Margin", {{"BRIMWATER_POPIN_MARGIN", "-1"}}).out;
+    EXPECT_NE(out.find("margins 17.3 45.0 side 0.0\n"), std::string::npos) << "a negative margin is not used: " << out;
+    out = child("Margin", {}).out;
+    EXPECT_NE(out.find("margins 17.3 45.0 side 30.0\n"), std::string::npos) << out;
 }
 
 TEST(PopinSwitches, OffAndTheAbAlternation) {

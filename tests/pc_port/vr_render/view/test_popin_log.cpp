@@ -4,6 +4,9 @@
 // untracked head.
 #include <string>
 
+#include "Game/hooks/vr_render.h"
+#include "Sys/Sphere.h"
+
 #include "tests/pc_port/vr_render/view/view_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -65,6 +68,19 @@ TEST_F(PopinLogChild, Holes) {
     bw_render_popin_tally(5000.0f);
 }
 
+TEST_F(PopinLogChild, TheCreaturesHookReportsItsCulledOnes) {
+    ASSERT_TRUE(bw_render_popin_log_enabled());
+    bw_render_log_popin("zibbet", Sys::Sphere(Vector3f(0, 0, -40), 5), true);
+    bw_render_log_popin("zibbet", Sys::Sphere(Vector3f(0, 0, -40), 5), false);
+    bw_render_log_popin(nullptr, Sys::Sphere(Vector3f(0, 0, -45), 5), true);
+    const PopinLogCounts c = bw_render_popin_log_counts();
+    EXPECT_EQ(c.tested, 3);
+    EXPECT_EQ(c.culled, 2);
+    EXPECT_EQ(c.kept, 2u);
+    bw_render_popin_tally(5000.0f);
+    EXPECT_EQ(bw_render_popin_log_counts().leftOut, 2);
+}
+
 TEST_F(PopinLogChild, EyesSeeTheirOwnEdges) {
     float metres = 0, along = 0, angle = 0;
     EXPECT_EQ(bw_render_sphere_in_eyes(0, 0, -100, 1, &metres, &along, &angle), 1);
@@ -88,6 +104,8 @@ TEST(PopinLog, CountsHolesAgainstTheEyes) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("[popin] t=1.0"), std::string::npos) << "the summary after a second: " << r.out;
+    EXPECT_NE(r.out.find(" at 4.5 m, 0 deg "), std::string::npos) << "a creature without a name: " << r.out;
+    EXPECT_NE(r.out.find("frame 2 ? at 4.5 m"), std::string::npos) << r.out;
 }
 
 } // namespace
