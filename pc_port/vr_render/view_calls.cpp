@@ -63,8 +63,10 @@ const VrViewCalls& bw_render_view_calls() { return state().table; }
 
 void bw_render_set_view_calls(const VrViewCalls* table) {
     VrViewCalls& t = state().table;
-    t = bw_render_default_view_calls();
-    if (!table) return;
+    if (!table) {
+        t = bw_render_default_view_calls();
+        return;
+    }
     keep(t.inPlay, table->inPlay);
     keep(t.coopTwoPlayers, table->coopTwoPlayers);
     keep(t.viewportCount, table->viewportCount);

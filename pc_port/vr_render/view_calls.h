@@ -42,8 +42,9 @@ struct VrViewCalls {
 
 // The table in use; never null, its entries never null.
 const VrViewCalls& bw_render_view_calls();
-// Replaces the table (entries left null keep their defaults); null restores
-// the defaults.
+// Puts a table's entries in; entries left null keep what the table holds, so
+// that several installers (the game's calls, the VR controls') add up. Null
+// restores the defaults.
 void bw_render_set_view_calls(const VrViewCalls* table);
 // The least the culling and the shoulder view need until the game answers: in
 // play while a VR back end runs in a play mode (2 or 4), no co-op player, no

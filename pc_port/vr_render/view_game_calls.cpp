@@ -86,6 +86,12 @@ bool segment_hit(const float from[3], const float to[3], float hit[3]) {
     return true;
 }
 
+void frame_size(float* width, float* height) {
+    const auto* mode = System::getRenderMode();
+    *width = mode ? static_cast<float>(mode->fb_width) : 640.0f;
+    *height = mode ? static_cast<float>(mode->efb_height) : 480.0f;
+}
+
 const bool g_installed = [] {
     VrViewCalls calls{};
     calls.viewportCount = viewport_count;
@@ -96,6 +102,7 @@ const bool g_installed = [] {
     calls.activeCaptain = active_captain;
     calls.groundHeight = ground_height;
     calls.segmentHit = segment_hit;
+    calls.frameSize = frame_size;
     bw_render_set_view_calls(&calls);
     return true;
 }();
