@@ -233,11 +233,18 @@ TEST_F(PopinChild, Margin) {
                 bw_render_popin_side_margin());
 }
 
+TEST_F(PopinChild, ViewHook) {
+    camera().updatePlanes();
+    for (int view = 0; view < 91; ++view) bw_render_popin_camera(&camera());
+    std::printf("open %d\n", planes_open(camera()) ? 1 : 0);
+}
+
 zbtest::ChildResult child(const char* test, std::map<std::string, std::string> env) {
     zbtest::ChildOptions opt;
     opt.env = std::move(env);
     opt.unset_env = {"BRIMWATER_POPIN",          "BRIMWATER_POPIN_AB",     "BRIMWATER_POPIN_FAR",
-                     "BRIMWATER_POPIN_CULL_FAR", "BRIMWATER_POPIN_MARGIN", "BRIMWATER_LOG_POPIN"};
+                     "BRIMWATER_POPIN_CULL_FAR", "BRIMWATER_POPIN_MARGIN", "BRIMWATER_LOG_POPIN",
+                     "BRIMWATER_TEST_NOCULL"};
     for (const auto& [name, value] : opt.env) std::erase(opt.unset_env, name);
     zbtest::ChildResult r = zbtest::run_self(std::string("PopinChild.") + test, opt);
     EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
@@ -265,6 +272,20 @@ TEST(PopinSwitches, AFixedMarginHoldsBothAndDropsTheSides) {
     EXPECT_NE(out.find("margins 17.3 45.0 side 0.0\n"), std::string::npos) << "a negative margin is not used: " << out;
     out = child("Margin", {}).out;
     EXPECT_NE(out.find("margins 17.3 45.0 side 30.0\n"), std::string::npos) << out;
+}
+
+TEST(PopinSwitches, TheViewHookOpensForNoCullAndDescribesTheCamera) {
+    std::string out = child("ViewHook", {{"BRIMWATER_TEST_NOCULL", "1"}, {"BRIMWATER_LOG_POPIN", "1"}}).out;
+    EXPECT_NE(out.find("open 1\n"), std::string::npos) << out;
+    EXPECT_EQ(count_of(out, "[popin] camera: "), 2u) << "the first view and the 91st: " << out;
+    EXPECT_NE(out.find("[popin] camera: near 1.0 far 128000 (fixed 0, scene camera 0, view 60.0 deg x 1.33), fog "
+                       "-1..-1, head 1 immersive 0, margin 4.0 deg (+0 at the sides), objects to 5000, 0 cuts "
+                       "(NOCULL)\n"),
+              std::string::npos)
+        << out;
+    out = child("ViewHook", {}).out;
+    EXPECT_NE(out.find("open 0\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[popin] camera: "), std::string::npos) << "no log without BRIMWATER_LOG_POPIN";
 }
 
 TEST(PopinSwitches, OffAndTheAbAlternation) {

@@ -27,6 +27,12 @@ namespace {
 using viewtest::scene;
 using zbtest::vrfake::runtime;
 
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 class Stream : public viewtest::ViewTest {
 protected:
     void SetUp() override {
@@ -93,6 +99,23 @@ TEST_F(Stream, LateFramesDropTheRateAndTheWindowCanEndEarly) {
               std::string::npos)
         << out;
     EXPECT_FALSE(frame()) << "the steady view stands in";
+}
+
+TEST_F(Stream, TheViewStaysOffWithoutAWindowInCoOpOrInAnotherMode) {
+    testing::internal::CaptureStdout();
+    runtime().noWindow = true;
+    EXPECT_FALSE(frame());
+    EXPECT_FALSE(bw_render_stream_present(false, nullptr));
+    runtime().noWindow = false;
+    runtime().settings.streamView = 0;
+    EXPECT_FALSE(frame());
+    runtime().settings.streamView = 2;
+    runtime().mode = 3; // a cutscene
+    EXPECT_FALSE(frame());
+    runtime().mode = 2;
+    EXPECT_TRUE(frame());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(count_of(out, "[VR stream] the shoulder view: on"), 1u) << out;
 }
 
 TEST_F(Stream, FailedReturnsWaitLongerEachTime) {
