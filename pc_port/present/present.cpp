@@ -72,7 +72,6 @@ struct PresentState {
     uint32_t skipped_no_target = 0;
     uint32_t skipped_drawable = 0;
     uint32_t ok_logged = 0;
-    uint32_t coop_still_bound = 0;
     uint32_t stereo_frames = 0;
     DumpState dumps;
     Warmup warmup;
@@ -378,13 +377,7 @@ void report_first_sight_decodes() {
 }
 
 void vr_path() {
-    if (bw_render_coop_target_bound()) {
-        if (g_present.coop_still_bound++ < 3) {
-            std::printf("[VR coop] the monitor's target was still bound at the frame's end: back to the headset's\n");
-            std::fflush(stdout);
-        }
-        bw_render_coop_unbind();
-    }
+    bw_render_coop_unbind_at_frame_end();
     if (bw_render_in_world_pass()) bw_render_end_world_pass();
     if (bw_render_section_profile_on()) {
         bw_render_profile_mark(12);

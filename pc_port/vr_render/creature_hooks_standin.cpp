@@ -1,12 +1,8 @@
-// What the creatures ask of the VR renderer until the headset's pop-in log,
-// player shadow, animated-model table and gauge placement exist: the log
-// stays off, no captain is the player's, no model is noted and a life gauge
-// stays where the enemy put it.
+// What the creatures ask of the VR renderer until the headset's player
+// shadow, animated-model table and gauge placement exist: no captain is the
+// player's, no model is noted and a life gauge stays where the enemy put it.
+// The pop-in log's hooks are popin_log.cpp's.
 #include "Game/hooks/vr_render.h"
-
-bool bw_render_popin_log_enabled() { return false; }
-
-void bw_render_log_popin(const char*, const Sys::Sphere&, bool) {}
 
 bool bw_render_is_player_captain(const Game::Creature*) { return false; }
 

@@ -1,10 +1,8 @@
-// What the presentation asks of the VR renderer that the co-op monitor
-// target and the player's shadow map answer, until they exist: no co-op
-// target, no shadow.
+// What the presentation asks of the VR renderer that the player's shadow map
+// answers, until it exists: no shadow. The co-op monitor target is
+// coop_target.cpp's.
 #include "pc_port/present/hooks/vr_render.h"
 
-bool bw_render_coop_target_bound() { return false; }
-void bw_render_coop_unbind() {}
 void bw_render_player_shadow(PcVrPlayerShadow* out) {
     if (out) *out = PcVrPlayerShadow{};
 }

@@ -1,12 +1,17 @@
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/coop_target.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/particle_lerp.h"
+#include "pc_port/vr_render/popin.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/sky.h"
+#include "pc_port/vr_render/stream_view.h"
+#include "pc_port/vr_render/stream_window.h"
+#include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/vr_render_testing.h"
@@ -30,5 +35,10 @@ void bw_render_reset_for_tests() {
     bw_render_switches_reset_for_tests();
     bw_render_sky_reset_for_tests();
     bw_render_particle_lerp_reset_for_tests();
+    bw_render_coop_reset_for_tests();
+    bw_render_popin_reset_for_tests();
+    bw_render_stream_view_reset_for_tests();
+    bw_render_stream_window_reset_for_tests();
+    bw_render_set_view_calls(nullptr);
     bw_render_gl_reset_for_tests();
 }

@@ -21,6 +21,7 @@
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/stream_window.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_hooks.h"
 
@@ -404,13 +405,14 @@ void draw_mirror(int w, int h) {
     }
 }
 
-void desktop_window(const std::string& captureName) {
+void desktop_window(const std::string& captureName, bool worldDrawn) {
     const bool timed = bw_render_begin_timer(kWindowTimers);
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int w = 0, h = 0;
     if (window) SDL_GL_GetDrawableSize(window, &w, &h);
     bw_render_note_window_view(false);
-    if (w > 0 && h > 0) draw_mirror(w, h);
+    const bool shoulder = bw_render_stream_present(worldDrawn, captureName.empty() ? nullptr : captureName.c_str());
+    if (!shoulder && w > 0 && h > 0) draw_mirror(w, h);
     if (kMirrorCapture.on() && !captureName.empty()) bw_render_capture_window(captureName);
     if (timed) bw_render_end_timer(kWindowTimers);
 }
@@ -514,7 +516,8 @@ void bw_render_present(const PresentRequest* request) {
         if (captureName.empty()) captureName = "capture";
     }
     if (timed) bw_render_end_timer(kCompositorTimers);
-    if (s.view.windowDue) desktop_window(captureName);
+    bw_render_window_mode_keys();
+    if (s.view.windowDue) desktop_window(captureName, copy.worldDrawn != 0);
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.glUseProgram(0);

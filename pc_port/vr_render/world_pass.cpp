@@ -185,6 +185,18 @@ void bw_render_end_world_pass_if_open() {
 
 const VrWorldPass& bw_render_stored_world_pass() { return state().pass; }
 
+VrWorldPassFlags bw_render_world_pass_flags() {
+    const WorldPassState& s = state();
+    return {s.inWorldPass, s.stereoMultiview, s.hudCanvasStage};
+}
+
+void bw_render_set_world_pass_flags(const VrWorldPassFlags& flags) {
+    WorldPassState& s = state();
+    s.inWorldPass = flags.inWorldPass;
+    s.stereoMultiview = flags.stereoMultiview;
+    s.hudCanvasStage = flags.hudCanvasStage;
+}
+
 void bw_render_set_effect_fade(bool on) { change_flag(state().flags.effectFade, on); }
 
 void bw_render_set_particle_kind(uint32_t id) {

@@ -104,6 +104,14 @@ bool bw_render_world_pass_this_frame();
 bool bw_render_hud_canvas_stage();
 bool bw_render_stereo_multiview();
 
+// The world-pass flags the co-op monitor target sets aside while it is
+// bound, so that the draws into it are plain ones, and puts back after.
+struct VrWorldPassFlags {
+    bool inWorldPass = false, stereoMultiview = false, hudCanvasStage = false;
+};
+VrWorldPassFlags bw_render_world_pass_flags();
+void bw_render_set_world_pass_flags(const VrWorldPassFlags& flags);
+
 // The close-up detail noise: 256 x 256 RGBA bytes, rows from y = 0, each
 // texel grey (byte, byte, byte, 255).
 void bw_render_detail_noise_pixels(uint8_t* out);

@@ -35,7 +35,13 @@ std::int32_t bw_vr_mode() { return runtime().mode; }
 pcvr::Backend bw_vr_backend() { return runtime().backend; }
 bool bw_vr_active() { return runtime().backend != pcvr::Backend::Flat; }
 bool bw_vr_test_no_window() { return runtime().noWindow; }
+int32_t bw_vr_frame_periods() { return runtime().periods; }
 double bw_vr_now_ms() { return runtime().nowMs; }
+// What the program host asks of the runtime: no start, nothing to hand
+// over, no quit.
+bool bw_vr_start() { return false; }
+void bw_vr_present_handoff() {}
+bool bw_vr_quit_requested() { return false; }
 void bw_vr_submit_eye(std::int32_t eye, std::uint32_t texture) { runtime().submits.emplace_back(eye, texture); }
 void bw_vr_perf_add(int slot, float ms) { runtime().perf.emplace_back(slot, ms); }
 void bw_vr_set_mode(std::int32_t mode) { runtime().mode = mode; }

@@ -27,6 +27,7 @@ struct Runtime {
     int32_t mode = 2;
     pcvr::Backend backend = pcvr::Backend::Emulated;
     bool noWindow = false;
+    int32_t periods = 1; // display periods the last frame covered
     double nowMs = 0.0;
     std::vector<std::pair<int32_t, uint32_t>> submits; // (eye, texture)
     std::vector<std::pair<int, float>> perf;           // (slot, ms)

@@ -65,9 +65,11 @@ bool bw_render_stereo_program_available();
 void bw_render_eye_targets(PcVrEyeTargets* out);
 // The eye image size for the render size (1600 x 900 without a quality).
 void bw_render_eye_size(int32_t* width, int32_t* height);
-// The co-op monitor target is bound; unbinds it.
+// The co-op monitor target is bound; unbinds it; the frame end's check, which
+// unbinds a target still bound with a line.
 bool bw_render_coop_target_bound();
 void bw_render_coop_unbind();
+void bw_render_coop_unbind_at_frame_end();
 // Ends the headset world pass (the player's shadow, the frame target again).
 void bw_render_end_world_pass();
 // The coarse-shadow test switch (BRIMWATER_TEST_SHADOW_COARSE) for 0.

@@ -252,8 +252,8 @@ TEST_F(Present, VrPathHandsTheRecordOver) {
     vr.present_value = 3.5f;
     testing::internal::CaptureStdout();
     pc_gx_present();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("[VR coop] the monitor's target was still bound"), std::string::npos);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(vr.coop_frame_end_checks, 1) << "the renderer's own frame-end check unbinds (and says so)";
     ASSERT_EQ(vr.records.size(), 1u);
     const PresentRequest& r = vr.records[0];
     EXPECT_EQ(r.worldDrawn, 1);

@@ -26,6 +26,10 @@ void bw_render_coop_unbind() {
     ++vr_render().coop_unbinds;
     vr_render().coop_target_bound = false;
 }
+void bw_render_coop_unbind_at_frame_end() {
+    ++vr_render().coop_frame_end_checks;
+    if (vr_render().coop_target_bound) bw_render_coop_unbind();
+}
 void bw_render_end_world_pass() { ++vr_render().world_pass_ends; }
 bool bw_render_shadow_test(int which) {
     return vr_render().shadow_test || (which >= 0 && which < 31 && (vr_render().shadow_test_mask >> which & 1));

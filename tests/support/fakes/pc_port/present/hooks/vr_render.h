@@ -27,6 +27,7 @@ struct VrRender {
     // What was asked.
     std::vector<PresentRequest> records;
     int coop_unbinds = 0;
+    int coop_frame_end_checks = 0;
     int world_pass_ends = 0;
     std::vector<int> profile_marks;
     int frame_flag_clears = 0;
