@@ -229,7 +229,7 @@ zb_fuzz_target(vr_play_test_settings LIBS vr_controls vr_runtime_fake bramlow_st
 # The pellets' saved states, one byte each, a save cut short included.
 zb_fuzz_target(pellet_state LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The headset frame's capture crop, slow-swap window and capture names, and the capture's picture reductions.
-zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
+zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
 # The generator entries of items, pellets and Zibbi groups, and the sprout
 # cache records, with a throwing assertion sink (fuzz.cpp).
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
