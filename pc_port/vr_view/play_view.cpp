@@ -341,7 +341,7 @@ int bw_view_room_step(float dt, float* vx, float* vz) {
     const float stepX = s.shift[0] * part, stepZ = s.shift[1] * part;
     s.shift[0] -= stepX;
     s.shift[1] -= stepZ;
-    if (s.shiftSteps > 45 || horizontal(s.shift[0], s.shift[1]) <= 0.05f) s.shift[0] = s.shift[1] = 0.0f;
+    if (s.shiftSteps >= 45 || horizontal(s.shift[0], s.shift[1]) <= 0.05f) s.shift[0] = s.shift[1] = 0.0f;
     s.shiftHoldOff = 12;
     s.walkingByStick = true;
     bw_comfort_start_fade(0.25f);
