@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tests/support/child_process.h"
+
 namespace zbtest::vrview {
 
 World& world() {
@@ -132,17 +134,20 @@ void ViewTest::SetUp() {
         hand.aim.tracked = true;
         hand.grip.tracked = true;
     }
-    testing::internal::CaptureStdout();
+    // A child run of a switch's case prints to its parent instead.
+    capturing_ = !is_child();
+    if (capturing_) testing::internal::CaptureStdout();
 }
 
 void ViewTest::TearDown() {
-    log_ += testing::internal::GetCapturedStdout();
+    if (capturing_) log_ += testing::internal::GetCapturedStdout();
     bw_view_set_game(nullptr);
     bw_view_reset_for_tests();
     if (HasFailure()) std::printf("--- the view's log:\n%s", log_.c_str());
 }
 
 std::string ViewTest::output() {
+    if (!capturing_) return "";
     const std::string now = testing::internal::GetCapturedStdout();
     log_ += now;
     testing::internal::CaptureStdout();

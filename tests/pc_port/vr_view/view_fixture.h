@@ -75,6 +75,7 @@ protected:
     float view_[3][4] = {};
     float fovy_ = 0.0f, aspect_ = 0.0f, near_ = 0.0f;
     std::string log_;
+    bool capturing_ = false;
 };
 
 } // namespace zbtest::vrview
