@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr float kNone = -1e9f;
+constexpr float kNone = kViewNoDepth;
 
 struct BodySlot {
     int type = -1;
@@ -47,33 +48,13 @@ void emptySlots() {
     g_fade.clearTime = 1.0f;
 }
 
-float depthOfPart(const ViewBodyPart& p, float x, float y, float z) {
-    if (p.child && (p.kind == 1 || p.kind == 2)) {
-        const float* a = p.centre;
-        const float* b = p.child->centre;
-        const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-        const float lengthSq = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-        float t = 0.0f;
-        if (lengthSq >= 1e-6f)
-            t = std::clamp(((x - a[0]) * ab[0] + (y - a[1]) * ab[1] + (z - a[2]) * ab[2]) / lengthSq, 0.0f, 1.0f);
-        const float q[3] = {x - (a[0] + ab[0] * t), y - (a[1] + ab[1] * t), z - (a[2] + ab[2] * t)};
-        const float radius = p.radius + (p.child->radius - p.radius) * t;
-        return radius - length3(q);
-    }
-    if (p.child) return kNone; // another kind counts only through its children
-    const float q[3] = {x - p.centre[0], y - p.centre[1], z - p.centre[2]};
-    return p.radius - length3(q);
-}
-
-float walkTree(const ViewBodyPart* part, float x, float y, float z, int& budget) {
-    float best = kNone;
-    for (; part && budget > 0; part = part->next) {
-        --budget;
-        best = std::max(best, depthOfPart(*part, x, y, z));
-        if (part->child) best = std::max(best, walkTree(part->child, x, y, z, budget));
-    }
-    return best;
-}
+struct ViewPartAccess {
+    static const float* centre(const ViewBodyPart& p) { return p.centre; }
+    static float radius(const ViewBodyPart& p) { return p.radius; }
+    static int kind(const ViewBodyPart& p) { return p.kind; }
+    static const ViewBodyPart* child(const ViewBodyPart& p) { return p.child; }
+    static const ViewBodyPart* next(const ViewBodyPart& p) { return p.next; }
+};
 
 float horizontal(float x, float z) { return std::sqrt(x * x + z * z); }
 
@@ -207,7 +188,7 @@ void faceWallRun(ViewState& s) {
 } // namespace
 
 float bw_view_body_depth(const ViewBodyPart* first, float x, float y, float z, int budget) {
-    return walkTree(first, x, y, z, budget);
+    return bw_view_tree_depth<ViewBodyPart, ViewPartAccess>(first, x, y, z, budget);
 }
 
 float bw_view_wall_ray(float x, float y, float z, float reach) {
@@ -302,7 +283,7 @@ bool bw_view_face_wall_test(float distance) {
     return true;
 }
 
-void bw_view_head_checks(const float captain[3], float dt) {
+void bw_view_head_checks(float dt) {
     ViewState& s = bw_view_state();
     const pcvr::FrameState& f = *bw_vr_frame();
     const float u = std::max(s.play.unitsPerMetre, 1e-3f);
@@ -330,7 +311,6 @@ void bw_view_head_checks(const float captain[3], float dt) {
             static_cast<unsigned long long>(f.frameNumber), over, length3(s.lean) / u, s.wallDistance, depth, off,
             walking ? 1 : 0, id, groundWallBody, stray, total, s.cameraVignette, s.straySpeed, s.strayAverage);
     }
-    (void)captain;
     faceWallRun(s);
 }
 

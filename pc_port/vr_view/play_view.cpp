@@ -268,7 +268,7 @@ bool bw_view_play_camera(float x, float y, float z, float view[3][4], float* fov
     bw_view_inverse(bw_view_world_pose(headPose(), s.play), view);
     bw_view_eye_fov(fovy, aspect);
     *nearZ = 0.05f * u;
-    if (first) bw_view_head_checks(captain, frame.dt);
+    if (first) bw_view_head_checks(frame.dt);
     return true;
 }
 

@@ -3,8 +3,10 @@
 #include "Game/hooks/vr_view.h"
 #include "SysShape/hooks/vr_view.h"
 #include "pc_port/vr_view/view.h"
+#include "pc_port/vr_view/view_state.h"
 
 bool bw_view_listener(Vector3f* position, Matrix34f* matrix) {
+    bw_view_run_installer();
     if (!position || !matrix) return false;
     float p[3] = {position->x, position->y, position->z};
     if (!bw_view_listener_at_head(p, matrix->m)) return false;

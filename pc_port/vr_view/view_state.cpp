@@ -110,6 +110,19 @@ void bw_view_head_world(const pcvr::WorldMapping& mapping, float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = w.m[i][3];
 }
 
+namespace {
+struct Installer {
+    void (*install)() = nullptr;
+};
+Installer g_installer;
+} // namespace
+
+void bw_view_set_installer(void (*install)()) { g_installer.install = install; }
+
+void bw_view_run_installer() {
+    if (g_installer.install) g_installer.install();
+}
+
 void bw_view_play_view_reset();
 
 void bw_view_reset_for_tests() {

@@ -79,6 +79,12 @@ void bw_view_inverse(const pcvr::Mat34& pose, float out[3][4]);
 // The head's world position under a mapping.
 void bw_view_head_world(const pcvr::WorldMapping& mapping, float out[3]);
 
+// The game program's start-up puts the view's steps into the hand play's
+// table; the game's cameras run it again at each listener step, so the
+// steps stay in however the start-ups were ordered.
+void bw_view_set_installer(void (*install)());
+void bw_view_run_installer();
+
 // Unit resets, for bw_view_reset_for_tests.
 void bw_view_turn_walk_reset();
 void bw_view_teleport_reset();
@@ -86,6 +92,6 @@ void bw_view_head_fades_reset();
 // Parts of the head view the other units run.
 void bw_view_peek_go_up(const float captain[3]);
 bool bw_view_peek_camera(bool firstCall, float view[3][4], float* fovy, float* aspect, float* nearZ);
-void bw_view_head_checks(const float captain[3], float dt);
+void bw_view_head_checks(float dt);
 void bw_view_head_fades_clear();
 float bw_view_peek_fade();

@@ -27,11 +27,11 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         ChildOptions opt;
         opt.env = env;
-        opt.unset_env = {"BRIMWATER_TEST_EYE_UNITS", "BRIMWATER_TEST_TRUE_EYE", "BRIMWATER_LOG_LISTENER",
+        opt.unset_env = {"BRIMWATER_TEST_EYE_UNITS",     "BRIMWATER_TEST_TRUE_EYE",   "BRIMWATER_LOG_LISTENER",
                          "BRIMWATER_TEST_GAME_LISTENER", "BRIMWATER_TEST_PEEK_WAITS", "BRIMWATER_LOG_PEEK_RAY",
-                         "BRIMWATER_TEST_PEEK_ROOM", "BRIMWATER_TEST_PEEK_VIEW", "BRIMWATER_TEST_PEEK_FLICK",
-                         "BRIMWATER_LOG_WALL_RAY", "BRIMWATER_TEST_LEAN_MAX", "BRIMWATER_TEST_BODY_AT_HEAD",
-                         "BRIMWATER_LOG_COMFORT", "BRIMWATER_TEST_FACE_WALL"};
+                         "BRIMWATER_TEST_PEEK_ROOM",     "BRIMWATER_TEST_PEEK_VIEW",  "BRIMWATER_TEST_PEEK_FLICK",
+                         "BRIMWATER_LOG_WALL_RAY",       "BRIMWATER_TEST_LEAN_MAX",   "BRIMWATER_TEST_BODY_AT_HEAD",
+                         "BRIMWATER_LOG_COMFORT",        "BRIMWATER_TEST_FACE_WALL"};
         for (const auto& [name, value] : env) std::erase(opt.unset_env, name);
         const ChildResult r = run_self(std::string(info->test_suite_name()) + "." + info->name(), opt);
         EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
@@ -72,7 +72,8 @@ TEST_F(ViewSwitchTrueEye, PutsTheEyeAtTheCaptainsEyes) {
         step();
         return bw_view_true_eye() && near(bw_view_eye_units(), 13.5f, 1e-5f);
     });
-    if (parent()) EXPECT_NE(out.find("[VR] your eye: Kestor's eyes, 13.5 units over his feet"), std::string::npos) << out;
+    if (parent())
+        EXPECT_NE(out.find("[VR] your eye: Kestor's eyes, 13.5 units over his feet"), std::string::npos) << out;
 }
 
 using ViewSwitchLogListener = SwitchRun;
@@ -85,8 +86,10 @@ TEST_F(ViewSwitchLogListener, TellsTheCamerasApart) {
         }
         return true;
     });
-    if (parent()) EXPECT_NE(out.find("[VR] listener: camera 0 (playing Kestor): our listener "), std::string::npos) << out;
-    if (parent()) EXPECT_NE(out.find("[VR] listener: the game's ear (Kestor's camera, camera 0) was "), std::string::npos);
+    if (parent())
+        EXPECT_NE(out.find("[VR] listener: camera 0 (playing Kestor): our listener "), std::string::npos) << out;
+    if (parent())
+        EXPECT_NE(out.find("[VR] listener: the game's ear (Kestor's camera, camera 0) was "), std::string::npos);
 }
 
 using ViewSwitchGameListener = SwitchRun;
@@ -122,23 +125,31 @@ bool walksOnAfterPeek(SwitchRun& t, const std::function<void()>& stepFn, pcvr::F
 
 using ViewSwitchPeekWaitsUnset = SwitchRun;
 TEST_F(ViewSwitchPeekWaitsUnset, TheCaptainWalksOn) {
-    const std::string out = run({}, [&] { return walksOnAfterPeek(*this, [&] { step(); }, frame()); });
-    if (parent()) EXPECT_NE(out.find("[VR] peek 1: back down with the walking stick held: he walks on\n"), std::string::npos) << out;
+    const std::string out = run({}, [&] {
+        return walksOnAfterPeek(
+            *this, [&] { step(); }, frame());
+    });
+    if (parent())
+        EXPECT_NE(out.find("[VR] peek 1: back down with the walking stick held: he walks on\n"), std::string::npos)
+            << out;
 }
 
 using ViewSwitchPeekWaits = SwitchRun;
 TEST_F(ViewSwitchPeekWaits, TheStickWaitsForTheCentre) {
-    const std::string out = run({{"BRIMWATER_TEST_PEEK_WAITS", ""}},
-                                [&] { return !walksOnAfterPeek(*this, [&] { step(); }, frame()); });
+    const std::string out = run({{"BRIMWATER_TEST_PEEK_WAITS", ""}}, [&] {
+        return !walksOnAfterPeek(
+            *this, [&] { step(); }, frame());
+    });
     if (parent()) EXPECT_EQ(out.find("he walks on"), std::string::npos) << out;
 }
 
 using ViewSwitchLogPeekRay = SwitchRun;
 TEST_F(ViewSwitchLogPeekRay, LogsTheRayDown) {
     const std::string out = run({{"BRIMWATER_LOG_PEEK_RAY", ""}}, [&] { return bw_view_room_above(100.0f) == 100.0f; });
-    if (parent()) EXPECT_NE(out.find("[VR] peek ray check: down from 20 units over his feet: nothing (his feet at 0.0)\n"),
-              std::string::npos)
-        << out;
+    if (parent())
+        EXPECT_NE(out.find("[VR] peek ray check: down from 20 units over his feet: nothing (his feet at 0.0)\n"),
+                  std::string::npos)
+            << out;
 }
 
 using ViewSwitchPeekRoom = SwitchRun;
@@ -179,12 +190,14 @@ TEST_F(ViewSwitchLogWallRay, LogsEveryTenthRay) {
         for (int i = 0; i < 11; ++i) bw_view_wall_ray(world().captain.position[0] + 6.0f, 20.0f, 200.0f, 2.0f);
         return true;
     });
-    if (parent()) EXPECT_NE(out.find("[VR] wall ray: feet (100.0 0.0 200.0) eye (106.0 20.0 200.0) 2.0 units out: a wall; at +12 "
-                       "units: a wall\n"),
-              std::string::npos)
-        << out;
+    if (parent())
+        EXPECT_NE(out.find("[VR] wall ray: feet (100.0 0.0 200.0) eye (106.0 20.0 200.0) 2.0 units out: a wall; at +12 "
+                           "units: a wall\n"),
+                  std::string::npos)
+            << out;
     size_t lines = 0;
-    for (size_t at = out.find("[VR] wall ray"); at != std::string::npos; at = out.find("[VR] wall ray", at + 1)) ++lines;
+    for (size_t at = out.find("[VR] wall ray"); at != std::string::npos; at = out.find("[VR] wall ray", at + 1))
+        ++lines;
     if (parent()) EXPECT_EQ(lines, 2u); // the 1st and the 11th
 }
 
@@ -204,7 +217,8 @@ TEST_F(ViewSwitchBodyAtHead, FadesAsInsideABody) {
         for (int i = 0; i < 10; ++i) step();
         return near(comfort().fade, 1.0f, 1e-6f);
     });
-    if (parent()) EXPECT_NE(out.find("[VR] head inside an enemy's body (type 1000, 0.30 m in"), std::string::npos) << out;
+    if (parent())
+        EXPECT_NE(out.find("[VR] head inside an enemy's body (type 1000, 0.30 m in"), std::string::npos) << out;
 }
 
 using ViewSwitchLogComfort = SwitchRun;
@@ -214,11 +228,13 @@ TEST_F(ViewSwitchLogComfort, LogsEveryHeadView) {
         step();
         return true;
     });
-    if (parent()) EXPECT_NE(out.find("[VR comfort] f 3 eye 1.60 m over the ground, past the captain 0.00 m, wall face -100.00 m, "
-                       "body -100.00 m, off 0.00 m walking 0 state 0 | fades: ground/wall/body 0.00 stray 0.00 total "
-                       "0.00 | carried 0.00"),
-              std::string::npos)
-        << out;
+    if (parent())
+        EXPECT_NE(
+            out.find("[VR comfort] f 3 eye 1.60 m over the ground, past the captain 0.00 m, wall face -100.00 m, "
+                     "body -100.00 m, off 0.00 m walking 0 state 0 | fades: ground/wall/body 0.00 stray 0.00 total "
+                     "0.00 | carried 0.00"),
+            std::string::npos)
+            << out;
 }
 
 using ViewSwitchFaceWall = SwitchRun;
@@ -229,12 +245,15 @@ TEST_F(ViewSwitchFaceWall, PutsTheCaptainBeforeTheNearestWall) {
         return near(world().captain.position[0], 200.0f - 0.5f * kKestorUnits, 1e-2f) &&
                near(world().captain.facing, kViewPi / 2.0f, 1e-4f);
     });
-    if (parent()) EXPECT_NE(out.find("[Brimwater] test: a wall 100 units off; the captain put 6 units short of it, facing it"),
-              std::string::npos)
-        << out;
-    if (parent()) EXPECT_NE(out.find("[Brimwater] test: the eye 2 units ahead of him: no wall 0.0 units\n"), std::string::npos);
-    if (parent()) EXPECT_NE(out.find("[Brimwater] test: the eye 8 units ahead of him: past the wall's face by 1.8 units\n"),
-              std::string::npos);
+    if (parent())
+        EXPECT_NE(out.find("[Brimwater] test: a wall 100 units off; the captain put 6 units short of it, facing it"),
+                  std::string::npos)
+            << out;
+    if (parent())
+        EXPECT_NE(out.find("[Brimwater] test: the eye 2 units ahead of him: no wall 0.0 units\n"), std::string::npos);
+    if (parent())
+        EXPECT_NE(out.find("[Brimwater] test: the eye 8 units ahead of him: past the wall's face by 1.8 units\n"),
+                  std::string::npos);
 }
 
 } // namespace
