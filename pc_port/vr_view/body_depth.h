@@ -10,8 +10,18 @@
 
 inline constexpr float kViewNoDepth = -1e9f;
 
+// The part's depth when it beats `best`, else kViewNoDepth: a part whose
+// surface is farther than the best so far needs no square root.
+inline float bw_view_beats(float radius, const float q[3], float best) {
+    const float need = radius - best;
+    if (!(need > 0.0f)) return kViewNoDepth;
+    const float d2 = q[0] * q[0] + q[1] * q[1] + q[2] * q[2];
+    if (d2 >= need * need) return kViewNoDepth;
+    return radius - std::sqrt(d2);
+}
+
 template <typename Part, typename Access>
-float bw_view_part_depth(const Part& p, float x, float y, float z) {
+float bw_view_part_depth(const Part& p, float x, float y, float z, float best) {
     const Part* child = Access::child(p);
     const int kind = Access::kind(p);
     const float* a = Access::centre(p);
@@ -24,26 +34,34 @@ float bw_view_part_depth(const Part& p, float x, float y, float z) {
         if (lengthSq >= 1e-6f)
             t = std::clamp(((x - a[0]) * ab[0] + (y - a[1]) * ab[1] + (z - a[2]) * ab[2]) / lengthSq, 0.0f, 1.0f);
         const float q[3] = {x - (a[0] + ab[0] * t), y - (a[1] + ab[1] * t), z - (a[2] + ab[2] * t)};
-        const float r = Access::radius(p) + (Access::radius(*child) - Access::radius(p)) * t;
-        return r - std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        return bw_view_beats(Access::radius(p) + (Access::radius(*child) - Access::radius(p)) * t, q, best);
     }
     if (child) return kViewNoDepth; // another kind counts only through its children
     const float q[3] = {x - a[0], y - a[1], z - a[2]};
-    return Access::radius(p) - std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    return bw_view_beats(Access::radius(p), q, best);
 }
 
-template <typename Part, typename Access>
-float bw_view_tree_walk(const Part* part, float x, float y, float z, int& budget) {
-    float best = kViewNoDepth;
-    for (; part && budget > 0; part = Access::next(*part)) {
-        --budget;
-        best = std::max(best, bw_view_part_depth<Part, Access>(*part, x, y, z));
-        if (const Part* child = Access::child(*part)) best = std::max(best, bw_view_tree_walk<Part, Access>(child, x, y, z, budget));
-    }
-    return best;
-}
+// Depth first without recursion: the part, its children, then its
+// siblings; each visited part takes one from the budget (at most
+// kViewMaxBudget parts are visited).
+inline constexpr int kViewMaxBudget = 1024;
 
 template <typename Part, typename Access>
 float bw_view_tree_depth(const Part* first, float x, float y, float z, int budget) {
-    return bw_view_tree_walk<Part, Access>(first, x, y, z, budget);
+    const Part* pending[kViewMaxBudget];
+    int waiting = 0;
+    float best = kViewNoDepth;
+    budget = std::min(budget, kViewMaxBudget);
+    for (const Part* part = first; part && budget > 0; --budget) {
+        best = std::max(best, bw_view_part_depth<Part, Access>(*part, x, y, z, best));
+        const Part* child = Access::child(*part);
+        const Part* next = Access::next(*part);
+        if (child) {
+            if (next) pending[waiting++] = next;
+            part = child;
+        } else {
+            part = next ? next : waiting > 0 ? pending[--waiting] : nullptr;
+        }
+    }
+    return best;
 }
