@@ -208,6 +208,13 @@ bool settingsOpen() { return bw_play_neighbours().settingsOpen(); }
 
 void enterPlay() { bw_view_reset(); }
 
+// The renderer's count of frames drawn with an older head pose: none yet
+// before the first head view.
+uint64_t poseFrame() {
+    const uint64_t frame = bw_view_last_head_frame();
+    return frame == kNoFrame ? 0 : frame;
+}
+
 // The hand play's table is filled by more than one unit at start-up, each
 // replacing it whole: ours goes in again over whatever came after it.
 void installPlaySteps() {
@@ -218,6 +225,7 @@ void installPlaySteps() {
     t.viewFrame = bw_view_update;
     t.peekActive = bw_view_peek_active;
     t.requestRecenter = bw_view_request_recenter;
+    t.poseFrame = poseFrame;
     bw_play_set_neighbours(&t);
 }
 
