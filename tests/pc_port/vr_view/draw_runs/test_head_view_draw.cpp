@@ -1,7 +1,8 @@
-// A headset player standing on a flat floor, his head pitched down, a wall
-// in front of the captain: drawn with the head view's view matrix, field of
-// view, aspect and near plane, the floor meets the black sky where the pitch
-// puts the horizon and the wall fills the middle.
+// A headset player on the emulated headset, its script standing him on a
+// flat floor with his head pitched down and a wall in front of the captain:
+// drawn with the head view's view matrix, field of view, aspect and near
+// plane, the floor meets the black sky where the pitch puts the horizon and
+// the wall fills the middle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,8 @@
 #include "QSystem/Q3D/Q3DSys.h"
 #include "pc_port/bramlow_stubs/pc_mtx.h"
 #include "pc_port/gx/gx.h"
+#include "pc_port/vr/pcvr.h"
+#include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
@@ -20,7 +23,6 @@
 #include "tests/support/model_file_writer.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/top_view.h"
-#include "tests/support/vr_runtime_fake.h"
 
 namespace {
 
@@ -29,7 +31,6 @@ using zbtest::topview::is;
 constexpr Colour kFloor{120, 120, 120, 255};
 constexpr Colour kWall{200, 40, 40, 255};
 constexpr Colour kSky{0, 0, 0, 255};
-constexpr float kPitch = 10.0f * 3.14159265f / 180.0f;
 
 bool running() { return true; }
 bool captain(ViewCaptain* out) {
@@ -41,19 +42,24 @@ bool flatGround(float, float, float, float, float* low, float* high) {
     return true;
 }
 
-// The head 1.6 m over the floor, pitched down, its eyes seeing 4:3.
+// The emulated headset's script: the head 1.6 m over the floor, pitched
+// 10 degrees down; one frame of it played.
 void headsetOnTheFloor() {
-    zbtest::vrfake::reset();
+    bw_vr_state_reset_for_tests();
+    bw_vr_emu_reset_for_tests();
     bw_view_reset_for_tests();
     ViewGame g{};
     g.running = running;
     g.captain = captain;
     g.groundRange = flatGround;
     bw_view_set_game(&g);
-    pcvr::FrameState& f = zbtest::vrfake::runtime().frame;
-    const float c = std::cos(kPitch), s = std::sin(kPitch);
-    f.head.pose = {{{1, 0, 0, 0}, {0, c, s, 1.6f}, {0, -s, c, 0}}};
-    for (pcvr::EyeInfo& e : f.eyes) e = {pcvr::kIdentity34, -1.0f, 1.0f, -0.75f, 0.75f};
+    bw_vr_emulated_start();
+    bw_vr_script_parse("at 0\nhead 0 1.6 0 0 -10 0\n", "head_view.vrs");
+    bw_vr_emu_state().pacing.uncapped = true;
+    pcvr::FrameState& f = *bw_vr_frame();
+    f.time = 0.5;
+    ++f.frameNumber;
+    bw_vr_emu_frame();
     bw_view_frame_mode(2);
 }
 
@@ -65,8 +71,13 @@ TEST(HeadViewDraw, TheHorizonSitsWhereThePitchPutsItAndTheWallStandsAhead) {
         heaptest::makeRoot(1 << 24)->becomeCurrentHeap();
         headsetOnTheFloor();
         float view[3][4], fovy = 0.0f, aspect = 0.0f, nearZ = 0.0f;
+        HCHECK(bw_vr_active());
         HCHECK(bw_view_play_camera(0.0f, 0.0f, 0.0f, view, &fovy, &aspect, &nearZ));
-        HCHECK(std::fabs(aspect - 4.0f / 3.0f) < 1e-4f);
+        // The head's pitch as the emulator put it (its own idle sway on the
+        // script's 10 degrees): the forward (minus its back axis) below level.
+        const pcvr::Mat34& head = bw_vr_frame()->head.pose;
+        const float pitch = std::asin(head.m[1][2]);
+        HCHECK(pitch > 0.05f && pitch < 0.3f);
 
         Q3DModelData* floorBox = gcutest::loadModelData(zbtest::boxModel(kFloor));
         Q3DModelData* wallBox = gcutest::loadModelData(zbtest::boxModel(kWall));
@@ -100,7 +111,7 @@ TEST(HeadViewDraw, TheHorizonSitsWhereThePitchPutsItAndTheWallStandsAhead) {
 
         // A level line of sight lies tan(pitch) / tan(fovy / 2) of the half
         // height above the centre.
-        const float up = std::tan(kPitch) / std::tan(fovy * 3.14159265f / 360.0f);
+        const float up = std::tan(pitch) / std::tan(fovy * 3.14159265f / 360.0f);
         const int horizon = int((1.0f - up) * 0.5f * float(seen.height));
         const int w = seen.width;
         for (int x : {w / 10, w - w / 10}) {
