@@ -96,6 +96,17 @@ int mapSegment(const float from[3], const float to[3], float hits[][3], int max)
     return 1;
 }
 
+bool mapFloor(const float from[3], const float to[3], float* y, float* normalY) {
+    if (!Game::mapMgr) return false;
+    Game::RayIntersectInfo info;
+    info.start = Vector3f(from[0], from[1], from[2]);
+    info.end = Vector3f(to[0], to[1], to[2]);
+    if (!Game::mapMgr->findRayIntersection(info)) return false;
+    *y = info.hitPoint.y;
+    *normalY = info.hitNormalY;
+    return true;
+}
+
 int platformSegment(const float from[3], const float to[3], float hits[][3], int max) {
     if (!Game::platMgr || max < 1) return 0;
     Sys::SegmentQuery q;
@@ -236,6 +247,7 @@ const bool g_installed = [] {
     t.groundRange = groundRange;
     t.mapSegment = mapSegment;
     t.platformSegment = platformSegment;
+    t.mapFloor = mapFloor;
     t.mapHeight = mapHeight;
     t.enemies = enemies;
     t.cameraHeight = cameraHeight;

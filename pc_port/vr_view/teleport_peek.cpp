@@ -350,10 +350,11 @@ float bw_view_room_above(float h) {
     if (bw_view_switches().logPeekRay) {
         const float over[3] = {feet[0], feet[1] + 20.0f, feet[2]};
         const float under[3] = {feet[0], feet[1] - 20.0f, feet[2]};
-        const int n = g.mapSegment(over, under, hits, 8);
+        float floorY = 0.0f, normalY = 0.0f;
+        const bool floor = g.mapFloor(over, under, &floorY, &normalY);
         bw_view_log("[VR] peek ray check: down from 20 units over his feet: %s (his feet at %.1f)%c",
-                    n > 0 ? "the floor" : "nothing", feet[1], '\n');
-        if (n > 0) bw_view_log("[VR] peek ray check: the floor at %.1f (normal y %.2f)%c", hits[0][1], 1.0f, '\n');
+                    floor ? "the floor" : "nothing", feet[1], '\n');
+        if (floor) bw_view_log("[VR] peek ray check: the floor at %.1f (normal y %.2f)%c", floorY, normalY, '\n');
     }
     return room;
 }

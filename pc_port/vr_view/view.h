@@ -37,6 +37,8 @@ float bw_view_match_height();
 void bw_view_update();
 bool bw_view_walk_input(float* x, float* y, float* speed);
 bool bw_view_instant_stop_applies();
+// How far the player has turned (radians, either way) since the start.
+float bw_view_turned_angle();
 bool bw_view_instant_stop_step(const void* captain, float v[3], const float p[3], const float m[3], const float n[3],
                                float fall, float stepTime);
 

@@ -10,6 +10,7 @@ bool noCaptain(ViewCaptain*) { return false; }
 bool noGround(float, float, float, float, float*, float*) { return false; }
 int noHits(const float*, const float*, float (*)[3], int) { return 0; }
 bool noHeight(float, float, float*) { return false; }
+bool noFloor(const float*, const float*, float*, float*) { return false; }
 int noEnemies(const ViewEnemy** list) {
     *list = nullptr;
     return 0;
@@ -31,6 +32,7 @@ ViewGame standins() {
     t.groundRange = noGround;
     t.mapSegment = noHits;
     t.platformSegment = noHits;
+    t.mapFloor = noFloor;
     t.mapHeight = noHeight;
     t.enemies = noEnemies;
     t.cameraHeight = noCamera;
@@ -75,6 +77,7 @@ void bw_view_set_game(const ViewGame* given) {
     keep(t.groundRange, given->groundRange);
     keep(t.mapSegment, given->mapSegment);
     keep(t.platformSegment, given->platformSegment);
+    keep(t.mapFloor, given->mapFloor);
     keep(t.mapHeight, given->mapHeight);
     keep(t.enemies, given->enemies);
     keep(t.cameraHeight, given->cameraHeight);

@@ -39,6 +39,8 @@ struct ViewGame {
     // map and against the platforms.
     int (*mapSegment)(const float from[3], const float to[3], float hits[][3], int max);
     int (*platformSegment)(const float from[3], const float to[3], float hits[][3], int max);
+    // The map's nearest hit of the segment: its height and its normal's y.
+    bool (*mapFloor)(const float from[3], const float to[3], float* y, float* normalY);
     // The map's height at (x, z); false without ground.
     bool (*mapHeight)(float x, float z, float* y);
     // The section's enemies (null, 0 without a general enemy manager).

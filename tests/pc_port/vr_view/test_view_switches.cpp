@@ -147,7 +147,8 @@ using ViewSwitchLogPeekRay = SwitchRun;
 TEST_F(ViewSwitchLogPeekRay, LogsTheRayDown) {
     const std::string out = run({{"BRIMWATER_LOG_PEEK_RAY", ""}}, [&] { return bw_view_room_above(100.0f) == 100.0f; });
     if (parent())
-        EXPECT_NE(out.find("[VR] peek ray check: down from 20 units over his feet: nothing (his feet at 0.0)\n"),
+        EXPECT_NE(out.find("[VR] peek ray check: down from 20 units over his feet: the floor (his feet at 0.0)\n"
+                           "[VR] peek ray check: the floor at 0.0 (normal y 1.00)\n"),
                   std::string::npos)
             << out;
 }

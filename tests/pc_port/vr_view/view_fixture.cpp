@@ -46,6 +46,12 @@ int segment(const float a[3], const float b[3], float hits[][3], int max) {
     return n;
 }
 int noPlatforms(const float*, const float*, float (*)[3], int) { return 0; }
+bool mapFloor(const float a[3], const float b[3], float* y, float* normalY) {
+    if (!world().hasMap || !((a[1] - groundAt(a[0])) * (b[1] - groundAt(b[0])) <= 0.0f)) return false;
+    *y = groundAt(a[0]);
+    *normalY = 1.0f;
+    return true;
+}
 bool mapHeight(float x, float, float* y) {
     *y = groundAt(x);
     return world().hasMap;
@@ -93,6 +99,7 @@ ViewGame fakeGame() {
     t.groundRange = groundRange;
     t.mapSegment = segment;
     t.platformSegment = noPlatforms;
+    t.mapFloor = mapFloor;
     t.mapHeight = mapHeight;
     t.enemies = enemies;
     t.cameraHeight = cameraHeight;
