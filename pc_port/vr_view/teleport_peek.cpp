@@ -27,18 +27,9 @@ struct TeleportState {
 };
 TeleportState g_tele;
 
-int oneHand() {
-    const int32_t one = bw_vr_settings()->oneHanded;
-    return one == 1 ? 0 : one == 2 ? 1 : -1;
-}
-int throwingHand() {
-    const int one = oneHand();
-    return one >= 0 ? one : (bw_vr_settings()->leftHanded ? 0 : 1);
-}
-int walkingHand() {
-    const int one = oneHand();
-    return one >= 0 ? one : 1 - throwingHand();
-}
+int oneHand() { return bw_view_one_hand(); }
+int throwingHand() { return bw_view_throwing_hand(); }
+int walkingHand() { return bw_view_walking_hand(); }
 
 float highestGround(float x, float z, bool* found) {
     float low = 0.0f, high = 0.0f;

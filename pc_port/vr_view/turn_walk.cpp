@@ -30,22 +30,9 @@ TurnWalkState g_turn;
 
 constexpr float kDeg = kViewPi / 180.0f;
 
-int oneHand() {
-    const int32_t one = bw_vr_settings()->oneHanded;
-    return one == 1 ? 0 : one == 2 ? 1 : -1;
-}
-
-int throwingHand() {
-    const int one = oneHand();
-    if (one >= 0) return one;
-    return bw_vr_settings()->leftHanded ? 0 : 1;
-}
-
-int walkingHand() {
-    const int one = oneHand();
-    if (one >= 0) return one;
-    return 1 - throwingHand();
-}
+int oneHand() { return bw_view_one_hand(); }
+int throwingHand() { return bw_view_throwing_hand(); }
+int walkingHand() { return bw_view_walking_hand(); }
 
 bool inputReady() {
     const pcvr::FrameState& f = *bw_vr_frame();

@@ -61,6 +61,21 @@ float bw_view_setting(ViewSetting which) {
     return kSettings[i].fallback;
 }
 
+int bw_view_one_hand() {
+    const int32_t one = bw_vr_settings()->oneHanded;
+    return one == 1 ? 0 : one == 2 ? 1 : -1;
+}
+
+int bw_view_throwing_hand() {
+    const int one = bw_view_one_hand();
+    return one >= 0 ? one : (bw_vr_settings()->leftHanded ? 0 : 1);
+}
+
+int bw_view_walking_hand() {
+    const int one = bw_view_one_hand();
+    return one >= 0 ? one : 1 - bw_view_throwing_hand();
+}
+
 float bw_view_heading(const pcvr::Mat34& pose) {
     const auto& m = pose.m;
     const float a = m[0][2] * m[1][1] - m[0][1] * m[1][2];

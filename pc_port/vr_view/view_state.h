@@ -66,6 +66,13 @@ void bw_view_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 enum class ViewSetting { WorldScale, HeightOffset, SnapAngle, SmoothRate, WalkSpeed };
 float bw_view_setting(ViewSetting which);
 
+// The hands' roles: the one hand of one-handed play (0 left, 1 right, -1
+// two-handed), the throwing hand (the right, or the left when left-handed)
+// and the walking hand (the other); one-handed, both are the one hand.
+int bw_view_one_hand();
+int bw_view_throwing_hand();
+int bw_view_walking_hand();
+
 // Heading of a pose's backward axis on the floor (radians).
 float bw_view_heading(const pcvr::Mat34& pose);
 // R(yaw) applied to a room vector (x, z).

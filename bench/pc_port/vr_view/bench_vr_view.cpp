@@ -6,6 +6,7 @@
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
+#include "tests/pc_port/vr_view/flat_game.h"
 #include "tests/support/bench_ratios.h"
 #include "tests/support/vr_runtime_fake.h"
 
@@ -47,15 +48,6 @@ void buildCrowd() {
     }
 }
 
-bool running() { return true; }
-bool captain(ViewCaptain* out) {
-    *out = ViewCaptain{{0.0f, 0.0f, 0.0f}, 0.0f, 0, -1, false, true};
-    return true;
-}
-bool flatGround(float, float, float, float, float* low, float* high) {
-    *low = *high = 0.0f;
-    return true;
-}
 int crowdList(const ViewEnemy** list) {
     *list = crowd().enemies.data();
     return static_cast<int>(crowd().enemies.size());
@@ -69,10 +61,7 @@ void setUp(bool withCrowd) {
     zbtest::vrfake::reset();
     bw_view_reset_for_tests();
     buildCrowd();
-    ViewGame g{};
-    g.running = running;
-    g.captain = captain;
-    g.groundRange = flatGround;
+    ViewGame g = zbtest::vrview::flatGame();
     g.enemies = withCrowd ? crowdList : noEnemies;
     bw_view_set_game(&g);
     zbtest::vrfake::runtime().frame.head.pose = pcvr::kIdentity34;
@@ -104,7 +93,8 @@ void BM_PlainPartLoop(benchmark::State& state) {
                 const float* b = p.child->centre;
                 const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
                 const float l = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-                float t = l >= 1e-6f ? ((h[0] - a[0]) * ab[0] + (h[1] - a[1]) * ab[1] + (h[2] - a[2]) * ab[2]) / l : 0.0f;
+                float t =
+                    l >= 1e-6f ? ((h[0] - a[0]) * ab[0] + (h[1] - a[1]) * ab[1] + (h[2] - a[2]) * ab[2]) / l : 0.0f;
                 t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
                 const float q[3] = {h[0] - a[0] - ab[0] * t, h[1] - a[1] - ab[1] * t, h[2] - a[2] - ab[2] * t};
                 d = p.radius + (p.child->radius - p.radius) * t - std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);

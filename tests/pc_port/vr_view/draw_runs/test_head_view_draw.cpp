@@ -17,6 +17,7 @@
 #include "pc_port/vr/vr_emulated.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
+#include "tests/pc_port/vr_view/flat_game.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"
@@ -32,26 +33,13 @@ constexpr Colour kFloor{120, 120, 120, 255};
 constexpr Colour kWall{200, 40, 40, 255};
 constexpr Colour kSky{0, 0, 0, 255};
 
-bool running() { return true; }
-bool captain(ViewCaptain* out) {
-    *out = ViewCaptain{{0.0f, 0.0f, 0.0f}, 0.0f, 0, -1, false, true};
-    return true;
-}
-bool flatGround(float, float, float, float, float* low, float* high) {
-    *low = *high = 0.0f;
-    return true;
-}
-
 // The emulated headset's script: the head 1.6 m over the floor, pitched
 // 10 degrees down; one frame of it played.
 void headsetOnTheFloor() {
     bw_vr_state_reset_for_tests();
     bw_vr_emu_reset_for_tests();
     bw_view_reset_for_tests();
-    ViewGame g{};
-    g.running = running;
-    g.captain = captain;
-    g.groundRange = flatGround;
+    const ViewGame g = zbtest::vrview::flatGame();
     bw_view_set_game(&g);
     bw_vr_emulated_start();
     bw_vr_script_parse("at 0\nhead 0 1.6 0 0 -10 0\n", "head_view.vrs");
