@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "Game/hooks/vr_view.h"
+#include "SysShape/hooks/vr_view.h"
 #include "tests/pc_port/vr_view/view_fixture.h"
 
 namespace zbtest::vrview {
@@ -256,6 +258,30 @@ TEST_F(ViewPlay, TheListenerStandsLevelAtTheHeadAndReachesBothCameras) {
     // Through the camera's hook: the same answer in its own types.
     frame().head.tracked = false;
     EXPECT_FALSE(bw_view_listener_at_head(p, m));
+}
+
+// The hooks the game's cameras call give the head view's answers in the
+// cameras' own types.
+TEST_F(ViewPlay, TheCamerasHooksAnswerFromTheHead) {
+    head(0.2f, 1.6f, 0.1f, 0.4f);
+    ASSERT_TRUE(step());
+    const float* c = world().captain.position;
+    float view[3][4], fovy = 0.0f, aspect = 0.0f, nearZ = 0.0f;
+    ASSERT_TRUE(bw_view_captain_head_view(c[0], c[1], c[2], view, &fovy, &aspect, &nearZ));
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_FLOAT_EQ(view[i][j], view_[i][j]);
+    Vector3f position(1.0f, 2.0f, 3.0f);
+    Matrix34f matrix;
+    ASSERT_TRUE(bw_view_listener(&position, &matrix));
+    float w[3];
+    headWorld(w);
+    EXPECT_NEAR(position.x, w[0], 1e-3f);
+    EXPECT_NEAR(position.y, w[1], 1e-3f);
+    EXPECT_NEAR(position.z, w[2], 1e-3f);
+    EXPECT_NEAR(matrix.m[1][1], 1.0f, 1e-5f);
+    zbtest::vrfake::runtime().backend = pcvr::Backend::Flat;
+    EXPECT_FALSE(bw_view_listener(&position, &matrix));
+    EXPECT_FALSE(bw_view_captain_head_view(c[0], c[1], c[2], view, &fovy, &aspect, &nearZ));
 }
 
 TEST_F(ViewPlay, FieldOfViewCoversBothEyesWithAMargin) {
