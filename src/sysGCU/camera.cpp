@@ -247,7 +247,7 @@ float Camera::calcProperDistance(float percent, float radius) {
 }
 
 void Camera::updateListener(float angle) {
-    if (bw_view_listener_override(&mListenerPosition, &mListenerMatrix)) return;
+    if (bw_view_listener(&mListenerPosition, &mListenerMatrix)) return;
     if (!mViewMatrix) return;
     const Vector3f target = getLookAtTarget();
     const Vector3f eye = getPosition();

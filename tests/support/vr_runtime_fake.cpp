@@ -50,3 +50,4 @@ void bw_vr_haptic_pulse(int hand, float seconds, float hertz, float amplitude) {
 }
 std::string bw_vr_controller_model(int hand) { return runtime().models[hand == 0 ? 0 : 1]; }
 const char* bw_vr_controller_model_name(int hand) { return runtime().models[hand == 0 ? 0 : 1].c_str(); }
+void bw_vr_set_world_mapping(const pcvr::WorldMapping& mapping) { runtime().mapping = mapping; }

@@ -6,7 +6,7 @@
 
 // Offered a camera's sound listener first: true when it filled both (the
 // listener then sits at the player's head) and the camera skips its own.
-bool bw_view_listener_override(Vector3f* position, Matrix34f* matrix);
+bool bw_view_listener(Vector3f* position, Matrix34f* matrix);
 
 // True while a cutscene plays in the headset's immersive view: every model
 // then computes its view matrices in the immediate pass.

@@ -157,7 +157,7 @@ TEST_F(Cameras, ListenerAndScaleFactors) {
     EXPECT_NEAR(c.mListenerMatrix[2][3], -c.mListenerPosition.z, 0.01f);
 
     // The headset's listener takes precedence.
-    vr().listener_override = true;
+    vr().listener_at_head = true;
     vr().listener_position = {1.0f, 2.0f, 3.0f};
     c.update();
     expectNear(c.mListenerPosition, 1, 2, 3, 0);

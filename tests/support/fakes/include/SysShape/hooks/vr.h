@@ -16,8 +16,8 @@ struct Vr {
     bool hand_points = false; // the hand yaw answers `hand_yaw`
     float hand_yaw = 0.0f;
     bool immersive_cutscene = false;
-    // When set, the listener override fills these and answers true.
-    bool listener_override = false;
+    // When set, the head's listener fills these and answers true.
+    bool listener_at_head = false;
     Vector3f listener_position;
     Matrix34f listener_matrix;
     std::vector<Camera*> popin_cameras;

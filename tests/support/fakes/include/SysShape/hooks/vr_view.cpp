@@ -2,9 +2,9 @@
 
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 
-bool bw_view_listener_override(Vector3f* position, Matrix34f* matrix) {
+bool bw_view_listener(Vector3f* position, Matrix34f* matrix) {
     const auto& vr = zbtest::fake::sysshape::vr();
-    if (!vr.listener_override) return false;
+    if (!vr.listener_at_head) return false;
     *position = vr.listener_position;
     *matrix = vr.listener_matrix;
     return true;

@@ -1,0 +1,268 @@
+// The game's answers put into the VR view's table when the program starts,
+// and the view's steps put into the hand play's table. The game program
+// keeps this unit whole; tests, which link the module alone, keep the
+// stand-ins and install their own world. Each call into the game runs on
+// the game's heaps.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "CollInfo.h"
+#include "Game/CameraMgr.h"
+#include "Game/EnemyBase.h"
+#include "Game/EnemyMgrBase.h"
+#include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/Interaction.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlatMgr.h"
+#include "Game/PlayCamera.h"
+#include "Sys/MoveQuery.h"
+#include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr_controls/play_hooks.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_view/body_depth.h"
+#include "pc_port/vr_view/view_game.h"
+#include "pc_port/vr_view/view_state.h"
+
+namespace {
+
+// VR work runs on the C heap; a call into the game goes back to its heaps.
+class OnGameHeaps {
+public:
+    OnGameHeaps() : prev_(pc_thread_uses_malloc()) { pc_set_thread_uses_malloc(false); }
+    ~OnGameHeaps() { pc_set_thread_uses_malloc(prev_); }
+    OnGameHeaps(const OnGameHeaps&) = delete;
+    OnGameHeaps& operator=(const OnGameHeaps&) = delete;
+
+private:
+    bool prev_;
+};
+
+Game::Navi* activeNavi() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
+
+bool running() { return Game::gameSystem != nullptr; }
+
+// The sound layer's voice sets, in the order of the eye table's rows.
+int voiceRow(const Game::Navi& navi) {
+    if (!navi.soundObj) return -1;
+    switch (navi.soundObj->voiceSet) {
+    case ZSM::Navi::kVoiceFirst: return 0;
+    case ZSM::Navi::kVoiceSecond: return 1;
+    case ZSM::Navi::kVoicePresident: return 2;
+    default: return -1;
+    }
+}
+
+bool captain(ViewCaptain* out) {
+    Game::Navi* navi = activeNavi();
+    if (!navi) return false;
+    const Vector3f p = navi->getPosition();
+    out->position[0] = p.x;
+    out->position[1] = p.y;
+    out->position[2] = p.z;
+    out->facing = navi->getFaceDir();
+    out->state = navi->getStateID();
+    out->voice = voiceRow(*navi);
+    out->second = navi->mIndex == 1;
+    out->onGround = navi->floorTriangle != nullptr;
+    return true;
+}
+
+bool groundRange(float x, float z, float top, float bottom, float* low, float* high) {
+    if (!Game::mapMgr) return false;
+    Game::CurrTriInfo info;
+    info.position = Vector3f(x, 0.0f, z);
+    info.lowestHeight = top;
+    info.highestHeight = bottom;
+    Game::mapMgr->getCurrTri(info);
+    *low = info.lowestHeight;
+    *high = info.highestHeight;
+    return true;
+}
+
+int mapSegment(const float from[3], const float to[3], float hits[][3], int max) {
+    if (!Game::mapMgr || max < 1) return 0;
+    Game::RayIntersectInfo info;
+    info.start = Vector3f(from[0], from[1], from[2]);
+    info.end = Vector3f(to[0], to[1], to[2]);
+    if (!Game::mapMgr->findRayIntersection(info)) return 0;
+    hits[0][0] = info.hitPoint.x;
+    hits[0][1] = info.hitPoint.y;
+    hits[0][2] = info.hitPoint.z;
+    return 1;
+}
+
+bool mapFloor(const float from[3], const float to[3], float* y, float* normalY) {
+    if (!Game::mapMgr) return false;
+    Game::RayIntersectInfo info;
+    info.start = Vector3f(from[0], from[1], from[2]);
+    info.end = Vector3f(to[0], to[1], to[2]);
+    if (!Game::mapMgr->findRayIntersection(info)) return false;
+    *y = info.hitPoint.y;
+    *normalY = info.hitNormalY;
+    return true;
+}
+
+int platformSegment(const float from[3], const float to[3], float hits[][3], int max) {
+    if (!Game::platMgr || max < 1) return 0;
+    Sys::SegmentQuery q;
+    q.start = Vector3f(from[0], from[1], from[2]);
+    q.end = Vector3f(to[0], to[1], to[2]);
+    if (!Game::platMgr->findRayHit(q)) return 0;
+    hits[0][0] = q.hitPoint.x;
+    hits[0][1] = q.hitPoint.y;
+    hits[0][2] = q.hitPoint.z;
+    return 1;
+}
+
+bool mapHeight(float x, float z, float* y) {
+    float low = 0.0f, high = 0.0f;
+    if (!groundRange(x, z, 128000.0f, -128000.0f, &low, &high) || !(high > -100000.0f)) return false;
+    *y = high;
+    return true;
+}
+
+struct CollPartAccess {
+    static const float* centre(const CollPart& p) { return &p.center.x; }
+    static float radius(const CollPart& p) { return p.radius; }
+    static int kind(const CollPart& p) { return p.type; }
+    static const CollPart* child(const CollPart& p) { return p.getChild(); }
+    static const CollPart* next(const CollPart& p) { return p.getNext(); }
+};
+
+float collTreeDepth(const void* tree, float x, float y, float z, int budget) {
+    return bw_view_tree_depth<CollPart, CollPartAccess>(static_cast<const CollPart*>(tree), x, y, z, budget);
+}
+
+// The section's living enemies, gathered again at each ask.
+struct EnemyList {
+    std::vector<ViewEnemy> list;
+};
+EnemyList g_enemies;
+
+int enemies(const ViewEnemy** out) {
+    std::vector<ViewEnemy>& list = g_enemies.list;
+    list.clear();
+    *out = nullptr;
+    if (!Game::generalEnemyMgr) return 0;
+    for (CNode* n = Game::generalEnemyMgr->mgrNodes.child; n; n = n->next) {
+        Game::EnemyMgrBase* mgr = static_cast<Game::EnemyMgrNode*>(n)->mgr;
+        if (!mgr) continue;
+        for (int i = 0; i < mgr->getMaxObjects(); ++i) {
+            Game::EnemyBase* e = mgr->getEnemy(i);
+            if (!e) continue;
+            ViewEnemy v{};
+            v.type = e->getEnemyTypeID();
+            const Vector3f p = e->getPosition();
+            v.position[0] = p.x;
+            v.position[1] = p.y;
+            v.position[2] = p.z;
+            v.alive = e->isAlive() && (e->flags & Game::Creature::kFlagCollisionActive) != 0;
+            v.noDraw = (e->statusFlags & Game::EnemyBase::NoDraw) != 0;
+            v.tree = e->collTree ? e->collTree->root : nullptr;
+            v.depth = collTreeDepth;
+            list.push_back(v);
+        }
+    }
+    *out = list.data();
+    return static_cast<int>(list.size());
+}
+
+Game::PlayCamera* playCamera(int index) {
+    return Game::cameraMgr && index >= 0 && index < 2 ? Game::cameraMgr->mCameraObjList[index] : nullptr;
+}
+
+bool cameraHeight(float* h) {
+    const Game::PlayCamera* c = playCamera(0);
+    if (!c) return false;
+    *h = c->mDistance * std::sin(c->mElevation) + c->mTargetOffset;
+    return true;
+}
+
+bool copyListener(int index, const float position[3], const float matrix[3][4], float* old) {
+    Game::PlayCamera* c = playCamera(index);
+    if (!c) return false;
+    if (old) {
+        old[0] = c->mListenerPosition.x;
+        old[1] = c->mListenerPosition.y;
+        old[2] = c->mListenerPosition.z;
+    }
+    c->mListenerPosition = Vector3f(position[0], position[1], position[2]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j) c->mListenerMatrix.m[i][j] = matrix[i][j];
+    return true;
+}
+
+void knockBack(float vx, float vz) {
+    Game::Navi* navi = activeNavi();
+    if (!navi) return;
+    OnGameHeaps heaps;
+    Game::InteractWind push(navi, 0.0f, Vector3f(vx, 0.0f, vz));
+    navi->stimulate(push);
+}
+
+bool placeCaptain(const float position[3], float facing) {
+    Game::Navi* navi = activeNavi();
+    if (!navi) return false;
+    OnGameHeaps heaps;
+    navi->setPosition(Vector3f(position[0], position[1], position[2]), false);
+    navi->movieSetFaceDir(facing);
+    return true;
+}
+
+bool inputCaptured() { return bw_play_neighbours().overlayTookInput(); }
+bool settingsOpen() { return bw_play_neighbours().settingsOpen(); }
+
+void enterPlay() { bw_view_reset(); }
+
+// The renderer's count of frames drawn with an older head pose: none yet
+// before the first head view.
+uint64_t poseFrame() {
+    const uint64_t frame = bw_view_last_head_frame();
+    return frame == kNoFrame ? 0 : frame;
+}
+
+// The hand play's table is filled by more than one unit at start-up, each
+// replacing it whole: ours goes in again over whatever came after it.
+void installPlaySteps() {
+    if (bw_play_neighbours().presenceMode == bw_view_frame_mode) return;
+    PlayNeighbours t = bw_play_neighbours();
+    t.presenceMode = bw_view_frame_mode;
+    t.enterPlay = enterPlay;
+    t.viewFrame = bw_view_update;
+    t.peekActive = bw_view_peek_active;
+    t.requestRecenter = bw_view_request_recenter;
+    t.poseFrame = poseFrame;
+    bw_play_set_neighbours(&t);
+}
+
+const bool g_installed = [] {
+    ViewGame t{};
+    t.running = running;
+    t.captain = captain;
+    t.groundRange = groundRange;
+    t.mapSegment = mapSegment;
+    t.platformSegment = platformSegment;
+    t.mapFloor = mapFloor;
+    t.mapHeight = mapHeight;
+    t.enemies = enemies;
+    t.cameraHeight = cameraHeight;
+    t.copyListener = copyListener;
+    t.knockBack = knockBack;
+    t.placeCaptain = placeCaptain;
+    t.addLine = bw_render_add_line;
+    t.inputCaptured = inputCaptured;
+    t.settingsOpen = settingsOpen;
+    t.handsTaken = bw_play_hands_taken;
+    t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
+    bw_view_set_game(&t);
+    installPlaySteps();
+    bw_view_set_installer(installPlaySteps);
+    return true;
+}();
+
+} // namespace
