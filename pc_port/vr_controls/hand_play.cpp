@@ -39,6 +39,7 @@ PlayFrameState freshFrame() {
     f.quickPluckNext = -1.0;
     f.wheelColour = -1;
     f.closingHand = -1;
+    f.cursorHand = -1;
     return f;
 }
 

@@ -36,6 +36,7 @@ struct HandPlayState {
     double nextHoldTick;
     double closeTime;
     float hopLength;
+    float hopSeconds;
     double lastThrowTime;
     uint8_t nearSquad;
     float nearPoint[3];
@@ -48,9 +49,16 @@ struct HandPlayState {
     double lastPetTime;
     double lastTakeTime;
     uint8_t plucking;
-    float laserShown;
+    float laserShown; // the laser's fade, 0..1
     uint8_t laserValid;
     float laserTarget[3];
+    uint8_t laserSmoothing; // the smoothed pointing below has started
+    float laserDir[3];      // room space
+    uint8_t laserLogged;    // shown as last logged
+    double laserKeepUntil;
+    uint32_t laserColour; // 0xRRGGBB
+    float laserOrigin[3];
+    uint8_t punchArmed;
     uint8_t previewValid;
     float previewStart[3], previewTarget[3];
     float previewFlightTime, previewLaunchSpeed;
@@ -94,6 +102,11 @@ struct PlayFrameState {
     bool dismissX;
     int32_t wheelColour;
     bool wheelOpen;
+    // The microphone whistle's placement (0 none, 1 the walking hand's
+    // laser, 2 where the player looks, 3 round the player) and its point.
+    int32_t micPlacement;
+    float micPoint[3];
+    int32_t cursorHand; // -1 none
     bool cursorActive;
     bool cursorFromLaser;
     float cursorPoint[3];

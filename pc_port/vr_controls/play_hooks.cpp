@@ -9,6 +9,7 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
@@ -199,6 +200,7 @@ void bw_play_head_camera() {
     }
     n.photoCameraStep();
     n.beginWorldPass();
+    bw_play_draw_hand_overlays();
 }
 
 int32_t bw_play_wheel_colour() { return playMode() ? bw_play_state().wheelColour : -1; }

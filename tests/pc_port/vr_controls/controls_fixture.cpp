@@ -1,5 +1,6 @@
 #include "tests/pc_port/vr_controls/controls_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "pc_port/host/hooks/vr_controls.h"
@@ -28,6 +29,67 @@ namespace {
 
 Recorder& r() { return recorder(); }
 
+// How far the point lies outside a Zibbi's body, in units.
+float bodyGap(const Recorder::Zibbi& z, const float p[3]) {
+    const float dx = p[0] - z.pos[0], dz = p[2] - z.pos[2];
+    const float y = std::fmax(z.pos[1], std::fmin(z.pos[1] + 6.0f, p[1]));
+    const float dy = p[1] - y;
+    return std::sqrt(dx * dx + dy * dy + dz * dz) - 2.0f;
+}
+
+int32_t fakeTake(int hand, int mode, const float grab[3], const float*, float radius, float slack, int colour,
+                 float maxDistance, float hopSpeed, float hopLimit, float* hop, float* distance) {
+    Recorder& rec = r();
+    rec.takes.push_back({hand, mode, {grab[0], grab[1], grab[2]}, radius, slack, colour, maxDistance, hopSpeed, hopLimit});
+    *hop = *distance = 0.0f;
+    if (rec.held[hand & 1] >= 0) return -1;
+    int best = -1;
+    float bestD = 1e30f;
+    if (mode == 1) {
+        for (size_t i = 0; i < rec.squad.size(); ++i) {
+            const float d = bodyGap(rec.squad[i], grab);
+            if (d <= radius && d < bestD) best = int(i), bestD = d;
+        }
+    } else {
+        bool have = false;
+        for (const Recorder::Zibbi& z : rec.squad) have = have || z.colour == colour;
+        for (size_t i = 0; i < rec.squad.size(); ++i) {
+            const Recorder::Zibbi& z = rec.squad[i];
+            if (have && z.colour != colour) continue;
+            const float d = std::hypot(z.pos[0] - grab[0], z.pos[2] - grab[2]);
+            if (d <= maxDistance && d < bestD) best = int(i), bestD = d;
+        }
+    }
+    if (best < 0) return -1;
+    const int c = rec.squad[size_t(best)].colour;
+    rec.squad.erase(rec.squad.begin() + best);
+    rec.held[hand & 1] = c;
+    if (mode == 2) {
+        *distance = bestD;
+        if (bestD > 2.0f) *hop = std::fmax(0.1f, std::fmin(0.26f, bestD / hopSpeed));
+    }
+    return c;
+}
+
+int32_t fakeThrow(int hand, float dirX, float dirZ, float distance, const float* target, const float assist[4],
+                  float arc, bool preview, HandThrowResult* out) {
+    Recorder& rec = r();
+    Recorder::ThrowCall c{hand, dirX, dirZ, distance, target != nullptr, {}, {}, arc, preview};
+    for (int i = 0; i < 3; ++i) c.target[i] = target ? target[i] : 0.0f;
+    for (int i = 0; i < 4; ++i) c.assist[i] = assist[i];
+    rec.throws.push_back(c);
+    *out = HandThrowResult{};
+    if (!rec.throwAnswer || rec.held[hand & 1] < 0) return 0;
+    out->flightTime = rec.flightTime;
+    for (int i = 0; i < 3; ++i) out->target[i] = c.target[i];
+    if (!target) {
+        out->target[0] = dirX * distance;
+        out->target[2] = dirZ * distance;
+    }
+    if (!preview) rec.held[hand & 1] = -1;
+    return 1;
+}
+
 PlayNeighbours recorderTable() {
     PlayNeighbours t{};
     t.gameMode = [] { return r().gameMode; };
@@ -52,6 +114,27 @@ PlayNeighbours recorderTable() {
         return true;
     };
     t.requestRecenter = [] { ++r().recenters; };
+    t.squadCounts = [](int32_t counts[8]) {
+        for (int i = 0; i < 8; ++i) counts[i] = 0;
+        for (const Recorder::Zibbi& z : r().squad) ++counts[z.colour & 7];
+        return r().squad.empty() ? -1 : r().squad.front().colour;
+    };
+    t.takeOrCall = fakeTake;
+    t.letGoQuirks = [](float radius) { r().quirkRadii.push_back(radius); };
+    t.throwFromHand = fakeThrow;
+    t.groundY = [](float x, float y, float z) {
+        ++r().groundQueries;
+        return r().ground ? r().ground(x, y, z) : 0.0f;
+    };
+    t.quickThrowLockOn = [](const float*, const float*, float out[3]) {
+        if (!r().lockOn) return false;
+        for (int i = 0; i < 3; ++i) out[i] = r().lockPoint[i];
+        return true;
+    };
+    t.micHeard = [] { return r().micHeard; };
+    t.micChoice = [] { return r().micChoice; };
+    t.hasDozebag = [] { return r().dozebag; };
+    t.photoHoldsCamera = [](int hand) { return r().cameraHand[hand & 1]; };
     t.showSkipNote = [](int32_t) { ++r().skipNotes; };
     t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };
     t.addLine = [](const float from[3], const float to[3], uint32_t colour, float width) {

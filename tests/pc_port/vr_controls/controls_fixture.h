@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,44 @@ struct Recorder {
     };
     std::vector<Line> lines;
     bool take(int hand, int colour);
+
+    // The squad the hands take from and call: each Zibbi a body of stacked
+    // spheres from its feet up (radius 2 units, 6 units tall).
+    struct Zibbi {
+        int colour;
+        float pos[3];
+    };
+    std::vector<Zibbi> squad;
+    struct TakeCall {
+        int hand, mode;
+        float grab[3];
+        float radius, slack;
+        int colour;
+        float maxDistance, hopSpeed, hopLimit;
+    };
+    std::vector<TakeCall> takes;
+    std::vector<float> quirkRadii;
+    struct ThrowCall {
+        int hand;
+        float dirX, dirZ, distance;
+        bool hasTarget;
+        float target[3];
+        float assist[4];
+        float arc;
+        bool preview;
+    };
+    std::vector<ThrowCall> throws;
+    int32_t throwAnswer = 1;
+    float flightTime = 1.0f;
+    // The ground height below a point (flat at 0 unless a test sets it).
+    std::function<float(float, float, float)> ground;
+    int groundQueries = 0;
+    bool lockOn = false;
+    float lockPoint[3] = {};
+    bool micHeard = false;
+    int32_t micChoice = -1;
+    bool dozebag = false;
+    bool cameraHand[2] = {false, false};
 };
 Recorder& recorder();
 
