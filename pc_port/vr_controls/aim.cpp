@@ -71,8 +71,8 @@ bool laserWanted(int hand, double now, uint32_t& colour) {
         return true;
     }
     const bool oneHanded = s.oneHanded == 1 || s.oneHanded == 2;
-    if (isWalking(hand) && s.grabButtons == 1 && !oneHanded && bw_vr_frame()->hands[hand].trigger > 0.1f &&
-        !h.stem && h.heldColour < 0 && !f.whistleRoundYou) {
+    if (isWalking(hand) && s.grabButtons == 1 && !oneHanded && bw_vr_frame()->hands[hand].trigger > 0.1f && !h.stem &&
+        h.heldColour < 0 && !f.whistleRoundYou) {
         colour = kWhistleBlue;
         return true;
     }
@@ -225,8 +225,7 @@ void endDownHold() {
 
 } // namespace
 
-bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe,
-                          float out[3]) {
+bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]) {
     float prev[3] = {origin[0], origin[1], origin[2]};
     for (int k = 1; k <= steps; ++k) {
         const float t = step * float(k);

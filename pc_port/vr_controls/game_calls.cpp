@@ -2,8 +2,10 @@
 // play's table when the program starts. The game program keeps this unit
 // whole; tests, which link the module alone, keep the stand-ins and install
 // their own recorders. Each call into the game runs on the game's heaps.
+#include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
+#include "Game/ZibbiMgr.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -59,6 +61,51 @@ bool probeNearHand(int hand, const float point[3], float radius, float thickness
     return true;
 }
 
+int32_t takeOrCall(int hand, int mode, const float grab[3], const float*, float radius, float slack, int colour,
+                   float maxDistance, float hopSpeed, float hopLimit, float* hopSeconds, float* distance) {
+    GameHeapCall heaps;
+    // The game measures the take from the grab point itself.
+    const Vector3f point(grab[0], grab[1], grab[2]);
+    return bw_hands_take(hand, mode, point, point, radius, slack, colour, maxDistance, hopSpeed, hopLimit, hopSeconds,
+                         distance);
+}
+
+void letGoQuirks(float radius) {
+    GameHeapCall heaps;
+    Game::ZibbiMgr::releaseQuirksNearHand(radius);
+}
+
+int32_t throwFromHand(int hand, float dirX, float dirZ, float distance, const float* target, const float assist[4],
+                      float arc, bool preview, HandThrowResult* out) {
+    GameHeapCall heaps;
+    BwAssistParms parms;
+    parms.cone = assist[0];
+    parms.along = assist[1];
+    parms.pull = assist[2];
+    parms.weightScale = assist[3];
+    Vector3f aim;
+    if (target) aim = Vector3f(target[0], target[1], target[2]);
+    BwThrowPlan plan;
+    const int thrown = bw_hands_throw(hand, dirX, dirZ, distance, target ? &aim : nullptr, parms, arc, preview, &plan);
+    *out = HandThrowResult{};
+    out->target[0] = plan.aim.x;
+    out->target[1] = plan.aim.y;
+    out->target[2] = plan.aim.z;
+    out->flightTime = plan.flightTime;
+    out->assistTurn = plan.assistTurn;
+    out->assisted = plan.assistWeight > 0.0f;
+    out->start[0] = plan.start.x;
+    out->start[1] = plan.start.y;
+    out->start[2] = plan.start.z;
+    out->apex = plan.apexOverStart;
+    return thrown;
+}
+
+float groundY(float x, float y, float z) {
+    GameHeapCall heaps;
+    return Game::mapMgr ? Game::mapMgr->getMinY(Vector3f(x, y, z)) : 0.0f;
+}
+
 void requestSettingsOpen() {
     GameHeapCall heaps;
     f1menu_request_open();
@@ -75,6 +122,10 @@ const bool g_installed = [] {
     t.releaseHand = releaseHand;
     t.probeNearHand = probeNearHand;
     t.requestSettingsOpen = requestSettingsOpen;
+    t.takeOrCall = takeOrCall;
+    t.letGoQuirks = letGoQuirks;
+    t.throwFromHand = throwFromHand;
+    t.groundY = groundY;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;
     t.addLine = bw_render_add_line;

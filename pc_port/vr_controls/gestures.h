@@ -41,8 +41,7 @@ void bw_play_stick_gestures(const pcvr::HandState& in, double now);
 // The point a world ray first meets the ground along `steps` steps of
 // `step` units, refined by six halvings; false when it never does, or when
 // a height is no number. The ground is asked `probe` units above each point.
-bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe,
-                          float out[3]);
+bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]);
 void bw_play_aim_reset_for_tests();
 
 // --- whistles (whistles.cpp)

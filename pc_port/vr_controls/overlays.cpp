@@ -21,7 +21,9 @@ uint32_t withAlpha(uint32_t rgba, int alpha) {
     return (rgba & 0xFFFFFF00u) | uint32_t(a);
 }
 
-uint32_t rgb(int r, int g, int b, int a) { return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a); }
+uint32_t rgb(int r, int g, int b, int a) {
+    return uint32_t(r) << 24 | uint32_t(g) << 16 | uint32_t(b) << 8 | uint32_t(a);
+}
 
 void line(const float from[3], const float to[3], uint32_t colour, float width) {
     bw_play_neighbours().addLine(from, to, colour, width);

@@ -251,7 +251,6 @@ void gameQueries(PlayFrameState& f, float frameTime) {
     f.spraysAvailable = n.sprayCounts(f.sprayCounts);
 }
 
-
 // Step 15c: a held Zibbi's upkeep.
 void holding(int hand, const pcvr::HandState& in, double now) {
     HandPlayState& h = bw_play_hand(hand);
@@ -315,8 +314,7 @@ void grabPress(int hand, double now) {
 void oneHandedCall(int hand, double now) {
     HandPlayState& h = bw_play_hand(hand);
     const int one = bw_play_one_handed();
-    if (!one || hand != one - 1 || !h.gripPressed || h.heldColour >= 0 || h.stem || !h.nearSquad || h.plucking)
-        return;
+    if (!one || hand != one - 1 || !h.gripPressed || h.heldColour >= 0 || h.stem || !h.nearSquad || h.plucking) return;
     h.closeTime = now;
     bw_play_grab(hand, 2, false);
 }
@@ -336,8 +334,8 @@ void quickThrowPreview(int hand, const PlayFrameState& f) {
     int32_t planned;
     {
         GameHeapCall heaps;
-        planned = bw_play_neighbours().throwFromHand(hand, r.dirX, r.dirZ, r.distance, r.target, assist, r.arc, true,
-                                                     &out);
+        planned =
+            bw_play_neighbours().throwFromHand(hand, r.dirX, r.dirZ, r.distance, r.target, assist, r.arc, true, &out);
     }
     const float t = out.flightTime;
     if (!planned || !(t > 0.0f)) return;
@@ -347,8 +345,8 @@ void quickThrowPreview(int hand, const PlayFrameState& f) {
         h.previewStart[i] = out.start[i];
         h.previewTarget[i] = out.target[i];
     }
-    h.previewLaunchSpeed = h.heldColour == 3 ? f.gravity * t
-                                              : (f.gravity * 0.5f * t * t + (out.target[1] - out.start[1])) / t;
+    h.previewLaunchSpeed =
+        h.heldColour == 3 ? f.gravity * t : (f.gravity * 0.5f * t * t + (out.target[1] - out.start[1])) / t;
 }
 
 // Step 23: the colour the throwing hand's mark shows.

@@ -73,7 +73,8 @@ void buttonWhistle(const pcvr::FrameState& frame) {
         bw_vr_haptic_pulse(w, 0.03f, 90.0f, 0.3f);
         const double atMouth = bw_play_hand(w).atMouth;
         f.whistleRoundYou = atMouth >= 0.0 && frame.time - atMouth >= 0.15;
-        bw_play_log("[VR] whistle: %s\n", f.whistleRoundYou ? "at your mouth, round you" : "at the walking hand's laser");
+        bw_play_log("[VR] whistle: %s\n",
+                    f.whistleRoundYou ? "at your mouth, round you" : "at the walking hand's laser");
         f.buttonWhistle = true;
     }
     if (g_whistle.buttonWhistleStart < 0.0) g_whistle.buttonWhistleStart = frame.time;
@@ -163,8 +164,8 @@ void swarm(const pcvr::FrameState& frame) {
     const HandPlayState& h = bw_play_hand(t);
     const int action = bw_play_grab_uses_grip() ? 1 : 2;
     const bool on = one != 1 && one != 2 && h.actionHeld && h.actionPressTime >= 0.0 &&
-                    frame.time - h.actionPressTime >= 0.12 && !(h.stem && h.stemHeldBy == action) &&
-                    h.heldColour < 0 && frame.time - h.lastThrowTime > 0.3 && !h.plucking;
+                    frame.time - h.actionPressTime >= 0.12 && !(h.stem && h.stemHeldBy == action) && h.heldColour < 0 &&
+                    frame.time - h.lastThrowTime > 0.3 && !h.plucking;
     if (on && !f.swarm) {
         bw_vr_haptic_pulse(t, 0.04f, 70.0f, 0.3f);
         bw_play_log("[VR] swarm %s\n", "on: the squad charges where the throwing hand points");

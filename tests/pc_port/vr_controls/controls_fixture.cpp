@@ -40,7 +40,8 @@ float bodyGap(const Recorder::Zibbi& z, const float p[3]) {
 int32_t fakeTake(int hand, int mode, const float grab[3], const float*, float radius, float slack, int colour,
                  float maxDistance, float hopSpeed, float hopLimit, float* hop, float* distance) {
     Recorder& rec = r();
-    rec.takes.push_back({hand, mode, {grab[0], grab[1], grab[2]}, radius, slack, colour, maxDistance, hopSpeed, hopLimit});
+    rec.takes.push_back(
+        {hand, mode, {grab[0], grab[1], grab[2]}, radius, slack, colour, maxDistance, hopSpeed, hopLimit});
     *hop = *distance = 0.0f;
     if (rec.held[hand & 1] >= 0) return -1;
     int best = -1;

@@ -32,7 +32,8 @@ protected:
         for (int hand = 0; hand < 2; ++hand) {
             frame().hands[hand].connected = true;
             frame().hands[hand].grip.tracked = frame().hands[hand].aim.tracked = true;
-            frame().hands[hand].grip.pose = frame().hands[hand].aim.pose = pitched(hand ? 0.2f : -0.2f, 1.2f, -0.3f, 30.0f);
+            frame().hands[hand].grip.pose = frame().hands[hand].aim.pose =
+                pitched(hand ? 0.2f : -0.2f, 1.2f, -0.3f, 30.0f);
         }
     }
     float u() { return bw_play_world_units(); }
@@ -178,7 +179,8 @@ TEST_F(AimTest, ADownFlickStepsTheColourAndAHoldDismisses) {
         const std::string log = output();
         // Blue is the first present colour: a flick down wraps to yellow.
         EXPECT_EQ(bw_play_state().wheelColour, c.flick ? 2 : -1) << c.releaseAfter << log;
-        if (c.flick) EXPECT_NE(log.find("[VR] colour: blue -> yellow (1 in the squad; a flick down)\n"), std::string::npos);
+        if (c.flick)
+            EXPECT_NE(log.find("[VR] colour: blue -> yellow (1 in the squad; a flick down)\n"), std::string::npos);
         EXPECT_EQ(log.find("[VR] dismiss: the stick held down\n") != std::string::npos, c.dismiss) << log;
         EXPECT_EQ((buttons & PC_PAD_X) != 0, c.dismiss) << "the game's X for the dismiss";
     }
@@ -228,9 +230,7 @@ TEST_F(AimTest, AStickSwungSidewaysCancelsTheHoldAndAnUpFlickStepsUp) {
 class WhistleTest : public AimTest {
 protected:
     // The left hand at the mouth (7 cm below and in front of the eyes).
-    void atMouth() {
-        frame().hands[0].grip.pose = frame().hands[0].aim.pose = pitched(0.0f, 1.63f, -0.07f, 0.0f);
-    }
+    void atMouth() { frame().hands[0].grip.pose = frame().hands[0].aim.pose = pitched(0.0f, 1.63f, -0.07f, 0.0f); }
 };
 
 TEST_F(WhistleTest, TheWalkingGripWhistlesAtTheLaserOrAtTheMouthRoundYou) {
@@ -248,7 +248,8 @@ TEST_F(WhistleTest, TheWalkingGripWhistlesAtTheLaserOrAtTheMouthRoundYou) {
         const bool round = d >= 0.15;
         EXPECT_TRUE(bw_play_state().buttonWhistle);
         EXPECT_EQ(bw_play_state().whistleRoundYou, round) << d;
-        EXPECT_NE(log.find(round ? "[VR] whistle: at your mouth, round you\n" : "[VR] whistle: at the walking hand's laser\n"),
+        EXPECT_NE(log.find(round ? "[VR] whistle: at your mouth, round you\n"
+                                 : "[VR] whistle: at the walking hand's laser\n"),
                   std::string::npos)
             << log;
         EXPECT_NE(step({1.1 + d, grip, {}}).buttons & PC_PAD_B, 0);
@@ -300,9 +301,9 @@ TEST_F(WhistleTest, TheTestMicrophoneRangesAreReadUpToTheFirstBadEntry) {
         double time;
         bool heard;
     };
-    const Case cases[] = {{"1-2", 1.5, true},          {"1-2", 2.5, false},     {"1-2, 3.5-4", 3.7, true},
-                          {"1-2 3.5-4", 3.7, true},    {"1-2,x,3.5-4", 3.7, false}, {"", 0.0, false},
-                          {"2.5", 2.5, false},         {"1-2-3", 1.5, true}};
+    const Case cases[] = {{"1-2", 1.5, true},       {"1-2", 2.5, false},         {"1-2, 3.5-4", 3.7, true},
+                          {"1-2 3.5-4", 3.7, true}, {"1-2,x,3.5-4", 3.7, false}, {"", 0.0, false},
+                          {"2.5", 2.5, false},      {"1-2-3", 1.5, true}};
     for (const Case& c : cases) EXPECT_EQ(bw_play_test_mic_at(c.ranges, c.time), c.heard) << c.ranges << " " << c.time;
 }
 

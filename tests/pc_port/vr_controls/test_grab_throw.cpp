@@ -70,8 +70,8 @@ TEST_F(GrabThrowTest, TheReachRadiusFollowsTheReachScaleWithinItsLimits) {
     struct Case {
         float scale, metres;
     };
-    const Case cases[] = {{0.2f, 0.04f}, {0.5f, 0.04f}, {1.0f, 0.08f}, {3.0f, 0.16f},
-                          {std::numeric_limits<float>::quiet_NaN(), 0.04f}};
+    const Case cases[] = {
+        {0.2f, 0.04f}, {0.5f, 0.04f}, {1.0f, 0.08f}, {3.0f, 0.16f}, {std::numeric_limits<float>::quiet_NaN(), 0.04f}};
     for (const Case& c : cases) {
         settings().reachScale = c.scale;
         EXPECT_FLOAT_EQ(bw_play_reach_radius(), c.metres) << c.scale;
@@ -180,10 +180,17 @@ TEST_F(GrabThrowTest, TheSwingDistanceFollowsSpeedElevationAndStrength) {
         float strength, speed, elevation, reaches;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 45.0f, 0.25f},         {1.0f, 6.5f, 45.0f, 1.6f},          {1.0f, 9.0f, 45.0f, 1.6f},
-        {1.0f, 1.0f, 90.0f, 0.45f * 0.25f}, {1.0f, 6.5f, 90.0f, 0.45f * 1.6f},  {1.0f, 6.5f, 120.0f, 0.45f * 1.6f},
-        {1.0f, 6.5f, -90.0f, 0.35f * 1.6f}, {1.0f, 6.5f, 55.0f, 0.925f * 1.6f}, {0.1f, 3.0f, 45.0f, 0.25f + 1.35f * 0.5f / 5.5f},
-        {0.5f, 3.0f, 45.0f, 0.25f + 1.35f * 0.5f / 5.5f}, {5.0f, 3.0f, 45.0f, 0.25f + 1.35f * 5.0f / 5.5f},
+        {1.0f, 1.0f, 45.0f, 0.25f},
+        {1.0f, 6.5f, 45.0f, 1.6f},
+        {1.0f, 9.0f, 45.0f, 1.6f},
+        {1.0f, 1.0f, 90.0f, 0.45f * 0.25f},
+        {1.0f, 6.5f, 90.0f, 0.45f * 1.6f},
+        {1.0f, 6.5f, 120.0f, 0.45f * 1.6f},
+        {1.0f, 6.5f, -90.0f, 0.35f * 1.6f},
+        {1.0f, 6.5f, 55.0f, 0.925f * 1.6f},
+        {0.1f, 3.0f, 45.0f, 0.25f + 1.35f * 0.5f / 5.5f},
+        {0.5f, 3.0f, 45.0f, 0.25f + 1.35f * 0.5f / 5.5f},
+        {5.0f, 3.0f, 45.0f, 0.25f + 1.35f * 5.0f / 5.5f},
     };
     for (const Case& c : cases) {
         settings().throwStrength = c.strength;
@@ -207,8 +214,7 @@ TEST_F(GrabThrowTest, AGentleLetGoSetsDownAndAOneMetreSwingThrows) {
             EXPECT_TRUE(recorder().throws.empty()) << log;
             ASSERT_EQ(recorder().releases.size(), 1u);
             EXPECT_EQ(recorder().releases[0], std::make_pair(1, 1));
-            EXPECT_NE(log.find("[VR] set down: right hand (a gentle let-go; 0.9 m/s at its fastest"),
-                      std::string::npos)
+            EXPECT_NE(log.find("[VR] set down: right hand (a gentle let-go; 0.9 m/s at its fastest"), std::string::npos)
                 << log;
         } else {
             ASSERT_EQ(recorder().throws.size(), 1u) << log;
@@ -244,8 +250,8 @@ TEST_F(GrabThrowTest, TheAssistFollowsItsSetting) {
         float setting;
         float assist[4];
     };
-    const Case cases[] = {{-1.0f, {0.0f, 0.3f, 0.0f, 0.0f}}, {0.005f, {0.09f, 0.3f, 0.0015f, 0.0f}},
-                          {1.0f, {18.0f, 0.3f, 0.3f, 1.0f}}};
+    const Case cases[] = {
+        {-1.0f, {0.0f, 0.3f, 0.0f, 0.0f}}, {0.005f, {0.09f, 0.3f, 0.0015f, 0.0f}}, {1.0f, {18.0f, 0.3f, 0.3f, 1.0f}}};
     for (const Case& c : cases) {
         recorder() = Recorder{};
         bw_play_frame_reset_for_tests();
