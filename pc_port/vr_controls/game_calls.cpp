@@ -2,10 +2,12 @@
 // play's table when the program starts. The game program keeps this unit
 // whole; tests, which link the module alone, keep the stand-ins and install
 // their own recorders. Each call into the game runs on the game's heaps.
+#include "Game/ItemZibbihead.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/ZibbiVr.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -106,6 +108,81 @@ float groundY(float x, float y, float z) {
     return Game::mapMgr ? Game::mapMgr->getMinY(Vector3f(x, y, z)) : 0.0f;
 }
 
+// Sprouts go to the hand play as the creatures they are.
+Game::Creature* sproutOf(const void* sprout) { return static_cast<Game::Creature*>(const_cast<void*>(sprout)); }
+
+const void* findStem(float x, float y, float z, float radius, float below, float above, float leaf[3]) {
+    GameHeapCall heaps;
+    Vector3f at;
+    Game::Creature* sprout = Game::Navi::findSproutAtHand(x, y, z, radius, below, above, &at);
+    if (!sprout) return nullptr;
+    leaf[0] = at.x;
+    leaf[1] = at.y;
+    leaf[2] = at.z;
+    return sprout;
+}
+
+bool sproutGround(const void* sprout, float out[3]) {
+    GameHeapCall heaps;
+    Vector3f at;
+    if (!Game::Navi::getSproutGroundPoint(sproutOf(sprout), at)) return false;
+    out[0] = at.x;
+    out[1] = at.y;
+    out[2] = at.z;
+    return true;
+}
+
+bool sproutPluckable(const void* sprout) {
+    GameHeapCall heaps;
+    return Game::Navi::isSproutPluckable(sproutOf(sprout));
+}
+
+void raiseSprout(const void* sprout, float height) {
+    GameHeapCall heaps;
+    Game::Navi::liftSprout(sproutOf(sprout), height);
+}
+
+void pullCue(const void* sprout) {
+    GameHeapCall heaps;
+    Game::Navi::playSproutGrabSound(sproutOf(sprout));
+}
+
+bool pluckByHand(const void* sprout, int hand, float x, float z) {
+    GameHeapCall heaps;
+    return Game::Navi::pluckByHand(sproutOf(sprout), hand, x, z);
+}
+
+int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius) {
+    GameHeapCall heaps;
+    return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
+}
+
+int32_t punch(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+              float touch[3]) {
+    GameHeapCall heaps;
+    Vector3f hit;
+    const int32_t r = Game::Navi::punchAlongPath(Vector3f(from[0], from[1], from[2]), Vector3f(dir[0], dir[1], dir[2]),
+                                                 radius, length, stemMode, damage, &hit);
+    touch[0] = hit.x;
+    touch[1] = hit.y;
+    touch[2] = hit.z;
+    return r;
+}
+
+float punchProbe(const float from[3], const float dir[3], float radius, float length, float stemLength, bool* onStem,
+                 float touch[3]) {
+    GameHeapCall heaps;
+    int plant = 0;
+    Vector3f at;
+    const float d = Game::Navi::probePunchTarget(Vector3f(from[0], from[1], from[2]), Vector3f(dir[0], dir[1], dir[2]),
+                                                 radius, length, stemLength, &plant, &at);
+    *onStem = plant != 0;
+    touch[0] = at.x;
+    touch[1] = at.y;
+    touch[2] = at.z;
+    return d;
+}
+
 void requestSettingsOpen() {
     GameHeapCall heaps;
     f1menu_request_open();
@@ -126,6 +203,15 @@ const bool g_installed = [] {
     t.letGoQuirks = letGoQuirks;
     t.throwFromHand = throwFromHand;
     t.groundY = groundY;
+    t.findStem = findStem;
+    t.sproutGround = sproutGround;
+    t.sproutPluckable = sproutPluckable;
+    t.raiseSprout = raiseSprout;
+    t.pullCue = pullCue;
+    t.pluckByHand = pluckByHand;
+    t.stepUp = stepUp;
+    t.punch = punch;
+    t.punchProbe = punchProbe;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;
     t.addLine = bw_render_add_line;

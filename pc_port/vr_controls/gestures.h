@@ -54,6 +54,25 @@ void bw_play_whistles_end();
 bool bw_play_test_mic_at(const char* ranges, double time);
 void bw_play_whistles_reset_for_tests();
 
+// --- pluck by the stem (pluck.cpp)
+void bw_play_pluck(int hand);
+void bw_play_pluck_reset_for_tests();
+
+// --- step up (step_up.cpp)
+void bw_play_step_up(int hand);
+void bw_play_step_up_reset_for_tests();
+
+// --- punch (punch.cpp)
+struct FistSphere {
+    float centre[3]; // room space
+    float reach;     // metres from the centre along the direction
+};
+FistSphere bw_play_fist_sphere(int hand, const float direction[3]);
+// The damage of a punch peaking at `speed` m/s.
+float bw_play_punch_damage(float speed);
+void bw_play_update_punch(int hand);
+void bw_play_punch_reset_for_tests();
+
 // --- colour wheel and flicks (wheel.cpp)
 // The current colour: the wheel's, else the throwing hand's, else the game's next.
 int bw_play_current_colour();

@@ -18,6 +18,53 @@ struct SwingSample {
 
 inline constexpr int kSwingRing = 64;
 
+// The step up's facts of one hand (step_up.cpp).
+struct StepUpFields {
+    int32_t state = 0; // 0 none, 1 coming, 2 under the hand
+    double start = -1.0;
+    double lastPat = -1.0;
+    double heldOutSince = -1.0;
+    double outOfPoseSince = -1.0;
+    uint8_t armed = 0;
+    float headAtStart[3] = {};
+    double lastFast = -1.0; // faster than 0.6 m/s
+    double lastQuick = -1.0; // faster than 0.3 m/s
+    struct Sample {
+        double time;
+        float pos[3];
+    };
+    Sample ring[48] = {};
+    int32_t ringHead = 0, ringCount = 0;
+    const char* lastReason = nullptr;
+    double reasonTime = -1.0;
+};
+
+// The punch's facts of one hand (punch.cpp).
+struct PunchFields {
+    double nextPunch = 0.0;
+    struct Speed {
+        double time;
+        float speed;
+        float dir[3];
+    };
+    Speed ring[16] = {};
+    int32_t ringHead = 0, ringCount = 0;
+    float lastPalm[3] = {};
+    double lastPalmTime = -1.0, palmTimeBefore = -1.0;
+    uint8_t punching = 0;
+    float peak = 0.0f;
+    float dir[3] = {}, dirWorld[3] = {};
+    float start[3] = {}, tip[3] = {};
+    uint8_t reachAsked = 0;
+    double reachStart = -1.0;
+    float stopCentre[3] = {}, reachDir[3] = {};
+    float reachDistance = 0.0f;
+    uint8_t onStem = 0;
+    double outTime = 0.0, backTime = 0.0;
+    float reachPeak = 0.0f;
+    uint8_t endTest = 0;
+};
+
 struct HandPlayState {
     uint8_t triggerHeld;
     uint8_t gripHeld; // the grip's state as the block last took it
@@ -58,7 +105,18 @@ struct HandPlayState {
     double laserKeepUntil;
     uint32_t laserColour; // 0xRRGGBB
     float laserOrigin[3];
+    // The stem pluck: a sprout within the wide search, the stem the open
+    // hand is at and its ground point, the held stem's start height (room
+    // metres), its leaf height (units) and the last pulling log.
+    uint8_t nearStem;
+    const void* stemCandidate;
+    float candidateGround[3];
+    float stemStart;
+    float stemLeaf;
+    double lastPullLog;
     uint8_t punchArmed;
+    StepUpFields stepUp;
+    PunchFields punch;
     uint8_t previewValid;
     float previewStart[3], previewTarget[3];
     float previewFlightTime, previewLaunchSpeed;

@@ -144,9 +144,9 @@ void endPlay(PlayFrameState& f) {
     for (int hand = 0; hand < 2; ++hand) {
         HandPlayState& h = bw_play_hand(hand);
         h.nearSquad = 0;
-        h.stem = nullptr;
+        h.stem = h.stemCandidate = nullptr;
         h.stemHeldBy = 0;
-        h.stemPluck = h.bySprout = h.plucking = 0;
+        h.stemPluck = h.bySprout = h.plucking = h.nearStem = 0;
         h.laserShown = 0.0f;
         h.laserValid = 0;
         h.laserSmoothing = h.laserLogged = 0;
@@ -302,6 +302,11 @@ void grabPress(int hand, double now) {
             const char* what = f.contextAction == 2 ? "a hole" : f.contextAction == 3 ? "a cave" : "a geyser";
             bw_play_log("[VR] grab at %s: the game's A (%s)\n", what, one ? "One-Handed" : "a wand has no A");
         }
+        return;
+    }
+    if (h.nearStem && !h.stemCandidate) {
+        bw_vr_haptic_pulse(hand, 0.02f, 160.0f, 0.15f);
+        bw_play_log("[VR] grab: %s press by a sprout, not on its stem: nothing (the stem is lower)\n", side(hand));
         return;
     }
     h.closeTime = now;
@@ -460,16 +465,22 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
         const pcvr::HandState& in = frame.hands[hand];
         // A hand that may not aim still lets go by its own rule (an
         // untracked hand, a grip let up), so that nothing stays held.
-        holding(hand, in, now);
         if (!bw_play_laser_allowed(hand)) {
             HandPlayState& h = bw_play_hand(hand);
-            h.stem = nullptr;
+            h.stem = h.stemCandidate = nullptr;
             h.stemHeldBy = 0;
-            h.stemPluck = h.bySprout = 0;
+            h.stemPluck = h.bySprout = h.nearStem = 0;
+            // A hand that may not aim still lets go by its own rule (an
+            // untracked hand, a grip let up), so that nothing stays held.
+            holding(hand, in, now);
             continue;
         }
+        bw_play_pluck(hand);
+        holding(hand, in, now);
         grabPress(hand, now);
         oneHandedCall(hand, now);
+        bw_play_step_up(hand);
+        bw_play_update_punch(hand);
     }
     for (int hand = 0; hand < 2; ++hand) nearSquadProbe(hand, frame);
     assistProbe(now);
@@ -518,6 +529,9 @@ void bw_play_frame_reset_for_tests() {
     bw_play_aim_reset_for_tests();
     bw_play_whistles_reset_for_tests();
     bw_play_wheel_reset_for_tests();
+    bw_play_pluck_reset_for_tests();
+    bw_play_step_up_reset_for_tests();
+    bw_play_punch_reset_for_tests();
     bw_play_reset_for_tests();
     bw_play_pad_reset_for_tests();
 }

@@ -37,6 +37,19 @@ int32_t noThrow(int, float, float, float, const float*, const float*, float, boo
     return 0;
 }
 bool noLockOn(const float*, const float*, float*) { return false; }
+const void* noStem(float, float, float, float, float, float, float*) { return nullptr; }
+bool noSproutGround(const void*, float*) { return false; }
+bool notPluckable(const void*) { return false; }
+void noRaise(const void*, float) {}
+void noCue(const void*) {}
+bool noPluck(const void*, int, float, float) { return false; }
+int32_t noStepUp(int, int, float, float, float, float, int, float) { return 0; }
+bool noHandPose(int) { return false; }
+int32_t noPunch(const float*, const float*, float, float, float, float, float*) { return 0; }
+float noPunchProbe(const float*, const float*, float, float, float, bool* onStem, float*) {
+    if (onStem) *onStem = false;
+    return -1.0f;
+}
 // No microphone here: the test ranges (ZIBBET_VR_TEST_MIC) stand in for it,
 // and setting them is the use decided.
 int32_t micChoiceOfTestRanges() {
@@ -115,6 +128,17 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.letGoQuirks = noQuirks;
     t.throwFromHand = noThrow;
     t.quickThrowLockOn = noLockOn;
+    t.findStem = noStem;
+    t.sproutGround = noSproutGround;
+    t.sproutPluckable = notPluckable;
+    t.raiseSprout = noRaise;
+    t.pullCue = noCue;
+    t.pluckByHand = noPluck;
+    t.stepUp = noStepUp;
+    t.highFivePose = noHandPose;
+    t.recentWave = noHandPose;
+    t.punch = noPunch;
+    t.punchProbe = noPunchProbe;
     t.micHeard = no;
     t.micChoice = micChoiceOfTestRanges;
     t.skipState = zero;
@@ -183,6 +207,17 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.letGoQuirks, given->letGoQuirks);
     keep(t.throwFromHand, given->throwFromHand);
     keep(t.quickThrowLockOn, given->quickThrowLockOn);
+    keep(t.findStem, given->findStem);
+    keep(t.sproutGround, given->sproutGround);
+    keep(t.sproutPluckable, given->sproutPluckable);
+    keep(t.raiseSprout, given->raiseSprout);
+    keep(t.pullCue, given->pullCue);
+    keep(t.pluckByHand, given->pluckByHand);
+    keep(t.stepUp, given->stepUp);
+    keep(t.highFivePose, given->highFivePose);
+    keep(t.recentWave, given->recentWave);
+    keep(t.punch, given->punch);
+    keep(t.punchProbe, given->punchProbe);
     keep(t.micHeard, given->micHeard);
     keep(t.micChoice, given->micChoice);
     keep(t.skipState, given->skipState);

@@ -56,6 +56,30 @@ struct PlayNeighbours {
                              const float assist[4], float arc, bool preview, HandThrowResult* out);
     // A lockable target near the laser from the origin to the point.
     bool (*quickThrowLockOn)(const float origin[3], const float point[3], float out[3]);
+    // Sprouts: the one whose stem passes nearest a point (within the radius,
+    // from `below` under its foot to `above` over its leaf; its leaf point),
+    // its ground point, whether it can still be plucked, showing it raised,
+    // the pull's cue, and the pluck by a hand (-1 the quick pluck) facing
+    // from (x, z).
+    const void* (*findStem)(float x, float y, float z, float radius, float below, float above, float leaf[3]);
+    bool (*sproutGround)(const void* sprout, float out[3]);
+    bool (*sproutPluckable)(const void* sprout);
+    void (*raiseSprout)(const void* sprout, float height);
+    void (*pullCue)(const void* sprout);
+    bool (*pluckByHand)(const void* sprout, int hand, float x, float z);
+    // The step up under a hand: keep on calls or keeps one (1 coming, 2
+    // there, 0 none), keep off sends it back.
+    int32_t (*stepUp)(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius);
+    // The quirk layer's high-five pose and recent wave of a hand.
+    bool (*highFivePose)(int hand);
+    bool (*recentWave)(int hand);
+    // The fist's ball swept along a path: 0 nothing, 1 hit, 2 refused (a
+    // stem mode above 0 punches Pellet Blossom stems); and where it would
+    // first touch, -1 for nowhere.
+    int32_t (*punch)(const float from[3], const float dir[3], float radius, float length, float stemMode,
+                     float damage, float touch[3]);
+    float (*punchProbe)(const float from[3], const float dir[3], float radius, float length, float stemLength,
+                        bool* onStem, float touch[3]);
     // Microphone: the detector hears a whistle now; the use decided (1 yes,
     // 2 no, -1 not asked).
     bool (*micHeard)();
