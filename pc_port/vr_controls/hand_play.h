@@ -27,7 +27,7 @@ struct StepUpFields {
     double outOfPoseSince = -1.0;
     uint8_t armed = 0;
     float headAtStart[3] = {};
-    double lastFast = -1.0; // faster than 0.6 m/s
+    double lastFast = -1.0;  // faster than 0.6 m/s
     double lastQuick = -1.0; // faster than 0.3 m/s
     struct Sample {
         double time;

@@ -76,8 +76,8 @@ struct PlayNeighbours {
     // The fist's ball swept along a path: 0 nothing, 1 hit, 2 refused (a
     // stem mode above 0 punches Pellet Blossom stems); and where it would
     // first touch, -1 for nowhere.
-    int32_t (*punch)(const float from[3], const float dir[3], float radius, float length, float stemMode,
-                     float damage, float touch[3]);
+    int32_t (*punch)(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+                     float touch[3]);
     float (*punchProbe)(const float from[3], const float dir[3], float radius, float length, float stemLength,
                         bool* onStem, float touch[3]);
     // Microphone: the detector hears a whistle now; the use decided (1 yes,

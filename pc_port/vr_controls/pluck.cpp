@@ -137,7 +137,10 @@ void pluckOut(int hand, bool both, float pull) {
         bw_play_hand(i).lastTakeTime = now;
     }
     bw_play_log("[VR] pluck: out it comes (%s, %.0f cm): it flies out the game's way and joins your squad\n",
-                both ? "both hands" : hand == 1 ? "right hand" : "left hand", double(pull * 100.0f));
+                both        ? "both hands"
+                : hand == 1 ? "right hand"
+                            : "left hand",
+                double(pull * 100.0f));
 }
 
 void pull(int hand) {
@@ -166,7 +169,10 @@ void pull(int hand) {
     }
     if (now - h.lastPullLog >= 0.25) {
         h.lastPullLog = now;
-        bw_play_log("[VR] pluck: %s pulling, %.0f%%\n", both ? "both hands" : hand == 1 ? "right hand" : "left hand",
+        bw_play_log("[VR] pluck: %s pulling, %.0f%%\n",
+                    both        ? "both hands"
+                    : hand == 1 ? "right hand"
+                                : "left hand",
                     double(100.0f * m));
     }
     if (p >= kPull) pluckOut(hand, both, p);
@@ -175,8 +181,7 @@ void pull(int hand) {
 void holdingStem(int hand) {
     HandPlayState& h = bw_play_hand(hand);
     if (!stillClosed(hand)) {
-        bw_play_log("[VR] pluck: %s hand let go of the stem (%.0f cm up)\n", side(hand),
-                    double(pullOf(hand) * 100.0f));
+        bw_play_log("[VR] pluck: %s hand let go of the stem (%.0f cm up)\n", side(hand), double(pullOf(hand) * 100.0f));
         if (!sameSprout(hand)) {
             GameHeapCall heaps;
             bw_play_neighbours().raiseSprout(h.stem, 0.0f);

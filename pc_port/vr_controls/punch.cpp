@@ -83,10 +83,10 @@ void endTest(int hand, double now) {
     const FistSphere f = bw_play_fist_sphere(hand, p.reachDir);
     const float radius = k * (0.02f + f.reach) * u;
     float touch[3];
-    const int32_t r = p.onStem ? gamePunch(from, dir, radius, k * 0.15f * u, 1.0f,
-                                           bw_play_punch_damage(p.reachPeak), touch)
-                               : gamePunch(from, dir, radius, (0.03f + p.reachDistance) * u, 0.0f,
-                                           bw_play_punch_damage(p.reachPeak), touch);
+    const int32_t r = p.onStem
+                          ? gamePunch(from, dir, radius, k * 0.15f * u, 1.0f, bw_play_punch_damage(p.reachPeak), touch)
+                          : gamePunch(from, dir, radius, (0.03f + p.reachDistance) * u, 0.0f,
+                                      bw_play_punch_damage(p.reachPeak), touch);
     if (r == 1 || r == 2) {
         landed(hand, now);
         felt(hand, r == 1);
@@ -275,11 +275,14 @@ void swing(int hand, const float palm[3], const float from[3], float speed, floa
     }
     if (logging() && (p.punching || result)) {
         const double gap = p.palmTimeBefore >= 0.0 ? (now - p.palmTimeBefore) * 1000.0 : 0.0;
-        bw_play_log("[VR] punch trace: %s t %.3f gap %.0f ms speed %.1f peak %.1f tip %.2f m out, back %.2f m, "
-                    "glove %.3f m%s\n",
-                    side(hand), now, gap, double(speed), double(peak), double(along(p.tip, p.start, p.dir)),
-                    double(along(p.tip, palm, p.dir)), double(f.reach),
-                    result == 1 ? " HIT" : result == 2 ? " refused" : "");
+        bw_play_log(
+            "[VR] punch trace: %s t %.3f gap %.0f ms speed %.1f peak %.1f tip %.2f m out, back %.2f m, "
+            "glove %.3f m%s\n",
+            side(hand), now, gap, double(speed), double(peak), double(along(p.tip, p.start, p.dir)),
+            double(along(p.tip, palm, p.dir)), double(f.reach),
+            result == 1   ? " HIT"
+            : result == 2 ? " refused"
+                          : "");
     }
     if (result != 1 && result != 2) return;
     const float peakSpeed = p.peak;

@@ -91,6 +91,47 @@ int32_t fakeThrow(int hand, float dirX, float dirZ, float distance, const float*
     return 1;
 }
 
+const void* fakeFindStem(float x, float y, float z, float radius, float below, float above, float leaf[3]) {
+    const Recorder::Sprout* best = nullptr;
+    float bestD = radius;
+    for (const Recorder::Sprout& s : r().sprouts) {
+        if (s.plucked || y < s.foot[1] - below || y > s.leafHeight + above) continue;
+        const float d = std::hypot(x - s.foot[0], z - s.foot[2]);
+        if (d <= bestD) best = &s, bestD = d;
+    }
+    if (!best) return nullptr;
+    leaf[0] = best->foot[0];
+    leaf[1] = best->leafHeight;
+    leaf[2] = best->foot[2];
+    return best;
+}
+
+// Where the ball first meets an enemy along the path (its distance, or -1),
+// and the point of that enemy's skin nearest the ball then.
+float sweep(const float from[3], const float dir[3], float radius, float length, float touch[3]) {
+    float best = -1.0f;
+    for (const auto& e : r().enemies) {
+        const float c[3] = {e[0] - from[0], e[1] - from[1], e[2] - from[2]};
+        const float reach = radius + e[3];
+        const float along = c[0] * dir[0] + c[1] * dir[1] + c[2] * dir[2];
+        const float cc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+        float t = 0.0f;
+        if (cc > reach * reach) {
+            const float disc = along * along - (cc - reach * reach);
+            if (disc < 0.0f) continue;
+            t = along - std::sqrt(disc);
+            if (t < 0.0f || t > length) continue;
+        }
+        if (best >= 0.0f && t >= best) continue;
+        best = t;
+        const float p[3] = {from[0] + t * dir[0], from[1] + t * dir[1], from[2] + t * dir[2]};
+        const float d =
+            std::sqrt((p[0] - e[0]) * (p[0] - e[0]) + (p[1] - e[1]) * (p[1] - e[1]) + (p[2] - e[2]) * (p[2] - e[2]));
+        for (int i = 0; i < 3; ++i) touch[i] = e[i] + (p[i] - e[i]) * (d > 0.0f ? e[3] / d : 0.0f);
+    }
+    return best;
+}
+
 PlayNeighbours recorderTable() {
     PlayNeighbours t{};
     t.gameMode = [] { return r().gameMode; };
@@ -136,6 +177,40 @@ PlayNeighbours recorderTable() {
     t.micChoice = [] { return r().micChoice; };
     t.hasDozebag = [] { return r().dozebag; };
     t.photoHoldsCamera = [](int hand) { return r().cameraHand[hand & 1]; };
+    t.findStem = fakeFindStem;
+    t.sproutGround = [](const void* sprout, float out[3]) {
+        const auto* s = static_cast<const Recorder::Sprout*>(sprout);
+        for (int i = 0; i < 3; ++i) out[i] = s->foot[i];
+        return true;
+    };
+    t.sproutPluckable = [](const void* sprout) {
+        const auto* s = static_cast<const Recorder::Sprout*>(sprout);
+        return s->pluckable && !s->plucked;
+    };
+    t.raiseSprout = [](const void* sprout, float height) {
+        const_cast<Recorder::Sprout*>(static_cast<const Recorder::Sprout*>(sprout))->raised = height;
+    };
+    t.pullCue = [](const void*) { ++r().pullCues; };
+    t.pluckByHand = [](const void* sprout, int, float, float) {
+        if (r().pluckRefused) return false;
+        const_cast<Recorder::Sprout*>(static_cast<const Recorder::Sprout*>(sprout))->plucked = true;
+        return true;
+    };
+    t.stepUp = [](int hand, int keep, float, float, float, float, int, float radius) {
+        r().stepUps.push_back({hand, keep, radius});
+        return keep ? r().stepUpAnswer : 0;
+    };
+    t.punch = [](const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+                 float touch[3]) {
+        Recorder::PunchCall c{{from[0], from[1], from[2]}, {dir[0], dir[1], dir[2]}, radius, length, stemMode, damage};
+        r().punches.push_back(c);
+        return sweep(from, dir, radius, length, touch) >= 0.0f ? r().punchAnswer : 0;
+    };
+    t.punchProbe = [](const float from[3], const float dir[3], float radius, float length, float, bool* onStem,
+                      float touch[3]) {
+        *onStem = false;
+        return sweep(from, dir, radius, length, touch);
+    };
     t.showSkipNote = [](int32_t) { ++r().skipNotes; };
     t.requestCapture = [](const char* name) { r().captures.emplace_back(name); };
     t.addLine = [](const float from[3], const float to[3], uint32_t colour, float width) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -83,6 +84,33 @@ struct Recorder {
     int32_t micChoice = -1;
     bool dozebag = false;
     bool cameraHand[2] = {false, false};
+
+    // Sprouts: a stem from the foot up to the leaf, 2 units a side.
+    struct Sprout {
+        float foot[3];
+        float leafHeight;
+        bool pluckable = true;
+        float raised = 0.0f;
+        bool plucked = false;
+    };
+    std::vector<Sprout> sprouts;
+    bool pluckRefused = false;
+    int pullCues = 0;
+    // The step up's answer and its calls (hand, keep, radius).
+    int32_t stepUpAnswer = 1;
+    struct StepUpCall {
+        int hand, keep;
+        float radius;
+    };
+    std::vector<StepUpCall> stepUps;
+    // Enemy bodies as spheres (x, y, z, radius); the punches asked.
+    std::vector<std::array<float, 4>> enemies;
+    struct PunchCall {
+        float from[3], dir[3];
+        float radius, length, stemMode, damage;
+    };
+    std::vector<PunchCall> punches;
+    int32_t punchAnswer = 1; // a touched body's answer: 1 hit, 2 refused
 };
 Recorder& recorder();
 
