@@ -28,10 +28,13 @@ const char* side(int hand) { return hand == 0 ? "left" : "right"; }
 
 bool present(const pcvr::HandState& in) { return in.connected && in.aim.tracked; }
 
+using GroundFn = float (*)(float x, float y, float z);
+
 // A ground height that is no number answers as no ground at all.
-bool belowGround(const float p[3], float probe) {
-    const float g = bw_play_neighbours().groundY(p[0], p[1] + probe, p[2]);
-    return std::isfinite(g) && g >= p[1];
+bool belowGround(GroundFn ground, const float p[3], float probe) {
+    const float g = ground(p[0], p[1] + probe, p[2]);
+    // Two compares: a NaN fails the first, an infinity the second.
+    return g >= p[1] && g < HUGE_VALF;
 }
 
 // The room pointing, followed faster the faster it turns (a still hand's
@@ -226,19 +229,20 @@ void endDownHold() {
 } // namespace
 
 bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]) {
-    float prev[3] = {origin[0], origin[1], origin[2]};
+    // One look-up of the ground query for the whole march: it runs a hundred times a frame.
+    const GroundFn ground = bw_play_neighbours().groundY;
+    const float d[3] = {step * dir[0], step * dir[1], step * dir[2]};
     for (int k = 1; k <= steps; ++k) {
-        const float t = step * float(k);
-        const float p[3] = {origin[0] + t * dir[0], origin[1] + t * dir[1], origin[2] + t * dir[2]};
-        if (!belowGround(p, probe)) {
-            for (int i = 0; i < 3; ++i) prev[i] = p[i];
-            continue;
-        }
-        float lower[3] = {p[0], p[1], p[2]}, upper[3] = {prev[0], prev[1], prev[2]};
+        const float t = float(k);
+        const float p[3] = {origin[0] + t * d[0], origin[1] + t * d[1], origin[2] + t * d[2]};
+        if (!belowGround(ground, p, probe)) continue;
+        // The step before lies above the ground: halve the step between them.
+        float lower[3] = {p[0], p[1], p[2]};
+        float upper[3] = {p[0] - d[0], p[1] - d[1], p[2] - d[2]};
         for (int b = 0; b < 6; ++b) {
             float mid[3];
             for (int i = 0; i < 3; ++i) mid[i] = 0.5f * (lower[i] + upper[i]);
-            float* end = belowGround(mid, probe) ? lower : upper;
+            float* end = belowGround(ground, mid, probe) ? lower : upper;
             for (int i = 0; i < 3; ++i) end[i] = mid[i];
         }
         for (int i = 0; i < 3; ++i) out[i] = lower[i];

@@ -1,7 +1,8 @@
 // The hands' overlays, queued once a frame as head-facing lines for the eye
 // pass: the chosen colour's mark on the throwing hand, the colour wheel,
-// a ring under the Zibbi a low hand is over, each laser with a cross at its
-// point, and the arc a held Zibbi would fly along with Quick Throw.
+// a ring under the Zibbi a low hand is over, a ring at the foot of the
+// sprout an open hand is at, each laser with a cross at its point, and the
+// arc a held Zibbi would fly along with Quick Throw.
 #include <cmath>
 
 #include "pc_port/vr/vr_input.h"
@@ -165,6 +166,10 @@ void bw_play_draw_hand_overlays() {
         if (h.nearSquad) {
             const float at[3] = {h.nearPoint[0], h.nearPoint[1] + 0.4f, h.nearPoint[2]};
             bw_play_draw_ring32(at, kFlatU, kFlatV, 0.24f * u, rgb(255, 255, 255, 140), 0.02f * u);
+        }
+        if (h.stemCandidate && !h.stem) {
+            const float at[3] = {h.candidateGround[0], h.candidateGround[1] + 0.3f, h.candidateGround[2]};
+            bw_play_draw_ring(at, kFlatU, kFlatV, 0.075f * u, rgb(180, 240, 140, 168), 0.007f * u, 28);
         }
         laser(h, u);
         throwArc(h, u);

@@ -29,20 +29,21 @@ const SwingSample& sampleAt(const HandPlayState& h, int k) {
     return h.ring[((h.ringHead - 1 - k) % kSwingRing + kSwingRing) % kSwingRing];
 }
 
-// The mean velocity of every sample within 0.025 s of a time.
-void windowMean(const HandPlayState& h, double centre, float out[3]) {
+// The mean velocity of every sample within 0.025 s of sample k's time,
+// walked outwards from k both ways (the ring is in time order).
+void windowMean(const HandPlayState& h, int k, float out[3]) {
+    const double centre = sampleAt(h, k).time;
     double sum[3] = {0.0, 0.0, 0.0};
     int count = 0;
-    for (int k = 0; k < h.ringCount; ++k) {
-        const SwingSample& s = sampleAt(h, k);
-        if (s.time > centre + 0.025) continue;
-        if (s.time < centre - 0.025) break;
+    auto add = [&](const SwingSample& s) {
         sum[0] += s.vx;
         sum[1] += s.vy;
         sum[2] += s.vz;
         ++count;
-    }
-    for (int i = 0; i < 3; ++i) out[i] = count ? float(sum[i] / count) : 0.0f;
+    };
+    for (int j = k; j >= 0 && sampleAt(h, j).time <= centre + 0.025; --j) add(sampleAt(h, j));
+    for (int j = k + 1; j < h.ringCount && sampleAt(h, j).time >= centre - 0.025; ++j) add(sampleAt(h, j));
+    for (int i = 0; i < 3; ++i) out[i] = float(sum[i] / count);
 }
 
 void logSwing(const HandPlayState& h, float peakSpeed, float age) {
@@ -184,7 +185,7 @@ bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
         const SwingSample& s = sampleAt(h, k);
         if (s.time < newest - 0.1) break;
         float mean[3];
-        windowMean(h, s.time, mean);
+        windowMean(h, k, mean);
         const float len = length3(mean);
         // On equal lengths the newer one stays.
         if (len > best) {

@@ -207,6 +207,21 @@ TEST_F(OverlayTest, TheWheelDrawsAbsentColoursAsRingsAndRingsTheHighlight) {
     EXPECT_EQ(recorder().lines[0].colour, 0x101418B0u);
 }
 
+TEST_F(OverlayTest, AnOpenHandAtAStemRingsTheSproutsFoot) {
+    HandPlayState& h = bw_play_hand(0);
+    static const int sprout = 0;
+    h.stemCandidate = &sprout;
+    h.candidateGround[1] = 2.0f;
+    bw_play_draw_hand_overlays();
+    ASSERT_EQ(recorder().lines.size(), 28u);
+    EXPECT_FLOAT_EQ(recorder().lines[0].from[1], 2.3f);
+    EXPECT_EQ(recorder().lines[0].colour, 0xB4F08CA8u);
+    recorder().lines.clear();
+    h.stem = &sprout;
+    bw_play_draw_hand_overlays();
+    EXPECT_TRUE(recorder().lines.empty()) << "not while the hand holds the stem";
+}
+
 TEST_F(OverlayTest, TheHeadCameraQueuesTheOverlaysOncePerFrame) {
     laser(1.0f);
     bw_play_head_camera();
