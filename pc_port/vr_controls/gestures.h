@@ -10,6 +10,7 @@
 
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
 
 // --- grab (grab.cpp)
 // The reach radius in metres: clamp(vr_reachScale, 0.5, 2) x 0.08.
@@ -31,6 +32,9 @@ float bw_play_swing_distance(float speed, float elevation, float reach);
 float bw_play_swing_arc(float distance, float reach);
 // The elevation table, linear between its neighbours.
 float bw_play_elevation_factor(float degrees);
+// The game's throw of the request with the assist of its distance (in
+// preview the Zibbi stays in the hand): 1 when it threw or planned.
+int32_t bw_play_game_throw(int hand, const ThrowRequest& r, bool preview, HandThrowResult* out);
 // The release itself is `bw_play_release` (play_frame.h).
 
 // --- aim (aim.cpp)

@@ -295,10 +295,11 @@ void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[
     bw_play_draw_ring(centre, u, v, radius, colour, width, 24);
 }
 
-void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
-    constexpr int kChords = 13;
-    const float step = 2.0f * radius / kChords;
-    for (int i = 0; i < kChords; ++i) {
+void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         int count) {
+    if (count < 1) return;
+    const float step = 2.0f * radius / float(count);
+    for (int i = 0; i < count; ++i) {
         const float offset = (float(i) + 0.5f) * step - radius;
         const float half = std::sqrt(std::fmax(0.0f, radius * radius - offset * offset));
         float from[3], to[3];
@@ -308,6 +309,10 @@ void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3]
         }
         bw_play_neighbours().addLine(from, to, colour, 1.04f * step);
     }
+}
+
+void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
+    bw_play_draw_strips(centre, u, v, radius, colour, 13);
 }
 
 void bw_play_punch_capture(const char* name) {

@@ -239,6 +239,9 @@ void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[
                          float width);
 void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
                          float width);
+// A filled disc of `count` chords parallel to u, each as wide as its share.
+void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         int count);
 // A filled disc of 13 chords parallel to u.
 void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour);
 // With BRIMWATER_LOG_PUNCH beginning with '2', asks for the frame capture

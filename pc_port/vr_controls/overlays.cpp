@@ -99,17 +99,7 @@ void wheel(float u) {
     bw_play_facing_basis(centre, right, up);
     // The background: 29 strips across a disc.
     const float r = 0.088f * u;
-    const float step = 2.0f * r / 29.0f;
-    for (int i = 0; i < 29; ++i) {
-        const float off = (float(i) + 0.5f) * step - r;
-        const float half = std::sqrt(std::fmax(0.0f, r * r - off * off));
-        float from[3], to[3];
-        for (int k = 0; k < 3; ++k) {
-            from[k] = centre[k] + off * up[k] - half * right[k];
-            to[k] = centre[k] + off * up[k] + half * right[k];
-        }
-        line(from, to, rgb(16, 20, 24, 176), 1.04f * step);
-    }
+    bw_play_draw_strips(centre, right, up, r, rgb(16, 20, 24, 176), 29);
     bw_play_draw_ring(centre, right, up, r, rgb(255, 255, 255, 80), 0.002f * u, 40);
     const int current = bw_play_current_colour();
     for (int i = 0; i < w.count; ++i) {

@@ -330,18 +330,11 @@ void quickThrowPreview(int hand, const PlayFrameState& f) {
     h.previewValid = 0;
     if (bw_vr_settings()->throwMode != 1 || h.heldColour < 0 || !h.laserValid || h.hopArrival >= 0.0) return;
     ThrowRequest r{};
+    r.dirZ = 1.0f;
     bw_play_quick_throw_target(hand, &r);
     if (r.mode != 2) return;
-    ThrowAssist a;
-    bw_play_throw_assist(r.distance, &a);
-    const float assist[4] = {a.cone, a.fixed, a.strength, a.weight};
     HandThrowResult out{};
-    int32_t planned;
-    {
-        GameHeapCall heaps;
-        planned =
-            bw_play_neighbours().throwFromHand(hand, r.dirX, r.dirZ, r.distance, r.target, assist, r.arc, true, &out);
-    }
+    const int32_t planned = bw_play_game_throw(hand, r, true, &out);
     const float t = out.flightTime;
     if (!planned || !(t > 0.0f)) return;
     h.previewValid = 1;

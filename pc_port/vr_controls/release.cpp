@@ -120,15 +120,13 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
                 double(releaseSpeed));
 }
 
-void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out,
-               const ThrowAssist& assist) {
+void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out) {
     const float u = bw_play_world_units();
     float head[3];
     headWorld(head);
     const float tx = out.target[0] - head[0], tz = out.target[2] - head[2];
     float px = 0.0f, pz = 1.0f;
     pointingAcross(hand, px, pz);
-    (void)assist;
     bw_play_log(
         "[VR] throw: %s %.1f m/s, elev %.0f deg, swing yaw %.0f deg, controller yaw %.0f deg -> target yaw %.0f deg, "
         "%.1f m, apex %.1f m (assist %.1f deg)\n",
@@ -198,6 +196,15 @@ bool bw_play_swing_peak(const HandPlayState& h, float peak[3], float* age) {
     return true;
 }
 
+int32_t bw_play_game_throw(int hand, const ThrowRequest& r, bool preview, HandThrowResult* out) {
+    ThrowAssist a;
+    bw_play_throw_assist(r.distance, &a);
+    const float assist[4] = {a.cone, a.fixed, a.strength, a.weight};
+    GameHeapCall heaps;
+    return bw_play_neighbours().throwFromHand(hand, r.dirX, r.dirZ, r.distance, r.quickThrow ? r.target : nullptr,
+                                              assist, r.arc, preview, out);
+}
+
 void bw_play_release(int hand, const char* reason) {
     HandPlayState& h = bw_play_hand(hand);
     if (h.heldColour < 0) return;
@@ -228,17 +235,8 @@ void bw_play_release(int hand, const char* reason) {
         setDown(hand, colour, r, r.releaseSpeed, reason);
         return;
     }
-    ThrowAssist assist;
-    bw_play_throw_assist(r.distance, &assist);
-    const float assistFields[4] = {assist.cone, assist.fixed, assist.strength, assist.weight};
     HandThrowResult out{};
-    int32_t thrown;
-    {
-        GameHeapCall heaps;
-        thrown = bw_play_neighbours().throwFromHand(hand, r.dirX, r.dirZ, r.distance, r.quickThrow ? r.target : nullptr,
-                                                    assistFields, r.arc, false, &out);
-    }
-    if (!thrown) {
+    if (!bw_play_game_throw(hand, r, false, &out)) {
         // The Zibbi is gone from the hand or died: whatever is left goes down.
         GameHeapCall heaps;
         bw_play_neighbours().releaseHand(hand, 1);
@@ -246,5 +244,5 @@ void bw_play_release(int hand, const char* reason) {
     }
     h.lastThrowTime = bw_vr_frame()->time;
     bw_play_hold_haptic(hand, colour, 0.05f, 200.0f, 0.7f);
-    logThrown(hand, colour, r, swing, out, assist);
+    logThrown(hand, colour, r, swing, out);
 }

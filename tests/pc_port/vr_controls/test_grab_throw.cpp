@@ -300,6 +300,30 @@ TEST_F(GrabThrowTest, QuickThrowGoesToTheLaserPointOrSetsDownNearby) {
     }
 }
 
+TEST_F(GrabThrowTest, QuickThrowPreviewsTheArcToTheLaserPointEachFrame) {
+    settings().throwMode = 1;
+    // The right hand pointing 30 degrees down at the ground ahead.
+    pcvr::Mat34& aim = frame().hands[1].aim.pose;
+    const float c = std::cos(0.5236f), s = std::sin(0.5236f);
+    aim.m[1][1] = c, aim.m[1][2] = s;
+    aim.m[2][1] = -s, aim.m[2][2] = c;
+    HandRow right;
+    right.trigger = 1.0f;
+    step({1.0, {}, right});
+    holding(2);
+    step({1.1, {}, right});
+    const std::string log = output();
+    ASSERT_EQ(recorder().throws.size(), 1u) << log;
+    EXPECT_TRUE(recorder().throws[0].preview);
+    EXPECT_TRUE(recorder().throws[0].hasTarget);
+    const HandPlayState& h = bw_play_hand(1);
+    EXPECT_EQ(h.heldColour, 2) << "a preview throws nothing";
+    ASSERT_EQ(h.previewValid, 1);
+    EXPECT_FLOAT_EQ(h.previewFlightTime, 1.0f);
+    EXPECT_NEAR(h.previewLaunchSpeed, 1000.0f * 0.5f + (h.previewTarget[1] - h.previewStart[1]), 1e-2f);
+    EXPECT_EQ(h.laserColour, 0xFFFFFFu) << "white while holding with Quick Throw";
+}
+
 TEST_F(GrabThrowTest, ABurstOlderThanATenthOfASecondIsIgnored) {
     holding(0);
     samples(1.0, 1.07, 0.0f, 6.0f, -8.0f);
