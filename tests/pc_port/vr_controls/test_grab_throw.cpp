@@ -377,6 +377,19 @@ TEST_F(GrabThrowTest, ASwingThatIsNoNumberSetsDown) {
     }
 }
 
+TEST_F(GrabThrowTest, AGripHeldZibbiIsLetGoWhenTheHandLosesTracking) {
+    HandRow grip;
+    grip.grip = true;
+    step({1.0, {}, grip});
+    holding(3);
+    bw_play_hand(1).heldBy = 2;
+    grip.tracked = false;
+    step({1.1, {}, grip});
+    EXPECT_EQ(bw_play_hand(1).heldColour, -1);
+    ASSERT_EQ(recorder().releases.size(), 1u);
+    EXPECT_NE(output().find("[VR] set down: right hand (a gentle let-go"), std::string::npos);
+}
+
 TEST_F(GrabThrowTest, AReleaseWithAReasonSetsDownAndAnEmptyHandDoesNothing) {
     bw_play_release(1, "the dismiss");
     EXPECT_TRUE(recorder().releases.empty());
