@@ -123,6 +123,7 @@ HandGame& handGame() {
 
 TEST_F(EmulatedControls, AScriptedGrabSwingAndReleaseThrowOnceForward) {
     zbtest::ScopedEnv profile("ZIBBET_VR_EMU_CONTROLLER", "touch");
+    zbtest::ScopedEnv haptics("ZIBBET_VR_EMU_HAPTIC_LOG", "1");
     handGame() = HandGame{};
     PlayNeighbours t{};
     t.takeOrCall = [](int, int, const float*, const float*, float, float, int, float, float, float, float* hop,
@@ -154,6 +155,9 @@ TEST_F(EmulatedControls, AScriptedGrabSwingAndReleaseThrowOnceForward) {
     EXPECT_LT(handGame().throws[0].dirZ, -0.99f) << "forward";
     EXPECT_NE(log.find("[VR] grab: the right hand takes the red Zibbet it reaches for\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[VR] throw: right hand 5.66 m/s"), std::string::npos) << log;
+    // The take's pulse where the hand closed, the throw's at the release.
+    EXPECT_NE(log.find("[VR emu] haptic: right hand at 0.50 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("200 Hz, amplitude up to 0.70"), std::string::npos) << log;
 }
 
 } // namespace
