@@ -152,6 +152,12 @@ bool pluckByHand(const void* sprout, int hand, float x, float z) {
     return Game::Navi::pluckByHand(sproutOf(sprout), hand, x, z);
 }
 
+const void* nearestSprout(float x, float y, float z, float radius, const void* excluded) {
+    GameHeapCall heaps;
+    Game::Creature* found = Game::Navi::findNearestSprout(x, y, z, radius, sproutOf(excluded));
+    return found;
+}
+
 int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius) {
     GameHeapCall heaps;
     return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
@@ -209,6 +215,7 @@ const bool g_installed = [] {
     t.raiseSprout = raiseSprout;
     t.pullCue = pullCue;
     t.pluckByHand = pluckByHand;
+    t.nearestSprout = nearestSprout;
     t.stepUp = stepUp;
     t.punch = punch;
     t.punchProbe = punchProbe;

@@ -60,6 +60,9 @@ void bw_play_whistles_reset_for_tests();
 
 // --- pluck by the stem (pluck.cpp)
 void bw_play_pluck(int hand);
+// Quick Pluck on the throwing hand's grab button: true when it took the
+// press (a pluck, or any press while it repeats), so that no grab follows.
+bool bw_play_quick_pluck(int hand);
 void bw_play_pluck_reset_for_tests();
 
 // --- step up (step_up.cpp)

@@ -470,7 +470,7 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
         }
         bw_play_pluck(hand);
         holding(hand, in, now);
-        grabPress(hand, now);
+        if (!bw_play_quick_pluck(hand)) grabPress(hand, now);
         oneHandedCall(hand, now);
         bw_play_step_up(hand);
         bw_play_update_punch(hand);

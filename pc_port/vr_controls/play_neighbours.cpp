@@ -43,6 +43,7 @@ bool notPluckable(const void*) { return false; }
 void noRaise(const void*, float) {}
 void noCue(const void*) {}
 bool noPluck(const void*, int, float, float) { return false; }
+const void* noNearestSprout(float, float, float, float, const void*) { return nullptr; }
 int32_t noStepUp(int, int, float, float, float, float, int, float) { return 0; }
 bool noHandPose(int) { return false; }
 int32_t noPunch(const float*, const float*, float, float, float, float, float*) { return 0; }
@@ -134,6 +135,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.raiseSprout = noRaise;
     t.pullCue = noCue;
     t.pluckByHand = noPluck;
+    t.nearestSprout = noNearestSprout;
     t.stepUp = noStepUp;
     t.highFivePose = noHandPose;
     t.recentWave = noHandPose;
@@ -213,6 +215,7 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.raiseSprout, given->raiseSprout);
     keep(t.pullCue, given->pullCue);
     keep(t.pluckByHand, given->pluckByHand);
+    keep(t.nearestSprout, given->nearestSprout);
     keep(t.stepUp, given->stepUp);
     keep(t.highFivePose, given->highFivePose);
     keep(t.recentWave, given->recentWave);

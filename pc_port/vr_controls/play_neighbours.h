@@ -67,6 +67,9 @@ struct PlayNeighbours {
     void (*raiseSprout)(const void* sprout, float height);
     void (*pullCue)(const void* sprout);
     bool (*pluckByHand)(const void* sprout, int hand, float x, float z);
+    // The nearest pluckable sprout within the radius (25 units in height)
+    // other than the excluded one.
+    const void* (*nearestSprout)(float x, float y, float z, float radius, const void* excluded);
     // The step up under a hand: keep on calls or keeps one (1 coming, 2
     // there, 0 none), keep off sends it back.
     int32_t (*stepUp)(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius);

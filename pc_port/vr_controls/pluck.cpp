@@ -229,4 +229,58 @@ void bw_play_pluck(int hand) {
     holdingStem(hand);
 }
 
+bool bw_play_quick_pluck(int hand) {
+    PlayFrameState& f = bw_play_state();
+    HandPlayState& h = bw_play_hand(hand);
+    if (hand != bw_play_throwing_hand()) return false;
+    if (!bw_vr_settings()->quickPluck || !h.grabHeld) {
+        f.quickPluckArmed = false;
+        f.quickPluckNext = -1.0;
+        return false;
+    }
+    const double now = bw_vr_frame()->time;
+    if (h.heldColour >= 0 || h.stem) return false;
+    const bool due = h.grabPressed || (f.quickPluckArmed && f.quickPluckNext >= 0.0 && now >= f.quickPluckNext);
+    if (!due) return false;
+    const bool armedBefore = f.quickPluckArmed;
+    const PlayNeighbours& n = bw_play_neighbours();
+    const float u = bw_play_world_units();
+    const void* excluded = bw_play_hand(1 - hand).stem;
+    const void* sprout = nullptr;
+    const char* where = "pointed at";
+    float origin[3], ground[3];
+    if (bw_play_aim_ray(hand, origin, ground, nullptr)) {
+        GameHeapCall heaps;
+        sprout = n.nearestSprout(ground[0], ground[1], ground[2], 0.6f * u, excluded);
+    }
+    if (!sprout) {
+        // The play-space floor under the head.
+        const pcvr::Mat34& head = bw_vr_frame()->head.pose;
+        const float floor[3] = {head.m[0][3], 0.0f, head.m[2][3]};
+        float feet[3];
+        bw_play_room_to_world(floor, feet);
+        where = "nearest your feet";
+        GameHeapCall heaps;
+        sprout = n.nearestSprout(feet[0], feet[1], feet[2], 2.5f * u, excluded);
+    }
+    if (!sprout) {
+        f.quickPluckNext = -1.0;
+        return armedBefore;
+    }
+    f.quickPluckArmed = true;
+    f.quickPluckNext = now + 0.3;
+    const pcvr::Mat34& head = bw_vr_frame()->head.pose;
+    const float headRoom[3] = {head.m[0][3], head.m[1][3], head.m[2][3]};
+    float e[3];
+    bw_play_room_to_world(headRoom, e);
+    bool plucked;
+    {
+        GameHeapCall heaps;
+        plucked = n.pluckByHand(sprout, -1, e[0], e[2]);
+    }
+    if (plucked) pulse(hand, 0.05f, 110.0f, 0.45f);
+    bw_play_log("[VR] quick pluck: the sprout %s%s\n", where, plucked ? "" : " (refused)");
+    return true;
+}
+
 void bw_play_pluck_reset_for_tests() { g_pluck = PluckState{}; }

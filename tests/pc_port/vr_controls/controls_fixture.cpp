@@ -191,6 +191,16 @@ PlayNeighbours recorderTable() {
         const_cast<Recorder::Sprout*>(static_cast<const Recorder::Sprout*>(sprout))->raised = height;
     };
     t.pullCue = [](const void*) { ++r().pullCues; };
+    t.nearestSprout = [](float x, float, float z, float radius, const void* excluded) -> const void* {
+        const Recorder::Sprout* best = nullptr;
+        float bestD = radius;
+        for (const Recorder::Sprout& s : r().sprouts) {
+            const float d = std::hypot(x - s.foot[0], z - s.foot[2]);
+            if (s.plucked || &s == excluded || d > bestD) continue;
+            best = &s, bestD = d;
+        }
+        return best;
+    };
     t.pluckByHand = [](const void* sprout, int, float, float) {
         if (r().pluckRefused) return false;
         const_cast<Recorder::Sprout*>(static_cast<const Recorder::Sprout*>(sprout))->plucked = true;

@@ -158,6 +158,36 @@ TEST_F(PluckTest, ARefusedPluckLeavesTheSproutAndEmptyHands) {
     EXPECT_EQ(bw_play_hand(1).plucking, 0);
 }
 
+TEST_F(PluckTest, QuickPluckTakesTheSproutPointedAtThenTheNearestYourFeet) {
+    settings().quickPluck = true;
+    // The right hand pointing 45 degrees down from 1.2 m: the ray meets the
+    // ground 1.2 m ahead.
+    pcvr::Mat34& aim = frame().hands[1].aim.pose;
+    aim = pcvr::Mat34{{{1, 0, 0, 0}, {0, 0.7071f, 0.7071f, 1.2f}, {0, -0.7071f, 0.7071f, 0}}};
+    Recorder::Sprout ahead{};
+    ahead.foot[2] = -1.2f * u();
+    Recorder::Sprout feet{};
+    feet.foot[0] = 1.0f * u();
+    recorder().sprouts = {ahead, feet};
+    step({1.0, {}, {}});
+    step({1.1, {}, trigger()});
+    std::string log = output();
+    EXPECT_TRUE(recorder().sprouts[0].plucked) << log;
+    EXPECT_NE(log.find("[VR] quick pluck: the sprout pointed at\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[VR] grab:"), std::string::npos) << "the pluck took the press";
+    step({1.3, {}, trigger()});
+    EXPECT_FALSE(recorder().sprouts[1].plucked) << "not before 0.3 s";
+    step({1.45, {}, trigger()});
+    log = output();
+    EXPECT_TRUE(recorder().sprouts[1].plucked) << log;
+    EXPECT_NE(log.find("[VR] quick pluck: the sprout nearest your feet\n"), std::string::npos) << log;
+    // Nothing left: the press does not grab while it repeats.
+    step({1.8, {}, trigger()});
+    step({1.9, {}, {}});
+    step({2.0, {}, trigger()});
+    EXPECT_NE(output().find("[VR] grab: right press\n"), std::string::npos) << "let go, it disarmed";
+}
+
 using StepUpTest = HandsTest;
 
 TEST_F(StepUpTest, AStillHandHeldOutLowCallsOneAndTheChestSendsItBack) {
