@@ -33,7 +33,7 @@ using GroundFn = float (*)(float x, float y, float z);
 // A ground height that is no number answers as no ground at all.
 bool belowGround(GroundFn ground, const float p[3], float probe) {
     const float g = ground(p[0], p[1] + probe, p[2]);
-    // Two compares: a NaN fails the first, an infinity the second.
+    // A NaN fails the first compare, an infinity the second.
     return g >= p[1] && g < HUGE_VALF;
 }
 
@@ -229,16 +229,22 @@ void endDownHold() {
 } // namespace
 
 bool bw_play_march_ground(const float origin[3], const float dir[3], float step, int steps, float probe, float out[3]) {
-    // One look-up of the ground query for the whole march: it runs a hundred times a frame.
+    // One look-up of the ground query for the whole march: it runs a hundred
+    // times a frame. Each step's point is worked out again from the caller's
+    // arrays after the query rather than kept across it, which is cheaper
+    // than saving it around every call.
     const GroundFn ground = bw_play_neighbours().groundY;
-    const float d[3] = {step * dir[0], step * dir[1], step * dir[2]};
     for (int k = 1; k <= steps; ++k) {
-        const float t = float(k);
-        const float p[3] = {origin[0] + t * d[0], origin[1] + t * d[1], origin[2] + t * d[2]};
-        if (!belowGround(ground, p, probe)) continue;
+        const float t = step * float(k);
+        const float g = ground(origin[0] + t * dir[0], origin[1] + t * dir[1] + probe, origin[2] + t * dir[2]);
+        // A NaN fails the first compare, an infinity the second.
+        if (!(g >= origin[1] + t * dir[1] && g < HUGE_VALF)) continue;
         // The step before lies above the ground: halve the step between them.
-        float lower[3] = {p[0], p[1], p[2]};
-        float upper[3] = {p[0] - d[0], p[1] - d[1], p[2] - d[2]};
+        float lower[3], upper[3];
+        for (int i = 0; i < 3; ++i) {
+            lower[i] = origin[i] + t * dir[i];
+            upper[i] = lower[i] - step * dir[i];
+        }
         for (int b = 0; b < 6; ++b) {
             float mid[3];
             for (int i = 0; i < 3; ++i) mid[i] = 0.5f * (lower[i] + upper[i]);
