@@ -216,6 +216,8 @@ bool bw_play_grab_uses_grip();
 void bw_play_hand_point(const pcvr::HandState& hand, int index, const float local[3], float out[3]);
 // The room's point in the game world, 15.6 units a metre while unmapped.
 void bw_play_room_to_world(const float room[3], float out[3]);
+// The head's position in the world, tracked or not.
+void bw_play_head_world(float out[3]);
 // A room direction into the world (the mapping's turn alone).
 void bw_play_room_dir_to_world(const float room[3], float out[3]);
 void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]);

@@ -30,12 +30,6 @@ void line(const float from[3], const float to[3], uint32_t colour, float width) 
     bw_play_neighbours().addLine(from, to, colour, width);
 }
 
-void headWorld(float out[3]) {
-    const pcvr::Mat34& p = bw_vr_frame()->head.pose;
-    const float room[3] = {p.m[0][3], p.m[1][3], p.m[2][3]};
-    bw_play_room_to_world(room, out);
-}
-
 void handMarks(float u) {
     const PlayFrameState& f = bw_play_state();
     if (bw_vr_frame()->frameNumber <= bw_play_colour_mark_frame() + 2) return;
@@ -91,7 +85,7 @@ void wheel(float u) {
     bw_play_hand_point(in, hand, local, room);
     bw_play_room_to_world(room, centre);
     centre[1] += 0.15f * u;
-    headWorld(head);
+    bw_play_head_world(head);
     float toHead[3] = {head[0] - centre[0], head[1] - centre[1], head[2] - centre[2]};
     bw_play_normalise(toHead[0], toHead[1], toHead[2]);
     for (int i = 0; i < 3; ++i) centre[i] += 0.06f * u * toHead[i];

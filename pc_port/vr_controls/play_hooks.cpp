@@ -57,10 +57,8 @@ float pointingYawPart(const pcvr::Mat34& pose, float& x, float& z) {
 }
 
 bool headWorld(float out[3]) {
-    const pcvr::FrameState& f = *bw_vr_frame();
-    if (!f.head.tracked) return false;
-    const float room[3] = {f.head.pose.m[0][3], f.head.pose.m[1][3], f.head.pose.m[2][3]};
-    bw_play_room_to_world(room, out);
+    if (!bw_vr_frame()->head.tracked) return false;
+    bw_play_head_world(out);
     return true;
 }
 

@@ -115,10 +115,8 @@ void pluckOut(int hand, bool both, float pull) {
         bw_play_hand(1 - hand).stem = nullptr;
         bw_play_hand(1 - hand).stemHeldBy = 0;
     }
-    const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-    const float headRoom[3] = {head.m[0][3], head.m[1][3], head.m[2][3]};
     float e[3];
-    bw_play_room_to_world(headRoom, e);
+    bw_play_head_world(e);
     bool plucked;
     {
         GameHeapCall heaps;
@@ -269,10 +267,8 @@ bool bw_play_quick_pluck(int hand) {
     }
     f.quickPluckArmed = true;
     f.quickPluckNext = now + 0.3;
-    const pcvr::Mat34& head = bw_vr_frame()->head.pose;
-    const float headRoom[3] = {head.m[0][3], head.m[1][3], head.m[2][3]};
     float e[3];
-    bw_play_room_to_world(headRoom, e);
+    bw_play_head_world(e);
     bool plucked;
     {
         GameHeapCall heaps;

@@ -103,12 +103,6 @@ void swingRequest(int hand, const float peakWorld[3], ThrowRequest& r) {
     r.arc = bw_play_swing_arc(r.distance, reach);
 }
 
-void headWorld(float out[3]) {
-    const pcvr::Mat34& p = bw_vr_frame()->head.pose;
-    const float room[3] = {p.m[0][3], p.m[1][3], p.m[2][3]};
-    bw_play_room_to_world(room, out);
-}
-
 void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, const char* reason) {
     {
         GameHeapCall heaps;
@@ -123,7 +117,7 @@ void setDown(int hand, int colour, const ThrowRequest& r, float releaseSpeed, co
 void logThrown(int hand, int colour, const ThrowRequest& r, const float swingWorld[3], const HandThrowResult& out) {
     const float u = bw_play_world_units();
     float head[3];
-    headWorld(head);
+    bw_play_head_world(head);
     const float tx = out.target[0] - head[0], tz = out.target[2] - head[2];
     float px = 0.0f, pz = 1.0f;
     pointingAcross(hand, px, pz);

@@ -118,9 +118,8 @@ int32_t askGame(int hand, int keep) {
     const float local[3] = {0.0f, -0.022f, 0.0f};
     bw_play_hand_point(bw_vr_frame()->hands[hand], hand, local, room);
     bw_play_room_to_world(room, grab);
-    float e[3], headRoom[3];
-    position(bw_vr_frame()->head.pose, headRoom);
-    bw_play_room_to_world(headRoom, e);
+    float e[3];
+    bw_play_head_world(e);
     GameHeapCall heaps;
     return bw_play_neighbours().stepUp(hand, keep, grab[0], grab[2], e[0], e[2], -1, 3.0f * bw_play_world_units());
 }
