@@ -2,8 +2,12 @@
 // play's table when the program starts. The game program keeps this unit
 // whole; tests, which link the module alone, keep the stand-ins and install
 // their own recorders. Each call into the game runs on the game's heaps.
+#include "Game/ItemZibbihead.h"
+#include "Game/MapMgr.h"
 #include "Game/Navi.h"
 #include "Game/NaviHands.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/ZibbiVr.h"
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
@@ -59,6 +63,132 @@ bool probeNearHand(int hand, const float point[3], float radius, float thickness
     return true;
 }
 
+int32_t takeOrCall(int hand, int mode, const float grab[3], const float*, float radius, float slack, int colour,
+                   float maxDistance, float hopSpeed, float hopLimit, float* hopSeconds, float* distance) {
+    GameHeapCall heaps;
+    // The game measures the take from the grab point itself.
+    const Vector3f point(grab[0], grab[1], grab[2]);
+    return bw_hands_take(hand, mode, point, point, radius, slack, colour, maxDistance, hopSpeed, hopLimit, hopSeconds,
+                         distance);
+}
+
+void letGoQuirks(float radius) {
+    GameHeapCall heaps;
+    Game::ZibbiMgr::releaseQuirksNearHand(radius);
+}
+
+int32_t throwFromHand(int hand, float dirX, float dirZ, float distance, const float* target, const float assist[4],
+                      float arc, bool preview, HandThrowResult* out) {
+    GameHeapCall heaps;
+    BwAssistParms parms;
+    parms.cone = assist[0];
+    parms.along = assist[1];
+    parms.pull = assist[2];
+    parms.weightScale = assist[3];
+    Vector3f aim;
+    if (target) aim = Vector3f(target[0], target[1], target[2]);
+    BwThrowPlan plan;
+    const int thrown = bw_hands_throw(hand, dirX, dirZ, distance, target ? &aim : nullptr, parms, arc, preview, &plan);
+    *out = HandThrowResult{};
+    out->target[0] = plan.aim.x;
+    out->target[1] = plan.aim.y;
+    out->target[2] = plan.aim.z;
+    out->flightTime = plan.flightTime;
+    out->assistTurn = plan.assistTurn;
+    out->assisted = plan.assistWeight > 0.0f;
+    out->start[0] = plan.start.x;
+    out->start[1] = plan.start.y;
+    out->start[2] = plan.start.z;
+    out->apex = plan.apexOverStart;
+    return thrown;
+}
+
+float groundY(float x, float y, float z) {
+    GameHeapCall heaps;
+    return Game::mapMgr ? Game::mapMgr->getMinY(Vector3f(x, y, z)) : 0.0f;
+}
+
+// Sprouts go to the hand play as the creatures they are.
+Game::Creature* sproutOf(const void* sprout) { return static_cast<Game::Creature*>(const_cast<void*>(sprout)); }
+
+const void* findStem(float x, float y, float z, float radius, float below, float above, float leaf[3]) {
+    GameHeapCall heaps;
+    Vector3f at;
+    Game::Creature* sprout = Game::Navi::findSproutAtHand(x, y, z, radius, below, above, &at);
+    if (!sprout) return nullptr;
+    leaf[0] = at.x;
+    leaf[1] = at.y;
+    leaf[2] = at.z;
+    return sprout;
+}
+
+bool sproutGround(const void* sprout, float out[3]) {
+    GameHeapCall heaps;
+    Vector3f at;
+    if (!Game::Navi::getSproutGroundPoint(sproutOf(sprout), at)) return false;
+    out[0] = at.x;
+    out[1] = at.y;
+    out[2] = at.z;
+    return true;
+}
+
+bool sproutPluckable(const void* sprout) {
+    GameHeapCall heaps;
+    return Game::Navi::isSproutPluckable(sproutOf(sprout));
+}
+
+void raiseSprout(const void* sprout, float height) {
+    GameHeapCall heaps;
+    Game::Navi::liftSprout(sproutOf(sprout), height);
+}
+
+void pullCue(const void* sprout) {
+    GameHeapCall heaps;
+    Game::Navi::playSproutGrabSound(sproutOf(sprout));
+}
+
+bool pluckByHand(const void* sprout, int hand, float x, float z) {
+    GameHeapCall heaps;
+    return Game::Navi::pluckByHand(sproutOf(sprout), hand, x, z);
+}
+
+const void* nearestSprout(float x, float y, float z, float radius, const void* excluded) {
+    GameHeapCall heaps;
+    Game::Creature* found = Game::Navi::findNearestSprout(x, y, z, radius, sproutOf(excluded));
+    return found;
+}
+
+int32_t stepUp(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius) {
+    GameHeapCall heaps;
+    return bw_stepup_update_hand(hand, keep, handX, handZ, headX, headZ, kind, radius);
+}
+
+int32_t punch(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+              float touch[3]) {
+    GameHeapCall heaps;
+    Vector3f hit;
+    const int32_t r = Game::Navi::punchAlongPath(Vector3f(from[0], from[1], from[2]), Vector3f(dir[0], dir[1], dir[2]),
+                                                 radius, length, stemMode, damage, &hit);
+    touch[0] = hit.x;
+    touch[1] = hit.y;
+    touch[2] = hit.z;
+    return r;
+}
+
+float punchProbe(const float from[3], const float dir[3], float radius, float length, float stemLength, bool* onStem,
+                 float touch[3]) {
+    GameHeapCall heaps;
+    int plant = 0;
+    Vector3f at;
+    const float d = Game::Navi::probePunchTarget(Vector3f(from[0], from[1], from[2]), Vector3f(dir[0], dir[1], dir[2]),
+                                                 radius, length, stemLength, &plant, &at);
+    *onStem = plant != 0;
+    touch[0] = at.x;
+    touch[1] = at.y;
+    touch[2] = at.z;
+    return d;
+}
+
 void requestSettingsOpen() {
     GameHeapCall heaps;
     f1menu_request_open();
@@ -75,6 +205,20 @@ const bool g_installed = [] {
     t.releaseHand = releaseHand;
     t.probeNearHand = probeNearHand;
     t.requestSettingsOpen = requestSettingsOpen;
+    t.takeOrCall = takeOrCall;
+    t.letGoQuirks = letGoQuirks;
+    t.throwFromHand = throwFromHand;
+    t.groundY = groundY;
+    t.findStem = findStem;
+    t.sproutGround = sproutGround;
+    t.sproutPluckable = sproutPluckable;
+    t.raiseSprout = raiseSprout;
+    t.pullCue = pullCue;
+    t.pluckByHand = pluckByHand;
+    t.nearestSprout = nearestSprout;
+    t.stepUp = stepUp;
+    t.punch = punch;
+    t.punchProbe = punchProbe;
     t.beginWorldPass = bw_render_begin_world_pass;
     t.requestCapture = bw_render_request_capture;
     t.addLine = bw_render_add_line;

@@ -39,6 +39,7 @@ PlayFrameState freshFrame() {
     f.quickPluckNext = -1.0;
     f.wheelColour = -1;
     f.closingHand = -1;
+    f.cursorHand = -1;
     return f;
 }
 
@@ -142,6 +143,12 @@ void bw_play_room_to_world(const float room[3], float out[3]) {
     for (int i = 0; i < 3; ++i) out[i] += m.origin[i];
 }
 
+void bw_play_head_world(float out[3]) {
+    const pcvr::Mat34& p = bw_vr_frame()->head.pose;
+    const float room[3] = {p.m[0][3], p.m[1][3], p.m[2][3]};
+    bw_play_room_to_world(room, out);
+}
+
 void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]) {
     // v + 2w (q x v) + 2 q x (q x v)
     const float tx = 2 * (qy * v[2] - qz * v[1]);
@@ -217,8 +224,7 @@ bool bw_play_quick_throw_target(int hand, ThrowRequest* request) {
     const float reach = bw_play_state().throwReach;
     float target[3] = {h.laserTarget[0], h.laserTarget[1], h.laserTarget[2]};
     float head[3];
-    const float headRoom[3] = {frame.head.pose.m[0][3], frame.head.pose.m[1][3], frame.head.pose.m[2][3]};
-    bw_play_room_to_world(headRoom, head);
+    bw_play_head_world(head);
     const float dx = target[0] - head[0], dz = target[2] - head[2];
     const float across = std::sqrt(dx * dx + dz * dz);
     const float limit = 1.25f * reach;
@@ -243,10 +249,8 @@ bool bw_play_quick_throw_target(int hand, ThrowRequest* request) {
 }
 
 void bw_play_facing_basis(const float point[3], float u[3], float v[3]) {
-    const pcvr::FrameState& frame = *bw_vr_frame();
-    const float headRoom[3] = {frame.head.pose.m[0][3], frame.head.pose.m[1][3], frame.head.pose.m[2][3]};
     float head[3];
-    bw_play_room_to_world(headRoom, head);
+    bw_play_head_world(head);
     float dx = head[0] - point[0], dy = head[1] - point[1], dz = head[2] - point[2];
     bw_play_normalise(dx, dy, dz);
     u[0] = dz;
@@ -294,10 +298,11 @@ void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[
     bw_play_draw_ring(centre, u, v, radius, colour, width, 24);
 }
 
-void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
-    constexpr int kChords = 13;
-    const float step = 2.0f * radius / kChords;
-    for (int i = 0; i < kChords; ++i) {
+void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         int count) {
+    if (count < 1) return;
+    const float step = 2.0f * radius / float(count);
+    for (int i = 0; i < count; ++i) {
         const float offset = (float(i) + 0.5f) * step - radius;
         const float half = std::sqrt(std::fmax(0.0f, radius * radius - offset * offset));
         float from[3], to[3];
@@ -307,6 +312,10 @@ void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3]
         }
         bw_play_neighbours().addLine(from, to, colour, 1.04f * step);
     }
+}
+
+void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour) {
+    bw_play_draw_strips(centre, u, v, radius, colour, 13);
 }
 
 void bw_play_punch_capture(const char* name) {

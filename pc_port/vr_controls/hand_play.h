@@ -18,6 +18,53 @@ struct SwingSample {
 
 inline constexpr int kSwingRing = 64;
 
+// The step up's facts of one hand (step_up.cpp).
+struct StepUpFields {
+    int32_t state = 0; // 0 none, 1 coming, 2 under the hand
+    double start = -1.0;
+    double lastPat = -1.0;
+    double heldOutSince = -1.0;
+    double outOfPoseSince = -1.0;
+    uint8_t armed = 0;
+    float headAtStart[3] = {};
+    double lastFast = -1.0;  // faster than 0.6 m/s
+    double lastQuick = -1.0; // faster than 0.3 m/s
+    struct Sample {
+        double time;
+        float pos[3];
+    };
+    Sample ring[48] = {};
+    int32_t ringHead = 0, ringCount = 0;
+    const char* lastReason = nullptr;
+    double reasonTime = -1.0;
+};
+
+// The punch's facts of one hand (punch.cpp).
+struct PunchFields {
+    double nextPunch = 0.0;
+    struct Speed {
+        double time;
+        float speed;
+        float dir[3];
+    };
+    Speed ring[16] = {};
+    int32_t ringHead = 0, ringCount = 0;
+    float lastPalm[3] = {};
+    double lastPalmTime = -1.0, palmTimeBefore = -1.0;
+    uint8_t punching = 0;
+    float peak = 0.0f;
+    float dir[3] = {}, dirWorld[3] = {};
+    float start[3] = {}, tip[3] = {};
+    uint8_t reachAsked = 0;
+    double reachStart = -1.0;
+    float stopCentre[3] = {}, reachDir[3] = {};
+    float reachDistance = 0.0f;
+    uint8_t onStem = 0;
+    double outTime = 0.0, backTime = 0.0;
+    float reachPeak = 0.0f;
+    uint8_t endTest = 0;
+};
+
 struct HandPlayState {
     uint8_t triggerHeld;
     uint8_t gripHeld; // the grip's state as the block last took it
@@ -36,6 +83,7 @@ struct HandPlayState {
     double nextHoldTick;
     double closeTime;
     float hopLength;
+    float hopSeconds;
     double lastThrowTime;
     uint8_t nearSquad;
     float nearPoint[3];
@@ -48,9 +96,27 @@ struct HandPlayState {
     double lastPetTime;
     double lastTakeTime;
     uint8_t plucking;
-    float laserShown;
+    float laserShown; // the laser's fade, 0..1
     uint8_t laserValid;
     float laserTarget[3];
+    uint8_t laserSmoothing; // the smoothed pointing below has started
+    float laserDir[3];      // room space
+    uint8_t laserLogged;    // shown as last logged
+    double laserKeepUntil;
+    uint32_t laserColour; // 0xRRGGBB
+    float laserOrigin[3];
+    // The stem pluck: a sprout within the wide search, the stem the open
+    // hand is at and its ground point, the held stem's start height (room
+    // metres), its leaf height (units) and the last pulling log.
+    uint8_t nearStem;
+    const void* stemCandidate;
+    float candidateGround[3];
+    float stemStart;
+    float stemLeaf;
+    double lastPullLog;
+    uint8_t punchArmed;
+    StepUpFields stepUp;
+    PunchFields punch;
     uint8_t previewValid;
     float previewStart[3], previewTarget[3];
     float previewFlightTime, previewLaunchSpeed;
@@ -94,6 +160,11 @@ struct PlayFrameState {
     bool dismissX;
     int32_t wheelColour;
     bool wheelOpen;
+    // The microphone whistle's placement (0 none, 1 the walking hand's
+    // laser, 2 where the player looks, 3 round the player) and its point.
+    int32_t micPlacement;
+    float micPoint[3];
+    int32_t cursorHand; // -1 none
     bool cursorActive;
     bool cursorFromLaser;
     float cursorPoint[3];
@@ -145,6 +216,8 @@ bool bw_play_grab_uses_grip();
 void bw_play_hand_point(const pcvr::HandState& hand, int index, const float local[3], float out[3]);
 // The room's point in the game world, 15.6 units a metre while unmapped.
 void bw_play_room_to_world(const float room[3], float out[3]);
+// The head's position in the world, tracked or not.
+void bw_play_head_world(float out[3]);
 // A room direction into the world (the mapping's turn alone).
 void bw_play_room_dir_to_world(const float room[3], float out[3]);
 void bw_play_rotate(const float v[3], float qx, float qy, float qz, float qw, float out[3]);
@@ -168,6 +241,9 @@ void bw_play_draw_ring20(const float centre[3], const float u[3], const float v[
                          float width);
 void bw_play_draw_ring24(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
                          float width);
+// A filled disc of `count` chords parallel to u, each as wide as its share.
+void bw_play_draw_strips(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour,
+                         int count);
 // A filled disc of 13 chords parallel to u.
 void bw_play_draw_disc(const float centre[3], const float u[3], const float v[3], float radius, uint32_t colour);
 // With BRIMWATER_LOG_PUNCH beginning with '2', asks for the frame capture

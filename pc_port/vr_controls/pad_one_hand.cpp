@@ -9,6 +9,7 @@
 #include "pc_port/vr_controls/controller_names.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/pad_fill.h"
+#include "pc_port/vr_controls/play_frame.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
 namespace {
@@ -44,15 +45,9 @@ OneHandTracker g_one;
 
 void tick(int hand) { bw_vr_haptic_pulse(hand, 0.03f, 120.0f, 0.4f); }
 
+// The dismiss lets go of what the hands hold as a set down.
 void releaseHeld(const char* reason) {
-    for (int hand = 0; hand < 2; ++hand) {
-        HandPlayState& h = bw_play_hand(hand);
-        if (h.heldColour < 0) continue;
-        bw_play_neighbours().releaseHand(hand, 1);
-        bw_play_log("[VR] release: the %s hand lets its Zibbet go (%s)\n", hand == 0 ? "left" : "right", reason);
-        h.heldColour = -1;
-        h.heldBy = 0;
-    }
+    for (int hand = 0; hand < 2; ++hand) bw_play_release(hand, reason);
 }
 
 // The menu button: the settings hold in both, B in menus, pause and the

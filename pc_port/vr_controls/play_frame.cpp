@@ -13,6 +13,7 @@
 #include "pc_port/vr/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/pad_fill.h"
 #include "pc_port/vr_controls/play_frame.h"
@@ -143,18 +144,19 @@ void endPlay(PlayFrameState& f) {
     for (int hand = 0; hand < 2; ++hand) {
         HandPlayState& h = bw_play_hand(hand);
         h.nearSquad = 0;
-        h.stem = nullptr;
+        h.stem = h.stemCandidate = nullptr;
         h.stemHeldBy = 0;
-        h.stemPluck = h.bySprout = h.plucking = 0;
+        h.stemPluck = h.bySprout = h.plucking = h.nearStem = 0;
         h.laserShown = 0.0f;
         h.laserValid = 0;
+        h.laserSmoothing = h.laserLogged = 0;
+        h.laserKeepUntil = 0.0;
         h.previewValid = 0;
     }
     f.cursorActive = false;
+    f.cursorHand = -1;
     f.wheelOpen = false;
-    f.swarm = false;
-    f.buttonWhistle = f.whistleRoundYou = false;
-    f.micWhistle = false;
+    bw_play_whistles_end();
     f.colourMark[0] = f.colourMark[1] = 0;
     f.spraysAvailable = false;
 }
@@ -249,25 +251,6 @@ void gameQueries(PlayFrameState& f, float frameTime) {
     f.spraysAvailable = n.sprayCounts(f.sprayCounts);
 }
 
-} // namespace
-
-void bw_play_release(int hand, const char* reason) {
-    HandPlayState& h = bw_play_hand(hand);
-    if (h.heldColour < 0) return;
-    bw_play_neighbours().releaseHand(hand, 1);
-    if (reason) {
-        bw_play_log("[VR] release: the %s hand lets its Zibbet go (%s)\n", side(hand), reason);
-    } else {
-        bw_play_log("[VR] release: the %s hand lets its Zibbet go\n", side(hand));
-    }
-    h.heldColour = -1;
-    h.heldBy = 0;
-    h.hopArrival = -1.0;
-    h.lastTakeTime = bw_vr_frame()->time;
-}
-
-namespace {
-
 // Step 15c: a held Zibbi's upkeep.
 void holding(int hand, const pcvr::HandState& in, double now) {
     HandPlayState& h = bw_play_hand(hand);
@@ -321,9 +304,47 @@ void grabPress(int hand, double now) {
         }
         return;
     }
+    if (h.nearStem && !h.stemCandidate) {
+        bw_vr_haptic_pulse(hand, 0.02f, 160.0f, 0.15f);
+        bw_play_log("[VR] grab: %s press by a sprout, not on its stem: nothing (the stem is lower)\n", side(hand));
+        return;
+    }
     h.closeTime = now;
-    f.closingHand = hand;
     bw_play_log("[VR] grab: %s press\n", side(hand));
+    bw_play_grab(hand, bw_play_grab_uses_grip() ? 2 : 1, false);
+}
+
+// Step 15f: One-Handed, a grip press by a squad member near the low open
+// hand calls it.
+void oneHandedCall(int hand, double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    const int one = bw_play_one_handed();
+    if (!one || hand != one - 1 || !h.gripPressed || h.heldColour >= 0 || h.stem || !h.nearSquad || h.plucking) return;
+    h.closeTime = now;
+    bw_play_grab(hand, 2, false);
+}
+
+// Step 22: where a Quick Throw would fly, for the arc overlay.
+void quickThrowPreview(int hand, const PlayFrameState& f) {
+    HandPlayState& h = bw_play_hand(hand);
+    h.previewValid = 0;
+    if (bw_vr_settings()->throwMode != 1 || h.heldColour < 0 || !h.laserValid || h.hopArrival >= 0.0) return;
+    ThrowRequest r{};
+    r.dirZ = 1.0f;
+    bw_play_quick_throw_target(hand, &r);
+    if (r.mode != 2) return;
+    HandThrowResult out{};
+    const int32_t planned = bw_play_game_throw(hand, r, true, &out);
+    const float t = out.flightTime;
+    if (!planned || !(t > 0.0f)) return;
+    h.previewValid = 1;
+    h.previewFlightTime = t;
+    for (int i = 0; i < 3; ++i) {
+        h.previewStart[i] = out.start[i];
+        h.previewTarget[i] = out.target[i];
+    }
+    h.previewLaunchSpeed =
+        h.heldColour == 3 ? f.gravity * t : (f.gravity * 0.5f * t * t + (out.target[1] - out.start[1])) / t;
 }
 
 // Step 23: the colour the throwing hand's mark shows.
@@ -402,6 +423,19 @@ void assistProbe(double now) {
     bw_play_neighbours().probeAssist(a < 0.0f ? 0.0f : 18.0f * std::fmin(a, 1.0f));
 }
 
+// Step 20: the stick holds, or One-Handed the colour wheel.
+void stickStep(const pcvr::FrameState& frame, double now) {
+    const int throwing = bw_play_throwing_hand();
+    const pcvr::HandState& in = frame.hands[throwing];
+    if (!bw_play_hand_tracked(in)) return;
+    if (!bw_play_one_handed()) {
+        bw_play_stick_gestures(in, now);
+        return;
+    }
+    const float m = std::sqrt(in.stick[0] * in.stick[0] + in.stick[1] * in.stick[1]);
+    if (bw_play_state().wheelOpen || (in.padClick.pressed && m <= 0.3f)) bw_play_colour_wheel(in, now);
+}
+
 void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
     const PlayNeighbours& n = bw_play_neighbours();
     const double now = frame.time;
@@ -412,6 +446,8 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
     }
     frameDrops();
     gameQueries(f, float(now));
+    bw_play_nap_flick(frame);
+    bw_play_spray_log();
     // Step 13: a captain switch lets go of what the hands hold.
     if (f.lastCaptain >= 0 && f.lastCaptain != f.activeCaptain) {
         for (int hand = 0; hand < 2; ++hand) bw_play_release(hand, "a captain switch");
@@ -420,11 +456,31 @@ void playSteps(PlayFrameState& f, const pcvr::FrameState& frame) {
     f.lastColour = n.squadCounts(f.squadCounts);
     for (int hand = 0; hand < 2; ++hand) {
         const pcvr::HandState& in = frame.hands[hand];
+        // A hand that may not aim still lets go by its own rule (an
+        // untracked hand, a grip let up), so that nothing stays held.
+        if (!bw_play_laser_allowed(hand)) {
+            HandPlayState& h = bw_play_hand(hand);
+            h.stem = h.stemCandidate = nullptr;
+            h.stemHeldBy = 0;
+            h.stemPluck = h.bySprout = h.nearStem = 0;
+            // A hand that may not aim still lets go by its own rule (an
+            // untracked hand, a grip let up), so that nothing stays held.
+            holding(hand, in, now);
+            continue;
+        }
+        bw_play_pluck(hand);
         holding(hand, in, now);
-        grabPress(hand, now);
+        if (!bw_play_quick_pluck(hand)) grabPress(hand, now);
+        oneHandedCall(hand, now);
+        bw_play_step_up(hand);
+        bw_play_update_punch(hand);
     }
     for (int hand = 0; hand < 2; ++hand) nearSquadProbe(hand, frame);
     assistProbe(now);
+    bw_play_whistles(frame);
+    stickStep(frame, now);
+    bw_play_update_lasers();
+    for (int hand = 0; hand < 2; ++hand) quickThrowPreview(hand, f);
     colourMark(f);
     for (int hand = 0; hand < 2; ++hand) petting(hand, frame.hands[hand], now);
     // Step 25: the cave look asks for the game's A.
@@ -463,6 +519,12 @@ void bw_play_frame() {
 
 void bw_play_frame_reset_for_tests() {
     g_switches = FrameSwitches{};
+    bw_play_aim_reset_for_tests();
+    bw_play_whistles_reset_for_tests();
+    bw_play_wheel_reset_for_tests();
+    bw_play_pluck_reset_for_tests();
+    bw_play_step_up_reset_for_tests();
+    bw_play_punch_reset_for_tests();
     bw_play_reset_for_tests();
     bw_play_pad_reset_for_tests();
 }

@@ -9,6 +9,7 @@
 #include "pc_port/host/hooks/vr_controls.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/controller_names.h"
+#include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
 
@@ -56,10 +57,8 @@ float pointingYawPart(const pcvr::Mat34& pose, float& x, float& z) {
 }
 
 bool headWorld(float out[3]) {
-    const pcvr::FrameState& f = *bw_vr_frame();
-    if (!f.head.tracked) return false;
-    const float room[3] = {f.head.pose.m[0][3], f.head.pose.m[1][3], f.head.pose.m[2][3]};
-    bw_play_room_to_world(room, out);
+    if (!bw_vr_frame()->head.tracked) return false;
+    bw_play_head_world(out);
     return true;
 }
 
@@ -199,6 +198,7 @@ void bw_play_head_camera() {
     }
     n.photoCameraStep();
     n.beginWorldPass();
+    bw_play_draw_hand_overlays();
 }
 
 int32_t bw_play_wheel_colour() { return playMode() ? bw_play_state().wheelColour : -1; }

@@ -1,5 +1,7 @@
 #include "pc_port/vr_controls/play_neighbours.h"
 
+#include <cstdlib>
+
 namespace {
 
 // The least each neighbour answers until its subsystem does (docs/stand-ins.md).
@@ -24,6 +26,40 @@ int32_t noSquad(int32_t counts[8]) {
 }
 int32_t noneHeld(int) { return -1; }
 void noRelease(int, int) {}
+int32_t noTake(int, int, const float*, const float*, float, float, int, float, float, float, float* hop, float* d) {
+    if (hop) *hop = 0.0f;
+    if (d) *d = 0.0f;
+    return -1;
+}
+void noQuirks(float) {}
+int32_t noThrow(int, float, float, float, const float*, const float*, float, bool, HandThrowResult* out) {
+    if (out) *out = HandThrowResult{};
+    return 0;
+}
+bool noLockOn(const float*, const float*, float*) { return false; }
+const void* noStem(float, float, float, float, float, float, float*) { return nullptr; }
+bool noSproutGround(const void*, float*) { return false; }
+bool notPluckable(const void*) { return false; }
+void noRaise(const void*, float) {}
+void noCue(const void*) {}
+bool noPluck(const void*, int, float, float) { return false; }
+const void* noNearestSprout(float, float, float, float, const void*) { return nullptr; }
+int32_t noStepUp(int, int, float, float, float, float, int, float) { return 0; }
+bool noHandPose(int) { return false; }
+int32_t noPunch(const float*, const float*, float, float, float, float, float*) { return 0; }
+float noPunchProbe(const float*, const float*, float, float, float, bool* onStem, float*) {
+    if (onStem) *onStem = false;
+    return -1.0f;
+}
+// No microphone here: the test ranges (ZIBBET_VR_TEST_MIC) stand in for it,
+// and setting them is the use decided.
+int32_t micChoiceOfTestRanges() {
+    static const int32_t choice = [] {
+        const char* v = std::getenv("ZIBBET_VR_TEST_MIC");
+        return v && *v ? 1 : -1;
+    }();
+    return choice;
+}
 float groundZero(float, float, float) { return 0.0f; }
 void noProbe(float) {}
 bool noNearHand(int, const float*, float, float, float*) { return false; }
@@ -89,6 +125,24 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.probeNearHand = noNearHand;
     t.touchCreatures = noTouch;
     t.releaseHand = noRelease;
+    t.takeOrCall = noTake;
+    t.letGoQuirks = noQuirks;
+    t.throwFromHand = noThrow;
+    t.quickThrowLockOn = noLockOn;
+    t.findStem = noStem;
+    t.sproutGround = noSproutGround;
+    t.sproutPluckable = notPluckable;
+    t.raiseSprout = noRaise;
+    t.pullCue = noCue;
+    t.pluckByHand = noPluck;
+    t.nearestSprout = noNearestSprout;
+    t.stepUp = noStepUp;
+    t.highFivePose = noHandPose;
+    t.recentWave = noHandPose;
+    t.punch = noPunch;
+    t.punchProbe = noPunchProbe;
+    t.micHeard = no;
+    t.micChoice = micChoiceOfTestRanges;
     t.skipState = zero;
     t.presenceMode = sameMode;
     t.enterPlay = nothing;
@@ -151,6 +205,24 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.probeNearHand, given->probeNearHand);
     keep(t.touchCreatures, given->touchCreatures);
     keep(t.releaseHand, given->releaseHand);
+    keep(t.takeOrCall, given->takeOrCall);
+    keep(t.letGoQuirks, given->letGoQuirks);
+    keep(t.throwFromHand, given->throwFromHand);
+    keep(t.quickThrowLockOn, given->quickThrowLockOn);
+    keep(t.findStem, given->findStem);
+    keep(t.sproutGround, given->sproutGround);
+    keep(t.sproutPluckable, given->sproutPluckable);
+    keep(t.raiseSprout, given->raiseSprout);
+    keep(t.pullCue, given->pullCue);
+    keep(t.pluckByHand, given->pluckByHand);
+    keep(t.nearestSprout, given->nearestSprout);
+    keep(t.stepUp, given->stepUp);
+    keep(t.highFivePose, given->highFivePose);
+    keep(t.recentWave, given->recentWave);
+    keep(t.punch, given->punch);
+    keep(t.punchProbe, given->punchProbe);
+    keep(t.micHeard, given->micHeard);
+    keep(t.micChoice, given->micChoice);
     keep(t.skipState, given->skipState);
     keep(t.presenceMode, given->presenceMode);
     keep(t.enterPlay, given->enterPlay);

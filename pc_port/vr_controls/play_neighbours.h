@@ -8,6 +8,16 @@
 
 #include <cstdint>
 
+// What the game's hand throw answers (zeros when it refuses).
+struct HandThrowResult {
+    float target[3];
+    float flightTime;
+    float assistTurn; // degrees
+    bool assisted;
+    float start[3];
+    float apex; // units over the start
+};
+
 struct PlayNeighbours {
     // Game: its VR mode (1 menus, 2 play, 3 cutscene, 4 held stage, 5 the
     // story's movie), the controlled captain (-1 none), the cave flag and the
@@ -33,6 +43,50 @@ struct PlayNeighbours {
     // The ground below a point, probed from its height.
     float (*groundY)(float x, float y, float z);
     void (*releaseHand)(int hand, int gently);
+    // The hand takes the Zibbi it closes on (mode 1) or calls the nearest
+    // idle one (mode 2, of the colour when the squad has it): its colour or
+    // -1, with the hop's seconds and its distance in units.
+    int32_t (*takeOrCall)(int hand, int mode, const float grab[3], const float reach[3], float radius, float slack,
+                          int colour, float maxDistance, float hopSpeed, float hopLimit, float* hopSeconds,
+                          float* distance);
+    // Zibbis a quirk holds within the radius of the closing hand go back.
+    void (*letGoQuirks)(float radius);
+    // Throws (or, in preview, plans) the hand's Zibbi: 1 when it did.
+    int32_t (*throwFromHand)(int hand, float dirX, float dirZ, float distance, const float* target,
+                             const float assist[4], float arc, bool preview, HandThrowResult* out);
+    // A lockable target near the laser from the origin to the point.
+    bool (*quickThrowLockOn)(const float origin[3], const float point[3], float out[3]);
+    // Sprouts: the one whose stem passes nearest a point (within the radius,
+    // from `below` under its foot to `above` over its leaf; its leaf point),
+    // its ground point, whether it can still be plucked, showing it raised,
+    // the pull's cue, and the pluck by a hand (-1 the quick pluck) facing
+    // from (x, z).
+    const void* (*findStem)(float x, float y, float z, float radius, float below, float above, float leaf[3]);
+    bool (*sproutGround)(const void* sprout, float out[3]);
+    bool (*sproutPluckable)(const void* sprout);
+    void (*raiseSprout)(const void* sprout, float height);
+    void (*pullCue)(const void* sprout);
+    bool (*pluckByHand)(const void* sprout, int hand, float x, float z);
+    // The nearest pluckable sprout within the radius (25 units in height)
+    // other than the excluded one.
+    const void* (*nearestSprout)(float x, float y, float z, float radius, const void* excluded);
+    // The step up under a hand: keep on calls or keeps one (1 coming, 2
+    // there, 0 none), keep off sends it back.
+    int32_t (*stepUp)(int hand, int keep, float handX, float handZ, float headX, float headZ, int kind, float radius);
+    // The quirk layer's high-five pose and recent wave of a hand.
+    bool (*highFivePose)(int hand);
+    bool (*recentWave)(int hand);
+    // The fist's ball swept along a path: 0 nothing, 1 hit, 2 refused (a
+    // stem mode above 0 punches Pellet Blossom stems); and where it would
+    // first touch, -1 for nowhere.
+    int32_t (*punch)(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+                     float touch[3]);
+    float (*punchProbe)(const float from[3], const float dir[3], float radius, float length, float stemLength,
+                        bool* onStem, float touch[3]);
+    // Microphone: the detector hears a whistle now; the use decided (1 yes,
+    // 2 no, -1 not asked).
+    bool (*micHeard)();
+    int32_t (*micChoice)();
     // Cutscenes: 0 no skip now, -1 the day's results, 1 skippable.
     int32_t (*skipState)();
     // VR view and tabletop.

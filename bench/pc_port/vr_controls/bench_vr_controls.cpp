@@ -1,10 +1,13 @@
-// The VR controls' three hot calls against their peers: the pad fill of a
-// frame with both hands busy in menus against the host's keyboard fill of
-// the same record with keys down, the glove frame against one 3x4 product,
-// and a message glyph against one snprintf of its answer.
+// The VR controls' hot calls against their peers: the pad fill of a frame
+// with both hands busy in menus against the host's keyboard fill of the same
+// record with keys down, the glove frame against one 3x4 product, a message
+// glyph against one snprintf of its answer, the aim ray against its 106
+// ground queries alone, and the swing's peak against one plain pass over the
+// swing ring.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,8 +15,11 @@
 #include "pc_port/host/pc_host_seams.h"
 #include "pc_port/host/pc_input.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_frame.h"
+#include "pc_port/vr_controls/play_neighbours.h"
 #include "tests/support/bench_ratios.h"
 
 namespace {
@@ -127,6 +133,100 @@ void BM_SnprintfAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_SnprintfAnswer)->Unit(benchmark::kNanosecond);
 
+// Rolling ground of a few waves: a height query with some work in it, as
+// the map's is.
+float rollingGround(float x, float, float z) {
+    return 3.0f * std::sin(x * 0.05f) + 2.0f * std::cos(z * 0.07f) + std::sin((x + z) * 0.013f) - 40.0f;
+}
+
+// The right hand aiming at the sky from 1.2 m up: every one of the 106 steps
+// is marched, then the far point's height.
+void aimFrame() {
+    menusFrame();
+    PlayNeighbours t{};
+    t.groundY = rollingGround;
+    bw_play_set_neighbours(&t);
+    pcvr::HandState& h = bw_vr_frame()->hands[1];
+    h.aim.tracked = true;
+    h.aim.pose = pcvr::kIdentity34;
+    h.aim.pose.m[1][3] = 1.2f;
+    // Pitched 20 degrees up.
+    h.aim.pose.m[1][1] = h.aim.pose.m[2][2] = std::cos(0.349f);
+    h.aim.pose.m[1][2] = -std::sin(0.349f);
+    h.aim.pose.m[2][1] = std::sin(0.349f);
+}
+
+void BM_AimRay(benchmark::State& state) {
+    aimFrame();
+    float origin[3], point[3];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bw_play_aim_ray(1, origin, point, nullptr));
+        benchmark::DoNotOptimize(point);
+    }
+    bw_play_set_neighbours(nullptr);
+}
+BENCHMARK(BM_AimRay)->Unit(benchmark::kNanosecond);
+
+// The very 106 queries the ray makes, at its points.
+void BM_GroundQueries106(benchmark::State& state) {
+    aimFrame();
+    float origin[3], point[3], dir[3];
+    bw_play_aim_ray(1, origin, point, nullptr);
+    for (int i = 0; i < 3; ++i) dir[i] = (point[i] - origin[i]) / 320.0f;
+    float at[106][3];
+    for (int k = 0; k < 106; ++k) {
+        for (int i = 0; i < 3; ++i) at[k][i] = origin[i] + 3.0f * float(k + 1) * dir[i];
+    }
+    const PlayNeighbours& n = bw_play_neighbours();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const auto& p : at) {
+            benchmark::DoNotOptimize(p);
+            sum += n.groundY(p[0], p[1] + 4.0f, p[2]);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    bw_play_set_neighbours(nullptr);
+}
+BENCHMARK(BM_GroundQueries106)->Unit(benchmark::kNanosecond);
+
+// A full ring of a swing sampled at 90 Hz, fastest 40 ms before the newest.
+HandPlayState& swungHand() {
+    bw_play_frame_reset_for_tests();
+    HandPlayState& h = bw_play_hand(1);
+    for (int i = 0; i < kSwingRing; ++i) {
+        const float v = 6.0f - std::fabs(float(i - 60)) * 0.5f;
+        h.ring[i] = SwingSample{i / 90.0, 0.0f, v, -v};
+    }
+    h.ringHead = 0;
+    h.ringCount = kSwingRing;
+    return h;
+}
+
+void BM_SwingPeak(benchmark::State& state) {
+    const HandPlayState& h = swungHand();
+    float peak[3], age = 0.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bw_play_swing_peak(h, peak, &age));
+        benchmark::DoNotOptimize(peak);
+    }
+}
+BENCHMARK(BM_SwingPeak)->Unit(benchmark::kNanosecond);
+
+void BM_PlainRingPass(benchmark::State& state) {
+    const HandPlayState& h = swungHand();
+    for (auto _ : state) {
+        float best = 0.0f;
+        for (int i = 0; i < h.ringCount; ++i) {
+            const SwingSample& s = h.ring[i];
+            benchmark::DoNotOptimize(s);
+            best = std::fmax(best, std::sqrt(s.vx * s.vx + s.vy * s.vy + s.vz * s.vz));
+        }
+        benchmark::DoNotOptimize(best);
+    }
+}
+BENCHMARK(BM_PlainRingPass)->Unit(benchmark::kNanosecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,6 +235,8 @@ int main(int argc, char** argv) {
             {"VR pad fill against the host's keyboard fill", "BM_VrPadFill", "BM_HostKeyboardFill", 3.0},
             {"glove frame against one 3x4 product", "BM_GloveFrame", "BM_Plain34Product", 2.0},
             {"message glyph against one snprintf of its answer", "BM_GlyphText", "BM_SnprintfAnswer", 4.0},
+            {"aim ray against its 106 ground queries alone", "BM_AimRay", "BM_GroundQueries106", 1.1},
+            {"swing peak against one plain pass over the swing ring", "BM_SwingPeak", "BM_PlainRingPass", 2.0},
         };
     });
 }

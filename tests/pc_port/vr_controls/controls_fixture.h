@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,71 @@ struct Recorder {
     };
     std::vector<Line> lines;
     bool take(int hand, int colour);
+
+    // The squad the hands take from and call: each Zibbi a body of stacked
+    // spheres from its feet up (radius 2 units, 6 units tall).
+    struct Zibbi {
+        int colour;
+        float pos[3];
+    };
+    std::vector<Zibbi> squad;
+    struct TakeCall {
+        int hand, mode;
+        float grab[3];
+        float radius, slack;
+        int colour;
+        float maxDistance, hopSpeed, hopLimit;
+    };
+    std::vector<TakeCall> takes;
+    std::vector<float> quirkRadii;
+    struct ThrowCall {
+        int hand;
+        float dirX, dirZ, distance;
+        bool hasTarget;
+        float target[3];
+        float assist[4];
+        float arc;
+        bool preview;
+    };
+    std::vector<ThrowCall> throws;
+    int32_t throwAnswer = 1;
+    float flightTime = 1.0f;
+    // The ground height below a point (flat at 0 unless a test sets it).
+    std::function<float(float, float, float)> ground;
+    int groundQueries = 0;
+    bool lockOn = false;
+    float lockPoint[3] = {};
+    bool micHeard = false;
+    int32_t micChoice = -1;
+    bool dozebag = false;
+    bool cameraHand[2] = {false, false};
+
+    // Sprouts: a stem from the foot up to the leaf, 2 units a side.
+    struct Sprout {
+        float foot[3];
+        float leafHeight;
+        bool pluckable = true;
+        float raised = 0.0f;
+        bool plucked = false;
+    };
+    std::vector<Sprout> sprouts;
+    bool pluckRefused = false;
+    int pullCues = 0;
+    // The step up's answer and its calls (hand, keep, radius).
+    int32_t stepUpAnswer = 1;
+    struct StepUpCall {
+        int hand, keep;
+        float radius;
+    };
+    std::vector<StepUpCall> stepUps;
+    // Enemy bodies as spheres (x, y, z, radius); the punches asked.
+    std::vector<std::array<float, 4>> enemies;
+    struct PunchCall {
+        float from[3], dir[3];
+        float radius, length, stemMode, damage;
+    };
+    std::vector<PunchCall> punches;
+    int32_t punchAnswer = 1; // a touched body's answer: 1 hit, 2 refused
 };
 Recorder& recorder();
 

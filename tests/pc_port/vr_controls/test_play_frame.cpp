@@ -110,8 +110,8 @@ TEST_F(PlayFrameTest, ACaptainSwitchWithBothHandsFullReleasesBothOnce) {
     EXPECT_EQ(bw_play_hand(0).heldColour, -1);
     EXPECT_EQ(bw_play_hand(1).heldColour, -1);
     const std::string log = output();
-    EXPECT_NE(log.find("[VR] release: the left hand lets its Zibbet go (a captain switch)\n"), std::string::npos);
-    EXPECT_NE(log.find("[VR] release: the right hand lets its Zibbet go (a captain switch)\n"), std::string::npos);
+    EXPECT_NE(log.find("[VR] set down: left hand (a captain switch; "), std::string::npos);
+    EXPECT_NE(log.find("[VR] set down: right hand (a captain switch; "), std::string::npos);
 }
 
 TEST_F(PlayFrameTest, AZibbiGoneFromTheGamesHandIsDroppedWithItsLine) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "SysShape/hooks/vr_controls.h"
 #include "pc_port/host/hooks/vr_controls.h"
@@ -14,6 +15,7 @@
 #include "pc_port/vr_controls/glove_frame.h"
 #include "pc_port/vr_controls/play_frame.h"
 #include "pc_port/vr_controls/play_hooks.h"
+#include "pc_port/vr_controls/play_neighbours.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -103,6 +105,59 @@ TEST_F(EmulatedControls, ScriptedKeysPlayThePadInMenusAndSwitchCaptainsInPlay) {
     char text[16];
     ASSERT_TRUE(bw_play_glyph_text('y', text, sizeof text));
     EXPECT_STREQ(text, "B");
+}
+
+// The game's side of a grab and a throw, recorded.
+struct HandGame {
+    int held = -1;
+    struct Throw {
+        int hand;
+        float dirX, dirZ, distance;
+    };
+    std::vector<Throw> throws;
+};
+HandGame& handGame() {
+    static HandGame g;
+    return g;
+}
+
+TEST_F(EmulatedControls, AScriptedGrabSwingAndReleaseThrowOnceForward) {
+    zbtest::ScopedEnv profile("ZIBBET_VR_EMU_CONTROLLER", "touch");
+    zbtest::ScopedEnv haptics("ZIBBET_VR_EMU_HAPTIC_LOG", "1");
+    handGame() = HandGame{};
+    PlayNeighbours t{};
+    t.takeOrCall = [](int, int, const float*, const float*, float, float, int, float, float, float, float* hop,
+                      float* d) {
+        *hop = *d = 0.0f;
+        if (handGame().held >= 0) return -1;
+        handGame().held = 1;
+        return 1;
+    };
+    t.heldColour = [](int) { return handGame().held; };
+    t.throwFromHand = [](int hand, float dirX, float dirZ, float distance, const float*, const float*, float, bool,
+                         HandThrowResult* out) {
+        *out = HandThrowResult{};
+        out->flightTime = 1.0f;
+        handGame().throws.push_back({hand, dirX, dirZ, distance});
+        handGame().held = -1;
+        return 1;
+    };
+    bw_play_set_neighbours(&t);
+    // Keys 0.1 s apart: the right hand 0.4 m up and 0.4 m forward, a 5.7 m/s swing.
+    start(
+        "at 0\nright pose 0.2 1.0 -0.3\nat 0.5\nright trigger 0.8\nat 1.0\nright pose 0.2 1.0 -0.3\n"
+        "at 1.1\nright pose 0.2 1.4 -0.7\nright trigger 0\n");
+    std::string log;
+    for (double time = 0.0; time < 1.3; time += 0.025) frameAt(time, &log);
+    bw_play_set_neighbours(nullptr);
+    ASSERT_EQ(handGame().throws.size(), 1u) << log;
+    EXPECT_EQ(handGame().throws[0].hand, 1);
+    EXPECT_LT(handGame().throws[0].dirZ, -0.99f) << "forward";
+    EXPECT_NE(log.find("[VR] grab: the right hand takes the red Zibbet it reaches for\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[VR] throw: right hand 5.66 m/s"), std::string::npos) << log;
+    // The take's pulse where the hand closed, the throw's at the release.
+    EXPECT_NE(log.find("[VR emu] haptic: right hand at 0.50 s"), std::string::npos) << log;
+    EXPECT_NE(log.find("200 Hz, amplitude up to 0.70"), std::string::npos) << log;
 }
 
 } // namespace

@@ -1,0 +1,145 @@
+// The grab: a closing hand takes the Zibbi under it, or, with none there,
+// calls the nearest squad Zibbi (of the chosen colour when the squad has
+// one) to hop into it. The game keeps the Zibbi at the hand; the hand's
+// record says what it holds until it lets go.
+#include <cmath>
+
+#include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_controls/gestures.h"
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+
+namespace {
+
+const char* side(int hand) { return hand == 0 ? "left" : "right"; }
+
+void worldPalmPoint(int hand, float y, float out[3]) {
+    const float local[3] = {0.0f, y, 0.0f};
+    float room[3];
+    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, local, room);
+    bw_play_room_to_world(room, out);
+}
+
+// The shoulder a hand reaches from: 0.17 m to its side of the head's
+// horizontal forward and 0.22 m down, in the world; false without one.
+bool shoulderPoint(int hand, float out[3]) {
+    const pcvr::PoseRecord& head = bw_vr_frame()->head;
+    if (!head.tracked) return false;
+    // The head looks along minus its third axis.
+    float fx = -head.pose.m[0][2], fz = -head.pose.m[2][2];
+    const float len = std::sqrt(fx * fx + fz * fz);
+    if (!(len > 0.001f)) return false;
+    fx /= len;
+    fz /= len;
+    // Right of a forward (fx, fz) in a y-up room is (-fz, fx).
+    const float sideSign = hand == 1 ? 1.0f : -1.0f;
+    const float room[3] = {head.pose.m[0][3] - sideSign * 0.17f * fz, head.pose.m[1][3] - 0.22f,
+                           head.pose.m[2][3] + sideSign * 0.17f * fx};
+    bw_play_room_to_world(room, out);
+    return true;
+}
+
+int squadTotal() {
+    int total = 0;
+    for (int32_t c : bw_play_state().squadCounts) total += c;
+    return total;
+}
+
+void holdStarted(int hand, int holdingButton, float hopSeconds) {
+    HandPlayState& h = bw_play_hand(hand);
+    h.heldBy = holdingButton;
+    h.hopSeconds = hopSeconds;
+}
+
+// Zibbis a quirk holds near the closing hand let go first, so that the hand
+// can take them.
+void letQuirksGo(int hand, float reachUnits) {
+    PlayFrameState& f = bw_play_state();
+    f.closingHand = hand;
+    {
+        GameHeapCall heaps;
+        bw_play_neighbours().letGoQuirks(0.1f * bw_play_world_units() + reachUnits);
+    }
+    f.closingHand = -1;
+}
+
+} // namespace
+
+const char* bw_play_colour_name(int colour) {
+    static const char* const kNames[8] = {"blue", "red", "yellow", "purple", "white", "Gloamlet", "carrot", "?"};
+    return colour >= 0 && colour < 8 ? kNames[colour] : "any";
+}
+
+float bw_play_reach_radius() {
+    const float scale = bw_vr_settings()->reachScale;
+    // A NaN scale reads as the smallest reach.
+    return (scale > 0.5f ? std::fmin(scale, 2.0f) : 0.5f) * 0.08f;
+}
+
+void bw_play_reach_direction(int hand, const float palm[3], float out[3]) {
+    float shoulder[3];
+    if (shoulderPoint(hand, shoulder)) {
+        float d[3] = {palm[0] - shoulder[0], palm[1] - shoulder[1], palm[2] - shoulder[2]};
+        const float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        if (len > 0.12f * bw_play_world_units()) {
+            for (int i = 0; i < 3; ++i) out[i] = d[i] / len;
+            return;
+        }
+    }
+    const pcvr::Mat34& aim = bw_vr_frame()->hands[hand & 1].aim.pose;
+    const float pointing[3] = {-aim.m[0][2], -aim.m[1][2], -aim.m[2][2]};
+    bw_play_room_dir_to_world(pointing, out);
+    bw_play_normalise(out[0], out[1], out[2]);
+}
+
+bool bw_play_grab(int hand, int holdingButton, bool callOnly) {
+    const PlayNeighbours& n = bw_play_neighbours();
+    const HandPlayState& h = bw_play_hand(hand);
+    const double now = bw_vr_frame()->time;
+    const float u = bw_play_world_units();
+    float grab[3], palm[3], reach[3];
+    worldPalmPoint(hand, -0.022f, grab);
+    worldPalmPoint(hand, 0.0f, palm);
+    bw_play_reach_direction(hand, palm, reach);
+    const float radius = bw_play_reach_radius() * u;
+    float hop = 0.0f, distance = 0.0f;
+    if (!callOnly) {
+        letQuirksGo(hand, radius);
+        int32_t colour;
+        {
+            GameHeapCall heaps;
+            colour = n.takeOrCall(hand, 1, grab, reach, radius, 0.02f * u, -1, 0.0f, 0.0f, 0.0f, &hop, &distance);
+        }
+        if (colour >= 0) {
+            holdStarted(hand, holdingButton, 0.0f);
+            bw_play_take_into_hand(hand, colour, false, 0.0f);
+            bw_play_log("[VR] grab: the %s hand takes the %s Zibbet it reaches for\n", side(hand),
+                        bw_play_colour_name(colour));
+            bw_play_log("[VR] grab: in the %s hand after %.2f s (taken where the hand closed)\n", side(hand),
+                        now - h.closeTime);
+            return true;
+        }
+    }
+    const int chosen = bw_play_state().wheelColour;
+    int32_t colour;
+    {
+        GameHeapCall heaps;
+        colour = n.takeOrCall(hand, 2, grab, reach, radius, 0.02f * u, chosen, 16.541353f * u, 39.097744f * u,
+                              1.8796992f * u, &hop, &distance);
+    }
+    if (colour < 0) {
+        bw_vr_haptic_pulse(hand, 0.02f, 160.0f, 0.15f);
+        bw_play_log("[VR] grab: the %s hand finds no Zibbet (squad %d)\n", side(hand), squadTotal());
+        return false;
+    }
+    holdStarted(hand, holdingButton, hop);
+    bw_play_hand(hand).hopLength = distance;
+    bw_play_take_into_hand(hand, colour, true, hop);
+    if (hop <= 0.0f) {
+        bw_play_log("[VR] grab: in the %s hand after %.2f s (hopped %.1f m)\n", side(hand), now - h.closeTime,
+                    double(distance / u));
+    }
+    bw_play_log("[VR] grab: the %s hand calls a %s Zibbet (chosen %s): it hops in in %.2f s\n", side(hand),
+                bw_play_colour_name(colour), bw_play_colour_name(chosen), double(hop));
+    return true;
+}

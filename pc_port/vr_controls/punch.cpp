@@ -1,0 +1,338 @@
+// The punch: an empty hand that was calm and then swings fast sweeps a ball
+// the size of the fist along its path and asks the game whether it touched
+// an enemy's body (or a Pellet Blossom's stem). A fist that stops short of a
+// body has its drawn glove reach on to it, and the touch is tried again at
+// the end of that reach.
+#include <cmath>
+#include <cstdlib>
+
+#include "pc_port/vr/vr_input.h"
+#include "pc_port/vr_controls/gestures.h"
+#include "pc_port/vr_controls/hand_play.h"
+#include "pc_port/vr_controls/play_neighbours.h"
+
+namespace {
+
+struct PunchShared {
+    double cooldown = 0.0; // both hands
+    int log = -1;          // BRIMWATER_LOG_PUNCH set, read on first use
+};
+PunchShared g_punch;
+
+const char* side(int hand) { return hand == 0 ? "left" : "right"; }
+
+bool logging() {
+    if (g_punch.log < 0) g_punch.log = std::getenv("BRIMWATER_LOG_PUNCH") != nullptr;
+    return g_punch.log != 0;
+}
+
+float clampScale(float v) { return v > 0.5f ? std::fmin(v, 2.0f) : 0.5f; }
+float sensitivity() { return clampScale(bw_vr_settings()->punchSensitivity); }
+float reachScale() { return clampScale(bw_vr_settings()->reachScale); }
+float restSpeed() { return 0.8f / sensitivity(); }
+float punchSpeed() { return 1.4f / sensitivity(); }
+
+float dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+float length(const float a[3]) { return std::sqrt(dot(a, a)); }
+
+void grabRoom(int hand, float out[3]) {
+    const float local[3] = {0.0f, -0.022f, 0.0f};
+    bw_play_hand_point(bw_vr_frame()->hands[hand & 1], hand, local, out);
+}
+
+float smoothstep(float x) { return x * x * (3.0f - 2.0f * x); }
+
+bool busy(const HandPlayState& h) { return h.stem || h.heldColour >= 0 || h.plucking; }
+
+void toWorldDir(const float room[3], float out[3]) {
+    bw_play_room_dir_to_world(room, out);
+    bw_play_normalise(out[0], out[1], out[2]);
+}
+
+void felt(int hand, bool hit) {
+    if (hit) {
+        bw_vr_haptic_pulse(hand, 0.12f, 60.0f, 1.0f);
+    } else {
+        bw_vr_haptic_pulse(hand, 0.03f, 90.0f, 0.4f);
+    }
+}
+
+void landed(int hand, double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    h.punch.punching = 0;
+    h.punchArmed = 0;
+    h.punch.nextPunch = now + 0.45;
+    g_punch.cooldown = now + 0.25;
+}
+
+int32_t gamePunch(const float from[3], const float dir[3], float radius, float length, float stemMode, float damage,
+                  float touch[3]) {
+    GameHeapCall heaps;
+    return bw_play_neighbours().punch(from, dir, radius, length, stemMode, damage, touch);
+}
+
+// The touch once more at the end of a reach-on's way out.
+void endTest(int hand, double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    PunchFields& p = h.punch;
+    const float u = bw_play_world_units();
+    const float k = reachScale();
+    float from[3], dir[3];
+    bw_play_room_to_world(p.stopCentre, from);
+    toWorldDir(p.reachDir, dir);
+    const FistSphere f = bw_play_fist_sphere(hand, p.reachDir);
+    const float radius = k * (0.02f + f.reach) * u;
+    float touch[3];
+    const int32_t r = p.onStem
+                          ? gamePunch(from, dir, radius, k * 0.15f * u, 1.0f, bw_play_punch_damage(p.reachPeak), touch)
+                          : gamePunch(from, dir, radius, (0.03f + p.reachDistance) * u, 0.0f,
+                                      bw_play_punch_damage(p.reachPeak), touch);
+    if (r == 1 || r == 2) {
+        landed(hand, now);
+        felt(hand, r == 1);
+        bw_play_log("[VR] punch: %s fist at %.1f m/s %s (the glove reached on %.2f m to it)\n", side(hand),
+                    double(p.reachPeak), r == 1 ? "hits" : "is refused", double(p.reachDistance));
+        bw_play_punch_capture("reach");
+    } else if (logging()) {
+        bw_play_log("[VR] punch: %s glove reached on %.2f m to nothing (the body had gone)\n", side(hand),
+                    double(p.reachDistance));
+    }
+}
+
+// Step 2: a running reach-on moves the drawn glove out, holds, and back.
+void reachOnFrame(int hand, double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    PunchFields& p = h.punch;
+    if (p.reachStart < 0.0) return;
+    const double e = now - p.reachStart;
+    if (busy(h) || e < 0.0 || e > p.outTime + 0.05 + p.backTime) {
+        p.reachStart = -1.0;
+        p.endTest = 0;
+        return;
+    }
+    float w;
+    if (e < p.outTime) {
+        w = smoothstep(float(std::fmin(e / p.outTime, 1.0)));
+    } else if (e < p.outTime + 0.05) {
+        w = 1.0f;
+    } else {
+        w = 1.0f - smoothstep(float(std::fmin((e - p.outTime - 0.05) / p.backTime, 1.0)));
+    }
+    const FistSphere c = bw_play_fist_sphere(hand, p.reachDir);
+    for (int i = 0; i < 3; ++i)
+        h.punchOffset[i] = w * (p.stopCentre[i] + p.reachDir[i] * p.reachDistance - c.centre[i]);
+    h.punchStamp = now;
+    if (p.endTest && e >= p.outTime) {
+        p.endTest = 0;
+        endTest(hand, now);
+    }
+}
+
+void reachOn(int hand, double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    PunchFields& p = h.punch;
+    const float u = bw_play_world_units();
+    const float k = reachScale();
+    const FistSphere f = bw_play_fist_sphere(hand, p.dir);
+    float start[3];
+    bw_play_room_to_world(f.centre, start);
+    bool onStem = false;
+    float touch[3];
+    float found;
+    {
+        GameHeapCall heaps;
+        found = bw_play_neighbours().punchProbe(start, p.dirWorld, k * (0.05f + f.reach) * u, k * 0.3f * u,
+                                                k * 0.15f * u, &onStem, touch);
+    }
+    if (!(found >= 0.0f)) return;
+    // The touch point back in the room: undo the mapping's shift, turn and scale.
+    const pcvr::WorldMapping& m = *bw_vr_world_mapping();
+    const float rel[3] = {(touch[0] - m.origin[0]) / u, (touch[1] - m.origin[1]) / u, (touch[2] - m.origin[2]) / u};
+    const float c = std::cos(m.yaw), s = std::sin(m.yaw);
+    const float room[3] = {rel[0] * c - rel[2] * s, rel[1], rel[0] * s + rel[2] * c};
+    float d[3] = {room[0] - f.centre[0], room[1] - f.centre[1], room[2] - f.centre[2]};
+    const float dist = length(d);
+    for (int i = 0; i < 3; ++i) d[i] = dist > 1e-4f ? d[i] / dist : p.dir[i];
+    p.reachStart = now;
+    for (int i = 0; i < 3; ++i) {
+        p.stopCentre[i] = f.centre[i];
+        p.reachDir[i] = d[i];
+    }
+    const FistSphere along = bw_play_fist_sphere(hand, d);
+    p.reachDistance = std::fmax(0.0f, dist - along.reach);
+    p.onStem = onStem;
+    p.outTime = std::fmax(0.05, 0.125 * p.reachDistance);
+    p.backTime = std::fmax(0.1, p.reachDistance / 5.0);
+    p.reachPeak = p.peak;
+    p.endTest = 1;
+    if (logging()) {
+        bw_play_log("[VR] punch: %s fist stopped %.2f m short of %s: the glove goes on to it\n", side(hand),
+                    double(p.reachDistance), onStem ? "a Pellet Blossom's stem" : "a body");
+    }
+}
+
+// Step 3: the fist's speed, from the palm's own movement when that is faster.
+float fistSpeed(int hand, const float palm[3], double now, float dir[3], float from[3]) {
+    PunchFields& p = bw_play_hand(hand).punch;
+    const float* v = bw_vr_frame()->hands[hand & 1].grip.velocity;
+    float speed = length(v);
+    for (int i = 0; i < 3; ++i) dir[i] = speed > 0.001f ? v[i] / speed : 0.0f;
+    for (int i = 0; i < 3; ++i) from[i] = palm[i];
+    const double t0 = p.lastPalmTime;
+    if (t0 >= 0.0 && now > t0 && now - t0 < 0.5) {
+        const float d[3] = {palm[0] - p.lastPalm[0], palm[1] - p.lastPalm[1], palm[2] - p.lastPalm[2]};
+        const float moved = length(d);
+        const float m = moved / float(now - t0);
+        if (speed < m && m < 12.0f) {
+            speed = m;
+            for (int i = 0; i < 3; ++i) dir[i] = d[i] / moved;
+        }
+        for (int i = 0; i < 3; ++i) from[i] = p.lastPalm[i];
+    }
+    p.palmTimeBefore = p.lastPalmTime;
+    p.lastPalmTime = now;
+    for (int i = 0; i < 3; ++i) p.lastPalm[i] = palm[i];
+    p.ring[p.ringHead] = PunchFields::Speed{now, speed, {dir[0], dir[1], dir[2]}};
+    p.ringHead = (p.ringHead + 1) % 16;
+    if (p.ringCount < 16) ++p.ringCount;
+    return speed;
+}
+
+float peakOf(const PunchFields& p, double now, float dir[3]) {
+    float best = 0.0f;
+    for (int i = 0; i < 3; ++i) dir[i] = 0.0f;
+    for (int k = 0; k < p.ringCount; ++k) {
+        const PunchFields::Speed& s = p.ring[((p.ringHead - 1 - k) % 16 + 16) % 16];
+        if (now - s.time > 0.1) break;
+        if (s.speed > best) {
+            best = s.speed;
+            for (int i = 0; i < 3; ++i) dir[i] = s.dir[i];
+        }
+    }
+    return best;
+}
+
+float along(const float point[3], const float origin[3], const float dir[3]) {
+    const float d[3] = {point[0] - origin[0], point[1] - origin[1], point[2] - origin[2]};
+    return dot(d, dir);
+}
+
+void swing(int hand, const float palm[3], const float from[3], float speed, float peak, const float peakDir[3],
+           double now) {
+    HandPlayState& h = bw_play_hand(hand);
+    PunchFields& p = h.punch;
+    const float u = bw_play_world_units();
+    float d[3] = {palm[0] - from[0], palm[1] - from[1], palm[2] - from[2]};
+    const float moved = length(d);
+    float dir[3];
+    for (int i = 0; i < 3; ++i) dir[i] = moved > 0.005f ? d[i] / moved : p.punching ? p.dir[i] : peakDir[i];
+    const FistSphere f = bw_play_fist_sphere(hand, dir);
+    int32_t result = 0;
+    float touch[3] = {};
+    if (peak >= punchSpeed()) {
+        if (!p.punching) {
+            p.punching = 1;
+            for (int i = 0; i < 3; ++i) p.start[i] = p.tip[i] = from[i];
+            p.reachAsked = 0;
+            p.peak = peak;
+            for (int i = 0; i < 3; ++i) p.dir[i] = peakDir[i];
+        } else if (peak >= p.peak && (p.peak == 0.0f || dot(peakDir, p.dir) > 0.0f)) {
+            p.peak = peak;
+            for (int i = 0; i < 3; ++i) p.dir[i] = peakDir[i];
+        }
+        toWorldDir(p.dir, p.dirWorld);
+        if (!p.reachAsked && along(palm, p.start, p.dir) > along(p.tip, p.start, p.dir)) {
+            for (int i = 0; i < 3; ++i) p.tip[i] = palm[i];
+        }
+        const float offset[3] = {f.centre[0] - palm[0], f.centre[1] - palm[1], f.centre[2] - palm[2]};
+        float a[3], b[3], roomA[3], roomB[3];
+        for (int i = 0; i < 3; ++i) {
+            roomA[i] = from[i] + offset[i];
+            roomB[i] = palm[i] + offset[i];
+        }
+        bw_play_room_to_world(roomA, a);
+        bw_play_room_to_world(roomB, b);
+        float path[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        float len = length(path);
+        if (len <= 0.005f * u) {
+            for (int i = 0; i < 3; ++i) path[i] = p.dirWorld[i];
+            len = 0.0f;
+        } else {
+            for (int i = 0; i < 3; ++i) path[i] /= len;
+        }
+        if (p.reachStart < 0.0) {
+            result = gamePunch(a, path, reachScale() * f.reach * u, len, 0.0f, bw_play_punch_damage(p.peak), touch);
+        }
+        if (result != 1 && result != 2 && !p.reachAsked && along(p.tip, palm, p.dir) > 0.02f) {
+            p.reachAsked = 1;
+            bw_play_punch_capture("tip");
+            reachOn(hand, now);
+        }
+    } else if (p.punching) {
+        p.punching = 0;
+        if (!p.reachAsked) reachOn(hand, now);
+        p.reachAsked = 1;
+    }
+    if (logging() && (p.punching || result)) {
+        const double gap = p.palmTimeBefore >= 0.0 ? (now - p.palmTimeBefore) * 1000.0 : 0.0;
+        bw_play_log(
+            "[VR] punch trace: %s t %.3f gap %.0f ms speed %.1f peak %.1f tip %.2f m out, back %.2f m, "
+            "glove %.3f m%s\n",
+            side(hand), now, gap, double(speed), double(peak), double(along(p.tip, p.start, p.dir)),
+            double(along(p.tip, palm, p.dir)), double(f.reach),
+            result == 1   ? " HIT"
+            : result == 2 ? " refused"
+                          : "");
+    }
+    if (result != 1 && result != 2) return;
+    const float peakSpeed = p.peak;
+    landed(hand, now);
+    felt(hand, result == 1);
+    float centre[3];
+    bw_play_room_to_world(f.centre, centre);
+    const float gap[3] = {touch[0] - centre[0], touch[1] - centre[1], touch[2] - centre[2]};
+    bw_play_log("[VR] punch: %s fist at %.1f m/s %s (%.2f m from the fist's middle)\n", side(hand), double(peakSpeed),
+                result == 1 ? "hits" : "is refused", double(length(gap) / u));
+    bw_play_punch_capture("hit");
+}
+
+} // namespace
+
+FistSphere bw_play_fist_sphere(int hand, const float[3]) {
+    // No glove model here: the fist is a ball round the grab point.
+    FistSphere f{};
+    grabRoom(hand, f.centre);
+    f.reach = 0.055f;
+    return f;
+}
+
+float bw_play_punch_damage(float speed) {
+    const float q = sensitivity() * speed / 3.5f;
+    return q < 0.6f ? 4.5f : 7.5f * std::fmin(q, 1.4f);
+}
+
+void bw_play_update_punch(int hand) {
+    HandPlayState& h = bw_play_hand(hand);
+    PunchFields& p = h.punch;
+    const double now = bw_vr_frame()->time;
+    float palm[3];
+    grabRoom(hand, palm);
+    reachOnFrame(hand, now);
+    float dir[3], from[3];
+    const float speed = fistSpeed(hand, palm, now, dir, from);
+    float peakDir[3];
+    const float peak = peakOf(p, now, peakDir);
+    if (busy(h)) {
+        if (!h.punchArmed && speed < restSpeed()) h.punchArmed = 1;
+        p.punching = 0;
+        return;
+    }
+    if (!h.punchArmed) {
+        if (speed >= restSpeed()) return;
+        h.punchArmed = 1;
+    }
+    if (now < p.nextPunch || now < g_punch.cooldown) return;
+    swing(hand, palm, from, speed, peak, peakDir, now);
+}
+
+void bw_play_punch_reset_for_tests() { g_punch = PunchShared{}; }
