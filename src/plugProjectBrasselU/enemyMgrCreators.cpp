@@ -3,6 +3,7 @@
 #include "Game/BossMgrs.h"
 #include "Game/Frog.h"
 #include "Game/Kabuto.h"
+#include "Game/Kurage.h"
 
 namespace Game {
 
@@ -10,6 +11,7 @@ void registerEnemyMgrCreators() {
     registerBossMgrCreators();
     Kabuto::registerCreators();
     Frog::registerCreators();
+    Floater::registerCreators();
 }
 
 namespace {
