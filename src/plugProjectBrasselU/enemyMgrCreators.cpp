@@ -2,6 +2,7 @@
 
 #include "Game/BossMgrs.h"
 #include "Game/Frog.h"
+#include "Game/Hiba.h"
 #include "Game/Kabuto.h"
 #include "Game/Kurage.h"
 
@@ -12,6 +13,7 @@ void registerEnemyMgrCreators() {
     Kabuto::registerCreators();
     Frog::registerCreators();
     Floater::registerCreators();
+    Vent::registerCreators();
 }
 
 namespace {
