@@ -4,6 +4,7 @@
 #include "Game/Frog.h"
 #include "Game/Hiba.h"
 #include "Game/Kabuto.h"
+#include "Game/Kogane.h"
 #include "Game/Kurage.h"
 
 namespace Game {
@@ -14,6 +15,7 @@ void registerEnemyMgrCreators() {
     Frog::registerCreators();
     Floater::registerCreators();
     Vent::registerCreators();
+    Kogane::registerCreators();
 }
 
 namespace {
