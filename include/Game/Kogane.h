@@ -123,8 +123,8 @@ public:
     // Where the drops leave from: the "body" joint.
     Vector3f bodyPosition();
     // The items the fan steps through; false when none was born.
-    virtual bool birthHoney(int kind, const Vector3f& at, const Vector3f& velocity);
-    virtual bool birthNumberPellet(int value, const Vector3f& at, const Vector3f& velocity);
+    virtual bool birthHoney(int kind, const Vector3f& at, const Vector3f& v);
+    virtual bool birthNumberPellet(int value, const Vector3f& at, const Vector3f& v);
 
     bool keyEvent(int type) const { return animKeyEvent->pending && int(animKeyEvent->type) == type; }
     bool endEvent() const { return keyEvent(1000); }

@@ -365,12 +365,12 @@ bool Obj::dropTreasure() {
     return true;
 }
 
-bool Obj::birthHoney(int kind, const Vector3f& at, const Vector3f& velocity) {
+bool Obj::birthHoney(int kind, const Vector3f& at, const Vector3f& v) {
     ItemHoney::InitArg arg(uint8_t(kind), false);
-    return ItemHoney::throwDrop(&arg, at, velocity) != nullptr;
+    return ItemHoney::throwDrop(&arg, at, v) != nullptr;
 }
 
-bool Obj::birthNumberPellet(int value, const Vector3f& at, const Vector3f& velocity) {
+bool Obj::birthNumberPellet(int value, const Vector3f& at, const Vector3f& v) {
     if (!pelletMgr) return false;
     int met[3];
     int count = 0;
@@ -381,7 +381,7 @@ bool Obj::birthNumberPellet(int value, const Vector3f& at, const Vector3f& veloc
     Pellet* pellet = pelletMgr->birth(&arg);
     if (!pellet) return false;
     pellet->setPosition(at, false);
-    pellet->setVelocity(velocity);
+    pellet->setVelocity(v);
     return true;
 }
 

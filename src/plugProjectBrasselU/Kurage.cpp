@@ -478,7 +478,7 @@ namespace {
 Obj& fl(EnemyBase* e) { return *static_cast<Obj*>(e); }
 
 struct State : EnemyFSMState {
-    State(int id, const char* name) : EnemyFSMState(id, name) {}
+    State(int id, const char* stateName) : EnemyFSMState(id, stateName) {}
     // The cling check, obeyed at once; true when it moved on.
     static bool clingCheck(Obj& o) {
         const int next = o.checkStickState();
