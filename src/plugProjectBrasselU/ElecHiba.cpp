@@ -342,7 +342,9 @@ void Obj::startDischargeEffect() {
     if (!ownsEffects) return;
     effectPhase = 2;
     efx::noteEnemyEffectFade(kSignEffect);
-    efx::noteEnemyEffect(element == kFire ? "TDenkiHibaRed" : element == kBubble ? "TDenkiHibaBlue" : "TDenkiHiba",
+    efx::noteEnemyEffect(element == kFire     ? "TDenkiHibaRed"
+                         : element == kBubble ? "TDenkiHibaBlue"
+                                              : "TDenkiHiba",
                          kWireEffect, position, 1.0f);
 }
 
@@ -384,7 +386,8 @@ void Obj::interactDenkiAttack() {
         const float side = r.dot(f);
         const float along = r.dot(d);
         const float up = r.dot(n);
-        if (!(std::fabs(side) < p.fp22.value && along > -reach && along < length + reach && std::fabs(up) < p.fp23.value))
+        if (!(std::fabs(side) < p.fp22.value && along > -reach && along < length + reach &&
+              std::fabs(up) < p.fp23.value))
             continue;
         if (element == kFire) {
             InteractFire fire(this, p.fp24.value);
@@ -395,9 +398,9 @@ void Obj::interactDenkiAttack() {
         } else {
             const float s = side < 0.0f ? -1.0f : 1.0f;
             const float push = s * p.fp14.value;
-            InteractDenki shock(this, p.fp24.value,
-                                Vector3f(push * tableSin(faceDir), c->isZibbi() ? p.fp26.value : 0.0f,
-                                         push * tableCos(faceDir)));
+            InteractDenki shock(
+                this, p.fp24.value,
+                Vector3f(push * tableSin(faceDir), c->isZibbi() ? p.fp26.value : 0.0f, push * tableCos(faceDir)));
             c->stimulate(shock);
         }
     }

@@ -13,7 +13,8 @@ EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
 }
 
 void registerCreators() {
-    for (int type : {Hiba::kType, GasHiba::kType, ElecHiba::kType}) GeneralEnemyMgr::registerMgrCreator(type, createMgr);
+    for (int type : {Hiba::kType, GasHiba::kType, ElecHiba::kType})
+        GeneralEnemyMgr::registerMgrCreator(type, createMgr);
 }
 
 } // namespace Game::Vent

@@ -357,7 +357,8 @@ bool Obj::treasureAvailable() {
 bool Obj::dropTreasure() {
     if (dropCounter != 0 || !treasureAvailable()) return false;
     EnemyDropRecord& record = enemyDropRecord();
-    record.drops.push_back({EnemyDropRecord::kTreasure, treasureCode, 0, false, bodyPosition(), Vector3f(0.0f, 250.0f, 0.0f)});
+    record.drops.push_back(
+        {EnemyDropRecord::kTreasure, treasureCode, 0, false, bodyPosition(), Vector3f(0.0f, 250.0f, 0.0f)});
     if (record.treasurePellet) heldPellet = record.treasurePellet;
     if (soundObj) soundObj->startSound(kTreasureSound);
     dropCounter = kTreasureGone;
@@ -582,7 +583,8 @@ void Obj::updateGas() {
         if (soundObj) soundObj->startSound(kCloudSound);
     }
     const int id = getStateID();
-    if (soundObj && (id == Kogane::kMove || id == Kogane::kWait || id == Kogane::kPress)) soundObj->startSound(kWalkSound);
+    if (soundObj && (id == Kogane::kMove || id == Kogane::kWait || id == Kogane::kPress))
+        soundObj->startSound(kWalkSound);
 }
 
 void Obj::updateDamageAnimation() {

@@ -317,9 +317,7 @@ void Obj::startSuckEffect(const Vector3f& at) {
 
 void Obj::fadeSuckEffect() { fadeEffect(sui, kind.suiIDs[0]); }
 
-void Obj::createBurstEffect() {
-    oneShot(*this, "Bomb", kind.bombIDs[0], jointOr(*this, "center"));
-}
+void Obj::createBurstEffect() { oneShot(*this, "Bomb", kind.bombIDs[0], jointOr(*this, "center")); }
 
 void Obj::createLandEffect() { createBounceEffect(position, getDownSmokeScale()); }
 
@@ -359,7 +357,8 @@ void Obj::chooseMoveTarget() {
     const float k1 = float(pc_rand());
     const float k2 = float(pc_rand());
     const float r = h + (t - h) * k1 / 32768.0f;
-    const float theta = tableAtan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + kPi * k2 / 32768.0f;
+    const float theta =
+        tableAtan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + kPi * k2 / 32768.0f;
     moveTarget = Vector3f(homePosition.x + r * tableSin(theta), homePosition.y, homePosition.z + r * tableCos(theta));
 }
 
@@ -415,7 +414,8 @@ bool Obj::isTargetBelow(float height, Creature* creature) {
     const float reach = common(*this).fp20.value;
     auto below = [&](Creature& c) {
         const float y = c.getPosition().y;
-        return y > position.y - height - kBandBelowGround && y < position.y && horizontalDistanceTo(c.getPosition()) < reach;
+        return y > position.y - height - kBandBelowGround && y < position.y &&
+               horizontalDistanceTo(c.getPosition()) < reach;
     };
     if (creature) return below(*creature);
     gatherTargets(reach, scratch);
@@ -812,8 +812,7 @@ struct StateFlyFlick : WaryState {
     }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
-        const float height =
-            o.updateFlightHeight(o.kind.flyFlickCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
+        const float height = o.updateFlightHeight(o.kind.flyFlickCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
         if (o.keyEvent(2)) {
             EnemyParmsBase::Parms& p = common(o);
             EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
@@ -854,8 +853,8 @@ struct StateGroundFlick : WaryState {
 
 FSM::FSM(const Kind& k) {
     machineName = k.seizesCaptains ? "OniKurage::FSM" : "Kurage::FSM";
-    owned = {new StateDead(k), new StateWait(k),    new StateMove(k),    new StateChase(k),
-             new StateAttack(k), new StateFall(k), new StateLand(k),    new StateGround(k),
+    owned = {new StateDead(k),    new StateWait(k),     new StateMove(k),       new StateChase(k),
+             new StateAttack(k),  new StateFall(k),     new StateLand(k),       new StateGround(k),
              new StateTakeOff(k), new StateFlyFlick(k), new StateGroundFlick(k)};
     if (k.ids.drop >= 0) owned.insert(owned.begin() + k.ids.drop, new StateDrop(k));
 }

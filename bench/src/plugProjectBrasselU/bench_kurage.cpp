@@ -24,8 +24,8 @@ struct Field {
         for (int i = 0; i < kZibbis; ++i) {
             const float a = float(i) * 0.37f;
             const float r = 100.0f + float(i % 9) * 10.0f;
-            bodies.push_back(
-                std::make_unique<zbtest::Body>(Game::Creature::kTypeZibbi, Vector3f(r * std::sin(a), 0.0f, r * std::cos(a))));
+            bodies.push_back(std::make_unique<zbtest::Body>(Game::Creature::kTypeZibbi,
+                                                            Vector3f(r * std::sin(a), 0.0f, r * std::cos(a))));
             kurage.zibbis.push_back(bodies.back().get());
         }
         kurage.bear();
@@ -91,5 +91,7 @@ int main(int argc, char** argv) {
             return std::vector<zbbench::Ratio>{{"a Kurage's three walks over 100 Zibbis against a plain loop",
                                                 "BM_KurageWalks", "BM_PlainWalks", 3.0}};
         },
-        [] { return std::vector<zbbench::Limit>{{"a Kurage's three walks per frame", "BM_KurageWalks", 20e-6}}; });
+        [] {
+            return std::vector<zbbench::Limit>{{"a Kurage's three walks per frame", "BM_KurageWalks", 20e-6}};
+        });
 }

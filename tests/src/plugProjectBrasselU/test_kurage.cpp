@@ -25,7 +25,8 @@ constexpr float kRates[] = {kFrame30, kFrame90};
 // Zibbis standing in a row below the body, all within reach.
 struct Row {
     Row(int n, float y) {
-        for (int i = 0; i < n; ++i) bodies.push_back(std::make_unique<Body>(Creature::kTypeZibbi, Vector3f(float(i), y, 5.0f)));
+        for (int i = 0; i < n; ++i)
+            bodies.push_back(std::make_unique<Body>(Creature::kTypeZibbi, Vector3f(float(i), y, 5.0f)));
     }
     void into(std::vector<Body*>& out) {
         for (auto& b : bodies) out.push_back(b.get());
