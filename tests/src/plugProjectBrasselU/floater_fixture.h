@@ -1,4 +1,4 @@
-// A Kurage or OniKurage of the species' tests: its parameter set, long
+// A Kurage or OniKurage of the species' tests (and a vent, below): its parameter set, long
 // animations (so that frames past 95 exist), Zibbi and captain stubs in
 // place of the managers and the cell pyramid, a "suck" part at a fixed
 // place below the body, frames stepped with key events as the animator
@@ -118,6 +118,28 @@ struct TestOniKurage : TestFloater<Game::OniKurage::Obj> {
         return all;
     }
     std::vector<Body*> captains;
+};
+
+// A fire, gas or electric vent with its parameter set and animations.
+template <class Species>
+struct TestVent : FloaterAnims, Species {
+    TestVent() {
+        this->parms = &parmSet;
+        this->soundObj = &sound;
+        this->properAnimator.getAnimator().manager = &anims.mgr;
+    }
+    ~TestVent() override { this->soundObj = nullptr; }
+    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) {
+        this->onBirth(at, 0.0f);
+        this->init(nullptr);
+    }
+    void frame(int key = -1) {
+        if (key >= 0) this->onKeyEvent(keyEvent(key));
+        this->doUpdate();
+        this->animKeyEvent->pending = 0;
+    }
+    typename Species::ParmsType parmSet;
+    Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
 };
 
 } // namespace zbtest

@@ -24,28 +24,7 @@ namespace {
 
 constexpr float kRates[] = {kFrame30, kFrame90};
 
-template <class Species>
-struct TestVent : zbtest::FloaterAnims, Species {
-    TestVent() {
-        this->parms = &parmSet;
-        this->soundObj = &sound;
-        this->properAnimator.getAnimator().manager = &anims.mgr;
-    }
-    ~TestVent() override { this->soundObj = nullptr; }
-    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) {
-        this->onBirth(at, 0.0f);
-        this->init(nullptr);
-    }
-    void frame(int key = -1) {
-        if (key >= 0) this->onKeyEvent(zbtest::keyEvent(key));
-        this->doUpdate();
-        this->animKeyEvent->pending = 0;
-    }
-    typename Species::ParmsType parmSet;
-    EnemySoundObj sound{EnemySoundObj::kBase, nullptr};
-};
-
-struct TestGasVent : TestVent<GasHiba::Obj> {
+struct TestGasVent : zbtest::TestVent<GasHiba::Obj> {
     Creature* findGate() override { return gateStub; }
     Creature* gateStub = nullptr;
 };
@@ -74,7 +53,7 @@ TEST(Vents, VentsBornTogetherStartTheirFirstBlastsAtSeededTimesBelowTheWait) {
     BossWorld world(kFrame30);
     std::vector<float> starts;
     for (int i = 0; i < 12; ++i) {
-        TestVent<Hiba::Obj> v;
+        zbtest::TestVent<Hiba::Obj> v;
         v.bear();
         starts.push_back(v.cycle.timer);
         EXPECT_GE(v.cycle.timer, 0.0f);
@@ -83,7 +62,7 @@ TEST(Vents, VentsBornTogetherStartTheirFirstBlastsAtSeededTimesBelowTheWait) {
     EXPECT_NE(starts.front(), starts.back());
     // The same seed gives the same starts.
     pc_srand(1);
-    TestVent<Hiba::Obj> again;
+    zbtest::TestVent<Hiba::Obj> again;
     again.bear();
     EXPECT_EQ(again.cycle.timer, starts.front());
 }
@@ -103,8 +82,8 @@ TEST(Vents, TheFireAndGasBandsAreStrictAtEveryCellSize) {
             Pyramid p(cell);
             Body& zibbi = p.add(Creature::kTypeZibbi, c.at);
             Body& captain = p.add(Creature::kTypeNavi, c.at);
-            TestVent<Hiba::Obj> fire;
-            TestVent<GasHiba::Obj> gas;
+            zbtest::TestVent<Hiba::Obj> fire;
+            zbtest::TestVent<GasHiba::Obj> gas;
             fire.bear();
             gas.bear();
             fire.interactFireAttack();
@@ -119,7 +98,7 @@ TEST(Vents, TheFireAndGasBandsAreStrictAtEveryCellSize) {
 TEST(Vents, TheFireCycleBlastsForItsLengthAndWaitsAgain) {
     for (float rate : kRates) {
         BossWorld world(rate);
-        TestVent<Hiba::Obj> v;
+        zbtest::TestVent<Hiba::Obj> v;
         v.bear();
         int frames = 0;
         while (v.getStateID() == Vent::kWait && frames < 1000) {
@@ -142,7 +121,7 @@ TEST(Vents, TheFireCycleBlastsForItsLengthAndWaitsAgain) {
 TEST(Vents, AGasVentWithNoWaitNeverEndsItsBlastButLifeDoes) {
     for (float rate : kRates) {
         BossWorld world(rate);
-        TestVent<GasHiba::Obj> v;
+        zbtest::TestVent<GasHiba::Obj> v;
         v.parmSet.proper.fp02.value = 0.0f;
         v.bear();
         v.frame();
@@ -182,7 +161,7 @@ TEST(Vents, AGasVentUnderAGateTakesNoClingersUntilTheGateDiesAndInACaveIsNeverBl
 
 TEST(Vents, AGasVentHurtsOnlyFromWithinItsBand) {
     BossWorld world(kFrame30);
-    TestVent<GasHiba::Obj> v;
+    zbtest::TestVent<GasHiba::Obj> v;
     v.bear();
     Body low(Creature::kTypeZibbi, Vector3f(0.0f, -20.0f, 0.0f));
     Body level(Creature::kTypeZibbi, Vector3f(0.0f, 5.0f, 0.0f));
