@@ -17,6 +17,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/EnemyParmsBase.h"
 #include "Game/EnemyStateMachine.h"
+#include "Game/OwningFSM.h"
 #include "Parameters.h"
 
 class Stream;
@@ -53,6 +54,86 @@ struct Cycle {
     int lod = 0;
 };
 
+// The parameter set every vent reads: the common groups, then its own.
+template <class Proper>
+class ParmsOf : public EnemyParmsBase {
+public:
+    void read(Stream& stream) override {
+        EnemyParmsBase::read(stream);
+        proper.read(stream);
+    }
+    bool readChecked(Stream& stream) override {
+        return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream);
+    }
+    Proper proper;
+};
+
+// What each vent species' object has alike: no motion, no splash, no life
+// recovery, its machine of `kStates` states, and press, ground pound and
+// bomb all answered through its damage acceptance, true even when refused.
+// Each species derives its own object from its own instance, straight on
+// the enemy base.
+template <class Parms, int kStates>
+class Body : public EnemyBase {
+public:
+    using ParmsType = Parms;
+    using Machine = OwningFSM<kStates>;
+
+    Body(const char* machineName, typename Machine::Maker make, float shadowSize_)
+        : machine(machineName, make), shadowSize(shadowSize_) {
+        animator = &properAnimator;
+        setFSM(&machine);
+    }
+    ~Body() override { animator = nullptr; }
+
+    void setInitialSetting(void*) override {}
+    void updateVelocity(float) override {}
+    void inWaterCallback(WaterBox*) override {}
+    void outWaterCallback() override {}
+    void recoverLife() override {}
+    // The shadow is deleted at set-up; this is what it would be.
+    void getShadowParam(ShadowParam& out) override {
+        out.position = position;
+        out.up = Vector3f(0.0f, 1.0f, 0.0f);
+        out.height = out.radius = shadowSize;
+    }
+    bool pressCallBack(Creature* s, float d, CollPart* p) override {
+        damageCallBack(s, d, p);
+        return true;
+    }
+    bool hipdropCallBack(Creature* s, float d, CollPart* p) override {
+        damageCallBack(s, d, p);
+        return true;
+    }
+    bool bombCallBack(Creature* s, const Vector3f&, float d) override {
+        damageCallBack(s, d, nullptr);
+        return true;
+    }
+    void setFSM(EnemyStateMachine* m) {
+        m->init(this);
+        m->setCurrState(this, nullptr);
+    }
+    // Whether a flying Zibbi may stick to it (not asked by the Zibbis yet).
+    bool isStickable() const { return cycle.stickable; }
+    Parms& ventParms() const { return *static_cast<Parms*>(parms); }
+    // The set-up after the enemy base's, and the first wait's seeded start.
+    void startCycle() {
+        setUp(*this, ventParms().proper.fp90.value, ventParms().proper.fp91.value);
+        cycle = Cycle();
+    }
+    void startWaiting() {
+        float start = startValue(ventParms().proper.fp02.value);
+        machine.start(this, kWait, &start);
+    }
+
+    Machine machine;
+    Machine* fsm = &machine;
+    EnemyProperAnimator properAnimator;
+    Cycle cycle;
+    float shadowSize;
+    std::vector<Creature*> scratch;
+};
+
 } // namespace Game::Vent
 
 namespace Game::Hiba {
@@ -68,56 +149,24 @@ struct ProperParms : Parameters {
     Parm<float> fp91; // LOD middle
 };
 
-class Parms : public EnemyParmsBase {
-public:
-    void read(Stream& stream) override;
-    bool readChecked(Stream& stream) override;
-    ProperParms proper;
-};
+using Parms = Vent::ParmsOf<ProperParms>;
 
-class FSM : public EnemyStateMachine {
+class Obj : public Vent::Body<Parms, 3> {
 public:
-    FSM();
-    ~FSM() override;
-    void init(EnemyBase* enemy) override;
-    EnemyFSMState* owned[3] = {};
-};
-
-class Obj : public EnemyBase {
-public:
-    using ParmsType = Parms;
+    using FSM = Vent::Body<Parms, 3>::Machine;
     Obj();
-    ~Obj() override;
     void onInit(CreatureInitArg* arg) override;
-    void setInitialSetting(void*) override {}
-    void updateVelocity(float) override {}
-    void inWaterCallback(WaterBox*) override {}
-    void outWaterCallback() override {}
-    // Whether a flying Zibbi may stick to it (not asked by the Zibbis yet).
-    bool isStickable() const { return cycle.stickable; }
-    void getShadowParam(ShadowParam& out) override;
-    void doUpdate() override;
+    void doUpdate() override { fsm->exec(this); }
     int getEnemyTypeID() override { return kType; }
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
-    bool pressCallBack(Creature* s, float d, CollPart* p) override;
-    bool hipdropCallBack(Creature* s, float d, CollPart* p) override;
-    bool bombCallBack(Creature* s, const Vector3f&, float d) override;
-    void recoverLife() override {}
-    void setFSM(EnemyStateMachine* machine);
 
     void interactFireAttack();
     // The steps the shared cycle asks of the vent.
-    void onWaitFrame();
+    void onWaitFrame() {}
     bool blastOver();
     void startBlast();
     void fadeBlast();
-    void onAttackFrame();
-    Parms& ventParms() const { return *static_cast<Parms*>(parms); }
-
-    FSM* fsm = nullptr;
-    EnemyProperAnimator properAnimator;
-    Vent::Cycle cycle;
-    std::vector<Creature*> scratch;
+    void onAttackFrame() { interactFireAttack(); }
 };
 
 } // namespace Game::Hiba
@@ -136,42 +185,16 @@ struct ProperParms : Parameters {
     Parm<float> fp91;
 };
 
-class Parms : public EnemyParmsBase {
-public:
-    void read(Stream& stream) override;
-    bool readChecked(Stream& stream) override;
-    ProperParms proper;
-};
+using Parms = Vent::ParmsOf<ProperParms>;
 
-class FSM : public EnemyStateMachine {
+class Obj : public Vent::Body<Parms, 3> {
 public:
-    FSM();
-    ~FSM() override;
-    void init(EnemyBase* enemy) override;
-    EnemyFSMState* owned[3] = {};
-};
-
-class Obj : public EnemyBase {
-public:
-    using ParmsType = Parms;
+    using FSM = Vent::Body<Parms, 3>::Machine;
     Obj();
-    ~Obj() override;
     void onInit(CreatureInitArg* arg) override;
-    void setInitialSetting(void*) override {}
-    void updateVelocity(float) override {}
-    void inWaterCallback(WaterBox*) override {}
-    void outWaterCallback() override {}
-    // Whether a flying Zibbi may stick to it (not asked by the Zibbis yet).
-    bool isStickable() const { return cycle.stickable; }
-    void getShadowParam(ShadowParam& out) override;
-    void doUpdate() override;
+    void doUpdate() override { fsm->exec(this); }
     int getEnemyTypeID() override { return kType; }
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
-    bool pressCallBack(Creature* s, float d, CollPart* p) override;
-    bool hipdropCallBack(Creature* s, float d, CollPart* p) override;
-    bool bombCallBack(Creature* s, const Vector3f&, float d) override;
-    void recoverLife() override {}
-    void setFSM(EnemyStateMachine* machine);
 
     void interactGasAttack();
     // The steps the shared cycle asks of the vent.
@@ -187,15 +210,10 @@ public:
     // The first bridge and gate within 25 up or down and 75 along x and z.
     virtual ItemBridge::Item* findBridge();
     virtual Creature* findGate();
-    Parms& ventParms() const { return *static_cast<Parms*>(parms); }
 
-    FSM* fsm = nullptr;
-    EnemyProperAnimator properAnimator;
-    Vent::Cycle cycle;
     bool blockerPending = true;
     ItemBridge::Item* bridge = nullptr;
     Creature* gate = nullptr;
-    std::vector<Creature*> scratch;
 };
 
 } // namespace Game::GasHiba
@@ -217,20 +235,7 @@ struct ProperParms : Parameters {
     Parm<float> fp91;
 };
 
-class Parms : public EnemyParmsBase {
-public:
-    void read(Stream& stream) override;
-    bool readChecked(Stream& stream) override;
-    ProperParms proper;
-};
-
-class FSM : public EnemyStateMachine {
-public:
-    FSM();
-    ~FSM() override;
-    void init(EnemyBase* enemy) override;
-    EnemyFSMState* owned[4] = {};
-};
+using Parms = Vent::ParmsOf<ProperParms>;
 
 class Obj;
 
@@ -259,31 +264,19 @@ public:
     float distance = 100.0f;
 };
 
-class Obj : public EnemyBase {
+class Obj : public Vent::Body<Parms, 4> {
 public:
-    using ParmsType = Parms;
+    using FSM = Vent::Body<Parms, 4>::Machine;
     Obj();
-    ~Obj() override;
     void onInit(CreatureInitArg* arg) override;
     void onBirth(const Vector3f& at, float face) override;
     // The payload's distance (this tree's birth-setting hook).
     void setInitialSetting(void* param) override;
-    void updateVelocity(float) override {}
-    void inWaterCallback(WaterBox*) override {}
-    void outWaterCallback() override {}
-    // Whether a flying Zibbi may stick to it (not asked by the Zibbis yet).
-    bool isStickable() const { return cycle.stickable; }
-    void getShadowParam(ShadowParam& out) override;
     void doUpdate() override;
     bool applyDamage() override;
     int getEnemyTypeID() override { return kType; }
     void fillLifeGaugeParam(LifeGaugeParam& out) override;
     bool damageCallBack(Creature* source, float damage, CollPart* part) override;
-    bool pressCallBack(Creature* s, float d, CollPart* p) override;
-    bool hipdropCallBack(Creature* s, float d, CollPart* p) override;
-    bool bombCallBack(Creature* s, const Vector3f&, float d) override;
-    void recoverLife() override {}
-    void setFSM(EnemyStateMachine* machine);
 
     Obj* getPartner();
     // The first pole: the parent's owner, or this pole without a parent.
@@ -298,11 +291,7 @@ public:
     void startSignEffect();
     void startDischargeEffect();
     void fadeEffects();
-    Parms& ventParms() const { return *static_cast<Parms*>(parms); }
 
-    FSM* fsm = nullptr;
-    EnemyProperAnimator properAnimator;
-    Vent::Cycle cycle;
     TeamList team{this};
     Vector3f birthPoint;
     // The wire and pole effects: the first pole of a pair owns them.
@@ -312,7 +301,6 @@ public:
     int element = kElectric;
     int hitsA = 0; // by colour 1
     int hitsB = 0; // by colour 0
-    std::vector<Creature*> scratch;
 };
 
 } // namespace Game::ElecHiba

@@ -137,26 +137,11 @@ ProperParms::ProperParms()
       fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
       fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
-void Parms::read(Stream& stream) {
-    EnemyParmsBase::read(stream);
-    proper.read(stream);
-}
-bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+namespace {
 
-FSM::FSM() {
-    machineName = "ElecHiba::FSM";
-    owned[0] = new StateDead;
-    owned[1] = new StateWait;
-    owned[2] = new StateSign;
-    owned[3] = new StateAttack;
-}
-FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
-}
-void FSM::init(EnemyBase*) {
-    create(4);
-    for (EnemyFSMState* s : owned) registerState(s);
-}
+void makeStates(Obj::FSM& machine) { machine.adopt({new StateDead, new StateWait, new StateSign, new StateAttack}); }
+
+} // namespace
 
 // --- the payload ---------------------------------------------------------------------
 
@@ -193,20 +178,7 @@ bool Generator::doRead(Stream& stream, uint32_t version) {
 
 // --- the pole ------------------------------------------------------------------------
 
-Obj::Obj() {
-    animator = &properAnimator;
-    fsm = new FSM;
-    setFSM(fsm);
-}
-Obj::~Obj() {
-    delete fsm;
-    animator = nullptr;
-}
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
-    fsm->init(this);
-    fsm->setCurrState(this, nullptr);
-}
+Obj::Obj() : Body("ElecHiba::FSM", makeStates, 1.0f) {}
 
 // A new life starts unpaired: the links of the last life are dropped.
 void Obj::onBirth(const Vector3f& at, float face) {
@@ -226,26 +198,18 @@ Obj* Obj::leader() { return team.parent ? static_cast<TeamList*>(team.parent)->o
 // read before it.
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
-    Vent::setUp(*this, ventParms().proper.fp90.value, ventParms().proper.fp91.value);
-    cycle = Vent::Cycle();
+    startCycle();
     for (CNode* c = team.child; c; c = c->next) static_cast<TeamList*>(c)->owner->init(nullptr);
     versus = gameSystemMode() == GAME_MODE_VERSUS && Cave::randMapMgr && Cave::randMapMgr->isVersusHiba();
     element = kElectric;
     resetHitCounts();
     effectPhase = 0;
-    float start = Vent::startValue(ventParms().proper.fp02.value);
-    fsm->start(this, Vent::kWait, &start);
+    startWaiting();
 }
 
 // Only the first pole of a pair runs the machine; it drives both.
 void Obj::doUpdate() {
     if (team.child) fsm->exec(this);
-}
-
-void Obj::getShadowParam(ShadowParam& out) {
-    out.position = position;
-    out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = out.radius = 1.0f;
 }
 
 void Obj::placeAtOffset(float distance, float sign) {
@@ -303,18 +267,6 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
     statusFlags |= Damaged;
     first.frameDamage += damage;
     if (first.statusFlags & CountShakeHits) first.shakeHitCount += 1.0f;
-    return true;
-}
-bool Obj::pressCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::hipdropCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::bombCallBack(Creature* s, const Vector3f&, float d) {
-    damageCallBack(s, d, nullptr);
     return true;
 }
 

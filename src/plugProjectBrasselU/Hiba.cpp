@@ -144,55 +144,20 @@ ProperParms::ProperParms()
       fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
       fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
-void Parms::read(Stream& stream) {
-    EnemyParmsBase::read(stream);
-    proper.read(stream);
-}
-bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+namespace {
 
-FSM::FSM() {
-    machineName = "Hiba::FSM";
-    owned[0] = new Vent::DeadState<Obj>;
-    owned[1] = new Vent::WaitState<Obj>;
-    owned[2] = new Vent::AttackState<Obj>;
-}
-FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
-}
-void FSM::init(EnemyBase*) {
-    create(3);
-    for (EnemyFSMState* s : owned) registerState(s);
+void makeStates(Obj::FSM& machine) {
+    machine.adopt({new Vent::DeadState<Obj>, new Vent::WaitState<Obj>, new Vent::AttackState<Obj>});
 }
 
-Obj::Obj() {
-    animator = &properAnimator;
-    fsm = new FSM;
-    setFSM(fsm);
-}
-Obj::~Obj() {
-    delete fsm;
-    animator = nullptr;
-}
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
-    fsm->init(this);
-    fsm->setCurrState(this, nullptr);
-}
+} // namespace
+
+Obj::Obj() : Body("Hiba::FSM", makeStates, 0.0f) {}
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
-    Vent::setUp(*this, ventParms().proper.fp90.value, ventParms().proper.fp91.value);
-    cycle = Vent::Cycle();
-    float start = Vent::startValue(ventParms().proper.fp02.value);
-    fsm->start(this, Vent::kWait, &start);
-}
-
-void Obj::doUpdate() { fsm->exec(this); }
-
-void Obj::getShadowParam(ShadowParam& out) {
-    out.position = position;
-    out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = out.radius = 0.0f;
+    startCycle();
+    startWaiting();
 }
 
 bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
@@ -200,20 +165,7 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
     addDamage(damage, 1.0f);
     return true;
 }
-bool Obj::pressCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::hipdropCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::bombCallBack(Creature* s, const Vector3f&, float d) {
-    damageCallBack(s, d, nullptr);
-    return true;
-}
 
-void Obj::onWaitFrame() {}
 bool Obj::blastOver() { return cycle.timer > ventParms().proper.fp01.value; }
 void Obj::startBlast() {
     cycle.effectRunning = true;
@@ -223,7 +175,6 @@ void Obj::fadeBlast() {
     if (cycle.effectRunning) efx::noteEnemyEffectFade(kFireEffect);
     cycle.effectRunning = false;
 }
-void Obj::onAttackFrame() { interactFireAttack(); }
 
 void Obj::interactFireAttack() {
     EnemyParmsBase::Parms& p = enemyParms()->general;
@@ -256,59 +207,26 @@ ProperParms::ProperParms()
       fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
       fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
-void Parms::read(Stream& stream) {
-    EnemyParmsBase::read(stream);
-    proper.read(stream);
-}
-bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+namespace {
 
-FSM::FSM() {
-    machineName = "GasHiba::FSM";
-    owned[0] = new Vent::DeadState<Obj>;
-    owned[1] = new Vent::WaitState<Obj>;
-    owned[2] = new Vent::AttackState<Obj>;
-}
-FSM::~FSM() {
-    for (EnemyFSMState* s : owned) delete s;
-}
-void FSM::init(EnemyBase*) {
-    create(3);
-    for (EnemyFSMState* s : owned) registerState(s);
+void makeStates(Obj::FSM& machine) {
+    machine.adopt({new Vent::DeadState<Obj>, new Vent::WaitState<Obj>, new Vent::AttackState<Obj>});
 }
 
-Obj::Obj() {
-    animator = &properAnimator;
-    fsm = new FSM;
-    setFSM(fsm);
-}
-Obj::~Obj() {
-    delete fsm;
-    animator = nullptr;
-}
-void Obj::setFSM(EnemyStateMachine* machine) {
-    fsm = static_cast<FSM*>(machine);
-    fsm->init(this);
-    fsm->setCurrState(this, nullptr);
-}
+} // namespace
 
+Obj::Obj() : Body("GasHiba::FSM", makeStates, 1.0f) {}
+
+// Its stickable flag also tells that it is not blocked: it waits for the
+// first wait frame's blocker search.
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
-    Vent::setUp(*this, ventParms().proper.fp90.value, ventParms().proper.fp91.value);
-    cycle = Vent::Cycle();
+    startCycle();
     cycle.stickable = false;
     blockerPending = true;
     bridge = nullptr;
     gate = nullptr;
-    float start = Vent::startValue(ventParms().proper.fp02.value);
-    fsm->start(this, Vent::kWait, &start);
-}
-
-void Obj::doUpdate() { fsm->exec(this); }
-
-void Obj::getShadowParam(ShadowParam& out) {
-    out.position = position;
-    out.up = Vector3f(0.0f, 1.0f, 0.0f);
-    out.height = out.radius = 1.0f;
+    startWaiting();
 }
 
 bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
@@ -317,18 +235,6 @@ bool Obj::damageCallBack(Creature* source, float damage, CollPart*) {
     const float dy = source->getPosition().y - position.y;
     if (!(dy > -p.fp21.value && dy < p.fp20.value)) return false;
     addDamage(damage, 1.0f);
-    return true;
-}
-bool Obj::pressCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::hipdropCallBack(Creature* s, float d, CollPart* p) {
-    damageCallBack(s, d, p);
-    return true;
-}
-bool Obj::bombCallBack(Creature* s, const Vector3f&, float d) {
-    damageCallBack(s, d, nullptr);
     return true;
 }
 

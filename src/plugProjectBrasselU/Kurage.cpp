@@ -498,9 +498,20 @@ struct State : EnemyFSMState {
     }
 };
 
-// Cautious while the state lasts.
+// Cautious while the state lasts; each begins from rest, its timer at 0,
+// flying or not, with its animation.
 struct WaryState : State {
     using State::State;
+    static Obj& enter(EnemyBase* e, bool flying, int animation) {
+        Obj& o = fl(e);
+        o.setFlying(flying);
+        o.nextState = -1;
+        o.timer = 0.0f;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.setBattleStateCautious();
+        o.startMotion(animation, nullptr);
+        return o;
+    }
     void cleanup(EnemyBase* e) override { e->setBattleStateAggressive(); }
 };
 
@@ -693,15 +704,7 @@ struct StateAttack : WaryState {
 
 struct StateFall : WaryState {
     explicit StateFall(const Kind& k) : WaryState(k.ids.fall, "fall") {}
-    void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(true);
-        o.nextState = -1;
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(8, nullptr);
-    }
+    void init(EnemyBase* e, void*) override { enter(e, true, 8); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if (o.flying()) {
@@ -722,13 +725,7 @@ struct StateFall : WaryState {
 struct StateDrop : WaryState {
     explicit StateDrop(const Kind& k) : WaryState(k.ids.drop, "drop") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(false);
-        o.nextState = -1;
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(8, nullptr);
+        Obj& o = enter(e, false, 8);
         if (o.soundObj) o.soundObj->startSound(22802);
     }
     void exec(EnemyBase* e) override {
@@ -742,12 +739,7 @@ struct StateDrop : WaryState {
 struct StateLand : WaryState {
     explicit StateLand(const Kind& k) : WaryState(k.ids.land, "land") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(false);
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(6, nullptr);
+        Obj& o = enter(e, false, 6);
         o.createLandEffect();
         CameraMgr::startVibration(o.kind.landVibration, o.position, kBothPlayers);
         RumbleMgr::startRumbleAt(9, o.position, kBothPlayers);
@@ -760,14 +752,7 @@ struct StateLand : WaryState {
 
 struct StateGround : WaryState {
     explicit StateGround(const Kind& k) : WaryState(k.ids.ground, "ground") {}
-    void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(false);
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(4, nullptr);
-    }
+    void init(EnemyBase* e, void*) override { enter(e, false, 4); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if ((o.kind.seizesCaptains && o.life <= 0.0f) || o.stuckZibbiCount == 0 || o.timer > own(o).fp10.value)
@@ -782,15 +767,7 @@ struct StateGround : WaryState {
 
 struct StateTakeOff : WaryState {
     explicit StateTakeOff(const Kind& k) : WaryState(k.ids.takeOff, "takeoff") {}
-    void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(false);
-        o.nextState = -1;
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(7, nullptr);
-    }
+    void init(EnemyBase* e, void*) override { enter(e, false, 7); }
     void exec(EnemyBase* e) override {
         Obj& o = fl(e);
         if (o.flying()) o.updateFlightHeight(o.kind.takeOffCurve.at(o.getMotionFrame()), o.kind.hoverGainFall);
@@ -802,12 +779,7 @@ struct StateTakeOff : WaryState {
 struct StateFlyFlick : WaryState {
     explicit StateFlyFlick(const Kind& k) : WaryState(k.ids.flyFlick, "flyflick") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(true);
-        o.nextState = -1;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(2, nullptr);
+        Obj& o = enter(e, true, 2);
         o.createFlickEffect();
     }
     void exec(EnemyBase* e) override {
@@ -826,12 +798,7 @@ struct StateFlyFlick : WaryState {
 struct StateGroundFlick : WaryState {
     explicit StateGroundFlick(const Kind& k) : WaryState(k.ids.groundFlick, "groundflick") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = fl(e);
-        o.setFlying(false);
-        o.timer = 0.0f;
-        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
-        o.setBattleStateCautious();
-        o.startMotion(3, nullptr);
+        Obj& o = enter(e, false, 3);
         o.createFlickEffect();
     }
     void exec(EnemyBase* e) override {
