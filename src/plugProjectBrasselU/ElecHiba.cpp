@@ -36,6 +36,18 @@ void bothPoles(Obj& first, Step step) {
     if (Obj* partner = first.getPartner()) step(*partner);
 }
 
+// The warning and the discharge begin alike: both poles keep updating while
+// unseen and start their animation, and the timer starts at 0.
+Obj& beginPhase(EnemyBase* e) {
+    Obj& o = pole(e);
+    bothPoles(o, [](Obj& p) {
+        p.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        p.startMotion(0, nullptr);
+    });
+    o.cycle.timer = 0.0f;
+    return o;
+}
+
 struct StateDead : EnemyFSMState {
     StateDead() : EnemyFSMState(Vent::kDead, "dead") {}
     void init(EnemyBase* e, void*) override {
@@ -65,12 +77,7 @@ struct StateWait : EnemyFSMState {
 struct StateSign : EnemyFSMState {
     StateSign() : EnemyFSMState(Vent::kSign, "sign") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = pole(e);
-        bothPoles(o, [](Obj& p) {
-            p.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-            p.startMotion(0, nullptr);
-        });
-        o.cycle.timer = 0.0f;
+        Obj& o = beginPhase(e);
         o.startSignEffect();
     }
     void exec(EnemyBase* e) override {
@@ -91,12 +98,7 @@ struct StateSign : EnemyFSMState {
 struct StateAttack : EnemyFSMState {
     StateAttack() : EnemyFSMState(Vent::kElecAttack, "attack") {}
     void init(EnemyBase* e, void*) override {
-        Obj& o = pole(e);
-        bothPoles(o, [](Obj& p) {
-            p.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
-            p.startMotion(0, nullptr);
-        });
-        o.cycle.timer = 0.0f;
+        Obj& o = beginPhase(e);
         o.updateElementByHits();
         o.startDischargeEffect();
     }

@@ -123,6 +123,12 @@ struct DeadState : EnemyFSMState {
     void init(EnemyBase* e, void*) override { die(*e, static_cast<Species*>(e)->cycle.stickable); }
 };
 
+// The fire and gas vents' three states, in id order.
+template <class Species>
+void makeCycle(typename Species::FSM& machine) {
+    machine.adopt({new DeadState<Species>, new WaitState<Species>, new AttackState<Species>});
+}
+
 } // namespace
 
 } // namespace Game::Vent
@@ -144,15 +150,7 @@ ProperParms::ProperParms()
       fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
       fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
-namespace {
-
-void makeStates(Obj::FSM& machine) {
-    machine.adopt({new Vent::DeadState<Obj>, new Vent::WaitState<Obj>, new Vent::AttackState<Obj>});
-}
-
-} // namespace
-
-Obj::Obj() : Body("Hiba::FSM", makeStates, 0.0f) {}
+Obj::Obj() : Body("Hiba::FSM", Vent::makeCycle<Obj>, 0.0f) {}
 
 void Obj::onInit(CreatureInitArg* arg) {
     EnemyBase::onInit(arg);
@@ -207,15 +205,7 @@ ProperParms::ProperParms()
       fp90(this, makeID32("fp90"), "LOD NEAR", 0.085f, 0.0f, 1.0f),
       fp91(this, makeID32("fp91"), "LOD MIDDLE", 0.05f, 0.0f, 1.0f) {}
 
-namespace {
-
-void makeStates(Obj::FSM& machine) {
-    machine.adopt({new Vent::DeadState<Obj>, new Vent::WaitState<Obj>, new Vent::AttackState<Obj>});
-}
-
-} // namespace
-
-Obj::Obj() : Body("GasHiba::FSM", makeStates, 1.0f) {}
+Obj::Obj() : Body("GasHiba::FSM", Vent::makeCycle<Obj>, 1.0f) {}
 
 // Its stickable flag also tells that it is not blocked: it waits for the
 // first wait frame's blocker search.

@@ -52,6 +52,19 @@ struct Body : InteractionStub {
     ZSM::CreatureObj* voice = nullptr;
 };
 
+// A new life at the point, facing +z.
+inline void bearAt(Game::EnemyBase& e, const Vector3f& at) {
+    e.onBirth(at, 0.0f);
+    e.init(nullptr);
+}
+
+// One frame, with the key event of that type arriving in it (-1: none).
+inline void step(Game::EnemyBase& e, int key) {
+    if (key >= 0) e.onKeyEvent(keyEvent(key));
+    e.doUpdate();
+    e.animKeyEvent->pending = 0;
+}
+
 struct FloaterAnims {
     FloaterAnims() {
         for (int i = 0; i < 12; ++i) anims.add(130);
@@ -86,16 +99,8 @@ struct TestFloater : FloaterAnims, Species {
         return std::vector<Game::Creature*>(zibbis.begin(), zibbis.end());
     }
 
-    void bear(const Vector3f& at = Vector3f(0.0f, 100.0f, 0.0f)) {
-        this->onBirth(at, 0.0f);
-        this->init(nullptr);
-    }
-    // One frame, with the key event of that type arriving in it (-1: none).
-    void frame(int key = -1) {
-        if (key >= 0) this->onKeyEvent(keyEvent(key));
-        this->doUpdate();
-        this->animKeyEvent->pending = 0;
-    }
+    void bear(const Vector3f& at = Vector3f(0.0f, 100.0f, 0.0f)) { bearAt(*this, at); }
+    void frame(int key = -1) { step(*this, key); }
     int state() { return this->getStateID(); }
 
     Game::Floater::Parms parmSet;
@@ -129,15 +134,8 @@ struct TestVent : FloaterAnims, Species {
         this->properAnimator.getAnimator().manager = &anims.mgr;
     }
     ~TestVent() override { this->soundObj = nullptr; }
-    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) {
-        this->onBirth(at, 0.0f);
-        this->init(nullptr);
-    }
-    void frame(int key = -1) {
-        if (key >= 0) this->onKeyEvent(keyEvent(key));
-        this->doUpdate();
-        this->animKeyEvent->pending = 0;
-    }
+    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) { bearAt(*this, at); }
+    void frame(int key = -1) { step(*this, key); }
     typename Species::ParmsType parmSet;
     Game::EnemySoundObj sound{Game::EnemySoundObj::kBase, nullptr};
 };

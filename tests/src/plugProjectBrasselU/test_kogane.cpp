@@ -55,15 +55,8 @@ struct TestBeetle : zbtest::FloaterAnims, Species {
         drops.push_back({1, value, v});
         return true;
     }
-    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) {
-        this->onBirth(at, 0.0f);
-        this->init(nullptr);
-    }
-    void frame(int key = -1) {
-        if (key >= 0) this->onKeyEvent(zbtest::keyEvent(key));
-        this->doUpdate();
-        this->animKeyEvent->pending = 0;
-    }
+    void bear(const Vector3f& at = Vector3f(0.0f, 0.0f, 0.0f)) { zbtest::bearAt(*this, at); }
+    void frame(int key = -1) { zbtest::step(*this, key); }
     int state() { return this->getStateID(); }
     // Out of the ground and walking.
     void comeOut() {
