@@ -164,36 +164,40 @@ TEST(Kogane, TheThirdPressDropsThreeYellowOrOneRedAfterFlag29AndTheBeetleBurrows
 }
 
 TEST(Kogane, OnlyAZibbiPressesIt) {
-    BossWorld world(kFrame30);
-    Beetle b;
-    b.bear();
-    Body zibbi(Creature::kTypeZibbi);
-    Body captain(Creature::kTypeNavi);
-    EXPECT_FALSE(b.pressCallBack(&zibbi, 0.0f, nullptr)) << "still in the ground";
-    b.comeOut();
-    EXPECT_FALSE(b.pressCallBack(&captain, 0.0f, nullptr));
-    EXPECT_FALSE(b.hipdropCallBack(nullptr, 0.0f, nullptr));
-    EXPECT_TRUE(b.earthquakeCallBack(&zibbi, 1.0f));
-    EXPECT_EQ(b.state(), Kogane::kPress);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        Beetle b;
+        b.bear();
+        Body zibbi(Creature::kTypeZibbi);
+        Body captain(Creature::kTypeNavi);
+        EXPECT_FALSE(b.pressCallBack(&zibbi, 0.0f, nullptr)) << "still in the ground";
+        b.comeOut();
+        EXPECT_FALSE(b.pressCallBack(&captain, 0.0f, nullptr));
+        EXPECT_FALSE(b.hipdropCallBack(nullptr, 0.0f, nullptr));
+        EXPECT_TRUE(b.earthquakeCallBack(&zibbi, 1.0f));
+        EXPECT_EQ(b.state(), Kogane::kPress);
+    }
 }
 
 TEST(Kogane, ATreasureDropsFirstAndEndsInBurrowing) {
-    BossWorld world(kFrame30);
-    resetEnemyDropRecordForTest();
-    Beetle b;
-    Body zibbi(Creature::kTypeZibbi);
-    b.bear();
-    b.setTreasureCode(0x0301);
-    b.comeOut();
-    b.press(zibbi);
-    ASSERT_EQ(enemyDropRecord().drops.size(), 1u);
-    EXPECT_EQ(enemyDropRecord().drops[0].kind, EnemyDropRecord::kTreasure);
-    EXPECT_EQ(enemyDropRecord().drops[0].velocity.y, 250.0f);
-    EXPECT_TRUE(b.drops.empty()) << "no goods with the treasure";
-    EXPECT_EQ(b.dropCounter, Kogane::kTreasureGone);
-    EXPECT_EQ(b.state(), Kogane::kDisappear);
-    EXPECT_EQ(b.sound.lastSound, 22697u) << "the burrow";
-    resetEnemyDropRecordForTest();
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        resetEnemyDropRecordForTest();
+        Beetle b;
+        Body zibbi(Creature::kTypeZibbi);
+        b.bear();
+        b.setTreasureCode(0x0301);
+        b.comeOut();
+        b.press(zibbi);
+        ASSERT_EQ(enemyDropRecord().drops.size(), 1u);
+        EXPECT_EQ(enemyDropRecord().drops[0].kind, EnemyDropRecord::kTreasure);
+        EXPECT_EQ(enemyDropRecord().drops[0].velocity.y, 250.0f);
+        EXPECT_TRUE(b.drops.empty()) << "no goods with the treasure";
+        EXPECT_EQ(b.dropCounter, Kogane::kTreasureGone);
+        EXPECT_EQ(b.state(), Kogane::kDisappear);
+        EXPECT_EQ(b.sound.lastSound, 22697u) << "the burrow";
+        resetEnemyDropRecordForTest();
+    }
 }
 
 // The relocation runs a new life inside the disappear state's step.
@@ -222,40 +226,44 @@ TEST(Kogane, InACaveABeetleThatBurrowsByTimeComesOutElsewhereWithItsTreasure) {
 }
 
 TEST(Kogane, PetrifiedItIsDamageableShowsAGaugeAndPressesAreZeroDamageHits) {
-    BossWorld world(kFrame30);
-    Beetle b;
-    Body zibbi(Creature::kTypeZibbi);
-    b.bear();
-    b.comeOut();
-    b.clearTargetVelocity();
-    b.statusFlags |= EnemyBase::Petrified;
-    EXPECT_FALSE(b.statusFlags & EnemyBase::Invincible);
-    EXPECT_TRUE(b.statusFlags & EnemyBase::LifeGauge);
-    EXPECT_TRUE(b.pressCallBack(&zibbi, 0.0f, nullptr));
-    EXPECT_EQ(b.state(), Kogane::kMove) << "no press state in stone";
-    EXPECT_EQ(b.frameDamage, 0.0f);
-    EXPECT_TRUE(b.damageCallBack(&zibbi, 10.0f, nullptr));
-    EXPECT_EQ(b.frameDamage, 10.0f);
-    b.doFinishStoneState();
-    EXPECT_TRUE(b.statusFlags & EnemyBase::Invincible);
-    EXPECT_FALSE(b.statusFlags & EnemyBase::LifeGauge);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        Beetle b;
+        Body zibbi(Creature::kTypeZibbi);
+        b.bear();
+        b.comeOut();
+        b.clearTargetVelocity();
+        b.statusFlags |= EnemyBase::Petrified;
+        EXPECT_FALSE(b.statusFlags & EnemyBase::Invincible);
+        EXPECT_TRUE(b.statusFlags & EnemyBase::LifeGauge);
+        EXPECT_TRUE(b.pressCallBack(&zibbi, 0.0f, nullptr));
+        EXPECT_EQ(b.state(), Kogane::kMove) << "no press state in stone";
+        EXPECT_EQ(b.frameDamage, 0.0f);
+        EXPECT_TRUE(b.damageCallBack(&zibbi, 10.0f, nullptr));
+        EXPECT_EQ(b.frameDamage, 10.0f);
+        b.doFinishStoneState();
+        EXPECT_TRUE(b.statusFlags & EnemyBase::Invincible);
+        EXPECT_FALSE(b.statusFlags & EnemyBase::LifeGauge);
+    }
 }
 
 TEST(Kogane, AHoneyDropThatIsNotBornSkipsItsFanStep) {
-    BossWorld world(kFrame30);
-    Beetle b;
-    b.bear();
-    const float step = (kTwoPi / 3.0f) / 4.0f;
-    b.dropHoney(0, 3);
-    ASSERT_EQ(b.drops.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_NEAR(fanAngle(b.drops[i]), kTwoPi / 3.0f + step * float(i + 1), 5e-3f);
-    b.drops.clear();
-    b.fails = {false, true, false};
-    b.attempts = 0;
-    b.dropHoney(0, 3);
-    ASSERT_EQ(b.drops.size(), 2u);
-    EXPECT_NEAR(fanAngle(b.drops[0]), kTwoPi / 3.0f + step, 5e-3f);
-    EXPECT_NEAR(fanAngle(b.drops[1]), kTwoPi / 3.0f + 2.0f * step, 5e-3f);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        Beetle b;
+        b.bear();
+        const float step = (kTwoPi / 3.0f) / 4.0f;
+        b.dropHoney(0, 3);
+        ASSERT_EQ(b.drops.size(), 3u);
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(fanAngle(b.drops[i]), kTwoPi / 3.0f + step * float(i + 1), 5e-3f);
+        b.drops.clear();
+        b.fails = {false, true, false};
+        b.attempts = 0;
+        b.dropHoney(0, 3);
+        ASSERT_EQ(b.drops.size(), 2u);
+        EXPECT_NEAR(fanAngle(b.drops[0]), kTwoPi / 3.0f + step, 5e-3f);
+        EXPECT_NEAR(fanAngle(b.drops[1]), kTwoPi / 3.0f + 2.0f * step, 5e-3f);
+    }
 }
 
 TEST(Fart, TheCloudStaysBehindTheWalkStartForTwoAndAHalfSeconds) {

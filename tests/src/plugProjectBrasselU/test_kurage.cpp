@@ -84,20 +84,22 @@ TEST(Kurage, TheHeightBandIsStrictForTheSearchTheBelowTestAndTheSuction) {
 }
 
 TEST(Kurage, ANearZibbiIsFoundBehindAFarOneOnlyInSightAndTheNearestWins) {
-    BossWorld world(kFrame30);
-    zbtest::TestKurage k;
-    Body behind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -60.0f));
-    Body farBehind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -150.0f));
-    Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 150.0f));
-    Body aheadNear(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 120.0f));
-    k.bear();
-    k.zibbis = {&farBehind, &ahead, &aheadNear};
-    EXPECT_EQ(k.findTarget(100.0f), &aheadNear);
-    k.zibbis = {&farBehind, &ahead, &behind};
-    EXPECT_EQ(k.findTarget(100.0f), &behind) << "within fp20 whatever the facing";
-    // Outside its territory it sees nothing.
-    k.position = Vector3f(0.0f, 100.0f, 250.0f);
-    EXPECT_EQ(k.findTarget(100.0f), nullptr);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestKurage k;
+        Body behind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -60.0f));
+        Body farBehind(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, -150.0f));
+        Body ahead(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 150.0f));
+        Body aheadNear(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 120.0f));
+        k.bear();
+        k.zibbis = {&farBehind, &ahead, &aheadNear};
+        EXPECT_EQ(k.findTarget(100.0f), &aheadNear);
+        k.zibbis = {&farBehind, &ahead, &behind};
+        EXPECT_EQ(k.findTarget(100.0f), &behind) << "within fp20 whatever the facing";
+        // Outside its territory it sees nothing.
+        k.position = Vector3f(0.0f, 100.0f, 250.0f);
+        EXPECT_EQ(k.findTarget(100.0f), nullptr);
+    }
 }
 
 TEST(Kurage, NineClingersKeepItFlyingUntilTheyAreShakenOffAfterThreeSeconds) {
@@ -179,31 +181,35 @@ TEST(Kurage, TheSuctionChanceIsTheSameShareEverySecondAtAnyFrameRate) {
 }
 
 TEST(Kurage, AMissingSuckPartSwitchesSuctionOffWithOneLine) {
-    BossWorld world(kFrame30);
-    zbtest::TestKurage k;
-    Body z(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 0.0f));
-    k.zibbis = {&z};
-    k.hasSuck = false;
-    testing::internal::CaptureStdout();
-    k.bear();
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-    EXPECT_NE(out.find("suck"), std::string::npos);
-    k.parmSet.proper.fp12.value = 1.0f;
-    k.suckZibbis(100.0f);
-    EXPECT_EQ(suctions(z), 0);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestKurage k;
+        Body z(Creature::kTypeZibbi, Vector3f(0.0f, 0.0f, 0.0f));
+        k.zibbis = {&z};
+        k.hasSuck = false;
+        testing::internal::CaptureStdout();
+        k.bear();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find("suck"), std::string::npos);
+        k.parmSet.proper.fp12.value = 1.0f;
+        k.suckZibbis(100.0f);
+        EXPECT_EQ(suctions(z), 0);
+    }
 }
 
 TEST(Kurage, AHitWithoutACollisionPartIsRefused) {
-    BossWorld world(kFrame30);
-    zbtest::TestKurage k;
-    k.bear();
-    Body z(Creature::kTypeZibbi);
-    EXPECT_FALSE(k.damageCallBack(&z, 5.0f, nullptr));
-    EXPECT_EQ(k.frameDamage, 0.0f);
-    CollPart part;
-    EXPECT_TRUE(k.damageCallBack(&z, 5.0f, &part));
-    EXPECT_EQ(k.frameDamage, 5.0f);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestKurage k;
+        k.bear();
+        Body z(Creature::kTypeZibbi);
+        EXPECT_FALSE(k.damageCallBack(&z, 5.0f, nullptr));
+        EXPECT_EQ(k.frameDamage, 0.0f);
+        CollPart part;
+        EXPECT_TRUE(k.damageCallBack(&z, 5.0f, &part));
+        EXPECT_EQ(k.frameDamage, 5.0f);
+    }
 }
 
 // The lifetime falls to one frame at frame 95 and stays there: the
@@ -370,17 +376,21 @@ TEST(OniKurage, ACaptainLeavingAStoneOniKurageEndsItsLife) {
 }
 
 TEST(OniKurage, ARefusingCaptainIsNotHeldAndTheNextTakesTheFreePart) {
-    OniRig rig(kFrame30);
-    rig.left.accepts = false;
-    rig.seize();
-    EXPECT_EQ(rig.o.held[0], &rig.right);
-    EXPECT_EQ(rig.o.held[1], nullptr);
+    for (float rate : kRates) {
+        OniRig rig(rate);
+        rig.left.accepts = false;
+        rig.seize();
+        EXPECT_EQ(rig.o.held[0], &rig.right);
+        EXPECT_EQ(rig.o.held[1], nullptr);
+    }
 }
 
 TEST(OniKurage, ItsSearchSeesCaptainsAndAFlyingOneAnswersUnderground) {
-    OniRig rig(kFrame30);
-    EXPECT_EQ(rig.o.findTarget(100.0f), &rig.left);
-    EXPECT_TRUE(rig.o.isTargetBelow(100.0f, nullptr));
-    EXPECT_EQ(rig.o.getEnemyTypeID(), 72);
-    EXPECT_TRUE(rig.o.isUnderground());
+    for (float rate : kRates) {
+        OniRig rig(rate);
+        EXPECT_EQ(rig.o.findTarget(100.0f), &rig.left);
+        EXPECT_TRUE(rig.o.isTargetBelow(100.0f, nullptr));
+        EXPECT_EQ(rig.o.getEnemyTypeID(), 72);
+        EXPECT_TRUE(rig.o.isUnderground());
+    }
 }

@@ -50,21 +50,23 @@ struct Pyramid {
 } // namespace
 
 TEST(Vents, VentsBornTogetherStartTheirFirstBlastsAtSeededTimesBelowTheWait) {
-    BossWorld world(kFrame30);
-    std::vector<float> starts;
-    for (int i = 0; i < 12; ++i) {
-        zbtest::TestVent<Hiba::Obj> v;
-        v.bear();
-        starts.push_back(v.cycle.timer);
-        EXPECT_GE(v.cycle.timer, 0.0f);
-        EXPECT_LT(v.cycle.timer, v.parmSet.proper.fp02.value);
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        std::vector<float> starts;
+        for (int i = 0; i < 12; ++i) {
+            zbtest::TestVent<Hiba::Obj> v;
+            v.bear();
+            starts.push_back(v.cycle.timer);
+            EXPECT_GE(v.cycle.timer, 0.0f);
+            EXPECT_LT(v.cycle.timer, v.parmSet.proper.fp02.value);
+        }
+        EXPECT_NE(starts.front(), starts.back());
+        // The same seed gives the same starts.
+        pc_srand(1);
+        zbtest::TestVent<Hiba::Obj> again;
+        again.bear();
+        EXPECT_EQ(again.cycle.timer, starts.front());
     }
-    EXPECT_NE(starts.front(), starts.back());
-    // The same seed gives the same starts.
-    pc_srand(1);
-    zbtest::TestVent<Hiba::Obj> again;
-    again.bear();
-    EXPECT_EQ(again.cycle.timer, starts.front());
 }
 
 TEST(Vents, TheFireAndGasBandsAreStrictAtEveryCellSize) {
@@ -160,18 +162,20 @@ TEST(Vents, AGasVentUnderAGateTakesNoClingersUntilTheGateDiesAndInACaveIsNeverBl
 }
 
 TEST(Vents, AGasVentHurtsOnlyFromWithinItsBand) {
-    BossWorld world(kFrame30);
-    zbtest::TestVent<GasHiba::Obj> v;
-    v.bear();
-    Body low(Creature::kTypeZibbi, Vector3f(0.0f, -20.0f, 0.0f));
-    Body level(Creature::kTypeZibbi, Vector3f(0.0f, 5.0f, 0.0f));
-    EXPECT_FALSE(v.damageCallBack(&low, 5.0f, nullptr));
-    EXPECT_EQ(v.frameDamage, 0.0f);
-    EXPECT_TRUE(v.damageCallBack(&level, 5.0f, nullptr));
-    EXPECT_EQ(v.frameDamage, 5.0f);
-    Body captain(Creature::kTypeNavi);
-    EXPECT_FALSE(v.damageCallBack(&captain, 5.0f, nullptr));
-    EXPECT_TRUE(v.pressCallBack(&captain, 5.0f, nullptr)) << "a press answers true even refused";
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestVent<GasHiba::Obj> v;
+        v.bear();
+        Body low(Creature::kTypeZibbi, Vector3f(0.0f, -20.0f, 0.0f));
+        Body level(Creature::kTypeZibbi, Vector3f(0.0f, 5.0f, 0.0f));
+        EXPECT_FALSE(v.damageCallBack(&low, 5.0f, nullptr));
+        EXPECT_EQ(v.frameDamage, 0.0f);
+        EXPECT_TRUE(v.damageCallBack(&level, 5.0f, nullptr));
+        EXPECT_EQ(v.frameDamage, 5.0f);
+        Body captain(Creature::kTypeNavi);
+        EXPECT_FALSE(v.damageCallBack(&captain, 5.0f, nullptr));
+        EXPECT_TRUE(v.pressCallBack(&captain, 5.0f, nullptr)) << "a press answers true even refused";
+    }
 }
 
 // --- the electric pair -----------------------------------------------------------------
@@ -272,17 +276,19 @@ TEST(ElecHiba, TheCycleWarnsThenDischargesAlongTheWire) {
 }
 
 TEST(ElecHiba, ASecondPoleThatIsNotBornLeavesTheFirstInert) {
-    PairRig rig(kFrame30);
-    rig.mgr.maxObjects = 1;
-    ElecHiba::Obj* first = rig.bear();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getPartner(), nullptr);
-    for (int i = 0; i < 600; ++i) first->doUpdate();
-    EXPECT_EQ(first->getStateID(), Vent::kWait) << "no machine runs";
-    LifeGaugeParam gauge;
-    gauge.shown = true;
-    first->fillLifeGaugeParam(gauge);
-    EXPECT_FALSE(gauge.shown);
+    for (float rate : kRates) {
+        PairRig rig(rate);
+        rig.mgr.maxObjects = 1;
+        ElecHiba::Obj* first = rig.bear();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getPartner(), nullptr);
+        for (int i = 0; i < 600; ++i) first->doUpdate();
+        EXPECT_EQ(first->getStateID(), Vent::kWait) << "no machine runs";
+        LifeGaugeParam gauge;
+        gauge.shown = true;
+        first->fillLifeGaugeParam(gauge);
+        EXPECT_FALSE(gauge.shown);
+    }
 }
 
 // In versus play the pair counts hits by colour instead of taking damage.
