@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Game/EnemyDrops.h"
@@ -287,4 +288,41 @@ TEST(Fart, TheCloudStaysBehindTheWalkStartForTwoAndAHalfSeconds) {
         EXPECT_NEAR(float(frames) * rate, 2.5f, 2.0f * rate) << rate;
         EXPECT_EQ(ahead.sent("InteractGas"), 0) << "fp22 from the cloud, not from the beetle";
     }
+}
+
+// The kinds share whichever model and animations were loaded first, in the
+// order 9, 10, 11, and keep their own names and types.
+TEST(Kogane, TheKindsShareTheFirstLoadedModelAndAnimations) {
+    struct Want {
+        int type;
+        const char* name;
+    };
+    const Want wants[] = {{9, "コガネマネージャ"}, {10, "オオガネモチマネージャ"}, {11, "ババコガネマネージャ"}};
+    zbtest::EnemyMgrs mgrs;
+    std::vector<std::unique_ptr<EnemyMgrBase>> made;
+    for (const Want& w : wants) {
+        made.emplace_back(Kogane::createMgr(w.type, 1, 1));
+        ASSERT_NE(made.back(), nullptr);
+        EXPECT_EQ(made.back()->getEnemyTypeID(), w.type);
+        EXPECT_STREQ(made.back()->name, w.name);
+        mgrs.add(w.type, made.back().get());
+    }
+    EXPECT_EQ(Kogane::createMgr(12, 1, 1), nullptr);
+    // The Fart loaded first: the others borrow its data and never load.
+    int modelStandIn = 0;
+    SysShape::AnimMgr anims;
+    made[2]->modelData = reinterpret_cast<Q3DModelData*>(&modelStandIn);
+    made[2]->animMgr = &anims;
+    made[0]->loadModelData();
+    made[0]->loadAnimData();
+    made[1]->loadModelData();
+    EXPECT_EQ(made[0]->modelData, made[2]->modelData);
+    EXPECT_EQ(made[0]->animMgr, &anims);
+    EXPECT_EQ(made[1]->modelData, made[2]->modelData);
+    for (auto& m : made) m->modelData = nullptr, m->animMgr = nullptr;
+    // Without a texture the draw-list hook leaves the model alone.
+    Beetle b;
+    b.manager = made[0].get();
+    b.onEnterDrawLists();
+    b.manager = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Cave/RandMapMgr.h"
 #include "Game/CellPyramid.h"
 #include "Game/Hiba.h"
 #include "Game/Zibbi.h"
@@ -371,4 +372,40 @@ TEST(ElecHiba, ThePayloadWritesWhatItReads) {
     zbtest::TextStream in(text);
     EXPECT_TRUE(back.doRead(in, ElecHiba::Generator::kVersion));
     EXPECT_EQ(back.distance, 123.5f);
+}
+
+// "vsHiba" reaches the pair through the random map of a two-player battle.
+TEST(ElecHiba, TheVersusRuleHoldsOnlyInABattleOnAMapThatCarriesIt) {
+    struct Case {
+        int mode;
+        bool map;
+        bool mapSwitch;
+        bool versus;
+    };
+    const Case cases[] = {{GAME_MODE_VERSUS, true, true, true},
+                          {GAME_MODE_VERSUS, true, false, false},
+                          {GAME_MODE_VERSUS, false, false, false},
+                          {GAME_MODE_STORY, true, true, false}};
+    for (float rate : kRates) {
+        for (const Case& c : cases) {
+            PairRig rig(rate);
+            bosstest::StoryCave play(BaseGameSection::kNoCaveId);
+            play.system.mMode = c.mode;
+            Cave::RandMapMgr map(c.mapSwitch);
+            Cave::randMapMgr = c.map ? &map : nullptr;
+            ElecHiba::Obj* first = rig.bear();
+            EXPECT_EQ(first->versus, c.versus) << c.mode << c.map << c.mapSwitch;
+            if (c.versus) {
+                // It cannot be destroyed, and with tied counts it waits on.
+                Body teki(Creature::kTypeTeki);
+                const float full = first->life;
+                EXPECT_TRUE(first->damageCallBack(&teki, 50.0f, nullptr));
+                first->applyDamage();
+                EXPECT_EQ(first->life, full);
+                for (int i = 0; i < int(10.0f / rate); ++i) first->doUpdate();
+                EXPECT_EQ(first->getStateID(), Vent::kWait);
+            }
+            Cave::randMapMgr = nullptr;
+        }
+    }
 }
