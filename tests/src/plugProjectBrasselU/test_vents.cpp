@@ -404,6 +404,32 @@ TEST(ElecHiba, TheVersusRuleHoldsOnlyInABattleOnAMapThatCarriesIt) {
                 EXPECT_EQ(first->life, full);
                 for (int i = 0; i < int(10.0f / rate); ++i) first->doUpdate();
                 EXPECT_EQ(first->getStateID(), Vent::kWait);
+                // Hits by colour count on the first pole from either pole:
+                // A 3, B 1 gives a fire discharge.
+                Zibbi red;
+                red.mKind = Zibbi::Red;
+                Zibbi blue;
+                blue.mKind = Zibbi::Blue;
+                ElecHiba::Obj* second = first->getPartner();
+                for (int i = 0; i < 3; ++i) EXPECT_TRUE(second->damageCallBack(&red, 1.0f, nullptr));
+                EXPECT_TRUE(first->damageCallBack(&blue, 1.0f, nullptr));
+                EXPECT_EQ(first->hitsA, 3);
+                EXPECT_EQ(first->hitsB, 1);
+                for (int i = 0; i < int(10.0f / rate) && first->getStateID() != Vent::kElecAttack; ++i)
+                    first->doUpdate();
+                ASSERT_EQ(first->getStateID(), Vent::kElecAttack);
+                EXPECT_EQ(first->element, ElecHiba::kFire);
+                // A hit during the discharge restarts its timer.
+                for (int i = 0; i < 10; ++i) first->doUpdate();
+                EXPECT_GT(first->cycle.timer, 0.0f);
+                first->damageCallBack(&red, 1.0f, nullptr);
+                EXPECT_EQ(first->cycle.timer, 0.0f);
+                // B getting ahead (5 to 4) ends the fire discharge.
+                for (int i = 0; i < 4; ++i) first->damageCallBack(&blue, 1.0f, nullptr);
+                first->doUpdate();
+                EXPECT_EQ(first->getStateID(), Vent::kWait);
+                EXPECT_EQ(first->hitsA + first->hitsB, 0) << "the counts start again";
+                EXPECT_EQ(first->element, ElecHiba::kFire) << "kept until the next discharge";
             }
             Cave::randMapMgr = nullptr;
         }
