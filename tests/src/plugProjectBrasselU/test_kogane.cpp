@@ -326,3 +326,16 @@ TEST(Kogane, TheKindsShareTheFirstLoadedModelAndAnimations) {
     b.onEnterDrawLists();
     b.manager = nullptr;
 }
+
+TEST(Kogane, InTheEncyclopediaItWalksAtOnceAndWouldBurrowOnlyAfter12800Seconds) {
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        bosstest::StoryCave view(BaseGameSection::kNoCaveId);
+        view.system.mMode = GAME_MODE_ENCYCLOPEDIA;
+        view.system.mIsInCave = false;
+        Beetle b;
+        b.bear();
+        EXPECT_EQ(b.state(), Kogane::kMove);
+        EXPECT_EQ(b.timeAbove, -Kogane::kLeaveNow);
+    }
+}

@@ -394,3 +394,111 @@ TEST(OniKurage, ItsSearchSeesCaptainsAndAFlyingOneAnswersUnderground) {
         EXPECT_TRUE(rig.o.isUnderground());
     }
 }
+
+TEST(Kurage, AMoveTargetLiesBetweenHomeRangeAndTerritoryAwayFromItsSide) {
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestKurage k;
+        k.bear(Vector3f(0.0f, 100.0f, 0.0f));
+        k.position = Vector3f(100.0f, 100.0f, 30.0f);
+        for (int i = 0; i < 50; ++i) {
+            k.chooseMoveTarget();
+            const Vector3f d = k.moveTarget - k.homePosition;
+            const float r = std::hypot(d.x, d.z);
+            EXPECT_GE(r, 15.0f - 1e-3f);
+            EXPECT_LT(r, 200.0f + 1e-3f);
+            EXPECT_LE(d.x * 100.0f + d.z * 30.0f, 1.0f) << "on the half away from the body";
+        }
+    }
+}
+
+TEST(Kurage, TheShadowsOfBothKindsFlyingAndOnTheGround) {
+    for (float rate : kRates) {
+        BossWorld world(rate);
+        zbtest::TestKurage k;
+        zbtest::TestOniKurage o;
+        k.bear();
+        o.bear();
+        ShadowParam s;
+        k.getShadowParam(s);
+        EXPECT_EQ(s.radius, 15.0f);
+        EXPECT_EQ(s.height, 50.0f + 90.0f);
+        EXPECT_EQ(s.position.y, 25.0f);
+        o.getShadowParam(s);
+        EXPECT_EQ(s.radius, 25.0f);
+        EXPECT_EQ(s.height, 100.0f);
+        k.setFlying(false);
+        o.setFlying(false);
+        k.getShadowParam(s);
+        EXPECT_EQ(s.height, 50.0f);
+        EXPECT_EQ(s.position.y, 5.0f);
+        o.getShadowParam(s);
+        EXPECT_EQ(s.height, 50.0f);
+        EXPECT_EQ(k.getDownSmokeScale(), 0.65f);
+        EXPECT_EQ(o.getDownSmokeScale(), 0.85f);
+    }
+}
+
+TEST(Kurage, ItTakesOffAgainWhenTheStoneEndsInTheAirOrFalling) {
+    struct Case {
+        int state;
+        int after;
+    };
+    // Hovering, attacking, falling, taking off and fly-flicking take off;
+    // landing, on the ground and the ground flick stay.
+    const Case cases[] = {{1, 8}, {3, 8}, {4, 8}, {5, 8}, {9, 8}, {6, 6}, {7, 7}, {10, 10}};
+    for (float rate : kRates) {
+        for (const Case& c : cases) {
+            BossWorld world(rate);
+            zbtest::TestKurage k;
+            k.bear();
+            k.transitTo(c.state);
+            k.clearTargetVelocity();
+            EXPECT_FALSE(k.eyes.running);
+            k.doFinishStoneState();
+            EXPECT_EQ(k.state(), c.after) << c.state;
+            EXPECT_TRUE(k.eyes.running);
+        }
+    }
+}
+
+TEST(Kurage, OnTheGroundWithoutClingersItTakesOffAfterOnePassAndWithThemItFlicks) {
+    for (float rate : kRates) {
+        for (int clingers : {0, 3}) {
+            BossWorld world(rate);
+            zbtest::TestKurage k;
+            k.bear(Vector3f(0.0f, 0.0f, 0.0f));
+            k.transitTo(7);
+            k.stuckZibbiCount = clingers;
+            k.frame();
+            EXPECT_EQ(k.isStopMotion(), clingers == 0);
+            for (int i = 0; i < int(3.5f / rate); ++i) k.frame();
+            EXPECT_TRUE(k.isStopMotion()) << "the ground wait is over";
+            k.frame(kEnd);
+            EXPECT_EQ(k.state(), clingers == 0 ? 8 : 10);
+        }
+    }
+}
+
+TEST(OniKurage, WithACaptainHeldTheDropEndsLowAndTheGroundLeadsToTheFlick) {
+    for (float rate : kRates) {
+        OniRig rig(rate);
+        rig.seize();
+        rig.settleFrames();
+        rig.o.transitTo(6);
+        EXPECT_FALSE(rig.o.flying());
+        rig.o.frame();
+        EXPECT_FALSE(rig.o.isStopMotion()) << "still 100 above the ground";
+        rig.o.position.y = 20.0f;
+        rig.o.frame();
+        EXPECT_TRUE(rig.o.isStopMotion());
+        rig.o.frame(kEnd);
+        EXPECT_EQ(rig.o.state(), 7);
+        rig.o.frame(kEnd);
+        EXPECT_EQ(rig.o.state(), 8);
+        rig.o.frame();
+        EXPECT_TRUE(rig.o.isStopMotion()) << "no Zibbi clings: one pass";
+        rig.o.frame(kEnd);
+        EXPECT_EQ(rig.o.state(), 11) << "a captain held: the ground flick";
+    }
+}
