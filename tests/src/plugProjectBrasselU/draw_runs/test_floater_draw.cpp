@@ -3,9 +3,11 @@
 // vent and its flame are synthesized boxes; the Kurage stands where its
 // height control brought it after two seconds of hovering, and the flame is
 // drawn while the vent's fire effect runs. The kept PNG (floaters.png) is
-// checked at a few points.
+// checked at a few points. Beside it, an OniKurage on a synthesized model that
+// lacks its mouth joint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,5 +124,30 @@ TEST(FloaterDraw, AKurageHoversOverFiveZibbisBesideABlastingFireVent) {
         HCHECK(isAt(seen, kVentX, kVentHeight + kFlameHeight / 2.0f, kFlame));
         HCHECK(isAt(seen, kVentX, kVentHeight + kFlameHeight + 10.0f, kEmpty));
         HCHECK(isAt(seen, 20.0f, -8.0f, kFloor));
+    }));
+}
+
+// A model without the "Proom" joint: the OniKurage holds no captain, with one
+// line, and its suction of Zibbis goes on.
+TEST(FloaterDraw, AnOniKurageWhoseModelLacksProomHoldsNoCaptain) {
+    EXPECT_CHILD_OK(heaptest::inChild([&] {
+        heaptest::makeRoot(1 << 24)->becomeCurrentHeap();
+        frame_timing::resetForTest();
+        zbtest::BossWorld world(zbtest::kFrame30);
+        auto model = box(kJelly, Vector3f(0.0f, 100.0f, 0.0f), kJellySize, kJellyHeight);
+        zbtest::TestOniKurage oni;
+        zbtest::Body captain(Game::Creature::kTypeNavi, Vector3f(10.0f, 0.0f, 0.0f));
+        oni.captains = {&captain};
+        oni.model = model.get();
+        testing::internal::CaptureStdout();
+        oni.initMouthSlots();
+        const std::string out = testing::internal::GetCapturedStdout();
+        HCHECK(oni.holdOff);
+        HCHECK_EQ(std::count(out.begin(), out.end(), '\n'), 1);
+        HCHECK(out.find("Proom") != std::string::npos);
+        oni.bear();
+        HCHECK(!oni.catchNavis(100.0f));
+        HCHECK_EQ(captain.count(), 0);
+        oni.model = nullptr;
     }));
 }
