@@ -339,3 +339,33 @@ TEST(Kogane, InTheEncyclopediaItWalksAtOnceAndWouldBurrowOnlyAfter12800Seconds) 
         EXPECT_EQ(b.timeAbove, -Kogane::kLeaveNow);
     }
 }
+
+// The drops of each press by kind, place and story flag: what each of the
+// first three presses throws out.
+TEST(Kogane, TheDropTablesOfTheKoganemushiInACaveAndOfTheFart) {
+    for (float rate : kRates) {
+        for (bool dark : {false, true}) {
+            BossWorld world(rate);
+            FreshPlayData data;
+            if (dark) playData().setDemoFlag(30);
+            bosstest::StoryCave cave(BaseGameSection::kNoCaveId);
+            Beetle b;
+            TestFart f;
+            Body zibbi(Creature::kTypeZibbi);
+            b.bear();
+            f.bear();
+            b.comeOut();
+            f.comeOut();
+            b.press(zibbi);
+            EXPECT_EQ(b.honey(0), 1) << "in a cave: one yellow drop, no pellet";
+            f.press(zibbi);
+            EXPECT_EQ(f.honey(0), 3);
+            f.press(zibbi);
+            f.press(zibbi);
+            EXPECT_EQ(f.honey(0), dark ? 3 : 9);
+            EXPECT_EQ(f.honey(2), dark ? 2 : 0);
+            EXPECT_EQ(f.state(), Kogane::kDisappear);
+            EXPECT_EQ(f.sound.lastSound, 22697u);
+        }
+    }
+}

@@ -143,22 +143,32 @@ TEST(Vents, AGasVentWithNoWaitNeverEndsItsBlastButLifeDoes) {
 }
 
 TEST(Vents, AGasVentUnderAGateTakesNoClingersUntilTheGateDiesAndInACaveIsNeverBlocked) {
-    for (bool cave : {false, true}) {
-        BossWorld world(kFrame30);
-        bosstest::StoryCave play(Game::BaseGameSection::kNoCaveId);
-        play.system.mIsInCave = cave;
-        Body gate(Creature::kTypeTeki, Vector3f(0.0f, 0.0f, 0.0f));
-        TestGasVent v;
-        v.gateStub = &gate;
-        v.bear();
-        EXPECT_FALSE(v.isStickable()) << "before the first wait frame";
-        v.frame();
-        EXPECT_EQ(v.isStickable(), cave);
-        for (int i = 0; i < 5; ++i) v.frame();
-        EXPECT_EQ(v.isStickable(), cave);
-        gate.flags &= ~Creature::kFlagAlive;
-        v.frame();
-        EXPECT_TRUE(v.isStickable());
+    struct Case {
+        bool cave;
+        int mode;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {false, GAME_MODE_STORY, true}, {true, GAME_MODE_STORY, false}, {false, GAME_MODE_VERSUS, false}};
+    for (float rate : kRates) {
+        for (const Case& c : cases) {
+            BossWorld world(rate);
+            bosstest::StoryCave play(Game::BaseGameSection::kNoCaveId);
+            play.system.mIsInCave = c.cave;
+            play.system.mMode = c.mode;
+            Body gate(Creature::kTypeTeki, Vector3f(0.0f, 0.0f, 0.0f));
+            TestGasVent v;
+            v.gateStub = &gate;
+            v.bear();
+            EXPECT_FALSE(v.isStickable()) << "before the first wait frame";
+            v.frame();
+            EXPECT_EQ(v.isStickable(), !c.blocked);
+            for (int i = 0; i < 5; ++i) v.frame();
+            EXPECT_EQ(v.isStickable(), !c.blocked);
+            gate.flags &= ~Creature::kFlagAlive;
+            v.frame();
+            EXPECT_TRUE(v.isStickable());
+        }
     }
 }
 
