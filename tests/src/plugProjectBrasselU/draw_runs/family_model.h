@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Game/FamilyTexOverlay.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "tests/support/model_file_writer.h"
@@ -68,6 +69,13 @@ inline uint8_t* kindTexture(uint16_t colour) {
         bytes[33 + 2 * i] = uint8_t(colour);
     }
     return bytes;
+}
+
+// As a kind's manager takes its loaded file.
+template <class KindMgr>
+void giveKindTexture(KindMgr& mgr, uint8_t* file, const char* path) {
+    mgr.texture = file;
+    Game::FamilyTexOverlay::prepareLoadedHeader(file, path);
 }
 
 } // namespace familydraw

@@ -57,11 +57,7 @@ QKRArchive* beetleArchive() {
 
 using familydraw::kindTexture;
 
-// As the kind's manager takes its loaded file.
-void giveKindTexture(Game::Kabuto::Mgr& mgr, uint8_t* file, const char* path) {
-    mgr.texture = file;
-    Game::FamilyTexOverlay::prepareLoadedHeader(file, path);
-}
+using familydraw::giveKindTexture;
 
 void drawModel(SysShape::Model& model) {
     model.show();

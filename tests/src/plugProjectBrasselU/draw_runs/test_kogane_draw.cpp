@@ -39,11 +39,7 @@ constexpr float kHeight = 30.0f;
 const Vector3f kBeetleAt(-50.0f, 0.0f, 0.0f);
 const Vector3f kFartAt(50.0f, 0.0f, 0.0f);
 const zbtest::topview::SideView kSide{Vector3f(0.0f, 20.0f, 0.0f), 100.0f, 1.0f / 1000.0f};
-
-void giveKindTexture(Game::Kogane::Mgr& mgr, uint8_t* file, const char* path) {
-    mgr.texture = file;
-    Game::FamilyTexOverlay::prepareLoadedHeader(file, path);
-}
+using familydraw::giveKindTexture;
 
 } // namespace
 
