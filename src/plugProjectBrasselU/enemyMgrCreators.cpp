@@ -2,7 +2,10 @@
 
 #include "Game/BossMgrs.h"
 #include "Game/Frog.h"
+#include "Game/Hiba.h"
 #include "Game/Kabuto.h"
+#include "Game/Kogane.h"
+#include "Game/Kurage.h"
 
 namespace Game {
 
@@ -10,6 +13,9 @@ void registerEnemyMgrCreators() {
     registerBossMgrCreators();
     Kabuto::registerCreators();
     Frog::registerCreators();
+    Floater::registerCreators();
+    Vent::registerCreators();
+    Kogane::registerCreators();
 }
 
 namespace {

@@ -235,3 +235,6 @@ zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx host vr_runtim
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The beetle kinds' texture headers, converted and laid over a model's image 0.
 zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The electric pole pair's payload reader on generator text, both stream modes
+# and any version tag.
+zb_fuzz_target(elec_pole_payload LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -18,6 +18,7 @@
 #include "QSystem/Q3D/Q3DModelData.h"
 #include "SysShape/Model.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectBrasselU/draw_runs/family_model.h"
 #include "tests/src/plugProjectBrasselU/kabuto_fixture.h"
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/gx_translator.h"
@@ -50,66 +51,13 @@ const Vector3f kFixAt(50.0f, 0.0f, 0.0f);
 
 const zbtest::topview::SideView kSide{Vector3f(0.0f, 20.0f, 0.0f), 100.0f, 1.0f / 1000.0f};
 
-// The unit box of the model writer as the beetles' model: its material is
-// the family's body material, showing texture 0 (RGB565, 4 x 4) through a
-// coordinate made from the position; the image is one colour, so where it
-// samples does not matter.
-zbtest::ModelFileContents beetleModel() {
-    zbtest::ModelFileContents s = zbtest::boxModel({255, 255, 255, 255});
-    s.materials.names = {"mat_babykabuto_body"};
-    zbtest::ModelTexture texture;
-    texture.format = 4;
-    texture.width = texture.height = 4;
-    texture.imageBytes = 32;
-    s.textures = {texture};
-    s.textureNames = {"babykabuto"};
-    zbtest::MaterialTables& t = s.materials;
-    zbtest::MaterialRecord& r = t.records[0];
-    t.texGenNums = {1};
-    t.texCoords = {{1, 0, 60}}; // 2x4, from the position, the identity
-    t.texNos = {0};
-    t.tevOrders = {{0, 0, 4}}; // coordinate 0, texture 0, channel 0
-    // Colour: 0 + 0 * (0 - 0) + the texture's colour; alpha rasterised.
-    t.tevStages = {{15, 15, 15, 8, 0, 0, 0, 1, 0, 7, 7, 7, 5, 0, 0, 0, 1, 0}};
-    r.texGenNum = 0;
-    r.texCoord[0] = 0;
-    r.texNo[0] = 0;
-    return s;
-}
-
-// The family's model archive, "enemy.bmd" in it, mounted on the current heap.
 QKRArchive* beetleArchive() {
-    zbtest::RarcWriter w("arc");
-    w.root().file("enemy.bmd", zbtest::buildModelFile(beetleModel()).bytes);
-    const std::vector<uint8_t> image = w.build();
-    // On the current heap, as the game mounts its archives: the kinds'
-    // images must lie within the model's 32-bit offsets of it.
-    auto* copy = new uint8_t[image.size()];
-    std::memcpy(copy, image.data(), image.size());
-    return QKRArchive::mount(copy, uint32_t(image.size()), QKRHeap::getCurrentHeap(), 1);
+    return familydraw::familyArchive(familydraw::familyModel("mat_babykabuto_body", "babykabuto"));
 }
 
-// A kind's texture file as the game loads it: its header, big-endian, then
-// its image right behind it (offset 32), 4 x 4 of one RGB565 colour in the
-// console's 4 x 4 tile.
-uint8_t* kindTexture(uint16_t colour) {
-    auto* bytes = new uint8_t[32 + 32]();
-    bytes[0] = 4; // RGB565
-    bytes[3] = 4; // width
-    bytes[5] = 4; // height
-    bytes[31] = 32;
-    for (int i = 0; i < 16; ++i) {
-        bytes[32 + 2 * i] = uint8_t(colour >> 8);
-        bytes[33 + 2 * i] = uint8_t(colour);
-    }
-    return bytes;
-}
+using familydraw::kindTexture;
 
-// As the kind's manager takes its loaded file.
-void giveKindTexture(Game::Kabuto::Mgr& mgr, uint8_t* file, const char* path) {
-    mgr.texture = file;
-    Game::FamilyTexOverlay::prepareLoadedHeader(file, path);
-}
+using familydraw::giveKindTexture;
 
 void drawModel(SysShape::Model& model) {
     model.show();

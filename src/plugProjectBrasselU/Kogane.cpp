@@ -1,0 +1,595 @@
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "Game/Cave/RandMapMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/EnemyDrops.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/FamilyTexOverlay.h"
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/ItemHoney.h"
+#include "Game/Kogane.h"
+#include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
+#include "QSystem/Q3D/Q3DMaterial.h"
+#include "QSystem/Q3D/Q3DMaterialTable.h"
+#include "QSystem/Q3D/Q3DModel.h"
+#include "QSystem/Q3D/Q3DModelData.h"
+#include "QSystem/Q3D/Q3DTevBlock.h"
+#include "QSystem/QUtility/QUTNameTab.h"
+#include "Stream.h"
+#include "Sys/Triangle.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemy.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game::Kogane {
+
+namespace {
+
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kGrowRate = 10.0f;
+constexpr float kWalkAhead = 1000.0f;
+constexpr float kFanSpan = kTwoPi / 3.0f;
+constexpr uint32_t kComeOutSound = 22805;
+constexpr uint32_t kBurrowSound = 22697;
+constexpr uint32_t kTreasureSound = 22544;
+constexpr int kDiveEffect = 195;
+constexpr int kHitEffect = 197;
+
+float draw() { return float(pc_rand()) / 32768.0f; }
+float dt() { return Creature::frameTime(); }
+ProperParms& own(Obj& o) { return o.koganeParms().proper; }
+bool inCave() { return gameSystem && gameSystem->mIsInCave; }
+
+} // namespace
+
+ProperParms::ProperParms()
+    : Parameters("KoganeParms"),
+      fp01(this, makeID32("fp01"), "出現時間(Min)", 15.0f, 0.0f, 100.0f),
+      fp02(this, makeID32("fp02"), "出現時間(Max)", 30.0f, 0.0f, 100.0f),
+      fp10(this, makeID32("fp10"), "移動時間(Min)", 0.5f, 0.0f, 10.0f),
+      fp11(this, makeID32("fp11"), "移動時間(Max)", 2.0f, 0.0f, 10.0f),
+      fp20(this, makeID32("fp20"), "停止時間(Min)", 0.5f, 0.0f, 10.0f),
+      fp21(this, makeID32("fp21"), "停止時間(Max)", 2.0f, 0.0f, 10.0f),
+      fp30(this, makeID32("fp30"), "向き変え角度", 45.0f, 0.0f, 90.0f),
+      fp40(this, makeID32("fp40"), "スケール", 0.8f, 0.0f, 5.0f) {}
+
+void Parms::read(Stream& stream) {
+    EnemyParmsBase::read(stream);
+    proper.read(stream);
+}
+
+bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+
+// --- states ----------------------------------------------------------------------------
+
+namespace {
+
+Obj& beetle(EnemyBase* e) { return *static_cast<Obj*>(e); }
+
+struct StateAppear : EnemyFSMState {
+    StateAppear() : EnemyFSMState(kAppear, "appear") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = beetle(e);
+        o.setCollisionActive(false);
+        o.statusFlags |= EnemyBase::NoInterrupt | EnemyBase::NoDraw;
+        o.statusFlags &= ~uint32_t(EnemyBase::CalcModelMatrix);
+        o.constraintOn();
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(0, nullptr);
+        o.finishMotion();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        if (o.isPlayerNear()) o.transitTo(kMove);
+    }
+    void cleanup(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        o.setCollisionActive(true);
+        o.statusFlags &= ~uint32_t(EnemyBase::NoInterrupt | EnemyBase::ViewCulling | EnemyBase::NoDraw);
+        o.statusFlags |= EnemyBase::StoneDeferred | EnemyBase::CalcModelMatrix;
+        o.constraintOff();
+        o.setBattleStateCautious();
+        o.restartMotion();
+        efx::noteEnemyEffect("TKoganeDive", kDiveEffect, o.position, own(o).fp40.value);
+        o.startEffect();
+        if (o.soundObj) o.soundObj->startSound(kComeOutSound);
+    }
+};
+
+struct StateDisappear : EnemyFSMState {
+    StateDisappear() : EnemyFSMState(kDisappear, "disappear") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = beetle(e);
+        o.statusFlags |= EnemyBase::NoInterrupt;
+        efx::noteEnemyEffect("TKoganeDive", kDiveEffect, o.position, own(o).fp40.value);
+        o.finishEffect();
+        if (o.soundObj) o.soundObj->startSound(kBurrowSound);
+    }
+    // The relocation starts a new life here: nothing may follow it.
+    void exec(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        if (o.shrinkScale()) o.relocateOrLeave();
+    }
+};
+
+struct StateMove : EnemyFSMState {
+    StateMove() : EnemyFSMState(kMove, "move") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = beetle(e);
+        o.stateTime = float(pc_rand()) * (own(o).fp11.value - own(o).fp10.value) / 32768.0f;
+        o.setTargetPosition();
+        o.startMotion(0, nullptr);
+        o.onStartMove();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        o.growScale();
+        const EnemyParmsBase::Parms& p = o.enemyParms()->general;
+        EnemyFunc::walkToPosition(&o, o.walkTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+        if (o.timeAbove > own(o).fp02.value || o.stateTime > own(o).fp11.value) o.stopMotion();
+        o.timeAbove += dt();
+        o.stateTime += dt();
+        if (o.endEvent()) o.transitTo(o.timeAbove > own(o).fp02.value ? kDisappear : kWait);
+    }
+};
+
+struct StateWait : EnemyFSMState {
+    StateWait() : EnemyFSMState(kWait, "wait") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = beetle(e);
+        o.stateTime = float(pc_rand()) * (own(o).fp21.value - own(o).fp20.value) / 32768.0f;
+        o.targetVelocity.x = o.targetVelocity.z = 0.0f;
+        o.startMotion(1, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        o.growScale();
+        if (o.stateTime > own(o).fp21.value) o.stopMotion();
+        o.timeAbove += dt();
+        o.stateTime += dt();
+        if (o.endEvent()) o.transitTo(kMove);
+    }
+};
+
+struct StatePress : EnemyFSMState {
+    StatePress() : EnemyFSMState(kPress, "press") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = beetle(e);
+        o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        efx::noteEnemyEffect("TKoganeHit", kHitEffect, o.position, own(o).fp40.value);
+        o.startMotion(2, nullptr);
+        o.onStartPress();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = beetle(e);
+        o.growScale();
+        o.timeAbove += dt();
+        if (o.keyEvent(2)) {
+            o.statusFlags |= EnemyBase::StoneDeferred;
+            o.onPressKeyEvent2();
+        }
+        if (o.keyEvent(3)) {
+            o.dropOnHit();
+            o.updateTekiStat(false);
+        }
+        if (o.keyEvent(4)) o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        if (o.endEvent()) o.transitTo(o.timeAbove > kLeaveNow ? kDisappear : kMove);
+    }
+    void cleanup(EnemyBase* e) override { e->statusFlags &= ~uint32_t(EnemyBase::StoneDeferred); }
+};
+
+} // namespace
+
+FSM::FSM() {
+    machineName = "Kogane::FSM";
+    owned[kAppear] = new StateAppear;
+    owned[kDisappear] = new StateDisappear;
+    owned[kMove] = new StateMove;
+    owned[kWait] = new StateWait;
+    owned[kPress] = new StatePress;
+}
+
+FSM::~FSM() {
+    for (EnemyFSMState* s : owned) delete s;
+}
+
+void FSM::init(EnemyBase*) {
+    create(kStateCount);
+    for (EnemyFSMState* s : owned) registerState(s);
+}
+
+// --- the object ------------------------------------------------------------------------
+
+Obj::Obj() {
+    animator = &properAnimator;
+    fsm = new FSM;
+    setFSM(fsm);
+}
+
+Obj::~Obj() {
+    delete fsm;
+    animator = nullptr;
+}
+
+void Obj::setFSM(EnemyStateMachine* machine) {
+    fsm = static_cast<FSM*>(machine);
+    fsm->init(this);
+    fsm->setCurrState(this, nullptr);
+}
+
+void Obj::onInit(CreatureInitArg* arg) {
+    EnemyBase::onInit(arg);
+    statusFlags &= ~uint32_t(LeaveCarcass | DeathPop);
+    statusFlags |= Invincible;
+    setBattleStateCalm();
+    setSize(kHiddenSize);
+    dropCounter = 0;
+    timeAbove = float(pc_rand()) * (own(*this).fp02.value - own(*this).fp01.value) / 32768.0f;
+    stateTime = float(pc_rand()) * 0.0f;
+    resetAttack();
+    fsm->start(this, kAppear, nullptr);
+    if (gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) {
+        timeAbove = -kLeaveNow;
+        transitTo(kMove);
+    } else {
+        calcModelMatrix();
+    }
+}
+
+void Obj::onKill(CreatureKillArg* arg) {
+    finishEffect();
+    EnemyBase::onKill(arg);
+}
+
+void Obj::doUpdate() { fsm->exec(this); }
+
+void Obj::setSize(float s) {
+    size = s;
+    scale = Vector3f(s, s, s);
+    scaleFactor = s;
+    Sys::Sphere bound;
+    if (CollPart* root = collTree ? collTree->getBoundingSphere(bound) : nullptr) root->setScale(s);
+}
+
+void Obj::growScale() {
+    const float full = own(*this).fp40.value;
+    if (!(size < full)) return;
+    float s = size + kGrowRate * dt();
+    if (s >= full) {
+        s = full;
+        statusFlags &= ~uint32_t(StoneDeferred);
+    }
+    setSize(s);
+}
+
+bool Obj::shrinkScale() {
+    if (size > kHiddenSize) setSize(std::fmax(kHiddenSize, size - kGrowRate * dt()));
+    return !(size > kHiddenSize);
+}
+
+bool Obj::isPlayerNear() {
+    const float range = enemyParms()->general.fp12.value;
+    return EnemyFunc::isThereNavi(this, range) || EnemyFunc::isThereZibbi(this, range);
+}
+
+// A beetle that has only just come out goes straight on.
+void Obj::setTargetPosition() {
+    float turn = 0.0f;
+    if (size > 0.1f) {
+        const float widest = own(*this).fp30.value;
+        turn = (2.0f * widest * float(pc_rand()) / 32768.0f - widest) * kDegToRad;
+    }
+    const float a = faceDir + turn;
+    walkTarget = Vector3f(position.x + kWalkAhead * tableSin(a), position.y, position.z + kWalkAhead * tableCos(a));
+}
+
+void Obj::wallCallback(const MoveInfo&) {
+    if (!wallTriangle) return;
+    const Vector3f n = wallTriangle->trianglePlane.normal;
+    walkTarget = Vector3f(position.x + kWalkAhead * n.x, position.y, position.z + kWalkAhead * n.z);
+}
+
+namespace {
+
+// Press, ground pound and a ground pound's quake: only a Zibbi counts.
+bool takeHit(Obj& o, Creature* source) {
+    if (!source || !source->isZibbi()) return false;
+    if (o.statusFlags & EnemyBase::Petrified) {
+        o.addDamage(0.0f, 1.0f);
+        return true;
+    }
+    const int id = o.getStateID();
+    if (id != kMove && id != kWait) return false;
+    o.transitTo(kPress);
+    return true;
+}
+
+} // namespace
+
+bool Obj::pressCallBack(Creature* source, float, CollPart*) { return takeHit(*this, source); }
+bool Obj::hipdropCallBack(Creature* source, float, CollPart*) { return takeHit(*this, source); }
+bool Obj::earthquakeCallBack(Creature* source, float) { return takeHit(*this, source); }
+
+// In stone it can be hurt and shows its life; out of stone it cannot again.
+void Obj::clearTargetVelocity() {
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    statusFlags &= ~uint32_t(Invincible);
+    statusFlags |= DeathPop | LifeGauge;
+}
+
+void Obj::doFinishStoneState() {
+    statusFlags &= ~uint32_t(DeathPop | LifeGauge);
+    statusFlags |= Invincible;
+}
+
+Vector3f Obj::bodyPosition() {
+    SysShape::Joint* j = model ? model->getJoint("body") : nullptr;
+    if (!j) return position;
+    const pc_mtx34& m = *j->getWorldMatrix();
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+void Obj::getShadowParam(ShadowParam& out) {
+    const Vector3f body = bodyPosition();
+    out.position = Vector3f(body.x, body.y - 5.0f, body.z);
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.height = body.y - position.y + 10.0f;
+    out.radius = 15.0f * size;
+}
+
+// --- drops -----------------------------------------------------------------------------
+
+bool Obj::treasureAvailable() {
+    if (treasureCode == 0) return false;
+    if (!pelletMgr) return true;
+    PelletInitArg arg;
+    return pelletMgr->makeInitArgByCode(arg, PelletCode(treasureCode));
+}
+
+bool Obj::dropTreasure() {
+    if (dropCounter != 0 || !treasureAvailable()) return false;
+    EnemyDropRecord& record = enemyDropRecord();
+    record.drops.push_back(
+        {EnemyDropRecord::kTreasure, treasureCode, 0, false, bodyPosition(), Vector3f(0.0f, 250.0f, 0.0f)});
+    if (record.treasurePellet) heldPellet = record.treasurePellet;
+    if (soundObj) soundObj->startSound(kTreasureSound);
+    dropCounter = kTreasureGone;
+    timeAbove = kLeaveNow;
+    return true;
+}
+
+bool Obj::birthHoney(int kind, const Vector3f& at, const Vector3f& v) {
+    ItemHoney::InitArg arg(uint8_t(kind), false);
+    return ItemHoney::throwDrop(&arg, at, v) != nullptr;
+}
+
+bool Obj::birthNumberPellet(int value, const Vector3f& at, const Vector3f& v) {
+    if (!pelletMgr) return false;
+    int met[3];
+    int count = 0;
+    for (int c = 0; c < 3; ++c)
+        if (playData().hasMeetZibbi(c)) met[count++] = c;
+    const int colour = count == 0 ? 1 : met[int(draw() * float(count))];
+    PelletNumberInitArg arg(value, colour);
+    Pellet* pellet = pelletMgr->birth(&arg);
+    if (!pellet) return false;
+    pellet->setPosition(at, false);
+    pellet->setVelocity(v);
+    return true;
+}
+
+namespace {
+
+// The fan behind the beetle: it turns only for the items that were born.
+template <class Birth>
+void fanOut(Obj& o, int count, Birth birth) {
+    const Vector3f at = o.bodyPosition();
+    const float step = kFanSpan / float(count + 1);
+    float angle = o.faceDir + kFanSpan;
+    for (int i = 0; i < count; ++i) {
+        const float next = angle + step;
+        const Vector3f velocity(50.0f * tableSin(next), 250.0f, 50.0f * tableCos(next));
+        if (birth(at, velocity)) angle = next;
+    }
+}
+
+} // namespace
+
+void Obj::dropHoney(int kind, int count) {
+    fanOut(*this, count, [&](const Vector3f& at, const Vector3f& v) { return birthHoney(kind, at, v); });
+}
+
+void Obj::dropPellets(int value, int count) {
+    fanOut(*this, count, [&](const Vector3f& at, const Vector3f& v) { return birthNumberPellet(value, at, v); });
+}
+
+bool Obj::pickNewPlace(Vector3f& at, float& facing) {
+    if (!Cave::randMapMgr) return false;
+    at = position;
+    facing = faceDir;
+    Cave::randMapMgr->getFarSpawnPosition(at, facing);
+    return true;
+}
+
+void Obj::relocateOrLeave() {
+    finishEffect();
+    Vector3f at;
+    float facing = 0.0f;
+    if (dropCounter == 0 && inCave() && treasureAvailable() && pickNewPlace(at, facing)) {
+        position = homePosition = at;
+        faceDir = facing;
+        rotation.y = facing;
+        init(nullptr);
+        return;
+    }
+    countsInStats = 0;
+    kill(nullptr);
+}
+
+// --- the kind texture -------------------------------------------------------------------
+
+void Obj::onEnterDrawLists() {
+    auto* kindMgr = static_cast<Mgr*>(manager);
+    uint8_t* kindTexture = kindMgr ? kindMgr->getChangeTexture() : nullptr;
+    if (!kindTexture || !kindMgr->modelData) return;
+    Q3DModel* q3d = model ? model->q3dModel : nullptr;
+    if (q3d) {
+        const Q3DMaterialTable& table = kindMgr->modelData->materialTable;
+        if (table.names) {
+            const QUTNameTab names(table.names);
+            const int16_t grey = bodyGrey();
+            for (uint16_t i = 0; i < table.count; ++i) {
+                const char* name = names.getName(i);
+                Q3DMaterial* material = table.getMaterial(i);
+                if (name && material && material->tevBlock && std::string_view(name) == "karada")
+                    material->tevBlock->setColor(0, GXColorS10{grey, grey, grey, 255});
+            }
+        }
+        q3d->calcMaterial();
+    }
+    FamilyTexOverlay::apply(*kindMgr->modelData, q3d, kindTexture);
+}
+
+} // namespace Game::Kogane
+
+// --- the kinds --------------------------------------------------------------------------
+
+namespace Game::Koganemushi {
+
+namespace {
+constexpr uint32_t kPressSound = 22643;
+constexpr int kStoryFlagRed = 29;
+} // namespace
+
+void Obj::onStartPress() {
+    if (soundObj) soundObj->startSound(kPressSound);
+}
+
+void Obj::dropOnHit() {
+    if (dropTreasure()) return;
+    switch (dropCounter) {
+    case 0:
+        if (gameSystem && gameSystem->mIsInCave)
+            dropHoney(0, 1);
+        else
+            dropPellets(1, 1);
+        break;
+    case 1: dropHoney(0, 2); break;
+    case 2:
+        if (playData().isDemoFlag(kStoryFlagRed))
+            dropHoney(1, 1);
+        else
+            dropHoney(0, 3);
+        timeAbove = Kogane::kLeaveNow;
+        break;
+    default: return;
+    }
+    ++dropCounter;
+}
+
+} // namespace Game::Koganemushi
+
+namespace Game::Fart {
+
+namespace {
+constexpr uint32_t kPressKeySound = 22881;
+constexpr uint32_t kGasSound = 22880;
+constexpr uint32_t kCloudSound = 20836;
+constexpr uint32_t kWalkSound = 20834;
+constexpr int kStoryFlagDark = 30;
+constexpr int kFlyEffect = 1;
+} // namespace
+
+void Obj::onPressKeyEvent2() {
+    if (soundObj) soundObj->startSound(kPressKeySound);
+}
+
+void Obj::dropOnHit() {
+    if (dropTreasure()) return;
+    const bool dark = playData().isDemoFlag(kStoryFlagDark);
+    switch (dropCounter) {
+    case 0: dropHoney(0, 3); break;
+    case 1:
+    case 2:
+        if (dark)
+            dropHoney(2, 1);
+        else
+            dropHoney(0, 3);
+        if (dropCounter == 2) timeAbove = Kogane::kLeaveNow;
+        break;
+    default: return;
+    }
+    ++dropCounter;
+}
+
+void Obj::resetAttack() {
+    gasTime = kGasLasts;
+    cloud = position;
+}
+
+void Obj::startEffect() {
+    flying = true;
+    efx::noteEnemyEffect("TBabaFly_ver01", kFlyEffect, position, koganeParms().proper.fp40.value);
+    resetAttack();
+}
+
+void Obj::finishEffect() {
+    if (flying) efx::noteEnemyEffectFade(kFlyEffect);
+    flying = false;
+}
+
+// The cloud stays where the walk began, behind the beetle.
+void Obj::releaseGas() {
+    efx::noteEnemyEffect("TBabaHe", 2, position, 1.0f);
+    gasTime = 0.0f;
+    const float d = koganeParms().proper.fp40.value * enemyParms()->general.fp20.value;
+    const Vector3f body = bodyPosition();
+    cloud = Vector3f(body.x - d * tableSin(faceDir), body.y, body.z - d * tableCos(faceDir));
+    if (soundObj) soundObj->startSound(kGasSound);
+}
+
+void Obj::gatherNearCloud(float radius, std::vector<Creature*>& out) {
+    out.clear();
+    if (!cellPyramid) return;
+    CellIteratorArg arg(Sys::Sphere(cloud, radius));
+    CellIterator it(arg);
+    for (it.first(); !it.isDone(); it.next()) {
+        auto* c = static_cast<Creature*>(*it);
+        if (c->isNavi() || c->isZibbi()) out.push_back(c);
+    }
+}
+
+void Obj::updateGas() {
+    if (gasTime < kGasLasts) {
+        gasTime += Creature::frameTime();
+        const EnemyParmsBase::Parms& p = enemyParms()->general;
+        const float reach = p.fp22.value;
+        gatherNearCloud(reach, scratch);
+        for (Creature* c : scratch) {
+            if (!c->isAlive()) continue;
+            const Vector3f at = c->getPosition();
+            if (!(std::fabs(at.y - cloud.y) < reach) || !(distance2D(at.x, at.z, cloud.x, cloud.z) < reach)) continue;
+            InteractGas gas(this, p.fp24.value);
+            c->stimulate(gas);
+        }
+        if (soundObj) soundObj->startSound(kCloudSound);
+    }
+    const int id = getStateID();
+    if (soundObj && (id == Kogane::kMove || id == Kogane::kWait || id == Kogane::kPress))
+        soundObj->startSound(kWalkSound);
+}
+
+void Obj::updateDamageAnimation() {
+    EnemyBase::updateDamageAnimation();
+    updateGas();
+}
+
+} // namespace Game::Fart

@@ -1,0 +1,838 @@
+#include <cmath>
+#include <cstdio>
+
+#include "Game/CameraMgr.h"
+#include "Game/CellPyramid.h"
+#include "Game/EnemyFunc.h"
+#include "Game/EnemySoundObj.h"
+#include "Game/Interaction.h"
+#include "Game/Kurage.h"
+#include "Game/MapMgr.h"
+#include "Game/RumbleMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "Stream.h"
+#include "SysShape/Model.h"
+#include "efx/TEnemy.h"
+#include "efx/TParticleLife.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
+
+namespace Game::Floater {
+
+namespace {
+
+constexpr float kRefFrame = 1.0f / 30.0f;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kBandBelowGround = 50.0f;
+constexpr float kNoAngle = -1000.0f;
+constexpr int kBothPlayers = 2;
+constexpr uint32_t kSuckSound = 10282;
+constexpr int kHeavyColour = 3;
+
+constexpr Breakpoint kKurageAttack[] = {{0, 0}, {30, -20}, {65, 15}, {80, -30}, {95, 0}, {108, -25}, {120, 0}};
+constexpr Breakpoint kKurageFlyFlick[] = {{0, 0}, {10, -50}, {15, 50}, {20, -50}, {30, 20}, {40, -20}, {60, 0}};
+constexpr Breakpoint kKurageTakeOff[] = {{32, 0}, {40, -45}, {52, -60}, {70, -10}, {80, -10}};
+constexpr Breakpoint kKurageFall[] = {{7, -20}, {17, -15}, {27, -35}, {37, -25}, {47, -40}};
+constexpr Breakpoint kOniAttack[] = {{0, 0}, {30, -30}, {65, 30}, {80, -50}, {95, 0}, {108, -40}, {120, 0}};
+constexpr Breakpoint kOniFlyFlick[] = {{0, 0}, {10, -80}, {15, 80}, {20, -100}, {30, 30}, {40, -50}, {60, 0}};
+constexpr Breakpoint kOniTakeOff[] = {{32, 0}, {40, -50}, {52, -60}, {70, -10}, {80, -10}};
+constexpr Breakpoint kOniFall[] = {{7, -25}, {17, -15}, {27, -40}, {37, -30}, {47, -45}};
+
+template <int N>
+constexpr Curve curve(const Breakpoint (&points)[N]) {
+    return Curve{points, N};
+}
+
+EnemyParmsBase::Parms& common(Obj& o) { return o.enemyParms()->general; }
+ProperParms& own(Obj& o) { return o.floaterParms().proper; }
+float frameRatio() { return Creature::frameTime() / kRefFrame; }
+
+// The world position of a joint of the model; the enemy's own without it.
+Vector3f jointOr(Obj& o, const char* name) {
+    SysShape::Joint* j = o.model ? o.model->getJoint(name) : nullptr;
+    if (!j) return o.position;
+    const pc_mtx34& m = *j->getWorldMatrix();
+    return Vector3f(m[0][3], m[1][3], m[2][3]);
+}
+
+} // namespace
+
+const Kind kKurage{57,
+                   "クラゲドックリマネージャ",
+                   "Kurage",
+                   {0, 1, 2, 3, 4, 5, -1, 6, 7, 8, 9, 10, 11},
+                   50.0f,
+                   5.0f,
+                   2.0f,
+                   15.0f,
+                   -1.0f,
+                   50.0f,
+                   0.65f,
+                   20679,
+                   22728,
+                   20686,
+                   9,
+                   0,
+                   22726,
+                   -1,
+                   9,
+                   16,
+                   229,
+                   {231, 232, 233},
+                   234,
+                   {235, 236},
+                   228,
+                   230,
+                   {226, 227},
+                   -1,
+                   "TNewkurage",
+                   curve(kKurageAttack),
+                   curve(kKurageFlyFlick),
+                   curve(kKurageTakeOff),
+                   curve(kKurageFall),
+                   false};
+
+const Kind kOniKurage{72,
+                      "オニクラゲマネージャ",
+                      "OniKurage",
+                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                      20.0f,
+                      0.0f,
+                      0.0f,
+                      25.0f,
+                      100.0f,
+                      50.0f,
+                      0.85f,
+                      20747,
+                      22796,
+                      0,
+                      12,
+                      6,
+                      22794,
+                      6,
+                      10,
+                      20,
+                      213,
+                      {216, 217, 218},
+                      219,
+                      {220, 221},
+                      212,
+                      214,
+                      {210, 211},
+                      215,
+                      "TKurage",
+                      curve(kOniAttack),
+                      curve(kOniFlyFlick),
+                      curve(kOniTakeOff),
+                      curve(kOniFall),
+                      true};
+
+float Curve::at(float frame) const {
+    if (count == 0 || frame < points[0].frame || frame >= points[count - 1].frame) return 0.0f;
+    for (int i = 1; i < count; ++i) {
+        if (frame >= points[i].frame) continue;
+        const Breakpoint& a = points[i - 1];
+        const Breakpoint& b = points[i];
+        return a.offset + (b.offset - a.offset) * (frame - a.frame) / (b.frame - a.frame);
+    }
+    return 0.0f;
+}
+
+ProperParms::ProperParms()
+    : Parameters("EnemyParmsBase"),
+      fp01(this, makeID32("fp01"), "飛行高さ", 90.0f, 0.0f, 150.0f),
+      fp02(this, makeID32("fp02"), "上昇係数", 1.0f, 0.0f, 10.0f),
+      fp10(this, makeID32("fp10"), "地上ウェイト時間", 3.0f, 0.0f, 10.0f),
+      fp11(this, makeID32("fp11"), "吸い込み時間", 5.0f, 0.0f, 10.0f),
+      fp12(this, makeID32("fp12"), "吸い込み確率", 0.025f, 0.0f, 1.0f),
+      fp04(this, makeID32("fp04"), "振払落下時間", 3.0f, 0.0f, 10.0f),
+      ip01(this, makeID32("ip01"), "落下最低ジッビ数", 10, 1, 50),
+      ip11(this, makeID32("ip11"), "吸い込みジッビ数", 10, 1, 100) {}
+
+void Parms::read(Stream& stream) {
+    EnemyParmsBase::read(stream);
+    proper.read(stream);
+}
+
+bool Parms::readChecked(Stream& stream) { return EnemyParmsBase::readChecked(stream) && proper.readChecked(stream); }
+
+// --- the object ----------------------------------------------------------------
+
+Obj::Obj(const Kind& kind_) : kind(kind_) {
+    animator = &properAnimator;
+    fsm = new FSM(kind);
+    setFSM(fsm);
+}
+
+Obj::~Obj() {
+    delete fsm;
+    animator = nullptr;
+}
+
+void Obj::setFSM(EnemyStateMachine* machine) {
+    fsm = static_cast<FSM*>(machine);
+    fsm->init(this);
+    fsm->setCurrState(this, nullptr);
+}
+
+void Obj::setFlying(bool on) {
+    if (on)
+        statusFlags |= Underground;
+    else
+        statusFlags &= ~uint32_t(Underground);
+}
+
+void Obj::onInit(CreatureInitArg* arg) {
+    EnemyBase::onInit(arg);
+    suction = false;
+    bobPhase = 3.5f;
+    clingTimer = 0.0f;
+    suckedCount = 0;
+    statusFlags &= ~uint32_t(LeaveCarcass | DeathPop);
+    setFlying(true);
+    nextState = -1;
+    timer = 0.0f;
+    hireLife = 0;
+    Vector3f unused;
+    suctionOff = !suckPoint(unused);
+    if (suctionOff) std::printf("[%s] no \"suck\" part: suction is off for this one\n", kind.logName);
+    startLiveEffects();
+    fsm->start(this, kind.ids.wait, nullptr);
+}
+
+void Obj::onKill(CreatureKillArg* arg) {
+    endEffects();
+    EnemyBase::onKill(arg);
+}
+
+void Obj::doUpdate() {
+    fsm->exec(this);
+    updateParts();
+    clingTimer = stuckZibbiCount > 0 ? clingTimer + Creature::frameTime() : 0.0f;
+    if (!isAlive() || !(statusFlags & ViewCulling) || !soundObj) return;
+    if (flying()) soundObj->startSound(kind.flySound);
+    if ((statusFlags & Damaged) && damageAnimTimer == 0.0f) soundObj->startSound(kind.hurtSound);
+}
+
+bool Obj::damageCallBack(Creature*, float damage, CollPart* part) {
+    if (!part) return false;
+    addDamage(damage, 1.0f);
+    return true;
+}
+
+void Obj::clearTargetVelocity() {
+    targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    endEffects();
+}
+
+void Obj::doFinishStoneState() {
+    startLiveEffects();
+    const int id = getStateID();
+    const StateIDs& s = kind.ids;
+    const bool airborne = (id >= s.wait && id <= s.fall) || id == s.takeOff || id == s.flyFlick;
+    if (airborne) transitTo(s.takeOff);
+}
+
+void Obj::startStationaryMode() {
+    EnemyBase::startStationaryMode();
+    showEffects();
+}
+
+void Obj::getShadowParam(ShadowParam& out) {
+    const Vector3f at = jointOr(*this, "koshi1");
+    const float ground = mapMgr ? mapMgr->getMinY(at) : 0.0f;
+    out.position = Vector3f(at.x, ground + (flying() ? 25.0f : 5.0f), at.z);
+    out.up = Vector3f(0.0f, 1.0f, 0.0f);
+    out.radius = kind.shadowRadius;
+    if (!flying())
+        out.height = kind.shadowGroundLength;
+    else
+        out.height = kind.shadowFlyLength < 0.0f ? 50.0f + own(*this).fp01.value : kind.shadowFlyLength;
+}
+
+// --- effects (logged until the particle library comes) ----------------------------
+
+namespace {
+
+void startEffect(Obj& o, Effect& e, const char* name, int id, const Vector3f& at) {
+    if (e.running) return;
+    e.running = true;
+    char full[48];
+    std::snprintf(full, sizeof full, "%s%s", o.kind.effectPrefix, name);
+    efx::noteEnemyEffect(full, id, at, 1.0f);
+}
+
+void fadeEffect(Effect& e, int id) {
+    if (!e.running) return;
+    e.running = false;
+    efx::noteEnemyEffectFade(id);
+}
+
+void oneShot(Obj& o, const char* name, int id, const Vector3f& at) {
+    char full[48];
+    std::snprintf(full, sizeof full, "%s%s", o.kind.effectPrefix, name);
+    efx::noteEnemyEffect(full, id, at, 1.0f);
+}
+
+} // namespace
+
+void Obj::startLiveEffects() {
+    startEffect(*this, eyes, "Eye", kind.eyeID, position);
+    startEffect(*this, hire, "Hire", kind.hireIDs[0], position);
+    startEffect(*this, kira, "Kira", kind.kiraID, position);
+}
+
+void Obj::endEffects() {
+    fadeEffect(eyes, kind.eyeID);
+    fadeEffect(kira, kind.kiraID);
+    deadrun.running = true;
+    fadeEffect(deadrun, kind.deadrunID);
+    fadeEffect(hire, kind.hireIDs[0]);
+    fadeEffect(sui, kind.suiIDs[0]);
+}
+
+void Obj::startDeadEffects() {
+    fadeEffect(eyes, kind.eyeID);
+    fadeEffect(kira, kind.kiraID);
+    startEffect(*this, deadrun, "Deadrun", kind.deadrunID, position);
+}
+
+void Obj::fadeDeadEffects() {
+    fadeEffect(hire, kind.hireIDs[0]);
+    fadeEffect(deadrun, kind.deadrunID);
+}
+
+void Obj::hideEffects() {
+    for (Effect* e : {&eyes, &hire, &kira, &sui, &deadrun}) e->hidden = true;
+}
+
+void Obj::showEffects() {
+    for (Effect* e : {&eyes, &hire, &kira, &sui, &deadrun}) e->hidden = false;
+}
+
+void Obj::startSuckEffect(const Vector3f& at) {
+    suiAt = at;
+    startEffect(*this, sui, "Sui", kind.suiIDs[0], at);
+}
+
+void Obj::fadeSuckEffect() { fadeEffect(sui, kind.suiIDs[0]); }
+
+void Obj::createBurstEffect() { oneShot(*this, "Bomb", kind.bombIDs[0], jointOr(*this, "center")); }
+
+void Obj::createLandEffect() { createBounceEffect(position, getDownSmokeScale()); }
+
+void Obj::createFlickEffect() { oneShot(*this, "Flick", kind.flickID, position); }
+
+// The particle library keeps lifetimes in 16 bits: 0 would vanish at once
+// and a negative count would wrap to over half an hour, so the death's
+// falling lifetime stops at one frame.
+void Obj::setHireParticleLife(int frames) {
+    if (frames < 1) frames = 1;
+    hireLife = frames;
+    for (int id : kind.hireIDs) efx::setParticleLife(id, frames);
+}
+
+// --- heights, searches and suction --------------------------------------------------
+
+float Obj::groundHeight() { return mapMgr ? mapMgr->getMinY(position) : 0.0f; }
+
+float Obj::horizontalDistanceTo(const Vector3f& p) const { return distance2D(position.x, position.z, p.x, p.z); }
+
+float Obj::updateFlightHeight(float offset, float extraGain) {
+    const float g = groundHeight();
+    const float y = position.y;
+    velocity.y = (offset + own(*this).fp01.value + g - y) * (extraGain + own(*this).fp02.value);
+    return y - g;
+}
+
+float Obj::updateBobOffset() {
+    bobPhase += kPi * Creature::frameTime();
+    if (bobPhase > kTwoPi) bobPhase -= kTwoPi;
+    return kind.bobAmplitude * tableSin(bobPhase);
+}
+
+void Obj::chooseMoveTarget() {
+    const float h = common(*this).fp10.value;
+    const float t = common(*this).fp09.value;
+    const float k1 = float(pc_rand());
+    const float k2 = float(pc_rand());
+    const float r = h + (t - h) * k1 / 32768.0f;
+    const float theta =
+        tableAtan2(position.x - homePosition.x, position.z - homePosition.z) + kHalfPi + kPi * k2 / 32768.0f;
+    moveTarget = Vector3f(homePosition.x + r * tableSin(theta), homePosition.y, homePosition.z + r * tableCos(theta));
+}
+
+int Obj::heavyClingers() { return EnemyFunc::getStickZibbiNum(this, kHeavyColour); }
+
+int Obj::checkStickState() {
+    const StateIDs& s = kind.ids;
+    if (life <= 0.0f) return s.dead;
+    if (stuckZibbiCount > 0 && heavyClingers() > 0) return s.fall;
+    if (stuckZibbiCount >= own(*this).ip01.value) return s.fall;
+    if (clingTimer > own(*this).fp04.value) return s.flyFlick;
+    return -1;
+}
+
+void Obj::gatherZibbis(std::vector<Creature*>& out) {
+    out.clear();
+    if (!zibbiMgr) return;
+    for (int i = 0; i < zibbiMgr->capacity; ++i)
+        if (zibbiMgr->freeFlags[i] == 0) out.push_back(&zibbiMgr->objects[i]);
+}
+
+void Obj::gatherTargets(float, std::vector<Creature*>& out) { gatherZibbis(out); }
+
+bool Obj::counts(Creature& c, float height) {
+    if (!c.isAlive() || c.stickTarget == this) return false;
+    if (!(c.isNavi() || (c.isZibbi() && c.isAttackable()))) return false;
+    const float y = c.getPosition().y;
+    return y > position.y - height - kBandBelowGround && y < position.y;
+}
+
+Creature* Obj::findTarget(float height) {
+    EnemyParmsBase::Parms& p = common(*this);
+    if (!(horizontalDistanceTo(homePosition) < p.fp09.value)) return nullptr;
+    gatherTargets(p.fp12.value, scratch);
+    Creature* best = nullptr;
+    float bestDistance = p.fp12.value;
+    const float sight = p.fp13.value * kDegToRad;
+    for (Creature* c : scratch) {
+        if (!counts(*c, height)) continue;
+        const Vector3f at = c->getPosition();
+        const float d = horizontalDistanceTo(at);
+        if (d < p.fp20.value) return c;
+        if (!(d < bestDistance)) continue;
+        const float direction = normalizeAngle(tableAtan2(at.x - position.x, at.z - position.z));
+        if (std::fabs(angleDifference(direction, faceDir)) > sight) continue;
+        best = c;
+        bestDistance = d;
+    }
+    return best;
+}
+
+bool Obj::isTargetBelow(float height, Creature* creature) {
+    const float reach = common(*this).fp20.value;
+    auto below = [&](Creature& c) {
+        const float y = c.getPosition().y;
+        return y > position.y - height - kBandBelowGround && y < position.y &&
+               horizontalDistanceTo(c.getPosition()) < reach;
+    };
+    if (creature) return below(*creature);
+    gatherTargets(reach, scratch);
+    for (Creature* c : scratch)
+        if (counts(*c, height) && below(*c)) return true;
+    return false;
+}
+
+bool Obj::suckPoint(Vector3f& out) {
+    CollPart* part = collTree ? collTree->getCollPart(makeID32("suck")) : nullptr;
+    if (!part) return false;
+    out = part->center;
+    return true;
+}
+
+// The chance is given per 1/30 s; at other frame rates it is spread so that
+// the same share of Zibbis is sucked per second.
+float Obj::suctionChanceThisFrame() {
+    const float p = own(*this).fp12.value;
+    const float r = frameRatio();
+    if (r == 1.0f || p >= 1.0f) return p;
+    return 1.0f - std::pow(1.0f - p, r);
+}
+
+bool Obj::suckZibbis(float height) {
+    const int most = own(*this).ip11.value;
+    Vector3f at;
+    if (suctionOff || !suckPoint(at)) return suckedCount >= most;
+    const float chance = suctionChanceThisFrame();
+    const float reach = common(*this).fp22.value;
+    CollPart* part = collTree ? collTree->getCollPart(makeID32("suck")) : nullptr;
+    gatherZibbis(scratch);
+    for (Creature* c : scratch) {
+        if (suckedCount >= most) break;
+        if (!c->isAlive() || !c->isAttackable() || c->stickTarget == this) continue;
+        const float k = float(pc_rand());
+        if (!(chance > k / 32768.0f)) continue;
+        const Vector3f p = c->getPosition();
+        if (!(p.y > position.y - height - kBandBelowGround && p.y < position.y)) continue;
+        if (!(horizontalDistanceTo(p) < reach)) continue;
+        InteractSuikomi_Test suck(this, 0, part);
+        if (!c->stimulate(suck)) continue;
+        ++suckedCount;
+        if (soundObj) soundObj->startSound(kSuckSound);
+    }
+    return suckedCount >= most;
+}
+
+void Obj::finishWith(int next) {
+    nextState = next;
+    stopMotion();
+}
+
+void Obj::transitTo(int id) { fsm->transit(this, id, nullptr); }
+
+// --- states ------------------------------------------------------------------------
+
+namespace {
+
+Obj& fl(EnemyBase* e) { return *static_cast<Obj*>(e); }
+
+struct State : EnemyFSMState {
+    State(int id, const char* stateName) : EnemyFSMState(id, stateName) {}
+    // The cling check, obeyed at once; true when it moved on.
+    static bool clingCheck(Obj& o) {
+        const int next = o.checkStickState();
+        if (next < 0) return false;
+        o.transitTo(next);
+        return true;
+    }
+    static void transitOnEnd(Obj& o) {
+        if (o.endEvent() && o.nextState >= 0) o.transitTo(o.nextState);
+    }
+    // After an attack or a fly flick: the cling check's result, else attack
+    // when something is below, else wait.
+    static int afterAir(Obj& o, float height) {
+        const int next = o.checkStickState();
+        if (next >= 0) return next;
+        return o.isTargetBelow(height, nullptr) ? o.kind.ids.attack : o.kind.ids.wait;
+    }
+};
+
+// Cautious while the state lasts; each begins from rest, its timer at 0,
+// flying or not, with its animation.
+struct WaryState : State {
+    using State::State;
+    static Obj& enter(EnemyBase* e, bool flying, int animation) {
+        Obj& o = fl(e);
+        o.setFlying(flying);
+        o.nextState = -1;
+        o.timer = 0.0f;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.setBattleStateCautious();
+        o.startMotion(animation, nullptr);
+        return o;
+    }
+    void cleanup(EnemyBase* e) override { e->setBattleStateAggressive(); }
+};
+
+struct StateDead : State {
+    explicit StateDead(const Kind& k) : State(k.ids.dead, "dead") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = fl(e);
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.statusFlags &= ~uint32_t(EnemyBase::DamageWobble | EnemyBase::ViewCulling);
+        o.startMotion(o.flying() ? 0 : 1, nullptr);
+        o.setFlying(true);
+        o.createEnemyBombEffect();
+        o.startDeadEffects();
+        if (o.soundObj) {
+            o.soundObj->startDeadSe(o.position);
+            o.soundObj->deathHook();
+        }
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        const float f = o.getMotionFrame();
+        if (f > 30.0f) o.releaseNavis(true);
+        if (f > 65.0f) {
+            const float start = float(o.kind.hireStart);
+            o.setHireParticleLife(int(start - (f - 65.0f) * (start - 1.0f) / 30.0f));
+        }
+        if (o.keyEvent(2)) EnemyFunc::flickStickZibbi(&o, 1.0f, 100.0f, 0.0f, kNoAngle);
+        if (o.keyEvent(3)) {
+            o.becomeCarcass();
+            o.fadeDeadEffects();
+            o.createBurstEffect();
+            if (o.soundObj) o.soundObj->startSound(o.kind.deathSound);
+            if (o.kind.deathVibration >= 0) CameraMgr::startVibration(o.kind.deathVibration, o.position, kBothPlayers);
+            RumbleMgr::startRumbleAt(o.kind.deathRumble, o.position, kBothPlayers);
+        }
+        if (o.endEvent()) o.kill(nullptr);
+    }
+};
+
+// Wait, move and chase: hovering on the bob.
+struct Hovering : State {
+    using State::State;
+    static float hover(Obj& o) { return o.updateFlightHeight(o.updateBobOffset(), 0.0f); }
+    static void begin(Obj& o) {
+        o.setFlying(true);
+        o.nextState = -1;
+        o.bobPhase = 3.5f;
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.startMotion(5, nullptr);
+    }
+};
+
+struct StateWait : Hovering {
+    explicit StateWait(const Kind& k) : Hovering(k.ids.wait, "wait") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = fl(e);
+        begin(o);
+        o.timer = 0.0f;
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.kind.idleSound && o.soundObj) o.soundObj->startSound(o.kind.idleSound);
+        const float height = hover(o);
+        if (o.nextState < 0) {
+            if (Creature* target = o.findTarget(height)) {
+                o.finishWith(o.isTargetBelow(height, target) ? o.kind.ids.attack : o.kind.ids.chase);
+            } else if (o.timer > 3.0f) {
+                o.finishWith(o.kind.ids.move);
+            }
+        }
+        if (clingCheck(o)) return;
+        o.timer += Creature::frameTime();
+        transitOnEnd(o);
+    }
+};
+
+struct StateMove : Hovering {
+    explicit StateMove(const Kind& k) : Hovering(k.ids.move, "move") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = fl(e);
+        o.timer = 0.0f;
+        o.chooseMoveTarget();
+        begin(o);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.kind.idleSound && o.soundObj) o.soundObj->startSound(o.kind.idleSound);
+        const float height = hover(o);
+        EnemyParmsBase::Parms& p = common(o);
+        if (o.nextState < 0) {
+            if (Creature* target = o.findTarget(height)) {
+                o.finishWith(o.isTargetBelow(height, target) ? o.kind.ids.attack : o.kind.ids.chase);
+            } else if (o.timer > 10.0f || o.horizontalDistanceTo(o.moveTarget) < 25.0f) {
+                o.finishWith(o.kind.ids.wait);
+            } else {
+                EnemyFunc::walkToPosition(&o, o.moveTarget, p.fp06.value, p.fp08.value, p.fp28.value);
+            }
+        }
+        if (clingCheck(o)) return;
+        if (o.nextState >= 0) o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.timer += Creature::frameTime();
+        transitOnEnd(o);
+    }
+};
+
+struct StateChase : Hovering {
+    explicit StateChase(const Kind& k) : Hovering(k.ids.chase, "chase") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = fl(e);
+        begin(o);
+        o.setBattleStateCautious();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        const float height = hover(o);
+        EnemyParmsBase::Parms& p = common(o);
+        if (o.nextState < 0) {
+            Creature* target = o.findTarget(height);
+            if (!target) {
+                o.finishWith(o.kind.ids.move);
+            } else if (o.isTargetBelow(height, target)) {
+                o.finishWith(o.kind.ids.attack);
+            } else {
+                EnemyFunc::walkToCreature(&o, target, p.fp06.value, p.fp08.value, p.fp28.value);
+            }
+        }
+        if (clingCheck(o)) return;
+        if (o.nextState >= 0) o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        transitOnEnd(o);
+    }
+    void cleanup(EnemyBase* e) override { e->setBattleStateAggressive(); }
+};
+
+struct StateAttack : WaryState {
+    explicit StateAttack(const Kind& k) : WaryState(k.ids.attack, "attack") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = fl(e);
+        o.nextState = -1;
+        o.timer = 0.0f;
+        o.suckedCount = 0;
+        o.suction = false;
+        o.statusFlags &= ~uint32_t(EnemyBase::ViewCulling);
+        o.setFlying(true);
+        o.targetVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        o.setBattleStateCautious();
+        o.startMotion(9, nullptr);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        ProperParms& q = own(o);
+        if (o.life <= 0.0f || o.areHeldNavisSettled()) {
+            if (o.isHoldingNavi() || o.life <= 0.0f || o.timer > q.fp11.value || o.clingTimer > q.fp04.value)
+                o.stopMotion();
+        }
+        const float height = o.updateFlightHeight(o.kind.attackCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
+        const Vector3f ground(o.position.x, o.position.y - height, o.position.z);
+        if (o.suction) {
+            if (o.suckZibbis(height)) {
+                if (o.areHeldNavisSettled()) o.stopMotion();
+            } else if (!o.isStopMotion()) {
+                o.catchNavis(height);
+            }
+            o.suiAt = ground;
+            o.updateHeldNavis();
+        }
+        o.timer += Creature::frameTime();
+        if (o.keyEvent(2)) {
+            o.startSuckEffect(ground);
+            o.suction = true;
+            if (o.kind.seizesCaptains) o.statusFlags |= EnemyBase::StoneDeferred;
+        }
+        if (o.keyEvent(1) && o.isStopMotion()) {
+            o.fadeSuckEffect();
+            o.suction = false;
+            o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        }
+        if (!o.endEvent()) return;
+        if (o.life <= 0.0f) return o.transitTo(o.kind.ids.dead);
+        if (o.isHoldingNavi() && o.kind.ids.drop >= 0) return o.transitTo(o.kind.ids.drop);
+        o.transitTo(afterAir(o, height));
+    }
+    void cleanup(EnemyBase* e) override {
+        Obj& o = fl(e);
+        o.statusFlags |= EnemyBase::ViewCulling;
+        o.suction = false;
+        if (o.kind.seizesCaptains) o.statusFlags &= ~uint32_t(EnemyBase::StoneDeferred);
+        o.setBattleStateAggressive();
+    }
+};
+
+struct StateFall : WaryState {
+    explicit StateFall(const Kind& k) : WaryState(k.ids.fall, "fall") {}
+    void init(EnemyBase* e, void*) override { enter(e, true, 8); }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.flying()) {
+            o.updateFlightHeight(o.kind.fallCurve.at(o.timer * 30.0f), o.kind.hoverGainFall);
+            if (o.timer * 30.0f > 65.0f) {
+                o.velocity.y -= 100.0f * frameRatio();
+                o.setFlying(false);
+                o.stopMotion();
+            }
+        }
+        o.timer += Creature::frameTime();
+        if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.land);
+    }
+};
+
+// The OniKurage's own way down with a captain held: no height control, the
+// body comes down under the enemy's physics.
+struct StateDrop : WaryState {
+    explicit StateDrop(const Kind& k) : WaryState(k.ids.drop, "drop") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = enter(e, false, 8);
+        if (o.soundObj) o.soundObj->startSound(22802);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.position.y - o.groundHeight() < 25.0f || o.velocity.y > 0.0f || o.timer > 3.0f) o.stopMotion();
+        o.timer += Creature::frameTime();
+        if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.land);
+    }
+};
+
+struct StateLand : WaryState {
+    explicit StateLand(const Kind& k) : WaryState(k.ids.land, "land") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = enter(e, false, 6);
+        o.createLandEffect();
+        CameraMgr::startVibration(o.kind.landVibration, o.position, kBothPlayers);
+        RumbleMgr::startRumbleAt(9, o.position, kBothPlayers);
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.ground);
+    }
+};
+
+struct StateGround : WaryState {
+    explicit StateGround(const Kind& k) : WaryState(k.ids.ground, "ground") {}
+    void init(EnemyBase* e, void*) override { enter(e, false, 4); }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if ((o.kind.seizesCaptains && o.life <= 0.0f) || o.stuckZibbiCount == 0 || o.timer > own(o).fp10.value)
+            o.stopMotion();
+        o.timer += Creature::frameTime();
+        if (!o.endEvent()) return;
+        if (o.life <= 0.0f) return o.transitTo(o.kind.ids.dead);
+        const bool shake = o.stuckZibbiCount > 0 || o.isHoldingNavi();
+        o.transitTo(shake ? o.kind.ids.groundFlick : o.kind.ids.takeOff);
+    }
+};
+
+struct StateTakeOff : WaryState {
+    explicit StateTakeOff(const Kind& k) : WaryState(k.ids.takeOff, "takeoff") {}
+    void init(EnemyBase* e, void*) override { enter(e, false, 7); }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.flying()) o.updateFlightHeight(o.kind.takeOffCurve.at(o.getMotionFrame()), o.kind.hoverGainFall);
+        if (o.keyEvent(2)) o.setFlying(true);
+        if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.wait);
+    }
+};
+
+struct StateFlyFlick : WaryState {
+    explicit StateFlyFlick(const Kind& k) : WaryState(k.ids.flyFlick, "flyflick") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = enter(e, true, 2);
+        o.createFlickEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        const float height = o.updateFlightHeight(o.kind.flyFlickCurve.at(o.getMotionFrame()), o.kind.hoverGainAttack);
+        if (o.keyEvent(2)) {
+            EnemyParmsBase::Parms& p = common(o);
+            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+            o.shakeHitCount = 0.0f;
+            RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
+        }
+        if (o.endEvent()) o.transitTo(afterAir(o, height));
+    }
+};
+
+struct StateGroundFlick : WaryState {
+    explicit StateGroundFlick(const Kind& k) : WaryState(k.ids.groundFlick, "groundflick") {}
+    void init(EnemyBase* e, void*) override {
+        Obj& o = enter(e, false, 3);
+        o.createFlickEffect();
+    }
+    void exec(EnemyBase* e) override {
+        Obj& o = fl(e);
+        if (o.getMotionFrame() > 25.0f) o.releaseNavis(false);
+        EnemyParmsBase::Parms& p = common(o);
+        if (o.keyEvent(2)) RumbleMgr::startRumbleAt(o.kind.flickRumble, o.position, kBothPlayers);
+        if (o.keyEvent(3)) {
+            EnemyFunc::flickNearbyNavi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickNearbyZibbi(&o, p.fp19.value, p.fp17.value, p.fp18.value, kNoAngle);
+            EnemyFunc::flickStickZibbi(&o, p.fp16.value, p.fp17.value, p.fp18.value, kNoAngle);
+            o.shakeHitCount = 0.0f;
+        }
+        if (o.endEvent()) o.transitTo(o.life <= 0.0f ? o.kind.ids.dead : o.kind.ids.takeOff);
+    }
+};
+
+} // namespace
+
+FSM::FSM(const Kind& k) {
+    machineName = k.seizesCaptains ? "OniKurage::FSM" : "Kurage::FSM";
+    owned = {new StateDead(k),    new StateWait(k),     new StateMove(k),       new StateChase(k),
+             new StateAttack(k),  new StateFall(k),     new StateLand(k),       new StateGround(k),
+             new StateTakeOff(k), new StateFlyFlick(k), new StateGroundFlick(k)};
+    if (k.ids.drop >= 0) owned.insert(owned.begin() + k.ids.drop, new StateDrop(k));
+}
+
+FSM::~FSM() {
+    for (EnemyFSMState* s : owned) delete s;
+}
+
+void FSM::init(EnemyBase*) {
+    create(int(owned.size()));
+    for (EnemyFSMState* s : owned) registerState(s);
+}
+
+} // namespace Game::Floater
