@@ -157,7 +157,7 @@ public:
     float mTimer = 0.0f;
 };
 
-// The states the story's state-machine issue brings: their ids, no work yet.
+// The encyclopedia viewer's id until its own state is registered there.
 class StandInState : public State {
 public:
     explicit StandInState(int id) : State(id) {}
