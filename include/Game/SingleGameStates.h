@@ -14,7 +14,6 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Game/SingleGameSection.h"
 
-
 namespace Game {
 
 namespace SingleGame {

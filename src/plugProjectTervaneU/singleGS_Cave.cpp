@@ -176,11 +176,8 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
         if (screens->open_SMenu(record)) openPause("open-sm");
         return;
     }
-    case 0:
-        return;
-    case 1:
-        closePause("sm-canc");
-        return;
+    case 0: return;
+    case 1: closePause("sm-canc"); return;
     case 4: {
         clearStageTimer();
         setMenuPause(false, "sm-giveup");
@@ -190,8 +187,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
         playStoryMovie("s12_cv_giveup", true, ship->getPosition(), ship->getFaceDir());
         return;
     }
-    default:
-        QUTException::panic(kSourceFile, __LINE__, "Illegal return value %d.", result);
+    default: QUTException::panic(kSourceFile, __LINE__, "Illegal return value %d.", result);
     }
 }
 
@@ -221,8 +217,7 @@ void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         if (screens) screens->open_Save(dr::Screen::DispMemberSave{});
         resetSoundMarks();
         mHoleSaveOpen = true;
-    } else if (movie->is("g07_cv_gamestart") ||
-               (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
+    } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
         if (screens) {
             ++screens->caveHudOpens;
             screens->currentScene = Screen::Game2DMgr::kCaveScene;

@@ -97,7 +97,8 @@ void CaveResultState::buildList() {
         addInto(today->mCarcass, cave->mCarcass);
     }
     cave->clear();
-    mRows = listRows(brought->mItem, section.mCaveItemCounts) + listRows(brought->mTreasure, section.mCaveZudarurCounts);
+    mRows =
+        listRows(brought->mItem, section.mCaveItemCounts) + listRows(brought->mTreasure, section.mCaveZudarurCounts);
     int carcasses = 0;
     for (int i = 0; i < brought->mCarcass.length(); ++i) carcasses += brought->mCarcass(i);
     if (carcasses > 0) ++mRows;

@@ -51,9 +51,8 @@ bool readStream(const uint8_t* bytes) {
 }
 
 void setCourse(SingleGameSection* section, int index) {
-    CourseInfo* course = stageList && index >= 0 && index < stageList->getCourseCount()
-                             ? stageList->getCourseInfo(index)
-                             : nullptr;
+    CourseInfo* course =
+        stageList && index >= 0 && index < stageList->getCourseCount() ? stageList->getCourseInfo(index) : nullptr;
     section->mCurrentCourse = course;
 }
 
@@ -100,18 +99,13 @@ void FileState::exec(SingleGameSection* section) {
     }
     if (!s) return;
     switch (s->fileSelectResult) {
-    case 2:
-        decideBySaveFlag(section);
-        break;
-    case 3:
-        section->requestExit();
-        break;
+    case 2: decideBySaveFlag(section); break;
+    case 3: section->requestExit(); break;
     case 1:
         Play::setDay(0);
         startNewRun(section);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -219,9 +213,7 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
         transit(section, SGS_Movie, &arg);
         return;
     }
-    case 1:
-        transit(section, SGS_Select, nullptr);
-        return;
+    case 1: transit(section, SGS_Select, nullptr); return;
     case 2: {
         section->startFadeout(4.0f);
         setCourse(section, data.getCurrentCourse());
@@ -255,8 +247,7 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
         transit(section, SGS_Ending, &arg);
         return;
     }
-    default:
-        QUTException::panic(kSourceFile, __LINE__, "unknown saveFlag (%d)\n", int(data.mSaved));
+    default: QUTException::panic(kSourceFile, __LINE__, "unknown saveFlag (%d)\n", int(data.mSaved));
     }
 }
 

@@ -104,8 +104,7 @@ void MainResultState::exec(SingleGameSection* section) {
             return;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (moviePlayer) moviePlayer->update(section->mControllers[0], nullptr);
     if (Screen::game2DMgr) Screen::game2DMgr->update();

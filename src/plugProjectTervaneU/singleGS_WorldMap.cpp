@@ -143,8 +143,7 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
         mLastCourse = -1;
         section->requestExit();
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

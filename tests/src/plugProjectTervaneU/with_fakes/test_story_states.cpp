@@ -347,7 +347,8 @@ TEST_F(StoryStates, APracticePointIsAppliedOnlyWhole) {
         bool applies;
     } cases[] = {
         {"short", std::vector<uint8_t>(good.begin(), good.begin() + 200), false},
-        {"one byte over", [&] {
+        {"one byte over",
+         [&] {
              auto b = good;
              b.push_back(0);
              return b;
@@ -473,8 +474,7 @@ TEST_F(StoryStates, TheDayEndPausesSoftlyOnlyForTheSunset) {
         int cause;
         const char* movie;
         const char* pause;
-    } cases[] = {{1, "s06_dayend_zibbetzero", "pause 0 s06_dayend"},
-                 {2, "s04_dayend_kestodown", "pause 0 s04_dayend"}};
+    } cases[] = {{1, "s06_dayend_zibbetzero", "pause 0 s06_dayend"}, {2, "s04_dayend_kestodown", "pause 0 s04_dayend"}};
     for (const Case& c : cases) {
         auto r = inChild([&] {
             systest::startSystem(false);
