@@ -14,6 +14,7 @@
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/SingleGameStates.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
 #include "tests/support/anim_list_fixture.h"
 
@@ -170,7 +171,8 @@ TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     EXPECT_FALSE(Game::canSwitchNavi());
     movies.mPlayingCount = 0;
     EXPECT_EQ(Game::getStoryInputState(), 1);
-    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, nullptr);
+    Game::SingleGame::MovieArg opening(0);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, &opening);
     EXPECT_EQ(Game::getStoryInputState(), 5);
 }
 

@@ -20,6 +20,7 @@
 #include "tests/support/fakes/include/Game/hooks/coop.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/hooks/modes.h"
 #include "tests/support/fakes/pc_port/host/hooks/automation.h"
 #include "tests/support/fakes/pc_port/host/hooks/modes.h"
 
@@ -233,9 +234,9 @@ TEST_F(StoryStates, TheSaveFlagSendsTheStoryOn) {
 TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
     auto r = inChild([&] {
         giveHeap();
-        zbtest::CourseRecord course;
-        course.keys = {{"name", "forest"}};
-        std::string text = zbtest::stagesText({course, course});
+        zbtest::CourseRecord record;
+        record.keys = {{"name", "forest"}};
+        std::string text = zbtest::stagesText({record, record});
         std::vector<uint8_t> bytes(text.begin(), text.end());
         Stages stages{Stages::Empty{}};
         RamStream in(bytes.data(), int(bytes.size()));
@@ -264,36 +265,35 @@ TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
 TEST_F(StoryStates, BackingOutOfTheControllerScreenLeavesTheSection) {
     auto r = inChild([&] {
         giveHeap();
-        zbtest::fake::game::titleCoop().handled = false;
+        // The flat controller screen opens on a co-op stage unless the
+        // headset already handled the title's Coop.
         struct Case {
             bool coopStage, titleCoop;
             int controllerOpens, captainOpens;
         } cases[] = {{true, false, 1, 0}, {true, true, 0, 1}, {false, false, 0, 1}};
         for (const Case& c : cases) {
             screens = Screen::Game2DMgr{};
-            section.mExitRequested = false;
             fileOverlays() = FileOverlays{};
+            zbtest::fake::sysVTU::modes().coopStoryStage = c.coopStage;
             zbtest::fake::game::titleCoop().handled = c.titleCoop;
-            // The co-op stage rule is the stand-in's: never a co-op stage.
-            if (c.coopStage) continue;
             enter(SGS_File);
             frames(1);
             HCHECK_EQ(screens.controllersOpens, c.controllerOpens);
             HCHECK_EQ(screens.captainsOpens, c.captainOpens);
         }
-        // The controller screen as the co-op stage opens it: backing out
-        // leaves the story.
+        // Backing out of the controller screen leaves the story.
+        screens = Screen::Game2DMgr{};
+        fileOverlays() = FileOverlays{};
+        zbtest::fake::sysVTU::modes().coopStoryStage = true;
+        zbtest::fake::game::titleCoop().handled = false;
         enter(SGS_File);
-        frames(1);
-        fileOverlays().captainsOpen = false;
-        fileOverlays().controllersOpen = true;
-        screens.controllersShowing = true;
         frames(3);
         HCHECK(!section.mExitRequested);
         screens.controllersShowing = false;
         screens.controllersResult = 0;
         frames(1);
         HCHECK(section.mExitRequested);
+        HCHECK_EQ(screens.captainsOpens, 0);
     });
     EXPECT_CHILD_OK(r);
 }
