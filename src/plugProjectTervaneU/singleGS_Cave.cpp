@@ -5,7 +5,9 @@
 
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
+#include "Game/CaveObjectBirths.h"
 #include "Game/MapMgr.h"
+#include "Game/RoomMapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -266,8 +268,17 @@ void CaveState::onMovieCommand(SingleGameSection* section, int command) {
     mLossApplied = true;
 }
 
-void CaveState::onGoNextFloor(SingleGameSection* section, ItemHole::Item*) {
-    (void)section;
+// The floor's pursuer keeps its timer across the hole; without one the next
+// floor starts without it.
+void CaveState::onGoNextFloor(SingleGameSection*, ItemHole::Item*) {
+    CaveSaveData& cave = playData().mCaveSaveData;
+    auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
+    if (BlackMan* pursuer = rooms ? rooms->mTimedEnemy : nullptr) {
+        cave.mTimedEnemyAlive = true;
+        cave.mTimedEnemyTimer = pursuer->mTimer;
+    } else {
+        cave.mTimedEnemyAlive = false;
+    }
     clearStageTimer();
     playStoryMovie("s09_holein", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
 }

@@ -732,6 +732,42 @@ TEST_F(StoryStates, ThePauseMenuRefusesUnknownAnswersAndGivingUpNeedsTheShip) {
     EXPECT_TRUE(paired("sm-canc"));
 }
 
+TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
+    Capture& result = captureAt(SGS_CaveResult);
+    Capture& load = captureAt(SGS_Load);
+    place(new CaveState);
+    const struct {
+        const char* movie;
+        int cause;
+    } ends[] = {{"s0C_cv_escape", 1}, {"s05_zibbetzero", 3}, {"s12_cv_giveup", 4}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.movie);
+        enter(SGS_Cave);
+        MovieConfig movie;
+        std::snprintf(movie.name, sizeof movie.name, "%s", e.movie);
+        section.onMovieDone(&movie, 0, 0);
+        EXPECT_EQ(stateId(), SGS_CaveResult);
+        EXPECT_EQ(result.caveCause, e.cause);
+    }
+    // The hole: its cutscene, the save screen, then the next floor's load.
+    enter(SGS_Cave);
+    playData().mCaveSaveData.mTimedEnemyAlive = true;
+    section.mInCave = true;
+    section.goNextFloor(nullptr);
+    EXPECT_STREQ(movies.mLastName, "s09_holein");
+    EXPECT_FALSE(playData().mCaveSaveData.mTimedEnemyAlive); // no pursuer on this floor
+    MovieConfig hole;
+    std::snprintf(hole.name, sizeof hole.name, "s09_holein");
+    section.onMovieDone(&hole, 0, 0);
+    EXPECT_EQ(screens.saveOpens, 1);
+    frames(3);
+    EXPECT_EQ(stateId(), SGS_Cave);
+    screens.saveFinished = true;
+    frames(1);
+    EXPECT_EQ(stateId(), SGS_Load);
+    EXPECT_TRUE(load.load.inCave == 0 && load.load.skip == 0 && load.load.nextFloor == 1 && load.load.type == 1);
+}
+
 // ---- a cave's results ----
 
 TEST_F(StoryStates, TheLoadAfterACaveResultStartsWithItsCause) {
