@@ -52,6 +52,12 @@ struct ScratchHeap {
     QKRHeap* parent = nullptr;
 };
 
+// The load's record: show the current cave floor, the world already torn
+// down, advance to the next floor, and the main play's start kind.
+LoadArg makeLoadArg(uint8_t caveResume, uint8_t heapCleared, uint8_t nextFloor, uint16_t startKind);
+// The stage list's course of that index; none outside the list.
+CourseInfo* stageCourse(int index);
+
 // A job of a state on the section's loader command; run at once where no
 // loader thread runs (tools, tests).
 void queueStateJob(SingleGameSection* section, IDelegate* job);

@@ -136,11 +136,7 @@ void CaveState::exec(SingleGameSection* section) {
         if (!screens) return;
         screens->update();
         if (!screens->check_Save()) return;
-        LoadArg arg;
-        arg.inCave = 0;
-        arg.skip = 0;
-        arg.nextFloor = section->mInCave ? 1 : 0;
-        arg.type = 1;
+        LoadArg arg = makeLoadArg(0, 0, section->mInCave ? 1 : 0, 1);
         transit(section, SGS_Load, &arg);
         return;
     }

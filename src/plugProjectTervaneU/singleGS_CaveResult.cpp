@@ -65,11 +65,7 @@ void CaveResultState::exec(SingleGameSection* section) {
         break;
     default:
         if (Screen::game2DMgr && Screen::game2DMgr->caveResultDone == 1) {
-            LoadArg next;
-            next.inCave = 0;
-            next.skip = 1;
-            next.nextFloor = 0;
-            next.type = uint16_t(mCause);
+            LoadArg next = makeLoadArg(0, 1, 0, uint16_t(mCause));
             transit(section, SGS_Load, &next);
             return;
         }

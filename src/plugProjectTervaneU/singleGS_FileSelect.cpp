@@ -50,12 +50,6 @@ bool readStream(const uint8_t* bytes) {
     return playData().read(in);
 }
 
-void setCourse(SingleGameSection* section, int index) {
-    CourseInfo* course =
-        stageList && index >= 0 && index < stageList->getCourseCount() ? stageList->getCourseInfo(index) : nullptr;
-    section->mCurrentCourse = course;
-}
-
 } // namespace
 
 FileOverlays& fileOverlays() { return overlays; }
@@ -137,12 +131,8 @@ bool FileState::runTestBoot(SingleGameSection* section) {
     if (area < 0 || overlays.testBootDone) return false;
     overlays.testBootDone = true;
     startNewGame();
-    setCourse(section, area);
-    LoadArg arg;
-    arg.inCave = 0;
-    arg.skip = 1;
-    arg.nextFloor = 0;
-    arg.type = 0;
+    section->mCurrentCourse = stageCourse(area);
+    LoadArg arg = makeLoadArg(0, 1, 0, 0);
     transit(section, SGS_Load, &arg);
     return true;
 }
@@ -216,29 +206,21 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
     case 1: transit(section, SGS_Select, nullptr); return;
     case 2: {
         section->startFadeout(4.0f);
-        setCourse(section, data.getCurrentCourse());
+        section->mCurrentCourse = stageCourse(data.getCurrentCourse());
         if (!section->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
-        LoadArg arg;
-        arg.inCave = 0;
-        arg.skip = 1;
-        arg.nextFloor = 0;
-        arg.type = (data.mKestorDown & 3) == 3 ? 2 : 1;
+        LoadArg arg = makeLoadArg(0, 1, 0, (data.mKestorDown & 3) == 3 ? 2 : 1);
         transit(section, SGS_Load, &arg);
         return;
     }
     case 3: {
-        setCourse(section, data.getCurrentCourse());
+        section->mCurrentCourse = stageCourse(data.getCurrentCourse());
         uint32_t caveId = 0;
         int floor = 0;
         data.getCurrentCave(&caveId, &floor);
         section->mCaveId = caveId;
         section->mCurrentFloor = floor;
         section->mInCave = true;
-        LoadArg arg;
-        arg.inCave = 1;
-        arg.skip = 1;
-        arg.nextFloor = 0;
-        arg.type = 0;
+        LoadArg arg = makeLoadArg(1, 1, 0, 0);
         transit(section, SGS_Load, &arg);
         return;
     }

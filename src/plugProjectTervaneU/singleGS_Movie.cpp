@@ -79,12 +79,8 @@ void MovieState::exec(SingleGameSection* section) {
     }
     if (!(mController.getTrigger() & kStartButton) && !mPlayer->isEnd()) return;
     section->startFadeout(4.0f);
-    section->mCurrentCourse = stageList && stageList->getCourseCount() > 0 ? stageList->getCourseInfo(0) : nullptr;
-    LoadArg next;
-    next.inCave = 0;
-    next.skip = 1;
-    next.nextFloor = 0;
-    next.type = 5;
+    section->mCurrentCourse = stageCourse(0);
+    LoadArg next = makeLoadArg(0, 1, 0, 5);
     transit(section, SGS_Load, &next);
 }
 

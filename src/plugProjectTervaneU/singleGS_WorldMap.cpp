@@ -113,17 +113,11 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
     switch (code) {
     case 1: {
         mLastCourse = -1;
-        CourseInfo* chosen = stageList && course >= 0 && course < stageList->getCourseCount()
-                                 ? stageList->getCourseInfo(course)
-                                 : nullptr;
+        CourseInfo* chosen = stageCourse(course);
         if (!chosen) return;
         section->startFadeout(4.0f);
         section->mCurrentCourse = chosen;
-        LoadArg arg;
-        arg.inCave = 0;
-        arg.skip = 1;
-        arg.nextFloor = 0;
-        arg.type = 0;
+        LoadArg arg = makeLoadArg(0, 1, 0, 0);
         transit(section, SGS_Load, &arg);
         return;
     }

@@ -10,6 +10,7 @@
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
 #include "Screen/Game2DMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "System.h"
@@ -135,6 +136,20 @@ void ScratchHeap::giveBack() {
     heap->destroy();
     heap = nullptr;
     if (parent) parent->becomeCurrentHeap();
+}
+
+LoadArg makeLoadArg(uint8_t caveResume, uint8_t heapCleared, uint8_t nextFloor, uint16_t startKind) {
+    LoadArg arg;
+    arg.inCave = caveResume;
+    arg.skip = heapCleared;
+    arg.nextFloor = nextFloor;
+    arg.type = startKind;
+    return arg;
+}
+
+CourseInfo* stageCourse(int index) {
+    if (!stageList || index < 0 || index >= stageList->getCourseCount()) return nullptr;
+    return stageList->getCourseInfo(index);
 }
 
 void queueStateJob(SingleGameSection* section, IDelegate* job) {
