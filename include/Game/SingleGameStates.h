@@ -58,6 +58,9 @@ LoadArg makeLoadArg(uint8_t caveResume, uint8_t heapCleared, uint8_t nextFloor, 
 // The stage list's course of that index; none outside the list.
 CourseInfo* stageCourse(int index);
 
+// The day clock as the play data kept it when the cave was entered.
+void restoreDayClock();
+
 // A job of a state on the section's loader command; run at once where no
 // loader thread runs (tools, tests).
 void queueStateJob(SingleGameSection* section, IDelegate* job);

@@ -281,6 +281,7 @@ void CaveState::onGoNextFloor(SingleGameSection*, ItemHole::Item*) {
 
 void CaveState::onGoBackToGround(SingleGameSection*, ItemBigFountain::Item*) {
     clearStageTimer();
+    restoreDayClock();
     playStoryMovie("s0C_cv_escape", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
 }
 

@@ -65,6 +65,7 @@ void CaveResultState::exec(SingleGameSection* section) {
         break;
     default:
         if (Screen::game2DMgr && Screen::game2DMgr->caveResultDone == 1) {
+            restoreDayClock();
             LoadArg next = makeLoadArg(0, 1, 0, uint16_t(mCause));
             transit(section, SGS_Load, &next);
             return;

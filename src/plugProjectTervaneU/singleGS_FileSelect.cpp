@@ -220,6 +220,7 @@ void FileState::decideBySaveFlag(SingleGameSection* section) {
         section->mCaveId = caveId;
         section->mCurrentFloor = floor;
         section->mInCave = true;
+        restoreDayClock();
         LoadArg arg = makeLoadArg(1, 1, 0, 0);
         transit(section, SGS_Load, &arg);
         return;

@@ -152,6 +152,10 @@ CourseInfo* stageCourse(int index) {
     return stageList->getCourseInfo(index);
 }
 
+void restoreDayClock() {
+    if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
+}
+
 void queueStateJob(SingleGameSection* section, IDelegate* job) {
     if (sys && sys->dvdThread) {
         sys->queueDvdThreadCommand(&section->mLoadCommand, job);
