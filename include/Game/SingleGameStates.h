@@ -14,6 +14,8 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Game/SingleGameSection.h"
 
+class Q2DPicture;
+
 namespace Game {
 
 namespace SingleGame {
@@ -164,6 +166,9 @@ struct SideBars {
     float leftFrom = 0.0f, leftTo = 0.0f, rightFrom = 0.0f, rightTo = 0.0f;
 };
 SideBars worldMapSideBars(float width, float wideFactor);
+// The world map's background picture (the state deletes it on leaving);
+// none draws no bars.
+void setWorldMapBackground(Q2DPicture* picture);
 
 // ---- a cave floor ----
 

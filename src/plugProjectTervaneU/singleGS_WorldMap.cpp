@@ -3,15 +3,19 @@
 #include <cstdio>
 
 #include "Game/GameSystem.h"
+#include "Graphics.h"
 #include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameStates.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/settings.h"
+#include "QSystem/Q2D/Q2DPicture.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/present/present_2d.h"
 #include "singleGameStory.h"
 
 namespace Game::SingleGame {
@@ -25,6 +29,34 @@ constexpr uint32_t kRepeatMask = 0x3000000;
 constexpr int kNoCourse = 2; // the encyclopedia's page without a chosen course
 
 uint32_t freeOf(QKRHeap* heap) { return heap ? heap->getFreeSize() : 0; }
+
+// The picture drawn into the side bars of a wide screen; the state's own
+// while it runs.
+struct WorldMapView {
+    Q2DPicture* background = nullptr;
+};
+WorldMapView view;
+
+constexpr float kConsoleAspect = 4.0f / 3.0f;
+constexpr GXColor kBarLight = {150, 150, 150, 255};
+constexpr GXColor kBarDark = {0, 0, 0, 255};
+
+// Each bar fades from grey by the picture to black at the screen's edge.
+void drawSideBars(Graphics& g) {
+    const float w = g.orthoGraph.orthoBox().width();
+    const float h = g.orthoGraph.orthoBox().height();
+    const SideBars bars = worldMapSideBars(w, pc_gx_get_aspect() / kConsoleAspect);
+    if (!view.background || !bars.shown) return;
+    pc_gx_hold_full_scissor(true);
+    GXSetScissor(0, 0, uint32_t(w), uint32_t(h));
+    GXSetZMode(0, GX_CMP_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_CLEAR);
+    view.background->setCornerColor(kBarDark, kBarLight, kBarDark, kBarLight);
+    view.background->draw(bars.leftFrom, 0.0f, bars.leftTo - bars.leftFrom, h, false, false, false);
+    view.background->setCornerColor(kBarLight, kBarDark, kBarLight, kBarDark);
+    view.background->draw(bars.rightFrom, 0.0f, bars.rightTo - bars.rightFrom, h, false, false, false);
+    pc_gx_hold_full_scissor(false);
+}
 
 // The save's courses as the cheats and the story left them.
 void openStoryCourses() {
@@ -70,6 +102,9 @@ void SelectState::setUp(SingleGameSection* section) {
     mPhase = 1;
     mFreeAtSetup = freeOf(section->heap);
     mHeap.take(section->heap);
+    // The background picture comes from the localised extras archive with
+    // the front end's archives; until then the bars stay empty.
+    setWorldMapBackground(nullptr);
     openStoryCourses();
     mCourseBits = courseBitsOf();
     if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
@@ -142,11 +177,23 @@ void SelectState::answer(SingleGameSection* section, int code, int course) {
 }
 
 void SelectState::cleanup(SingleGameSection* section) {
+    setWorldMapBackground(nullptr);
     mHeap.giveBack();
     setRetracesPerFrame(2);
     if (section->heap && freeOf(section->heap) != mFreeAtSetup) QUTException::panic(kSourceFile, __LINE__, "damek\n");
 }
 
-void SelectState::draw(SingleGameSection*, Graphics&) {}
+void setWorldMapBackground(Q2DPicture* picture) {
+    delete view.background;
+    view.background = picture;
+}
+
+// The map's own layers and its 2D effects come with the world map screen;
+// the side bars are the state's.
+void SelectState::draw(SingleGameSection*, Graphics& g) {
+    if (mPhase != 2 || !mHeap) return;
+    g.orthoGraph.setPort();
+    drawSideBars(g);
+}
 
 } // namespace Game::SingleGame
