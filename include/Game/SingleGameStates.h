@@ -184,13 +184,13 @@ public:
     void exec(SingleGameSection* section) override;
     void cleanup(SingleGameSection* section) override;
     void draw(SingleGameSection* section, Graphics& g) override;
-    void onNaviDown(SingleGameSection* section, int index) override;
+    void onCaptainDown(SingleGameSection* section, int index) override;
     void onMovieStart(SingleGameSection* section, MovieConfig* movie, uint32_t value1, uint32_t value2) override;
     void onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t value, uint32_t index) override;
     void onMovieCommand(SingleGameSection* section, int command) override;
-    void onGoNextFloor(SingleGameSection* section, ItemHole::Item* hole) override;
-    void onGoBackToGround(SingleGameSection* section, ItemBigFountain::Item* geyser) override;
-    void onSectionStop(SingleGameSection*) override { mHalted = true; }
+    void onHoleIn(SingleGameSection* section, ItemHole::Item* hole) override;
+    void onGeyserEscape(SingleGameSection* section, ItemBigFountain::Item* geyser) override;
+    void onHalt(SingleGameSection*) override { mHalted = true; }
 
     // The pause menu of one frame: its answer (-1 none, 0 open, 1 closed,
     // 4 give up).

@@ -189,7 +189,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
     }
 }
 
-void CaveState::onNaviDown(SingleGameSection*, int index) {
+void CaveState::onCaptainDown(SingleGameSection*, int index) {
     playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index));
 }
 
@@ -266,7 +266,7 @@ void CaveState::onMovieCommand(SingleGameSection* section, int command) {
 
 // The floor's pursuer keeps its timer across the hole; without one the next
 // floor starts without it.
-void CaveState::onGoNextFloor(SingleGameSection*, ItemHole::Item*) {
+void CaveState::onHoleIn(SingleGameSection*, ItemHole::Item*) {
     CaveSaveData& cave = playData().mCaveSaveData;
     auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
     if (BlackMan* pursuer = rooms ? rooms->mTimedEnemy : nullptr) {
@@ -279,7 +279,7 @@ void CaveState::onGoNextFloor(SingleGameSection*, ItemHole::Item*) {
     playStoryMovie("s09_holein", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
 }
 
-void CaveState::onGoBackToGround(SingleGameSection*, ItemBigFountain::Item*) {
+void CaveState::onGeyserEscape(SingleGameSection*, ItemBigFountain::Item*) {
     clearStageTimer();
     restoreDayClock();
     playStoryMovie("s0C_cv_escape", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
