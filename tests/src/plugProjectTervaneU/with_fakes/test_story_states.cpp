@@ -899,4 +899,47 @@ TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {
     EXPECT_CHILD_OK(r);
 }
 
+TEST_F(StoryStates, TheCompleteEndingGoesOnToTheWorldMap) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& select = captureAt(SGS_Select);
+        playData().mMoney = 800;
+        EndingArg arg(kEndingComplete);
+        enter(SGS_Ending, &arg);
+        frames(3);
+        HCHECK(ScriptedMovie::loads == std::vector<int>{3});
+        ScriptedMovie::ended = true;
+        frames(2);
+        HCHECK_EQ(screens.finalResultOpens, 1);
+        HCHECK(screens.finalResultComplete);
+        HCHECK(playData().mClearFlags & PlayData::kFinalEnding);
+        HCHECK_EQ(int(playData().mSaved), 1);
+        HCHECK_EQ(playData().mMoney, 800); // the day was banked without new money
+        frames(2);
+        HCHECK_EQ(stateId(), SGS_Ending);
+        screens.finalResultClosed = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Select);
+        HCHECK_EQ(select.inits, 1);
+        HCHECK_EQ(ScriptedMovie::stops, 2); // the movie's end, then the state's cleanup
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, TheOpeningThatEndsByItselfAlsoStartsTheFirstMorning) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& load = captureAt(SGS_Load);
+        MovieArg arg(0);
+        enter(SGS_Movie, &arg);
+        frames(3);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        ScriptedMovie::ended = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Load);
+        HCHECK_EQ(int(load.load.type), 5);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 } // namespace
