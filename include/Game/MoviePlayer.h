@@ -43,6 +43,8 @@ struct MoviePlayArg {
     uint32_t messageId = 0;
     // Comes back as the last value of the section's start hook.
     uint32_t userValue = 0;
+    // The music the cutscene plays (0: its own).
+    uint32_t music = 0;
 };
 
 class MoviePlayer {
@@ -93,6 +95,20 @@ public:
     int mLogged = 0;
     int countRequests(const char* name) const;
     int mLastCourse = -1;
+    uint32_t mLastMusic = 0;
+    // A stop ends what plays and empties the queue; a queue clear only
+    // empties the queue. Both are counted.
+    void stop() {
+        ++mStops;
+        mPlayingCount = 0;
+        mQueued = 0;
+    }
+    void clearQueue() {
+        ++mQueueClears;
+        mQueued = 0;
+    }
+    int mStops = 0;
+    int mQueueClears = 0;
     char mLastObjectName[32] = {};
     uint32_t mLastMessageId = 0;
     uint32_t mLastUserValue = 0;

@@ -76,15 +76,15 @@ public:
     using FSMState::FSMState;
 
     virtual void draw(SingleGameSection*, Graphics&) {}
-    virtual void onNaviDown(SingleGameSection*, int) {}
+    virtual void onCaptainDown(SingleGameSection*, int) {}
     virtual void onMovieStart(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {}
     virtual void onMovieDone(SingleGameSection*, MovieConfig*, uint32_t, uint32_t) {}
     virtual void onMovieCommand(SingleGameSection*, int) {}
-    virtual void onGoCave(SingleGameSection*, ItemCave::Item*) {}
-    virtual void onGoNextFloor(SingleGameSection*, ItemHole::Item*) {}
-    virtual void onGoBackToGround(SingleGameSection*, ItemBigFountain::Item*) {}
-    virtual void onSectionStop(SingleGameSection*) {}
-    virtual void onTimer(SingleGameSection*, uint32_t) {}
+    virtual void onEnterCave(SingleGameSection*, ItemCave::Item*) {}
+    virtual void onHoleIn(SingleGameSection*, ItemHole::Item*) {}
+    virtual void onGeyserEscape(SingleGameSection*, ItemBigFountain::Item*) {}
+    virtual void onHalt(SingleGameSection*) {}
+    virtual void onEventTimer(SingleGameSection*, uint32_t) {}
 };
 
 // The twelve states under their ids, in id order.
@@ -106,12 +106,12 @@ public:
     void exec(SingleGameSection* section) override;
     void cleanup(SingleGameSection* section) override;
     void draw(SingleGameSection* section, Graphics& g) override;
-    void onNaviDown(SingleGameSection* section, int index) override;
+    void onCaptainDown(SingleGameSection* section, int index) override;
     void onMovieStart(SingleGameSection* section, MovieConfig* movie, uint32_t value1, uint32_t value2) override;
     void onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t value, uint32_t index) override;
-    void onGoCave(SingleGameSection* section, ItemCave::Item* cave) override;
-    void onSectionStop(SingleGameSection*) override { mStopped = true; }
-    void onTimer(SingleGameSection* section, uint32_t type) override;
+    void onEnterCave(SingleGameSection* section, ItemCave::Item* cave) override;
+    void onHalt(SingleGameSection*) override { mStopped = true; }
+    void onEventTimer(SingleGameSection* section, uint32_t type) override;
 
     // One frame of surface play.
     void update(SingleGameSection* section);
@@ -157,7 +157,7 @@ public:
     float mTimer = 0.0f;
 };
 
-// The states the story's state-machine issue brings: their ids, no work yet.
+// The encyclopedia viewer's id until its own state is registered there.
 class StandInState : public State {
 public:
     explicit StandInState(int id) : State(id) {}

@@ -272,6 +272,66 @@ public:
     dr::Screen::DispMemberKanketuMenu kanketu;
     dr::Screen::DispMemberSMenuAll sMenu;
 
+    // ---- the story flow's screens: front end, load titles, results, world
+    // map, ending. Opens are counted; every answer is what the test set.
+    // The file-select flow: 0 running, 1 new game, 2 a save loaded, 3 back.
+    int fileSelectResult = 0;
+    int fileSelectStarts = 0;
+    // The PC overlays before it: each shows while its flag is set, then
+    // answers its result (1 go on).
+    bool controllersShowing = false;
+    int controllersResult = 1;
+    int controllersOpens = 0;
+    bool captainsShowing = false;
+    int captainsResult = 1;
+    int captainsOpens = 0;
+    bool speedrunShowing = false;
+    int speedrunResult = 1;
+    bool speedrunChallengeCategory = false;
+    int speedrunOpens = 0;
+    bool expeditionLostShowing = false;
+    // The load state's titles (-1 none shown).
+    int floorTitle = -1;
+    uint32_t floorTitleCave = 0;
+    int courseTitle = -1;
+    int titleMayClose = 0;
+    // The day-end result: 0 open, 1 the cutscene goes on, 2 quit.
+    int dayEndResultOpens = 0;
+    int dayEndMail = -1;
+    int dayEndMoney = 0;
+    int dayEndAnswer = 0;
+    // The cave result: refuses to open when told; 1 once it finished.
+    bool caveResultRefuses = false;
+    int caveResultOpens = 0;
+    int caveResultRows = 0;
+    bool caveResultComplete = false;
+    int caveResultDone = 0;
+    // The cave HUD and the captain-down screens.
+    int caveHudOpens = 0;
+    bool caveHudLastFloor = false;
+    // The world map: started with the course it shows first; each update
+    // answers the code and course set (then code 0 again).
+    int worldMapStarts = 0;
+    int worldMapStartCourse = -1;
+    int worldMapDay = 0;
+    int worldMapCode = 0;
+    int worldMapCourse = -1;
+    int worldMapUpdates = 0;
+    int updateWorldMap(int& course) {
+        ++worldMapUpdates;
+        const int code = worldMapCode;
+        course = worldMapCourse;
+        worldMapCode = 0;
+        return code;
+    }
+    // The ending's final result (closed once the test says) and message
+    // (0 open, 1 go on playing, 2 quit).
+    int finalResultOpens = 0;
+    bool finalResultComplete = false;
+    bool finalResultClosed = false;
+    int finalMessageOpens = 0;
+    int finalMessageAnswer = 0;
+
     Controller* gamePad = nullptr;
     bool refuses = false; // another screen is open, or the day clock refuses
     int opened = 0;

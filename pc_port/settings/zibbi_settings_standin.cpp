@@ -20,3 +20,6 @@ int settings_get_zibbiLimit() { return zibbi_settings_standin().zibbiLimit; }
 int settings_get_noDayAdvance() { return zibbi_settings_standin().noDayAdvance; }
 bool settings_get_betterPathfinding() { return zibbi_settings_standin().betterPathfinding; }
 float settings_factor_carrySpeedPct() { return zibbi_settings_standin().carrySpeedFactor; }
+
+// No cheat of the settings changes the area list yet.
+bool settings_take_area_relist() { return false; }

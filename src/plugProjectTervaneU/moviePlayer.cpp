@@ -26,6 +26,7 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     std::snprintf(mLastObjectName, sizeof mLastObjectName, "%s", arg.objectName ? arg.objectName : "");
     mLastMessageId = arg.messageId;
     mLastUserValue = arg.userValue;
+    mLastMusic = arg.music;
     if (mLogged == kLogSize) {
         for (int i = 1; i < kLogSize; ++i) std::memcpy(mLog[i - 1], mLog[i], sizeof mLog[i]);
         --mLogged;

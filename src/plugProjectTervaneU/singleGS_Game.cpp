@@ -433,13 +433,13 @@ bool GameState::playInOutMovies(SingleGameSection* section) {
 
 // ---- the captains down ----
 
-void GameState::onNaviDown(SingleGameSection*, int index) {
+void GameState::onCaptainDown(SingleGameSection*, int index) {
     playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index));
 }
 
 // ---- timers ----
 
-void GameState::onTimer(SingleGameSection* section, uint32_t type) {
+void GameState::onEventTimer(SingleGameSection* section, uint32_t type) {
     switch (type) {
     case 1:
         if (!storyFlag(0)) {

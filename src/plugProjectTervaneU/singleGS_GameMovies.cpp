@@ -106,7 +106,7 @@ void GameState::onMovieStart(SingleGameSection* section, MovieConfig* movie, uin
     }
 }
 
-void GameState::onGoCave(SingleGameSection*, ItemCave::Item* cave) {
+void GameState::onEnterCave(SingleGameSection*, ItemCave::Item* cave) {
     playStoryMovie("s09_holein", true, cave->getPosition(), cave->getFaceDir(), cave->caveCode);
     if (moviePlayer) moviePlayer->mTargetObject = cave;
 }

@@ -1,7 +1,231 @@
+// The two movie states: the opening of a new game, then its first morning;
+// and the ending with its staff roll, final result, final message and the
+// closing movie before the world map.
 #include "Game/SingleGameMovieState.h"
+
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/gameStages.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "THPPlayer.h"
 
 namespace Game::SingleGame {
 
 constinit MovieStatePair movieStatePair;
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Movie";
+// The movie table's rows the story plays.
+constexpr int kOpening = 0;
+constexpr int kClosing = 1;
+constexpr int kEnding = 2;
+constexpr int kCompleteEnding = 3;
+constexpr int kStaffRoll = 4;
+
+// The game's movie player in its own heap inside the current one.
+class ThpStoryMovie : public StoryMovie {
+public:
+    ThpStoryMovie() { mPlayer.createHeap(nullptr); }
+    void load(int index) override { mPlayer.load(index); }
+    bool isLoaded() override { return mPlayer.isLoaded(); }
+    bool play() override { return mPlayer.play(); }
+    bool isEnd() override { return mPlayer.isEnd(); }
+    void stop() override { mPlayer.close(); }
+    void update() override { mPlayer.update(); }
+    void draw(Graphics& g) override { mPlayer.draw(g); }
+
+private:
+    THPPlayer mPlayer;
+};
+
+StoryMovie* makeThpMovie() { return new ThpStoryMovie; }
+
+// A movie that has started ended (or the player was asked to skip it).
+bool started(StoryMovie* player, bool& waiting) {
+    if (!waiting) return true;
+    if (player->isLoaded() && player->play()) waiting = false;
+    return false;
+}
+
+void clearCavePosition(PlayData& data) {
+    data.mCaveSaveData.mCaveId = 0;
+    data.mCaveSaveData.mFloor = 0;
+}
+
+} // namespace
+
+StoryMovieFactory storyMovieFactory = makeThpMovie;
+
+// ---- the opening ----
+
+void MovieState::init(SingleGameSection* section, StateArg* arg) {
+    if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+    mKind = static_cast<MovieArg*>(arg)->kind;
+    mPlaying = false;
+    if (!mHeap.take(section->heap)) return;
+    mPlayer = storyMovieFactory();
+    mPlayer->load(kOpening);
+}
+
+void MovieState::exec(SingleGameSection* section) {
+    if (!mHeap || !mPlayer) return;
+    mPlayer->update();
+    if (!mPlaying) {
+        if (mPlayer->isLoaded() && mPlayer->play()) mPlaying = true;
+        return;
+    }
+    if (!(mController.getTrigger() & kStartButton) && !mPlayer->isEnd()) return;
+    section->startFadeout(4.0f);
+    section->mCurrentCourse = stageCourse(0);
+    LoadArg next = makeLoadArg(0, 1, 0, 5);
+    transit(section, SGS_Load, &next);
+}
+
+void MovieState::cleanup(SingleGameSection*) {
+    delete mPlayer;
+    mPlayer = nullptr;
+    mHeap.giveBack();
+}
+
+void MovieState::draw(SingleGameSection*, Graphics& g) {
+    if (mHeap && mPlayer) mPlayer->draw(g);
+}
+
+// ---- the ending ----
+
+void EndingState::init(SingleGameSection* section, StateArg* arg) {
+    mPhase = 0;
+    mSection = section;
+    mFlags = arg ? static_cast<EndingArg*>(arg)->kind : 0;
+    mWaitingStart = false;
+    if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&mController);
+    PlayData& data = playData();
+    if (!(mFlags & kEndingPlayed)) {
+        if (PelletCropMemory* today = data.mTodayMemory.get()) {
+            const int32_t money = data.mMoney;
+            section->addCaveHaulToPlayData(*today, false);
+            data.mMoney = money;
+            today->clear();
+        }
+        data.shiftDayEndResult();
+    }
+    data.mKestorDown = 0;
+}
+
+// The ending's sound and high-score entry come with the sound layer and the
+// common save data; the state's own hook runs.
+void EndingState::loadJob() { onLoadJob(); }
+
+void EndingState::playMovie(int index, uint8_t next) {
+    mPlayer->load(index);
+    mWaitingStart = true;
+    mPhase = next;
+}
+
+bool EndingState::movieEnded() {
+    if (!mPlayer->isEnd()) return false;
+    mPlayer->stop();
+    return true;
+}
+
+void EndingState::exec(SingleGameSection* section) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (screens) screens->update();
+    if (mPhase > 10 || (mPhase > 0 && !mHeap)) return;
+    PlayData& data = playData();
+    if (mPhase == 3 || mPhase == 4 || mPhase == 7 || mPhase == 8) {
+        mPlayer->update();
+        if (!started(mPlayer, mWaitingStart)) return;
+    }
+    switch (mPhase) {
+    case 0:
+        if (!(mFlags & kEndingPlayed) && section->mFloatHeap) section->clearHeap();
+        if (!mHeap.take(section->heap)) return;
+        mPlayer = storyMovieFactory();
+        queueStateJob(section, &mLoadJob);
+        mPhase = 1;
+        return;
+    case 1:
+        if (!stateJobDone(section)) return;
+        if (mFlags & kEndingPlayed) {
+            if (screens) ++screens->finalMessageOpens;
+            mPhase = 6;
+        } else {
+            mPhase = 2;
+        }
+        return;
+    case 2:
+        if (mFlags & kEndingComplete)
+            playMovie(kCompleteEnding, 8);
+        else
+            playMovie(kEnding, 3);
+        return;
+    case 3:
+        if (movieEnded()) playMovie(kStaffRoll, 4);
+        return;
+    case 4:
+        if (!movieEnded()) return;
+        if (screens) {
+            ++screens->finalResultOpens;
+            screens->finalResultComplete = false;
+        }
+        if (data.courseCount() > 3 && data.courseOpen(2)) data.openCourse(3);
+        data.mClearFlags |= PlayData::kDebtRepaid;
+        data.mSaved = 4;
+        clearCavePosition(data);
+        mPhase = 5;
+        return;
+    case 5:
+        if (screens && screens->finalResultClosed) {
+            ++screens->finalMessageOpens;
+            mPhase = 6;
+        }
+        return;
+    case 6: {
+        const int answer = screens ? screens->finalMessageAnswer : 0;
+        if (answer == 1) {
+            playMovie(kClosing, 7);
+        } else if (answer == 2) {
+            mPhase = 11;
+            section->requestExit();
+        }
+        return;
+    }
+    case 7:
+        if (movieEnded()) transit(section, SGS_Select, nullptr);
+        return;
+    case 8:
+        if (!movieEnded()) return;
+        if (screens) {
+            ++screens->finalResultOpens;
+            screens->finalResultComplete = true;
+        }
+        data.mClearFlags |= PlayData::kFinalEnding;
+        data.mSaved = 1;
+        clearCavePosition(data);
+        mPhase = 10;
+        return;
+    case 10:
+        if (screens && screens->finalResultClosed) transit(section, SGS_Select, nullptr);
+        return;
+    default: return;
+    }
+}
+
+void EndingState::cleanup(SingleGameSection*) {
+    if (mPlayer) mPlayer->stop();
+    delete mPlayer;
+    mPlayer = nullptr;
+    mHeap.giveBack();
+}
+
+void EndingState::draw(SingleGameSection*, Graphics& g) {
+    if (!mHeap) return;
+    if (mPlayer) mPlayer->draw(g);
+    if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+}
 
 } // namespace Game::SingleGame

@@ -196,7 +196,7 @@ void SingleGameSection::stepStoryTimer() {
     if (gameSystem->isFullyPaused() || !mTimerActive || moviePlays()) return;
     if (!(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
     mStoryTimer -= systemFrameTime();
-    if (mStoryTimer < 0.0f && currState()) currState()->onTimer(this, mTimerType);
+    if (mStoryTimer < 0.0f && currState()) currState()->onEventTimer(this, mTimerType);
 }
 
 void SingleGameSection::doDraw(Graphics& g) {
@@ -232,24 +232,24 @@ void SingleGameSection::onEnterCave(ItemCave::Item* cave) {
     mCaveId = cave->caveCode;
     mIsLeaving = true;
     mInCave = true;
-    if (currState()) currState()->onGoCave(this, cave);
+    if (currState()) currState()->onEnterCave(this, cave);
 }
 
 void SingleGameSection::onHoleIn(ItemHole::Item* hole) {
     mIsLeaving = true;
-    if (currState()) currState()->onGoNextFloor(this, hole);
+    if (currState()) currState()->onHoleIn(this, hole);
 }
 
 void SingleGameSection::onGeyserEscape(ItemBigFountain::Item* geyser) {
     mIsLeaving = true;
     mInCave = false;
-    if (currState()) currState()->onGoBackToGround(this, geyser);
+    if (currState()) currState()->onGeyserEscape(this, geyser);
 }
 
 // ---- what the current state answers ----
 
 void SingleGameSection::onCaptainDown(int index) {
-    if (currState()) currState()->onNaviDown(this, index);
+    if (currState()) currState()->onCaptainDown(this, index);
 }
 
 void SingleGameSection::onMovieStart(MovieConfig* movie, uint32_t value1, uint32_t value2) {
@@ -267,7 +267,7 @@ void SingleGameSection::onMovieDone(MovieConfig* movie, uint32_t value, uint32_t
 }
 
 void SingleGameSection::onHalt() {
-    if (currState()) currState()->onSectionStop(this);
+    if (currState()) currState()->onHalt(this);
 }
 
 // ---- story cutscenes of items and Zibbis ----

@@ -6,10 +6,14 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/SingleGameSection.h"
+#include "Game/SingleGameStates.h"
 #include "Game/TimeMgr.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/gameStages.h"
 #include "Screen/Game2DMgr.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "System.h"
 #include "singleGameStory.h"
 #include "systemFrameTime.h"
 
@@ -92,18 +96,19 @@ Navi* naviByIndex(int index) {
 
 void FSM::init(SingleGameSection*) {
     create(SGS_StateCount);
-    registerState(new StandInState(SGS_File));
-    registerState(new StandInState(SGS_Select));
-    registerState(new StandInState(SGS_Load));
+    registerState(new FileState);
+    registerState(new SelectState);
+    registerState(new LoadState);
     registerState(new GameState);
-    registerState(new StandInState(SGS_Cave));
-    registerState(new StandInState(SGS_DayEnd));
+    registerState(new CaveState);
+    registerState(new DayEndState);
     registerState(new CaveDayEndState);
-    registerState(new StandInState(SGS_MainResult));
-    registerState(new StandInState(SGS_CaveResult));
-    registerState(new StandInState(SGS_Movie));
+    registerState(new MainResultState);
+    registerState(new CaveResultState);
+    registerState(new MovieState);
+    // The encyclopedia viewer's own state takes this id once it is built.
     registerState(new StandInState(SGS_Zukan));
-    registerState(new StandInState(SGS_Ending));
+    registerState(new EndingState);
 }
 
 FSM::~FSM() {
@@ -114,6 +119,56 @@ State* FSM::getState(int index) {
     if (index < 0 || index >= mLimit) return nullptr;
     return static_cast<State*>(mStates[index]);
 }
+
+// ---- what the states share ----
+
+bool ScratchHeap::take(QKRHeap* from) {
+    if (!from || heap) return heap != nullptr;
+    parent = from;
+    heap = QKRExpHeap::create(0xFFFFFFFF, from, true);
+    if (heap) heap->becomeCurrentHeap();
+    return heap != nullptr;
+}
+
+void ScratchHeap::giveBack() {
+    if (!heap) return;
+    heap->freeAll();
+    heap->destroy();
+    heap = nullptr;
+    if (parent) parent->becomeCurrentHeap();
+}
+
+LoadArg makeLoadArg(uint8_t caveResume, uint8_t heapCleared, uint8_t nextFloor, uint16_t startKind) {
+    LoadArg arg;
+    arg.inCave = caveResume;
+    arg.skip = heapCleared;
+    arg.nextFloor = nextFloor;
+    arg.type = startKind;
+    return arg;
+}
+
+CourseInfo* stageCourse(int index) {
+    if (!stageList || index < 0 || index >= stageList->getCourseCount()) return nullptr;
+    return stageList->getCourseInfo(index);
+}
+
+void restoreDayClock() {
+    if (gameSystem && gameSystem->mTimeMgr) gameSystem->mTimeMgr->setTime(playData().mCaveSaveData.mTime);
+}
+
+void queueStateJob(SingleGameSection* section, IDelegate* job) {
+    if (sys && sys->dvdThread) {
+        sys->queueDvdThreadCommand(&section->mLoadCommand, job);
+        return;
+    }
+    job->invoke();
+}
+
+void setRetracesPerFrame(int retraces) {
+    if (sys && sys->display) System::setFrameRate(retraces);
+}
+
+bool stateJobDone(SingleGameSection* section) { return !sys || sys->isLoadJobDone(&section->mLoadCommand); }
 
 // ---- the day ends in a cave ----
 

@@ -90,6 +90,9 @@ zb_fuzz_target(gx_fifo LIBS gx hook_fakes RUN_SECONDS 8)
 zb_fuzz_target(save_file LIBS sysVTU gx hook_providers RUN_SECONDS 8)
 # The play data's save stream over a slot's bound, in both modes.
 zb_fuzz_target(play_data_stream LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
+# The speedrun practice point the file state applies: refused unless whole
+# and readable, the play data then unchanged.
+zb_fuzz_target(practice_point LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)
 # The 2D library's readers: the pane records of layout files (PAN1, PAN2,
 # PIC1, PIC2) read block after block over a memory stream and drawn, and the text
 # printer's layout pass over fuzzed text with a font of fixed metrics.

@@ -53,3 +53,26 @@ bool speedrun_take_request(int request);
 // The randomizer's treasure in place of `name` for the final boss's carried
 // slot (0 to 3); the name itself when the run is not randomized.
 const char* rnd_substitute_name(const char* name, int slot);
+
+// What the story's states ask of the speedrun mode and the run rules; the
+// mode's switch is the one the host asks too.
+bool speedrun_active();
+// The Challenge start request of the title, taken once.
+bool speedrun_take_challenge_start();
+void speedrun_reset_run();
+// The practice day of the run (0 or 1: a fresh game).
+int speedrun_practice_day();
+void speedrun_set_practice_day(int day);
+bool speedrun_practice_points_on();
+// The stored practice point of a day into `buffer`: the bytes read (at most
+// `capacity`), -1 when there is none or it cannot be read.
+int speedrun_read_practice_point(int day, void* buffer, int capacity);
+void speedrun_write_practice_point(int day, const void* buffer, int size);
+// The splits at the end of a cave expedition and of a surface day.
+void speedrun_split_cave(unsigned caveId);
+void speedrun_split_day_end(int course);
+// The speedrun test key for leaving a cave, pressed within 500 ms (taken once).
+bool speedrun_take_leave_cave_key();
+// A Permadeath run: its save slot goes when both captains fall in a cave.
+bool rules_permadeath_active();
+void rules_permadeath_delete_save();

@@ -67,3 +67,6 @@ int settings_get_holdToPluck();
 // The carry pop-ups' order: 1 puts the strength at work above the strength
 // needed.
 int settings_get_carryCounterOrder();
+// A cheat switched on in the settings changed the world map's area list
+// since the last ask (taken once).
+bool settings_take_area_relist();

@@ -9,33 +9,20 @@
 #include <vector>
 
 #include "Game/PlayData.h"
-#include "ID32.h"
 #include "Stream.h"
 #include "hooks/game.h"
 #include "tests/support/fuzz_quiet.h"
+#include "tests/support/play_data_fuzz_shape.h"
 
 namespace {
 
 constexpr int kSlot = Game::PlayData::kStreamSize;
 
-// The course list and pellet lists the seeds were written for.
-void setShape() {
-    Game::PlayDataShape& shape = Game::playDataShape();
-    shape.courses = {
-        {"Tutorial", {}, 3, 4, 0},
-        {"Forest", {{makeID32("tc01"), 5}, {makeID32("tc02"), 7}}, 6, 10, 17},
-        {"Beach", {{makeID32("fc01"), 9}}, 2, 0, 8},
-    };
-    shape.treasures = {"t_cup", "t_coin", "t_bell", "t_key", "t_doll"};
-    shape.items = {"i_lamp", "i_boot", "i_map"};
-    shape.carcasses = 4;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     zbfuzz::quiet_stdout();
-    static const bool shaped = (setShape(), true);
+    static const bool shaped = (zbtest::setPlayDataFuzzShape(), true);
     (void)shaped;
     if (size < 1) return 0;
     const std::uint8_t mode = data[0];

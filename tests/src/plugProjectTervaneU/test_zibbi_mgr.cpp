@@ -192,6 +192,23 @@ TEST_F(ZibbiMgrTest, SunsetRemovesThoseFarFromTheStartAndTheOnions) {
     }
 }
 
+// The ship point's circle is open: a Zibbi exactly 374 units from it is lost
+// at sunset, one a unit nearer stays.
+TEST_F(ZibbiMgrTest, SunsetLosesAZibbiExactlyAtTheEdgeOfTheShipsCircle) {
+    StartMap map;
+    Game::mapMgr = &map;
+    Game::ItemOnyon::Mgr onyons;
+    Game::ItemOnyon::mgr = &onyons;
+    ZibbiMgr mgr(2);
+    Zibbi* edge = at(mgr, 33.0f, 374.0f);
+    Zibbi* inside = at(mgr, 33.0f, -373.0f);
+    Game::ZibbiContainer left;
+    mgr.killLeftBehind(left);
+    EXPECT_FALSE(edge->isAlive());
+    EXPECT_TRUE(inside->isAlive());
+    EXPECT_EQ(left.getTotalSum(), 1);
+}
+
 TEST_F(ZibbiMgrTest, InACaveOnlyTheOnionsKeepZibbisSafe) {
     StartMap map;
     map.overworld = false;

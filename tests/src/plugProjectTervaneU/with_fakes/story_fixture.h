@@ -28,8 +28,8 @@ struct RecordingState : Game::SingleGame::State {
         ++inits;
         if (arg) lastCause = static_cast<Game::SingleGame::DayEndArg*>(arg)->cause;
     }
-    void onTimer(Game::SingleGameSection*, uint32_t type) override { timers.push_back(type); }
-    void onGoCave(Game::SingleGameSection*, Game::ItemCave::Item*) override { ++caves; }
+    void onEventTimer(Game::SingleGameSection*, uint32_t type) override { timers.push_back(type); }
+    void onEnterCave(Game::SingleGameSection*, Game::ItemCave::Item*) override { ++caves; }
     std::vector<uint32_t> timers;
     int inits = 0;
     int caves = 0;

@@ -14,7 +14,9 @@
 #include "Game/ZibbiAI/Action.h"
 #include "Game/ZibbiAI/Brain.h"
 #include "Game/ZibbiMgr.h"
+#include "Game/SingleGameStates.h"
 #include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/src/sysVTU/system_child.h"
 #include "tests/support/anim_list_fixture.h"
 
 namespace {
@@ -170,8 +172,41 @@ TEST_F(CaveSquadTest, InputStateFollowsTheStateAndTheCutscene) {
     EXPECT_FALSE(Game::canSwitchNavi());
     movies.mPlayingCount = 0;
     EXPECT_EQ(Game::getStoryInputState(), 1);
-    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, nullptr);
+    Game::SingleGame::MovieArg opening(0);
+    section.mFsm->transit(&section, Game::SingleGame::SGS_Movie, &opening);
     EXPECT_EQ(Game::getStoryInputState(), 5);
+}
+
+} // namespace
+
+namespace {
+
+// Sunset with a captain to play it: soft pause, the music of the day's haul,
+// and from the second day on the Zibbis left out in the field are lost.
+TEST_F(CaveSquadTest, SunsetPausesSoftlyAndLosesThoseLeftOutOnlyAfterTheFirstDay) {
+    for (const uint32_t day : {0u, 1u}) {
+        auto r = heaptest::inChild([&] {
+            systest::startSystem(false);
+            Game::Play::setDay(day);
+            first->mController = &pad;
+            Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+            Game::Zibbi& outside = *zibbis.birth(nullptr);
+            Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+            zbtest::giveMotions(outside, Game::FakeZibbi::animMgr);
+            outside.init(nullptr);
+            outside.setPosition(Vector3f(5000.0f, 0.0f, 5000.0f), false);
+            Game::playData().mTodayMemory->mTreasure(0) = 15;
+            pauses.clear();
+            Game::SingleGame::DayEndArg sunset(0);
+            section.mFsm->transit(&section, Game::SingleGame::SGS_DayEnd, &sunset);
+            section.mFsm->exec(&section);
+            HCHECK(std::strcmp(movies.mLastName, "s01_dayend") == 0);
+            HCHECK_EQ(movies.mLastMusic, 0xc0011003u);
+            HCHECK(!pauses.empty() && pauses.back() == "pause 1 s01_dayend");
+            HCHECK_EQ(outside.isAlive(), day == 0);
+        });
+        EXPECT_CHILD_OK(r) << day;
+    }
 }
 
 } // namespace

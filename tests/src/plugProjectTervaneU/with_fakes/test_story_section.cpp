@@ -503,7 +503,7 @@ TEST_F(StoryTest, JoinGuideWithoutItsFloorLogsOnceAndStops) {
         section.disableTimer(0);
         section.enableTimer(0.0f, 7);
         testing::internal::CaptureStdout();
-        play().onTimer(&section, 7);
+        play().onEventTimer(&section, 7);
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("no down floor 20") != std::string::npos, round == 0);
         EXPECT_FALSE(section.mTimerActive);

@@ -6,11 +6,18 @@
 namespace zbtest::fake::game {
 namespace {
 HeadsetCaptains g_captains;
-const ResetRegistration g_reset([] { g_captains = HeadsetCaptains{}; });
+TitleCoop g_titleCoop;
+const ResetRegistration g_reset([] {
+    g_captains = HeadsetCaptains{};
+    g_titleCoop = TitleCoop{};
+});
 } // namespace
 HeadsetCaptains& headsetCaptains() { return g_captains; }
+TitleCoop& titleCoop() { return g_titleCoop; }
 } // namespace zbtest::fake::game
 
 bool bw_coop_headset_owns_captain(int index) {
     return index >= 0 && index < 2 && zbtest::fake::game::headsetCaptains().owns[index];
 }
+
+bool bw_coop_title_coop() { return zbtest::fake::game::titleCoop().handled; }

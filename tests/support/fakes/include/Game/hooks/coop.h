@@ -8,4 +8,10 @@ struct HeadsetCaptains {
 };
 HeadsetCaptains& headsetCaptains();
 
+// Whether the headset handled the title's Coop.
+struct TitleCoop {
+    bool handled = false;
+};
+TitleCoop& titleCoop();
+
 } // namespace zbtest::fake::game

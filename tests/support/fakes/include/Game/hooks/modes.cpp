@@ -3,17 +3,22 @@
 #include "Game/hooks/modes.h"
 #include "tests/support/fakes/fakes.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zbtest::fake::game {
 namespace {
 RecordKeys g_keys;
 CaptainModels g_models;
 CaptainDamageRule g_damageRule;
 SpeedrunRequests g_speedrun;
+StoryRun g_storyRun;
 const ResetRegistration g_reset([] {
     g_keys = RecordKeys{};
     g_models = CaptainModels{};
     g_damageRule = CaptainDamageRule{};
     g_speedrun = SpeedrunRequests{};
+    g_storyRun = StoryRun{};
 });
 int slotOf(int captain) { return captain == 1 ? 1 : 0; }
 } // namespace
@@ -21,6 +26,7 @@ RecordKeys& recordKeys() { return g_keys; }
 CaptainModels& captainModels() { return g_models; }
 CaptainDamageRule& captainDamageRule() { return g_damageRule; }
 SpeedrunRequests& speedrunRequests() { return g_speedrun; }
+StoryRun& storyRun() { return g_storyRun; }
 } // namespace zbtest::fake::game
 
 bool speedrun_take_request(int request) {
@@ -65,3 +71,36 @@ float rules_hard_captain_damage(float damage) {
 
 // The randomizer is off for every fake run: each name stands for itself.
 const char* rnd_substitute_name(const char* name, int) { return name; }
+
+using zbtest::fake::game::storyRun;
+bool speedrun_take_challenge_start() {
+    const bool was = storyRun().challengeStart;
+    storyRun().challengeStart = false;
+    return was;
+}
+void speedrun_reset_run() { ++storyRun().resets; }
+int speedrun_practice_day() { return storyRun().practiceDay; }
+void speedrun_set_practice_day(int day) { storyRun().practiceDay = day; }
+bool speedrun_practice_points_on() { return storyRun().pointsOn; }
+int speedrun_read_practice_point(int, void* buffer, int capacity) {
+    if (!storyRun().hasPoint) return -1;
+    const int n = std::min(capacity, int(storyRun().point.size()));
+    if (n > 0) std::memcpy(buffer, storyRun().point.data(), std::size_t(n));
+    return n;
+}
+void speedrun_write_practice_point(int day, const void*, int size) {
+    storyRun().writtenDay = day;
+    storyRun().writtenSize = size;
+}
+void speedrun_split_cave(unsigned caveId) { storyRun().cavesSplit = caveId; }
+void speedrun_split_day_end(int course) {
+    ++storyRun().dayEndSplits;
+    storyRun().dayEndCourse = course;
+}
+bool speedrun_take_leave_cave_key() {
+    const bool was = storyRun().leaveCaveKey;
+    storyRun().leaveCaveKey = false;
+    return was;
+}
+bool rules_permadeath_active() { return storyRun().permadeath; }
+void rules_permadeath_delete_save() { ++storyRun().saveDeletes; }

@@ -2,6 +2,8 @@
 // what the captain's frame handed the modes.
 #pragma once
 
+#include <vector>
+
 namespace zbtest::fake::game {
 
 struct RecordKeys {
@@ -38,5 +40,26 @@ struct SpeedrunRequests {
     bool pending[4] = {};
 };
 SpeedrunRequests& speedrunRequests();
+
+// The speedrun mode and run rules as the story's states see them: the answers
+// a test sets and what the states asked.
+struct StoryRun {
+    bool challengeStart = false;
+    int resets = 0;
+    int practiceDay = 0;
+    bool pointsOn = false;
+    // The stored point the read hands over (-1 bytes: none).
+    std::vector<unsigned char> point;
+    bool hasPoint = false;
+    int writtenDay = -1;
+    int writtenSize = 0;
+    unsigned cavesSplit = 0;
+    int dayEndSplits = 0;
+    int dayEndCourse = -2;
+    bool leaveCaveKey = false;
+    bool permadeath = false;
+    int saveDeletes = 0;
+};
+StoryRun& storyRun();
 
 } // namespace zbtest::fake::game

@@ -61,3 +61,10 @@ int settings_get_throwCancelB() { return zbtest::fake::game::playSettings().thro
 int settings_get_holdToPluck() { return zbtest::fake::game::playSettings().holdToPluck; }
 int settings_get_carryCounterOrder() { return zbtest::fake::game::playSettings().carryCounterOrder; }
 int settings_get_shadows() { return zbtest::fake::game::playSettings().shadows; }
+
+bool settings_take_area_relist() {
+    bool& pending = zbtest::fake::game::zibbiSettings().areaRelist;
+    const bool was = pending;
+    pending = false;
+    return was;
+}

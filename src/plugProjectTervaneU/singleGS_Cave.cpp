@@ -1,0 +1,299 @@
+// One cave floor: its entry cutscene, the world's frames, the pause menu,
+// and the five ways a floor ends (the hole, the geyser, both captains down,
+// no creatures left, giving up), with the loss of a failed expedition's haul.
+#include <cstring>
+
+#include "Game/GameSystem.h"
+#include "Game/ItemOnyon.h"
+#include "Game/CaveObjectBirths.h"
+#include "Game/MapMgr.h"
+#include "Game/RoomMapMgr.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/PlayData.h"
+#include "Game/GameStat.h"
+#include "Game/SingleGameStates.h"
+#include "Game/TimeMgr.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "hooks/automation.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "singleGameStory.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Cave";
+constexpr int kFirstCaveTutorialFlag = 5;
+
+// The cutscene that plays now, by the section's start and done hooks.
+struct CaveMovie {
+    char name[32] = {};
+    bool is(const char* other) const { return std::strncmp(name, other, sizeof name) == 0; }
+};
+CaveMovie playing;
+
+void clearStageTimer() {
+    if (gameSystem) gameSystem->mFlags &= ~GAMESYS_ACTIVE_PLAY;
+}
+
+void resetSoundMarks() {
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+void toCaveResult(State* state, SingleGameSection* section, int16_t cause) {
+    CaveResultArg arg(cause);
+    state->transit(section, SGS_CaveResult, &arg);
+}
+
+// Every live creature into the play data's container, off the field.
+void storeCreatures() {
+    if (zibbiMgr) zibbiMgr->caveSaveAllZibbets(true, false);
+}
+
+Onyon* pod() { return ItemOnyon::mgr ? ItemOnyon::mgr->getPod() : nullptr; }
+
+// One list of the cave crop memory lost unit by unit: each unit goes when
+// x / a >= r / 32768 for a fresh draw r.
+void loseKinds(KindCounter& counts, KindCounter& losses, int kind, int& x, int& a) {
+    PlayData& data = playData();
+    // The loss counters follow the crop memory's lists where the pellet
+    // lists sized them otherwise (no lists loaded).
+    if (losses.length() != counts.length()) {
+        losses = KindCounter{};
+        losses.alloc(counts.length());
+    }
+    for (int i = 0; i < counts.length(); ++i) {
+        int lost = 0;
+        for (int unit = 0; unit < counts(i); ++unit) {
+            const float r = float(pc_rand()) / 32768.0f;
+            if (a > 0 && float(x) / float(a) >= r) {
+                if (data.mFirstMemory) data.unmarkCollected(kind, i);
+                ++losses(i);
+                --x;
+                ++lost;
+            }
+            --a;
+        }
+        counts(i) = uint8_t(counts(i) - lost);
+    }
+}
+
+} // namespace
+
+void loseExpeditionHaul(SingleGameSection* section) {
+    section->mCaveZudarurCounts.clear();
+    section->mCaveItemCounts.clear();
+    section->mCaveZudarurCounts2.clear();
+    PelletCropMemory* cave = playData().mCaveMemory.get();
+    int n = 0;
+    if (cave) {
+        for (int i = 0; i < cave->mTreasure.length(); ++i) n += cave->mTreasure(i);
+        for (int i = 0; i < cave->mItem.length(); ++i) n += cave->mItem(i);
+    }
+    // One draw whatever the haul: the game's sequence moves the same way on
+    // an empty floor.
+    (void)pc_rand();
+    section->mCaveHaulFlag = true;
+    if (!cave || n == 0) return;
+    int x = n;
+    int a = n;
+    loseKinds(cave->mTreasure, section->mCaveZudarurCounts, PelletKindTreasure, x, a);
+    loseKinds(cave->mItem, section->mCaveItemCounts, PelletKindItem, x, a);
+}
+
+void CaveState::init(SingleGameSection* section, StateArg*) {
+    if (moviePlayer) moviePlayer->stop();
+    mLossApplied = mHalted = mHoleSaveOpen = false;
+    playing = CaveMovie{};
+    section->mIsLeaving = false;
+    if (gameSystem) {
+        if (gameSystem->mTimeMgr) gameSystem->mTimeMgr->mFlags |= TimeMgr::kFlagStopped;
+        gameSystem->mFlags |= GAMESYS_ACTIVE_PLAY;
+        gameSystem->mIsInCave = true;
+    }
+    PlayData& data = playData();
+    int captain = data.mCaveSaveData.mActivePlayer & 1;
+    if (data.mKestorDown & (1 << captain)) captain = 1 - captain;
+    if (naviMgr) section->changeNavi(captain);
+    Vector3f at(0.0f, 0.0f, 0.0f);
+    if (mapMgr)
+        if (const Matrix34f* start = mapMgr->getStartMatrix()) at = start->mtxMult(Vector3f(0.0f, 0.0f, 0.0f));
+    Onyon* ship = pod();
+    playStoryMovie("s0B_cv_coursein", true, at, ship ? ship->getFaceDir() : 0.0f);
+    if (Screen::game2DMgr) ++Screen::game2DMgr->titleMayClose;
+}
+
+void CaveState::exec(SingleGameSection* section) {
+    if (mHalted) return;
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (mHoleSaveOpen) {
+        if (!screens) return;
+        screens->update();
+        if (!screens->check_Save()) return;
+        LoadArg arg = makeLoadArg(0, 0, section->mInCave ? 1 : 0, 1);
+        transit(section, SGS_Load, &arg);
+        return;
+    }
+    section->BaseGameSection::doUpdate();
+    if (section->mCurrentState != this) return;
+    test_boot_frame();
+    story_test_frame();
+    if (speedrun_take_leave_cave_key()) {
+        resetSoundMarks();
+        if (moviePlayer) moviePlayer->clearQueue();
+        storeCreatures();
+        toCaveResult(this, section, 1);
+        return;
+    }
+    section->updateCaveHud();
+    if (moviePlays() || GameStat::getMapZibbis(-1) > 0) {
+        if (section->checkCaveMenus()) pauseMenuStep(section);
+        return;
+    }
+    clearStageTimer();
+    playStoryMovieAt("s05_zibbetzero", true, liveNavi());
+}
+
+void CaveState::pauseMenuStep(SingleGameSection* section) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return;
+    screens->setGamePad(section->getActingController());
+    const int result = screens->check_SMenu();
+    switch (result) {
+    case -1: {
+        if (moviePlays() || !gameSystem || gameSystem->isFullyPaused()) return;
+        if (!section->updateActingPlayer()) return;
+        dr::Screen::DispMemberSMenuAll record;
+        section->fillPauseMenu(record);
+        if (screens->open_SMenu(record)) openPause("open-sm");
+        return;
+    }
+    case 0: return;
+    case 1: closePause("sm-canc"); return;
+    case 4: {
+        clearStageTimer();
+        setMenuPause(false, "sm-giveup");
+        if (moviePlays()) return;
+        Onyon* ship = pod();
+        if (!ship) QUTException::panic(kSourceFile, __LINE__, "no pod demo 12");
+        playStoryMovie("s12_cv_giveup", true, ship->getPosition(), ship->getFaceDir());
+        return;
+    }
+    default: QUTException::panic(kSourceFile, __LINE__, "Illegal return value %d.", result);
+    }
+}
+
+void CaveState::onCaptainDown(SingleGameSection*, int index) {
+    playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index));
+}
+
+void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    std::memcpy(playing.name, movie->name, sizeof playing.name);
+    if (Screen::game2DMgr) Screen::game2DMgr->setMovieHudFlags();
+    if (movie->is("s05_zibbetzero") && Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
+    if (movie->is("s09_holein") || movie->is("s0C_cv_escape")) clearStageTimer();
+}
+
+void CaveState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    playing = CaveMovie{};
+    if (!movie) return;
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (movie->is("s0C_cv_escape")) {
+        resetSoundMarks();
+        if (moviePlayer) moviePlayer->clearQueue();
+        storeCreatures();
+        toCaveResult(this, section, 1);
+    } else if (movie->is("s09_holein")) {
+        if (moviePlayer) moviePlayer->clearQueue();
+        if (screens) screens->open_Save(dr::Screen::DispMemberSave{});
+        resetSoundMarks();
+        mHoleSaveOpen = true;
+    } else if (movie->is("g07_cv_gamestart") || (movie->is("s0B_cv_coursein") && storyFlag(kFirstCaveTutorialFlag))) {
+        if (screens) {
+            ++screens->caveHudOpens;
+            screens->currentScene = Screen::Game2DMgr::kCaveScene;
+        }
+    } else if (movie->is("s0B_cv_coursein")) {
+        setStoryFlag(kFirstCaveTutorialFlag);
+        playStoryMovie("g07_cv_gamestart", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+    } else if (movie->is("s03_kestodown")) {
+        if (screens) screens->close_GameOver();
+        bothCaptainsDown(section);
+    } else if (movie->is("s05_zibbetzero")) {
+        clearStageTimer();
+        if (screens) screens->close_GameOver();
+        toCaveResult(this, section, 3);
+    } else if (movie->is("s12_cv_giveup")) {
+        if (moviePlayer) moviePlayer->clearQueue();
+        clearStageTimer();
+        storeCreatures();
+        toCaveResult(this, section, 4);
+    }
+}
+
+// With one captain still up play goes on with him; with both down the
+// expedition ends (a Permadeath run ends with its save).
+void CaveState::bothCaptainsDown(SingleGameSection* section) {
+    const uint8_t down = playData().mKestorDown & 3;
+    if (down != 3) {
+        if (naviMgr) section->changeNavi(down & 1 ? 1 : 0);
+        return;
+    }
+    clearStageTimer();
+    if (rules_permadeath_active()) {
+        rules_permadeath_delete_save();
+        section->requestExit();
+        return;
+    }
+    if (zibbiMgr) zibbiMgr->killAllZibbis();
+    toCaveResult(this, section, 2);
+}
+
+void CaveState::onMovieCommand(SingleGameSection* section, int command) {
+    if (command != 0 || mLossApplied) return;
+    const bool kestoDown = playing.is("s03_kestodown");
+    if (kestoDown && (playData().mKestorDown & 3) == 0) return;
+    loseExpeditionHaul(section);
+    mLossApplied = true;
+}
+
+// The floor's pursuer keeps its timer across the hole; without one the next
+// floor starts without it.
+void CaveState::onHoleIn(SingleGameSection*, ItemHole::Item*) {
+    CaveSaveData& cave = playData().mCaveSaveData;
+    auto* rooms = dynamic_cast<RoomMapMgr*>(mapMgr);
+    if (BlackMan* pursuer = rooms ? rooms->mTimedEnemy : nullptr) {
+        cave.mTimedEnemyAlive = true;
+        cave.mTimedEnemyTimer = pursuer->mTimer;
+    } else {
+        cave.mTimedEnemyAlive = false;
+    }
+    clearStageTimer();
+    playStoryMovie("s09_holein", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+}
+
+void CaveState::onGeyserEscape(SingleGameSection*, ItemBigFountain::Item*) {
+    clearStageTimer();
+    restoreDayClock();
+    playStoryMovie("s0C_cv_escape", true, Vector3f(0.0f, 0.0f, 0.0f), 0.0f);
+}
+
+void CaveState::cleanup(SingleGameSection* section) {
+    setMenuPause(false, "cavestate:cleanup");
+    section->setZoomTarget(nullptr);
+    if (section->mFloatHeap) resetSoundMarks();
+}
+
+void CaveState::draw(SingleGameSection* section, Graphics& g) {
+    if (mHalted) return;
+    section->BaseGameSection::doDraw(g);
+}
+
+} // namespace Game::SingleGame

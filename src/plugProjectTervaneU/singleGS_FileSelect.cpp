@@ -1,0 +1,248 @@
+// The story's first state: the PC overlays (speedrun settings, controller
+// assignment, the captains), the file-select flow, a new run or a loaded
+// save, and where the save's flag sends the story.
+#include <cstdio>
+#include <vector>
+
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/gameStages.h"
+#include "Game/hooks/coop.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "Stream.h"
+#include "System.h"
+#include "hooks/automation.h"
+#include "hooks/modes.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_FileSelect";
+constexpr int kPointSize = PlayData::kStreamSize;
+
+FileOverlays overlays;
+
+Screen::Game2DMgr* screens() { return Screen::game2DMgr; }
+
+// A new game in save slot 0 on day 0.
+void startNewGame() {
+    playData().reset();
+    Play::setDay(0);
+}
+
+// The play data as a save stream, to put it back when a point fails.
+std::vector<uint8_t> snapshotPlayData() {
+    std::vector<uint8_t> bytes(kPointSize, 0);
+    RamStream out(bytes.data(), kPointSize);
+    playData().write(out);
+    return bytes;
+}
+
+bool readStream(const uint8_t* bytes) {
+    // The reader takes a writable buffer; the point is read from a copy.
+    std::vector<uint8_t> copy(bytes, bytes + kPointSize);
+    RamStream in(copy.data(), kPointSize);
+    return playData().read(in);
+}
+
+} // namespace
+
+FileOverlays& fileOverlays() { return overlays; }
+
+// The point is checked whole before anything of it reaches the play data;
+// a stream that fails halfway puts the play data back as it was.
+bool applyPracticePoint(const uint8_t* bytes, size_t size) {
+    if (!bytes || size != size_t(kPointSize)) {
+        std::printf("[Speedrun] practice point refused: %zu bytes, a point has %d\n", size, kPointSize);
+        return false;
+    }
+    const std::vector<uint8_t> before = snapshotPlayData();
+    if (readStream(bytes)) return true;
+    std::printf("[Speedrun] practice point refused: it does not read\n");
+    playData().reset();
+    readStream(before.data());
+    return false;
+}
+
+void FileState::init(SingleGameSection* section, StateArg*) {
+    if (moviePlayer) moviePlayer->stop();
+    mFirstFrame = true;
+    section->startFadein(1.0f);
+    setRetracesPerFrame(1);
+    playData().mKestorDown = 0;
+}
+
+void FileState::exec(SingleGameSection* section) {
+    if (mFirstFrame) {
+        firstFrame(section);
+        return;
+    }
+    if (!mHeap) return;
+    if (runTestBoot(section)) return;
+    Screen::Game2DMgr* s = screens();
+    if (s && s->expeditionLostShowing) return;
+    if (!runOverlays(section)) return;
+    if (speedrun_active()) {
+        runSpeedrun(section);
+        return;
+    }
+    if (!s) return;
+    switch (s->fileSelectResult) {
+    case 2: decideBySaveFlag(section); break;
+    case 3: section->requestExit(); break;
+    case 1:
+        Play::setDay(0);
+        startNewRun(section);
+        break;
+    default: break;
+    }
+}
+
+void FileState::firstFrame(SingleGameSection* section) {
+    mHeap.take(section->heap);
+    queueStateJob(section, &mLoadJob);
+    overlays.challengeStart = speedrun_active() && speedrun_take_challenge_start();
+    Screen::Game2DMgr* s = screens();
+    if (test_boot_get_area() < 0 && s) {
+        if (speedrun_active() && !overlays.challengeStart) {
+            s->speedrunShowing = true;
+            ++s->speedrunOpens;
+        } else if (rules_coop_story_stage() && !bw_coop_title_coop()) {
+            s->controllersShowing = true;
+            ++s->controllersOpens;
+            overlays.controllersOpen = true;
+        } else if (!speedrun_active()) {
+            s->captainsShowing = true;
+            ++s->captainsOpens;
+            overlays.captainsOpen = true;
+        }
+    }
+    mFirstFrame = false;
+}
+
+// The test boot names a course only; it starts a new game on it once.
+bool FileState::runTestBoot(SingleGameSection* section) {
+    const int area = test_boot_get_area();
+    if (area < 0 || overlays.testBootDone) return false;
+    overlays.testBootDone = true;
+    startNewGame();
+    section->mCurrentCourse = stageCourse(area);
+    LoadArg arg = makeLoadArg(0, 1, 0, 0);
+    transit(section, SGS_Load, &arg);
+    return true;
+}
+
+bool FileState::runOverlays(SingleGameSection* section) {
+    Screen::Game2DMgr* s = screens();
+    if (!s) return true;
+    if (overlays.controllersOpen) {
+        if (s->controllersShowing) return false;
+        overlays.controllersOpen = false;
+        if (s->controllersResult != 1) {
+            // Backing out gives the pads back to their own players.
+            section->requestExit();
+            return false;
+        }
+        s->captainsShowing = true;
+        ++s->captainsOpens;
+        overlays.captainsOpen = true;
+        return false;
+    }
+    if (overlays.captainsOpen) {
+        if (s->captainsShowing) return false;
+        overlays.captainsOpen = false;
+        if (s->captainsResult != 1) {
+            section->requestExit();
+            return false;
+        }
+        ++s->fileSelectStarts;
+        return false;
+    }
+    return true;
+}
+
+void FileState::runSpeedrun(SingleGameSection* section) {
+    Screen::Game2DMgr* s = screens();
+    const bool challenge = s && !s->speedrunShowing && s->speedrunResult == 1 && s->speedrunChallengeCategory;
+    if (overlays.challengeStart || challenge) {
+        overlays.challengeStart = false;
+        speedrun_reset_run();
+        section->requestExit();
+        return;
+    }
+    if (s && s->speedrunShowing) return;
+    if (s && s->speedrunResult != 1) {
+        section->requestExit();
+        return;
+    }
+    startNewGame();
+    const int day = speedrun_practice_day();
+    if (day > 1) {
+        std::vector<uint8_t> point(kPointSize + 1, 0);
+        const int got = speedrun_read_practice_point(day, point.data(), int(point.size()));
+        if (got < 0 || !applyPracticePoint(point.data(), size_t(got))) speedrun_set_practice_day(1);
+    }
+    startNewRun(section);
+}
+
+void FileState::startNewRun(SingleGameSection* section) {
+    speedrun_reset_run();
+    decideBySaveFlag(section);
+}
+
+void FileState::decideBySaveFlag(SingleGameSection* section) {
+    PlayData& data = playData();
+    switch (data.mSaved) {
+    case 0: {
+        MovieArg arg(0);
+        transit(section, SGS_Movie, &arg);
+        return;
+    }
+    case 1: transit(section, SGS_Select, nullptr); return;
+    case 2: {
+        section->startFadeout(4.0f);
+        section->mCurrentCourse = stageCourse(data.getCurrentCourse());
+        if (!section->mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
+        LoadArg arg = makeLoadArg(0, 1, 0, (data.mKestorDown & 3) == 3 ? 2 : 1);
+        transit(section, SGS_Load, &arg);
+        return;
+    }
+    case 3: {
+        section->mCurrentCourse = stageCourse(data.getCurrentCourse());
+        uint32_t caveId = 0;
+        int floor = 0;
+        data.getCurrentCave(&caveId, &floor);
+        section->mCaveId = caveId;
+        section->mCurrentFloor = floor;
+        section->mInCave = true;
+        restoreDayClock();
+        LoadArg arg = makeLoadArg(1, 1, 0, 0);
+        transit(section, SGS_Load, &arg);
+        return;
+    }
+    case 4: {
+        EndingArg arg(kEndingPlayed);
+        transit(section, SGS_Ending, &arg);
+        return;
+    }
+    default: QUTException::panic(kSourceFile, __LINE__, "unknown saveFlag (%d)\n", int(data.mSaved));
+    }
+}
+
+// The file-select screens and their sound come with the front end; the job
+// readies the play data for a new game.
+void FileState::loadJob() { playData().reset(); }
+
+void FileState::cleanup(SingleGameSection*) {
+    mHeap.giveBack();
+    setRetracesPerFrame(2);
+}
+
+void FileState::draw(SingleGameSection*, Graphics&) {}
+
+} // namespace Game::SingleGame

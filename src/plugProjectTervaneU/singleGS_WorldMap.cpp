@@ -1,0 +1,199 @@
+// The world map between days: the next course, the encyclopedia or the end
+// of the story; on leaving, the section heap must have all its memory back.
+#include <cstdio>
+
+#include "Game/GameSystem.h"
+#include "Graphics.h"
+#include "Game/MoviePlayer.h"
+#include "Game/PlayData.h"
+#include "Game/SingleGameStates.h"
+#include "Game/gameStages.h"
+#include "Game/hooks/settings.h"
+#include "QSystem/Q2D/Q2DPicture.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pc_port/gx/gx.h"
+#include "pc_port/present/present_2d.h"
+#include "singleGameStory.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_WorldMap";
+constexpr int kMapCourses = 4;
+// The pad repeats the stick directions after 30 frames, every frame.
+constexpr uint32_t kRepeatMask = 0x3000000;
+constexpr int kNoCourse = 2; // the encyclopedia's page without a chosen course
+
+uint32_t freeOf(QKRHeap* heap) { return heap ? heap->getFreeSize() : 0; }
+
+// The picture drawn into the side bars of a wide screen; the state's own
+// while it runs.
+struct WorldMapView {
+    Q2DPicture* background = nullptr;
+};
+WorldMapView view;
+
+constexpr float kConsoleAspect = 4.0f / 3.0f;
+constexpr GXColor kBarLight = {150, 150, 150, 255};
+constexpr GXColor kBarDark = {0, 0, 0, 255};
+
+// Each bar fades from grey by the picture to black at the screen's edge.
+void drawSideBars(Graphics& g) {
+    const float w = g.orthoGraph.orthoBox().width();
+    const float h = g.orthoGraph.orthoBox().height();
+    const SideBars bars = worldMapSideBars(w, pc_gx_get_aspect() / kConsoleAspect);
+    if (!view.background || !bars.shown) return;
+    pc_gx_hold_full_scissor(true);
+    GXSetScissor(0, 0, uint32_t(w), uint32_t(h));
+    GXSetZMode(0, GX_CMP_ALWAYS, 0);
+    GXSetBlendMode(GX_BM_BLEND, GX_BL_SRC_ALPHA, GX_BL_INV_SRC_ALPHA, GX_LO_CLEAR);
+    view.background->setCornerColor(kBarDark, kBarLight, kBarDark, kBarLight);
+    view.background->draw(bars.leftFrom, 0.0f, bars.leftTo - bars.leftFrom, h, false, false, false);
+    view.background->setCornerColor(kBarLight, kBarDark, kBarLight, kBarDark);
+    view.background->draw(bars.rightFrom, 0.0f, bars.rightTo - bars.rightFrom, h, false, false, false);
+    pc_gx_hold_full_scissor(false);
+}
+
+// The save's courses as the cheats and the story left them.
+void openStoryCourses() {
+    PlayData& data = playData();
+    if (data.courseCount() > 3 && data.courseOpen(2) && (data.mClearFlags & PlayData::kDebtRepaid)) data.openCourse(3);
+    if (data.courseCount() > 1 && data.courseOpen(1)) {
+        data.setDemoFlag(18);
+        data.setDemoFlag(6);
+    }
+}
+
+uint8_t courseBitsOf() {
+    const PlayData& data = playData();
+    uint8_t bits = 0;
+    for (int i = 0; i < kMapCourses && i < data.courseCount(); ++i) bits |= data.mCourseFlags[size_t(i)];
+    return bits;
+}
+
+} // namespace
+
+SideBars worldMapSideBars(float width, float wideFactor) {
+    SideBars bars;
+    if (wideFactor <= 1.0f) return bars;
+    bars.shown = true;
+    bars.leftFrom = width / 2.0f * (1.0f - wideFactor);
+    bars.leftTo = 0.0f;
+    bars.rightFrom = width;
+    bars.rightTo = width / 2.0f * (1.0f + wideFactor);
+    return bars;
+}
+
+void SelectState::init(SingleGameSection* section, StateArg*) {
+    if (moviePlayer) moviePlayer->stop();
+    mPhase = 0;
+    mFreePrevious = mFreeAtSetup;
+    mFreeAtSetup = freeOf(section->heap);
+    playData().mKestorDown = 0;
+    mCourseBits = 0;
+}
+
+void SelectState::setUp(SingleGameSection* section) {
+    setRetracesPerFrame(1);
+    mPhase = 1;
+    mFreeAtSetup = freeOf(section->heap);
+    mHeap.take(section->heap);
+    // The background picture comes from the localised extras archive with
+    // the front end's archives; until then the bars stay empty.
+    setWorldMapBackground(nullptr);
+    openStoryCourses();
+    mCourseBits = courseBitsOf();
+    if (Screen::Game2DMgr* screens = Screen::game2DMgr) {
+        ++screens->worldMapStarts;
+        screens->worldMapStartCourse = mLastCourse >= 0 ? mLastCourse : playData().getCurrentCourse();
+        screens->worldMapDay = int(Play::day()) + 1;
+    }
+    section->startFadein(1.0f);
+    mController.setButtonRepeat(kRepeatMask, 30, 1);
+    queueStateJob(section, &mLoadJob);
+}
+
+// The map's sound, particles and screens come with the world map; the job
+// runs on the state's heap or not at all.
+void SelectState::loadJob() {
+    if (mHeap && QKRHeap::getCurrentHeap() != mHeap.heap)
+        QUTException::panic(kSourceFile, __LINE__, "MOC = Mouse on Cars!\n");
+}
+
+void SelectState::exec(SingleGameSection* section) {
+    if (mPhase == 0) {
+        setUp(section);
+        return;
+    }
+    if (mPhase == 1) {
+        if (stateJobDone(section)) mPhase = 2;
+        return;
+    }
+    if (settings_take_area_relist()) {
+        std::printf("[Brimwater] area select: listed again (a cheat switched on in the settings)\n");
+        std::fflush(stdout);
+        transit(section, SGS_Select, nullptr);
+        return;
+    }
+    int course = -1;
+    const int code = Screen::game2DMgr ? Screen::game2DMgr->updateWorldMap(course) : 0;
+    answer(section, code, course);
+}
+
+void SelectState::answer(SingleGameSection* section, int code, int course) {
+    switch (code) {
+    case 1: {
+        mLastCourse = -1;
+        CourseInfo* chosen = stageCourse(course);
+        if (!chosen) return;
+        section->startFadeout(4.0f);
+        section->mCurrentCourse = chosen;
+        LoadArg arg = makeLoadArg(0, 1, 0, 0);
+        transit(section, SGS_Load, &arg);
+        return;
+    }
+    case 2: {
+        ZukanArg arg(1, 0);
+        transit(section, SGS_Zukan, &arg);
+        return;
+    }
+    case 3:
+    case 4: {
+        mLastCourse = course;
+        ZukanArg arg(code == 3 ? 1 : 0, course >= 0 ? course : kNoCourse);
+        transit(section, SGS_Zukan, &arg);
+        return;
+    }
+    case 5:
+        mLastCourse = -1;
+        section->requestExit();
+        return;
+    default: return;
+    }
+}
+
+void SelectState::cleanup(SingleGameSection* section) {
+    setWorldMapBackground(nullptr);
+    mHeap.giveBack();
+    setRetracesPerFrame(2);
+    if (section->heap && freeOf(section->heap) != mFreeAtSetup) QUTException::panic(kSourceFile, __LINE__, "damek\n");
+}
+
+void setWorldMapBackground(Q2DPicture* picture) {
+    delete view.background;
+    view.background = picture;
+}
+
+// The map's own layers and its 2D effects come with the world map screen;
+// the side bars are the state's.
+void SelectState::draw(SingleGameSection*, Graphics& g) {
+    if (mPhase != 2 || !mHeap) return;
+    g.orthoGraph.setPort();
+    drawSideBars(g);
+}
+
+} // namespace Game::SingleGame

@@ -1,0 +1,945 @@
+// The story machine and its states besides the main play: file select and
+// load, the day end, the day's results, the world map, a cave floor, a
+// cave's results and the two movie states. States that take memory run in a
+// child on a section heap of a size the test chooses.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Game/SingleGameStates.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "Stream.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/story_fixture.h"
+#include "tests/src/sysVTU/system_child.h"
+#include "src/plugProjectTervaneU/systemFrameTime.h"
+#include "tests/support/course_files.h"
+#include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/coop.h"
+#include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/settings.h"
+#include "tests/support/fakes/include/hooks/modes.h"
+#include "tests/support/fakes/pc_port/host/hooks/automation.h"
+#include "tests/support/fakes/pc_port/host/hooks/modes.h"
+
+using namespace Game;
+using namespace Game::SingleGame;
+using heaptest::inChild;
+using storytest::StoryTest;
+
+namespace {
+
+// Keeps what a state was entered with; the records live on the caller's
+// stack, so each is copied at init.
+struct Capture : State {
+    explicit Capture(int id) : State(id) {}
+    void init(SingleGameSection*, StateArg* arg) override {
+        ++inits;
+        hadArg = arg != nullptr;
+        if (!arg) return;
+        switch (mId) {
+        case SGS_Load: load = *static_cast<LoadArg*>(arg); break;
+        case SGS_Game: gameType = static_cast<GameArg*>(arg)->type; break;
+        case SGS_Movie: movie = static_cast<MovieArg*>(arg)->kind; break;
+        case SGS_Ending: ending = static_cast<EndingArg*>(arg)->kind; break;
+        case SGS_CaveResult: caveCause = static_cast<CaveResultArg*>(arg)->cause; break;
+        case SGS_Zukan: zukanCourse = static_cast<ZukanArg*>(arg)->course; break;
+        default: break;
+        }
+    }
+    void cleanup(SingleGameSection*) override { ++cleanups; }
+    int inits = 0, cleanups = 0;
+    bool hadArg = false;
+    LoadArg load;
+    int gameType = -1;
+    uint32_t movie = 99;
+    int ending = -1;
+    int caveCause = -1;
+    int zukanCourse = -9;
+};
+
+// A movie that loads at once and ends when told.
+struct ScriptedMovie : StoryMovie {
+    void load(int index) override { loads.push_back(index); }
+    bool isLoaded() override { return true; }
+    bool play() override { return true; }
+    bool isEnd() override { return ended; }
+    void stop() override { ++stops; }
+    void update() override {}
+    void draw(Graphics&) override {}
+    static inline std::vector<int> loads;
+    static inline bool ended = false;
+    static inline int stops = 0;
+};
+StoryMovie* makeScripted() { return new ScriptedMovie; }
+
+class StoryStates : public StoryTest {
+protected:
+    void SetUp() override {
+        zbtest::fake::reset_all();
+        StoryTest::SetUp();
+        ScriptedMovie::loads.clear();
+        ScriptedMovie::ended = false;
+        ScriptedMovie::stops = 0;
+        storyMovieFactory = makeScripted;
+        fileOverlays() = FileOverlays{};
+    }
+    void TearDown() override {
+        StoryTest::TearDown();
+        zbtest::fake::reset_all();
+    }
+    Capture& captureAt(int id) { return place(new Capture(id)); }
+    // The state in the slot of its id, also as the current state when the
+    // one it replaces was current.
+    template <typename S>
+    S& place(S* state) {
+        const bool current = section.mCurrentState && section.mCurrentState->mId == state->mId;
+        S& placed = install(state);
+        if (current) section.mCurrentState = &placed;
+        return placed;
+    }
+    void enter(int id, StateArg* arg = nullptr) { section.mFsm->transit(&section, id, arg); }
+    template <typename S>
+    S& stateOf(int id) {
+        return *static_cast<S*>(section.mFsm->getState(id));
+    }
+    // In a child: a root heap and a section heap of `size` bytes in it.
+    void giveHeap(uint32_t size = 1u << 20) {
+        QKRExpHeap* root = heaptest::makeRoot(8u << 20);
+        root->becomeCurrentHeap();
+        section.heap = QKRExpHeap::create(size, root, false);
+        section.heap->becomeCurrentHeap();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) section.mFsm->exec(&section);
+    }
+};
+
+// ---- the machine ----
+
+struct Owner;
+struct Step : FSMState<Owner> {
+    Step(int id, std::vector<std::string>& log_) : FSMState(id), log(log_) {}
+    void init(Owner*, StateArg*) override { log.push_back("init " + std::to_string(mId)); }
+    void cleanup(Owner*) override { log.push_back("cleanup " + std::to_string(mId)); }
+    void exec(Owner* owner) override;
+    std::vector<std::string>& log;
+    int jumpTo = -1;
+};
+struct Owner {
+    FSMState<Owner>* mCurrentState = nullptr;
+};
+void Step::exec(Owner* owner) {
+    if (jumpTo < 0) return;
+    transit(owner, jumpTo, nullptr);
+    log.push_back("after transit");
+}
+struct TwoSteps : StateMachine<Owner> {
+    explicit TwoSteps(std::vector<std::string>& log) {
+        create(2);
+        registerState(new Step(0, log));
+        registerState(new Step(1, log));
+    }
+    ~TwoSteps() override {
+        for (int i = 0; i < mCount; ++i) delete mStates[i];
+    }
+};
+
+TEST(StoryMachine, StartCleansNothingAndTransitCleansTheOldStateFirst) {
+    std::vector<std::string> log;
+    TwoSteps machine(log);
+    Owner owner;
+    owner.mCurrentState = machine.mStates[1]; // what a stale owner might hold
+    machine.start(&owner, 0, nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"init 0"}));
+    EXPECT_EQ(machine.mPreviousID, -1);
+    machine.transit(&owner, 0, nullptr); // to the current state: cleanup, then init
+    EXPECT_EQ(log, (std::vector<std::string>{"init 0", "cleanup 0", "init 0"}));
+    EXPECT_EQ(machine.mPreviousID, 0);
+    // A transit from inside a state's exec has run both before it returns.
+    log.clear();
+    static_cast<Step*>(machine.mStates[0])->jumpTo = 1;
+    machine.exec(&owner);
+    EXPECT_EQ(log, (std::vector<std::string>{"cleanup 0", "init 1", "after transit"}));
+    EXPECT_EQ(owner.mCurrentState->mId, 1);
+    EXPECT_DEATH(machine.transit(&owner, 2, nullptr), "Z2Assert");
+    EXPECT_DEATH(machine.transit(&owner, -1, nullptr), "Z2Assert");
+}
+
+TEST_F(StoryStates, TheMachineHoldsTheTwelveStatesAndTheStatesThatNeedAnArgumentStopWithout) {
+    for (int id = 0; id < SGS_StateCount; ++id) {
+        ASSERT_NE(section.mFsm->getState(id), nullptr);
+        EXPECT_EQ(section.mFsm->getState(id)->mId, id);
+    }
+    EXPECT_EQ(stateId(), SGS_File);
+    EXPECT_EQ(section.mFsm->mPreviousID, -1);
+    for (int id : {int(SGS_Load), int(SGS_DayEnd), int(SGS_CaveResult), int(SGS_Movie)}) {
+        SCOPED_TRACE(id);
+        EXPECT_DEATH(enter(id, nullptr), "Z2Assert");
+    }
+}
+
+// ---- file select ----
+
+TEST_F(StoryStates, TheSaveFlagSendsTheStoryOn) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& movie = captureAt(SGS_Movie);
+        Capture& select = captureAt(SGS_Select);
+        Capture& load = captureAt(SGS_Load);
+        Capture& ending = captureAt(SGS_Ending);
+        auto& file = stateOf<FileState>(SGS_File);
+        PlayData& data = playData();
+        data.mSaved = 0;
+        file.decideBySaveFlag(&section);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        HCHECK_EQ(movie.movie, 0u);
+        enter(SGS_File);
+        data.mSaved = 1;
+        file.decideBySaveFlag(&section);
+        HCHECK_EQ(stateId(), SGS_Select);
+        HCHECK(!select.hadArg);
+        enter(SGS_File);
+        data.mSaved = 3;
+        data.setCurrentCave(makeID32("tc01"), 2);
+        file.decideBySaveFlag(&section);
+        HCHECK_EQ(stateId(), SGS_Load);
+        HCHECK(load.load.inCave == 1 && load.load.skip == 1 && load.load.nextFloor == 0 && load.load.type == 0);
+        HCHECK_EQ(section.mCurrentFloor, 2);
+        HCHECK(section.mInCave);
+        enter(SGS_File);
+        data.mSaved = 4;
+        file.decideBySaveFlag(&section);
+        HCHECK_EQ(stateId(), SGS_Ending);
+        HCHECK_EQ(ending.ending, int(kEndingPlayed));
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_DEATH(
+        {
+            playData().mSaved = 5;
+            stateOf<FileState>(SGS_File).decideBySaveFlag(&section);
+        },
+        "unknown saveFlag \\(5\\)");
+    // A save at a course's morning without its course stops.
+    EXPECT_DEATH(
+        {
+            playData().mSaved = 2;
+            stateOf<FileState>(SGS_File).decideBySaveFlag(&section);
+        },
+        "Z2Assert");
+}
+
+TEST_F(StoryStates, AMorningSaveStartsItsCourseWithTheCaptainsState) {
+    auto r = inChild([&] {
+        giveHeap();
+        zbtest::CourseRecord record;
+        record.keys = {{"name", "forest"}};
+        std::string text = zbtest::stagesText({record, record});
+        std::vector<uint8_t> bytes(text.begin(), text.end());
+        Stages stages{Stages::Empty{}};
+        RamStream in(bytes.data(), int(bytes.size()));
+        in.mode = STREAM_MODE_TEXT;
+        in.tabDepth = 0;
+        stages.read(in);
+        stageList = &stages;
+        Capture& load = captureAt(SGS_Load);
+        PlayData& data = playData();
+        data.setCurrentCourse(1);
+        for (int bits : {3, 1, 0}) {
+            enter(SGS_File);
+            data.mSaved = 2;
+            data.mKestorDown = uint8_t(bits);
+            stateOf<FileState>(SGS_File).decideBySaveFlag(&section);
+            HCHECK_EQ(stateId(), SGS_Load);
+            HCHECK(section.mCurrentCourse == stages.getCourseInfo(1));
+            HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
+            HCHECK_EQ(int(load.load.type), bits == 3 ? 2 : 1);
+        }
+        stageList = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, BackingOutOfTheControllerScreenLeavesTheSection) {
+    auto r = inChild([&] {
+        giveHeap();
+        // The flat controller screen opens on a co-op stage unless the
+        // headset already handled the title's Coop.
+        struct Case {
+            bool coopStage, titleCoop;
+            int controllerOpens, captainOpens;
+        } cases[] = {{true, false, 1, 0}, {true, true, 0, 1}, {false, false, 0, 1}};
+        for (const Case& c : cases) {
+            screens = Screen::Game2DMgr{};
+            fileOverlays() = FileOverlays{};
+            zbtest::fake::sysVTU::modes().coopStoryStage = c.coopStage;
+            zbtest::fake::game::titleCoop().handled = c.titleCoop;
+            enter(SGS_File);
+            frames(1);
+            HCHECK_EQ(screens.controllersOpens, c.controllerOpens);
+            HCHECK_EQ(screens.captainsOpens, c.captainOpens);
+        }
+        // Backing out of the controller screen leaves the story.
+        screens = Screen::Game2DMgr{};
+        fileOverlays() = FileOverlays{};
+        zbtest::fake::sysVTU::modes().coopStoryStage = true;
+        zbtest::fake::game::titleCoop().handled = false;
+        enter(SGS_File);
+        frames(3);
+        HCHECK(!section.mExitRequested);
+        screens.controllersShowing = false;
+        screens.controllersResult = 0;
+        frames(1);
+        HCHECK(section.mExitRequested);
+        HCHECK_EQ(screens.captainsOpens, 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, ANewGameFromFileSelectPlaysTheOpening) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& movie = captureAt(SGS_Movie);
+        enter(SGS_File);
+        frames(1); // set-up: the captains screen opens, the play data is reset
+        HCHECK_EQ(screens.captainsOpens, 1);
+        frames(2);
+        HCHECK_EQ(stateId(), SGS_File);
+        screens.captainsShowing = false;
+        frames(1);
+        HCHECK_EQ(screens.fileSelectStarts, 1);
+        playData().mSaved = 0;
+        screens.fileSelectResult = 1;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        HCHECK_EQ(movie.inits, 1);
+        HCHECK_EQ(Play::day(), 0u);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// ---- the speedrun practice point ----
+
+// A whole point: the play data as saved with that Brask total and flag.
+std::vector<uint8_t> practiceStream(int money, uint8_t saved = 1) {
+    PlayData& data = playData();
+    const int32_t moneyBefore = data.mMoney;
+    const uint8_t savedBefore = data.mSaved;
+    data.mMoney = money;
+    data.mSaved = saved;
+    std::vector<uint8_t> bytes(PlayData::kStreamSize, 0);
+    RamStream out(bytes.data(), PlayData::kStreamSize);
+    data.write(out);
+    data.mMoney = moneyBefore;
+    data.mSaved = savedBefore;
+    return bytes;
+}
+
+TEST_F(StoryStates, APracticePointIsAppliedOnlyWhole) {
+    PlayData& data = playData();
+    data.mMoney = 77;
+    const std::vector<uint8_t> good = practiceStream(4321);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool applies;
+    } cases[] = {
+        {"short", std::vector<uint8_t>(good.begin(), good.begin() + 200), false},
+        {"one byte over",
+         [&] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }(),
+         false},
+        {"corrupt", std::vector<uint8_t>(PlayData::kStreamSize, 0xEE), false},
+        {"empty", {}, false},
+        {"whole", good, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::internal::CaptureStdout();
+        const bool applied = applyPracticePoint(c.bytes.data(), c.bytes.size());
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(applied, c.applies);
+        EXPECT_EQ(data.mMoney, c.applies ? 4321 : 77);
+        if (!c.applies) {
+            EXPECT_NE(out.find("practice point refused"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(StoryStates, APracticeDayOfOneOrNoneStartsFreshAndAMissingPointFallsBackToDayOne) {
+    auto r = inChild([&] {
+        giveHeap();
+        captureAt(SGS_Movie);
+        captureAt(SGS_Select);
+        auto& run = zbtest::fake::game::storyRun();
+        zbtest::fake::host::modes().speedrun = true;
+        struct Case {
+            int day;
+            bool hasPoint;
+            int dayAfter;
+        } cases[] = {{0, true, 0}, {1, true, 1}, {5, false, 1}, {5, true, 5}};
+        for (const Case& c : cases) {
+            run.practiceDay = c.day;
+            run.hasPoint = c.hasPoint;
+            run.point = practiceStream(999);
+            playData().mMoney = 5;
+            playData().mSaved = 0;
+            screens = Screen::Game2DMgr{};
+            enter(SGS_File);
+            frames(1);
+            HCHECK_EQ(screens.speedrunOpens, 1);
+            screens.speedrunShowing = false;
+            screens.speedrunResult = 1;
+            frames(1);
+            HCHECK_EQ(run.practiceDay, c.dayAfter);
+            const bool applied = c.day > 1 && c.hasPoint;
+            HCHECK_EQ(playData().mMoney, applied ? 999 : 0);
+            // A point was saved past the opening, so it resumes there.
+            HCHECK_EQ(stateId(), applied ? SGS_Select : SGS_Movie);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// ---- the load ----
+
+TEST_F(StoryStates, TheLoadWaitsForItsTitleAndShowsItFiveSeconds) {
+    static int loads = 0;
+    loads = 0;
+    LoadState::stageLoader = [](SingleGameSection*) { ++loads; };
+    Capture& game = captureAt(SGS_Game);
+    Capture& cave = captureAt(SGS_Cave);
+    LoadArg arg;
+    arg.inCave = 0;
+    arg.skip = 1;
+    arg.nextFloor = 0;
+    arg.type = 5;
+    enter(SGS_Load, &arg);
+    frames(20); // never drawn: never queued
+    EXPECT_EQ(loads, 0);
+    EXPECT_EQ(screens.courseTitle, 0);
+    Graphics g;
+    stateOf<LoadState>(SGS_Load).draw(&section, g);
+    frames(1);
+    EXPECT_EQ(loads, 1);
+    // The stage is ready at once; the title stays until 5.0 s have gone.
+    const float dt = systemFrameTime();
+    int n = 1;
+    while (stateId() == SGS_Load && n < 1000) {
+        frames(1);
+        ++n;
+    }
+    EXPECT_EQ(stateId(), SGS_Game);
+    // Every frame after the first counts, drawn or not: the title stays
+    // 5.0 s, to the frame.
+    const float shown = float(20 + n) * dt;
+    EXPECT_GE(shown, 4.999f);
+    EXPECT_LE(shown, 5.0f + dt * 1.01f);
+    EXPECT_EQ(game.gameType, 5);
+    EXPECT_EQ(loads, 1);
+    // The next floor of a cave: its title and the cave state.
+    section.mCurrentFloor = 1;
+    LoadArg next;
+    next.inCave = 0;
+    next.skip = 1;
+    next.nextFloor = 1;
+    next.type = 1;
+    enter(SGS_Load, &next);
+    frames(1);
+    EXPECT_EQ(screens.floorTitle, 3);
+    stateOf<LoadState>(SGS_Load).draw(&section, g);
+    frames(400);
+    EXPECT_EQ(stateId(), SGS_Cave);
+    EXPECT_EQ(cave.inits, 1);
+    LoadState::stageLoader = [](SingleGameSection* s) { s->setupFloatMemory(); };
+}
+
+// ---- the day end ----
+
+TEST(StoryDayEnd, TheMusicFollowsTheDaysHaul) {
+    const struct {
+        int collected;
+        uint32_t music;
+    } cases[] = {{0, 0xc0011004}, {1, 0xc0011002}, {14, 0xc0011002}, {15, 0xc0011003}, {40, 0xc0011003}};
+    for (const auto& c : cases) EXPECT_EQ(dayEndMusic(c.collected), c.music) << c.collected;
+}
+
+TEST_F(StoryStates, TheDayEndPausesSoftlyOnlyForTheSunset) {
+    struct Case {
+        int cause;
+        const char* movie;
+        const char* pause;
+    } cases[] = {{1, "s06_dayend_zibbetzero", "pause 0 s06_dayend"}, {2, "s04_dayend_kestodown", "pause 0 s04_dayend"}};
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            captureAt(SGS_MainResult);
+            DayEndArg arg(uint16_t(c.cause));
+            enter(SGS_DayEnd, &arg);
+            HCHECK(pauses.back() == "pause 1 dayend");
+            frames(1);
+            HCHECK(std::strcmp(movies.mLastName, c.movie) == 0);
+            HCHECK(pauses.back() == c.pause);
+            HCHECK_EQ(zbtest::fake::game::storyRun().dayEndCourse, 0);
+        });
+        EXPECT_CHILD_OK(r) << c.cause;
+    }
+    // The sunset needs a captain to play it.
+    EXPECT_DEATH(
+        {
+            systest::startSystem(false);
+            DayEndArg sunset(0);
+            enter(SGS_DayEnd, &sunset);
+            frames(1);
+        },
+        "no alive:s01_dayend");
+}
+
+// ---- the day's results ----
+
+TEST(StoryMainResult, TheMailFollowsTheBraskTotal) {
+    const struct {
+        int money;
+        int mail;
+    } cases[] = {{2999, 49}, {3000, 50}, {4999, 50}, {5000, 51}, {7999, 51}, {8000, 52}, {9999, 52}};
+    for (const auto& c : cases) EXPECT_EQ(resultMail(c.money, 0), c.mail) << c.money;
+    EXPECT_EQ(resultMail(10000, 0), 53);
+    EXPECT_EQ(resultMail(10000, PlayData::kSecondCaptain), 54);
+    EXPECT_EQ(resultMail(12000, PlayData::kFinalEnding | PlayData::kSecondCaptain), 55);
+}
+
+TEST_F(StoryStates, AnEmptyDayStillOpensItsResultAndQuittingGoesToFileSelect) {
+    auto r = inChild([&] {
+        Capture& file = captureAt(SGS_File);
+        playData().mMoney = 5000;
+        enter(SGS_MainResult);
+        frames(1); // the list is made at once here: the cutscene starts
+        HCHECK(std::strcmp(movies.mLastName, "s02_dayend_result") == 0);
+        HCHECK_EQ(stateOf<MainResultState>(SGS_MainResult).mListed, 0);
+        frames(198);
+        HCHECK_EQ(screens.dayEndResultOpens, 0);
+        frames(1);
+        HCHECK_EQ(screens.dayEndResultOpens, 1);
+        HCHECK_EQ(screens.dayEndMail, 51);
+        HCHECK_EQ(int(playData().mSaved), 1);
+        screens.dayEndAnswer = 2;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_File);
+        HCHECK_EQ(file.inits, 1);
+        HCHECK(movies.mStops > 0);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, TheResultsCutsceneEndsOnTheWorldMap) {
+    Capture& select = captureAt(SGS_Select);
+    enter(SGS_MainResult);
+    frames(200);
+    MovieConfig done;
+    std::snprintf(done.name, sizeof done.name, "s02_dayend_result");
+    section.onMovieDone(&done, 0, 0);
+    frames(1);
+    EXPECT_EQ(stateId(), SGS_Select);
+    EXPECT_EQ(select.inits, 1);
+    EXPECT_EQ(system.mFlags & GAMESYS_DAY_END_RESULTS, 0);
+}
+
+// ---- the world map ----
+
+TEST_F(StoryStates, TheWorldMapKeepsRunningWithoutACourseAndReturnsToTheEncyclopediasCourse) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& zukan = captureAt(SGS_Zukan);
+        Capture& load = captureAt(SGS_Load);
+        playData().setCurrentCourse(1);
+        enter(SGS_Select);
+        frames(2);
+        HCHECK_EQ(screens.worldMapStarts, 1);
+        HCHECK_EQ(screens.worldMapStartCourse, 1);
+        screens.worldMapCode = 1; // chosen, but no course
+        screens.worldMapCourse = -1;
+        frames(3);
+        HCHECK_EQ(stateId(), SGS_Select);
+        HCHECK_EQ(load.inits, 0);
+        screens.worldMapCode = 3; // the encyclopedia page of course 2
+        screens.worldMapCourse = 2;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Zukan);
+        HCHECK_EQ(zukan.zukanCourse, 2);
+        enter(SGS_Select); // the encyclopedia closed
+        frames(1);
+        HCHECK_EQ(screens.worldMapStarts, 2);
+        HCHECK_EQ(screens.worldMapStartCourse, 2);
+        // A cheat re-lists the map by entering it again.
+        frames(1);
+        zbtest::fake::game::zibbiSettings().areaRelist = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Select);
+        frames(1);
+        HCHECK_EQ(screens.worldMapStarts, 3);
+        // The exit ends the story.
+        frames(1);
+        screens.worldMapCode = 5;
+        frames(1);
+        HCHECK(section.mExitRequested);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_NE(r.out.find("[Brimwater] area select: listed again (a cheat switched on in the settings)\n"),
+              std::string::npos);
+}
+
+TEST_F(StoryStates, AWorldMapThatKeepsSectionMemoryStopsOnLeaving) {
+    EXPECT_DEATH(
+        {
+            giveHeap();
+            captureAt(SGS_Load);
+            enter(SGS_Select);
+            frames(2);
+            // The map's heap handed back early and a block of the section
+            // heap kept: the section heap is short of what it had.
+            stateOf<SelectState>(SGS_Select).mHeap.giveBack();
+            void* kept = QKRHeap::alloc(512, 8, section.heap);
+            (void)kept;
+            enter(SGS_Select);
+        },
+        "damek");
+}
+
+TEST(StoryWorldMap, SideBarsOnlyOnAWideScreen) {
+    const SideBars wide = worldMapSideBars(640.0f, 1.3333f);
+    EXPECT_TRUE(wide.shown);
+    EXPECT_NEAR(wide.leftFrom, -106.66f, 0.1f);
+    EXPECT_FLOAT_EQ(wide.leftTo, 0.0f);
+    EXPECT_FLOAT_EQ(wide.rightFrom, 640.0f);
+    EXPECT_NEAR(wide.rightTo, 746.66f, 0.1f);
+    EXPECT_FALSE(worldMapSideBars(640.0f, 1.0f).shown);
+}
+
+// ---- a cave floor ----
+
+// The cave crop memory with `treasures` units of kind 0 and `items` of kind
+// 1 (the play data's small shape has room for both).
+void fillCaveHaul(int treasures, int items) {
+    PelletCropMemory& cave = *playData().mCaveMemory;
+    cave.clear();
+    cave.mTreasure(0) = uint8_t(treasures);
+    if (items > 0) cave.mItem(1) = uint8_t(items);
+}
+
+int drawsSince(uint32_t seed, int next) {
+    // The number of draws made since the seed, by the value drawn next.
+    pc_srand(seed);
+    for (int k = 0; k < 64; ++k) {
+        if (pc_rand() == next) return k;
+    }
+    return -1;
+}
+
+TEST_F(StoryStates, ACaptainDownLosesTheWholeHaulOnce) {
+    CaveState& cave = place(new CaveState);
+    enter(SGS_Cave);
+    fillCaveHaul(3, 2);
+    playData().mKestorDown = 1;
+    MovieConfig down;
+    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    section.onMovieStart(&down, 0, 0);
+    pc_srand(1234);
+    section.onMovieCommand(0);
+    const int next = pc_rand();
+    EXPECT_EQ(drawsSince(1234, next), 6); // one, then one per unit
+    PelletCropMemory& memory = *playData().mCaveMemory;
+    EXPECT_EQ(memory.mTreasure(0), 0);
+    EXPECT_EQ(memory.mItem(1), 0);
+    EXPECT_EQ(section.mCaveZudarurCounts(0), 3);
+    EXPECT_EQ(section.mCaveItemCounts(1), 2);
+    EXPECT_TRUE(section.mCaveHaulFlag);
+    EXPECT_TRUE(cave.mLossApplied);
+    // A second command 0 of the floor changes nothing and draws nothing.
+    fillCaveHaul(4, 0);
+    pc_srand(99);
+    section.onMovieCommand(0);
+    EXPECT_EQ(drawsSince(99, pc_rand()), 0);
+    EXPECT_EQ(memory.mTreasure(0), 4);
+}
+
+TEST_F(StoryStates, AnEmptyHaulStillMarksTheLossWithOneDraw) {
+    place(new CaveState);
+    enter(SGS_Cave);
+    playData().mCaveMemory->clear();
+    section.mCaveHaulFlag = false;
+    pc_srand(7);
+    loseExpeditionHaul(&section);
+    EXPECT_EQ(drawsSince(7, pc_rand()), 1);
+    EXPECT_TRUE(section.mCaveHaulFlag);
+}
+
+TEST_F(StoryStates, TheCaptainDownCutsceneWithNobodyDownLosesNothing) {
+    place(new CaveState);
+    enter(SGS_Cave);
+    fillCaveHaul(2, 0);
+    playData().mKestorDown = 0;
+    MovieConfig down;
+    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    section.onMovieStart(&down, 0, 0);
+    section.onMovieCommand(0);
+    EXPECT_EQ(playData().mCaveMemory->mTreasure(0), 2);
+    EXPECT_FALSE(section.mCaveHaulFlag);
+}
+
+TEST_F(StoryStates, BothCaptainsDownEndAPermadeathRunWithoutItsResult) {
+    Capture& result = captureAt(SGS_CaveResult);
+    place(new CaveState);
+    MovieConfig down;
+    std::snprintf(down.name, sizeof down.name, "s03_kestodown");
+    struct Case {
+        bool permadeath;
+        int deletes, results;
+    } cases[] = {{true, 1, 0}, {false, 0, 1}};
+    for (const Case& c : cases) {
+        zbtest::fake::game::storyRun() = {};
+        zbtest::fake::game::storyRun().permadeath = c.permadeath;
+        section.mExitRequested = false;
+        result.inits = 0;
+        enter(SGS_Cave);
+        playData().mKestorDown = 3;
+        section.onMovieDone(&down, 0, 0);
+        EXPECT_EQ(zbtest::fake::game::storyRun().saveDeletes, c.deletes);
+        EXPECT_EQ(result.inits, c.results);
+        EXPECT_EQ(section.mExitRequested, c.permadeath);
+        if (c.results) {
+            EXPECT_EQ(result.caveCause, 2);
+        }
+    }
+}
+
+TEST_F(StoryStates, ThePauseMenuRefusesUnknownAnswersAndGivingUpNeedsTheShip) {
+    CaveState& cave = place(new CaveState);
+    enter(SGS_Cave);
+    for (int answer : {2, 3, 5}) {
+        screens.sMenuAnswer = answer;
+        EXPECT_DEATH(cave.pauseMenuStep(&section), "Illegal return value " + std::to_string(answer) + "\\.");
+    }
+    screens.sMenuAnswer = 4;
+    movies.mPlayingCount = 0;
+    EXPECT_DEATH(cave.pauseMenuStep(&section), "no pod demo 12");
+    screens.sMenuAnswer = 1;
+    cave.pauseMenuStep(&section);
+    EXPECT_TRUE(paired("sm-canc"));
+}
+
+TEST_F(StoryStates, EachWayOffAFloorEndsWhereItShould) {
+    Capture& result = captureAt(SGS_CaveResult);
+    Capture& load = captureAt(SGS_Load);
+    place(new CaveState);
+    const struct {
+        const char* movie;
+        int cause;
+    } ends[] = {{"s0C_cv_escape", 1}, {"s05_zibbetzero", 3}, {"s12_cv_giveup", 4}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.movie);
+        enter(SGS_Cave);
+        MovieConfig movie;
+        std::snprintf(movie.name, sizeof movie.name, "%s", e.movie);
+        section.onMovieDone(&movie, 0, 0);
+        EXPECT_EQ(stateId(), SGS_CaveResult);
+        EXPECT_EQ(result.caveCause, e.cause);
+    }
+    // The hole: its cutscene, the save screen, then the next floor's load.
+    enter(SGS_Cave);
+    playData().mCaveSaveData.mTimedEnemyAlive = true;
+    section.mInCave = true;
+    section.goNextFloor(nullptr);
+    EXPECT_STREQ(movies.mLastName, "s09_holein");
+    EXPECT_FALSE(playData().mCaveSaveData.mTimedEnemyAlive); // no pursuer on this floor
+    MovieConfig hole;
+    std::snprintf(hole.name, sizeof hole.name, "s09_holein");
+    section.onMovieDone(&hole, 0, 0);
+    EXPECT_EQ(screens.saveOpens, 1);
+    frames(3);
+    EXPECT_EQ(stateId(), SGS_Cave);
+    screens.saveFinished = true;
+    frames(1);
+    EXPECT_EQ(stateId(), SGS_Load);
+    EXPECT_TRUE(load.load.inCave == 0 && load.load.skip == 0 && load.load.nextFloor == 1 && load.load.type == 1);
+}
+
+// ---- a cave's results ----
+
+TEST_F(StoryStates, TheLoadAfterACaveResultStartsWithItsCause) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& load = captureAt(SGS_Load);
+        for (int cause : {1, 2, 3, 4}) {
+            screens = Screen::Game2DMgr{};
+            fillCaveHaul(1, 0);
+            CaveResultArg arg{int16_t(cause)};
+            enter(SGS_CaveResult, &arg);
+            frames(2);
+            HCHECK_EQ(screens.caveResultOpens, 1);
+            HCHECK_EQ(int(playData().mSaved), 2);
+            frames(70);
+            HCHECK_EQ(stateId(), SGS_CaveResult);
+            screens.caveResultDone = 1;
+            frames(1);
+            HCHECK_EQ(stateId(), SGS_Load);
+            HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
+            HCHECK_EQ(int(load.load.type), cause);
+        }
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, AnExpeditionThatBroughtAndLostNothingListsNothing) {
+    auto r = inChild([&] {
+        giveHeap();
+        captureAt(SGS_Load);
+        playData().mCaveMemory->clear();
+        section.clearCaveCounters();
+        CaveResultArg arg(1);
+        enter(SGS_CaveResult, &arg);
+        frames(2);
+        HCHECK_EQ(screens.caveResultRows, 0);
+        HCHECK(!screens.caveResultComplete);
+        // Lost kinds list beside nothing brought out.
+        enter(SGS_Cave);
+        CaveResultArg again(2);
+        section.mCaveZudarurCounts = KindCounter{};
+        section.mCaveZudarurCounts.alloc(2);
+        section.mCaveZudarurCounts(1) = 1;
+        enter(SGS_CaveResult, &again);
+        frames(2);
+        HCHECK_EQ(screens.caveResultRows, 1);
+    });
+    EXPECT_CHILD_OK(r);
+    EXPECT_DEATH(
+        {
+            giveHeap();
+            screens.caveResultRefuses = true;
+            CaveResultArg arg(1);
+            enter(SGS_CaveResult, &arg);
+            frames(2);
+        },
+        "cannot open caveresult");
+}
+
+// ---- movies ----
+
+TEST_F(StoryStates, StartSkipsTheOpeningToTheFirstMorning) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& load = captureAt(SGS_Load);
+        MovieArg arg(0);
+        enter(SGS_Movie, &arg);
+        HCHECK(ScriptedMovie::loads == std::vector<int>{0});
+        frames(1); // started
+        frames(5);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        zbtest::fake::host::automation().autopilot_fill_pad = [](pc_pad_status* status) {
+            status[0].buttons = PC_PAD_START;
+        };
+        QUTGamePad::read();
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Load);
+        HCHECK(load.load.inCave == 0 && load.load.skip == 1 && load.load.nextFloor == 0);
+        HCHECK_EQ(int(load.load.type), 5);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, AnEndingSavedAfterwardsGoesStraightToTheFinalMessage) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& select = captureAt(SGS_Select);
+        playData().mMoney = 1234;
+        playData().mTodayMemory->mTreasure(0) = 3;
+        EndingArg arg(kEndingPlayed);
+        enter(SGS_Ending, &arg);
+        frames(3);
+        HCHECK_EQ(screens.finalMessageOpens, 1);
+        HCHECK(ScriptedMovie::loads.empty());
+        HCHECK_EQ(playData().mTodayMemory->mTreasure(0), 3); // nothing banked
+        // Going on plays the closing movie, then the world map.
+        screens.finalMessageAnswer = 1;
+        frames(2);
+        HCHECK(ScriptedMovie::loads == std::vector<int>{1});
+        ScriptedMovie::ended = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Select);
+        HCHECK_EQ(select.inits, 1);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, TheOrdinaryEndingPlaysItsMoviesAndQuittingEndsTheStory) {
+    auto r = inChild([&] {
+        giveHeap();
+        EndingArg arg(0);
+        enter(SGS_Ending, &arg);
+        frames(3); // set-up, loaded, the ending movie asked for
+        HCHECK(ScriptedMovie::loads == std::vector<int>{2});
+        ScriptedMovie::ended = true;
+        frames(2);
+        HCHECK(ScriptedMovie::loads == (std::vector<int>{2, 4}));
+        frames(2);
+        HCHECK_EQ(screens.finalResultOpens, 1);
+        HCHECK_EQ(int(playData().mSaved), 4);
+        HCHECK(playData().mClearFlags & PlayData::kDebtRepaid);
+        screens.finalResultClosed = true;
+        frames(1);
+        HCHECK_EQ(screens.finalMessageOpens, 1);
+        screens.finalMessageAnswer = 2;
+        frames(1);
+        HCHECK(section.mExitRequested);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, TheCompleteEndingGoesOnToTheWorldMap) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& select = captureAt(SGS_Select);
+        playData().mMoney = 800;
+        EndingArg arg(kEndingComplete);
+        enter(SGS_Ending, &arg);
+        frames(3);
+        HCHECK(ScriptedMovie::loads == std::vector<int>{3});
+        ScriptedMovie::ended = true;
+        frames(2);
+        HCHECK_EQ(screens.finalResultOpens, 1);
+        HCHECK(screens.finalResultComplete);
+        HCHECK(playData().mClearFlags & PlayData::kFinalEnding);
+        HCHECK_EQ(int(playData().mSaved), 1);
+        HCHECK_EQ(playData().mMoney, 800); // the day was banked without new money
+        frames(2);
+        HCHECK_EQ(stateId(), SGS_Ending);
+        screens.finalResultClosed = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Select);
+        HCHECK_EQ(select.inits, 1);
+        HCHECK_EQ(ScriptedMovie::stops, 2); // the movie's end, then the state's cleanup
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+TEST_F(StoryStates, TheOpeningThatEndsByItselfAlsoStartsTheFirstMorning) {
+    auto r = inChild([&] {
+        giveHeap();
+        Capture& load = captureAt(SGS_Load);
+        MovieArg arg(0);
+        enter(SGS_Movie, &arg);
+        frames(3);
+        HCHECK_EQ(stateId(), SGS_Movie);
+        ScriptedMovie::ended = true;
+        frames(1);
+        HCHECK_EQ(stateId(), SGS_Load);
+        HCHECK_EQ(int(load.load.type), 5);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+} // namespace
