@@ -1,5 +1,9 @@
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/hud_placement.h"
+#include "pc_port/vr_render/marks.h"
+#include "pc_port/vr_render/overlays.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
@@ -7,6 +11,7 @@
 #include "pc_port/vr_render/particle_lerp.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/sky.h"
+#include "pc_port/vr_render/visor.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/vr_render_testing.h"
@@ -30,5 +35,10 @@ void bw_render_reset_for_tests() {
     bw_render_switches_reset_for_tests();
     bw_render_sky_reset_for_tests();
     bw_render_particle_lerp_reset_for_tests();
+    bw_render_overlays_reset_for_tests();
+    bw_render_visor_reset_for_tests();
+    bw_render_hud_placement_reset_for_tests();
+    bw_render_marks_reset_for_tests();
+    bw_render_set_eye_neighbours(nullptr);
     bw_render_gl_reset_for_tests();
 }

@@ -1,4 +1,5 @@
-// The harness program in a window: a coloured rectangle drawn into the world
+// The harness program in a window: after the fade from black into the first
+// world (a quarter of a second), a coloured rectangle drawn into the world
 // framebuffer reaches both eyes of the capture, and the ground colour stays
 // in the corners; the window's mirror capture holds both eyes too.
 #include <filesystem>
@@ -19,9 +20,14 @@ std::string harness() {
 zbtest::Picture read_capture(const std::filesystem::path& file) {
     zbtest::Picture p;
     const std::string bytes = zbtest::TempDir::read(file);
-    int maxval = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n%d\n%n", &p.width, &p.height, &maxval, &used) != 3 || maxval != 255)
+    int maxval = 0;
+    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n%d", &p.width, &p.height, &maxval) != 3 || maxval != 255)
         return zbtest::Picture{};
+    // The pixels start after the third newline: a format's "\n" would also
+    // eat pixel bytes that happen to be white space (a dark 11 is one).
+    size_t used = 0;
+    for (int lines = 0; lines < 3 && used < bytes.size(); ++used)
+        if (bytes[used] == '\n') ++lines;
     p.rgb.assign(bytes.begin() + used, bytes.end());
     if (p.rgb.size() != size_t(p.width) * size_t(p.height) * 3) return zbtest::Picture{};
     return p;
@@ -32,10 +38,11 @@ TEST(HarnessScreenshot, QuadInBothHalvesGroundInTheCorners) {
     zbtest::ChildOptions opt;
     opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
     opt.env["BRIMWATER_TEST_MIRROR_CAPTURE"] = "1";
-    const zbtest::ChildResult r = zbtest::run_program({harness(), "--frames", "4", "--capture", "shot", "--quad"}, opt);
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "shot", "--quad"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_NE(r.out.find("[VR] eye targets 756x840 x2, mono world"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("harness: 4 frames, 8 eye submits"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("harness: 30 frames, 60 eye submits"), std::string::npos) << r.out;
 
     const zbtest::Picture eyes = read_capture(dir / "shot.ppm");
     ASSERT_EQ(eyes.width, 756);
@@ -79,9 +86,9 @@ TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
     // translator's drawing runs leak-checked in its own tests.
     opt.env["ASAN_OPTIONS"] = "detect_leaks=0";
     const zbtest::ChildResult r =
-        zbtest::run_program({harness(), "--frames", "3", "--capture", "world", "--world"}, opt);
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "world", "--world"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_NE(r.out.find("harness: 3 frames, 6 eye submits"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("harness: 30 frames, 60 eye submits"), std::string::npos) << r.out;
     const zbtest::Picture eyes = read_capture(dir / "world.ppm");
     ASSERT_EQ(eyes.width, 756);
     ASSERT_EQ(eyes.height, 420);
