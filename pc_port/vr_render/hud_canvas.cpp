@@ -128,8 +128,8 @@ void wrist_pieces(const CanvasDraw& c, const HudPlacement& hud) {
     bw_render_add_rect_quad(list, hud.pose, -kColumnHalf, h - h1, kColumnHalf, h, kPieceDepth, &kPiece1, nullptr);
     bw_render_add_rect_quad(list, hud.pose, -kColumnHalf, rowBottom, -kColumnHalf + a2 * z, rowTop, kPieceDepth,
                             &kPiece2, nullptr);
-    bw_render_add_rect_quad(list, hud.pose, kColumnHalf - a3 * z, rowBottom, kColumnHalf, rowTop, kPieceDepth,
-                            &kPiece3, nullptr);
+    bw_render_add_rect_quad(list, hud.pose, kColumnHalf - a3 * z, rowBottom, kColumnHalf, rowTop, kPieceDepth, &kPiece3,
+                            nullptr);
     bw_render_add_rect_quad(list, hud.pose, -kColumnHalf, -h, kColumnHalf, -h + h4, kPieceDepth, &kPiece4, nullptr);
     draw_canvas(c, list, false, hud.fade);
 }

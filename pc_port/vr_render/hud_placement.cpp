@@ -108,7 +108,8 @@ HudPlacement in_front(PlacementState& s, float dt, bool withMessage, const Walki
     }
     const float sn = std::sin(s.followYaw), c = std::cos(s.followYaw);
     HudPlacement p;
-    p.pose = pcvr::Mat34{{{c, 0, sn, head.m[0][3] - sn}, {0, 1, 0, head.m[1][3] - 0.2f}, {-sn, 0, c, head.m[2][3] - c}}};
+    p.pose =
+        pcvr::Mat34{{{c, 0, sn, head.m[0][3] - sn}, {0, 1, 0, head.m[1][3] - 0.2f}, {-sn, 0, c, head.m[2][3] - c}}};
     p.width = 0.62f;
     p.fade = 1.0f;
     p.onWrist = false;
@@ -117,7 +118,9 @@ HudPlacement in_front(PlacementState& s, float dt, bool withMessage, const Walki
     } else if (!s.frontLogged) {
         s.frontLogged = true;
         std::printf("[VR] HUD: the whole canvas in front during play (the walking hand: %s)\n",
-                    !hand.connected ? "no controller" : !hand.valid ? "not tracked" : "?");
+                    !hand.connected ? "no controller"
+                    : !hand.valid   ? "not tracked"
+                                    : "?");
         std::fflush(stdout);
     }
     return p;
@@ -224,7 +227,8 @@ void bw_render_draw_watch_face(const float viewProjection[16], const HudPlacemen
         return;
     const eyemath::WorldMap w = eyemath::world_map();
     const pcvr::Mat34 world = w.pose(hud.pose);
-    const V3 x = eyemath::axis(world, 0) * (kWatchHalfWidth * w.k), y = eyemath::axis(world, 1) * (kWatchHalfHeight * w.k);
+    const V3 x = eyemath::axis(world, 0) * (kWatchHalfWidth * w.k),
+             y = eyemath::axis(world, 1) * (kWatchHalfHeight * w.k);
     const V3 o = eyemath::position(world);
     const V3 c[4] = {o - x - y, o + x - y, o + x + y, o - x + y};
     const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};

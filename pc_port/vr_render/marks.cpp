@@ -192,7 +192,8 @@ void bw_render_build_mark_quads(const Mark& m, const float eye[3], float k, Over
     const Facing f = facing(c, {eye[0], eye[1], eye[2]});
     const float half = m.size * 0.5f * kIconScale;
     if (icon) add_quad(*icon, c, f.right * half, f.up * half);
-    if (ring && m.ring) add_quad(*ring, c + f.n * (0.001f * k), f.right * (half * kRingScale), f.up * (half * kRingScale));
+    if (ring && m.ring)
+        add_quad(*ring, c + f.n * (0.001f * k), f.right * (half * kRingScale), f.up * (half * kRingScale));
 }
 
 void bw_render_paint_ring_icon(uint8_t* pixels) {
@@ -252,8 +253,8 @@ void bw_render_build_glove_mark(int hand, int eye, OverlayVertexList* quad) {
     const V3 Y = eyemath::unit_or_zero(eyemath::axis(world, 1), 0.0f);
     const V3 Z = eyemath::unit_or_zero(eyemath::axis(world, 2), 0.0f);
     float measured = 0.0f;
-    const float e = bw_render_eye_neighbours().gloveBackHeight(hand, &measured) ? measured + 0.003f
-                                                                                : kMeasuredBackHeight;
+    const float e =
+        bw_render_eye_neighbours().gloveBackHeight(hand, &measured) ? measured + 0.003f : kMeasuredBackHeight;
     const V3 c = eyemath::position(world) + Y * (e * w.k) - Z * (0.007f * w.k);
     add_quad(*quad, c, X * half, Z * half);
 }
@@ -293,8 +294,11 @@ void bw_render_add_test_marks(bool inWorld) {
         float degrees;
         uint32_t colour;
     };
-    static const Dot kDots[5] = {
-        {90.0f, 0x2E6BFFFFu}, {162.0f, 0xF23A1EFFu}, {234.0f, 0xFFD21EFFu}, {306.0f, 0x8C3CD2FFu}, {18.0f, 0xF4F4F4FFu}};
+    static const Dot kDots[5] = {{90.0f, 0x2E6BFFFFu},
+                                 {162.0f, 0xF23A1EFFu},
+                                 {234.0f, 0xFFD21EFFu},
+                                 {306.0f, 0x8C3CD2FFu},
+                                 {18.0f, 0xF4F4F4FFu}};
     for (const Dot& d : kDots) {
         const float a = d.degrees * 0.017453292f;
         const V3 p = o + X * (0.058f * k * std::cos(a)) + Y * (0.058f * k * std::sin(a)) + Z * (0.004f * k);

@@ -207,8 +207,8 @@ void bw_render_add_rect_quad(OverlayVertexList& list, const pcvr::Mat34& pose, f
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 4; ++k) attr[i][k] = colour ? colour[k] : 0.0f;
     if (tex) {
-        const float t[4][2] = {{tex->u0, 1.0f - tex->v1}, {tex->u1, 1.0f - tex->v1}, {tex->u1, 1.0f - tex->v0},
-                               {tex->u0, 1.0f - tex->v0}};
+        const float t[4][2] = {
+            {tex->u0, 1.0f - tex->v1}, {tex->u1, 1.0f - tex->v1}, {tex->u1, 1.0f - tex->v0}, {tex->u0, 1.0f - tex->v0}};
         for (int i = 0; i < 4; ++i) {
             attr[i][0] = t[i][0];
             attr[i][1] = t[i][1];
@@ -389,16 +389,34 @@ void bw_render_draw_controller(int hand, const float viewProjection[16], bool wo
         pose = w.pose(grip);
         scale = w.k;
     }
-    const float model[16] = {pose.m[0][0] * scale, pose.m[0][1] * scale, pose.m[0][2] * scale, pose.m[0][3],
-                             pose.m[1][0] * scale, pose.m[1][1] * scale, pose.m[1][2] * scale, pose.m[1][3],
-                             pose.m[2][0] * scale, pose.m[2][1] * scale, pose.m[2][2] * scale, pose.m[2][3],
-                             0,                    0,                    0,                    1};
+    const float model[16] = {pose.m[0][0] * scale,
+                             pose.m[0][1] * scale,
+                             pose.m[0][2] * scale,
+                             pose.m[0][3],
+                             pose.m[1][0] * scale,
+                             pose.m[1][1] * scale,
+                             pose.m[1][2] * scale,
+                             pose.m[1][3],
+                             pose.m[2][0] * scale,
+                             pose.m[2][1] * scale,
+                             pose.m[2][2] * scale,
+                             pose.m[2][3],
+                             0,
+                             0,
+                             0,
+                             1};
     float mvp[16];
     mul4(viewProjection, model, mvp);
     const float rot[9] = {pose.m[0][0], pose.m[0][1], pose.m[0][2], pose.m[1][0], pose.m[1][1],
                           pose.m[1][2], pose.m[2][0], pose.m[2][1], pose.m[2][2]};
     VrGlEntryPoints& gl = bw_render_gl();
     const GLint* u = bw_render_programs().uniforms[kTexturedLit].loc;
+    // The state of the pass's hands step, so the model draws the same after any overlay.
+    gl.glEnable(GL_DEPTH_TEST);
+    gl.glDepthFunc(GL_LEQUAL);
+    gl.glDepthMask(GL_TRUE);
+    gl.glDisable(GL_BLEND);
+    gl.glDisable(GL_CULL_FACE);
     gl.glUseProgram(program);
     gl.glUniformMatrix4fv(u[0], 1, GL_TRUE, mvp);
     gl.glUniformMatrix3fv(u[1], 1, GL_TRUE, rot);

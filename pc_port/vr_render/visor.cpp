@@ -96,8 +96,7 @@ float bw_render_helmet_strength() {
     return std::min(s, 1.0f);
 }
 
-void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], float sunElevationDegrees,
-                            bool inCave) {
+void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], float sunElevationDegrees, bool inCave) {
     VisorModuleState& s = state();
     VisorState& v = bw_render_visor_state();
     v = VisorState{};
@@ -141,8 +140,8 @@ void bw_render_update_visor_for_frame(float dt, bool worldDrawn) {
     if (eyemath::length(sun) > 1e-6f) sun = sun * (1.0f / eyemath::length(sun));
     const float elevation = std::asin(std::clamp(sun.y, -1.0f, 1.0f)) * 57.29578f;
     // Into head space: the transpose of the head's rotation in the world.
-    const pcvr::Mat34 head = bw_vr_world_mapping()->mapped ? eyemath::world_map().pose(bw_vr_frame()->head.pose)
-                                                           : bw_vr_frame()->head.pose;
+    const pcvr::Mat34 head =
+        bw_vr_world_mapping()->mapped ? eyemath::world_map().pose(bw_vr_frame()->head.pose) : bw_vr_frame()->head.pose;
     const float inHead[3] = {eyemath::dot(eyemath::axis(head, 0), sun), eyemath::dot(eyemath::axis(head, 1), sun),
                              eyemath::dot(eyemath::axis(head, 2), sun)};
     bw_render_update_visor(dt, worldDrawn, inHead, elevation, bw_render_neighbours().inCave());

@@ -9,8 +9,7 @@
 float bw_render_helmet_strength();
 // Fills the visor state (overlays.h) for this frame: `sunHead` is the unit
 // sun direction in head space, the elevation in degrees.
-void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], float sunElevationDegrees,
-                            bool inCave);
+void bw_render_update_visor(float dt, bool worldDrawn, const float sunHead[3], float sunElevationDegrees, bool inCave);
 // The present's step: the sun of the hour turned into head space, then the
 // update above with the cave of the stage.
 void bw_render_update_visor_for_frame(float dt, bool worldDrawn);

@@ -144,8 +144,8 @@ inline V4 visor(const VisorInputs& in, float nx, float ny) {
     const float arc3 = std::exp(-sq((q - 0.86f) / 0.03f)) * sstep(0.20f, 0, std::fabs(phi + 0.65f));
     rgb = add(rgb, mul(V3{0.85f, 0.90f, 0.95f},
                        (0.10f * arc1 + 0.06f * arc2 + 0.05f * arc3) * glass * strength * (0.35f + 0.65f * bright)));
-    rgb = add(rgb, mul(lightRgb, glass * strength * day *
-                                     (0.10f * std::pow(toSun, 40.0f) + 0.30f * std::pow(toSun, 600.0f))));
+    rgb = add(rgb, mul(lightRgb,
+                       glass * strength * day * (0.10f * std::pow(toSun, 40.0f) + 0.30f * std::pow(toSun, 600.0f))));
     const V3 g = normalize({-in.sunHead.x, -in.sunHead.y, in.sunHead.z});
     if (in.sunHead.z <= 0)
         rgb = add(rgb, mul(lightRgb, glass * strength * day * 0.22f * std::pow(std::max(dot(v, g), 0.0f), 1500.0f)));

@@ -106,3 +106,45 @@ TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
 }
 
 } // namespace
+
+namespace {
+
+// What the player sees in play on the emulated headset at noon: the sky
+// above the horizon, the world below it, the message panel of the HUD
+// canvas in front, and the two controllers as grey boxes (the emulated
+// headset has no render models).
+TEST(HarnessScreenshot, SkyCanvasAndHandsInAWorldFrameAtNoon) {
+    zbtest::TempDir dir;
+    zbtest::ChildOptions opt;
+    opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["BRIMWATER_SKY_HOUR"] = "12";
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "play", "--canvas"}, opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const zbtest::Picture eyes = read_capture(dir / "play.ppm");
+    ASSERT_EQ(eyes.width, 756);
+    ASSERT_EQ(eyes.height, 420);
+    for (int half = 0; half < 2; ++half) {
+        const int x0 = half * 378;
+        SCOPED_TRACE(half == 0 ? "left eye" : "right eye");
+        EXPECT_TRUE(eyes.near(x0 + 189, 210, {200, 40, 160}, 2)) << "the message panel";
+        EXPECT_TRUE(eyes.near(x0 + 189, 416, {64, 64, 64}, 2)) << "the world below";
+        for (int x : {x0 + 20, x0 + 189, x0 + 357}) {
+            const std::array<int, 3> sky = eyes.at(x, 6);
+            EXPECT_GE(sky[2], sky[0]) << "the noon sky at " << x;
+            EXPECT_GT(sky[2], 150) << x;
+        }
+        // The right controller's box below and right of the view's middle:
+        // somewhere in a small window its lit grey (180, 180, 185 at 0.55..1).
+        int greys = 0;
+        for (int y = 330; y < 370; ++y)
+            for (int x = x0 + 270; x < x0 + 310; ++x) {
+                const std::array<int, 3> c = eyes.at(x, y);
+                if (std::abs(c[0] - c[1]) <= 2 && c[2] >= c[0] && c[2] - c[0] <= 6 && c[0] >= 95 && c[0] <= 185)
+                    ++greys;
+            }
+        EXPECT_GT(greys, 50) << "the box";
+    }
+}
+
+} // namespace

@@ -109,7 +109,7 @@ void draw_lower_world() {
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(0, 0, t.width, t.height / 2);
-    gl.glClearDepth(0.5);
+    gl.glClearDepth(0.999); // some 47 m away: the hands are nearer
     gl.glClear(GL_DEPTH_BUFFER_BIT);
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
