@@ -41,16 +41,6 @@ struct CanvasDraw {
     float w, h; // the canvas in pixels
 };
 
-void blending() {
-    VrGlEntryPoints& gl = bw_render_gl();
-    gl.glDisable(GL_DEPTH_TEST);
-    gl.glDepthMask(GL_FALSE);
-    gl.glDisable(GL_CULL_FACE);
-    gl.glEnable(GL_BLEND);
-    gl.glBlendEquation(GL_FUNC_ADD);
-    gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
 void draw_colour(const OverlayVertexList& list, const float* matrix) {
     const GLuint program = bw_render_programs().program[kColour];
     if (list.empty() || !program) return;
@@ -82,7 +72,7 @@ void cover_black(float alpha) {
     static const float kTriangle[21] = {-1, -1, 0, 0, 0, 0, 0, 3, -1, 0, 0, 0, 0, 0, -1, 3, 0, 0, 0, 0, 0};
     OverlayVertexList list(kTriangle, kTriangle + 21);
     for (size_t v = 0; v < 3; ++v) list[v * kOverlayFloats + 6] = std::min(alpha, 1.0f);
-    blending();
+    bw_render_flat_overlay_state();
     draw_colour(list, kIdentity);
 }
 
@@ -164,7 +154,7 @@ float black_level(bool world) {
 
 void bw_render_draw_hud_canvas(int eye, const PresentRequest& request, const HudPlacement& hud) {
     const bool world = request.worldDrawn != 0;
-    blending();
+    bw_render_flat_overlay_state();
     if (world) {
         const float name = bw_render_name_screen_black_amount();
         if (name > 0.0f) cover_black(name);
@@ -175,7 +165,7 @@ void bw_render_draw_hud_canvas(int eye, const PresentRequest& request, const Hud
         c.texture = request.canvasTexture;
         c.w = static_cast<float>(request.canvasWidth);
         c.h = static_cast<float>(request.canvasHeight);
-        blending();
+        bw_render_flat_overlay_state();
         if (world)
             world_canvas(c, hud);
         else

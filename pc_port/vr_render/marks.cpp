@@ -93,21 +93,6 @@ void add_quad(OverlayVertexList& list, V3 c, V3 a, V3 b) {
         list.insert(list.end(), {corner[i].x, corner[i].y, corner[i].z, uv[i][0], uv[i][1], 0.0f, 0.0f});
 }
 
-void upload_icon(GLuint& texture, const uint8_t* pixels) {
-    VrGlEntryPoints& gl = bw_render_gl();
-    if (!texture) gl.glGenTextures(1, &texture);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kIconSize, kIconSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    if (gl.glGenerateMipmap) gl.glGenerateMipmap(GL_TEXTURE_2D);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, gl.glGenerateMipmap ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-}
-
 // The colour word's icon texture, painted on its first use; with all twelve
 // slots taken, slot 0 is painted over.
 GLuint icon_for(uint32_t colour) {
@@ -128,7 +113,7 @@ GLuint icon_for(uint32_t colour) {
         bw_render_eye_neighbours().drawMarkIcon(colour, pixels.data());
     ++s.painted;
     free->colour = colour;
-    upload_icon(free->texture, pixels.data());
+    bw_render_upload_rgba(free->texture, kIconSize, kIconSize, pixels.data());
     return free->texture;
 }
 

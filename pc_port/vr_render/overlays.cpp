@@ -165,7 +165,7 @@ void mul4(const float a[16], const float b[16], float out[16]) {
         }
 }
 
-void premultiplied_blending(GLenum srcColour, GLenum dstColour, GLenum srcAlpha, GLenum dstAlpha) {
+void overlay_state(GLenum srcColour, GLenum dstColour, GLenum srcAlpha, GLenum dstAlpha) {
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glDisable(GL_DEPTH_TEST);
     gl.glDepthMask(GL_FALSE);
@@ -176,6 +176,8 @@ void premultiplied_blending(GLenum srcColour, GLenum dstColour, GLenum srcAlpha,
 }
 
 } // namespace
+
+void bw_render_flat_overlay_state() { overlay_state(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
 void bw_render_draw_vertex_list(const float* floats, size_t count) {
     VrGlEntryPoints& gl = bw_render_gl();
@@ -231,7 +233,7 @@ void bw_render_draw_visor(int eye) {
     if (!v.enabled || !(v.strength > 0.0f) || !program) return;
     VrGlEntryPoints& gl = bw_render_gl();
     if (!s.noise) s.noise = bw_render_make_noise_texture();
-    premultiplied_blending(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bw_render_flat_overlay_state();
     const pcvr::EyeInfo& e = bw_vr_frame()->eyes[eye];
     const GLint* u = bw_render_programs().uniforms[kVisor].loc;
     gl.glUseProgram(program);
@@ -263,7 +265,7 @@ void bw_render_draw_shadow_compose(int eye, const PresentRequest& request) {
     const GLint layer = t.multiview ? eye : 0;
     gl.glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, 0, 0, 0);
     // The eye image times the program's colour; its alpha kept.
-    premultiplied_blending(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
+    overlay_state(GL_ZERO, GL_SRC_COLOR, GL_ZERO, GL_ONE);
     const GLint* u = bw_render_programs().uniforms[kShadowCompose].loc;
     gl.glUseProgram(program);
     gl.glUniform1i(u[0], 0);

@@ -26,6 +26,10 @@ inline void bw_render_draw_vertex_list(const OverlayVertexList& list) {
     bw_render_draw_vertex_list(list.data(), list.size());
 }
 
+// Depth test and depth writes off, no culling, premultiplied blending: the
+// state of a flat overlay drawn over the whole eye.
+void bw_render_flat_overlay_state();
+
 // A canvas rectangle with v measured down from the picture's top (v0 is its
 // upper edge).
 struct OverlayTexRect {

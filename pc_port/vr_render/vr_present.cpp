@@ -428,6 +428,10 @@ bool ready_to_draw() {
 
 const VrPresentView& bw_render_present_view() { return state().view; }
 
+void bw_render_upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels) {
+    upload_rgba(texture, w, h, pixels);
+}
+
 namespace {
 
 // Heading of the head's view: its backward axis, blended towards its up axis

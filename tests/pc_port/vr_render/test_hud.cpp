@@ -55,7 +55,8 @@ protected:
         VrRenderTest::TearDown();
     }
     // An opaque canvas of one colour.
-    PresentRequest with_canvas(PresentRequest r, int w = 640, int h = 480, std::array<uint8_t, 4> rgba = {255, 0, 0, 255}) {
+    PresentRequest with_canvas(PresentRequest r, int w = 640, int h = 480,
+                               std::array<uint8_t, 4> rgba = {255, 0, 0, 255}) {
         if (!canvas_) {
             std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
             for (size_t i = 0; i < px.size(); i += 4) std::copy(rgba.begin(), rgba.end(), px.begin() + long(i));
@@ -386,8 +387,8 @@ TEST_F(PlacementTest, ALostWalkingHandFadesInPlaceWithOneMessage) {
     ASSERT_FLOAT_EQ(shown.fade, 1.0f);
     runtime().frame.hands[0].grip.tracked = false;
     auto [lost, out] = place(0.1f);
-    EXPECT_EQ(out,
-              "[VR] watch: the walking hand's tracking dropped - the watch fades where it was (not the HUD in front)\n");
+    EXPECT_EQ(
+        out, "[VR] watch: the walking hand's tracking dropped - the watch fades where it was (not the HUD in front)\n");
     EXPECT_TRUE(lost.onWrist);
     EXPECT_NEAR(lost.fade, 0.5f, 1e-5f);
     EXPECT_FLOAT_EQ(lost.pose.m[2][3], shown.pose.m[2][3]) << "where it was";

@@ -31,7 +31,9 @@ struct P3 {
 P3 corner(const OverlayVertexList& q, size_t vertex) {
     return {q[vertex * kOverlayFloats], q[vertex * kOverlayFloats + 1], q[vertex * kOverlayFloats + 2]};
 }
-float dist(P3 a, P3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
+float dist(P3 a, P3 b) {
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
 
 TEST(MarkQuads, TenUnitsGiveAThirteenPointSevenOneQuadAndASlightlyNearerRing) {
     const Mark m{0, 0, -100, 0xFF0000FFu, 10.0f, 1};
@@ -115,7 +117,8 @@ TEST_F(MarksTest, MarksAreDrawnInTheirColourAndTheThirteenthWordRepaintsSlotZero
     float vp[16];
     bw_render_eye_view_projection(0, true, 0.0f, vp);
     // 1 m ahead (15.6 units), 0.2 m across: the eye's centre is the icon's disc.
-    for (uint32_t i = 0; i < 13; ++i) bw_render_add_mark(0, 0, -15.6f, 0xFF000000u | ((i + 1) << 8) | 0xFFu, 3.12f, false);
+    for (uint32_t i = 0; i < 13; ++i)
+        bw_render_add_mark(0, 0, -15.6f, 0xFF000000u | ((i + 1) << 8) | 0xFFu, 3.12f, false);
     bw_render_draw_marks(vp, 0);
     uint32_t slots[12];
     int32_t painted = 0;

@@ -349,7 +349,8 @@ TEST_F(ShadingTest, SkyMatchesTheReferenceWithAndWithoutClouds) {
             draw_sky(in, rot, 0.0f);
             for (auto [x, y] : {std::pair{16, 16}, std::pair{3, 28}, std::pair{29, 5}, std::pair{20, 30}}) {
                 const shade::V3 t{tangent(x), tangent(y), -1};
-                const shade::V3 d{rot[0] * t.x + rot[1] * t.y + rot[2] * t.z, rot[3] * t.x + rot[4] * t.y + rot[5] * t.z,
+                const shade::V3 d{rot[0] * t.x + rot[1] * t.y + rot[2] * t.z,
+                                  rot[3] * t.x + rot[4] * t.y + rot[5] * t.z,
                                   rot[6] * t.x + rot[7] * t.y + rot[8] * t.z};
                 const shade::V3 want = shade::sky(in, d);
                 const auto got = pixel(x, y);
@@ -393,7 +394,8 @@ TEST_F(ShadingTest, LandOffLeavesTheGradientToTheNadirAndOnPaintsTheGround) {
 }
 
 // Bilinear reads of the noise texture's level 0 and its box-filtered level 1.
-shade::V4 noise_at(const std::vector<uint8_t>& level0, const std::vector<uint8_t>& level1, float u, float v, int level) {
+shade::V4 noise_at(const std::vector<uint8_t>& level0, const std::vector<uint8_t>& level1, float u, float v,
+                   int level) {
     const std::vector<uint8_t>& px = level ? level1 : level0;
     const int n = level ? 128 : 256;
     const float x = u * static_cast<float>(n) - 0.5f, y = v * static_cast<float>(n) - 0.5f;

@@ -78,16 +78,23 @@ SDL_Window* open_window() {
     return w;
 }
 
-// What the world pass would leave in the world image: drawn everywhere (depth
-// nearer than the far plane, so the late sky leaves it alone).
-void draw_world(bool quad) {
+// The world image in grey at one depth (the world framebuffer left bound).
+void clear_world(double depth) {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
     gl.glViewport(0, 0, t.width, t.height);
     gl.glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
-    gl.glClearDepth(0.5);
+    gl.glClearDepth(depth);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// What the world pass would leave in the world image: drawn everywhere (depth
+// nearer than the far plane, so the late sky leaves it alone).
+void draw_world(bool quad) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    clear_world(0.5);
     if (!quad) return;
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(t.width / 4, t.height / 4, t.width / 2, t.height / 2);
@@ -102,11 +109,7 @@ void draw_world(bool quad) {
 void draw_lower_world() {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
-    gl.glViewport(0, 0, t.width, t.height);
-    gl.glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
-    gl.glClearDepth(1.0);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear_world(1.0);
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(0, 0, t.width, t.height / 2);
     gl.glClearDepth(0.999); // some 47 m away: the hands are nearer
