@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <SDL.h>
+
 #include "pc_port/vr/hooks/vr_render.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
@@ -520,6 +522,92 @@ TEST_F(VrRenderTest, LateSkyAtNoonMatchesTheReferenceAtTheEyeCentre) {
     EXPECT_NEAR(px[2], byte(want.z), 2);
     unsetenv("BRIMWATER_SKY_HOUR");
     bw_render_sky_reset_for_tests();
+}
+
+} // namespace
+
+namespace {
+
+// --- The steady view and the shadow compose.
+
+TEST_F(ShadingTest, SteadyViewShowsEyeZeroCentredAndCutToTheViewport) {
+    ASSERT_TRUE(bw_render_build_reprojection_program());
+    VrGlEntryPoints& gl = bw_render_gl();
+    SteadyView& steady = bw_render_steady_view();
+    GLuint fb = 0;
+    gl.glGenFramebuffers(1, &fb);
+    for (int e = 0; e < 2; ++e) {
+        bw_render_make_image_texture(steady.texture[e], 64, 64);
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, steady.texture[e], 0);
+        gl.glViewport(0, 0, 64, 64);
+        gl.glClearColor(0.0f, 1.0f, 0.0f, 1.0f); // the right half green
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glEnable(GL_SCISSOR_TEST);
+        gl.glScissor(0, 0, 32, 64);
+        gl.glClearColor(1.0f, 0.0f, 0.0f, 1.0f); // the left half red
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        gl.glDisable(GL_SCISSOR_TEST);
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.glEnable(GL_SCISSOR_TEST); // the draw turns it off itself
+    bw_render_draw_steady_view(0, 0, kSize, 18);
+    // Tangents +-1: the output spans +-0.9 horizontally, so its left and
+    // right thirds still fall in eye 0's halves.
+    EXPECT_EQ(pixel(4, 9)[0], 255);
+    EXPECT_EQ(pixel(4, 9)[1], 0);
+    EXPECT_EQ(pixel(27, 9)[1], 255);
+    EXPECT_EQ(pixel(27, 9)[0], 0);
+    EXPECT_EQ(pixel(16, 25)[3], 0) << "nothing drawn beyond the viewport";
+    gl.glDeleteFramebuffers(1, &fb);
+    for (GLuint& t : steady.texture) gl.glDeleteTextures(1, &t);
+}
+
+OwnShadow g_own;
+void own_shadow(OwnShadow* out) { *out = g_own; }
+bool g_kept = false;
+bool kept() { return g_kept; }
+
+TEST_F(VrRenderTest, ShadowComposeNeedsAMapAStrengthAndThisFramesValuesUnlessTheWorldIsKept) {
+    load_table();
+    ASSERT_TRUE(bw_render_build_compositor_programs());
+    ASSERT_TRUE(bw_render_ensure_eye_targets());
+    VrEyeNeighbours e{};
+    e.ownShadow = own_shadow;
+    bw_render_set_eye_neighbours(&e);
+    VrRenderNeighbours n{};
+    n.keepWorldImage = kept;
+    bw_render_set_neighbours(&n);
+    g_kept = false;
+    g_own = OwnShadow{0.5f, {0.2f, 0.3f, 0.4f}, runtime().frame.frameNumber};
+    PresentRequest r = world();
+    GLuint map = 0;
+    bw_render_gl().glGenTextures(1, &map);
+    bw_render_gl().glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().composeFramebuffer[0]);
+    auto draws = [&] {
+        const size_t before = vrgltest::count("glDrawArrays");
+        bw_render_draw_shadow_compose(0, r);
+        return vrgltest::count("glDrawArrays") - before;
+    };
+    EXPECT_EQ(draws(), size_t(0)) << "no shadow map";
+    r.shadowMapTexture = map;
+    r.shadowMapSize = 1024;
+    EXPECT_EQ(draws(), size_t(1));
+    g_own.frame -= 1;
+    EXPECT_EQ(draws(), size_t(0)) << "values of an earlier frame";
+    g_kept = true;
+    EXPECT_EQ(draws(), size_t(1)) << "the world kept from the last frame keeps its shadow";
+    g_own.strength = 0.0f;
+    EXPECT_EQ(draws(), size_t(0));
+    // The compose framebuffer has its depth layer back (mono: layer 0).
+    auto getAttachment = reinterpret_cast<void(APIENTRY*)(GLenum, GLenum, GLenum, GLint*)>(
+        SDL_GL_GetProcAddress("glGetFramebufferAttachmentParameteriv"));
+    GLint name = 0, layer = -1;
+    getAttachment(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    getAttachment(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LAYER, &layer);
+    EXPECT_EQ(GLuint(name), bw_render_targets().depthArray);
+    EXPECT_EQ(layer, 0);
+    bw_render_gl().glDeleteTextures(1, &map);
 }
 
 } // namespace
