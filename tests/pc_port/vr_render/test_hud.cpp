@@ -89,7 +89,7 @@ protected:
         VrGlEntryPoints& gl = bw_render_gl();
         gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
         gl.glClearColor(r, g, b, 1.0f);
-        gl.glClearDepth(0.5);
+        gl.glClearDepth(0.999); // some 47 m away: the hands and the wrist are nearer
         gl.glDepthMask(GL_TRUE);
         gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
@@ -403,6 +403,48 @@ TEST_F(PlacementTest, OneHandedWithoutTheWalkingControllerPutsTheCanvasInFront) 
     EXPECT_FALSE(p.onWrist);
     EXPECT_EQ(out, "[VR] HUD: the whole canvas in front during play (the walking hand: no controller)\n");
     EXPECT_EQ(place().second, "");
+}
+
+} // namespace
+
+namespace {
+
+bool face_pixels(const uint8_t** pixels) {
+    static std::vector<uint8_t> px = [] {
+        std::vector<uint8_t> p(size_t(768) * 960 * 4);
+        for (size_t i = 0; i < p.size(); i += 4) {
+            p[i + 2] = 255;
+            p[i + 3] = 255;
+        }
+        return p;
+    }();
+    *pixels = px.data();
+    return true;
+}
+
+// The watch module's face on the wrist once the back of the wrist turns to
+// the eyes; not under vr_hideHud.
+TEST_F(WristTest, TheWatchFaceShowsOnTheWrist) {
+    g_faceReady = true;
+    VrRenderNeighbours n{};
+    n.watchFaceReady = face_ready;
+    n.takeWatchFacePixels = face_pixels;
+    bw_render_set_neighbours(&n);
+    pcvr::HandState& h = runtime().frame.hands[0];
+    h.connected = true;
+    h.grip.tracked = true;
+    h.grip.pose = pcvr::Mat34{{{1, 0, 0, 0.0f}, {0, 0, -1, -0.15f}, {0, 1, 0, -0.4f}}};
+    settle(with_canvas(world()));
+    ASSERT_NE(bw_render_present_view().watchFaceTexture, 0u);
+    HudPlacement placed;
+    bw_render_place_hud(placed, 0.1f);
+    ASSERT_TRUE(placed.onWrist);
+    ASSERT_FLOAT_EQ(placed.fade, 1.0f);
+    const auto at = project(placed.pose.m[0][3], placed.pose.m[1][3], placed.pose.m[2][3]);
+    EXPECT_EQ(eye_pixel(0, at.first, at.second), (std::array<int, 3>{0, 0, 255})) << "the face";
+    g_hideHud = true;
+    frame(with_canvas(world()), 0.1);
+    EXPECT_EQ(eye_pixel(0, at.first, at.second), (std::array<int, 3>{255, 255, 255})) << "no face, the world";
 }
 
 } // namespace
