@@ -3,6 +3,7 @@
 // message panel, and where the placement puts the HUD frame after frame.
 #include <cmath>
 
+#include "pc_port/gx/gx_gl.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
@@ -11,6 +12,8 @@
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_present.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_pass.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -445,6 +448,36 @@ TEST_F(WristTest, TheWatchFaceShowsOnTheWrist) {
     g_hideHud = true;
     frame(with_canvas(world()), 0.1);
     EXPECT_EQ(eye_pixel(0, at.first, at.second), (std::array<int, 3>{255, 255, 255})) << "no face, the world";
+}
+
+} // namespace
+
+namespace {
+
+// A name screen's black posted in this headset frame covers the view under
+// the canvas; one posted in an earlier frame is not drawn.
+TEST_F(HudTest, NameScreenBlackOfThisFrameOnly) {
+    if (!pc_gl_loaded()) pc_gx_load_gl_entry_points();
+    testing::internal::CaptureStdout();
+    bw_render_begin_world_pass();
+    bw_render_end_world_pass(); // the HUD canvas stage of the frame
+    ASSERT_TRUE(bw_render_name_screen_black(0.8f));
+    testing::internal::GetCapturedStdout();
+    const PresentRequest r = world();
+    const HudPlacement hud;
+    auto draw = [&] {
+        VrGlEntryPoints& gl = bw_render_gl();
+        gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().composeFramebuffer[0]);
+        gl.glViewport(0, 0, 756, 840);
+        gl.glClearColor(1, 1, 1, 1);
+        gl.glClear(GL_COLOR_BUFFER_BIT);
+        bw_render_draw_hud_canvas(0, r, hud);
+        return eye_pixel(0, 378, 420)[0];
+    };
+    EXPECT_NEAR(draw(), 51, 1) << "white under 0.8 of black";
+    zbtest::vrfake::advance(1.0 / 90.0);
+    EXPECT_EQ(draw(), 255) << "posted for an earlier frame";
+    bw_render_clear_frame_flags();
 }
 
 } // namespace
