@@ -133,16 +133,8 @@ void upload_texture(const VrHandRenderModel& m, GLuint texture) {
 
 void upload_geometry(const VrHandRenderModel& m, ControllerModelSlot& slot) {
     VrGlEntryPoints& gl = bw_render_gl();
-    std::vector<float> v(size_t(m.vertexCount) * 8);
-    for (size_t i = 0; i < m.vertexCount; ++i) {
-        float* o = &v[i * 8];
-        for (int c = 0; c < 3; ++c) o[c] = m.positions[i * 3 + c];
-        o[3] = m.normals ? m.normals[i * 3] : 0.0f;
-        o[4] = m.normals ? m.normals[i * 3 + 1] : 1.0f;
-        o[5] = m.normals ? m.normals[i * 3 + 2] : 0.0f;
-        o[6] = m.texCoords ? m.texCoords[i * 2] : 0.0f;
-        o[7] = m.texCoords ? m.texCoords[i * 2 + 1] : 0.0f;
-    }
+    std::vector<float> v;
+    bw_render_interleave_controller_model(m, v);
     gl.glBindVertexArray(slot.vertexArray);
     gl.glBindBuffer(GL_ARRAY_BUFFER, slot.vertexBuffer);
     gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
@@ -348,6 +340,19 @@ void bw_render_draw_steady_view(int32_t x, int32_t y, int32_t width, int32_t hei
 }
 
 const ControllerModelSlot& bw_render_controller_slot(int hand) { return state().slots[hand ? 1 : 0]; }
+
+void bw_render_interleave_controller_model(const VrHandRenderModel& m, std::vector<float>& v) {
+    v.assign(size_t(m.vertexCount) * 8, 0.0f);
+    for (size_t i = 0; i < m.vertexCount; ++i) {
+        float* o = &v[i * 8];
+        for (int c = 0; c < 3; ++c) o[c] = m.positions[i * 3 + c];
+        o[3] = m.normals ? m.normals[i * 3] : 0.0f;
+        o[4] = m.normals ? m.normals[i * 3 + 1] : 1.0f;
+        o[5] = m.normals ? m.normals[i * 3 + 2] : 0.0f;
+        o[6] = m.texCoords ? m.texCoords[i * 2] : 0.0f;
+        o[7] = m.texCoords ? m.texCoords[i * 2 + 1] : 0.0f;
+    }
+}
 
 bool bw_render_controller_model_sound(const VrHandRenderModel& m) {
     if (!usable(&m)) return false;

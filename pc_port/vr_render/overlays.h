@@ -98,6 +98,9 @@ const ControllerModelSlot& bw_render_controller_slot(int hand);
 // True when every index names a vertex and the sizes fit the upload: a model
 // that fails this shows the box, since GL would read past its buffer.
 bool bw_render_controller_model_sound(const VrHandRenderModel& model);
+// One vertex of 8 floats a model vertex: position, normal ((0, 1, 0) without
+// normals), texture coordinate ((0, 0) without).
+void bw_render_interleave_controller_model(const VrHandRenderModel& model, std::vector<float>& out);
 void bw_render_upload_controller_model(int hand);
 // The eye pass's controller layer: the hand's model at its pose, in the
 // world (game units) or the room (metres).

@@ -235,3 +235,5 @@ zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx vr_runtime_fak
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The beetle kinds' texture headers, converted and laid over a model's image 0.
 zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# A controller render model as the VR runtime hands it over: the index check before the upload.
+zb_fuzz_target(vr_controller_model LIBS vr_render present texture gx vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
