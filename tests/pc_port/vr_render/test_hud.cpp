@@ -37,6 +37,11 @@ protected:
         VrRenderTest::SetUp();
         g_wipe = 0.0f;
         g_cave = g_faceReady = g_hideHud = false;
+        // The eyes are read back after each present: here the driver now and
+        // then answers the frame before when the present has also blitted
+        // them into the (hidden) desktop window, so these tests keep the
+        // window out of it, as the runtime's no-window test switch does.
+        runtime().noWindow = true;
         VrRenderNeighbours n{};
         n.takeWipeLevel = take_wipe;
         n.inCave = in_cave;

@@ -486,6 +486,7 @@ TEST_F(ShadingTest, VisorMatchesTheReferenceAndIsClearAtStrengthZero) {
 // empty world, against the reference at the eye's centre pixel.
 TEST_F(VrRenderTest, LateSkyAtNoonMatchesTheReferenceAtTheEyeCentre) {
     setenv("BRIMWATER_SKY_HOUR", "12", 1);
+    runtime().noWindow = true; // the eye is read back (test_hud.cpp says why)
     bw_render_sky_reset_for_tests();
     small_eyes(1512, 1680);
     runtime().settings.supersample = 0.5f;
