@@ -321,3 +321,45 @@ TEST_F(GloveMarkTest, EveryOverlayDrawSetsItsOwnState) {
 }
 
 } // namespace
+
+namespace {
+
+// Both switches are read once a run: their cases run in a child of their own.
+TEST(GloveMarkSwitches, NoDepthShowsThroughAndTheDebugLineComesThreeTimes) {
+    zbtest::ChildOptions opt;
+    opt.env["BRIMWATER_TEST_MARK_NODEPTH"] = "";
+    opt.env["BRIMWATER_DEBUG_WATCH"] = "";
+    const zbtest::ChildResult r = zbtest::run_self("GloveMarkSwitchChild.*", opt);
+    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
+}
+
+class GloveMarkSwitchChild : public GloveMarkTest {};
+TEST_F(GloveMarkSwitchChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in the child of the switch test";
+    float vp[16];
+    bw_render_eye_view_projection(0, true, 0.0f, vp);
+    // A world nearer than everything: only a mark drawn without the depth test shows.
+    VrGlEntryPoints& gl = bw_render_gl();
+    world_eye();
+    gl.glClearDepth(0.0);
+    gl.glClear(GL_DEPTH_BUFFER_BIT);
+    bw_render_draw_glove_marks(vp, 0);
+    std::vector<uint8_t> px(size_t(bw_render_targets().width) * size_t(bw_render_targets().height) * 4);
+    gl.glReadPixels(0, 0, bw_render_targets().width, bw_render_targets().height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    EXPECT_GT(std::count(px.begin(), px.end(), uint8_t(255)), 0) << "the glove mark through the world";
+    // Above the controllers the depth test stays, and eye 0 logs where the mark floats.
+    runtime().settings.handStyle = 1;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 4; ++i) bw_render_draw_glove_marks(vp, 0);
+    bw_render_draw_glove_marks(vp, 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = out.find("[VR] watch test: glove mark at"); at != std::string::npos;
+         at = out.find("[VR] watch test: glove mark at", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u) << out;
+    EXPECT_NE(out.find("grip 3.1 -4.7 -6.2"), std::string::npos) << "the right hand's grip in world units: " << out;
+}
+
+} // namespace
