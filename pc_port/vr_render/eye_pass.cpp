@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "pc_port/present/hooks/vr_render.h"
+#include "pc_port/vr_render/eye_layers.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/overlays.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/sky.h"
 #include "pc_port/vr_render/vr_gl.h"
@@ -48,6 +50,7 @@ void note(const EyeFrame& f, const char* step) {
 
 void layer(const EyeFrame& f, VrEyeLayer which, const char* step) {
     note(f, step);
+    if (bw_render_draw_own_layer(which, f.eye, f.world, f.viewProjection, *f.request, *f.hud)) return;
     bw_render_neighbours().drawLayer(which, f.eye, f.viewProjection);
 }
 
@@ -137,17 +140,7 @@ void projection(const pcvr::EyeInfo& e, float n, float f, float out[16]) {
 // --- GL helpers the steps share.
 
 void draw_vertex_list(const float* vertices, int32_t count) {
-    VrGlEntryPoints& gl = bw_render_gl();
-    const CompositorPrograms& p = bw_render_programs();
-    gl.glBindVertexArray(p.overlayVertexArray);
-    gl.glBindBuffer(GL_ARRAY_BUFFER, p.overlayVertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 28, vertices, GL_STREAM_DRAW);
-    gl.glEnableVertexAttribArray(0);
-    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
-    gl.glEnableVertexAttribArray(1);
-    gl.glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<const void*>(12));
-    gl.glDrawArrays(GL_TRIANGLES, 0, count);
-    gl.glBindVertexArray(0);
+    bw_render_draw_vertex_list(vertices, static_cast<size_t>(count) * kOverlayFloats);
 }
 
 void bind_compose(const EyeFrame& f) {

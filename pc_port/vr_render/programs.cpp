@@ -8,6 +8,7 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_render/sky_visor_shading.h"
 #include "pc_port/vr_render/vr_gl.h"
 
 namespace {
@@ -81,36 +82,6 @@ void main() {
     if (uOpaque > 0.5) c = vec4(c.rgb, 1.0);
     oColor = c * uAlpha;
 }
-)";
-
-// The sky's own shading is the sky subsystem's; until it comes the sky is a
-// plain gradient from horizon to zenith with the same uniforms declared.
-const char* const kF2 = VR_GLSL_HEAD R"(in vec3 vDir;
-uniform vec3 uHorizon, uZenith, uSunDir, uSunCol;
-uniform float uTime, uClouds;
-uniform vec4 uLand;
-uniform vec3 uLandMid, uLandDark, uLandSun, uLandAmb;
-uniform sampler2D uNoise;
-out vec4 oColor;
-void main() {
-    vec3 d = normalize(vDir);
-    float up = clamp(d.y, 0.0, 1.0);
-    oColor = vec4(mix(uHorizon, uZenith, up), 1.0);
-}
-)";
-
-// Likewise the visor's glass: transparent until the visor shading comes.
-const char* const kF3 = VR_GLSL_HEAD R"(in vec2 vNdc;
-uniform vec4 uTan;
-uniform mat3 uEyeRot;
-uniform vec3 uEyePos;
-uniform vec4 uSphere;
-uniform vec3 uSunHead;
-uniform vec4 uLight;
-uniform vec4 uLook;
-uniform sampler2D uNoise;
-out vec4 oColor;
-void main() { oColor = vec4(0.0); }
 )";
 
 const char* const kF4 = VR_GLSL_HEAD R"(uniform sampler2DArray uDepth;
@@ -207,8 +178,8 @@ struct ProgramSource {
     const char* vertex;
     const char* fragment;
 };
-const ProgramSource kSources[kProgramCount] = {{kV1Tex, kF1}, {kV2, kF2}, {kV3, kF3},   {kV4, kF4},
-                                               {kV5, kF5},    {kV6, kF6}, {kV1Col, kF7}};
+const ProgramSource kSources[kProgramCount] = {{kV1Tex, kF1}, {kV2, nullptr}, {kV3, nullptr}, {kV4, kF4},
+                                               {kV5, kF5},    {kV6, kF6},     {kV1Col, kF7}};
 
 struct ProgramsState {
     CompositorPrograms programs;
@@ -219,6 +190,13 @@ struct ProgramsState {
 ProgramsState& state() {
     static ProgramsState s;
     return s;
+}
+
+// The sky and visor shading have a home of their own.
+const char* default_fragment(int which) {
+    if (which == kSky) return bw_render_sky_fragment();
+    if (which == kVisor) return bw_render_visor_fragment();
+    return kSources[which].fragment;
 }
 
 void look_up_uniforms(VrProgram which) {
@@ -310,7 +288,7 @@ bool bw_render_build_compositor_programs() {
     // Built once: a later call gives the first answer without building again.
     if (p.program[kTexturedQuad]) return p.program[kColour] != 0;
     for (int i = 0; i < kProgramCount; ++i) {
-        const char* fragment = s.fragmentOverride[i] ? s.fragmentOverride[i] : kSources[i].fragment;
+        const char* fragment = s.fragmentOverride[i] ? s.fragmentOverride[i] : default_fragment(i);
         if (!p.program[i]) p.program[i] = bw_render_link_compositor_program(kSources[i].vertex, fragment);
         look_up_uniforms(static_cast<VrProgram>(i));
         if (i == kVertexColour && !p.gloveVertexArray) make_glove_objects();
@@ -422,7 +400,7 @@ bool bw_render_player_shadow_off() {
 const char* bw_render_program_fragment_source(VrProgram which) {
     if (which < 0 || which >= kProgramCount) return nullptr;
     const char* given = state().fragmentOverride[which];
-    return given ? given : kSources[which].fragment;
+    return given ? given : default_fragment(which);
 }
 
 void bw_render_programs_override_fragment(int which, const char* source) {

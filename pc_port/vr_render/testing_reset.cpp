@@ -1,6 +1,10 @@
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/coop_target.h"
+#include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/hud_placement.h"
+#include "pc_port/vr_render/marks.h"
+#include "pc_port/vr_render/overlays.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
@@ -12,6 +16,7 @@
 #include "pc_port/vr_render/stream_view.h"
 #include "pc_port/vr_render/stream_window.h"
 #include "pc_port/vr_render/view_calls.h"
+#include "pc_port/vr_render/visor.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/vr_render_testing.h"
@@ -40,5 +45,10 @@ void bw_render_reset_for_tests() {
     bw_render_stream_view_reset_for_tests();
     bw_render_stream_window_reset_for_tests();
     bw_render_set_view_calls(nullptr);
+    bw_render_overlays_reset_for_tests();
+    bw_render_visor_reset_for_tests();
+    bw_render_hud_placement_reset_for_tests();
+    bw_render_marks_reset_for_tests();
+    bw_render_set_eye_neighbours(nullptr);
     bw_render_gl_reset_for_tests();
 }

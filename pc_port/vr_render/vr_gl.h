@@ -96,6 +96,8 @@ enum class VrGlNeed { Required, Optional, Plain };
     X(void, glClearDepth, (GLdouble d), (d), Plain)                                                                    \
     X(void, glClear, (GLbitfield mask), (mask), Plain)                                                                 \
     X(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count), Plain)                      \
+    X(void, glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* first), (mode, count, type, first),  \
+      Plain)                                                                                                           \
     X(void, glPixelStorei, (GLenum pname, GLint v), (pname, v), Plain)                                                 \
     X(void, glFinish, (), (), Plain)                                                                                   \
     X(void, glReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum fmt, GLenum type, void* px),                 \

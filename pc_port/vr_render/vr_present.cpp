@@ -18,10 +18,13 @@
 #include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/hud_placement.h"
+#include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/stream_window.h"
+#include "pc_port/vr_render/visor.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_hooks.h"
 
@@ -427,6 +430,10 @@ bool ready_to_draw() {
 
 const VrPresentView& bw_render_present_view() { return state().view; }
 
+void bw_render_upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels) {
+    upload_rgba(texture, w, h, pixels);
+}
+
 namespace {
 
 // Heading of the head's view: its backward axis, blended towards its up axis
@@ -496,9 +503,12 @@ void bw_render_present(const PresentRequest* request) {
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
     watch_face(s);
+    bw_render_place_hud(s.hud, f.dt);
     glove_marks(s);
+    bw_render_add_test_marks(copy.worldDrawn != 0);
     message_panel(s, copy, f.head.pose, f.dt);
     gpu_load(s);
+    bw_render_update_visor_for_frame(f.dt, copy.worldDrawn != 0);
     s.view.windowDue = bw_render_window_due();
     SteadyView& steady = bw_render_steady_view();
     steady.active = steady.ready = false;
@@ -533,6 +543,7 @@ void bw_render_present_forget_placements() {
     s.view.cinemaPlaced = false;
     s.hud = HudPlacement{};
     s.messagePanelYawSet = false;
+    bw_render_forget_hud_follow();
 }
 
 void bw_render_present_reset_for_tests() {

@@ -29,6 +29,10 @@ struct VrPresentView {
 };
 const VrPresentView& bw_render_present_view();
 
+// Uploads RGBA8 pixels into a texture of the renderer's own (made on first
+// use, then replaced in place), mipmapped where the driver can, clamped.
+void bw_render_upload_rgba(uint32_t& texture, int32_t w, int32_t h, const uint8_t* pixels);
+
 // The steady recording view's pose from the head's rotation (room space) at
 // VR frame time `now`: heading and pitch, smoothed, the pitch held to -60..45
 // degrees; straight up or down the heading comes from the head's up axis so

@@ -241,3 +241,5 @@ zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugP
 # The electric pole pair's payload reader on generator text, both stream modes
 # and any version tag.
 zb_fuzz_target(elec_pole_payload LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# A controller render model as the VR runtime hands it over: the index check before the upload.
+zb_fuzz_target(vr_controller_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)

@@ -15,8 +15,11 @@
 #include "pc_port/gx/gx_state.h"
 #include "pc_port/present/hooks/vr_render.h"
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/particle_lerp.h"
+#include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/sky.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/vr_render_testing.h"
 #include "pc_port/vr_render/world_hooks.h"
@@ -240,6 +243,65 @@ void BM_MemcpyThreeValueSets(benchmark::State& state) {
     }
 }
 
+// ---- The eye pass of a world frame at 756 x 840 over an empty world (the
+// late sky fills both eyes), against its parts alone: each eye's blit of the
+// world image and its sky ----
+
+void empty_world() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, bw_render_targets().worldFramebuffer);
+    gl.glViewport(0, 0, bw_render_targets().width, bw_render_targets().height);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClearDepth(1.0);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void BM_EyePassWorld(benchmark::State& state) {
+    if (!set_up() || !bw_render_build_compositor_programs()) return state.SkipWithError("no GL context");
+    empty_world();
+    PresentRequest request{};
+    request.worldDrawn = 1;
+    request.farDistance = 10000.0f;
+    const HudPlacement hud;
+    for (auto _ : state) {
+        bw_render_eye_pass(0, request, hud);
+        bw_render_eye_pass(1, request, hud);
+        bw_render_gl().glFinish();
+    }
+}
+
+void BM_TwoBlitsAndTheSky(benchmark::State& state) {
+    if (!set_up() || !bw_render_build_compositor_programs()) return state.SkipWithError("no GL context");
+    empty_world();
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    const VrProgramUniforms& u = bw_render_programs().uniforms[kSky];
+    SkyUniforms sky;
+    for (int i = 0; i < 12; ++i) sky.loc[i] = u.loc[2 + i];
+    const float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (auto _ : state) {
+        for (int eye = 0; eye < 2; ++eye) {
+            gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, t.eyeLayerFramebuffer[eye]);
+            gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.composeFramebuffer[eye]);
+            gl.glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            gl.glBindFramebuffer(GL_FRAMEBUFFER, t.composeFramebuffer[eye]);
+            gl.glViewport(0, 0, t.width, t.height);
+            gl.glUseProgram(bw_render_programs().program[kSky]);
+            gl.glUniform4f(u.loc[0], -1, 1, -1, 1);
+            gl.glUniformMatrix3fv(u.loc[1], 1, GL_TRUE, rotation);
+            bw_render_set_sky_uniforms(sky);
+            gl.glDisable(GL_BLEND);
+            gl.glEnable(GL_DEPTH_TEST);
+            gl.glDepthFunc(GL_LEQUAL);
+            gl.glDepthMask(GL_FALSE);
+            bw_render_draw_covering_triangle();
+            gl.glDisable(GL_DEPTH_TEST);
+        }
+        gl.glFinish();
+    }
+}
+
 BENCHMARK(BM_MonoPassVrFlags)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_SameDrawsVrOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_LerpParticlesAndBack)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(5);
@@ -248,6 +310,8 @@ BENCHMARK(BM_PresentWithoutWorld)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_BareClearAndTwoBlits)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_EyeCapture)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 BENCHMARK(BM_ReadPixelsAndFwrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_EyePassWorld)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
+BENCHMARK(BM_TwoBlitsAndTheSky)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(5);
 
 } // namespace
 
@@ -260,6 +324,8 @@ int main(int argc, char** argv) {
              1.2},
             {"2,000 draws in a mono world pass with the VR flags", "BM_MonoPassVrFlags/min_time:0.300/real_time",
              "BM_SameDrawsVrOff/min_time:0.300/real_time", 1.05},
+            {"the eye pass of a world frame at 756x840", "BM_EyePassWorld/min_time:0.300/real_time",
+             "BM_TwoBlitsAndTheSky/min_time:0.300/real_time", 1.3},
             {"10,000 particles interpolated and back", "BM_LerpParticlesAndBack/min_time:0.200",
              "BM_MemcpyThreeValueSets/min_time:0.200", 4.0},
         };

@@ -1,4 +1,5 @@
-// The harness program in a window: a coloured rectangle drawn into the world
+// The harness program in a window: after the fade from black into the first
+// world (a quarter of a second), a coloured rectangle drawn into the world
 // framebuffer reaches both eyes of the capture, and the ground colour stays
 // in the corners; the window's mirror capture holds both eyes too.
 #include <filesystem>
@@ -19,9 +20,14 @@ std::string harness() {
 zbtest::Picture read_capture(const std::filesystem::path& file) {
     zbtest::Picture p;
     const std::string bytes = zbtest::TempDir::read(file);
-    int maxval = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n%d\n%n", &p.width, &p.height, &maxval, &used) != 3 || maxval != 255)
+    int maxval = 0;
+    if (std::sscanf(bytes.c_str(), "P6\n%d %d\n%d", &p.width, &p.height, &maxval) != 3 || maxval != 255)
         return zbtest::Picture{};
+    // The pixels start after the third newline: a format's "\n" would also
+    // eat pixel bytes that happen to be white space (a dark 11 is one).
+    size_t used = 0;
+    for (int lines = 0; lines < 3 && used < bytes.size(); ++used)
+        if (bytes[used] == '\n') ++lines;
     p.rgb.assign(bytes.begin() + used, bytes.end());
     if (p.rgb.size() != size_t(p.width) * size_t(p.height) * 3) return zbtest::Picture{};
     return p;
@@ -32,10 +38,11 @@ TEST(HarnessScreenshot, QuadInBothHalvesGroundInTheCorners) {
     zbtest::ChildOptions opt;
     opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
     opt.env["BRIMWATER_TEST_MIRROR_CAPTURE"] = "1";
-    const zbtest::ChildResult r = zbtest::run_program({harness(), "--frames", "4", "--capture", "shot", "--quad"}, opt);
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "shot", "--quad"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
     EXPECT_NE(r.out.find("[VR] eye targets 756x840 x2, mono world"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("harness: 4 frames, 8 eye submits"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("harness: 30 frames, 60 eye submits"), std::string::npos) << r.out;
 
     const zbtest::Picture eyes = read_capture(dir / "shot.ppm");
     ASSERT_EQ(eyes.width, 756);
@@ -79,9 +86,9 @@ TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
     // translator's drawing runs leak-checked in its own tests.
     opt.env["ASAN_OPTIONS"] = "detect_leaks=0";
     const zbtest::ChildResult r =
-        zbtest::run_program({harness(), "--frames", "3", "--capture", "world", "--world"}, opt);
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "world", "--world"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_NE(r.out.find("harness: 3 frames, 6 eye submits"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("harness: 30 frames, 60 eye submits"), std::string::npos) << r.out;
     const zbtest::Picture eyes = read_capture(dir / "world.ppm");
     ASSERT_EQ(eyes.width, 756);
     ASSERT_EQ(eyes.height, 420);
@@ -95,6 +102,48 @@ TEST(HarnessScreenshot, GroundThroughTheTranslatorFoggedBelowSkyAbove) {
         const std::array<int, 3> sky = eyes.at(x, 5);
         EXPECT_GT(sky[2], sky[0] + 60) << "the sky above: blue towards the zenith";
         EXPECT_FALSE(eyes.near(x, 5, horizon));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// What the player sees in play on the emulated headset at noon: the sky
+// above the horizon, the world below it, the message panel of the HUD
+// canvas in front, and the two controllers as grey boxes (the emulated
+// headset has no render models).
+TEST(HarnessScreenshot, SkyCanvasAndHandsInAWorldFrameAtNoon) {
+    zbtest::TempDir dir;
+    zbtest::ChildOptions opt;
+    opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["BRIMWATER_SKY_HOUR"] = "12";
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "play", "--canvas"}, opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    const zbtest::Picture eyes = read_capture(dir / "play.ppm");
+    ASSERT_EQ(eyes.width, 756);
+    ASSERT_EQ(eyes.height, 420);
+    for (int half = 0; half < 2; ++half) {
+        const int x0 = half * 378;
+        SCOPED_TRACE(half == 0 ? "left eye" : "right eye");
+        EXPECT_TRUE(eyes.near(x0 + 189, 210, {200, 40, 160}, 2)) << "the message panel";
+        EXPECT_TRUE(eyes.near(x0 + 189, 416, {64, 64, 64}, 2)) << "the world below";
+        for (int x : {x0 + 20, x0 + 189, x0 + 357}) {
+            const std::array<int, 3> sky = eyes.at(x, 6);
+            EXPECT_GE(sky[2], sky[0]) << "the noon sky at " << x;
+            EXPECT_GT(sky[2], 150) << x;
+        }
+        // The right controller's box below and right of the view's middle:
+        // somewhere in a small window its lit grey (180, 180, 185 at 0.55..1).
+        int greys = 0;
+        for (int y = 330; y < 370; ++y)
+            for (int x = x0 + 270; x < x0 + 310; ++x) {
+                const std::array<int, 3> c = eyes.at(x, y);
+                if (std::abs(c[0] - c[1]) <= 2 && c[2] >= c[0] && c[2] - c[0] <= 6 && c[0] >= 95 && c[0] <= 185)
+                    ++greys;
+            }
+        EXPECT_GT(greys, 50) << "the box";
     }
 }
 

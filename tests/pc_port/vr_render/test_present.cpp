@@ -145,7 +145,7 @@ TEST_F(PresentTest, WorldImageReachesBothEyes) {
     gl.glClearColor(0.0f, 0.5f, 1.0f, 1.0f);
     gl.glClearDepth(0.5);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frame(world());
+    frame(world(), 0.3); // past the fade from black into the first world
     for (int eye = 0; eye < 2; ++eye) {
         const auto px = eye_pixel(eye, 10, 10);
         EXPECT_EQ(px[0], 0);

@@ -7,14 +7,19 @@
 // With --world each frame runs as in the game: the translator's frame
 // begin, a world pass opened from the emulated head, a ground quad drawn
 // through the translator under the game's fog, and the port's frame end.
+// With --canvas the frame is what the player sees in play: the world image
+// only below the horizon (the noon sky above it), a 640 x 480 HUD canvas in
+// the request (its message panel in front) and both controllers tracked
+// before the head (the emulated headset has no render models: the boxes).
 //
-//   vr_render_harness [--frames N] [--capture NAME] [--quad | --world]
+//   vr_render_harness [--frames N] [--capture NAME] [--quad | --world | --canvas]
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "pc_port/gx/gx.h"
 #include "pc_port/gx/gx_backend.h"
@@ -36,6 +41,7 @@ struct Options {
     std::string capture;
     bool quad = false;
     bool world = false;
+    bool canvas = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -48,8 +54,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.quad = true;
         } else if (std::strcmp(argv[i], "--world") == 0) {
             o.world = true;
+        } else if (std::strcmp(argv[i], "--canvas") == 0) {
+            o.canvas = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world | --canvas]\n", argv[0]);
             return false;
         }
     }
@@ -70,16 +78,23 @@ SDL_Window* open_window() {
     return w;
 }
 
-// What the world pass would leave in the world image: drawn everywhere (depth
-// nearer than the far plane, so the late sky leaves it alone).
-void draw_world(bool quad) {
+// The world image in grey at one depth (the world framebuffer left bound).
+void clear_world(double depth) {
     VrGlEntryPoints& gl = bw_render_gl();
     const EyeTargets& t = bw_render_targets();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, t.worldFramebuffer);
     gl.glViewport(0, 0, t.width, t.height);
     gl.glClearColor(0.25f, 0.25f, 0.25f, 1.0f);
-    gl.glClearDepth(0.5);
+    gl.glClearDepth(depth);
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// What the world pass would leave in the world image: drawn everywhere (depth
+// nearer than the far plane, so the late sky leaves it alone).
+void draw_world(bool quad) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    clear_world(0.5);
     if (!quad) return;
     gl.glEnable(GL_SCISSOR_TEST);
     gl.glScissor(t.width / 4, t.height / 4, t.width / 2, t.height / 2);
@@ -87,6 +102,51 @@ void draw_world(bool quad) {
     gl.glClear(GL_COLOR_BUFFER_BIT);
     gl.glDisable(GL_SCISSOR_TEST);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The world image below the horizon only: the upper half keeps the far
+// depth, so the late sky fills it.
+void draw_lower_world() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    const EyeTargets& t = bw_render_targets();
+    clear_world(1.0);
+    gl.glEnable(GL_SCISSOR_TEST);
+    gl.glScissor(0, 0, t.width, t.height / 2);
+    gl.glClearDepth(0.999); // some 47 m away: the hands are nearer
+    gl.glClear(GL_DEPTH_BUFFER_BIT);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The game's flat picture: opaque magenta, as its messages would fill it.
+uint32_t make_canvas() {
+    VrGlEntryPoints& gl = bw_render_gl();
+    std::vector<uint8_t> px(size_t(640) * 480 * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = 200;
+        px[i + 1] = 40;
+        px[i + 2] = 160;
+        px[i + 3] = 255;
+    }
+    GLuint tex = 0;
+    gl.glGenTextures(1, &tex);
+    gl.glBindTexture(GL_TEXTURE_2D, tex);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 640, 480, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
+// Both controllers 40 cm before the head, 25 cm low, 20 cm to each side.
+void hold_controllers() {
+    for (int hand = 0; hand < 2; ++hand) {
+        pcvr::HandState& h = zbtest::vrfake::runtime().frame.hands[hand];
+        h.connected = true;
+        h.grip.tracked = true;
+        h.grip.pose = pcvr::kIdentity34;
+        h.grip.pose.m[0][3] = hand ? 0.2f : -0.2f;
+        h.grip.pose.m[1][3] = -0.25f;
+        h.grip.pose.m[2][3] = -0.4f;
+    }
 }
 
 // The game's camera for the headset: the head 1.6 m over the ground, looking
@@ -153,6 +213,7 @@ int main(int argc, char** argv) {
         if (!g_gx_backend.started) return 5;
         pc_gx_set_fog_allowed(true); // the player's fog setting
     }
+    uint32_t canvas = 0;
     for (int frame = 0; frame < o.frames; ++frame) {
         zbtest::vrfake::advance(1.0 / 90.0);
         if (o.world) {
@@ -166,11 +227,22 @@ int main(int argc, char** argv) {
         }
         // The begin of the world pass makes sure of the targets before it draws.
         if (!bw_render_gl().allFound || !bw_render_ensure_eye_targets()) return 4;
-        draw_world(o.quad);
+        if (o.canvas) {
+            if (!canvas) canvas = make_canvas();
+            hold_controllers();
+            draw_lower_world();
+        } else {
+            draw_world(o.quad);
+        }
         if (frame + 1 == o.frames && !o.capture.empty()) bw_render_request_capture(o.capture.c_str());
         PresentRequest request{};
         request.worldDrawn = 1;
         request.farDistance = 10000.0f;
+        if (o.canvas) {
+            request.canvasTexture = canvas;
+            request.canvasWidth = 640;
+            request.canvasHeight = 480;
+        }
         bw_render_present(&request);
         retrace(window);
     }
