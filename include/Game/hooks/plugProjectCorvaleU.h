@@ -20,6 +20,9 @@ namespace Game {
 class Creature;
 class EnemyBase;
 class GameLightMgr;
+class GameLightEventNode;
+struct GameLightEventArg;
+class GenObjectFactory;
 class InteractAttack;
 class InteractHipdrop;
 class InteractPress;
@@ -83,6 +86,18 @@ bool game_light_main_position(Game::GameLightMgr& lights, float* out);
 // The section's frame step of its lights, and the lights placed for the
 // viewport a captain's view fills.
 void game_light_update(Game::GameLightMgr& lights);
+// The enemy generator object's kind ("teki"), the first the generator
+// object registry holds.
+void game_register_enemy_gen_kind(Game::GenObjectFactory& factory);
+// `count` more enemies of the type reserved with the section's general enemy
+// manager, so their pools are sized for them; nothing without one.
+void game_enemy_reserve(int typeID, int count);
+// One enemy of the type born at `at` facing `faceDir` and initialised; with
+// a lifetime above 0 it leaves once its age passes it. Null without a
+// manager or a free enemy.
+Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime);
+// A light event (a cave entrance's fog) started; null when all run.
+Game::GameLightEventNode* game_light_start_event(Game::GameLightMgr& lights, const Game::GameLightEventArg& arg);
 void game_light_set_view(Game::GameLightMgr& lights, Viewport* viewport);
 
 // What an interaction does to the enemy it reaches (each kind's `actEnemy`):
