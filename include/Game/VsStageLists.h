@@ -57,6 +57,10 @@ private:
 class StageList : public CNode {
 public:
     StageList();
+    // The records go with the list.
+    ~StageList() override;
+    StageList(const StageList&) = delete;
+    StageList& operator=(const StageList&) = delete;
     void read(Stream& stream);
     // An index outside the list stops the game ("illegal stage index %d\n").
     StageData* getStageData(int index);
@@ -72,6 +76,7 @@ namespace VsGame {
 class StageData : public CNode {
 public:
     StageData();
+    // One record; false when the stream ended inside it.
     bool read(Stream& stream);
 
     ZibbiContainer startZibbis;
@@ -87,6 +92,10 @@ public:
 class StageList : public CNode {
 public:
     StageList();
+    // The records go with the list.
+    ~StageList() override;
+    StageList(const StageList&) = delete;
+    StageList& operator=(const StageList&) = delete;
     void read(Stream& stream);
     StageData* getStageData(int index);
     int count() { return root.getChildCount(); }

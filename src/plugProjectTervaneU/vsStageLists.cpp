@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Game/NodeTree.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -81,9 +82,17 @@ void readRecords(Stream& stream, CNode& root, const char* list) {
     }
 }
 
+// The child at `index`, null outside the children.
+CNode* childAt(CNode& root, int index) {
+    if (index < 0) return nullptr;
+    CNode* node = root.child;
+    while (node && index-- > 0) node = node->next;
+    return node;
+}
+
 template <typename T>
 T* stageAt(CNode& root, int index) {
-    CNode* node = index >= 0 ? root.getChildAt(index) : nullptr;
+    CNode* node = childAt(root, index);
     if (!node) QUTException::panic(kSource, __LINE__, "illegal stage index %d\n", index);
     return static_cast<T*>(node);
 }
@@ -142,6 +151,8 @@ bool StageData::read(Stream& stream) {
 
 StageList::StageList() { name = "チャレンジステージ"; }
 
+StageList::~StageList() { deleteChildren(root); }
+
 void StageList::read(Stream& stream) { readRecords<StageData>(stream, root, "challenge"); }
 
 StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, index); }
@@ -174,6 +185,8 @@ bool StageData::read(Stream& stream) {
 
 StageList::StageList() { name = "対戦用ステージ"; }
 
+StageList::~StageList() { deleteChildren(root); }
+
 void StageList::read(Stream& stream) { readRecords<StageData>(stream, root, "battle"); }
 
 StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, index); }
@@ -182,12 +195,7 @@ StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, 
 
 TekiList::TekiList() { name = "TekiList"; }
 
-TekiList::~TekiList() {
-    while (CNode* child = root.child) {
-        child->removeFromParent();
-        delete child;
-    }
-}
+TekiList::~TekiList() { deleteChildren(root); }
 
 void TekiList::entry(int type, int count) {
     root.add(new TekiNode(type, count, nextId++));
@@ -195,7 +203,7 @@ void TekiList::entry(int type, int count) {
 }
 
 TekiNode* TekiList::getNode(int index) {
-    return index >= 0 ? static_cast<TekiNode*>(root.getChildAt(index)) : nullptr;
+    return static_cast<TekiNode*>(childAt(root, index));
 }
 
 Creature* TekiList::birth(int index, const Vector3f& at, bool timed) {

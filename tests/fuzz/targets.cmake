@@ -235,3 +235,10 @@ zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx vr_runtime_fak
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The beetle kinds' texture headers, converted and laid over a model's image 0.
 zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The cave entrance's generator entry in every version, both forms.
+zb_fuzz_target(cave_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The enemy generator object's entry in every version and two unknown ones,
+# both forms, without enemy or pellet managers.
+zb_fuzz_target(enemy_entry LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The challenge and battle stage lists.
+zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

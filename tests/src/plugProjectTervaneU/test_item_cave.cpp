@@ -15,6 +15,7 @@
 #include "Stream.h"
 #include "ZSM/ObjMgr.h"
 #include "navi_play_fixture.h"
+#include "node_items.h"
 #include "play_data_fixture.h"
 #include "tests/support/null_map.h"
 
@@ -40,6 +41,9 @@ protected:
         second->setPosition(Vector3f(5000, 0, 0), false);
     }
     void TearDown() override {
+        itemtest::freeNodeItems(caves);
+        itemtest::freeNodeItems(barrels);
+        Game::ItemBarrel::mgr = nullptr;
         section.mLightMgr = nullptr;
         Game::mapMgr = nullptr;
         ZSM::objMgr = nullptr;
@@ -60,6 +64,7 @@ protected:
     Game::GameLightMgr lights{"lights"};
     ZSM::ObjMgr sounds;
     Game::ItemCave::Mgr caves;
+    Game::ItemBarrel::Mgr barrels;
 };
 
 TEST_F(CaveEntrance, TheFogComesAt189StaysAt239AndGoesAt241) {
@@ -120,7 +125,6 @@ TEST_F(CaveEntrance, TheRadarTellsANewCaveFromOneWithTreasuresLeft) {
 }
 
 TEST_F(CaveEntrance, ABarrelHidesTheEntranceAndItsWarpZoneUntilItDies) {
-    Game::ItemBarrel::Mgr barrels;
     Game::ItemBarrel::mgr = &barrels;
     Vector3f at(0, 0, 39), none(0, 0, 0);
     Game::BaseItem* barrel = barrels.birthFromGenerator(at, none, nullptr);
@@ -132,7 +136,6 @@ TEST_F(CaveEntrance, ABarrelHidesTheEntranceAndItsWarpZoneUntilItDies) {
     c.doAI();
     EXPECT_EQ(c.link, nullptr);
     EXPECT_EQ(c.warpZone.starts, 1);
-    Game::ItemBarrel::mgr = nullptr;
 }
 
 TEST_F(CaveEntrance, TheOpenStateRegisteredSecondIsTheOneIdZeroNames) {

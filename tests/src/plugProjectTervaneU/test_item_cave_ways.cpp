@@ -14,6 +14,7 @@
 #include "Game/Pellet.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
+#include "node_items.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/support/null_map.h"
 #include "tests/support/stand_in_system.h"
@@ -36,6 +37,9 @@ protected:
         Game::moviePlayer = &movies;
     }
     void TearDown() override {
+        itemtest::freeNodeItems(holes);
+        itemtest::freeNodeItems(geysers);
+        itemtest::freeNodeItems(barrels);
         Game::ItemBarrel::mgr = nullptr;
         Game::moviePlayer = nullptr;
         Game::mapMgr = nullptr;
@@ -90,6 +94,7 @@ protected:
     Game::MoviePlayer movies;
     Game::ItemHole::Mgr holes;
     Game::ItemBigFountain::Mgr geysers;
+    Game::ItemBarrel::Mgr barrels;
 };
 
 TEST_F(CaveWays, AClosedHoleRisesOverASecondAndAFifthAfterTheKey) {
@@ -149,7 +154,6 @@ TEST_F(CaveWays, ASkippedCutsceneOpensAtOnceAndLiftsThePelletsOnTheWay) {
 }
 
 TEST_F(CaveWays, ABarrelOnAHoleIsItsLidUntilItDies) {
-    Game::ItemBarrel::Mgr barrels;
     Game::ItemBarrel::mgr = &barrels;
     Vector3f at(39, 0, 0), none(0, 0, 0);
     Game::BaseItem* barrel = barrels.birthFromGenerator(at, none, nullptr);
