@@ -1,0 +1,248 @@
+// The two-player and challenge section: its notices (yellow marbles born
+// and dead, marbles got, cards, sprays), the two cave questions, the yellow
+// marbles a battle stage asks for, the cherry pool and where and how fast
+// cherries come by the balance of the battle.
+#include <gtest/gtest.h>
+
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/VsGameSection.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pellet_mgr_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using Game::VsGameSection;
+
+// Keeps what the section hands its state.
+struct RecordingState : Game::VsGame::State {
+    RecordingState() : State(Game::VsGame::FSM::kVS) {}
+    void onBattleFinished(VsGameSection*, int player, bool byYellow) override {
+        finishedBy = player;
+        finishedByYellow = byYellow;
+        ++finishes;
+    }
+    bool refusesCaveMore(VsGameSection*) override { return refuse; }
+    int finishes = 0;
+    int finishedBy = -1;
+    bool finishedByYellow = false;
+    bool refuse = false;
+};
+
+class VsSection : public pellettest::PelletMgrFixture {
+protected:
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        setMode(Game::GAME_MODE_VERSUS);
+        Screen::game2DMgr = &screens;
+        screens.currentScene = Screen::Game2DMgr::kCaveScene;
+        Game::moviePlayer = &movies;
+        section.mCurrentState = &state;
+    }
+    void TearDown() override {
+        section.mCurrentState = nullptr;
+        Game::moviePlayer = nullptr;
+        Screen::game2DMgr = nullptr;
+        sys = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+    Game::Pellet* yellow() {
+        Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+        Game::Pellet* p = mgr->birth(&arg);
+        p->mSpecialType = Game::Pellet::SpecialMarbleYellow;
+        return p;
+    }
+    int yellowsPlaced() {
+        int n = 0;
+        for (Game::Pellet* slot : section.yellowMarbles) n += slot != nullptr;
+        return n;
+    }
+
+    VsGameSection section{true};
+    RecordingState state;
+    Screen::Game2DMgr screens;
+    Game::MoviePlayer movies;
+};
+
+TEST_F(VsSection, ABattleStageOfNoYellowMarblesPlacesNoneAndOfNinePlacesSeven) {
+    Game::VsGame::StageData stage;
+    section.battleStage = &stage;
+    for (const int asked : {0, 9, 3}) {
+        for (Game::Pellet*& slot : section.yellowMarbles) slot = nullptr;
+        stage.yellowMarbles = asked;
+        section.placeYellowMarbles(VsGameSection::kYellowSlots);
+        EXPECT_EQ(yellowsPlaced(), asked > 7 ? 7 : asked) << asked;
+    }
+    section.battleStage = nullptr;
+}
+
+TEST_F(VsSection, YellowMarblesAreKeptInSevenSlotsAndTheEighthStops) {
+    Game::Pellet* first = yellow();
+    Game::GameMessagePelletBorn born(first);
+    EXPECT_TRUE(section.sendMessage(born));
+    EXPECT_FALSE(section.sendMessage(born)); // already kept
+    EXPECT_EQ(section.yellowMarbles[0], first);
+    Game::GameMessagePelletDead dead(first);
+    EXPECT_TRUE(section.sendMessage(dead));
+    EXPECT_EQ(section.yellowMarbles[0], nullptr);
+    EXPECT_TRUE(panicsWith([&] { section.sendMessage(dead); }, "no entry for pellet"));
+    for (int i = 0; i < VsGameSection::kYellowSlots; ++i) {
+        Game::GameMessagePelletBorn another(yellow());
+        section.sendMessage(another);
+    }
+    EXPECT_EQ(yellowsPlaced(), 7);
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::GameMessagePelletBorn eighth(yellow());
+            section.sendMessage(eighth);
+        },
+        "no space for new yellow\n"));
+}
+
+TEST_F(VsSection, TheFourthYellowMarbleGotFinishesTheBattle) {
+    Game::GameMessageVsGetZudarur got(1);
+    for (int i = 0; i < 3; ++i) section.sendMessage(got);
+    EXPECT_EQ(state.finishes, 0);
+    section.sendMessage(got);
+    EXPECT_EQ(state.finishes, 1);
+    EXPECT_EQ(state.finishedBy, 1);
+    EXPECT_TRUE(state.finishedByYellow);
+    Game::GameMessageVsBattleFinished finished(0);
+    section.sendMessage(finished);
+    EXPECT_EQ(state.finishedBy, 0);
+    EXPECT_FALSE(state.finishedByYellow);
+}
+
+TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
+    section.cards = new Game::VsGame::CardMgr;
+    section.liveCherries = 1;
+    section.cards->held[0] = 3;
+    Game::GameMessageVsGotCard card(0);
+    section.sendMessage(card);
+    EXPECT_EQ(section.liveCherries, 0);
+    section.sendMessage(card); // never below 0
+    EXPECT_EQ(section.liveCherries, 0);
+    EXPECT_EQ(section.cards->takes[0], 2);
+    Game::GameMessageVsUseCard use(1);
+    EXPECT_FALSE(section.sendMessage(use)); // the state does not allow cards
+    Game::GameMessageVsGetDoping spray(1, 0);
+    section.sendMessage(spray);
+    EXPECT_EQ(*section.getSprayPickup(1, 0), 1);
+    EXPECT_TRUE(panicsWith([&] { section.getSprayPickup(2, 0); }, "2 playerID"));
+    EXPECT_TRUE(panicsWith([&] { section.getSprayPickup(0, 2); }, "2 typeID"));
+    Game::GameMessageVsZibbetDead lost;
+    section.sendMessage(lost);
+    EXPECT_EQ(section.lostZibbis, 1);
+    EXPECT_FALSE(section.noLoss);
+}
+
+TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
+    Game::ItemHole::Item hole;
+    Game::ItemBigFountain::Item geyser;
+    section.openCaveMoreMenu(&hole, 0);
+    EXPECT_EQ(section.questionFlags, 0);
+    EXPECT_EQ(section.recordedHole, &hole);
+    state.refuse = true;
+    section.recordedHole = nullptr;
+    section.openCaveMoreMenu(&hole, 0);
+    EXPECT_EQ(section.recordedHole, nullptr);
+    section.openKanketuMenu(&geyser, 0);
+    EXPECT_EQ(section.questionFlags, VsGameSection::kGeyserQuestion);
+    EXPECT_EQ(section.recordedGeyser, &geyser);
+    EXPECT_FALSE(section.checkKanketuMenu()); // undecided
+    screens.kanketuAnswer = 2;
+    EXPECT_FALSE(section.checkKanketuMenu());
+    EXPECT_EQ(section.questionFlags, 0);
+    section.openKanketuMenu(&geyser, 0);
+    screens.kanketuAnswer = 1;
+    EXPECT_TRUE(section.checkKanketuMenu());
+    EXPECT_EQ(section.questionFlags, 0);
+    EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
+}
+
+TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
+    section.createCherries();
+    ASSERT_EQ(section.cherryCapacity, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(section.cherries[i]->isAlive());
+    section.spawnCherry(0.4f, 0.6f);
+    EXPECT_EQ(section.liveCherries, 1);
+    EXPECT_TRUE(section.cherries[0]->isAlive());
+    EXPECT_EQ(section.cherries[0]->getPosition().y, 140.0f);
+}
+
+TEST_F(VsSection, AFailedCherryBirthIsSkipped) {
+    section.createCherries();
+    for (int i = 0; i < 10; ++i) section.cherries[i]->setAlive(true);
+    section.liveCherries = 10;
+    section.spawnCherry(0.4f, 0.6f);
+    EXPECT_EQ(section.liveCherries, 10);
+    EXPECT_EQ(section.cherrySmokes, 0);
+}
+
+// The timer's pace by the balance: B = |A|, A = threat difference less
+// progress difference.
+TEST_F(VsSection, TheCherryTimerRunsByTheBalanceOfTheBattle) {
+    const struct {
+        const char* what;
+        float threat0, progress0;
+        int alive;
+        float expectTimer;
+    } cases[] = {
+        {"calm, four alive: the timer waits", 0.1f, 0.0f, 4, 5.0f},
+        {"calm, three alive: it runs", 0.1f, 0.0f, 3, 5.0f - 1.0f / 30.0f},
+        {"B 0.3: double until six", 0.3f, 0.0f, 5, 5.0f - 2.0f / 30.0f},
+        {"B 0.3, six alive: waits", 0.3f, 0.0f, 6, 5.0f},
+        {"B 0.9: double until seven", 0.9f, 0.0f, 6, 5.0f - 2.0f / 30.0f},
+    };
+    section.createCherries();
+    for (const auto& c : cases) {
+        for (int i = 0; i < 10; ++i) section.cherries[i]->setAlive(i < c.alive);
+        section.marbleThreat[0] = c.threat0;
+        section.marbleThreat[1] = 0.0f;
+        section.progress[0] = c.progress0;
+        section.progress[1] = 0.0f;
+        section.cherryTimer = 5.0f;
+        section.updateCherries();
+        EXPECT_NEAR(section.cherryTimer, c.expectTimer, 1e-5f) << c.what;
+        EXPECT_EQ(section.liveCherries, c.alive) << c.what;
+    }
+}
+
+TEST_F(VsSection, AFastCherryComesInTheBandAwayFromTheTeamAhead) {
+    section.createCherries();
+    section.marbleThreat[0] = 0.0f;
+    section.marbleThreat[1] = 0.3f; // A = -0.3
+    section.cherryTimer = 0.01f;
+    section.updateCherries();
+    EXPECT_EQ(section.liveCherries, 1);
+    EXPECT_GE(section.cherryTimer, 10.0f);
+    EXPECT_LT(section.cherryTimer, 13.0f);
+}
+
+TEST_F(VsSection, AMissingMarbleConfigStops) {
+    EXPECT_TRUE(panicsWith([&] { section.setupStageObjects(); }, "zannenn\n"));
+}
+
+TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    VsGameSection section(false);
+    section.onInit();
+    EXPECT_EQ(system.mMode, Game::GAME_MODE_CHALLENGE_1P);
+    EXPECT_TRUE(system.mIsInCave);
+    ASSERT_NE(section.fsm, nullptr);
+    EXPECT_EQ(section.fsm->mCount, 5);
+    EXPECT_EQ(section.mCurrentState->mId, Game::VsGame::FSM::kTitle);
+    EXPECT_EQ(section.challengeStages->count(), 0); // no list on this disc
+    EXPECT_STREQ(section.getCaveFilename(), "caveinfo.txt");
+    section.mCurrentState = nullptr;
+    Game::gameSystem = nullptr;
+}
+
+} // namespace
