@@ -28,16 +28,16 @@ struct FogParm : Parameters {
     // Every value, minimum and maximum of `other`.
     void copyFrom(const FogParm& other);
 
-    Parm<float> startZ;       // fg00
-    Parm<float> endZ;         // fg01
-    Parm<float> startTime;    // fg02
-    Parm<float> endTime;      // fg03
-    Parm<uint8_t> red;        // fg04
-    Parm<uint8_t> green;      // fg05
-    Parm<uint8_t> blue;       // fg06
-    Parm<float> distance;     // fg07
-    Parm<float> enterDist;    // fg08
-    Parm<float> exitDist;     // fg09
+    Parm<float> startZ;    // fg00
+    Parm<float> endZ;      // fg01
+    Parm<float> startTime; // fg02
+    Parm<float> endTime;   // fg03
+    Parm<uint8_t> red;     // fg04
+    Parm<uint8_t> green;   // fg05
+    Parm<uint8_t> blue;    // fg06
+    Parm<float> distance;  // fg07
+    Parm<float> enterDist; // fg08
+    Parm<float> exitDist;  // fg09
 };
 
 class State : public ItemState<Item> {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/Navi.h"
@@ -152,9 +151,7 @@ void Item::setupDependencies() {
     if (!link && treasuresRemain()) warpZone.start(position);
 }
 
-void Item::makeTrMatrix() {
-    baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), position);
-}
+void Item::makeTrMatrix() { baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), position); }
 
 void Item::onEntryModel() {
     if (currentCourse() < 0) return;
@@ -207,21 +204,12 @@ void Item::updateFog() {
         if (fogHandle) return;
         GameLightMgr* lights = gameSystem ? gameSystem->getLightMgr() : nullptr;
         if (!lights) return;
-        GameLightEventArg arg;
-        arg.mFlags = kFogFlags;
-        arg.mTargets = kFogTargets;
-        arg.mValues[0] = float(fog.red.value);
-        arg.mValues[1] = float(fog.green.value);
-        arg.mValues[2] = float(fog.blue.value);
-        arg.mValues[3] = fog.startTime.value;
-        arg.mValues[4] = fog.endTime.value;
-        arg.mValues[5] = fog.startZ.value;
-        arg.mValues[6] = fog.endZ.value;
-        arg.mPosition = &position;
-        arg.mRadius = fog.distance.value;
-        fogHandle = game_light_start_event(*lights, arg);
+        const float values[7] = {float(fog.red.value), float(fog.green.value), float(fog.blue.value),
+                                 fog.startTime.value,  fog.endTime.value,      fog.startZ.value,
+                                 fog.endZ.value};
+        fogHandle = game_light_start_event(*lights, kFogFlags, kFogTargets, values, &position, fog.distance.value);
     } else if (!navi || d > fog.exitDist.value) {
-        if (fogHandle) fogHandle->mFlags |= GameLightEventNode::kEndAfterFadeIn;
+        game_light_release_event(fogHandle);
         fogHandle = nullptr;
     }
 }

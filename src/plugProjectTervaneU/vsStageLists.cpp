@@ -202,9 +202,7 @@ void TekiList::entry(int type, int count) {
     game_enemy_reserve(type, count);
 }
 
-TekiNode* TekiList::getNode(int index) {
-    return static_cast<TekiNode*>(childAt(root, index));
-}
+TekiNode* TekiList::getNode(int index) { return static_cast<TekiNode*>(childAt(root, index)); }
 
 Creature* TekiList::birth(int index, const Vector3f& at, bool timed) {
     TekiNode* node = getNode(index);

@@ -21,7 +21,6 @@ class Creature;
 class EnemyBase;
 class GameLightMgr;
 class GameLightEventNode;
-struct GameLightEventArg;
 class GenObjectFactory;
 class InteractAttack;
 class InteractHipdrop;
@@ -96,8 +95,13 @@ void game_enemy_reserve(int typeID, int count);
 // a lifetime above 0 it leaves once its age passes it. Null without a
 // manager or a free enemy.
 Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime);
-// A light event (a cave entrance's fog) started; null when all run.
-Game::GameLightEventNode* game_light_start_event(Game::GameLightMgr& lights, const Game::GameLightEventArg& arg);
+// A light event (a cave entrance's fog) started with its flags, targets,
+// seven values (colour, fade-in, fade-out, fog start, fog end), the point it
+// follows and its radius; null when all run. A started event is released by
+// its handle: it fades out and ends.
+Game::GameLightEventNode* game_light_start_event(Game::GameLightMgr& lights, uint8_t flags, uint8_t targets,
+                                                 const float (&values)[7], Vector3f* position, float radius);
+void game_light_release_event(Game::GameLightEventNode* event);
 void game_light_set_view(Game::GameLightMgr& lights, Viewport* viewport);
 
 // What an interaction does to the enemy it reaches (each kind's `actEnemy`):

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     folder.put("cut", std::string(1, char(1 + 2 * 5)) + "0 2 3 90.0");
     folder.put("unknown", std::string(1, char(1 + 2 * 6)) + texts[5]);
     folder.put("binary_0000", std::vector<uint8_t>{0, 0, 7});
-    folder.put("binary_0001", std::vector<uint8_t>{2, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0x42, 0x48, 0, 0, '1', '0', '0', '0', 1,
-                                                  2, 3});
+    folder.put("binary_0001",
+               std::vector<uint8_t>{2, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0x42, 0x48, 0, 0, '1', '0', '0', '0', 1, 2, 3});
     return 0;
 }

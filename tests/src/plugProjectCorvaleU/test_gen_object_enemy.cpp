@@ -116,7 +116,7 @@ TEST(EnemyGenerator, OnlyTheOlderLayoutsReserveTheirEnemiesAsTheyAreRead) {
         Reservations r;
         GenObjectEnemy e;
         readEntry(e, code(version),
-                  std::string(version) == "0005" ? "1 0 4 0.0 1 100.0 0.0 0 3 1 1 8 0.0 ????"
+                  std::string(version) == "0005"   ? "1 0 4 0.0 1 100.0 0.0 0 3 1 1 8 0.0 ????"
                   : std::string(version) == "0003" ? "1 4 0.0 1 100.0 0.0 0 ????"
                                                    : "1 4 0.0 1 100.0 ????");
         EXPECT_EQ(r.mgr.getEnemyNum(1, false), std::string(version) == "0005" ? 0u : 4u) << version;
@@ -129,9 +129,9 @@ TEST(EnemyGenerator, TheSpeciesDataFollowsTheType) {
     const struct {
         int type;
         const char* name;
-    } cases[] = {{0, "ペレット草"}, {1, "赤コチャッピー"}, {15, "ヨロイムシ"}, {16, "クリオネジェネレータ"},
-                 {19, "落石ジェネレータ"}, {73, "オオオタカラムシ"}, {74, "未登録"}, {99, "黒い人"},
-                 {100, "未登録"}, {101, "目なしウミムシ"}, {102, "未登録"}, {-3, "未登録"}};
+    } cases[] = {{0, "ペレット草"},        {1, "赤コチャッピー"},    {15, "ヨロイムシ"}, {16, "クリオネジェネレータ"},
+                 {19, "落石ジェネレータ"}, {73, "オオオタカラムシ"}, {74, "未登録"},     {99, "黒い人"},
+                 {100, "未登録"},          {101, "目なしウミムシ"},  {102, "未登録"},    {-3, "未登録"}};
     for (const auto& c : cases) {
         Game::EnemyGeneratorBase* species = Game::makeSpeciesGenerator(c.type);
         EXPECT_STREQ(species->name, c.name) << c.type;

@@ -161,8 +161,8 @@ TEST(CaveEntry, OlderVersionsKeepTheDefaultsTheyLack) {
         uint32_t version;
         const char* id;
         float enter;
-    } cases[] = {{makeID32("0000"), "none", 190.0f}, {makeID32("0001"), "c_01", 190.0f},
-                 {makeID32("0002"), "c_01", 150.0f}};
+    } cases[] = {
+        {makeID32("0000"), "none", 190.0f}, {makeID32("0001"), "c_01", 190.0f}, {makeID32("0002"), "c_01", 150.0f}};
     for (const auto& c : cases) {
         Entry e{"c_01.txt\r\nsecond\r\nc_01\t# id\r\nfg08 4 150.0\r\n_eof\r\n"};
         RamStream s = e.stream();
