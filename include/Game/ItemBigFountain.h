@@ -115,6 +115,11 @@ public:
     // used, so the face direction stays 0.
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override;
+    // The items' list goes with them: a killed one is no longer asked.
+    void killAll() override {
+        TNodeItemMgr::killAll();
+        items.clear();
+    }
 
     FountainParms parms;
     // The area's geysers in birth order.

@@ -121,6 +121,11 @@ public:
     Mgr();
     uint32_t getItemID() override { return makeID32("cave"); }
     BaseItem* createItem() override;
+    // The items' list goes with them: a killed one is no longer asked.
+    void killAll() override {
+        TNodeItemMgr::killAll();
+        items.clear();
+    }
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
     void generatorWrite(Stream& stream, GenItemParm* parm) override;
     // The names always; the identifier from entry version '0001' on, the

@@ -87,6 +87,11 @@ public:
     uint32_t getItemID() override { return makeID32("hole"); }
     BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
     BaseItem* createItem() override;
+    // The items' list goes with them: a killed one is no longer asked.
+    void killAll() override {
+        TNodeItemMgr::killAll();
+        items.clear();
+    }
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

@@ -5,6 +5,8 @@
 // lid until it dies.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/ItemBarrel.h"
@@ -243,6 +245,23 @@ TEST_F(CaveWays, TheGeysersWorkQueriesAtItsOwnPosition) {
     EXPECT_EQ(g.getWorkDistance(away), 50.0f);
     EXPECT_TRUE(g.interactable(away, direction));
     EXPECT_FLOAT_EQ(direction.z, -1.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A killed open geyser (not alive) is no longer one the captain may take.
+TEST_F(CaveWays, KillingTheGeysersEmptiesTheirList) {
+    Game::ItemBigFountain::Item& g = geyser();
+    hit(g, 1000);
+    ASSERT_TRUE(g.isOpen());
+    std::vector<CNode*> nodes;
+    for (CNode* n = geysers.mNodeObjectMgr.root.child; n; n = n->next) nodes.push_back(n);
+    geysers.killAll();
+    EXPECT_TRUE(geysers.items.empty());
+    for (CNode* n : nodes) delete n;
+    delete &g;
 }
 
 } // namespace

@@ -225,8 +225,14 @@ TEST_F(VsSection, AFastCherryComesInTheBandAwayFromTheTeamAhead) {
     EXPECT_LT(section.cherryTimer, 13.0f);
 }
 
-TEST_F(VsSection, AMissingMarbleConfigStops) {
+TEST_F(VsSection, AMissingMarbleConfigOrAFailedCherryBirthStops) {
     EXPECT_TRUE(panicsWith([&] { section.setupStageObjects(); }, "zannenn\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::pelletMgr = nullptr; // no pool answers
+            section.createCherries();
+        },
+        "birth failed !\n"));
 }
 
 TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
