@@ -57,8 +57,6 @@ public:
     static constexpr uint32_t kOutSound = 0x303C;
     static constexpr uint32_t kOpenSystemSound = 0x181C;
     static constexpr int kAppearCommand = 100;
-    static constexpr float kLiftReach = 60.0f;
-    static constexpr float kLift = 120.0f;
     static constexpr int kShakeAnim = 0;
     static constexpr int kOpenAnim = 1;
 

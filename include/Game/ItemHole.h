@@ -43,10 +43,7 @@ public:
     static constexpr float kRiseRate = 0.8333333f;
     static constexpr int kRadarType = 21;
     static constexpr uint32_t kHoleSound = 0x307C;
-    static constexpr uint32_t kOpenSystemSound = 0x181C;
     static constexpr int kAppearCommand = 100;
-    static constexpr float kLiftReach = 60.0f;
-    static constexpr float kLift = 120.0f;
 
     Item() : CFSMItem(kTypeHole) {}
 

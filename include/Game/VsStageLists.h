@@ -26,11 +26,58 @@ constexpr int kNameBytes = 64;
 constexpr int kMaxRecords = 1000;
 // A challenge stage of more floors than this is cut to it.
 constexpr int kMaxFloors = 256;
+// What the records of both lists hold: the cave to play, the Zibbis to
+// start with, a time and the sprays of both kinds at the start.
+class Record : public CNode {
+public:
+    Record();
+    // The version, the cave file and the start Zibbis, as every record
+    // begins; false when the stream ended first.
+    bool readHead(Stream& stream, int& version);
+    // The time and the two spray counts.
+    bool readTimeAndSprays(Stream& stream, float& time);
+
+    ZibbiContainer startZibbis;
+    char caveFile[kNameBytes];
+    int sprayCount1 = 0;
+    int sprayCount0 = 0;
+};
+
+// Reads the count, then up to that many records of `read`, each appended
+// to the root (a root record with the defaults, never a stage itself);
+// false from a record ends the list and drops it.
+void readRecords(Stream& stream, CNode& root, const char* list, Record* (*make)(), bool (*read)(Record&, Stream&));
+// The root's child at `index`; an index outside stops the game ("illegal
+// stage index %d\n").
+CNode* stageAt(CNode& root, int index);
+// Unlinks and deletes the records.
+void dropRecords(CNode& root);
+
+// A list of the records of class Data; the records go with it.
+template <typename Data>
+class List : public CNode {
+public:
+    List(const char* name_, const char* logName_) : logName(logName_) { name = name_; }
+    ~List() override { dropRecords(root); }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+
+    void read(Stream& stream) {
+        readRecords(
+            stream, root, logName, [] { return static_cast<Record*>(new Data); },
+            [](Record& record, Stream& in) { return static_cast<Data&>(record).read(in); });
+    }
+    Data* getStageData(int index) { return static_cast<Data*>(stageAt(root, index)); }
+    int count() { return root.getChildCount(); }
+
+    Data root;
+    const char* logName;
+};
 } // namespace StageText
 
 namespace ChallengeGame {
 
-class StageData : public CNode {
+class StageData : public StageText::Record {
 public:
     StageData();
     ~StageData() override;
@@ -40,11 +87,7 @@ public:
     // One record; false when the stream ended inside it or it is corrupt.
     bool read(Stream& stream);
 
-    ZibbiContainer startZibbis;
-    char caveFile[StageText::kNameBytes];
     float timeLimit = 200.0f;
-    int sprayCount1 = 0;
-    int sprayCount0 = 0;
     int floorCount = 1;
     int reserved = 0;
     int stageNumber = 0;
@@ -54,53 +97,30 @@ private:
     void setFloorCount(int count);
 };
 
-class StageList : public CNode {
+class StageList : public StageText::List<StageData> {
 public:
     StageList();
-    // The records go with the list.
-    ~StageList() override;
-    StageList(const StageList&) = delete;
-    StageList& operator=(const StageList&) = delete;
-    void read(Stream& stream);
-    // An index outside the list stops the game ("illegal stage index %d\n").
-    StageData* getStageData(int index);
-    int count() { return root.getChildCount(); }
-
-    StageData root;
 };
 
 } // namespace ChallengeGame
 
 namespace VsGame {
 
-class StageData : public CNode {
+class StageData : public StageText::Record {
 public:
     StageData();
     // One record; false when the stream ended inside it.
     bool read(Stream& stream);
 
-    ZibbiContainer startZibbis;
-    char caveFile[StageText::kNameBytes];
     float timerValue = 200.0f;
-    int sprayCount1 = 0;
-    int sprayCount0 = 0;
     int version2Value = 0;
     char layoutName[StageText::kNameBytes];
     int yellowMarbles = 7;
 };
 
-class StageList : public CNode {
+class StageList : public StageText::List<StageData> {
 public:
     StageList();
-    // The records go with the list.
-    ~StageList() override;
-    StageList(const StageList&) = delete;
-    StageList& operator=(const StageList&) = delete;
-    void read(Stream& stream);
-    StageData* getStageData(int index);
-    int count() { return root.getChildCount(); }
-
-    StageData root;
 };
 
 class TekiNode : public CNode {

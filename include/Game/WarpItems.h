@@ -24,6 +24,15 @@ float flatDistance(const Vector3f& a, const Vector3f& b);
 // configured radius, is below `reach` is raised by `lift`; the count raised.
 int liftPelletsAround(const Vector3f& at, float reach, float lift);
 
+// The key's cutscene `name` played at a closed way, the way its target.
+void playAppearCutscene(BaseItem& way, const char* name, float faceDir);
+
+// Command 100 of that cutscene: the pellets on the way are lifted by 120
+// (within 60, less their radius); true when the cutscene is being skipped,
+// and then the opening's system sound plays unless the way stands at
+// depth 0.
+bool openingSkipped(const Vector3f& at, float depth);
+
 // The swirl over an open way: created with the way's placement, started at
 // the way, given its visibility bits every frame.
 struct WarpZone {

@@ -7,8 +7,6 @@
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
 #include "Game/TextFileLoad.h"
 #include "Game/WarpItems.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -197,12 +195,7 @@ bool Item::interactAttack(InteractAttack& attack) {
 
 bool Item::interactGotKey(InteractGotKey&) {
     if (getStateID() != FSM::kClose || !gameSystemInPlay()) return false;
-    if (moviePlayer) {
-        MoviePlayArg arg(kAppearMovie, position, faceDir);
-        if (PlayData::hasGlobal()) arg.course = playData().getCurrentCourse();
-        moviePlayer->mTargetObject = this;
-        moviePlayer->play(arg);
-    }
+    playAppearCutscene(*this, kAppearMovie, faceDir);
     return true;
 }
 
@@ -210,9 +203,7 @@ bool Item::interactGotKey(InteractGotKey&) {
 // have left it, so the Zibbis can break it open.
 void Item::onMovieCommand(int command) {
     if (command != kAppearCommand) return;
-    liftPelletsAround(position, kLiftReach, kLift);
-    if (moviePlayer && moviePlayer->isSkipping()) {
-        if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
+    if (openingSkipped(position, depth)) {
         transitTo(FSM::kWait);
         setAlive(true);
         return;

@@ -5,10 +5,7 @@
 
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
-#include "Game/MoviePlayer.h"
-#include "Game/PlayData.h"
 #include "Radar.h"
-#include "ZSM/WorkItem.h"
 
 namespace Game {
 namespace ItemHole {
@@ -125,20 +122,13 @@ void Item::doAI() {
 
 bool Item::interactGotKey(InteractGotKey&) {
     if (getStateID() != FSM::kClose || !gameSystemInPlay()) return false;
-    if (moviePlayer) {
-        MoviePlayArg arg(kAppearMovie, position, faceDir);
-        if (PlayData::hasGlobal()) arg.course = playData().getCurrentCourse();
-        moviePlayer->mTargetObject = this;
-        moviePlayer->play(arg);
-    }
+    playAppearCutscene(*this, kAppearMovie, faceDir);
     return true;
 }
 
 void Item::onMovieCommand(int command) {
     if (command != kAppearCommand) return;
-    liftPelletsAround(position, kLiftReach, kLift);
-    if (moviePlayer && moviePlayer->isSkipping()) {
-        if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
+    if (openingSkipped(position, depth)) {
         warpZone.start(position);
         transitTo(FSM::kNormal);
         return;

@@ -46,6 +46,27 @@ public:
     explicit StandInState(int id) : State(id) {}
 };
 
+// The birth argument of a marble or cherry config; one the pellet lists
+// lack stops the game.
+PelletInitArg pelletArg(const char* name) {
+    int kind = -1;
+    PelletConfig* config = PelletList::mgr ? PelletList::mgr->getConfigAndKind(name, kind) : nullptr;
+    if (!config) QUTException::panic(kSource, __LINE__, "zannenn\n");
+    PelletInitArg arg;
+    arg.name = name;
+    arg.kind = uint8_t(kind);
+    return arg;
+}
+
+// With Zibbis walking on the map: that there are some, and whether every
+// one on the map walks (no planted sprouts remain).
+void markWalking(dr::Screen::DispMemberCaveMore& record) {
+    const int walking = GameStat::mFieldZibbis.total();
+    if (walking <= 0) return;
+    record.hasWalking = true;
+    record.allWalking = walking == GameStat::getMapZibbis(-1);
+}
+
 template <typename T>
 T* as(GameMessage& message) {
     return dynamic_cast<T*>(&message);
@@ -211,10 +232,7 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
     if (VsGame::State* state = currentState(); state && state->refusesCaveMore(this)) return;
     if (!Screen::game2DMgr) return;
     dr::Screen::DispMemberCaveMore record;
-    if (GameStat::mFieldZibbis.total() > 0) {
-        record.hasWalking = true;
-        record.allWalking = GameStat::mFieldZibbis.total() == GameStat::getMapZibbis(-1);
-    }
+    markWalking(record);
     (void)controller;
     if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
     recordedHole = static_cast<ItemHole::Item*>(hole);
@@ -224,10 +242,7 @@ void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
 void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
     if (!Screen::game2DMgr) return;
     dr::Screen::DispMemberKanketuMenu record;
-    if (GameStat::mFieldZibbis.total() > 0) {
-        record.hasWalking = true;
-        record.allWalking = GameStat::mFieldZibbis.total() == GameStat::getMapZibbis(-1);
-    }
+    markWalking(record);
     (void)controller;
     if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
     questionFlags |= kGeyserQuestion;
@@ -263,12 +278,7 @@ void VsGameSection::setupStageObjects() {
     delete cards;
     cards = new VsGame::CardMgr;
     for (const char* name : {kRedMarble, kBlueMarble, kYellowMarble}) {
-        int kind = -1;
-        PelletConfig* config = PelletList::mgr ? PelletList::mgr->getConfigAndKind(name, kind) : nullptr;
-        if (!config) QUTException::panic(kSource, __LINE__, "zannenn\n");
-        PelletInitArg arg;
-        arg.name = name;
-        arg.kind = uint8_t(kind);
+        PelletInitArg arg = pelletArg(name);
         if (pelletMgr) pelletMgr->setUse(&arg);
     }
 }
@@ -283,12 +293,7 @@ void VsGameSection::setupFloorObjects() {
 }
 
 Pellet* VsGameSection::birthPellet(const char* name, int minimum, int maximum) {
-    int kind = -1;
-    PelletConfig* config = PelletList::mgr ? PelletList::mgr->getConfigAndKind(name, kind) : nullptr;
-    if (!config) QUTException::panic(kSource, __LINE__, "zannenn\n");
-    PelletInitArg arg;
-    arg.name = name;
-    arg.kind = uint8_t(kind);
+    PelletInitArg arg = pelletArg(name);
     arg.minimum = minimum;
     arg.maximum = maximum;
     return pelletMgr ? pelletMgr->birth(&arg) : nullptr;

@@ -38,7 +38,9 @@ struct Tokens {
         if (!has()) return;
         char read[Stream::TOKEN_BUFFER_SIZE + 1];
         stream.readString(read, Stream::TOKEN_BUFFER_SIZE);
-        std::snprintf(out, sizeof out, "%s", read);
+        const size_t kept = strnlen(read, sizeof out - 1);
+        std::memcpy(out, read, kept);
+        out[kept] = 0;
     }
     void zibbis(ZibbiContainer& out) {
         for (int colour = 0; colour < ZibbiContainer::kColours; ++colour)
@@ -66,22 +68,6 @@ int recordCount(Stream& stream, const char* list) {
     return n;
 }
 
-// Reads up to `n` records of T into `root`; a record cut short or corrupt
-// ends the list (one line) and is dropped.
-template <typename T>
-void readRecords(Stream& stream, CNode& root, const char* list) {
-    const int n = recordCount(stream, list);
-    for (int i = 0; i < n; ++i) {
-        auto* record = new T;
-        if (!record->read(stream)) {
-            delete record;
-            std::printf("[Stages] %s: record %d of %d cut short or corrupt: %d kept\n", list, i + 1, n, i);
-            return;
-        }
-        root.add(record);
-    }
-}
-
 // The child at `index`, null outside the children.
 CNode* childAt(CNode& root, int index) {
     if (index < 0) return nullptr;
@@ -90,23 +76,58 @@ CNode* childAt(CNode& root, int index) {
     return node;
 }
 
-template <typename T>
-T* stageAt(CNode& root, int index) {
-    CNode* node = childAt(root, index);
-    if (!node) QUTException::panic(kSource, __LINE__, "illegal stage index %d\n", index);
-    return static_cast<T*>(node);
+} // namespace
+
+// --- both lists ------------------------------------------------------------------
+
+namespace StageText {
+
+Record::Record() { std::snprintf(caveFile, sizeof caveFile, "caveinfo.txt"); }
+
+bool Record::readHead(Stream& stream, int& version) {
+    Tokens in{stream};
+    in.integer(version);
+    in.name(caveFile);
+    in.zibbis(startZibbis);
+    return in.whole;
 }
 
-} // namespace
+void readRecords(Stream& stream, CNode& root, const char* list, Record* (*make)(), bool (*read)(Record&, Stream&)) {
+    const int n = recordCount(stream, list);
+    for (int i = 0; i < n; ++i) {
+        Record* record = make();
+        if (!read(*record, stream)) {
+            delete record;
+            std::printf("[Stages] %s: record %d of %d cut short or corrupt: %d kept\n", list, i + 1, n, i);
+            return;
+        }
+        root.add(record);
+    }
+}
+
+CNode* stageAt(CNode& root, int index) {
+    CNode* node = childAt(root, index);
+    if (!node) QUTException::panic(kSource, __LINE__, "illegal stage index %d\n", index);
+    return node;
+}
+
+void dropRecords(CNode& root) { deleteChildren(root); }
+
+bool Record::readTimeAndSprays(Stream& stream, float& time) {
+    Tokens in{stream};
+    in.real(time);
+    in.integer(sprayCount1);
+    in.integer(sprayCount0);
+    return in.whole;
+}
+
+} // namespace StageText
 
 // --- challenge -------------------------------------------------------------------
 
 namespace ChallengeGame {
 
-StageData::StageData() {
-    std::snprintf(caveFile, sizeof caveFile, "caveinfo.txt");
-    setFloorCount(1);
-}
+StageData::StageData() { setFloorCount(1); }
 
 StageData::~StageData() { delete[] floorValues; }
 
@@ -118,16 +139,10 @@ void StageData::setFloorCount(int count) {
 }
 
 bool StageData::read(Stream& stream) {
-    Tokens in{stream};
     int version = 0;
-    in.integer(version);
-    in.name(caveFile);
-    in.zibbis(startZibbis);
-    if (from(version, 1)) {
-        in.real(timeLimit);
-        in.integer(sprayCount1);
-        in.integer(sprayCount0);
-    }
+    if (!readHead(stream, version)) return false;
+    if (from(version, 1) && !readTimeAndSprays(stream, timeLimit)) return false;
+    Tokens in{stream};
     int floors = floorCount;
     if (from(version, 2)) {
         in.integer(floors);
@@ -149,13 +164,7 @@ bool StageData::read(Stream& stream) {
     return in.whole;
 }
 
-StageList::StageList() { name = "チャレンジステージ"; }
-
-StageList::~StageList() { deleteChildren(root); }
-
-void StageList::read(Stream& stream) { readRecords<StageData>(stream, root, "challenge"); }
-
-StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, index); }
+StageList::StageList() : List("チャレンジステージ", "challenge") {}
 
 } // namespace ChallengeGame
 
@@ -163,33 +172,19 @@ StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, 
 
 namespace VsGame {
 
-StageData::StageData() {
-    std::snprintf(caveFile, sizeof caveFile, "caveinfo.txt");
-    std::snprintf(layoutName, sizeof layoutName, "random");
-}
+StageData::StageData() { std::snprintf(layoutName, sizeof layoutName, "random"); }
 
 bool StageData::read(Stream& stream) {
-    Tokens in{stream};
     int version = 0;
-    in.integer(version);
-    in.name(caveFile);
-    in.zibbis(startZibbis);
-    in.real(timerValue);
-    in.integer(sprayCount1);
-    in.integer(sprayCount0);
+    if (!readHead(stream, version) || !readTimeAndSprays(stream, timerValue)) return false;
+    Tokens in{stream};
     if (from(version, 2)) in.integer(version2Value);
     if (from(version, 3)) in.name(layoutName);
     if (from(version, 4)) in.integer(yellowMarbles);
     return in.whole;
 }
 
-StageList::StageList() { name = "対戦用ステージ"; }
-
-StageList::~StageList() { deleteChildren(root); }
-
-void StageList::read(Stream& stream) { readRecords<StageData>(stream, root, "battle"); }
-
-StageData* StageList::getStageData(int index) { return stageAt<StageData>(root, index); }
+StageList::StageList() : List("対戦用ステージ", "battle") {}
 
 // --- enemies ---------------------------------------------------------------------
 

@@ -1,10 +1,14 @@
 #include "Game/WarpItems.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "Game/ItemBarrel.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
+#include "ZSM/WorkItem.h"
 
 namespace Game {
 
@@ -35,6 +39,27 @@ int liftPelletsAround(const Vector3f& at, float reach, float lift) {
         ++lifted;
     }
     return lifted;
+}
+
+namespace {
+constexpr float kLiftReach = 60.0f;
+constexpr float kLift = 120.0f;
+constexpr uint32_t kOpenSystemSound = 0x181C;
+} // namespace
+
+void playAppearCutscene(BaseItem& way, const char* name, float faceDir) {
+    if (!moviePlayer) return;
+    MoviePlayArg arg(name, way.position, faceDir);
+    if (PlayData::hasGlobal()) arg.course = playData().getCurrentCourse();
+    moviePlayer->mTargetObject = &way;
+    moviePlayer->play(arg);
+}
+
+bool openingSkipped(const Vector3f& at, float depth) {
+    liftPelletsAround(at, kLiftReach, kLift);
+    if (!moviePlayer || !moviePlayer->isSkipping()) return false;
+    if (depth != 0.0f) ZSM::playSystemSe(kOpenSystemSound);
+    return true;
 }
 
 } // namespace Game
