@@ -126,6 +126,11 @@ public:
     void openCaveMoreMenu(BaseItem* hole, int controller) override;
     void openKanketuMenu(BaseItem* geyser, int controller) override;
     void onInit() override;
+    // Handed to the current state (nothing without one).
+    void onHoleIn(ItemHole::Item* hole) override;
+    void onMovieStart(MovieConfig* config, uint32_t word, uint32_t player) override;
+    void onMovieDone(MovieConfig* config, uint32_t a, uint32_t b) override;
+    void onCaptainDown(int player) override;
     virtual bool isVsSection() { return true; }
     void addScore(int points) { score += points; }
 

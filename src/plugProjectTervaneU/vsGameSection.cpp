@@ -151,6 +151,22 @@ bool VsGameSection::doUpdate() {
     return running != 0;
 }
 
+void VsGameSection::onHoleIn(ItemHole::Item* hole) {
+    if (VsGame::State* state = currentState()) state->onGoNextFloor(this, hole);
+}
+
+void VsGameSection::onMovieStart(MovieConfig* config, uint32_t word, uint32_t player) {
+    if (VsGame::State* state = currentState()) state->onMovieStart(this, config, word, player);
+}
+
+void VsGameSection::onMovieDone(MovieConfig* config, uint32_t a, uint32_t b) {
+    if (VsGame::State* state = currentState()) state->onMovieDone(this, config, a, b);
+}
+
+void VsGameSection::onCaptainDown(int player) {
+    if (VsGame::State* state = currentState()) state->onNaviDown(this, player);
+}
+
 bool VsGameSection::sendMessage(GameMessage& message) {
     if (!message.doCommon(this)) return false;
     return handleVs(message);

@@ -6,6 +6,7 @@
 
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
@@ -28,6 +29,10 @@ struct RecordingState : Game::VsGame::State {
         ++finishes;
     }
     bool refusesCaveMore(VsGameSection*) override { return refuse; }
+    void onGoNextFloor(VsGameSection*, Game::ItemHole::Item* hole) override { nextFloor = hole; }
+    void onNaviDown(VsGameSection*, int player) override { down = player; }
+    Game::ItemHole::Item* nextFloor = nullptr;
+    int down = -1;
     int finishes = 0;
     int finishedBy = -1;
     bool finishedByYellow = false;
@@ -117,6 +122,54 @@ TEST_F(VsSection, TheFourthYellowMarbleGotFinishesTheBattle) {
     section.sendMessage(finished);
     EXPECT_EQ(state.finishedBy, 0);
     EXPECT_FALSE(state.finishedByYellow);
+}
+
+// Onion 0 (blue, team 1's) at x = -500, onion 1 (red, team 0's) at 500.
+TEST_F(VsSection, ACarriedMarbleCountsOnlyForTheTeamItGoesTo) {
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    blue.position = Vector3f(-500, 0, 0);
+    red.position = Vector3f(500, 0, 0);
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    Game::ItemOnyon::mgr = &onyons;
+    Game::Pellet* marble = yellow();
+    marble->setAlive(true);
+    marble->setPosition(Vector3f(0, 0, 0), false);
+    section.yellowMarbles[0] = marble;
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.125f, 1e-5f); // halfway: half a marble each
+    EXPECT_NEAR(section.progress[1], 0.125f, 1e-5f);
+    marble->mLiftFlags |= Game::Pellet::LiftNow;
+    marble->mCarryTeam = 1; // towards onion 1
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.125f, 1e-5f);
+    EXPECT_EQ(section.progress[1], 0.0f);
+    marble->mCarryTeam = 0;
+    section.updateBattleBalance();
+    EXPECT_EQ(section.progress[0], 0.0f);
+    EXPECT_NEAR(section.progress[1], 0.125f, 1e-5f);
+    Matrix34f hand;
+    marble->captureMatrix = &hand; // held by another creature
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.0125f, 1e-5f);
+    EXPECT_NEAR(section.progress[1], 0.0125f, 1e-5f);
+    marble->captureMatrix = nullptr;
+    section.yellowSucked[0] = 5; // never more than four marbles
+    section.updateBattleBalance();
+    EXPECT_EQ(section.progress[0], 1.0f);
+    Game::ItemOnyon::mgr = nullptr;
+}
+
+TEST_F(VsSection, TheHoleAndTheCaptainsDownGoToTheState) {
+    Game::ItemHole::Item hole;
+    section.onHoleIn(&hole);
+    EXPECT_EQ(state.nextFloor, &hole);
+    section.onCaptainDown(1);
+    EXPECT_EQ(state.down, 1);
+    section.mCurrentState = nullptr; // nothing without a state
+    section.onCaptainDown(0);
+    EXPECT_EQ(state.down, 1);
 }
 
 TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
