@@ -142,6 +142,9 @@ public:
     bool checkKanketuMenu();
     void setupStageObjects();
     void setupFloorObjects();
+    // A battle floor's start: both squads round their onions, each team's
+    // marble before its onion, both captains' sprays from the stage.
+    void setupVsStart();
     void createCherries();
     void resetCherryTimer();
     void updateCherries();

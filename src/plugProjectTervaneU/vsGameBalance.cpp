@@ -3,8 +3,10 @@
 // lie; from them where and how fast cherries come, and how many enemies a
 // dug treasure brings.
 #include <cmath>
+#include <cstring>
 
 #include "Game/ItemOnyon.h"
+#include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
 #include "Game/PelletMgr.h"
@@ -12,6 +14,7 @@
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/hooks/plugProjectBrasselU.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace Game {
@@ -23,6 +26,9 @@ constexpr float kHeldShare = 0.1f;
 constexpr float kNearTreasure = 20.0f;
 constexpr float kCherryDrop = 140.0f;
 constexpr float kCherrySpread = 20.0f;
+constexpr float kSquadSpread = 10.0f;
+constexpr int kZibbisPerHandicap = 5;
+constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
 
 float flat(const Vector3f& a, const Vector3f& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -66,6 +72,49 @@ Band calmBand(float c, bool aBelow0) {
 }
 
 } // namespace
+
+void VsGameSection::setupVsStart() {
+    Onyon* onions[2] = {onion(0), onion(1)};
+    if (!onions[0] || !onions[1]) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    floorZibbis = ZibbiContainer();
+    floorZibbis.getCount(Zibbi::Red, 0) = handicaps[0] * kZibbisPerHandicap;
+    floorZibbis.getCount(Zibbi::Blue, 0) = handicaps[1] * kZibbisPerHandicap;
+    // Colour c's squad stands round onion c (blue round onion 0, red round 1).
+    for (int colour = Zibbi::Blue; colour <= Zibbi::Red; ++colour) {
+        const Vector3f home = onions[colour]->getPosition();
+        for (int stage = 0; stage < ZibbiContainer::kStages; ++stage) {
+            for (int n = floorZibbis.getCount(colour, stage); n > 0; --n) {
+                Zibbi* z = zibbiMgr ? zibbiMgr->birth() : nullptr;
+                if (!z) continue;
+                const float radius = kSquadSpread * pc_rand_fraction();
+                const float angle = kTwoPi * pc_rand_fraction();
+                z->init(nullptr);
+                z->setPosition(home + Vector3f(std::sin(angle) * radius, 0.0f, std::cos(angle) * radius), false);
+                z->changeShape(colour);
+                z->changeHappa(stage);
+            }
+        }
+    }
+    // Every red marble before onion 1 (team 0's), every blue one before
+    // onion 0, raised by half its height.
+    const char* marbles[2] = {"be_dama_red_l", "be_dama_blue_l"};
+    for (PelletIterator it; !it.isDone(); it.next()) {
+        Pellet* pellet = *it;
+        const char* name = pellet->getConfigName();
+        for (int team = 0; team < 2; ++team) {
+            if (!name || std::strcmp(name, marbles[team]) != 0) continue;
+            Vector3f front = onions[1 - team]->getFrontPosition();
+            front.y += pellet->getHeight() * 0.5f;
+            pellet->setPosition(front, false);
+        }
+    }
+    if (!battleStage || !naviMgr) return;
+    for (int i = 0; i < naviMgr->capacity; ++i) {
+        Navi& navi = naviMgr->objects[i];
+        navi.vsSprays[0] = battleStage->sprayCount0;
+        navi.vsSprays[1] = battleStage->sprayCount1;
+    }
+}
 
 float VsGameSection::towardsOnion1(const Vector3f& at) {
     Onyon* o0 = onion(0);

@@ -10,6 +10,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
+#include "Game/Zibbi.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
@@ -158,6 +159,22 @@ TEST_F(VsSection, ACarriedMarbleCountsOnlyForTheTeamItGoesTo) {
     section.yellowSucked[0] = 5; // never more than four marbles
     section.updateBattleBalance();
     EXPECT_EQ(section.progress[0], 1.0f);
+    Game::ItemOnyon::mgr = nullptr;
+}
+
+TEST_F(VsSection, TheBattleStartSetsTheSquadsByHandicapAndWithoutOnionsStops) {
+    EXPECT_TRUE(panicsWith([&] { section.setupVsStart(); }, "Z2Assert"));
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    Game::ItemOnyon::mgr = &onyons;
+    section.handicaps[0] = 3;
+    section.handicaps[1] = 1;
+    section.setupVsStart();
+    EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Red, 0), 15);
+    EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Blue, 0), 5);
+    EXPECT_EQ(section.floorZibbis.getTotalSum(), 20);
     Game::ItemOnyon::mgr = nullptr;
 }
 
