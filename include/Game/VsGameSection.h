@@ -142,6 +142,10 @@ public:
     bool checkKanketuMenu();
     void setupStageObjects();
     void setupFloorObjects();
+    // A challenge floor's start: the container's Zibbis fall as seeds round
+    // the first captain's place (the start index does not change it); the
+    // container is emptied. A Zibbi the manager cannot give is skipped.
+    void createFallZibbets(ZibbiContainer& zibbis, int startIndex);
     // A battle floor's start: both squads round their onions, each team's
     // marble before its onion, both captains' sprays from the stage.
     void setupVsStart();

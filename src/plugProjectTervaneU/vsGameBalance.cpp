@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "Game/ItemOnyon.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletInitArg.h"
@@ -28,6 +30,14 @@ constexpr float kCherryDrop = 140.0f;
 constexpr float kCherrySpread = 20.0f;
 constexpr float kSquadSpread = 10.0f;
 constexpr int kZibbisPerHandicap = 5;
+// A challenge floor's seeds: round the start within 15 to 45, 1620 to 1740
+// up, falling at 2700 to 2850 a second.
+constexpr float kFallRadius = 15.0f;
+constexpr float kFallSpread = 30.0f;
+constexpr float kFallHeight = 1620.0f;
+constexpr float kFallHeightSpread = 120.0f;
+constexpr float kFallSpeed = 2700.0f;
+constexpr float kFallSpeedSpread = 150.0f;
 constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
 
 float flat(const Vector3f& a, const Vector3f& b) {
@@ -72,6 +82,32 @@ Band calmBand(float c, bool aBelow0) {
 }
 
 } // namespace
+
+void VsGameSection::createFallZibbets(ZibbiContainer& zibbis, int) {
+    Vector3f start(0.0f, 0.0f, 0.0f);
+    if (naviMgr && naviMgr->capacity > 0) start = naviMgr->objects[0].getPosition();
+    if (mapMgr) start.y = mapMgr->getMinY(start);
+    for (int colour = 0; colour < ZibbiContainer::kColours; ++colour) {
+        for (int stage = 0; stage < ZibbiContainer::kStages; ++stage) {
+            for (int n = zibbis.getCount(colour, stage); n > 0; --n) {
+                Zibbi* z = zibbiMgr ? zibbiMgr->birth() : nullptr;
+                if (!z) continue;
+                const float radius = kFallRadius + kFallSpread * pc_rand_fraction();
+                const float angle = kTwoPi * pc_rand_fraction();
+                const float height = kFallHeight + kFallHeightSpread * pc_rand_fraction();
+                ZibbiInitArg arg(Zibbi::kStateTane);
+                z->init(&arg);
+                z->setPosition(start + Vector3f(std::sin(angle) * radius, height, std::cos(angle) * radius), false);
+                z->faceDir = kTwoPi * pc_rand_fraction();
+                z->changeShape(colour);
+                z->changeHappa(stage);
+                z->setVelocity(Vector3f(0.0f, -(kFallSpeed + kFallSpeedSpread * pc_rand_fraction()), 0.0f));
+                z->startMovie(false);
+            }
+        }
+    }
+    zibbis = ZibbiContainer();
+}
 
 void VsGameSection::setupVsStart() {
     Onyon* onions[2] = {onion(0), onion(1)};

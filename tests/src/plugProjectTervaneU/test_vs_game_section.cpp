@@ -4,6 +4,8 @@
 // cherries come by the balance of the battle.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Game/ItemBigFountain.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
@@ -11,10 +13,12 @@
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
@@ -176,6 +180,37 @@ TEST_F(VsSection, TheBattleStartSetsTheSquadsByHandicapAndWithoutOnionsStops) {
     EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Blue, 0), 5);
     EXPECT_EQ(section.floorZibbis.getTotalSum(), 20);
     Game::ItemOnyon::mgr = nullptr;
+}
+
+TEST_F(VsSection, AChallengeFloorsZibbisFallAsSeedsAndThoseWithoutRoomAreSkipped) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(2);
+        Game::ZibbiContainer fall;
+        fall.getCount(Game::Zibbi::Red, 2) = 3;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        section.createFallZibbets(fall, 1);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        EXPECT_EQ(fall.getTotalSum(), 0);
+        int fallen = 0;
+        for (int i = 0; i < zibbis.capacity; ++i) {
+            if (zibbis.freeFlags[i] != 0) continue;
+            Game::Zibbi& z = zibbis.objects[i];
+            ++fallen;
+            EXPECT_EQ(z.getStateID(), Game::Zibbi::kStateTane);
+            EXPECT_EQ(z.mKind, Game::Zibbi::Red);
+            EXPECT_GE(z.getPosition().y, 1620.0f);
+            EXPECT_LE(z.getVelocity().y, -2700.0f);
+            const float flat = std::sqrt(z.getPosition().x * z.getPosition().x + z.getPosition().z * z.getPosition().z);
+            EXPECT_GE(flat, 14.9f);
+            EXPECT_LE(flat, 45.1f);
+        }
+        EXPECT_EQ(fallen, 2);
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
 }
 
 TEST_F(VsSection, TheHoleAndTheCaptainsDownGoToTheState) {
