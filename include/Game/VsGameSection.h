@@ -150,6 +150,8 @@ public:
     // marble before its onion, both captains' sprays from the stage.
     void setupVsStart();
     void createCherries();
+    // In battle: the cherry pool is forgotten (capacity 0, no pool).
+    void clearStageObjects();
     void resetCherryTimer();
     void updateCherries();
     void spawnCherry(float lo, float hi);

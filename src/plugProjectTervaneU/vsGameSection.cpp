@@ -356,6 +356,13 @@ void VsGameSection::createCherries() {
     for (int i = 0; i < cherryCapacity; ++i) cherries[i]->kill(nullptr);
 }
 
+void VsGameSection::clearStageObjects() {
+    if (!isBattle()) return;
+    cherryCapacity = 0;
+    delete[] cherries;
+    cherries = nullptr;
+}
+
 void VsGameSection::resetCherryTimer() {
     liveCherries = 0;
     cherryTimer = kCherryWait;

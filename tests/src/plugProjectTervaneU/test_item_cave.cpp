@@ -138,6 +138,14 @@ TEST_F(CaveEntrance, ABarrelHidesTheEntranceAndItsWarpZoneUntilItDies) {
     EXPECT_EQ(c.warpZone.starts, 1);
 }
 
+TEST_F(CaveEntrance, ItsSoundsAreCulledWithTheNearestCaptain700Away) {
+    Item& c = cave();
+    captainAt(699);
+    EXPECT_FALSE(c.isSoundCulled());
+    captainAt(700);
+    EXPECT_TRUE(c.isSoundCulled());
+}
+
 TEST_F(CaveEntrance, TheOpenStateRegisteredSecondIsTheOneIdZeroNames) {
     Item& c = cave();
     EXPECT_EQ(c.mFsm->mCount, 2);

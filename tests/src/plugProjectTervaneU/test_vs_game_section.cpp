@@ -279,6 +279,11 @@ TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
     EXPECT_EQ(section.liveCherries, 1);
     EXPECT_TRUE(section.cherries[0]->isAlive());
     EXPECT_EQ(section.cherries[0]->getPosition().y, 140.0f);
+    section.clearStageObjects();
+    EXPECT_EQ(section.cherryCapacity, 0);
+    EXPECT_EQ(section.cherries, nullptr);
+    section.updateCherries(); // no pool: nothing to count
+    EXPECT_EQ(section.liveCherries, 0);
 }
 
 TEST_F(VsSection, AFailedCherryBirthIsSkipped) {
