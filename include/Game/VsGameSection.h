@@ -137,6 +137,9 @@ public:
     // --- what the states use -------------------------------------------------
     void loadChallengeStageList();
     void loadVsStageList();
+    // A run starts from a fresh play data with every course open and every
+    // story flag set.
+    void resetPlayData();
     void clearQuestions();
     // The geyser question's answer; true when the state must stop its frame.
     bool checkKanketuMenu();

@@ -15,6 +15,7 @@
 #include "Game/PelletInitArg.h"
 #include "Game/PelletList.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
 #include "Game/TextFileLoad.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/hooks/modes.h"
@@ -119,11 +120,18 @@ void VsGameSection::onInit() {
     loadVsStageList();
     fsm = new VsGame::FSM;
     fsm->init(this);
+    resetPlayData();
     fsm->start(this, VsGame::FSM::kTitle, nullptr);
     currentFloor = 0;
     cherryPull[0] = cherryPull[1] = progress[0] = progress[1] = 0.0f;
     teamMarbles[0] = teamMarbles[1] = nullptr;
     for (Pellet*& slot : yellowMarbles) slot = nullptr;
+}
+
+void VsGameSection::resetPlayData() {
+    PlayData& data = playData();
+    data.reset();
+    data.setAllOpen(true, true);
 }
 
 void VsGameSection::loadChallengeStageList() {

@@ -17,6 +17,7 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
+#include "play_data_fixture.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
@@ -346,6 +347,8 @@ TEST_F(VsSection, AMissingMarbleConfigOrAFailedCherryBirthStops) {
 }
 
 TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
     Game::GameSystem system(nullptr);
     Game::gameSystem = &system;
     VsGameSection section(false);
@@ -357,8 +360,11 @@ TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
     EXPECT_EQ(section.mCurrentState->mId, Game::VsGame::FSM::kTitle);
     EXPECT_EQ(section.challengeStages->count(), 0); // no list on this disc
     EXPECT_STREQ(section.getCaveFilename(), "caveinfo.txt");
+    EXPECT_TRUE(Game::playData().courseCount() == 3 && Game::playData().isDemoFlag(1)); // every flag set
     section.mCurrentState = nullptr;
     Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
 }
 
 } // namespace
