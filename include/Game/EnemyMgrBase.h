@@ -36,6 +36,9 @@ class EnemyParmsBase;
 class EnemyGeneratorBase : public CNode {
 public:
     explicit EnemyGeneratorBase(const char* name_) { name = name_; }
+    // A species without settings of its own writes and reads none.
+    virtual void doWrite(Stream&) {}
+    virtual void doRead(Stream&) {}
     virtual uint32_t getLatestVersion() { return kVersion; }
     virtual void* getInitialParam() { return nullptr; }
 

@@ -28,12 +28,9 @@ namespace Game {
 
 class EnemyBase;
 
-// The map's enemy generator object, as far as a reservation reads it: the
-// pellets its enemies leave.
-class GenObjectEnemy {
-public:
-    EnemyPelletInfo pelletInfo;
-};
+// The map's enemy generator object (Game/GenObjectEnemy.h): a reservation
+// reads the pellets its enemies leave.
+class GenObjectEnemy;
 
 // A manager's place in the general manager's list: the managing type and its
 // species manager, whose passes it forwards.

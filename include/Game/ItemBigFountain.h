@@ -1,28 +1,126 @@
-// Geysers: buried until Zibbis dig them out. Only the item and its type are
-// here yet.
+// Geysers: the way back from a cave floor to the surface. On the story's
+// floors every geyser is open from the set-up. In the challenge modes one
+// lies closed and hidden under the floor until the key is delivered; a
+// cutscene raises it and the Zibbis then break it open (its life spent).
+// While closed it shakes at every blow; once open it spouts.
 #pragma once
 
 #include <vector>
 
+#include "Game/CreatureProperty.h"
+#include "Game/ItemFSM.h"
 #include "Game/itemMgr.h"
+#include "Parameters.h"
 
 namespace Game {
 namespace ItemBigFountain {
 
-class Item : public BaseItem {
-public:
-    Item() : BaseItem(kTypeBigFountain) {}
+class Item;
 
-    // The captain's reach: only a geyser in its out state is open.
-    enum State : int { kBuried = 0, kOut = 1 };
-    bool isOpen() const { return state == kOut; }
-    int state = kBuried;
+// The state a geyser is born in.
+struct InitArg : CreatureInitArg {
+    explicit InitArg(int state) : stateID(state) {}
+    const char* getName() override { return "ItemBigFountain::InitArg"; }
+    int stateID;
 };
 
-// The area's geysers in birth order; null where there are none.
-class Mgr : public PlainNodeItemMgr<Item, makeID32("warp")> {
+class State : public ItemState<Item> {
 public:
-    Mgr() : PlainNodeItemMgr("帰還間欠泉") {}
+    explicit State(int id) : ItemState<Item>(id) {}
+    virtual bool isOpen() { return false; }
+};
+
+class FSM : public ItemFSM<Item> {
+public:
+    enum StateID { kWait = 0, kOut = 1, kAppear = 2, kClose = 3, kStateCount };
+    ~FSM() override;
+    void init(Item*) override;
+};
+
+struct FountainParmSet : Parameters {
+    FountainParmSet();
+    Parm<float> life; // p000
+};
+using FountainParms = OwnSetParms<FountainParmSet>;
+
+class Item : public WorkItem<Item, FSM, State> {
+public:
+    // The captain's reach and the story's test rows read the state here:
+    // it follows the machine's current state id.
+    enum StateMirror : int { kBuried = FSM::kWait, kOut = FSM::kOut };
+    static constexpr float kWorkRadius = 65.0f;
+    static constexpr float kWorkReach = 50.0f;
+    static constexpr float kClosedDepth = 45.0f;
+    static constexpr float kRiseRate = 0.8333333f; // the rise lasts 1.2 s
+    static constexpr int kRadarType = 10;
+    static constexpr uint32_t kWaitSound = 0x3048;
+    static constexpr uint32_t kOutSound = 0x303C;
+    static constexpr uint32_t kOpenSystemSound = 0x181C;
+    static constexpr int kAppearCommand = 100;
+    static constexpr int kShakeAnim = 0;
+    static constexpr int kOpenAnim = 1;
+
+    Item();
+
+    bool isOpen() const { return state == kOut; }
+
+    void postConstruct() override;
+    void onInit(CreatureInitArg* arg) override;
+    float getFaceDir() override { return faceDir; }
+    bool isSoundCulled() override { return false; }
+    const char* getCreatureName() override { return "BigFountain"; }
+    void setupDependencies() override;
+    void makeTrMatrix() override;
+    void doAI() override;
+    bool interactAttack(InteractAttack& attack) override;
+    bool interactGotKey(InteractGotKey&) override;
+    bool getVectorField(Sys::Sphere& sphere, Vector3f& direction) override { return interactable(sphere, direction); }
+    // The walk-to-work query: the direction to the geyser (none at its
+    // own position); always true.
+    bool interactable(Sys::Sphere& sphere, Vector3f& direction);
+    float getWorkDistance(Sys::Sphere& sphere) override;
+    void updateWorkPosition() override;
+    void doUpdateState() override;
+    void onPositionSet() override;
+    void onMovieCommand(int command);
+    void fadeEffects() { spouting = false; }
+
+    // --- what the states do ------------------------------------------------
+    void startMotion(int index, bool keyed);
+    void joinWorkSound(int line);
+    void leaveWorkSound(int line);
+    void transitTo(int id) { mFsm->transit(this, id, nullptr); }
+
+    int state = kBuried;
+    float faceDir = 0.0f;
+    float depth = 0.0f;
+    float life = 1000.0f;
+    float riseTimer = 0.0f;
+    // What the effect and animations were asked for, as no effect or model
+    // is made yet.
+    bool spouting = false;
+    int spoutStarts = 0;
+    int motionIndex = -1;
+    bool motionKeyed = false;
+    int shakeStarts = 0;
+};
+
+class Mgr : public TNodeItemMgr {
+public:
+    Mgr();
+    uint32_t getItemID() override { return makeID32("warp"); }
+    // Born without argument at the entry's position; the rotation is not
+    // used, so the face direction stays 0.
+    BaseItem* birthFromGenerator(Vector3f& position, Vector3f&, GenItemParm*) override { return birthAt(position); }
+    BaseItem* createItem() override;
+    // The items' list goes with them: a killed one is no longer asked.
+    void killAll() override {
+        TNodeItemMgr::killAll();
+        items.clear();
+    }
+
+    FountainParms parms;
+    // The area's geysers in birth order.
     std::vector<Item*> items;
 };
 extern Mgr* mgr;

@@ -1,34 +1,147 @@
-// Cave entrances on the surface: what the captain's reach asks of them so
-// far. Each carries its cave's id; its link names the item it leads through
-// (none for an entrance the captain may take).
+// Cave entrances on a surface course: the hole with its warp zone, the fog
+// that thickens round it as a captain comes close, and the identifier that
+// names the cave (the play data counts its treasures under it). A living
+// barrel standing on an entrance is its lid (its link): the captain may not
+// take it until the barrel is gone.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Game/ItemFSM.h"
+#include "Game/WarpItems.h"
 #include "Game/itemMgr.h"
+#include "ID32.h"
+#include "Parameters.h"
 
 namespace Game {
+
+class GameLightEventNode;
+
 namespace ItemCave {
 
-class Item : public BaseItem {
+class Item;
+
+struct FogParm : Parameters {
+    FogParm();
+    // Every value, minimum and maximum of `other`.
+    void copyFrom(const FogParm& other);
+
+    Parm<float> startZ;    // fg00
+    Parm<float> endZ;      // fg01
+    Parm<float> startTime; // fg02
+    Parm<float> endTime;   // fg03
+    Parm<uint8_t> red;     // fg04
+    Parm<uint8_t> green;   // fg05
+    Parm<uint8_t> blue;    // fg06
+    Parm<float> distance;  // fg07
+    Parm<float> enterDist; // fg08
+    Parm<float> exitDist;  // fg09
+};
+
+class State : public ItemState<Item> {
 public:
-    Item() : BaseItem(kTypeCave) {}
+    explicit State(int id) : ItemState<Item>(id) {}
+};
+
+// Both states carry id 0: the open state, registered second, is the one id
+// 0 names, and every entrance starts and stays in it.
+class FSM : public ItemFSM<Item> {
+public:
+    static constexpr int kOpen = 0;
+    ~FSM() override;
+    void init(Item*) override;
+};
+
+// A generator entry's cave: the names are fields of 32 bytes, the last of
+// them the terminator.
+struct GenCaveParm : GenItemParm {
+    static constexpr int kNameBytes = 32;
+    GenCaveParm();
+    char fileName[kNameBytes] = {};
+    char secondName[kNameBytes] = {};
+    ID32 caveId;
+    FogParm fog;
+};
+
+class Item : public FSMItem<Item, FSM, State> {
+public:
+    static constexpr float kWorkRadius = 50.0f;
+    static constexpr float kDoneWorkRadius = 65.0f;
+    static constexpr float kSoundCullSquared = 490000.0f; // 700 away
+    static constexpr int kRadarNeverEntered = 19;
+    static constexpr int kRadarTreasuresLeft = 11;
+    static constexpr int kRadarAllCollected = 20;
+    static constexpr uint32_t kNearSound = 0x307C;
+    static constexpr uint32_t kFogSound = 0x307B;
+    // The fog request's flags and targets (the light manager's business).
+    static constexpr uint8_t kFogFlags = 12;
+    static constexpr uint8_t kFogTargets = 17;
+
+    Item();
+
+    float getFaceDir() override { return faceDir; }
+    bool isSoundCulled() override;
+    const char* getCreatureName() override { return "Cave"; }
+    void onInit(CreatureInitArg* arg) override;
+    void setupDependencies() override;
+    void makeTrMatrix() override;
+    void doAI() override;
+    void onEntryModel() override;
+    void setLODParm(CreatureLODParm& parm) override;
+    void onPositionSet() override;
+
+    // With the section's course information: the cave's treasures collected
+    // and in all, from the play data; false without it.
+    bool treasureCounts(int& collected, int& total);
+    bool treasuresRemain();
+    bool fogOn() const { return fogHandle != nullptr; }
+
     char caveId[4] = {};
     uint32_t caveCode = 0;
     // The cave definition file the story section loads for this cave.
     std::string fileName;
-    Creature* link = nullptr;
+    std::string secondName;
+    Creature* link = nullptr; // the lid
+    WarpZone warpZone;
+    GameLightEventNode* fogHandle = nullptr;
+    float faceDir = 0.0f;
+    FogParm fog;
+    int radarType = -1;
+    // The "flag" joint is hidden while treasures remain.
+    bool flagHidden = false;
+
+private:
+    void updateFog();
 };
 
-// The area's entrances in birth order; null where there are none.
-class Mgr : public PlainNodeItemMgr<Item, makeID32("cave")> {
+class Mgr : public TNodeItemMgr {
 public:
-    Mgr() : PlainNodeItemMgr("Cave") {}
+    Mgr();
+    uint32_t getItemID() override { return makeID32("cave"); }
+    BaseItem* createItem() override;
+    // The items' list goes with them: a killed one is no longer asked.
+    void killAll() override {
+        TNodeItemMgr::killAll();
+        items.clear();
+    }
+    BaseItem* birthFromGenerator(Vector3f& position, Vector3f& rotation, GenItemParm* parm) override;
+    void generatorWrite(Stream& stream, GenItemParm* parm) override;
+    // The names always; the identifier from entry version '0001' on, the
+    // fog from '0002' on. An entry cut short keeps what it gave (one line).
+    void generatorRead(Stream& stream, GenItemParm* parm, uint32_t version) override;
+    uint32_t generatorLocalVersion() override { return makeID32("0002"); }
+    GenItemParm* generatorNewItemParm() override { return new GenCaveParm; }
+
+    // The area's entrances in birth order; null where there are none.
     std::vector<Item*> items;
 };
 extern Mgr* mgr;
+
+// A name into a field of GenCaveParm::kNameBytes: a longer one is cut to
+// fit with its terminator, with one log line.
+void copyBoundedName(char (&field)[GenCaveParm::kNameBytes], const char* name);
 
 } // namespace ItemCave
 } // namespace Game

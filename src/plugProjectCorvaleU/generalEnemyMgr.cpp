@@ -1,5 +1,6 @@
 #include "Game/EnemyDrops.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/GenObjectEnemy.h"
 
 #include <cstdio>
 

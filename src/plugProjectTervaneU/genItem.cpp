@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/GenObjects.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Game/itemMgr.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"
@@ -24,6 +25,7 @@ GenObject* makeZibbi() { return new GenObjectZibbi; }
 } // namespace
 
 void registerGenObjectKinds(GenObjectFactory& factory) {
+    game_register_enemy_gen_kind(factory);
     factory.add(makeID32("item"), makeItem, "アイテムを発生", makeID32("0002"));
     factory.add(makeID32("navi"), makeNavi, "ナビを発生", makeID32("0000"));
     factory.add(makeID32("pelt"), makePellet, "PELLETを発生", makeID32("0000"));

@@ -1,7 +1,258 @@
+// Geysers: waiting (closed, worked on), out (open, spouting), rising after
+// the key's cutscene, and closed under the floor. Only a live geyser is
+// worked on by the Zibbis, so every way into the waiting state makes it
+// alive, the skipped cutscene's too.
 #include "Game/ItemBigFountain.h"
 
-namespace Game::ItemBigFountain {
+#include "Game/GameSystem.h"
+#include "Game/Interaction.h"
+#include "Game/MapMgr.h"
+#include "Game/TextFileLoad.h"
+#include "Game/WarpItems.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
+#include "ZSM/WorkItem.h"
+
+namespace Game {
+namespace ItemBigFountain {
 
 Mgr* mgr = nullptr;
 
-} // namespace Game::ItemBigFountain
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/itemBigFountain";
+constexpr const char* kParmsFile = "user/Yovan/item/fountainParms.txt";
+constexpr const char* kAppearMovie = "g30_appear_fountain";
+// The game system's flag once the floor's objects are set up.
+constexpr int kSetUpDone = 0x1;
+
+class WaitState : public State {
+public:
+    WaitState() : State(FSM::kWait) {}
+    void init(Item* geyser, StateArg*) override {
+        geyser->state = FSM::kWait;
+        geyser->startMotion(Item::kShakeAnim, false);
+        geyser->mAnimSpeed = 0.0f;
+        geyser->depth = 0.0f;
+    }
+    void exec(Item* geyser) override {
+        if (geyser->mSoundCreature) geyser->playSound(Item::kWaitSound, 0);
+    }
+    void onDamage(Item* geyser, float damage) override {
+        geyser->life -= damage;
+        if (geyser->life <= 0.0f) geyser->transitTo(FSM::kOut);
+        // The shake plays once through: blows during it do not restart it.
+        if (geyser->mAnimSpeed < BaseItem::kAnimSpeed) {
+            geyser->startMotion(Item::kShakeAnim, true);
+            geyser->mAnimSpeed = BaseItem::kAnimSpeed;
+            ++geyser->shakeStarts;
+        }
+    }
+    void onKeyEvent(Item* geyser, const SysShape::KeyEvent&) override { geyser->mAnimSpeed = 0.0f; }
+};
+
+class OutState : public State {
+public:
+    OutState() : State(FSM::kOut) {}
+    bool isOpen() override { return true; }
+    void init(Item* geyser, StateArg*) override {
+        geyser->state = FSM::kOut;
+        geyser->startMotion(Item::kOpenAnim, false);
+        geyser->mAnimSpeed = BaseItem::kAnimSpeed;
+        geyser->setAlive(false);
+        geyser->spouting = true;
+        ++geyser->spoutStarts;
+        // A geyser opened during the floor's set-up (the story's) is silent.
+        if (!gameSystem || (gameSystem->mFlags & kSetUpDone) == 0) return;
+        geyser->mWorkDelay.finish();
+        geyser->leaveWorkSound(248);
+        ZSM::playSystemSe(Item::kOpenSystemSound);
+    }
+    void exec(Item* geyser) override {
+        if (geyser->mSoundCreature) geyser->playSound(Item::kOutSound, 0);
+    }
+};
+
+class AppearState : public State {
+public:
+    AppearState() : State(FSM::kAppear) {}
+    void init(Item* geyser, StateArg*) override {
+        geyser->state = FSM::kAppear;
+        geyser->depth = Item::kClosedDepth;
+        geyser->riseTimer = 0.0f;
+        geyser->setAlive(true);
+    }
+    void exec(Item* geyser) override {
+        geyser->riseTimer += Creature::frameTime();
+        const float x = 1.0f - geyser->riseTimer * Item::kRiseRate;
+        if (x > 0.0f) {
+            geyser->depth = Item::kClosedDepth * x;
+            return;
+        }
+        geyser->transitTo(FSM::kWait);
+        ZSM::playSystemSe(Item::kOpenSystemSound);
+        geyser->depth = 0.0f;
+    }
+};
+
+class CloseState : public State {
+public:
+    CloseState() : State(FSM::kClose) {}
+    void init(Item* geyser, StateArg*) override {
+        geyser->state = FSM::kClose;
+        geyser->depth = Item::kClosedDepth;
+        geyser->setAlive(false);
+    }
+    void exec(Item* geyser) override { geyser->lodFlags &= uint8_t(~BaseItem::kLODEveryView); }
+};
+
+} // namespace
+
+FountainParmSet::FountainParmSet()
+    : Parameters("Fountain::Parms"), life{this, makeID32("p000"), "ライフ", 1000.0f, 1.0f, 60000.0f} {}
+
+FSM::~FSM() {
+    for (int i = 0; i < mCount; ++i) delete mStates[i];
+}
+
+void FSM::init(Item*) {
+    create(kStateCount);
+    registerState(new WaitState);
+    registerState(new OutState);
+    registerState(new AppearState);
+    registerState(new CloseState);
+}
+
+Item::Item() : WorkItem(kTypeBigFountain) { mFsm->init(this); }
+
+void Item::postConstruct() { mSoundCreature = new ZSM::WorkItem(this); }
+
+void Item::onInit(CreatureInitArg* arg) {
+    mBoundingSphere.radius = kWorkRadius;
+    mAnimSpeed = 0.0f;
+    startMotion(kShakeAnim, true);
+    auto* kindMgr = static_cast<Mgr*>(mMgr);
+    life = kindMgr ? kindMgr->parms.parms.life.value : FountainParmSet().life.value;
+    spouting = false;
+    if (arg) {
+        mFsm->start(this, static_cast<InitArg*>(arg)->stateID, nullptr);
+    } else if (life > 0.0f) {
+        mFsm->start(this, FSM::kWait, nullptr);
+        setAlive(true);
+    } else {
+        mFsm->start(this, FSM::kOut, nullptr);
+    }
+    faceDir = 0.0f;
+}
+
+// Every story geyser is open, whatever its birth argument.
+void Item::setupDependencies() {
+    if (gameSystemMode() != GAME_MODE_STORY) return;
+    life = 0.0f;
+    mFsm->start(this, FSM::kOut, nullptr);
+}
+
+void Item::startMotion(int index, bool keyed) {
+    motionIndex = index;
+    motionKeyed = keyed;
+    if (mAnimator.manager && index < mAnimator.manager->count()) mAnimator.startAnim(index, keyed ? this : nullptr);
+}
+
+static ZSM::WorkItem* workSound(Item* geyser, int line) {
+    ZSM::CreatureObj* sound = geyser->mSoundCreature;
+    if (!sound) return nullptr;
+    if (sound->kind != ZSM::WorkItem::kSoundKind) QUTException::panic(kSource, line, "Z2Assert");
+    return static_cast<ZSM::WorkItem*>(sound);
+}
+
+void Item::joinWorkSound(int line) {
+    if (ZSM::WorkItem* sound = workSound(this, line)) sound->joinWorkEvent();
+}
+
+void Item::leaveWorkSound(int line) {
+    if (ZSM::WorkItem* sound = workSound(this, line)) sound->leaveWorkEvent();
+}
+
+void Item::makeTrMatrix() {
+    Vector3f at = position;
+    at.y -= depth;
+    baseMatrix.makeSRT(Vector3f(1.0f, 1.0f, 1.0f), Vector3f(0.0f, faceDir, 0.0f), at);
+}
+
+void Item::doAI() {
+    mFsm->exec(this);
+    if (mWorkDelay.update() == WorkDelayRecord::kWorkPause) leaveWorkSound(492);
+}
+
+// Every attacker is heard; only the waiting state takes the damage.
+bool Item::interactAttack(InteractAttack& attack) {
+    if (State* current = getCurrState()) current->onDamage(this, attack.mDamage);
+    const int answer = mWorkDelay.hit();
+    if (answer == WorkDelayRecord::kWorkStart) joinWorkSound(559);
+    if (answer == WorkDelayRecord::kWorkResume) joinWorkSound(566);
+    return true;
+}
+
+bool Item::interactGotKey(InteractGotKey&) {
+    if (getStateID() != FSM::kClose || !gameSystemInPlay()) return false;
+    playAppearCutscene(*this, kAppearMovie, faceDir);
+    return true;
+}
+
+// A skipped cutscene goes straight to waiting: alive, as the rise would
+// have left it, so the Zibbis can break it open.
+void Item::onMovieCommand(int command) {
+    if (command != kAppearCommand) return;
+    if (openingSkipped(position, depth)) {
+        transitTo(FSM::kWait);
+        setAlive(true);
+        return;
+    }
+    transitTo(FSM::kAppear);
+}
+
+bool Item::interactable(Sys::Sphere& sphere, Vector3f& direction) {
+    const Vector3f toGeyser = position - sphere.center;
+    const float distance = toGeyser.length();
+    direction = distance > 0.0f ? toGeyser * (1.0f / distance) : Vector3f(0.0f, 0.0f, 0.0f);
+    return true;
+}
+
+float Item::getWorkDistance(Sys::Sphere& sphere) { return (position - sphere.center).length() - kWorkReach; }
+
+void Item::updateWorkPosition() {
+    mBoundingSphere.center = position;
+    updateCollTree();
+}
+
+// The cell and level-of-detail steps run alive or not: an open geyser is
+// not alive and is still drawn.
+void Item::doUpdateState() {
+    doAI();
+    updateWorkPosition();
+    if (mSoundCreature) mSoundCreature->frameWork();
+    updateCell();
+    if (uint32_t(cellLayer) > kMaxCellLayer) QUTException::panic(kSource, 424, "cellLayerindex overflow\n");
+    updateLOD();
+}
+
+void Item::onPositionSet() {
+    if (mapMgr) position.y = mapMgr->getMinY(position);
+    Radar::Mgr::attach(this, kRadarType, 0);
+    makeTrMatrix();
+}
+
+Mgr::Mgr() {
+    mName = "帰還間欠泉";
+    mObjectPathName = "user/Tervane/objects/kanketusen";
+    loadCheckedTextFileInto(kParmsFile, parms, "fountainParms");
+}
+
+BaseItem* Mgr::createItem() {
+    auto* made = new Item;
+    items.push_back(made);
+    return made;
+}
+
+} // namespace ItemBigFountain
+} // namespace Game

@@ -243,3 +243,10 @@ zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugP
 zb_fuzz_target(elec_pole_payload LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # A controller render model as the VR runtime hands it over: the index check before the upload.
 zb_fuzz_target(vr_controller_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
+# The cave entrance's generator entry in every version, both forms.
+zb_fuzz_target(cave_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The enemy generator object's entry in every version and two unknown ones,
+# both forms, without enemy or pellet managers.
+zb_fuzz_target(enemy_entry LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The challenge and battle stage lists.
+zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)

@@ -99,3 +99,8 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength);
 // Whether the pad turns and zooms the camera.
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on);
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);
+// The generated floor's positions by balance fraction (0 near onion 0, 1
+// near onion 1): one drawn in [lo, hi], or `n` spread over it; false (the
+// positions unchanged) without a generated floor.
+bool game_cave_drop_position(Vector3f& out, float lo, float hi);
+bool game_cave_drop_positions(Vector3f* out, int n, float lo, float hi);

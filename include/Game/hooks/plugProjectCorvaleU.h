@@ -20,6 +20,8 @@ namespace Game {
 class Creature;
 class EnemyBase;
 class GameLightMgr;
+class GameLightEventNode;
+class GenObjectFactory;
 class InteractAttack;
 class InteractHipdrop;
 class InteractPress;
@@ -85,6 +87,23 @@ bool game_light_main_position(Game::GameLightMgr& lights, float* out);
 // The section's frame step of its lights, and the lights placed for the
 // viewport a captain's view fills.
 void game_light_update(Game::GameLightMgr& lights);
+// The enemy generator object's kind ("teki"), the first the generator
+// object registry holds.
+void game_register_enemy_gen_kind(Game::GenObjectFactory& factory);
+// `count` more enemies of the type reserved with the section's general enemy
+// manager, so their pools are sized for them; nothing without one.
+void game_enemy_reserve(int typeID, int count);
+// One enemy of the type born at `at` facing `faceDir` and initialised; with
+// a lifetime above 0 it leaves once its age passes it. Null without a
+// manager or a free enemy.
+Game::Creature* game_enemy_birth(int typeID, const Vector3f& at, float faceDir, float lifetime);
+// A light event (a cave entrance's fog) started with its flags, targets,
+// seven values (colour, fade-in, fade-out, fog start, fog end), the point it
+// follows and its radius; null when all run. A started event is released by
+// its handle: it fades out and ends.
+Game::GameLightEventNode* game_light_start_event(Game::GameLightMgr& lights, uint8_t flags, uint8_t targets,
+                                                 const float (&values)[7], Vector3f* position, float radius);
+void game_light_release_event(Game::GameLightEventNode* event);
 void game_light_set_view(Game::GameLightMgr& lights, Viewport* viewport);
 
 // What an interaction does to the enemy it reaches (each kind's `actEnemy`):

@@ -10,6 +10,7 @@
 #include "Game/EnemyMgrBase.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/GenObjectEnemy.h"
 #include "Graphics.h"
 #include "Game/PlayData.h"
 #include "Sys/Sphere.h"
@@ -29,11 +30,9 @@ struct Reservations {
     GeneralEnemyMgr mgr;
 };
 
-Game::GenObjectEnemy generatorWithPellets(uint8_t color, uint8_t size) {
-    Game::GenObjectEnemy g;
+void givePellets(Game::GenObjectEnemy& g, uint8_t color, uint8_t size) {
     g.pelletInfo.color = color;
     g.pelletInfo.size = size;
-    return g;
 }
 
 TEST(EnemyReservations, SpawnRowsAndTheBossesExtrasAreReservedAlong) {
@@ -58,8 +57,10 @@ TEST(EnemyReservations, APlantBringsButterfliesOnlyForDefaultPellets) {
         Game::GenObjectEnemy* generator;
         uint32_t butterflies;
     };
-    Game::GenObjectEnemy plain = generatorWithPellets(0, 1), coloured = generatorWithPellets(3, 1),
-                         big = generatorWithPellets(0, 2);
+    Game::GenObjectEnemy plain, coloured, big;
+    givePellets(plain, 0, 1);
+    givePellets(coloured, 3, 1);
+    givePellets(big, 0, 2);
     const Case cases[] = {{&plain, 5}, {&coloured, 0}, {&big, 0}, {nullptr, 0}};
     for (int type : {46, 50, 87}) {
         for (const Case& c : cases) {

@@ -73,3 +73,6 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength) 
 }
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on) { fakeOf(camera)->control = on; }
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle) { fakeOf(camera)->angle = angle; }
+// The fakes' sections have no generated floor.
+bool game_cave_drop_position(Vector3f&, float, float) { return false; }
+bool game_cave_drop_positions(Vector3f*, int, float, float) { return false; }

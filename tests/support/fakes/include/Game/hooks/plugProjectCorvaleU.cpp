@@ -122,3 +122,13 @@ void game_carry_info_disappear(CarryInfoList* info) { zbtest::fake::game::popUps
 void game_carry_info_appear_money(const Vector3f& position, int amount) {
     zbtest::fake::game::popUps().money.push_back({position, amount});
 }
+
+// The fakes' sections start no light events and place no enemies.
+Game::GameLightEventNode* game_light_start_event(Game::GameLightMgr&, uint8_t, uint8_t, const float (&)[7], Vector3f*,
+                                                 float) {
+    return nullptr;
+}
+void game_light_release_event(Game::GameLightEventNode*) {}
+void game_register_enemy_gen_kind(Game::GenObjectFactory&) {}
+void game_enemy_reserve(int, int) {}
+Game::Creature* game_enemy_birth(int, const Vector3f&, float, float) { return nullptr; }

@@ -1,0 +1,52 @@
+// The enemy generator object's group of 100: the points drawn round the
+// generator and five push-apart rounds over all pairs, without births (no
+// enemy manager), against a plain copy of 100 positions.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Game/GenObjectEnemy.h"
+#include "Game/Generator.h"
+#include "tests/support/bench_ratios.h"
+
+namespace {
+
+constexpr int kEnemies = 100;
+
+void Generate100(benchmark::State& state) {
+    Game::GenObjectEnemy entry;
+    entry.count = kEnemies;
+    entry.placement = 0;
+    entry.appearRadius = 200.0f;
+    Game::Generator generator;
+    for (auto _ : state) benchmark::DoNotOptimize(entry.generate(&generator));
+}
+
+void Copy100(benchmark::State& state) {
+    std::vector<Vector3f> from(kEnemies, Vector3f(1.0f, 2.0f, 3.0f)), to(kEnemies);
+    for (auto _ : state) {
+        for (int i = 0; i < kEnemies; ++i) to[size_t(i)] = from[size_t(i)];
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(to[0]);
+}
+
+BENCHMARK(Generate100)->Repetitions(9);
+BENCHMARK(Copy100)->Repetitions(9);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return zbbench::run_and_print_ratios(
+        argc, argv,
+        [] {
+            return std::vector<zbbench::Ratio>{
+                {"generate of 100 enemies, against a plain copy of 100 positions", "Generate100", "Copy100", 0.0},
+            };
+        },
+        [] {
+            return std::vector<zbbench::Limit>{
+                {"generate of 100 enemies (five push-apart rounds over all pairs)", "Generate100", 1.0e-3},
+            };
+        });
+}

@@ -1,0 +1,52 @@
+// What the ways between floors share: the cave entrance, the hole and the
+// geyser. A living barrel standing on one is its lid; the warp zone is the
+// swirl drawn over an open way (no effect is made yet: what it was asked for
+// is kept); a way that opens under pellets lifts them clear of it.
+#pragma once
+
+#include "Vector3.h"
+
+namespace Game {
+
+class BaseItem;
+
+// A living barrel lies on a way when it stands within this (horizontally).
+constexpr float kLidReach = 40.0f;
+
+// The first living barrel within the lid reach of `at` (or at the same
+// point), null when none or without barrels.
+BaseItem* findBarrelLid(const Vector3f& at);
+
+// Horizontal distance.
+float flatDistance(const Vector3f& a, const Vector3f& b);
+
+// Every pickable living pellet whose horizontal distance to `at`, less its
+// configured radius, is below `reach` is raised by `lift`; the count raised.
+int liftPelletsAround(const Vector3f& at, float reach, float lift);
+
+// The key's cutscene `name` played at a closed way, the way its target.
+void playAppearCutscene(BaseItem& way, const char* name, float faceDir);
+
+// Command 100 of that cutscene: the pellets on the way are lifted by 120
+// (within 60, less their radius); true when the cutscene is being skipped,
+// and then the opening's system sound plays unless the way stands at
+// depth 0.
+bool openingSkipped(const Vector3f& at, float depth);
+
+// The swirl over an open way: created with the way's placement, started at
+// the way, given its visibility bits every frame.
+struct WarpZone {
+    void create() { created = true; }
+    void start(const Vector3f& at) {
+        running = true;
+        origin = at;
+        ++starts;
+    }
+    bool created = false;
+    bool running = false;
+    int starts = 0;
+    unsigned char visibility = 0;
+    Vector3f origin{0.0f, 0.0f, 0.0f};
+};
+
+} // namespace Game

@@ -1,0 +1,379 @@
+// The two-player and challenge section: construction and start, the frame
+// step, the notices, the two cave questions and the per-floor objects.
+#include "Game/VsGameSection.h"
+
+#include <cstdio>
+#include <typeinfo>
+
+#include "Game/GameConfig.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletList.h"
+#include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
+#include "Game/TextFileLoad.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Game/hooks/modes.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Screen/Game2DMgr.h"
+#include "gameFlow.h"
+
+namespace Game {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/vsGameSection";
+constexpr const char* kRedMarble = "be_dama_red_l";
+constexpr const char* kBlueMarble = "be_dama_blue_l";
+constexpr const char* kYellowMarble = "be_dama_yellow_l";
+constexpr const char* kEscapeMovie = "s0C_cv_escape";
+constexpr int kZudarurToWin = 3;
+
+void pause(bool on, const char* reason) {
+    if (!gameSystem) return;
+    gameSystem->setPause(on, reason, 3);
+    gameSystem->setMenuPause(on, reason);
+}
+
+// The states of the section until the states of the modes are built: every
+// hook keeps its default.
+class StandInState : public VsGame::State {
+public:
+    explicit StandInState(int id) : State(id) {}
+};
+
+// The birth argument of a marble or cherry config; one the pellet lists
+// lack stops the game.
+PelletInitArg pelletArg(const char* name) {
+    int kind = -1;
+    PelletConfig* config = PelletList::mgr ? PelletList::mgr->getConfigAndKind(name, kind) : nullptr;
+    if (!config) QUTException::panic(kSource, __LINE__, "zannenn\n");
+    PelletInitArg arg;
+    arg.name = name;
+    arg.kind = uint8_t(kind);
+    return arg;
+}
+
+// With Zibbis walking on the map: that there are some, and whether every
+// one on the map walks (no planted sprouts remain).
+void markWalking(dr::Screen::DispMemberCaveMore& record) {
+    const int walking = GameStat::mFieldZibbis.total();
+    if (walking <= 0) return;
+    record.hasWalking = true;
+    record.allWalking = walking == GameStat::getMapZibbis(-1);
+}
+
+template <typename T>
+T* as(GameMessage& message) {
+    return dynamic_cast<T*>(&message);
+}
+
+} // namespace
+
+namespace VsGame {
+
+FSM::~FSM() {
+    for (int i = 0; i < mCount; ++i) delete mStates[i];
+}
+
+void FSM::init(VsGameSection*) {
+    create(kStateCount);
+    for (int id = kTitle; id < kStateCount; ++id) registerState(new StandInState(id));
+}
+
+} // namespace VsGame
+
+VsGameSection::VsGameSection(bool battle) : battleFlag(battle ? 1 : 0) {}
+
+VsGameSection::~VsGameSection() {
+    delete fsm;
+    delete challengeStages;
+    delete battleStages;
+    delete tekiList;
+    delete cards;
+    delete[] cherries;
+}
+
+bool VsGameSection::isTwoPlayer() const { return gameSystem && gameSystem->isTwoPlayer(); }
+
+void VsGameSection::onInit() {
+    stateTimers[0] = stateTimers[1] = 0.0f;
+    questionFlags = 0;
+    recordedHole = nullptr;
+    clearSprayPickups();
+    score = 0;
+    leaving = false;
+    if (gameSystem) {
+        gameSystem->mIsInCave = true;
+        gameSystem->mMode = 2 - battleFlag;
+    }
+    std::snprintf(caveFile, sizeof caveFile, "caveinfo.txt");
+    std::snprintf(layoutName, sizeof layoutName, "random");
+    challengeStages = new ChallengeGame::StageList;
+    battleStages = new VsGame::StageList;
+    loadChallengeStageList();
+    loadVsStageList();
+    fsm = new VsGame::FSM;
+    fsm->init(this);
+    resetPlayData();
+    fsm->start(this, VsGame::FSM::kTitle, nullptr);
+    currentFloor = 0;
+    cherryPull[0] = cherryPull[1] = progress[0] = progress[1] = 0.0f;
+    teamMarbles[0] = teamMarbles[1] = nullptr;
+    for (Pellet*& slot : yellowMarbles) slot = nullptr;
+}
+
+void VsGameSection::resetPlayData() {
+    PlayData& data = playData();
+    data.reset();
+    data.setAllOpen(true, true);
+}
+
+void VsGameSection::loadChallengeStageList() {
+    if (!challengeStages) return;
+    loadTextFileInto(gameConfig.parms.ROziVersion.value ? kRoziChallengeList : kChallengeList, *challengeStages);
+}
+
+void VsGameSection::loadVsStageList() {
+    if (battleStages) loadTextFileInto(kBattleList, *battleStages);
+}
+
+// A speedrun's reset ends the section and starts a fresh story section.
+bool VsGameSection::doUpdate() {
+    if (leaving) {
+        running = 0;
+        return false;
+    }
+    if (speedrun_take_request(kSpeedrunReset)) {
+        leaving = true;
+        GameFlow::sectionFlag = GameFlow::SingleGame;
+        running = 0;
+        return false;
+    }
+    if (fsm) fsm->exec(this);
+    return running != 0;
+}
+
+void VsGameSection::onHoleIn(ItemHole::Item* hole) {
+    if (VsGame::State* state = currentState()) state->onGoNextFloor(this, hole);
+}
+
+void VsGameSection::onMovieStart(MovieConfig* config, uint32_t word, uint32_t player) {
+    if (VsGame::State* state = currentState()) state->onMovieStart(this, config, word, player);
+}
+
+void VsGameSection::onMovieDone(MovieConfig* config, uint32_t a, uint32_t b) {
+    if (VsGame::State* state = currentState()) state->onMovieDone(this, config, a, b);
+}
+
+void VsGameSection::onCaptainDown(int player) {
+    if (VsGame::State* state = currentState()) state->onNaviDown(this, player);
+}
+
+bool VsGameSection::sendMessage(GameMessage& message) {
+    if (!message.doCommon(this)) return false;
+    return handleVs(message);
+}
+
+bool VsGameSection::handleVs(GameMessage& message) {
+    VsGame::State* state = currentState();
+    if (as<GameMessageVsZibbetDead>(message)) {
+        ++lostZibbis;
+        noLoss = false;
+    } else if (auto* add = as<GameMessageVsAddEnemy>(message)) {
+        if (tekiList) tekiList->entry(add->type, add->count);
+    } else if (auto* got = as<GameMessageVsGotCard>(message)) {
+        if (cards && !cards->isBusy(got->player) && cards->card(got->player) != VsGame::CardMgr::kNoCard &&
+            liveCherries > 0)
+            --liveCherries;
+        if (cards) cards->take(got->player);
+    } else if (auto* born = as<GameMessagePelletBorn>(message)) {
+        if (born->pellet->mSpecialType != Pellet::SpecialMarbleYellow) return true;
+        for (Pellet* slot : yellowMarbles)
+            if (slot == born->pellet) return false;
+        for (Pellet*& slot : yellowMarbles) {
+            if (slot) continue;
+            slot = born->pellet;
+            return true;
+        }
+        QUTException::panic(kSource, __LINE__, "no space for new yellow\n");
+    } else if (auto* dead = as<GameMessagePelletDead>(message)) {
+        if (dead->pellet->mSpecialType != Pellet::SpecialMarbleYellow) return false;
+        for (Pellet*& slot : yellowMarbles) {
+            if (slot != dead->pellet) continue;
+            slot = nullptr;
+            return true;
+        }
+        QUTException::panic(kSource, __LINE__, "no entry for pellet\n");
+    } else if (auto* zudarur = as<GameMessageVsGetZudarur>(message)) {
+        if (!state) return true;
+        const int player = zudarur->player & 1;
+        if (++yellowGot[player] > kZudarurToWin) state->onBattleFinished(this, player, true);
+    } else if (auto* suck = as<GameMessageVsRedOrSuckStart>(message)) {
+        if (state) state->onMarbleSucked(this, suck->value, suck->yellow);
+    } else if (auto* finished = as<GameMessageVsBattleFinished>(message)) {
+        if (state) state->onBattleFinished(this, finished->winner, false);
+    } else if (auto* use = as<GameMessageVsUseCard>(message)) {
+        if (state && !state->canUseCard(this)) return false;
+        if (!cards) return true;
+        if (gameConfig.parms.vsY.value) {
+            cards->testUse(use->naviIndex);
+        } else if (cards->use(use->naviIndex, tekiList) && liveCherries > 0) {
+            --liveCherries;
+        }
+    } else if (auto* doping = as<GameMessageVsGetDoping>(message)) {
+        ++*getSprayPickup(doping->naviIndex, doping->kind);
+    } else if (auto* treasure = as<GameMessageVsBirthTekiTreasure>(message)) {
+        birthTekiTreasure(treasure->position, treasure->count, false);
+    }
+    return true;
+}
+
+void VsGameSection::clearSprayPickups() {
+    for (auto& player : sprayPickups) player[0] = player[1] = 0;
+}
+
+int* VsGameSection::getSprayPickup(int player, int kind) {
+    if (player > 1 || player < 0) QUTException::panic(kSource, __LINE__, "%d playerID\n", player);
+    if (kind > 1 || kind < 0) QUTException::panic(kSource, __LINE__, "%d typeID\n", kind);
+    return &sprayPickups[player][kind];
+}
+
+// --- questions -------------------------------------------------------------------
+
+void VsGameSection::clearQuestions() {
+    questionFlags = 0;
+    recordedHole = nullptr;
+    recordedGeyser = nullptr;
+}
+
+void VsGameSection::openCaveMoreMenu(BaseItem* hole, int controller) {
+    if (VsGame::State* state = currentState(); state && state->refusesCaveMore(this)) return;
+    if (!Screen::game2DMgr) return;
+    dr::Screen::DispMemberCaveMore record;
+    markWalking(record);
+    (void)controller;
+    if (!Screen::game2DMgr->open_CaveMoreMenu(record)) return;
+    recordedHole = static_cast<ItemHole::Item*>(hole);
+    pause(true, "op-c-more");
+}
+
+void VsGameSection::openKanketuMenu(BaseItem* geyser, int controller) {
+    if (!Screen::game2DMgr) return;
+    dr::Screen::DispMemberKanketuMenu record;
+    markWalking(record);
+    (void)controller;
+    if (!Screen::game2DMgr->open_KanketuMenu(record)) return;
+    questionFlags |= kGeyserQuestion;
+    recordedGeyser = static_cast<ItemBigFountain::Item*>(geyser);
+    pause(true, "op-kk");
+}
+
+bool VsGameSection::checkKanketuMenu() {
+    if (!(questionFlags & kGeyserQuestion) || !Screen::game2DMgr) return false;
+    switch (Screen::game2DMgr->check_KanketuMenu()) {
+    case 1:
+        pause(false, "kk-yes");
+        questionFlags &= uint8_t(~kGeyserQuestion);
+        if (moviePlayer && recordedGeyser) {
+            recordedGeyser->startMovie(false);
+            moviePlayer->mTargetObject = recordedGeyser;
+            moviePlayer->play(MoviePlayArg(kEscapeMovie, recordedGeyser->getPosition(), recordedGeyser->getFaceDir()));
+        }
+        return true;
+    case 2:
+        pause(false, "kk-no");
+        questionFlags &= uint8_t(~kGeyserQuestion);
+        return false;
+    default: return false;
+    }
+}
+
+// --- per-floor objects -----------------------------------------------------------
+
+void VsGameSection::setupStageObjects() {
+    delete tekiList;
+    tekiList = new VsGame::TekiList;
+    delete cards;
+    cards = new VsGame::CardMgr;
+    for (const char* name : {kRedMarble, kBlueMarble, kYellowMarble}) {
+        PelletInitArg arg = pelletArg(name);
+        if (pelletMgr) pelletMgr->setUse(&arg);
+    }
+}
+
+void VsGameSection::setupFloorObjects() {
+    if (!isBattle()) return;
+    teamMarbles[0] = teamMarbles[1] = nullptr;
+    placeTeamMarbles();
+    for (Pellet*& slot : yellowMarbles) slot = nullptr;
+    placeYellowMarbles(kYellowSlots);
+    createCherries();
+}
+
+Pellet* VsGameSection::birthPellet(const char* name, int minimum, int maximum) {
+    PelletInitArg arg = pelletArg(name);
+    arg.minimum = minimum;
+    arg.maximum = maximum;
+    return pelletMgr ? pelletMgr->birth(&arg) : nullptr;
+}
+
+void VsGameSection::placeTeamMarbles() {
+    const char* names[2] = {kRedMarble, kBlueMarble};
+    for (int team = 0; team < 2; ++team) {
+        Pellet* marble = birthPellet(names[team], 1, 8);
+        Vector3f at(0.0f, 0.0f, 0.0f);
+        game_cave_drop_position(at, 0.2f, 0.8f);
+        if (marble) marble->setPosition(at, false);
+        teamMarbles[team] = marble;
+    }
+}
+
+// At most seven; the battle stage's count, none without a stage.
+void VsGameSection::placeYellowMarbles(int) {
+    if (!battleStage) return;
+    int count = battleStage->yellowMarbles;
+    if (count > kYellowSlots) count = kYellowSlots;
+    if (count <= 0) return;
+    Vector3f at[kYellowSlots];
+    for (Vector3f& p : at) p = Vector3f(0.0f, 0.0f, 0.0f);
+    game_cave_drop_positions(at, count, 0.4f, 0.6f);
+    for (int k = 0; k < count; ++k) {
+        Pellet* marble = birthPellet(kYellowMarble, 1, 8);
+        if (marble) marble->setPosition(at[k], false);
+        yellowMarbles[k] = marble;
+    }
+}
+
+// The pool exists dead from the start: cherries appear by coming back.
+void VsGameSection::createCherries() {
+    cherryCapacity = kBattleCherries;
+    delete[] cherries;
+    cherries = new Pellet*[size_t(cherryCapacity)];
+    for (int i = 0; i < cherryCapacity; ++i) {
+        Pellet* cherry = birthPellet("flower_red", 1, 1);
+        if (!cherry) QUTException::panic(kSource, __LINE__, "birth failed !\n");
+        cherry->setPosition(Vector3f(0.0f, 0.0f, 0.0f), false);
+        cherries[i] = cherry;
+    }
+    for (int i = 0; i < cherryCapacity; ++i) cherries[i]->kill(nullptr);
+}
+
+void VsGameSection::clearStageObjects() {
+    if (!isBattle()) return;
+    cherryCapacity = 0;
+    delete[] cherries;
+    cherries = nullptr;
+}
+
+void VsGameSection::resetCherryTimer() {
+    liveCherries = 0;
+    cherryTimer = kCherryWait;
+}
+
+} // namespace Game

@@ -1,0 +1,370 @@
+// The two-player and challenge section: its notices (yellow marbles born
+// and dead, marbles got, cards, sprays), the two cave questions, the yellow
+// marbles a battle stage asks for, the cherry pool and where and how fast
+// cherries come by the balance of the battle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Game/ItemBigFountain.h"
+#include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Pellet.h"
+#include "Game/VsGameSection.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pellet_mgr_fixture.h"
+#include "play_data_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using Game::VsGameSection;
+
+// Keeps what the section hands its state.
+struct RecordingState : Game::VsGame::State {
+    RecordingState() : State(Game::VsGame::FSM::kVS) {}
+    void onBattleFinished(VsGameSection*, int player, bool byYellow) override {
+        finishedBy = player;
+        finishedByYellow = byYellow;
+        ++finishes;
+    }
+    bool refusesCaveMore(VsGameSection*) override { return refuse; }
+    void onGoNextFloor(VsGameSection*, Game::ItemHole::Item* hole) override { nextFloor = hole; }
+    void onNaviDown(VsGameSection*, int player) override { down = player; }
+    Game::ItemHole::Item* nextFloor = nullptr;
+    int down = -1;
+    int finishes = 0;
+    int finishedBy = -1;
+    bool finishedByYellow = false;
+    bool refuse = false;
+};
+
+class VsSection : public pellettest::PelletMgrFixture {
+protected:
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        setMode(Game::GAME_MODE_VERSUS);
+        Screen::game2DMgr = &screens;
+        screens.currentScene = Screen::Game2DMgr::kCaveScene;
+        Game::moviePlayer = &movies;
+        section.mCurrentState = &state;
+    }
+    void TearDown() override {
+        section.mCurrentState = nullptr;
+        Game::moviePlayer = nullptr;
+        Screen::game2DMgr = nullptr;
+        sys = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+    Game::Pellet* yellow() {
+        Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+        Game::Pellet* p = mgr->birth(&arg);
+        p->mSpecialType = Game::Pellet::SpecialMarbleYellow;
+        return p;
+    }
+    int yellowsPlaced() {
+        int n = 0;
+        for (Game::Pellet* slot : section.yellowMarbles) n += slot != nullptr;
+        return n;
+    }
+
+    VsGameSection section{true};
+    RecordingState state;
+    Screen::Game2DMgr screens;
+    Game::MoviePlayer movies;
+};
+
+TEST_F(VsSection, ABattleStageOfNoYellowMarblesPlacesNoneAndOfNinePlacesSeven) {
+    Game::VsGame::StageData stage;
+    section.battleStage = &stage;
+    for (const int asked : {0, 9, 3}) {
+        for (Game::Pellet*& slot : section.yellowMarbles) slot = nullptr;
+        stage.yellowMarbles = asked;
+        section.placeYellowMarbles(VsGameSection::kYellowSlots);
+        EXPECT_EQ(yellowsPlaced(), asked > 7 ? 7 : asked) << asked;
+    }
+    section.battleStage = nullptr;
+}
+
+TEST_F(VsSection, YellowMarblesAreKeptInSevenSlotsAndTheEighthStops) {
+    Game::Pellet* first = yellow();
+    Game::GameMessagePelletBorn born(first);
+    EXPECT_TRUE(section.sendMessage(born));
+    EXPECT_FALSE(section.sendMessage(born)); // already kept
+    EXPECT_EQ(section.yellowMarbles[0], first);
+    Game::GameMessagePelletDead dead(first);
+    EXPECT_TRUE(section.sendMessage(dead));
+    EXPECT_EQ(section.yellowMarbles[0], nullptr);
+    EXPECT_TRUE(panicsWith([&] { section.sendMessage(dead); }, "no entry for pellet"));
+    for (int i = 0; i < VsGameSection::kYellowSlots; ++i) {
+        Game::GameMessagePelletBorn another(yellow());
+        section.sendMessage(another);
+    }
+    EXPECT_EQ(yellowsPlaced(), 7);
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::GameMessagePelletBorn eighth(yellow());
+            section.sendMessage(eighth);
+        },
+        "no space for new yellow\n"));
+}
+
+TEST_F(VsSection, TheFourthYellowMarbleGotFinishesTheBattle) {
+    Game::GameMessageVsGetZudarur got(1);
+    for (int i = 0; i < 3; ++i) section.sendMessage(got);
+    EXPECT_EQ(state.finishes, 0);
+    section.sendMessage(got);
+    EXPECT_EQ(state.finishes, 1);
+    EXPECT_EQ(state.finishedBy, 1);
+    EXPECT_TRUE(state.finishedByYellow);
+    Game::GameMessageVsBattleFinished finished(0);
+    section.sendMessage(finished);
+    EXPECT_EQ(state.finishedBy, 0);
+    EXPECT_FALSE(state.finishedByYellow);
+}
+
+// Onion 0 (blue, team 1's) at x = -500, onion 1 (red, team 0's) at 500.
+TEST_F(VsSection, ACarriedMarbleCountsOnlyForTheTeamItGoesTo) {
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    blue.position = Vector3f(-500, 0, 0);
+    red.position = Vector3f(500, 0, 0);
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    Game::ItemOnyon::mgr = &onyons;
+    Game::Pellet* marble = yellow();
+    marble->setAlive(true);
+    marble->setPosition(Vector3f(0, 0, 0), false);
+    section.yellowMarbles[0] = marble;
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.125f, 1e-5f); // halfway: half a marble each
+    EXPECT_NEAR(section.progress[1], 0.125f, 1e-5f);
+    marble->mLiftFlags |= Game::Pellet::LiftNow;
+    marble->mCarryTeam = 1; // towards onion 1
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.125f, 1e-5f);
+    EXPECT_EQ(section.progress[1], 0.0f);
+    marble->mCarryTeam = 0;
+    section.updateBattleBalance();
+    EXPECT_EQ(section.progress[0], 0.0f);
+    EXPECT_NEAR(section.progress[1], 0.125f, 1e-5f);
+    Matrix34f hand;
+    marble->captureMatrix = &hand; // held by another creature
+    section.updateBattleBalance();
+    EXPECT_NEAR(section.progress[0], 0.0125f, 1e-5f);
+    EXPECT_NEAR(section.progress[1], 0.0125f, 1e-5f);
+    marble->captureMatrix = nullptr;
+    section.yellowSucked[0] = 5; // never more than four marbles
+    section.updateBattleBalance();
+    EXPECT_EQ(section.progress[0], 1.0f);
+    Game::ItemOnyon::mgr = nullptr;
+}
+
+TEST_F(VsSection, TheBattleStartSetsTheSquadsByHandicapAndWithoutOnionsStops) {
+    EXPECT_TRUE(panicsWith([&] { section.setupVsStart(); }, "Z2Assert"));
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    Game::ItemOnyon::mgr = &onyons;
+    section.handicaps[0] = 3;
+    section.handicaps[1] = 1;
+    section.setupVsStart();
+    EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Red, 0), 15);
+    EXPECT_EQ(section.floorZibbis.getCount(Game::Zibbi::Blue, 0), 5);
+    EXPECT_EQ(section.floorZibbis.getTotalSum(), 20);
+    Game::ItemOnyon::mgr = nullptr;
+}
+
+TEST_F(VsSection, AChallengeFloorsZibbisFallAsSeedsAndThoseWithoutRoomAreSkipped) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(2);
+        Game::ZibbiContainer fall;
+        fall.getCount(Game::Zibbi::Red, 2) = 3;
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        section.createFallZibbets(fall, 1);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        EXPECT_EQ(fall.getTotalSum(), 0);
+        int fallen = 0;
+        for (int i = 0; i < zibbis.capacity; ++i) {
+            if (zibbis.freeFlags[i] != 0) continue;
+            Game::Zibbi& z = zibbis.objects[i];
+            ++fallen;
+            EXPECT_EQ(z.getStateID(), Game::Zibbi::kStateTane);
+            EXPECT_EQ(z.mKind, Game::Zibbi::Red);
+            EXPECT_GE(z.getPosition().y, 1620.0f);
+            EXPECT_LE(z.getVelocity().y, -2700.0f);
+            const float flat = std::sqrt(z.getPosition().x * z.getPosition().x + z.getPosition().z * z.getPosition().z);
+            EXPECT_GE(flat, 14.9f);
+            EXPECT_LE(flat, 45.1f);
+        }
+        EXPECT_EQ(fallen, 2);
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+}
+
+TEST_F(VsSection, TheHoleAndTheCaptainsDownGoToTheState) {
+    Game::ItemHole::Item hole;
+    section.onHoleIn(&hole);
+    EXPECT_EQ(state.nextFloor, &hole);
+    section.onCaptainDown(1);
+    EXPECT_EQ(state.down, 1);
+    section.mCurrentState = nullptr; // nothing without a state
+    section.onCaptainDown(0);
+    EXPECT_EQ(state.down, 1);
+}
+
+TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
+    section.cards = new Game::VsGame::CardMgr;
+    section.liveCherries = 1;
+    section.cards->held[0] = 3;
+    Game::GameMessageVsGotCard card(0);
+    section.sendMessage(card);
+    EXPECT_EQ(section.liveCherries, 0);
+    section.sendMessage(card); // never below 0
+    EXPECT_EQ(section.liveCherries, 0);
+    EXPECT_EQ(section.cards->takes[0], 2);
+    Game::GameMessageVsUseCard use(1);
+    EXPECT_FALSE(section.sendMessage(use)); // the state does not allow cards
+    Game::GameMessageVsGetDoping spray(1, 0);
+    section.sendMessage(spray);
+    EXPECT_EQ(*section.getSprayPickup(1, 0), 1);
+    EXPECT_TRUE(panicsWith([&] { section.getSprayPickup(2, 0); }, "2 playerID"));
+    EXPECT_TRUE(panicsWith([&] { section.getSprayPickup(0, 2); }, "2 typeID"));
+    Game::GameMessageVsZibbetDead lost;
+    section.sendMessage(lost);
+    EXPECT_EQ(section.lostZibbis, 1);
+    EXPECT_FALSE(section.noLoss);
+}
+
+TEST_F(VsSection, TheNextFloorQuestionSetsNoFlagAndTheGeysersNoClearsIt) {
+    Game::ItemHole::Item hole;
+    Game::ItemBigFountain::Item geyser;
+    section.openCaveMoreMenu(&hole, 0);
+    EXPECT_EQ(section.questionFlags, 0);
+    EXPECT_EQ(section.recordedHole, &hole);
+    state.refuse = true;
+    section.recordedHole = nullptr;
+    section.openCaveMoreMenu(&hole, 0);
+    EXPECT_EQ(section.recordedHole, nullptr);
+    section.openKanketuMenu(&geyser, 0);
+    EXPECT_EQ(section.questionFlags, VsGameSection::kGeyserQuestion);
+    EXPECT_EQ(section.recordedGeyser, &geyser);
+    EXPECT_FALSE(section.checkKanketuMenu()); // undecided
+    screens.kanketuAnswer = 2;
+    EXPECT_FALSE(section.checkKanketuMenu());
+    EXPECT_EQ(section.questionFlags, 0);
+    section.openKanketuMenu(&geyser, 0);
+    screens.kanketuAnswer = 1;
+    EXPECT_TRUE(section.checkKanketuMenu());
+    EXPECT_EQ(section.questionFlags, 0);
+    EXPECT_STREQ(movies.mLastName, "s0C_cv_escape");
+}
+
+TEST_F(VsSection, TheCherryPoolStartsDeadAndACherryComesBackFromIt) {
+    section.createCherries();
+    ASSERT_EQ(section.cherryCapacity, 10);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(section.cherries[i]->isAlive());
+    section.spawnCherry(0.4f, 0.6f);
+    EXPECT_EQ(section.liveCherries, 1);
+    EXPECT_TRUE(section.cherries[0]->isAlive());
+    EXPECT_EQ(section.cherries[0]->getPosition().y, 140.0f);
+    section.clearStageObjects();
+    EXPECT_EQ(section.cherryCapacity, 0);
+    EXPECT_EQ(section.cherries, nullptr);
+    section.updateCherries(); // no pool: nothing to count
+    EXPECT_EQ(section.liveCherries, 0);
+}
+
+TEST_F(VsSection, AFailedCherryBirthIsSkipped) {
+    section.createCherries();
+    for (int i = 0; i < 10; ++i) section.cherries[i]->setAlive(true);
+    section.liveCherries = 10;
+    section.spawnCherry(0.4f, 0.6f);
+    EXPECT_EQ(section.liveCherries, 10);
+    EXPECT_EQ(section.cherrySmokes, 0);
+}
+
+// The timer's pace by the balance: B = |A|, A = threat difference less
+// progress difference.
+TEST_F(VsSection, TheCherryTimerRunsByTheBalanceOfTheBattle) {
+    const struct {
+        const char* what;
+        float threat0, progress0;
+        int alive;
+        float expectTimer;
+    } cases[] = {
+        {"calm, four alive: the timer waits", 0.1f, 0.0f, 4, 5.0f},
+        {"calm, three alive: it runs", 0.1f, 0.0f, 3, 5.0f - 1.0f / 30.0f},
+        {"B 0.3: double until six", 0.3f, 0.0f, 5, 5.0f - 2.0f / 30.0f},
+        {"B 0.3, six alive: waits", 0.3f, 0.0f, 6, 5.0f},
+        {"B 0.9: double until seven", 0.9f, 0.0f, 6, 5.0f - 2.0f / 30.0f},
+    };
+    section.createCherries();
+    for (const auto& c : cases) {
+        for (int i = 0; i < 10; ++i) section.cherries[i]->setAlive(i < c.alive);
+        section.marbleThreat[0] = c.threat0;
+        section.marbleThreat[1] = 0.0f;
+        section.progress[0] = c.progress0;
+        section.progress[1] = 0.0f;
+        section.cherryTimer = 5.0f;
+        section.updateCherries();
+        EXPECT_NEAR(section.cherryTimer, c.expectTimer, 1e-5f) << c.what;
+        EXPECT_EQ(section.liveCherries, c.alive) << c.what;
+    }
+}
+
+TEST_F(VsSection, AFastCherryComesInTheBandAwayFromTheTeamAhead) {
+    section.createCherries();
+    section.marbleThreat[0] = 0.0f;
+    section.marbleThreat[1] = 0.3f; // A = -0.3
+    section.cherryTimer = 0.01f;
+    section.updateCherries();
+    EXPECT_EQ(section.liveCherries, 1);
+    EXPECT_GE(section.cherryTimer, 10.0f);
+    EXPECT_LT(section.cherryTimer, 13.0f);
+}
+
+TEST_F(VsSection, AMissingMarbleConfigOrAFailedCherryBirthStops) {
+    EXPECT_TRUE(panicsWith([&] { section.setupStageObjects(); }, "zannenn\n"));
+    EXPECT_TRUE(panicsWith(
+        [&] {
+            Game::pelletMgr = nullptr; // no pool answers
+            section.createCherries();
+        },
+        "birth failed !\n"));
+}
+
+TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
+    Game::GameSystem system(nullptr);
+    Game::gameSystem = &system;
+    VsGameSection section(false);
+    section.onInit();
+    EXPECT_EQ(system.mMode, Game::GAME_MODE_CHALLENGE_1P);
+    EXPECT_TRUE(system.mIsInCave);
+    ASSERT_NE(section.fsm, nullptr);
+    EXPECT_EQ(section.fsm->mCount, 5);
+    EXPECT_EQ(section.mCurrentState->mId, Game::VsGame::FSM::kTitle);
+    EXPECT_EQ(section.challengeStages->count(), 0); // no list on this disc
+    EXPECT_STREQ(section.getCaveFilename(), "caveinfo.txt");
+    EXPECT_TRUE(Game::playData().courseCount() == 3 && Game::playData().isDemoFlag(1)); // every flag set
+    section.mCurrentState = nullptr;
+    Game::gameSystem = nullptr;
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = Game::PlayDataShape{};
+}
+
+} // namespace
