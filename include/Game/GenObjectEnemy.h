@@ -66,6 +66,12 @@ public:
     static constexpr float kDefaultSpacing = 35.0f;
     static constexpr int kPushRounds = 5;
 
+    // A species whose generator payload its own module reads enters its
+    // record's maker here (before any entry is read); the others get the
+    // records this module knows.
+    using SpeciesGeneratorMaker = EnemyGeneratorBase* (*)();
+    static void registerSpeciesGenerator(int typeID, SpeciesGeneratorMaker make);
+
     GenObjectEnemy();
     ~GenObjectEnemy() override;
     GenObjectEnemy(const GenObjectEnemy&) = delete;

@@ -255,11 +255,13 @@ public:
     uint32_t getLatestVersion() override { return kVersion; }
     void* getInitialParam() override { return &distance; }
     // One tab line from the stream's indent: the distance and its comment.
-    void doWrite(Stream& stream);
+    void doWrite(Stream& stream) override;
+    // The payload of the version the entry gave (`id`).
+    void doRead(Stream& stream) override { readPayload(stream, id); }
     // Reads the distance of a payload of version "0000". Another version, a
     // payload cut short or a value that is not a finite number keeps 100,
     // with one line naming the generator; false then.
-    bool doRead(Stream& stream, uint32_t version);
+    bool readPayload(Stream& stream, uint32_t version);
 
     float distance = 100.0f;
 };

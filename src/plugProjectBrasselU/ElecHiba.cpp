@@ -153,7 +153,7 @@ void Generator::doWrite(Stream& stream) {
     stream.textPrintf("\t\t# distance \r\n");
 }
 
-bool Generator::doRead(Stream& stream, uint32_t version) {
+bool Generator::readPayload(Stream& stream, uint32_t version) {
     auto refuse = [&](const char* why) {
         std::printf("[ElecHiba] %s: %s, the pole distance stays 100\n", name, why);
         distance = 100.0f;

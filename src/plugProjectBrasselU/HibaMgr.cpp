@@ -1,4 +1,5 @@
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/GenObjectEnemy.h"
 #include "Game/Hiba.h"
 
 namespace Game::Vent {
@@ -15,6 +16,9 @@ EnemyMgrBase* createMgr(int typeID, int count, uint8_t views) {
 void registerCreators() {
     for (int type : {Hiba::kType, GasHiba::kType, ElecHiba::kType})
         GeneralEnemyMgr::registerMgrCreator(type, createMgr);
+    // The pole pair's distance comes with its generator entry.
+    GenObjectEnemy::registerSpeciesGenerator(ElecHiba::kType,
+                                             []() -> EnemyGeneratorBase* { return new ElecHiba::Generator; });
 }
 
 } // namespace Game::Vent

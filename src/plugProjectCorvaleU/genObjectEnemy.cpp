@@ -23,7 +23,6 @@ constexpr float kDegrees = 3.1415927f / 180.0f;
 constexpr int kLastNamedType = 101;
 constexpr int kTypeQurione = 16;
 constexpr int kTypeFallingRock = 19;
-constexpr int kTypeElecHiba = 22;
 constexpr const char* kUnregistered = "未登録";
 
 // The species' debug names by type id; null where the type has a record of
@@ -225,19 +224,29 @@ void FloatSpeciesGenerator<N>::doRead(Stream& stream) {
     if (!in.whole) std::printf("[Enemy] %s settings cut short: the missing values are kept\n", name);
 }
 
+// Constant-initialised, so the species may enter theirs before main().
+GenObjectEnemy::SpeciesGeneratorMaker g_speciesMakers[GeneralEnemyMgr::kMaxCreatorTypes] = {};
+
 EnemyGeneratorBase* makeSpeciesGenerator(int typeID) {
+    if (typeID >= 0 && typeID < GeneralEnemyMgr::kMaxCreatorTypes && g_speciesMakers[typeID])
+        return g_speciesMakers[typeID]();
     static constexpr float kQurione[] = {200.0f, 30.0f};
     static constexpr const char* kQurioneLabels[] = {"fly", "slide"};
     static constexpr float kRock[] = {100.0f, 500.0f, 0.4f};
     static constexpr const char* kRockLabels[] = {"velocity", "offset", "scale"};
-    static constexpr float kElecHiba[] = {100.0f};
-    static constexpr const char* kElecHibaLabels[] = {"distance"};
     if (typeID == 0) return new Pelplant::Generator;
     if (typeID == kTypeQurione) return new FloatSpeciesGenerator<2>("クリオネジェネレータ", kQurione, kQurioneLabels);
     if (typeID == kTypeFallingRock) return new FloatSpeciesGenerator<3>("落石ジェネレータ", kRock, kRockLabels);
-    if (typeID == kTypeElecHiba) return new FloatSpeciesGenerator<1>("ElecHiba::Generator", kElecHiba, kElecHibaLabels);
     const char* name = typeID > 0 && typeID <= kLastNamedType ? kSpeciesNames[typeID] : nullptr;
     return new EnemyGeneratorBase(name ? name : kUnregistered);
+}
+
+void GenObjectEnemy::registerSpeciesGenerator(int typeID, SpeciesGeneratorMaker make) {
+    if (typeID < 0 || typeID >= GeneralEnemyMgr::kMaxCreatorTypes) {
+        std::printf("[Enemy] no payload record can be entered for type %d\n", typeID);
+        return;
+    }
+    g_speciesMakers[typeID] = make;
 }
 
 GenObjectEnemy::GenObjectEnemy() : GenObject(makeID32("teki"), "object type", "敵をセット") { setSpecies(0); }

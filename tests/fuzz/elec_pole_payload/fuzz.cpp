@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.tabDepth = 0;
     const uint32_t version = (data[0] & 2) ? 0x30303031u : Game::ElecHiba::Generator::kVersion;
     Game::ElecHiba::Generator payload;
-    const bool read = payload.doRead(stream, version);
+    const bool read = payload.readPayload(stream, version);
     if (!std::isfinite(payload.distance) || (!read && payload.distance != 100.0f)) std::abort();
     return 0;
 }

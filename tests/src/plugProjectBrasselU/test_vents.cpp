@@ -4,6 +4,10 @@
 // distance's reader; every cycle at 30 and 90 frames a second.
 #include <gtest/gtest.h>
 
+#include "Game/EnemyMgrCreators.h"
+
+#include "Game/GenObjectEnemy.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -360,7 +364,7 @@ TEST(ElecHiba, ThePayloadReaderKeeps100ForAnotherVersionAShortOrAGarbledPayload)
         std::string text = c.text;
         zbtest::TextStream stream(text);
         testing::internal::CaptureStdout();
-        EXPECT_EQ(g.doRead(stream, c.version), c.read) << c.text;
+        EXPECT_EQ(g.readPayload(stream, c.version), c.read) << c.text;
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(g.distance, c.distance) << c.text;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.read ? 0 : 1) << out;
@@ -380,8 +384,17 @@ TEST(ElecHiba, ThePayloadWritesWhatItReads) {
     EXPECT_NE(text.find("# distance"), std::string::npos) << text;
     ElecHiba::Generator back;
     zbtest::TextStream in(text);
-    EXPECT_TRUE(back.doRead(in, ElecHiba::Generator::kVersion));
+    EXPECT_TRUE(back.readPayload(in, ElecHiba::Generator::kVersion));
     EXPECT_EQ(back.distance, 123.5f);
+}
+
+// An enemy generator entry of the pole pair reads its payload with the
+// pair's own record (entered with the species' creators).
+TEST(ElecHiba, AnEnemyEntryOfThePairUsesItsOwnPayloadRecord) {
+    Game::registerEnemyMgrCreators();
+    Game::GenObjectEnemy entry;
+    entry.setSpecies(ElecHiba::kType);
+    EXPECT_NE(dynamic_cast<ElecHiba::Generator*>(entry.species), nullptr);
 }
 
 // "vsHiba" reaches the pair through the random map of a two-player battle.
