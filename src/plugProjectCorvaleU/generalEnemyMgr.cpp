@@ -134,9 +134,11 @@ void GeneralEnemyMgr::doDirectDraw(Graphics& gfx) {
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.doDirectDraw(gfx); });
 }
 
+// Each species' own viewport draw, then the stone shells of every species.
 void GeneralEnemyMgr::doViewportDraw(Viewport* viewport) {
     if (!(activeFlags & kActiveDraw)) return;
     eachMgr(mgrNodes, [&](EnemyMgrBase& mgr) { mgr.doViewportDraw(viewport); });
+    stoneMgr.draw(viewport);
 }
 
 // --- reservations --------------------------------------------------------------

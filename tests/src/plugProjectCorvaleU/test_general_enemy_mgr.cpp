@@ -52,6 +52,19 @@ TEST(EnemyReservations, SpawnRowsAndTheBossesExtrasAreReservedAlong) {
     EXPECT_EQ(r.mgr.getEnemyNum(22, false), 6u);
 }
 
+// A viewport's draw ends with the stone shells of every species; with the
+// draw switched off nothing is drawn.
+TEST(GeneralEnemyDraw, AViewportDrawEndsWithTheStoneShells) {
+    GeneralEnemyMgr mgr;
+    mgr.stoneMgr.drawnPieces = 99;
+    mgr.activeFlags = GeneralEnemyMgr::kActiveMove;
+    mgr.doViewportDraw(nullptr);
+    EXPECT_EQ(mgr.stoneMgr.drawnPieces, 99);
+    mgr.activeFlags |= GeneralEnemyMgr::kActiveDraw;
+    mgr.doViewportDraw(nullptr);
+    EXPECT_EQ(mgr.stoneMgr.drawnPieces, 0);
+}
+
 TEST(EnemyReservations, APlantBringsButterfliesOnlyForDefaultPellets) {
     struct Case {
         Game::GenObjectEnemy* generator;
