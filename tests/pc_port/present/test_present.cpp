@@ -205,9 +205,9 @@ TEST_F(Present, VrFrameTellsOfSlowFirstSightDecodes) {
         testing::internal::CaptureStdout();
         pc_gx_present();
         const std::string out = testing::internal::GetCapturedStdout();
-        if (r.line)
+        if (r.line) {
             EXPECT_NE(out.find(r.line), std::string::npos) << out;
-        else
+        } else
             EXPECT_EQ(out.find("at their first sight"), std::string::npos) << r.ms << ": " << out;
         EXPECT_EQ(s.decodes, 0u) << "reset by the present";
         EXPECT_EQ(s.decode_ms, 0.0);

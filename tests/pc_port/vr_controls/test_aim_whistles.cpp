@@ -179,8 +179,9 @@ TEST_F(AimTest, ADownFlickStepsTheColourAndAHoldDismisses) {
         const std::string log = output();
         // Blue is the first present colour: a flick down wraps to yellow.
         EXPECT_EQ(bw_play_state().wheelColour, c.flick ? 2 : -1) << c.releaseAfter << log;
-        if (c.flick)
+        if (c.flick) {
             EXPECT_NE(log.find("[VR] colour: blue -> yellow (1 in the squad; a flick down)\n"), std::string::npos);
+        }
         EXPECT_EQ(log.find("[VR] dismiss: the stick held down\n") != std::string::npos, c.dismiss) << log;
         EXPECT_EQ((buttons & PC_PAD_X) != 0, c.dismiss) << "the game's X for the dismiss";
     }

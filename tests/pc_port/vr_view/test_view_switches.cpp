@@ -72,8 +72,9 @@ TEST_F(ViewSwitchTrueEye, PutsTheEyeAtTheCaptainsEyes) {
         step();
         return bw_view_true_eye() && near(bw_view_eye_units(), 13.5f, 1e-5f);
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] your eye: Kestor's eyes, 13.5 units over his feet"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchLogListener = SwitchRun;
@@ -86,10 +87,12 @@ TEST_F(ViewSwitchLogListener, TellsTheCamerasApart) {
         }
         return true;
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] listener: camera 0 (playing Kestor): our listener "), std::string::npos) << out;
-    if (parent())
+    }
+    if (parent()) {
         EXPECT_NE(out.find("[VR] listener: the game's ear (Kestor's camera, camera 0) was "), std::string::npos);
+    }
 }
 
 using ViewSwitchGameListener = SwitchRun;
@@ -129,9 +132,10 @@ TEST_F(ViewSwitchPeekWaitsUnset, TheCaptainWalksOn) {
         return walksOnAfterPeek(
             *this, [&] { step(); }, frame());
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] peek 1: back down with the walking stick held: he walks on\n"), std::string::npos)
             << out;
+    }
 }
 
 using ViewSwitchPeekWaits = SwitchRun;
@@ -140,17 +144,20 @@ TEST_F(ViewSwitchPeekWaits, TheStickWaitsForTheCentre) {
         return !walksOnAfterPeek(
             *this, [&] { step(); }, frame());
     });
-    if (parent()) EXPECT_EQ(out.find("he walks on"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_EQ(out.find("he walks on"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchLogPeekRay = SwitchRun;
 TEST_F(ViewSwitchLogPeekRay, LogsTheRayDown) {
     const std::string out = run({{"BRIMWATER_LOG_PEEK_RAY", ""}}, [&] { return bw_view_room_above(100.0f) == 100.0f; });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] peek ray check: down from 20 units over his feet: the floor (his feet at 0.0)\n"
                            "[VR] peek ray check: the floor at 0.0 (normal y 1.00)\n"),
                   std::string::npos)
             << out;
+    }
 }
 
 using ViewSwitchPeekRoom = SwitchRun;
@@ -160,7 +167,9 @@ TEST_F(ViewSwitchPeekRoom, CapsTheRise) {
         holdPeek(0.5);
         return near(bw_view_state().rise, 4.4f, 1e-4f);
     });
-    if (parent()) EXPECT_NE(out.find("the view rises (4.4 m = 55 units, under a ceiling)"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("the view rises (4.4 m = 55 units, under a ceiling)"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchPeekViewRaise = SwitchRun;
@@ -170,7 +179,9 @@ TEST_F(ViewSwitchPeekViewRaise, KeepsYourOwnSize) {
         holdPeek(0.6);
         return bw_view_peek_up() && near(mapping().unitsPerMetre, kKestorUnits, 1e-4f);
     });
-    if (parent()) EXPECT_NE(out.find("your own size, nothing under you (x1.00"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("your own size, nothing under you (x1.00"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchPeekFlick = SwitchRun;
@@ -181,7 +192,9 @@ TEST_F(ViewSwitchPeekFlick, KnocksTheCaptainBackOnce) {
         holdPeek(1.0);
         return world().knockBacks == 1 && near(world().knock[1], -200.0f, 1e-3f);
     });
-    if (parent()) EXPECT_NE(out.find("[VR] test: knock-back 0.1 s into the peek\n"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("[VR] test: knock-back 0.1 s into the peek\n"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchLogWallRay = SwitchRun;
@@ -191,15 +204,18 @@ TEST_F(ViewSwitchLogWallRay, LogsEveryTenthRay) {
         for (int i = 0; i < 11; ++i) bw_view_wall_ray(world().captain.position[0] + 6.0f, 20.0f, 200.0f, 2.0f);
         return true;
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] wall ray: feet (100.0 0.0 200.0) eye (106.0 20.0 200.0) 2.0 units out: a wall; at +12 "
                            "units: a wall\n"),
                   std::string::npos)
             << out;
+    }
     size_t lines = 0;
     for (size_t at = out.find("[VR] wall ray"); at != std::string::npos; at = out.find("[VR] wall ray", at + 1))
         ++lines;
-    if (parent()) EXPECT_EQ(lines, 2u); // the 1st and the 11th
+    if (parent()) {
+        EXPECT_EQ(lines, 2u);
+    } // the 1st and the 11th
 }
 
 using ViewSwitchLeanMax = SwitchRun;
@@ -218,8 +234,9 @@ TEST_F(ViewSwitchBodyAtHead, FadesAsInsideABody) {
         for (int i = 0; i < 10; ++i) step();
         return near(comfort().fade, 1.0f, 1e-6f);
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[VR] head inside an enemy's body (type 1000, 0.30 m in"), std::string::npos) << out;
+    }
 }
 
 using ViewSwitchLogComfort = SwitchRun;
@@ -229,13 +246,14 @@ TEST_F(ViewSwitchLogComfort, LogsEveryHeadView) {
         step();
         return true;
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(
             out.find("[VR comfort] f 3 eye 1.60 m over the ground, past the captain 0.00 m, wall face -100.00 m, "
                      "body -100.00 m, off 0.00 m walking 0 state 0 | fades: ground/wall/body 0.00 stray 0.00 total "
                      "0.00 | carried 0.00"),
             std::string::npos)
             << out;
+    }
 }
 
 using ViewSwitchFaceWall = SwitchRun;
@@ -246,15 +264,18 @@ TEST_F(ViewSwitchFaceWall, PutsTheCaptainBeforeTheNearestWall) {
         return near(world().captain.position[0], 200.0f - 0.5f * kKestorUnits, 1e-2f) &&
                near(world().captain.facing, kViewPi / 2.0f, 1e-4f);
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[Brimwater] test: a wall 100 units off; the captain put 6 units short of it, facing it"),
                   std::string::npos)
             << out;
-    if (parent())
+    }
+    if (parent()) {
         EXPECT_NE(out.find("[Brimwater] test: the eye 2 units ahead of him: no wall 0.0 units\n"), std::string::npos);
-    if (parent())
+    }
+    if (parent()) {
         EXPECT_NE(out.find("[Brimwater] test: the eye 8 units ahead of him: past the wall's face by 1.8 units\n"),
                   std::string::npos);
+    }
 }
 
 } // namespace

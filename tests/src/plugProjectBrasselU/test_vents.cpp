@@ -368,7 +368,9 @@ TEST(ElecHiba, ThePayloadReaderKeeps100ForAnotherVersionAShortOrAGarbledPayload)
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(g.distance, c.distance) << c.text;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.read ? 0 : 1) << out;
-        if (!c.read) EXPECT_NE(out.find("電撃ヒバジェネレータ"), std::string::npos);
+        if (!c.read) {
+            EXPECT_NE(out.find("電撃ヒバジェネレータ"), std::string::npos);
+        }
     }
 }
 

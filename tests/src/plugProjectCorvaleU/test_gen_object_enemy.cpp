@@ -229,7 +229,9 @@ TEST(EnemyGenerator, AnEntryCutShortKeepsWhatItGave) {
     for (const char* text : {"", "5", "5 3 90.0 0", "5 3 90.0 0 50.0 12.0 0 1 2"}) {
         GenObjectEnemy e;
         readEntry(e, makeID32("0004"), text);
-        if (*text) EXPECT_EQ(e.enemyType, 5) << text;
+        if (*text) {
+            EXPECT_EQ(e.enemyType, 5) << text;
+        }
     }
 }
 

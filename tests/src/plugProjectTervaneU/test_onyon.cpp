@@ -823,7 +823,9 @@ TEST_F(GoalStateTest, BerriesAtTheShipPlayTheFirstBerryAndTheFirstSprayCutscenes
         KindPellet& p = pelletOf(Pellet::KindFruit, 0);
         section.setMovieCreature(nullptr);
         EXPECT_EQ(Game::pelletDeliveryEvents(&p, &ship), berry < 2) << berry;
-        if (berry == 0) EXPECT_EQ(section.mZoomTarget, &p);
+        if (berry == 0) {
+            EXPECT_EQ(section.mZoomTarget, &p);
+        }
         if (berry == 1) {
             ASSERT_NE(section.mZoomTarget, nullptr);
             EXPECT_EQ(section.mZoomTarget->getPosition().y, 128000.0f);
@@ -987,9 +989,9 @@ TEST_F(OnyonTest, TheOnionsBootLookFollowsTheBootAnimationThenStaysLit) {
         Onyon onion;
         onion.setType(1);
         onion.materialAnimator.start(&look);
-        zbtest::Anims anims;
-        for (int i = 0; i <= Onyon::AnimBoot; ++i) anims.add(40);
-        onion.mAnimator.manager = &anims.mgr;
+        zbtest::Anims bootAnims;
+        for (int i = 0; i <= Onyon::AnimBoot; ++i) bootAnims.add(40);
+        onion.mAnimator.manager = &bootAnims.mgr;
         onion.startAnim(Onyon::AnimBoot, false);
         onion.mAnimator.setCurrFrame(10.0f);
         onion.onEntryModel();
