@@ -55,7 +55,8 @@ TEST(EnemyReservations, SpawnRowsAndTheBossesExtrasAreReservedAlong) {
 // A viewport's draw ends with the stone shells of every species; with the
 // draw switched off nothing is drawn.
 TEST(GeneralEnemyDraw, AViewportDrawEndsWithTheStoneShells) {
-    GeneralEnemyMgr mgr;
+    Reservations r;
+    GeneralEnemyMgr& mgr = r.mgr;
     mgr.stoneMgr.drawnPieces = 99;
     mgr.activeFlags = GeneralEnemyMgr::kActiveMove;
     mgr.doViewportDraw(nullptr);
