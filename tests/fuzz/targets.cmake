@@ -235,3 +235,5 @@ zb_fuzz_target(vr_capture_texts LIBS vr_render present texture gx vr_runtime_fak
 zb_fuzz_target(gen_entries LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The beetle kinds' texture headers, converted and laid over a model's image 0.
 zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# An encyclopedia area's "setting.ini" read into the viewer's parameter tree.
+zb_fuzz_target(zukan_setting LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)
