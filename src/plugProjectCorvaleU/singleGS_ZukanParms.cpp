@@ -1,4 +1,5 @@
 #include "Game/IllustratedBook/ZukanParms.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,7 @@ void logLine(const char* text) {
 uint8_t mixChannel(uint8_t a, uint8_t b, float u) { return uint8_t(int(float(a) + u * (float(b) - float(a)))); }
 
 Color4 mix(const Color4& a, const Color4& b, float u) {
-    return Color4(mixChannel(a.r, b.r, u), mixChannel(a.g, b.g, u), mixChannel(a.b, b.b, u),
-                  mixChannel(a.a, b.a, u));
+    return Color4(mixChannel(a.r, b.r, u), mixChannel(a.g, b.g, u), mixChannel(a.b, b.b, u), mixChannel(a.a, b.a, u));
 }
 
 bool readColour(Stream& stream, Color4& out) {
@@ -289,10 +289,18 @@ void Parms::readSettingFile(QKRArchive* archive) {
 
 bool Parms::read(Stream& stream) {
     stream.mode = STREAM_MODE_TEXT;
-    const bool whole = colours.read(stream) && positions.read(stream) && creatures.read(stream) &&
-                       treasures.read(stream);
+    const bool whole =
+        colours.read(stream) && positions.read(stream) && creatures.read(stream) && treasures.read(stream);
     if (!whole) logLine("[Zukan] setting.ini ends early: the entries it gave are kept, the rest keep their defaults\n");
     return whole;
 }
 
 } // namespace Game::IllustratedBook
+
+Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive) {
+    auto* parms = new Game::IllustratedBook::Parms;
+    parms->readSettingFile(archive);
+    return parms;
+}
+
+void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms) { delete parms; }

@@ -172,7 +172,8 @@ void Camera::steer(const CameraInput& input) {
     panTargetX = input.panning ? input.mainX * 100.0f : 0.0f;
     panTargetY = input.panning ? input.mainY * 100.0f : 0.0f;
     const float span = fovMax - fovMin;
-    const float k = kPanFollowAtMin + (kPanFollowAtMax - kPanFollowAtMin) * (span != 0.0f ? (fovTarget - fovMin) / span : 0.0f);
+    const float k =
+        kPanFollowAtMin + (kPanFollowAtMax - kPanFollowAtMin) * (span != 0.0f ? (fovTarget - fovMin) / span : 0.0f);
     panX += (panTargetX - panX) * k;
     panY += (panTargetY - panY) * k;
     Vector3f wanted = orbitPoint(anchor, angle, radius);
@@ -201,8 +202,7 @@ void Camera::updateLook() {
         side = Vector3f(-n.z, 0.0f, n.x);
         back = Vector3f(-n.x, 0.0f, -n.z);
     }
-    look = smoothedTarget + offset + side * (wobble.x + panX) + Vector3f(0.0f, wobble.y + panY, 0.0f) +
-           back * wobble.z;
+    look = smoothedTarget + offset + side * (wobble.x + panX) + Vector3f(0.0f, wobble.y + panY, 0.0f) + back * wobble.z;
 }
 
 void Camera::updateWobble() {
@@ -236,7 +236,8 @@ void Camera::updateShake() {
         *s[a] += c * *v[a];
         *v[a] = c * *v[a] - kShakeSpring[a] * *s[a];
     }
-    unsteadiness += shakeVelocity.length() * 0.05f;
+    // The blur reads it as at most 1 whatever shook the camera.
+    unsteadiness = std::fmin(unsteadiness + shakeVelocity.length() * 0.05f, 1.0f);
 }
 
 void Camera::startVibration(int type) {

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Game/GameSystem.h"
+#include "Game/IllustratedBook/ZukanState.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -102,7 +103,7 @@ void FSM::init(SingleGameSection*) {
     registerState(new StandInState(SGS_MainResult));
     registerState(new StandInState(SGS_CaveResult));
     registerState(new StandInState(SGS_Movie));
-    registerState(new StandInState(SGS_Zukan));
+    registerState(new ZukanState); // the encyclopedia viewer, in singleGS_Zukan.cpp
     registerState(new StandInState(SGS_Ending));
 }
 

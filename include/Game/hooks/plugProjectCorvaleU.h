@@ -122,3 +122,14 @@ void game_carry_info_appear_money(const Vector3f& position, int amount);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);
+
+// The encyclopedia viewer's area parameters (src/plugProjectTervaneU's
+// viewer state asks): a new tree in the current heap read from the area
+// archive's "setting.ini" (a null archive or a missing file stops the game),
+// and its deletion.
+namespace Game::IllustratedBook {
+class Parms;
+}
+class QKRArchive;
+Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive);
+void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms);

@@ -46,12 +46,12 @@ TEST_F(ZukanCameraTest, CStickTurnsTheOrbitAndWraps) {
     EXPECT_NEAR(camera.angle, 0.1f, 1e-6f);
     camera.angle = 6.25f;
     camera.step(right, 1.0f);
-    EXPECT_NEAR(camera.angle, 6.35f - Game::kTwoPi, 1e-5f);
+    EXPECT_NEAR(camera.angle, 6.35f - kTwoPi, 1e-5f);
     CameraInput left;
     left.subX = -1.0f;
     camera.angle = 0.05f;
     camera.step(left, 1.0f);
-    EXPECT_NEAR(camera.angle, -0.05f + Game::kTwoPi, 1e-5f);
+    EXPECT_NEAR(camera.angle, -0.05f + kTwoPi, 1e-5f);
 }
 
 TEST_F(ZukanCameraTest, ZoomFollowsAtThirtyFivePercentAndStopsAtTheLimits) {

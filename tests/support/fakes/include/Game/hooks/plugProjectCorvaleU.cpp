@@ -121,3 +121,7 @@ void game_carry_info_disappear(CarryInfoList* info) { zbtest::fake::game::popUps
 void game_carry_info_appear_money(const Vector3f& position, int amount) {
     zbtest::fake::game::popUps().money.push_back({position, amount});
 }
+
+// No area parameters without the enemy framework's module.
+Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
+void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}

@@ -1,0 +1,432 @@
+#include "Game/IllustratedBook/ZukanState.h"
+
+#include <cstdio>
+
+#include "Game/CameraMgr.h"
+#include "Game/GameSystem.h"
+#include "Game/IllustratedBook/ZukanCamera.h"
+#include "Game/IllustratedBook/ZukanParms.h"
+#include "Game/IllustratedBook/ZukanView.h"
+#include "Game/TimeMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "QSystem/QKernel/QKRArchive.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "ZSM/WorkItem.h"
+#include "systemFrameTime.h"
+
+namespace Game::SingleGame {
+
+namespace {
+
+constexpr const char* kSource = "singleGS_Zukan";
+constexpr uint8_t kSystemFlagZukan = 0x20;
+constexpr float kDaySpeed = 3.0f;
+constexpr float kNightSpeed = 9.0f;
+constexpr int kFrameWidth = 640;
+
+TimeMgr* dayClock() { return gameSystem ? gameSystem->mTimeMgr : nullptr; }
+
+void stopClock(bool stopped) {
+    TimeMgr* clock = dayClock();
+    if (!clock) return;
+    if (stopped) {
+        clock->mFlags |= TimeMgr::kFlagStopped;
+    } else {
+        clock->mFlags &= uint8_t(~TimeMgr::kFlagStopped);
+    }
+}
+
+// A heap over every byte its parent has free, made current.
+QKRHeap* heapOverFreeSpace(QKRHeap* parent) {
+    if (!parent) return nullptr;
+    QKRHeap* heap = QKRExpHeap::create(parent->getFreeSize(), parent, false);
+    if (heap) heap->becomeCurrentHeap();
+    return heap;
+}
+
+bool loaderBusy() { return sys && sys->dvdThread && sys->getPendingLoadCount() != 0; }
+
+} // namespace
+
+ZukanState::ZukanState()
+    : State(SGS_Zukan),
+      controller(0),
+      worldJob(this, &ZukanState::loadWorld),
+      creatureJob(this, &ZukanState::loadCreature),
+      treasureJob(this, &ZukanState::loadTreasure) {}
+
+ZukanState::~ZukanState() = default;
+
+const char* ZukanState::areaFolder(int index) {
+    static const char* const kFolders[4] = {"tutorial", "forest", "yakushima", "last"};
+    return index >= 0 && index < 4 ? kFolders[index] : kFolders[0];
+}
+
+uint32_t ZukanState::pressed() const { return controller.getTrigger() | scriptedPresses; }
+
+// ---- the loader jobs' slot ----
+
+// Without a loader thread (tools, tests) the job runs at once, so that the
+// state still comes up.
+void ZukanState::queueJob(Delegate<ZukanState>& job) {
+    ready = false;
+    if (sys && sys->dvdThread) {
+        sys->queueDvdThreadCommand(&loaderCommand, &job);
+        return;
+    }
+    job.invoke();
+    loaderCommand.state.store(DvdThreadCommand::Done, std::memory_order_release);
+}
+
+bool ZukanState::jobDone() const { return loaderCommand.getState() == DvdThreadCommand::Done; }
+
+// ---- entering and leaving ----
+
+void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
+    savedHeap = QKRHeap::getCurrentHeap();
+    if (gameSystem) {
+        gameSystem->mFlags |= kSystemFlagZukan;
+        gameSystem->setPause(false, "zukan", 3);
+        gameSystem->setMenuPause(false, "zukan");
+    }
+    savedFreeSize = savedHeap ? savedHeap->getFreeSize() : 0;
+    viewerHeap = heapOverFreeSpace(savedHeap);
+    if (!arg) QUTException::panic(kSource, __LINE__, "P2Assert");
+    heap2D = viewerHeap ? QKRExpHeap::create(k2DHeapSize, viewerHeap, false) : nullptr;
+    if (viewerHeap && !heap2D) QUTException::panic(kSource, __LINE__, "ExtraHeapFor2D null\n");
+    if (viewerHeap) viewerHeap->becomeCurrentHeap();
+    section = section_;
+    ready = false;
+    creatureId = -1;
+    creatureSpecimen = nullptr;
+    treasureIndex = -1;
+    treasureSpecimen = nullptr;
+    if (gameSystem) gameSystem->mMode = GAME_MODE_ENCYCLOPEDIA;
+    if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&controller);
+    auto* zukan = static_cast<ZukanArg*>(arg);
+    mode = zukan->selector ? 0 : 1;
+    areaIndex = zukan->areaIndex;
+    stopClock(false);
+    IllustratedBook::captureSize(kFrameWidth, captureWidth, captureHeight);
+    loaderCommand.state.store(DvdThreadCommand::Queued, std::memory_order_release);
+    queueJob(worldJob);
+}
+
+void ZukanState::cleanup(SingleGameSection*) {
+    if (gameSystem) {
+        gameSystem->mFlags &= ~kSystemFlagZukan;
+        gameSystem->mMode = GAME_MODE_STORY;
+    }
+    if (TimeMgr* clock = dayClock()) clock->mSpeed = 1.0f;
+    if (savedHeap) savedHeap->becomeCurrentHeap();
+    if (savedHeap && savedHeap->getFreeSize() != savedFreeSize) QUTException::panic(kSource, __LINE__, "damek\n");
+}
+
+void ZukanState::teardown() {
+    if (worldHeap) {
+        if (specimenHeap) releaseSpecimen();
+        if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(nullptr);
+        delete camera;
+        camera = nullptr;
+        if (parms) game_zukan_parms_delete(parms);
+        parms = nullptr;
+        if (archive) archive->unmount();
+        archive = nullptr;
+        worldHeap->destroy();
+    }
+    if (viewerHeap) {
+        if (heap2D) heap2D->destroy();
+        viewerHeap->destroy();
+    }
+    heap2D = nullptr;
+    viewerHeap = nullptr;
+    worldHeap = nullptr;
+    specimenHeap = nullptr;
+}
+
+void ZukanState::leave(SingleGameSection* section_) {
+    teardown();
+    transit(section_, SGS_Select, nullptr);
+}
+
+// ---- the frame ----
+
+void ZukanState::exec(SingleGameSection* section_) {
+    if (TimeMgr* clock = dayClock()) clock->mSpeed = clock->isDaytime() ? kDaySpeed : kNightSpeed;
+    syncScreen();
+    switchLists();
+    if (!ready) {
+        stopClock(true);
+        if (Screen::game2DMgr) Screen::game2DMgr->update();
+        if (!jobDone()) return;
+        if (mode == 0 || mode == 1) {
+            if (mode == 0) {
+                mode = 2;
+                openCreatureList();
+            } else {
+                mode = 5;
+                openTreasureList();
+            }
+            step = 0;
+            timer = delay = 0.0f;
+            return;
+        }
+        ready = true;
+        stopClock(false);
+        return;
+    }
+    switch (mode) {
+    case 2: updateOpening(section_, 3); break;
+    case 3:
+        {
+            int entry = -1;
+            const int report = Screen::game2DMgr ? Screen::game2DMgr->checkZukanEnemy(entry) : 0;
+            if (loaderBusy() || report != Screen::Game2DZukan::kClosed) {
+                updateCreatureView(section_);
+            } else {
+                leave(section_);
+                return;
+            }
+        }
+        break;
+    case 4: updateCreatureLoad(section_); break;
+    case 5: updateOpening(section_, 6); break;
+    case 6: updateTreasureView(section_); break;
+    case 7: updateTreasureLoad(section_); break;
+    default: QUTException::panic(kSource, __LINE__, "Unknown mode : %d \n", mode);
+    }
+    if (parms) parms->colours.update();
+}
+
+void ZukanState::syncScreen() {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return;
+    const bool creatureInStep = mode == 3 && creatureId < IllustratedBook::kCreatureKindCount && ready &&
+                                creatureId == screens->getZukanEnemyIndex();
+    const bool treasureInStep = mode == 6 && treasureIndex >= 0 &&
+                                treasureIndex < IllustratedBook::getTreasureEntryCount() && ready &&
+                                treasureIndex == screens->getZukanItemIndex();
+    if ((debugFlags & kHoldSpecimen) || creatureInStep || treasureInStep) {
+        screens->setZukanInSync();
+    } else {
+        screens->resendZukanSelection();
+    }
+}
+
+void ZukanState::switchLists() {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens || screens->isZukanEndWindowOpen() || screens->isZukanPanning() || screens->isZukanDetailOpen())
+        return;
+    if (!(pressed() & (kButtonR | kButtonL))) return;
+    if ((mode == 3 || mode == 4) && screens->isZukanEnemyScene()) {
+        mode = 5;
+        openTreasureList();
+    } else if ((mode == 6 || mode == 7) && screens->isZukanItemScene()) {
+        mode = 2;
+        openCreatureList();
+    } else {
+        ZSM::playSystemSe(kSoundRefused);
+        return;
+    }
+    step = 0;
+    timer = delay = 0.0f;
+    ZSM::playSystemSe(kSoundSwitch);
+}
+
+void ZukanState::openCreatureList() {
+    Halvick::DispMemberZukanEnemy member;
+    member.heap2D = heap2D;
+    member.lastEntry = &lastCreatureEntry;
+    if (Screen::game2DMgr) Screen::game2DMgr->openZukanEnemy(member);
+}
+
+void ZukanState::openTreasureList() {
+    Halvick::DispMemberZukanItem member;
+    member.heap2D = heap2D;
+    member.lastEntry = &lastTreasureEntry;
+    if (Screen::game2DMgr) Screen::game2DMgr->openZukanItem(member);
+}
+
+void ZukanState::runWorld(SingleGameSection* section_) {
+    if (section_ && gameSystem) section_->BaseGameSection::doUpdate();
+}
+
+void ZukanState::updateOpening(SingleGameSection* section_, int target) {
+    if (step == 0 && delay <= timer && !loaderBusy()) {
+        step = 1;
+    } else if (step == 1) {
+        if (target == 3) {
+            creatureId = -1;
+            queueJob(creatureJob);
+        } else if (target == 6) {
+            queueJob(treasureJob);
+            treasureIndex = -1;
+        } else {
+            QUTException::panic(kSource, __LINE__, "Illegal next mode. %d \n", target);
+        }
+        ready = false;
+        timer = 0.0f;
+        step = 2;
+        return;
+    } else if (step == 2 && delay <= timer) {
+        timer = delay;
+        if (!loaderBusy() && mode != target) mode = target;
+    }
+    if (ready && step != 1) {
+        timer += systemFrameTime();
+        runWorld(section_);
+    }
+}
+
+void ZukanState::updateCreatureView(SingleGameSection* section_) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    int entry = -1;
+    const int report = screens ? screens->checkZukanEnemy(entry) : 0;
+    if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugFlags & kHoldSpecimen) && mode == 3) {
+        creatureId = entry;
+        mode = 4;
+        step = 0;
+        timer = delay = 0.0f;
+    }
+    runWorld(section_);
+}
+
+void ZukanState::updateTreasureView(SingleGameSection* section_) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    int entry = -1;
+    const int report = screens ? screens->checkZukanItem(entry) : 0;
+    if (!loaderBusy() && report == Screen::Game2DZukan::kClosed) {
+        leave(section_);
+        return;
+    }
+    if (report == Screen::Game2DZukan::kPicked && entry != treasureIndex && !(debugFlags & kHoldSpecimen) &&
+        mode == 6) {
+        treasureIndex = entry;
+        mode = 7;
+        step = 0;
+        timer = delay = 0.0f;
+    }
+    runWorld(section_);
+}
+
+void ZukanState::updateCreatureLoad(SingleGameSection* section_) {
+    if (step == 0) {
+        timer = 0.0f;
+        step = 1;
+    } else if (step == 1) {
+        queueJob(creatureJob);
+        timer = 0.0f;
+        step = 2;
+        return;
+    } else if (step == 2 && delay < timer) {
+        if (mode == 4) mode = 3;
+        timer = delay;
+    }
+    if (ready) {
+        timer += systemFrameTime();
+        runWorld(section_);
+    }
+}
+
+void ZukanState::updateTreasureLoad(SingleGameSection* section_) {
+    if (step == 0 && delay < timer) {
+        step = 1;
+        timer = delay;
+    } else if (step == 1) {
+        queueJob(treasureJob);
+        timer = 0.0f;
+        step = 2;
+        return;
+    } else if (step == 2 && delay < timer) {
+        if (mode == 7) mode = 6;
+        timer = delay;
+    }
+    if (ready) {
+        timer += systemFrameTime();
+        runWorld(section_);
+    }
+}
+
+void ZukanState::draw(SingleGameSection* section_, Graphics& g) {
+    if (ready && camera) camera->update();
+    if (section_) section_->draw2D(g);
+}
+
+// ---- the jobs ----
+
+void ZukanState::loadWorld() {
+    worldHeap = heapOverFreeSpace(viewerHeap);
+    char path[128];
+    std::snprintf(path, sizeof(path), "user/Corvale/zukan/%s/%s/arc.szs", "us", areaFolder(areaIndex));
+    archive = QKRArchive::mount(path, 1, worldHeap, QKRArchive::kMountTail);
+    if (!archive) QUTException::panic(kSource, __LINE__, "P2Assert");
+    parms = game_zukan_parms_read(archive);
+    camera = new IllustratedBook::Camera(&controller);
+    if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(camera);
+}
+
+void ZukanState::releaseSpecimen() {
+    if (!specimenHeap) return;
+    specimenHeap->freeAll();
+    specimenHeap->destroy();
+    specimenHeap = nullptr;
+}
+
+void ZukanState::prepareSpecimen() {
+    if (specimenHeap) {
+        creatureSpecimen = nullptr;
+        treasureSpecimen = nullptr;
+        releaseSpecimen();
+        if (worldHeap) worldHeap->becomeCurrentHeap();
+    }
+    worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
+    specimenHeap = heapOverFreeSpace(worldHeap);
+}
+
+void ZukanState::aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry) {
+    if (!camera || !parms) return;
+    const IllustratedBook::PositionParms& p = parms->positions.positions[positionIndex];
+    camera->setTargetPoint(Vector3f(p.parms.x.value, p.parms.y.value, p.parms.z.value) + extra);
+    if (creatures) {
+        camera->applyParms(parms->creatures.entries[entry].camera);
+    } else if (entry < parms->treasures.count) {
+        camera->applyParms(parms->treasures.entries[entry].camera);
+    }
+}
+
+// The creatures themselves come with the enemy framework's births; until
+// then a pick aims the camera at the entry's position and takes its camera.
+void ZukanState::loadCreature() {
+    prepareSpecimen();
+    const int kind = creatureId;
+    if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
+    if (kind < 0) {
+        aimAtEntry(0, Vector3f(0.0f, 0.0f, 0.0f), true, 0);
+        return;
+    }
+    if (!parms) return;
+    const int positionIndex = parms->creatures.entries[kind].usePositionIndex();
+    aimAtEntry(positionIndex, Vector3f(0.0f, 0.0f, 0.0f), true, kind);
+}
+
+void ZukanState::loadTreasure() {
+    prepareSpecimen();
+    treasureSpecimen = nullptr;
+    if (!parms) return;
+    const int t = treasureIndex;
+    if (t < 0 || t >= parms->treasures.count) {
+        if (parms->treasures.count == 0) return;
+        const IllustratedBook::ItemParms& e = parms->treasures.entries[0];
+        aimAtEntry(0, Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value), false, 0);
+        return;
+    }
+    IllustratedBook::ItemParms& e = parms->treasures.entries[t];
+    const int positionIndex = e.usePositionIndex();
+    aimAtEntry(positionIndex, Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value), false, t);
+}
+
+} // namespace Game::SingleGame
