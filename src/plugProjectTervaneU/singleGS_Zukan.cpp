@@ -1,5 +1,6 @@
 #include "Game/IllustratedBook/ZukanState.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Game/CameraMgr.h"
@@ -7,15 +8,21 @@
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanView.h"
+#include "Game/MapMgr.h"
+#include "Game/PlayData.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/TimeMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
+#include "sysMath.h"
 #include "systemFrameTime.h"
 
 namespace Game::SingleGame {
@@ -27,6 +34,7 @@ constexpr uint8_t kSystemFlagZukan = 0x20;
 constexpr float kDaySpeed = 3.0f;
 constexpr float kNightSpeed = 9.0f;
 constexpr int kFrameWidth = 640;
+constexpr uint32_t kRgb565 = 4;
 
 TimeMgr* dayClock() { return gameSystem ? gameSystem->mTimeMgr : nullptr; }
 
@@ -46,6 +54,24 @@ QKRHeap* heapOverFreeSpace(QKRHeap* parent) {
     QKRHeap* heap = QKRExpHeap::create(parent->getFreeSize(), parent, false);
     if (heap) heap->becomeCurrentHeap();
     return heap;
+}
+
+// A carrot Zibbi from the pool at `at`, or null when the pool is full.
+Zibbi* newCarrot(const Vector3f& at, float face) {
+    if (!zibbiMgr) return nullptr;
+    Zibbi* zibbi = zibbiMgr->birth();
+    if (!zibbi) return nullptr;
+    ZibbiInitArg arg(Zibbi::kStateCarrot);
+    zibbi->init(&arg);
+    zibbi->changeShape(Zibbi::Carrot);
+    zibbi->setPosition(at, false);
+    zibbi->movieSetFaceDir(face);
+    return zibbi;
+}
+
+int defeatedOf(int kind) {
+    TekiStat::Info* info = playData().mTekiStatMgr.getTekiInfo(kind);
+    return info ? info->defeated : 0;
 }
 
 bool loaderBusy() { return sys && sys->dvdThread && sys->getPendingLoadCount() != 0; }
@@ -130,8 +156,12 @@ void ZukanState::teardown() {
     if (worldHeap) {
         if (specimenHeap) releaseSpecimen();
         if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(nullptr);
+        if (section) section->restoreFBTexture();
         delete camera;
         camera = nullptr;
+        delete captureTexture;
+        delete halfTexture;
+        captureTexture = halfTexture = nullptr;
         if (parms) game_zukan_parms_delete(parms);
         parms = nullptr;
         if (archive) archive->unmount();
@@ -181,18 +211,16 @@ void ZukanState::exec(SingleGameSection* section_) {
     }
     switch (mode) {
     case 2: updateOpening(section_, 3); break;
-    case 3:
-        {
-            int entry = -1;
-            const int report = Screen::game2DMgr ? Screen::game2DMgr->checkZukanEnemy(entry) : 0;
-            if (loaderBusy() || report != Screen::Game2DZukan::kClosed) {
-                updateCreatureView(section_);
-            } else {
-                leave(section_);
-                return;
-            }
+    case 3: {
+        int entry = -1;
+        const int report = Screen::game2DMgr ? Screen::game2DMgr->checkZukanEnemy(entry) : 0;
+        if (loaderBusy() || report != Screen::Game2DZukan::kClosed) {
+            updateCreatureView(section_);
+        } else {
+            leave(section_);
+            return;
         }
-        break;
+    } break;
     case 4: updateCreatureLoad(section_); break;
     case 5: updateOpening(section_, 6); break;
     case 6: updateTreasureView(section_); break;
@@ -282,8 +310,32 @@ void ZukanState::updateOpening(SingleGameSection* section_, int target) {
     }
 }
 
+void ZukanState::throwCarrot() {
+    if (!camera) return;
+    const Vector3f target = camera->getLookAtTarget();
+    const Vector3f eye = camera->mPosition;
+    const float a = IllustratedBook::random() * kTwoPi;
+    const float d = IllustratedBook::random() * 100.0f;
+    const Vector3f aim = target + Vector3f(tableSin(a) * d, 0.0f, tableCos(a) * d);
+    Vector3f velocity = (aim - eye) * throwScale;
+    velocity.y += IllustratedBook::random() * throwLiftRandom + throwLift;
+    const float length = velocity.length();
+    const Vector3f dir = length > 0.0f ? velocity * (1.0f / length) : velocity;
+    Vector3f start = eye + Vector3f(-dir.z * carrotSide, carrotDrop, dir.x * carrotSide);
+    if (mapMgr) start.y = std::fmax(start.y, mapMgr->getMinY(start) + 10.0f);
+    Zibbi* carrot = newCarrot(start, 0.0f);
+    if (!carrot) return;
+    carrot->setVelocity(velocity);
+    carrot->movieSetFaceDir(IllustratedBook::random() * kTwoPi);
+    ZSM::playSystemSe(kSoundThrow);
+}
+
 void ZukanState::updateCreatureView(SingleGameSection* section_) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
+    const bool quit = screens && screens->isZukanEndWindowOpen();
+    const uint32_t presses = pressed();
+    if ((presses & kButtonA) && screens && screens->getZukanEnemyIndex() != -1 && !quit) throwCarrot();
+    if ((presses & kButtonZ) && !quit) game_zukan_spray_creatures();
     int entry = -1;
     const int report = screens ? screens->checkZukanEnemy(entry) : 0;
     if (report == Screen::Game2DZukan::kPicked && entry != creatureId && !(debugFlags & kHoldSpecimen) && mode == 3) {
@@ -351,11 +403,6 @@ void ZukanState::updateTreasureLoad(SingleGameSection* section_) {
     }
 }
 
-void ZukanState::draw(SingleGameSection* section_, Graphics& g) {
-    if (ready && camera) camera->update();
-    if (section_) section_->draw2D(g);
-}
-
 // ---- the jobs ----
 
 void ZukanState::loadWorld() {
@@ -365,6 +412,9 @@ void ZukanState::loadWorld() {
     archive = QKRArchive::mount(path, 1, worldHeap, QKRArchive::kMountTail);
     if (!archive) QUTException::panic(kSource, __LINE__, "P2Assert");
     parms = game_zukan_parms_read(archive);
+    captureTexture = new QUTTexture(captureWidth, captureHeight, kRgb565);
+    halfTexture = new QUTTexture(captureWidth / 2, captureHeight / 2, kRgb565);
+    if (section) section->useSpecificFBTexture(halfTexture);
     camera = new IllustratedBook::Camera(&controller);
     if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(camera);
 }
@@ -376,12 +426,33 @@ void ZukanState::releaseSpecimen() {
     specimenHeap = nullptr;
 }
 
+// Every Zibbi (the carrots) goes, then the creatures and their manager.
+void ZukanState::clearCreatureSpecimen() {
+    if (!specimenHeap) return;
+    if (zibbiMgr) zibbiMgr->killAllZibbis();
+    game_zukan_clear_creatures();
+    creatureSpecimen = nullptr;
+    releaseSpecimen();
+    if (worldHeap) worldHeap->becomeCurrentHeap();
+}
+
+void ZukanState::clearTreasureSpecimen() {
+    if (!specimenHeap) return;
+    treasureSpecimen = nullptr;
+    releaseSpecimen();
+    if (worldHeap) worldHeap->becomeCurrentHeap();
+}
+
 void ZukanState::prepareSpecimen() {
     if (specimenHeap) {
-        creatureSpecimen = nullptr;
-        treasureSpecimen = nullptr;
-        releaseSpecimen();
-        if (worldHeap) worldHeap->becomeCurrentHeap();
+        if (game_zukan_has_creatures()) {
+            clearCreatureSpecimen();
+        } else if (treasureSpecimen) {
+            clearTreasureSpecimen();
+        } else {
+            releaseSpecimen();
+            if (worldHeap) worldHeap->becomeCurrentHeap();
+        }
     }
     worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
     specimenHeap = heapOverFreeSpace(worldHeap);
@@ -398,19 +469,48 @@ void ZukanState::aimAtEntry(int positionIndex, const Vector3f& extra, bool creat
     }
 }
 
-// The creatures themselves come with the enemy framework's births; until
-// then a pick aims the camera at the entry's position and takes its camera.
 void ZukanState::loadCreature() {
     prepareSpecimen();
     const int kind = creatureId;
-    if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
     if (kind < 0) {
         aimAtEntry(0, Vector3f(0.0f, 0.0f, 0.0f), true, 0);
         return;
     }
+    if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
     if (!parms) return;
-    const int positionIndex = parms->creatures.entries[kind].usePositionIndex();
-    aimAtEntry(positionIndex, Vector3f(0.0f, 0.0f, 0.0f), true, kind);
+    IllustratedBook::EnemyParms& e = parms->creatures.entries[kind];
+    const IllustratedBook::PositionParms& p = parms->positions.positions[e.usePositionIndex()];
+    GameZukanBirth birth;
+    birth.kind = kind;
+    birth.count = e.count();
+    birth.at[0] = p.parms.x.value;
+    birth.at[1] = p.parms.y.value;
+    birth.at[2] = p.parms.z.value;
+    birth.range = e.parms.range.value;
+    birth.spacing = e.spacing();
+    birth.swarm = IllustratedBook::bringsButterflies(kind, defeatedOf(kind));
+    creatureSpecimen = game_zukan_birth_creatures(birth);
+    if (!camera) return;
+    if (creatureSpecimen) {
+        camera->setTargetCreature(creatureSpecimen);
+    } else {
+        camera->setTargetPoint(Vector3f(birth.at[0], birth.at[1], birth.at[2]));
+    }
+    camera->applyParms(e.camera);
+    if (IllustratedBook::dropsCarrots(kind)) dropCarrots();
+}
+
+// Ten carrots round the look point for the kinds that eat them; a full pool
+// gives fewer.
+void ZukanState::dropCarrots() {
+    const Vector3f centre = camera->getLookAtTarget();
+    for (int i = 0; i < IllustratedBook::kCarrotDrops; i++) {
+        if (!zibbiMgr) return;
+        const float a = IllustratedBook::random() * kTwoPi;
+        const float d = IllustratedBook::random() * 100.0f;
+        const float face = IllustratedBook::random() * kTwoPi;
+        newCarrot(centre + Vector3f(tableSin(a) * d, 200.0f, tableCos(a) * d), face);
+    }
 }
 
 void ZukanState::loadTreasure() {

@@ -16,6 +16,7 @@
 
 class QKRArchive;
 class QKRHeap;
+class QUTTexture;
 
 namespace Game::IllustratedBook {
 class Camera;
@@ -57,8 +58,13 @@ public:
     void loadCreature();
     void loadTreasure();
     void prepareSpecimen();
+    void clearCreatureSpecimen();
+    void clearTreasureSpecimen();
     void releaseSpecimen();
     void teardown();
+    void drawPicture(SingleGameSection* section, Graphics& g);
+    void drawSkyGlow(Graphics& g);
+    void drawSoftFocus(Graphics& g);
 
     // The area folders of the four areas.
     static const char* areaFolder(int areaIndex);
@@ -80,6 +86,11 @@ public:
     float glowLevel = 0.0f;
     uint16_t debugFlags = 0;
     float glowBlend = 0.05f;
+    float carrotSide = 40.0f;
+    float carrotDrop = -100.0f;
+    float throwScale = 1.0f;
+    float throwLift = 300.0f;
+    float throwLiftRandom = 100.0f;
     int captureWidth = 0;
     int captureHeight = 0;
     uint32_t scriptedPresses = 0; // ORed into the pad's presses
@@ -89,6 +100,8 @@ public:
     IllustratedBook::Camera* camera = nullptr;
     IllustratedBook::Parms* parms = nullptr;
     QKRArchive* archive = nullptr;
+    QUTTexture* captureTexture = nullptr;
+    QUTTexture* halfTexture = nullptr;
     DvdThreadCommand loaderCommand;
     Delegate<ZukanState> worldJob;
     Delegate<ZukanState> creatureJob;
@@ -115,6 +128,8 @@ private:
     void updateTreasureView(SingleGameSection* section);
     void updateTreasureLoad(SingleGameSection* section);
     void runWorld(SingleGameSection* section);
+    void throwCarrot();
+    void dropCarrots();
     void leave(SingleGameSection* section);
     void aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry);
 };

@@ -42,8 +42,8 @@ void captureSize(int frameWidth, int& width, int& height);
 float glowTarget(float viewDirY, bool treasures);
 
 struct GlowPass {
-    int index;    // 1..4
-    float shift;  // texture-coordinate shift of its four quads
+    int index;   // 1..4
+    float shift; // texture-coordinate shift of its four quads
     uint8_t alpha;
 };
 // The passes drawn at a glow level: pass i covers the level's share past

@@ -99,3 +99,11 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength);
 // Whether the pad turns and zooms the camera.
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on);
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);
+
+// What the encyclopedia's creature specimens (src/plugProjectCorvaleU) ask of
+// the butterflies: a swarm of `count` round the birth argument's place.
+namespace Game {
+class EnemyMgrBase;
+struct EnemyBirthArg;
+} // namespace Game
+void game_shijimi_create_swarm(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count);

@@ -133,3 +133,23 @@ class Parms;
 class QKRArchive;
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive);
 void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms);
+
+// The encyclopedia's creature specimen (the viewer state asks): a new
+// general enemy manager becomes the section's, `count` (8 bits) of the kind
+// are reserved, with five butterflies when `swarm` is set, their managers
+// made on an enemy heap of 1024000 bytes, and the group born in its disc
+// round `at` (range and spacing as the area's entry gives them). The first
+// creature is answered; a failed birth stops the game. Clearing kills them
+// all and deletes the manager; spraying petrifies every one.
+struct GameZukanBirth {
+    int kind = 0;
+    int count = 1;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    float range = 0.0f;
+    float spacing = 35.0f;
+    bool swarm = false;
+};
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& birth);
+bool game_zukan_has_creatures();
+void game_zukan_clear_creatures();
+void game_zukan_spray_creatures();

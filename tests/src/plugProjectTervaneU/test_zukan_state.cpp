@@ -9,15 +9,18 @@
 #include <gtest/gtest.h>
 
 #include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/SingleGameSection.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
 #include "ZSM/WorkItem.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -35,12 +38,17 @@ void writeArea(zbtest::AssetsTree& tree, const char* area) {
     zbtest::ZukanSettingWriter w;
     w.colours(zbtest::ZukanSettingWriter::someColours());
     w.position("p0", {{"f000", "100.0"}, {"f002", "-50.0"}});
-    for (int i = 1; i < 10; i++) w.position("p" + std::to_string(i), i == 3 ? zbtest::ZukanItems{{"f000", "300.0"}, {"f002", "30.0"}} : zbtest::ZukanItems{});
+    for (int i = 1; i < 10; i++)
+        w.position("p" + std::to_string(i),
+                   i == 3 ? zbtest::ZukanItems{{"f000", "300.0"}, {"f002", "30.0"}} : zbtest::ZukanItems{});
     w.count(2).entry(0, {}, {{"f000", "200.0"}}).entry(3, {}, {{"f000", "600.0"}});
     zbtest::RarcWriter arc("arc");
     arc.root().file("setting.ini", w.str());
     tree.write(std::string("user/Corvale/zukan/us/") + area + "/arc.szs", zbtest::yaz0_compress(arc.build()));
 }
+
+// Creature kinds are test species whose births are only recorded.
+Game::EnemyMgrBase* testSpecies(int type, int count, uint8_t) { return new enemymgrtest::NoFilesMgr(count, type); }
 
 // The section heap the viewer takes its heaps from, after the system heap
 // (the first child of the root) that the disc layer reads through.
@@ -58,12 +66,18 @@ struct Viewer {
     ZukanState* state = nullptr;
 
     explicit Viewer(uint8_t selector) {
+        Game::GeneralEnemyMgr::setMgrFactory(testSpecies);
         Screen::game2DMgr = &screens;
+        section.mFbTexture = new QUTTexture(8, 8, 4); // the section's own, lent out and given back
         section.mFsm = new Game::SingleGame::FSM;
         section.mFsm->init(&section);
         state = static_cast<ZukanState*>(section.mFsm->getState(Game::SingleGame::SGS_Zukan));
         ZukanArg arg(selector, 1);
         section.mFsm->start(&section, Game::SingleGame::SGS_Zukan, &arg);
+    }
+    ~Viewer() {
+        delete section.mFbTexture;
+        section.mFbTexture = nullptr;
     }
     void frame(uint32_t presses = 0) {
         state->scriptedPresses = presses;
@@ -134,7 +148,10 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
             v.screens.enemyReport = Game2DZukan::kNothing;
             for (int i = 0; i < 5; i++) v.frame();
             HCHECK_EQ(v.state->mode, 3);
-            HCHECK_EQ(int(v.state->camera->anchor.x), 300);
+            HCHECK(v.state->creatureSpecimen != nullptr);
+            HCHECK(Game::generalEnemyMgr != nullptr);
+            auto* born = static_cast<enemymgrtest::TestObj*>(v.state->creatureSpecimen);
+            HCHECK(born && born->bornAt.x == 300.0f && born->bornAt.z == 30.0f);
             HCHECK_EQ(int(v.state->camera->radius), 600);
             // The screen says it is in step once it shows that entry.
             const int syncs = v.screens.inSyncs;
@@ -156,6 +173,10 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
             HCHECK(ZSM::systemSeLog().size() == 2 && ZSM::systemSeLog()[1] == ZukanState::kSoundRefused);
             for (int i = 0; i < 8; i++) v.frame();
             HCHECK_EQ(v.state->mode, 6);
+            // The treasure list's opening job freed the creatures and their
+            // manager first.
+            HCHECK(Game::generalEnemyMgr == nullptr);
+            HCHECK(v.state->creatureSpecimen == nullptr);
             // The screen closes: back to the world map, the heap as it was.
             v.screens.itemReport = Game2DZukan::kClosed;
             v.frame();

@@ -73,3 +73,4 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength) 
 }
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on) { fakeOf(camera)->control = on; }
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle) { fakeOf(camera)->angle = angle; }
+void game_shijimi_create_swarm(Game::EnemyMgrBase*, Game::EnemyBirthArg&, int) {}

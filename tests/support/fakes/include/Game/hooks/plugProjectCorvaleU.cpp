@@ -125,3 +125,7 @@ void game_carry_info_appear_money(const Vector3f& position, int amount) {
 // No area parameters without the enemy framework's module.
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
 void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullptr; }
+bool game_zukan_has_creatures() { return false; }
+void game_zukan_clear_creatures() {}
+void game_zukan_spray_creatures() {}
