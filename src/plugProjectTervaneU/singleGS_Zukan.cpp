@@ -9,6 +9,10 @@
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/MapMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Game/PelletInitArg.h"
+#include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/Zibbi.h"
 #include "Game/ZibbiMgr.h"
@@ -35,6 +39,7 @@ constexpr float kDaySpeed = 3.0f;
 constexpr float kNightSpeed = 9.0f;
 constexpr int kFrameWidth = 640;
 constexpr uint32_t kRgb565 = 4;
+constexpr int kZibbiPool = 500;
 
 TimeMgr* dayClock() { return gameSystem ? gameSystem->mTimeMgr : nullptr; }
 
@@ -67,6 +72,24 @@ Zibbi* newCarrot(const Vector3f& at, float face) {
     zibbi->setPosition(at, false);
     zibbi->movieSetFaceDir(face);
     return zibbi;
+}
+
+// Every live pellet of the specimen is killed; more than the list holds
+// stops the game.
+void killSpecimenPellets() {
+    if (!pelletMgr) return;
+    Pellet* live[IllustratedBook::kMaxSpecimenPellets];
+    int count = 0;
+    for (uint8_t kind = 0; kind < 5; kind++) {
+        BasePelletMgr* mgr = pelletMgr->getMgrByKind(kind);
+        if (!mgr) continue;
+        for (int i = mgr->getNextAlive(0); i >= 0 && i < mgr->getPoolEnd(); i = mgr->getNextAlive(i + 1)) {
+            IllustratedBook::checkSpecimenPellets(count + 1);
+            live[count++] = mgr->getPelletAt(i);
+        }
+    }
+    for (int i = 0; i < count; i++)
+        if (live[i]) live[i]->kill(nullptr);
 }
 
 int defeatedOf(int kind) {
@@ -153,6 +176,7 @@ void ZukanState::cleanup(SingleGameSection*) {
 }
 
 void ZukanState::teardown() {
+    if (zibbiMgr) zibbiMgr->resetManager(); // its pool lies in the specimen heap
     if (worldHeap) {
         if (specimenHeap) releaseSpecimen();
         if (cameraMgr && gameSystemMode() == GAME_MODE_ENCYCLOPEDIA) cameraMgr->setZukanCamera(nullptr);
@@ -429,7 +453,11 @@ void ZukanState::releaseSpecimen() {
 // Every Zibbi (the carrots) goes, then the creatures and their manager.
 void ZukanState::clearCreatureSpecimen() {
     if (!specimenHeap) return;
-    if (zibbiMgr) zibbiMgr->killAllZibbis();
+    killSpecimenPellets();
+    if (zibbiMgr) {
+        zibbiMgr->killAllZibbis();
+        zibbiMgr->resetManager();
+    }
     game_zukan_clear_creatures();
     creatureSpecimen = nullptr;
     releaseSpecimen();
@@ -438,6 +466,7 @@ void ZukanState::clearCreatureSpecimen() {
 
 void ZukanState::clearTreasureSpecimen() {
     if (!specimenHeap) return;
+    if (treasureSpecimen) killSpecimenPellets();
     treasureSpecimen = nullptr;
     releaseSpecimen();
     if (worldHeap) worldHeap->becomeCurrentHeap();
@@ -456,6 +485,11 @@ void ZukanState::prepareSpecimen() {
     }
     worldFreeSize = worldHeap ? int(worldHeap->getFreeSize()) : 0;
     specimenHeap = heapOverFreeSpace(worldHeap);
+    // The carrots' pool lives with the specimen.
+    if (zibbiMgr && specimenHeap) {
+        zibbiMgr->resetManager();
+        zibbiMgr->allocPool(kZibbiPool);
+    }
 }
 
 void ZukanState::aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry) {
@@ -513,20 +547,46 @@ void ZukanState::dropCarrots() {
     }
 }
 
+// The pellet of an entry placed on its position, half its height above the
+// ground plus the entry's offset; null when it could not be born.
+Creature* ZukanState::bornTreasure(IllustratedBook::ItemParms& e, int entry) {
+    int kind = 0;
+    int index = 0;
+    PelletConfig* config = IllustratedBook::getTreasureConfig(entry);
+    if (!pelletMgr || !config || !IllustratedBook::splitTreasureIndex(entry, kind, index)) return nullptr;
+    PelletInitArg arg;
+    arg.name = config->name.c_str();
+    arg.kind = uint8_t(kind);
+    arg.configIndex = index;
+    arg.flag = 1;
+    arg.stateSelector = 3;
+    pelletMgr->setUse(&arg);
+    if (BasePelletMgr* mgr = pelletMgr->getMgrByKind(uint8_t(kind))) mgr->loadResources();
+    Pellet* pellet = pelletMgr->birth(&arg);
+    if (!pellet) return nullptr;
+    const IllustratedBook::PositionParms& p = e.position();
+    Vector3f at(p.parms.x.value + e.parms.x.value, 0.0f, p.parms.z.value + e.parms.z.value);
+    at.y = (mapMgr ? mapMgr->getMinY(at) : 0.0f) + pellet->getHeight() * 0.5f + e.parms.y.value;
+    pellet->setPosition(at, false);
+    return pellet;
+}
+
 void ZukanState::loadTreasure() {
     prepareSpecimen();
     treasureSpecimen = nullptr;
-    if (!parms) return;
+    if (!parms || parms->treasures.count == 0) return;
     const int t = treasureIndex;
     if (t < 0 || t >= parms->treasures.count) {
-        if (parms->treasures.count == 0) return;
         const IllustratedBook::ItemParms& e = parms->treasures.entries[0];
         aimAtEntry(0, Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value), false, 0);
         return;
     }
     IllustratedBook::ItemParms& e = parms->treasures.entries[t];
-    const int positionIndex = e.usePositionIndex();
-    aimAtEntry(positionIndex, Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value), false, t);
+    e.usePositionIndex();
+    treasureSpecimen = bornTreasure(e, t);
+    if (!camera) return;
+    if (treasureSpecimen) camera->setTargetCreature(treasureSpecimen);
+    camera->applyParms(e.camera);
 }
 
 } // namespace Game::SingleGame

@@ -20,6 +20,7 @@ class QUTTexture;
 
 namespace Game::IllustratedBook {
 class Camera;
+class ItemParms;
 class Parms;
 } // namespace Game::IllustratedBook
 
@@ -129,6 +130,7 @@ private:
     void updateTreasureLoad(SingleGameSection* section);
     void runWorld(SingleGameSection* section);
     void throwCarrot();
+    Creature* bornTreasure(IllustratedBook::ItemParms& entry, int index);
     void dropCarrots();
     void leave(SingleGameSection* section);
     void aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry);
