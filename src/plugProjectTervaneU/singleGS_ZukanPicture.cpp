@@ -27,6 +27,12 @@ constexpr float kFocusOffsets[4][2] = {{3.0f, 3.0f}, {-3.0f, 3.0f}, {3.0f, -3.0f
 
 GXColor gx(const Color4& c) { return GXColor{c.r, c.g, c.b, c.a}; }
 
+// The whole frame as the 2D drawing's orthographic port.
+void orthoPort(Graphics& g) {
+    g.setupOrthoGraph();
+    g.orthoGraph.setPort();
+}
+
 // One colour channel and one stage: the texture times TEV register 0, half
 // strength, added onto what is there; no depth.
 void setGlowState() {
@@ -68,24 +74,29 @@ void glowQuad(float w, float h, float ds, float dt) {
 
 void ZukanState::drawPicture(SingleGameSection* section_, Graphics& g) {
     camera->update();
-    g.setupOrthoGraph();
+    orthoPort(g);
     const float w = float(captureWidth);
     const float h = float(captureHeight);
     const Color4 top = parms ? parms->colours.skyTop : Color4(0, 0, 0, 255);
     const Color4 bottom = parms ? parms->colours.skyBottom : Color4(0, 0, 0, 255);
     Q2DFillBox(0.0f, 0.0f, w, h, gx(top), gx(top), gx(bottom), gx(bottom));
-    if (section_) section_->draw3D(g);
+    drawWorld(section_, g);
     drawSkyGlow(g);
     if (captureTexture) captureTexture->capture(0, 0, kRgb565, false, false);
     drawSoftFocus(g);
     if (captureTexture) captureTexture->capture(0, 0, kRgb565, false, false);
 }
 
+// Viewport 0 of the section covers the picture rectangle.
+void ZukanState::drawWorld(SingleGameSection* section_, Graphics& g) {
+    if (section_) section_->draw3D(g);
+}
+
 void ZukanState::drawSkyGlow(Graphics& g) {
     if (!halfTexture) return;
     GXInvalidateAllTextures();
     halfTexture->capture(0, 0, kRgb565, true, false);
-    g.setupOrthoGraph();
+    orthoPort(g);
     Vector3f view = camera->mTarget - camera->mPosition;
     const float length = view.length();
     const float dy = length > 0.0f ? view.y / length : 0.0f;
@@ -125,7 +136,7 @@ void ZukanState::drawSoftFocus(Graphics& g) {
         GXInvalidateAllTextures();
         halfTexture->capture(0, 0, kRgb565, true, false);
     }
-    g.setupOrthoGraph();
+    orthoPort(g);
     Q2DPicture mixed(captureTexture);
     mixed.insertTexture(halfTexture, 1, 1.0f);
     const float b = camera->getBlurRatio();
@@ -138,7 +149,7 @@ void ZukanState::drawSoftFocus(Graphics& g) {
 // the last picture.
 void ZukanState::draw(SingleGameSection* section_, Graphics& g) {
     if (ready && camera) drawPicture(section_, g);
-    g.setupOrthoGraph();
+    orthoPort(g);
     const pc_render_mode* mode_ = System::getRenderMode();
     const float width = mode_ ? float(mode_->fb_width) : 640.0f;
     const float height = mode_ ? float(mode_->efb_height) : 480.0f;

@@ -64,6 +64,9 @@ public:
     void releaseSpecimen();
     void teardown();
     void drawPicture(SingleGameSection* section, Graphics& g);
+    // The specimen's world into the picture rectangle (the section's 3D
+    // draw); a draw test puts its own scene there.
+    virtual void drawWorld(SingleGameSection* section, Graphics& g);
     void drawSkyGlow(Graphics& g);
     void drawSoftFocus(Graphics& g);
 
