@@ -17,10 +17,12 @@
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QKernel/QKRHeap.h"
 #include "QSystem/QUtility/QUTTexture.h"
+#include "Game/ZibbiMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "ZSM/WorkItem.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
+#include "tests/src/plugProjectTervaneU/flat_world.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/rarc_writer.h"
 #include "tests/support/yaz_writer.h"
@@ -41,7 +43,8 @@ void writeArea(zbtest::AssetsTree& tree, const char* area) {
     for (int i = 1; i < 10; i++)
         w.position("p" + std::to_string(i),
                    i == 3 ? zbtest::ZukanItems{{"f000", "300.0"}, {"f002", "30.0"}} : zbtest::ZukanItems{});
-    w.count(2).entry(0, {}, {{"f000", "200.0"}}).entry(3, {}, {{"f000", "600.0"}});
+    w.count(13).entry(0, {}, {{"f000", "200.0"}}).entry(3, {}, {{"f000", "600.0"}});
+    for (int kind = 2; kind < 13; kind++) w.entry(0, {}, {});
     zbtest::RarcWriter arc("arc");
     arc.root().file("setting.ini", w.str());
     tree.write(std::string("user/Corvale/zukan/us/") + area + "/arc.szs", zbtest::yaz0_compress(arc.build()));
@@ -52,9 +55,9 @@ Game::EnemyMgrBase* testSpecies(int type, int count, uint8_t) { return new enemy
 
 // The section heap the viewer takes its heaps from, after the system heap
 // (the first child of the root) that the disc layer reads through.
-QKRHeap* sectionHeap(QKRHeap* root) {
+QKRHeap* sectionHeap(QKRHeap* root, uint32_t size = 6u << 20) {
     QKRExpHeap::create(1u << 20, root, false);
-    QKRHeap* heap = QKRExpHeap::create(6u << 20, root, false);
+    QKRHeap* heap = QKRExpHeap::create(size, root, false);
     heap->becomeCurrentHeap();
     return heap;
 }
@@ -184,6 +187,39 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
             HCHECK(v.state->viewerHeap == nullptr);
         }
         HCHECK_EQ(root->getFreeSize(), before);
+    }));
+}
+
+// UjiA (kind 12) eats carrots: ten are dropped round it, and A throws more
+// until the pool of 500 is full.
+TEST_F(ZukanStateTest, CarrotsDropForTheirEatersAndStopWhenThePoolIsFull) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        ZSM::systemSeLog().reserve(16);
+        sectionHeap(heaptest::makeRoot(24u << 20), 20u << 20); // room for the Zibbi pool and the enemy heap
+        zbtest::FlatZibbiWorld world(1.0f / 30.0f);
+        Viewer v(1);
+        for (int i = 0; i < 8; i++) v.frame();
+        HCHECK_EQ(Game::zibbiMgr->capacity, 500);
+        v.screens.enemyReport = Game2DZukan::kPicked;
+        v.screens.enemyEntry = 12;
+        v.frame();
+        v.screens.enemyReport = Game2DZukan::kNothing;
+        for (int i = 0; i < 5; i++) v.frame();
+        HCHECK_EQ(v.state->mode, 3);
+        HCHECK_EQ(Game::zibbiMgr->liveCount, 10);
+        ZSM::systemSeLog().clear();
+        v.frame(ZukanState::kButtonA);
+        HCHECK_EQ(Game::zibbiMgr->liveCount, 11);
+        HCHECK(ZSM::systemSeLog().size() == 1 && ZSM::systemSeLog()[0] == ZukanState::kSoundThrow);
+        for (int i = 0; i < 600 && Game::zibbiMgr->birth(); i++) {}
+        HCHECK(Game::zibbiMgr->birth() == nullptr);
+        v.frame(ZukanState::kButtonA);
+        HCHECK_EQ(ZSM::systemSeLog().size(), size_t(1));
+        // No creature entry on the screen: no throw.
+        Game::zibbiMgr->killAllZibbis();
+        v.screens.enemyEntry = -1;
+        v.frame(ZukanState::kButtonA);
+        HCHECK_EQ(ZSM::systemSeLog().size(), size_t(1));
     }));
 }
 
