@@ -18,7 +18,6 @@ namespace Game::IllustratedBook {
 namespace {
 
 constexpr const char* kSource = "singleGS_ZukanParms";
-constexpr float kDefaultSpacing = 35.0f;
 
 // Period p blends from `before[p]` over its first half and on to `after[p]`
 // over its second: night and day hold, morning and evening pass between.
@@ -58,28 +57,6 @@ void addAll(CNode* parent, CNode* children, int count, size_t stride) {
 }
 
 } // namespace
-
-// ---- the treasure entries ----
-
-int getTreasureEntryCount() {
-    if (!PelletList::mgr) return 0;
-    return PelletList::mgr->getConfigCount(PelletList::kTreasure) + PelletList::mgr->getConfigCount(PelletList::kItem);
-}
-
-bool splitTreasureIndex(int entry, int& kind, int& index) {
-    if (entry < 0 || entry >= getTreasureEntryCount()) return false;
-    const int treasures = PelletList::mgr->getConfigCount(PelletList::kTreasure);
-    kind = entry < treasures ? PelletList::kTreasure : PelletList::kItem;
-    index = entry < treasures ? entry : entry - treasures;
-    return true;
-}
-
-PelletConfig* getTreasureConfig(int entry) {
-    int kind = 0;
-    int index = 0;
-    if (!splitTreasureIndex(entry, kind, index)) return nullptr;
-    return PelletList::mgr->getConfigList(kind)->getPelletConfig(index);
-}
 
 // ---- colours ----
 
@@ -177,13 +154,6 @@ CameraParms::CameraParms()
       fovMax(this, makeID32("f008"), "画角　最大値", 90.0f, 0.0f, 90.0f),
       angle(this, makeID32("f010"), "回転　初期値", 0.0f, 0.0f, 360.0f) {}
 
-int EntryBase::usePositionIndex() {
-    if (positionIndex >= kPositionCount) positionIndex = 0;
-    return positionIndex;
-}
-
-const PositionParms& EntryBase::position() { return positions->positions[usePositionIndex()]; }
-
 EnemyParms::Set::Set()
     : Parameters("enemyParms"),
       size(this, makeID32("f001"), "大きさ", 10.0f, 0.0f, 1000.0f),
@@ -195,8 +165,6 @@ EnemyParms::EnemyParms() { name = "EnemyParms"; }
 bool EnemyParms::read(Stream& stream) {
     return readPositionIndex(stream, positionIndex) && parms.readChecked(stream) && camera.read(stream);
 }
-
-float EnemyParms::spacing() const { return parms.size.value == 0.0f ? kDefaultSpacing : parms.size.value; }
 
 ItemParms::Set::Set()
     : Parameters("enemyParms"),
@@ -304,3 +272,51 @@ Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive) {
 }
 
 void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms) { delete parms; }
+
+void game_zukan_parms_update_colours(Game::IllustratedBook::Parms* parms, Game::IllustratedBook::SkyColours& out) {
+    parms->colours.update();
+    out.top = parms->colours.skyTop;
+    out.bottom = parms->colours.skyBottom;
+    out.glow = parms->colours.glowNow;
+}
+
+namespace {
+
+void fillEntry(Game::IllustratedBook::EntryBase& e, Game::IllustratedBook::EntrySetting& out) {
+    const Game::IllustratedBook::PositionParms& p = e.position();
+    out.position = Vector3f(p.parms.x.value, p.parms.y.value, p.parms.z.value);
+    const Game::IllustratedBook::PositionParms& first = e.positions->positions[0];
+    out.firstPosition = Vector3f(first.parms.x.value, first.parms.y.value, first.parms.z.value);
+    const Game::IllustratedBook::CameraParms& c = e.camera;
+    out.camera.radius = c.radius.value;
+    out.camera.height = c.height.value;
+    out.camera.heightMin = c.heightMin.value;
+    out.camera.heightMax = c.heightMax.value;
+    out.camera.offset = Vector3f(c.offsetX.value, c.offsetY.value, c.offsetZ.value);
+    out.camera.fov = c.fovInitial.value;
+    out.camera.fovMin = c.fovMin.value;
+    out.camera.fovMax = c.fovMax.value;
+    out.camera.angle = c.angle.value;
+}
+
+} // namespace
+
+bool game_zukan_creature_entry(Game::IllustratedBook::Parms* parms, int kind,
+                               Game::IllustratedBook::EntrySetting& out) {
+    if (!parms || kind < 0 || kind >= Game::IllustratedBook::kCreatureKindCount) return false;
+    Game::IllustratedBook::EnemyParms& e = parms->creatures.entries[kind];
+    fillEntry(e, out);
+    out.count = e.count();
+    out.range = e.parms.range.value;
+    out.spacing = e.spacing();
+    return true;
+}
+
+bool game_zukan_treasure_entry(Game::IllustratedBook::Parms* parms, int entry,
+                               Game::IllustratedBook::EntrySetting& out) {
+    if (!parms || entry < 0 || entry >= parms->treasures.count) return false;
+    Game::IllustratedBook::ItemParms& e = parms->treasures.entries[entry];
+    fillEntry(e, out);
+    out.offset = Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value);
+    return true;
+}

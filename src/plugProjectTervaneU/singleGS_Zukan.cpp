@@ -6,7 +6,6 @@
 #include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Game/MapMgr.h"
 #include "Game/Pellet.h"
@@ -26,6 +25,7 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
+#include "pc_port/present/post.h"
 #include "sysMath.h"
 #include "systemFrameTime.h"
 
@@ -137,6 +137,7 @@ bool ZukanState::jobDone() const { return loaderCommand.getState() == DvdThreadC
 
 void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
     savedHeap = QKRHeap::getCurrentHeap();
+    pc_gx_set_post_allowed(0); // the picture is captured as drawn
     if (gameSystem) {
         gameSystem->mFlags |= kSystemFlagZukan;
         gameSystem->setPause(false, "zukan", 3);
@@ -166,6 +167,7 @@ void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
 }
 
 void ZukanState::cleanup(SingleGameSection*) {
+    pc_gx_set_post_allowed(1);
     if (gameSystem) {
         gameSystem->mFlags &= ~kSystemFlagZukan;
         gameSystem->mMode = GAME_MODE_STORY;
@@ -251,7 +253,7 @@ void ZukanState::exec(SingleGameSection* section_) {
     case 7: updateTreasureLoad(section_); break;
     default: QUTException::panic(kSource, __LINE__, "Unknown mode : %d \n", mode);
     }
-    if (parms) parms->colours.update();
+    if (parms) game_zukan_parms_update_colours(parms, sky);
 }
 
 void ZukanState::syncScreen() {
@@ -492,43 +494,34 @@ void ZukanState::prepareSpecimen() {
     }
 }
 
-void ZukanState::aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry) {
-    if (!camera || !parms) return;
-    const IllustratedBook::PositionParms& p = parms->positions.positions[positionIndex];
-    camera->setTargetPoint(Vector3f(p.parms.x.value, p.parms.y.value, p.parms.z.value) + extra);
-    if (creatures) {
-        camera->applyParms(parms->creatures.entries[entry].camera);
-    } else if (entry < parms->treasures.count) {
-        camera->applyParms(parms->treasures.entries[entry].camera);
-    }
-}
-
 void ZukanState::loadCreature() {
     prepareSpecimen();
     const int kind = creatureId;
+    IllustratedBook::EntrySetting e;
     if (kind < 0) {
-        aimAtEntry(0, Vector3f(0.0f, 0.0f, 0.0f), true, 0);
+        // Nothing chosen yet: the camera looks at the first position.
+        if (!game_zukan_creature_entry(parms, 0, e) || !camera) return;
+        camera->setTargetPoint(e.firstPosition);
+        camera->applyParms(e.camera);
         return;
     }
     if (kind > 101) QUTException::panic(kSource, __LINE__, "P2Assert");
-    if (!parms) return;
-    IllustratedBook::EnemyParms& e = parms->creatures.entries[kind];
-    const IllustratedBook::PositionParms& p = parms->positions.positions[e.usePositionIndex()];
+    if (!game_zukan_creature_entry(parms, kind, e)) return;
     GameZukanBirth birth;
     birth.kind = kind;
-    birth.count = e.count();
-    birth.at[0] = p.parms.x.value;
-    birth.at[1] = p.parms.y.value;
-    birth.at[2] = p.parms.z.value;
-    birth.range = e.parms.range.value;
-    birth.spacing = e.spacing();
+    birth.count = e.count;
+    birth.at[0] = e.position.x;
+    birth.at[1] = e.position.y;
+    birth.at[2] = e.position.z;
+    birth.range = e.range;
+    birth.spacing = e.spacing;
     birth.swarm = IllustratedBook::bringsButterflies(kind, defeatedOf(kind));
     creatureSpecimen = game_zukan_birth_creatures(birth);
     if (!camera) return;
     if (creatureSpecimen) {
         camera->setTargetCreature(creatureSpecimen);
     } else {
-        camera->setTargetPoint(Vector3f(birth.at[0], birth.at[1], birth.at[2]));
+        camera->setTargetPoint(e.position);
     }
     camera->applyParms(e.camera);
     if (IllustratedBook::dropsCarrots(kind)) dropCarrots();
@@ -549,7 +542,7 @@ void ZukanState::dropCarrots() {
 
 // The pellet of an entry placed on its position, half its height above the
 // ground plus the entry's offset; null when it could not be born.
-Creature* ZukanState::bornTreasure(IllustratedBook::ItemParms& e, int entry) {
+Creature* ZukanState::bornTreasure(const IllustratedBook::EntrySetting& e, int entry) {
     int kind = 0;
     int index = 0;
     PelletConfig* config = IllustratedBook::getTreasureConfig(entry);
@@ -564,9 +557,8 @@ Creature* ZukanState::bornTreasure(IllustratedBook::ItemParms& e, int entry) {
     if (BasePelletMgr* mgr = pelletMgr->getMgrByKind(uint8_t(kind))) mgr->loadResources();
     Pellet* pellet = pelletMgr->birth(&arg);
     if (!pellet) return nullptr;
-    const IllustratedBook::PositionParms& p = e.position();
-    Vector3f at(p.parms.x.value + e.parms.x.value, 0.0f, p.parms.z.value + e.parms.z.value);
-    at.y = (mapMgr ? mapMgr->getMinY(at) : 0.0f) + pellet->getHeight() * 0.5f + e.parms.y.value;
+    Vector3f at(e.position.x + e.offset.x, 0.0f, e.position.z + e.offset.z);
+    at.y = (mapMgr ? mapMgr->getMinY(at) : 0.0f) + pellet->getHeight() * 0.5f + e.offset.y;
     pellet->setPosition(at, false);
     return pellet;
 }
@@ -574,15 +566,15 @@ Creature* ZukanState::bornTreasure(IllustratedBook::ItemParms& e, int entry) {
 void ZukanState::loadTreasure() {
     prepareSpecimen();
     treasureSpecimen = nullptr;
-    if (!parms || parms->treasures.count == 0) return;
+    IllustratedBook::EntrySetting e;
     const int t = treasureIndex;
-    if (t < 0 || t >= parms->treasures.count) {
-        const IllustratedBook::ItemParms& e = parms->treasures.entries[0];
-        aimAtEntry(0, Vector3f(e.parms.x.value, e.parms.y.value, e.parms.z.value), false, 0);
+    if (t < 0) {
+        if (!game_zukan_treasure_entry(parms, 0, e) || !camera) return;
+        camera->setTargetPoint(e.firstPosition + e.offset);
+        camera->applyParms(e.camera);
         return;
     }
-    IllustratedBook::ItemParms& e = parms->treasures.entries[t];
-    e.usePositionIndex();
+    if (!game_zukan_treasure_entry(parms, t, e)) return;
     treasureSpecimen = bornTreasure(e, t);
     if (!camera) return;
     if (treasureSpecimen) camera->setTargetCreature(treasureSpecimen);

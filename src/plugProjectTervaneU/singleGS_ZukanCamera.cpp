@@ -3,7 +3,7 @@
 #include "Controller.h"
 #include "Game/Creature.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/IllustratedBook/ZukanParms.h"
+#include "Game/IllustratedBook/ZukanView.h"
 #include "Game/MapMgr.h"
 #include "Screen/Game2DMgr.h"
 #include "Sys/Sphere.h"
@@ -100,16 +100,16 @@ void Camera::resetToTarget() {
     placeEyeOnOrbit();
 }
 
-void Camera::applyParms(const CameraParms& parms) {
-    radius = parms.radius.value;
-    height = parms.height.value;
-    heightMin = parms.heightMin.value;
-    heightMax = parms.heightMax.value;
-    offset = Vector3f(parms.offsetX.value, parms.offsetY.value, parms.offsetZ.value);
-    mFieldOfView = fovTarget = parms.fovInitial.value;
-    fovMin = parms.fovMin.value;
-    fovMax = parms.fovMax.value;
-    angle = parms.angle.value * kPi / 180.0f;
+void Camera::applyParms(const CameraSetting& setting) {
+    radius = setting.radius;
+    height = setting.height;
+    heightMin = setting.heightMin;
+    heightMax = setting.heightMax;
+    offset = setting.offset;
+    mFieldOfView = fovTarget = setting.fov;
+    fovMin = setting.fovMin;
+    fovMax = setting.fovMax;
+    angle = setting.angle * kPi / 180.0f;
 }
 
 CameraInput Camera::readInput() const {

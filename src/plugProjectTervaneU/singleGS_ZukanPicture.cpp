@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "Game/IllustratedBook/ZukanCamera.h"
-#include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/IllustratedBook/ZukanView.h"
 #include "Graphics.h"
@@ -77,8 +76,8 @@ void ZukanState::drawPicture(SingleGameSection* section_, Graphics& g) {
     orthoPort(g);
     const float w = float(captureWidth);
     const float h = float(captureHeight);
-    const Color4 top = parms ? parms->colours.skyTop : Color4(0, 0, 0, 255);
-    const Color4 bottom = parms ? parms->colours.skyBottom : Color4(0, 0, 0, 255);
+    const Color4 top = sky.top;
+    const Color4 bottom = sky.bottom;
     Q2DFillBox(0.0f, 0.0f, w, h, gx(top), gx(top), gx(bottom), gx(bottom));
     drawWorld(section_, g);
     drawSkyGlow(g);
@@ -104,7 +103,7 @@ void ZukanState::drawSkyGlow(Graphics& g) {
     if (glowLevel <= 0.0f) return;
     halfTexture->load(GX_TEXMAP0);
     setGlowState();
-    const Color4 tint = parms ? parms->colours.glowNow : Color4(0, 0, 0, 0);
+    const Color4 tint = sky.glow;
     IllustratedBook::GlowPass passes[4];
     const int count = IllustratedBook::glowPasses(glowLevel, tint.a, passes);
     const float w = float(captureWidth);

@@ -2,6 +2,7 @@
 
 #include "Game/IllustratedBook/ZukanCamera.h"
 #include "Game/MapMgr.h"
+#include "Game/PelletList.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "sysMath.h"
 
@@ -37,6 +38,26 @@ void spreadOnce(int n, float spacing, Vector3f* o) {
 }
 
 } // namespace
+
+int getTreasureEntryCount() {
+    if (!PelletList::mgr) return 0;
+    return PelletList::mgr->getConfigCount(PelletList::kTreasure) + PelletList::mgr->getConfigCount(PelletList::kItem);
+}
+
+bool splitTreasureIndex(int entry, int& kind, int& index) {
+    if (entry < 0 || entry >= getTreasureEntryCount()) return false;
+    const int treasures = PelletList::mgr->getConfigCount(PelletList::kTreasure);
+    kind = entry < treasures ? PelletList::kTreasure : PelletList::kItem;
+    index = entry < treasures ? entry : entry - treasures;
+    return true;
+}
+
+PelletConfig* getTreasureConfig(int entry) {
+    int kind = 0;
+    int index = 0;
+    if (!splitTreasureIndex(entry, kind, index)) return nullptr;
+    return PelletList::mgr->getConfigList(kind)->getPelletConfig(index);
+}
 
 bool bringsButterflies(int kind, int defeated) {
     return (kind == 2 || kind == 42 || kind == 43) && defeated > kSwarmDefeatedAbove;

@@ -19,7 +19,7 @@ class Creature;
 
 namespace IllustratedBook {
 
-class CameraParms;
+struct CameraSetting;
 
 // The viewer's random numbers in [0, 1): the draw of `pc_rand` over 32768
 // unless a test scripts them.
@@ -49,7 +49,7 @@ public:
     void resetToTarget();
     void setOffset(const Vector3f& v) { offset = v; }
     // The entry's camera: radius, heights, offset, field of view and angle.
-    void applyParms(const CameraParms& parms);
+    void applyParms(const CameraSetting& setting);
 
     void doUpdate() override;
     // The shake a camera-manager request starts: `type` is its strength.

@@ -10,6 +10,7 @@
 
 #include "CNode.h"
 #include "Color4.h"
+#include "Game/IllustratedBook/ZukanView.h"
 #include "Parameters.h"
 
 class QKRArchive;
@@ -21,20 +22,9 @@ struct PelletConfig;
 
 namespace IllustratedBook {
 
-// The creature kinds of the general enemy manager (type ids 0..101) and the
-// named appearance positions of an area.
-constexpr int kCreatureKindCount = 102;
+// The named appearance positions of an area.
 constexpr int kPositionCount = 10;
 constexpr int kPositionNameLength = 32;
-
-// The number of treasure entries: the treasure pellet list, then the item
-// list (0 before the pellet lists exist).
-int getTreasureEntryCount();
-// Entry i below the treasure list's count is treasure i, else item i - count.
-// False outside the entries.
-bool splitTreasureIndex(int entry, int& kind, int& index);
-// The pellet configuration of an entry; null outside the entries.
-PelletConfig* getTreasureConfig(int entry);
 
 // The sky and glow colours of the four periods (0 night, 1 morning, 2 day,
 // 3 evening) and the current colours blended from them each frame.
@@ -108,7 +98,10 @@ public:
 class EntryBase : public CNode {
 public:
     // The position index in use; an index above 9 is rewritten to 0 first.
-    int usePositionIndex();
+    int usePositionIndex() {
+        if (positionIndex >= kPositionCount) positionIndex = 0;
+        return positionIndex;
+    }
     const PositionParms& position();
 
     uint8_t positionIndex = 0;
@@ -116,13 +109,15 @@ public:
     PositionParmsList* positions = nullptr;
 };
 
+inline const PositionParms& EntryBase::position() { return positions->positions[usePositionIndex()]; }
+
 class EnemyParms : public EntryBase {
 public:
     EnemyParms();
     // Position index, placement block, camera block.
     virtual bool read(Stream& stream);
     // The distance kept between creatures: the size, or 35 when it is 0.
-    float spacing() const;
+    float spacing() const { return parms.size.value == 0.0f ? 35.0f : parms.size.value; }
     // The count as the placement takes it (8 bits).
     int count() const { return uint8_t(parms.count.value); }
 

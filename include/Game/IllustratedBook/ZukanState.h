@@ -12,6 +12,7 @@
 #include "Controller.h"
 #include "DvdThread.h"
 #include "Delegate.h"
+#include "Game/IllustratedBook/ZukanView.h"
 #include "Game/SingleGameSection.h"
 
 class QKRArchive;
@@ -20,7 +21,7 @@ class QUTTexture;
 
 namespace Game::IllustratedBook {
 class Camera;
-class ItemParms;
+struct EntrySetting;
 class Parms;
 } // namespace Game::IllustratedBook
 
@@ -98,6 +99,7 @@ public:
     int captureWidth = 0;
     int captureHeight = 0;
     uint32_t scriptedPresses = 0; // ORed into the pad's presses
+    IllustratedBook::SkyColours sky;
 
     SingleGameSection* section = nullptr;
     Controller controller;
@@ -133,10 +135,9 @@ private:
     void updateTreasureLoad(SingleGameSection* section);
     void runWorld(SingleGameSection* section);
     void throwCarrot();
-    Creature* bornTreasure(IllustratedBook::ItemParms& entry, int index);
+    Creature* bornTreasure(const IllustratedBook::EntrySetting& entry, int index);
     void dropCarrots();
     void leave(SingleGameSection* section);
-    void aimAtEntry(int positionIndex, const Vector3f& extra, bool creatures, int entry);
 };
 
 } // namespace Game::SingleGame

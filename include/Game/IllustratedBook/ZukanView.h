@@ -6,9 +6,59 @@
 
 #include <cstdint>
 
+#include "Color4.h"
 #include "Vector3.h"
 
+namespace Game {
+struct PelletConfig;
+}
+
 namespace Game::IllustratedBook {
+
+// The number of treasure entries: the treasure pellet list, then the item
+// list (0 before the pellet lists exist).
+int getTreasureEntryCount();
+// Entry i below the treasure list's count is treasure i, else item i - count.
+// False outside the entries.
+bool splitTreasureIndex(int entry, int& kind, int& index);
+// The pellet configuration of an entry; null outside the entries.
+PelletConfig* getTreasureConfig(int entry);
+
+// An entry's camera as the area's parameters give it (angle in degrees).
+struct CameraSetting {
+    float radius = 350.0f;
+    float height = 500.0f;
+    float heightMin = 0.0f;
+    float heightMax = 700.0f;
+    Vector3f offset{0.0f, 0.0f, 0.0f};
+    float fov = 30.0f;
+    float fovMin = 0.1f;
+    float fovMax = 90.0f;
+    float angle = 0.0f;
+};
+
+// What the viewer's jobs take of one creature or treasure entry: its
+// position (index above 9 read as 0), the treasure's offset, the creature
+// group's count, range and spacing, and the camera.
+struct EntrySetting {
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Vector3f firstPosition{0.0f, 0.0f, 0.0f}; // the area's position 0
+    Vector3f offset{0.0f, 0.0f, 0.0f};
+    int count = 1;
+    float range = 0.0f;
+    float spacing = 35.0f;
+    CameraSetting camera;
+};
+
+// The current sky top, sky bottom and glow colours.
+struct SkyColours {
+    Color4 top{0, 0, 0, 255};
+    Color4 bottom{0, 0, 0, 255};
+    Color4 glow{0, 0, 0, 0};
+};
+
+// The creature kinds of the general enemy manager: type ids 0..101.
+constexpr int kCreatureKindCount = 102;
 
 // Creature kinds with extras.
 constexpr int kKindPelplant = 0;

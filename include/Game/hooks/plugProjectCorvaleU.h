@@ -129,10 +129,19 @@ bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float pow
 // and its deletion.
 namespace Game::IllustratedBook {
 class Parms;
-}
+struct EntrySetting;
+struct SkyColours;
+} // namespace Game::IllustratedBook
 class QKRArchive;
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive);
 void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms);
+// The current sky and glow colours from the day clock, once a frame.
+void game_zukan_parms_update_colours(Game::IllustratedBook::Parms* parms, Game::IllustratedBook::SkyColours& out);
+// A creature kind's (0..101) or a treasure entry's setting; false outside
+// the entries. Reading a position index above 9 rewrites it to 0.
+bool game_zukan_creature_entry(Game::IllustratedBook::Parms* parms, int kind, Game::IllustratedBook::EntrySetting& out);
+bool game_zukan_treasure_entry(Game::IllustratedBook::Parms* parms, int entry,
+                               Game::IllustratedBook::EntrySetting& out);
 
 // The encyclopedia's creature specimen (the viewer state asks): a new
 // general enemy manager becomes the section's, `count` (8 bits) of the kind

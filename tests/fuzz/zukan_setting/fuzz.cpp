@@ -7,27 +7,16 @@
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/PelletList.h"
 #include "Stream.h"
+#include "tests/support/fuzz_pellet_mgr.h"
 #include "tests/support/fuzz_quiet.h"
-
-namespace {
-
-void fill(Game::PelletConfigList& list, std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        list.configs.emplace_back();
-        list.configs.back().name = name;
-        list.configs.back().index = int16_t(list.count++);
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zbfuzz::quiet_stdout();
     if (size > (1u << 20)) return 0;
     static Game::PelletList::Mgr* const lists = [] {
         auto* m = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
-        fill(m->lists[Game::PelletList::kTreasure], {"gem", "crown"});
-        fill(m->lists[Game::PelletList::kItem], {"key"});
+        zbfuzz::fill_pellet_configs(m->lists[Game::PelletList::kTreasure], {"gem", "crown"});
+        zbfuzz::fill_pellet_configs(m->lists[Game::PelletList::kItem], {"key"});
         Game::PelletList::mgr = m;
         return m;
     }();

@@ -8,6 +8,7 @@
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/PelletList.h"
 #include "Stream.h"
+#include "tests/support/fuzz_pellet_mgr.h"
 #include "tests/support/zukan_setting_writer.h"
 
 namespace {
@@ -20,19 +21,13 @@ class ZukanParmsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         lists_ = new Game::PelletList::Mgr(Game::PelletList::Mgr::Empty{});
-        add(lists_->lists[Game::PelletList::kTreasure], "gem");
-        add(lists_->lists[Game::PelletList::kTreasure], "crown");
-        add(lists_->lists[Game::PelletList::kItem], "key");
+        zbfuzz::fill_pellet_configs(lists_->lists[Game::PelletList::kTreasure], {"gem", "crown"});
+        zbfuzz::fill_pellet_configs(lists_->lists[Game::PelletList::kItem], {"key"});
         Game::PelletList::mgr = lists_;
     }
     void TearDown() override {
         Game::PelletList::mgr = nullptr;
         delete lists_;
-    }
-    static void add(Game::PelletConfigList& list, const char* name) {
-        list.configs.emplace_back();
-        list.configs.back().name = name;
-        list.configs.back().index = int16_t(list.count++);
     }
     static bool read(Parms& parms, const std::string& text) {
         std::string bytes = text;

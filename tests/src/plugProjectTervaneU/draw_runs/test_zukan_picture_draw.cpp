@@ -17,6 +17,7 @@
 #include "Game/IllustratedBook/ZukanParms.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/IllustratedBook/ZukanView.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -106,6 +107,7 @@ TEST(ZukanPictureDraw, SkyGradientAndSpecimenInThePictureRectangle) {
         BoxViewer viewer;
         viewer.box = &box;
         viewer.parms = nightArea();
+        game_zukan_parms_update_colours(viewer.parms, viewer.sky); // night, at its start
         Game::IllustratedBook::captureSize(640, viewer.captureWidth, viewer.captureHeight);
         viewer.captureTexture = new QUTTexture(viewer.captureWidth, viewer.captureHeight, 4);
         viewer.halfTexture = new QUTTexture(viewer.captureWidth / 2, viewer.captureHeight / 2, 4);

@@ -125,6 +125,13 @@ void game_carry_info_appear_money(const Vector3f& position, int amount) {
 // No area parameters without the enemy framework's module.
 Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
 void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}
+void game_zukan_parms_update_colours(Game::IllustratedBook::Parms*, Game::IllustratedBook::SkyColours&) {}
+bool game_zukan_creature_entry(Game::IllustratedBook::Parms*, int, Game::IllustratedBook::EntrySetting&) {
+    return false;
+}
+bool game_zukan_treasure_entry(Game::IllustratedBook::Parms*, int, Game::IllustratedBook::EntrySetting&) {
+    return false;
+}
 Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullptr; }
 bool game_zukan_has_creatures() { return false; }
 void game_zukan_clear_creatures() {}
