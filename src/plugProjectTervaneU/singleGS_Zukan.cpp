@@ -24,6 +24,7 @@
 #include "QSystem/QUtility/QUTTexture.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "Wipe.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/present/post.h"
 #include "sysMath.h"
@@ -149,6 +150,10 @@ void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
     heap2D = viewerHeap ? QKRExpHeap::create(k2DHeapSize, viewerHeap, false) : nullptr;
     if (viewerHeap && !heap2D) QUTException::panic(kSource, __LINE__, "ExtraHeapFor2D null\n");
     if (viewerHeap) viewerHeap->becomeCurrentHeap();
+    if (section_ && section_->mBlackFader) { // the world comes up out of black
+        section_->wipe = section_->mBlackFader;
+        section_->mBlackFader->start(1.0f);
+    }
     section = section_;
     ready = false;
     creatureId = -1;
