@@ -299,6 +299,7 @@ void ZukanState::switchLists() {
 void ZukanState::openCreatureList() {
     Halvick::DispMemberZukanEnemy member;
     member.heap2D = heap2D;
+    member.captureTexture = captureTexture;
     member.lastEntry = &lastCreatureEntry;
     if (Screen::game2DMgr) Screen::game2DMgr->openZukanEnemy(member);
 }
@@ -306,6 +307,7 @@ void ZukanState::openCreatureList() {
 void ZukanState::openTreasureList() {
     Halvick::DispMemberZukanItem member;
     member.heap2D = heap2D;
+    member.captureTexture = captureTexture;
     member.lastEntry = &lastTreasureEntry;
     if (Screen::game2DMgr) Screen::game2DMgr->openZukanItem(member);
 }

@@ -107,6 +107,8 @@ TEST_F(ZukanStateTest, SelectorChoosesTheFirstListAndTheOpeningPlacesNothing) {
             HCHECK(v.screens.isZukanEnemyScene());
             HCHECK_EQ(v.screens.enemyOpens, 1);
             HCHECK(v.screens.enemyMember.lastEntry == &v.state->lastCreatureEntry);
+            HCHECK(v.screens.enemyMember.captureTexture == v.state->captureTexture);
+            HCHECK(v.state->captureTexture && v.state->captureTexture->getWidth() == 480);
             v.frame(); // ready
             v.frame(); // step 0 -> 1
             v.frame(); // the opening job: nothing chosen yet
@@ -220,6 +222,15 @@ TEST_F(ZukanStateTest, CarrotsDropForTheirEatersAndStopWhenThePoolIsFull) {
         v.screens.enemyEntry = -1;
         v.frame(ZukanState::kButtonA);
         HCHECK_EQ(ZSM::systemSeLog().size(), size_t(1));
+        // Switching to the treasures frees every Zibbi with the creatures.
+        v.screens.enemyEntry = 12;
+        v.frame(ZukanState::kButtonA);
+        HCHECK(Game::zibbiMgr->liveCount > 0);
+        v.frame(ZukanState::kButtonR);
+        for (int i = 0; i < 8; i++) v.frame();
+        HCHECK_EQ(v.state->mode, 6);
+        HCHECK_EQ(Game::zibbiMgr->liveCount, 0);
+        HCHECK(Game::generalEnemyMgr == nullptr);
     }));
 }
 
