@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "Screen/Game2DZukan.h"
+
 class Controller;
 class Graphics;
 
@@ -152,7 +154,7 @@ struct DispPayDept {
 
 namespace Screen {
 
-class Game2DMgr {
+class Game2DMgr : public Game2DZukan { // the encyclopedia screens: Screen/Game2DZukan.h
 public:
     // The screens' frame and draws: no screen exists yet to move or show;
     // the frames are counted.

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Game/GameSystem.h"
+#include "Game/IllustratedBook/ZukanState.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -106,8 +107,7 @@ void FSM::init(SingleGameSection*) {
     registerState(new MainResultState);
     registerState(new CaveResultState);
     registerState(new MovieState);
-    // The encyclopedia viewer's own state takes this id once it is built.
-    registerState(new StandInState(SGS_Zukan));
+    registerState(new ZukanState); // the encyclopedia viewer, in singleGS_Zukan.cpp
     registerState(new EndingState);
 }
 

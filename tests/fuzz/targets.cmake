@@ -250,3 +250,5 @@ zb_fuzz_target(cave_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(enemy_entry LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The challenge and battle stage lists.
 zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# An encyclopedia area's "setting.ini" read into the viewer's parameter tree.
+zb_fuzz_target(zukan_setting LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)

@@ -1,6 +1,7 @@
 #include "tests/support/present_2d_recorder.h"
 
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/present/post.h"
 #include "pc_port/present/present_2d.h"
 #include "pc_port/present/projection_offset.h"
 
@@ -39,6 +40,8 @@ int pc_gx_hold_unmapped_ortho(bool enter) {
 }
 
 void pc_gx_post_on_2d_begin() { ++present2drec::record().postStarts; }
+
+void pc_gx_set_post_allowed(int allow) { present2drec::record().postAllowed = allow; }
 
 void pc_gx_set_persp2d_factor(float factor) {
     PcHostHeapScope host;

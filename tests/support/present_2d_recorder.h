@@ -16,6 +16,7 @@ namespace present2drec {
 struct Record {
     float aspect = 640.0f / 480.0f;
     int postStarts = 0;
+    int postAllowed = -1; // the last pc_gx_set_post_allowed, -1 before any
     std::vector<bool> fullScissorHolds;
     std::vector<bool> unmappedOrthoHolds;
     std::vector<float> persp2dFactors;

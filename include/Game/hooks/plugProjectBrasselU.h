@@ -104,3 +104,11 @@ void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);
 // positions unchanged) without a generated floor.
 bool game_cave_drop_position(Vector3f& out, float lo, float hi);
 bool game_cave_drop_positions(Vector3f* out, int n, float lo, float hi);
+
+// What the encyclopedia's creature specimens (src/plugProjectCorvaleU) ask of
+// the butterflies: a swarm of `count` round the birth argument's place.
+namespace Game {
+class EnemyMgrBase;
+struct EnemyBirthArg;
+} // namespace Game
+void game_shijimi_create_swarm(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count);

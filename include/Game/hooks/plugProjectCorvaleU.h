@@ -143,3 +143,43 @@ void game_carry_info_appear_money(const Vector3f& position, int amount);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);
+
+// The encyclopedia viewer's area parameters (src/plugProjectTervaneU's
+// viewer state asks): a new tree in the current heap read from the area
+// archive's "setting.ini" (a null archive or a missing file stops the game),
+// and its deletion.
+namespace Game::IllustratedBook {
+class Parms;
+struct EntrySetting;
+struct SkyColours;
+} // namespace Game::IllustratedBook
+class QKRArchive;
+Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive* archive);
+void game_zukan_parms_delete(Game::IllustratedBook::Parms* parms);
+// The current sky and glow colours from the day clock, once a frame.
+void game_zukan_parms_update_colours(Game::IllustratedBook::Parms* parms, Game::IllustratedBook::SkyColours& out);
+// A creature kind's (0..101) or a treasure entry's setting; false outside
+// the entries. Reading a position index above 9 rewrites it to 0.
+bool game_zukan_creature_entry(Game::IllustratedBook::Parms* parms, int kind, Game::IllustratedBook::EntrySetting& out);
+bool game_zukan_treasure_entry(Game::IllustratedBook::Parms* parms, int entry,
+                               Game::IllustratedBook::EntrySetting& out);
+
+// The encyclopedia's creature specimen (the viewer state asks): a new
+// general enemy manager becomes the section's, `count` (8 bits) of the kind
+// are reserved, with five butterflies when `swarm` is set, their managers
+// made on an enemy heap of 1024000 bytes, and the group born in its disc
+// round `at` (range and spacing as the area's entry gives them). The first
+// creature is answered; a failed birth stops the game. Clearing kills them
+// all and deletes the manager; spraying petrifies every one.
+struct GameZukanBirth {
+    int kind = 0;
+    int count = 1;
+    float at[3] = {0.0f, 0.0f, 0.0f};
+    float range = 0.0f;
+    float spacing = 35.0f;
+    bool swarm = false;
+};
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& birth);
+bool game_zukan_has_creatures();
+void game_zukan_clear_creatures();
+void game_zukan_spray_creatures();

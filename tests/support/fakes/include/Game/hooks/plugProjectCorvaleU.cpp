@@ -132,3 +132,17 @@ void game_light_release_event(Game::GameLightEventNode*) {}
 void game_register_enemy_gen_kind(Game::GenObjectFactory&) {}
 void game_enemy_reserve(int, int) {}
 Game::Creature* game_enemy_birth(int, const Vector3f&, float, float) { return nullptr; }
+// No area parameters without the enemy framework's module.
+Game::IllustratedBook::Parms* game_zukan_parms_read(QKRArchive*) { return nullptr; }
+void game_zukan_parms_delete(Game::IllustratedBook::Parms*) {}
+void game_zukan_parms_update_colours(Game::IllustratedBook::Parms*, Game::IllustratedBook::SkyColours&) {}
+bool game_zukan_creature_entry(Game::IllustratedBook::Parms*, int, Game::IllustratedBook::EntrySetting&) {
+    return false;
+}
+bool game_zukan_treasure_entry(Game::IllustratedBook::Parms*, int, Game::IllustratedBook::EntrySetting&) {
+    return false;
+}
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullptr; }
+bool game_zukan_has_creatures() { return false; }
+void game_zukan_clear_creatures() {}
+void game_zukan_spray_creatures() {}

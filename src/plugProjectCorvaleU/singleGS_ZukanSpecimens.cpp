@@ -1,0 +1,91 @@
+// The encyclopedia's creature specimens on the general enemy manager: the
+// viewer's jobs ask for a group of one kind, for its clearing and for the
+// spray that petrifies it (include/Game/hooks/plugProjectCorvaleU.h).
+#include <cstdio>
+
+#include "Game/EnemyBase.h"
+#include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/IllustratedBook/ZukanCamera.h"
+#include "Game/IllustratedBook/ZukanView.h"
+#include "Game/Interaction.h"
+#include "Game/MapMgr.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "sysMath.h"
+
+namespace {
+
+constexpr const char* kSource = "singleGS_Zukan";
+constexpr int32_t kEnemyHeapSize = 1024000;
+constexpr float kSwarmLift = 45.0f;
+constexpr int kMaxGroup = 255;
+
+float groundUnder(const Vector3f& p) { return Game::mapMgr ? Game::mapMgr->getMinY(p) : 0.0f; }
+
+Game::EnemyBase* birthOne(int kind, const Vector3f& at, float face) {
+    Game::EnemyBirthArg arg;
+    arg.position = at;
+    arg.faceDir = face;
+    Game::EnemyBase* enemy = Game::generalEnemyMgr->birth(kind, arg);
+    if (!enemy) QUTException::panic(kSource, __LINE__, "** BIRTH FAILED !! ID:%d \n", kind);
+    enemy->init(nullptr);
+    return enemy;
+}
+
+} // namespace
+
+Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& b) {
+    using namespace Game;
+    if (generalEnemyMgr) QUTException::panic(kSource, __LINE__, "P2Assert");
+    generalEnemyMgr = new GeneralEnemyMgr;
+    if (gameSystem) gameSystem->addObjectMgr(generalEnemyMgr);
+    const int n = uint8_t(b.count);
+    if (b.swarm) generalEnemyMgr->addEnemyNum(IllustratedBook::kKindShijimiChou, IllustratedBook::kSwarmSize, nullptr);
+    generalEnemyMgr->addEnemyNum(b.kind, uint32_t(n), nullptr);
+    generalEnemyMgr->createEnemyMgrs(1, kEnemyHeapSize);
+    generalEnemyMgr->setupTypeResources();
+    if (n == 0) return nullptr;
+    Vector3f offsets[kMaxGroup];
+    IllustratedBook::placeInDisc(n, b.range, b.spacing, offsets);
+    Creature* first = nullptr;
+    for (int i = 0; i < n; i++) {
+        Vector3f at(offsets[i].x + b.at[0], 0.0f, offsets[i].z + b.at[2]);
+        at.y = groundUnder(at);
+        const float face = i == 0 ? 0.0f : IllustratedBook::random() * kTwoPi;
+        EnemyBase* enemy = birthOne(b.kind, at, face);
+        if (!first) first = enemy;
+    }
+    EnemyMgrBase* butterflies = generalEnemyMgr->getEnemyMgr(IllustratedBook::kKindShijimiChou);
+    if (b.swarm && butterflies && first) {
+        EnemyBirthArg arg;
+        arg.position = first->getPosition() + Vector3f(0.0f, kSwarmLift, 0.0f);
+        arg.faceDir = IllustratedBook::random() * kTwoPi;
+        game_shijimi_create_swarm(butterflies, arg, IllustratedBook::kSwarmSize);
+    }
+    return first;
+}
+
+bool game_zukan_has_creatures() { return Game::generalEnemyMgr != nullptr; }
+
+void game_zukan_clear_creatures() {
+    using namespace Game;
+    if (!generalEnemyMgr) return;
+    generalEnemyMgr->killAll();
+    if (gameSystem) gameSystem->detachObjectMgr(generalEnemyMgr);
+    delete generalEnemyMgr;
+    generalEnemyMgr = nullptr;
+}
+
+void game_zukan_spray_creatures() {
+    if (!Game::generalEnemyMgr) return;
+    game_enemies_walk(
+        -1,
+        [](Game::Creature& enemy, void*) {
+            Game::InteractDope spray(nullptr, 1);
+            spray.actEnemy(static_cast<Game::EnemyBase*>(&enemy));
+            return true;
+        },
+        nullptr);
+}

@@ -1,0 +1,104 @@
+// The encyclopedia's creature specimens on the general enemy manager, with
+// test species whose births are recorded: a single creature on its
+// position, a group in its disc, the Derede's butterflies, a failed birth,
+// and the clearing that takes the manager away.
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/IllustratedBook/ZukanCamera.h"
+#include "Game/ShijimiChou.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectCorvaleU/enemy_mgr_fixture.h"
+
+namespace {
+
+using Game::GeneralEnemyMgr;
+using Mgr = enemymgrtest::NoFilesMgr;
+
+bool g_refuse = false;
+
+Game::EnemyMgrBase* testFactory(int type, int count, uint8_t) {
+    if (g_refuse) return nullptr;
+    return new Mgr(count, type);
+}
+
+std::vector<float> g_draws;
+size_t g_drawn = 0;
+float scripted() { return g_drawn < g_draws.size() ? g_draws[g_drawn++] : 0.5f; }
+
+void setUp() {
+    heaptest::makeRoot(64u << 20);
+    GeneralEnemyMgr::setMgrFactory(testFactory);
+    Game::IllustratedBook::randomSource = scripted;
+}
+
+GameZukanBirth group(int kind, int count, float range) {
+    GameZukanBirth b;
+    b.kind = kind;
+    b.count = count;
+    b.at[0] = 120.0f;
+    b.at[2] = -40.0f;
+    b.range = range;
+    return b;
+}
+
+TEST(ZukanSpecimens, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        setUp();
+        auto* first = static_cast<enemymgrtest::TestObj*>(game_zukan_birth_creatures(group(2, 1, 300.0f)));
+        HCHECK(first != nullptr);
+        HCHECK(first && first->bornAt.x == 120.0f && first->bornAt.z == -40.0f);
+        HCHECK(first && first->bornFacing == 0.0f);
+        HCHECK(game_zukan_has_creatures());
+        HCHECK_EQ(g_drawn, size_t(0));
+        game_zukan_clear_creatures();
+        HCHECK(!game_zukan_has_creatures());
+        HCHECK(Game::generalEnemyMgr == nullptr);
+    }));
+}
+
+TEST(ZukanSpecimens, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
+    EXPECT_CHILD_OK(heaptest::inChild([] {
+        setUp();
+        Game::ShijimiChou::Mgr::births().reserve(4);
+        GameZukanBirth b = group(2, 4, 200.0f);
+        b.swarm = true;
+        game_zukan_birth_creatures(b);
+        Mgr* dereds = static_cast<Mgr*>(Game::generalEnemyMgr->getEnemyMgr(2));
+        HCHECK(dereds != nullptr);
+        HCHECK(Game::generalEnemyMgr->getEnemyMgr(77) != nullptr);
+        HCHECK_EQ(Game::ShijimiChou::Mgr::births().size(), size_t(1));
+        HCHECK_EQ(Game::ShijimiChou::Mgr::births()[0].count, 5);
+        HCHECK(Game::ShijimiChou::Mgr::births()[0].position.y == 45.0f);
+        int alive = 0;
+        for (int i = 0; dereds && i < dereds->getMaxObjects(); i++) {
+            const Vector3f at = dereds->at(i).bornAt;
+            if (!dereds->at(i).isAlive()) continue;
+            ++alive;
+            const float dx = at.x - 120.0f;
+            const float dz = at.z + 40.0f;
+            HCHECK(dx * dx + dz * dz <= 260.0f * 260.0f); // the disc, widened by the spreading
+        }
+        HCHECK_EQ(alive, 4);
+        game_zukan_clear_creatures();
+        // Without the swarm no butterfly manager is made.
+        game_zukan_birth_creatures(group(2, 1, 0.0f));
+        HCHECK(Game::generalEnemyMgr->getEnemyMgr(77) == nullptr);
+        game_zukan_clear_creatures();
+    }));
+}
+
+TEST(ZukanSpecimens, AFailedBirthStopsTheGame) {
+    const zbtest::ChildResult r = heaptest::inChild([] {
+        setUp();
+        g_refuse = true;
+        game_zukan_birth_creatures(group(3, 1, 0.0f));
+    });
+    EXPECT_NE((r.out + r.err).find("BIRTH FAILED !! ID:3"), std::string::npos) << r.out << r.err;
+}
+
+} // namespace
