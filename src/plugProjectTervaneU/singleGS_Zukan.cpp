@@ -163,8 +163,8 @@ void ZukanState::init(SingleGameSection* section_, StateArg* arg) {
     if (gameSystem) gameSystem->mMode = GAME_MODE_ENCYCLOPEDIA;
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&controller);
     auto* zukan = static_cast<ZukanArg*>(arg);
-    mode = zukan->selector ? 0 : 1;
-    areaIndex = zukan->areaIndex;
+    mode = zukan->list ? 0 : 1;
+    areaIndex = zukan->course;
     stopClock(false);
     IllustratedBook::captureSize(kFrameWidth, captureWidth, captureHeight);
     loaderCommand.state.store(DvdThreadCommand::Queued, std::memory_order_release);

@@ -7,6 +7,8 @@
 // with the section heap as it found it.
 #pragma once
 
+#include "Game/SingleGameStates.h"
+
 #include <cstdint>
 
 #include "Controller.h"
@@ -27,11 +29,8 @@ class Parms;
 
 namespace Game::SingleGame {
 
-struct ZukanArg : StateArg {
-    ZukanArg(uint8_t selector_, int area_) : selector(selector_), areaIndex(area_) {}
-    uint8_t selector; // non-zero: the creature list opens first
-    int32_t areaIndex;
-};
+// Entered with the story's `ZukanArg` (include/Game/SingleGameStates.h): a
+// non-zero list opens the creature list first; the course is the area shown.
 
 class ZukanState : public State {
 public:

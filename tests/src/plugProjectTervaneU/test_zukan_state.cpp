@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/PlayData.h"
+
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/IllustratedBook/ZukanCamera.h"
@@ -134,6 +136,9 @@ TEST_F(ZukanStateTest, PicksSwitchesAndLeaving) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         ZSM::systemSeLog().reserve(16); // on the host, not in a heap a frame may destroy
         QKRHeap* root = sectionHeap(heaptest::makeRoot(8u << 20));
+        // The world map the viewer returns to asks the play data, which the
+        // game keeps for the whole run: made before the count.
+        Game::playData();
         const uint32_t before = root->getFreeSize();
         {
             Viewer v(1);
