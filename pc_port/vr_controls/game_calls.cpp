@@ -11,7 +11,9 @@
 #include "pc_port/host/hooks/settings.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "SysShape/hooks/vr_controls.h"
 #include "pc_port/vr_render/captures.h"
+#include "pc_port/vr_render/view_calls.h"
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_render/world_pass.h"
 
@@ -224,6 +226,11 @@ const bool g_installed = [] {
     t.addLine = bw_render_add_line;
     t.setEffectFade = bw_render_set_effect_fade;
     bw_play_set_neighbours(&t);
+    // The headset's culling and shoulder view take "in play" from the hand
+    // play, which knows it; the renderer's other answers stay its own.
+    VrViewCalls view{};
+    view.inPlay = bw_play_in_play;
+    bw_render_set_view_calls(&view);
     return true;
 }();
 
