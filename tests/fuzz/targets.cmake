@@ -243,3 +243,5 @@ zb_fuzz_target(kabuto_texture LIBS plugProjectBrasselU plugProjectCorvaleU plugP
 zb_fuzz_target(elec_pole_payload LIBS plugProjectBrasselU plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # A controller render model as the VR runtime hands it over: the index check before the upload.
 zb_fuzz_target(vr_controller_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
+# The glove model file: any bytes as a file image, a model taken posed and skinned for both hands.
+zb_fuzz_target(vr_glove_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
