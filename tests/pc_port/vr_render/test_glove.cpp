@@ -381,3 +381,72 @@ TEST(GloveDraw, TheCaptainsColourAndTheBackUnderTheMark) {
     mesh.vertexCount = 0;
     EXPECT_FLOAT_EQ(bw_render_measure_glove_back(mesh, frame, 10.0f), 0.046f);
 }
+
+// ---------------------------------------------------------------------------
+// The draw in a GL context.
+
+#include "tests/pc_port/vr_render/vr_render_fixture.h"
+#include "pc_port/vr_render/programs.h"
+
+namespace {
+
+class GloveDrawTest : public VrRenderTest {
+protected:
+    void SetUp() override {
+        VrRenderTest::SetUp();
+        const std::vector<uint8_t> bytes = gw::write(gw::minimal_file());
+        path_ = dir_.write("gloves.bin", bytes.data(), bytes.size()).string();
+        env_ = std::make_unique<zbtest::ScopedEnv>("ZIBBET_VR_GLOVE_MODEL", path_);
+        (void)load_table();
+        ASSERT_TRUE(bw_render_build_compositor_programs());
+        ASSERT_NE(bw_render_programs().program[kVertexColour], 0u);
+    }
+    static void track(int hand) {
+        pcvr::HandState& h = zbtest::vrfake::runtime().frame.hands[hand];
+        h.connected = true;
+        h.grip.tracked = true;
+    }
+    zbtest::TempDir dir_;
+    std::string path_;
+    std::unique_ptr<zbtest::ScopedEnv> env_;
+};
+
+constexpr float kIdentity16[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+} // namespace
+
+TEST_F(GloveDrawTest, OnlyATrackedHandIsDrawnAndTheWorldOneIsMeasured) {
+    track(1);
+    testing::internal::CaptureStdout();
+    vrgltest::clear_calls();
+    EXPECT_TRUE(bw_render_draw_gloves(kIdentity16, true));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(vrgltest::count("glDrawElements"), 1u) << "one range of the right glove";
+    EXPECT_EQ(vrgltest::count("glBufferData"), 2u) << "its indices once, its vertices";
+    float back = 0.0f;
+    EXPECT_TRUE(bw_render_glove_back_height(1, &back));
+    EXPECT_FLOAT_EQ(back, 0.046f) << "the rig's triangle lies in the palm plane";
+    EXPECT_FALSE(bw_render_glove_back_height(0, &back));
+    // The next frame: the indices stay, the vertices stream again; last
+    // frame's height is not this frame's.
+    zbtest::vrfake::advance(1.0 / 90.0);
+    EXPECT_FALSE(bw_render_glove_back_height(1, &back));
+    vrgltest::clear_calls();
+    track(0);
+    EXPECT_TRUE(bw_render_draw_gloves(kIdentity16, false));
+    EXPECT_EQ(vrgltest::count("glDrawElements"), 2u);
+    EXPECT_EQ(vrgltest::count("glBufferData"), 3u) << "the left's indices, both hands' vertices";
+    EXPECT_FALSE(bw_render_glove_back_height(1, &back)) << "a room frame measures nothing";
+}
+
+TEST_F(GloveDrawTest, WithoutAModelNothingIsDrawnAndTheControllersShow) {
+    env_ = std::make_unique<zbtest::ScopedEnv>("ZIBBET_VR_GLOVE_MODEL", (dir_ / "none.bin").string());
+    bw_play_glove_model_reset_for_tests();
+    track(0);
+    track(1);
+    testing::internal::CaptureStdout();
+    vrgltest::clear_calls();
+    EXPECT_FALSE(bw_render_draw_gloves(kIdentity16, true));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("is missing: the drawn gloves instead"), std::string::npos);
+    EXPECT_EQ(vrgltest::count("glDrawElements"), 0u);
+}
