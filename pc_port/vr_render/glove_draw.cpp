@@ -99,8 +99,8 @@ void draw_mesh(int hand, const GloveMesh& mesh, const pcvr::Mat34& frame, const 
     gl.glBindVertexArray(p.gloveVertexArray);
     if (state().hands[hand].rangeCount == 0) upload_indices(hand, mesh, p.gloveIndexBuffer[hand]);
     gl.glBindBuffer(GL_ARRAY_BUFFER, p.gloveVertexBuffer);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertexCount * sizeof(GloveDrawVertex)),
-                    mesh.vertices, GL_STREAM_DRAW);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertexCount * sizeof(GloveDrawVertex)), mesh.vertices,
+                    GL_STREAM_DRAW);
     const GLsizei stride = sizeof(GloveDrawVertex);
     for (GLuint a = 0; a < 4; ++a) gl.glEnableVertexAttribArray(a);
     gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));

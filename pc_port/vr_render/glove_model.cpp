@@ -7,8 +7,10 @@
 // a huge count costs nothing.
 #include "pc_port/vr_render/glove_model.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,13 +81,26 @@ void read_joint(const uint8_t* p, GloveJoint* j) {
         for (int c = 0; c < 4; ++c) j->inverseBind.m[r][c] = f32_at(p, 68 + 4 * size_t(c * 4 + r));
 }
 
-void read_vertex(const uint8_t* p, size_t jointCount, size_t materialCount, GloveVertex* v) {
-    for (int i = 0; i < 3; ++i) v->position[i] = f32_at(p, 4 * size_t(i));
-    for (int i = 0; i < 3; ++i) v->normal[i] = f32_at(p, 12 + 4 * size_t(i));
-    for (int i = 0; i < 4; ++i) v->joints[i] = p[24 + i] < jointCount ? p[24 + i] : 0;
-    for (int i = 0; i < 4; ++i) v->weights[i] = f32_at(p, 28 + 4 * size_t(i));
-    std::memcpy(&v->material, p + 44, 4);
-    if (v->material >= materialCount) v->material = 0;
+// The record's bytes are the in-memory layout: one copy for the block, then
+// the out-of-range joints and materials put to 0.
+static_assert(sizeof(GloveVertex) == kVertexBytes && offsetof(GloveVertex, joints) == 24 &&
+                  offsetof(GloveVertex, weights) == 28 && offsetof(GloveVertex, material) == 44,
+              "a glove vertex is laid out as the file's record");
+void read_vertices(const uint8_t* p, size_t jointCount, size_t materialCount,
+                   std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>>* out) {
+    std::memcpy(out->data(), p, out->size() * kVertexBytes);
+    // Sound files need no change: find the largest joint and material first.
+    uint32_t topJoint = 0, topMaterial = 0;
+    for (const GloveVertex& v : *out) {
+        topJoint = std::max(
+            {topJoint, uint32_t(v.joints[0]), uint32_t(v.joints[1]), uint32_t(v.joints[2]), uint32_t(v.joints[3])});
+        topMaterial = std::max(topMaterial, v.material);
+    }
+    if (topJoint < jointCount && topMaterial < materialCount) return;
+    for (GloveVertex& v : *out) {
+        for (uint8_t& j : v.joints) j = j < jointCount ? j : 0;
+        v.material = v.material < materialCount ? v.material : 0;
+    }
 }
 
 // The first joint whose name is `stem` followed by '_'; -1 when none.
@@ -120,6 +135,19 @@ void fill_bends(GloveHand& h) {
             }
 }
 
+// Each triangle to the list of its first vertex's material, each list sized first.
+void sort_triangles(GloveHand* h) {
+    size_t counts[kGloveMaxMaterials] = {};
+    for (size_t t = 0; t + 2 < h->indices.size(); t += 3) counts[h->vertices[h->indices[t]].material] += 3;
+    for (int m = 0; m < kGloveMaxMaterials; ++m) h->triangles[m].resize(counts[m]);
+    size_t at[kGloveMaxMaterials] = {};
+    for (size_t t = 0; t + 2 < h->indices.size(); t += 3) {
+        const uint32_t m = h->vertices[h->indices[t]].material;
+        std::memcpy(h->triangles[m].data() + at[m], h->indices.data() + t, 6);
+        at[m] += 3;
+    }
+}
+
 // One hand after its id: joints, pose sets, anchor, vertices, indices.
 GloveParse read_hand(Reader& r, size_t materialCount, GloveHand* h) {
     uint32_t jointCount = 0;
@@ -145,21 +173,16 @@ GloveParse read_hand(Reader& r, size_t materialCount, GloveHand* h) {
     const uint8_t* vertices = r.block(vertexCount, kVertexBytes);
     if (!vertices) return GloveParse::Damaged;
     h->vertices.resize(vertexCount);
-    for (uint32_t i = 0; i < vertexCount; ++i)
-        read_vertex(vertices + size_t(i) * kVertexBytes, jointCount, materialCount, &h->vertices[i]);
+    read_vertices(vertices, jointCount, materialCount, &h->vertices);
     uint32_t indexCount = 0;
     if (!r.u32(&indexCount) || indexCount == 0 || indexCount % 3) return GloveParse::Framing;
     const uint8_t* indices = r.block(indexCount, 2);
     if (!indices) return GloveParse::Damaged;
     h->indices.resize(indexCount);
     std::memcpy(h->indices.data(), indices, size_t(indexCount) * 2);
-    for (uint16_t i : h->indices)
-        if (i >= vertexCount) return GloveParse::Framing;
+    if (*std::max_element(h->indices.begin(), h->indices.end()) >= vertexCount) return GloveParse::Framing;
     if ((indexCount & 1) && !r.block(1, 2)) return GloveParse::Damaged;
-    for (size_t t = 0; t + 2 < h->indices.size(); t += 3) {
-        auto& list = h->triangles[h->vertices[h->indices[t]].material];
-        list.insert(list.end(), h->indices.begin() + long(t), h->indices.begin() + long(t) + 3);
-    }
+    sort_triangles(h);
     return GloveParse::Loaded;
 }
 
@@ -285,7 +308,8 @@ void bw_play_load_glove_model() {
     }
     uint32_t version = 0;
     GloveModel read;
-    const GloveParse got = tooBig ? GloveParse::Damaged : bw_play_parse_glove_model(bytes.data(), bytes.size(), &read, &version);
+    const GloveParse got =
+        tooBig ? GloveParse::Damaged : bw_play_parse_glove_model(bytes.data(), bytes.size(), &read, &version);
     if (got == GloveParse::NotGlove)
         std::printf("[VR glove] %s: not a glove model this game reads (version %u)\n", path.c_str(), version);
     else if (got == GloveParse::Damaged)

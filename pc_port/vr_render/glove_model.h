@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_port/vr/pcvr.h"
@@ -34,19 +36,43 @@ struct GloveJoint {
     pcvr::Mat34 inverseBind = pcvr::kIdentity34;
 };
 
+// Plain data, laid out as the file's 48-byte record, so that a hand's
+// vertices are one copy of their block.
 struct GloveVertex {
-    float position[3] = {0, 0, 0};
-    float normal[3] = {0, 0, 0};
-    uint8_t joints[4] = {0, 0, 0, 0};
-    float weights[4] = {0, 0, 0, 0};
-    uint32_t material = 0;
+    float position[3];
+    float normal[3];
+    uint8_t joints[4];
+    float weights[4];
+    uint32_t material;
+};
+
+// An allocator whose resize leaves plain records unset: the reader fills
+// every vertex it makes at once from the file, and zeroing them first would
+// cost as much as the copy.
+template <class T>
+struct GloveUnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = GloveUnsetAllocator<U>;
+    };
+    GloveUnsetAllocator() = default;
+    template <class U>
+    GloveUnsetAllocator(const GloveUnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 struct GloveHand {
     std::vector<GloveJoint> joints;
     float poses[4][kGloveMaxJoints][4] = {}; // per set and joint: a unit quaternion
     float anchor[3] = {0, 0, 0};
-    std::vector<GloveVertex> vertices;
+    std::vector<GloveVertex, GloveUnsetAllocator<GloveVertex>> vertices;
     std::vector<uint16_t> indices;
     std::vector<uint16_t> triangles[kGloveMaxMaterials]; // by the material of the first vertex
     int fingerJoints[4][4] = {};                         // Index..Little x Proximal..Tip
@@ -64,10 +90,10 @@ struct GloveModel {
 // What reading a file's bytes came to; only Loaded leaves a usable model.
 enum class GloveParse {
     Loaded,
-    NotGlove,       // too short for the header, wrong magic or version
-    Damaged,        // cut short inside a block, a wrong end, a hand missing
-    JointsUnlike,   // a required joint name is missing
-    Framing,        // a count, parent, anchor or index broke its rule: no message
+    NotGlove,     // too short for the header, wrong magic or version
+    Damaged,      // cut short inside a block, a wrong end, a hand missing
+    JointsUnlike, // a required joint name is missing
+    Framing,      // a count, parent, anchor or index broke its rule: no message
 };
 
 // Reads a whole file image into `out` (replaced); `version` gets the version

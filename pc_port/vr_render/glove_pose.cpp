@@ -200,6 +200,13 @@ void bw_play_glove_joint_matrices(const GloveModel& model, int hand, const float
 void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* skin, uint32_t colour,
                         GloveDrawVertex* vertices) {
     const GloveHand& h = model.hands[hand == 1 ? 1 : 0];
+    // Each material's colour word and highlight, worked out once a call.
+    struct Shade {
+        uint32_t word;
+        float spec[2];
+    } shades[kGloveMaxMaterials];
+    for (size_t m = 0; m < model.materials.size() && m < kGloveMaxMaterials; ++m)
+        shading(model.materials[m], colour, &shades[m].word, shades[m].spec);
     for (size_t i = 0; i < h.vertices.size(); ++i) {
         const GloveVertex& v = h.vertices[i];
         GloveDrawVertex& o = vertices[i];
@@ -209,8 +216,8 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
             if (!(w > 0.0f)) continue;
             const pcvr::Mat34& K = skin[v.joints[slot]];
             for (int r = 0; r < 3; ++r) {
-                p[r] += w * (K.m[r][0] * v.position[0] + K.m[r][1] * v.position[1] + K.m[r][2] * v.position[2] +
-                             K.m[r][3]);
+                p[r] +=
+                    w * (K.m[r][0] * v.position[0] + K.m[r][1] * v.position[1] + K.m[r][2] * v.position[2] + K.m[r][3]);
                 n[r] += w * (K.m[r][0] * v.normal[0] + K.m[r][1] * v.normal[1] + K.m[r][2] * v.normal[2]);
             }
         }
@@ -219,7 +226,10 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
             o.position[r] = p[r];
             o.normal[r] = l >= 1e-12f ? n[r] / l : 0.0f;
         }
-        shading(model.materials[v.material], colour, &o.colour, o.spec);
+        const Shade& sh = shades[v.material];
+        o.colour = sh.word;
+        o.spec[0] = sh.spec[0];
+        o.spec[1] = sh.spec[1];
     }
 }
 
@@ -235,7 +245,8 @@ void bw_play_pose_glove_mesh(const GloveModel& model, uint32_t colour, int hand,
     }
     bw_play_glove_local_rotations(model, side, pose, rotations);
     bw_play_glove_joint_matrices(model, side, rotations, world);
-    for (size_t j = 0; j < h.joints.size() && j < kGloveMaxJoints; ++j) skin[j] = mul34(world[j], h.joints[j].inverseBind);
+    for (size_t j = 0; j < h.joints.size() && j < kGloveMaxJoints; ++j)
+        skin[j] = mul34(world[j], h.joints[j].inverseBind);
     std::vector<GloveDrawVertex>& buffer = state().buffer;
     if (buffer.size() < h.vertices.size()) {
         const PcHostHeapScope host_heap;
@@ -256,8 +267,7 @@ void bw_play_pose_glove_mesh(const GloveModel& model, uint32_t colour, int hand,
     pcvr::Mat34& o = mesh->modelToWorld;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) o.m[r][c] = k * gloveWorld.m[r][c];
-        o.m[r][3] = gloveWorld.m[r][3] -
-                    (o.m[r][0] * h.anchor[0] + o.m[r][1] * h.anchor[1] + o.m[r][2] * h.anchor[2]);
+        o.m[r][3] = gloveWorld.m[r][3] - (o.m[r][0] * h.anchor[0] + o.m[r][1] * h.anchor[1] + o.m[r][2] * h.anchor[2]);
     }
 }
 

@@ -65,8 +65,7 @@ bool bw_play_draw_glove(uint32_t colour, int hand, const pcvr::Mat34& gloveWorld
 // One local rotation (x, y, z, w) per joint from the finger values.
 void bw_play_glove_local_rotations(const GloveModel& model, int hand, const GlovePose& pose, float out[][4]);
 // Model-space joint matrices from one rotation per joint.
-void bw_play_glove_joint_matrices(const GloveModel& model, int hand, const float rotations[][4],
-                                  pcvr::Mat34* matrices);
+void bw_play_glove_joint_matrices(const GloveModel& model, int hand, const float rotations[][4], pcvr::Mat34* matrices);
 // Writes the hand's skinned vertices from one skin matrix per joint.
 void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* skin, uint32_t colour,
                         GloveDrawVertex* vertices);

@@ -78,7 +78,7 @@ void BM_SkinGlove(benchmark::State& state) {
 // The same four weighted products for position and normal, nothing else.
 void BM_PlainFourProducts(benchmark::State& state) {
     Fixture& f = fixture();
-    const std::vector<GloveVertex>& in = f.model.hands[1].vertices;
+    const auto& in = f.model.hands[1].vertices;
     std::vector<float> out(size_t(kVertices) * 6);
     for (auto _ : state) {
         for (size_t i = 0; i < in.size(); ++i) {

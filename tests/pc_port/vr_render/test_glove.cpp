@@ -111,8 +111,7 @@ TEST_F(GloveFile, AMissingFileIsNamedAndNeverReadAgain) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(bw_play_glove_model_ready());
     EXPECT_FALSE(bw_play_glove_model_ready());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "[VR glove] " + path + " is missing: the drawn gloves instead\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[VR glove] " + path + " is missing: the drawn gloves instead\n");
     GloveMesh mesh;
     mesh.vertexCount = 77;
     EXPECT_FALSE(bw_play_draw_glove(0xFFFFFFFF, 1, pcvr::kIdentity34, 1.0f, GlovePose{}, &mesh));
@@ -361,7 +360,7 @@ TEST(GloveDraw, TheCaptainsColourAndTheBackUnderTheMark) {
     bw_play_set_glove_calls(nullptr);
 
     GloveDrawVertex v[3] = {};
-    v[0].position[1] = 0.2f;  // beside the mark (x 0.02 m)
+    v[0].position[1] = 0.2f; // beside the mark (x 0.02 m)
     v[0].position[0] = 0.02f;
     v[1].position[1] = -0.01f; // under the palm frame
     v[2].position[1] = 0.03f;  // under the mark, 7 mm towards the fingers

@@ -180,8 +180,7 @@ TEST(HarnessScreenshot, BothGlovesInTheCaptainsColourBeforeTheHead) {
     const zbtest::ChildResult r =
         zbtest::run_program({harness(), "--frames", "30", "--capture", "gloves", "--gloves"}, opt);
     ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
-    EXPECT_NE(r.out.find("[VR glove] model " + model.string() + ": 4 + 4 vertices, 4 + 4 triangles"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("[VR glove] model " + model.string() + ": 4 + 4 vertices, 4 + 4 triangles"), std::string::npos)
         << r.out;
     const zbtest::Picture eyes = read_capture(dir / "gloves.ppm");
     ASSERT_EQ(eyes.width, 756);

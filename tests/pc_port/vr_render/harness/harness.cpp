@@ -63,7 +63,8 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (std::strcmp(argv[i], "--gloves") == 0) {
             o.gloves = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world | --canvas | --gloves]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world | --canvas | --gloves]\n",
+                         argv[0]);
             return false;
         }
     }
