@@ -13,6 +13,7 @@
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_controls/glove_frame.h"
+#include "pc_port/vr_render/eye_math.h"
 
 namespace {
 
@@ -20,16 +21,11 @@ constexpr double kGiveUpSeconds = 45.0;
 constexpr double kShowSeconds = 4.0;
 constexpr float kMostDegrees = 100.0f;
 
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V3 cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float length(V3 a) { return std::sqrt(dot(a, a)); }
-V3 column(const pcvr::Mat34& m, int c) { return {m.m[0][c], m.m[1][c], m.m[2][c]}; }
+using eyemath::cross;
+using eyemath::dot;
+using eyemath::length;
+using eyemath::V3;
+V3 column(const pcvr::Mat34& m, int c) { return eyemath::axis(m, c); }
 
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
@@ -269,7 +265,8 @@ void running_step(FitState& s, const pcvr::FrameState& f) {
         s.calls.showFitPrompt(2, nullptr, 1.0f);
         return;
     }
-    s.calls.showFitPrompt(1, f.time < s.refusedUntil ? s.refusal.c_str() : nullptr, s.holdStart < 0.0 ? 0.0f : progress);
+    s.calls.showFitPrompt(1, f.time < s.refusedUntil ? s.refusal.c_str() : nullptr,
+                          s.holdStart < 0.0 ? 0.0f : progress);
 }
 
 } // namespace
@@ -293,9 +290,10 @@ void bw_play_start_glove_fit() {
     s.refusedUntil = -1.0;
     s.holdStart = -1.0;
     s.fittedUntil = -1.0;
-    std::printf("[VR] glove fit: started: hold the controllers as in play, arms out, thumbs up, and pull both "
-                "triggers (now %s)\n",
-                fit_word());
+    std::printf(
+        "[VR] glove fit: started: hold the controllers as in play, arms out, thumbs up, and pull both "
+        "triggers (now %s)\n",
+        fit_word());
     std::fflush(stdout);
 }
 

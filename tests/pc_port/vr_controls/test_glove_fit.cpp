@@ -44,7 +44,9 @@ protected:
         g_saves = 0;
         g_prompts.clear();
         GloveFitCalls calls{[] { ++g_saves; },
-                            [](int32_t s, const char* t, float p) { g_prompts.push_back({s, t ? t : "", p}); }};
+                            [](int32_t s, const char* t, float p) {
+                                g_prompts.push_back({s, t ? t : "", p});
+                            }};
         bw_play_set_glove_fit_calls(&calls);
         runtime().frame.head.tracked = true;
         runtime().frame.head.pose = pcvr::kIdentity34;
@@ -182,12 +184,30 @@ TEST_F(GloveFitTest, EachPoseThatCannotBeRightHasItsSentence) {
         const char* sentence;
     };
     const Case cases[] = {
-        {"crossed hands", [] { hold_at(0, {0.2f, -0.3f, -0.5f}), hold_at(1, {-0.2f, -0.3f, -0.5f}); },
+        {"crossed hands",
+         [] {
+             hold_at(0, {0.2f, -0.3f, -0.5f}), hold_at(1, {-0.2f, -0.3f, -0.5f});
+         },
          "Left controller in the left hand, right in the right."},
-        {"a hand above the eyes", [] { hold_at(0, {-0.2f, 0.1f, -0.5f}); }, "Keep both hands below your eyes."},
-        {"hands near the face", [] { hold_at(1, {0.2f, -0.3f, -0.1f}); }, "Stretch both arms out in front of you."},
-        {"arms sideways", [] { hold_at(1, {1.5f, -0.24f, -0.26f}); }, "Point both arms forward."},
-        {"upside down", [] { hold_at(0, {-0.2f, -0.3f, -0.5f}, true); },
+        {"a hand above the eyes",
+         [] {
+             hold_at(0, {-0.2f, 0.1f, -0.5f});
+         },
+         "Keep both hands below your eyes."},
+        {"hands near the face",
+         [] {
+             hold_at(1, {0.2f, -0.3f, -0.1f});
+         },
+         "Stretch both arms out in front of you."},
+        {"arms sideways",
+         [] {
+             hold_at(1, {1.5f, -0.24f, -0.26f});
+         },
+         "Point both arms forward."},
+        {"upside down",
+         [] {
+             hold_at(0, {-0.2f, -0.3f, -0.5f}, true);
+         },
          "Hold the controllers as in play, thumbs up."},
         {"looking up",
          [] {
