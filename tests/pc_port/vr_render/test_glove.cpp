@@ -449,3 +449,18 @@ TEST_F(GloveDrawTest, WithoutAModelNothingIsDrawnAndTheControllersShow) {
     EXPECT_NE(testing::internal::GetCapturedStdout().find("is missing: the drawn gloves instead"), std::string::npos);
     EXPECT_EQ(vrgltest::count("glDrawElements"), 0u);
 }
+
+TEST(GloveFilePath, BesideTheProgramUnlessTheSwitchNamesOne) {
+    {
+        zbtest::ScopedEnv env("ZIBBET_VR_GLOVE_MODEL", nullptr);
+        const std::string path = bw_play_glove_model_path();
+        ASSERT_GE(path.size(), 20u);
+        EXPECT_EQ(path.substr(path.size() - 20), "vr/kestor_gloves.bin");
+    }
+    {
+        zbtest::ScopedEnv env("ZIBBET_VR_GLOVE_MODEL", "");
+        EXPECT_NE(bw_play_glove_model_path(), "") << "empty counts as unset";
+    }
+    zbtest::ScopedEnv env("ZIBBET_VR_GLOVE_MODEL", "elsewhere/hands.bin");
+    EXPECT_EQ(bw_play_glove_model_path(), "elsewhere/hands.bin");
+}
