@@ -1,13 +1,14 @@
 // The least the composed eye needs of its neighbours until they answer for
 // themselves: the settings page's two HUD rules as the settings read them,
 // no claim on the placement, no card, no peek view, the glove frame on the
-// controller itself without an offset, no measured back height, no render
+// controller itself without an offset, the glove draw's back height, no render
 // model (the box shows), a plain disc for a mark icon, no own shadow, the display fader clear.
 #include <cmath>
 #include <cstring>
 
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/eye_neighbours.h"
+#include "pc_port/vr_render/glove_draw.h"
 #include "pc_port/vr_render/overlays.h"
 
 namespace {
@@ -19,7 +20,6 @@ float no_card(float degrees) { return degrees; }
 bool no_peek() { return false; }
 void glove_on_controller(int, pcvr::Mat34* out) { *out = pcvr::kIdentity34; }
 void no_offset(int, pcvr::Mat34*) {}
-bool no_height(int, float*) { return false; }
 
 const VrHandRenderModel* no_model(int) {
     static const VrHandRenderModel kNone{};
@@ -60,7 +60,7 @@ VrEyeNeighbours bw_render_default_eye_neighbours() {
     n.peekActive = no_peek;
     n.gloveFrame = glove_on_controller;
     n.adjustGlovePose = no_offset;
-    n.gloveBackHeight = no_height;
+    n.gloveBackHeight = bw_render_glove_back_height;
     n.handRenderModel = no_model;
     n.drawMarkIcon = plain_disc;
     n.ownShadow = no_shadow;

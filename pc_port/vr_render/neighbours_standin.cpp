@@ -8,6 +8,7 @@
 
 #include "pc_port/texture/texpack.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_render/glove_draw.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/world_hooks.h"
@@ -19,7 +20,7 @@ float no_wipe() { return 0.0f; }
 bool never() { return false; }
 float no_fade() { return 0.0f; }
 bool no_photo(bool) { return false; }
-bool no_gloves(int, const float*, bool) { return false; }
+bool draw_gloves(int, const float* viewProjection, bool world) { return bw_render_draw_gloves(viewProjection, world); }
 void no_layer(int, int, const float*) {}
 bool no_pixels(const uint8_t**) { return false; }
 int32_t no_mark(int, uint32_t*) { return 0; }
@@ -69,7 +70,7 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.skyDrawn = bw_render_sky_drawn;
     n.photoFrame = no_photo;
     n.gloveFitRunning = never;
-    n.drawGloves = no_gloves;
+    n.drawGloves = draw_gloves;
     n.drawLayer = no_layer;
     n.watchFaceReady = never;
     n.takeWatchFacePixels = no_pixels;

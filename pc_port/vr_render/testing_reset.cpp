@@ -2,6 +2,9 @@
 #include "pc_port/vr_render/coop_target.h"
 #include "pc_port/vr_render/eye_neighbours.h"
 #include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/glove_draw.h"
+#include "pc_port/vr_render/glove_model.h"
+#include "pc_port/vr_render/glove_pose.h"
 #include "pc_port/vr_render/hud_placement.h"
 #include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/overlays.h"
@@ -50,5 +53,8 @@ void bw_render_reset_for_tests() {
     bw_render_hud_placement_reset_for_tests();
     bw_render_marks_reset_for_tests();
     bw_render_set_eye_neighbours(nullptr);
+    bw_render_glove_draw_reset_for_tests();
+    bw_play_glove_model_reset_for_tests();
+    bw_play_set_glove_calls(nullptr);
     bw_render_gl_reset_for_tests();
 }

@@ -252,3 +252,5 @@ zb_fuzz_target(enemy_entry LIBS plugProjectCorvaleU plugProjectTervaneU hook_pro
 zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # An encyclopedia area's "setting.ini" read into the viewer's parameter tree.
 zb_fuzz_target(zukan_setting LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)
+# The glove model file: any bytes as a file image, a model taken posed and skinned for both hands.
+zb_fuzz_target(vr_glove_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)

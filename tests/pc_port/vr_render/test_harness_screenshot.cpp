@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/child_process.h"
+#include "tests/support/glove_file_writer.h"
 #include "tests/support/ppm.h"
 #include "tests/support/temp_dir.h"
 
@@ -144,6 +145,58 @@ TEST(HarnessScreenshot, SkyCanvasAndHandsInAWorldFrameAtNoon) {
                     ++greys;
             }
         EXPECT_GT(greys, 50) << "the box";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Both hands as gloves: a glove file whose hands are each a 6 cm square
+// facing the head, painted in the glove colour. Captain 0's red glove (lit,
+// about 198, 77, 70) stands where the controllers' boxes would, and the
+// world's grey shows beside it.
+TEST(HarnessScreenshot, BothGlovesInTheCaptainsColourBeforeTheHead) {
+    namespace gw = zbtest::glove;
+    gw::File f = gw::minimal_file();
+    for (gw::Hand& h : f.hands) {
+        h.vertices.assign(4, gw::Vertex{});
+        const float corners[4][2] = {{-0.03f, -0.03f}, {0.03f, -0.03f}, {0.03f, 0.03f}, {-0.03f, 0.03f}};
+        for (int i = 0; i < 4; ++i) {
+            h.vertices[size_t(i)].position[0] = corners[i][0];
+            h.vertices[size_t(i)].position[1] = corners[i][1];
+            h.vertices[size_t(i)].normal[1] = 0.0f;
+            h.vertices[size_t(i)].normal[2] = 1.0f;
+        }
+        h.indices = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    }
+    f.materials[0].kind = 0;
+    zbtest::TempDir dir;
+    const std::vector<uint8_t> bytes = gw::write(f);
+    const auto model = dir.write("gloves.bin", bytes.data(), bytes.size());
+    zbtest::ChildOptions opt;
+    opt.env["ZIBBET_VR_CAPTURE_DIR"] = dir.path().string();
+    opt.env["ZIBBET_VR_GLOVE_MODEL"] = model.string();
+    const zbtest::ChildResult r =
+        zbtest::run_program({harness(), "--frames", "30", "--capture", "gloves", "--gloves"}, opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.out << r.err;
+    EXPECT_NE(r.out.find("[VR glove] model " + model.string() + ": 4 + 4 vertices, 4 + 4 triangles"), std::string::npos)
+        << r.out;
+    const zbtest::Picture eyes = read_capture(dir / "gloves.ppm");
+    ASSERT_EQ(eyes.width, 756);
+    ASSERT_EQ(eyes.height, 420);
+    // Hands at 20 cm to each side, 25 cm low, 40 cm ahead: at half a
+    // half-width and 0.625 of a half-height from each eye's middle.
+    const std::array<int, 3> glove = {198, 77, 70}, ground = {64, 64, 64};
+    for (int half = 0; half < 2; ++half) {
+        const int x0 = half * 378;
+        SCOPED_TRACE(half == 0 ? "left eye" : "right eye");
+        for (const int cx : {x0 + 94, x0 + 283}) {
+            EXPECT_TRUE(eyes.near(cx, 341, glove, 6)) << "the glove at " << cx;
+            EXPECT_TRUE(eyes.near(cx + 8, 336, glove, 6)) << "the glove at " << cx;
+            EXPECT_TRUE(eyes.near(cx, 341 + 28, ground, 2)) << "below the glove at " << cx;
+            EXPECT_TRUE(eyes.near(cx - 28, 341, ground, 2)) << "beside the glove at " << cx;
+        }
     }
 }
 

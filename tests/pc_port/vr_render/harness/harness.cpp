@@ -11,8 +11,11 @@
 // only below the horizon (the noon sky above it), a 640 x 480 HUD canvas in
 // the request (its message panel in front) and both controllers tracked
 // before the head (the emulated headset has no render models: the boxes).
+// With --gloves the frame is --canvas's without the canvas: both hands
+// before the head, drawn as gloves when ZIBBET_VR_GLOVE_MODEL names a glove
+// model file.
 //
-//   vr_render_harness [--frames N] [--capture NAME] [--quad | --world | --canvas]
+//   vr_render_harness [--frames N] [--capture NAME] [--quad | --world | --canvas | --gloves]
 #include <SDL.h>
 
 #include <cstdio>
@@ -42,6 +45,7 @@ struct Options {
     bool quad = false;
     bool world = false;
     bool canvas = false;
+    bool gloves = false;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -56,8 +60,11 @@ bool parse(int argc, char** argv, Options& o) {
             o.world = true;
         } else if (std::strcmp(argv[i], "--canvas") == 0) {
             o.canvas = true;
+        } else if (std::strcmp(argv[i], "--gloves") == 0) {
+            o.gloves = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world | --canvas]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--frames N] [--capture NAME] [--quad | --world | --canvas | --gloves]\n",
+                         argv[0]);
             return false;
         }
     }
@@ -227,8 +234,8 @@ int main(int argc, char** argv) {
         }
         // The begin of the world pass makes sure of the targets before it draws.
         if (!bw_render_gl().allFound || !bw_render_ensure_eye_targets()) return 4;
-        if (o.canvas) {
-            if (!canvas) canvas = make_canvas();
+        if (o.canvas || o.gloves) {
+            if (o.canvas && !canvas) canvas = make_canvas();
             hold_controllers();
             draw_lower_world();
         } else {
