@@ -355,6 +355,14 @@ public:
 
 private:
     void makeCameras();
+    void makeCaptainPool();
+    void makeZibbiPool();
+    void setupStageMap();
+    void startStageCameras();
+    void killStageObjects();
+    void setupFixParticles();
+    void setupFixManagers();
+    void forgetFixManagers();
     void mergeCoopCameras();
     void updateCameras();
     void releaseCameras();

@@ -12,6 +12,7 @@
 
 #include "Vector3.h"
 
+class CNode;
 class Stream;
 
 class Viewport;
@@ -124,3 +125,15 @@ void game_carry_info_appear_money(const Vector3f& position, int amount);
 
 // A farm's growth (positive) or withering (negative) power.
 bool game_enemy_act_farm(Game::EnemyBase& enemy, Game::Creature* farm, float power);
+
+// The stage's managers of the enemy framework, made in the stage's heap by
+// the section's memory set-up: the life gauges and the carry-count pop-ups
+// (that many) with their resources, and the general enemy manager, which
+// joins the game system's list and the section's parameter tree under
+// `hioRoot`. Before the stage's heap goes, the release takes the enemy
+// manager off both and leaves all three singletons null (their memory goes
+// with the heap).
+void game_life_gauge_mgr_create();
+void game_carry_info_mgr_create(int popUps);
+void game_general_enemy_mgr_create(CNode* hioRoot);
+void game_stage_enemy_mgrs_release();

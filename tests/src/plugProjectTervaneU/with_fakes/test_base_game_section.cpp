@@ -25,6 +25,17 @@
 #include "Game/RumbleMgr.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
+#include "CarryInfoMgr.h"
+#include "LifeGaugeMgr.h"
+#include "TexCaster.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/RoomMapMgr.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/PelletMgr.h"
+#include "Game/Creature.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/ShadowMgr.h"
@@ -470,8 +481,12 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
     EXPECT_EQ(pc_rand(), after);
 }
 
-// The stage's camera and rumble files, each as short as a file can be.
+// The stage's camera and rumble files, each as short as a file can be, and
+// the projected shadows' texture.
 void writeStageFiles(zbtest::AssetsTree& tree) {
+    zbtest::RarcWriter casters("texCaster");
+    casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
+    tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));
     tree.write("user/Brassel/Camera/groundCameraParms.txt", zbtest::ParamTextWriter()
                                                                 .begin("CameraParms")
                                                                 .end()
@@ -487,7 +502,8 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
 bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
            !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
-           !Game::RumbleMgr::current();
+           !Game::RumbleMgr::current() && !Game::generalEnemyMgr && !lifeGaugeMgr && !carryInfoMgr &&
+           !TexCaster::Mgr::instance && !Game::mapRoomCellMgr;
 }
 
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
@@ -508,6 +524,8 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(Game::cameraMgr && Game::cameraMgr->parent == section->hioRoot);
             HCHECK(Game::RumbleMgr::current() && Game::RumbleMgr::current()->parent == section->hioRoot);
             HCHECK(section->mPlayCameras[0] && section->mPlayCameras[1]);
+            HCHECK(lifeGaugeMgr && carryInfoMgr && TexCaster::Mgr::instance);
+            HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
             HCHECK(section->mFloatHeap == nullptr);
@@ -515,6 +533,59 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
         }
         HCHECK_EQ(scenes.deletedScenes, 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A map the derived section makes for its stage, with a ground plan.
+struct PlannedMap final : zbtest::NullMap {
+    void getBoundBox2d(BoundBox2d& out) override { out = {-300.0f, -200.0f, 500.0f, 400.0f}; }
+};
+struct MapSection final : Game::BaseGameSection {
+    explicit MapSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void createSectionObjects() override { Game::mapMgr = new PlannedMap(); }
+};
+
+// The fixed memory's managers stay through every stage; a stage brings the
+// enemy framework's managers, the Zibbis' pool, the projected shadows and
+// the cells over the map's plan, and takes all of it away again (the
+// captains' models need their archives, so this section has no captain
+// manager).
+TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        systest::startSystem(false);
+        ZSSystem::SceneMgr scenes;
+        ZSSystem::sceneMgr = &scenes;
+        auto* section = new MapSection(QKRHeap::getCurrentHeap());
+        section->initHIO(nullptr);
+        HCHECK(section->hioRoot != nullptr);
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        section->setupFixMemory();
+        HCHECK(particleMgr && particleMgr->parent == section->hioRoot && particle2dMgr);
+        HCHECK(Game::collisionUpdateMgr && Game::collisionUpdateMgr->mSlotCount == 3);
+        HCHECK(Game::naviMgr && Game::naviMgr->parent == section->hioRoot);
+        HCHECK(Game::zibbiMgr && Game::zibbiMgr->parent == section->hioRoot && Game::pelletMgr);
+        system.detachObjectMgr(Game::naviMgr);
+        Game::naviMgr = nullptr;
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            HCHECK(system.mFlags & 1);
+            HCHECK(Game::zibbiMgr->capacity == 500 && Game::zibbiMgr->liveCount == 0);
+            HCHECK(lifeGaugeMgr && carryInfoMgr && carryInfoMgr->mCount == 48);
+            HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
+            HCHECK(TexCaster::Mgr::instance && !Game::pathfinder);
+            HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
+            HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
+            section->clearHeap();
+            HCHECK(stageSingletonsClear());
+            HCHECK(Game::zibbiMgr->capacity == 0 && Game::zibbiMgr->objects == nullptr);
+            HCHECK(Game::generalEnemyMgr == nullptr);
+        }
+        HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
+        Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }

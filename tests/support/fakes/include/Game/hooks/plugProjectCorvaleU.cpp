@@ -13,7 +13,9 @@ Lights g_lights;
 Enemies g_enemies;
 Farms g_farms;
 PopUps g_popUps;
+StageMgrs g_stageMgrs;
 const ResetRegistration g_reset([] {
+    g_stageMgrs = StageMgrs{};
     g_popUps = PopUps{};
     g_lights = Lights{};
     g_enemies = Enemies{};
@@ -24,6 +26,7 @@ Lights& lights() { return g_lights; }
 Enemies& enemies() { return g_enemies; }
 Farms& farms() { return g_farms; }
 PopUps& popUps() { return g_popUps; }
+StageMgrs& stageMgrs() { return g_stageMgrs; }
 } // namespace zbtest::fake::game
 
 bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
@@ -121,4 +124,25 @@ void game_carry_info_disappear(CarryInfoList* info) { zbtest::fake::game::popUps
 
 void game_carry_info_appear_money(const Vector3f& position, int amount) {
     zbtest::fake::game::popUps().money.push_back({position, amount});
+}
+
+void game_life_gauge_mgr_create() {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("lifeGauge");
+    fake.standing = true;
+}
+void game_carry_info_mgr_create(int popUps) {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("carryInfo");
+    fake.popUps = popUps;
+}
+void game_general_enemy_mgr_create(CNode* hioRoot) {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("enemy");
+    fake.hioRoot = hioRoot;
+}
+void game_stage_enemy_mgrs_release() {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("release");
+    fake.standing = false;
 }

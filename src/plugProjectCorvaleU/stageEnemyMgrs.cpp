@@ -1,0 +1,36 @@
+// The enemy framework's managers of one stage: made in the stage's heap by
+// the section's memory set-up and forgotten before that heap goes, which
+// takes their memory along.
+#include "CNode.h"
+#include "CarryInfoMgr.h"
+#include "Game/GameSystem.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "LifeGaugeMgr.h"
+
+void game_life_gauge_mgr_create() {
+    auto* gauges = new LifeGaugeMgr();
+    gauges->loadResource();
+}
+
+void game_carry_info_mgr_create(int popUps) {
+    auto* popUpMgr = new CarryInfoMgr(popUps);
+    popUpMgr->loadResource();
+}
+
+void game_general_enemy_mgr_create(CNode* hioRoot) {
+    Game::generalEnemyMgr = new Game::GeneralEnemyMgr();
+    if (Game::gameSystem) Game::gameSystem->addObjectMgr(Game::generalEnemyMgr);
+    if (hioRoot) hioRoot->add(Game::generalEnemyMgr);
+}
+
+// Only the pointers go: the objects die with the heap, never one by one.
+void game_stage_enemy_mgrs_release() {
+    if (Game::GeneralEnemyMgr* enemies = Game::generalEnemyMgr) {
+        enemies->removeFromParent();
+        if (Game::gameSystem) Game::gameSystem->detachObjectMgr(enemies);
+    }
+    Game::generalEnemyMgr = nullptr;
+    lifeGaugeMgr = nullptr;
+    carryInfoMgr = nullptr;
+}
