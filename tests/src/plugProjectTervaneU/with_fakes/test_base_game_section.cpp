@@ -380,6 +380,38 @@ TEST(BaseGameSection, CoopModeFollowsTheLivingCaptains) {
     EXPECT_EQ(section.mSplitRatio, 1.0f);
 }
 
+// The captain in view is the sound listener and picks the main music's
+// variant, except in the two-player modes, where neither changes; the split
+// view listens from the first captain in story play only.
+TEST(BaseGameSection, ListenerFollowsTheCaptainInView) {
+    struct Case {
+        int gameMode;
+        int playerMode;
+        int listener; // from a listener of 1 and the second captain's music
+        int music;
+    } cases[] = {
+        {Game::GAME_MODE_STORY, 0, 0, 0},        {Game::GAME_MODE_STORY, 1, 1, 1},
+        {Game::GAME_MODE_STORY, 2, 0, 1},        {Game::GAME_MODE_VERSUS, 0, 1, 1},
+        {Game::GAME_MODE_VERSUS, 1, 1, 1},       {Game::GAME_MODE_CHALLENGE_2P, 0, 1, 1},
+        {Game::GAME_MODE_CHALLENGE_1P, 0, 0, 0}, {Game::GAME_MODE_CHALLENGE_1P, 2, 1, 1},
+    };
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    for (const Case& c : cases) {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        system.mMode = c.gameMode;
+        Game::gameSystem = &system;
+        ZSM::setObjCalcPlayer(1);
+        ZSM::setMainBgmSecondCaptain();
+        section.setPlayerMode(c.playerMode);
+        section.setCamController();
+        EXPECT_EQ(ZSM::objCalcPlayer(), c.listener) << c.gameMode << " " << c.playerMode;
+        EXPECT_EQ(ZSM::mainBgmCaptain(), c.music) << c.gameMode << " " << c.playerMode;
+        Game::gameSystem = nullptr;
+    }
+    ZSM::resetListenerForTest();
+}
+
 TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {
     zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
     RecordingSection section;
