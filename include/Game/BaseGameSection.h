@@ -363,6 +363,9 @@ private:
     void setupFixParticles();
     void setupFixManagers();
     void forgetFixManagers();
+    // The light manager's fog, when the section has lights.
+    void fogOn(Graphics& g);
+    void fogOff();
     void mergeCoopCameras();
     void updateCameras();
     void releaseCameras();

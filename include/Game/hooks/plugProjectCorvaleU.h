@@ -13,6 +13,7 @@
 #include "Vector3.h"
 
 class CNode;
+class Graphics;
 class Stream;
 
 class Viewport;
@@ -137,3 +138,12 @@ void game_life_gauge_mgr_create();
 void game_carry_info_mgr_create(int popUps);
 void game_general_enemy_mgr_create(CNode* hioRoot);
 void game_stage_enemy_mgrs_release();
+
+// The light manager's fog for the camera of the graphics object's current
+// viewport, and the fog off (its colour kept): the section switches it
+// around a viewport's particles and its projected shadows.
+void game_light_fog_set(Game::GameLightMgr& lights, Graphics& g);
+void game_light_fog_off(Game::GameLightMgr& lights);
+// A viewport's overlays after its particles: the enemies' life gauges, then
+// the carry-count pop-ups, each when its manager exists.
+void game_stage_overlays_draw(Graphics& g);

@@ -32,6 +32,9 @@
 #include "LifeGaugeMgr.h"
 #include "TexCaster.h"
 #include "Game/GeneralEnemyMgr.h"
+#include "Game/GameLightMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "Camera.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
@@ -337,6 +340,69 @@ TEST(BaseGameSection, ParticleGroupsByViewAndCutscene) {
         });
         EXPECT_CHILD_OK(r) << c.what;
     }
+}
+
+// The stage's fog is off around the world's own effects (group 0) and on
+// again after them; after group 1 it stays off. Without group 0 (split view)
+// only the last switch is made.
+TEST(BaseGameSection, FogGoesOffAroundTheWorldsEffects) {
+    struct Case {
+        const char* what;
+        uint32_t playerMode;
+        std::vector<int64_t> fogTypes;
+    } cases[] = {
+        {"one view", 0, {0, 2, 0}},
+        {"split view", 2, {0}},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            Game::GameLightMgr lights("lights");
+            world.section.mLightMgr = &lights;
+            Graphics g;
+            Camera camera;
+            Viewport viewport;
+            viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+            viewport.updateBounds();
+            viewport.camera = &camera;
+            g.allocateViewports(2);
+            g.addViewport(&viewport);
+            g.currentViewport = &viewport;
+            world.section.mPlayerMode = c.playerMode;
+            gxrec::reset();
+            world.section.drawParticles(g, 0);
+            std::vector<int64_t> types;
+            for (const gxrec::Call& call : gxrec::calls())
+                if (call.fn == gxrec::Fn::GXSetFog) types.push_back(call.i[0]);
+            HCHECK(types == c.fogTypes);
+            world.section.mLightMgr = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+// A viewport's overlays come after its particles: the life gauges and the
+// carry-count pop-ups of the stage, each when it exists.
+TEST(BaseGameSection, ViewportOverlaysDrawTheStagesGaugesAndPopUps) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        Graphics g;
+        Camera camera;
+        Viewport viewport;
+        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        viewport.updateBounds();
+        viewport.camera = &camera;
+        world.section.drawViewportPost(g, &viewport); // neither exists
+        game_life_gauge_mgr_create();
+        game_carry_info_mgr_create(48);
+        HCHECK(lifeGaugeMgr && carryInfoMgr);
+        world.section.drawViewportPost(g, &viewport);
+        game_stage_enemy_mgrs_release();
+        HCHECK(!lifeGaugeMgr && !carryInfoMgr);
+    });
+    EXPECT_CHILD_OK(r);
 }
 
 TEST(BaseGameSection, FrameBufferTextureSwapsOnceAndBack) {

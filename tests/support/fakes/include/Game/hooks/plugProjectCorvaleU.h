@@ -94,6 +94,10 @@ struct StageMgrs {
     int popUps = 0;
     CNode* hioRoot = nullptr;
     bool standing = false;
+    // The fog switched on and off, in order ("set", "off"), and the
+    // viewports' overlay draws.
+    std::vector<const char*> fog;
+    int overlayDraws = 0;
 };
 StageMgrs& stageMgrs();
 

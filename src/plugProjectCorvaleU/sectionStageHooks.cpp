@@ -1,8 +1,10 @@
-// The enemy framework's managers of one stage: made in the stage's heap by
-// the section's memory set-up and forgotten before that heap goes, which
-// takes their memory along.
+// What the section asks of this module for one stage: the enemy framework's
+// managers, made in the stage's heap by the memory set-up and forgotten
+// before that heap goes (which takes their memory along), their overlays in
+// a viewport, and the light manager's fog around the section's passes.
 #include "CNode.h"
 #include "CarryInfoMgr.h"
+#include "Game/GameLightMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
@@ -34,3 +36,11 @@ void game_stage_enemy_mgrs_release() {
     lifeGaugeMgr = nullptr;
     carryInfoMgr = nullptr;
 }
+
+void game_stage_overlays_draw(Graphics& g) {
+    if (lifeGaugeMgr) lifeGaugeMgr->draw(g);
+    if (carryInfoMgr) carryInfoMgr->draw(g);
+}
+
+void game_light_fog_set(Game::GameLightMgr& lights, Graphics& g) { lights.mFog.set(g); }
+void game_light_fog_off(Game::GameLightMgr& lights) { lights.mFog.off(); }
