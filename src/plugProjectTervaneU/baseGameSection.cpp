@@ -113,6 +113,7 @@ BaseGameSection::~BaseGameSection() {
     if (mServicesBefore && &sectionFrameLoopServices() == &mFrameServices) sectionSetFrameLoopServices(mServicesBefore);
     if (cameraChangeCallback == mCameraChangeCallback) cameraChangeCallback = nullptr;
     ItemMgr::clearGlobalPointers();
+    closeZoomScreens();
     if (!heap) return;
     delete particle2dMgr;
     particle2dMgr = nullptr;

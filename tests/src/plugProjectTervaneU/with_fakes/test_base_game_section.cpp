@@ -35,6 +35,10 @@
 #include "Game/GameLightMgr.h"
 #include "Game/hooks/plugProjectCorvaleU.h"
 #include "Camera.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Screen/Game2DMgr.h"
+#include "Rect.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
@@ -843,6 +847,79 @@ TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
 
 // The stick turns the zoom within its band; a frame that moves nothing
 // makes no sound, pushing against the band's end included.
+// A treasure or item brought back is appraised, anything else shown as a
+// special item; the screen's rectangle starts the zoom in a screen-sized
+// viewport centred on it, which grows for half a second; the appraisal's
+// end lets the zoom go on to its last state, the special item never does.
+TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool appraised;
+    } cases[] = {
+        {"treasure", Game::Pellet::KindTreasure, true},
+        {"item", Game::Pellet::KindItem, true},
+        {"number pellet", Game::Pellet::KindNumber, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            Screen::Game2DMgr screens;
+            Screen::game2DMgr = &screens;
+            Game::playData().mMoney = 300;
+            Game::playData().mCaveMoney = 45;
+            Game::PelletConfig config;
+            config.money = 120;
+            config.message = 0x1234;
+            Game::Pellet pellet;
+            pellet.mKind = c.kind;
+            pellet.mConfig = &config;
+            RecordingSection section;
+            Graphics g;
+            section.initViewports(g);
+            section.mControllers[0] = new Controller(0);
+            section.setZoomTarget(&pellet);
+            section.openZoomScreen();
+            HCHECK(screens.gamePad == section.mControllers[0]);
+            IDelegate1<Rect<float>&>* callback = nullptr;
+            if (c.appraised) {
+                HCHECK(screens.kantei && !screens.specialItem);
+                if (!screens.kantei) return;
+                HCHECK_EQ(screens.kantei->money, 120);
+                HCHECK_EQ(screens.kantei->totalMoney, 345);
+                HCHECK_EQ(screens.kantei->caveMoney, 45);
+                HCHECK(screens.kantei->message == 0x1234 && screens.kantei->secondPad == nullptr);
+                callback = screens.kantei->rectCallback;
+            } else {
+                HCHECK(screens.specialItem && !screens.kantei);
+                if (!screens.specialItem) return;
+                HCHECK_EQ(int(screens.specialItem->flags), 1);
+                callback = screens.specialItem->rectCallback;
+            }
+            HCHECK(callback != nullptr);
+            if (!callback) return;
+            Rect<float> shown(200.0f, 100.0f, 400.0f, 300.0f);
+            callback->invoke(shown);
+            HCHECK_EQ(section.mZoomState, 1u);
+            const pc_render_mode* mode = System::getRenderMode();
+            HCHECK_EQ(section.mZoomViewport->box.p1.y, 200.0f - float(mode->efb_height) / 2.0f);
+            HCHECK_EQ(section.mZoomViewport->box.p2.y, 200.0f + float(mode->efb_height) / 2.0f);
+            sys->deltaTime = 0.2f;
+            for (uint32_t want : {1u, 1u, 2u, 2u}) {
+                section.drawTreasureZoom(g);
+                HCHECK_EQ(section.mZoomState, want);
+            }
+            if (screens.kantei) screens.kantei->done = true;
+            section.drawTreasureZoom(g);
+            HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
+            HCHECK_EQ(section.mZoomScale, 1.0f);
+            section.setZoomTarget(nullptr);
+            Screen::game2DMgr = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
 TEST(BaseGameSection, ZoomCameraStaysInItsBand) {
     using Zoom = Game::BaseGameSection::ZoomCamera;
     Zoom camera;
