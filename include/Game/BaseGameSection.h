@@ -362,6 +362,7 @@ public:
 private:
     void makeCameras();
     void makeCaptainPool();
+    void loadCaptainModels();
     void makeZibbiPool();
     void setupStageMap();
     void startStageCameras();

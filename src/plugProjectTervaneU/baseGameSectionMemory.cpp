@@ -107,7 +107,7 @@ void BaseGameSection::setupFloatMemory() {
     mFloatHeap->becomeCurrentHeap();
     onFloatHeapCreated();
 
-    if (naviMgr) naviMgr->loadResources();
+    loadCaptainModels();
     game_life_gauge_mgr_create();
     game_carry_info_mgr_create(gameSystemMode() == GAME_MODE_STORY ? kStoryPopUps : kOtherPopUps);
     platMgr = new PlatMgr();
@@ -135,6 +135,21 @@ void BaseGameSection::setupFloatMemory() {
     completeItemManagers();
     postSetupFloatMemory();
     if (gameSystem) gameSystem->mFlags |= kWorldReady;
+}
+
+// The captains' parameters, archives, motions and cursor models, and the
+// first captain's body, serve every stage: the first stage loads them into
+// the section's heap, so that none of them dies with a stage's heap. Each
+// stage then loads the bodies of the captains' current choice.
+void BaseGameSection::loadCaptainModels() {
+    if (!naviMgr) return;
+    if (naviAnimMgr) {
+        naviMgr->reloadModels();
+        return;
+    }
+    mHeapBeforeFloat->becomeCurrentHeap();
+    naviMgr->loadResources();
+    mFloatHeap->becomeCurrentHeap();
 }
 
 // The pools live in the stage's heap and go with it: the managers only

@@ -608,13 +608,20 @@ bool stageSingletonsClear() {
            !TexCaster::Mgr::instance && !Game::mapRoomCellMgr;
 }
 
+// In a stage test's child: the system started and a sound scene manager
+// for the stages' ends (one per child process).
+ZSSystem::SceneMgr& startStageSystem() {
+    systest::startSystem(false);
+    static ZSSystem::SceneMgr scenes;
+    ZSSystem::sceneMgr = &scenes;
+    return scenes;
+}
+
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
     auto r = inChild([] {
-        systest::startSystem(false);
-        ZSSystem::SceneMgr scenes;
-        ZSSystem::sceneMgr = &scenes;
+        ZSSystem::SceneMgr& scenes = startStageSystem();
         auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
         QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
         for (int stage = 0; stage < 2; stage++) {
@@ -657,9 +664,7 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
     auto r = inChild([] {
-        systest::startSystem(false);
-        ZSSystem::SceneMgr scenes;
-        ZSSystem::sceneMgr = &scenes;
+        startStageSystem();
         auto* section = new MapSection(QKRHeap::getCurrentHeap());
         section->initHIO(nullptr);
         HCHECK(section->hioRoot != nullptr);
