@@ -253,6 +253,7 @@ void BaseGameSection::clearHeap() {
     platMgr = nullptr;
     shadowMgr = nullptr;
     pathfinder = nullptr;
+    Pathfinder::routeMgr = nullptr;
     mapRoomCellMgr = nullptr;
     if (firstNaviCallback == mFirstNaviCallback) firstNaviCallback = nullptr;
     mSplitBlendCamera = nullptr;

@@ -40,6 +40,7 @@
 #include "Screen/Game2DMgr.h"
 #include "Rect.h"
 #include "Game/RoomMapMgr.h"
+#include "Game/WayPoint.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
 #include "Game/Creature.h"
@@ -650,9 +651,14 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
 struct PlannedMap final : zbtest::NullMap {
     void getBoundBox2d(BoundBox2d& out) override { out = {-300.0f, -200.0f, 500.0f, 400.0f}; }
 };
+// Every second stage's map has routes.
 struct MapSection final : Game::BaseGameSection {
     explicit MapSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
-    void createSectionObjects() override { Game::mapMgr = new PlannedMap(); }
+    void createSectionObjects() override {
+        Game::mapMgr = new PlannedMap();
+        if (stages++ % 2 == 1) Game::mapMgr->route = new Game::GameRouteMgr();
+    }
+    int stages = 0;
 };
 
 // The fixed memory's managers stay through every stage; a stage brings the
@@ -683,13 +689,16 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
             HCHECK(Game::zibbiMgr->capacity == 500 && Game::zibbiMgr->liveCount == 0);
             HCHECK(lifeGaugeMgr && carryInfoMgr && carryInfoMgr->mCount == 48);
             HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
-            HCHECK(TexCaster::Mgr::instance && !Game::pathfinder);
+            HCHECK(TexCaster::Mgr::instance);
+            HCHECK(stage == 1 ? Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route
+                              : !Game::pathfinder);
+            if (Game::pathfinder) HCHECK_EQ(Game::pathfinder->numContexts, 100);
             HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
             HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
             HCHECK(Game::zibbiMgr->capacity == 0 && Game::zibbiMgr->objects == nullptr);
-            HCHECK(Game::generalEnemyMgr == nullptr);
+            HCHECK(Game::generalEnemyMgr == nullptr && Game::Pathfinder::routeMgr == nullptr);
         }
         HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
         Game::gameSystem = nullptr;
