@@ -41,6 +41,8 @@
 #include "Rect.h"
 #include "Game/RoomMapMgr.h"
 #include "Game/WayPoint.h"
+#include "Game/gameStages.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/PelletMgr.h"
 #include "Game/Creature.h"
@@ -647,9 +649,15 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
     EXPECT_CHILD_OK(r);
 }
 
-// A map the derived section makes for its stage, with a ground plan.
+// A map the derived section makes for its stage, with a ground plan, on a
+// course turned by a quarter.
 struct PlannedMap final : zbtest::NullMap {
+    PlannedMap() {
+        course.startAngle = 90.0f;
+        courseInfo = &course;
+    }
     void getBoundBox2d(BoundBox2d& out) override { out = {-300.0f, -200.0f, 500.0f, 400.0f}; }
+    Game::CourseInfo course;
 };
 // Every second stage's map has routes.
 struct MapSection final : Game::BaseGameSection {
@@ -674,6 +682,8 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
         auto* section = new MapSection(QKRHeap::getCurrentHeap());
         section->initHIO(nullptr);
         HCHECK(section->hioRoot != nullptr);
+        Graphics g;
+        section->graphics = &g;
         Game::GameSystem system(section);
         Game::gameSystem = &system;
         section->setupFixMemory();
@@ -693,6 +703,10 @@ TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
             HCHECK(stage == 1 ? Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route
                               : !Game::pathfinder);
             if (Game::pathfinder) HCHECK_EQ(Game::pathfinder->numContexts, 100);
+            // Both cameras start behind the captains at the course's angle.
+            for (Game::PlayCamera* camera : section->mPlayCameras)
+                HCHECK(camera && std::fabs(reinterpret_cast<zbtest::fake::game::PlayCameraFake*>(camera)->angle -
+                                           1.5707964f) < 1e-5f);
             HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
             HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
             section->clearHeap();
