@@ -333,6 +333,7 @@ public:
     // in a screen-sized viewport centred on it.
     void openZoomScreen();
     void onZoomRect(Rect<float>& rect);
+    void drawZoom(Graphics& g);
 
     // Generators and the captains' start.
     void setFirstNaviPosition(Vector3f& position);

@@ -275,6 +275,7 @@ void BaseGameSection::doDraw(Graphics& g) {
     draw3D(g);
     onDraw3DDone(g);
     draw2D(g);
+    if (mZoomTarget) drawZoom(g);
     if (Screen::game2DMgr) Screen::game2DMgr->drawKantei(g);
 }
 

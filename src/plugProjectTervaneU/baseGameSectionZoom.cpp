@@ -11,6 +11,7 @@
 #include "Game/PelletList.h"
 #include "Game/PlayData.h"
 #include "Game/ZoomCamera.h"
+#include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Rect.h"
 #include "Screen/Game2DMgr.h"
@@ -159,6 +160,13 @@ void BaseGameSection::onZoomRect(Rect<float>& rect) {
     const float middle = (rect.p1.y + rect.p2.y) / 2.0f;
     const float height = float(mode->efb_height);
     mZoomViewport->setRect(Rectf(0.0f, middle - height / 2.0f, float(mode->fb_width), middle + height / 2.0f));
+}
+
+// Over the 2D pass, in a fresh draw state.
+void BaseGameSection::drawZoom(Graphics& g) {
+    Q3DSys::reinitDrawState();
+    Q3DSys::initDrawState();
+    drawTreasureZoom(g);
 }
 
 // The zoom's state: growing over half a second, then full size; an

@@ -934,11 +934,11 @@ TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
             HCHECK_EQ(section.mZoomViewport->box.p2.y, 200.0f + float(mode->efb_height) / 2.0f);
             sys->deltaTime = 0.2f;
             for (uint32_t want : {1u, 1u, 2u, 2u}) {
-                section.drawTreasureZoom(g);
+                section.drawZoom(g);
                 HCHECK_EQ(section.mZoomState, want);
             }
             if (screens.kantei) screens.kantei->done = true;
-            section.drawTreasureZoom(g);
+            section.drawZoom(g);
             HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
             HCHECK_EQ(section.mZoomScale, 1.0f);
             section.setZoomTarget(nullptr);
