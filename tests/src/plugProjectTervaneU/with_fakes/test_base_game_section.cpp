@@ -349,6 +349,17 @@ TEST(BaseGameSection, ParticleGroupsByViewAndCutscene) {
     }
 }
 
+// A whole-screen viewport with a camera of its own.
+struct ScreenView {
+    ScreenView() {
+        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        viewport.updateBounds();
+        viewport.camera = &camera;
+    }
+    Camera camera;
+    Viewport viewport;
+};
+
 // The stage's fog is off around the world's own effects (group 0) and on
 // again after them; after group 1 it stays off. Without group 0 (split view)
 // only the last switch is made.
@@ -368,14 +379,10 @@ TEST(BaseGameSection, FogGoesOffAroundTheWorldsEffects) {
             Game::GameLightMgr lights("lights");
             world.section.mLightMgr = &lights;
             Graphics g;
-            Camera camera;
-            Viewport viewport;
-            viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
-            viewport.updateBounds();
-            viewport.camera = &camera;
+            ScreenView view;
             g.allocateViewports(2);
-            g.addViewport(&viewport);
-            g.currentViewport = &viewport;
+            g.addViewport(&view.viewport);
+            g.currentViewport = &view.viewport;
             world.section.mPlayerMode = c.playerMode;
             gxrec::reset();
             world.section.drawParticles(g, 0);
@@ -396,16 +403,12 @@ TEST(BaseGameSection, ViewportOverlaysDrawTheStagesGaugesAndPopUps) {
         systest::startSystem(false);
         World world;
         Graphics g;
-        Camera camera;
-        Viewport viewport;
-        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
-        viewport.updateBounds();
-        viewport.camera = &camera;
-        world.section.drawViewportPost(g, &viewport); // neither exists
+        ScreenView view;
+        world.section.drawViewportPost(g, &view.viewport); // neither exists
         game_life_gauge_mgr_create();
         game_carry_info_mgr_create(48);
         HCHECK(lifeGaugeMgr && carryInfoMgr);
-        world.section.drawViewportPost(g, &viewport);
+        world.section.drawViewportPost(g, &view.viewport);
         game_stage_enemy_mgrs_release();
         HCHECK(!lifeGaugeMgr && !carryInfoMgr);
     });
