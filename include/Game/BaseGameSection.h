@@ -155,7 +155,7 @@ public:
     virtual void draw2D(Graphics& g);
     virtual void drawParticles(Graphics& g, int viewport);
     virtual void draw2DScreens(Graphics& g);
-    virtual void drawTreasureZoom(Graphics&) {}
+    virtual void drawTreasureZoom(Graphics& g);
     virtual void createSectionObjects() {}
     virtual void onFloatMemoryReady() {}
     virtual void postSetupFloatMemory() {}
@@ -327,6 +327,13 @@ public:
     // The zoom's start for an object of that rough radius, centre distance
     // and type.
     void frameZoom(float radius, float centre, int16_t typeId);
+    // The 2D screen for the zoom's target: the appraisal of a treasure or
+    // item, the special-item screen for anything else. The screen hands the
+    // rectangle the object appears in to `onZoomRect`, which starts the zoom
+    // in a screen-sized viewport centred on it.
+    void openZoomScreen();
+    void onZoomRect(Rect<float>& rect);
+    void drawZoom(Graphics& g);
 
     // Generators and the captains' start.
     void setFirstNaviPosition(Vector3f& position);
@@ -355,6 +362,23 @@ public:
 
 private:
     void makeCameras();
+    void makeCaptainPool();
+    void loadCaptainModels();
+    void makeZibbiPool();
+    void setupStageMap();
+    void startStageCameras();
+    void killStageObjects();
+    void setupFixParticles();
+    void setupFixManagers();
+    void forgetFixManagers();
+    bool zoomOnPellet();
+    // The records the zoom's screens keep reading while they are open.
+    struct ZoomScreens;
+    ZoomScreens* mZoomScreens = nullptr;
+    void closeZoomScreens();
+    // The light manager's fog, when the section has lights.
+    void fogOn(Graphics& g);
+    void fogOff();
     void mergeCoopCameras();
     void updateCameras();
     void releaseCameras();

@@ -12,6 +12,10 @@
 
 class Controller;
 class Graphics;
+template <typename T>
+struct Rect;
+template <typename A>
+class IDelegate1;
 
 namespace dr::Screen {
 
@@ -151,6 +155,32 @@ struct DispPayDept {
 };
 
 } // namespace wn::Screen
+
+namespace dr::Screen {
+
+// The appraisal screen of a treasure or item brought back: its worth, the
+// money before and in the cave, the rectangle callback that starts the
+// object's zoom, its message and encyclopedia index, the second player's pad
+// in two-player and co-op play, and the done flag the screen sets at its end.
+struct DispMemberKantei {
+    int money = 0;
+    int totalMoney = 0;
+    int caveMoney = 0;
+    IDelegate1<Rect<float>&>* rectCallback = nullptr;
+    uint64_t message = 0;
+    int dictionaryIndex = -1;
+    Controller* secondPad = nullptr;
+    bool done = false;
+};
+
+// The special-item screen: only the rectangle callback; it never reports an
+// end.
+struct DispMemberSpecialItem {
+    uint8_t flags = 1;
+    IDelegate1<Rect<float>&>* rectCallback = nullptr;
+};
+
+} // namespace dr::Screen
 
 namespace Screen {
 
@@ -341,6 +371,24 @@ public:
     int moved[2] = {0, 0};
     dr::Screen::DispMemberContena onion;
     dr::Screen::DispMemberUfoMenu ship;
+
+    // The treasure zoom's screens (scenes 10018 and 10019): the record is
+    // kept (the screen's done flag is the record's), an open answers false
+    // while another screen refuses; the appraisal is pending until its
+    // record is done.
+    static constexpr int kKanteiScene = 10018;
+    static constexpr int kSpecialItemScene = 10019;
+    bool openKantei(dr::Screen::DispMemberKantei& record) {
+        kantei = &record;
+        return open();
+    }
+    bool openSpecialItem(dr::Screen::DispMemberSpecialItem& record) {
+        specialItem = &record;
+        return open();
+    }
+    bool isKanteiPending() const { return kantei && !kantei->done; }
+    dr::Screen::DispMemberKantei* kantei = nullptr;
+    dr::Screen::DispMemberSpecialItem* specialItem = nullptr;
 
 private:
     bool open() {

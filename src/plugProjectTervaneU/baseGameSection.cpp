@@ -113,10 +113,13 @@ BaseGameSection::~BaseGameSection() {
     if (mServicesBefore && &sectionFrameLoopServices() == &mFrameServices) sectionSetFrameLoopServices(mServicesBefore);
     if (cameraChangeCallback == mCameraChangeCallback) cameraChangeCallback = nullptr;
     ItemMgr::clearGlobalPointers();
+    closeZoomScreens();
     if (!heap) return;
     delete particle2dMgr;
     particle2dMgr = nullptr;
+    if (particleMgr) particleMgr->removeFromParent();
     ParticleMgr::deleteInstance();
+    forgetFixManagers();
     // The rest lived in the section's heap, which the game flow destroys.
     if (gameSystem && gameSystem->mSection == this) gameSystem = nullptr;
     moviePlayer = nullptr;
@@ -272,6 +275,7 @@ void BaseGameSection::doDraw(Graphics& g) {
     draw3D(g);
     onDraw3DDone(g);
     draw2D(g);
+    if (mZoomTarget) drawZoom(g);
     if (Screen::game2DMgr) Screen::game2DMgr->drawKantei(g);
 }
 
@@ -305,13 +309,13 @@ void BaseGameSection::releaseItemManagers() {
     itemMgr = nullptr;
 }
 
-// The particles, the update manager and the captain, Zibbi and pellet
-// managers that the fixed memory also holds come with their own subsystems.
 void BaseGameSection::setupFixMemory() {
     mWaterTexture = loadWaterPicture();
     const pc_render_mode* mode = System::getRenderMode();
     mFbTexture = new QUTTexture(mode->fb_width / 2, mode->efb_height / 2, kFbTextureFormat);
     if (gameSystem) gameSystem->mFrameBufferTexture = mFbTexture;
+    setupFixParticles();
+    setupFixManagers();
 }
 
 void sendToCurrentSection(GameMessage& message) {

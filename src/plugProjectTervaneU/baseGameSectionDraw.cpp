@@ -6,6 +6,8 @@
 #include "Game/NaviMgr.h"
 #include "Game/SectionDrawPasses.h"
 #include "Game/SectionGenerators.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "TexCaster.h"
 #include "Game/pathfinder.h"
 #include "Graphics.h"
 #include "ParticleMgr.h"
@@ -145,16 +147,32 @@ void BaseGameSection::doAnimation() {
 // The 3D pass's order is the draw passes' contract.
 void BaseGameSection::draw3D(Graphics& g) { drawFrame(*this, g); }
 
+// The projected shadows lie on the ground in the stage's fog.
 void BaseGameSection::directDraw(Graphics& g, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
     g.initPrimDraw(viewport->getMatrix(true));
+    TexCaster::Mgr* casters = TexCaster::Mgr::instance;
+    if (!casters) return;
+    g.initPrimDraw(viewport->getMatrix(true));
+    fogOn(g);
+    casters->setupDraw();
+    casters->draw();
 }
 
 void BaseGameSection::drawViewportPost(Graphics& g, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
     g.initPrimDraw(viewport->getMatrix(true));
+    game_stage_overlays_draw(g);
+}
+
+void BaseGameSection::fogOn(Graphics& g) {
+    if (mLightMgr) game_light_fog_set(*mLightMgr, g);
+}
+
+void BaseGameSection::fogOff() {
+    if (mLightMgr) game_light_fog_off(*mLightMgr);
 }
 
 void BaseGameSection::drawParticles(Graphics& g, int index) {
@@ -163,10 +181,17 @@ void BaseGameSection::drawParticles(Graphics& g, int index) {
     if (!viewport || !viewport->isVisible() || !particleMgr) return;
     viewport->setProjection();
     viewport->setViewport();
-    if (!splitOrTwoPlayer(mPlayerMode)) particleMgr->drawGroup(0, viewport);
+    // The world's own effects glow through the fog; after the first groups
+    // the fog stays off for the rest of the viewport.
+    if (!splitOrTwoPlayer(mPlayerMode)) {
+        fogOff();
+        particleMgr->drawGroup(0, viewport);
+        fogOn(g);
+    }
     if (cutscenePlays())
         for (int group : {3, 4, 5}) particleMgr->drawGroup(group, viewport);
     particleMgr->drawGroup(1, viewport);
+    fogOff();
     if (cutscenePlays())
         for (int group : {6, 7, 8}) particleMgr->drawGroup(group, viewport);
     particleMgr->drawGroup(2, viewport);

@@ -2,6 +2,7 @@
 // pads and cameras each mode binds, and the captain switch.
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
+#include "ZSM/SoundSingletons.h"
 #include "Game/CameraMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Game/ZoomCamera.h"
@@ -136,20 +137,29 @@ void BaseGameSection::setPlayerMode(int requested) {
     mPlayerMode = uint32_t(mode);
 }
 
+// In the two-player modes each player hears from his own captain all the
+// time; otherwise the captain in view is the listener and picks the music.
 void BaseGameSection::bindFirstView() {
     bind(captain(0), mControllers[0], mPlayCameras[0]);
     release(captain(1));
+    if (gameSystem && gameSystem->isTwoPlayer()) return;
+    ZSM::setObjCalcPlayer(0);
+    ZSM::setMainBgmFirstCaptain();
 }
 
 // Outside co-op the first pad drives the second captain.
 void BaseGameSection::bindSecondView() {
     release(captain(0));
     bind(captain(1), mControllers[rules_coop_two_captains() ? 1 : 0], mPlayCameras[1]);
+    if (gameSystem && gameSystem->isTwoPlayer()) return;
+    ZSM::setObjCalcPlayer(1);
+    ZSM::setMainBgmSecondCaptain();
 }
 
 void BaseGameSection::bindSplitView() {
     bind(captain(0), mControllers[0], mPlayCameras[0]);
     bind(captain(1), mControllers[1], mPlayCameras[1]);
+    if (gameSystemMode() == GAME_MODE_STORY) ZSM::setObjCalcPlayer(0);
 }
 
 void BaseGameSection::setCamController() {

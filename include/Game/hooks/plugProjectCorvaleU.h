@@ -12,6 +12,8 @@
 
 #include "Vector3.h"
 
+class CNode;
+class Graphics;
 class Stream;
 
 class Viewport;
@@ -183,3 +185,24 @@ Game::Creature* game_zukan_birth_creatures(const GameZukanBirth& birth);
 bool game_zukan_has_creatures();
 void game_zukan_clear_creatures();
 void game_zukan_spray_creatures();
+
+// The stage's managers of the enemy framework, made in the stage's heap by
+// the section's memory set-up: the life gauges and the carry-count pop-ups
+// (that many) with their resources, and the general enemy manager, which
+// joins the game system's list and the section's parameter tree under
+// `hioRoot`. Before the stage's heap goes, the release takes the enemy
+// manager off both and leaves all three singletons null (their memory goes
+// with the heap).
+void game_life_gauge_mgr_create();
+void game_carry_info_mgr_create(int popUps);
+void game_general_enemy_mgr_create(CNode* hioRoot);
+void game_stage_enemy_mgrs_release();
+
+// The light manager's fog for the camera of the graphics object's current
+// viewport, and the fog off (its colour kept): the section switches it
+// around a viewport's particles and its projected shadows.
+void game_light_fog_set(Game::GameLightMgr& lights, Graphics& g);
+void game_light_fog_off(Game::GameLightMgr& lights);
+// A viewport's overlays after its particles: the enemies' life gauges, then
+// the carry-count pop-ups, each when its manager exists.
+void game_stage_overlays_draw(Graphics& g);

@@ -25,6 +25,27 @@
 #include "Game/RumbleMgr.h"
 #include "tests/support/assets_tree.h"
 #include "tests/support/param_file_writer.h"
+#include "tests/support/rarc_writer.h"
+#include "tests/support/timg_writer.h"
+#include "tests/support/yaz_writer.h"
+#include "CarryInfoMgr.h"
+#include "LifeGaugeMgr.h"
+#include "TexCaster.h"
+#include "Game/GeneralEnemyMgr.h"
+#include "Game/GameLightMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "Camera.h"
+#include "Game/Pellet.h"
+#include "Game/PelletConfig.h"
+#include "Screen/Game2DMgr.h"
+#include "Rect.h"
+#include "Game/RoomMapMgr.h"
+#include "Game/WayPoint.h"
+#include "Game/gameStages.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/PelletMgr.h"
+#include "Game/Creature.h"
 #include "Game/MapMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/ShadowMgr.h"
@@ -328,6 +349,72 @@ TEST(BaseGameSection, ParticleGroupsByViewAndCutscene) {
     }
 }
 
+// A whole-screen viewport with a camera of its own.
+struct ScreenView {
+    ScreenView() {
+        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
+        viewport.updateBounds();
+        viewport.camera = &camera;
+    }
+    Camera camera;
+    Viewport viewport;
+};
+
+// The stage's fog is off around the world's own effects (group 0) and on
+// again after them; after group 1 it stays off. Without group 0 (split view)
+// only the last switch is made.
+TEST(BaseGameSection, FogGoesOffAroundTheWorldsEffects) {
+    struct Case {
+        const char* what;
+        uint32_t playerMode;
+        std::vector<int64_t> fogTypes;
+    } cases[] = {
+        {"one view", 0, {0, 2, 0}},
+        {"split view", 2, {0}},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            World world;
+            Game::GameLightMgr lights("lights");
+            world.section.mLightMgr = &lights;
+            Graphics g;
+            ScreenView view;
+            g.allocateViewports(2);
+            g.addViewport(&view.viewport);
+            g.currentViewport = &view.viewport;
+            world.section.mPlayerMode = c.playerMode;
+            gxrec::reset();
+            world.section.drawParticles(g, 0);
+            std::vector<int64_t> types;
+            for (const gxrec::Call& call : gxrec::calls())
+                if (call.fn == gxrec::Fn::GXSetFog) types.push_back(call.i[0]);
+            HCHECK(types == c.fogTypes);
+            world.section.mLightMgr = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
+// A viewport's overlays come after its particles: the life gauges and the
+// carry-count pop-ups of the stage, each when it exists.
+TEST(BaseGameSection, ViewportOverlaysDrawTheStagesGaugesAndPopUps) {
+    auto r = inChild([] {
+        systest::startSystem(false);
+        World world;
+        Graphics g;
+        ScreenView view;
+        world.section.drawViewportPost(g, &view.viewport); // neither exists
+        game_life_gauge_mgr_create();
+        game_carry_info_mgr_create(48);
+        HCHECK(lifeGaugeMgr && carryInfoMgr);
+        world.section.drawViewportPost(g, &view.viewport);
+        game_stage_enemy_mgrs_release();
+        HCHECK(!lifeGaugeMgr && !carryInfoMgr);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
 TEST(BaseGameSection, FrameBufferTextureSwapsOnceAndBack) {
     for (int fault = 0; fault < 3; fault++) {
         auto r = inChild([&] {
@@ -367,6 +454,38 @@ TEST(BaseGameSection, CoopModeFollowsTheLivingCaptains) {
     EXPECT_EQ(section.mSplitRatio, 0.0f);
     section.setPlayerMode(0);
     EXPECT_EQ(section.mSplitRatio, 1.0f);
+}
+
+// The captain in view is the sound listener and picks the main music's
+// variant, except in the two-player modes, where neither changes; the split
+// view listens from the first captain in story play only.
+TEST(BaseGameSection, ListenerFollowsTheCaptainInView) {
+    struct Case {
+        int gameMode;
+        int playerMode;
+        int listener; // from a listener of 1 and the second captain's music
+        int music;
+    } cases[] = {
+        {Game::GAME_MODE_STORY, 0, 0, 0},        {Game::GAME_MODE_STORY, 1, 1, 1},
+        {Game::GAME_MODE_STORY, 2, 0, 1},        {Game::GAME_MODE_VERSUS, 0, 1, 1},
+        {Game::GAME_MODE_VERSUS, 1, 1, 1},       {Game::GAME_MODE_CHALLENGE_2P, 0, 1, 1},
+        {Game::GAME_MODE_CHALLENGE_1P, 0, 0, 0}, {Game::GAME_MODE_CHALLENGE_1P, 2, 1, 1},
+    };
+    zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    for (const Case& c : cases) {
+        RecordingSection section;
+        Game::GameSystem system(&section);
+        system.mMode = c.gameMode;
+        Game::gameSystem = &system;
+        ZSM::setObjCalcPlayer(1);
+        ZSM::setMainBgmSecondCaptain();
+        section.setPlayerMode(c.playerMode);
+        section.setCamController();
+        EXPECT_EQ(ZSM::objCalcPlayer(), c.listener) << c.gameMode << " " << c.playerMode;
+        EXPECT_EQ(ZSM::mainBgmCaptain(), c.music) << c.gameMode << " " << c.playerMode;
+        Game::gameSystem = nullptr;
+    }
+    ZSM::resetListenerForTest();
 }
 
 TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {
@@ -470,8 +589,12 @@ TEST(BaseGameSection, FloorSeedFoldsTheDrawnNumbersBack) {
     EXPECT_EQ(pc_rand(), after);
 }
 
-// The stage's camera and rumble files, each as short as a file can be.
+// The stage's camera and rumble files, each as short as a file can be, and
+// the projected shadows' texture.
 void writeStageFiles(zbtest::AssetsTree& tree) {
+    zbtest::RarcWriter casters("texCaster");
+    casters.root().file("tex.bti", zbtest::write_timg({}, std::vector<uint8_t>(64, 0x80)));
+    tree.write("user/Tervane/texCaster/arc.szs", zbtest::yaz0_compress(casters.build()));
     tree.write("user/Brassel/Camera/groundCameraParms.txt", zbtest::ParamTextWriter()
                                                                 .begin("CameraParms")
                                                                 .end()
@@ -487,16 +610,24 @@ void writeStageFiles(zbtest::AssetsTree& tree) {
 bool stageSingletonsClear() {
     return !ZSM::objMgr && !ZSM::BossBgmFader::mgr && !Game::platMgr && !Game::shadowMgr && !Game::itemMgr &&
            !Game::mapMgr && !Game::pathfinder && !Game::cellPyramid && !Game::platCellMgr && !Game::cameraMgr &&
-           !Game::RumbleMgr::current();
+           !Game::RumbleMgr::current() && !Game::generalEnemyMgr && !lifeGaugeMgr && !carryInfoMgr &&
+           !TexCaster::Mgr::instance && !Game::mapRoomCellMgr;
+}
+
+// In a stage test's child: the system started and a sound scene manager
+// for the stages' ends (one per child process).
+ZSSystem::SceneMgr& startStageSystem() {
+    systest::startSystem(false);
+    static ZSSystem::SceneMgr scenes;
+    ZSSystem::sceneMgr = &scenes;
+    return scenes;
 }
 
 TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
     zbtest::AssetsTree tree;
     writeStageFiles(tree);
     auto r = inChild([] {
-        systest::startSystem(false);
-        ZSSystem::SceneMgr scenes;
-        ZSSystem::sceneMgr = &scenes;
+        ZSSystem::SceneMgr& scenes = startStageSystem();
         auto* section = new RecordingSection(QKRHeap::getCurrentHeap());
         QKRHeap* sectionHeap = QKRHeap::getCurrentHeap();
         for (int stage = 0; stage < 2; stage++) {
@@ -508,6 +639,8 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(Game::cameraMgr && Game::cameraMgr->parent == section->hioRoot);
             HCHECK(Game::RumbleMgr::current() && Game::RumbleMgr::current()->parent == section->hioRoot);
             HCHECK(section->mPlayCameras[0] && section->mPlayCameras[1]);
+            HCHECK(lifeGaugeMgr && carryInfoMgr && TexCaster::Mgr::instance);
+            HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
             section->clearHeap();
             HCHECK(stageSingletonsClear());
             HCHECK(section->mFloatHeap == nullptr);
@@ -515,6 +648,77 @@ TEST(BaseGameSection, StageMemoryComesAndGoesWhole) {
             HCHECK(QKRHeap::getCurrentHeap() == sectionHeap);
         }
         HCHECK_EQ(scenes.deletedScenes, 2);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// A map the derived section makes for its stage, with a ground plan, on a
+// course turned by a quarter.
+struct PlannedMap final : zbtest::NullMap {
+    PlannedMap() {
+        course.startAngle = 90.0f;
+        courseInfo = &course;
+    }
+    void getBoundBox2d(BoundBox2d& out) override { out = {-300.0f, -200.0f, 500.0f, 400.0f}; }
+    Game::CourseInfo course;
+};
+// Every second stage's map has routes.
+struct MapSection final : Game::BaseGameSection {
+    explicit MapSection(QKRHeap* heap_) : Game::BaseGameSection(heap_) {}
+    void createSectionObjects() override {
+        Game::mapMgr = new PlannedMap();
+        if (stages++ % 2 == 1) Game::mapMgr->route = new Game::GameRouteMgr();
+    }
+    int stages = 0;
+};
+
+// The fixed memory's managers stay through every stage; a stage brings the
+// enemy framework's managers, the Zibbis' pool, the projected shadows and
+// the cells over the map's plan, and takes all of it away again (the
+// captains' models need their archives, so this section has no captain
+// manager).
+TEST(BaseGameSection, FixedManagersOutliveTheStagesTheyServe) {
+    zbtest::AssetsTree tree;
+    writeStageFiles(tree);
+    auto r = inChild([] {
+        startStageSystem();
+        auto* section = new MapSection(QKRHeap::getCurrentHeap());
+        section->initHIO(nullptr);
+        HCHECK(section->hioRoot != nullptr);
+        Graphics g;
+        section->graphics = &g;
+        Game::GameSystem system(section);
+        Game::gameSystem = &system;
+        section->setupFixMemory();
+        HCHECK(particleMgr && particleMgr->parent == section->hioRoot && particle2dMgr);
+        HCHECK(Game::collisionUpdateMgr && Game::collisionUpdateMgr->mSlotCount == 3);
+        HCHECK(Game::naviMgr && Game::naviMgr->parent == section->hioRoot);
+        HCHECK(Game::zibbiMgr && Game::zibbiMgr->parent == section->hioRoot && Game::pelletMgr);
+        system.detachObjectMgr(Game::naviMgr);
+        Game::naviMgr = nullptr;
+        for (int stage = 0; stage < 2; stage++) {
+            section->setupFloatMemory();
+            HCHECK(system.mFlags & 1);
+            HCHECK(Game::zibbiMgr->capacity == 500 && Game::zibbiMgr->liveCount == 0);
+            HCHECK(lifeGaugeMgr && carryInfoMgr && carryInfoMgr->mCount == 48);
+            HCHECK(Game::generalEnemyMgr && Game::generalEnemyMgr->parent == section->hioRoot);
+            HCHECK(TexCaster::Mgr::instance);
+            HCHECK(stage == 1 ? Game::pathfinder && Game::Pathfinder::routeMgr == Game::mapMgr->route
+                              : !Game::pathfinder);
+            if (Game::pathfinder) HCHECK_EQ(Game::pathfinder->numContexts, 100);
+            // Both cameras start behind the captains at the course's angle.
+            for (Game::PlayCamera* camera : section->mPlayCameras)
+                HCHECK(camera && std::fabs(reinterpret_cast<zbtest::fake::game::PlayCameraFake*>(camera)->angle -
+                                           1.5707964f) < 1e-5f);
+            HCHECK(Game::cellPyramid && Game::cellPyramid->mCellSize == 108.0f);
+            HCHECK(Game::platCellMgr && Game::platCellMgr->mCellSize == 128.0f);
+            section->clearHeap();
+            HCHECK(stageSingletonsClear());
+            HCHECK(Game::zibbiMgr->capacity == 0 && Game::zibbiMgr->objects == nullptr);
+            HCHECK(Game::generalEnemyMgr == nullptr && Game::Pathfinder::routeMgr == nullptr);
+        }
+        HCHECK(particleMgr && Game::zibbiMgr && Game::pelletMgr && Game::collisionUpdateMgr);
+        Game::gameSystem = nullptr;
     });
     EXPECT_CHILD_OK(r);
 }
@@ -674,6 +878,79 @@ TEST(BaseGameSection, SecondCaptainsArrivalPlaysOnce) {
 
 // The stick turns the zoom within its band; a frame that moves nothing
 // makes no sound, pushing against the band's end included.
+// A treasure or item brought back is appraised, anything else shown as a
+// special item; the screen's rectangle starts the zoom in a screen-sized
+// viewport centred on it, which grows for half a second; the appraisal's
+// end lets the zoom go on to its last state, the special item never does.
+TEST(BaseGameSection, ZoomScreensOpenForTheObjectAndStartTheZoom) {
+    struct Case {
+        const char* what;
+        int kind;
+        bool appraised;
+    } cases[] = {
+        {"treasure", Game::Pellet::KindTreasure, true},
+        {"item", Game::Pellet::KindItem, true},
+        {"number pellet", Game::Pellet::KindNumber, false},
+    };
+    for (const Case& c : cases) {
+        auto r = inChild([&] {
+            systest::startSystem(false);
+            Screen::Game2DMgr screens;
+            Screen::game2DMgr = &screens;
+            Game::playData().mMoney = 300;
+            Game::playData().mCaveMoney = 45;
+            Game::PelletConfig config;
+            config.money = 120;
+            config.message = 0x1234;
+            Game::Pellet pellet;
+            pellet.mKind = c.kind;
+            pellet.mConfig = &config;
+            RecordingSection section;
+            Graphics g;
+            section.initViewports(g);
+            section.mControllers[0] = new Controller(0);
+            section.setZoomTarget(&pellet);
+            section.openZoomScreen();
+            HCHECK(screens.gamePad == section.mControllers[0]);
+            IDelegate1<Rect<float>&>* callback = nullptr;
+            if (c.appraised) {
+                HCHECK(screens.kantei && !screens.specialItem);
+                if (!screens.kantei) return;
+                HCHECK_EQ(screens.kantei->money, 120);
+                HCHECK_EQ(screens.kantei->totalMoney, 345);
+                HCHECK_EQ(screens.kantei->caveMoney, 45);
+                HCHECK(screens.kantei->message == 0x1234 && screens.kantei->secondPad == nullptr);
+                callback = screens.kantei->rectCallback;
+            } else {
+                HCHECK(screens.specialItem && !screens.kantei);
+                if (!screens.specialItem) return;
+                HCHECK_EQ(int(screens.specialItem->flags), 1);
+                callback = screens.specialItem->rectCallback;
+            }
+            HCHECK(callback != nullptr);
+            if (!callback) return;
+            Rect<float> shown(200.0f, 100.0f, 400.0f, 300.0f);
+            callback->invoke(shown);
+            HCHECK_EQ(section.mZoomState, 1u);
+            const pc_render_mode* mode = System::getRenderMode();
+            HCHECK_EQ(section.mZoomViewport->box.p1.y, 200.0f - float(mode->efb_height) / 2.0f);
+            HCHECK_EQ(section.mZoomViewport->box.p2.y, 200.0f + float(mode->efb_height) / 2.0f);
+            sys->deltaTime = 0.2f;
+            for (uint32_t want : {1u, 1u, 2u, 2u}) {
+                section.drawZoom(g);
+                HCHECK_EQ(section.mZoomState, want);
+            }
+            if (screens.kantei) screens.kantei->done = true;
+            section.drawZoom(g);
+            HCHECK_EQ(section.mZoomState, c.appraised ? 4u : 2u);
+            HCHECK_EQ(section.mZoomScale, 1.0f);
+            section.setZoomTarget(nullptr);
+            Screen::game2DMgr = nullptr;
+        });
+        EXPECT_CHILD_OK(r) << c.what;
+    }
+}
+
 TEST(BaseGameSection, ZoomCameraStaysInItsBand) {
     using Zoom = Game::BaseGameSection::ZoomCamera;
     Zoom camera;

@@ -13,7 +13,9 @@ Lights g_lights;
 Enemies g_enemies;
 Farms g_farms;
 PopUps g_popUps;
+StageMgrs g_stageMgrs;
 const ResetRegistration g_reset([] {
+    g_stageMgrs = StageMgrs{};
     g_popUps = PopUps{};
     g_lights = Lights{};
     g_enemies = Enemies{};
@@ -24,6 +26,7 @@ Lights& lights() { return g_lights; }
 Enemies& enemies() { return g_enemies; }
 Farms& farms() { return g_farms; }
 PopUps& popUps() { return g_popUps; }
+StageMgrs& stageMgrs() { return g_stageMgrs; }
 } // namespace zbtest::fake::game
 
 bool game_light_load_settings(Game::GameLightMgr&, Stream&) {
@@ -146,3 +149,27 @@ Game::Creature* game_zukan_birth_creatures(const GameZukanBirth&) { return nullp
 bool game_zukan_has_creatures() { return false; }
 void game_zukan_clear_creatures() {}
 void game_zukan_spray_creatures() {}
+
+void game_life_gauge_mgr_create() {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("lifeGauge");
+    fake.standing = true;
+}
+void game_carry_info_mgr_create(int popUps) {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("carryInfo");
+    fake.popUps = popUps;
+}
+void game_general_enemy_mgr_create(CNode* hioRoot) {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("enemy");
+    fake.hioRoot = hioRoot;
+}
+void game_stage_enemy_mgrs_release() {
+    auto& fake = zbtest::fake::game::stageMgrs();
+    fake.calls.push_back("release");
+    fake.standing = false;
+}
+void game_light_fog_set(Game::GameLightMgr&, Graphics&) { zbtest::fake::game::stageMgrs().fog.push_back("set"); }
+void game_light_fog_off(Game::GameLightMgr&) { zbtest::fake::game::stageMgrs().fog.push_back("off"); }
+void game_stage_overlays_draw(Graphics&) { ++zbtest::fake::game::stageMgrs().overlayDraws; }

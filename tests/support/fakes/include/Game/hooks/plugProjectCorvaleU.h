@@ -14,6 +14,7 @@
 #include "Vector3.h"
 
 class CarryInfoList;
+class CNode;
 namespace Game {
 class Creature;
 namespace ItemDownFloor {
@@ -83,5 +84,21 @@ struct PopUps {
     std::vector<std::pair<Vector3f, int>> money;
 };
 PopUps& popUps();
+
+// The stage managers the section's memory set-up made, in order of the
+// calls ("lifeGauge", "carryInfo", "enemy", "release"), the pop-up count it
+// asked for, the parameter root the enemy manager was hung under, and
+// whether a stage's managers stand (made and not released yet).
+struct StageMgrs {
+    std::vector<const char*> calls;
+    int popUps = 0;
+    CNode* hioRoot = nullptr;
+    bool standing = false;
+    // The fog switched on and off, in order ("set", "off"), and the
+    // viewports' overlay draws.
+    std::vector<const char*> fog;
+    int overlayDraws = 0;
+};
+StageMgrs& stageMgrs();
 
 } // namespace zbtest::fake::game
