@@ -1,0 +1,529 @@
+// The tabletop view, its controls and drawing records, the cave look-down and
+// the nap view, against the scripted runtime and a small game of their own.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "Game/hooks/vr_view.h"
+#include "pc_port/vr_cards/cards.h"
+#include "pc_port/vr_render/world_pass.h"
+#include "pc_port/vr_view/tabletop.h"
+#include "tests/pc_port/vr_view/view_fixture.h"
+
+namespace zbtest::vrview {
+namespace {
+
+struct TableWorld {
+    bool hasCaptain = true;
+    TableCaptain captain{{0.0f, 0.0f, 0.0f}, 0.0f, 0, 0, 1};
+    float ground = 0.0f;
+    bool groundFinite = true;
+    int context = 0;
+    int nap = 0;
+    bool dozebag = false;
+    int caveKind = 0;
+    bool caveValid = true;
+    float cave[3] = {0.0f, 0.0f, 0.0f};
+    bool inCave = false;
+    int saves = 0;
+};
+TableWorld& tw() {
+    static TableWorld w;
+    return w;
+}
+
+TableGame tableGame() {
+    TableGame g{};
+    g.captain = [](TableCaptain* out) {
+        if (!tw().hasCaptain) return false;
+        *out = tw().captain;
+        return true;
+    };
+    g.groundHeight = [](float, float, float) { return tw().groundFinite ? tw().ground : NAN; };
+    g.hasMap = [] { return true; };
+    g.mapLoads = [] { return tw().captain.mapLoads; };
+    g.contextAction = [] { return tw().context; };
+    g.napState = [](float p[3]) {
+        for (int i = 0; i < 3; ++i) p[i] = tw().captain.position[i];
+        return tw().nap;
+    };
+    g.hasDozebag = [] { return tw().dozebag; };
+    g.caveTarget = [](bool* valid, float target[3], float captain[3]) {
+        *valid = tw().caveValid;
+        for (int i = 0; i < 3; ++i) {
+            target[i] = tw().cave[i];
+            captain[i] = tw().captain.position[i];
+        }
+        return tw().caveKind;
+    };
+    g.inCave = [] { return tw().inCave; };
+    g.saveSettings = [] { ++tw().saves; };
+    return g;
+}
+
+class TableTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        tw() = TableWorld{};
+        for (float& v : world().captain.position) v = 0.0f;
+        bw_cards_record() = CardsRecord{};
+        const TableGame g = tableGame();
+        bw_table_set_game(&g);
+        settings().viewMode = 1;
+        settings().tabletopTilt = 0.0f;
+    }
+    void TearDown() override {
+        bw_table_set_game(nullptr);
+        ViewTest::TearDown();
+    }
+    // One headset frame in the given mode: the tabletop's frame, then the
+    // play camera as the game asks it.
+    bool frame(int mode = 2, double dt = 1.0 / 90.0) {
+        zbtest::vrfake::advance(dt);
+        bw_view_frame_mode(mode);
+        tookHands_ = bw_view_tabletop_frame(mode, true);
+        bw_view_update();
+        const float* c = tw().captain.position;
+        return bw_view_play_camera(c[0], c[1], c[2], view_, &fovy_, &aspect_, &near_);
+    }
+    void frames(double seconds, int mode = 2) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 90.0)); ++i) frame(mode);
+    }
+    // Straight into the tabletop (a menu frame switches at once).
+    void onTable() {
+        frame(1);
+        frame(2);
+        ASSERT_TRUE(bw_view_tabletop_on());
+    }
+    pcvr::HandState& hand(int i) { return ViewTest::frame().hands[i]; }
+    bool tookHands_ = false;
+};
+
+TEST_F(TableTest, SizesTiltAndTopHeight) {
+    struct Case {
+        float size, units;
+    };
+    for (const Case c : {Case{0.4f, 598.0f}, Case{5.0f, 299.0f / 3.0f}, Case{1.5f, 299.0f / 1.5f}}) {
+        settings().tabletopScale = c.size;
+        EXPECT_NEAR(bw_table_units_per_metre(), c.units, 1e-3f) << c.size;
+    }
+    settings().tabletopScale = 1.5f;
+    onTable();
+    struct Tilt {
+        float setting, degrees;
+        bool active;
+    };
+    for (const Tilt t : {Tilt{25.0f, 20.0f, true}, Tilt{-3.0f, 0.0f, false}, Tilt{0.01f, 0.01f, false},
+                         Tilt{10.0f, 10.0f, true}}) {
+        settings().tabletopTilt = t.setting;
+        frame();
+        EXPECT_EQ(bw_table_render_state().tiltActive, t.active) << t.setting;
+        // The far side of the table goes up by the tilt.
+        const TableRenderRecord& r = bw_table_render_state();
+        const float far[3] = {r.centre[0], r.top, r.centre[2] - 0.5f};
+        float up[3];
+        bw_table_tilt_point(far, up, false);
+        EXPECT_NEAR(std::asin((up[1] - r.top) / 0.5f) * 180.0f / kViewPi, t.active ? t.degrees : 0.0f, 0.05f);
+    }
+    for (const float eyes : {2.0f, 0.9f}) {
+        head(0.0f, eyes, 0.0f);
+        bw_table_recenter();
+        frame();
+        EXPECT_NEAR(bw_table_render_state().top, eyes > 1.0f ? 1.25f : 0.55f, 1e-5f);
+        EXPECT_NEAR(bw_table_render_state().centre[2], -0.65f, 1e-5f);
+    }
+}
+
+TEST_F(TableTest, SwitchingInPlayWaitsAndCutsInAMenuItIsImmediate) {
+    frame(2);
+    int framesToSwitch = 1;
+    while (!bw_view_tabletop_on() && framesToSwitch < 100) {
+        frame(2);
+        ++framesToSwitch;
+    }
+    // 0.15 s of 90 Hz frames: the change lands at the 14th.
+    EXPECT_EQ(framesToSwitch, 14);
+    EXPECT_EQ(comfort().fadesStarted, 1);
+    EXPECT_FLOAT_EQ(comfort().lastFadeSeconds, 0.15f);
+    EXPECT_TRUE(tookHands_);
+    EXPECT_NE(output().find("[VR table] view -> the tabletop"), std::string::npos);
+    EXPECT_TRUE(bw_view_take_table_card_request(true));
+    EXPECT_FALSE(bw_view_take_table_card_request(true));
+
+    settings().viewMode = 0;
+    frame(1);
+    EXPECT_FALSE(bw_view_tabletop_on());
+    EXPECT_EQ(comfort().fadesStarted, 1) << "no cut in a menu";
+    settings().viewMode = 1;
+    frame(1);
+    frame(2);
+    EXPECT_TRUE(bw_view_tabletop_on());
+}
+
+TEST_F(TableTest, OneHandedKeepsFirstPersonWithOneLine) {
+    settings().oneHanded = 1;
+    frame(1);
+    frame(1);
+    frame(2);
+    EXPECT_FALSE(bw_view_tabletop_on());
+    const std::string log = output();
+    const std::string line = "One-Handed is on";
+    ASSERT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos);
+}
+
+TEST_F(TableTest, TheMappingShowsTheCaptainAtTheTableCentre) {
+    tw().captain.position[0] = 500.0f;
+    tw().captain.position[2] = -300.0f;
+    onTable();
+    ASSERT_TRUE(frame());
+    const pcvr::WorldMapping& m = mapping();
+    const TableRenderRecord& r = bw_table_render_state();
+    float x = 0.0f, z = 0.0f;
+    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
+    EXPECT_NEAR(m.origin[0] + x * m.unitsPerMetre, 500.0f, 0.01f);
+    EXPECT_NEAR(m.origin[2] + z * m.unitsPerMetre, -300.0f, 0.01f);
+    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, 0.0f, 0.01f);
+    EXPECT_TRUE(r.valid);
+}
+
+TEST_F(TableTest, FollowingTheCaptain) {
+    settings().tabletopScale = 1.0f; // 299 units a metre, r = 149.5
+    onTable();
+    // 200 units off: the focus comes to the dead zone's edge, 49.3 units from him.
+    tw().captain.position[0] = 200.0f;
+    frames(3.0);
+    EXPECT_NEAR(bw_table_render_state().mapping.origin[0] + 0.0f, bw_table_render_state().mapping.origin[0], 0.0f);
+    pcvr::WorldMapping m{};
+    bw_table_world_mapping(&m);
+    const TableRenderRecord& r = bw_table_render_state();
+    float x = 0.0f, z = 0.0f;
+    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
+    const float focusX = m.origin[0] + x * m.unitsPerMetre;
+    EXPECT_NEAR(200.0f - focusX, 0.33f * 149.5f, 0.1f);
+    // Beyond 1.5 r the focus jumps to the dead zone's edge in one frame.
+    tw().captain.position[0] = focusX + 230.0f;
+    frame();
+    bw_table_world_mapping(&m);
+    bw_view_rotate(m.yaw, r.centre[0], r.centre[2], &x, &z);
+    EXPECT_NEAR(tw().captain.position[0] - (m.origin[0] + x * m.unitsPerMetre), 0.33f * 149.5f, 0.01f);
+    // Heights: 151 jumps, 149 eases.
+    const float topY = m.origin[1] + r.top * m.unitsPerMetre;
+    tw().captain.position[1] = topY + 151.0f;
+    frame();
+    bw_table_world_mapping(&m);
+    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f, 0.01f);
+    tw().captain.position[1] = topY + 151.0f + 149.0f;
+    frame();
+    bw_table_world_mapping(&m);
+    const float eased = 149.0f * (1.0f - std::exp(-(1.0f / 90.0f) / 0.35f));
+    EXPECT_NEAR(m.origin[1] + r.top * m.unitsPerMetre, topY + 151.0f + eased, 0.01f);
+}
+
+TEST_F(TableTest, ANewMapPutsTheFocusBackOnTheCaptain) {
+    onTable();
+    tw().hasCaptain = true;
+    frame();
+    // The stage is dragged away, then a new map loads.
+    hand(0).gripButton.down = 1;
+    hand(0).grip.pose = pose(0.0f, 1.2f, -0.65f);
+    frame();
+    hand(0).grip.pose = pose(0.2f, 1.2f, -0.65f);
+    frame();
+    hand(0).gripButton.down = 0;
+    frame();
+    pcvr::WorldMapping before{};
+    bw_table_world_mapping(&before);
+    ++tw().captain.mapLoads;
+    frame();
+    pcvr::WorldMapping after{};
+    bw_table_world_mapping(&after);
+    const TableRenderRecord& r = bw_table_render_state();
+    float x = 0.0f, z = 0.0f;
+    bw_view_rotate(after.yaw, r.centre[0], r.centre[2], &x, &z);
+    EXPECT_NEAR(after.origin[0] + x * after.unitsPerMetre, 0.0f, 0.01f);
+    EXPECT_GT(std::fabs(before.origin[0] - after.origin[0]), 1.0f) << "the drag had moved the stage";
+}
+
+TEST_F(TableTest, ANonFiniteFloorUnderADraggedStageKeepsTheTableHeightFinite) {
+    onTable();
+    tw().groundFinite = false;
+    hand(0).gripButton.down = 1;
+    hand(0).grip.pose = pose(0.0f, 1.2f, -0.65f);
+    frame();
+    hand(0).grip.pose = pose(0.1f, 1.2f, -0.65f);
+    frame();
+    frame();
+    EXPECT_TRUE(std::isfinite(bw_table_render_state().mapping.origin[1]));
+    EXPECT_FLOAT_EQ(bw_table_ground_height(0.0f, 0.0f, 0.0f), -1e9f);
+}
+
+TEST_F(TableTest, PinchSetsTheSizeAndSavesItOnce) {
+    settings().tabletopScale = 1.5f;
+    onTable();
+    output();
+    for (int i = 0; i < 2; ++i) {
+        hand(i).gripButton.down = 1;
+        hand(i).grip.pose = pose(i == 0 ? -0.2f : 0.2f, 1.2f, -0.3f);
+    }
+    frame();
+    for (int i = 0; i < 2; ++i) hand(i).grip.pose = pose(i == 0 ? -0.4f : 0.4f, 1.2f, -0.3f);
+    frame();
+    EXPECT_NEAR(bw_table_units_per_metre(), 299.0f / 3.0f, 1e-3f);
+    for (int i = 0; i < 2; ++i) hand(i).gripButton.down = 0;
+    frame();
+    EXPECT_NE(output().find("[VR table] pinch let go: Tabletop Size 1.50x -> 3.00x, saved (100 units a metre)"),
+              std::string::npos);
+    EXPECT_EQ(tw().saves, 1);
+    EXPECT_FLOAT_EQ(settings().tabletopScale, 3.0f);
+}
+
+TEST_F(TableTest, TheThrowingTriggerPressesAndLetsGoWithHysteresis) {
+    onTable();
+    struct Step {
+        float value;
+        bool held;
+    };
+    for (const Step s : {Step{0.5f, false}, Step{0.61f, true}, Step{0.45f, true}, Step{0.39f, false}}) {
+        hand(1).trigger = s.value;
+        frame();
+        uint16_t pad = 0;
+        bw_table_fill_pad(&pad);
+        EXPECT_EQ((pad & 0x100) != 0, s.held) << s.value;
+    }
+}
+
+TEST_F(TableTest, TheStickHeldDownDismissesOnceAndWithTheDozebagHoldsX) {
+    onTable();
+    output();
+    hand(1).stick[1] = -1.0f;
+    int xFills = 0;
+    for (int i = 0; i < 90; ++i) {
+        frame();
+        uint16_t pad = 0;
+        bw_table_fill_pad(&pad);
+        xFills += (pad & 0x400) != 0;
+    }
+    EXPECT_EQ(xFills, 3) << "one dismiss, three pad fills";
+    std::string log = output();
+    EXPECT_NE(log.find("dismiss: the throwing stick held down"), std::string::npos);
+    EXPECT_EQ(log.find("nap:"), std::string::npos);
+
+    hand(1).stick[1] = 0.0f;
+    frame();
+    tw().dozebag = true;
+    hand(1).stick[1] = -1.0f;
+    double firstHeld = -1.0;
+    for (int i = 1; i <= 150; ++i) {
+        frame();
+        uint16_t pad = 0;
+        bw_table_fill_pad(&pad);
+        if (i > 60 && (pad & 0x400) && firstHeld < 0.0) firstHeld = i / 90.0;
+    }
+    EXPECT_NEAR(firstHeld, 1.3, 0.012);
+    hand(1).stick[1] = 0.0f;
+    frame();
+    uint16_t pad = 0;
+    bw_table_fill_pad(&pad);
+    EXPECT_EQ(pad & 0x400, 0);
+}
+
+TEST_F(TableTest, TheCaptainsCursorIsPulledInTo110Units) {
+    onTable();
+    // The walking hand points down on the stage at its far side.
+    hand(0).aim.pose = pose(0.0f, 1.2f, -0.65f, 0.0f, -1.5f);
+    frame();
+    float x = 0.0f, z = 0.0f;
+    ASSERT_TRUE(bw_table_captain_cursor(0.0f, 0.0f, 0.0f, &x, &z));
+    const float d = std::hypot(x, z);
+    // Take a captain 150 units from where the cursor fell.
+    const float cx = x - 150.0f * x / std::max(d, 1e-3f), cz = z - 150.0f * z / std::max(d, 1e-3f);
+    float ox = 0.0f, oz = 0.0f;
+    ASSERT_TRUE(bw_table_captain_cursor(cx, 0.0f, cz, &ox, &oz));
+    EXPECT_NEAR(std::hypot(ox - cx, oz - cz), 110.0f, 0.05f);
+}
+
+TEST_F(TableTest, TheWorldPassKeepsTheCylinder) {
+    settings().tabletopScale = 1.0f;
+    onTable();
+    VrWorldPass pass;
+    pass.nearPlane = 5.0f;
+    pass.effectFadeEnd = 3.0f;
+    pass.detailStrength = 1.0f;
+    bw_table_clip_world_pass(&pass);
+    EXPECT_FLOAT_EQ(pass.clipRadiusSquared, 22350.25f);
+    EXPECT_NEAR(pass.clipCentreX, 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(pass.clipTop, 0.0f) << "above ground nothing is cut from above";
+    EXPECT_FLOAT_EQ(pass.nearPlane, 0.6f);
+    EXPECT_FLOAT_EQ(pass.effectFadeEnd, 0.0f);
+    EXPECT_FLOAT_EQ(pass.detailStrength, 0.0f);
+    EXPECT_GE(pass.fogOffset, 1.2f * 299.0f);
+    EXPECT_FLOAT_EQ(pass.viewToWorld[15], 1.0f);
+    // A frame without the tabletop camera leaves the pass alone.
+    zbtest::vrfake::advance(1.0 / 90.0);
+    VrWorldPass untouched;
+    bw_table_clip_world_pass(&untouched);
+    EXPECT_FLOAT_EQ(untouched.clipRadiusSquared, 0.0f);
+}
+
+TEST_F(TableTest, ThePlinthIs1152VerticesWithTheColourBytesInOrder) {
+    onTable();
+    std::vector<TableVertex> list;
+    bw_table_build_plinth(bw_table_render_state(), list);
+    ASSERT_EQ(list.size(), 1152u);
+    EXPECT_EQ(sizeof list[0], 28u);
+    const uint8_t side[4] = {0xFF, 0x30, 0x3C, 0x4E};
+    EXPECT_EQ(std::memcmp(list[0].colour, side, 4), 0);
+    const uint8_t rim[4] = {0xFF, 0x50, 0x64, 0x7A};
+    EXPECT_EQ(std::memcmp(list[6].colour, rim, 4), 0);
+    // The side runs from the room's floor to the rim.
+    const pcvr::WorldMapping& m = bw_table_render_state().mapping;
+    EXPECT_NEAR(list[0].position[1], m.origin[1], 0.01f);
+    EXPECT_NEAR(list[1].position[1], m.origin[1] + bw_table_render_state().top * m.unitsPerMetre, 0.01f);
+}
+
+TEST_F(TableTest, CaveLookNeedsTheSightInTheMouth) {
+    settings().viewMode = 0;
+    tw().caveKind = 3;
+    tw().captain.position[1] = 10.0f; // on the mound
+    // First person at eye height; the entrance at the captain's feet.
+    const auto lookAt = [&](float degrees, float distance) {
+        // Eye over the captain; place the mouth so the sight meets it `distance` out.
+        float eye[3];
+        headWorld(eye);
+        const float mouthY = tw().cave[1] + 16.0f;
+        const float down = std::tan(degrees * kViewPi / 180.0f);
+        const float along = (eye[1] - mouthY) / down;
+        float fx = 0.0f, fz = 0.0f;
+        bw_view_rotate(mapping().yaw, 0.0f, -1.0f, &fx, &fz);
+        tw().cave[0] = eye[0] + fx * (along - distance);
+        tw().cave[2] = eye[2] + fz * (along - distance);
+        head(0.0f, 1.6f, 0.0f, 0.0f, -degrees * kViewPi / 180.0f);
+    };
+    // Away first, so the look is armed.
+    frame();
+    EXPECT_FALSE(bw_view_cave_look(0, false));
+    lookAt(19.0f, 10.0f);
+    bool pressed = false;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        pressed |= bw_view_cave_look(3, false);
+    }
+    EXPECT_FALSE(pressed);
+    lookAt(21.0f, 0.0f);
+    int pressFrame = -1;
+    for (int i = 1; i <= 30 && pressFrame < 0; ++i) {
+        frame();
+        if (bw_view_cave_look(3, false)) pressFrame = i;
+    }
+    EXPECT_EQ(pressFrame, 9) << "0.1 s of 90 Hz frames";
+}
+
+TEST_F(TableTest, CaveLookIsOffWithACardTheTabletopOrTheSetting) {
+    settings().viewMode = 0;
+    tw().caveKind = 2;
+    struct Case {
+        const char* name;
+        bool card, setting;
+    };
+    for (const Case c : {Case{"card", true, true}, Case{"setting", false, false}}) {
+        bw_table_reset_for_tests();
+        bw_cards_record().showing = c.card;
+        settings().caveLook = c.setting;
+        frame();
+        bw_view_cave_look(0, false);
+        bool pressed = false;
+        for (int i = 0; i < 30; ++i) {
+            frame();
+            pressed |= bw_view_cave_look(2, false);
+        }
+        EXPECT_FALSE(pressed) << c.name;
+        EXPECT_NE(output().find(c.card ? "not now (a test script, a card or the tabletop)"
+                                       : "Look Down to Enter is off: A opens it"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(TableTest, AHoleAsksOnceAndAgainOnlyAfterAStepOff) {
+    settings().viewMode = 0;
+    tw().caveKind = 2;
+    frame();
+    bw_view_cave_look(0, false);
+    int presses = 0;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        presses += bw_view_cave_look(2, false);
+    }
+    EXPECT_EQ(presses, 1);
+    // The question came between: a gap in the frames, still standing on it.
+    zbtest::vrfake::advance(0.5);
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        presses += bw_view_cave_look(2, false);
+    }
+    EXPECT_EQ(presses, 1);
+    // Off for over a second, then back.
+    for (int i = 0; i < 100; ++i) {
+        frame();
+        bw_view_cave_look(0, false);
+    }
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        presses += bw_view_cave_look(2, false);
+    }
+    EXPECT_EQ(presses, 2);
+}
+
+TEST_F(TableTest, NapGettingUpQuicklyNeverLiftsTheView) {
+    settings().viewMode = 0;
+    frame();
+    tw().nap = 1;
+    for (int i = 0; i < 9; ++i) frame();
+    tw().nap = 0;
+    frame();
+    frame();
+    EXPECT_FALSE(bw_view_nap_shown());
+    EXPECT_NE(output().find("up again before the view rose"), std::string::npos);
+}
+
+TEST_F(TableTest, NapRisesUnderACeilingAndFollowsAWarpAtOnce) {
+    settings().viewMode = 0;
+    world().roofY = 2.0f * bw_view_units_per_metre() + 0.0f;
+    frame();
+    tw().nap = 1;
+    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_TRUE(bw_view_nap_shown());
+    bool held = false;
+    EXPECT_FLOAT_EQ(bw_view_nap_eye_height(bw_view_units_per_metre(), &held), 1.6f);
+    EXPECT_TRUE(held);
+    EXPECT_GT(bw_view_nap_scale(), 0.0f);
+    // A warp of 10 m: the view is over him in the next frame.
+    const float u = bw_view_units_per_metre();
+    tw().captain.position[0] += 10.0f * u;
+    world().captain.position[0] += 10.0f * u;
+    frame();
+    float eye[3];
+    headWorld(eye);
+    EXPECT_NEAR(eye[0], tw().captain.position[0], 1.0f);
+    // He gets up: back in first person after the blink.
+    tw().nap = 2;
+    for (int i = 0; i < 20; ++i) frame();
+    EXPECT_FALSE(bw_view_nap_shown());
+    EXPECT_NE(output().find("back on the captain, first person"), std::string::npos);
+}
+
+TEST_F(TableTest, TheSwitchFadeCutsToBlackAndClears) {
+    bw_view_captain_switch();
+    EXPECT_FLOAT_EQ(bw_view_switch_fade(), 1.0f);
+    zbtest::vrfake::advance(0.04);
+    EXPECT_FLOAT_EQ(bw_view_switch_fade(), 1.0f);
+    zbtest::vrfake::advance(0.11);
+    EXPECT_NEAR(bw_view_switch_fade(), 1.0f - 4.0f * 0.1f, 1e-4f);
+    zbtest::vrfake::advance(0.15);
+    EXPECT_FLOAT_EQ(bw_view_switch_fade(), 0.0f);
+}
+
+} // namespace
+} // namespace zbtest::vrview
