@@ -122,11 +122,12 @@ void testLog(const Sight& s, const Record& r, const float target[3], bool aiming
     if (now() >= g_look.nextReport[1]) {
         g_look.nextReport[1] = now() + 1.0;
         const float mouth = target[1] + kMouthHeight;
-        bw_view_log("[VR] cave look (test): pitch %.0f deg, sight meets the mouth %.0f units from its middle (mouth "
-                    "%.0f, %.1f over the foot); the eye %.1f over the mouth, %.0f units from its middle; the captain's "
-                    "feet %.1f over the foot, %.0f units from its middle; %s%s\n",
-                    s.pitch, s.distance, 20.0, kMouthHeight, s.eye[1] - mouth, flatDistance(s.eye, target),
-                    r.captain[1] - target[1], flatDistance(r.captain, target), aiming ? "in" : "out", tail);
+        bw_view_log(
+            "[VR] cave look (test): pitch %.0f deg, sight meets the mouth %.0f units from its middle (mouth "
+            "%.0f, %.1f over the foot); the eye %.1f over the mouth, %.0f units from its middle; the captain's "
+            "feet %.1f over the foot, %.0f units from its middle; %s%s\n",
+            s.pitch, s.distance, 20.0, kMouthHeight, s.eye[1] - mouth, flatDistance(s.eye, target),
+            r.captain[1] - target[1], flatDistance(r.captain, target), aiming ? "in" : "out", tail);
     }
     marks(target);
     const bool in = s.pitch >= 20.0f && s.distance >= 0.0f && s.distance <= 20.0f;
@@ -147,8 +148,8 @@ bool lookInto(const Record& r, bool trigger, bool enabled, bool busy) {
     CaveLook& c = g_look;
     const Sight s = sightOf(c.position);
     const bool hitMouth = s.distance >= 0.0f;
-    const bool aiming = hitMouth && (c.looking ? s.pitch >= 15.0f && s.distance <= 24.0f
-                                               : s.pitch >= 20.0f && s.distance <= 20.0f);
+    const bool aiming =
+        hitMouth && (c.looking ? s.pitch >= 15.0f && s.distance <= 24.0f : s.pitch >= 20.0f && s.distance <= 20.0f);
     testLog(s, r, c.position, aiming, enabled, busy);
     if (!trigger) return false;
     if (aiming) {
@@ -211,8 +212,9 @@ bool away(const Record& r) {
 }
 
 const char* arrival(bool enabled) {
-    if (!enabled) return bw_vr_settings()->caveLook ? "not now (a test script, a card or the tabletop): A opens it"
-                                                    : "Look Down to Enter is off: A opens it";
+    if (!enabled)
+        return bw_vr_settings()->caveLook ? "not now (a test script, a card or the tabletop): A opens it"
+                                          : "Look Down to Enter is off: A opens it";
     if (!g_look.armed) return "it waits until the captain steps off (its question or a menu came between)";
     return g_look.kind == kHole ? "on it: its question opens" : "looking down into it opens its question";
 }

@@ -70,10 +70,11 @@ void rise(const float q[3], float u) {
     n.nextCeiling = now() + 0.25;
     n.nextLog = now() + 1.0;
     bw_comfort_start_fade(kBlink);
-    bw_view_log("[VR] nap %d: up - the eyes %.1f m over him at (%.0f %.0f %.0f)%s, a giant over a miniature (x%.2f); "
-                "level: the view keeps your turn only, no roll or pitch from his body\n",
-                n.count, n.eyeHeight, q[0], q[1], q[2],
-                held ? ", under the ceiling (the peek's clamp)" : ", the game camera's height", n.giant);
+    bw_view_log(
+        "[VR] nap %d: up - the eyes %.1f m over him at (%.0f %.0f %.0f)%s, a giant over a miniature (x%.2f); "
+        "level: the view keeps your turn only, no roll or pitch from his body\n",
+        n.count, n.eyeHeight, q[0], q[1], q[2],
+        held ? ", under the ceiling (the peek's clamp)" : ", the game camera's height", n.giant);
 }
 
 void followStep(int lying, const float* q, float dt, float u) {
@@ -126,21 +127,23 @@ void progress(int lying) {
     const float u = unitsPerMetre();
     if (now() >= n.nextLog) {
         n.nextLog = now() + 1.0;
-        bw_view_log("[VR] nap %d: %s %.1f units/s (%.2f m/s at his size), the vignette %.2f; %.0f units from where he "
-                    "lay down\n",
-                    n.count, speed > 2.0f ? "carried" : "lying,", speed, speed / u,
-                    0.8f * std::clamp((speed - 2.0f) / 10.0f, 0.0f, 1.0f),
-                    std::hypot(n.followed[0] - n.liePosition[0], n.followed[2] - n.liePosition[2]));
+        bw_view_log(
+            "[VR] nap %d: %s %.1f units/s (%.2f m/s at his size), the vignette %.2f; %.0f units from where he "
+            "lay down\n",
+            n.count, speed > 2.0f ? "carried" : "lying,", speed, speed / u,
+            0.8f * std::clamp((speed - 2.0f) / 10.0f, 0.0f, 1.0f),
+            std::hypot(n.followed[0] - n.liePosition[0], n.followed[2] - n.liePosition[2]));
     }
     if (lying == 1) return;
     n.state = 3;
     n.timer = 0.0f;
-    bw_view_log("[VR] nap %d: %s after %.1f s, carried %.0f units (%.1f m), at most %.1f units/s: the view blinks "
-                "back\n",
-                n.count,
-                lying == 2 ? "he gets up"
-                           : "he stands (carried home: off the Onion, the ship or the pod - or the game ended it)",
-                now() - n.upTime, n.carried, n.carried / u, n.topSpeed);
+    bw_view_log(
+        "[VR] nap %d: %s after %.1f s, carried %.0f units (%.1f m), at most %.1f units/s: the view blinks "
+        "back\n",
+        n.count,
+        lying == 2 ? "he gets up"
+                   : "he stands (carried home: off the Onion, the ship or the pod - or the game ended it)",
+        now() - n.upTime, n.carried, n.carried / u, n.topSpeed);
 }
 
 int napFrame(float view[3][4], float* fovy, float* aspect, float* nearZ) {
@@ -156,8 +159,7 @@ int napFrame(float view[3][4], float* fovy, float* aspect, float* nearZ) {
             n.carried = 0.0f;
             n.havePrevious = false;
             n.lieTime = now();
-            bw_view_log("[VR] nap %d: the captain lies down (the Five-man Dozebag): the view blinks up\n",
-                        n.count + 1);
+            bw_view_log("[VR] nap %d: the captain lies down (the Five-man Dozebag): the view blinks up\n", n.count + 1);
         }
         if (n.back) {
             n.back = false;

@@ -134,11 +134,12 @@ bool place() {
     t.tilt = -1.0f;
     bw_table_update_tilt();
     const float dx = eye[0] - t.centre[0], dz = eye[2] - t.centre[2];
-    bw_view_log("[VR table] the table at (%.2f %.2f %.2f), radius %.2f m, %.0f units a metre (size %.2fx), tilt %.0f "
-                "deg toward heading %.0f; its top %.2f m under the eyes, %.2f m ahead\n",
-                t.centre[0], t.centre[1], t.centre[2], t.radius, bw_table_units_per_metre(),
-                t.pinching ? t.pinchSize : bw_table_size_setting(), t.tilt, t.heading * 180.0f / kViewPi,
-                eye[1] - t.top, std::sqrt(dx * dx + dz * dz));
+    bw_view_log(
+        "[VR table] the table at (%.2f %.2f %.2f), radius %.2f m, %.0f units a metre (size %.2fx), tilt %.0f "
+        "deg toward heading %.0f; its top %.2f m under the eyes, %.2f m ahead\n",
+        t.centre[0], t.centre[1], t.centre[2], t.radius, bw_table_units_per_metre(),
+        t.pinching ? t.pinchSize : bw_table_size_setting(), t.tilt, t.heading * 180.0f / kViewPi, eye[1] - t.top,
+        std::sqrt(dx * dx + dz * dz));
     return true;
 }
 
@@ -259,10 +260,11 @@ void report(const pcvr::WorldMapping& m) {
     float rx = 0.0f, rz = 0.0f;
     bw_view_rotate(-m.yaw, d[0], d[2], &rx, &rz);
     const float off = std::hypot(rx - t.centre[0], rz - t.centre[2]);
-    bw_view_log("[VR table] focus (%.0f %.0f %.0f) yaw %.0f%s, %.0f units a metre; your captain on the table at (%.2f "
-                "%.2f %.2f), %.2f m from its centre%s\n",
-                t.focus[0], t.focus[1], t.focus[2], t.stageYaw * 180.0f / kViewPi, t.dragged ? " (dragged)" : "",
-                m.unitsPerMetre, rx, d[1], rz, off, t.render.caveCeiling != 0.0f ? "; a cave: clipped over him" : "");
+    bw_view_log(
+        "[VR table] focus (%.0f %.0f %.0f) yaw %.0f%s, %.0f units a metre; your captain on the table at (%.2f "
+        "%.2f %.2f), %.2f m from its centre%s\n",
+        t.focus[0], t.focus[1], t.focus[2], t.stageYaw * 180.0f / kViewPi, t.dragged ? " (dragged)" : "",
+        m.unitsPerMetre, rx, d[1], rz, off, t.render.caveCeiling != 0.0f ? "; a cave: clipped over him" : "");
 }
 
 } // namespace

@@ -62,15 +62,14 @@ float toDegrees(float r) { return r * 180.0f / kViewPi; }
 
 void captainState(int* state) { *state = bw_table_state().captainState; }
 
-bool triggerBlocked() {
-    return vr_page_card_uses_hand(throwing()) && !g_c.aHeld && g_c.swarmStart < 0.0;
-}
+bool triggerBlocked() { return vr_page_card_uses_hand(throwing()) && !g_c.aHeld && g_c.swarmStart < 0.0; }
 
 void logA(bool down) {
     int state = -1;
     captainState(&state);
-    bw_view_log("[VR table] the throwing trigger %s = the game's A, the cursor (%.1f %.1f %.1f), your captain's state %d\n",
-                down ? "down" : "up", g_c.cursor[0], g_c.cursor[1], g_c.cursor[2], state);
+    bw_view_log(
+        "[VR table] the throwing trigger %s = the game's A, the cursor (%.1f %.1f %.1f), your captain's state %d\n",
+        down ? "down" : "up", g_c.cursor[0], g_c.cursor[1], g_c.cursor[2], state);
 }
 
 void setA(bool held) {
@@ -86,8 +85,10 @@ void throwingTrigger() {
         setA(false);
         return;
     }
-    if (!g_c.aHeld && h.trigger > 0.6f) setA(true);
-    else if (g_c.aHeld && h.trigger <= 0.4f) setA(false);
+    if (!g_c.aHeld && h.trigger > 0.6f)
+        setA(true);
+    else if (g_c.aHeld && h.trigger <= 0.4f)
+        setA(false);
 }
 
 void walkingTrigger() {
@@ -96,8 +97,10 @@ void walkingTrigger() {
     if (!usable(hand)) {
         g_c.whistleHeld = false;
     } else if (!(vr_page_card_uses_hand(hand) && !g_c.whistleHeld)) {
-        if (!g_c.whistleHeld && h.trigger > 0.6f) g_c.whistleHeld = true;
-        else if (g_c.whistleHeld && h.trigger <= 0.4f) g_c.whistleHeld = false;
+        if (!g_c.whistleHeld && h.trigger > 0.6f)
+            g_c.whistleHeld = true;
+        else if (g_c.whistleHeld && h.trigger <= 0.4f)
+            g_c.whistleHeld = false;
     }
     const bool secondary = h.secondary.down != 0;
     if (!vr_page_card_showing() && secondary && !g_c.secondaryBefore) g_c.xFrames = 3;
@@ -265,8 +268,7 @@ void cursor() {
     g_c.cursorHit = bw_table_ray_hit(from, to, hit);
     if (!g_c.cursorHit) {
         float along = 0.25f * m.unitsPerMetre;
-        if (way[1] < -0.05f)
-            along = std::clamp((bw_table_state().focus[1] - from[1]) / way[1], 0.0f, reach);
+        if (way[1] < -0.05f) along = std::clamp((bw_table_state().focus[1] - from[1]) / way[1], 0.0f, reach);
         for (int i = 0; i < 3; ++i) hit[i] = from[i] + way[i] * along;
     }
     for (int i = 0; i < 3; ++i) g_c.cursor[i] = hit[i];
@@ -288,7 +290,8 @@ void bw_table_pinch() {
     float a[3], b[3];
     gripPosition(0, a);
     gripPosition(1, b);
-    const float d = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    const float d =
+        std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
     if (ok && !t.pinching) {
         if (t.grabbing) {
             t.grabbing = false;
@@ -324,18 +327,19 @@ void bw_table_grab() {
     TableState& t = bw_table_state();
     if (t.pinching || !t.placed || !t.centred) return;
     const int hand = walking();
-    const bool ok = playFrame() && focus() && usable(hand) && gripHeld(hand) &&
-                    (t.grabbing || !vr_page_card_uses_hand(hand));
+    const bool ok =
+        playFrame() && focus() && usable(hand) && gripHeld(hand) && (t.grabbing || !vr_page_card_uses_hand(hand));
     float raw[3], h[3];
     gripPosition(hand, raw);
     bw_table_tilt_point(raw, h, true);
     if (!ok) {
         if (!t.grabbing) return;
         t.grabbing = false;
-        bw_view_log("[VR table] let go: the hand moved (%+.2f %+.2f) m, the stage dragged (%+.2f %+.2f) m and spun "
-                    "%+.0f deg, focus (%.0f %.0f %.0f)\n",
-                    t.grabLast[0] - t.grabStart[0], t.grabLast[2] - t.grabStart[2], t.dragSum[0], t.dragSum[1],
-                    toDegrees(t.spinSum), t.focus[0], t.focus[1], t.focus[2]);
+        bw_view_log(
+            "[VR table] let go: the hand moved (%+.2f %+.2f) m, the stage dragged (%+.2f %+.2f) m and spun "
+            "%+.0f deg, focus (%.0f %.0f %.0f)\n",
+            t.grabLast[0] - t.grabStart[0], t.grabLast[2] - t.grabStart[2], t.dragSum[0], t.dragSum[1],
+            toDegrees(t.spinSum), t.focus[0], t.focus[1], t.focus[2]);
         return;
     }
     const float rel[2] = {h[0] - t.centre[0], h[2] - t.centre[2]};

@@ -19,38 +19,38 @@ namespace {
 
 // X(return type, name, (parameters)): every entry point the drawing calls,
 // the version 1.1 ones too, looked up by name.
-#define TABLE_GL(X)                                                                                                   \
-    X(GLuint, glCreateShader, (GLenum))                                                                                \
-    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))                                     \
-    X(void, glCompileShader, (GLuint))                                                                                 \
-    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                                                   \
-    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                                                  \
-    X(void, glDeleteShader, (GLuint))                                                                                  \
-    X(GLuint, glCreateProgram, ())                                                                                     \
-    X(void, glAttachShader, (GLuint, GLuint))                                                                          \
-    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                                                     \
-    X(void, glLinkProgram, (GLuint))                                                                                   \
-    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                                                  \
-    X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                                                 \
-    X(void, glUseProgram, (GLuint))                                                                                    \
-    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                                            \
-    X(void, glUniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                                           \
-    X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                                                  \
-    X(void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                                           \
-    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                                           \
-    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                                                     \
-    X(void, glBindVertexArray, (GLuint))                                                                               \
-    X(void, glGenBuffers, (GLsizei, GLuint*))                                                                          \
-    X(void, glBindBuffer, (GLenum, GLuint))                                                                            \
-    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                                                   \
-    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*))                           \
-    X(void, glEnableVertexAttribArray, (GLuint))                                                                       \
-    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                                                     \
-    X(void, glBlendEquation, (GLenum))                                                                                 \
-    X(void, glDrawArrays, (GLenum, GLint, GLsizei))                                                                    \
-    X(void, glDepthMask, (GLboolean))                                                                                  \
-    X(void, glDepthFunc, (GLenum))                                                                                     \
-    X(void, glEnable, (GLenum))                                                                                        \
+#define TABLE_GL(X)                                                                          \
+    X(GLuint, glCreateShader, (GLenum))                                                      \
+    X(void, glShaderSource, (GLuint, GLsizei, const GLchar* const*, const GLint*))           \
+    X(void, glCompileShader, (GLuint))                                                       \
+    X(void, glGetShaderiv, (GLuint, GLenum, GLint*))                                         \
+    X(void, glGetShaderInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                        \
+    X(void, glDeleteShader, (GLuint))                                                        \
+    X(GLuint, glCreateProgram, ())                                                           \
+    X(void, glAttachShader, (GLuint, GLuint))                                                \
+    X(void, glBindAttribLocation, (GLuint, GLuint, const GLchar*))                           \
+    X(void, glLinkProgram, (GLuint))                                                         \
+    X(void, glGetProgramiv, (GLuint, GLenum, GLint*))                                        \
+    X(void, glGetProgramInfoLog, (GLuint, GLsizei, GLsizei*, GLchar*))                       \
+    X(void, glUseProgram, (GLuint))                                                          \
+    X(GLint, glGetUniformLocation, (GLuint, const GLchar*))                                  \
+    X(void, glUniform3f, (GLint, GLfloat, GLfloat, GLfloat))                                 \
+    X(void, glUniform4f, (GLint, GLfloat, GLfloat, GLfloat, GLfloat))                        \
+    X(void, glUniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \
+    X(void, glUniformMatrix4fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \
+    X(void, glGenVertexArrays, (GLsizei, GLuint*))                                           \
+    X(void, glBindVertexArray, (GLuint))                                                     \
+    X(void, glGenBuffers, (GLsizei, GLuint*))                                                \
+    X(void, glBindBuffer, (GLenum, GLuint))                                                  \
+    X(void, glBufferData, (GLenum, GLsizeiptr, const void*, GLenum))                         \
+    X(void, glVertexAttribPointer, (GLuint, GLint, GLenum, GLboolean, GLsizei, const void*)) \
+    X(void, glEnableVertexAttribArray, (GLuint))                                             \
+    X(void, glBlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum))                           \
+    X(void, glBlendEquation, (GLenum))                                                       \
+    X(void, glDrawArrays, (GLenum, GLint, GLsizei))                                          \
+    X(void, glDepthMask, (GLboolean))                                                        \
+    X(void, glDepthFunc, (GLenum))                                                           \
+    X(void, glEnable, (GLenum))                                                              \
     X(void, glDisable, (GLenum))
 
 struct TableGl {
@@ -146,8 +146,8 @@ bool loadEntryPoints() {
     TableGl& gl = g_r.gl;
     const TableGlLookup lookup = g_r.lookup ? g_r.lookup : sdlLookup;
     bool all = true;
-#define TABLE_GL_LOAD(ret, name, params)                                                                               \
-    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));                                                  \
+#define TABLE_GL_LOAD(ret, name, params)                              \
+    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name)); \
     all = all && gl.name != nullptr;
     TABLE_GL(TABLE_GL_LOAD)
 #undef TABLE_GL_LOAD
@@ -224,7 +224,8 @@ void tilted(const TableRenderRecord& r, const float in[3], float out[3]) {
         for (int i = 0; i < 3; ++i) out[i] = in[i];
         return;
     }
-    for (int i = 0; i < 3; ++i) out[i] = r.tilt[i][0] * in[0] + r.tilt[i][1] * in[1] + r.tilt[i][2] * in[2] + r.tilt[i][3];
+    for (int i = 0; i < 3; ++i)
+        out[i] = r.tilt[i][0] * in[0] + r.tilt[i][1] * in[1] + r.tilt[i][2] * in[2] + r.tilt[i][3];
 }
 
 void tiltedDirection(const TableRenderRecord& r, const float in[3], float out[3]) {
@@ -418,9 +419,10 @@ void bw_table_clip_world_pass(VrWorldPass* pass) {
     m[15] = 1.0f;
     if (!g_r.clipLogged) {
         g_r.clipLogged = true;
-        bw_view_log("[VR table] the world pass keeps the table's cylinder (%.0f units round (%.0f %.0f), down to the "
-                    "floor at %.0f%s); no near-eye dissolve, effect fades or ground detail\n",
-                    radius, world[0], world[2], floor, r.caveCeiling != 0.0f ? ", and a cave's ceiling off" : "");
+        bw_view_log(
+            "[VR table] the world pass keeps the table's cylinder (%.0f units round (%.0f %.0f), down to the "
+            "floor at %.0f%s); no near-eye dissolve, effect fades or ground detail\n",
+            radius, world[0], world[2], floor, r.caveCeiling != 0.0f ? ", and a cave's ceiling off" : "");
     }
 }
 

@@ -4,101 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "Game/hooks/vr_view.h"
-#include "pc_port/vr_cards/cards.h"
 #include "pc_port/vr_render/world_pass.h"
-#include "pc_port/vr_view/tabletop.h"
-#include "tests/pc_port/vr_view/view_fixture.h"
+#include "tests/pc_port/vr_view/table_fixture.h"
 
 namespace zbtest::vrview {
 namespace {
-
-struct TableWorld {
-    bool hasCaptain = true;
-    TableCaptain captain{{0.0f, 0.0f, 0.0f}, 0.0f, 0, 0, 1};
-    float ground = 0.0f;
-    bool groundFinite = true;
-    int context = 0;
-    int nap = 0;
-    bool dozebag = false;
-    int caveKind = 0;
-    bool caveValid = true;
-    float cave[3] = {0.0f, 0.0f, 0.0f};
-    bool inCave = false;
-    int saves = 0;
-};
-TableWorld& tw() {
-    static TableWorld w;
-    return w;
-}
-
-TableGame tableGame() {
-    TableGame g{};
-    g.captain = [](TableCaptain* out) {
-        if (!tw().hasCaptain) return false;
-        *out = tw().captain;
-        return true;
-    };
-    g.groundHeight = [](float, float, float) { return tw().groundFinite ? tw().ground : NAN; };
-    g.hasMap = [] { return true; };
-    g.mapLoads = [] { return tw().captain.mapLoads; };
-    g.contextAction = [] { return tw().context; };
-    g.napState = [](float p[3]) {
-        for (int i = 0; i < 3; ++i) p[i] = tw().captain.position[i];
-        return tw().nap;
-    };
-    g.hasDozebag = [] { return tw().dozebag; };
-    g.caveTarget = [](bool* valid, float target[3], float captain[3]) {
-        *valid = tw().caveValid;
-        for (int i = 0; i < 3; ++i) {
-            target[i] = tw().cave[i];
-            captain[i] = tw().captain.position[i];
-        }
-        return tw().caveKind;
-    };
-    g.inCave = [] { return tw().inCave; };
-    g.saveSettings = [] { ++tw().saves; };
-    return g;
-}
-
-class TableTest : public ViewTest {
-protected:
-    void SetUp() override {
-        ViewTest::SetUp();
-        tw() = TableWorld{};
-        for (float& v : world().captain.position) v = 0.0f;
-        bw_cards_record() = CardsRecord{};
-        const TableGame g = tableGame();
-        bw_table_set_game(&g);
-        settings().viewMode = 1;
-        settings().tabletopTilt = 0.0f;
-    }
-    void TearDown() override {
-        bw_table_set_game(nullptr);
-        ViewTest::TearDown();
-    }
-    // One headset frame in the given mode: the tabletop's frame, then the
-    // play camera as the game asks it.
-    bool frame(int mode = 2, double dt = 1.0 / 90.0) {
-        zbtest::vrfake::advance(dt);
-        bw_view_frame_mode(mode);
-        tookHands_ = bw_view_tabletop_frame(mode, true);
-        bw_view_update();
-        const float* c = tw().captain.position;
-        return bw_view_play_camera(c[0], c[1], c[2], view_, &fovy_, &aspect_, &near_);
-    }
-    void frames(double seconds, int mode = 2) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds * 90.0)); ++i) frame(mode);
-    }
-    // Straight into the tabletop (a menu frame switches at once).
-    void onTable() {
-        frame(1);
-        frame(2);
-        ASSERT_TRUE(bw_view_tabletop_on());
-    }
-    pcvr::HandState& hand(int i) { return ViewTest::frame().hands[i]; }
-    bool tookHands_ = false;
-};
 
 TEST_F(TableTest, SizesTiltAndTopHeight) {
     struct Case {
@@ -114,8 +24,8 @@ TEST_F(TableTest, SizesTiltAndTopHeight) {
         float setting, degrees;
         bool active;
     };
-    for (const Tilt t : {Tilt{25.0f, 20.0f, true}, Tilt{-3.0f, 0.0f, false}, Tilt{0.01f, 0.01f, false},
-                         Tilt{10.0f, 10.0f, true}}) {
+    for (const Tilt t :
+         {Tilt{25.0f, 20.0f, true}, Tilt{-3.0f, 0.0f, false}, Tilt{0.01f, 0.01f, false}, Tilt{10.0f, 10.0f, true}}) {
         settings().tabletopTilt = t.setting;
         frame();
         EXPECT_EQ(bw_table_render_state().tiltActive, t.active) << t.setting;
