@@ -105,6 +105,9 @@ static_assert(sizeof(TableVertex) == 28);
 void bw_table_clip_world_pass(VrWorldPass* pass);
 void bw_table_draw_room_and_plinth(int eye, const float eyeMatrix[16]);
 void bw_table_build_plinth(const TableRenderRecord& record, std::vector<TableVertex>& list);
+// The laser's strip and the cursor's ring as the record shows them, seen
+// from the eye (room metres).
+void bw_table_build_overlay(const TableRenderRecord& record, const float eye[3], std::vector<TableVertex>& list);
 void bw_table_upload_vertices(const std::vector<TableVertex>& list);
 uint32_t bw_table_compile_shader(uint32_t type, const char* source, const char* name);
 // Set up and ready (tests).

@@ -366,11 +366,9 @@ void drawPlinth(const float eyeMatrix[16]) {
 void drawLaser(int eye) {
     TableGl& gl = g_r.gl;
     const TableRenderRecord& r = bw_table_render_state();
-    g_r.list.clear();
     float rot[3][3], pos[3];
     eyePose(eye, rot, pos);
-    if (r.laserShown) laserStrip(g_r.list, r, pos);
-    if (r.ringShown) cursorRing(g_r.list, r);
+    bw_table_build_overlay(r, pos, g_r.list);
     if (g_r.list.empty()) return;
     gl.glEnable(GL_BLEND);
     gl.glBlendEquation(GL_FUNC_ADD);
@@ -502,6 +500,12 @@ void bw_table_draw_room_and_plinth(int eye, const float eyeMatrix[16]) {
     gl.glBindVertexArray(0);
     gl.glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl.glUseProgram(0);
+}
+
+void bw_table_build_overlay(const TableRenderRecord& r, const float eye[3], std::vector<TableVertex>& list) {
+    list.clear();
+    if (r.laserShown) laserStrip(list, r, eye);
+    if (r.ringShown) cursorRing(list, r);
 }
 
 bool bw_table_gl_ready() { return g_r.ready; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc_port/vr_render/world_pass.h"
+#include "pc_port/vr_view/tabletop_render_testing.h"
 #include "tests/pc_port/vr_view/table_fixture.h"
 
 namespace zbtest::vrview {
@@ -433,6 +434,55 @@ TEST_F(TableTest, TheSwitchFadeCutsToBlackAndClears) {
     EXPECT_NEAR(bw_view_switch_fade(), 1.0f - 4.0f * 0.1f, 1e-4f);
     zbtest::vrfake::advance(0.15);
     EXPECT_FLOAT_EQ(bw_view_switch_fade(), 0.0f);
+}
+
+} // namespace
+} // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+void* refuseBlendEquation(const char* name) {
+    static int dummy = 0;
+    return std::strcmp(name, "glBlendEquation") == 0 ? nullptr : &dummy;
+}
+
+TEST_F(TableTest, AMissingGlEntryPointDrawsNoPlinthButTheWorldStaysClipped) {
+    bw_table_set_gl_lookup(refuseBlendEquation);
+    onTable();
+    output();
+    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bw_table_draw_room_and_plinth(0, eye);
+    bw_table_draw_room_and_plinth(1, eye);
+    bw_table_set_gl_lookup(nullptr);
+    const std::string log = output();
+    const std::string line = "[VR table] a GL entry point is missing: no plinth or room\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "one line";
+    EXPECT_FALSE(bw_table_gl_ready());
+    VrWorldPass pass;
+    bw_table_clip_world_pass(&pass);
+    EXPECT_GT(pass.clipRadiusSquared, 0.0f);
+}
+
+TEST_F(TableTest, ALaserUnderAMillimetreIsNotDrawnAndTheRingOnlyWhenFlagged) {
+    onTable();
+    TableRenderRecord r = bw_table_render_state();
+    const float eye[3] = {0.0f, 1.6f, 0.0f};
+    std::vector<TableVertex> list;
+    r.laserShown = true;
+    r.ringShown = false;
+    r.laserStart[0] = r.laserStart[1] = r.laserStart[2] = 0.5f;
+    for (int i = 0; i < 3; ++i) r.laserEnd[i] = r.laserStart[i];
+    r.laserEnd[0] += 0.0009f;
+    bw_table_build_overlay(r, eye, list);
+    EXPECT_TRUE(list.empty());
+    r.laserEnd[0] += 0.5f;
+    bw_table_build_overlay(r, eye, list);
+    EXPECT_EQ(list.size(), 6u);
+    r.ringShown = true;
+    bw_table_build_overlay(r, eye, list);
+    EXPECT_EQ(list.size(), 6u + 24u * 6u);
 }
 
 } // namespace
