@@ -487,3 +487,106 @@ TEST_F(TableTest, ALaserUnderAMillimetreIsNotDrawnAndTheRingOnlyWhenFlagged) {
 
 } // namespace
 } // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+class CaveLookTest : public TableTest {
+protected:
+    // The head pitched down by `degrees` with the sight meeting the mouth
+    // `distance` units from the entrance's middle (the entrance moved).
+    void lookAt(float degrees, float distance) {
+        head(0.0f, 1.6f, 0.0f);
+        float eye[3];
+        headWorld(eye);
+        const float along = (eye[1] - (tw().cave[1] + 16.0f)) / std::tan(degrees * kViewPi / 180.0f);
+        float fx = 0.0f, fz = 0.0f;
+        bw_view_rotate(mapping().yaw, 0.0f, -1.0f, &fx, &fz);
+        tw().cave[0] = eye[0] + fx * (along - distance);
+        tw().cave[2] = eye[2] + fz * (along - distance);
+        head(0.0f, 1.6f, 0.0f, 0.0f, -degrees * kViewPi / 180.0f);
+    }
+    // Sight changes keep the entrance where it is: only the head turns.
+    void pitchTo(float degrees) { head(0.0f, 1.6f, 0.0f, 0.0f, -degrees * kViewPi / 180.0f); }
+    bool look(int kind = 3) {
+        frame();
+        return bw_view_cave_look(kind, false);
+    }
+    void SetUp() override {
+        TableTest::SetUp();
+        settings().viewMode = 0;
+        tw().caveKind = 3;
+        tw().captain.position[1] = 10.0f;
+        look(0);
+    }
+};
+
+TEST_F(CaveLookTest, ALookSurvives15DegreesAnd24UnitsAndEndsAt14) {
+    lookAt(21.0f, 0.0f);
+    look();
+    EXPECT_NE(output().find("looking down into a cave's entrance"), std::string::npos);
+    // The sight rises to 15 degrees and drifts to 24 units: the look holds
+    // (the dwell keeps running until 0.1 s).
+    lookAt(15.0f, 23.5f);
+    look();
+    EXPECT_EQ(output().find("looked away"), std::string::npos);
+    lookAt(14.0f, 0.0f);
+    look();
+    EXPECT_NE(output().find("[VR] cave look: looked away after"), std::string::npos);
+}
+
+TEST_F(CaveLookTest, AfterNoTheQuestionWaitsForAStepDownOrAWalkAway) {
+    lookAt(30.0f, 0.0f);
+    int presses = 0;
+    for (int i = 0; i < 20; ++i) presses += look();
+    ASSERT_EQ(presses, 1);
+    // The question interrupts the play frame; the captain stands still on the mound.
+    zbtest::vrfake::advance(2.0);
+    for (int i = 0; i < 200; ++i) presses += look();
+    EXPECT_EQ(presses, 1);
+    // He steps down: his feet under 5 units over the foot.
+    tw().captain.position[1] = 4.0f;
+    look();
+    EXPECT_NE(output().find("off a cave's entrance's mound - looking down into it opens it again"), std::string::npos);
+    tw().captain.position[1] = 10.0f;
+    for (int i = 0; i < 20; ++i) presses += look();
+    EXPECT_EQ(presses, 2);
+    // After No again, walking 47 units off arms it too.
+    zbtest::vrfake::advance(2.0);
+    look();
+    tw().captain.position[0] = tw().cave[0] + 48.0f;
+    tw().captain.position[2] = tw().cave[2];
+    look();
+    EXPECT_NE(output().find("off a cave's entrance's mound"), std::string::npos);
+}
+
+TEST_F(CaveLookTest, ABusyHandBlocksTheTriggerButNotTheArming) {
+    lookAt(30.0f, 0.0f);
+    bool pressed = false;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        pressed |= bw_view_cave_look(3, true);
+    }
+    EXPECT_FALSE(pressed);
+    for (int i = 0; i < 20 && !pressed; ++i) pressed = look();
+    EXPECT_TRUE(pressed);
+}
+
+TEST_F(TableTest, TheNapVignetteFollowsTheCarrySpeed) {
+    settings().viewMode = 0;
+    frame();
+    tw().nap = 1;
+    for (int i = 0; i < 20; ++i) frame();
+    ASSERT_TRUE(bw_view_nap_shown());
+    EXPECT_FLOAT_EQ(comfort().cameraVignette, 0.0f);
+    // Carried at 30 units a second for two seconds: the spring catches up.
+    for (int i = 0; i < 180; ++i) {
+        tw().captain.position[0] += 30.0f / 90.0f;
+        frame();
+    }
+    EXPECT_FLOAT_EQ(comfort().cameraVignette, 0.8f);
+    EXPECT_NE(output().find("carried"), std::string::npos);
+}
+
+} // namespace
+} // namespace zbtest::vrview

@@ -54,7 +54,8 @@ void standAtTheTable() {
 // The eye's world-to-clip matrix (row-major) from the tabletop's view.
 void eyeMatrix(const float view[3][4], float out[16]) {
     const float n = 1.0f, fr = 5000.0f;
-    const float p[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -(fr + n) / (fr - n), -2 * fr * n / (fr - n)}, {0, 0, -1, 0}};
+    const float p[4][4] = {
+        {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, -(fr + n) / (fr - n), -2 * fr * n / (fr - n)}, {0, 0, -1, 0}};
     const float v[4][4] = {{view[0][0], view[0][1], view[0][2], view[0][3]},
                            {view[1][0], view[1][1], view[1][2], view[1][3]},
                            {view[2][0], view[2][1], view[2][2], view[2][3]},
