@@ -10,13 +10,12 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/NaviState.h"
-#include "Game/PlatMgr.h"
 #include "Game/PlayData.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/settings.h"
-#include "Sys/MoveQuery.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_view/tabletop.h"
+#include "pc_port/vr_view/view_game.h"
 
 namespace {
 
@@ -40,17 +39,14 @@ uint32_t mapLoads() {
 
 Game::Navi* activeNavi() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
 
+// The captain and the segment tests as the view's own table answers them.
 bool captain(TableCaptain* out) {
-    if (!Game::gameSystem) return false;
-    Game::Navi* navi = activeNavi();
-    if (!navi) return false;
-    const Vector3f p = navi->getPosition();
-    out->position[0] = p.x;
-    out->position[1] = p.y;
-    out->position[2] = p.z;
-    out->facing = navi->getFaceDir();
-    out->state = navi->getStateID();
-    out->index = navi->mIndex;
+    ViewCaptain c{};
+    if (!Game::gameSystem || !bw_view_game().captain(&c)) return false;
+    for (int i = 0; i < 3; ++i) out->position[i] = c.position[i];
+    out->facing = c.facing;
+    out->state = c.state;
+    out->index = c.second ? 1 : 0;
     out->mapLoads = mapLoads();
     return true;
 }
@@ -63,30 +59,9 @@ float groundHeight(float x, float y, float z) {
 bool hasMap() { return Game::mapMgr != nullptr; }
 
 int segmentContacts(const float from[3], const float to[3], float hits[][3], int max) {
-    int n = 0;
-    if (Game::mapMgr && n < max) {
-        Game::RayIntersectInfo info;
-        info.start = Vector3f(from[0], from[1], from[2]);
-        info.end = Vector3f(to[0], to[1], to[2]);
-        if (Game::mapMgr->findRayIntersection(info)) {
-            hits[n][0] = info.hitPoint.x;
-            hits[n][1] = info.hitPoint.y;
-            hits[n][2] = info.hitPoint.z;
-            ++n;
-        }
-    }
-    if (Game::platMgr && n < max) {
-        Sys::SegmentQuery q;
-        q.start = Vector3f(from[0], from[1], from[2]);
-        q.end = Vector3f(to[0], to[1], to[2]);
-        if (Game::platMgr->findRayHit(q)) {
-            hits[n][0] = q.hitPoint.x;
-            hits[n][1] = q.hitPoint.y;
-            hits[n][2] = q.hitPoint.z;
-            ++n;
-        }
-    }
-    return n;
+    const ViewGame& g = bw_view_game();
+    const int n = g.mapSegment(from, to, hits, max);
+    return n + g.platformSegment(from, to, hits + n, max - n);
 }
 
 int contextAction() { return activeNavi() ? Game::Navi::getContextAction() : 0; }

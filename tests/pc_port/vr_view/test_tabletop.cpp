@@ -590,3 +590,50 @@ TEST_F(TableTest, TheNapVignetteFollowsTheCarrySpeed) {
 
 } // namespace
 } // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+TEST_F(TableTest, ACardBehindTheRimRisesFiveDegreesOverItAndOneAsideStays) {
+    onTable();
+    // The eyes at 1.6 m, the rim's near edge 0.15 m ahead at 1.15 m: a card
+    // 1 m ahead at eye height minus 0.3 m hides behind the table.
+    const float card[3] = {0.0f, 1.3f, -1.0f};
+    float out[3];
+    bw_view_lift_card_over_table(out, card, 0.1f);
+    const float distance = std::sqrt(1.0f + 0.09f);
+    EXPECT_NEAR(std::sqrt((out[1] - 1.6f) * (out[1] - 1.6f) + out[0] * out[0] + out[2] * out[2]), distance, 1e-4f);
+    const float elevation = std::atan2(out[1] - 1.6f, -out[2]);
+    const float half = std::atan2(0.1f, distance);
+    // Its lower edge clears the highest rim point in its direction by 5 degrees.
+    const float farRim = std::atan2(1.15f - 1.6f, 0.65f + 0.53f - 0.03f);
+    EXPECT_GT(elevation - half, farRim);
+    EXPECT_GT(out[1], card[1]);
+    // A card more than 40 degrees to the side of the nearest rim points (the
+    // rim reaches 55 degrees either side) is not moved.
+    const float away = 100.0f * kViewPi / 180.0f;
+    const float side[3] = {-std::sin(away), 1.3f, -std::cos(away)};
+    bw_view_lift_card_over_table(out, side, 0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(out[i], side[i]);
+}
+
+TEST_F(TableTest, SnapTurningNeedsTheStickBackAndADiagonalTurnsNothing) {
+    settings().turnMode = 0;
+    settings().snapAngleDeg = 45.0f;
+    onTable();
+    const float before = bw_table_render_state().mapping.yaw;
+    hand(1).stick[0] = 1.0f;
+    frame();
+    frame();
+    const float once = bw_table_render_state().mapping.yaw;
+    EXPECT_NEAR(std::fabs(bw_view_wrap(once - before)), 45.0f * kViewPi / 180.0f, 1e-4f);
+    hand(1).stick[0] = 0.2f;
+    frame();
+    hand(1).stick[0] = 0.8f;
+    hand(1).stick[1] = 0.8f; // |y| >= |x|
+    frame();
+    EXPECT_NEAR(bw_table_render_state().mapping.yaw, once, 1e-5f);
+}
+
+} // namespace
+} // namespace zbtest::vrview
