@@ -637,3 +637,53 @@ TEST_F(TableTest, SnapTurningNeedsTheStickBackAndADiagonalTurnsNothing) {
 
 } // namespace
 } // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+// The world point at a room point under the tabletop's mapping.
+void worldAt(const float room[3], float out[3]) {
+    pcvr::WorldMapping m{};
+    bw_table_world_mapping(&m);
+    float x = 0.0f, z = 0.0f;
+    bw_view_rotate(m.yaw, room[0], room[2], &x, &z);
+    out[0] = m.origin[0] + x * m.unitsPerMetre;
+    out[1] = m.origin[1] + room[1] * m.unitsPerMetre;
+    out[2] = m.origin[2] + z * m.unitsPerMetre;
+}
+
+TEST_F(TableTest, TheStageUnderTheHandStaysUnderItWhileDraggedOrSpun) {
+    onTable();
+    const TableRenderRecord& r = bw_table_render_state();
+    struct Case {
+        const char* name;
+        float from[2], to[2]; // room x, z of the grip
+    };
+    for (const Case c : {Case{"drag", {0.0f, -0.6f}, {0.12f, -0.7f}}, Case{"spin", {0.45f, -0.65f}, {0.0f, -0.2f}}}) {
+        hand(0).gripButton.down = 1;
+        hand(0).grip.pose = pose(c.from[0], 1.2f, c.from[1]);
+        frame();
+        const float start[3] = {c.from[0], r.top, c.from[1]};
+        float before[3];
+        worldAt(start, before);
+        // In small steps, as a hand moves.
+        for (int i = 1; i <= 20; ++i) {
+            const float t = i / 20.0f;
+            hand(0).grip.pose = pose(c.from[0] + (c.to[0] - c.from[0]) * t, 1.2f, c.from[1] + (c.to[1] - c.from[1]) * t);
+            frame();
+        }
+        const float end[3] = {c.to[0], r.top, c.to[1]};
+        float after[3];
+        worldAt(end, after);
+        EXPECT_NEAR(after[0], before[0], 0.5f) << c.name;
+        EXPECT_NEAR(after[2], before[2], 0.5f) << c.name;
+        hand(0).gripButton.down = 0;
+        frame();
+        EXPECT_NE(output().find(std::string("[VR table] grab (") + (c.name[0] == 's' ? "the rim: spin" : "drag")),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+} // namespace
+} // namespace zbtest::vrview
