@@ -2,6 +2,7 @@
 // The game program keeps this unit whole; tests, which link the module
 // alone, keep the stand-ins and install their own. Cave entrances and holes
 // have no finders on the captain yet, so the cave look finds no target.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/NaviState.h"
+#include "Game/NaviStates/Carry.h"
 #include "Game/PlayData.h"
 #include "Game/hooks/coop.h"
 #include "Game/hooks/settings.h"
@@ -66,16 +68,27 @@ int segmentContacts(const float from[3], const float to[3], float hits[][3], int
 
 int contextAction() { return activeNavi() ? Game::Navi::getContextAction() : 0; }
 
-// The headset player's captain: the active one when he is the headset's.
+// The headset player's captain: the first living one of the two whose slot
+// is the headset's, else the active one.
+Game::Navi* headsetNavi() {
+    if (!Game::naviMgr) return nullptr;
+    const int count = std::min(Game::naviMgr->getTo(), 2);
+    for (int i = 0; i < count; ++i) {
+        Game::Navi* navi = Game::naviMgr->getAt(i);
+        if (navi && navi->isAlive() && bw_coop_headset_owns_captain(navi->mIndex)) return navi;
+    }
+    return activeNavi();
+}
+
 int napState(float position[3]) {
-    Game::Navi* navi = activeNavi();
-    if (!navi || !navi->isAlive() || navi->getStateID() != Game::NSID_Pellet) return 0;
-    if (!bw_coop_headset_owns_captain(navi->mIndex) && navi != activeNavi()) return 0;
+    Game::Navi* navi = headsetNavi();
+    if (!navi || !navi->isAlive() || navi->getStateID() != Game::NSID_Pellet || !navi->currState()) return 0;
     const Vector3f p = navi->getPosition();
     position[0] = p.x;
     position[1] = p.y;
     position[2] = p.z;
-    return 1;
+    const auto* nap = static_cast<const Game::NaviPelletState*>(navi->currState());
+    return nap->phase < Game::NaviPelletState::kGettingUp ? 1 : 2;
 }
 
 bool hasDozebag() {

@@ -357,6 +357,20 @@ TEST_F(TableTest, CaveLookIsOffWithACardTheTabletopOrTheSetting) {
     }
 }
 
+TEST_F(TableTest, CaveLookIsOffOnTheTabletop) {
+    tw().caveKind = 2;
+    onTable();
+    bw_view_cave_look(0, false);
+    bool pressed = false;
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        pressed |= bw_view_cave_look(2, false);
+    }
+    EXPECT_FALSE(pressed);
+    EXPECT_NE(output().find("[VR] cave look: at a hole down - not now (a test script, a card or the tabletop)"),
+              std::string::npos);
+}
+
 TEST_F(TableTest, AHoleAsksOnceAndAgainOnlyAfterAStepOff) {
     settings().viewMode = 0;
     tw().caveKind = 2;
@@ -669,7 +683,8 @@ TEST_F(TableTest, TheStageUnderTheHandStaysUnderItWhileDraggedOrSpun) {
         // In small steps, as a hand moves.
         for (int i = 1; i <= 20; ++i) {
             const float t = i / 20.0f;
-            hand(0).grip.pose = pose(c.from[0] + (c.to[0] - c.from[0]) * t, 1.2f, c.from[1] + (c.to[1] - c.from[1]) * t);
+            hand(0).grip.pose =
+                pose(c.from[0] + (c.to[0] - c.from[0]) * t, 1.2f, c.from[1] + (c.to[1] - c.from[1]) * t);
             frame();
         }
         const float end[3] = {c.to[0], r.top, c.to[1]};
