@@ -1,8 +1,12 @@
 // The tabletop view, its controls and drawing records, the cave look-down and
 // the nap view, against the scripted runtime and a small game of their own.
+#include <SDL_opengl.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "pc_port/vr_render/world_pass.h"
 #include "pc_port/vr_view/tabletop_render_testing.h"
@@ -698,6 +702,65 @@ TEST_F(TableTest, TheStageUnderTheHandStaysUnderItWhileDraggedOrSpun) {
                   std::string::npos)
             << c.name;
     }
+}
+
+} // namespace
+} // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+// A GL whose shaders compile and whose programs never link; the other entry
+// points exist but must not be called.
+struct NoLinkGl {
+    static GLuint createShader(GLenum) { return 7; }
+    static void shaderSource(GLuint, GLsizei, const GLchar* const*, const GLint*) {}
+    static void compileShader(GLuint) {}
+    static void getShaderiv(GLuint, GLenum, GLint* v) { *v = 1; }
+    static void getShaderInfoLog(GLuint, GLsizei, GLsizei*, GLchar* log) { log[0] = 0; }
+    static void deleteShader(GLuint) {}
+    static GLuint createProgram() { return 9; }
+    static void attachShader(GLuint, GLuint) {}
+    static void bindAttribLocation(GLuint, GLuint, const GLchar*) {}
+    static void linkProgram(GLuint) {}
+    static void getProgramiv(GLuint, GLenum, GLint* v) { *v = 0; }
+    static void getProgramInfoLog(GLuint, GLsizei size, GLsizei*, GLchar* log) {
+        std::snprintf(log, static_cast<size_t>(size), "no linker here");
+    }
+    static void* lookup(const char* name) {
+        static int never = 0;
+        const std::pair<const char*, void*> known[] = {
+            {"glCreateShader", reinterpret_cast<void*>(createShader)},
+            {"glShaderSource", reinterpret_cast<void*>(shaderSource)},
+            {"glCompileShader", reinterpret_cast<void*>(compileShader)},
+            {"glGetShaderiv", reinterpret_cast<void*>(getShaderiv)},
+            {"glGetShaderInfoLog", reinterpret_cast<void*>(getShaderInfoLog)},
+            {"glDeleteShader", reinterpret_cast<void*>(deleteShader)},
+            {"glCreateProgram", reinterpret_cast<void*>(createProgram)},
+            {"glAttachShader", reinterpret_cast<void*>(attachShader)},
+            {"glBindAttribLocation", reinterpret_cast<void*>(bindAttribLocation)},
+            {"glLinkProgram", reinterpret_cast<void*>(linkProgram)},
+            {"glGetProgramiv", reinterpret_cast<void*>(getProgramiv)},
+            {"glGetProgramInfoLog", reinterpret_cast<void*>(getProgramInfoLog)},
+        };
+        for (const auto& [n, f] : known)
+            if (std::strcmp(n, name) == 0) return f;
+        return &never;
+    }
+};
+
+TEST_F(TableTest, AFailedLinkDrawsNothingWithProgramZero) {
+    bw_table_set_gl_lookup(NoLinkGl::lookup);
+    onTable();
+    output();
+    const float eye[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    bw_table_draw_room_and_plinth(0, eye);
+    bw_table_draw_room_and_plinth(1, eye);
+    bw_table_set_gl_lookup(nullptr);
+    const std::string log = output();
+    EXPECT_NE(log.find("[VR table] the room program failed to link: no linker here\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[VR table] the plinth's and the room's programs could not be made\n"), std::string::npos);
+    EXPECT_FALSE(bw_table_gl_ready());
 }
 
 } // namespace
