@@ -276,6 +276,13 @@ void installRenderSteps() {
     bw_render_set_neighbours(&n);
 }
 
+// Both tables are filled by more than one unit at start-up: ours go in
+// again whenever the cameras run the installer.
+void installSteps() {
+    installPlaySteps();
+    installRenderSteps();
+}
+
 const bool g_installed = [] {
     ViewGame t{};
     t.running = running;
@@ -296,9 +303,8 @@ const bool g_installed = [] {
     t.handsTaken = bw_play_hands_taken;
     t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
     bw_view_set_game(&t);
-    installPlaySteps();
-    installRenderSteps();
-    bw_view_set_installer(installPlaySteps);
+    installSteps();
+    bw_view_set_installer(installSteps);
     return true;
 }();
 
