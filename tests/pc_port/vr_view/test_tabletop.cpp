@@ -765,3 +765,33 @@ TEST_F(TableTest, AFailedLinkDrawsNothingWithProgramZero) {
 
 } // namespace
 } // namespace zbtest::vrview
+
+namespace zbtest::vrview {
+namespace {
+
+TEST_F(TableTest, TheRayHitIsTheNearestContactAheadOnTheSegment) {
+    TableGame g = tableGame();
+    // Along x from 0 to 100: contacts behind, beyond and in between.
+    g.segmentContacts = [](const float*, const float*, float hits[][3], int max) {
+        const float xs[] = {-10.0f, 70.0f, 30.0f, 120.0f};
+        int n = 0;
+        for (float x : xs)
+            if (n < max) {
+                hits[n][0] = x;
+                hits[n][1] = hits[n][2] = 0.0f;
+                ++n;
+            }
+        return n;
+    };
+    bw_table_set_game(&g);
+    const float from[3] = {0.0f, 0.0f, 0.0f}, to[3] = {100.0f, 0.0f, 0.0f};
+    float hit[3] = {};
+    ASSERT_TRUE(bw_table_ray_hit(from, to, hit));
+    EXPECT_FLOAT_EQ(hit[0], 30.0f);
+    // A segment shorter than a unit meets nothing.
+    const float near[3] = {0.5f, 0.0f, 0.0f};
+    EXPECT_FALSE(bw_table_ray_hit(from, near, hit));
+}
+
+} // namespace
+} // namespace zbtest::vrview
