@@ -19,6 +19,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayCamera.h"
+#include "Game/hooks/vr_view.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr_controls/play_hooks.h"
@@ -26,7 +27,9 @@
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view_game.h"
+#include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/view_state.h"
+#include "pc_port/vr_render/neighbours.h"
 
 namespace {
 
@@ -219,6 +222,11 @@ bool settingsOpen() { return bw_play_neighbours().settingsOpen(); }
 
 void enterPlay() { bw_view_reset(); }
 
+bool tableFrame(int32_t mode, bool inPlay) { return bw_view_tabletop_frame(mode, inPlay); }
+void tableTarget(float x, float y, float z, float* outX, float* outZ) { bw_table_captain_cursor(x, y, z, outX, outZ); }
+bool caveLook(int32_t kind, bool handsBusy) { return bw_view_cave_look(kind, handsBusy); }
+bool napping() { return bw_view_nap_state(nullptr) != 0; }
+
 // The renderer's count of frames drawn with an older head pose: none yet
 // before the first head view.
 uint64_t poseFrame() {
@@ -237,7 +245,42 @@ void installPlaySteps() {
     t.peekActive = bw_view_peek_active;
     t.requestRecenter = bw_view_request_recenter;
     t.poseFrame = poseFrame;
+    t.tabletopFrame = tableFrame;
+    t.tabletopOn = bw_view_tabletop_on;
+    t.tabletopPad = bw_table_fill_pad;
+    t.tabletopTarget = tableTarget;
+    t.caveLook = caveLook;
+    t.napping = napping;
+    t.hasDozebag = bw_view_has_dozebag;
     bw_play_set_neighbours(&t);
+}
+
+// The renderer's world pass keeps the tabletop's cylinder before any hook
+// that was there (the hand camera's); the switch fade is the nap view's.
+struct RenderHooks {
+    void (*previousPassHook)(VrWorldPass*) = nullptr;
+};
+RenderHooks g_render;
+
+void tablePassHook(VrWorldPass* pass) {
+    bw_table_clip_world_pass(pass);
+    if (g_render.previousPassHook) g_render.previousPassHook(pass);
+}
+
+void installRenderSteps() {
+    VrRenderNeighbours n = bw_render_neighbours();
+    if (n.worldPassHook == tablePassHook) return;
+    g_render.previousPassHook = n.worldPassHook;
+    n.worldPassHook = tablePassHook;
+    n.switchFade = bw_view_switch_fade;
+    bw_render_set_neighbours(&n);
+}
+
+// Both tables are filled by more than one unit at start-up: ours go in
+// again whenever the cameras run the installer.
+void installSteps() {
+    installPlaySteps();
+    installRenderSteps();
 }
 
 const bool g_installed = [] {
@@ -260,8 +303,8 @@ const bool g_installed = [] {
     t.handsTaken = bw_play_hands_taken;
     t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
     bw_view_set_game(&t);
-    installPlaySteps();
-    bw_view_set_installer(installPlaySteps);
+    installSteps();
+    bw_view_set_installer(installSteps);
     return true;
 }();
 

@@ -167,7 +167,7 @@ enum class Taken { No, Yes };
 Taken otherViews(ViewState& s, const float c[3], float view[3][4], float* fovy, float* aspect, float* nearZ) {
     const ViewGame& g = bw_view_game();
     if (g.tabletopCamera(c[0], c[1], c[2], view, fovy, aspect, nearZ)) return Taken::Yes;
-    const int nap = g.napView();
+    const int nap = g.napView(view, fovy, aspect, nearZ);
     if (nap == 1) return Taken::Yes;
     if (nap != 0) {
         s.anchored = false;

@@ -3,6 +3,9 @@
 // camera. The game program installs its own answers (game_calls.cpp).
 #include "pc_port/vr_view/view_game.h"
 
+#include "Game/hooks/vr_view.h"
+#include "pc_port/vr_view/tabletop.h"
+
 namespace {
 
 bool no() { return false; }
@@ -20,10 +23,6 @@ bool noCopy(int, const float*, const float (*)[4], float*) { return false; }
 void noKnock(float, float) {}
 bool noPlace(const float*, float) { return false; }
 void noLine(const float*, const float*, uint32_t, float) {}
-bool noTable(float, float, float, float (*)[4], float*, float*, float*) { return false; }
-void nothing() {}
-int noNap() { return 0; }
-float zero() { return 0.0f; }
 
 ViewGame standins() {
     ViewGame t{};
@@ -40,12 +39,13 @@ ViewGame standins() {
     t.knockBack = noKnock;
     t.placeCaptain = noPlace;
     t.addLine = noLine;
-    t.tabletopCamera = noTable;
-    t.tabletopOn = no;
-    t.tableRecenter = nothing;
-    t.napView = noNap;
-    t.napBlink = zero;
-    t.napScale = zero;
+    // The neighbouring views are this module's own.
+    t.tabletopCamera = bw_view_tabletop_camera;
+    t.tabletopOn = bw_view_tabletop_on;
+    t.tableRecenter = bw_table_recenter;
+    t.napView = bw_view_nap_view;
+    t.napBlink = bw_view_nap_blink;
+    t.napScale = bw_view_nap_scale;
     t.inputCaptured = no;
     t.settingsOpen = no;
     t.handsTaken = no;

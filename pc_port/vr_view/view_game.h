@@ -57,7 +57,7 @@ struct ViewGame {
     bool (*tabletopCamera)(float x, float y, float z, float view[3][4], float* fovy, float* aspect, float* nearZ);
     bool (*tabletopOn)();
     void (*tableRecenter)();
-    int (*napView)();
+    int (*napView)(float view[3][4], float* fovy, float* aspect, float* nearZ);
     float (*napBlink)();
     float (*napScale)();
     // Hands and menus.

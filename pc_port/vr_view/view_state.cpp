@@ -6,6 +6,7 @@
 
 #include "pc_port/vr_view/view_state.h"
 
+#include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/view.h"
 
 ViewState& bw_view_state() {
@@ -146,4 +147,5 @@ void bw_view_reset_for_tests() {
     bw_view_turn_walk_reset();
     bw_view_teleport_reset();
     bw_view_head_fades_reset();
+    bw_table_reset_for_tests();
 }

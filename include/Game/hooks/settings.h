@@ -70,3 +70,9 @@ int settings_get_carryCounterOrder();
 // A cheat switched on in the settings changed the world map's area list
 // since the last ask (taken once).
 bool settings_take_area_relist();
+
+// Copies the VR settings the VR code changes at run time (turn mode, welcome
+// and hints done, cutscene warned, the microphone's use and whistle,
+// hear-you, parrot, tips and tips seen, co-op, Tabletop Size) from the VR
+// settings record into the store and writes the settings file.
+void settings_save_vr_changes();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,12 @@ ViewGame fakeGame();
 // The head's pose: standing at (x, y, z) metres, turned by a heading
 // (radians, about the vertical) and pitched (radians, up positive).
 pcvr::Mat34 pose(float x, float y, float z, float heading = 0.0f, float pitch = 0.0f);
+
+// A switch's case: in the parent, runs the current test in a fresh program
+// with the variables set (every other switch of the view unset) and answers
+// what it printed; in that child, runs the body, whose answer is its exit
+// status, and answers "".
+std::string runSwitchCase(const std::map<std::string, std::string>& env, const std::function<bool()>& body);
 
 inline constexpr float kKestorUnits = 19.9f / 1.6f;
 

@@ -68,3 +68,5 @@ bool settings_take_area_relist() {
     pending = false;
     return was;
 }
+
+void settings_save_vr_changes() { zbtest::fake::note_call("settings_save_vr_changes"); }

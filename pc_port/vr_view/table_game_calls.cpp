@@ -1,0 +1,128 @@
+// The game's answers put into the tabletop's table when the program starts.
+// The game program keeps this unit whole; tests, which link the module
+// alone, keep the stand-ins and install their own. Cave entrances and holes
+// have no finders on the captain yet, so the cave look finds no target.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "Game/GameSystem.h"
+#include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/NaviState.h"
+#include "Game/NaviStates/Carry.h"
+#include "Game/PlayData.h"
+#include "Game/hooks/coop.h"
+#include "Game/hooks/settings.h"
+#include "pc_port/vr_controls/play_hooks.h"
+#include "pc_port/vr_view/tabletop.h"
+#include "pc_port/vr_view/view_game.h"
+
+namespace {
+
+// Map loads counted by the map manager changing (and going away between
+// sections), asked every frame by the tabletop, so that a new map at the old
+// one's address still counts.
+struct MapWatch {
+    const void* last = nullptr;
+    uint32_t loads = 0;
+};
+MapWatch g_map;
+
+uint32_t mapLoads() {
+    const void* now = Game::mapMgr;
+    if (now != g_map.last) {
+        g_map.last = now;
+        if (now) ++g_map.loads;
+    }
+    return g_map.loads;
+}
+
+Game::Navi* activeNavi() { return Game::naviMgr ? Game::naviMgr->getActiveNavi() : nullptr; }
+
+// The captain and the segment tests as the view's own table answers them.
+bool captain(TableCaptain* out) {
+    ViewCaptain c{};
+    if (!Game::gameSystem || !bw_view_game().captain(&c)) return false;
+    for (int i = 0; i < 3; ++i) out->position[i] = c.position[i];
+    out->facing = c.facing;
+    out->state = c.state;
+    out->index = c.second ? 1 : 0;
+    out->mapLoads = mapLoads();
+    return true;
+}
+
+float groundHeight(float x, float y, float z) {
+    if (!Game::mapMgr) return -1e9f;
+    return Game::mapMgr->getMinY(Vector3f(x, y, z));
+}
+
+bool hasMap() { return Game::mapMgr != nullptr; }
+
+int segmentContacts(const float from[3], const float to[3], float hits[][3], int max) {
+    const ViewGame& g = bw_view_game();
+    const int n = g.mapSegment(from, to, hits, max);
+    return n + g.platformSegment(from, to, hits + n, max - n);
+}
+
+int contextAction() { return activeNavi() ? Game::Navi::getContextAction() : 0; }
+
+// The headset player's captain: the first living one of the two whose slot
+// is the headset's, else the active one.
+Game::Navi* headsetNavi() {
+    if (!Game::naviMgr) return nullptr;
+    const int count = std::min(Game::naviMgr->getTo(), 2);
+    for (int i = 0; i < count; ++i) {
+        Game::Navi* navi = Game::naviMgr->getAt(i);
+        if (navi && navi->isAlive() && bw_coop_headset_owns_captain(navi->mIndex)) return navi;
+    }
+    return activeNavi();
+}
+
+int napState(float position[3]) {
+    Game::Navi* navi = headsetNavi();
+    if (!navi || !navi->isAlive() || navi->getStateID() != Game::NSID_Pellet || !navi->currState()) return 0;
+    const Vector3f p = navi->getPosition();
+    position[0] = p.x;
+    position[1] = p.y;
+    position[2] = p.z;
+    const auto* nap = static_cast<const Game::NaviPelletState*>(navi->currState());
+    return nap->phase < Game::NaviPelletState::kGettingUp ? 1 : 2;
+}
+
+bool hasDozebag() {
+    if (!Game::gameSystem) return false;
+    return Game::playData().getKestorData()->hasItem(9) || Game::gameSystem->mMode != 0;
+}
+
+int caveTarget(bool* valid, float*, float captainAt[3]) {
+    *valid = false;
+    Game::Navi* navi = activeNavi();
+    if (!navi || !navi->isAlive() || navi->getStateID() != Game::NSID_Walk) return 0;
+    const Vector3f p = navi->getPosition();
+    captainAt[0] = p.x;
+    captainAt[1] = p.y;
+    captainAt[2] = p.z;
+    *valid = true;
+    return 0;
+}
+
+const bool g_installed = [] {
+    TableGame t{};
+    t.captain = captain;
+    t.groundHeight = groundHeight;
+    t.hasMap = hasMap;
+    t.mapLoads = mapLoads;
+    t.segmentContacts = segmentContacts;
+    t.contextAction = contextAction;
+    t.napState = napState;
+    t.hasDozebag = hasDozebag;
+    t.caveTarget = caveTarget;
+    t.inCave = bw_play_in_cave;
+    t.saveSettings = settings_save_vr_changes;
+    bw_table_set_game(&t);
+    return true;
+}();
+
+} // namespace
