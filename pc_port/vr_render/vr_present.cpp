@@ -495,10 +495,12 @@ void bw_render_present(const PresentRequest* request) {
     world_or_not(s, copy, f.time);
     lead_in(s, copy);
     s.lastMode = bw_vr_mode();
+    bw_render_end_world_timer();
     if (!ready_to_draw()) return;
     const double started = bw_vr_now_ms();
     bw_render_note_present_start();
-    const bool timed = bw_render_begin_timer(kCompositorTimers);
+    const int compositorSet = bw_render_compositor_timer_set();
+    const bool timed = bw_render_begin_timer(compositorSet);
     camera_line(copy, f);
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
@@ -525,7 +527,7 @@ void bw_render_present(const PresentRequest* request) {
         bw_render_capture_eyes(captureName, copy.canvasTexture, copy.canvasWidth, copy.canvasHeight);
         if (captureName.empty()) captureName = "capture";
     }
-    if (timed) bw_render_end_timer(kCompositorTimers);
+    if (timed) bw_render_end_timer(compositorSet);
     bw_render_window_mode_keys();
     if (s.view.windowDue) desktop_window(captureName, copy.worldDrawn != 0);
     VrGlEntryPoints& gl = bw_render_gl();
