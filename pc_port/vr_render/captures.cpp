@@ -390,17 +390,7 @@ void bw_render_capture_steady(const std::string& requested) {
     SmallTarget& t = state().steady;
     VrGlEntryPoints& gl = bw_render_gl();
     if (!t.framebuffer) {
-        gl.glGenTextures(1, &t.texture);
-        gl.glBindTexture(GL_TEXTURE_2D, t.texture);
-        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        gl.glBindTexture(GL_TEXTURE_2D, 0);
-        gl.glGenFramebuffers(1, &t.framebuffer);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-        gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+        bw_render_make_colour_target(kW, kH, GL_LINEAR, &t.texture, &t.framebuffer);
         t.width = kW;
         t.height = kH;
     }
