@@ -161,6 +161,8 @@ void bw_vr_tick() {
     bw_coop_net_frame();
     if (bw_vr_take_release_request()) {
         bw_render_release_targets();
+        bw_render_reset_window_state();
+        bw_render_idle_hook();
         bw_render_begin_frame();
     }
 }

@@ -20,8 +20,12 @@
 
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/overlays.h"
+#include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/world_switches.h"
 
 namespace {
 
@@ -41,6 +45,8 @@ struct CaptureState {
     bool requested = false;
     std::string name;
     SmallTarget small;
+    // The steady capture's 1280 x 720 target, made on first use.
+    SmallTarget steady;
     // The side-by-side capture's band and output buffers, kept between
     // captures: fresh megabytes each time cost more in page faults than the
     // reduction itself.
@@ -258,7 +264,9 @@ bool side_by_side_capture(const std::string& path) {
 }
 
 void canvas_capture(const std::string& base, uint32_t texture, int32_t w, int32_t h) {
-    if (!kCanvas.on() || !texture || w <= 1 || h <= 1) return;
+    if (!kCanvas.on()) return;
+    bw_render_dump_copies(base.c_str());
+    if (!texture || w <= 1 || h <= 1) return;
     VrGlEntryPoints& gl = bw_render_gl();
     std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
     gl.glBindTexture(GL_TEXTURE_2D, texture);
@@ -376,6 +384,25 @@ void bw_render_capture_eyes(const std::string& requested, uint32_t canvasTexture
     canvas_capture(base, canvasTexture, canvasWidth, canvasHeight);
 }
 
+void bw_render_capture_steady(const std::string& requested) {
+    if (!bw_render_steady_view().ready || !bw_render_build_reprojection_program()) return;
+    constexpr int32_t kW = 1280, kH = 720;
+    SmallTarget& t = state().steady;
+    VrGlEntryPoints& gl = bw_render_gl();
+    if (!t.framebuffer) {
+        bw_render_make_colour_target(kW, kH, GL_LINEAR, &t.texture, &t.framebuffer);
+        t.width = kW;
+        t.height = kH;
+    }
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    bw_render_draw_steady_view(0, 0, kW, kH);
+    const std::vector<uint8_t> px = read_rgba(t.framebuffer, 0, 0, kW, kH);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::string path =
+        bw_render_capture_folder() + "/" + bw_render_capture_file_name(requested.c_str()) + "_steady.ppm";
+    bw_render_write_ppm(path, kW, kH, flip_to_rgb(px, kW, kH).data());
+}
+
 void bw_render_capture_window(const std::string& requested) {
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     if (!window) return;
@@ -393,5 +420,8 @@ void bw_render_captures_reset_for_tests() {
     VrGlEntryPoints& gl = bw_render_gl();
     if (small.framebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &small.framebuffer);
     if (small.texture && gl.glDeleteTextures) gl.glDeleteTextures(1, &small.texture);
+    SmallTarget& steady = state().steady;
+    if (steady.framebuffer && gl.glDeleteFramebuffers) gl.glDeleteFramebuffers(1, &steady.framebuffer);
+    if (steady.texture && gl.glDeleteTextures) gl.glDeleteTextures(1, &steady.texture);
     state() = CaptureState{};
 }

@@ -38,6 +38,9 @@ std::vector<uint8_t> bw_render_canvas_half(const uint8_t* rgba, int32_t width, i
 
 // The eye capture (and the canvas capture), for the name taken from the request.
 void bw_render_capture_eyes(const std::string& name, uint32_t canvasTexture, int32_t canvasWidth, int32_t canvasHeight);
+// The steady recording view as the window shows it, 1280 x 720
+// ("_steady.ppm"), when the eyes were copied for it in this present.
+void bw_render_capture_steady(const std::string& name);
 void bw_render_capture_window(const std::string& name);
 
 void bw_render_captures_reset_for_tests();

@@ -74,4 +74,21 @@ void bw_render_load_gl_entry_points() {
     gl.allFound = all;
 }
 
+void bw_render_make_colour_target(int32_t width, int32_t height, GLint filter, uint32_t* texture,
+                                  uint32_t* framebuffer) {
+    VrGlEntryPoints& gl = state().table;
+    gl.glGenTextures(1, texture);
+    gl.glBindTexture(GL_TEXTURE_2D, *texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glGenFramebuffers(1, framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *texture, 0);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void bw_render_gl_reset_for_tests() { state() = GlTableState{}; }

@@ -9,17 +9,27 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/env_switch.h"
 #include "pc_port/host/hooks/vr_render.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr/vr_frame.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/world_switches.h"
 
 namespace {
 
 constexpr PcEnvSwitch kNoFence("BRIMWATER_TEST_MIRROR_NOFENCE", PcEnvRule::Present);
 constexpr PcEnvValue kSlowSwaps("BRIMWATER_TEST_SLOW_SWAPS");
+constexpr PcEnvSwitch kPerfAlternate("BRIMWATER_TEST_PERF_ALTERNATE", PcEnvRule::Present);
+
+// Sums of one A/B index over a report period.
+struct AbSums {
+    double worldCpu = 0.0, compositorCpu = 0.0, particlesCpu = 0.0;
+    int32_t frames = 0;
+};
 
 struct PacingState {
     int32_t interval = 1;
@@ -37,7 +47,17 @@ struct PacingState {
     bool queriesTried = false, queriesAvailable = false;
     GpuTimerSet sets[kTimerSetCount];
     double presentStart = 0.0;
+    bool worldQueryRunning = false;
+    int worldQuerySet = kWorldTimers;
+    double worldCpuStart = 0.0; // performance counter in ms, 0 = none
+    double worldCpuSum = 0, worldCpuMax = 0;
     double compositorCpuSum = 0, compositorCpuMax = 0;
+    double gpuWaitSum = 0, gpuWaitMax = 0;
+    bool abRead = false, abOn = false;
+    int32_t abIndex = 0;
+    AbSums ab[2];
+    double skySum = 0.0;
+    int32_t skyCount = 0;
     int32_t presentCount = 0;
     double reportStart = -1.0;
     bool steadyShown = false;
@@ -83,27 +103,72 @@ void replace_fence(PacingState& s) {
 
 double average(double sum, int32_t count) { return count > 0 ? sum / count : -1.0; }
 
+bool ab_on(PacingState& s) {
+    if (!s.abRead) {
+        s.abRead = true;
+        s.abOn = kPerfAlternate.on();
+    }
+    return s.abOn;
+}
+
+void report_ab(PacingState& s) {
+    for (int i = kWorldTimersNew; i <= kCompositorTimersOld; ++i) bw_render_poll_timer_set(i);
+    const auto gpu = [&s](int set) { return average(s.sets[set].gpuSum, s.sets[set].gpuCount); };
+    const auto per = [](double sum, int32_t frames) { return sum / std::max(frames, 1); };
+    const AbSums& a = s.ab[0];
+    const AbSums& b = s.ab[1];
+    std::printf(
+        "[VR perf A/B] new: world cpu %.3f gpu %.3f ms, compositor cpu %.3f gpu %.3f ms (%d frames) | old: world "
+        "cpu %.3f gpu %.3f ms, compositor cpu %.3f gpu %.3f ms (%d frames) | the sky's insert cpu %.4f ms (%d) | "
+        "particles' draw cpu new %.4f old %.4f ms\n",
+        per(a.worldCpu, a.frames), gpu(kWorldTimersNew), per(a.compositorCpu, a.frames), gpu(kCompositorTimersNew),
+        a.frames, per(b.worldCpu, b.frames), gpu(kWorldTimersOld), per(b.compositorCpu, b.frames),
+        gpu(kCompositorTimersOld), b.frames, average(s.skySum, s.skyCount), s.skyCount, per(a.particlesCpu, a.frames),
+        per(b.particlesCpu, b.frames));
+    std::fflush(stdout);
+    for (AbSums& sums : s.ab) sums = AbSums{};
+    for (int i = kWorldTimersNew; i <= kCompositorTimersOld; ++i) {
+        s.sets[i].gpuSum = 0.0;
+        s.sets[i].gpuCount = 0;
+    }
+    s.skySum = 0.0;
+    s.skyCount = 0;
+}
+
+// The pass's CPU time runs from its begin to the present's start.
+void close_world_cpu(PacingState& s) {
+    if (s.worldCpuStart == 0.0) return;
+    const double ms = bw_vr_now_ms() - s.worldCpuStart;
+    s.worldCpuSum += ms;
+    s.worldCpuMax = std::max(s.worldCpuMax, ms);
+    if (s.abOn) s.ab[s.abIndex].worldCpu += ms;
+    s.worldCpuStart = 0.0;
+}
+
 void report(PacingState& s) {
     const GpuTimerSet& w = s.sets[kWorldTimers];
     const GpuTimerSet& c = s.sets[kCompositorTimers];
     const GpuTimerSet& win = s.sets[kWindowTimers];
     const EyeTargets& t = bw_render_targets();
-    // The world pass's CPU share and the translator's fence waits are
-    // measured by the world pass; until it times them they read 0.
+    const double n = s.presentCount;
     std::printf(
         "[VR render] world + 2D pass cpu %.2f (max %.2f) gpu %.2f ms | compositor cpu %.2f (max %.2f) gpu "
         "%.2f ms | desktop window gpu %.2f ms (%s; %lld swaps, every %d frame%s, skipped %lld for a busy gpu, "
         "%lld waiting) | cpu waiting on the gpu %.2f (max %.2f) ms | eyes %dx%d\n",
-        0.0, 0.0, average(w.gpuSum, w.gpuCount), s.compositorCpuSum / s.presentCount, s.compositorCpuMax,
+        s.worldCpuSum / n, s.worldCpuMax, average(w.gpuSum, w.gpuCount), s.compositorCpuSum / n, s.compositorCpuMax,
         average(c.gpuSum, c.gpuCount), average(win.gpuSum, win.gpuCount), s.steadyShown ? "steady view" : "mirror",
         static_cast<long long>(s.swaps), s.interval, s.interval == 1 ? "" : "s",
-        static_cast<long long>(s.busySkipCount), static_cast<long long>(s.slowSwaps), 0.0, 0.0, t.width, t.height);
+        static_cast<long long>(s.busySkipCount), static_cast<long long>(s.slowSwaps), s.gpuWaitSum / n, s.gpuWaitMax,
+        t.width, t.height);
     std::fflush(stdout);
-    for (GpuTimerSet& set : s.sets) {
-        set.gpuSum = 0.0;
-        set.gpuCount = 0;
+    if (s.abOn) report_ab(s);
+    for (int i = kWorldTimers; i <= kWindowTimers; ++i) {
+        s.sets[i].gpuSum = 0.0;
+        s.sets[i].gpuCount = 0;
     }
+    s.worldCpuSum = s.worldCpuMax = 0.0;
     s.compositorCpuSum = s.compositorCpuMax = 0.0;
+    s.gpuWaitSum = s.gpuWaitMax = 0.0;
     s.presentCount = 0;
     s.swaps = s.busySkipCount = s.slowSwaps = 0;
     s.reportStart = now();
@@ -191,9 +256,10 @@ bool bw_render_timer_queries_ready() {
     VrGlEntryPoints& gl = bw_render_gl();
     s.queriesAvailable =
         gl.glGenQueries && gl.glBeginQuery && gl.glEndQuery && gl.glGetQueryObjectiv && gl.glGetQueryObjectui64v;
-    if (s.queriesAvailable)
-        for (GpuTimerSet& set : s.sets) gl.glGenQueries(4, set.query);
-    return s.queriesAvailable;
+    if (!s.queriesAvailable) return false;
+    const int sets = ab_on(s) ? kTimerSetCount : kWindowTimers + 1;
+    for (int i = 0; i < sets; ++i) gl.glGenQueries(4, s.sets[i].query);
+    return true;
 }
 
 void bw_render_poll_timer_set(int which) {
@@ -219,7 +285,7 @@ bool bw_render_begin_timer(int which) {
     if (!bw_render_timer_queries_ready()) return false;
     bw_render_poll_timer_set(which);
     GpuTimerSet& set = state().sets[which];
-    if (set.pending[set.next]) return false;
+    if (set.pending[set.next] || !set.query[set.next]) return false;
     bw_render_gl().glBeginQuery(GL_TIME_ELAPSED, set.query[set.next]);
     return true;
 }
@@ -232,14 +298,81 @@ void bw_render_end_timer(int which) {
     set.next = (set.next + 1) % 4;
 }
 
-void bw_render_note_present_start() { state().presentStart = bw_vr_now_ms(); }
+void bw_render_time_world_pass_begin() {
+    PacingState& s = state();
+    s.worldCpuStart = bw_vr_now_ms();
+    bw_render_end_world_timer();
+    if (ab_on(s)) s.abIndex ^= 1;
+    s.worldQuerySet = s.abOn ? kWorldTimersNew + s.abIndex : kWorldTimers;
+    s.worldQueryRunning = bw_render_begin_timer(s.worldQuerySet);
+}
+
+void bw_render_end_world_timer() {
+    PacingState& s = state();
+    if (!s.worldQueryRunning) return;
+    s.worldQueryRunning = false;
+    bw_render_end_timer(s.worldQuerySet);
+}
+
+void bw_render_note_present_start() {
+    PacingState& s = state();
+    s.presentStart = bw_vr_now_ms();
+    close_world_cpu(s);
+}
+
+int bw_render_compositor_timer_set() {
+    PacingState& s = state();
+    return ab_on(s) ? kCompositorTimersNew + s.abIndex : kCompositorTimers;
+}
+
+bool bw_render_perf_alternate() { return ab_on(state()); }
+
+bool bw_render_perf_b_frame() {
+    PacingState& s = state();
+    return ab_on(s) && s.abIndex == 1;
+}
+
+void bw_render_add_sky_ms(double ms) {
+    PacingState& s = state();
+    s.skySum += ms;
+    ++s.skyCount;
+}
+
+void bw_render_add_particle_draw_ms(double ms) {
+    PacingState& s = state();
+    if (ab_on(s)) s.ab[s.abIndex].particlesCpu += ms;
+}
+
+double bw_render_timer_smoothed(int set) { return state().sets[set].gpuSmoothed; }
+
+float bw_render_gpu_frame_ms() {
+    const float runtime = bw_render_neighbours().runtimeGpuFrameMs();
+    if (runtime > 0.0f) return runtime;
+    const PacingState& s = state();
+    const double world = s.sets[kWorldTimers].gpuSmoothed;
+    if (world < 0.0) return -1.0f;
+    return static_cast<float>(world + std::max(s.sets[kCompositorTimers].gpuSmoothed, 0.0));
+}
+
+void bw_render_reset_gpu_frame_ms() {
+    PacingState& s = state();
+    s.sets[kWorldTimers].gpuSmoothed = -1.0;
+    s.sets[kCompositorTimers].gpuSmoothed = -1.0;
+}
 double bw_render_present_cpu_start() { return state().presentStart; }
 void bw_render_note_window_view(bool steady) { state().steadyShown = steady; }
 
 void bw_render_time_present(double ms) {
     PacingState& s = state();
+    if (s.abOn) {
+        s.ab[s.abIndex].compositorCpu += ms;
+        ++s.ab[s.abIndex].frames;
+    }
     s.compositorCpuSum += ms;
     s.compositorCpuMax = std::max(s.compositorCpuMax, ms);
+    const double waited = bw_render_take_fence_wait_ms();
+    s.gpuWaitSum += waited;
+    s.gpuWaitMax = std::max(s.gpuWaitMax, waited);
     bw_vr_perf_add(0, static_cast<float>(ms));
     ++s.presentCount;
     if (s.reportStart < 0) s.reportStart = now();

@@ -64,6 +64,11 @@ struct VrRenderNeighbours {
     // fraction of the drawn frame (0..1).
     uint64_t (*sectionFrame)();
     float (*tickFraction)();
+    // Settings page: the larger flat picture (2048 x 1152) while the F1 menu
+    // is shown in the headset on its own panel; false keeps 1600 x 900.
+    bool (*largeCanvas)(int32_t* width, int32_t* height);
+    // The runtime's own GPU frame time in ms (0 or below: it reports none).
+    float (*runtimeGpuFrameMs)();
 };
 
 // The table in use. Never null; its entries are never null.

@@ -33,6 +33,8 @@ void no_pass_hook(VrWorldPass*) {}
 bool refuse_loading_frame(uint32_t, uint32_t, const float*) { return false; }
 uint64_t no_section_frame() { return 0; }
 float no_tick_fraction() { return 1.0f; }
+bool no_large_canvas(int32_t*, int32_t*) { return false; }
+float no_runtime_gpu_time() { return -1.0f; }
 
 void eye_image_size(int32_t* width, int32_t* height) {
     const double w = std::max<int32_t>(*width, 1), h = std::max<int32_t>(*height, 1);
@@ -85,6 +87,8 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.submitLoadingFrame = refuse_loading_frame;
     n.sectionFrame = no_section_frame;
     n.tickFraction = no_tick_fraction;
+    n.largeCanvas = no_large_canvas;
+    n.runtimeGpuFrameMs = no_runtime_gpu_time;
     return n;
 }
 
@@ -126,6 +130,8 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.submitLoadingFrame, table->submitLoadingFrame);
         keep(n.sectionFrame, table->sectionFrame);
         keep(n.tickFraction, table->tickFraction);
+        keep(n.largeCanvas, table->largeCanvas);
+        keep(n.runtimeGpuFrameMs, table->runtimeGpuFrameMs);
     }
     state().table = n;
 }

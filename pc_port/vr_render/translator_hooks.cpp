@@ -69,6 +69,3 @@ bool bw_render_eye_targets_ready() {
 }
 
 bool bw_render_stereo_rendering() { return bw_render_stereo_multiview(); }
-
-// The 3D library's B frames belong to the A/B comparison of the pacing.
-bool bw_render_perf_b_frame() { return false; }

@@ -7,6 +7,7 @@
 #include <SDL_opengl.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // Which entry points decide `allFound` and are named when missing.
 enum class VrGlNeed { Required, Optional, Plain };
@@ -140,6 +141,12 @@ void* bw_render_gl_lookup_default(const char* name);
 // Resolves the table once per run (callers test `tried` first); missing
 // required entry points are named on standard output.
 void bw_render_load_gl_entry_points();
+
+// An RGBA8 texture of w x h (the filter both ways, clamped) with a
+// framebuffer on it, for the renderer's own off-screen targets; framebuffer
+// 0 is bound again afterwards.
+void bw_render_make_colour_target(int32_t width, int32_t height, GLint filter, uint32_t* texture,
+                                  uint32_t* framebuffer);
 
 // The slot names in table order, for the counting shim of the tests.
 extern const char* const vr_gl_entry_point_names[];

@@ -22,7 +22,9 @@
 #include "pc_port/vr_render/marks.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/overlays.h"
 #include "pc_port/vr_render/programs.h"
+#include "pc_port/vr_render/stream_view.h"
 #include "pc_port/vr_render/stream_window.h"
 #include "pc_port/vr_render/visor.h"
 #include "pc_port/vr_render/vr_gl.h"
@@ -57,7 +59,8 @@ struct PresentState {
     bool messagePanelYawSet = false;
     HudPlacement hud;
     int32_t watchUploadLogs = 0;
-    // The steady view's smoothing.
+    // The steady view's smoothing, and the window size last logged for it.
+    int32_t steadyLoggedWidth = 0, steadyLoggedHeight = 0;
     bool steadySmoothed = false;
     double steadyLast = 0.0;
     float rawYaw = 0.0f, rawPitch = 0.0f, smoothYaw = 0.0f, yawSpeed = 0.0f, smoothPitch = 0.0f, pitchSpeed = 0.0f;
@@ -284,18 +287,7 @@ bool make_gpu_load(PresentState& s, long passes) {
     s.loadProgram = bw_render_link_compositor_program(kLoadVertex, kLoadFragment);
     if (!s.loadProgram) return false;
     s.loadIterLocation = gl.glGetUniformLocation(s.loadProgram, "uIter");
-    gl.glGenTextures(1, &s.loadTexture);
-    gl.glBindTexture(GL_TEXTURE_2D, s.loadTexture);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    gl.glGenFramebuffers(1, &s.loadFramebuffer);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, s.loadFramebuffer);
-    gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.loadTexture, 0);
-    gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    bw_render_make_colour_target(1024, 1024, GL_NEAREST, &s.loadTexture, &s.loadFramebuffer);
     std::printf("[VR] test: %ld heavy GPU passes a frame (BRIMWATER_TEST_GPU_LOAD)\n", passes);
     std::fflush(stdout);
     return true;
@@ -408,16 +400,48 @@ void draw_mirror(int w, int h) {
     }
 }
 
-void desktop_window(const std::string& captureName, bool worldDrawn) {
+// The steady recording view fitted 16:9 in the middle of the window.
+void draw_steady(PresentState& s, int32_t w, int32_t h) {
+    VrGlEntryPoints& gl = bw_render_gl();
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.glViewport(0, 0, w, h);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    const int32_t fh = std::min(w * 9 / 16, h), fw = w * 9 / 16 <= h ? w : h * 16 / 9;
+    if (fw != s.steadyLoggedWidth || fh != s.steadyLoggedHeight) {
+        s.steadyLoggedWidth = fw;
+        s.steadyLoggedHeight = fh;
+        std::printf("[VR] desktop window: the steady recording view, %dx%d in a %dx%d window\n", fw, fh, w, h);
+        std::fflush(stdout);
+    }
+    bw_render_draw_steady_view((w - fw) / 2, (h - fh) / 2, fw, fh);
+}
+
+void desktop_window(PresentState& s, const std::string& captureName, bool worldDrawn) {
     const bool timed = bw_render_begin_timer(kWindowTimers);
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     int w = 0, h = 0;
     if (window) SDL_GL_GetDrawableSize(window, &w, &h);
-    bw_render_note_window_view(false);
+    const bool steady = bw_render_steady_view().ready && bw_render_build_reprojection_program() && w > 0 && h > 0;
+    bw_render_note_window_view(steady);
+    if (steady) draw_steady(s, w, h);
     const bool shoulder = bw_render_stream_present(worldDrawn, captureName.empty() ? nullptr : captureName.c_str());
-    if (!shoulder && w > 0 && h > 0) draw_mirror(w, h);
+    if (!shoulder && !steady && w > 0 && h > 0) draw_mirror(w, h);
     if (kMirrorCapture.on() && !captureName.empty()) bw_render_capture_window(captureName);
     if (timed) bw_render_end_timer(kWindowTimers);
+}
+
+// On a frame that refreshes the window: F8, then whether the steady
+// recording view stands in (the eye pass copies the eyes for it) and its pose.
+void steady_for_window(const PresentState& s, const pcvr::FrameState& f) {
+    SteadyView& steady = bw_render_steady_view();
+    steady.active = steady.ready = false;
+    if (!s.view.windowDue) return;
+    bw_render_window_mode_keys();
+    if (!bw_render_stream_wants_steady_view(bw_render_stream_window_mode())) return;
+    steady.active = true;
+    bw_render_steady_view_pose(f.head.pose, f.time);
 }
 
 bool ready_to_draw() {
@@ -495,10 +519,12 @@ void bw_render_present(const PresentRequest* request) {
     world_or_not(s, copy, f.time);
     lead_in(s, copy);
     s.lastMode = bw_vr_mode();
+    bw_render_end_world_timer();
     if (!ready_to_draw()) return;
     const double started = bw_vr_now_ms();
     bw_render_note_present_start();
-    const bool timed = bw_render_begin_timer(kCompositorTimers);
+    const int compositorSet = bw_render_compositor_timer_set();
+    const bool timed = bw_render_begin_timer(compositorSet);
     camera_line(copy, f);
     fade(s, copy, f.time, f.dt);
     place_cinema(s, copy, f.head.pose);
@@ -510,8 +536,7 @@ void bw_render_present(const PresentRequest* request) {
     gpu_load(s);
     bw_render_update_visor_for_frame(f.dt, copy.worldDrawn != 0);
     s.view.windowDue = bw_render_window_due();
-    SteadyView& steady = bw_render_steady_view();
-    steady.active = steady.ready = false;
+    steady_for_window(s, f);
     if (!bw_render_neighbours().photoFrame(copy.worldDrawn != 0))
         for (int eye = 0; eye < 2; ++eye) bw_render_eye_pass(eye, copy, s.hud);
     bw_render_clear_frame_lists();
@@ -523,11 +548,11 @@ void bw_render_present(const PresentRequest* request) {
     if (bw_render_capture_requested()) {
         captureName = bw_render_take_capture_request();
         bw_render_capture_eyes(captureName, copy.canvasTexture, copy.canvasWidth, copy.canvasHeight);
+        bw_render_capture_steady(captureName);
         if (captureName.empty()) captureName = "capture";
     }
-    if (timed) bw_render_end_timer(kCompositorTimers);
-    bw_render_window_mode_keys();
-    if (s.view.windowDue) desktop_window(captureName, copy.worldDrawn != 0);
+    if (timed) bw_render_end_timer(compositorSet);
+    if (s.view.windowDue) desktop_window(s, captureName, copy.worldDrawn != 0);
     VrGlEntryPoints& gl = bw_render_gl();
     gl.glBindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.glUseProgram(0);

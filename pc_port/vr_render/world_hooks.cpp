@@ -9,13 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include "Game/hooks/vr_render.h"
 #include "QSystem/Q3D/hooks/vr_render.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/bramlow_stubs/hooks/vr_render.h"
 #include "pc_port/gx/gx_fixed.h"
+#include "pc_port/host/pc_video.h"
 #include "pc_port/vr/pcvr.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
+#include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/multiview.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
@@ -270,6 +273,7 @@ void bw_render_begin_world_pass() {
     if (!bw_render_gl().allFound || !bw_render_build_compositor_programs() || !bw_render_ensure_eye_targets()) return;
     VrWorldPass pass;
     if (!bw_render_fill_world_pass(&pass)) return;
+    bw_render_time_world_pass_begin();
     bw_render_neighbours().worldPassHook(&pass);
     WorldHooksState& s = state();
     std::memcpy(s.lastEyeViews, pass.eyeTangents, sizeof s.lastEyeViews);
@@ -324,7 +328,11 @@ bool bw_render_flat_target_size(int32_t* width, int32_t* height) {
     if (!width || !height) return false;
     *width = 1600;
     *height = 900;
-    return false;
+    int32_t w = 0, h = 0;
+    if (!bw_vr_active() || !bw_render_neighbours().largeCanvas(&w, &h) || w <= 0 || h <= 0) return false;
+    *width = w;
+    *height = h;
+    return true;
 }
 
 bool bw_render_name_screen_black(float amount) {
@@ -368,9 +376,12 @@ void bw_render_draw_sky() {
     // The sky cube runs only inside a multiview pass; elsewhere the eye pass
     // draws the sky late, per eye.
     if (s.skyLate || s.skyDrawn || !bw_vr_active() || !bw_render_targets().multiview) return;
-    if (!bw_render_programs().program[kSky] || !bw_render_build_multiview_sky()) return;
+    // On the comparison's B frames the eye pass draws the sky late, as before.
+    if (!bw_render_programs().program[kSky] || bw_render_perf_b_frame() || !bw_render_build_multiview_sky()) return;
     const PcHostHeapScope host_heap;
+    const double started = bw_vr_now_ms();
     if (pc_gx_run_foreign_gl([](void*) { return bw_render_draw_sky_cube() ? 1 : 0; }, nullptr)) s.skyDrawn = true;
+    if (bw_render_perf_alternate()) bw_render_add_sky_ms(bw_vr_now_ms() - started);
 }
 
 bool bw_render_sky_drawn() { return state().skyDrawn; }
@@ -446,6 +457,17 @@ void bw_render_place_enemy_gauge(const void* enemy, float bodyRadius, bool isEne
     std::fflush(stdout);
 }
 
+// The enemy life gauge's call: the enemy only names the gauge in the log.
+void bw_render_place_enemy_gauge(Game::Creature* enemy, float bodyRadius, bool living, float position[3],
+                                 float* radius) {
+    bw_render_place_enemy_gauge(static_cast<const void*>(enemy), bodyRadius, living, position, radius);
+}
+
+void bw_render_mark_player_model(const Game::Creature* captain, const Q3DModel* model, float x, float y, float z,
+                                 bool hidden) {
+    bw_render_mark_player_model(static_cast<const void*>(captain), model, x, y, z, hidden);
+}
+
 void bw_render_note_present_thread() {
     WorldHooksState& s = state();
     s.presentThread = std::this_thread::get_id();
@@ -468,6 +490,9 @@ void bw_render_frame_while_loading() {
 
 void bw_render_after_handoff() {}
 
-void bw_render_reset_window_state() { bw_render_present_forget_placements(); }
+void bw_render_reset_window_state() {
+    bw_render_present_forget_placements();
+    pc_video_reapply_vsync();
+}
 
 void bw_render_world_hooks_reset_for_tests() { state() = WorldHooksState{}; }

@@ -226,6 +226,7 @@ void bw_render_set_ground_detail(bool on) { change_flag(state().flags.groundDeta
 VrShadingFlags bw_render_shading_flags() { return state().flags; }
 
 int bw_render_note_column_model(const Q3DModel* model) {
+    if (!model) return -1; // a column whose model did not load
     WorldPassState& s = state();
     const uint64_t now = pc_gx_frame_number();
     int slot = -1;

@@ -19,6 +19,7 @@
 #include "pc_port/texture/texpack.h"
 #include "pc_port/texture/texture_registry.h"
 #include "pc_port/texture/hooks/vr_render.h"
+#include "pc_port/vr_render/captures.h"
 #include "pc_port/vr_render/vr_gl.h"
 #include "pc_port/vr_render/world_pass.h"
 
@@ -126,14 +127,6 @@ void read_back(SwitchesState& s, int set) {
             }
     }
     for (bool& b : s.issued[set]) b = false;
-}
-
-void write_ppm(const std::string& path, int w, int h, const std::vector<uint8_t>& rgb) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    std::fwrite(rgb.data(), 1, rgb.size(), f);
-    std::fclose(f);
 }
 
 // The texture's level-0 RGBA8 pixels, or false for a side out of 1-4096.
@@ -247,13 +240,13 @@ void bw_render_dump_copies(const char* prefix) {
         rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
         for (size_t p = 0; p * 4 < rgba.size(); ++p)
             for (int c = 0; c < 3; ++c) rgb[p * 3 + static_cast<size_t>(c)] = rgba[p * 4 + static_cast<size_t>(c)];
-        write_ppm(std::string(prefix) + "_copy" + std::to_string(i) + ".ppm", w, h, rgb);
+        bw_render_write_ppm(std::string(prefix) + "_copy" + std::to_string(i) + ".ppm", w, h, rgb.data());
     }
     if (read_texture(pc_tex_registry().round_shadow.texture, w, h, rgba)) {
         rgb.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
         for (size_t p = 0; p * 4 < rgba.size(); ++p)
             rgb[p * 3] = rgb[p * 3 + 1] = rgb[p * 3 + 2] = bw_render_mask_grey(rgba[p * 4 + 3]);
-        write_ppm(std::string(prefix) + "_shadowmask.ppm", w, h, rgb);
+        bw_render_write_ppm(std::string(prefix) + "_shadowmask.ppm", w, h, rgb.data());
     }
     if (bw_render_gl().glBindTexture) bw_render_gl().glBindTexture(GL_TEXTURE_2D, 0);
     for (uint32_t& t : g_gx_backend.bound_textures) t = 0;

@@ -4,6 +4,7 @@
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
+#include "Game/hooks/vr_render.h"
 #include "Game/Zibbi.h"
 #include "QSystem/Q3D/Q3DJoint.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
@@ -150,11 +151,14 @@ void Navi::setupViewport(int viewport) {
     Creature::setupViewport(viewport);
     if (model) {
         // The captain the player's view sits in is not drawn in that view.
-        if (isFirstPersonCaptain(this) && viewport == mIndex) {
+        const bool hidden = isFirstPersonCaptain(this) && viewport == mIndex;
+        if (hidden) {
             model->hidePackets();
         } else if (lodFlags & (kLODViewport0 << viewport)) {
             model->showPackets();
         }
+        // The headset's own shadow follows the captain the player embodies.
+        bw_render_mark_player_model(this, model->q3dModel, position.x, position.y, position.z, hidden);
     }
     const bool seen = (lodFlags & (kLODViewport0 << viewport)) && !lock_on::recordOf(*this).target;
     for (SysShape::Model* cursorPart : {cursorModel, markerModel}) {

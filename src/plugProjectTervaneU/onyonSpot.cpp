@@ -32,7 +32,7 @@ OnyonSpot::~OnyonSpot() { delete model; }
 void OnyonSpot::onEntry() {
     if (!fullyPaused()) mTexAnimator.animate(kScrollSpeed);
     mColourAnimator.animate(0.0f);
-    bw_render_note_animated_model(model);
+    bw_render_note_column_model(model ? model->q3dModel : nullptr);
 }
 
 void OnyonSpot::getBoundingSphere(Sys::Sphere& out) {

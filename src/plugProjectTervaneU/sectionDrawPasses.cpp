@@ -11,6 +11,7 @@
 #include "Game/PlayData.h"
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/settings.h"
+#include "Game/hooks/vr_render.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -75,17 +76,30 @@ void setCurrentView(BaseGameSection& section, Viewport* viewport) {
 // The world's buffers before the direct draws: the opaque ones, the game
 // system's own per-viewport draw, the translucent ones, and those drawn
 // without fog.
+// The headset's ground shading covers the map's opaque bucket only; its sky
+// comes after the opaque draws and before the see-through ones. The marks
+// time each part for the section profile.
 void drawQueued(BaseGameSection& section, Viewport* viewport) {
     Q3DSys::initDrawState();
-    for (int index : {BaseGameSection::kFirstBuffer, BaseGameSection::kMapBuffer, BaseGameSection::kFarmBuffer,
-                      BaseGameSection::kZibbiBuffer, BaseGameSection::kNormalBuffer})
-        drawOpaque(section, index);
+    drawOpaque(section, BaseGameSection::kFirstBuffer);
+    bw_render_set_vr_shading(true);
+    drawOpaque(section, BaseGameSection::kMapBuffer);
+    bw_render_set_vr_shading(false);
+    bw_render_profile_mark(1);
+    drawOpaque(section, BaseGameSection::kFarmBuffer);
+    drawOpaque(section, BaseGameSection::kZibbiBuffer);
+    bw_render_profile_mark(2);
+    drawOpaque(section, BaseGameSection::kNormalBuffer);
     if (gameSystem) gameSystem->doViewportDraw(viewport);
+    bw_render_profile_mark(3);
+    bw_render_draw_sky();
+    bw_render_profile_mark(4);
     drawTranslucent(section, BaseGameSection::kZibbiBuffer);
     drawTranslucent(section, BaseGameSection::kNormalBuffer);
     fogOff();
     drawOpaque(section, BaseGameSection::kNormalFogOffBuffer);
     drawTranslucent(section, BaseGameSection::kNormalFogOffBuffer);
+    bw_render_profile_mark(5);
 }
 
 void drawDirect(BaseGameSection& section, Graphics& g, Viewport* viewport) {
@@ -104,9 +118,11 @@ void drawShadows(Graphics& g, Viewport* viewport) {
 void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
+    bw_render_profile_mark(7);
     drawBoth(section, BaseGameSection::kPostShadowBuffer);
     if (!section.mExtraCaptureTexture && !(section.mFbCaptureFlags & kNoCaptureFlags) && section.mFbTexture)
         section.mFbTexture->capture(section.mFbCaptureX, section.mFbCaptureY, kCaptureFormat, false, false);
+    bw_render_profile_mark(8);
     fogOff();
     drawBoth(section, BaseGameSection::kObjectLastBuffer);
     viewport->setViewMatrix(true);
@@ -115,6 +131,7 @@ void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     viewport->setViewMatrix(true);
     drawTranslucent(section, BaseGameSection::kMapBuffer);
     viewport->setViewMatrix(false);
+    bw_render_profile_mark(9);
 }
 
 struct ViewportPass final : IDelegate1<Viewport*> {
@@ -132,8 +149,10 @@ void drawViewport(BaseGameSection& section, Viewport* viewport) {
     setCurrentView(section, viewport);
     viewport->setViewport();
     viewport->setProjection();
+    bw_render_profile_mark(0);
     drawQueued(section, viewport);
     drawDirect(section, g, viewport);
+    bw_render_profile_mark(6);
     drawShadows(g, viewport);
     drawAfterShadows(section, viewport);
 }
@@ -146,12 +165,14 @@ void drawFrame(BaseGameSection& section, Graphics& g) {
     section.mTranslucentDrawBuffers->frameInitAll();
     BaseGameSection::countDrawPass();
     for (int i = 0; i < 2 && i < g.viewportCount; i++) section.drawParticles(g, i);
+    bw_render_profile_mark(10);
     for (int i = 0; i < 2 && i < g.viewportCount; i++) {
         Viewport* viewport = g.getViewport(i);
         if (!viewport || !viewport->isVisible()) continue;
         g.currentViewport = viewport;
         section.drawViewportPost(g, viewport);
     }
+    bw_render_profile_mark(11);
 }
 
 int getHiddenBackdropCourse() { return g_passes.hiddenBackdropCourse; }

@@ -1,18 +1,18 @@
-// What the creatures ask of the VR renderer (pc_port/vr_render), which
-// defines it: the pop-in log of their level-of-detail decisions, whose round
-// shadow the player's own shadow replaces, which models were animated this
-// frame, and the named frame captures of the headset test drivers.
+// What the game asks of the VR renderer (pc_port/vr_render), which defines
+// it: the pop-in log of the creatures' level-of-detail decisions, whose round
+// shadow the player's own shadow replaces, the captain the player embodies,
+// the Onions' light columns, the enemy gauges' place, the section draw's
+// sky, shading and profile marks, and the named frame captures of the
+// headset test drivers.
 #pragma once
 
 namespace Sys {
 struct Sphere;
 } // namespace Sys
-namespace SysShape {
-class Model;
-}
 namespace Game {
 class Creature;
 }
+class Q3DModel;
 
 // True while the pop-in log is on.
 bool bw_render_popin_log_enabled();
@@ -22,12 +22,24 @@ void bw_render_log_popin(const char* name, const Sys::Sphere& sphere, bool culle
 // True when that captain is the one the headset player embodies in this
 // frame's world pass (his shadow comes from the player's shadow map).
 bool bw_render_is_player_captain(const Game::Creature* captain);
-// Records a model as animated this frame; its slot in the renderer's table.
-int bw_render_note_animated_model(SysShape::Model* model);
+// The captain's per-view draw: its model, feet position and whether the model
+// is hidden in this view (the player's own captain in the headset).
+void bw_render_mark_player_model(const Game::Creature* captain, const Q3DModel* model, float x, float y, float z,
+                                 bool hidden);
+// An Onion's light column names its 3D model on each animation update, so
+// that the headset fades the column near the eyes; its slot in the
+// renderer's table.
+int bw_render_note_column_model(const Q3DModel* model);
 // In the headset, moves an enemy's life gauge for this draw to a place
 // readable there and may change its radius (the enemy, its body radius and
 // whether it is a living thing); outside VR both stay as they are.
 void bw_render_place_enemy_gauge(Game::Creature* enemy, float bodyRadius, bool living, float position[3],
                                  float* radius);
+// The section's world draw: the start of timed part n (0-11) for the section
+// profile, the headset's sky for both eyes (once a frame, before the
+// see-through draws), and the headset's ground shading around the map.
+void bw_render_profile_mark(int mark);
+void bw_render_draw_sky();
+void bw_render_set_vr_shading(bool on);
 // Queues a frame capture that the next present writes under this name.
 void bw_render_request_capture(const char* name);

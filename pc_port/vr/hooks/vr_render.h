@@ -1,9 +1,13 @@
 // What the VR tick asks of the VR renderer (pc_port/vr_render) after a VR
-// stop: release its textures and eye targets, then its begin-frame step, so
-// that the next frame draws flat.
+// stop or a runtime reset: release its textures and eye targets, place the
+// cinema screen and HUD canvas anew with the window's swap interval
+// re-applied, its idle step, then its begin-frame step, so that the next
+// frame draws flat.
 #pragma once
 
 void bw_render_release_targets();
+void bw_render_reset_window_state();
+void bw_render_idle_hook();
 void bw_render_begin_frame();
 // What the VR test script asks of the renderer: a picture capture under a
 // name, and fog on the helmet visor by an amount.

@@ -62,11 +62,22 @@ TEST_F(VrShutdown, TheNextTickReleasesTheRendererOnce) {
     bw_vr_tick();
     bw_vr_tick();
     zbtest::fake::call_log().record = false;
-    const std::vector<std::string> want = {
-        "bw_play_frame",        "bw_coop_frame",     "bw_quirks_frame",           "bw_watch_frame",
-        "bw_watch_radar_frame", "bw_coop_net_frame", "bw_render_release_targets", "bw_render_begin_frame",
-        "bw_play_frame",        "bw_coop_frame",     "bw_quirks_frame",           "bw_watch_frame",
-        "bw_watch_radar_frame", "bw_coop_net_frame"};
+    const std::vector<std::string> want = {"bw_play_frame",
+                                           "bw_coop_frame",
+                                           "bw_quirks_frame",
+                                           "bw_watch_frame",
+                                           "bw_watch_radar_frame",
+                                           "bw_coop_net_frame",
+                                           "bw_render_release_targets",
+                                           "bw_render_reset_window_state",
+                                           "bw_render_idle_hook",
+                                           "bw_render_begin_frame",
+                                           "bw_play_frame",
+                                           "bw_coop_frame",
+                                           "bw_quirks_frame",
+                                           "bw_watch_frame",
+                                           "bw_watch_radar_frame",
+                                           "bw_coop_net_frame"};
     EXPECT_EQ(zbtest::fake::call_log().calls, want);
 }
 

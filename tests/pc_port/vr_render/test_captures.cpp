@@ -80,6 +80,23 @@ TEST_F(CaptureTest, WithoutAWorldBothEyesSideBySideAtHalfSize) {
     }
 }
 
+// With the steady recording view in the window the eyes are copied for it,
+// the window shows it fitted 16:9 and a capture adds its 1280 x 720 picture.
+TEST_F(CaptureTest, SteadyViewInTheWindowAndItsCapture) {
+    const Capture c = run("st", 128, 80, {{"ZIBBET_VR_TEST_STREAM", "1"}});
+    EXPECT_EQ(header_of(c.folder / "st_steady.ppm"), "P6\n1280 720\n255\n") << c.child.out;
+    EXPECT_EQ(std::filesystem::file_size(c.folder / "st_steady.ppm"), 16u + 1280u * 720u * 3u);
+    EXPECT_NE(c.child.out.find("[VR] desktop window: the steady recording view, "), std::string::npos) << c.child.out;
+    EXPECT_TRUE(std::filesystem::exists(c.folder / "st.ppm")) << "the eye capture as always";
+}
+
+TEST_F(CaptureTest, NoSteadyCaptureWithTheMirror) {
+    const Capture c = run("m", 128, 80);
+    EXPECT_TRUE(std::filesystem::exists(c.folder / "m.ppm"));
+    EXPECT_FALSE(std::filesystem::exists(c.folder / "m_steady.ppm"));
+    EXPECT_EQ(c.child.out.find("the steady recording view"), std::string::npos) << c.child.out;
+}
+
 TEST_F(CaptureTest, CropPastTheCornerIsCutToTheImage) {
     const Capture c = run("crop", 1512, 1680, {{"BRIMWATER_CAPTURE_CROP", "1500,1670,40,40"}});
     EXPECT_EQ(header_of(c.folder / "crop.ppm"), "P6\n12 10\n255\n");

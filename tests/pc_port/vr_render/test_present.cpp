@@ -1,14 +1,20 @@
 // The headset frame's end on the scripted runtime: submits, the second
 // present, the fade, the texture pack's reveal, the frame lists on every
 // exit, and the eye pass's order and pictures.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
 
+#include "pc_port/gx/gx_batch.h"
 #include "pc_port/vr_render/eye_pass.h"
 #include "pc_port/vr_render/eye_targets.h"
 #include "pc_port/vr_render/mirror_pacing.h"
 #include "pc_port/vr_render/neighbours.h"
 #include "pc_port/vr_render/programs.h"
 #include "pc_port/vr_render/vr_present.h"
+#include "pc_port/vr_render/world_hooks.h"
 #include "tests/pc_port/vr_render/vr_render_fixture.h"
 #include "tests/support/child_process.h"
 
@@ -370,6 +376,130 @@ TEST_F(PresentTest, TimingReportEveryTwoSeconds) {
     size_t slot0 = 0;
     for (const auto& p : runtime().perf) slot0 += p.first == 0;
     EXPECT_EQ(slot0, 100u) << "every present's time goes to slot 0";
+}
+
+// The report's first part is the world pass's CPU time (from its begin to
+// the present's start) and its waiting part the translator's fence waits of
+// each frame.
+TEST_F(PresentTest, TimingReportCarriesTheWorldPassAndTheFenceWaits) {
+    load_table(); // as the world pass's begin does before its timing
+    std::string report;
+    for (int i = 0; i < 50 && report.empty(); ++i) {
+        bw_render_time_world_pass_begin();
+        pc_gx_vertex_ring().fence_wait_ms = 2.5;
+        const std::string out = frame(world(), 0.05);
+        if (out.find("[VR render] world + 2D pass cpu ") != std::string::npos) report = out;
+    }
+    ASSERT_FALSE(report.empty());
+    double cpu = -1, cpuMax = -1, gpu = -2;
+    ASSERT_EQ(std::sscanf(report.c_str(), "[VR render] world + 2D pass cpu %lf (max %lf) gpu %lf", &cpu, &cpuMax, &gpu),
+              3)
+        << report;
+    EXPECT_GT(cpuMax, 0.0);
+    EXPECT_LE(cpu, cpuMax);
+    EXPECT_GE(gpu, 0.0) << "the world's queries were read back: " << report;
+    EXPECT_NE(report.find("| cpu waiting on the gpu 2.50 (max 2.50) ms |"), std::string::npos) << report;
+}
+
+// The settings page's readout: the runtime's own figure first, else the
+// world pass's smoothed GPU time plus the compositor's, -1 before any.
+TEST_F(PresentTest, GpuFrameTimeForTheSettingsPage) {
+    load_table();
+    EXPECT_EQ(bw_render_gpu_frame_ms(), -1.0f);
+    for (int i = 0; i < 8; ++i) {
+        bw_render_time_world_pass_begin();
+        frame(world());
+        bw_render_gl().glFinish();
+    }
+    bw_render_poll_timer_set(kWorldTimers);
+    bw_render_poll_timer_set(kCompositorTimers);
+    ASSERT_GE(bw_render_timer_smoothed(kWorldTimers), 0.0);
+    const double want =
+        bw_render_timer_smoothed(kWorldTimers) + std::max(bw_render_timer_smoothed(kCompositorTimers), 0.0);
+    EXPECT_NEAR(bw_render_gpu_frame_ms(), want, 1e-3);
+    bw_render_reset_gpu_frame_ms();
+    EXPECT_EQ(bw_render_gpu_frame_ms(), -1.0f);
+    VrRenderNeighbours n{};
+    n.runtimeGpuFrameMs = [] { return 7.5f; };
+    bw_render_set_neighbours(&n);
+    EXPECT_EQ(bw_render_gpu_frame_ms(), 7.5f);
+}
+
+// A/B frames alternate with each world pass; the comparison's line follows
+// the report with the frames of each half. Read once: a child process.
+TEST(PerfAlternateChild, Run) {
+    if (!zbtest::is_child()) GTEST_SKIP() << "runs in the child of PerfAlternate";
+    ASSERT_TRUE(zbtest::gl_context());
+    bw_render_reset_for_tests();
+    zbtest::vrfake::reset();
+    bw_render_load_gl_entry_points();
+    std::string flips;
+    std::string ab;
+    for (int i = 0; i < 60 && ab.empty(); ++i) {
+        bw_render_time_world_pass_begin();
+        flips += bw_render_perf_b_frame() ? 'B' : 'A';
+        zbtest::vrfake::advance(0.05);
+        testing::internal::CaptureStdout();
+        const PresentRequest r{};
+        bw_render_present(&r);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (out.find("[VR perf A/B] ") != std::string::npos) ab = out.substr(out.find("[VR perf A/B] "));
+    }
+    std::printf("ALTERNATE %d FLIPS %s\n%s", bw_render_perf_alternate() ? 1 : 0, flips.substr(0, 4).c_str(),
+                ab.c_str());
+    bw_render_reset_for_tests();
+}
+
+TEST(PerfAlternate, AlternatesAndReportsBothHalves) {
+    zbtest::ChildOptions opt;
+    opt.env["BRIMWATER_TEST_PERF_ALTERNATE"] = "1";
+    const zbtest::ChildResult r = zbtest::run_self("PerfAlternateChild.Run", opt);
+    ASSERT_TRUE(r.exited_with(0)) << r.err;
+    EXPECT_NE(r.out.find("ALTERNATE 1 FLIPS BABA\n"), std::string::npos) << r.out;
+    std::smatch m;
+    const std::regex line(R"(\[VR perf A/B\] new: .* \((\d+) frames\) \| old: .* \((\d+) frames\) \| the sky's insert )"
+                          R"(cpu -1\.0000 ms \(0\) \| particles' draw cpu new 0\.0000 old 0\.0000 ms)");
+    ASSERT_TRUE(std::regex_search(r.out, m, line)) << r.out;
+    const int a = std::stoi(m[1].str()), b = std::stoi(m[2].str());
+    EXPECT_LE(std::abs(a - b), 1) << "the halves alternate";
+    EXPECT_GE(a + b, 40) << "2 s of frames at 20 a second";
+}
+
+TEST_F(PresentTest, NoComparisonWithoutTheSwitch) {
+    bw_render_time_world_pass_begin();
+    EXPECT_FALSE(bw_render_perf_alternate());
+    EXPECT_FALSE(bw_render_perf_b_frame());
+}
+
+// The flat picture is 1600 x 900 unless the settings page shows the F1 menu
+// on its own panel in the headset.
+TEST_F(PresentTest, LargeCanvasOnlyForTheMenuInTheHeadset) {
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(bw_render_flat_target_size(&w, &h));
+    EXPECT_EQ(w, 1600);
+    EXPECT_EQ(h, 900);
+    VrRenderNeighbours n{};
+    n.largeCanvas = [](int32_t* width, int32_t* height) {
+        *width = 2048;
+        *height = 1152;
+        return true;
+    };
+    bw_render_set_neighbours(&n);
+    EXPECT_TRUE(bw_render_flat_target_size(&w, &h));
+    EXPECT_EQ(w, 2048);
+    EXPECT_EQ(h, 1152);
+    runtime().backend = pcvr::Backend::Flat;
+    EXPECT_FALSE(bw_render_flat_target_size(&w, &h));
+    EXPECT_EQ(w, 1600) << "outside VR";
+    EXPECT_FALSE(bw_render_flat_target_size(nullptr, &h));
+}
+
+// The runtime's reset places the cinema screen anew.
+TEST_F(PresentTest, WindowStateResetForgetsTheCinemaScreen) {
+    frame(no_world());
+    ASSERT_TRUE(bw_render_present_view().cinemaPlaced);
+    bw_render_reset_window_state();
+    EXPECT_FALSE(bw_render_present_view().cinemaPlaced);
 }
 
 // With the HUD canvas not on the wrist the message panel stays faded out and

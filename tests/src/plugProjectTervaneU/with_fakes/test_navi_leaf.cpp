@@ -1,6 +1,7 @@
 // A captain in a creature model wears the Zibbis' leaf at his antenna tip:
 // drawn in each view that sees him, not for a captain in his own model, and
-// not while his body is hidden in that view.
+// not while his body is hidden in that view; each view's set-up marks for the
+// headset whether it hides the embodied captain.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +14,7 @@
 #include "tests/src/sysGCU/model_data.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fakes/include/Game/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
 #include "tests/support/gx_recorder.h"
 #include "tests/support/model_file_writer.h"
 
@@ -72,6 +74,30 @@ TEST(NaviLeaf, DrawnAtTheAntennaOfACaptainInACreatureModel) {
         return status;
     });
     EXPECT_TRUE(r.exited_with(0)) << "status " << r.status << "\n" << r.err;
+}
+
+// Each view's set-up tells the headset which captain's model it hides: the
+// embodied captain in his own view, no one in the other.
+TEST(NaviViewMark, EachViewMarksWhetherTheEmbodiedCaptainIsHidden) {
+    const auto r = zbtest::run_forked([] {
+        Q3DModelData* data = gcutest::loadModelData(zbtest::zibbiBoxModel({200, 10, 10, 255}));
+        SysShape::Model body(data, 0, 2);
+        Game::Navi navi;
+        navi.model = &body;
+        navi.mIndex = 1;
+        navi.lodFlags = 0x34;
+        Game::firstPersonCaptain[1] = &navi;
+        navi.setupViewport(0);
+        navi.setupViewport(1);
+        Game::firstPersonCaptain[1] = nullptr;
+        navi.model = nullptr;
+        const auto& marks = zbtest::fake::game::gameVr().marks;
+        if (marks.size() != 2) return 1;
+        if (marks[0].captain != &navi || marks[0].hidden) return 2;
+        if (marks[1].captain != &navi || !marks[1].hidden) return 3;
+        return 0;
+    });
+    EXPECT_TRUE(r.exited_with(0)) << r.err;
 }
 
 } // namespace

@@ -29,7 +29,11 @@ bool bw_render_is_player_captain(const Game::Creature* captain) {
     return captain && captain == zbtest::fake::game::gameVr().player_captain;
 }
 
-int bw_render_note_animated_model(SysShape::Model* model) {
+void bw_render_mark_player_model(const Game::Creature* captain, const Q3DModel*, float, float, float, bool hidden) {
+    zbtest::fake::game::gameVr().marks.push_back({captain, hidden});
+}
+
+int bw_render_note_column_model(const Q3DModel* model) {
     auto& models = zbtest::fake::game::gameVr().animated_models;
     models.push_back(model);
     return int(models.size()) - 1;
@@ -38,6 +42,13 @@ int bw_render_note_animated_model(SysShape::Model* model) {
 // Counted; the gauge stays where the enemy put it.
 void bw_render_place_enemy_gauge(Game::Creature*, float, bool, float*, float*) {
     zbtest::fake::game::gameVr().gauges_placed++;
+}
+
+// `bw_render_profile_mark`, declared for the translator's frame end too, has
+// its one fake in tests/support/fakes/pc_port/present/hooks/vr_render.cpp.
+void bw_render_draw_sky() { zbtest::fake::note_call("bw_render_draw_sky"); }
+void bw_render_set_vr_shading(bool on) {
+    zbtest::fake::note_call(on ? "bw_render_set_vr_shading 1" : "bw_render_set_vr_shading 0");
 }
 
 // Kept in order, and noted in the call log as the VR script's tests read it.

@@ -22,6 +22,12 @@ struct GameVr {
     const void* player_captain = nullptr;
     std::vector<const void*> animated_models;
     int gauges_placed = 0;
+    // Each captain's per-view mark: the captain and its hidden flag.
+    struct Mark {
+        const void* captain;
+        bool hidden;
+    };
+    std::vector<Mark> marks;
 };
 GameVr& gameVr();
 // The frame captures asked for, in order.

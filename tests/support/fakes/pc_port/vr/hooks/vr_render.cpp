@@ -7,6 +7,8 @@
 #include <string>
 
 void bw_render_release_targets() { zbtest::fake::note_call("bw_render_release_targets"); }
+void bw_render_reset_window_state() { zbtest::fake::note_call("bw_render_reset_window_state"); }
+void bw_render_idle_hook() { zbtest::fake::note_call("bw_render_idle_hook"); }
 void bw_render_begin_frame() { zbtest::fake::note_call("bw_render_begin_frame"); }
 void bw_render_fog_visor(float amount) {
     zbtest::fake::note_call(("bw_render_fog_visor " + std::to_string(amount)).c_str());
