@@ -99,3 +99,11 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength);
 // Whether the pad turns and zooms the camera.
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on);
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle);
+// The camera takes parameter set 0 (the near one) or the fixed set 1 (the
+// zoom view) for a while, its own setting kept; and back to the goals of its
+// current zoom.
+void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set);
+void game_play_camera_restore_parms(Game::PlayCamera* camera);
+// The camera as a day starts: the middle setting behind its captain, settled
+// at once; nothing for a camera without its captain or parameter sets.
+void game_play_camera_reset(Game::PlayCamera* camera);

@@ -84,14 +84,25 @@ TEST_F(StoryTest, SpeedrunResetEndsTheSectionForAFreshOne) {
     GameFlow::sectionFlag = GameFlow::RootMenu;
 }
 
-TEST_F(StoryTest, SpeedrunDayEndEndsTheDay) {
+TEST_F(StoryTest, SpeedrunFinishIsAnyEndingAndDayEndEndsTheDay) {
     auto r = inChild([&] {
         systest::startSystem(false);
         RecordingState& dayEnd = recordAt(SGS_DayEnd);
         enterPlay(0);
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_Game);
-        zbtest::fake::game::speedrunRequests().pending[kSpeedrunDayEnd] = true;
+        auto& speedrun = zbtest::fake::game::speedrunRequests();
+        const int keyFrames = speedrun.debugKeyFrames;
+        HCHECK(keyFrames >= 1);
+        // A debug finish is the ending event of any category, play goes on.
+        speedrun.pending[kSpeedrunFinish] = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        HCHECK_EQ(speedrun.endings.size(), 1u);
+        HCHECK_EQ(speedrun.endings[0].first, -1);
+        HCHECK_EQ(speedrun.endings[0].second, int(Play::day()));
+        HCHECK_EQ(speedrun.debugKeyFrames, keyFrames + 1);
+        speedrun.pending[kSpeedrunDayEnd] = true;
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_DayEnd);
         HCHECK_EQ(dayEnd.lastCause, 0);
@@ -396,6 +407,12 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             HCHECK_EQ(stateId(), SGS_Ending);
             HCHECK_EQ(ending->kind, c.endingKind);
             HCHECK(paired("start-repay"));
+            // The run's ending event: category 0 the debt, 1 every treasure,
+            // with the day counter after the day advanced.
+            const auto& endings = zbtest::fake::game::speedrunRequests().endings;
+            HCHECK_EQ(endings.size(), 1u);
+            HCHECK_EQ(endings[0].first, c.everyTreasure ? 1 : 0);
+            HCHECK_EQ(endings[0].second, int(Play::day()));
         });
         EXPECT_CHILD_OK(r) << c.everyTreasure;
     }

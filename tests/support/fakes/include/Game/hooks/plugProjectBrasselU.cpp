@@ -73,3 +73,6 @@ void game_play_camera_shake(Game::PlayCamera* camera, int type, float strength) 
 }
 void game_play_camera_set_control(Game::PlayCamera* camera, bool on) { fakeOf(camera)->control = on; }
 void game_play_camera_set_angle(Game::PlayCamera* camera, float angle) { fakeOf(camera)->angle = angle; }
+void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set) { fakeOf(camera)->parmSet = set; }
+void game_play_camera_restore_parms(Game::PlayCamera* camera) { fakeOf(camera)->restores++; }
+void game_play_camera_reset(Game::PlayCamera* camera) { fakeOf(camera)->resets++; }
