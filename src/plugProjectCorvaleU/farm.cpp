@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "Game/Creature.h"
-#include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/NaviMgr.h"
@@ -17,8 +16,6 @@
 #include "System.h"
 
 namespace Game::Farm {
-
-FarmMgr* farmMgr = nullptr;
 
 namespace {
 
@@ -324,23 +321,4 @@ void game_farm_mgr_create(int modelFlags) { Game::Farm::farmMgr = new Game::Farm
 
 void game_farm_mgr_add_farm(void* resource, uint32_t size) {
     if (Game::Farm::farmMgr) Game::Farm::farmMgr->addFarm(resource, size);
-}
-
-void game_farm_mgr_join_stage(bool inCave) {
-    Game::Farm::FarmMgr* farms = Game::Farm::farmMgr;
-    if (inCave) {
-        Game::Farm::farmMgr = nullptr;
-        return;
-    }
-    if (!farms || !Game::gameSystem) return;
-    Game::gameSystem->addObjectMgr(farms);
-    if (Game::gameSystem->mSection) Game::gameSystem->mSection->addGenNode(farms);
-}
-
-bool game_farm_mgr_leave_stage() {
-    Game::Farm::FarmMgr* farms = Game::Farm::farmMgr;
-    if (!farms) return false;
-    farms->removeFromParent();
-    if (Game::gameSystem) Game::gameSystem->detachObjectMgr(farms);
-    return true;
 }

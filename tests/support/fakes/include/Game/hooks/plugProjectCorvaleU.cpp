@@ -100,11 +100,6 @@ void game_farm_mgr_create(int modelFlags) {
     fake.sizes.clear();
 }
 void game_farm_mgr_add_farm(void*, uint32_t size) { zbtest::fake::game::farms().sizes.push_back(size); }
-void game_farm_mgr_join_stage(bool inCave) { zbtest::fake::game::farms().stageCalls.push_back(inCave ? 2 : 1); }
-bool game_farm_mgr_leave_stage() {
-    zbtest::fake::game::farms().stageCalls.push_back(3);
-    return zbtest::fake::game::farms().present;
-}
 void game_farm_add_plant(Game::Creature* plant) { zbtest::fake::game::farms().plants.push_back(plant); }
 
 Game::Farm::Obstacle* game_farm_add_obstacle(Game::Creature* object, float, float power) {
