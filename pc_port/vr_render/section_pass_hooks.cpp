@@ -13,7 +13,9 @@ void bw_render_section_sky() { bw_render_draw_sky(); }
 
 void bw_render_section_mark(int mark) { bw_render_profile_mark(mark); }
 
-int bw_render_section_viewport_stage(int viewport, int stage) { return bw_render_stream_viewport_hook(viewport, stage); }
+int bw_render_section_viewport_stage(int viewport, int stage) {
+    return bw_render_stream_viewport_hook(viewport, stage);
+}
 
 void bw_render_section_focus(float distance) { pc_gx_set_dof_focus(distance); }
 

@@ -95,9 +95,8 @@ void logOnyon(uint32_t frame, int index, Onyon& onyon) {
     const int joints = model ? (model->jointCount < kLoggedJoints ? model->jointCount : kLoggedJoints) : 0;
     float move = 0.0f, turn = 0.0f, drawErr = 0.0f;
     int moveJoint = -1, turnJoint = -1, drawJoint = -1;
-    const pc_mtx34* draw = model && model->q3dModel && model->q3dModel->mtxBuffer
-                               ? model->q3dModel->mtxBuffer->drawMatrices(0)
-                               : nullptr;
+    const pc_mtx34* draw =
+        model && model->q3dModel && model->q3dModel->mtxBuffer ? model->q3dModel->mtxBuffer->drawMatrices(0) : nullptr;
     for (int j = 0; j < joints; j++) {
         const float(*world)[4] = *model->joints[j].getWorldMatrix();
         const Vector3f at = column(world, 3);
@@ -120,12 +119,12 @@ void logOnyon(uint32_t frame, int index, Onyon& onyon) {
     const float speed = anim == trace.lastAnim ? animator.frame - trace.lastFrame : 0.0f;
     const int zibbis = PlayData::hasGlobal() ? playData().mZibbiContainer.getColorSum(index) : 0;
     const int kind = animator.animation && animator.animation->animation ? animator.animation->animation->getKind() : 0;
-    std::printf("[ONION] d=%u t=%d anim=%d frame=%.2f speed=%.1f move=%.3f(j%d) drawErr=%.3f(m%d) imm=%d skin=%d "
-                "zibbis=%d turn=%.2f(j%d) kind=%d\n",
-                frame, index, anim, double(animator.frame), double(speed), double(move), moveJoint, double(drawErr),
-                drawJoint, model && model->isMtxImmediate() ? 1 : 0,
-                model && model->q3dModel && model->q3dModel->skinningDeformer ? 1 : 0, zibbis, double(turn), turnJoint,
-                kind);
+    std::printf(
+        "[ONION] d=%u t=%d anim=%d frame=%.2f speed=%.1f move=%.3f(j%d) drawErr=%.3f(m%d) imm=%d skin=%d "
+        "zibbis=%d turn=%.2f(j%d) kind=%d\n",
+        frame, index, anim, double(animator.frame), double(speed), double(move), moveJoint, double(drawErr), drawJoint,
+        model && model->isMtxImmediate() ? 1 : 0, model && model->q3dModel && model->q3dModel->skinningDeformer ? 1 : 0,
+        zibbis, double(turn), turnJoint, kind);
     trace.lastAnim = anim;
     trace.lastFrame = animator.frame;
 }
@@ -143,10 +142,10 @@ void logNavi(const Viewport& viewport, Navi& navi) {
                  "[NAVIMTX] vp=%d navi=%d hold=%d pos=(%.1f %.1f %.1f) posMtx=(%.1f %.1f %.1f) drawMtx0=(%.1f %.1f "
                  "%.1f) view=%d imm=%d curView=(%.1f %.1f %.1f) mdlView=(%.1f %.1f %.1f) calcMode=%d\n",
                  int(viewport.vpNo), int(navi.mIndex), navi.heldZibbiState >= 0 ? 1 : 0, double(pos.x), double(pos.y),
-                 double(pos.z), double(posMtx.x), double(posMtx.y), double(posMtx.z), double(draw0.x),
-                 double(draw0.y), double(draw0.z), int(viewport.vpNo), model && model->isMtxImmediate() ? 1 : 0,
-                 double(rendererView.x), double(rendererView.y), double(rendererView.z), double(modelView.x),
-                 double(modelView.y), double(modelView.z), SysShape::Model::isViewCalcPassBuffered() ? 1 : 0);
+                 double(pos.z), double(posMtx.x), double(posMtx.y), double(posMtx.z), double(draw0.x), double(draw0.y),
+                 double(draw0.z), int(viewport.vpNo), model && model->isMtxImmediate() ? 1 : 0, double(rendererView.x),
+                 double(rendererView.y), double(rendererView.z), double(modelView.x), double(modelView.y),
+                 double(modelView.z), SysShape::Model::isViewCalcPassBuffered() ? 1 : 0);
 }
 
 } // namespace

@@ -195,9 +195,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
     }
 }
 
-void CaveState::onCaptainDown(SingleGameSection*, int index) {
-    playCaptainDownMovie(index);
-}
+void CaveState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;

@@ -443,9 +443,7 @@ bool GameState::playInOutMovies(SingleGameSection* section) {
 
 // ---- the captains down ----
 
-void GameState::onCaptainDown(SingleGameSection*, int index) {
-    playCaptainDownMovie(index);
-}
+void GameState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 // ---- timers ----
 

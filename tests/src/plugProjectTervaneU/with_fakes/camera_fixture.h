@@ -21,7 +21,6 @@ using zbtest::fake::game::PlayCameraFake;
 
 inline PlayCameraFake& fakeOf(Game::PlayCamera* camera) { return *reinterpret_cast<PlayCameraFake*>(camera); }
 
-
 // A manager with its default sets and two cameras in their viewports, the
 // captains' targets at the origin; a running game system.
 class CameraMgrTest : public zbtest::NaviPoolTest {

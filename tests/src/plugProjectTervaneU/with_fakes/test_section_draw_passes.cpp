@@ -25,6 +25,7 @@
 #include "Sys/DrawBuffer.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
 #include "tests/support/fakes/include/Game/hooks/vr_view.h"
@@ -47,26 +48,11 @@ struct CourseSection final : Game::BaseGameSection {
 
 // A section with its buffers, each holding one marker, one viewport with a
 // camera, and a story game system.
-struct PassWorld {
-    CourseSection section;
-    Game::GameSystem system{&section};
-    Graphics g;
-    Viewport viewport;
-    LookAtCamera camera;
+struct PassWorld : drawpasstest::DrawStage<CourseSection> {
     Marker opaque[10];
     Marker translucent[10];
 
-    PassWorld() {
-        Game::gameSystem = &system;
-        section.initDrawBuffers();
-        section.graphics = &g;
-        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
-        viewport.camera = &camera;
-        g.allocateViewports(2);
-        g.addViewport(&viewport);
-        fill();
-    }
-    ~PassWorld() { Game::gameSystem = nullptr; }
+    PassWorld() { fill(); }
     void fill() {
         for (int i = 0; i < 10; i++) {
             section.mOpaqueDrawBuffers->get(i)->buffer->entryUnsorted(&opaque[i]);

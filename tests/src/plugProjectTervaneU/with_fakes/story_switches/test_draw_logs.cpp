@@ -6,17 +6,13 @@
 
 #include <string>
 
-#include "Camera.h"
-#include "Game/BaseGameSection.h"
-#include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/SectionDrawPasses.h"
-#include "Graphics.h"
-#include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"
 
 using heaptest::inChild;
@@ -29,24 +25,7 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-// A section with its buffers and one viewport, a story game system.
-struct LogWorld {
-    Game::BaseGameSection section;
-    Game::GameSystem system{&section};
-    Graphics g;
-    Viewport viewport;
-    LookAtCamera camera;
-    LogWorld() {
-        Game::gameSystem = &system;
-        section.initDrawBuffers();
-        section.graphics = &g;
-        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
-        viewport.camera = &camera;
-        g.allocateViewports(2);
-        g.addViewport(&viewport);
-    }
-    ~LogWorld() { Game::gameSystem = nullptr; }
-};
+using LogWorld = drawpasstest::DrawStage<Game::BaseGameSection>;
 
 TEST(SectionDrawLogs, TheOnionsAreLoggedEachDrawWithTheirAnimationOnce) {
     auto r = inChild([] {
