@@ -69,6 +69,18 @@ public:
     void controlOff(int selector);
     void controlOn(int selector);
     void setCameraAngle(float angle, int selector);
+    // The selected cameras take parameter set 0 or the fixed set 1 for a
+    // while (a captain's close work); restoreParms gives them back the goals
+    // of their current zoom.
+    void setParmSet(int selector, int set);
+    void restoreParms(int selector);
+    // The stage's first view: both cameras face the map's rotation plus the
+    // game's camera angle (degrees), normalised, and take the pads again.
+    void setStartAngle(float mapRotation, float cameraAngleDegrees);
+    // Both cameras as a day starts: behind their captains, settled at once.
+    void resetCameras();
+    // Both cameras' near and far planes fixed (on) or their own again (off).
+    void setFixNearFar(bool on, float nearZ, float farZ);
     // The encyclopedia's own camera takes every shake; only in its mode.
     void setZukanCamera(LookAtCamera* camera);
     // Once a frame.

@@ -12,6 +12,7 @@
 
 #include "Vector3.h"
 
+class Camera;
 class Controller;
 
 namespace Game {
@@ -45,6 +46,8 @@ struct MoviePlayArg {
     uint32_t userValue = 0;
     // The music the cutscene plays (0: its own).
     uint32_t music = 0;
+    // The camera it plays through; none for the player's own.
+    Camera* camera = nullptr;
 };
 
 class MoviePlayer {
@@ -96,6 +99,7 @@ public:
     int countRequests(const char* name) const;
     int mLastCourse = -1;
     uint32_t mLastMusic = 0;
+    Camera* mLastCamera = nullptr;
     // A stop ends what plays and empties the queue; a queue clear only
     // empties the queue. Both are counted.
     void stop() {

@@ -15,6 +15,10 @@
 
 class Graphics;
 
+namespace efx {
+class TChasePos;
+}
+
 namespace dr::Screen {
 struct DispMemberGauge;
 struct DispMemberGround;
@@ -206,6 +210,13 @@ public:
     void openKanketuMenu(BaseItem* geyser, int captainIndex) override;
     void onPlayerModeChanged(int captainIndex) override;
     void onInit() override;
+    // The base section's stage set-up reaches the stage hooks through these:
+    // the heap made, the section's objects, the set-up's end, the heap
+    // cleared.
+    void onFloatHeapCreated() override { beginStageSetup(); }
+    void createSectionObjects() override { setupStageObjects(); }
+    void postSetupFloatMemory() override { initSoundScene(); }
+    void onClearHeap() override { clearStageObjects(); }
 
     // The story's own operations, under the names the other states call.
     void goCave(ItemCave::Item* cave) { onEnterCave(cave); }
@@ -227,7 +238,14 @@ public:
     // The stage's sound scene: stage number course + 1 (20 for the first
     // course's first day on the surface).
     void initSoundScene();
+    // The farms leave the game system; the course's effect is let go.
     void clearStageObjects();
+    // The course's ambient effect starts, following the active captain.
+    void startAmbientEffect();
+    // The play data's falling squad drops round the start point, from high
+    // above, in cutscene mode; a Zibbi the pool cannot take goes into the
+    // onions instead. The container is emptied.
+    void createFallZibbets();
     void resetCaveCounters();
     void clearCaveCounters();
     // A cave's haul into the play data: the money of every treasure and
@@ -268,7 +286,8 @@ public:
     bool mInCave = false;
     bool mGaugeHidden = false;
     bool mNoTreasureLeft = false;
-    void* mAmbientEffect = nullptr;
+    // Owned: the next stage's set-up replaces it.
+    efx::TChasePos* mAmbientEffect = nullptr;
     int mCurrentFloor = 0;
     SingleGame::FSM* mFsm = nullptr;
     FSMState<SingleGameSection>* mCurrentState = nullptr;

@@ -34,3 +34,11 @@ void game_play_camera_shake(PlayCamera* camera, int type, float strength) { came
 void game_play_camera_set_control(PlayCamera* camera, bool on) { camera->mControlEnabled = on; }
 
 void game_play_camera_set_angle(PlayCamera* camera, float angle) { camera->setAngle(angle); }
+
+void game_play_camera_set_parm_set(PlayCamera* camera, int set) { camera->setSpecialSetting(set); }
+
+void game_play_camera_restore_parms(PlayCamera* camera) { camera->loadCurrentSetting(); }
+
+void game_play_camera_reset(PlayCamera* camera) {
+    if (camera->mCaptain && camera->mCameraParms && camera->mVibrationParms) camera->init();
+}

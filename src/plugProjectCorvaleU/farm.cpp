@@ -17,8 +17,6 @@
 
 namespace Game::Farm {
 
-FarmMgr* farmMgr = nullptr;
-
 namespace {
 
 // Farms draw after the map in a draw buffer of their own.

@@ -215,6 +215,29 @@ void CameraMgr::setCameraAngle(float angle, int selector) {
     forSelected(selector, [this, angle](int i) { game_play_camera_set_angle(mCameraObjList[i], angle); });
 }
 
+void CameraMgr::setParmSet(int selector, int set) {
+    forSelected(selector, [this, set](int i) { game_play_camera_set_parm_set(mCameraObjList[i], set); });
+}
+
+void CameraMgr::restoreParms(int selector) {
+    forSelected(selector, [this](int i) { game_play_camera_restore_parms(mCameraObjList[i]); });
+}
+
+void CameraMgr::setStartAngle(float mapRotation, float cameraAngleDegrees) {
+    setCameraAngle(normalizeAngle(mapRotation + cameraAngleDegrees * kPi / 180.0f), kBoth);
+    controlOn(kBoth);
+}
+
+void CameraMgr::resetCameras() {
+    for (PlayCamera* camera : mCameraObjList)
+        if (camera) game_play_camera_reset(camera);
+}
+
+void CameraMgr::setFixNearFar(bool on, float nearZ, float farZ) {
+    for (PlayCamera* camera : mCameraObjList)
+        if (camera) viewOf(camera)->setProjectionOverride(on, nearZ, farZ);
+}
+
 void CameraMgr::setZukanCamera(LookAtCamera* camera) {
     if (gameSystemMode() != GAME_MODE_ENCYCLOPEDIA) QUTException::panic(kSource, __LINE__, "not zukan mode\n");
     mZukanCamera = camera;

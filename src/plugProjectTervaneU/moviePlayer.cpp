@@ -27,6 +27,7 @@ void MoviePlayer::play(const MoviePlayArg& arg) {
     mLastMessageId = arg.messageId;
     mLastUserValue = arg.userValue;
     mLastMusic = arg.music;
+    mLastCamera = arg.camera;
     if (mLogged == kLogSize) {
         for (int i = 1; i < kLogSize; ++i) std::memcpy(mLog[i - 1], mLog[i], sizeof mLog[i]);
         --mLogged;

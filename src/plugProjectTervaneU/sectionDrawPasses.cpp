@@ -2,6 +2,7 @@
 // order the VR renderer repeats from the head.
 #include "Game/SectionDrawPasses.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Camera.h"
@@ -9,9 +10,13 @@
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
 #include "Game/PlayData.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/settings.h"
 #include "Game/hooks/vr_render.h"
+#include "Game/hooks/vr_view.h"
+#include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
 #include "QSystem/Q3D/Q3DSys.h"
 #include "QSystem/QUtility/QUTTexture.h"
@@ -20,7 +25,9 @@
 #include "Viewport.h"
 #include "hooks/vr.h"
 #include "hooks/vr_view.h"
+#include "hooks/modes.h"
 #include "pc_port/gx/gx.h"
+#include "sectionDrawLogs.h"
 
 namespace Game {
 
@@ -29,10 +36,39 @@ namespace {
 constexpr uint32_t kCaptureFormat = 4;
 constexpr uint8_t kNoCaptureFlags = 0x3;
 
-// What the passes keep between frames.
+// The GPU profile marks between the passes, in the frame's order.
+enum PassMark : int {
+    kMarkCalc = 0,
+    kMarkMap = 1,
+    kMarkZibbi = 2,
+    kMarkNormal = 3,
+    kMarkSky = 4,
+    kMarkQueued = 5,
+    kMarkDirect = 6,
+    kMarkShadows = 7,
+    kMarkCapture = 8,
+    kMarkLast = 9,
+    kMarkParticles = 10,
+    kMarkPost = 11,
+};
+// The shoulder view's stages of a viewport: its 3D, its post draw, and the
+// frame's last one after every viewport.
+constexpr int kStageWorld = 0;
+constexpr int kStagePost = 2;
+constexpr int kStageFinal = 3;
+constexpr int kEveryViewport = -1;
+// A culling plane no sphere lies behind.
+constexpr float kNoCullDistance = -1.0e30f;
+// Directions shorter than this give no focus.
+constexpr float kShortestLook = 0.0001f;
+
+// What the passes keep between frames, and the camera whose view an
+// immersive cutscene replaced for this frame with the view it had.
 struct DrawPassState {
     int hiddenBackdropCourse = -1;
     const MapModel* lastReportedModel = nullptr;
+    Camera* overridden = nullptr;
+    Matrix34f savedView;
 };
 DrawPassState g_passes;
 
@@ -82,30 +118,32 @@ void setCurrentView(BaseGameSection& section, Viewport* viewport) {
 void drawQueued(BaseGameSection& section, Viewport* viewport) {
     Q3DSys::initDrawState();
     drawOpaque(section, BaseGameSection::kFirstBuffer);
-    bw_render_set_vr_shading(true);
+    // The map alone takes the headset's world shading.
+    bw_render_section_shading(true);
     drawOpaque(section, BaseGameSection::kMapBuffer);
-    bw_render_set_vr_shading(false);
-    bw_render_profile_mark(1);
+    bw_render_section_shading(false);
+    bw_render_section_mark(kMarkMap);
     drawOpaque(section, BaseGameSection::kFarmBuffer);
     drawOpaque(section, BaseGameSection::kZibbiBuffer);
-    bw_render_profile_mark(2);
+    bw_render_section_mark(kMarkZibbi);
     drawOpaque(section, BaseGameSection::kNormalBuffer);
     if (gameSystem) gameSystem->doViewportDraw(viewport);
-    bw_render_profile_mark(3);
-    bw_render_draw_sky();
-    bw_render_profile_mark(4);
+    bw_render_section_mark(kMarkNormal);
+    bw_render_section_sky();
+    bw_render_section_mark(kMarkSky);
     drawTranslucent(section, BaseGameSection::kZibbiBuffer);
     drawTranslucent(section, BaseGameSection::kNormalBuffer);
     fogOff();
     drawOpaque(section, BaseGameSection::kNormalFogOffBuffer);
     drawTranslucent(section, BaseGameSection::kNormalFogOffBuffer);
-    bw_render_profile_mark(5);
+    bw_render_section_mark(kMarkQueued);
 }
 
 void drawDirect(BaseGameSection& section, Graphics& g, Viewport* viewport) {
     g.setToken("direct");
     Q3DSys::initDrawState();
     section.directDraw(g, viewport);
+    bw_render_section_mark(kMarkDirect);
 }
 
 // Flat play draws the game's shadows below shadow setting 1; the headset
@@ -118,11 +156,11 @@ void drawShadows(Graphics& g, Viewport* viewport) {
 void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     viewport->setViewport();
     viewport->setProjection();
-    bw_render_profile_mark(7);
+    bw_render_section_mark(kMarkShadows);
     drawBoth(section, BaseGameSection::kPostShadowBuffer);
     if (!section.mExtraCaptureTexture && !(section.mFbCaptureFlags & kNoCaptureFlags) && section.mFbTexture)
         section.mFbTexture->capture(section.mFbCaptureX, section.mFbCaptureY, kCaptureFormat, false, false);
-    bw_render_profile_mark(8);
+    bw_render_section_mark(kMarkCapture);
     fogOff();
     drawBoth(section, BaseGameSection::kObjectLastBuffer);
     viewport->setViewMatrix(true);
@@ -131,7 +169,81 @@ void drawAfterShadows(BaseGameSection& section, Viewport* viewport) {
     viewport->setViewMatrix(true);
     drawTranslucent(section, BaseGameSection::kMapBuffer);
     viewport->setViewMatrix(false);
-    bw_render_profile_mark(9);
+    bw_render_section_mark(kMarkLast);
+}
+
+// The depth of field keeps the active captain sharp in story play: his
+// distance along the camera's look, never below 0; 0 elsewhere.
+float focusDistance(Viewport* viewport) {
+    const bool story = gameSystem && gameSystem->isStoryMode() && !rules_coop_two_captains();
+    Navi* active = story && naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    auto* camera = dynamic_cast<LookAtCamera*>(viewport->camera);
+    if (!active || !camera) return 0.0f;
+    const Vector3f look = camera->mTarget - camera->mPosition;
+    const float length = std::sqrt(look.x * look.x + look.y * look.y + look.z * look.z);
+    if (length <= kShortestLook) return 0.0f;
+    const Vector3f toCaptain = active->getPosition() - camera->mPosition;
+    const float along = (toCaptain.x * look.x + toCaptain.y * look.y + toCaptain.z * look.z) / length;
+    return along > 0.0f ? along : 0.0f;
+}
+
+// ---- the immersive cutscene's view ----
+
+int visibleViewports(Graphics& g) {
+    int shown = 0;
+    for (int i = 0; i < g.viewportCount; i++)
+        if (g.getViewport(i) && g.getViewport(i)->isVisible()) ++shown;
+    return shown;
+}
+
+Viewport* firstVisible(Graphics& g) {
+    for (int i = 0; i < g.viewportCount; i++)
+        if (g.getViewport(i) && g.getViewport(i)->isVisible()) return g.getViewport(i);
+    return nullptr;
+}
+
+// The view a playing immersive cutscene gives the camera: from the head at
+// its scene camera while that drives the camera, else from the active
+// captain's eyes, and the lead-in view when neither answers.
+bool immersiveView(Camera& camera, float view[3][4]) {
+    Z2QST::ObjectCamera* scene = camera.getCutsceneCamera();
+    if (scene && scene->isActive())
+        return bw_view_immersive_head_view(camera.getViewMatrix(false)->m, view) ||
+               bw_view_immersive_lead_in_view(view);
+    Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    if (active) {
+        const Vector3f eye = active->getPosition();
+        if (bw_view_immersive_tail_view(eye.x, eye.y, eye.z, active->getFaceDir(), view)) return true;
+    }
+    return bw_view_immersive_lead_in_view(view);
+}
+
+// Nothing is culled from the replaced view: every plane faces up with no
+// sphere behind it.
+void cullNothing(Camera& camera) {
+    for (int i = 0; i < camera.num; i++) camera.objects[i] = Plane(Vector3f(0.0f, 1.0f, 0.0f), kNoCullDistance);
+}
+
+void overrideImmersive(Graphics& g) {
+    g_passes.overridden = nullptr;
+    if (!bw_view_immersive_cutscene() || visibleViewports(g) != 1) return;
+    Viewport* viewport = firstVisible(g);
+    Camera* camera = viewport ? viewport->camera : nullptr;
+    if (!camera) return;
+    float view[3][4];
+    if (!immersiveView(*camera, view)) return;
+    Matrix34f* matrix = camera->getViewMatrix(false);
+    g_passes.savedView = *matrix;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++) matrix->m[r][c] = view[r][c];
+    cullNothing(*camera);
+    g_passes.overridden = camera;
+}
+
+void restoreImmersive() {
+    if (!g_passes.overridden) return;
+    *g_passes.overridden->getViewMatrix(false) = g_passes.savedView;
+    g_passes.overridden = nullptr;
 }
 
 struct ViewportPass final : IDelegate1<Viewport*> {
@@ -144,12 +256,16 @@ struct ViewportPass final : IDelegate1<Viewport*> {
 
 void drawViewport(BaseGameSection& section, Viewport* viewport) {
     if (!viewport || !section.mOpaqueDrawBuffers || !section.mTranslucentDrawBuffers || !section.graphics) return;
+    if (bw_render_section_viewport_stage(viewport->vpNo, kStageWorld)) return;
     Graphics& g = *section.graphics;
     placeBackdrop(section);
     setCurrentView(section, viewport);
+    logOnyonsForFrame(BaseGameSection::drawPassCount());
+    logNaviMatrices(*viewport);
     viewport->setViewport();
+    bw_render_section_focus(focusDistance(viewport));
     viewport->setProjection();
-    bw_render_profile_mark(0);
+    bw_render_section_mark(kMarkCalc);
     drawQueued(section, viewport);
     drawDirect(section, g, viewport);
     bw_render_profile_mark(6);
@@ -159,24 +275,33 @@ void drawViewport(BaseGameSection& section, Viewport* viewport) {
 
 void drawFrame(BaseGameSection& section, Graphics& g) {
     if (!section.mOpaqueDrawBuffers || !section.mTranslucentDrawBuffers) return;
+    overrideImmersive(g);
     ViewportPass pass(section);
     g.mapViewport(pass);
     section.mOpaqueDrawBuffers->frameInitAll();
     section.mTranslucentDrawBuffers->frameInitAll();
     BaseGameSection::countDrawPass();
     for (int i = 0; i < 2 && i < g.viewportCount; i++) section.drawParticles(g, i);
-    bw_render_profile_mark(10);
+    bw_render_section_mark(kMarkParticles);
+    // Post-processing comes before the post draws.
+    bw_render_section_post();
     for (int i = 0; i < 2 && i < g.viewportCount; i++) {
         Viewport* viewport = g.getViewport(i);
         if (!viewport || !viewport->isVisible()) continue;
+        if (bw_render_section_viewport_stage(viewport->vpNo, kStagePost)) continue;
         g.currentViewport = viewport;
         section.drawViewportPost(g, viewport);
     }
-    bw_render_profile_mark(11);
+    bw_render_section_mark(kMarkPost);
+    bw_render_section_viewport_stage(kEveryViewport, kStageFinal);
+    restoreImmersive();
 }
 
 int getHiddenBackdropCourse() { return g_passes.hiddenBackdropCourse; }
 
-void resetDrawPassesForTest() { g_passes = DrawPassState{}; }
+void resetDrawPassesForTest() {
+    g_passes = DrawPassState{};
+    resetDrawLogsForTest();
+}
 
 } // namespace Game

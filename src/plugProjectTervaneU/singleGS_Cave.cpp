@@ -3,6 +3,7 @@
 // no creatures left, giving up), with the loss of a failed expedition's haul.
 #include <cstring>
 
+#include "Game/CameraMgr.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemOnyon.h"
 #include "Game/CaveObjectBirths.h"
@@ -30,6 +31,8 @@ namespace {
 
 constexpr const char* kSourceFile = "plugProjectTervaneU/singleGS_Cave";
 constexpr int kFirstCaveTutorialFlag = 5;
+constexpr float kCaveNear = 1.0f;
+constexpr float kCaveFar = 12800.0f;
 
 // The cutscene that plays now, by the section's start and done hooks.
 struct CaveMovie {
@@ -111,12 +114,15 @@ void CaveState::init(SingleGameSection* section, StateArg*) {
     if (moviePlayer) moviePlayer->stop();
     mLossApplied = mHalted = mHoleSaveOpen = false;
     playing = CaveMovie{};
+    section->createFallZibbets();
     section->mIsLeaving = false;
     if (gameSystem) {
         if (gameSystem->mTimeMgr) gameSystem->mTimeMgr->mFlags |= TimeMgr::kFlagStopped;
         gameSystem->mFlags |= GAMESYS_ACTIVE_PLAY;
         gameSystem->mIsInCave = true;
     }
+    // The cave's projection: near and far fixed for every floor.
+    if (cameraMgr) cameraMgr->setFixNearFar(true, kCaveNear, kCaveFar);
     PlayData& data = playData();
     int captain = data.mCaveSaveData.mActivePlayer & 1;
     if (data.mKestorDown & (1 << captain)) captain = 1 - captain;
@@ -189,9 +195,7 @@ void CaveState::pauseMenuStep(SingleGameSection* section) {
     }
 }
 
-void CaveState::onCaptainDown(SingleGameSection*, int index) {
-    playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index));
-}
+void CaveState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 void CaveState::onMovieStart(SingleGameSection*, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;

@@ -1,6 +1,7 @@
 // The main play state: a day on the surface, from its first cutscene to the
 // day end, the payment screen, the ending or the cave.
 #include "Game/BirthDeathMgr.h"
+#include "Game/CameraMgr.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemCave.h"
@@ -48,6 +49,10 @@ constexpr int kJoinGuideFloorKind = 15;
 constexpr uint32_t kGeyserCave = makeID32("t_01");
 constexpr float kWarpOffset = 40.0f;
 constexpr float kWarpScatter = 50.0f;
+// The speedrun's ending categories.
+constexpr int kAnyEnding = -1;
+constexpr int kDebtEnding = 0;
+constexpr int kEveryTreasureEnding = 1;
 
 const char* const kFirstVisitMovies[kCourseCount] = {"x01_gamestart", "x01_coursein_forest", "x01_coursein_fernholme",
                                                      "x01_coursein_last"};
@@ -152,10 +157,14 @@ void GameState::init(SingleGameSection* section, StateArg* arg) {
     restoreLives();
     if (!arg) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
     const uint16_t type = static_cast<GameArg*>(arg)->type;
+    // The cameras start the day behind their captains.
+    if (cameraMgr) cameraMgr->resetCameras();
     if (gameSystem) gameSystem->mIsInCave = false;
     section->mCurrentFloor = 0;
     section->mIsLeaving = false;
     section->changeNavi(playData().mKestorDown & 1 ? 1 : 0);
+    section->startAmbientEffect();
+    section->createFallZibbets();
     if (type > 5) QUTException::panic(kSourceFile, __LINE__, "illegal state GameState::init\n");
     if (type == 2) {
         toDayEnd(section, 2);
@@ -228,11 +237,11 @@ void GameState::toDayEnd(SingleGameSection* section, uint16_t cause) {
 
 // ---- the frame ----
 
-// The speedrun's debug requests; false when the day ended on one. The run's
-// ending event and the randomizer's keys come with their modes.
+// The speedrun's debug requests; false when the day ended on one.
 bool GameState::takeSpeedrunRequests(SingleGameSection* section) {
-    speedrun_take_request(kSpeedrunFinish);
+    if (speedrun_take_request(kSpeedrunFinish)) speedrun_on_ending(kAnyEnding, Play::day());
     if (speedrun_take_request(kSpeedrunWarp)) warpToCave();
+    rnd_debug_keys(0);
     if (!speedrun_take_request(kSpeedrunDayEnd)) return true;
     clearPlayFlag();
     toDayEnd(section, 0);
@@ -394,6 +403,7 @@ void GameState::finishRepay(SingleGameSection* section, int result) {
     if (result == 3) playData().markRepayLevels();
     if (section->mCurrentCourse) section->saveGeneratorCache(section->mCurrentCourse);
     section->advanceDay();
+    speedrun_on_ending(result == 4 ? kEveryTreasureEnding : kDebtEnding, Play::day());
     setSoftPause(false, "repay-done");
     EndingArg arg(result == 4 ? 2 : 0);
     transit(section, SGS_Ending, &arg);
@@ -433,9 +443,7 @@ bool GameState::playInOutMovies(SingleGameSection* section) {
 
 // ---- the captains down ----
 
-void GameState::onCaptainDown(SingleGameSection*, int index) {
-    playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index));
-}
+void GameState::onCaptainDown(SingleGameSection*, int index) { playCaptainDownMovie(index); }
 
 // ---- timers ----
 

@@ -150,6 +150,7 @@ void GameState::onMovieDone(SingleGameSection* section, MovieConfig* movie, uint
         return;
     }
     if (is(movie, "x01_gamestart") || is(movie, "g08_first_return")) {
+        if (is(movie, "x01_gamestart")) section->startAmbientEffect();
         openGroundHud();
         startDayBgm(section);
     }

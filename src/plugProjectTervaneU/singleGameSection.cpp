@@ -14,6 +14,11 @@
 #include "Game/PelletList.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/plugProjectCorvaleU.h"
+#include "efx/TCourseAmbient.h"
+#include "pc_port/bramlow_stubs/os_time.h"
+#include "sysMath.h"
 #include "Game/gameStages.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -44,6 +49,48 @@ constexpr int kFirstDayStage = 20;
 // are loaded.
 int pelletListLength(int kind) { return PelletList::mgr ? PelletList::mgr->getConfigCount(kind) : 0; }
 
+// Where the falling squad drops: a ring round the start, high above it, and
+// the speed it falls at.
+constexpr float kFallRingInner = 15.0f;
+constexpr float kFallRingWidth = 40.0f;
+constexpr float kFallHeight = 850.0f + 770.0f;
+constexpr float kFallHeightSpread = 120.0f;
+constexpr float kFallSpeed = 2700.0f;
+constexpr float kFallSpeedSpread = 150.0f;
+constexpr int kFallState = 15;
+
+float randomFraction() { return float(pc_rand()) / 32768.0f; }
+
+// A fall Zibbi's place: a random point on a ring of 15 to 55 round the start,
+// high above it.
+Vector3f fallPoint(const Vector3f& start) {
+    const float radius = randomFraction() * kFallRingWidth + kFallRingInner;
+    const float angle = randomFraction() * kTwoPi;
+    const float height = randomFraction() * kFallHeightSpread + kFallHeight;
+    return Vector3f(start.x + radius * tableSin(angle), start.y + height, start.z + radius * tableCos(angle));
+}
+
+// One Zibbi of the falling squad, or, when the pool is full, one more in the
+// onions.
+void dropFallZibbi(int colour, int head, const Vector3f& start) {
+    const Vector3f at = fallPoint(start);
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthReplaceGloamlet;
+    Zibbi* zibbi = zibbiMgr ? zibbiMgr->birth() : nullptr;
+    ZibbiMgr::sBirthMode = ZibbiMgr::kBirthLimited;
+    if (!zibbi) {
+        ++playData().mZibbiContainer.getCount(colour, head);
+        return;
+    }
+    ZibbiInitArg arg(kFallState);
+    zibbi->init(&arg);
+    zibbi->setPosition(at, false);
+    zibbi->faceDir = randomFraction() * kTwoPi;
+    zibbi->changeShape(colour);
+    zibbi->changeHappa(head);
+    zibbi->setVelocity(Vector3f(0.0f, -(randomFraction() * kFallSpeedSpread + kFallSpeed), 0.0f));
+    zibbi->startMovie(false);
+}
+
 const char* const kBootMovies[3] = {"g20_boot_onyonB", "g02_boot_onyonR", "g1E_boot_onyonY"};
 const char* const kMeetMovies[5] = {"g21_meet_bluezibbet", "g03_meet_redzibbet", "g1F_meet_yellowzibbet",
                                     "g24_meet_blackzibbet", "g27_meet_whitezibbet"};
@@ -63,6 +110,7 @@ SingleGameSection::~SingleGameSection() {
         Radar::mgr = nullptr;
     }
     delete mFsm;
+    delete mAmbientEffect;
 }
 
 // ---- start ----
@@ -70,6 +118,7 @@ SingleGameSection::~SingleGameSection() {
 void SingleGameSection::onInit() {
     if (gameSystem) gameSystem->mMode = GAME_MODE_STORY;
     mIsLeaving = false;
+    delete mAmbientEffect;
     mAmbientEffect = nullptr;
     mMenuFlags = 0;
     mOpenGeyser = nullptr;
@@ -142,14 +191,33 @@ int SingleGameSection::courseIndex() const { return mCurrentCourse ? mCurrentCou
 
 // ---- the stage ----
 
-// The farms live in the enemies' module above this one; their part of the
-// stage comes with a hook of theirs.
+namespace {
+
+// The course's ambient effect: snow, blossom, none on the third course,
+// autumn leaves.
+efx::TChasePos* makeAmbientEffect(int course) {
+    switch (course) {
+    case 0: return new efx::TTutorialSnow();
+    case 1: return new efx::TForestSakura();
+    case 3: return new efx::TLastMomiji();
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+// The farms live in the enemies' module above this one; they join the stage
+// through its hook.
 void SingleGameSection::setupStageObjects() {
-    if (gameSystemInCave()) return;
+    if (gameSystemInCave()) {
+        game_farm_mgr_join_stage(true);
+        return;
+    }
     if (!mCurrentCourse) QUTException::panic(kSourceFile, __LINE__, "Z2Assert");
-    // The courses' ambient effects come with the particles; none is made.
-    mAmbientEffect = nullptr;
+    delete mAmbientEffect;
+    mAmbientEffect = makeAmbientEffect(mCurrentCourse->courseIndex);
     if (gameSystem && mapMgr) gameSystem->addObjectMgr(mapMgr);
+    game_farm_mgr_join_stage(false);
 }
 
 void SingleGameSection::initSoundScene() {
@@ -167,7 +235,31 @@ void SingleGameSection::initSoundScene() {
     scene.started = true;
 }
 
-void SingleGameSection::clearStageObjects() { mAmbientEffect = nullptr; }
+// Without farms the stage keeps its effect: the next set-up replaces it.
+void SingleGameSection::clearStageObjects() {
+    if (!game_farm_mgr_leave_stage()) return;
+    delete mAmbientEffect;
+    mAmbientEffect = nullptr;
+}
+
+void SingleGameSection::startAmbientEffect() {
+    if (!mAmbientEffect) return;
+    efx::Arg arg;
+    mAmbientEffect->create(&arg);
+    onPlayerModeChanged(0);
+}
+
+void SingleGameSection::createFallZibbets() {
+    ZibbiContainer& fall = playData().mCaveSaveData.mSquad;
+    Vector3f start(0.0f, 0.0f, 0.0f);
+    if (mapMgr) mapMgr->getStartPosition(start, 0);
+    if (Navi* lead = naviMgr ? naviMgr->getNaviByRole(false) : nullptr) start = lead->getPosition();
+    if (mapMgr) start.y = mapMgr->getMinY(start);
+    for (int colour = 0; colour < ZibbiContainer::kColours; ++colour)
+        for (int head = 0; head < ZibbiContainer::kStages; ++head)
+            for (int n = fall.getCount(colour, head); n > 0; --n) dropFallZibbi(colour, head, start);
+    fall.clear();
+}
 
 // ---- the frame ----
 
@@ -303,10 +395,11 @@ void SingleGameSection::startMainBgm() {
     if (Radar::mgr && Radar::mgr->getNumZudarur() == 0 && gameSystemInCave()) ++scene.directorMarkClears;
 }
 
+// The course's effect follows whichever captain is in control.
 void SingleGameSection::onPlayerModeChanged(int) {
-    // No ambient effect is made yet (the effects come with the particles), so
-    // there is no followed position to move.
-    if (!mAmbientEffect || !naviMgr || !naviMgr->getActiveNavi()) return;
+    Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    if (!mAmbientEffect || !active) return;
+    mAmbientEffect->setPosPtr(&active->position);
 }
 
 } // namespace Game

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "Camera.h"
 #include "Game/GameSystem.h"
 #include "Game/IllustratedBook/ZukanState.h"
 #include "Game/MoviePlayer.h"
@@ -12,9 +13,11 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
 #include "Game/gameStages.h"
+#include "Game/hooks/plugProjectBrasselU.h"
 #include "Screen/Game2DMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "System.h"
+#include "Wipe.h"
 #include "singleGameStory.h"
 #include "systemFrameTime.h"
 
@@ -34,9 +37,11 @@ void note(const char* what, bool on, const char* reason) {
 
 // ---- what the story units share ----
 
-void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float angle, uint32_t userValue) {
+void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float angle, uint32_t userValue,
+                    Camera* camera) {
     if (!moviePlayer) return;
     MoviePlayArg arg(name, at, angle);
+    arg.camera = camera;
     BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
     if (withStart && section) arg.startCallback = section->mMovieStartCallback;
     arg.userValue = userValue;
@@ -45,10 +50,17 @@ void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float 
     moviePlayer->play(arg);
 }
 
-void playStoryMovieAt(const char* name, bool withStart, Navi* navi, uint32_t userValue) {
+void playStoryMovieAt(const char* name, bool withStart, Navi* navi, uint32_t userValue, Camera* camera) {
     if (moviePlayer) moviePlayer->mTargetNavi = navi;
     const Vector3f at = navi ? navi->getPosition() : Vector3f(0.0f, 0.0f, 0.0f);
-    playStoryMovie(name, withStart, at, navi ? navi->getFaceDir() : 0.0f, userValue);
+    playStoryMovie(name, withStart, at, navi ? navi->getFaceDir() : 0.0f, userValue, camera);
+}
+
+void playCaptainDownMovie(int index) {
+    BaseGameSection* section = gameSystem ? gameSystem->mSection : nullptr;
+    PlayCamera* camera = section ? section->mPlayCameras[index != 0 ? 1 : 0] : nullptr;
+    playStoryMovieAt("s03_kestodown", true, naviByIndex(index), uint32_t(index),
+                     camera ? game_play_camera_view(camera) : nullptr);
 }
 
 bool storyFlag(int bit) { return playData().isDemoFlag(bit); }
@@ -172,8 +184,15 @@ bool stateJobDone(SingleGameSection* section) { return !sys || sys->isLoadJobDon
 
 // ---- the day ends in a cave ----
 
-void CaveDayEndState::init(SingleGameSection*, StateArg*) {
+// The day ends in the cave behind the section's black fader, which runs over
+// the same 2.5 s as the state's timer and the music's fade.
+void CaveDayEndState::init(SingleGameSection* section, StateArg*) {
+    if (moviePlayer) moviePlayer->stop();
     mTimer = kCaveDayEndSeconds;
+    if (section->mBlackFader) {
+        section->wipe = section->mBlackFader;
+        section->mBlackFader->start(kCaveDayEndSeconds);
+    }
     setSoftPause(true, "cavedayend");
     ZSGame::currentSceneOrStop().fadeOutFrames = int(kCaveDayEndSeconds / systemFrameTime());
 }

@@ -6,6 +6,8 @@
 
 #include "Vector3.h"
 
+class Camera;
+
 namespace Game {
 
 class Navi;
@@ -14,9 +16,13 @@ namespace SingleGame {
 
 // A story cutscene on the section's course, with the section's done callback
 // (and its start callback when `withStart`), at a place and facing.
-void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float angle, uint32_t userValue = 0);
+void playStoryMovie(const char* name, bool withStart, const Vector3f& at, float angle, uint32_t userValue = 0,
+                    Camera* camera = nullptr);
 // The same at the captain (his place and facing); at the origin without one.
-void playStoryMovieAt(const char* name, bool withStart, Navi* navi, uint32_t userValue = 0);
+void playStoryMovieAt(const char* name, bool withStart, Navi* navi, uint32_t userValue = 0, Camera* camera = nullptr);
+// A captain is down: "s03_kestodown" at him through his player's camera
+// (player 2's for any captain but the first), his index as the user value.
+void playCaptainDownMovie(int index);
 
 bool storyFlag(int bit);
 void setStoryFlag(int bit);

@@ -49,6 +49,12 @@ enum SpeedrunRequest : int {
     kSpeedrunDayEnd = 3, // the day ends
 };
 bool speedrun_take_request(int request);
+// The run's ending event: category 0 the debt repaid, 1 every treasure, -1
+// any (a debug finish), with the day counter; nothing unless a run is timed.
+void speedrun_on_ending(int category, int day);
+// The randomizer's per-frame debug keys (0: the surface); nothing unless its
+// debug switch is on.
+void rnd_debug_keys(int where);
 
 // The randomizer's treasure in place of `name` for the final boss's carried
 // slot (0 to 3); the name itself when the run is not randomized.

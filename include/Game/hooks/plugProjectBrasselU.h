@@ -112,3 +112,12 @@ class EnemyMgrBase;
 struct EnemyBirthArg;
 } // namespace Game
 void game_shijimi_create_swarm(Game::EnemyMgrBase* mgr, Game::EnemyBirthArg& arg, int count);
+
+// The camera takes parameter set 0 (the near one) or the fixed set 1 (the
+// zoom view) for a while, its own setting kept; and back to the goals of its
+// current zoom.
+void game_play_camera_set_parm_set(Game::PlayCamera* camera, int set);
+void game_play_camera_restore_parms(Game::PlayCamera* camera);
+// The camera as a day starts: the middle setting behind its captain, settled
+// at once; nothing for a camera without its captain or parameter sets.
+void game_play_camera_reset(Game::PlayCamera* camera);

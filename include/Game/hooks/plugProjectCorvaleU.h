@@ -123,6 +123,12 @@ bool game_enemy_act_dope(Game::EnemyBase& enemy, Game::InteractDope& spray);
 // bytes) is handed to it in order.
 void game_farm_mgr_create(int modelFlags);
 void game_farm_mgr_add_farm(void* resource, uint32_t size);
+// The story's stage set-up: in a cave the farms are forgotten; on the surface
+// the farm manager, when there is one, joins the game system's managers and
+// the section's tree. Its clear takes it out of both again; false when there
+// is no farm manager.
+void game_farm_mgr_join_stage(bool inCave);
+bool game_farm_mgr_leave_stage();
 // A plant joins the nearest farm, whose ground withers and revives it;
 // nothing without farms.
 void game_farm_add_plant(Game::Creature* plant);

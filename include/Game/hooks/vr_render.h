@@ -43,3 +43,19 @@ void bw_render_draw_sky();
 void bw_render_set_vr_shading(bool on);
 // Queues a frame capture that the next present writes under this name.
 void bw_render_request_capture(const char* name);
+
+// What the section's draw passes ask of it: the world shading around the
+// map's opaque draw, the sky after the world's opaque buffers, the GPU
+// profile marks (0-11) between the passes, and the shoulder view's claim on a
+// viewport's drawing stage (0 its 3D, 2 its post draw; -1 and 3 once after
+// every viewport): non-zero leaves that stage to the shoulder view. Each
+// does nothing (claims nothing) while VR is off.
+void bw_render_section_shading(bool on);
+void bw_render_section_sky();
+void bw_render_section_mark(int mark);
+int bw_render_section_viewport_stage(int viewport, int stage);
+// The depth of field's focus distance for the viewport being drawn; and the
+// post-processing passes after the particles, unless the port has run them
+// this frame (in the headset the world pass ends on its own: nothing).
+void bw_render_section_focus(float distance);
+void bw_render_section_post();

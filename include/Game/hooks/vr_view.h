@@ -27,3 +27,12 @@ bool bw_view_tabletop_on();
 // active.
 bool bw_view_captain_head_view(float x, float y, float z, float view[3][4], float* fieldOfView, float* aspect,
                                float* nearZ);
+
+// The immersive cutscene's view for the section's one camera, written as a
+// world-to-view matrix: from the head at the scene camera's place (its view
+// matrix), the lead-in before the scene camera takes over, or the tail view
+// from the active captain's eyes (position and facing). False (nothing
+// written) when there is no such view.
+bool bw_view_immersive_head_view(const float sceneView[3][4], float view[3][4]);
+bool bw_view_immersive_lead_in_view(float view[3][4]);
+bool bw_view_immersive_tail_view(float x, float y, float z, float facing, float view[3][4]);

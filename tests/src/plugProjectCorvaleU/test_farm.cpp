@@ -8,7 +8,9 @@
 
 #include "Controller.h"
 #include "Game/Creature.h"
+#include "Game/BaseGameSection.h"
 #include "Game/Farm.h"
+#include "Game/GameSystem.h"
 #include "Game/Interaction.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -206,3 +208,30 @@ TEST(Farms, TheMapHooksMakeTheCurrentManagerAndItsPassesRun) {
 }
 
 } // namespace
+
+// The story's stage hooks: on the surface the manager joins the game
+// system's managers and the section's tree, and its clear takes it out of
+// both; in a cave the manager of the last surface is forgotten.
+TEST(Farms, TheStageHooksMoveTheManagerInAndOutAndACaveForgetsIt) {
+    onHeap([] {
+        Game::BaseGameSection section;
+        section.initHIO(nullptr); // the section's own tree
+        Game::GameSystem system(&section);
+        Game::gameSystem = &system;
+        FarmMgr farms(2);
+        Game::Farm::farmMgr = &farms;
+        game_farm_mgr_join_stage(false);
+        HCHECK(farms.parent != nullptr);
+        auto* node = system.takeNode(&farms);
+        HCHECK(node != nullptr);
+        system.attachNode(node);
+        HCHECK(game_farm_mgr_leave_stage());
+        HCHECK(farms.parent == nullptr);
+        HCHECK(system.takeNode(&farms) == nullptr);
+        game_farm_mgr_join_stage(true);
+        HCHECK(Game::Farm::farmMgr == nullptr);
+        HCHECK(!game_farm_mgr_leave_stage());
+        game_farm_mgr_join_stage(false); // no manager: nothing joins
+        Game::gameSystem = nullptr;
+    });
+}

@@ -13,54 +13,19 @@
 #include "Game/hooks/plugProjectBrasselU.h"
 #include "Stream.h"
 #include "Viewport.h"
-#include "tests/src/plugProjectTervaneU/navi_fixture.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/camera_fixture.h"
 #include "tests/support/fakes/fakes.h"
 #include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
+#include "sysMath.h"
 #include "tests/support/param_file_writer.h"
 
 namespace {
 
+using cameratest::CameraMgrTest;
+using cameratest::fakeOf;
 using Game::CameraMgr;
 using zbtest::fake::game::PlayCameraFake;
-
-PlayCameraFake& fakeOf(Game::PlayCamera* camera) { return *reinterpret_cast<PlayCameraFake*>(camera); }
-
-// A manager with its default sets and two cameras in their viewports, the
-// captains' targets at the origin; a running game system.
-class CameraMgrTest : public zbtest::NaviPoolTest {
-protected:
-    void SetUp() override {
-        NaviPoolTest::SetUp();
-        zbtest::fake::reset_all();
-        CameraMgr::resetForTest();
-        Game::gameSystem = &system;
-        mgr.mSingleParms = new Game::CameraParms();
-        mgr.mBothParms = new Game::CameraParms();
-        mgr.mVibrationParms = new Game::VibrationParms();
-        for (int i = 0; i < 2; i++) {
-            cameras[i] = game_play_camera_make(nullptr);
-            viewports[i].setRect(Rectf(0.0f, 0.0f, 640.0f, 480.0f));
-            viewports[i].camera = game_play_camera_view(cameras[i]);
-            mgr.setViewport(&viewports[i], i);
-        }
-        mgr.setMode(CameraMgr::kFirst);
-        Game::cameraMgr = &mgr;
-    }
-    void TearDown() override {
-        Game::cameraMgr = nullptr;
-        Game::gameSystem = nullptr;
-        for (Game::PlayCamera* camera : cameras) delete &fakeOf(camera);
-        CameraMgr::resetForTest();
-        NaviPoolTest::TearDown();
-    }
-    PlayCameraFake& cam(int i) { return fakeOf(cameras[i]); }
-
-    Game::GameSystem system{nullptr};
-    CameraMgr mgr;
-    Game::PlayCamera* cameras[2] = {};
-    Viewport viewports[2];
-};
 
 TEST_F(CameraMgrTest, AShakeFadesWithTheDistanceFromTheCamerasTarget) {
     const struct {
@@ -231,6 +196,43 @@ TEST_F(CameraMgrTest, TheEncyclopediaCameraTakesEveryShakeOnlyInItsMode) {
     EXPECT_EQ(zukan.types, (std::vector<int>{4, 6}));
     EXPECT_EQ(cam(0).shakeCount + cam(1).shakeCount, 0);
     mgr.mZukanCamera = nullptr;
+}
+
+TEST_F(CameraMgrTest, TheSelectorPassesParmSetsAndTheirRestoreOnToTheNamedCameras) {
+    mgr.setParmSet(1, 1);
+    EXPECT_EQ(cam(0).parmSet, -1);
+    EXPECT_EQ(cam(1).parmSet, 1);
+    mgr.setParmSet(3, 0);
+    mgr.restoreParms(3);
+    EXPECT_EQ(cam(1).parmSet, 1) << "selector 3 does nothing";
+    EXPECT_EQ(cam(0).restores + cam(1).restores, 0);
+    mgr.restoreParms(2);
+    EXPECT_EQ(cam(0).restores, 1);
+    EXPECT_EQ(cam(1).restores, 1);
+}
+
+TEST_F(CameraMgrTest, TheStartAngleIsTheMapsTurnPlusTheCameraAngleForBothCamerasWithThePadsBack) {
+    mgr.controlOff(CameraMgr::kBoth);
+    // A quarter turn of map and 180 degrees of camera: three quarters.
+    mgr.setStartAngle(kPi * 0.5f, 180.0f);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_NEAR(cam(i).angle, kPi * 1.5f, 1e-5f);
+        EXPECT_TRUE(cam(i).control);
+    }
+    // A full turn and more comes back into 0..2 pi.
+    mgr.setStartAngle(kPi * 1.5f, 270.0f);
+    EXPECT_NEAR(cam(0).angle, kPi, 1e-5f);
+}
+
+TEST_F(CameraMgrTest, FixedNearAndFarReachBothCamerasAndLetGo) {
+    mgr.setFixNearFar(true, 1.0f, 12800.0f);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_FLOAT_EQ(cam(i).getNear(), 1.0f);
+        EXPECT_FLOAT_EQ(cam(i).getFar(), 12800.0f);
+    }
+    cam(0).mNear = 5.0f;
+    mgr.setFixNearFar(false, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(cam(0).getNear(), 5.0f) << "the camera's own plane again";
 }
 
 // The file holds the one-captain set, the both-captain set and the shake

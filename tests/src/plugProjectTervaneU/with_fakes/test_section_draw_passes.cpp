@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Camera.h"
+#include "Controller.h"
 #include "Game/BaseGameSection.h"
 #include "Game/GameSystem.h"
 #include "Game/MapMgr.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
 #include "Game/PlayData.h"
 #include "Game/SectionDrawPasses.h"
 #include "Graphics.h"
@@ -21,7 +25,10 @@
 #include "Sys/DrawBuffer.h"
 #include "Viewport.h"
 #include "tests/src/QSystem/QKernel/heap_child.h"
+#include "tests/src/plugProjectTervaneU/with_fakes/draw_pass_fixture.h"
 #include "tests/support/fakes/fakes.h"
+#include "tests/support/fakes/include/Game/hooks/vr_render.h"
+#include "tests/support/fakes/include/Game/hooks/vr_view.h"
 #include "tests/support/fakes/include/SysShape/hooks/vr.h"
 #include "tests/support/fakes/pc_port/present/hooks/vr_render.h"
 #include "tests/support/gx_recorder.h"
@@ -42,26 +49,11 @@ struct CourseSection final : Game::BaseGameSection {
 
 // A section with its buffers, each holding one marker, one viewport with a
 // camera, and a story game system.
-struct PassWorld {
-    CourseSection section;
-    Game::GameSystem system{&section};
-    Graphics g;
-    Viewport viewport;
-    LookAtCamera camera;
+struct PassWorld : drawpasstest::DrawStage<CourseSection> {
     Marker opaque[10];
     Marker translucent[10];
 
-    PassWorld() {
-        Game::gameSystem = &system;
-        section.initDrawBuffers();
-        section.graphics = &g;
-        viewport.setRect(Rectf{0.0f, 0.0f, 640.0f, 480.0f});
-        viewport.camera = &camera;
-        g.allocateViewports(2);
-        g.addViewport(&viewport);
-        fill();
-    }
-    ~PassWorld() { Game::gameSystem = nullptr; }
+    PassWorld() { fill(); }
     void fill() {
         for (int i = 0; i < 10; i++) {
             section.mOpaqueDrawBuffers->get(i)->buffer->entryUnsorted(&opaque[i]);
@@ -211,6 +203,117 @@ TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
         HCHECK(out.find(line, out.find(line) + 1) == std::string::npos);
         Game::mapMgr = nullptr;
         map.model = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The headset's calls between the passes of one viewport: the world shading
+// round the map alone, the sky after the opaque world and the viewport draw
+// hook, and the profile marks 0-9 in order; the frame adds 10 and 11, the
+// post-processing between the particles and the post draws, and the
+// shoulder view's stages.
+TEST(SectionDrawPasses, TheHeadsetsCallsComeBetweenThePassesInOrder) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        auto& vr = zbtest::fake::game::gameVr();
+        Game::drawViewport(world.section, &world.viewport);
+        const std::vector<std::string> viewport = {"stage 0 0", "mark 0", "shading 1", "shading 0", "mark 1",
+                                                   "mark 2",    "mark 3", "sky",       "mark 4",    "mark 5",
+                                                   "mark 6",    "mark 7", "mark 8",    "mark 9"};
+        HCHECK(vr.passCalls == viewport);
+        vr.passCalls.clear();
+        Game::drawFrame(world.section, world.g);
+        std::vector<std::string> frame = viewport;
+        for (const char* s : {"mark 10", "post", "stage 0 2", "mark 11", "stage -1 3"}) frame.push_back(s);
+        HCHECK(vr.passCalls == frame);
+        if (vr.passCalls != frame)
+            for (const std::string& s : vr.passCalls) std::fprintf(stderr, "%s, ", s.c_str());
+        // A stage the shoulder view claims is left to it.
+        vr.passCalls.clear();
+        vr.claimViewport = 0;
+        vr.claimStage = 0;
+        gxrec::reset();
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK(world.steps().empty());
+        HCHECK(vr.passCalls == std::vector<std::string>{"stage 0 0"});
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The depth of field keeps the active captain sharp: his distance along the
+// camera's look, never below 0, and 0 without him.
+TEST(SectionDrawPasses, TheFocusIsTheActiveCaptainsDistanceAlongTheLook) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        auto& vr = zbtest::fake::game::gameVr();
+        world.camera.mPosition = Vector3f(0.0f, 0.0f, 0.0f);
+        world.camera.mTarget = Vector3f(0.0f, 0.0f, 100.0f);
+        Game::drawViewport(world.section, &world.viewport);
+        Game::NaviMgr navis;
+        navis.alloc(2);
+        Game::naviMgr = &navis;
+        Game::Navi* first = navis.birth();
+        first->init(nullptr);
+        Controller pad(0);
+        first->mController = &pad;
+        const struct {
+            Vector3f at;
+            float focus;
+        } cases[] = {{{30.0f, 0.0f, 250.0f}, 250.0f}, {{0.0f, 5.0f, -40.0f}, 0.0f}};
+        for (const auto& c : cases) {
+            first->setPosition(c.at, false);
+            Game::drawViewport(world.section, &world.viewport);
+        }
+        Game::naviMgr = nullptr;
+        delete[] navis.objects;
+        delete[] navis.freeFlags;
+        HCHECK_EQ(vr.focus.size(), 3u);
+        HCHECK_EQ(vr.focus[0], 0.0f);
+        HCHECK(std::fabs(vr.focus[1] - 250.0f) < 1e-3f);
+        HCHECK_EQ(vr.focus[2], 0.0f);
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// An immersive cutscene with one viewport shown draws the frame from the
+// cutscene's view, culls nothing, and gives the camera its own view back
+// after; with two viewports nothing is replaced.
+TEST(SectionDrawPasses, AnImmersiveCutsceneLendsTheOneViewItsViewForTheFrame) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        Game::resetDrawPassesForTest();
+        PassWorld world;
+        zbtest::fake::sysshape::vr().immersive_cutscene = true;
+        auto& views = zbtest::fake::game::immersiveViews();
+        views.leadIn = true;
+        const Matrix34f own = *world.camera.getViewMatrix(false);
+        struct Spy final : Q3DMatPacket {
+            void draw() override {
+                seen = camera->getViewMatrix(false)->m[2][3];
+                plane = camera->objects[0].d;
+            }
+            LookAtCamera* camera = nullptr;
+            float seen = 0.0f, plane = 0.0f;
+        } spy;
+        spy.camera = &world.camera;
+        world.section.mOpaqueDrawBuffers->get(6)->buffer->entryUnsorted(&spy);
+        Game::drawFrame(world.section, world.g);
+        HCHECK_EQ(spy.seen, -300.0f);
+        HCHECK(spy.plane < -1.0e29f);
+        HCHECK_EQ(world.camera.getViewMatrix(false)->m[2][3], own.m[2][3]);
+        // Without a scene camera or a captain only the lead-in is asked.
+        HCHECK(views.asked == std::vector<std::string>{"lead-in"});
+        // Two shown viewports: no view is asked for.
+        Viewport second;
+        LookAtCamera secondCamera;
+        second.setRect(Rectf{0.0f, 240.0f, 640.0f, 480.0f});
+        second.camera = &secondCamera;
+        world.g.addViewport(&second);
+        views.asked.clear();
+        Game::drawFrame(world.section, world.g);
+        HCHECK(views.asked.empty());
     });
     EXPECT_CHILD_OK(r);
 }

@@ -3,6 +3,7 @@
 // cave only the blue ones), the HUD's treasure gauge and one-time markers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -210,3 +211,46 @@ TEST_F(CaveSquadTest, SunsetPausesSoftlyAndLosesThoseLeftOutOnlyAfterTheFirstDay
 }
 
 } // namespace
+
+// ---- the falling squad ----
+
+// The squad saved in the play data drops from high above on a ring round the
+// first captain, in cutscene mode, and the container empties; what the pool
+// cannot take goes into the onions.
+TEST_F(CaveSquadTest, TheFallingSquadDropsRoundTheCaptainAndTheRestGoesIntoTheOnions) {
+    // The first captain, whose pad leads, stands away from the origin.
+    first->mController = &pad;
+    first->setPosition(Vector3f(100.0f, 0.0f, -50.0f), false);
+    Game::ZibbiContainer& fall = Game::playData().mCaveSaveData.mSquad;
+    fall.clear();
+    fall.getCount(1, 2) = 2;
+    fall.getCount(4, 0) = 1;
+    Game::playData().mZibbiContainer.clear();
+    section.createFallZibbets();
+    int born = 0;
+    for (int i = 0; i < zibbis.capacity; ++i) {
+        if (zibbis.freeFlags[i] != 0) continue;
+        Game::Zibbi& z = zibbis.objects[i];
+        ++born;
+        SCOPED_TRACE(i);
+        const Vector3f at = z.getPosition();
+        const float ring = std::sqrt((at.x - 100.0f) * (at.x - 100.0f) + (at.z + 50.0f) * (at.z + 50.0f));
+        EXPECT_GE(ring, 15.0f - 0.01f);
+        EXPECT_LE(ring, 55.0f + 0.01f);
+        EXPECT_GE(at.y, 1620.0f);
+        EXPECT_LE(at.y, 1740.0f);
+        EXPECT_LE(z.velocity.y, -2700.0f);
+        EXPECT_GE(z.velocity.y, -2850.0f);
+        EXPECT_TRUE(z.isMovieActor());
+        EXPECT_TRUE((z.mKind == 1 && z.mHappa == 2) || (z.mKind == 4 && z.mHappa == 0));
+    }
+    EXPECT_EQ(born, 3);
+    EXPECT_EQ(fall.getCount(1, 2) + fall.getCount(4, 0), 0) << "the container is emptied";
+    EXPECT_EQ(Game::ZibbiMgr::sBirthMode, Game::ZibbiMgr::kBirthLimited);
+
+    // A full pool: the five that find no place go into the onions.
+    fall.getCount(0, 1) = 10;
+    section.createFallZibbets();
+    EXPECT_EQ(Game::playData().mZibbiContainer.getCount(0, 1), 10 - (zibbis.capacity - 3));
+    EXPECT_EQ(fall.getCount(0, 1), 0);
+}

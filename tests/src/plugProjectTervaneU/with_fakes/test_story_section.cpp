@@ -16,6 +16,14 @@
 #include "tests/support/fakes/include/Game/hooks/modes.h"
 #include "Game/hooks/modes.h"
 #include "gameFlow.h"
+#include "Controller.h"
+#include "Game/CameraMgr.h"
+#include "Game/Farm.h"
+#include "Game/hooks/plugProjectBrasselU.h"
+#include "Viewport.h"
+#include "Wipe.h"
+#include "efx/TCourseAmbient.h"
+#include "tests/support/fakes/include/Game/hooks/plugProjectBrasselU.h"
 
 using namespace Game;
 using namespace Game::SingleGame;
@@ -84,14 +92,25 @@ TEST_F(StoryTest, SpeedrunResetEndsTheSectionForAFreshOne) {
     GameFlow::sectionFlag = GameFlow::RootMenu;
 }
 
-TEST_F(StoryTest, SpeedrunDayEndEndsTheDay) {
+TEST_F(StoryTest, SpeedrunFinishIsAnyEndingAndDayEndEndsTheDay) {
     auto r = inChild([&] {
         systest::startSystem(false);
         RecordingState& dayEnd = recordAt(SGS_DayEnd);
         enterPlay(0);
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_Game);
-        zbtest::fake::game::speedrunRequests().pending[kSpeedrunDayEnd] = true;
+        auto& speedrun = zbtest::fake::game::speedrunRequests();
+        const int keyFrames = speedrun.debugKeyFrames;
+        HCHECK(keyFrames >= 1);
+        // A debug finish is the ending event of any category, play goes on.
+        speedrun.pending[kSpeedrunFinish] = true;
+        section.doUpdate();
+        HCHECK_EQ(stateId(), SGS_Game);
+        HCHECK_EQ(speedrun.endings.size(), 1u);
+        HCHECK_EQ(speedrun.endings[0].first, -1);
+        HCHECK_EQ(speedrun.endings[0].second, int(Play::day()));
+        HCHECK_EQ(speedrun.debugKeyFrames, keyFrames + 1);
+        speedrun.pending[kSpeedrunDayEnd] = true;
         section.doUpdate();
         HCHECK_EQ(stateId(), SGS_DayEnd);
         HCHECK_EQ(dayEnd.lastCause, 0);
@@ -282,6 +301,124 @@ TEST_F(StoryTest, OneCaptainDownPlaysOnBothDownEndTheDay) {
     EXPECT_EQ(dayEnd.lastCause, 2);
 }
 
+// A downed captain's cutscene plays through his player's camera: the
+// second player's for any captain but the first.
+TEST_F(StoryTest, ADownedCaptainIsShownThroughHisPlayersCamera) {
+    enterPlay(0);
+    for (int i = 0; i < 2; i++) section.mPlayCameras[i] = game_play_camera_make(nullptr);
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        section.onCaptainDown(index);
+        EXPECT_STREQ(movies.mLastName, "s03_kestodown");
+        EXPECT_EQ(movies.mLastUserValue, uint32_t(index));
+        EXPECT_EQ(movies.mLastCamera, game_play_camera_view(section.mPlayCameras[index == 0 ? 0 : 1]));
+    }
+    for (PlayCamera*& camera : section.mPlayCameras) {
+        delete game_play_camera_view(camera);
+        camera = nullptr;
+    }
+}
+
+// The day's start resets both cameras behind their captains.
+TEST_F(StoryTest, TheDaysStartResetsBothCameras) {
+    CameraMgr cameras;
+    Viewport viewports[2];
+    PlayCamera* made[2] = {};
+    for (int i = 0; i < 2; i++) {
+        made[i] = game_play_camera_make(nullptr);
+        viewports[i].camera = game_play_camera_view(made[i]);
+        cameras.setViewport(&viewports[i], i);
+    }
+    cameraMgr = &cameras;
+    enterPlay(0);
+    cameraMgr = nullptr;
+    for (PlayCamera* camera : made) {
+        auto& fake = *reinterpret_cast<zbtest::fake::game::PlayCameraFake*>(camera);
+        EXPECT_EQ(fake.resets, 1);
+        delete &fake;
+    }
+}
+
+// The day ends in a cave behind the black fader over the state's 2.5 s.
+TEST_F(StoryTest, TheCavesDayEndFadesToBlackOverItsTimer) {
+    BlackFader black;
+    section.mBlackFader = &black;
+    movies.mPlayingCount = 1;
+    section.mFsm->transit(&section, SGS_CaveDayEnd, nullptr);
+    EXPECT_EQ(section.wipe, &black);
+    EXPECT_FLOAT_EQ(black.duration, 2.5f);
+    EXPECT_FALSE(movies.isPlaying()) << "any cutscene stops";
+    EXPECT_EQ(pauses.back(), "pause 1 cavedayend");
+    section.wipe = nullptr;
+    section.mBlackFader = nullptr;
+}
+
+// ---- the stage hooks ----
+
+// The surface's stage: the course's ambient effect (none on the third
+// course) and the farms join; in a cave the farms are forgotten and nothing
+// else changes; without farms the clear keeps the effect. (The farms'
+// moves themselves are the farms' module's tests.)
+TEST_F(StoryTest, TheStageHooksMakeTheCoursesEffectAndForgetTheFarmsInACave) {
+    const struct {
+        int course;
+        const char* effect; // null: none
+        int id;
+    } cases[] = {{0, "TTutorialSnow", 626}, {1, "TForestSakura", 91}, {2, nullptr, 0}, {3, "TLastMomiji", 636}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.course);
+        course.courseIndex = c.course;
+        section.mIsLeaving = true;
+        section.onFloatHeapCreated();
+        EXPECT_FALSE(section.mIsLeaving);
+        section.createSectionObjects();
+        if (c.effect) {
+            ASSERT_NE(section.mAmbientEffect, nullptr);
+            EXPECT_STREQ(section.mAmbientEffect->mName, c.effect);
+            EXPECT_EQ(section.mAmbientEffect->mEffectId, c.id);
+        } else {
+            EXPECT_EQ(section.mAmbientEffect, nullptr);
+        }
+        section.onClearHeap();
+        EXPECT_EQ(section.mAmbientEffect != nullptr, c.effect != nullptr) << "no farms: the effect stays";
+    }
+    course.courseIndex = 0;
+    section.createSectionObjects();
+    efx::TChasePos* surface = section.mAmbientEffect;
+    // The last surface's manager went with its heap; it is never touched.
+    Farm::farmMgr = reinterpret_cast<Farm::FarmMgr*>(uintptr_t(0x10));
+    system.mIsInCave = true;
+    section.createSectionObjects();
+    EXPECT_EQ(Farm::farmMgr, nullptr);
+    EXPECT_EQ(section.mAmbientEffect, surface);
+    system.mIsInCave = false;
+    section.mCurrentCourse = nullptr;
+    EXPECT_DEATH(section.createSectionObjects(), "Z2Assert");
+    section.mCurrentCourse = &course;
+}
+
+// The effect starts with the day and follows the captain in control; with
+// none there is nothing to follow.
+TEST_F(StoryTest, TheAmbientEffectFollowsTheActiveCaptain) {
+    section.createSectionObjects();
+    ASSERT_NE(section.mAmbientEffect, nullptr);
+    section.startAmbientEffect();
+    EXPECT_TRUE(section.mAmbientEffect->created);
+    EXPECT_EQ(section.mAmbientEffect->followed, nullptr);
+    NaviMgr navis;
+    navis.alloc(2);
+    naviMgr = &navis;
+    Navi* first = navis.birth();
+    first->init(nullptr);
+    Controller pad(0);
+    first->mController = &pad;
+    section.onPlayerModeChanged(0);
+    EXPECT_EQ(section.mAmbientEffect->followed, &first->position);
+    naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
+}
+
 // What follows each cutscene in a plain day: the next cutscene asked for, or
 // the ground HUD and the day's music.
 TEST_F(StoryTest, CutsceneAnswersOfAPlainDay) {
@@ -396,6 +533,12 @@ TEST_F(StoryTest, RepayEndingsByWhatWasDone) {
             HCHECK_EQ(stateId(), SGS_Ending);
             HCHECK_EQ(ending->kind, c.endingKind);
             HCHECK(paired("start-repay"));
+            // The run's ending event: category 0 the debt, 1 every treasure,
+            // with the day counter after the day advanced.
+            const auto& endings = zbtest::fake::game::speedrunRequests().endings;
+            HCHECK_EQ(endings.size(), 1u);
+            HCHECK_EQ(endings[0].first, c.everyTreasure ? 1 : 0);
+            HCHECK_EQ(endings[0].second, int(Play::day()));
         });
         EXPECT_CHILD_OK(r) << c.everyTreasure;
     }

@@ -37,6 +37,12 @@ bool speedrun_take_request(int request) {
     return was;
 }
 
+void speedrun_on_ending(int category, int day) {
+    zbtest::fake::game::speedrunRequests().endings.emplace_back(category, day);
+}
+
+void rnd_debug_keys(int) { zbtest::fake::game::speedrunRequests().debugKeyFrames++; }
+
 bool record_ctrl_digit(int n) { return n >= 0 && n < 10 && zbtest::fake::game::recordKeys().ctrlDigit[n]; }
 bool record_f6_down() { return zbtest::fake::game::recordKeys().f6; }
 void record_toggle_hud() { ++zbtest::fake::game::recordKeys().hudToggles; }

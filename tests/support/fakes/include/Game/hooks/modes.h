@@ -2,6 +2,7 @@
 // what the captain's frame handed the modes.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 namespace zbtest::fake::game {
@@ -38,6 +39,9 @@ CaptainDamageRule& captainDamageRule();
 // The speedrun's requests a test makes; each is taken once.
 struct SpeedrunRequests {
     bool pending[4] = {};
+    // The ending events as (category, day), and the debug keys' frames.
+    std::vector<std::pair<int, int>> endings;
+    int debugKeyFrames = 0;
 };
 SpeedrunRequests& speedrunRequests();
 

@@ -44,6 +44,9 @@ struct PlayCameraFake : LookAtCamera {
     float lastShakeStrength = 0.0f;
     int shakeCount = 0;
     int placesTaken = 0;
+    int parmSet = -1; // the special set last asked for
+    int restores = 0;
+    int resets = 0;
 };
 
 } // namespace zbtest::fake::game

@@ -70,6 +70,10 @@ struct Farms {
     // fake hands out no obstacle.
     std::vector<Game::Creature*> obstacles;
     std::vector<float> powers;
+    // The stage hooks: whether a farm manager is there to leave, and the
+    // joins (1 surface, 2 cave) and leaves asked, in order.
+    bool present = false;
+    std::vector<int> stageCalls; // 1 surface join, 2 cave join, 3 leave
 };
 Farms& farms();
 

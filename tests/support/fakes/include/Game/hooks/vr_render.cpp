@@ -1,6 +1,8 @@
 #include "tests/support/fakes/include/Game/hooks/vr_render.h"
 
 #include "Game/hooks/vr_render.h"
+
+#include <string>
 #include "tests/support/fakes/fakes.h"
 
 namespace zbtest::fake::game {
@@ -55,4 +57,19 @@ void bw_render_set_vr_shading(bool on) {
 void bw_render_request_capture(const char* name) {
     zbtest::fake::game::captures().push_back(name);
     zbtest::fake::note_call((std::string("bw_render_request_capture ") + name).c_str());
+}
+
+void bw_render_section_shading(bool on) {
+    zbtest::fake::game::gameVr().passCalls.push_back(on ? "shading 1" : "shading 0");
+}
+void bw_render_section_sky() { zbtest::fake::game::gameVr().passCalls.push_back("sky"); }
+void bw_render_section_mark(int mark) {
+    zbtest::fake::game::gameVr().passCalls.push_back("mark " + std::to_string(mark));
+}
+void bw_render_section_focus(float distance) { zbtest::fake::game::gameVr().focus.push_back(distance); }
+void bw_render_section_post() { zbtest::fake::game::gameVr().passCalls.push_back("post"); }
+int bw_render_section_viewport_stage(int viewport, int stage) {
+    auto& vr = zbtest::fake::game::gameVr();
+    vr.passCalls.push_back("stage " + std::to_string(viewport) + " " + std::to_string(stage));
+    return viewport == vr.claimViewport && stage == vr.claimStage;
 }

@@ -28,6 +28,12 @@ struct GameVr {
         bool hidden;
     };
     std::vector<Mark> marks;
+    // The draw passes' calls in order ("shading 1", "sky", "mark 3",
+    // "stage 0 0"), and the one viewport stage the shoulder view claims.
+    std::vector<std::string> passCalls;
+    int claimViewport = -9;
+    int claimStage = -9;
+    std::vector<float> focus; // each viewport's focus distance
 };
 GameVr& gameVr();
 // The frame captures asked for, in order.

@@ -7,13 +7,16 @@ namespace zbtest::fake::game {
 namespace {
 VrWalk g_vrWalk;
 CaptainHeadView g_headView;
+ImmersiveViews g_immersive;
 const ResetRegistration g_reset([] {
     g_vrWalk = VrWalk{};
     g_headView = CaptainHeadView{};
+    g_immersive = ImmersiveViews{};
 });
 } // namespace
 VrWalk& vrWalk() { return g_vrWalk; }
 CaptainHeadView& captainHeadView() { return g_headView; }
+ImmersiveViews& immersiveViews() { return g_immersive; }
 } // namespace zbtest::fake::game
 
 int vr_walk_velocity_hook(Game::FakeZibbi*, Vector3f& velocity, const Vector3f&, const Vector3f&, const Vector3f&,
@@ -47,4 +50,25 @@ bool bw_view_captain_head_view(float x, float y, float z, float view[3][4], floa
     *aspect = f.aspect;
     *nearZ = f.nearZ;
     return true;
+}
+
+namespace {
+bool answerImmersive(const char* kind, bool answers, float view[3][4]) {
+    auto& f = zbtest::fake::game::immersiveViews();
+    f.asked.push_back(kind);
+    if (!answers) return false;
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++) view[r][c] = f.view[r][c];
+    return true;
+}
+} // namespace
+
+bool bw_view_immersive_head_view(const float[3][4], float view[3][4]) {
+    return answerImmersive("head", zbtest::fake::game::immersiveViews().head, view);
+}
+bool bw_view_immersive_lead_in_view(float view[3][4]) {
+    return answerImmersive("lead-in", zbtest::fake::game::immersiveViews().leadIn, view);
+}
+bool bw_view_immersive_tail_view(float, float, float, float, float view[3][4]) {
+    return answerImmersive("tail", zbtest::fake::game::immersiveViews().tail, view);
 }

@@ -3,6 +3,9 @@
 // view is on.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "Vector3.h"
 
 namespace zbtest::fake::game {
@@ -29,5 +32,14 @@ struct CaptainHeadView {
     Vector3f lastCaptain;
 };
 CaptainHeadView& captainHeadView();
+
+// The immersive cutscene's views: each answers with `view` when its flag is
+// set; which were asked, in order ("head", "lead-in", "tail").
+struct ImmersiveViews {
+    bool head = false, leadIn = false, tail = false;
+    float view[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, -300}};
+    std::vector<std::string> asked;
+};
+ImmersiveViews& immersiveViews();
 
 } // namespace zbtest::fake::game

@@ -1,0 +1,25 @@
+// The section draw passes' calls into the headset's world pass: each is the
+// renderer's own service under the name the game asks it by.
+#include "Game/hooks/vr_render.h"
+#include "hooks/vr.h"
+#include "pc_port/present/post.h"
+#include "pc_port/vr_render/stream_window.h"
+#include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_render/world_switches.h"
+
+void bw_render_section_shading(bool on) { bw_render_set_vr_shading(on); }
+
+void bw_render_section_sky() { bw_render_draw_sky(); }
+
+void bw_render_section_mark(int mark) { bw_render_profile_mark(mark); }
+
+int bw_render_section_viewport_stage(int viewport, int stage) {
+    return bw_render_stream_viewport_hook(viewport, stage);
+}
+
+void bw_render_section_focus(float distance) { pc_gx_set_dof_focus(distance); }
+
+void bw_render_section_post() {
+    if (bw_vr_active() || pc_gx_post_ran()) return;
+    pc_gx_post_scene_end();
+}
