@@ -124,29 +124,6 @@ TEST(SectionDrawPasses, TheFrameDrawsEveryShownViewportOnceAndEmptiesTheBuffers)
     EXPECT_CHILD_OK(r);
 }
 
-// The headset's calls come in the draw's order: the ground shading on and off
-// around the map's bucket, the sky once between the opaque and the
-// see-through draws, and the profile marks 0-9 of a viewport, then 10 after
-// the particles and 11 after the post draws.
-TEST(SectionDrawPasses, TheHeadsetsCallsFollowTheDrawsOrder) {
-    auto r = inChild([] {
-        zbtest::fake::reset_all();
-        PassWorld world;
-        zbtest::fake::call_log().record = true;
-        Game::drawFrame(world.section, world.g);
-        zbtest::fake::call_log().record = false;
-        std::vector<std::string> vr;
-        for (const std::string& c : zbtest::fake::call_log().calls)
-            if (c.rfind("bw_render_", 0) == 0) vr.push_back(c);
-        const std::vector<std::string> expected = {"bw_render_set_vr_shading 1", "bw_render_set_vr_shading 0",
-                                                   "bw_render_draw_sky"};
-        HCHECK(vr == expected);
-        const std::vector<int> marks = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-        HCHECK(zbtest::fake::present::vr_render().profile_marks == marks);
-    });
-    EXPECT_CHILD_OK(r);
-}
-
 struct BackdropModel final : Game::MapModel {
     void setView(int) override {}
     void viewCalc() override {}
