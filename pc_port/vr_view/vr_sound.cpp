@@ -125,9 +125,9 @@ bool bw_view_apply_volumes() {
     if (!c.systemVolumes(&music, &se) || !c.volumeBytes(&mb, &sb)) return false;
     if (c.sceneExists() && (music != 1.0f || se != 1.0f)) c.holdSystemVolumes();
     const float m = gainOf(mb), e = gainOf(sb);
-    const bool changed = g_gains.music.exchange(m, std::memory_order_relaxed) != m ||
-                         g_gains.effects.exchange(e, std::memory_order_relaxed) != e;
-    if (!changed) return false;
+    const float oldMusic = g_gains.music.exchange(m, std::memory_order_relaxed);
+    const float oldEffects = g_gains.effects.exchange(e, std::memory_order_relaxed);
+    if (oldMusic == m && oldEffects == e) return false;
     std::printf("[VR] sound: music %d%%, sound effects %d%% (in the headset: on every channel and stream, at once)%c",
                 percent(mb), percent(sb), '\n');
     std::fflush(stdout);
