@@ -1,0 +1,166 @@
+// The cutscene switches, each read once: every configuration runs in a
+// child process of its own with the variables set before the first read,
+// and is its own suite, so its own CTest entry.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc_port/vr_view/vr_sound.h"
+#include "tests/pc_port/vr_view/cutscene_fixture.h"
+#include "tests/support/child_process.h"
+
+namespace zbtest::vrview {
+namespace {
+
+const std::vector<std::string> kSwitches = {
+    "BRIMWATER_CUTSCENES",      "BRIMWATER_TEST_NOCAM_OLD", "BRIMWATER_LOG_CUTSCENE", "BRIMWATER_TEST_OFFSHOT",
+    "BRIMWATER_SKIP_ALL",       "BRIMWATER_STORY_TEST_NOTE", "BRIMWATER_LOG_VOLUME",  "BRIMWATER_TEST_LASER_LOG"};
+
+class CutsceneSwitchRun : public CutsceneTest {
+protected:
+    // In the parent: runs this same case in a fresh program with the
+    // variables set and answers what it printed. In that child: runs the
+    // body, whose answer is its exit status.
+    std::string run(const std::map<std::string, std::string>& env, const std::function<bool()>& body) {
+        if (is_child()) {
+            if (!body()) ADD_FAILURE() << "the checks in the child failed";
+            return "";
+        }
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        ChildOptions opt;
+        opt.env = env;
+        opt.unset_env = kSwitches;
+        for (const auto& [name, value] : env) std::erase(opt.unset_env, name);
+        const ChildResult r = run_self(std::string(info->test_suite_name()) + "." + info->name(), opt);
+        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
+        return r.out;
+    }
+    static bool parent() { return !is_child(); }
+};
+
+using CutsceneSwitchTheater = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchTheater, ZeroForcesTheTheaterOverTheSetting) {
+    run({{"BRIMWATER_CUTSCENES", "0"}}, [&] {
+        next();
+        return !bw_view_immersive_applies();
+    });
+}
+
+using CutsceneSwitchNotANumber = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchNotANumber, FollowsTheSetting) {
+    run({{"BRIMWATER_CUTSCENES", "0x"}}, [&] {
+        next();
+        const bool on = bw_view_immersive_applies();
+        settings().cutsceneMode = 0;
+        return on && !bw_view_immersive_applies();
+    });
+}
+
+using CutsceneSwitchImmersive = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchImmersive, OverridesATheaterSetting) {
+    run({{"BRIMWATER_CUTSCENES", "immersive"}}, [&] {
+        settings().cutsceneMode = 0;
+        next();
+        return bw_view_immersive_applies();
+    });
+}
+
+using CutsceneSwitchLogEvery = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchLogEvery, LogsEveryFrameAndEveryCut) {
+    const std::string out = run({{"BRIMWATER_LOG_CUTSCENE", ""}}, [&] {
+        float camera[3][4];
+        bool ok = true;
+        for (int i = 0; i < 5; ++i) {
+            cameraView(0.0f, 0.0f, 64.0f, i * 1.0f, camera);
+            next();
+            ok = ok && bw_view_scene_camera_view(camera, out_);
+        }
+        return ok;
+    });
+    if (parent()) {
+        EXPECT_NE(out.find("the game's cut 4 ("), std::string::npos) << out;
+        EXPECT_NE(out.find("[VR cutscene] t="), std::string::npos) << out;
+    }
+}
+
+using CutsceneSwitchNoCamOld = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchNoCamOld, KeepsTheLeadInWithoutACamera) {
+    run({{"BRIMWATER_TEST_NOCAM_OLD", ""}}, [&] {
+        movie().playing = true;
+        for (int i = 0; i < 90; ++i) {
+            next();
+            bw_view_lead_in_view(out_);
+        }
+        return bw_view_lead_in_running();
+    });
+}
+
+using CutsceneSwitchOffShot = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchOffShot, ZeroLeavesEveryShotIn) {
+    run({{"BRIMWATER_TEST_OFFSHOT", "0"}}, [&] {
+        next();
+        int creature = 0;
+        bw_view_note_left_out_creature(&creature);
+        return !bw_view_leave_out_shot("x01_gamestart", "haikei", "BG", true) && !bw_view_creature_left_out(&creature);
+    });
+}
+
+using CutsceneSwitchSkipAllOff = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchSkipAllOff, KeepsEverySceneOverTheSetting) {
+    run({{"BRIMWATER_SKIP_ALL", "0"}}, [&] {
+        movie().skipAll = true;
+        bw_view_log_cutscene(0, "x03_find_red_onyon", 0);
+        return !bw_view_skip_all_applies("x03_find_red_onyon") && !bw_view_skip_all_at_start("x03_find_red_onyon", 1);
+    });
+}
+
+using CutsceneSwitchSkipAllEmpty = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchSkipAllEmpty, FollowsTheSetting) {
+    run({{"BRIMWATER_SKIP_ALL", ""}}, [&] {
+        movie().skipAll = true;
+        bw_view_log_cutscene(0, "x03_find_red_onyon", 0);
+        return bw_view_skip_all_applies("x03_find_red_onyon") && bw_view_skip_all_at_start("x03_find_red_onyon", 1);
+    });
+}
+
+using CutsceneSwitchSkipAllOn = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchSkipAllOn, SkipsOverTheSettingButNotTheResults) {
+    const std::string out = run({{"BRIMWATER_SKIP_ALL", "1"}}, [&] {
+        bw_view_log_cutscene(0, "s02_dayend_result", 0);
+        return bw_view_skip_all_applies("x01_gamestart") && !bw_view_skip_all_at_start("s02_dayend_result", 3);
+    });
+    if (parent())
+        EXPECT_NE(out.find("[story] Skip All Cutscenes: s02_dayend_result plays (the day's results lead to the save)"),
+                  std::string::npos)
+            << out;
+}
+
+using CutsceneSwitchStoryNote = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchStoryNote, ShowsTheResultsNoteOnceAtTheFirstStart) {
+    const std::string out = run({{"BRIMWATER_STORY_TEST_NOTE", "2"}}, [&] {
+        frame().time = 1.0;
+        bw_view_log_cutscene(0, "x01_gamestart", 0);
+        const bool first = bw_view_note_kind() == 1 && bw_view_note_deadline() == 3.5;
+        frame().time = 2.0;
+        bw_view_log_cutscene(0, "x02_next", 0);
+        return first && bw_view_note_deadline() == 3.5;
+    });
+    if (parent())
+        EXPECT_NE(out.find("[story test] the note shown at x01_gamestart's start (BRIMWATER_STORY_TEST_NOTE=2)"),
+                  std::string::npos)
+            << out;
+}
+
+using CutsceneSwitchLaserLog = CutsceneSwitchRun;
+TEST_F(CutsceneSwitchLaserLog, NamesEachMenuSound) {
+    const std::string out = run({{"BRIMWATER_TEST_LASER_LOG", ""}}, [&] {
+        bw_view_menu_sound(3);
+        bw_view_menu_sound(9);
+        return bw_view_menu_sound_record().count == 2 && bw_view_menu_sound_record().lastId == 0x1802;
+    });
+    if (parent()) EXPECT_NE(out.find("[VR] menu sound: error\n[VR] menu sound: cursor\n"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace zbtest::vrview
