@@ -32,23 +32,26 @@ CutsceneCalls standins() {
     return t;
 }
 
-struct CallsTable {
-    CutsceneCalls table = standins();
-};
-CallsTable g_calls;
+// Made at the first use, so a table installed by another unit's start-up
+// is never overwritten by this unit's own.
+CutsceneCalls& table() {
+    static CutsceneCalls t = standins();
+    return t;
+}
 
-template <typename F> void keep(F& slot, F given) {
+template <typename F>
+void keep(F& slot, F given) {
     if (given) slot = given;
 }
 
 } // namespace
 
-const CutsceneCalls& bw_view_cutscene_calls() { return g_calls.table; }
+const CutsceneCalls& bw_view_cutscene_calls() { return table(); }
 
 void bw_view_set_cutscene_calls(const CutsceneCalls* t) {
-    g_calls.table = standins();
+    CutsceneCalls& c = table();
+    c = standins();
     if (!t) return;
-    CutsceneCalls& c = g_calls.table;
     keep(c.sectionAllows, t->sectionAllows);
     keep(c.underPlay, t->underPlay);
     keep(c.playerPlaying, t->playerPlaying);

@@ -25,7 +25,7 @@ constexpr float kDeg = 180.0f / kViewPi;
 
 // The switches, read once.
 struct CutsceneSwitches {
-    int choice = -1;      // BRIMWATER_CUTSCENES: -1 the setting, 1 immersive, 0 theater
+    int choice = -1;       // BRIMWATER_CUTSCENES: -1 the setting, 1 immersive, 0 theater
     bool noCamOld = false; // BRIMWATER_TEST_NOCAM_OLD
     bool logEvery = false; // BRIMWATER_LOG_CUTSCENE
     bool offShot = true;   // BRIMWATER_TEST_OFFSHOT not starting with '0'
@@ -147,9 +147,10 @@ void beginPhase(const float position[3], float heading, float units) {
     }
     s.twoDInFront = false;
     s.noCamTimer = -1.0;
-    bw_view_log("[VR] immersive cutscene: from your head at the scene camera (%.0f %.0f %.0f), heading %.0f deg, "
-                "%.1f units/m\n",
-                position[0], position[1], position[2], heading * kDeg, units);
+    bw_view_log(
+        "[VR] immersive cutscene: from your head at the scene camera (%.0f %.0f %.0f), heading %.0f deg, "
+        "%.1f units/m\n",
+        position[0], position[1], position[2], heading * kDeg, units);
 }
 
 // Between two VR frames a move of more than 2 m or a turn of more than 40
@@ -195,9 +196,10 @@ void watchNoCamera() {
     const double ran = now() - s.noCamTimer;
     if (ran < 0.5) return;
     s.twoDInFront = true;
-    bw_view_log("[VR] immersive cutscene: no camera of its own %.2f s into its play (%d frames of lead-in): a message "
-                "over play - play's view round you, its 2D in front\n",
-                ran, s.leadFrames);
+    bw_view_log(
+        "[VR] immersive cutscene: no camera of its own %.2f s into its play (%d frames of lead-in): a message "
+        "over play - play's view round you, its 2D in front\n",
+        ran, s.leadFrames);
 }
 
 bool phaseBuiltThisFrame() { return g_cut.phase && g_cut.builtFrame == frameNumber(); }
@@ -236,7 +238,8 @@ void bw_view_close_cutscene() {
     if (s.leadIn) {
         s.leadIn = false;
         bw_view_log("[VR] immersive cutscene: its lead-in ended without the scene's camera (%d frames%s)\n",
-                    s.leadFrames, s.twoDInFront ? "; a scene with no camera of its own: its 2D was shown in front" : "");
+                    s.leadFrames,
+                    s.twoDInFront ? "; a scene with no camera of its own: its 2D was shown in front" : "");
     }
     s.twoDInFront = false;
     s.noCamTimer = -1.0;
@@ -307,8 +310,9 @@ bool bw_view_lead_in_view(float out[3][4]) {
         s.leadIn = true;
         s.leadFrames = 0;
         s.leadStart = now();
-        bw_view_log("[VR] immersive cutscene: its lead-in from your head through play's own view (the game's "
-                    "fade-out, the scene's load)\n");
+        bw_view_log(
+            "[VR] immersive cutscene: its lead-in from your head through play's own view (the game's "
+            "fade-out, the scene's load)\n");
     }
     buildView(mapping, out);
     const int64_t frame = static_cast<int64_t>(frameNumber());
@@ -392,8 +396,8 @@ bool bw_view_leave_out_shot(const char* scene, const char* actor, const char* sh
     for (int row = 0; row < 3; ++row) {
         if (!rowMatches(kLeftOut[row], actor, shape, actorFlag)) continue;
         if (!s.rowEverLogged[row] || now() - s.rowLogged[row] > 1.0) {
-            bw_view_log("[VR] immersive cutscene %s: %s left out round you (no shot of the original frames it)\n", scene,
-                        kLeftOut[row].text);
+            bw_view_log("[VR] immersive cutscene %s: %s left out round you (no shot of the original frames it)\n",
+                        scene, kLeftOut[row].text);
             s.rowEverLogged[row] = true;
             s.rowLogged[row] = now();
         }

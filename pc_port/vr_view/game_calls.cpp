@@ -15,15 +15,23 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayCamera.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_view/cutscene.h"
+#include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -226,6 +234,47 @@ uint64_t poseFrame() {
     return frame == kNoFrame ? 0 : frame;
 }
 
+void showSkipNote(int32_t kind) { vr_show_skip_note(kind); }
+
+// The cutscene questions the game answers: the movie player's playing state
+// and flag, the theater's screen, the headset's world pass and GL.
+bool moviePlaying() { return Game::moviePlayer && Game::moviePlayer->isInPlayingState(); }
+bool inPlay() { return bw_play_state().inPlay; }
+bool cinemaUp() { return bw_render_present_view().cinemaPlaced; }
+void* glLookup(const char* name) { return bw_render_gl_lookup()(name); }
+
+// The headset frame's later layers: the note panel is ours, the rest stay
+// with whoever drew them before.
+struct LayerChain {
+    void (*previous)(int layer, int eye, const float* viewProjection) = nullptr;
+};
+LayerChain g_layers;
+
+void drawLayer(int layer, int eye, const float* viewProjection) {
+    if (layer == kLayerNotePanel) {
+        vr_draw_skip_note(eye);
+        return;
+    }
+    if (g_layers.previous) g_layers.previous(layer, eye, viewProjection);
+}
+
+void installCutsceneCalls() {
+    CutsceneCalls c{};
+    c.playerPlaying = moviePlaying;
+    c.inPlay = inPlay;
+    c.cinemaScreen = cinemaUp;
+    c.beginWorldPass = bw_render_begin_world_pass;
+    c.glLookup = glLookup;
+    bw_view_set_cutscene_calls(&c);
+    VrRenderNeighbours n = bw_render_neighbours();
+    n.immersiveCutscene = bw_view_immersive_cutscene;
+    n.keepWorldImage = bw_view_keep_world_image;
+    n.leadInActive = bw_view_lead_in_running;
+    if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
+    n.drawLayer = drawLayer;
+    bw_render_set_neighbours(&n);
+}
+
 // The hand play's table is filled by more than one unit at start-up, each
 // replacing it whole: ours goes in again over whatever came after it.
 void installPlaySteps() {
@@ -237,6 +286,8 @@ void installPlaySteps() {
     t.peekActive = bw_view_peek_active;
     t.requestRecenter = bw_view_request_recenter;
     t.poseFrame = poseFrame;
+    t.immersiveCutscene = bw_view_immersive_cutscene;
+    t.showSkipNote = showSkipNote;
     bw_play_set_neighbours(&t);
 }
 
@@ -261,6 +312,7 @@ const bool g_installed = [] {
     t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
     bw_view_set_game(&t);
     installPlaySteps();
+    installCutsceneCalls();
     bw_view_set_installer(installPlaySteps);
     return true;
 }();

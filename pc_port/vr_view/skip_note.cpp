@@ -33,11 +33,13 @@ constexpr char kTitle[] = "This scene can't be skipped";
 constexpr char kResultsLine[] = "The day's results lead to the save.";
 constexpr char kOtherLine[] = "It plays to its end.";
 
-constexpr char kVertex[] = "#version 330 core\nlayout(location = 0) in vec3 aPos;\nlayout(location = 1) in vec2 "
-                           "aUv;\nuniform mat4 uMvp;\nout vec2 vUv;\nvoid main() { vUv = aUv; gl_Position = uMvp * "
-                           "vec4(aPos, 1.0); }\n";
-constexpr char kFragment[] = "#version 330 core\nin vec2 vUv;\nuniform sampler2D uTex;\nuniform float uAlpha;\nout "
-                             "vec4 oColor;\nvoid main() { oColor = texture(uTex, vUv) * uAlpha; }\n";
+constexpr char kVertex[] =
+    "#version 330 core\nlayout(location = 0) in vec3 aPos;\nlayout(location = 1) in vec2 "
+    "aUv;\nuniform mat4 uMvp;\nout vec2 vUv;\nvoid main() { vUv = aUv; gl_Position = uMvp * "
+    "vec4(aPos, 1.0); }\n";
+constexpr char kFragment[] =
+    "#version 330 core\nin vec2 vUv;\nuniform sampler2D uTex;\nuniform float uAlpha;\nout "
+    "vec4 oColor;\nvoid main() { oColor = texture(uTex, vUv) * uAlpha; }\n";
 
 struct NoteGl {
 #define NOTE_GL_SLOT(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
@@ -154,12 +156,12 @@ bool loadGl() {
     NoteGl& gl = g_note.gl;
     void* (*lookup)(const char*) = bw_view_cutscene_calls().glLookup;
     char line[96];
-#define NOTE_GL_LOAD(ret, name, params, args)                                                                          \
-    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));                                                  \
-    if (!gl.name) {                                                                                                    \
-        std::snprintf(line, sizeof line, "[story] note: missing gl%s\n", &#name[2]);                                   \
-        noteLog(line);                                                                                                 \
-        return false;                                                                                                  \
+#define NOTE_GL_LOAD(ret, name, params, args)                                        \
+    gl.name = reinterpret_cast<ret(APIENTRY*) params>(lookup(#name));                \
+    if (!gl.name) {                                                                  \
+        std::snprintf(line, sizeof line, "[story] note: missing gl%s\n", &#name[2]); \
+        noteLog(line);                                                               \
+        return false;                                                                \
     }
     NOTE_GL_ENTRY_POINTS(NOTE_GL_LOAD)
     NOTE_GL_PLAIN_ENTRY_POINTS(NOTE_GL_LOAD)
@@ -275,16 +277,29 @@ void eyeTransform(int eye, float out[16]) {
     }
     view[15] = 1.0f;
     const float l = e.tanLeft, r = e.tanRight, t = e.tanTop, b = e.tanBottom;
-    const float projection[16] = {2.0f / (r - l), 0.0f, (r + l) / (r - l), 0.0f,
-                                  0.0f, 2.0f / (b - t), (b + t) / (b - t), 0.0f,
-                                  0.0f, 0.0f, -1.0010005f, -0.100050025f,
-                                  0.0f, 0.0f, -1.0f, 0.0f};
+    const float projection[16] = {2.0f / (r - l),
+                                  0.0f,
+                                  (r + l) / (r - l),
+                                  0.0f,
+                                  0.0f,
+                                  2.0f / (b - t),
+                                  (b + t) / (b - t),
+                                  0.0f,
+                                  0.0f,
+                                  0.0f,
+                                  -1.0010005f,
+                                  -0.100050025f,
+                                  0.0f,
+                                  0.0f,
+                                  -1.0f,
+                                  0.0f};
     multiply(projection, view, out);
 }
 
 void quad(float vertices[30]) {
     const pcvr::Mat34& p = g_note.panel;
-    const float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1}, {-1, -1, 0, 0}, {1, 1, 1, 1}, {-1, 1, 0, 1}};
+    const float corners[6][4] = {{-1, -1, 0, 0}, {1, -1, 1, 0}, {1, 1, 1, 1},
+                                 {-1, -1, 0, 0}, {1, 1, 1, 1},  {-1, 1, 0, 1}};
     for (int v = 0; v < 6; ++v) {
         const float sx = corners[v][0] * 0.33f, sy = corners[v][1] * 0.066f;
         for (int i = 0; i < 3; ++i) vertices[v * 5 + i] = p.m[i][3] + p.m[i][0] * sx + p.m[i][1] * sy;

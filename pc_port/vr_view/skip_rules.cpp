@@ -16,8 +16,8 @@ namespace {
 constexpr char kDayResults[] = "s02_dayend_result";
 
 struct SkipSwitches {
-    int skipAll = -1;       // BRIMWATER_SKIP_ALL: -1 the setting, 0 off, 1 on
-    const char* testNote;   // BRIMWATER_STORY_TEST_NOTE, null when unset or empty
+    int skipAll = -1;     // BRIMWATER_SKIP_ALL: -1 the setting, 0 off, 1 on
+    const char* testNote; // BRIMWATER_STORY_TEST_NOTE, null when unset or empty
 };
 
 SkipSwitches readSwitches() {
@@ -49,9 +49,7 @@ void storyLog(const char* format, ...) {
     std::fflush(stdout);
 }
 
-bool beginsWith(const char* name, const char* prefix) {
-    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
-}
+bool beginsWith(const char* name, const char* prefix) { return std::strncmp(name, prefix, std::strlen(prefix)) == 0; }
 
 bool dayResults(const char* name) { return beginsWith(name, kDayResults); }
 
@@ -118,8 +116,7 @@ bool bw_view_skip_all_at_start(const char* scene, uint32_t frame) {
 bool bw_view_refuse_skip(const char* scene) {
     if (!scene || !bw_vr_active() || !dayResults(scene)) return false;
     const double t = now();
-    if (t - g_skip.lastRefusal > 2.0)
-        storyLog("[story] skip refused: %s can't be skipped (the note shows)\n", scene);
+    if (t - g_skip.lastRefusal > 2.0) storyLog("[story] skip refused: %s can't be skipped (the note shows)\n", scene);
     g_skip.lastRefusal = t;
     vr_show_skip_note(1);
     return true;

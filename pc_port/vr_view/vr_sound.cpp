@@ -48,12 +48,15 @@ const char* noScene() { return nullptr; }
 SoundCalls standins() {
     return SoundCalls{noBytes, noSet, noSystem, no, nothing, countSe, noParent, notRoot, noScene, nothing};
 }
-struct SoundTable {
-    SoundCalls table = standins();
-};
-SoundTable g_sound;
+// Made at the first use, so a table installed by another unit's start-up
+// is never overwritten by this unit's own.
+SoundCalls& table() {
+    static SoundCalls t = standins();
+    return t;
+}
 
-template <typename F> void keep(F& slot, F given) {
+template <typename F>
+void keep(F& slot, F given) {
     if (given) slot = given;
 }
 
@@ -76,10 +79,10 @@ int percent(uint8_t byte) { return static_cast<int>(std::lround(byte * 100.0 / 2
 
 } // namespace
 
-const SoundCalls& bw_view_sound_calls() { return g_sound.table; }
+const SoundCalls& bw_view_sound_calls() { return table(); }
 
 void bw_view_set_sound_calls(const SoundCalls* t) {
-    SoundCalls& c = g_sound.table;
+    SoundCalls& c = table();
     c = standins();
     if (!t) return;
     keep(c.volumeBytes, t->volumeBytes);
@@ -97,13 +100,13 @@ void bw_view_set_sound_calls(const SoundCalls* t) {
 int bw_view_volume_level(bool effects) {
     uint8_t music = 0, se = 0;
     float a = 0.0f, b = 0.0f;
-    const SoundCalls& c = g_sound.table;
+    const SoundCalls& c = table();
     if (!c.systemVolumes(&a, &b) || !c.volumeBytes(&music, &se)) return -1;
     return ((effects ? se : music) * 10 + 127) / 255;
 }
 
 void bw_view_set_volume(bool effects, int level) {
-    const SoundCalls& c = g_sound.table;
+    const SoundCalls& c = table();
     float music = 0.0f, se = 0.0f;
     uint8_t mb = 0, sb = 0;
     if (!c.systemVolumes(&music, &se) || !c.volumeBytes(&mb, &sb)) return;
@@ -119,7 +122,7 @@ void bw_view_set_volume(bool effects, int level) {
 }
 
 bool bw_view_apply_volumes() {
-    const SoundCalls& c = g_sound.table;
+    const SoundCalls& c = table();
     float music = 0.0f, se = 0.0f;
     uint8_t mb = 0, sb = 0;
     if (!c.systemVolumes(&music, &se) || !c.volumeBytes(&mb, &sb)) return false;
@@ -136,7 +139,7 @@ bool bw_view_apply_volumes() {
 
 float bw_view_sound_gain(const void* track) {
     if (!bw_vr_active() || !track) return 1.0f;
-    const SoundCalls& c = g_sound.table;
+    const SoundCalls& c = table();
     const void* top = track;
     for (int i = 0; i < 8; ++i) {
         const void* up = c.parentTrack(top);
@@ -155,14 +158,14 @@ void bw_view_menu_sound(int kind) {
     const MenuSound* sound = &kCursor;
     for (const MenuSound& s : kMenuSounds)
         if (s.kind == kind) sound = &s;
-    g_sound.table.playSystemSe(sound->id);
+    table().playSystemSe(sound->id);
     if (!switches().laserLog) return;
     std::printf("[VR] menu sound: %s\n", sound->name);
     std::fflush(stdout);
 }
 
 bool bw_view_cutscene_name(char* buffer, size_t length) {
-    const char* name = g_sound.table.playingCutscene();
+    const char* name = table().playingCutscene();
     if (length > 0 && buffer) std::snprintf(buffer, length, "%s", name ? name : "");
     return name != nullptr;
 }
@@ -173,5 +176,5 @@ void bw_view_sound_reset() {
     g_gains.music.store(1.0f);
     g_gains.effects.store(1.0f);
     g_menuRecord = MenuSoundRecord{0, 0};
-    g_sound.table = standins();
+    table() = standins();
 }

@@ -18,7 +18,7 @@ struct SoundCalls {
     void (*setVolume)(bool effects, float value);          // 0..1 through the save data's setter
     bool (*systemVolumes)(float* music, float* effects);   // false: no sound system
     bool (*sceneExists)();
-    void (*holdSystemVolumes)(); // both of the sound system's own volumes to 1
+    void (*holdSystemVolumes)();       // both of the sound system's own volumes to 1
     bool (*playSystemSe)(uint32_t id); // false: no sound system
     const void* (*parentTrack)(const void* track);
     bool (*isEffectsRoot)(const void* track);

@@ -106,7 +106,7 @@ TEST_F(CutsceneTest, TheLeadInWaitsForTheCinemaAndShowsAMessageWithoutACamera) {
     bw_view_close_cutscene();
     const std::string closing = output();
     EXPECT_NE(closing.find("its lead-in ended without the scene's camera (45 frames; a scene with no camera of its "
-                            "own: its 2D was shown in front)"),
+                           "own: its 2D was shown in front)"),
               std::string::npos)
         << closing;
 }
@@ -199,12 +199,15 @@ TEST_F(CutsceneTest, TheOpeningScenesPropsAreLeftOutRoundYou) {
         bool flag, leftOut;
     };
     const Row rows[] = {
-        {"x01_gamestart", "haikei", "BG", true, true},        {"x01_gamestart", "haikei", "BG", false, true},
-        {"x01_gamestart", "haikei", "tree01", true, false},   {"x01_gamestart", "haikei", "tree01", false, true},
+        {"x01_gamestart", "haikei", "BG", true, true},
+        {"x01_gamestart", "haikei", "BG", false, true},
+        {"x01_gamestart", "haikei", "tree01", true, false},
+        {"x01_gamestart", "haikei", "tree01", false, true},
         {"x01_gamestart", "*kestoAlive_2", nullptr, true, false},
         {"x01_gamestart", "*kestoAlive_2", nullptr, false, true},
         {"x01_gamestart", "*kestoAlive_2", "body", false, false},
-        {"x02_other", "haikei", "BG", true, false},           {"x01_gamestart", "tree", "BG", true, false},
+        {"x02_other", "haikei", "BG", true, false},
+        {"x01_gamestart", "tree", "BG", true, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(bw_view_leave_out_shot(r.scene, r.actor, r.shape, r.flag), r.leftOut)
@@ -212,7 +215,8 @@ TEST_F(CutsceneTest, TheOpeningScenesPropsAreLeftOutRoundYou) {
     const std::string log = output();
     // Each row's line at most once a second.
     size_t count = 0;
-    for (size_t at = log.find("backdrop card"); at != std::string::npos; at = log.find("backdrop card", at + 1)) ++count;
+    for (size_t at = log.find("backdrop card"); at != std::string::npos; at = log.find("backdrop card", at + 1))
+        ++count;
     EXPECT_EQ(count, 1u) << log;
     settings().cutsceneMode = 0;
     EXPECT_FALSE(bw_view_leave_out_shot("x01_gamestart", "haikei", "BG", true));

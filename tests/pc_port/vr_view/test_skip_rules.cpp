@@ -21,7 +21,7 @@ TEST_F(SkipTest, TheRulesAsATableOfScenesAndStates) {
         {"s02_dayend_result", true, false, true, false, false},
         {"s02_dayend_result_long", true, true, true, false, false}, // only 17 characters compared
         {"s02_dayend_resul", true, true, false, true, true},
-        {"s02_dayend_result", false, false, false, false, false},   // outside VR never refused here
+        {"s02_dayend_result", false, false, false, false, false}, // outside VR never refused here
         {"x03_find_red_onyon", true, true, false, true, true},
         {"x03_find_red_onyon", true, false, false, false, false},
         {nullptr, true, true, false, false, false},
@@ -128,7 +128,7 @@ GlRecord& glRecord() {
 }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define STUB(ret, name, params, args)                                                                                  \
+#define STUB(ret, name, params, args) \
     ret APIENTRY stub_##name params { return ret(); }
 NOTE_GL_ENTRY_POINTS(STUB)
 NOTE_GL_PLAIN_ENTRY_POINTS(STUB)
@@ -144,7 +144,7 @@ void* lookup(const char* name) {
     if (std::strcmp(name, "glUniform1f") == 0) return reinterpret_cast<void*>(recordAlpha);
     if (std::strcmp(name, "glDrawArrays") == 0) return reinterpret_cast<void*>(recordDraw);
     if (std::strcmp(name, "glGetProgramiv") == 0) return reinterpret_cast<void*>(linkStatus);
-#define FIND(ret, name, params, args)                                                                                  \
+#define FIND(ret, name, params, args) \
     if (std::strcmp(#name, name_) == 0) return reinterpret_cast<void*>(stub_##name);
     const char* name_ = name;
     NOTE_GL_ENTRY_POINTS(FIND)
