@@ -20,6 +20,8 @@
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayCamera.h"
+#include "Game/SingleGameSection.h"
+#include "Game/TimeMgr.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
 #include "pc_port/vr_controls/hand_play.h"
@@ -32,6 +34,7 @@
 #include "pc_port/vr_render/world_hooks.h"
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
+#include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -258,7 +261,16 @@ void drawLayer(int layer, int eye, const float* viewProjection) {
     if (g_layers.previous) g_layers.previous(layer, eye, viewProjection);
 }
 
+// The game's clock for the headset hold's log and the clock test.
+void setClock(float hours) {
+    if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return;
+    OnGameHeaps heaps;
+    Game::gameSystem->mTimeMgr->setTime(hours);
+}
+
 void installCutsceneCalls() {
+    const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
+    bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
     c.playerPlaying = moviePlaying;
     c.inPlay = inPlay;
@@ -270,6 +282,7 @@ void installCutsceneCalls() {
     n.immersiveCutscene = bw_view_immersive_cutscene;
     n.keepWorldImage = bw_view_keep_world_image;
     n.leadInActive = bw_view_lead_in_running;
+    n.headsetOffHold = bw_view_headset_off_hold;
     if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
     n.drawLayer = drawLayer;
     bw_render_set_neighbours(&n);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/pc_port/vr_view/cutscene_fixture.h"
 #include "tests/support/child_process.h"
@@ -160,6 +161,50 @@ TEST_F(CutsceneSwitchLaserLog, NamesEachMenuSound) {
         return bw_view_menu_sound_record().count == 2 && bw_view_menu_sound_record().lastId == 0x1802;
     });
     if (parent()) EXPECT_NE(out.find("[VR] menu sound: error\n[VR] menu sound: cursor\n"), std::string::npos) << out;
+}
+
+std::vector<float>& clocks() {
+    static std::vector<float> c;
+    return c;
+}
+void recordClock(float h) { clocks().push_back(h); }
+
+// Whole seconds of play, a head-view frame at a time.
+void playFor(int seconds, const std::function<void()>& frame) {
+    for (int i = 0; i < seconds * 10; ++i) frame();
+}
+
+using SunsetSwitchClock = CutsceneSwitchRun;
+TEST_F(SunsetSwitchClock, SetsTheClockAtItsMoments) {
+    const std::string out = run({{"ZIBBET_VR_TEST_SUNSET", "10:17.5,20"}}, [&] {
+        const HoldCalls c{nullptr, nullptr, recordClock};
+        bw_view_set_hold_calls(&c);
+        zbtest::vrfake::runtime().mode = 2;
+        auto frame = [&] { step(0.1); };
+        playFor(9, frame);
+        const bool none = clocks().empty();
+        playFor(2, frame);
+        const bool first = clocks().size() == 1 && clocks()[0] == 17.5f;
+        playFor(10, frame);
+        return none && first && clocks().size() == 2 && clocks()[1] == 18.0f;
+    });
+    if (parent()) EXPECT_NE(out.find("[VR] test: the clock to 17.50 h at 10.0 s of play"), std::string::npos) << out;
+}
+
+using SunsetSwitchMalformed = CutsceneSwitchRun;
+TEST_F(SunsetSwitchMalformed, EndsTheListAtTheBadEntry) {
+    const std::string out = run({{"ZIBBET_VR_TEST_SUNSET", "1:19,x2,3"}}, [&] {
+        const HoldCalls c{nullptr, nullptr, recordClock};
+        bw_view_set_hold_calls(&c);
+        zbtest::vrfake::runtime().mode = 2;
+        playFor(5, [&] { step(0.1); });
+        return clocks().size() == 1 && clocks()[0] == 19.0f;
+    });
+    if (parent()) {
+        const std::string line = "ZIBBET_VR_TEST_SUNSET entry \"x2,3\" is not seconds[:hours]; the list ends there";
+        EXPECT_NE(out.find(line), std::string::npos) << out;
+        EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+    }
 }
 
 } // namespace
