@@ -76,19 +76,21 @@ void beginHold() {
     h.held = true;
     h.heldAt = now();
     h.clockAtHold = table().timeOfDay();
-    bw_view_log("[VR] headset off: the stage is held - no update, no input, a black view - until it is back on (the "
-                "game's clock at %.3f h)\n",
-                h.clockAtHold);
+    bw_view_log(
+        "[VR] headset off: the stage is held - no update, no input, a black view - until it is back on (the "
+        "game's clock at %.3f h)\n",
+        h.clockAtHold);
 }
 
 void endHold(int mode, bool onHead) {
     Hold& h = g_hold;
     h.held = false;
     const float clock = mode == 2 || mode == 4 ? table().timeOfDay() : -1.0f;
-    bw_view_log("[VR] headset %s after %.1f s: the stage runs again, one display period (%.1f ms) an update (the "
-                "game's clock at %.3f h, %.3f h when it was held); you are back where the captain stands\n",
-                onHead ? "back on" : "off, but out of play", now() - h.heldAt, bw_vr_frame()->dt * 1000.0f, clock,
-                h.clockAtHold);
+    bw_view_log(
+        "[VR] headset %s after %.1f s: the stage runs again, one display period (%.1f ms) an update (the "
+        "game's clock at %.3f h, %.3f h when it was held); you are back where the captain stands\n",
+        onHead ? "back on" : "off, but out of play", now() - h.heldAt, bw_vr_frame()->dt * 1000.0f, clock,
+        h.clockAtHold);
     h.backOn = now();
     // The next head view puts the player back over the captain.
     ViewState& s = bw_view_state();
@@ -117,7 +119,8 @@ bool nextEntry(float* seconds, float* hours) {
     }
     if (good && *end != ',' && *end != '\0') good = false;
     if (!good) {
-        bw_view_log("[VR] test: ZIBBET_VR_TEST_SUNSET entry \"%s\" is not seconds[:hours]; the list ends there\n", text);
+        bw_view_log("[VR] test: ZIBBET_VR_TEST_SUNSET entry \"%s\" is not seconds[:hours]; the list ends there\n",
+                    text);
         h.testList.clear();
         return false;
     }
@@ -143,9 +146,7 @@ void clockTest(float dt) {
 }
 
 // The countdown's position: c from 11 at the sundown point to 0 at the end.
-float countdown(float gauge, float sundown) {
-    return std::min((1.0f - gauge) / (1.0f - sundown) * 11.0f, 11.0f);
-}
+float countdown(float gauge, float sundown) { return std::min((1.0f - gauge) / (1.0f - sundown) * 11.0f, 11.0f); }
 
 void rearm(float gauge, float alert, float sundown) {
     Hold& h = g_hold;
@@ -227,9 +228,7 @@ void bw_view_set_hold_calls(const HoldCalls* t) {
 
 bool bw_view_headset_off_hold() { return bw_vr_active() && g_hold.held; }
 
-bool bw_view_headset_just_back() {
-    return bw_vr_active() && g_hold.backOn >= 0.0 && now() - g_hold.backOn < 0.5;
-}
+bool bw_view_headset_just_back() { return bw_vr_active() && g_hold.backOn >= 0.0 && now() - g_hold.backOn < 0.5; }
 
 bool bw_view_sun_gauge(float* gauge, float* alert, float* sundown) {
     return gauge && alert && sundown && table().sunGauge(gauge, alert, sundown);

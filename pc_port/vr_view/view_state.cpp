@@ -7,6 +7,7 @@
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view_state.h"
 #include "pc_port/vr_view/vr_sound.h"
 
@@ -155,5 +156,6 @@ void bw_view_reset_for_tests() {
     bw_view_skip_note_reset();
     bw_view_sound_reset();
     bw_view_headset_hold_reset();
+    bw_view_tutorial_reset();
     bw_view_set_cutscene_calls(nullptr);
 }
