@@ -66,8 +66,7 @@ struct Note {
     bool ready = false;
     int painted = -1000; // no kind
     const uint8_t* font = nullptr;
-    // The canvas: premultiplied floats, and its bytes bottom row first.
-    std::vector<float> canvas;
+    // The canvas's bytes, bottom row first.
     std::vector<uint8_t> bytes;
 };
 Note g_note;
@@ -86,17 +85,25 @@ void blend(float* px, const Colour& c, float a) {
     px[3] = px[3] * (1.0f - a) + a;
 }
 
-// A dark card with rounded corners inside a light rim.
-void paintCard(float* canvas) {
-    for (int y = 0; y < kNoteHeight; ++y)
-        for (int x = 0; x < kNoteWidth; ++x) {
-            const float dx = static_cast<float>(std::max({26 - x, 0, x - 933}));
-            const float dy = static_cast<float>(std::max({26 - y, 0, y - 165}));
-            const float d = std::sqrt(dx * dx + dy * dy);
-            float* px = canvas + (y * kNoteWidth + x) * 4;
-            blend(px, {0.85f, 0.90f, 0.95f}, 0.55f * std::clamp(26.5f - d, 0.0f, 1.0f));
-            blend(px, {0.05f, 0.07f, 0.10f}, 0.9f * std::clamp(23.5f - d, 0.0f, 1.0f));
-        }
+void cardPixel(float* px, float d) {
+    blend(px, {0.85f, 0.90f, 0.95f}, 0.55f * std::clamp(26.5f - d, 0.0f, 1.0f));
+    blend(px, {0.05f, 0.07f, 0.10f}, 0.9f * std::clamp(23.5f - d, 0.0f, 1.0f));
+}
+
+// A dark card with rounded corners inside a light rim, the same at every
+// repaint: worked out once and copied.
+const std::vector<float>& card() {
+    static const std::vector<float> pixels = [] {
+        std::vector<float> c(static_cast<size_t>(kPixels) * 4, 0.0f);
+        for (int y = 0; y < kNoteHeight; ++y)
+            for (int x = 0; x < kNoteWidth; ++x) {
+                const float dx = static_cast<float>(std::max({26 - x, 0, x - 933}));
+                const float dy = static_cast<float>(std::max({26 - y, 0, y - 165}));
+                cardPixel(c.data() + (y * kNoteWidth + x) * 4, std::sqrt(dx * dx + dy * dy));
+            }
+        return c;
+    }();
+    return pixels;
 }
 
 float texel(const uint8_t* atlas, int c, int gx, int gy) {
@@ -113,41 +120,84 @@ float sample(const uint8_t* atlas, int c, float u, float v) {
            texel(atlas, c, x0, y0 + 1) * (1 - wx) * wy + texel(atlas, c, x0 + 1, y0 + 1) * wx * wy;
 }
 
-void paintText(float* canvas, const char* text, int left, int top, float scale, int cellW, int cellH, const Colour& c) {
+// Each glyph's coverage over its cell at one scale, worked out once per font.
+struct GlyphCells {
+    const uint8_t* font = nullptr;
+    std::vector<float> coverage; // 94 cells of w x h, characters 33..126
+};
+
+const float* cells(GlyphCells& g, float scale, int cellW, int cellH) {
     const uint8_t* atlas = font();
+    if (g.font == atlas && !g.coverage.empty()) return g.coverage.data();
+    g.font = atlas;
+    g.coverage.assign(static_cast<size_t>(94 * cellW * cellH), 0.0f);
+    for (int ch = 33; ch <= 126; ++ch)
+        for (int y = 0; y < cellH; ++y)
+            for (int x = 0; x < cellW; ++x) {
+                const float c = sample(atlas, ch, (x + 0.5f) / scale - 0.5f, (y + 0.5f) / scale - 0.5f);
+                g.coverage[static_cast<size_t>(((ch - 33) * cellH + y) * cellW + x)] = std::min(c * 1.15f, 1.0f);
+            }
+    return g.coverage.data();
+}
+GlyphCells g_titleCells, g_lineCells;
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(static_cast<int32_t>(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f));
+}
+
+// A line of text over the card: each covered pixel is blended from the
+// card's own and written to the bytes (rows bottom first).
+void paintText(uint8_t* out, const char* text, int left, int top, const float* coverage, int cellW, int cellH,
+               const Colour& c) {
+    const float* base = card().data();
+    // Full coverage is the colour itself, opaque.
+    const uint8_t solid[4] = {toByte(c.r), toByte(c.g), toByte(c.b), 255};
     int x0 = left;
     for (const char* p = text; *p; ++p, x0 += cellW) {
         const int ch = static_cast<unsigned char>(*p);
         if (ch < 33 || ch > 126) continue;
+        const float* cell = coverage + static_cast<size_t>((ch - 33) * cellW * cellH);
         for (int y = 0; y < cellH; ++y)
             for (int x = 0; x < cellW; ++x) {
                 const int cx = x0 + x, cy = top + y;
                 if (cx < 0 || cx >= kNoteWidth || cy < 0 || cy >= kNoteHeight) continue;
-                const float s = sample(atlas, ch, (x + 0.5f) / scale - 0.5f, (y + 0.5f) / scale - 0.5f);
-                const float a = std::min(s * 1.15f, 1.0f);
-                if (a > 0.0f) blend(canvas + (cy * kNoteWidth + cx) * 4, c, a);
+                const float a = cell[y * cellW + x];
+                if (a <= 0.0f) continue;
+                uint8_t* dst = out + ((kNoteHeight - 1 - cy) * kNoteWidth + cx) * 4;
+                if (a >= 1.0f) {
+                    std::memcpy(dst, solid, sizeof solid);
+                    continue;
+                }
+                float px[4];
+                std::memcpy(px, base + (cy * kNoteWidth + cx) * 4, sizeof px);
+                blend(px, c, a);
+                for (int i = 0; i < 4; ++i) dst[i] = toByte(px[i]);
             }
     }
 }
 
-void toBytes(const float* canvas, uint8_t* out) {
-    for (int y = 0; y < kNoteHeight; ++y) {
-        const float* src = canvas + y * kNoteWidth * 4;
-        uint8_t* dst = out + (kNoteHeight - 1 - y) * kNoteWidth * 4;
-        for (int i = 0; i < kNoteWidth * 4; ++i)
-            dst[i] = static_cast<uint8_t>(std::lround(std::clamp(src[i], 0.0f, 1.0f) * 255.0f));
-    }
+// The card's bytes, rows bottom first (the canvas's top row is the
+// texture's last), worked out once.
+const std::vector<uint8_t>& cardBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> out(static_cast<size_t>(kPixels) * 4);
+        const float* c = card().data();
+        for (int y = 0; y < kNoteHeight; ++y)
+            for (int i = 0; i < kNoteWidth * 4; ++i)
+                out[static_cast<size_t>((kNoteHeight - 1 - y) * kNoteWidth * 4 + i)] =
+                    toByte(c[y * kNoteWidth * 4 + i]);
+        return out;
+    }();
+    return bytes;
 }
 
+// The card, then the title and the kind's line over it.
 void paint(int kind, uint8_t* out) {
-    std::vector<float>& canvas = g_note.canvas;
-    canvas.assign(static_cast<size_t>(kPixels) * 4, 0.0f);
-    paintCard(canvas.data());
-    paintText(canvas.data(), kTitle, 62, 40, 2.6f, 31, 42, {1.0f, 0.86f, 0.35f});
+    std::memcpy(out, cardBytes().data(), cardBytes().size());
+    paintText(out, kTitle, 62, 40, cells(g_titleCells, 2.6f, 31, 42), 31, 42, {1.0f, 0.86f, 0.35f});
     const char* line = kind == 1 ? kResultsLine : kOtherLine;
     const int length = static_cast<int>(std::strlen(line));
-    paintText(canvas.data(), line, 480 - (length * 23) / 2, 118, 1.9f, 23, 30, {0.82f, 0.85f, 0.88f});
-    toBytes(canvas.data(), out);
+    paintText(out, line, 480 - (length * 23) / 2, 118, cells(g_lineCells, 1.9f, 23, 30), 23, 30, {0.82f, 0.85f, 0.88f});
 }
 
 // Every entry point, or one line naming the first missing and no note for
@@ -394,6 +444,7 @@ void bw_view_note_placed(float centre[3], float* alpha) {
 
 void bw_view_set_note_font(const uint8_t* atlas) {
     g_note.font = atlas;
+    g_titleCells = g_lineCells = GlyphCells{};
     g_note.painted = -1000;
 }
 
@@ -410,4 +461,5 @@ void bw_view_skip_note_reset() {
     n.initialised = n.ready = false;
     n.painted = -1000;
     n.font = nullptr;
+    g_titleCells = g_lineCells = GlyphCells{};
 }

@@ -37,9 +37,9 @@ struct Tip {
     const char* title;
 };
 constexpr int kTips = 7;
-constexpr Tip kTipKinds[kTips] = {{"swarm", "Send your squad"}, {"onion", "Onions and the ship"}, {"cave", "A cave"},
-                                  {"switch", "Two captains"},   {"sprays", "Sprays"},
-                                  {"sunset", "Sunset is coming"}, {"radar", "The radar"}};
+constexpr Tip kTipKinds[kTips] = {
+    {"swarm", "Send your squad"}, {"onion", "Onions and the ship"}, {"cave", "A cave"},    {"switch", "Two captains"},
+    {"sprays", "Sprays"},         {"sunset", "Sunset is coming"},   {"radar", "The radar"}};
 enum TipKind { kSwarm, kOnion, kCave, kSwitch, kSprays, kSunset, kRadar };
 
 struct Lessons {
@@ -104,8 +104,8 @@ void noLabel(int, char* label, size_t size) {
     if (size) label[0] = '\0';
 }
 TutorialCalls standins() {
-    return TutorialCalls{zeroCount, no, no, zeroCount, no,      no, zeroCount,
-                         oneCount,  zeroCount, no, no, nothing, noName, noLabel};
+    return TutorialCalls{zeroCount, no,        no, zeroCount, no,      no,     zeroCount,
+                         oneCount,  zeroCount, no, no,        nothing, noName, noLabel};
 }
 TutorialCalls& table() {
     static TutorialCalls t = standins();
@@ -213,7 +213,8 @@ bool lessonsStep(float dt, int mode) {
     const int squad = table().squadSize();
     observe(dt, squad);
     if (cardBlocked()) return true;
-    while (l.step < kSteps && l.onStep == 0.0f && l.done[l.step]) bw_view_tutorial_advance(l.step + 1, "already done", false);
+    while (l.step < kSteps && l.onStep == 0.0f && l.done[l.step])
+        bw_view_tutorial_advance(l.step + 1, "already done", false);
     if (l.step >= kSteps) {
         endLessons("all steps");
         return true;
@@ -422,11 +423,12 @@ void bw_view_set_tutorial_calls(const TutorialCalls* given) {
     TutorialCalls& t = table();
     t = standins();
     if (!given) return;
-#define KEEP(field)                                                                                                    \
+#define KEEP(field) \
     if (given->field) t.field = given->field;
-    KEEP(squadSize) KEEP(holdsZibbi) KEEP(sproutNear) KEEP(sproutsNear) KEEP(whistleOn) KEEP(punching)
-    KEEP(contextAction) KEEP(captainCount) KEEP(sprayCount) KEEP(paused) KEEP(gloveFitRunning) KEEP(saveSettings)
-    KEEP(controlName) KEEP(buttonLabel)
+    KEEP(squadSize)
+    KEEP(holdsZibbi) KEEP(sproutNear) KEEP(sproutsNear) KEEP(whistleOn) KEEP(punching) KEEP(contextAction)
+        KEEP(captainCount) KEEP(sprayCount) KEEP(paused) KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName)
+            KEEP(buttonLabel)
 #undef KEEP
 }
 
@@ -454,8 +456,8 @@ void bw_view_tip_card(int kind) {
     const bool grip = s.grabButtons != 1;
     const char* throwWord = (one ? bw_view_one_hand() == 1 : !s.leftHanded) ? "right" : "left";
     const char* otherWord = one ? throwWord : (!s.leftHanded ? "left" : "right");
-    const std::string grab =
-        (one || grip) ? std::string("Pull the ") + throwWord + " trigger" : std::string("Squeeze the ") + throwWord + " grip";
+    const std::string grab = (one || grip) ? std::string("Pull the ") + throwWord + " trigger"
+                                           : std::string("Squeeze the ") + throwWord + " grip";
     const std::string lead = controlName(2) == "Trigger" ? grab : "Press " + label(2);
     t.title = kTipKinds[kind].title;
     constexpr int kPictures[kTips] = {1, 2, 3, 4, 5, 7, 8};
@@ -469,12 +471,15 @@ void bw_view_tip_card(int kind) {
                  ": your squad rushes where it points - at an enemy, or to carry something.";
         t.highlight = s.grabButtons == 1 ? 1 : 2;
         break;
-    case kOnion: t.body = lead + " here: by an Onion, take Zibbet out or put some back in; by the ship, end the day."; break;
+    case kOnion:
+        t.body = lead + " here: by an Onion, take Zibbet out or put some back in; by the ship, end the day.";
+        break;
     case kCave:
-        t.body = lead +
-                 (s.caveLook ? " at the hole to go down (at a cave's entrance, looking down into it for a moment does too)"
-                             : " at the hole to go down") +
-                 ". Treasures wait below, and your squad comes with you.";
+        t.body =
+            lead +
+            (s.caveLook ? " at the hole to go down (at a cave's entrance, looking down into it for a moment does too)"
+                        : " at the hole to go down") +
+            ". Treasures wait below, and your squad comes with you.";
         break;
     case kSwitch:
         t.body = one ? "Tap " + label(0) + " twice, quickly, to switch captains. Each one keeps his own squad."

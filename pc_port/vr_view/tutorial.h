@@ -13,8 +13,8 @@
 struct TutorialCalls {
     int (*squadSize)();
     bool (*holdsZibbi)();
-    bool (*sproutNear)();  // a pluckable sprout within 4 m of the captain
-    int (*sproutsNear)();  // pluckable sprouts within 6 m
+    bool (*sproutNear)(); // a pluckable sprout within 4 m of the captain
+    int (*sproutsNear)(); // pluckable sprouts within 6 m
     bool (*whistleOn)();
     bool (*punching)();
     int (*contextAction)(); // 1 an Onion in reach, 2 or 3 a hole
