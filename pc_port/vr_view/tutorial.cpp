@@ -426,9 +426,9 @@ void bw_view_set_tutorial_calls(const TutorialCalls* given) {
 #define KEEP(field) \
     if (given->field) t.field = given->field;
     KEEP(squadSize)
-    KEEP(holdsZibbi) KEEP(sproutNear) KEEP(sproutsNear) KEEP(whistleOn) KEEP(punching) KEEP(contextAction)
-        KEEP(captainCount) KEEP(sprayCount) KEEP(paused) KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName)
-            KEEP(buttonLabel)
+    KEEP(holdsZibbi)
+    KEEP(sproutNear) KEEP(sproutsNear) KEEP(whistleOn) KEEP(punching) KEEP(contextAction) KEEP(captainCount)
+        KEEP(sprayCount) KEEP(paused) KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName) KEEP(buttonLabel)
 #undef KEEP
 }
 
