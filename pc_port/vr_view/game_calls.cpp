@@ -268,16 +268,10 @@ void setClock(float hours) {
     Game::gameSystem->mTimeMgr->setTime(hours);
 }
 
-void installCutsceneCalls() {
-    const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
-    bw_view_set_hold_calls(&hold);
-    CutsceneCalls c{};
-    c.playerPlaying = moviePlaying;
-    c.inPlay = inPlay;
-    c.cinemaScreen = cinemaUp;
-    c.beginWorldPass = bw_render_begin_world_pass;
-    c.glLookup = glLookup;
-    bw_view_set_cutscene_calls(&c);
+// The headset frame's table, like the hand play's, may be replaced whole by
+// a later start-up: ours goes in again whenever it is missing.
+void installRenderAnswers() {
+    if (bw_render_neighbours().immersiveCutscene == bw_view_immersive_cutscene) return;
     VrRenderNeighbours n = bw_render_neighbours();
     n.immersiveCutscene = bw_view_immersive_cutscene;
     n.keepWorldImage = bw_view_keep_world_image;
@@ -288,9 +282,23 @@ void installCutsceneCalls() {
     bw_render_set_neighbours(&n);
 }
 
+void installCutsceneCalls() {
+    const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
+    bw_view_set_hold_calls(&hold);
+    CutsceneCalls c{};
+    c.playerPlaying = moviePlaying;
+    c.inPlay = inPlay;
+    c.cinemaScreen = cinemaUp;
+    c.beginWorldPass = bw_render_begin_world_pass;
+    c.glLookup = glLookup;
+    bw_view_set_cutscene_calls(&c);
+    installRenderAnswers();
+}
+
 // The hand play's table is filled by more than one unit at start-up, each
 // replacing it whole: ours goes in again over whatever came after it.
 void installPlaySteps() {
+    installRenderAnswers();
     if (bw_play_neighbours().presenceMode == bw_view_frame_mode) return;
     PlayNeighbours t = bw_play_neighbours();
     t.presenceMode = bw_view_frame_mode;

@@ -427,8 +427,10 @@ void bw_view_set_tutorial_calls(const TutorialCalls* given) {
     if (given->field) t.field = given->field;
     KEEP(squadSize)
     KEEP(holdsZibbi)
-    KEEP(sproutNear) KEEP(sproutsNear) KEEP(whistleOn) KEEP(punching) KEEP(contextAction) KEEP(captainCount)
-        KEEP(sprayCount) KEEP(paused) KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName) KEEP(buttonLabel)
+    KEEP(sproutNear)
+    KEEP(sproutsNear)
+    KEEP(whistleOn) KEEP(punching) KEEP(contextAction) KEEP(captainCount) KEEP(sprayCount) KEEP(paused)
+        KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName) KEEP(buttonLabel)
 #undef KEEP
 }
 

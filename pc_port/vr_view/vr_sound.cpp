@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hooks/vr_view.h"
 #include "pc_port/vr/pcvr.h"
 
 namespace {
@@ -150,7 +149,7 @@ float bw_view_sound_gain(const void* track) {
                                 : g_gains.music.load(std::memory_order_relaxed);
 }
 
-float bw_view_music_gain() { return bw_vr_active() ? g_gains.music.load(std::memory_order_relaxed) : 1.0f; }
+float bw_view_music_level() { return g_gains.music.load(std::memory_order_relaxed); }
 
 float bw_view_effects_gain() { return g_gains.effects.load(std::memory_order_relaxed); }
 

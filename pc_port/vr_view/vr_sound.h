@@ -32,7 +32,10 @@ int bw_view_volume_level(bool effects);
 void bw_view_set_volume(bool effects, int level);
 bool bw_view_apply_volumes();
 float bw_view_sound_gain(const void* track);
+// The music gain the movie audio asks for (music_gain.cpp: 1 without VR),
+// and the two gains themselves.
 float bw_view_music_gain();
+float bw_view_music_level();
 float bw_view_effects_gain();
 void bw_view_menu_sound(int kind);
 bool bw_view_cutscene_name(char* buffer, size_t length);

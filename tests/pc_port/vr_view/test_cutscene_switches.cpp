@@ -9,6 +9,7 @@
 #include "pc_port/vr_view/headset_hold.h"
 #include "pc_port/vr_view/vr_sound.h"
 #include "tests/pc_port/vr_view/cutscene_fixture.h"
+#include "tests/pc_port/vr_view/switch_run.h"
 #include "tests/support/child_process.h"
 
 namespace zbtest::vrview {
@@ -20,22 +21,8 @@ const std::vector<std::string> kSwitches = {
 
 class CutsceneSwitchRun : public CutsceneTest {
 protected:
-    // In the parent: runs this same case in a fresh program with the
-    // variables set and answers what it printed. In that child: runs the
-    // body, whose answer is its exit status.
     std::string run(const std::map<std::string, std::string>& env, const std::function<bool()>& body) {
-        if (is_child()) {
-            if (!body()) ADD_FAILURE() << "the checks in the child failed";
-            return "";
-        }
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        ChildOptions opt;
-        opt.env = env;
-        opt.unset_env = kSwitches;
-        for (const auto& [name, value] : env) std::erase(opt.unset_env, name);
-        const ChildResult r = run_self(std::string(info->test_suite_name()) + "." + info->name(), opt);
-        EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
-        return r.out;
+        return run_switch_case(kSwitches, env, body);
     }
     static bool parent() { return !is_child(); }
 };

@@ -22,14 +22,17 @@ using zbtest::topview::is;
 
 void* sdlLookup(const char* name) { return SDL_GL_GetProcAddress(name); }
 
-template <typename F> F gl(const char* name) { return reinterpret_cast<F>(SDL_GL_GetProcAddress(name)); }
+template <typename F>
+F gl(const char* name) {
+    return reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
 
 // An RGBA8 eye target of the canvas's size, bound for drawing and reading.
 bool bindEyeTarget() {
     auto genTextures = gl<void(APIENTRY*)(GLsizei, GLuint*)>("glGenTextures");
     auto bindTexture = gl<void(APIENTRY*)(GLenum, GLuint)>("glBindTexture");
-    auto texImage = gl<void(APIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>(
-        "glTexImage2D");
+    auto texImage =
+        gl<void(APIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*)>("glTexImage2D");
     auto genFramebuffers = gl<void(APIENTRY*)(GLsizei, GLuint*)>("glGenFramebuffers");
     auto bindFramebuffer = gl<void(APIENTRY*)(GLenum, GLuint)>("glBindFramebuffer");
     auto attach = gl<void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint)>("glFramebufferTexture2D");
@@ -116,8 +119,8 @@ TEST(NoteDraw, ThePanelsBlockAndItsGlyphCellsInTheEye) {
     const Colour title{255, 219, 89, 255};
     const Colour line{209, 217, 224, 255};
     EXPECT_TRUE(is(kept.at(480, 100), card));
-    EXPECT_TRUE(is(kept.at(200, 175), card));                // the card's block near its bottom
-    EXPECT_TRUE(is(kept.at(62 + 15, 40 + 20), title));       // the title's first cell
+    EXPECT_TRUE(is(kept.at(200, 175), card));                  // the card's block near its bottom
+    EXPECT_TRUE(is(kept.at(62 + 15, 40 + 20), title));         // the title's first cell
     EXPECT_TRUE(is(kept.at(62 + 4 * 31 + 15, 40 + 20), card)); // the blank after "This"
     EXPECT_TRUE(is(kept.at(62 + 5 * 31 + 15, 40 + 20), title));
     EXPECT_TRUE(is(kept.at(85, 130), line)); // the second line's first cell at x 78
