@@ -14,6 +14,8 @@ bool bw_view_immersive_applies();
 void bw_view_close_cutscene();
 bool bw_view_immersive_cutscene();
 bool bw_view_in_captain_place();
+// The same question under the name the captain's code asks it by.
+bool bw_view_scene_camera_active();
 bool bw_view_lead_in_running();
 bool bw_view_keep_world_image();
 bool bw_view_wipe_round_you();

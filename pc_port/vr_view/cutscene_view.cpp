@@ -267,6 +267,8 @@ bool bw_view_in_captain_place() {
     return bw_view_immersive_applies() && ((s.phase && s.tail) || s.leadIn);
 }
 
+bool bw_view_scene_camera_active() { return bw_view_in_captain_place(); }
+
 bool bw_view_lead_in_running() {
     if (!bw_vr_active()) return false;
     bw_view_close_cutscene();
