@@ -2,6 +2,7 @@
 // immersive cutscene is allowed; nothing plays; no cinema screen; no world
 // pass; Skip All off; the steady clock; no GL.
 #include "pc_port/vr_view/cutscene_calls.h"
+#include "pc_port/vr_view/view_game.h"
 
 #include <chrono>
 
@@ -39,11 +40,6 @@ CutsceneCalls& table() {
     return t;
 }
 
-template <typename F>
-void keep(F& slot, F given) {
-    if (given) slot = given;
-}
-
 } // namespace
 
 const CutsceneCalls& bw_view_cutscene_calls() { return table(); }
@@ -52,14 +48,14 @@ void bw_view_set_cutscene_calls(const CutsceneCalls* t) {
     CutsceneCalls& c = table();
     c = standins();
     if (!t) return;
-    keep(c.sectionAllows, t->sectionAllows);
-    keep(c.underPlay, t->underPlay);
-    keep(c.playerPlaying, t->playerPlaying);
-    keep(c.playingFlag, t->playingFlag);
-    keep(c.inPlay, t->inPlay);
-    keep(c.cinemaScreen, t->cinemaScreen);
-    keep(c.beginWorldPass, t->beginWorldPass);
-    keep(c.skipAllSetting, t->skipAllSetting);
-    keep(c.now, t->now);
-    keep(c.glLookup, t->glLookup);
+    bw_view_keep_entry(c.sectionAllows, t->sectionAllows);
+    bw_view_keep_entry(c.underPlay, t->underPlay);
+    bw_view_keep_entry(c.playerPlaying, t->playerPlaying);
+    bw_view_keep_entry(c.playingFlag, t->playingFlag);
+    bw_view_keep_entry(c.inPlay, t->inPlay);
+    bw_view_keep_entry(c.cinemaScreen, t->cinemaScreen);
+    bw_view_keep_entry(c.beginWorldPass, t->beginWorldPass);
+    bw_view_keep_entry(c.skipAllSetting, t->skipAllSetting);
+    bw_view_keep_entry(c.now, t->now);
+    bw_view_keep_entry(c.glLookup, t->glLookup);
 }

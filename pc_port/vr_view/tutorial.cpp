@@ -423,15 +423,20 @@ void bw_view_set_tutorial_calls(const TutorialCalls* given) {
     TutorialCalls& t = table();
     t = standins();
     if (!given) return;
-#define KEEP(field) \
-    if (given->field) t.field = given->field;
-    KEEP(squadSize)
-    KEEP(holdsZibbi)
-    KEEP(sproutNear)
-    KEEP(sproutsNear)
-    KEEP(whistleOn) KEEP(punching) KEEP(contextAction) KEEP(captainCount) KEEP(sprayCount) KEEP(paused)
-        KEEP(gloveFitRunning) KEEP(saveSettings) KEEP(controlName) KEEP(buttonLabel)
-#undef KEEP
+    bw_view_keep_entry(t.squadSize, given->squadSize);
+    bw_view_keep_entry(t.holdsZibbi, given->holdsZibbi);
+    bw_view_keep_entry(t.sproutNear, given->sproutNear);
+    bw_view_keep_entry(t.sproutsNear, given->sproutsNear);
+    bw_view_keep_entry(t.whistleOn, given->whistleOn);
+    bw_view_keep_entry(t.punching, given->punching);
+    bw_view_keep_entry(t.contextAction, given->contextAction);
+    bw_view_keep_entry(t.captainCount, given->captainCount);
+    bw_view_keep_entry(t.sprayCount, given->sprayCount);
+    bw_view_keep_entry(t.paused, given->paused);
+    bw_view_keep_entry(t.gloveFitRunning, given->gloveFitRunning);
+    bw_view_keep_entry(t.saveSettings, given->saveSettings);
+    bw_view_keep_entry(t.controlName, given->controlName);
+    bw_view_keep_entry(t.buttonLabel, given->buttonLabel);
 }
 
 void bw_view_tutorial_advance(int next, const char* text, bool done) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "pc_port/vr/pcvr.h"
+#include "pc_port/vr_view/view_game.h"
 
 namespace {
 
@@ -54,11 +55,6 @@ SoundCalls& table() {
     return t;
 }
 
-template <typename F>
-void keep(F& slot, F given) {
-    if (given) slot = given;
-}
-
 struct SoundSwitches {
     bool logVolume = false; // BRIMWATER_LOG_VOLUME
     bool laserLog = false;  // BRIMWATER_TEST_LASER_LOG
@@ -84,16 +80,16 @@ void bw_view_set_sound_calls(const SoundCalls* t) {
     SoundCalls& c = table();
     c = standins();
     if (!t) return;
-    keep(c.volumeBytes, t->volumeBytes);
-    keep(c.setVolume, t->setVolume);
-    keep(c.systemVolumes, t->systemVolumes);
-    keep(c.sceneExists, t->sceneExists);
-    keep(c.holdSystemVolumes, t->holdSystemVolumes);
-    keep(c.playSystemSe, t->playSystemSe);
-    keep(c.parentTrack, t->parentTrack);
-    keep(c.isEffectsRoot, t->isEffectsRoot);
-    keep(c.playingCutscene, t->playingCutscene);
-    keep(c.logScenes, t->logScenes);
+    bw_view_keep_entry(c.volumeBytes, t->volumeBytes);
+    bw_view_keep_entry(c.setVolume, t->setVolume);
+    bw_view_keep_entry(c.systemVolumes, t->systemVolumes);
+    bw_view_keep_entry(c.sceneExists, t->sceneExists);
+    bw_view_keep_entry(c.holdSystemVolumes, t->holdSystemVolumes);
+    bw_view_keep_entry(c.playSystemSe, t->playSystemSe);
+    bw_view_keep_entry(c.parentTrack, t->parentTrack);
+    bw_view_keep_entry(c.isEffectsRoot, t->isEffectsRoot);
+    bw_view_keep_entry(c.playingCutscene, t->playingCutscene);
+    bw_view_keep_entry(c.logScenes, t->logScenes);
 }
 
 int bw_view_volume_level(bool effects) {

@@ -18,8 +18,7 @@ namespace zbtest::vrview {
 // other name of `switches` unset, and answers what it printed. In that
 // child: runs the body, whose answer is its exit status, and answers "".
 inline std::string run_switch_case(const std::vector<std::string>& switches,
-                                   const std::map<std::string, std::string>& env,
-                                   const std::function<bool()>& body) {
+                                   const std::map<std::string, std::string>& env, const std::function<bool()>& body) {
     if (is_child()) {
         if (!body()) ADD_FAILURE() << "the checks in the child failed";
         return "";
