@@ -35,6 +35,7 @@
 #include "pc_port/vr_view/cutscene.h"
 #include "pc_port/vr_view/cutscene_calls.h"
 #include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -282,7 +283,18 @@ void installRenderAnswers() {
     bw_render_set_neighbours(&n);
 }
 
+// What the tips read of the game so far: the live captains, the hand glyph
+// of the active captain and the full pause.
+int liveCaptains() { return Game::naviMgr ? Game::naviMgr->getAliveCount() : 0; }
+int contextAction() { return Game::naviMgr ? Game::Navi::getContextAction() : 0; }
+bool fullyPaused() { return Game::gameSystem && Game::gameSystem->isFullyPaused(); }
+
 void installCutsceneCalls() {
+    TutorialCalls tips{};
+    tips.captainCount = liveCaptains;
+    tips.contextAction = contextAction;
+    tips.paused = fullyPaused;
+    bw_view_set_tutorial_calls(&tips);
     const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
     bw_view_set_hold_calls(&hold);
     CutsceneCalls c{};
