@@ -15,16 +15,28 @@
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Interaction.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/PlatMgr.h"
 #include "Game/PlayCamera.h"
 #include "Game/hooks/vr_view.h"
+#include "Game/SingleGameSection.h"
+#include "Game/TimeMgr.h"
 #include "Sys/MoveQuery.h"
 #include "pc_port/bramlow_stubs/host_heap_flag.h"
+#include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_hooks.h"
 #include "pc_port/vr_controls/play_neighbours.h"
+#include "pc_port/vr_render/eye_pass.h"
+#include "pc_port/vr_render/neighbours.h"
+#include "pc_port/vr_render/vr_gl.h"
+#include "pc_port/vr_render/vr_present.h"
 #include "pc_port/vr_render/world_hooks.h"
+#include "pc_port/vr_view/cutscene.h"
+#include "pc_port/vr_view/cutscene_calls.h"
+#include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/body_depth.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/tabletop.h"
@@ -234,9 +246,79 @@ uint64_t poseFrame() {
     return frame == kNoFrame ? 0 : frame;
 }
 
+void showSkipNote(int32_t kind) { vr_show_skip_note(kind); }
+
+// The cutscene questions the game answers: the movie player's playing state
+// and flag, the theater's screen, the headset's world pass and GL.
+bool moviePlaying() { return Game::moviePlayer && Game::moviePlayer->isInPlayingState(); }
+bool inPlay() { return bw_play_state().inPlay; }
+bool cinemaUp() { return bw_render_present_view().cinemaPlaced; }
+void* glLookup(const char* name) { return bw_render_gl_lookup()(name); }
+
+// The headset frame's later layers: the note panel is ours, the rest stay
+// with whoever drew them before.
+struct LayerChain {
+    void (*previous)(int layer, int eye, const float* viewProjection) = nullptr;
+};
+LayerChain g_layers;
+
+void drawLayer(int layer, int eye, const float* viewProjection) {
+    if (layer == kLayerNotePanel) {
+        vr_draw_skip_note(eye);
+        return;
+    }
+    if (g_layers.previous) g_layers.previous(layer, eye, viewProjection);
+}
+
+// The game's clock for the headset hold's log and the clock test.
+void setClock(float hours) {
+    if (!Game::gameSystem || !Game::gameSystem->mTimeMgr) return;
+    OnGameHeaps heaps;
+    Game::gameSystem->mTimeMgr->setTime(hours);
+}
+
+// The headset frame's table, like the hand play's, may be replaced whole by
+// a later start-up: ours goes in again whenever it is missing.
+void installRenderAnswers() {
+    if (bw_render_neighbours().immersiveCutscene == bw_view_immersive_cutscene) return;
+    VrRenderNeighbours n = bw_render_neighbours();
+    n.immersiveCutscene = bw_view_immersive_cutscene;
+    n.keepWorldImage = bw_view_keep_world_image;
+    n.leadInActive = bw_view_lead_in_running;
+    n.headsetOffHold = bw_view_headset_off_hold;
+    if (n.drawLayer != drawLayer) g_layers.previous = n.drawLayer;
+    n.drawLayer = drawLayer;
+    bw_render_set_neighbours(&n);
+}
+
+// What the tips read of the game so far: the live captains, the hand glyph
+// of the active captain and the full pause.
+int liveCaptains() { return Game::naviMgr ? Game::naviMgr->getAliveCount() : 0; }
+int contextAction() { return Game::naviMgr ? Game::Navi::getContextAction() : 0; }
+bool fullyPaused() { return Game::gameSystem && Game::gameSystem->isFullyPaused(); }
+
+void installCutsceneCalls() {
+    TutorialCalls tips{};
+    tips.captainCount = liveCaptains;
+    tips.contextAction = contextAction;
+    tips.paused = fullyPaused;
+    bw_view_set_tutorial_calls(&tips);
+    const HoldCalls hold{Game::getTimeOfDay, nullptr, setClock};
+    bw_view_set_hold_calls(&hold);
+    CutsceneCalls c{};
+    c.playerPlaying = moviePlaying;
+    c.inPlay = inPlay;
+    c.cinemaScreen = cinemaUp;
+    c.beginWorldPass = bw_render_begin_world_pass;
+    c.glLookup = glLookup;
+    bw_view_set_cutscene_calls(&c);
+    installRenderAnswers();
+}
+
 // The hand play's table is filled by more than one unit at start-up, each
 // replacing it whole: ours goes in again over whatever came after it.
 void installPlaySteps() {
+    installRenderAnswers();
     if (bw_play_neighbours().presenceMode == bw_view_frame_mode) return;
     PlayNeighbours t = bw_play_neighbours();
     t.presenceMode = bw_view_frame_mode;
@@ -252,6 +334,8 @@ void installPlaySteps() {
     t.caveLook = caveLook;
     t.napping = napping;
     t.hasDozebag = bw_view_has_dozebag;
+    t.immersiveCutscene = bw_view_immersive_cutscene;
+    t.showSkipNote = showSkipNote;
     bw_play_set_neighbours(&t);
 }
 
@@ -304,6 +388,7 @@ const bool g_installed = [] {
     t.wheelOpenOneHanded = bw_play_wheel_open_one_handed;
     bw_view_set_game(&t);
     installSteps();
+    installCutsceneCalls();
     bw_view_set_installer(installSteps);
     return true;
 }();

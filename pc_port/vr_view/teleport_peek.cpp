@@ -7,6 +7,8 @@
 
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -285,9 +287,11 @@ int32_t bw_view_frame_mode(int32_t mode) {
         bw_view_reset();
     }
     s.live = live;
+    const int held = bw_view_hold_step(mode);
+    bw_view_tips_frame_mode(mode);
     peekStep(s, mode);
     int32_t answer = mode;
-    if (mode == 2) answer = (bw_view_game().stageHeld() || s.peekState != 0) ? 4 : 2;
+    if (mode == 2) answer = (held == 4 || bw_view_game().stageHeld() || s.peekState != 0) ? 4 : 2;
     s.mode = answer;
     return answer;
 }

@@ -5,6 +5,8 @@
 
 #include "pc_port/vr/vr_input.h"
 #include "pc_port/vr_cards/comfort.h"
+#include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view.h"
 #include "pc_port/vr_view/view_game.h"
 #include "pc_port/vr_view/view_state.h"
@@ -113,6 +115,8 @@ void bw_view_update() {
     holdAfterGap(f);
     bw_comfort_set_turn_vignette(turnStep(f));
     bw_view_teleport_update();
+    bw_view_sunset_step(f.dt);
+    bw_view_tutorial_step(f.dt);
 }
 
 bool bw_view_walk_input(float* x, float* y, float* speed) {

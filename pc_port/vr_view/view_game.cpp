@@ -59,11 +59,6 @@ struct GameTable {
 };
 GameTable g_game;
 
-template <typename F>
-void keep(F& entry, F given) {
-    if (given) entry = given;
-}
-
 } // namespace
 
 const ViewGame& bw_view_game() { return g_game.table; }
@@ -72,28 +67,28 @@ void bw_view_set_game(const ViewGame* given) {
     ViewGame& t = g_game.table;
     t = standins();
     if (!given) return;
-    keep(t.running, given->running);
-    keep(t.captain, given->captain);
-    keep(t.groundRange, given->groundRange);
-    keep(t.mapSegment, given->mapSegment);
-    keep(t.platformSegment, given->platformSegment);
-    keep(t.mapFloor, given->mapFloor);
-    keep(t.mapHeight, given->mapHeight);
-    keep(t.enemies, given->enemies);
-    keep(t.cameraHeight, given->cameraHeight);
-    keep(t.copyListener, given->copyListener);
-    keep(t.knockBack, given->knockBack);
-    keep(t.placeCaptain, given->placeCaptain);
-    keep(t.addLine, given->addLine);
-    keep(t.tabletopCamera, given->tabletopCamera);
-    keep(t.tabletopOn, given->tabletopOn);
-    keep(t.tableRecenter, given->tableRecenter);
-    keep(t.napView, given->napView);
-    keep(t.napBlink, given->napBlink);
-    keep(t.napScale, given->napScale);
-    keep(t.inputCaptured, given->inputCaptured);
-    keep(t.settingsOpen, given->settingsOpen);
-    keep(t.handsTaken, given->handsTaken);
-    keep(t.wheelOpenOneHanded, given->wheelOpenOneHanded);
-    keep(t.stageHeld, given->stageHeld);
+    bw_view_keep_entry(t.running, given->running);
+    bw_view_keep_entry(t.captain, given->captain);
+    bw_view_keep_entry(t.groundRange, given->groundRange);
+    bw_view_keep_entry(t.mapSegment, given->mapSegment);
+    bw_view_keep_entry(t.platformSegment, given->platformSegment);
+    bw_view_keep_entry(t.mapFloor, given->mapFloor);
+    bw_view_keep_entry(t.mapHeight, given->mapHeight);
+    bw_view_keep_entry(t.enemies, given->enemies);
+    bw_view_keep_entry(t.cameraHeight, given->cameraHeight);
+    bw_view_keep_entry(t.copyListener, given->copyListener);
+    bw_view_keep_entry(t.knockBack, given->knockBack);
+    bw_view_keep_entry(t.placeCaptain, given->placeCaptain);
+    bw_view_keep_entry(t.addLine, given->addLine);
+    bw_view_keep_entry(t.tabletopCamera, given->tabletopCamera);
+    bw_view_keep_entry(t.tabletopOn, given->tabletopOn);
+    bw_view_keep_entry(t.tableRecenter, given->tableRecenter);
+    bw_view_keep_entry(t.napView, given->napView);
+    bw_view_keep_entry(t.napBlink, given->napBlink);
+    bw_view_keep_entry(t.napScale, given->napScale);
+    bw_view_keep_entry(t.inputCaptured, given->inputCaptured);
+    bw_view_keep_entry(t.settingsOpen, given->settingsOpen);
+    bw_view_keep_entry(t.handsTaken, given->handsTaken);
+    bw_view_keep_entry(t.wheelOpenOneHanded, given->wheelOpenOneHanded);
+    bw_view_keep_entry(t.stageHeld, given->stageHeld);
 }

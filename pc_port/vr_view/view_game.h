@@ -68,6 +68,13 @@ struct ViewGame {
     bool (*stageHeld)(); // the headset hold
 };
 
+// A table's entry replaced only by a given one: every table of the view
+// keeps its stand-ins where the installer gave nothing.
+template <typename F>
+void bw_view_keep_entry(F& slot, F given) {
+    if (given) slot = given;
+}
+
 // The table in use; entries never null.
 const ViewGame& bw_view_game();
 // Replaces the table; null entries keep the stand-ins; null restores them all.

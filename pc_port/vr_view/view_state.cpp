@@ -4,7 +4,12 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "pc_port/vr_view/cutscene.h"
+#include "pc_port/vr_view/cutscene_calls.h"
+#include "pc_port/vr_view/headset_hold.h"
+#include "pc_port/vr_view/tutorial.h"
 #include "pc_port/vr_view/view_state.h"
+#include "pc_port/vr_view/vr_sound.h"
 
 #include "pc_port/vr_view/tabletop.h"
 #include "pc_port/vr_view/view.h"
@@ -148,4 +153,11 @@ void bw_view_reset_for_tests() {
     bw_view_teleport_reset();
     bw_view_head_fades_reset();
     bw_table_reset_for_tests();
+    bw_view_cutscene_reset();
+    bw_view_skip_rules_reset();
+    bw_view_skip_note_reset();
+    bw_view_sound_reset();
+    bw_view_headset_hold_reset();
+    bw_view_tutorial_reset();
+    bw_view_set_cutscene_calls(nullptr);
 }

@@ -120,7 +120,9 @@ TEST_F(TableSwitchScript, TurnsTheLookOffUnderATestScript) {
         settings().viewMode = 0;
         return !lookDownIntoTheEntrance(*this, 20);
     });
-    if (parent()) EXPECT_NE(out.find("not now (a test script, a card or the tabletop)"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("not now (a test script, a card or the tabletop)"), std::string::npos) << out;
+    }
 }
 
 using TableSwitchScriptCaveLook = TableTest;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/pc_port/vr_view/view_fixture.h"
+#include "tests/pc_port/vr_view/switch_run.h"
 #include "tests/support/child_process.h"
 
 namespace zbtest::vrview {
