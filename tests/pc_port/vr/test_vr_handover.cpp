@@ -188,4 +188,47 @@ TEST(VrHandoverRestart, ACopyCarriesTheDirectoryAndTheCheck) {
     std::filesystem::remove_all(dir);
 }
 
+// A copy handed no ZIBBET_ variables reports the count 0 and nothing after
+// it; the copy runs this same case and only reports.
+TEST(VrHandoverReport, ACopyHandedNoVariablesCountsNone) {
+    if (bw_vr_handover().startedByCopy) {
+        EXPECT_TRUE(bw_vr_handover_report());
+        return;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vr_report_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const pcvr::HandoverText handover = bw_vr_handover_text(dir.string(), {}, false, long(getpid()));
+    ASSERT_EQ(handover.text, "cwd=" + dir.string() + "\n");
+    const std::string program = pcplat::executable_path().string();
+    const std::string filter = "--gtest_filter=VrHandoverReport.*";
+    const std::string forward = bw_vr_handover_argument(handover.text);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t copy = fork();
+    ASSERT_GE(copy, 0);
+    if (copy == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        unsetenv("ZIBBET_VR_TEST_RESTART_VERB");
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()),
+                        const_cast<char*>(forward.c_str()), nullptr};
+        execv(argv[0], argv);
+        _exit(3);
+    }
+    close(out[1]);
+    std::string log;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) log.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(copy, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    const std::string line = "[VR] started by another copy of the game: directory " + dir.string() +
+                             "; 0 variable(s); elevated: " + (bw_vr_is_elevated_self() == 1 ? "yes" : "no") + "\n";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
