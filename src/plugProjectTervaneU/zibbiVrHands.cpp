@@ -97,9 +97,11 @@ void steerWalkUp(Zibbi& z, BwHandWalkUp& r) {
 
 // --- step up -------------------------------------------------------------------
 
+// A new cave floor is a new scene even where the managers' addresses are
+// reused; a section without floors answers -1.
 int sceneFloor() {
     if (!gameSystem || !gameSystem->mSection) return -2;
-    return -1;
+    return gameSystem->mSection->getCurrFloor();
 }
 
 void clearStepUp(BwStepUp& r) { r = BwStepUp{}; }

@@ -15,6 +15,39 @@ namespace {
 
 using zbtest::captureStdout;
 
+// Runs `child` in a forked process whose standard output (and that of any
+// copy it starts, which inherits it) comes back here. The child never
+// returns into the test.
+struct Forked {
+    std::string log;
+    bool clean = false; // ended with 0
+    pid_t pid = -1;
+};
+template <class F>
+Forked runForked(F&& child) {
+    Forked run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    const pid_t pid = fork();
+    if (pid < 0) return run;
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        child();
+        _exit(3); // not reached when the child starts a copy or execs
+    }
+    close(out[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.log.append(buffer, std::size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.pid = pid;
+    return run;
+}
+
 class VrHandover : public zbtest::VrTest {
 protected:
     void SetUp() override {
@@ -151,40 +184,54 @@ TEST(VrHandoverRestart, ACopyCarriesTheDirectoryAndTheCheck) {
         std::filesystem::temp_directory_path() / ("vr_restart_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::remove(dir / "vr_restart_test.txt");
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    const pid_t first = fork();
-    ASSERT_GE(first, 0);
-    if (first == 0) {
-        // The first copy: its output (and the new copy's, which inherits it) to the pipe.
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
+    const Forked run = runForked([&] {
+        // The first copy: it restarts itself into a new one.
         std::filesystem::current_path(dir);
         setenv("ZIBBET_VR_TEST_RESTART_VERB", "1", 1);
         setenv("ZIBBET_TEST_HIDDEN", "1", 1);
         bw_vr_set_arguments_for_tests({"test_vr", "--gtest_filter=VrHandoverRestart.*"});
         bw_vr_restart_elevated();
-        _exit(3); // not reached when the copy started
-    }
-    close(out[1]);
-    std::string log;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) log.append(buffer, std::size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(first, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
+    });
+    const std::string& log = run.log;
+    EXPECT_TRUE(run.clean) << log;
     std::ifstream in(dir / "vr_restart_test.txt");
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("cwd=" + dir.string() + "\n"), std::string::npos) << log;
     EXPECT_NE(
-        text.find("ZIBBET_VR_FORWARD_CHECK=sent by copy " + std::to_string(first) + " | SDL_getenv: sent by copy"),
+        text.find("ZIBBET_VR_FORWARD_CHECK=sent by copy " + std::to_string(run.pid) + " | SDL_getenv: sent by copy"),
         std::string::npos)
         << text;
     EXPECT_NE(text.find("args=--gtest_filter=VrHandoverRestart.*\n"), std::string::npos) << text;
     EXPECT_NE(log.find("(TEST: verb \"open\", no UAC prompt)"), std::string::npos);
     EXPECT_NE(log.find("[VR] started by another copy of the game: directory " + dir.string()), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// A copy handed no ZIBBET_ variables reports the count 0 and nothing after
+// it; the copy runs this same case and only reports.
+TEST(VrHandoverReport, ACopyHandedNoVariablesCountsNone) {
+    if (bw_vr_handover().startedByCopy) {
+        EXPECT_TRUE(bw_vr_handover_report());
+        return;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vr_report_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const pcvr::HandoverText handover = bw_vr_handover_text(dir.string(), {}, false, long(getpid()));
+    ASSERT_EQ(handover.text, "cwd=" + dir.string() + "\n");
+    const std::string program = pcplat::executable_path().string();
+    const std::string filter = "--gtest_filter=VrHandoverReport.*";
+    const std::string forward = bw_vr_handover_argument(handover.text);
+    const Forked run = runForked([&] {
+        unsetenv("ZIBBET_VR_TEST_RESTART_VERB");
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(filter.c_str()),
+                        const_cast<char*>(forward.c_str()), nullptr};
+        execv(argv[0], argv);
+    });
+    EXPECT_TRUE(run.clean) << run.log;
+    const std::string line = "[VR] started by another copy of the game: directory " + dir.string() +
+                             "; 0 variable(s); elevated: " + (bw_vr_is_elevated_self() == 1 ? "yes" : "no") + "\n";
+    EXPECT_NE(run.log.find(line), std::string::npos) << run.log;
     std::filesystem::remove_all(dir);
 }
 

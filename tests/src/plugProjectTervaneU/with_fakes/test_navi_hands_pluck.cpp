@@ -133,6 +133,33 @@ TEST_F(Pluck, ARefusedBirthLeavesTheSprout) {
     EXPECT_EQ(Game::ZibbiMgr::sBirthMode, Game::ZibbiMgr::kBirthLimited);
 }
 
+// A live sprout that is sinking in, sprouting, growing or wilting is not in
+// its wait state: no hand finds it, the quick pluck passes it by, and a pluck
+// of it is refused with the sprout left as it is. Back in its wait state it
+// is pluckable again.
+TEST_F(Pluck, ALiveSproutOutOfItsWaitStateIsNotPluckable) {
+    using Game::ItemZibbihead::StateID;
+    const StateID states[] = {Game::ItemZibbihead::kBury, Game::ItemZibbihead::kHatuga, Game::ItemZibbihead::kGrow,
+                              Game::ItemZibbihead::kSiore};
+    for (StateID id : states) {
+        Sprout* s = sprout(Vector3f(0, 0, 40));
+        s->mFsm->transit(s, id, nullptr);
+        ASSERT_TRUE(s->isAlive());
+        EXPECT_FALSE(Navi::isSproutPluckable(s)) << id;
+        EXPECT_EQ(Navi::findSproutAtHand(0, 3, 40, 4, 1, 0.5f, nullptr), nullptr) << id;
+        EXPECT_EQ(Navi::findNearestSprout(0, 0, 40, 50, nullptr), nullptr) << id;
+        Vector3f ground;
+        EXPECT_TRUE(Navi::getSproutGroundPoint(s, ground)) << id; // the marker needs no wait state
+        EXPECT_EQ(captured([&] { EXPECT_FALSE(Navi::pluckByHand(s, 0, 0, 30)) << id; }), "");
+        EXPECT_TRUE(s->isAlive()) << id;
+        EXPECT_EQ(s->getStateID(), id);
+        s->mFsm->transit(s, Game::ItemZibbihead::kWait, nullptr);
+        EXPECT_TRUE(Navi::isSproutPluckable(s)) << id;
+        EXPECT_EQ(Navi::findNearestSprout(0, 0, 40, 50, nullptr), s) << id;
+        s->kill(nullptr);
+    }
+}
+
 using Squad = HandsTest;
 
 // Only walkers that may be thrown count; a colour byte of 8 or more never.

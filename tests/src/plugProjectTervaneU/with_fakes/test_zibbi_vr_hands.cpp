@@ -95,6 +95,27 @@ protected:
     }
 };
 
+// A section on another floor is another scene: both step-up records go,
+// while the same floor keeps them; leaving the section (-2) clears them too.
+TEST_F(StepUpTest, AnotherFloorEmptiesTheRecords) {
+    struct FloorSection : Game::BaseGameSection {
+        int floor = 0;
+        int getCurrFloor() override { return floor; }
+    } cave;
+    Game::Zibbi* z = squad(Vector3f(0, 0, 10));
+    ASSERT_EQ(hold(), 1);
+    system.mSection = &cave; // floor 0 after the base section's -1
+    EXPECT_EQ(bw_stepup_hand_zibbi(0), -1);
+    ASSERT_EQ(hold(), 1);
+    EXPECT_EQ(bw_stepup_hand_zibbi(0), indexOf(z));
+    cave.floor = 1;
+    EXPECT_EQ(bw_stepup_hand_zibbi(0), -1);
+    ASSERT_EQ(hold(), 1);
+    system.mSection = nullptr;
+    EXPECT_EQ(bw_stepup_hand_zibbi(0), -1);
+    system.mSection = &section;
+}
+
 // With kind 2 only a yellow Zibbi comes, though a blue one stands nearer.
 TEST_F(StepUpTest, AColourAsksOnlyForThatColour) {
     squad(Vector3f(0, 0, 5));
