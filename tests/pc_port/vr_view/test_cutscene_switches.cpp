@@ -118,10 +118,11 @@ TEST_F(CutsceneSwitchSkipAllOn, SkipsOverTheSettingButNotTheResults) {
         bw_view_log_cutscene(0, "s02_dayend_result", 0);
         return bw_view_skip_all_applies("x01_gamestart") && !bw_view_skip_all_at_start("s02_dayend_result", 3);
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[story] Skip All Cutscenes: s02_dayend_result plays (the day's results lead to the save)"),
                   std::string::npos)
             << out;
+    }
 }
 
 using CutsceneSwitchStoryNote = CutsceneSwitchRun;
@@ -134,10 +135,11 @@ TEST_F(CutsceneSwitchStoryNote, ShowsTheResultsNoteOnceAtTheFirstStart) {
         bw_view_log_cutscene(0, "x02_next", 0);
         return first && bw_view_note_deadline() == 3.5;
     });
-    if (parent())
+    if (parent()) {
         EXPECT_NE(out.find("[story test] the note shown at x01_gamestart's start (BRIMWATER_STORY_TEST_NOTE=2)"),
                   std::string::npos)
             << out;
+    }
 }
 
 using CutsceneSwitchLaserLog = CutsceneSwitchRun;
@@ -147,7 +149,9 @@ TEST_F(CutsceneSwitchLaserLog, NamesEachMenuSound) {
         bw_view_menu_sound(9);
         return bw_view_menu_sound_record().count == 2 && bw_view_menu_sound_record().lastId == 0x1802;
     });
-    if (parent()) EXPECT_NE(out.find("[VR] menu sound: error\n[VR] menu sound: cursor\n"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("[VR] menu sound: error\n[VR] menu sound: cursor\n"), std::string::npos) << out;
+    }
 }
 
 std::vector<float>& clocks() {
@@ -175,7 +179,9 @@ TEST_F(SunsetSwitchClock, SetsTheClockAtItsMoments) {
         playFor(10, frame);
         return none && first && clocks().size() == 2 && clocks()[1] == 18.0f;
     });
-    if (parent()) EXPECT_NE(out.find("[VR] test: the clock to 17.50 h at 10.0 s of play"), std::string::npos) << out;
+    if (parent()) {
+        EXPECT_NE(out.find("[VR] test: the clock to 17.50 h at 10.0 s of play"), std::string::npos) << out;
+    }
 }
 
 using SunsetSwitchMalformed = CutsceneSwitchRun;
