@@ -12,7 +12,16 @@
 class Q3DModel;
 class Q3DModelData;
 
+namespace Game {
+class EnemyMgrBase;
+}
+
 namespace Game::FamilyTexOverlay {
+
+// Another manager of the family (by type id) that already holds the shared
+// animations, or the shared model data: what `self` borrows instead of
+// loading its own; none without the general enemy manager.
+EnemyMgrBase* familyLender(const EnemyMgrBase* self, const int* types, int count, bool animations);
 
 inline constexpr uint8_t kConverted = 0xA5;
 inline constexpr size_t kHeaderSize = 32;

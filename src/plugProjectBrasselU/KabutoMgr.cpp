@@ -1,5 +1,7 @@
 #include <cstdio>
 
+#include <iterator>
+
 #include "Game/BossMgrs.h"
 #include "Game/EnemyInfo.h"
 #include "Game/FamilyTexOverlay.h"
@@ -47,13 +49,7 @@ void Mgr::doAlloc() { init(new Parms); }
 Q3DModelData* Mgr::loadBmd(void* resource) { return loadModelFile(resource, kLoaderFlags); }
 
 EnemyMgrBase* Mgr::findLender(bool animations) {
-    if (!generalEnemyMgr) return nullptr;
-    for (int type : kFamilyTypes) {
-        EnemyMgrBase* other = generalEnemyMgr->getEnemyMgr(type);
-        if (!other || other == this) continue;
-        if (animations ? other->animMgr != nullptr : other->modelData != nullptr) return other;
-    }
-    return nullptr;
+    return FamilyTexOverlay::familyLender(this, kFamilyTypes, int(std::size(kFamilyTypes)), animations);
 }
 
 void Mgr::loadModelData() {

@@ -1,4 +1,6 @@
 #include "Game/BossMgrs.h"
+#include <iterator>
+
 #include "Game/FamilyTexOverlay.h"
 #include "Game/GeneralEnemyMgr.h"
 #include "Game/Kogane.h"
@@ -32,13 +34,7 @@ Mgr::~Mgr() {}
 Q3DModelData* Mgr::loadBmd(void* resource) { return loadModelFile(resource, kLoaderFlags); }
 
 EnemyMgrBase* Mgr::sharingMgr(bool animations) {
-    if (!generalEnemyMgr) return nullptr;
-    for (int type : kFamilyTypes) {
-        EnemyMgrBase* other = generalEnemyMgr->getEnemyMgr(type);
-        if (other && other != this && (animations ? other->animMgr != nullptr : other->modelData != nullptr))
-            return other;
-    }
-    return nullptr;
+    return FamilyTexOverlay::familyLender(this, kFamilyTypes, int(std::size(kFamilyTypes)), animations);
 }
 
 void Mgr::loadModelData() {

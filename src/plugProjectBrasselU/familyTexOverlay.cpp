@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Game/EnemyMgrBase.h"
+#include "Game/GeneralEnemyMgr.h"
 #include "QSystem/Q3D/Q3DMaterial.h"
 #include "QSystem/Q3D/Q3DModel.h"
 #include "QSystem/Q3D/Q3DModelData.h"
@@ -117,6 +119,16 @@ bool apply(Q3DModelData& data, Q3DModel* model, uint8_t* kindHeader) {
     // Each material rewrites its list with its packet of this model current.
     if (model) rewriteOwnLists(*model);
     return true;
+}
+
+EnemyMgrBase* familyLender(const EnemyMgrBase* self, const int* types, int count, bool animations) {
+    if (!generalEnemyMgr) return nullptr;
+    for (int i = 0; i < count; ++i) {
+        EnemyMgrBase* other = generalEnemyMgr->getEnemyMgr(types[i]);
+        if (!other || other == self) continue;
+        if (animations ? other->animMgr != nullptr : other->modelData != nullptr) return other;
+    }
+    return nullptr;
 }
 
 } // namespace Game::FamilyTexOverlay
