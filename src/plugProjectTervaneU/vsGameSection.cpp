@@ -191,7 +191,7 @@ bool VsGameSection::handleVs(GameMessage& message) {
         if (cards && !cards->isBusy(got->player) && cards->card(got->player) != VsGame::CardMgr::kNoCard &&
             liveCherries > 0)
             --liveCherries;
-        if (cards) cards->take(got->player);
+        if (cards) cards->gotPlayerCard(got->player);
     } else if (auto* born = as<GameMessagePelletBorn>(message)) {
         if (born->pellet->mSpecialType != Pellet::SpecialMarbleYellow) return true;
         for (Pellet* slot : yellowMarbles)
@@ -222,8 +222,8 @@ bool VsGameSection::handleVs(GameMessage& message) {
         if (state && !state->canUseCard(this)) return false;
         if (!cards) return true;
         if (gameConfig.parms.vsY.value) {
-            cards->testUse(use->naviIndex);
-        } else if (cards->use(use->naviIndex, tekiList) && liveCherries > 0) {
+            cards->requestUse(use->naviIndex);
+        } else if (cards->usePlayerCard(use->naviIndex, tekiList) && liveCherries > 0) {
             --liveCherries;
         }
     } else if (auto* doping = as<GameMessageVsGetDoping>(message)) {
@@ -300,7 +300,7 @@ void VsGameSection::setupStageObjects() {
     delete tekiList;
     tekiList = new VsGame::TekiList;
     delete cards;
-    cards = new VsGame::CardMgr;
+    cards = new VsGame::CardMgr(this, tekiList);
     for (const char* name : {kRedMarble, kBlueMarble, kYellowMarble}) {
         PelletInitArg arg = pelletArg(name);
         if (pelletMgr) pelletMgr->setUse(&arg);

@@ -250,3 +250,6 @@ zb_fuzz_target(cave_entry LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
 zb_fuzz_target(enemy_entry LIBS plugProjectCorvaleU plugProjectTervaneU hook_providers RUN_SECONDS 5)
 # The challenge and battle stage lists.
 zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5)
+# The challenge and ending records' save stream (versions 1 and 2) and the
+# speedrun's challenge copy: a cut stream leaves new records, never mixed.
+zb_fuzz_target(challenge_records LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)

@@ -226,15 +226,16 @@ TEST_F(VsSection, TheHoleAndTheCaptainsDownGoToTheState) {
 }
 
 TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
-    section.cards = new Game::VsGame::CardMgr;
+    section.cards = new Game::VsGame::CardMgr(&section, nullptr);
     section.liveCherries = 1;
-    section.cards->held[0] = 3;
+    section.cards->machines[0].state = Game::VsGame::CardMgr::kStopped;
+    section.cards->machines[0].readyCard = 3;
     Game::GameMessageVsGotCard card(0);
     section.sendMessage(card);
     EXPECT_EQ(section.liveCherries, 0);
     section.sendMessage(card); // never below 0
     EXPECT_EQ(section.liveCherries, 0);
-    EXPECT_EQ(section.cards->takes[0], 2);
+    EXPECT_EQ(section.cards->machines[0].banked, 2); // a stopped drum banks
     Game::GameMessageVsUseCard use(1);
     EXPECT_FALSE(section.sendMessage(use)); // the state does not allow cards
     Game::GameMessageVsGetDoping spray(1, 0);
