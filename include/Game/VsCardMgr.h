@@ -35,8 +35,8 @@ enum Card {
 
 // What the odds of one spin look at, as the section reports it.
 struct CardOdds {
-    int ownZibbis = 0;     // walking and sprouts of the player's colour
-    int sprays[2] = {};    // the player's captain's sprays of kind 0 and 1
+    int ownZibbis = 0;  // walking and sprouts of the player's colour
+    int sprays[2] = {}; // the player's captain's sprays of kind 0 and 1
     int opponentSprays[2] = {};
     int lastCard = 0xffff;
     float translucence = 0.0f; // seconds left

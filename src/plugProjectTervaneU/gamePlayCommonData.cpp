@@ -85,7 +85,8 @@ bool readStages(Stream& stream, GamePlayCommonData& into) {
 // short version keeps).
 bool readAfterVersion(Stream& stream, std::int32_t version, GamePlayCommonData& into) {
     if (!readByte(stream, into.flags)) return false;
-    const int pairs = (version == 0 || version == 1) ? GamePlayCommonData::kEndingTables - 1 : GamePlayCommonData::kEndingTables;
+    const int pairs =
+        (version == 0 || version == 1) ? GamePlayCommonData::kEndingTables - 1 : GamePlayCommonData::kEndingTables;
     for (int i = 0; i < pairs; ++i)
         if (!readTable(stream, into.endingA[i]) || !readTable(stream, into.endingB[i])) return false;
     return readByte(stream, into.challengeMarks) && readStages(stream, into);
@@ -135,7 +136,8 @@ Lowscore GamePlayCommonData::getEndingTableB(int i) {
     return Lowscore(endingB[i], kTableSize);
 }
 
-void GamePlayCommonData::enterEndingRecords(bool complete, int days, int values[kEndingTables], int ranks[kEndingTables]) {
+void GamePlayCommonData::enterEndingRecords(bool complete, int days, int values[kEndingTables],
+                                            int ranks[kEndingTables]) {
     for (int i = 0; i < kEndingTables; ++i) {
         values[i] = endingValue(i, days);
         Lowscore table = complete ? getEndingTableB(i) : getEndingTableA(i);
@@ -170,8 +172,12 @@ bool takeNews(ChallengeStageRecord& stage, std::uint16_t event, std::uint16_t sh
 }
 } // namespace
 
-bool GamePlayCommonData::takeOpenNews(int i) { return takeNews(getStage(i), ChallengeStageRecord::kOpen, ChallengeStageRecord::kOpenShown); }
-bool GamePlayCommonData::takeClearNews(int i) { return takeNews(getStage(i), ChallengeStageRecord::kCleared, ChallengeStageRecord::kClearShown); }
+bool GamePlayCommonData::takeOpenNews(int i) {
+    return takeNews(getStage(i), ChallengeStageRecord::kOpen, ChallengeStageRecord::kOpenShown);
+}
+bool GamePlayCommonData::takeClearNews(int i) {
+    return takeNews(getStage(i), ChallengeStageRecord::kCleared, ChallengeStageRecord::kClearShown);
+}
 bool GamePlayCommonData::takeCompleteNews(int i) {
     return takeNews(getStage(i), ChallengeStageRecord::kComplete, ChallengeStageRecord::kCompleteShown);
 }

@@ -396,7 +396,8 @@ void CardMgr::applyCard(int player, int card, TekiList* enemies) {
         for (int i = 0; i < 8 && enemies; ++i) {
             const float dir = kTwoPi * pc_rand_fraction();
             const float dist = 150.0f * pc_rand_fraction();
-            enemies->birth(2, Vector3f(target.x + dist * std::sin(dir), target.y, target.z + dist * std::cos(dir)), false);
+            enemies->birth(2, Vector3f(target.x + dist * std::sin(dir), target.y, target.z + dist * std::cos(dir)),
+                           false);
         }
         break;
     case kCardBomb:

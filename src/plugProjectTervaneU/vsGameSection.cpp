@@ -1,6 +1,7 @@
 // The two-player and challenge section: construction and start, the frame
 // step, the notices, the two cave questions and the per-floor objects.
 #include "Game/VsGameSection.h"
+#include "Game/VsGameStates.h"
 
 #include <cstdio>
 #include <typeinfo>
@@ -40,8 +41,7 @@ void pause(bool on, const char* reason) {
     gameSystem->setMenuPause(on, reason);
 }
 
-// The states of the section until the states of the modes are built: every
-// hook keeps its default.
+// The play states until they are built: every hook keeps its default.
 class StandInState : public VsGame::State {
 public:
     explicit StandInState(int id) : State(id) {}
@@ -83,7 +83,11 @@ FSM::~FSM() {
 
 void FSM::init(VsGameSection*) {
     create(kStateCount);
-    for (int id = kTitle; id < kStateCount; ++id) registerState(new StandInState(id));
+    registerState(new TitleState);
+    registerState(new LoadState);
+    registerState(new StandInState(kGame));
+    registerState(new StandInState(kVS));
+    registerState(new ResultState);
 }
 
 } // namespace VsGame
