@@ -192,6 +192,8 @@ public:
     int cherryCapacity = 0;
     Pellet** cherries = nullptr;
     int yellowGot[2] = {};
+    // The last battle's winner: 0 player 1, 1 player 2, -1 none or a draw.
+    int lastWinner = -1;
     int yellowSucked[2] = {};
     // What the effects were asked for, as none is made yet: the smoke of
     // each cherry that came; the chance of the last dug treasure's enemies.

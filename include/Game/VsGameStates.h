@@ -68,6 +68,19 @@ struct VsScreens {
     int resultOpens = 0;
     ChallengeResult result;
     bool resultClosed = false;
+    // The battle and challenge screens: the ready-go screen (1 done), the
+    // lose-reason screen (its two reasons; done when set) and the win/lose
+    // screen (its outcome and kind; 3 closed).
+    int readyGoOpens = 0;
+    int readyGoKind = 0;
+    int readyGoAnswer = 0;
+    int reasonOpens = 0;
+    int reasons[2] = {-1, -1};
+    bool reasonDone = false;
+    int winLoseOpens = 0;
+    int winLoseOutcome = 0;
+    int winLoseKind = 0;
+    int winLoseAnswer = 0;
 };
 VsScreens& vsScreens();
 
@@ -142,6 +155,68 @@ public:
     float timeAndPoints = 0.0f;
     uint8_t cleared = 0;
     ChallengeResult result;
+};
+
+class GameState : public State {
+public:
+    enum : uint16_t {
+        kGoingDown = 0x1,
+        kAllLostAsked = 0x2,
+        kStarted = 0x4,
+        kTimeUp = 0x8,
+        kWaitReadyGo = 0x80,
+        kReasonShown = 0x100,
+        kWinLoseShown = 0x200,
+        kHalted = 0x8000,
+    };
+    // Lost bits of a player.
+    enum : uint8_t { kLostCaptain = 0x1, kLostZibbis = 0x2, kLostCollected = 0x4, kLostMarble = 0x80 };
+
+    explicit GameState(int id = FSM::kGame) : State(id) {}
+    void init(VsGameSection* section, StateArg* arg) override;
+    void exec(VsGameSection* section) override;
+    void cleanup(VsGameSection* section) override;
+    void onNaviDown(VsGameSection* section, int captain) override;
+    void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
+    void onSectionStop(VsGameSection*) override { flags |= kHalted; }
+    bool refusesCaveMore(VsGameSection*) override { return (flags & kGoingDown) != 0; }
+    void onBattleFinished(VsGameSection* section, int player, bool won) override;
+    void onMarbleSucked(VsGameSection* section, int player, bool yellow) override;
+    bool canUseCard(VsGameSection*) override { return finished == 0; }
+    virtual void startStage(VsGameSection* section);
+
+    // The battles won by player 1, by player 2, and the draws: kept for the
+    // program, never saved.
+    static int winTallies[3];
+    static void resetWinTalliesForTest();
+    // The world's update of a frame (tests set their own).
+    static void (*worldUpdate)(VsGameSection*);
+    // The section's battle start: squads, marbles, sprays (tests set their
+    // own).
+    static void (*battleStart)(VsGameSection*);
+
+    Controller pad{0};
+    uint16_t flags = 0;
+    uint8_t finished = 0;
+    float startTime = 0.0f;
+    float floorBonus = 0.0f;
+    float quarterStartTime = 0.0f;
+    uint8_t keyMovieDone = 0;
+    uint8_t lost[2] = {};
+
+private:
+    void readyGoStart(int kind);
+    // The battle's end screens; true when the frame stops there.
+    bool battleEnd(VsGameSection* section);
+    bool challengeTimer(VsGameSection* section);
+    void decideBattle();
+};
+
+// Battle play started without intro or ready-go.
+class VSState : public GameState {
+public:
+    VSState() : GameState(FSM::kVS) {}
+    void startStage(VsGameSection* section) override;
 };
 
 } // namespace Game::VsGame

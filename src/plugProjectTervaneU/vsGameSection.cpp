@@ -41,12 +41,6 @@ void pause(bool on, const char* reason) {
     gameSystem->setMenuPause(on, reason);
 }
 
-// The play states until they are built: every hook keeps its default.
-class StandInState : public VsGame::State {
-public:
-    explicit StandInState(int id) : State(id) {}
-};
-
 // The birth argument of a marble or cherry config; one the pellet lists
 // lack stops the game.
 PelletInitArg pelletArg(const char* name) {
@@ -85,8 +79,8 @@ void FSM::init(VsGameSection*) {
     create(kStateCount);
     registerState(new TitleState);
     registerState(new LoadState);
-    registerState(new StandInState(kGame));
-    registerState(new StandInState(kVS));
+    registerState(new GameState);
+    registerState(new VSState);
     registerState(new ResultState);
 }
 

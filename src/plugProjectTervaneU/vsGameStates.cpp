@@ -36,6 +36,11 @@ void setMode(int mode) {
 
 void floorLoaderDefault(VsGameSection* section) { section->setupFloatMemory(); }
 
+// Only a world that was built is torn down.
+void tearDownWorld(VsGameSection* section) {
+    if (section->mFloatHeap) section->clearHeap();
+}
+
 // The co-op captains screen's step before the select screen (0 to 3).
 int g_captainsStep = 0;
 
@@ -74,7 +79,7 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     s->stateTimers[0] = 0.0f;
     s->score = 0;
     s->currentFloor = 0;
-    if (arg.clearPrevious) s->clearHeap();
+    if (arg.clearPrevious) tearDownWorld(s);
     s->noLoss = true;
     s->lostZibbis = 0;
     std::snprintf(s->caveFile, sizeof s->caveFile, "caveinfo.txt");
@@ -195,7 +200,7 @@ void LoadState::loadJob() { floorLoader(section); }
 void LoadState::exec(VsGameSection* s) {
     VsScreens& vs = vsScreens();
     if (!queued) {
-        if (arg.nextFloor) s->clearHeap();
+        if (arg.nextFloor) tearDownWorld(s);
         ++vs.floorOpens;
         vs.floorNumber = s->currentFloor + 1;
         vs.floorLoaded = false;
@@ -276,7 +281,7 @@ void ResultState::fillResult(VsGameSection* s) {
 void ResultState::exec(VsGameSection* s) {
     VsScreens& vs = vsScreens();
     if (phase == 0) {
-        s->clearHeap();
+        tearDownWorld(s);
         fillResult(s);
         phase = 1;
         queueSectionJob(s, &sceneLoad);

@@ -32,9 +32,13 @@ protected:
         Game::VsGame::vsScreens() = VsScreens{};
         Game::VsGame::LoadState::floorLoader = countFloorLoad;
         g_floorLoads = 0;
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
+        Game::VsGame::GameState::battleStart = [](VsGameSection*) {};
     }
     void TearDown() override {
         Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
+        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
         Screen::game2DMgr = nullptr;
         sys = nullptr;
         PelletMgrFixture::TearDown();
@@ -187,6 +191,118 @@ TEST_F(ResultCase, ALostChallengeShowsNoTimeAndChangesNoStageFlag) {
 TEST_F(ResultCase, AMissingResultArgumentStops) {
     VsGameSection section(false);
     EXPECT_TRUE(panicsWith([&] { result.init(&section, nullptr); }, "Z2Assert"));
+}
+
+} // namespace
+
+namespace {
+
+// The play state with the world's update left out.
+struct PlayCase : VsStates {
+    void SetUp() override {
+        VsStates::SetUp();
+        Game::VsGame::GameState::resetWinTalliesForTest();
+    }
+    Game::VsGame::GameState* enterPlay(VsGameSection& section) {
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kGame, nullptr);
+        return static_cast<Game::VsGame::GameState*>(section.mCurrentState);
+    }
+};
+
+// A floor of 100 units runs 200 seconds of play, and not before the intro
+// ends nor while paused.
+TEST_F(PlayCase, AChallengeFloorOfAHundredUnitsLastsTwoHundredSeconds) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    addChallengeStages(section, 1);
+    section.challengeStage = section.challengeStages->getStageData(0);
+    section.timeLeft = 0.0f;
+    section.challengeStage->floorValues[0] = 100.0f;
+    Game::VsGame::GameState* play = enterPlay(section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f);
+    for (int i = 0; i < 30; ++i) section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f); // the intro has not ended
+    play->flags |= Game::VsGame::GameState::kStarted;
+    system.setPause(true, "test", 3);
+    for (int i = 0; i < 30; ++i) section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f);
+    system.setPause(false, "test", 3);
+    int frames = 0;
+    while (!(play->flags & Game::VsGame::GameState::kTimeUp) && frames < 10000) {
+        section.fsm->exec(&section);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 30.0f, 200.0f, 0.1f);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    EXPECT_EQ(vs.winLoseOutcome, 4);
+    EXPECT_EQ(vs.winLoseKind, 1);
+    vs.winLoseAnswer = 3;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kResult);
+}
+
+TEST_F(PlayCase, TimeUpInTheTwoPlayerChallengeOpensItsOwnScreen) {
+    setMode(Game::GAME_MODE_CHALLENGE_2P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    play->flags |= Game::VsGame::GameState::kStarted;
+    section.timeLeft = 0.01f;
+    section.fsm->exec(&section);
+    EXPECT_EQ(Game::VsGame::vsScreens().winLoseOutcome, 5);
+}
+
+// Both players losing in one frame is a draw: no winner, the draws count.
+TEST_F(PlayCase, BothPlayersLosingInOneFrameIsADraw) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    section.lastWinner = 0;
+    Game::VsGame::GameState* play = enterPlay(section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    vs.readyGoAnswer = 1;
+    section.onCaptainDown(0);
+    section.onCaptainDown(1);
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.reasonOpens, 1);
+    EXPECT_EQ(vs.reasons[0], 1);
+    EXPECT_EQ(vs.reasons[1], 1);
+    vs.reasonDone = true;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.winLoseOutcome, 3);
+    EXPECT_EQ(section.lastWinner, -1);
+    EXPECT_EQ(Game::VsGame::GameState::winTallies[2], 1);
+    EXPECT_EQ(Game::VsGame::GameState::winTallies[0] + Game::VsGame::GameState::winTallies[1], 0);
+    vs.winLoseAnswer = 3;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kTitle);
+    (void)play;
+}
+
+// The first three yellow marbles only count; the fourth decides like a
+// coloured marble, without the coloured-marble bit.
+TEST_F(PlayCase, TheFourthYellowMarbleEndsTheBattleWithoutTheMarbleBit) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    for (int i = 0; i < 3; ++i) play->onMarbleSucked(&section, 1, true);
+    EXPECT_EQ(play->finished, 0);
+    play->onMarbleSucked(&section, 1, true);
+    EXPECT_EQ(play->finished, 1);
+    EXPECT_EQ(play->lost[0], Game::VsGame::GameState::kLostCollected);
+    EXPECT_EQ(play->lost[1], 0);
+    EXPECT_FALSE(play->canUseCard(&section));
+    VsGameSection other(true);
+    Game::VsGame::GameState* second = enterPlay(other);
+    second->onMarbleSucked(&other, 0, false);
+    EXPECT_EQ(second->lost[1], Game::VsGame::GameState::kLostCollected | Game::VsGame::GameState::kLostMarble);
+}
+
+TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    EXPECT_TRUE(panicsWith([&] { play->onNaviDown(&section, 2); }, "Z2Assert"));
 }
 
 } // namespace

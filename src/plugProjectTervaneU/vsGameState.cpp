@@ -1,0 +1,258 @@
+// The play state of the battle and the challenge: the world's update, the
+// ready-go wait, the challenge timer (half the frame time a frame) and its
+// time-up, the battle's decision from the players' lost bits with its
+// reason and win/lose screens, and the cutscene endings that move on.
+#include <cstdio>
+
+#include "Game/CommonSaveData.h"
+#include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
+#include "Game/VsGameStates.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "System.h"
+#include "systemFrameTime.h"
+
+namespace Game::VsGame {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
+
+void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
+
+bool battle() { return gameSystem && gameSystem->isVersusMode(); }
+bool challenge() { return gameSystem && gameSystem->isChallengeMode(); }
+
+void setSystemFlag(int bit, bool on) {
+    if (!gameSystem) return;
+    if (on) {
+        gameSystem->mFlags |= bit;
+    } else {
+        gameSystem->mFlags &= ~bit;
+    }
+}
+
+void pause(bool on, const char* reason, int kind) {
+    if (!gameSystem) return;
+    gameSystem->setPause(on, reason, kind);
+    gameSystem->setMenuPause(on, reason);
+}
+
+bool paused() { return gameSystem && gameSystem->isPaused(); }
+
+} // namespace
+
+int GameState::winTallies[3] = {};
+void (*GameState::worldUpdate)(VsGameSection*) = worldUpdateDefault;
+void (*GameState::battleStart)(VsGameSection*) = [](VsGameSection* section) { section->setupVsStart(); };
+
+void GameState::resetWinTalliesForTest() { winTallies[0] = winTallies[1] = winTallies[2] = 0; }
+
+void GameState::init(VsGameSection* section, StateArg*) {
+    finished = 0;
+    flags = 0;
+    startStage(section);
+    setSystemFlag(GAMESYS_MUSIC_STARTED, false);
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, true);
+    section->clearQuestions();
+    if (battle()) {
+        section->setPlayerMode(BaseGameSection::kSplitView);
+        lost[0] = lost[1] = 0;
+    } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
+        section->setPlayerMode(BaseGameSection::kFirstView);
+    }
+    keyMovieDone = 0;
+    if (challenge()) {
+        startTime = section->timeLeft;
+        const ChallengeGame::StageData* stage = section->challengeStage;
+        floorBonus = stage && stage->floorValues && section->currentFloor < stage->floorCount ? stage->floorValues[section->currentFloor] : 0.0f;
+        quarterStartTime = startTime * 0.25f;
+        section->timeLeft += floorBonus;
+    }
+    section->stateTimers[0] = section->stateTimers[1] = 0.0f;
+    section->yellowGot[0] = section->yellowGot[1] = 0;
+    section->yellowSucked[0] = section->yellowSucked[1] = 0;
+}
+
+void GameState::startStage(VsGameSection* section) {
+    flags = 0;
+    if (battle()) {
+        readyGoStart(1);
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        battleStart(section);
+        return;
+    }
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+}
+
+void VSState::startStage(VsGameSection* section) {
+    if (gameSystem) gameSystem->mMode = GAME_MODE_VERSUS;
+    section->setPlayerMode(BaseGameSection::kSplitView);
+}
+
+// The ready-go screen pauses play until it reports done.
+void GameState::readyGoStart(int kind) {
+    VsScreens& vs = vsScreens();
+    ++vs.readyGoOpens;
+    vs.readyGoKind = kind;
+    pause(true, "vs readygo", 6);
+    flags |= kWaitReadyGo;
+}
+
+void GameState::cleanup(VsGameSection*) {
+    setSystemFlag(GAMESYS_MUSIC_STARTED, false);
+    if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
+}
+
+void GameState::exec(VsGameSection* section) {
+    if (flags & kHalted) return;
+    worldUpdate(section);
+    if (section->mCurrentState != this || mId != FSM::kGame) return;
+    VsScreens& vs = vsScreens();
+    if (flags & kWaitReadyGo) {
+        if (vs.readyGoAnswer != 1) return;
+        pause(false, "vs-rg-arr", 6);
+        flags &= uint16_t(~kWaitReadyGo);
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+    }
+    if (battle() && !paused()) {
+        for (int p = 0; p < 2; ++p)
+            if (section->stateTimers[p] > 0.0f) section->stateTimers[p] -= systemFrameTime();
+        if (section->cards && !(gameSystem && gameSystem->isFullyPaused())) section->cards->update();
+    }
+    if (battle() && battleEnd(section)) return;
+    if (challenge() && challengeTimer(section)) return;
+    if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        if (gameSystem) gameSystem->setPause(true, nullptr, 3);
+        flags |= kReasonShown;
+        ++vs.reasonOpens;
+        vs.reasonDone = false;
+        if (lost[0] & kLostCollected) {
+            vs.reasons[0] = -1, vs.reasons[1] = 3;
+        } else if (lost[1] & kLostCollected) {
+            vs.reasons[0] = 3, vs.reasons[1] = -1;
+        } else {
+            for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
+        }
+    }
+}
+
+void GameState::decideBattle() {
+    VsScreens& vs = vsScreens();
+    int outcome = 3;
+    if (lost[1] && !lost[0]) {
+        outcome = 1;
+        ++winTallies[0];
+    } else if (lost[0] && !lost[1]) {
+        outcome = 2;
+        ++winTallies[1];
+    } else {
+        ++winTallies[2];
+    }
+    ++vs.winLoseOpens;
+    vs.winLoseOutcome = outcome;
+    vs.winLoseKind = 1;
+    vs.winLoseAnswer = 0;
+}
+
+bool GameState::battleEnd(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    if (flags & kReasonShown) {
+        if (!vs.reasonDone) return true;
+        flags = uint16_t((flags & ~kReasonShown) | kWinLoseShown);
+        decideBattle();
+        section->lastWinner = vs.winLoseOutcome == 1 ? 0 : vs.winLoseOutcome == 2 ? 1 : -1;
+        return true;
+    }
+    if (flags & kWinLoseShown) {
+        if (vs.winLoseAnswer == 3) {
+            TitleArg arg(true);
+            transit(section, FSM::kTitle, &arg);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool GameState::challengeTimer(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    if (flags & kTimeUp) {
+        if (vs.winLoseAnswer != 3) return true;
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+        return true;
+    }
+    const bool fullyPaused = gameSystem && gameSystem->isFullyPaused();
+    if (fullyPaused || section->timeLeft <= 0.0f || !(flags & kStarted) || (section->questionFlags & VsGameSection::kGeyserQuestion)) return false;
+    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !paused() && !moviePlays())
+        section->timeLeft -= 0.5f * systemFrameTime();
+    if (section->timeLeft > 0.0f) return false;
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+    pause(true, "timeup", 3);
+    flags |= kTimeUp;
+    ++vs.winLoseOpens;
+    vs.winLoseOutcome = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P ? 5 : 4;
+    vs.winLoseKind = 1;
+    vs.winLoseAnswer = 0;
+    return true;
+}
+
+void GameState::onNaviDown(VsGameSection*, int captain) {
+    if (captain > 1 || captain < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (battle()) {
+        if (!finished) lost[captain] |= kLostCaptain;
+        return;
+    }
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s03_kestodown", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+}
+
+void GameState::onBattleFinished(VsGameSection*, int player, bool won) {
+    if (finished) return;
+    lost[1 - (player & 1)] |= kLostCollected;
+    if (won) finished = 1;
+}
+
+// The fourth yellow marble or the opponent's coloured marble decides.
+void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) {
+    const int p = player & 1;
+    uint8_t bits = kLostCollected;
+    if (yellow) {
+        if (++section->yellowSucked[p] < 4) return;
+    } else {
+        bits |= kLostMarble;
+    }
+    if (finished) return;
+    finished = 1;
+    lost[1 - p] |= bits;
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("x19_vs_bedama", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+}
+
+void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    if (gameSystem && gameSystem->isTwoPlayer()) section->setPlayerMode(BaseGameSection::kSplitView);
+    if (movie->is("s0B_cv_coursein")) {
+        flags |= kStarted;
+        readyGoStart(1);
+    } else if (movie->is("s09_holein")) {
+        ++section->currentFloor;
+        LoadArg arg(0, true);
+        transit(section, FSM::kLoad, &arg);
+    } else if (movie->is("s12_cv_giveup")) {
+        if (moviePlayer) moviePlayer->clearQueue();
+        TitleArg arg(true);
+        transit(section, FSM::kTitle, &arg);
+    } else if (movie->is("s03_kestodown")) {
+        if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+    } else if (movie->is("s05_zibbetzero")) {
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+    } else if (movie->is("s0C_cv_escape")) {
+        ResultArg arg(true);
+        transit(section, FSM::kResult, &arg);
+    }
+}
+
+} // namespace Game::VsGame
