@@ -45,6 +45,15 @@ inline std::vector<std::uint8_t> writeRecordsStream(const RecordsValues& v) {
     return w.data();
 }
 
+// A new save's records: every table empty, the first five stages open.
+inline RecordsValues newRecords() {
+    RecordsValues v;
+    for (auto& table : v.endingA) table = {-1, -1, -1};
+    for (auto& table : v.endingB) table = {-1, -1, -1};
+    for (int i = 0; i < 5; ++i) v.stages[std::size_t(i)].flags = 1;
+    return v;
+}
+
 // A stream with a distinct value in every field.
 inline RecordsValues everyRecord(std::int32_t version = 2) {
     RecordsValues v;
