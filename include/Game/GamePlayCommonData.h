@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Game/Highscore.h"
 #include "hooks/game.h"
 
 class Stream;
 
 namespace Game {
+
+// The score tables (include/Game/Highscore.h): views over the arrays here.
+class Highscore;
+class Lowscore;
 
 // One challenge stage's record.
 struct ChallengeStageRecord {

@@ -7,6 +7,7 @@
 
 #include "Controller.h"
 #include "Game/GamePlayCommonData.h"
+#include "Game/Highscore.h"
 #include "Game/VsGameSection.h"
 #include "Delegate.h"
 

@@ -13,6 +13,7 @@
 #include "Game/BirthDeathMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
+#include "Game/Highscore.h"
 #include "Game/PlayData.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Stream.h"

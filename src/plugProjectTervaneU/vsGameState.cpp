@@ -65,7 +65,9 @@ void GameState::init(VsGameSection* section, StateArg*) {
     if (challenge()) {
         startTime = section->timeLeft;
         const ChallengeGame::StageData* stage = section->challengeStage;
-        floorBonus = stage && stage->floorValues && section->currentFloor < stage->floorCount ? stage->floorValues[section->currentFloor] : 0.0f;
+        floorBonus = stage && stage->floorValues && section->currentFloor < stage->floorCount
+                         ? stage->floorValues[section->currentFloor]
+                         : 0.0f;
         quarterStartTime = startTime * 0.25f;
         section->timeLeft += floorBonus;
     }
@@ -184,7 +186,9 @@ bool GameState::challengeTimer(VsGameSection* section) {
         return true;
     }
     const bool fullyPaused = gameSystem && gameSystem->isFullyPaused();
-    if (fullyPaused || section->timeLeft <= 0.0f || !(flags & kStarted) || (section->questionFlags & VsGameSection::kGeyserQuestion)) return false;
+    if (fullyPaused || section->timeLeft <= 0.0f || !(flags & kStarted) ||
+        (section->questionFlags & VsGameSection::kGeyserQuestion))
+        return false;
     if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !paused() && !moviePlays())
         section->timeLeft -= 0.5f * systemFrameTime();
     if (section->timeLeft > 0.0f) return false;

@@ -8,6 +8,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameConfig.h"
 #include "Game/GamePlayCommonData.h"
+#include "Game/Highscore.h"
 #include "Stream.h"
 #include "System.h"
 #include "hooks/game.h"
