@@ -72,6 +72,8 @@ struct VsScreens {
     // The battle and challenge screens: the ready-go screen (1 done), the
     // lose-reason screen (its two reasons; done when set) and the win/lose
     // screen (its outcome and kind; 3 closed).
+    int hudOpens = 0;
+    int hudKind = 0;
     int readyGoOpens = 0;
     int readyGoKind = 0;
     int readyGoAnswer = 0;
@@ -211,6 +213,10 @@ private:
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);
     void decideBattle();
+    void allZibbisLostCheck();
+    void openHud(int kind);
+    void courseInDone(VsGameSection* section);
+    static bool lastFloor(VsGameSection* section);
 };
 
 // Battle play started without intro or ready-go.

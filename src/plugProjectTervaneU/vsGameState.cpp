@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "Game/CommonSaveData.h"
+#include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/MoviePlayer.h"
 #include "Game/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "systemFrameTime.h"
 
@@ -92,13 +94,43 @@ void VSState::startStage(VsGameSection* section) {
     section->setPlayerMode(BaseGameSection::kSplitView);
 }
 
+// The HUD's kind: bit 0 the ready-go screen, bit 1 the final-floor banner.
+void GameState::openHud(int kind) {
+    VsScreens& vs = vsScreens();
+    ++vs.hudOpens;
+    vs.hudKind = kind;
+}
+
 // The ready-go screen pauses play until it reports done.
 void GameState::readyGoStart(int kind) {
+    openHud(kind);
     VsScreens& vs = vsScreens();
     ++vs.readyGoOpens;
     vs.readyGoKind = kind;
     pause(true, "vs readygo", 6);
     flags |= kWaitReadyGo;
+}
+
+bool GameState::lastFloor(VsGameSection* section) {
+    const ChallengeGame::StageData* stage = section->challengeStage;
+    return stage && section->currentFloor >= stage->floorCount - 1;
+}
+
+// The floor's intro has ended: the timer may run. The first floor of a
+// challenge whose key cutscene was never seen shows it before ready-go.
+void GameState::courseInDone(VsGameSection* section) {
+    flags |= kStarted;
+    if (section->currentFloor > 0) {
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        openHud(lastFloor(section) ? 2 : 0);
+        return;
+    }
+    const CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (common && common->isKeyCutsceneNew() && !battle()) {
+        if (moviePlayer) moviePlayer->play(MoviePlayArg("e00_E3_cavestart", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        return;
+    }
+    readyGoStart(lastFloor(section) ? 3 : 1);
 }
 
 void GameState::cleanup(VsGameSection*) {
@@ -122,7 +154,13 @@ void GameState::exec(VsGameSection* section) {
             if (section->stateTimers[p] > 0.0f) section->stateTimers[p] -= systemFrameTime();
         if (section->cards && !(gameSystem && gameSystem->isFullyPaused())) section->cards->update();
     }
-    if (battle() && battleEnd(section)) return;
+    if (challenge()) allZibbisLostCheck();
+    if (battle()) {
+        if (battleEnd(section)) return;
+        // A colour with no Zibbi left on the map or in its onion has lost.
+        for (int p = 0; p < 2 && !finished; ++p)
+            if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
+    }
     if (challenge() && challengeTimer(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
@@ -138,6 +176,16 @@ void GameState::exec(VsGameSection* section) {
             for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
         }
     }
+}
+
+// Once, while the stage timer runs and play is not paused: no Zibbi left
+// anywhere ends the challenge through its cutscene and game-over screen.
+void GameState::allZibbisLostCheck() {
+    if ((flags & kAllLostAsked) || paused() || GameStat::getAllZibbis(-1) > 0) return;
+    if (!gameSystem || !(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
+    flags |= kAllLostAsked;
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s05_zibbetzero", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
 }
 
 void GameState::decideBattle() {
@@ -236,8 +284,10 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
     if (!movie) return;
     if (gameSystem && gameSystem->isTwoPlayer()) section->setPlayerMode(BaseGameSection::kSplitView);
     if (movie->is("s0B_cv_coursein")) {
-        flags |= kStarted;
-        readyGoStart(1);
+        courseInDone(section);
+    } else if (movie->is("e00_E3_cavestart")) {
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        readyGoStart(lastFloor(section) ? 3 : 1);
     } else if (movie->is("s09_holein")) {
         ++section->currentFloor;
         LoadArg arg(0, true);

@@ -3,9 +3,12 @@
 // wait and the challenge result's records.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/VsGameStates.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -296,6 +299,58 @@ TEST_F(PlayCase, TheFourthYellowMarbleEndsTheBattleWithoutTheMarbleBit) {
     Game::VsGame::GameState* second = enterPlay(other);
     second->onMarbleSucked(&other, 0, false);
     EXPECT_EQ(second->lost[1], Game::VsGame::GameState::kLostCollected | Game::VsGame::GameState::kLostMarble);
+}
+
+// The last Zibbi gone asks the zero-Zibbi cutscene and the game-over
+// screen once; in the battle a colour without Zibbis loses.
+TEST_F(PlayCase, NoZibbisLeftEndsAChallengeOnceAndLosesABattle) {
+    Game::GameStat::clearAll();
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    section.fsm->exec(&section);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kAllLostAsked);
+    EXPECT_EQ(screens.gameOver, 4);
+    screens.gameOver = 0;
+    section.fsm->exec(&section);
+    EXPECT_EQ(screens.gameOver, 0);
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    Game::VsGame::GameState* fight = enterPlay(battle);
+    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(fight->lost[0], Game::VsGame::GameState::kLostZibbis);
+    EXPECT_EQ(fight->lost[1], Game::VsGame::GameState::kLostZibbis);
+    EXPECT_EQ(Game::VsGame::vsScreens().reasons[0], 2);
+}
+
+// The first floor's intro ends in the key cutscene until it was seen, then
+// in ready-go (kind 3 on a one-floor cave); later floors open the HUD only,
+// with the final-floor banner on the last.
+TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    addChallengeStages(section, 1);
+    section.challengeStage = section.challengeStages->getStageData(0);
+    Game::VsGame::GameState* play = enterPlay(section);
+    Game::MovieConfig coursein;
+    std::snprintf(coursein.name, sizeof coursein.name, "s0B_cv_coursein");
+    VsScreens& vs = Game::VsGame::vsScreens();
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kStarted);
+    EXPECT_EQ(vs.readyGoOpens, 0); // the key cutscene comes first
+    common.takeKeyCutscene();
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.readyGoOpens, 1);
+    EXPECT_EQ(vs.readyGoKind, 3);
+    section.currentFloor = 1;
+    section.challengeStage->floorCount = 3;
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.hudKind, 0);
+    section.currentFloor = 2;
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.hudKind, 2);
+    EXPECT_EQ(vs.readyGoOpens, 1);
 }
 
 TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
