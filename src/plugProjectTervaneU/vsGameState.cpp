@@ -92,6 +92,7 @@ void GameState::startStage(VsGameSection* section) {
 void VSState::startStage(VsGameSection* section) {
     if (gameSystem) gameSystem->mMode = GAME_MODE_VERSUS;
     section->setPlayerMode(BaseGameSection::kSplitView);
+    battleStart(section);
 }
 
 // The HUD's kind: bit 0 the ready-go screen, bit 1 the final-floor banner.
@@ -152,7 +153,11 @@ void GameState::exec(VsGameSection* section) {
     if (battle() && !paused()) {
         for (int p = 0; p < 2; ++p)
             if (section->stateTimers[p] > 0.0f) section->stateTimers[p] -= systemFrameTime();
-        if (section->cards && !(gameSystem && gameSystem->isFullyPaused())) section->cards->update();
+        if (!(gameSystem && gameSystem->isFullyPaused())) {
+            section->updateBattleBalance();
+            section->updateCherries();
+            if (section->cards) section->cards->update();
+        }
     }
     if (challenge()) allZibbisLostCheck();
     if (battle()) {
