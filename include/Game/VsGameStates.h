@@ -181,6 +181,7 @@ public:
     void cleanup(VsGameSection* section) override;
     void onNaviDown(VsGameSection* section, int captain) override;
     void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
+    void onGoNextFloor(VsGameSection* section, ItemHole::Item* hole) override;
     void onSectionStop(VsGameSection*) override { flags |= kHalted; }
     bool refusesCaveMore(VsGameSection*) override { return (flags & kGoingDown) != 0; }
     void onBattleFinished(VsGameSection* section, int player, bool won) override;

@@ -7,6 +7,8 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
 #include "Game/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
@@ -264,6 +266,13 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
     if (moviePlayer) moviePlayer->play(MoviePlayArg("s03_kestodown", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
 }
 
+// The hole's cutscene plays at the hole, which it takes as its target.
+void GameState::onGoNextFloor(VsGameSection*, ItemHole::Item* hole) {
+    if (!moviePlayer || !hole) return;
+    moviePlayer->mTargetObject = hole;
+    moviePlayer->play(MoviePlayArg("s09_holein", hole->getPosition(), hole->getFaceDir()));
+}
+
 void GameState::onBattleFinished(VsGameSection*, int player, bool won) {
     if (finished) return;
     lost[1 - (player & 1)] |= kLostCollected;
@@ -282,7 +291,9 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
     if (finished) return;
     finished = 1;
     lost[1 - p] |= bits;
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("x19_vs_bedama", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    // The winner's own onion (red's is onion 1) takes the marble in.
+    Onyon* own = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(p == 0 ? 1 : 0) : nullptr;
+    if (moviePlayer && own) moviePlayer->play(MoviePlayArg("x19_vs_bedama", own->getPosition(), own->getFaceDir()));
 }
 
 void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {

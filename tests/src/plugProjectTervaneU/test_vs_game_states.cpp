@@ -8,6 +8,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/ItemHole.h"
 #include "Game/MoviePlayer.h"
 #include "Game/VsGameStates.h"
 #include "Screen/Game2DMgr.h"
@@ -351,6 +352,24 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_EQ(vs.hudKind, 2);
     EXPECT_EQ(vs.readyGoOpens, 1);
+}
+
+TEST_F(PlayCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    Game::VsGame::GameState* play = enterPlay(section);
+    Game::ItemHole::Item hole;
+    section.onHoleIn(&hole);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 1);
+    EXPECT_EQ(movies.mTargetObject, &hole);
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    play->onMovieDone(&section, &holein, 0, 0);
+    Game::moviePlayer = nullptr;
+    EXPECT_EQ(section.currentFloor, 1);
+    EXPECT_EQ(stateOf(section), FSM::kLoad);
 }
 
 TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
