@@ -200,6 +200,7 @@ public:
     static void (*battleStart)(VsGameSection*);
 
     Controller pad{0};
+    Controller pad2{1};
     uint16_t flags = 0;
     uint8_t finished = 0;
     float startTime = 0.0f;
@@ -216,6 +217,7 @@ private:
     void decideBattle();
     void allZibbisLostCheck();
     void openHud(int kind);
+    bool pauseMenu(VsGameSection* section);
     void courseInDone(VsGameSection* section);
     static bool lastFloor(VsGameSection* section);
 };

@@ -169,6 +169,7 @@ void GameState::exec(VsGameSection* section) {
             if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
     }
     if (challenge() && challengeTimer(section)) return;
+    if (!finished && pauseMenu(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
         if (gameSystem) gameSystem->setPause(true, nullptr, 3);
@@ -193,6 +194,45 @@ void GameState::allZibbisLostCheck() {
     flags |= kAllLostAsked;
     if (moviePlayer) moviePlayer->play(MoviePlayArg("s05_zibbetzero", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
     if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
+}
+
+// The pause menu: opened by a Start press while nothing else holds play;
+// true when its quit left this state.
+bool GameState::pauseMenu(VsGameSection* section) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return false;
+    switch (screens->check_SMenu()) {
+    case Screen::Game2DMgr::kNoSMenu: {
+        if (moviePlays() || paused()) return false;
+        const bool second = gameSystem && gameSystem->isTwoPlayer() && (pad2.getTrigger() & LoadState::kStartButton);
+        if (!(pad.getTrigger() & LoadState::kStartButton) && !second) return false;
+        screens->setGamePad(second ? &pad2 : &pad);
+        dr::Screen::DispMemberSMenuAll record;
+        if (screens->open_SMenu(record)) pause(true, "open-sm", 3);
+        return false;
+    }
+    case Screen::Game2DMgr::kUndecided: return false;
+    case 1: pause(false, "sm-canc", 3); return false;
+    case 3: break;
+    default: QUTException::panic(kSource, __LINE__, "ありえないっす\n");
+    }
+    if (battle()) {
+        if (gameSystem) gameSystem->setMenuPause(false, "sm-quit");
+        section->lastWinner = -1;
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        TitleArg arg(true);
+        transit(section, FSM::kTitle, &arg);
+        return true;
+    }
+    if (moviePlays() || (flags & kAllLostAsked)) {
+        pause(false, "sm-quit", 3);
+        return false;
+    }
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+    Onyon* ship = ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr;
+    if (!ship) QUTException::panic(kSource, __LINE__, "no pod demo 12");
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s12_cv_giveup", ship->getPosition(), ship->getFaceDir()));
+    return false;
 }
 
 void GameState::decideBattle() {

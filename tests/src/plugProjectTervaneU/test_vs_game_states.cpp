@@ -372,6 +372,31 @@ TEST_F(PlayCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     EXPECT_EQ(stateOf(section), FSM::kLoad);
 }
 
+// Quitting from the pause menu: the battle goes to the stage select with no
+// winner; a challenge gives up through its cutscene at the ship, which must
+// exist.
+TEST_F(PlayCase, QuittingThePauseMenuLeavesTheBattleAndGivesUpTheChallenge) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    battle.lastWinner = 1;
+    enterPlay(battle);
+    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    Game::GameStat::mFieldZibbis.incColour(0);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    screens.sMenuAnswer = 3;
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(battle.lastWinner, -1);
+    EXPECT_EQ(stateOf(battle), FSM::kTitle);
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection challenge(false);
+    enterPlay(challenge);
+    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "no pod demo 12"));
+    screens.sMenuAnswer = 2;
+    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "ありえないっす"));
+    screens.sMenuAnswer = Screen::Game2DMgr::kNoSMenu;
+    Game::GameStat::clearAll();
+}
+
 TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
     setMode(Game::GAME_MODE_VERSUS);
     VsGameSection section(true);
