@@ -11,9 +11,7 @@
 namespace {
 
 std::vector<std::uint8_t> withModes(std::uint8_t mode, std::uint8_t copy, const std::vector<std::uint8_t>& stream) {
-    std::vector<std::uint8_t> out{mode, copy};
-    out.insert(out.end(), stream.begin(), stream.end());
-    return out;
+    return zbtest::behindHarnessBytes({mode, copy}, stream);
 }
 
 } // namespace
