@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "Vector3.h"
+
 namespace Game {
 
 class VsGameSection;
@@ -67,6 +69,8 @@ public:
         void updateShow(float dt);
         void stop();
         bool busy() const { return state != kIdle && state != kStopped; }
+        // Nothing calls it: it reports its signature and stops the program.
+        bool goodPlace();
 
         float angle = 0.0f;
         int face = 0;
@@ -115,6 +119,9 @@ public:
     // The section's questions: whether a drum is turning, its ready card.
     bool isBusy(int player) const { return machines[player & 1].busy(); }
     int card(int player) const { return machines[player & 1].readyCard; }
+
+    // Nothing calls it: it reports its signature and stops the program.
+    Vector3f getPlayerCard(int player);
 
     // Where a banked spin's lamp stands on the 2D screen.
     static float lampX(int i) { return 492.6f + 16.0f * float(i); }

@@ -14,6 +14,7 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
+#include "QSystem/QKernel/QKRLog.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -337,6 +338,10 @@ bool CardMgr::usePlayerCard(int player, TekiList* enemies) {
     m.locked = 1;
     return true;
 }
+
+bool CardMgr::SlotMachine::goodPlace() { QKRUnimplemented("bool Game::VsGame::CardMgr::SlotMachine::goodPlace()"); }
+
+Vector3f CardMgr::getPlayerCard(int) { QKRUnimplemented("Vector3f Game::VsGame::CardMgr::getPlayerCard(int)"); }
 
 void CardMgr::requestUse(int player) {
     SlotMachine& m = machines[player & 1];

@@ -10,6 +10,7 @@
 #include "Game/GameConfig.h"
 #include "Game/VsCardMgr.h"
 #include "ZSM/WorkItem.h"
+#include "tests/src/sysCommonU/panic_expect.h"
 #include "pc_port/bramlow_stubs/os_time.h"
 
 namespace {
@@ -198,6 +199,13 @@ TEST_F(CardsTest, ABankedSpinAtTheEndOfTheSlideOutSlidesBackIn) {
     EXPECT_EQ(m.banked, 0);
     EXPECT_EQ(m.locked, 0);
     EXPECT_FLOAT_EQ(m.slideOffset, 150.0f);
+}
+
+TEST_F(CardsTest, TheTwoMembersNothingCallsStopWithTheirSignatures) {
+    EXPECT_TRUE(panicsWith([&] { cards.getPlayerCard(0); },
+                           "function reached: Vector3f Game::VsGame::CardMgr::getPlayerCard(int)"));
+    EXPECT_TRUE(
+        panicsWith([&] { cards.machines[0].goodPlace(); }, "bool Game::VsGame::CardMgr::SlotMachine::goodPlace()"));
 }
 
 } // namespace
