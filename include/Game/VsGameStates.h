@@ -216,6 +216,8 @@ private:
     bool challengeTimer(VsGameSection* section);
     void decideBattle();
     void allZibbisLostCheck();
+    static constexpr int kKeyConfig = 12;
+    void keyCheck();
     void openHud(int kind);
     bool pauseMenu(VsGameSection* section);
     void courseInDone(VsGameSection* section);

@@ -10,6 +10,10 @@
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletMgr.h"
 #include "Game/VsGameStates.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
@@ -161,7 +165,10 @@ void GameState::exec(VsGameSection* section) {
             if (section->cards) section->cards->update();
         }
     }
-    if (challenge()) allZibbisLostCheck();
+    if (challenge()) {
+        if (!keyMovieDone) keyCheck();
+        allZibbisLostCheck();
+    }
     if (battle()) {
         if (battleEnd(section)) return;
         // A colour with no Zibbi left on the map or in its onion has lost.
@@ -183,6 +190,29 @@ void GameState::exec(VsGameSection* section) {
         } else {
             for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
         }
+    }
+}
+
+// The key treasure (pellet config 12) coming within 100 units of its edge
+// to the controlled captain shows its cutscene once for the records.
+void GameState::keyCheck() {
+    Navi* captain = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (!captain || !common) return;
+    for (PelletIterator it; !it.isDone(); it.next()) {
+        Pellet* pellet = *it;
+        if (pellet->getConfigIndex() != kKeyConfig) continue;
+        const Vector3f at = pellet->getPosition();
+        const Vector3f d = captain->getPosition() - at;
+        const float reach = pellet->getRadius() + 100.0f;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) continue;
+        if (!common->takeKeyCutscene()) continue;
+        if (moviePlayer) {
+            moviePlayer->mTargetObject = pellet;
+            moviePlayer->play(MoviePlayArg("s16_find_key", at, pellet->getFaceDir()));
+        }
+        keyMovieDone = 1;
+        return;
     }
 }
 

@@ -10,6 +10,9 @@
 #include "Game/GameSystem.h"
 #include "Game/ItemHole.h"
 #include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -395,6 +398,44 @@ TEST_F(PlayCase, QuittingThePauseMenuLeavesTheBattleAndGivesUpTheChallenge) {
     EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "ありえないっす"));
     screens.sMenuAnswer = Screen::Game2DMgr::kNoSMenu;
     Game::GameStat::clearAll();
+}
+
+// The key's cutscene plays once for the records, when the controlled
+// captain comes within 100 units of the key's edge.
+TEST_F(PlayCase, TheKeyNearTheCaptainShowsItsCutsceneOnceForTheRecords) {
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::naviMgr = &navis;
+    Game::Navi* captain = navis.birth();
+    captain->init(nullptr);
+    Controller pad(0);
+    Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+    Game::Pellet* key = mgr->birth(&arg);
+    key->mConfigIndex = 12;
+    key->setPosition(captain->getPosition() + Vector3f(key->getRadius() + 120.0f, 0.0f, 0.0f), false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    captain->mController = &pad; // the view's captain is the controlled one
+    section.fsm->exec(&section);
+    EXPECT_EQ(play->keyMovieDone, 0); // too far
+    key->setPosition(captain->getPosition() + Vector3f(key->getRadius() + 90.0f, 0.0f, 0.0f), false);
+    section.fsm->exec(&section);
+    EXPECT_EQ(play->keyMovieDone, 1);
+    EXPECT_EQ(movies.countRequests("s16_find_key"), 1);
+    EXPECT_FALSE(common.isKeyCutsceneNew());
+    VsGameSection again(false);
+    Game::VsGame::GameState* second = enterPlay(again);
+    captain->mController = &pad;
+    again.fsm->exec(&again);
+    EXPECT_EQ(second->keyMovieDone, 0); // the records have seen it
+    EXPECT_EQ(movies.countRequests("s16_find_key"), 1);
+    Game::moviePlayer = nullptr;
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
 }
 
 TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
