@@ -11,6 +11,8 @@
 
 #include "Vector3.h"
 
+struct QUTImageHeader;
+
 namespace Game {
 
 class VsGameSection;
@@ -104,6 +106,12 @@ public:
 
     CardMgr(VsGameSection* section, TekiList* enemies);
 
+    static constexpr const char* kArchive = "user/Tervane/vstex/arc.szs";
+    // Mounts the card archive and takes the twelve card pictures and the
+    // prompt, lamp and highlight pictures from it; any missing stops the
+    // program.
+    void loadResources();
+
     // A player picked up a card item.
     void gotPlayerCard(int player);
     // A player uses the ready card; true when something was used or refused
@@ -131,6 +139,11 @@ public:
     CardOdds oddsFor(int player, int lastCard) const;
     void applyCard(int player, int card, TekiList* enemies);
 
+    const QUTImageHeader* cardTextures[kCardCount] = {};
+    const QUTImageHeader* pressYTexture = nullptr;
+    const QUTImageHeader* lampOnTexture = nullptr;
+    const QUTImageHeader* lampOffTexture = nullptr;
+    const QUTImageHeader* highlightTexture = nullptr;
     SlotMachine machines[2];
     VsGameSection* section;
     TekiList* enemyList;

@@ -14,7 +14,9 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
+#include "QSystem/QKernel/QKRArchive.h"
 #include "QSystem/QKernel/QKRLog.h"
+#include "QSystem/QUtility/QUTException.h"
 #include "System.h"
 #include "ZSM/WorkItem.h"
 #include "pc_port/bramlow_stubs/os_time.h"
@@ -72,6 +74,21 @@ Vector3f aroundOnion(const Vector3f& at, const float* facing) {
     const float dir = facing ? *facing : kTwoPi * pc_rand_fraction();
     const float dist = 50.0f + 100.0f * pc_rand_fraction();
     return Vector3f(at.x + dist * std::sin(dir), at.y, at.z + dist * std::cos(dir));
+}
+
+constexpr const char* kSource = "plugProjectTervaneU/vsCardMgr";
+constexpr const char* kCardPictures[kCardCount] = {
+    "zibbet_5.bti",   "zibbet_10.bti", "all_flower.bti",       "zibbet_xlu.bti",
+    "dope_black.bti", "dope_red.bti",  "reset_bedama.bti",     "teki_hanachirashi.bti",
+    "teki_sarai.bti", "teki_rock.bti", "teki_bombzudarur.bti", "teki_tank.bti",
+};
+
+// A picture the cards cannot be drawn without: a card's stops with
+// "<name> not found !", the others with their name alone.
+const QUTImageHeader* picture(QKRArchive& arc, const char* name, bool card) {
+    void* found = arc.getResource(name);
+    if (!found) QUTException::panic(kSource, __LINE__, card ? "%s not found !\n" : "%s", name);
+    return static_cast<const QUTImageHeader*>(found);
 }
 
 } // namespace
@@ -284,6 +301,16 @@ CardMgr::CardMgr(VsGameSection* section_, TekiList* enemies) : section(section_)
         machines[i].clear();
         machines[i].lastCard = kNoCard;
     }
+}
+
+void CardMgr::loadResources() {
+    QKRArchive* arc = QKRArchive::mount(kArchive, 1, nullptr, QKRArchive::kMountHead);
+    if (!arc) QUTException::panic(kSource, __LINE__, "vstex/arc.szs not found !\n");
+    for (int i = 0; i < kCardCount; ++i) cardTextures[i] = picture(*arc, kCardPictures[i], true);
+    pressYTexture = picture(*arc, "press_y.bti", false);
+    lampOnTexture = picture(*arc, "lamp_on.bti", false);
+    lampOffTexture = picture(*arc, "lamp_off.bti", false);
+    highlightTexture = picture(*arc, "hl.bti", false);
 }
 
 CardOdds CardMgr::oddsFor(int player, int lastCard) const {

@@ -303,6 +303,8 @@ void VsGameSection::setupStageObjects() {
         PelletInitArg arg = pelletArg(name);
         if (pelletMgr) pelletMgr->setUse(&arg);
     }
+    // Only the battle deals cards; their pictures come with its world.
+    if (isBattle()) cards->loadResources();
 }
 
 void VsGameSection::setupFloorObjects() {

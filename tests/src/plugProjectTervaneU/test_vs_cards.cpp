@@ -201,6 +201,10 @@ TEST_F(CardsTest, ABankedSpinAtTheEndOfTheSlideOutSlidesBackIn) {
     EXPECT_FLOAT_EQ(m.slideOffset, 150.0f);
 }
 
+TEST_F(CardsTest, AMissingCardArchiveStops) {
+    EXPECT_TRUE(panicsWith([&] { cards.loadResources(); }, "vstex/arc.szs not found !"));
+}
+
 TEST_F(CardsTest, TheTwoMembersNothingCallsStopWithTheirSignatures) {
     EXPECT_TRUE(panicsWith([&] { cards.getPlayerCard(0); },
                            "function reached: Vector3f Game::VsGame::CardMgr::getPlayerCard(int)"));
