@@ -171,6 +171,10 @@ TEST_F(CardsTest, UsingWithoutACardRefusesAndUsingTheLastSlidesOutAndLocks) {
     EXPECT_EQ(m.slideState, CardMgr::kHidden);
     EXPECT_FLOAT_EQ(m.slideOffset, 100.0f);
     EXPECT_EQ(m.player, 0);
+    // A cleared machine still belongs to its player and its manager.
+    cards.machines[1].clear();
+    EXPECT_EQ(cards.machines[1].player, 1);
+    EXPECT_EQ(cards.machines[1].owner, &cards);
 }
 
 TEST_F(CardsTest, UsingWithASpinBankedStartsItAtOnce) {
