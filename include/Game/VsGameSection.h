@@ -15,6 +15,7 @@
 #include "Game/BaseGameSection.h"
 #include "Game/GameMessage.h"
 #include "Game/StateMachine.h"
+#include "Game/VsCardMgr.h"
 #include "Game/VsStageLists.h"
 #include "Game/ZibbiContainer.h"
 
@@ -24,29 +25,6 @@ class Pellet;
 class VsGameSection;
 
 namespace VsGame {
-
-// The battle's cards as the section asks them: whether a player's slot is
-// busy, the card it holds (0xffff none), a take, a use with the enemy list
-// and a test use. Records takes and uses until the cards are built.
-class CardMgr {
-public:
-    static constexpr uint16_t kNoCard = 0xffff;
-    bool isBusy(int player) const { return busy[player & 1]; }
-    uint16_t card(int player) const { return held[player & 1]; }
-    void take(int player) { ++takes[player & 1]; }
-    bool use(int player, TekiList*) {
-        ++uses[player & 1];
-        return useSucceeds;
-    }
-    void testUse(int player) { ++testUses[player & 1]; }
-
-    bool busy[2] = {};
-    uint16_t held[2] = {kNoCard, kNoCard};
-    int takes[2] = {};
-    int uses[2] = {};
-    int testUses[2] = {};
-    bool useSucceeds = true;
-};
 
 // The section's states add their own hooks to the machine's six.
 class State : public FSMState<VsGameSection> {
@@ -206,12 +184,16 @@ public:
     int sprayPickups[2][2] = {};
     int score = 0;
     float timeLeft = 0.0f;
+    // The players' translucence timers (seconds): a player's Zibbis are
+    // drawn translucent while it runs.
     float stateTimers[2] = {};
     int liveCherries = 0;
     float cherryTimer = 0.0f;
     int cherryCapacity = 0;
     Pellet** cherries = nullptr;
     int yellowGot[2] = {};
+    // The last battle's winner: 0 player 1, 1 player 2, -1 none or a draw.
+    int lastWinner = -1;
     int yellowSucked[2] = {};
     // What the effects were asked for, as none is made yet: the smoke of
     // each cherry that came; the chance of the last dug treasure's enemies.

@@ -1,6 +1,7 @@
 // The two-player and challenge section: construction and start, the frame
 // step, the notices, the two cave questions and the per-floor objects.
 #include "Game/VsGameSection.h"
+#include "Game/VsGameStates.h"
 
 #include <cstdio>
 #include <typeinfo>
@@ -40,13 +41,6 @@ void pause(bool on, const char* reason) {
     gameSystem->setMenuPause(on, reason);
 }
 
-// The states of the section until the states of the modes are built: every
-// hook keeps its default.
-class StandInState : public VsGame::State {
-public:
-    explicit StandInState(int id) : State(id) {}
-};
-
 // The birth argument of a marble or cherry config; one the pellet lists
 // lack stops the game.
 PelletInitArg pelletArg(const char* name) {
@@ -83,7 +77,11 @@ FSM::~FSM() {
 
 void FSM::init(VsGameSection*) {
     create(kStateCount);
-    for (int id = kTitle; id < kStateCount; ++id) registerState(new StandInState(id));
+    registerState(new TitleState);
+    registerState(new LoadState);
+    registerState(new GameState);
+    registerState(new VSState);
+    registerState(new ResultState);
 }
 
 } // namespace VsGame
@@ -191,7 +189,7 @@ bool VsGameSection::handleVs(GameMessage& message) {
         if (cards && !cards->isBusy(got->player) && cards->card(got->player) != VsGame::CardMgr::kNoCard &&
             liveCherries > 0)
             --liveCherries;
-        if (cards) cards->take(got->player);
+        if (cards) cards->gotPlayerCard(got->player);
     } else if (auto* born = as<GameMessagePelletBorn>(message)) {
         if (born->pellet->mSpecialType != Pellet::SpecialMarbleYellow) return true;
         for (Pellet* slot : yellowMarbles)
@@ -222,8 +220,8 @@ bool VsGameSection::handleVs(GameMessage& message) {
         if (state && !state->canUseCard(this)) return false;
         if (!cards) return true;
         if (gameConfig.parms.vsY.value) {
-            cards->testUse(use->naviIndex);
-        } else if (cards->use(use->naviIndex, tekiList) && liveCherries > 0) {
+            cards->requestUse(use->naviIndex);
+        } else if (cards->usePlayerCard(use->naviIndex, tekiList) && liveCherries > 0) {
             --liveCherries;
         }
     } else if (auto* doping = as<GameMessageVsGetDoping>(message)) {
@@ -300,11 +298,13 @@ void VsGameSection::setupStageObjects() {
     delete tekiList;
     tekiList = new VsGame::TekiList;
     delete cards;
-    cards = new VsGame::CardMgr;
+    cards = new VsGame::CardMgr(this, tekiList);
     for (const char* name : {kRedMarble, kBlueMarble, kYellowMarble}) {
         PelletInitArg arg = pelletArg(name);
         if (pelletMgr) pelletMgr->setUse(&arg);
     }
+    // Only the battle deals cards; their pictures come with its world.
+    if (isBattle()) cards->loadResources();
 }
 
 void VsGameSection::setupFloorObjects() {

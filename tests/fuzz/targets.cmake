@@ -254,3 +254,6 @@ zb_fuzz_target(stage_lists LIBS plugProjectTervaneU hook_providers RUN_SECONDS 5
 zb_fuzz_target(zukan_setting LIBS plugProjectCorvaleU hook_providers RUN_SECONDS 5)
 # The glove model file: any bytes as a file image, a model taken posed and skinned for both hands.
 zb_fuzz_target(vr_glove_model LIBS vr_render present texture gx host vr_runtime_fake bramlow_stubs hook_fakes SDL2::SDL2 RUN_SECONDS 3)
+# The challenge and ending records' save stream (versions 1 and 2) and the
+# speedrun's challenge copy: a cut stream leaves new records, never mixed.
+zb_fuzz_target(challenge_records LIBS plugProjectTervaneU hook_providers RUN_SECONDS 8)

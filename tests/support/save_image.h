@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/challenge_records_writer.h"
+
 namespace zbtest {
 
 class SaveImage {
@@ -94,11 +96,14 @@ public:
         return le32(at + 8188, checksum(&bytes_[at], 8188));
     }
 
-    // The options stream: the seven option bytes, then the records' version 2.
+    // The options stream: the seven option bytes, then a new save's records.
     static std::vector<std::uint8_t> optionsStream(std::uint8_t soundMode, std::uint8_t bgm, std::uint8_t se,
                                                    std::uint8_t rumble = 1, std::uint8_t ruby = 1,
                                                    std::uint8_t deflicker = 1, std::uint8_t language = 0) {
-        return {soundMode, bgm, se, rumble, ruby, deflicker, language, 0, 0, 0, 2};
+        std::vector<std::uint8_t> out{soundMode, bgm, se, rumble, ruby, deflicker, language};
+        const std::vector<std::uint8_t> records = writeRecordsStream(newRecords());
+        out.insert(out.end(), records.begin(), records.end());
+        return out;
     }
 
     struct Player {

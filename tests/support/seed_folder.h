@@ -44,4 +44,11 @@ private:
     std::filesystem::path dir_;
 };
 
+// A seed for a harness that reads its own option bytes first: those bytes,
+// then the input proper.
+inline std::vector<uint8_t> behindHarnessBytes(std::vector<uint8_t> harness, const std::vector<uint8_t>& input) {
+    harness.insert(harness.end(), input.begin(), input.end());
+    return harness;
+}
+
 } // namespace zbtest

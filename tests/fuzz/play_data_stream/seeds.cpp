@@ -33,9 +33,7 @@ zbtest::PlayStreamValues harnessStream(char version) {
 }
 
 std::vector<std::uint8_t> withMode(std::uint8_t mode, const std::vector<std::uint8_t>& stream) {
-    std::vector<std::uint8_t> out{mode};
-    out.insert(out.end(), stream.begin(), stream.end());
-    return out;
+    return zbtest::behindHarnessBytes({mode}, stream);
 }
 
 } // namespace

@@ -226,15 +226,16 @@ TEST_F(VsSection, TheHoleAndTheCaptainsDownGoToTheState) {
 }
 
 TEST_F(VsSection, CardsSpraysAndLostZibbisAreCounted) {
-    section.cards = new Game::VsGame::CardMgr;
+    section.cards = new Game::VsGame::CardMgr(&section, nullptr);
     section.liveCherries = 1;
-    section.cards->held[0] = 3;
+    section.cards->machines[0].state = Game::VsGame::CardMgr::kStopped;
+    section.cards->machines[0].readyCard = 3;
     Game::GameMessageVsGotCard card(0);
     section.sendMessage(card);
     EXPECT_EQ(section.liveCherries, 0);
     section.sendMessage(card); // never below 0
     EXPECT_EQ(section.liveCherries, 0);
-    EXPECT_EQ(section.cards->takes[0], 2);
+    EXPECT_EQ(section.cards->machines[0].banked, 2); // a stopped drum banks
     Game::GameMessageVsUseCard use(1);
     EXPECT_FALSE(section.sendMessage(use)); // the state does not allow cards
     Game::GameMessageVsGetDoping spray(1, 0);
@@ -368,3 +369,41 @@ TEST(VsSectionStart, TheMachineStartsInTheTitleWithFiveStates) {
 }
 
 } // namespace
+
+// The cards act through the section: sprouts from the player's own onion
+// (red's is onion 1), sprays and translucence counted for the player, and
+// the reset-marble card used up without moving a marble already at the
+// onion's front.
+TEST_F(VsSection, CardsActOnThePlayersOwnOnionSpraysTimerAndMarble) {
+    Game::ItemOnyon::Mgr onyons;
+    Game::Onyon blue, red;
+    onyons.onyons[0] = &blue;
+    onyons.onyons[1] = &red;
+    Game::ItemOnyon::mgr = &onyons;
+    Game::VsGame::CardMgr cards(&section, nullptr);
+    auto use = [&](int player, int card) {
+        cards.machines[player].state = Game::VsGame::CardMgr::kStopped;
+        cards.machines[player].readyCard = card;
+        cards.machines[player].locked = 0;
+        return cards.usePlayerCard(player, nullptr);
+    };
+    EXPECT_TRUE(use(0, Game::VsGame::kCardSprouts5));
+    EXPECT_EQ(red.seedsToSpit, 5);
+    EXPECT_EQ(blue.seedsToSpit, 0);
+    EXPECT_TRUE(use(1, Game::VsGame::kCardSprayBitter));
+    EXPECT_EQ(*section.getSprayPickup(1, 1), 1);
+    EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent));
+    EXPECT_FLOAT_EQ(section.stateTimers[1], 60.0f);
+    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardTranslucent], 1);
+    EXPECT_TRUE(use(1, Game::VsGame::kCardTranslucent)); // already running
+    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardTranslucent], 1);
+    Game::Pellet* marble = yellow();
+    section.teamMarbles[0] = marble;
+    marble->setPosition(red.getFrontPosition() + Vector3f(29.0f, 0.0f, 0.0f), false);
+    EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
+    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardResetMarble], 0);
+    marble->setPosition(red.getFrontPosition() + Vector3f(31.0f, 0.0f, 0.0f), false);
+    EXPECT_TRUE(use(0, Game::VsGame::kCardResetMarble));
+    EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardResetMarble], 1);
+    Game::ItemOnyon::mgr = nullptr;
+}

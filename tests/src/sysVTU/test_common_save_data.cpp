@@ -1,6 +1,7 @@
 // The player options: their levels, how they follow the host's sound output,
 // and what a reset keeps.
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,24 +65,28 @@ TEST(CommonSaveData, StreamHoldsTheSevenOptionBytesThenTheRecords) {
     d.rubyText = 0;
     d.deflicker = 1;
     d.language = 4;
-    std::uint8_t bytes[64] = {};
-    RamStream out(bytes, 64);
+    std::vector<std::uint8_t> bytes(2048, 0);
+    RamStream out(bytes.data(), 2048);
     d.write(out);
     const std::uint8_t want[11] = {2, 10, 20, 0, 0, 1, 4, 0, 0, 0, 2};
-    EXPECT_EQ(0, std::memcmp(bytes, want, 11));
+    EXPECT_EQ(0, std::memcmp(bytes.data(), want, 11));
     Game::CommonSaveData back;
-    RamStream in(bytes, 64);
+    RamStream in(bytes.data(), 2048);
     back.read(in);
     EXPECT_EQ(back.seVolume, 20);
     EXPECT_EQ(back.language, 4);
-    // The records' bytes after the version come back unchanged.
-    bytes[11] = 0x77;
-    RamStream again(bytes, 64);
+    // The records after the version come back as they were written: the
+    // first stage's flags byte (after the flags byte, 32 tables and marks).
+    const std::size_t firstStage = 7 + 4 + 1 + 32 * 12 + 1;
+    EXPECT_EQ(bytes[firstStage], 1);
+    bytes[firstStage] = 0x03;
+    RamStream again(bytes.data(), 2048);
     back.read(again);
-    std::uint8_t rewritten[64] = {};
-    RamStream out2(rewritten, 64);
+    EXPECT_TRUE(back.isCleared(0));
+    std::vector<std::uint8_t> rewritten(2048, 0);
+    RamStream out2(rewritten.data(), 2048);
     back.write(out2);
-    EXPECT_EQ(0, std::memcmp(bytes, rewritten, 64));
+    EXPECT_EQ(bytes, rewritten);
 }
 
 TEST(CommonSaveData, DeflickerWritesTheRenderModeFilter) {

@@ -1,0 +1,234 @@
+// The two-player and challenge section's states: the stage select (title),
+// the floor load and the challenge result, with the argument records they
+// hand each other. Play itself is the game state.
+#pragma once
+
+#include <cstdint>
+
+#include "Controller.h"
+#include "Game/GamePlayCommonData.h"
+#include "Game/Highscore.h"
+#include "Game/VsGameSection.h"
+#include "Delegate.h"
+
+namespace Game::VsGame {
+
+struct TitleArg : StateArg {
+    explicit TitleArg(bool clear = false) : clearPrevious(clear ? 1 : 0) {}
+    // The last floor's world is still built and is torn down first.
+    uint8_t clearPrevious;
+};
+
+struct LoadArg : StateArg {
+    LoadArg(int direct = 0, bool next = false) : directStart(direct), nextFloor(next ? 1 : 0) {}
+    // Non-zero enters the battle state without intro instead of play.
+    int32_t directStart;
+    // The current floor's world is torn down before loading.
+    uint8_t nextFloor;
+};
+
+struct ResultArg : StateArg {
+    explicit ResultArg(bool clear) : cleared(clear ? 1 : 0) {}
+    uint8_t cleared;
+};
+
+// The record the challenge result screen shows.
+struct ChallengeResult {
+    static constexpr uint32_t kOnePlayer = 0x1;
+    static constexpr uint32_t kCleared = 0x2;
+    static constexpr uint32_t kNoLoss = 0x4;
+    static constexpr uint32_t kWasCleared = 0x8;
+    static constexpr uint32_t kWasComplete = 0x10;
+    uint32_t flags = 0;
+    int32_t stageIndex = 0;
+    int32_t timeLeft = 0;
+    int32_t pointsScore = 0;
+    int32_t zibbiScore = 0;
+    int32_t total = 0;
+    int32_t stageNumber = 0;
+    Highscore scoreTable;
+};
+
+// The screens these states open, as the scripted 2D manager stands in for
+// them: each open is counted with what it was given; each answer is what a
+// test set (0 running).
+struct VsScreens {
+    // The stage select: 2 quit, 3 a stage was chosen (stage, handicaps).
+    int selectOpens = 0;
+    bool selectTwoPlayer = false;
+    int selectResult = 0;
+    int selectStage = 0;
+    int selectPlayType = 0;
+    int selectHandicaps[2] = {2, 2};
+    // The floor screen: its floor and 4-character tag; loading marked done.
+    int floorOpens = 0;
+    int floorNumber = 0;
+    char floorTag[5] = {};
+    bool floorLoaded = false;
+    // The challenge result: the record shown; closed when set.
+    int resultOpens = 0;
+    ChallengeResult result;
+    bool resultClosed = false;
+    // The battle and challenge screens: the ready-go screen (1 done), the
+    // lose-reason screen (its two reasons; done when set) and the win/lose
+    // screen (its outcome and kind; 3 closed).
+    int hudOpens = 0;
+    int hudKind = 0;
+    int readyGoOpens = 0;
+    int readyGoKind = 0;
+    int readyGoAnswer = 0;
+    int reasonOpens = 0;
+    int reasons[2] = {-1, -1};
+    bool reasonDone = false;
+    int winLoseOpens = 0;
+    int winLoseOutcome = 0;
+    int winLoseKind = 0;
+    int winLoseAnswer = 0;
+};
+VsScreens& vsScreens();
+
+// The battle's edit number from player 1's stick: past 0.5, right 0, up 1,
+// left 2, down -1; else -2.
+int editNumberFromStick(float x, float y, float deflection);
+// Whether the section's load job (on its load command) is done; a job runs
+// at once where no loader thread runs.
+void queueSectionJob(VsGameSection* section, IDelegate* job);
+bool sectionJobDone(VsGameSection* section);
+
+class TitleState : public State {
+public:
+    TitleState() : State(FSM::kTitle) {}
+    void init(VsGameSection* section, StateArg* arg) override;
+    void exec(VsGameSection* section) override;
+    void cleanup(VsGameSection* section) override;
+    void draw(VsGameSection* section, Graphics& g) override;
+    void loadJob();
+
+    // 0 start, 1 loading and the captains screen, 2 the select screen.
+    uint8_t phase = 0;
+    VsGameSection* section = nullptr;
+    Delegate<TitleState> sceneLoad{this, &TitleState::loadJob};
+    int battleStageCount = 0;
+    Controller pad1{0};
+    Controller pad2{1};
+
+private:
+    void chooseChallenge(VsGameSection* s);
+    void chooseBattle(VsGameSection* s);
+};
+
+class LoadState : public State {
+public:
+    static constexpr float kBattleMinSeconds = 15.0f;
+    static constexpr uint32_t kAButton = 0x0100;
+    static constexpr uint32_t kStartButton = 0x1000;
+    LoadState() : State(FSM::kLoad) {}
+    void init(VsGameSection* section, StateArg* arg) override;
+    void exec(VsGameSection* section) override;
+    void draw(VsGameSection* section, Graphics& g) override;
+    void loadJob();
+    // Builds the floor on the loader thread (tests set their own).
+    static void (*floorLoader)(VsGameSection*);
+
+    uint8_t queued = 0;
+    VsGameSection* section = nullptr;
+    LoadArg arg;
+    Delegate<LoadState> floorLoad{this, &LoadState::loadJob};
+    Controller pad1{0};
+    uint8_t movedOn = 0;
+    float timer = 0.0f;
+};
+
+class ResultState : public State {
+public:
+    ResultState() : State(FSM::kResult) {}
+    void init(VsGameSection* section, StateArg* arg) override;
+    void exec(VsGameSection* section) override;
+    void cleanup(VsGameSection* section) override;
+    void draw(VsGameSection* section, Graphics& g) override;
+    void loadJob() {}
+    // Fills the record and, when cleared, opens and marks the records.
+    void fillResult(VsGameSection* section);
+
+    Controller pad1{0};
+    Controller pad2{1};
+    uint8_t phase = 0;
+    Delegate<ResultState> sceneLoad{this, &ResultState::loadJob};
+    int zibbiTotal = 0;
+    float timeAndPoints = 0.0f;
+    uint8_t cleared = 0;
+    ChallengeResult result;
+};
+
+class GameState : public State {
+public:
+    enum : uint16_t {
+        kGoingDown = 0x1,
+        kAllLostAsked = 0x2,
+        kStarted = 0x4,
+        kTimeUp = 0x8,
+        kWaitReadyGo = 0x80,
+        kReasonShown = 0x100,
+        kWinLoseShown = 0x200,
+        kHalted = 0x8000,
+    };
+    // Lost bits of a player.
+    enum : uint8_t { kLostCaptain = 0x1, kLostZibbis = 0x2, kLostCollected = 0x4, kLostMarble = 0x80 };
+
+    explicit GameState(int id = FSM::kGame) : State(id) {}
+    void init(VsGameSection* section, StateArg* arg) override;
+    void exec(VsGameSection* section) override;
+    void cleanup(VsGameSection* section) override;
+    void onNaviDown(VsGameSection* section, int captain) override;
+    void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
+    void onGoNextFloor(VsGameSection* section, ItemHole::Item* hole) override;
+    void onSectionStop(VsGameSection*) override { flags |= kHalted; }
+    bool refusesCaveMore(VsGameSection*) override { return (flags & kGoingDown) != 0; }
+    void onBattleFinished(VsGameSection* section, int player, bool won) override;
+    void onMarbleSucked(VsGameSection* section, int player, bool yellow) override;
+    bool canUseCard(VsGameSection*) override { return finished == 0; }
+    virtual void startStage(VsGameSection* section);
+
+    // The battles won by player 1, by player 2, and the draws: kept for the
+    // program, never saved.
+    static int winTallies[3];
+    static void resetWinTalliesForTest();
+    // The world's update of a frame (tests set their own).
+    static void (*worldUpdate)(VsGameSection*);
+    // The section's battle start: squads, marbles, sprays (tests set their
+    // own).
+    static void (*battleStart)(VsGameSection*);
+
+    Controller pad{0};
+    Controller pad2{1};
+    uint16_t flags = 0;
+    uint8_t finished = 0;
+    float startTime = 0.0f;
+    float floorBonus = 0.0f;
+    float quarterStartTime = 0.0f;
+    uint8_t keyMovieDone = 0;
+    uint8_t lost[2] = {};
+
+private:
+    void readyGoStart(int kind);
+    // The battle's end screens; true when the frame stops there.
+    bool battleEnd(VsGameSection* section);
+    bool challengeTimer(VsGameSection* section);
+    void decideBattle();
+    void allZibbisLostCheck();
+    static constexpr int kKeyConfig = 12;
+    void keyCheck();
+    void openHud(int kind);
+    bool pauseMenu(VsGameSection* section);
+    void courseInDone(VsGameSection* section);
+    static bool lastFloor(VsGameSection* section);
+};
+
+// Battle play started without intro or ready-go.
+class VSState : public GameState {
+public:
+    VSState() : GameState(FSM::kVS) {}
+    void startStage(VsGameSection* section) override;
+};
+
+} // namespace Game::VsGame

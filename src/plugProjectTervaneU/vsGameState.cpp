@@ -1,0 +1,398 @@
+// The play state of the battle and the challenge: the world's update, the
+// ready-go wait, the challenge timer (half the frame time a frame) and its
+// time-up, the battle's decision from the players' lost bits with its
+// reason and win/lose screens, and the cutscene endings that move on.
+#include <cstdio>
+
+#include "Game/CommonSaveData.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemHole.h"
+#include "Game/ItemOnyon.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/PelletMgr.h"
+#include "Game/VsGameStates.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "systemFrameTime.h"
+
+namespace Game::VsGame {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
+
+void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
+
+bool battle() { return gameSystem && gameSystem->isVersusMode(); }
+bool challenge() { return gameSystem && gameSystem->isChallengeMode(); }
+
+void setSystemFlag(int bit, bool on) {
+    if (!gameSystem) return;
+    if (on) {
+        gameSystem->mFlags |= bit;
+    } else {
+        gameSystem->mFlags &= ~bit;
+    }
+}
+
+void pause(bool on, const char* reason, int kind) {
+    if (!gameSystem) return;
+    gameSystem->setPause(on, reason, kind);
+    gameSystem->setMenuPause(on, reason);
+}
+
+bool paused() { return gameSystem && gameSystem->isPaused(); }
+
+} // namespace
+
+int GameState::winTallies[3] = {};
+void (*GameState::worldUpdate)(VsGameSection*) = worldUpdateDefault;
+void (*GameState::battleStart)(VsGameSection*) = [](VsGameSection* section) { section->setupVsStart(); };
+
+void GameState::resetWinTalliesForTest() { winTallies[0] = winTallies[1] = winTallies[2] = 0; }
+
+void GameState::init(VsGameSection* section, StateArg*) {
+    finished = 0;
+    flags = 0;
+    startStage(section);
+    setSystemFlag(GAMESYS_MUSIC_STARTED, false);
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, true);
+    section->clearQuestions();
+    if (battle()) {
+        section->setPlayerMode(BaseGameSection::kSplitView);
+        lost[0] = lost[1] = 0;
+    } else if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_1P) {
+        section->setPlayerMode(BaseGameSection::kFirstView);
+    }
+    keyMovieDone = 0;
+    if (challenge()) {
+        startTime = section->timeLeft;
+        const ChallengeGame::StageData* stage = section->challengeStage;
+        floorBonus = stage && stage->floorValues && section->currentFloor < stage->floorCount
+                         ? stage->floorValues[section->currentFloor]
+                         : 0.0f;
+        quarterStartTime = startTime * 0.25f;
+        section->timeLeft += floorBonus;
+    }
+    section->stateTimers[0] = section->stateTimers[1] = 0.0f;
+    section->yellowGot[0] = section->yellowGot[1] = 0;
+    section->yellowSucked[0] = section->yellowSucked[1] = 0;
+}
+
+void GameState::startStage(VsGameSection* section) {
+    flags = 0;
+    if (battle()) {
+        readyGoStart(1);
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        battleStart(section);
+        return;
+    }
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+}
+
+void VSState::startStage(VsGameSection* section) {
+    if (gameSystem) gameSystem->mMode = GAME_MODE_VERSUS;
+    section->setPlayerMode(BaseGameSection::kSplitView);
+    battleStart(section);
+}
+
+// The HUD's kind: bit 0 the ready-go screen, bit 1 the final-floor banner.
+void GameState::openHud(int kind) {
+    VsScreens& vs = vsScreens();
+    ++vs.hudOpens;
+    vs.hudKind = kind;
+}
+
+// The ready-go screen pauses play until it reports done.
+void GameState::readyGoStart(int kind) {
+    openHud(kind);
+    VsScreens& vs = vsScreens();
+    ++vs.readyGoOpens;
+    vs.readyGoKind = kind;
+    pause(true, "vs readygo", 6);
+    flags |= kWaitReadyGo;
+}
+
+bool GameState::lastFloor(VsGameSection* section) {
+    const ChallengeGame::StageData* stage = section->challengeStage;
+    return stage && section->currentFloor >= stage->floorCount - 1;
+}
+
+// The floor's intro has ended: the timer may run. The first floor of a
+// challenge whose key cutscene was never seen shows it before ready-go.
+void GameState::courseInDone(VsGameSection* section) {
+    flags |= kStarted;
+    if (section->currentFloor > 0) {
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        openHud(lastFloor(section) ? 2 : 0);
+        return;
+    }
+    const CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (common && common->isKeyCutsceneNew() && !battle()) {
+        if (moviePlayer) moviePlayer->play(MoviePlayArg("e00_E3_cavestart", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        return;
+    }
+    readyGoStart(lastFloor(section) ? 3 : 1);
+}
+
+void GameState::cleanup(VsGameSection*) {
+    setSystemFlag(GAMESYS_MUSIC_STARTED, false);
+    if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
+}
+
+void GameState::exec(VsGameSection* section) {
+    if (flags & kHalted) return;
+    worldUpdate(section);
+    if (section->mCurrentState != this || mId != FSM::kGame) return;
+    VsScreens& vs = vsScreens();
+    if (flags & kWaitReadyGo) {
+        if (vs.readyGoAnswer != 1) return;
+        pause(false, "vs-rg-arr", 6);
+        flags &= uint16_t(~kWaitReadyGo);
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+    }
+    if (battle() && !paused()) {
+        for (int p = 0; p < 2; ++p)
+            if (section->stateTimers[p] > 0.0f) section->stateTimers[p] -= systemFrameTime();
+        if (!(gameSystem && gameSystem->isFullyPaused())) {
+            section->updateBattleBalance();
+            section->updateCherries();
+            if (section->cards) section->cards->update();
+        }
+    }
+    if (challenge()) {
+        if (!keyMovieDone) keyCheck();
+        allZibbisLostCheck();
+    }
+    if (battle()) {
+        if (battleEnd(section)) return;
+        // A colour with no Zibbi left on the map or in its onion has lost.
+        for (int p = 0; p < 2 && !finished; ++p)
+            if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
+    }
+    if (challenge() && challengeTimer(section)) return;
+    if (!finished && pauseMenu(section)) return;
+    if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        if (gameSystem) gameSystem->setPause(true, nullptr, 3);
+        flags |= kReasonShown;
+        ++vs.reasonOpens;
+        vs.reasonDone = false;
+        if (lost[0] & kLostCollected) {
+            vs.reasons[0] = -1, vs.reasons[1] = 3;
+        } else if (lost[1] & kLostCollected) {
+            vs.reasons[0] = 3, vs.reasons[1] = -1;
+        } else {
+            for (int p = 0; p < 2; ++p) vs.reasons[p] = (lost[p] & kLostCaptain) ? 1 : (lost[p] & kLostZibbis) ? 2 : -1;
+        }
+    }
+}
+
+// The key treasure (pellet config 12) coming within 100 units of its edge
+// to the controlled captain shows its cutscene once for the records.
+void GameState::keyCheck() {
+    Navi* captain = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
+    if (!captain || !common) return;
+    for (PelletIterator it; !it.isDone(); it.next()) {
+        Pellet* pellet = *it;
+        if (pellet->getConfigIndex() != kKeyConfig) continue;
+        const Vector3f at = pellet->getPosition();
+        const Vector3f d = captain->getPosition() - at;
+        const float reach = pellet->getRadius() + 100.0f;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) continue;
+        if (!common->takeKeyCutscene()) continue;
+        if (moviePlayer) {
+            moviePlayer->mTargetObject = pellet;
+            moviePlayer->play(MoviePlayArg("s16_find_key", at, pellet->getFaceDir()));
+        }
+        keyMovieDone = 1;
+        return;
+    }
+}
+
+// Once, while the stage timer runs and play is not paused: no Zibbi left
+// anywhere ends the challenge through its cutscene and game-over screen.
+void GameState::allZibbisLostCheck() {
+    if ((flags & kAllLostAsked) || paused() || GameStat::getAllZibbis(-1) > 0) return;
+    if (!gameSystem || !(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
+    flags |= kAllLostAsked;
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s05_zibbetzero", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
+}
+
+// The pause menu: opened by a Start press while nothing else holds play;
+// true when its quit left this state.
+bool GameState::pauseMenu(VsGameSection* section) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    if (!screens) return false;
+    switch (screens->check_SMenu()) {
+    case Screen::Game2DMgr::kNoSMenu: {
+        if (moviePlays() || paused()) return false;
+        const bool second = gameSystem && gameSystem->isTwoPlayer() && (pad2.getTrigger() & LoadState::kStartButton);
+        if (!(pad.getTrigger() & LoadState::kStartButton) && !second) return false;
+        screens->setGamePad(second ? &pad2 : &pad);
+        dr::Screen::DispMemberSMenuAll record;
+        if (screens->open_SMenu(record)) pause(true, "open-sm", 3);
+        return false;
+    }
+    case Screen::Game2DMgr::kUndecided: return false;
+    case 1: pause(false, "sm-canc", 3); return false;
+    case 3: break;
+    default: QUTException::panic(kSource, __LINE__, "ありえないっす\n");
+    }
+    if (battle()) {
+        if (gameSystem) gameSystem->setMenuPause(false, "sm-quit");
+        section->lastWinner = -1;
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        TitleArg arg(true);
+        transit(section, FSM::kTitle, &arg);
+        return true;
+    }
+    if (moviePlays() || (flags & kAllLostAsked)) {
+        pause(false, "sm-quit", 3);
+        return false;
+    }
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+    Onyon* ship = ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr;
+    if (!ship) QUTException::panic(kSource, __LINE__, "no pod demo 12");
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s12_cv_giveup", ship->getPosition(), ship->getFaceDir()));
+    return false;
+}
+
+void GameState::decideBattle() {
+    VsScreens& vs = vsScreens();
+    int outcome = 3;
+    if (lost[1] && !lost[0]) {
+        outcome = 1;
+        ++winTallies[0];
+    } else if (lost[0] && !lost[1]) {
+        outcome = 2;
+        ++winTallies[1];
+    } else {
+        ++winTallies[2];
+    }
+    ++vs.winLoseOpens;
+    vs.winLoseOutcome = outcome;
+    vs.winLoseKind = 1;
+    vs.winLoseAnswer = 0;
+}
+
+bool GameState::battleEnd(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    if (flags & kReasonShown) {
+        if (!vs.reasonDone) return true;
+        flags = uint16_t((flags & ~kReasonShown) | kWinLoseShown);
+        decideBattle();
+        section->lastWinner = vs.winLoseOutcome == 1 ? 0 : vs.winLoseOutcome == 2 ? 1 : -1;
+        return true;
+    }
+    if (flags & kWinLoseShown) {
+        if (vs.winLoseAnswer == 3) {
+            TitleArg arg(true);
+            transit(section, FSM::kTitle, &arg);
+        }
+        return true;
+    }
+    return false;
+}
+
+bool GameState::challengeTimer(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    if (flags & kTimeUp) {
+        if (vs.winLoseAnswer != 3) return true;
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+        return true;
+    }
+    const bool fullyPaused = gameSystem && gameSystem->isFullyPaused();
+    if (fullyPaused || section->timeLeft <= 0.0f || !(flags & kStarted) ||
+        (section->questionFlags & VsGameSection::kGeyserQuestion))
+        return false;
+    if (gameSystem && (gameSystem->mFlags & GAMESYS_ACTIVE_PLAY) && !paused() && !moviePlays())
+        section->timeLeft -= 0.5f * systemFrameTime();
+    if (section->timeLeft > 0.0f) return false;
+    setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+    pause(true, "timeup", 3);
+    flags |= kTimeUp;
+    ++vs.winLoseOpens;
+    vs.winLoseOutcome = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P ? 5 : 4;
+    vs.winLoseKind = 1;
+    vs.winLoseAnswer = 0;
+    return true;
+}
+
+void GameState::onNaviDown(VsGameSection*, int captain) {
+    if (captain > 1 || captain < 0) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    if (battle()) {
+        if (!finished) lost[captain] |= kLostCaptain;
+        return;
+    }
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s03_kestodown", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+}
+
+// The hole's cutscene plays at the hole, which it takes as its target.
+void GameState::onGoNextFloor(VsGameSection*, ItemHole::Item* hole) {
+    if (!moviePlayer || !hole) return;
+    moviePlayer->mTargetObject = hole;
+    moviePlayer->play(MoviePlayArg("s09_holein", hole->getPosition(), hole->getFaceDir()));
+}
+
+void GameState::onBattleFinished(VsGameSection*, int player, bool won) {
+    if (finished) return;
+    lost[1 - (player & 1)] |= kLostCollected;
+    if (won) finished = 1;
+}
+
+// The fourth yellow marble or the opponent's coloured marble decides.
+void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) {
+    const int p = player & 1;
+    uint8_t bits = kLostCollected;
+    if (yellow) {
+        if (++section->yellowSucked[p] < 4) return;
+    } else {
+        bits |= kLostMarble;
+    }
+    if (finished) return;
+    finished = 1;
+    lost[1 - p] |= bits;
+    // The winner's own onion (red's is onion 1) takes the marble in.
+    Onyon* own = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(p == 0 ? 1 : 0) : nullptr;
+    if (moviePlayer && own) moviePlayer->play(MoviePlayArg("x19_vs_bedama", own->getPosition(), own->getFaceDir()));
+}
+
+void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    if (gameSystem && gameSystem->isTwoPlayer()) section->setPlayerMode(BaseGameSection::kSplitView);
+    if (movie->is("s0B_cv_coursein")) {
+        courseInDone(section);
+    } else if (movie->is("e00_E3_cavestart")) {
+        setSystemFlag(GAMESYS_MUSIC_STARTED, true);
+        readyGoStart(lastFloor(section) ? 3 : 1);
+    } else if (movie->is("s09_holein")) {
+        ++section->currentFloor;
+        LoadArg arg(0, true);
+        transit(section, FSM::kLoad, &arg);
+    } else if (movie->is("s12_cv_giveup")) {
+        if (moviePlayer) moviePlayer->clearQueue();
+        TitleArg arg(true);
+        transit(section, FSM::kTitle, &arg);
+    } else if (movie->is("s03_kestodown")) {
+        if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+    } else if (movie->is("s05_zibbetzero")) {
+        ResultArg arg(false);
+        transit(section, FSM::kResult, &arg);
+    } else if (movie->is("s0C_cv_escape")) {
+        ResultArg arg(true);
+        transit(section, FSM::kResult, &arg);
+    }
+}
+
+} // namespace Game::VsGame

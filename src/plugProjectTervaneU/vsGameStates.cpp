@@ -1,0 +1,309 @@
+// The two-player and challenge section's framing states: the stage select,
+// the floor load (a battle's floor screen stays at least 15 seconds unless a
+// player presses on) and the challenge result, which opens the next stage
+// on a first clear.
+#include "Game/VsGameStates.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "Game/CommonSaveData.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/PlayData.h"
+#include "QSystem/QUtility/QUTException.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pc_port/bramlow_stubs/os_report.h"
+#include "ZSM/WorkItem.h"
+#include "systemFrameTime.h"
+
+namespace Game::VsGame {
+
+namespace {
+
+constexpr const char* kSource = "plugProjectTervaneU/vsGameStates";
+
+[[noreturn]] void z2assert(int line) { QUTException::panic(kSource, line, "Z2Assert"); }
+
+GamePlayCommonData* records() { return sys ? sys->getCommonSaveData() : nullptr; }
+
+bool twoPlayerMode() { return gameSystem && gameSystem->isTwoPlayer(); }
+
+void setMode(int mode) {
+    if (gameSystem) gameSystem->mMode = mode;
+}
+
+void floorLoaderDefault(VsGameSection* section) { section->setupFloatMemory(); }
+
+// Only a world that was built is torn down.
+void tearDownWorld(VsGameSection* section) {
+    if (section->mFloatHeap) section->clearHeap();
+}
+
+// The co-op captains screen's step before the select screen (0 to 3).
+int g_captainsStep = 0;
+
+} // namespace
+
+void (*LoadState::floorLoader)(VsGameSection*) = floorLoaderDefault;
+
+VsScreens& vsScreens() {
+    static VsScreens screens;
+    return screens;
+}
+
+int editNumberFromStick(float x, float y, float deflection) {
+    if (!(deflection > 0.5f)) return -2;
+    if (std::fabs(x) >= std::fabs(y)) return x > 0.0f ? 0 : 2;
+    return y > 0.0f ? 1 : -1;
+}
+
+void queueSectionJob(VsGameSection* section, IDelegate* job) {
+    if (sys && sys->dvdThread) {
+        sys->queueDvdThreadCommand(&section->mLoadCommand, job);
+        return;
+    }
+    job->invoke();
+}
+
+bool sectionJobDone(VsGameSection* section) {
+    return !sys || !sys->dvdThread || sys->isLoadJobDone(&section->mLoadCommand);
+}
+
+// --- the stage select ----------------------------------------------------------------
+
+void TitleState::init(VsGameSection* s, StateArg* argument) {
+    section = s;
+    const TitleArg arg = argument ? *static_cast<TitleArg*>(argument) : TitleArg();
+    s->stateTimers[0] = 0.0f;
+    s->score = 0;
+    s->currentFloor = 0;
+    if (arg.clearPrevious) tearDownWorld(s);
+    s->noLoss = true;
+    s->lostZibbis = 0;
+    std::snprintf(s->caveFile, sizeof s->caveFile, "caveinfo.txt");
+    s->challengeStage = nullptr;
+    s->battleStage = nullptr;
+    g_captainsStep = 0;
+    battleStageCount = s->battleStages ? s->battleStages->count() : 0;
+    phase = 0;
+}
+
+void TitleState::loadJob() {}
+
+void TitleState::exec(VsGameSection* s) {
+    Screen::Game2DMgr* screens = Screen::game2DMgr;
+    VsScreens& vs = vsScreens();
+    if (phase == 0) {
+        phase = 1;
+        queueSectionJob(s, &sceneLoad);
+        return;
+    }
+    if (phase == 1) {
+        if (!sectionJobDone(s)) return;
+        if (g_captainsStep == 0) {
+            if (screens) ++screens->captainsOpens;
+            g_captainsStep = 1;
+            return;
+        }
+        if (g_captainsStep == 1) {
+            if (screens && screens->captainsShowing) return;
+            g_captainsStep = (!screens || screens->captainsResult == 1) ? 2 : 3;
+        }
+        // Backed out of the captains screen: the section ends, no select.
+        if (g_captainsStep == 3) {
+            s->leaving = true;
+            return;
+        }
+        phase = 2;
+        if (screens) screens->setGamePad(&pad1);
+        ++vs.selectOpens;
+        vs.selectTwoPlayer = !s->isBattle() && twoPlayerMode();
+        return;
+    }
+    if (s->isBattle()) {
+        const auto& stick = pad1.getMainStick();
+        s->layoutIndex = editNumberFromStick(stick.x, stick.y, stick.value);
+    }
+    const int answer = vs.selectResult;
+    if (answer == 2) {
+        s->leaving = true;
+        return;
+    }
+    if (answer != 3) return;
+    vs.selectResult = 0;
+    if (s->isBattle()) {
+        chooseBattle(s);
+    } else {
+        chooseChallenge(s);
+    }
+}
+
+void TitleState::chooseChallenge(VsGameSection* s) {
+    VsScreens& vs = vsScreens();
+    pc_os_report("from Halvo:STATE_GO:stageNo=%d:playType=%d\n", vs.selectStage, vs.selectPlayType);
+    setMode(s->isBattle()            ? GAME_MODE_VERSUS
+            : vs.selectPlayType == 1 ? GAME_MODE_CHALLENGE_2P
+                                     : GAME_MODE_CHALLENGE_1P);
+    ChallengeGame::StageData* stage = s->challengeStages ? s->challengeStages->getStageData(vs.selectStage) : nullptr;
+    if (!stage) z2assert(__LINE__);
+    s->challengeStage = stage;
+    s->challengeStageIndex = vs.selectStage;
+    std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
+    s->floorZibbis = stage->startZibbis;
+    playData().setDopeCount(0, stage->sprayCount0);
+    playData().setDopeCount(1, stage->sprayCount1);
+    s->timeLeft = 0.0f;
+    LoadArg arg(0, false);
+    transit(s, FSM::kLoad, &arg);
+}
+
+void TitleState::chooseBattle(VsGameSection* s) {
+    VsScreens& vs = vsScreens();
+    s->handicaps[0] = vs.selectHandicaps[0];
+    s->handicaps[1] = vs.selectHandicaps[1];
+    setMode(GAME_MODE_VERSUS);
+    VsGame::StageData* stage = s->battleStages ? s->battleStages->getStageData(vs.selectStage) : nullptr;
+    if (!stage) z2assert(__LINE__);
+    s->battleStage = stage;
+    s->battleStageIndex = vs.selectStage;
+    std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
+    std::snprintf(s->layoutName, sizeof s->layoutName, "%s", stage->layoutName);
+    s->floorZibbis = stage->startZibbis;
+    playData().setDopeCount(0, stage->sprayCount0);
+    playData().setDopeCount(1, stage->sprayCount1);
+    s->timeLeft = stage->timerValue + 0.999f;
+    LoadArg arg(0, false);
+    transit(s, FSM::kLoad, &arg);
+}
+
+void TitleState::cleanup(VsGameSection*) {}
+
+void TitleState::draw(VsGameSection*, Graphics& g) {
+    if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+}
+
+// --- the floor load -------------------------------------------------------------------
+
+void LoadState::init(VsGameSection* s, StateArg* argument) {
+    section = s;
+    arg = argument ? *static_cast<LoadArg*>(argument) : LoadArg();
+    queued = 0;
+    movedOn = 0;
+    timer = kBattleMinSeconds;
+    for (Pellet*& slot : s->yellowMarbles) slot = nullptr;
+}
+
+void LoadState::loadJob() { floorLoader(section); }
+
+void LoadState::exec(VsGameSection* s) {
+    VsScreens& vs = vsScreens();
+    if (!queued) {
+        if (arg.nextFloor) tearDownWorld(s);
+        ++vs.floorOpens;
+        vs.floorNumber = s->currentFloor + 1;
+        vs.floorLoaded = false;
+        if (s->isBattle()) {
+            std::snprintf(vs.floorTag, sizeof vs.floorTag, "vs%02d", s->battleStageIndex);
+        } else {
+            std::snprintf(vs.floorTag, sizeof vs.floorTag, "c_%02d",
+                          s->challengeStage ? s->challengeStage->stageNumber : 0);
+        }
+        queued = 1;
+        queueSectionJob(s, &floorLoad);
+        return;
+    }
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    const bool done = sectionJobDone(s);
+    if (s->isBattle() && timer > 0.0f) {
+        // A press counts only once loading is over.
+        if (done) {
+            vs.floorLoaded = true;
+            if (pad1.getTrigger() & (kAButton | kStartButton)) {
+                ZSM::playSystemSe(0x188e);
+                timer = 0.0f;
+            }
+        }
+        timer -= systemFrameTime();
+    }
+    if (!done || movedOn) return;
+    if (s->isBattle() && timer > 0.0f) return;
+    s->onFloatMemoryReady();
+    movedOn = 1;
+    transit(s, arg.directStart ? FSM::kVS : FSM::kGame, nullptr);
+}
+
+void LoadState::draw(VsGameSection*, Graphics& g) {
+    if (Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+}
+
+// --- the challenge result -------------------------------------------------------------
+
+void ResultState::init(VsGameSection*, StateArg* argument) {
+    if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
+    if (!argument) z2assert(__LINE__);
+    cleared = static_cast<ResultArg*>(argument)->cleared;
+    phase = 0;
+}
+
+void ResultState::fillResult(VsGameSection* s) {
+    if (!cleared) s->timeLeft = 0.0f;
+    zibbiTotal = GameStat::mFieldZibbis.total();
+    timeAndPoints = s->timeLeft + float(s->score);
+    GamePlayCommonData* common = records();
+    if (!common) z2assert(__LINE__);
+    const int index = s->challengeStageIndex;
+    const bool twoPlayer = twoPlayerMode();
+    result = ChallengeResult{};
+    result.scoreTable = common->getScoreTable(index, twoPlayer ? 1 : 0);
+    if (!twoPlayer) result.flags |= ChallengeResult::kOnePlayer;
+    if (cleared) {
+        result.flags |= ChallengeResult::kCleared;
+        if (s->noLoss) result.flags |= ChallengeResult::kNoLoss;
+    }
+    result.stageIndex = index;
+    result.timeLeft = int(s->timeLeft);
+    result.pointsScore = s->score * 10;
+    result.zibbiScore = zibbiTotal * 10;
+    result.total = result.timeLeft + result.pointsScore + result.zibbiScore;
+    result.stageNumber = s->challengeStage ? s->challengeStage->stageNumber : 0;
+    if (common->isCleared(index)) result.flags |= ChallengeResult::kWasCleared;
+    if (common->isComplete(index)) result.flags |= ChallengeResult::kWasComplete;
+    if (!cleared) return;
+    if (!common->isCleared(index)) {
+        pc_os_report("＠＠＠ Course %d Opened !!\n", common->openNext());
+        common->setCleared(index);
+    }
+    if (s->noLoss) common->setComplete(index);
+}
+
+void ResultState::exec(VsGameSection* s) {
+    VsScreens& vs = vsScreens();
+    if (phase == 0) {
+        tearDownWorld(s);
+        fillResult(s);
+        phase = 1;
+        queueSectionJob(s, &sceneLoad);
+        return;
+    }
+    if (phase == 1) {
+        if (!sectionJobDone(s)) return;
+        phase = 2;
+        if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
+        ++vs.resultOpens;
+        vs.result = result;
+        vs.resultClosed = false;
+        return;
+    }
+    if (Screen::game2DMgr) Screen::game2DMgr->update();
+    if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
+}
+
+void ResultState::cleanup(VsGameSection* s) { s->score = 0; }
+
+void ResultState::draw(VsGameSection*, Graphics& g) {
+    if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
+}
+
+} // namespace Game::VsGame

@@ -1,0 +1,448 @@
+// The two-player and challenge section's framing states: the captains
+// screen before the stage select, the choice of a stage, the floor load's
+// wait and the challenge result's records.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "Game/CommonSaveData.h"
+#include "Game/GameStat.h"
+#include "Game/GameSystem.h"
+#include "Game/ItemHole.h"
+#include "Game/MoviePlayer.h"
+#include "Game/Navi.h"
+#include "Game/NaviMgr.h"
+#include "Game/Pellet.h"
+#include "Game/VsGameStates.h"
+#include "Screen/Game2DMgr.h"
+#include "System.h"
+#include "pellet_mgr_fixture.h"
+#include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/stand_in_system.h"
+
+namespace {
+
+using Game::VsGameSection;
+using Game::VsGame::FSM;
+using Game::VsGame::VsScreens;
+
+int g_floorLoads = 0;
+void countFloorLoad(VsGameSection*) { ++g_floorLoads; }
+
+class VsStates : public pellettest::PelletMgrFixture {
+protected:
+    void SetUp() override {
+        PelletMgrFixture::SetUp();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        sys->commonSaveData = &common;
+        Screen::game2DMgr = &screens;
+        Game::VsGame::vsScreens() = VsScreens{};
+        Game::VsGame::LoadState::floorLoader = countFloorLoad;
+        g_floorLoads = 0;
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection*) {};
+        Game::VsGame::GameState::battleStart = [](VsGameSection*) {};
+    }
+    void TearDown() override {
+        Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
+        Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
+        Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
+        Screen::game2DMgr = nullptr;
+        sys = nullptr;
+        PelletMgrFixture::TearDown();
+    }
+    // A section whose machine is started in the title state.
+    void startIn(VsGameSection& section) {
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kTitle, nullptr);
+    }
+    int stateOf(VsGameSection& section) { return section.mCurrentState ? section.mCurrentState->mId : -1; }
+    // Stage records for the lists: `count` of them, stage numbers from 1.
+    void addChallengeStages(VsGameSection& section, int count) {
+        section.challengeStages = new Game::ChallengeGame::StageList;
+        for (int i = 0; i < count; ++i) {
+            auto* stage = new Game::ChallengeGame::StageData;
+            stage->stageNumber = i + 1;
+            stage->sprayCount0 = 2;
+            section.challengeStages->root.add(stage);
+        }
+    }
+    Game::CommonSaveData common;
+    Screen::Game2DMgr screens;
+};
+
+TEST_F(VsStates, ABackedOutCaptainsScreenQuitsWithoutTheStageSelect) {
+    VsGameSection section(false);
+    startIn(section);
+    screens.captainsResult = 0;
+    for (int i = 0; i < 4; ++i) section.fsm->exec(&section);
+    EXPECT_EQ(screens.captainsOpens, 1);
+    EXPECT_TRUE(section.leaving);
+    EXPECT_EQ(Game::VsGame::vsScreens().selectOpens, 0);
+    EXPECT_EQ(stateOf(section), FSM::kTitle);
+}
+
+TEST_F(VsStates, AChosenChallengeStageLoadsAndPlayStartsWhenLoadingEnds) {
+    VsGameSection section(false);
+    addChallengeStages(section, 3);
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    startIn(section);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    ASSERT_EQ(vs.selectOpens, 1);
+    vs.selectStage = 2;
+    vs.selectPlayType = 1;
+    vs.selectResult = 3;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kLoad);
+    EXPECT_EQ(section.challengeStageIndex, 2);
+    EXPECT_EQ(system.mMode, Game::GAME_MODE_CHALLENGE_2P);
+    section.fsm->exec(&section);
+    EXPECT_EQ(g_floorLoads, 1);
+    EXPECT_STREQ(vs.floorTag, "c_03");
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kGame);
+}
+
+TEST_F(VsStates, AStageIndexWithoutARecordStops) {
+    VsGameSection section(false);
+    addChallengeStages(section, 1);
+    startIn(section);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    Game::VsGame::vsScreens().selectStage = 4;
+    Game::VsGame::vsScreens().selectResult = 3;
+    EXPECT_TRUE(panicsWith([&] { section.fsm->exec(&section); }, "illegal stage index 4"));
+}
+
+// A battle's floor screen stays 15 seconds when nobody presses on.
+TEST_F(VsStates, TheBattleLoadWaitsFifteenSecondsWithoutAPress) {
+    VsGameSection section(true);
+    setMode(Game::GAME_MODE_VERSUS);
+    startIn(section);
+    Game::VsGame::LoadArg arg(0, false);
+    section.fsm->transit(&section, FSM::kLoad, &arg);
+    section.fsm->exec(&section);
+    int frames = 0;
+    while (stateOf(section) == FSM::kLoad && frames < 1000) {
+        section.fsm->exec(&section);
+        ++frames;
+    }
+    EXPECT_TRUE(Game::VsGame::vsScreens().floorLoaded);
+    EXPECT_GE(frames, 449);
+    EXPECT_LE(frames, 452);
+    EXPECT_EQ(stateOf(section), FSM::kGame);
+}
+
+TEST(VsStick, TheEditNumberChangesOnlyPastHalfDeflection) {
+    const struct {
+        float x, y, deflection;
+        int edit;
+    } cases[] = {
+        {1.0f, 0.0f, 0.51f, 0},  {0.0f, 1.0f, 0.9f, 1},  {-1.0f, 0.1f, 0.7f, 2},
+        {0.1f, -1.0f, 0.6f, -1}, {1.0f, 0.0f, 0.5f, -2}, {0.0f, 0.0f, 0.0f, -2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Game::VsGame::editNumberFromStick(c.x, c.y, c.deflection), c.edit) << c.x << "," << c.y;
+}
+
+struct ResultCase : VsStates {
+    Game::VsGame::ResultState result;
+    void fill(VsGameSection& section, bool cleared) {
+        Game::GameStat::clearAll();
+        Game::VsGame::ResultArg arg(cleared);
+        result.init(&section, &arg);
+        result.fillResult(&section);
+    }
+};
+
+// A first clear opens exactly the first stage not yet open, even when the
+// cleared one is not the last open stage.
+TEST_F(ResultCase, AFirstClearOpensTheFirstUnopenedStage) {
+    VsGameSection section(false);
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    section.challengeStageIndex = 1;
+    section.timeLeft = 42.7f;
+    section.score = 3;
+    section.noLoss = false;
+    common.setOpen(7);
+    fill(section, true);
+    EXPECT_TRUE(common.isOpen(5));
+    EXPECT_FALSE(common.isOpen(6));
+    EXPECT_TRUE(common.isCleared(1));
+    EXPECT_FALSE(common.isComplete(1));
+    EXPECT_EQ(result.result.flags, Game::VsGame::ChallengeResult::kOnePlayer | Game::VsGame::ChallengeResult::kCleared);
+    EXPECT_EQ(result.result.timeLeft, 42);
+    EXPECT_EQ(result.result.pointsScore, 30);
+    EXPECT_EQ(result.result.zibbiScore, 0);
+    EXPECT_EQ(result.result.total, 72);
+    fill(section, true);
+    EXPECT_FALSE(common.isOpen(6)); // a second clear opens nothing
+    EXPECT_TRUE(result.result.flags & Game::VsGame::ChallengeResult::kWasCleared);
+}
+
+TEST_F(ResultCase, ALostChallengeShowsNoTimeAndChangesNoStageFlag) {
+    VsGameSection section(false);
+    setMode(Game::GAME_MODE_CHALLENGE_2P);
+    section.challengeStageIndex = 0;
+    section.timeLeft = 80.0f;
+    const std::uint16_t before = common.getStage(0).flags;
+    fill(section, false);
+    EXPECT_EQ(section.timeLeft, 0.0f);
+    EXPECT_EQ(result.result.timeLeft, 0);
+    EXPECT_EQ(result.result.flags & 0x7u, 0u);
+    EXPECT_EQ(common.getStage(0).flags, before);
+    EXPECT_FALSE(common.isOpen(5));
+    EXPECT_EQ(result.result.scoreTable.scores, common.getStage(0).scores[1]);
+}
+
+TEST_F(ResultCase, AMissingResultArgumentStops) {
+    VsGameSection section(false);
+    EXPECT_TRUE(panicsWith([&] { result.init(&section, nullptr); }, "Z2Assert"));
+}
+
+} // namespace
+
+namespace {
+
+// The play state with the world's update left out.
+struct PlayCase : VsStates {
+    void SetUp() override {
+        VsStates::SetUp();
+        Game::VsGame::GameState::resetWinTalliesForTest();
+    }
+    Game::VsGame::GameState* enterPlay(VsGameSection& section) {
+        section.fsm = new FSM;
+        section.fsm->init(&section);
+        section.fsm->start(&section, FSM::kGame, nullptr);
+        return static_cast<Game::VsGame::GameState*>(section.mCurrentState);
+    }
+};
+
+// A floor of 100 units runs 200 seconds of play, and not before the intro
+// ends nor while paused.
+TEST_F(PlayCase, AChallengeFloorOfAHundredUnitsLastsTwoHundredSeconds) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    addChallengeStages(section, 1);
+    section.challengeStage = section.challengeStages->getStageData(0);
+    section.timeLeft = 0.0f;
+    section.challengeStage->floorValues[0] = 100.0f;
+    Game::VsGame::GameState* play = enterPlay(section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f);
+    for (int i = 0; i < 30; ++i) section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f); // the intro has not ended
+    play->flags |= Game::VsGame::GameState::kStarted;
+    system.setPause(true, "test", 3);
+    for (int i = 0; i < 30; ++i) section.fsm->exec(&section);
+    EXPECT_FLOAT_EQ(section.timeLeft, 100.0f);
+    system.setPause(false, "test", 3);
+    int frames = 0;
+    while (!(play->flags & Game::VsGame::GameState::kTimeUp) && frames < 10000) {
+        section.fsm->exec(&section);
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 30.0f, 200.0f, 0.1f);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    EXPECT_EQ(vs.winLoseOutcome, 4);
+    EXPECT_EQ(vs.winLoseKind, 1);
+    vs.winLoseAnswer = 3;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kResult);
+}
+
+TEST_F(PlayCase, TimeUpInTheTwoPlayerChallengeOpensItsOwnScreen) {
+    setMode(Game::GAME_MODE_CHALLENGE_2P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    play->flags |= Game::VsGame::GameState::kStarted;
+    section.timeLeft = 0.01f;
+    section.fsm->exec(&section);
+    EXPECT_EQ(Game::VsGame::vsScreens().winLoseOutcome, 5);
+}
+
+// Both players losing in one frame is a draw: no winner, the draws count.
+TEST_F(PlayCase, BothPlayersLosingInOneFrameIsADraw) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    section.lastWinner = 0;
+    Game::VsGame::GameState* play = enterPlay(section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    vs.readyGoAnswer = 1;
+    section.onCaptainDown(0);
+    section.onCaptainDown(1);
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.reasonOpens, 1);
+    EXPECT_EQ(vs.reasons[0], 1);
+    EXPECT_EQ(vs.reasons[1], 1);
+    vs.reasonDone = true;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.winLoseOutcome, 3);
+    EXPECT_EQ(section.lastWinner, -1);
+    EXPECT_EQ(Game::VsGame::GameState::winTallies[2], 1);
+    EXPECT_EQ(Game::VsGame::GameState::winTallies[0] + Game::VsGame::GameState::winTallies[1], 0);
+    vs.winLoseAnswer = 3;
+    section.fsm->exec(&section);
+    EXPECT_EQ(stateOf(section), FSM::kTitle);
+    (void)play;
+}
+
+// The first three yellow marbles only count; the fourth decides like a
+// coloured marble, without the coloured-marble bit.
+TEST_F(PlayCase, TheFourthYellowMarbleEndsTheBattleWithoutTheMarbleBit) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    for (int i = 0; i < 3; ++i) play->onMarbleSucked(&section, 1, true);
+    EXPECT_EQ(play->finished, 0);
+    play->onMarbleSucked(&section, 1, true);
+    EXPECT_EQ(play->finished, 1);
+    EXPECT_EQ(play->lost[0], Game::VsGame::GameState::kLostCollected);
+    EXPECT_EQ(play->lost[1], 0);
+    EXPECT_FALSE(play->canUseCard(&section));
+    VsGameSection other(true);
+    Game::VsGame::GameState* second = enterPlay(other);
+    second->onMarbleSucked(&other, 0, false);
+    EXPECT_EQ(second->lost[1], Game::VsGame::GameState::kLostCollected | Game::VsGame::GameState::kLostMarble);
+}
+
+// The last Zibbi gone asks the zero-Zibbi cutscene and the game-over
+// screen once; in the battle a colour without Zibbis loses.
+TEST_F(PlayCase, NoZibbisLeftEndsAChallengeOnceAndLosesABattle) {
+    Game::GameStat::clearAll();
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    section.fsm->exec(&section);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kAllLostAsked);
+    EXPECT_EQ(screens.gameOver, 4);
+    screens.gameOver = 0;
+    section.fsm->exec(&section);
+    EXPECT_EQ(screens.gameOver, 0);
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    Game::VsGame::GameState* fight = enterPlay(battle);
+    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(fight->lost[0], Game::VsGame::GameState::kLostZibbis);
+    EXPECT_EQ(fight->lost[1], Game::VsGame::GameState::kLostZibbis);
+    EXPECT_EQ(Game::VsGame::vsScreens().reasons[0], 2);
+}
+
+// The first floor's intro ends in the key cutscene until it was seen, then
+// in ready-go (kind 3 on a one-floor cave); later floors open the HUD only,
+// with the final-floor banner on the last.
+TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    addChallengeStages(section, 1);
+    section.challengeStage = section.challengeStages->getStageData(0);
+    Game::VsGame::GameState* play = enterPlay(section);
+    Game::MovieConfig coursein;
+    std::snprintf(coursein.name, sizeof coursein.name, "s0B_cv_coursein");
+    VsScreens& vs = Game::VsGame::vsScreens();
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kStarted);
+    EXPECT_EQ(vs.readyGoOpens, 0); // the key cutscene comes first
+    common.takeKeyCutscene();
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.readyGoOpens, 1);
+    EXPECT_EQ(vs.readyGoKind, 3);
+    section.currentFloor = 1;
+    section.challengeStage->floorCount = 3;
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.hudKind, 0);
+    section.currentFloor = 2;
+    play->onMovieDone(&section, &coursein, 0, 0);
+    EXPECT_EQ(vs.hudKind, 2);
+    EXPECT_EQ(vs.readyGoOpens, 1);
+}
+
+TEST_F(PlayCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    Game::VsGame::GameState* play = enterPlay(section);
+    Game::ItemHole::Item hole;
+    section.onHoleIn(&hole);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 1);
+    EXPECT_EQ(movies.mTargetObject, &hole);
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    play->onMovieDone(&section, &holein, 0, 0);
+    Game::moviePlayer = nullptr;
+    EXPECT_EQ(section.currentFloor, 1);
+    EXPECT_EQ(stateOf(section), FSM::kLoad);
+}
+
+// Quitting from the pause menu: the battle goes to the stage select with no
+// winner; a challenge gives up through its cutscene at the ship, which must
+// exist.
+TEST_F(PlayCase, QuittingThePauseMenuLeavesTheBattleAndGivesUpTheChallenge) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    battle.lastWinner = 1;
+    enterPlay(battle);
+    Game::VsGame::vsScreens().readyGoAnswer = 1;
+    Game::GameStat::mFieldZibbis.incColour(0);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    screens.sMenuAnswer = 3;
+    battle.fsm->exec(&battle);
+    EXPECT_EQ(battle.lastWinner, -1);
+    EXPECT_EQ(stateOf(battle), FSM::kTitle);
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection challenge(false);
+    enterPlay(challenge);
+    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "no pod demo 12"));
+    screens.sMenuAnswer = 2;
+    EXPECT_TRUE(panicsWith([&] { challenge.fsm->exec(&challenge); }, "ありえないっす"));
+    screens.sMenuAnswer = Screen::Game2DMgr::kNoSMenu;
+    Game::GameStat::clearAll();
+}
+
+// The key's cutscene plays once for the records, when the controlled
+// captain comes within 100 units of the key's edge.
+TEST_F(PlayCase, TheKeyNearTheCaptainShowsItsCutsceneOnceForTheRecords) {
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::naviMgr = &navis;
+    Game::Navi* captain = navis.birth();
+    captain->init(nullptr);
+    Controller pad(0);
+    Game::PelletInitArg arg = argOf(3, "be_dama_yellow_l", 1);
+    Game::Pellet* key = mgr->birth(&arg);
+    key->mConfigIndex = 12;
+    key->setPosition(captain->getPosition() + Vector3f(key->getRadius() + 120.0f, 0.0f, 0.0f), false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    captain->mController = &pad; // the view's captain is the controlled one
+    section.fsm->exec(&section);
+    EXPECT_EQ(play->keyMovieDone, 0); // too far
+    key->setPosition(captain->getPosition() + Vector3f(key->getRadius() + 90.0f, 0.0f, 0.0f), false);
+    section.fsm->exec(&section);
+    EXPECT_EQ(play->keyMovieDone, 1);
+    EXPECT_EQ(movies.countRequests("s16_find_key"), 1);
+    EXPECT_FALSE(common.isKeyCutsceneNew());
+    VsGameSection again(false);
+    Game::VsGame::GameState* second = enterPlay(again);
+    captain->mController = &pad;
+    again.fsm->exec(&again);
+    EXPECT_EQ(second->keyMovieDone, 0); // the records have seen it
+    EXPECT_EQ(movies.countRequests("s16_find_key"), 1);
+    Game::moviePlayer = nullptr;
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
+}
+
+TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    EXPECT_TRUE(panicsWith([&] { play->onNaviDown(&section, 2); }, "Z2Assert"));
+}
+
+} // namespace
