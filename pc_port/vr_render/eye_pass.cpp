@@ -171,6 +171,11 @@ void step_background(EyeFrame& f) {
         gl.glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         bind_compose(f);
         layer(f, kLayerShadowCompose, "shadow compose");
+        note(f, "table room");
+        float room[16];
+        bw_render_eye_view_projection(f.eye, false, 0.0f, room);
+        bw_render_neighbours().tableRoom(f.eye, room);
+        bind_compose(f);
         return;
     }
     note(f, "dark room");

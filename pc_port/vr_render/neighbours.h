@@ -57,6 +57,10 @@ struct VrRenderNeighbours {
     float (*mapGroundY)(float x, float y, float z);
     void (*shrinkFades)(float* effectStart, float* effectEnd, float* wideStart, float* wideEnd);
     void (*worldPassHook)(struct VrWorldPass* pass);
+    // The tabletop's room and plinth, drawn into a world frame's eye right
+    // after the world image with the eye's room-space view and projection
+    // (row-major, metres); they write depth, so the late sky stays behind.
+    void (*tableRoom)(int eye, const float* roomViewProjection);
     // The runtime takes the last eye images again during a long load; false
     // when it refuses.
     bool (*submitLoadingFrame)(uint32_t left, uint32_t right, const float headPose[12]);

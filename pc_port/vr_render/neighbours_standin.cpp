@@ -22,6 +22,7 @@ float no_fade() { return 0.0f; }
 bool no_photo(bool) { return false; }
 bool draw_gloves(int, const float* viewProjection, bool world) { return bw_render_draw_gloves(viewProjection, world); }
 void no_layer(int, int, const float*) {}
+void no_table_room(int, const float*) {}
 bool no_pixels(const uint8_t**) { return false; }
 int32_t no_mark(int, uint32_t*) { return 0; }
 bool no_icon(uint32_t, const uint8_t**) { return false; }
@@ -84,6 +85,7 @@ VrRenderNeighbours bw_render_default_neighbours() {
     n.mapGroundY = flat_ground;
     n.shrinkFades = no_shrink;
     n.worldPassHook = no_pass_hook;
+    n.tableRoom = no_table_room;
     n.submitLoadingFrame = refuse_loading_frame;
     n.sectionFrame = no_section_frame;
     n.tickFraction = no_tick_fraction;
@@ -127,6 +129,7 @@ void bw_render_set_neighbours(const VrRenderNeighbours* table) {
         keep(n.mapGroundY, table->mapGroundY);
         keep(n.shrinkFades, table->shrinkFades);
         keep(n.worldPassHook, table->worldPassHook);
+        keep(n.tableRoom, table->tableRoom);
         keep(n.submitLoadingFrame, table->submitLoadingFrame);
         keep(n.sectionFrame, table->sectionFrame);
         keep(n.tickFraction, table->tickFraction);

@@ -357,6 +357,7 @@ void installRenderSteps() {
     g_render.previousPassHook = n.worldPassHook;
     n.worldPassHook = tablePassHook;
     n.switchFade = bw_view_switch_fade;
+    n.tableRoom = bw_table_draw_room_and_plinth;
     bw_render_set_neighbours(&n);
 }
 

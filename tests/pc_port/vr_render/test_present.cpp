@@ -163,9 +163,9 @@ TEST_F(PresentTest, WorldImageReachesBothEyes) {
 const std::vector<std::string> kRoomSteps = {"dark room",  "gloves",     "controller 0", "controller 1", "cards",
                                              "hud canvas", "note panel", "coop notice",  "late comfort"};
 const std::vector<std::string> kWorldSteps = {
-    "world image", "shadow compose", "late sky",   "gloves",      "controller 0", "controller 1", "hand camera",
-    "friend",      "glove mark",     "watch face", "radar",       "lines",        "marks",        "visor",
-    "cards",       "hud canvas",     "note panel", "coop notice", "late comfort"};
+    "world image", "shadow compose", "table room", "late sky",   "gloves",      "controller 0", "controller 1",
+    "hand camera", "friend",         "glove mark", "watch face", "radar",       "lines",        "marks",
+    "visor",       "cards",          "hud canvas", "note panel", "coop notice", "late comfort"};
 
 std::vector<std::string> for_eye(int eye, const std::vector<std::string>& steps) {
     std::vector<std::string> out;
@@ -184,6 +184,24 @@ void connect_hands(bool left, bool right) {
         runtime().frame.hands[h].connected = h ? right : left;
         runtime().frame.hands[h].grip.tracked = true;
     }
+}
+
+// The tabletop's room and plinth come right after a world frame's image, once
+// an eye, with the eye's room-space matrix; a room frame has none.
+TEST_F(PresentTest, TheTabletopsRoomFollowsTheWorldImageOfAWorldFrameOnly) {
+    static int calls[2];
+    calls[0] = calls[1] = 0;
+    VrRenderNeighbours n = bw_render_neighbours();
+    n.tableRoom = [](int eye, const float* roomViewProjection) {
+        if (roomViewProjection && (eye == 0 || eye == 1)) ++calls[eye];
+    };
+    bw_render_set_neighbours(&n);
+    frame(no_world());
+    EXPECT_EQ(calls[0] + calls[1], 0);
+    frame(world());
+    EXPECT_EQ(calls[0], 1);
+    EXPECT_EQ(calls[1], 1);
+    bw_render_set_neighbours(nullptr);
 }
 
 TEST_F(PresentTest, EyePassOrderInARoomAndAWorldFrame) {
