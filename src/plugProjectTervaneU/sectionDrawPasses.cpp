@@ -15,6 +15,7 @@
 #include "Game/ShadowMgr.h"
 #include "Game/hooks/settings.h"
 #include "Game/hooks/vr_render.h"
+#include "Game/hooks/vr_controls.h"
 #include "Game/hooks/vr_view.h"
 #include "Game/Z2QST/ObjectCamera.h"
 #include "Graphics.h"
@@ -257,6 +258,10 @@ struct ViewportPass final : IDelegate1<Viewport*> {
 void drawViewport(BaseGameSection& section, Viewport* viewport) {
     if (!viewport || !section.mOpaqueDrawBuffers || !section.mTranslucentDrawBuffers || !section.graphics) return;
     if (bw_render_section_viewport_stage(viewport->vpNo, kStageWorld)) return;
+    // The section's view hook: the headset's culling of this view's camera,
+    // then the head camera's step, which opens the world pass in VR play.
+    bw_render_popin_camera(viewport->camera);
+    bw_play_head_camera();
     Graphics& g = *section.graphics;
     placeBackdrop(section);
     setCurrentView(section, viewport);

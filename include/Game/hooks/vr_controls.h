@@ -20,3 +20,8 @@ float bw_play_units_per_metre();
 // The world point just ahead of the throwing hand's grip, 6 units below the
 // palm: false when VR is off or that hand is not tracked.
 bool bw_play_grab_hand_point(float* x, float* y, float* z);
+
+// The head camera's step, asked by the section once for each view before
+// that view is drawn: only in VR play it opens the world pass from the head
+// (and its photo and hand-overlay steps).
+void bw_play_head_camera();

@@ -13,6 +13,12 @@ namespace Game {
 class Creature;
 }
 class Q3DModel;
+class Camera;
+
+// The section's view hook, once for each view before it is drawn: with a
+// free head in the headset the camera's planes are widened so that nothing
+// pops in at the view's edges; outside VR it changes nothing.
+void bw_render_popin_camera(Camera* camera);
 
 // True while the pop-in log is on.
 bool bw_render_popin_log_enabled();

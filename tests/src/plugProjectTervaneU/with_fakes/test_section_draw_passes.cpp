@@ -4,6 +4,8 @@
 // shadows by setting.
 #include <gtest/gtest.h>
 
+#include "tests/support/fakes/include/Game/hooks/vr_controls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -180,6 +182,27 @@ TEST(SectionDrawPasses, TheBackdropShowsInFlatPlayAndStaysOutOfTheHeadset) {
         HCHECK(out.find(line, out.find(line) + 1) == std::string::npos);
         Game::mapMgr = nullptr;
         map.model = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// Before a view is drawn the section hands its camera to the headset's
+// culling and runs the head camera's step, once a view; a view the shoulder
+// view claims is not drawn and asks neither.
+TEST(SectionDrawPasses, EachDrawnViewAsksTheCullingThenTheHeadCamera) {
+    auto r = inChild([] {
+        zbtest::fake::reset_all();
+        PassWorld world;
+        auto& vr = zbtest::fake::game::gameVr();
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(vr.popinCameras.size(), 1u);
+        HCHECK(!vr.popinCameras.empty() && vr.popinCameras[0] == world.viewport.camera);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 1);
+        vr.claimViewport = 0;
+        vr.claimStage = 0;
+        Game::drawViewport(world.section, &world.viewport);
+        HCHECK_EQ(vr.popinCameras.size(), 1u);
+        HCHECK_EQ(zbtest::fake::game::headCamera().steps, 1);
     });
     EXPECT_CHILD_OK(r);
 }

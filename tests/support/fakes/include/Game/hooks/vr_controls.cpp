@@ -6,17 +6,20 @@
 namespace zbtest::fake::game {
 namespace {
 HeadFacing g_head;
+HeadCamera g_headCamera;
 RumbleHands g_rumble;
 Hands g_hands;
 GrabHand g_hand;
 const ResetRegistration g_reset([] {
     g_head = HeadFacing{};
+    g_headCamera = HeadCamera{};
     g_rumble = RumbleHands{};
     g_hands = Hands{};
     g_hand = GrabHand{};
 });
 } // namespace
 HeadFacing& headFacing() { return g_head; }
+HeadCamera& headCamera() { return g_headCamera; }
 RumbleHands& rumbleHands() { return g_rumble; }
 Hands& hands() { return g_hands; }
 GrabHand& grabHand() { return g_hand; }
@@ -62,3 +65,5 @@ bool bw_play_grab_hand_point(float* x, float* y, float* z) {
     *z = hand.z;
     return true;
 }
+
+void bw_play_head_camera() { ++zbtest::fake::game::headCamera().steps; }

@@ -14,6 +14,12 @@ struct HeadFacing {
 };
 HeadFacing& headFacing();
 
+// How often the section asked the head camera's step.
+struct HeadCamera {
+    int steps = 0;
+};
+HeadCamera& headCamera();
+
 // The rumble strengths handed to the VR hands.
 struct RumbleHands {
     int calls = 0;

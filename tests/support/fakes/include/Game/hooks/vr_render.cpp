@@ -73,3 +73,5 @@ int bw_render_section_viewport_stage(int viewport, int stage) {
     vr.passCalls.push_back("stage " + std::to_string(viewport) + " " + std::to_string(stage));
     return viewport == vr.claimViewport && stage == vr.claimStage;
 }
+
+void bw_render_popin_camera(Camera* camera) { zbtest::fake::game::gameVr().popinCameras.push_back(camera); }

@@ -34,6 +34,8 @@ struct GameVr {
     int claimViewport = -9;
     int claimStage = -9;
     std::vector<float> focus; // each viewport's focus distance
+    // The cameras the section's view hook handed the pop-in culling.
+    std::vector<const void*> popinCameras;
 };
 GameVr& gameVr();
 // The frame captures asked for, in order.
