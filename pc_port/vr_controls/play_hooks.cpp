@@ -203,7 +203,9 @@ void bw_play_head_camera() {
 
 int32_t bw_play_wheel_colour() { return playMode() ? bw_play_state().wheelColour : -1; }
 
-bool bw_play_swarm_active() { return playMode() && (bw_play_state().swarm || bw_play_neighbours().tabletopOn()); }
+// The hand play's swarm, or the tabletop's (the tabletop merely being on does
+// not swarm).
+bool bw_play_swarm_active() { return playMode() && (bw_play_state().swarm || bw_play_neighbours().tabletopSwarming()); }
 
 void bw_play_rumble(bool silent, float strength) {
     if (!bw_play_state().inPlay || silent || !(strength > 0.0f)) return;

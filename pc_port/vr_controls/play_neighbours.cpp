@@ -149,6 +149,7 @@ PlayNeighbours bw_play_standin_neighbours() {
     t.viewFrame = nothing;
     t.tabletopFrame = noTabletopFrame;
     t.tabletopOn = no;
+    t.tabletopSwarming = no;
     t.tabletopPad = noTabletopPad;
     t.tabletopTarget = tabletopHere;
     t.caveLook = noCaveLook;
@@ -229,6 +230,7 @@ void bw_play_set_neighbours(const PlayNeighbours* given) {
     keep(t.viewFrame, given->viewFrame);
     keep(t.tabletopFrame, given->tabletopFrame);
     keep(t.tabletopOn, given->tabletopOn);
+    keep(t.tabletopSwarming, given->tabletopSwarming);
     keep(t.tabletopPad, given->tabletopPad);
     keep(t.tabletopTarget, given->tabletopTarget);
     keep(t.caveLook, given->caveLook);

@@ -95,6 +95,8 @@ struct PlayNeighbours {
     void (*viewFrame)();
     bool (*tabletopFrame)(int32_t mode, bool playStage);
     bool (*tabletopOn)();
+    // The tabletop's own swarm: on, swarming and in play mode 2.
+    bool (*tabletopSwarming)();
     void (*tabletopPad)(uint16_t* buttons);
     void (*tabletopTarget)(float x, float y, float z, float* outX, float* outZ);
     bool (*caveLook)(int32_t contextAction, bool handsBusy);

@@ -329,6 +329,7 @@ void installPlaySteps() {
     t.poseFrame = poseFrame;
     t.tabletopFrame = tableFrame;
     t.tabletopOn = bw_view_tabletop_on;
+    t.tabletopSwarming = bw_table_swarming;
     t.tabletopPad = bw_table_fill_pad;
     t.tabletopTarget = tableTarget;
     t.caveLook = caveLook;

@@ -7,7 +7,10 @@
 #include <cstdint>
 
 #include "Game/GameSystem.h"
+#include "Game/ItemCave.h"
+#include "Game/ItemHole.h"
 #include "Game/MapMgr.h"
+#include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/NaviState.h"
@@ -96,15 +99,31 @@ bool hasDozebag() {
     return Game::playData().getKestorData()->hasItem(9) || Game::gameSystem->mMode != 0;
 }
 
-int caveTarget(bool* valid, float*, float captainAt[3]) {
+// The open hole (60 units) or cave entrance (80) the walking captain stands
+// by, the captain's own reach queries; none while a cutscene plays.
+int caveTarget(bool* valid, float* target, float captainAt[3]) {
     *valid = false;
     Game::Navi* navi = activeNavi();
     if (!navi || !navi->isAlive() || navi->getStateID() != Game::NSID_Walk) return 0;
+    if (!Game::moviePlayer || !Game::moviePlayer->isIdle()) return 0;
     const Vector3f p = navi->getPosition();
     captainAt[0] = p.x;
     captainAt[1] = p.y;
     captainAt[2] = p.z;
     *valid = true;
+    auto place = [target](const Vector3f& at) {
+        target[0] = at.x;
+        target[1] = at.y;
+        target[2] = at.z;
+    };
+    if (Game::ItemHole::Item* hole = navi->findHoleInReach()) {
+        place(hole->getPosition());
+        return 2;
+    }
+    if (Game::ItemCave::Item* cave = navi->findCaveInReach()) {
+        place(cave->getPosition());
+        return 3;
+    }
     return 0;
 }
 

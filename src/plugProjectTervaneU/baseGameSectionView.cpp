@@ -2,6 +2,7 @@
 // pads and cameras each mode binds, and the captain switch.
 #include "Controller.h"
 #include "Game/BaseGameSection.h"
+#include "Game/hooks/vr_view.h"
 #include "ZSM/SoundSingletons.h"
 #include "Game/CameraMgr.h"
 #include "Game/ShadowMgr.h"
@@ -191,10 +192,13 @@ void BaseGameSection::onCameraChangeDone(CameraArg*) {
 // The split view has no other captain to switch to; the derived section
 // still hears of the request.
 void BaseGameSection::togglePlayer() {
+    const bool switches = mPlayerMode == kFirstView || mPlayerMode == kSecondView;
     if (mPlayerMode == kFirstView)
         setPlayerMode(kSecondView);
     else if (mPlayerMode == kSecondView)
         setPlayerMode(kFirstView);
+    // The headset cuts to black and fades in on the other captain.
+    if (switches) bw_view_captain_switch();
     onTogglePlayer();
     // The headset shows the other captain at once, without the hand-over.
     if (bw_play_in_play()) setCamController();

@@ -36,3 +36,7 @@ bool bw_view_captain_head_view(float x, float y, float z, float view[3][4], floa
 bool bw_view_immersive_head_view(const float sceneView[3][4], float view[3][4]);
 bool bw_view_immersive_lead_in_view(float view[3][4]);
 bool bw_view_immersive_tail_view(float x, float y, float z, float facing, float view[3][4]);
+
+// The section switched the captain the player controls: in VR the view cuts
+// to black and fades in on the other captain.
+void bw_view_captain_switch();

@@ -142,6 +142,7 @@ PlayNeighbours recorderTable() {
     t.cardShowing = [] { return r().cardShowing; };
     t.settingsOpen = [] { return r().settingsOpen; };
     t.tabletopOn = [] { return r().tabletop; };
+    t.tabletopSwarming = [] { return r().tabletopSwarming; };
     t.napping = [] { return r().napping; };
     t.heldColour = [](int hand) { return r().held[hand & 1]; };
     t.releaseHand = [](int hand, int gently) {

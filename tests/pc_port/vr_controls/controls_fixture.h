@@ -27,6 +27,7 @@ struct Recorder {
     bool cardShowing = false;
     bool settingsOpen = false;
     bool tabletop = false;
+    bool tabletopSwarming = false;
     bool napping = false;
     // The game's hold record per hand (-1 none); take refuses a held hand.
     int32_t held[2] = {-1, -1};

@@ -9,6 +9,7 @@
 #include "pc_port/vr_controls/gestures.h"
 #include "pc_port/vr_controls/hand_play.h"
 #include "pc_port/vr_controls/play_frame.h"
+#include "pc_port/vr_controls/play_hooks.h"
 #include "tests/pc_port/vr_controls/controls_fixture.h"
 #include "tests/support/vr_runtime_fake.h"
 
@@ -337,6 +338,19 @@ TEST_F(WhistleTest, TheThrowingGripHeldSwarmsUntilLetGo) {
     const std::string log = output();
     EXPECT_NE(log.find("[VR] swarm on: the squad charges where the throwing hand points\n"), std::string::npos);
     EXPECT_NE(log.find("[VR] swarm off\n"), std::string::npos);
+}
+
+// The captain swarms for the hand play's swarm or the tabletop's own; the
+// tabletop merely being on does not swarm.
+TEST_F(WhistleTest, TheTabletopSwarmsOnlyWhenItsOwnSwarmIsOn) {
+    step({1.0, {}, {}});
+    ASSERT_TRUE(bw_play_state().inPlay);
+    recorder().tabletop = true;
+    EXPECT_FALSE(bw_play_swarm_active());
+    recorder().tabletopSwarming = true;
+    EXPECT_TRUE(bw_play_swarm_active());
+    recorder().tabletop = recorder().tabletopSwarming = false;
+    EXPECT_FALSE(bw_play_swarm_active());
 }
 
 TEST_F(WhistleTest, AFlickOfAStickWakesTheNappingCaptainOnce) {

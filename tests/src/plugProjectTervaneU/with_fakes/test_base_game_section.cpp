@@ -67,6 +67,7 @@
 #include "pc_port/bramlow_stubs/os_time.h"
 #include "tests/src/sysVTU/system_child.h"
 #include "tests/support/fakes/include/hooks/modes.h"
+#include "tests/support/fakes/include/Game/hooks/vr_view.h"
 
 using heaptest::inChild;
 
@@ -490,15 +491,18 @@ TEST(BaseGameSection, ListenerFollowsTheCaptainInView) {
 
 TEST(BaseGameSection, ToggleSwitchesViewsButNotTheSplit) {
     zbtest::fake::sysVTU::modes().coopTwoCaptains = false;
+    zbtest::fake::game::vrWalk().captainSwitches = 0;
     RecordingSection section;
     section.togglePlayer();
     EXPECT_EQ(section.mPlayerMode, 1u);
     section.togglePlayer();
     EXPECT_EQ(section.mPlayerMode, 0u);
+    EXPECT_EQ(zbtest::fake::game::vrWalk().captainSwitches, 2) << "the headset hears of each switch";
     section.setPlayerMode(2);
     section.togglePlayer();
     EXPECT_EQ(section.mPlayerMode, 2u);
     EXPECT_EQ(section.toggles, 3);
+    EXPECT_EQ(zbtest::fake::game::vrWalk().captainSwitches, 2) << "no switch in the split view";
 }
 
 // A section in a heap of its own, started as the game flow starts it.

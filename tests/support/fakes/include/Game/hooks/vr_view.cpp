@@ -37,6 +37,7 @@ int bw_view_room_step(float, float* x, float* z) {
 }
 
 bool bw_view_tabletop_on() { return zbtest::fake::game::vrWalk().tabletopOn; }
+void bw_view_captain_switch() { ++zbtest::fake::game::vrWalk().captainSwitches; }
 
 bool bw_view_captain_head_view(float x, float y, float z, float view[3][4], float* fieldOfView, float* aspect,
                                float* nearZ) {

@@ -17,6 +17,7 @@ struct VrWalk {
     int roomAnswer = 0;
     float roomX = 0, roomZ = 0;
     bool tabletopOn = false;
+    int captainSwitches = 0; // the section's captain switches told to the view
 };
 VrWalk& vrWalk();
 
