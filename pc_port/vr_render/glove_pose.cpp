@@ -115,13 +115,13 @@ uint32_t own_colour(const GloveMaterial& m) {
     return word;
 }
 
-void shading(const GloveMaterial& m, uint32_t colour, uint32_t* word, float spec[2]) {
+void shading(const GloveMaterial& m, uint32_t colour, uint32_t* word, float highlight[2]) {
     if (m.kind == 0) {
-        *word = colour, spec[0] = 0.55f, spec[1] = 0.46875f;
+        *word = colour, highlight[0] = 0.55f, highlight[1] = 0.46875f;
     } else if (m.kind == 1) {
-        *word = own_colour(m), spec[0] = 0.75f, spec[1] = 0.703125f;
+        *word = own_colour(m), highlight[0] = 0.75f, highlight[1] = 0.703125f;
     } else {
-        *word = own_colour(m), spec[0] = 0.12f, spec[1] = 0.09375f;
+        *word = own_colour(m), highlight[0] = 0.12f, highlight[1] = 0.09375f;
     }
 }
 
@@ -203,10 +203,10 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
     // Each material's colour word and highlight, worked out once a call.
     struct Shade {
         uint32_t word;
-        float spec[2];
+        float highlight[2];
     } shades[kGloveMaxMaterials];
     for (size_t m = 0; m < model.materials.size() && m < kGloveMaxMaterials; ++m)
-        shading(model.materials[m], colour, &shades[m].word, shades[m].spec);
+        shading(model.materials[m], colour, &shades[m].word, shades[m].highlight);
     for (size_t i = 0; i < h.vertices.size(); ++i) {
         const GloveVertex& v = h.vertices[i];
         GloveDrawVertex& o = vertices[i];
@@ -228,8 +228,8 @@ void bw_play_skin_glove(const GloveModel& model, int hand, const pcvr::Mat34* sk
         }
         const Shade& sh = shades[v.material];
         o.colour = sh.word;
-        o.spec[0] = sh.spec[0];
-        o.spec[1] = sh.spec[1];
+        o.highlight[0] = sh.highlight[0];
+        o.highlight[1] = sh.highlight[1];
     }
 }
 

@@ -23,8 +23,8 @@ struct GlovePose {
 struct GloveDrawVertex {
     float position[3];
     float normal[3];
-    uint32_t colour; // 0xRRGGBBAA
-    float spec[2];   // highlight strength, sharpness
+    uint32_t colour;    // 0xRRGGBBAA
+    float highlight[2]; // highlight strength, sharpness
 };
 static_assert(sizeof(GloveDrawVertex) == 36, "the hand-model program reads 36-byte vertices");
 

@@ -1,7 +1,7 @@
 // Writes glove model files ("PVGL", little-endian) from the format's
 // description: a header, the shared materials, two hands each with joints,
 // four pose sets, an anchor, skinned vertices and a triangle list, then
-// "END!". A spec record holds every field, so that a test changes the one it
+// "END!". A description record holds every field, so that a test changes the one it
 // means (a count, a name, a parent, the version) and writes the file again;
 // `offsets` tells where each part landed for cuts at a known place.
 #pragma once

@@ -313,12 +313,12 @@ TEST(GlovePosing, RangesFollowTheMaterialsAHandUses) {
     EXPECT_EQ(mesh.ranges[1].count, 6u);
     EXPECT_EQ(mesh.ranges[1].colour, 0xFF8000FFu);
     EXPECT_EQ(mesh.vertices[0].colour, 0x11223344u);
-    EXPECT_FLOAT_EQ(mesh.vertices[0].spec[0], 0.55f);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].highlight[0], 0.55f);
     EXPECT_EQ(mesh.vertices[3].colour, 0xFF8000FFu);
-    EXPECT_FLOAT_EQ(mesh.vertices[3].spec[1], 0.09375f);
+    EXPECT_FLOAT_EQ(mesh.vertices[3].highlight[1], 0.09375f);
     bw_play_pose_glove_mesh(m, 0x11223344, 0, pcvr::kIdentity34, 1.0f, GlovePose{}, &mesh);
     ASSERT_EQ(mesh.rangeCount, 1u);
-    EXPECT_FLOAT_EQ(mesh.vertices[0].spec[0], 0.75f);
+    EXPECT_FLOAT_EQ(mesh.vertices[0].highlight[0], 0.75f);
 }
 
 TEST(GlovePosing, SkinningMovesVerticesWithTheirJointsAndTheAnchorLandsOnThePalm) {

@@ -46,7 +46,7 @@ GameZukanBirth group(int kind, int count, float range) {
     return b;
 }
 
-TEST(ZukanSpecimens, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
+TEST(ZukanSubjects, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         setUp();
         auto* first = static_cast<enemymgrtest::TestObj*>(game_zukan_birth_creatures(group(2, 1, 300.0f)));
@@ -61,7 +61,7 @@ TEST(ZukanSpecimens, OneCreatureStandsOnItsPositionAndClearingTakesTheManager) {
     }));
 }
 
-TEST(ZukanSpecimens, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
+TEST(ZukanSubjects, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
     EXPECT_CHILD_OK(heaptest::inChild([] {
         setUp();
         Game::ShijimiChou::Mgr::births().reserve(4);
@@ -92,7 +92,7 @@ TEST(ZukanSpecimens, AGroupIsBornInItsDiscWithButterfliesWhenAsked) {
     }));
 }
 
-TEST(ZukanSpecimens, AFailedBirthStopsTheGame) {
+TEST(ZukanSubjects, AFailedBirthStopsTheGame) {
     const zbtest::ChildResult r = heaptest::inChild([] {
         setUp();
         g_refuse = true;
