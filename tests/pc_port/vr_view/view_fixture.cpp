@@ -1,5 +1,7 @@
 #include "tests/pc_port/vr_view/view_fixture.h"
 
+#include "tests/pc_port/vr_view/switch_run.h"
+
 #include <cmath>
 
 #include "tests/support/child_process.h"
@@ -188,24 +190,14 @@ void ViewTest::headWorld(float out[3]) {
 }
 
 std::string runSwitchCase(const std::map<std::string, std::string>& env, const std::function<bool()>& body) {
-    if (is_child()) {
-        if (!body()) ADD_FAILURE() << "the checks in the child failed";
-        return "";
-    }
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    ChildOptions opt;
-    opt.env = env;
-    opt.unset_env = {"BRIMWATER_TEST_EYE_UNITS",     "BRIMWATER_TEST_TRUE_EYE",   "BRIMWATER_LOG_LISTENER",
-                     "BRIMWATER_TEST_GAME_LISTENER", "BRIMWATER_TEST_PEEK_WAITS", "BRIMWATER_LOG_PEEK_RAY",
-                     "BRIMWATER_TEST_PEEK_ROOM",     "BRIMWATER_TEST_PEEK_VIEW",  "BRIMWATER_TEST_PEEK_FLICK",
-                     "BRIMWATER_LOG_WALL_RAY",       "BRIMWATER_TEST_LEAN_MAX",   "BRIMWATER_TEST_BODY_AT_HEAD",
-                     "BRIMWATER_LOG_COMFORT",        "BRIMWATER_TEST_FACE_WALL",  "BRIMWATER_TEST_TABLE",
-                     "BRIMWATER_TEST_TABLE_SWITCH",  "BRIMWATER_TEST_TABLE_CLIP", "BRIMWATER_CAVE_LOOK_LOG",
-                     "BRIMWATER_CAVE_LOOK_SEEN",     "ZIBBET_VR_SCRIPT",          "ZIBBET_VR_CAVE_LOOK"};
-    for (const auto& [name, value] : env) std::erase(opt.unset_env, name);
-    const ChildResult r = run_self(std::string(info->test_suite_name()) + "." + info->name(), opt);
-    EXPECT_TRUE(r.exited_with(0)) << r.out << r.err;
-    return r.out;
+    return run_switch_case({"BRIMWATER_TEST_EYE_UNITS",     "BRIMWATER_TEST_TRUE_EYE",   "BRIMWATER_LOG_LISTENER",
+                            "BRIMWATER_TEST_GAME_LISTENER", "BRIMWATER_TEST_PEEK_WAITS", "BRIMWATER_LOG_PEEK_RAY",
+                            "BRIMWATER_TEST_PEEK_ROOM",     "BRIMWATER_TEST_PEEK_VIEW",  "BRIMWATER_TEST_PEEK_FLICK",
+                            "BRIMWATER_LOG_WALL_RAY",       "BRIMWATER_TEST_LEAN_MAX",   "BRIMWATER_TEST_BODY_AT_HEAD",
+                            "BRIMWATER_LOG_COMFORT",        "BRIMWATER_TEST_FACE_WALL",  "BRIMWATER_TEST_TABLE",
+                            "BRIMWATER_TEST_TABLE_SWITCH",  "BRIMWATER_TEST_TABLE_CLIP", "BRIMWATER_CAVE_LOOK_LOG",
+                            "BRIMWATER_CAVE_LOOK_SEEN",     "ZIBBET_VR_SCRIPT",          "ZIBBET_VR_CAVE_LOOK"},
+                           env, body);
 }
 
 } // namespace zbtest::vrview
