@@ -1,9 +1,8 @@
 // How an enemy dies and what it leaves: the kill argument that chooses a
 // quiet removal, and the drops a death hands on (treasure, number pellets,
 // honey drops from a stone shell). The pellet and honey managers take the
-// drops once they are built; until then each drop is written into a record
-// that the enemies' tests read, and no pellet is made unless a test gives
-// one.
+// drops; where one is absent (the enemies' own tests) its drops are written
+// into a record instead, and a treasure is the pellet a test gives.
 #pragma once
 
 #include <cstdint>

@@ -87,10 +87,11 @@ bool killHas(CreatureKillArg* arg, int flag) {
     return enemyArg && (enemyArg->flags & flag) != 0;
 }
 
-// The pellet hears the enemy: dropped (8) or let go (2.5). The record keeps
-// the value, which the message itself does not carry.
+// The pellet hears the enemy: dropped (8) or let go (2.5). Without the
+// pellet managers (the enemies' own tests) the record keeps the value, which
+// the message itself does not carry.
 void notice(Creature* pellet, float value) {
-    g_drops.notices.push_back({pellet, value});
+    if (!pelletMgr) g_drops.notices.push_back({pellet, value});
     InteractMattuan message(nullptr);
     pellet->stimulate(message);
 }
@@ -136,9 +137,11 @@ void dropHoney(EnemyBase& enemy) {
         const int kind = r < p ? 0 : (r < p + (1.0f - p) / 2.0f ? 1 : 2);
         const float theta = random01() * kTwoPi;
         const Vector3f velocity(50.0f * k * tableSin(theta), 250.0f * k, 50.0f * k * tableCos(theta));
-        g_drops.drops.push_back({EnemyDropRecord::kHoney, kind, 0, false, enemy.boundingSphere.center, velocity});
         ItemHoney::InitArg arg(uint8_t(kind), false);
-        if (ItemHoney::mgr) ItemHoney::throwDrop(&arg, enemy.boundingSphere.center, velocity);
+        if (ItemHoney::mgr)
+            ItemHoney::throwDrop(&arg, enemy.boundingSphere.center, velocity);
+        else
+            g_drops.drops.push_back({EnemyDropRecord::kHoney, kind, 0, false, enemy.boundingSphere.center, velocity});
     }
 }
 
@@ -388,8 +391,9 @@ void EnemyBase::throwupItem() {
     if (treasureCode != 0) {
         Vector3f throwVelocity;
         getThrowupItemVelocity(throwVelocity);
-        g_drops.drops.push_back(
-            {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, throwVelocity});
+        if (!pelletMgr)
+            g_drops.drops.push_back(
+                {EnemyDropRecord::kTreasure, treasureCode, 0, caveFlagged(getEnemyTypeID()), at, throwVelocity});
         if (Creature* pellet = birthTreasure(treasureCode, at, throwVelocity)) {
             heldPellet = pellet;
             notice(pellet, kNoticeDropped);
@@ -406,7 +410,10 @@ void EnemyBase::throwupItem() {
         const float r1 = random01();
         const float r2 = random01();
         const Vector3f dropVelocity((r1 - 0.5f) * spread, spread, (r2 - 0.5f) * spread);
-        g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, dropVelocity});
+        if (!pelletMgr) {
+            g_drops.drops.push_back({EnemyDropRecord::kNumberPellet, pelletInfo.size, colour, false, at, dropVelocity});
+            continue;
+        }
         PelletNumberInitArg arg(pelletInfo.size, colour);
         birthDrop(arg, at, dropVelocity);
     }
