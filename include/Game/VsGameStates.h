@@ -10,6 +10,45 @@
 #include "Game/Highscore.h"
 #include "Game/VsGameSection.h"
 #include "Delegate.h"
+#include "Screen/Game2DMgr.h"
+
+class QKRHeap;
+
+namespace dr::Screen {
+
+// One player's side of the battle HUD: the captain's panel (his own sprays),
+// the Zibbis of the player's colour on the map, the translucence timer, the
+// yellow marbles taken in and whether the opponent took the player's marble.
+struct DispMemberVsPlayer {
+    DispMemberNavi navi;
+    int mapZibbis = 0;
+    bool translucent = false;
+    float translucentTimer = 0.0f;
+    int yellowMarbles = 0;
+    bool marbleTaken = false;
+};
+struct DispMemberVs {
+    DispMemberVsPlayer players[2];
+};
+
+// The challenge HUD: the floor, the treasure points, the timer with this
+// floor's bonus, the Zibbis lost since the stage was chosen, both captains'
+// panels (the story data's sprays) and the Zibbis on the map.
+struct DispMemberChallenge2P {
+    int floor = 0;
+    int points = 0;
+    float timeLeft = 0.0f;
+    float floorBonus = 0.0f;
+    int zibbisDied = 0;
+    DispMemberNavi navi[2];
+    int mapZibbis = 0;
+};
+// The one-player challenge's also says which captain is the active one.
+struct DispMemberChallenge1P : DispMemberChallenge2P {
+    int activeCaptain = 0;
+};
+
+} // namespace dr::Screen
 
 namespace Game::VsGame {
 
@@ -84,6 +123,13 @@ struct VsScreens {
     int winLoseOutcome = 0;
     int winLoseKind = 0;
     int winLoseAnswer = 0;
+    // The HUD record handed over each play frame (the one of the mode), and
+    // the HUD's state as it reports it (2: its end show is over).
+    int hudRecords = 0;
+    dr::Screen::DispMemberVs vsHud;
+    dr::Screen::DispMemberChallenge1P challengeHud1P;
+    dr::Screen::DispMemberChallenge2P challengeHud2P;
+    int hudState = 0;
 };
 VsScreens& vsScreens();
 
@@ -94,6 +140,21 @@ int editNumberFromStick(float x, float y, float deflection);
 // at once where no loader thread runs.
 void queueSectionJob(VsGameSection* section, IDelegate* job);
 bool sectionJobDone(VsGameSection* section);
+
+// The screens' heap of the title and result states: all the free memory of
+// the heap current when it opens, current itself until it closes, when
+// everything in it goes and the heap before it is current again. Nothing
+// happens where no heap is current.
+struct ScreenHeap {
+    ScreenHeap() = default;
+    ~ScreenHeap() { close(); }
+    ScreenHeap(const ScreenHeap&) = delete;
+    ScreenHeap& operator=(const ScreenHeap&) = delete;
+    void open();
+    void close();
+    QKRHeap* heap = nullptr;
+    QKRHeap* previous = nullptr;
+};
 
 class TitleState : public State {
 public:
@@ -106,7 +167,9 @@ public:
 
     // 0 start, 1 loading and the captains screen, 2 the select screen.
     uint8_t phase = 0;
+    ScreenHeap screenHeap;
     VsGameSection* section = nullptr;
+    // The select screen's sound scene: 17 the challenge's, 19 the battle's.
     Delegate<TitleState> sceneLoad{this, &TitleState::loadJob};
     int battleStageCount = 0;
     Controller pad1{0};
@@ -146,13 +209,15 @@ public:
     void exec(VsGameSection* section) override;
     void cleanup(VsGameSection* section) override;
     void draw(VsGameSection* section, Graphics& g) override;
-    void loadJob() {}
+    void loadJob();
     // Fills the record and, when cleared, opens and marks the records.
     void fillResult(VsGameSection* section);
 
     Controller pad1{0};
     Controller pad2{1};
     uint8_t phase = 0;
+    ScreenHeap screenHeap;
+    // The result screen's sound scene, kind 16.
     Delegate<ResultState> sceneLoad{this, &ResultState::loadJob};
     int zibbiTotal = 0;
     float timeAndPoints = 0.0f;
@@ -219,6 +284,11 @@ private:
     static constexpr int kKeyConfig = 12;
     void keyCheck();
     void openHud(int kind);
+    // This frame's HUD record of the mode, handed to the HUD; the battle's
+    // end show over, a decided battle goes on to its end screens.
+    void feedHud(VsGameSection* section);
+    void feedBattleHud(VsGameSection* section);
+    void feedChallengeHud(VsGameSection* section);
     bool pauseMenu(VsGameSection* section);
     void courseInDone(VsGameSection* section);
     static bool lastFloor(VsGameSection* section);

@@ -14,10 +14,15 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
 #include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "singleGameStory.h"
 #include "systemFrameTime.h"
 
 namespace Game::VsGame {
@@ -47,6 +52,27 @@ void pause(bool on, const char* reason, int kind) {
 }
 
 bool paused() { return gameSystem && gameSystem->isPaused(); }
+
+// The speedrun hears of the treasures left as a challenge floor is left.
+void tellTreasuresLeft() {
+    if (challenge()) speedrun_floor_treasures_left(Radar::mgr ? Radar::mgr->getNumZudarur() : 0);
+}
+
+// A captain's HUD panel: his squad, the Zibbi he holds (colour x 3 + 1, 0
+// none), the two sprays (kind 1, then kind 0) and his life.
+void fillPanel(dr::Screen::DispMemberNavi& panel, int index, bool ownSprays) {
+    Navi* navi = SingleGame::naviByIndex(index);
+    panel.squad = GameStat::mFormationTable[index].total();
+    if (ownSprays) {
+        panel.sprays[0] = navi ? navi->getDopeCount(1) : 0;
+        panel.sprays[1] = navi ? navi->getDopeCount(0) : 0;
+    } else {
+        panel.sprays[0] = playData().getDopeCount(1);
+        panel.sprays[1] = playData().getDopeCount(0);
+    }
+    panel.life = navi && navi->mParms ? navi->getHealthRatio() : 0.0f;
+    panel.heldIcon = navi && navi->heldZibbiState >= 0 ? navi->heldZibbiColour * 3 + 1 : 0;
+}
 
 } // namespace
 
@@ -143,6 +169,56 @@ void GameState::courseInDone(VsGameSection* section) {
 void GameState::cleanup(VsGameSection*) {
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+void GameState::feedHud(VsGameSection* section) {
+    ++vsScreens().hudRecords;
+    if (battle()) {
+        feedBattleHud(section);
+    } else {
+        feedChallengeHud(section);
+    }
+}
+
+// The fourth yellow marble shows as three while its cutscene plays; a taken
+// marble shows only outside cutscenes.
+void GameState::feedBattleHud(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    const bool movie = moviePlays();
+    for (int p = 0; p < 2; ++p) {
+        dr::Screen::DispMemberVsPlayer& side = vs.vsHud.players[p];
+        side = dr::Screen::DispMemberVsPlayer();
+        fillPanel(side.navi, p, true);
+        side.mapZibbis = GameStat::getMapZibbis(p == 0 ? 1 : 0);
+        side.translucentTimer = section->stateTimers[p];
+        side.translucent = section->stateTimers[p] > 0.0f;
+        const int yellow = section->yellowSucked[p];
+        side.yellowMarbles = movie && yellow >= 4 ? yellow - 1 : yellow;
+        side.marbleTaken = !movie && (lost[p] & kLostMarble);
+    }
+    if (finished == 1 && vs.hudState == 2 && !movie) finished = 2;
+}
+
+void GameState::feedChallengeHud(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    const bool twoPlayer = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P;
+    dr::Screen::DispMemberChallenge1P record;
+    record.floor = section->currentFloor;
+    record.points = section->score;
+    record.timeLeft = section->timeLeft;
+    record.floorBonus = floorBonus;
+    record.zibbisDied = section->lostZibbis;
+    fillPanel(record.navi[0], 0, false);
+    fillPanel(record.navi[1], 1, false);
+    record.mapZibbis = GameStat::getMapZibbis(-1);
+    if (twoPlayer) {
+        vs.challengeHud2P = record;
+        return;
+    }
+    Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    record.activeCaptain = active && active->mIndex == 1 ? 1 : 0;
+    vs.challengeHud1P = record;
 }
 
 void GameState::exec(VsGameSection* section) {
@@ -176,6 +252,7 @@ void GameState::exec(VsGameSection* section) {
             if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
     }
     if (challenge() && challengeTimer(section)) return;
+    feedHud(section);
     if (!finished && pauseMenu(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
@@ -375,6 +452,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         readyGoStart(lastFloor(section) ? 3 : 1);
     } else if (movie->is("s09_holein")) {
+        tellTreasuresLeft();
         ++section->currentFloor;
         LoadArg arg(0, true);
         transit(section, FSM::kLoad, &arg);
@@ -390,6 +468,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s0C_cv_escape")) {
+        tellTreasuresLeft();
         ResultArg arg(true);
         transit(section, FSM::kResult, &arg);
     }

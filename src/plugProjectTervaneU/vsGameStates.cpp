@@ -11,6 +11,9 @@
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/PlayData.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -44,7 +47,26 @@ void tearDownWorld(VsGameSection* section) {
 // The co-op captains screen's step before the select screen (0 to 3).
 int g_captainsStep = 0;
 
+constexpr int kChallengeResultScene = 16;
+constexpr int kChallengeSelectScene = 17;
+constexpr int kBattleSelectScene = 19;
+
 } // namespace
+
+void ScreenHeap::open() {
+    QKRHeap* parent = QKRHeap::getCurrentHeap();
+    if (heap || !parent) return;
+    heap = QKRExpHeap::create(parent->getFreeSize(), parent, false);
+    if (heap) previous = heap->becomeCurrentHeap();
+}
+
+void ScreenHeap::close() {
+    if (!heap) return;
+    heap->freeAll();
+    heap->destroy();
+    if (previous) previous->becomeCurrentHeap();
+    heap = previous = nullptr;
+}
 
 void (*LoadState::floorLoader)(VsGameSection*) = floorLoaderDefault;
 
@@ -61,6 +83,7 @@ int editNumberFromStick(float x, float y, float deflection) {
 
 void queueSectionJob(VsGameSection* section, IDelegate* job) {
     if (sys && sys->dvdThread) {
+        section->loadJobSent = true;
         sys->queueDvdThreadCommand(&section->mLoadCommand, job);
         return;
     }
@@ -88,14 +111,21 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     g_captainsStep = 0;
     battleStageCount = s->battleStages ? s->battleStages->count() : 0;
     phase = 0;
+    // A challenge run's records start fresh; the copy comes back at the title.
+    if (speedrun_challenge_armed())
+        if (GamePlayCommonData* common = records()) common->backupChallengeForRun();
 }
 
-void TitleState::loadJob() {}
+// On the loader thread: the main thread reads the scene once the job is done.
+void TitleState::loadJob() {
+    ZSGame::ZibSceneMgr::createScene(section && section->isBattle() ? kBattleSelectScene : kChallengeSelectScene);
+}
 
 void TitleState::exec(VsGameSection* s) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     VsScreens& vs = vsScreens();
     if (phase == 0) {
+        screenHeap.open();
         phase = 1;
         queueSectionJob(s, &sceneLoad);
         return;
@@ -150,6 +180,7 @@ void TitleState::chooseChallenge(VsGameSection* s) {
     if (!stage) z2assert(__LINE__);
     s->challengeStage = stage;
     s->challengeStageIndex = vs.selectStage;
+    if (!s->isBattle()) speedrun_start_challenge_level(vs.selectStage);
     std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
     s->floorZibbis = stage->startZibbis;
     playData().setDopeCount(0, stage->sprayCount0);
@@ -178,7 +209,10 @@ void TitleState::chooseBattle(VsGameSection* s) {
     transit(s, FSM::kLoad, &arg);
 }
 
-void TitleState::cleanup(VsGameSection*) {}
+void TitleState::cleanup(VsGameSection*) {
+    ZSGame::ZibSceneMgr::deleteScene();
+    screenHeap.close();
+}
 
 void TitleState::draw(VsGameSection*, Graphics& g) {
     if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
@@ -270,18 +304,25 @@ void ResultState::fillResult(VsGameSection* s) {
     result.stageNumber = s->challengeStage ? s->challengeStage->stageNumber : 0;
     if (common->isCleared(index)) result.flags |= ChallengeResult::kWasCleared;
     if (common->isComplete(index)) result.flags |= ChallengeResult::kWasComplete;
-    if (!cleared) return;
-    if (!common->isCleared(index)) {
-        pc_os_report("＠＠＠ Course %d Opened !!\n", common->openNext());
-        common->setCleared(index);
+    if (cleared) {
+        if (!common->isCleared(index)) {
+            pc_os_report("＠＠＠ Course %d Opened !!\n", common->openNext());
+            common->setCleared(index);
+        }
+        if (s->noLoss) common->setComplete(index);
     }
-    if (s->noLoss) common->setComplete(index);
+    if (gameSystem && gameSystem->isChallengeMode())
+        speedrun_challenge_level_done(index, result.stageNumber, cleared != 0,
+                                      s->challengeStages ? s->challengeStages->count() : 0);
 }
+
+void ResultState::loadJob() { ZSGame::ZibSceneMgr::createScene(kChallengeResultScene); }
 
 void ResultState::exec(VsGameSection* s) {
     VsScreens& vs = vsScreens();
     if (phase == 0) {
         tearDownWorld(s);
+        screenHeap.open();
         fillResult(s);
         phase = 1;
         queueSectionJob(s, &sceneLoad);
@@ -300,7 +341,11 @@ void ResultState::exec(VsGameSection* s) {
     if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
 }
 
-void ResultState::cleanup(VsGameSection* s) { s->score = 0; }
+void ResultState::cleanup(VsGameSection* s) {
+    ZSGame::ZibSceneMgr::deleteScene();
+    screenHeap.close();
+    s->score = 0;
+}
 
 void ResultState::draw(VsGameSection*, Graphics& g) {
     if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
