@@ -14,9 +14,12 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
 #include "tests/support/stand_in_system.h"
 
@@ -46,6 +49,7 @@ protected:
         Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
         Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
         Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
+        ZSGame::ZibSceneMgr::resetForTest();
         Screen::game2DMgr = nullptr;
         sys = nullptr;
         PelletMgrFixture::TearDown();
@@ -443,6 +447,143 @@ TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
     VsGameSection section(true);
     Game::VsGame::GameState* play = enterPlay(section);
     EXPECT_TRUE(panicsWith([&] { play->onNaviDown(&section, 2); }, "Z2Assert"));
+}
+
+} // namespace
+
+namespace {
+
+// The select screens' and the result screen's sound scenes come with their
+// load jobs and go with the states.
+TEST_F(VsStates, EachScreenStateHasItsSoundSceneWhileItRuns) {
+    struct {
+        bool battle;
+        int kind;
+    } const selects[] = {{false, 17}, {true, 19}};
+    for (const auto& c : selects) {
+        VsGameSection section(c.battle);
+        startIn(section);
+        section.fsm->exec(&section);
+        ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->kind, c.kind);
+        section.mCurrentState->cleanup(&section);
+        EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+        section.mCurrentState = nullptr;
+    }
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::ResultState result;
+    Game::VsGame::ResultArg arg(false);
+    result.init(&section, &arg);
+    result.exec(&section);
+    ASSERT_NE(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+    EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene()->kind, 16);
+    result.cleanup(&section);
+    EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+}
+
+// The stage select takes all the free memory into its screens' heap, and
+// its end gives it all back to the heap that was current.
+TEST(VsScreenHeap, TheSelectsHeapTakesTheFreeMemoryUntilItsStateEnds) {
+    auto r = heaptest::inChild([] {
+        QKRExpHeap* root = heaptest::makeRoot(1u << 20);
+        QKRExpHeap* parent = QKRExpHeap::create(0x40000, root, false);
+        parent->becomeCurrentHeap();
+        const std::uint32_t before = parent->getFreeSize();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Screen::Game2DMgr screens;
+        Screen::game2DMgr = &screens;
+        {
+            VsGameSection section(false);
+            section.fsm = new FSM;
+            section.fsm->init(&section);
+            section.fsm->start(&section, FSM::kTitle, nullptr);
+            section.fsm->exec(&section);
+            QKRHeap* current = QKRHeap::getCurrentHeap();
+            HCHECK(current != parent);
+            HCHECK(current && current->getParent() == parent);
+            HCHECK(parent->getFreeSize() < before / 8);
+            section.mCurrentState->cleanup(&section);
+            HCHECK(QKRHeap::getCurrentHeap() == parent);
+            section.mCurrentState = nullptr;
+            // The section and its machine were made in the parent heap.
+            parent->becomeCurrentHeap();
+        }
+        Screen::game2DMgr = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The HUD gets the battle's record each frame: the fourth yellow marble
+// shows as three and a taken marble is hidden while the cutscene plays; a
+// decided battle goes on once the HUD's end show is over and no cutscene
+// plays.
+TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    vs.readyGoAnswer = 1;
+    Game::GameStat::mFieldZibbis.incColour(0);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    section.yellowSucked[0] = 4;
+    section.stateTimers[1] = 2.0f;
+    play->lost[1] = Game::VsGame::GameState::kLostMarble | Game::VsGame::GameState::kLostCollected;
+    play->finished = 1;
+    vs.hudState = 2;
+    movies.mPlayingCount = 1;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 3);
+    EXPECT_EQ(vs.vsHud.players[0].mapZibbis, 2); // red, colour 1
+    EXPECT_EQ(vs.vsHud.players[1].mapZibbis, 1);
+    EXPECT_FALSE(vs.vsHud.players[1].marbleTaken);
+    EXPECT_TRUE(vs.vsHud.players[1].translucent);
+    EXPECT_FALSE(vs.vsHud.players[0].translucent);
+    EXPECT_EQ(play->finished, 1); // a cutscene plays
+    movies.mPlayingCount = 0;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 4);
+    EXPECT_TRUE(vs.vsHud.players[1].marbleTaken);
+    EXPECT_FALSE(vs.vsHud.players[0].marbleTaken);
+    EXPECT_EQ(play->finished, 2);
+    Game::moviePlayer = nullptr;
+    Game::GameStat::clearAll();
+}
+
+// The challenge HUD of the mode: its floor, points, timer and bonus, the
+// Zibbis lost since the stage was chosen and the story data's sprays.
+TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
+    for (const int mode : {Game::GAME_MODE_CHALLENGE_1P, Game::GAME_MODE_CHALLENGE_2P}) {
+        setMode(mode);
+        VsGameSection section(false);
+        addChallengeStages(section, 1);
+        section.challengeStage = section.challengeStages->getStageData(0);
+        section.challengeStage->floorValues[0] = 30.0f;
+        section.timeLeft = 10.0f;
+        section.score = 7;
+        section.lostZibbis = 5;
+        Game::playData().setDopeCount(0, 2);
+        Game::playData().setDopeCount(1, 6);
+        enterPlay(section);
+        VsScreens& vs = Game::VsGame::vsScreens();
+        vs = VsScreens{};
+        section.fsm->exec(&section);
+        const Game::VsGame::VsScreens& seen = vs;
+        const dr::Screen::DispMemberChallenge2P& hud =
+            mode == Game::GAME_MODE_CHALLENGE_1P ? seen.challengeHud1P : seen.challengeHud2P;
+        EXPECT_EQ(seen.hudRecords, 1) << mode;
+        EXPECT_EQ(hud.points, 7);
+        EXPECT_FLOAT_EQ(hud.timeLeft, 40.0f);
+        EXPECT_FLOAT_EQ(hud.floorBonus, 30.0f);
+        EXPECT_EQ(hud.zibbisDied, 5);
+        EXPECT_EQ(hud.navi[1].sprays[0], 6); // kind 1 first
+        EXPECT_EQ(hud.navi[1].sprays[1], 2);
+    }
 }
 
 } // namespace
