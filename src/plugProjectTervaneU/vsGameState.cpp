@@ -4,6 +4,7 @@
 // reason and win/lose screens, and the cutscene endings that move on.
 #include <cstdio>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -53,6 +54,20 @@ void pause(bool on, const char* reason, int kind) {
 
 bool paused() { return gameSystem && gameSystem->isPaused(); }
 
+// Each way a floor ends starts the next scene's music from its beginning.
+void resetSequenceMarks() {
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+// The Zibbi-count music plays while few Zibbis walk after a loss on this
+// floor.
+void updateNumberMusic() {
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    if (!scene) return;
+    const bool few = GameStat::mFieldZibbis.total() <= 9 && DeathMgr::getRunningCount() > 0;
+    scene->numberDirector = few ? 1 : 0;
+}
+
 // The speedrun hears of the treasures left as a challenge floor is left.
 void tellTreasuresLeft() {
     if (challenge()) speedrun_floor_treasures_left(Radar::mgr ? Radar::mgr->getNumZudarur() : 0);
@@ -86,6 +101,7 @@ void GameState::init(VsGameSection* section, StateArg*) {
     finished = 0;
     flags = 0;
     startStage(section);
+    DeathMgr::clear();
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     setSystemFlag(GAMESYS_ACTIVE_PLAY, true);
     section->clearQuestions();
@@ -169,7 +185,7 @@ void GameState::courseInDone(VsGameSection* section) {
 void GameState::cleanup(VsGameSection*) {
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
-    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+    resetSequenceMarks();
 }
 
 void GameState::feedHud(VsGameSection* section) {
@@ -244,6 +260,7 @@ void GameState::exec(VsGameSection* section) {
     if (challenge()) {
         if (!keyMovieDone) keyCheck();
         allZibbisLostCheck();
+        updateNumberMusic();
     }
     if (battle()) {
         if (battleEnd(section)) return;
@@ -452,22 +469,27 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         readyGoStart(lastFloor(section) ? 3 : 1);
     } else if (movie->is("s09_holein")) {
+        resetSequenceMarks();
         tellTreasuresLeft();
         ++section->currentFloor;
         LoadArg arg(0, true);
         transit(section, FSM::kLoad, &arg);
     } else if (movie->is("s12_cv_giveup")) {
+        resetSequenceMarks();
         if (moviePlayer) moviePlayer->clearQueue();
         TitleArg arg(true);
         transit(section, FSM::kTitle, &arg);
     } else if (movie->is("s03_kestodown")) {
+        resetSequenceMarks();
         if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s05_zibbetzero")) {
+        resetSequenceMarks();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s0C_cv_escape")) {
+        resetSequenceMarks();
         tellTreasuresLeft();
         ResultArg arg(true);
         transit(section, FSM::kResult, &arg);

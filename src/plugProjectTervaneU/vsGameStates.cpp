@@ -14,6 +14,7 @@
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "Radar.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -220,8 +221,11 @@ void TitleState::draw(VsGameSection*, Graphics& g) {
 
 // --- the floor load -------------------------------------------------------------------
 
+// A floor starts with no radar points and no Zibbi counted.
 void LoadState::init(VsGameSection* s, StateArg* argument) {
+    if (Radar::mgr) Radar::mgr->reset();
     section = s;
+    GameStat::clearAll();
     arg = argument ? *static_cast<LoadArg*>(argument) : LoadArg();
     queued = 0;
     movedOn = 0;

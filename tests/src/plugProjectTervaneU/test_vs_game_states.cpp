@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "Game/BirthDeathMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -16,6 +17,7 @@
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
@@ -584,6 +586,57 @@ TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
         EXPECT_EQ(hud.navi[1].sprays[0], 6); // kind 1 first
         EXPECT_EQ(hud.navi[1].sprays[1], 2);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The Zibbi-count music plays in a challenge while nine or fewer Zibbis walk
+// and one has died on this floor; the play state's start forgets the deaths.
+TEST_F(PlayCase, TheZibbiCountMusicFollowsTheFieldAfterALoss) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    Game::DeathMgr::inc(Game::DeathMgr::Killed);
+    VsGameSection section(false);
+    enterPlay(section);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
+    for (int i = 0; i < 9; ++i) Game::GameStat::mFieldZibbis.incColour(1);
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 0); // no loss yet
+    Game::DeathMgr::inc(Game::DeathMgr::Killed);
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 0); // ten walk
+    Game::GameStat::clearAll();
+    Game::DeathMgr::clear();
+}
+
+// Every cutscene that ends a floor starts the next scene's music afresh; the
+// next floor's load starts with no radar points and no Zibbi counted.
+TEST_F(PlayCase, AFloorsEndingResetsTheMusicMarksAndTheLoadTheCounts) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    const int before = scene.seqStateResets;
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    struct Spot final : Game::TPositionObject {
+        Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    } point;
+    radar.attachPoint(&point, 2, 0);
+    Game::GameStat::mFieldZibbis.incColour(2);
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    play->onMovieDone(&section, &holein, 0, 0);
+    EXPECT_EQ(scene.seqStateResets, before + 2); // the ending, then the state's end
+    EXPECT_EQ(stateOf(section), FSM::kLoad);
+    EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+    EXPECT_FALSE(radar.detachPoint(&point));
+    Radar::mgr = nullptr;
 }
 
 } // namespace
