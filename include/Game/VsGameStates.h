@@ -126,6 +126,10 @@ struct VsScreens {
     // The HUD record handed over each play frame (the one of the mode), and
     // the HUD's state as it reports it (2: its end show is over).
     int hudRecords = 0;
+    // Cutscenes the floor screen was told of; the HUD hidden for an appear
+    // cutscene.
+    int floorMovies = 0;
+    int hudHides = 0;
     dr::Screen::DispMemberVs vsHud;
     dr::Screen::DispMemberChallenge1P challengeHud1P;
     dr::Screen::DispMemberChallenge2P challengeHud2P;
@@ -245,6 +249,7 @@ public:
     void exec(VsGameSection* section) override;
     void cleanup(VsGameSection* section) override;
     void onNaviDown(VsGameSection* section, int captain) override;
+    void onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
     void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
     void onGoNextFloor(VsGameSection* section, ItemHole::Item* hole) override;
     void onSectionStop(VsGameSection*) override { flags |= kHalted; }
@@ -287,6 +292,7 @@ private:
     // This frame's HUD record of the mode, handed to the HUD; the battle's
     // end show over, a decided battle goes on to its end screens.
     void feedHud(VsGameSection* section);
+    bool goDownAnswered(VsGameSection* section);
     void feedBattleHud(VsGameSection* section);
     void feedChallengeHud(VsGameSection* section);
     bool pauseMenu(VsGameSection* section);

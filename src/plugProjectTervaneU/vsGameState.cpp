@@ -18,6 +18,8 @@
 #include "Game/PlayData.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
 #include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Radar.h"
@@ -135,6 +137,7 @@ void GameState::startStage(VsGameSection* section) {
         return;
     }
     if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    section->createFallZibbets(section->floorZibbis, 0);
 }
 
 void VSState::startStage(VsGameSection* section) {
@@ -186,6 +189,22 @@ void GameState::cleanup(VsGameSection*) {
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
     resetSequenceMarks();
+}
+
+// The go-down question at the recorded hole: "no" lets play go on, "yes"
+// takes the hole (its cutscene) and stops the timer.
+bool GameState::goDownAnswered(VsGameSection* section) {
+    if ((flags & kGoingDown) || !section->recordedHole || !Screen::game2DMgr) return false;
+    switch (Screen::game2DMgr->check_CaveMoreMenu()) {
+    case Screen::Game2DMgr::kNo: pause(false, "cmore-no", 3); return false;
+    case Screen::Game2DMgr::kYes:
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        pause(false, "cmore-yes", 3);
+        section->onHoleIn(section->recordedHole);
+        flags |= kGoingDown;
+        return true;
+    default: return false;
+    }
 }
 
 void GameState::feedHud(VsGameSection* section) {
@@ -269,6 +288,7 @@ void GameState::exec(VsGameSection* section) {
             if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
     }
     if (challenge() && challengeTimer(section)) return;
+    if (goDownAnswered(section)) return;
     feedHud(section);
     if (!finished && pauseMenu(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
@@ -458,6 +478,24 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
     // The winner's own onion (red's is onion 1) takes the marble in.
     Onyon* own = ItemOnyon::mgr ? ItemOnyon::mgr->getOnyon(p == 0 ? 1 : 0) : nullptr;
     if (moviePlayer && own) moviePlayer->play(MoviePlayArg("x19_vs_bedama", own->getPosition(), own->getFaceDir()));
+}
+
+// The Zibbis following a captain into the hole come along to the next
+// floor; the hole is forgotten.
+void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    VsScreens& vs = vsScreens();
+    if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
+    ++vs.floorMovies;
+    if (!movie->is("s09_holein")) return;
+    if (zibbiMgr) {
+        for (int i = 0; i < zibbiMgr->capacity; ++i) {
+            Zibbi& zibbi = zibbiMgr->objects[i];
+            if (zibbiMgr->freeFlags[i] == 0 && zibbi.isAlive() && zibbi.isInFormationAction())
+                ++section->floorZibbis.getCount(zibbi);
+        }
+    }
+    section->recordedHole = nullptr;
 }
 
 void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {

@@ -16,6 +16,7 @@
 #include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
 #include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
 #include "QSystem/QKernel/QKRExpHeap.h"
 #include "Radar.h"
 #include "Screen/Game2DMgr.h"
@@ -637,6 +638,49 @@ TEST_F(PlayCase, AFloorsEndingResetsTheMusicMarksAndTheLoadTheCounts) {
     EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
     EXPECT_FALSE(radar.detachPoint(&point));
     Radar::mgr = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The go-down question at the recorded hole: "no" lets play go on, "yes"
+// takes the hole through its cutscene once.
+TEST_F(PlayCase, TheGoDownAnswerTakesTheHoleOnce) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    Game::VsGame::GameState* play = enterPlay(section);
+    Game::ItemHole::Item hole;
+    section.recordedHole = &hole;
+    screens.caveMoreAnswer = Screen::Game2DMgr::kNo;
+    section.fsm->exec(&section);
+    EXPECT_FALSE(play->flags & Game::VsGame::GameState::kGoingDown);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 0);
+    screens.caveMoreAnswer = Screen::Game2DMgr::kYes;
+    section.fsm->exec(&section);
+    section.fsm->exec(&section);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kGoingDown);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 1);
+    EXPECT_FALSE(system.mFlags & Game::GAMESYS_ACTIVE_PLAY);
+    EXPECT_TRUE(play->refusesCaveMore(&section)); // no second question on the way down
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    section.onMovieStart(&holein, 0, 0);
+    EXPECT_EQ(section.recordedHole, nullptr);
+    EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
+    screens.caveMoreAnswer = Screen::Game2DMgr::kUndecided;
+    Game::moviePlayer = nullptr;
+}
+
+// A challenge floor starts by dropping the Zibbis carried to it.
+TEST_F(PlayCase, AChallengeFloorStartsByDroppingItsZibbis) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    section.floorZibbis.getCount(Game::Zibbi::Red, 0) = 4;
+    enterPlay(section);
+    EXPECT_EQ(section.floorZibbis.getTotalSum(), 0);
 }
 
 } // namespace
