@@ -364,13 +364,25 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     EXPECT_EQ(vs.readyGoOpens, 1);
 }
 
-TEST_F(PlayCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
-    setMode(Game::GAME_MODE_CHALLENGE_1P);
-    VsGameSection section(false);
+// A challenge floor in play with a hole and the cutscene player.
+struct HoleCase : PlayCase {
+    void SetUp() override {
+        PlayCase::SetUp();
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        Game::moviePlayer = &movies;
+        play = enterPlay(section);
+    }
+    void TearDown() override {
+        Game::moviePlayer = nullptr;
+        PlayCase::TearDown();
+    }
+    VsGameSection section{false};
     Game::MoviePlayer movies;
-    Game::moviePlayer = &movies;
-    Game::VsGame::GameState* play = enterPlay(section);
+    Game::VsGame::GameState* play = nullptr;
     Game::ItemHole::Item hole;
+};
+
+TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     section.onHoleIn(&hole);
     EXPECT_EQ(movies.countRequests("s09_holein"), 1);
     EXPECT_EQ(movies.mTargetObject, &hole);
@@ -646,13 +658,7 @@ namespace {
 
 // The go-down question at the recorded hole: "no" lets play go on, "yes"
 // takes the hole through its cutscene once.
-TEST_F(PlayCase, TheGoDownAnswerTakesTheHoleOnce) {
-    setMode(Game::GAME_MODE_CHALLENGE_1P);
-    VsGameSection section(false);
-    Game::MoviePlayer movies;
-    Game::moviePlayer = &movies;
-    Game::VsGame::GameState* play = enterPlay(section);
-    Game::ItemHole::Item hole;
+TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
     section.recordedHole = &hole;
     screens.caveMoreAnswer = Screen::Game2DMgr::kNo;
     section.fsm->exec(&section);
