@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Game/BirthDeathMgr.h"
+#include "Game/CameraMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -33,6 +34,9 @@ namespace Game::VsGame {
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
+// Both play cameras' planes on a cave floor.
+constexpr float kNear = 1.0f;
+constexpr float kFar = 12800.0f;
 
 void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
 
@@ -103,6 +107,7 @@ void GameState::init(VsGameSection* section, StateArg*) {
     finished = 0;
     flags = 0;
     startStage(section);
+    if (cameraMgr) cameraMgr->setFixNearFar(true, kNear, kFar);
     DeathMgr::clear();
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     setSystemFlag(GAMESYS_ACTIVE_PLAY, true);

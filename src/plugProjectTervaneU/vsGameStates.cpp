@@ -10,6 +10,7 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
 #include "Game/ZibSceneMgr.h"
 #include "Game/hooks/modes.h"
@@ -280,6 +281,7 @@ void LoadState::draw(VsGameSection*, Graphics& g) {
 
 void ResultState::init(VsGameSection*, StateArg* argument) {
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
+    if (moviePlayer) moviePlayer->clearQueue();
     if (!argument) z2assert(__LINE__);
     cleared = static_cast<ResultArg*>(argument)->cleared;
     phase = 0;

@@ -690,3 +690,17 @@ TEST_F(PlayCase, AChallengeFloorStartsByDroppingItsZibbis) {
 }
 
 } // namespace
+
+namespace {
+
+// The result starts with no cutscene waiting to play.
+TEST_F(ResultCase, TheResultClearsTheCutsceneQueue) {
+    VsGameSection section(false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    fill(section, false);
+    EXPECT_EQ(movies.mQueueClears, 1);
+    Game::moviePlayer = nullptr;
+}
+
+} // namespace
