@@ -88,6 +88,35 @@ struct ChallengeResult {
     Highscore scoreTable;
 };
 
+// The challenge stages as the stage select shows them: each stage's shown
+// number, time, sprays (kind 0, kind 1), start Zibbis, one- and two-player
+// tables, stage number and its marks (open 1, cleared 2, complete 4; newly
+// opened 8, cleared 16, completed 32: each news shown once).
+struct Challenge2DStage {
+    static constexpr uint32_t kOpen = 0x1;
+    static constexpr uint32_t kCleared = 0x2;
+    static constexpr uint32_t kComplete = 0x4;
+    static constexpr uint32_t kNewlyOpened = 0x8;
+    static constexpr uint32_t kNewlyCleared = 0x10;
+    static constexpr uint32_t kNewlyCompleted = 0x20;
+    int number = 0;
+    float time = 0.0f;
+    int sprays[2] = {};
+    ZibbiContainer zibbis;
+    Highscore scores[2];
+    int stageNumber = 0;
+    uint32_t flags = 0;
+};
+struct Challenge2DStageList {
+    static constexpr int kStages = 30;
+    Challenge2DStage stages[kStages];
+};
+// The battle stages: their numbers.
+struct Vs2DStageList {
+    int count = 0;
+    int numbers[StageText::kMaxRecords] = {};
+};
+
 // The screens these states open, as the scripted 2D manager stands in for
 // them: each open is counted with what it was given; each answer is what a
 // test set (0 running).
@@ -95,6 +124,14 @@ struct VsScreens {
     // The stage select: 2 quit, 3 a stage was chosen (stage, handicaps).
     int selectOpens = 0;
     bool selectTwoPlayer = false;
+    // What the select screen was given: its list, the last stage chosen, and
+    // in the battle the win tallies, the last winner and the stage count.
+    const Challenge2DStageList* selectChallenges = nullptr;
+    const Vs2DStageList* selectBattles = nullptr;
+    int selectLastStage = 0;
+    int selectWins[2] = {};
+    int selectLastWinner = -1;
+    int selectStageCount = 0;
     int selectResult = 0;
     int selectStage = 0;
     int selectPlayType = 0;
@@ -178,8 +215,11 @@ public:
     int battleStageCount = 0;
     Controller pad1{0};
     Controller pad2{1};
+    Challenge2DStageList challengeList;
+    Vs2DStageList battleList;
 
 private:
+    void fillStageLists();
     void chooseChallenge(VsGameSection* s);
     void chooseBattle(VsGameSection* s);
 };

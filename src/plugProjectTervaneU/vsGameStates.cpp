@@ -121,6 +121,40 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
 // On the loader thread: the main thread reads the scene once the job is done.
 void TitleState::loadJob() {
     ZSGame::ZibSceneMgr::createScene(section && section->isBattle() ? kBattleSelectScene : kChallengeSelectScene);
+    fillStageLists();
+}
+
+// Reading a stage's news marks it shown: each is on the screen once.
+void TitleState::fillStageLists() {
+    challengeList = Challenge2DStageList{};
+    battleList.count = 0;
+    GamePlayCommonData* common = records();
+    ChallengeGame::StageList* stages = section ? section->challengeStages : nullptr;
+    const int known = stages ? stages->count() : 0;
+    for (int i = 0; i < Challenge2DStageList::kStages; ++i) {
+        Challenge2DStage& shown = challengeList.stages[i];
+        if (i < known) {
+            const ChallengeGame::StageData* stage = stages->getStageData(i);
+            shown.number = stage->stageNumber + 1;
+            shown.time = stage->timeLimit;
+            shown.sprays[0] = stage->sprayCount0;
+            shown.sprays[1] = stage->sprayCount1;
+            shown.zibbis = stage->startZibbis;
+            shown.stageNumber = stage->stageNumber;
+        }
+        if (!common) continue;
+        shown.scores[0] = common->getScoreTable(i, 0);
+        shown.scores[1] = common->getScoreTable(i, 1);
+        if (common->isOpen(i)) shown.flags |= Challenge2DStage::kOpen;
+        if (common->isCleared(i)) shown.flags |= Challenge2DStage::kCleared;
+        if (common->isComplete(i)) shown.flags |= Challenge2DStage::kComplete;
+        if (common->takeOpenNews(i)) shown.flags |= Challenge2DStage::kNewlyOpened;
+        if (common->takeClearNews(i)) shown.flags |= Challenge2DStage::kNewlyCleared;
+        if (common->takeCompleteNews(i)) shown.flags |= Challenge2DStage::kNewlyCompleted;
+    }
+    const int battles = section && section->battleStages ? section->battleStages->count() : 0;
+    battleList.count = battles < StageText::kMaxRecords ? battles : StageText::kMaxRecords;
+    for (int i = 0; i < battleList.count; ++i) battleList.numbers[i] = i;
 }
 
 void TitleState::exec(VsGameSection* s) {
@@ -152,6 +186,17 @@ void TitleState::exec(VsGameSection* s) {
         if (screens) screens->setGamePad(&pad1);
         ++vs.selectOpens;
         vs.selectTwoPlayer = !s->isBattle() && twoPlayerMode();
+        if (s->isBattle()) {
+            vs.selectBattles = &battleList;
+            vs.selectLastStage = s->battleStageIndex;
+            vs.selectWins[0] = GameState::winTallies[0];
+            vs.selectWins[1] = GameState::winTallies[1];
+            vs.selectLastWinner = s->lastWinner;
+            vs.selectStageCount = battleStageCount;
+        } else {
+            vs.selectChallenges = &challengeList;
+            vs.selectLastStage = s->challengeStageIndex;
+        }
         return;
     }
     if (s->isBattle()) {

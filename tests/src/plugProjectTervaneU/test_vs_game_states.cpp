@@ -704,3 +704,50 @@ TEST_F(ResultCase, TheResultClearsTheCutsceneQueue) {
 }
 
 } // namespace
+
+namespace {
+
+// The select screen's stages: each stage's record and marks, its news shown
+// once; the battle select gets its stage numbers and the tallies.
+TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
+    VsGameSection section(false);
+    addChallengeStages(section, 2);
+    section.challengeStages->getStageData(1)->timeLimit = 90.0f;
+    common.setCleared(0);
+    startIn(section);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    ASSERT_NE(vs.selectChallenges, nullptr);
+    using Game::VsGame::Challenge2DStage;
+    const Challenge2DStage& first = vs.selectChallenges->stages[0];
+    EXPECT_EQ(first.flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared | Challenge2DStage::kNewlyOpened |
+                               Challenge2DStage::kNewlyCleared);
+    EXPECT_EQ(first.scores[1].scores, common.getStage(0).scores[1]);
+    const Challenge2DStage& second = vs.selectChallenges->stages[1];
+    EXPECT_EQ(second.number, 3); // stage number 2, shown from 1
+    EXPECT_FLOAT_EQ(second.time, 90.0f);
+    EXPECT_EQ(second.sprays[0], 2);
+    EXPECT_EQ(vs.selectChallenges->stages[29].flags, 0u);
+    section.mCurrentState->cleanup(&section);
+    section.fsm->start(&section, FSM::kTitle, nullptr);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    EXPECT_EQ(vs.selectChallenges->stages[0].flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared);
+
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    battle.battleStages = new Game::VsGame::StageList;
+    for (int i = 0; i < 3; ++i) battle.battleStages->root.add(new Game::VsGame::StageData);
+    battle.lastWinner = 1;
+    Game::VsGame::GameState::winTallies[1] = 4;
+    startIn(battle);
+    for (int i = 0; i < 3; ++i) battle.fsm->exec(&battle);
+    ASSERT_NE(vs.selectBattles, nullptr);
+    EXPECT_EQ(vs.selectBattles->count, 3);
+    EXPECT_EQ(vs.selectBattles->numbers[2], 2);
+    EXPECT_EQ(vs.selectStageCount, 3);
+    EXPECT_EQ(vs.selectWins[1], 4);
+    EXPECT_EQ(vs.selectLastWinner, 1);
+    Game::VsGame::GameState::resetWinTalliesForTest();
+}
+
+} // namespace
