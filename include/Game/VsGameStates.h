@@ -320,7 +320,7 @@ public:
     uint8_t lost[2] = {};
 
 private:
-    void readyGoStart(int kind);
+    void readyGoStart(int kind, const char* sound);
     // The battle's end screens; true when the frame stops there.
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);

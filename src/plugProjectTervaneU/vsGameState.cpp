@@ -136,7 +136,8 @@ void GameState::init(VsGameSection* section, StateArg*) {
 void GameState::startStage(VsGameSection* section) {
     flags = 0;
     if (battle()) {
-        readyGoStart(1);
+        if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
+        readyGoStart(1, "vs readygo");
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         battleStart(section);
         return;
@@ -148,6 +149,7 @@ void GameState::startStage(VsGameSection* section) {
 void VSState::startStage(VsGameSection* section) {
     if (gameSystem) gameSystem->mMode = GAME_MODE_VERSUS;
     section->setPlayerMode(BaseGameSection::kSplitView);
+    section->startMainBgm();
     battleStart(section);
 }
 
@@ -158,13 +160,14 @@ void GameState::openHud(int kind) {
     vs.hudKind = kind;
 }
 
-// The ready-go screen pauses play until it reports done.
-void GameState::readyGoStart(int kind) {
+// The ready-go screen pauses play, by its sound's name, until it reports
+// done.
+void GameState::readyGoStart(int kind, const char* sound) {
     openHud(kind);
     VsScreens& vs = vsScreens();
     ++vs.readyGoOpens;
     vs.readyGoKind = kind;
-    pause(true, "vs readygo", 6);
+    pause(true, sound, 6);
     flags |= kWaitReadyGo;
 }
 
@@ -179,7 +182,12 @@ void GameState::courseInDone(VsGameSection* section) {
     flags |= kStarted;
     if (section->currentFloor > 0) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
-        openHud(lastFloor(section) ? 2 : 0);
+        if (lastFloor(section)) {
+            openHud(2);
+            return;
+        }
+        openHud(0);
+        section->startMainBgm();
         return;
     }
     const CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
@@ -187,7 +195,7 @@ void GameState::courseInDone(VsGameSection* section) {
         if (moviePlayer) moviePlayer->play(MoviePlayArg("e00_E3_cavestart", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
         return;
     }
-    readyGoStart(lastFloor(section) ? 3 : 1);
+    readyGoStart(lastFloor(section) ? 3 : 1, "readygo2");
 }
 
 void GameState::cleanup(VsGameSection*) {
@@ -510,7 +518,7 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         courseInDone(section);
     } else if (movie->is("e00_E3_cavestart")) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
-        readyGoStart(lastFloor(section) ? 3 : 1);
+        readyGoStart(lastFloor(section) ? 3 : 1, "readygo");
     } else if (movie->is("s09_holein")) {
         resetSequenceMarks();
         tellTreasuresLeft();

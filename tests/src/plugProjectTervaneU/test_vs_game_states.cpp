@@ -356,11 +356,15 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     EXPECT_EQ(vs.readyGoKind, 3);
     section.currentFloor = 1;
     section.challengeStage->floorCount = 3;
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    const int music = scene.mainBgmStarts;
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_EQ(vs.hudKind, 0);
+    EXPECT_EQ(scene.mainBgmStarts, music + 1); // a middle floor's music starts
     section.currentFloor = 2;
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_EQ(vs.hudKind, 2);
+    EXPECT_EQ(scene.mainBgmStarts, music + 1); // the last floor's banner comes first
     EXPECT_EQ(vs.readyGoOpens, 1);
 }
 
