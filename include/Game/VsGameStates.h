@@ -325,7 +325,7 @@ private:
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);
     void decideBattle();
-    void allZibbisLostCheck();
+    void allZibbisLostCheck(VsGameSection* section);
     static constexpr int kKeyConfig = 12;
     void keyCheck();
     void openHud(int kind);

@@ -11,6 +11,7 @@
 #include "Game/GameSystem.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
+#include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
@@ -59,6 +60,20 @@ void pause(bool on, const char* reason, int kind) {
 }
 
 bool paused() { return gameSystem && gameSystem->isPaused(); }
+
+// A cutscene at a creature, facing as it faces, with the creature as its
+// target; at the origin without one.
+void playAt(const char* name, Creature* at) {
+    if (!moviePlayer) return;
+    if (!at) {
+        moviePlayer->play(MoviePlayArg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        return;
+    }
+    moviePlayer->mTargetObject = at;
+    moviePlayer->play(MoviePlayArg(name, at->getPosition(), at->getFaceDir()));
+}
+
+Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
 
 // Each way a floor ends starts the next scene's music from its beginning.
 void resetSequenceMarks() {
@@ -142,7 +157,14 @@ void GameState::startStage(VsGameSection* section) {
         battleStart(section);
         return;
     }
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    // The intro starts at the map's start on its ground, facing as the ship.
+    Vector3f start(0.0f, 0.0f, 0.0f);
+    if (mapMgr) {
+        mapMgr->getStartPosition(start, 0);
+        start.y = mapMgr->getMinY(start);
+    }
+    const float facing = ship() ? ship()->getFaceDir() : 0.0f;
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", start, facing));
     section->createFallZibbets(section->floorZibbis, 0);
 }
 
@@ -192,7 +214,9 @@ void GameState::courseInDone(VsGameSection* section) {
     }
     const CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
     if (common && common->isKeyCutsceneNew() && !battle()) {
-        if (moviePlayer) moviePlayer->play(MoviePlayArg("e00_E3_cavestart", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P)
+            section->setPlayerMode(BaseGameSection::kFirstView);
+        playAt("e00_E3_cavestart", ship());
         return;
     }
     readyGoStart(lastFloor(section) ? 3 : 1, "readygo2");
@@ -291,7 +315,7 @@ void GameState::exec(VsGameSection* section) {
     }
     if (challenge()) {
         if (!keyMovieDone) keyCheck();
-        allZibbisLostCheck();
+        allZibbisLostCheck(section);
         updateNumberMusic();
     }
     if (battle()) {
@@ -345,11 +369,13 @@ void GameState::keyCheck() {
 
 // Once, while the stage timer runs and play is not paused: no Zibbi left
 // anywhere ends the challenge through its cutscene and game-over screen.
-void GameState::allZibbisLostCheck() {
+void GameState::allZibbisLostCheck(VsGameSection* section) {
     if ((flags & kAllLostAsked) || paused() || GameStat::getAllZibbis(-1) > 0) return;
     if (!gameSystem || !(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
     flags |= kAllLostAsked;
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s05_zibbetzero", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    Navi* at = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    if (!at) at = SingleGame::naviByIndex(int(section->mPlayerMode & 1));
+    playAt("s05_zibbetzero", at);
     if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
 }
 
@@ -460,7 +486,7 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
         if (!finished) lost[captain] |= kLostCaptain;
         return;
     }
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s03_kestodown", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    playAt("s03_kestodown", SingleGame::naviByIndex(captain));
 }
 
 // The hole's cutscene plays at the hole, which it takes as its target.

@@ -755,3 +755,28 @@ TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A downed captain's cutscene plays where he lies, with him as its target.
+TEST_F(HoleCase, ACaptainDownsCutscenePlaysAtHim) {
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::naviMgr = &navis;
+    Game::Navi* first = navis.birth();
+    first->init(nullptr);
+    Game::Navi* second = navis.birth();
+    second->init(nullptr);
+    second->setPosition(Vector3f(120.0f, 5.0f, -40.0f), false);
+    const int downed = second->mIndex;
+    play->onNaviDown(&section, downed);
+    EXPECT_EQ(movies.countRequests("s03_kestodown"), 1);
+    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 120.0f);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.z, -40.0f);
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
+}
+
+} // namespace
