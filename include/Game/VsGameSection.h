@@ -150,7 +150,8 @@ public:
     // marble before its onion, both captains' sprays from the stage.
     void setupVsStart();
     void createCherries();
-    // In battle: the cherry pool is forgotten (capacity 0, no pool).
+    // Before the floor's heap goes: the enemy list and the card manager, and
+    // in battle the cherry pool (capacity 0, no pool).
     void clearStageObjects();
     void resetCherryTimer();
     void updateCherries();

@@ -501,7 +501,13 @@ void VsGameSection::createCherries() {
     for (int i = 0; i < cherryCapacity; ++i) cherries[i]->kill(nullptr);
 }
 
+// The floor's enemy list and card manager were made in the floor's heap:
+// they go before it does.
 void VsGameSection::clearStageObjects() {
+    delete cards;
+    cards = nullptr;
+    delete tekiList;
+    tekiList = nullptr;
     if (!isBattle()) return;
     cherryCapacity = 0;
     delete[] cherries;

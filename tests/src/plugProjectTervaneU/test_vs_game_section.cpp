@@ -477,3 +477,20 @@ TEST_F(VsSection, TheSectionsRadarGoesWithIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The floor's enemy list and card manager live in the floor's heap: they go
+// before it, in every mode, so the next floor makes its own.
+TEST_F(VsSection, TheFloorsEnemyListAndCardsGoBeforeItsHeap) {
+    for (const bool battle : {true, false}) {
+        VsGameSection floor(battle);
+        floor.tekiList = new Game::VsGame::TekiList;
+        floor.cards = new Game::VsGame::CardMgr(&floor, floor.tekiList);
+        floor.onClearHeap();
+        EXPECT_EQ(floor.tekiList, nullptr) << battle;
+        EXPECT_EQ(floor.cards, nullptr) << battle;
+    }
+}
+
+} // namespace
