@@ -28,6 +28,7 @@
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "singleGameStory.h"
+#include "zibbiLinks.h"
 #include "systemFrameTime.h"
 
 namespace Game::VsGame {
@@ -74,6 +75,19 @@ void playAt(const char* name, Creature* at) {
 }
 
 Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
+
+// The give-up: every living Zibbi not stuck to a creature plays along in
+// the cutscene, free.
+void giveUpJoins() {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.isStickTo()) continue;
+        zibbi.startMovie(false);
+        zibbi.endStick();
+        zibbiBrainStartFree(zibbi);
+    }
+}
 
 // Each way a floor ends starts the next scene's music from its beginning.
 void resetSequenceMarks() {
@@ -526,6 +540,10 @@ void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_
     VsScreens& vs = vsScreens();
     if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
     ++vs.floorMovies;
+    if (movie->is("s12_cv_giveup")) {
+        giveUpJoins();
+        return;
+    }
     if (!movie->is("s09_holein")) return;
     if (zibbiMgr) {
         for (int i = 0; i < zibbiMgr->capacity; ++i) {
