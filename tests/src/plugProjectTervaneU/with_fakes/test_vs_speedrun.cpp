@@ -120,10 +120,11 @@ TEST_F(VsRunCase, AChallengeRunHearsOfItsLevelsAndTreasures) {
 // The section's own FIFO, when configured: of that many KiB, the CPU's until
 // the section goes, then drained and flushed.
 TEST(VsFifo, AConfiguredFifoIsTheSectionsUntilItGoes) {
-    Game::gameConfig.parms.vsFifo.value = 0;
-    {
+    // None by default, and none of a size that does not fit.
+    for (const int kib : {0, -4, 0x400000}) {
+        Game::gameConfig.parms.vsFifo.value = kib;
         VsGameSection none(true);
-        EXPECT_EQ(none.fifo, nullptr);
+        EXPECT_EQ(none.fifo, nullptr) << kib;
     }
     Game::gameConfig.parms.vsFifo.value = 3;
     gxrec::reset();
