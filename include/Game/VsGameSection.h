@@ -34,6 +34,8 @@ public:
     explicit State(int id) : FSMState<VsGameSection>(id) {}
     virtual void draw(VsGameSection*, Graphics&) {}
     virtual void directDraw(VsGameSection*, Graphics&) {}
+    // After the 3D pass of the section's draw.
+    virtual void onDraw3DDone(VsGameSection*, Graphics&) {}
     virtual void onNaviDown(VsGameSection*, int) {}
     virtual void onMovieStart(VsGameSection*, MovieConfig*, uint32_t, uint32_t) {}
     virtual void onMovieDone(VsGameSection*, MovieConfig*, uint32_t, uint32_t) {}
@@ -104,6 +106,9 @@ public:
 
     // --- the base section's operations -------------------------------------
     bool doUpdate() override;
+    // The current state draws, unless the section is leaving.
+    void doDraw(Graphics& g) override;
+    void onDraw3DDone(Graphics& g) override;
     bool sendMessage(GameMessage& message) override;
     int getCurrFloor() override { return currentFloor; }
     const char* getCaveFilename() override { return caveFile; }

@@ -293,6 +293,10 @@ public:
     void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
     void onGoNextFloor(VsGameSection* section, ItemHole::Item* hole) override;
     void onSectionStop(VsGameSection*) override { flags |= kHalted; }
+    // The world as the section draws it, unless play is halted; after its 3D
+    // pass, in the battle, the players' cards unless a cutscene plays.
+    void draw(VsGameSection* section, Graphics& g) override;
+    void onDraw3DDone(VsGameSection* section, Graphics& g) override;
     bool refusesCaveMore(VsGameSection*) override { return (flags & kGoingDown) != 0; }
     void onBattleFinished(VsGameSection* section, int player, bool won) override;
     void onMarbleSucked(VsGameSection* section, int player, bool yellow) override;
@@ -308,6 +312,10 @@ public:
     // The section's battle start: squads, marbles, sprays (tests set their
     // own).
     static void (*battleStart)(VsGameSection*);
+    // The world's draw of a frame and the cards' draw after its 3D pass
+    // (tests set their own).
+    static void (*worldDraw)(VsGameSection*, Graphics&);
+    static void (*cardsDraw)(VsGameSection*, Graphics&);
 
     Controller pad{0};
     Controller pad2{1};

@@ -292,6 +292,15 @@ bool VsGameSection::doUpdate() {
     return running != 0;
 }
 
+void VsGameSection::doDraw(Graphics& g) {
+    if (leaving) return;
+    if (VsGame::State* state = currentState()) state->draw(this, g);
+}
+
+void VsGameSection::onDraw3DDone(Graphics& g) {
+    if (VsGame::State* state = currentState()) state->onDraw3DDone(this, g);
+}
+
 void VsGameSection::onHoleIn(ItemHole::Item* hole) {
     if (VsGame::State* state = currentState()) state->onGoNextFloor(this, hole);
 }

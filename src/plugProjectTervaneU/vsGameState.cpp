@@ -129,6 +129,19 @@ void fillPanel(dr::Screen::DispMemberNavi& panel, int index, bool ownSprays) {
 int GameState::winTallies[3] = {};
 void (*GameState::worldUpdate)(VsGameSection*) = worldUpdateDefault;
 void (*GameState::battleStart)(VsGameSection*) = [](VsGameSection* section) { section->setupVsStart(); };
+void (*GameState::worldDraw)(VsGameSection*, Graphics&) = [](VsGameSection* section, Graphics& g) {
+    section->BaseGameSection::doDraw(g);
+};
+// The card manager has no drawing of its own yet.
+void (*GameState::cardsDraw)(VsGameSection*, Graphics&) = [](VsGameSection*, Graphics&) {};
+
+void GameState::draw(VsGameSection* section, Graphics& g) {
+    if (!(flags & kHalted)) worldDraw(section, g);
+}
+
+void GameState::onDraw3DDone(VsGameSection* section, Graphics& g) {
+    if (battle() && !(flags & kHalted) && !moviePlays() && section->cards) cardsDraw(section, g);
+}
 
 void GameState::resetWinTalliesForTest() { winTallies[0] = winTallies[1] = winTallies[2] = 0; }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "Game/BirthDeathMgr.h"
+#include "Graphics.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -807,6 +808,52 @@ TEST_F(HoleCase, TheGiveUpsZibbisPlayAlong) {
     }
     Game::zibbiMgr = nullptr;
     Game::FakeZibbi::animMgr = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+int g_worldDraws = 0;
+int g_cardDraws = 0;
+
+// The section draws through its state: play draws the world unless halted,
+// and in the battle the cards after the 3D pass unless a cutscene plays; a
+// leaving section draws nothing.
+TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
+    g_worldDraws = g_cardDraws = 0;
+    Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& g) {
+        ++g_worldDraws;
+        s->onDraw3DDone(g);
+    };
+    Game::VsGame::GameState::cardsDraw = [](VsGameSection*, Graphics&) { ++g_cardDraws; };
+    Graphics g;
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 1);
+    EXPECT_EQ(g_cardDraws, 0); // no card manager
+    section.tekiList = new Game::VsGame::TekiList;
+    section.cards = new Game::VsGame::CardMgr(&section, section.tekiList);
+    section.doDraw(g);
+    EXPECT_EQ(g_cardDraws, 1);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    movies.mPlayingCount = 1;
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    EXPECT_EQ(g_cardDraws, 1); // not over a cutscene
+    Game::moviePlayer = nullptr;
+    play->onSectionStop(&section);
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    play->flags = 0;
+    section.leaving = true;
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& gr) { s->BaseGameSection::doDraw(gr); };
+    Game::VsGame::GameState::cardsDraw = [](VsGameSection*, Graphics&) {};
 }
 
 } // namespace
