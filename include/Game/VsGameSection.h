@@ -19,6 +19,8 @@
 #include "Game/VsStageLists.h"
 #include "Game/ZibbiContainer.h"
 
+class VSFifo;
+
 namespace Game {
 
 class Pellet;
@@ -32,6 +34,8 @@ public:
     explicit State(int id) : FSMState<VsGameSection>(id) {}
     virtual void draw(VsGameSection*, Graphics&) {}
     virtual void directDraw(VsGameSection*, Graphics&) {}
+    // After the 3D pass of the section's draw.
+    virtual void onDraw3DDone(VsGameSection*, Graphics&) {}
     virtual void onNaviDown(VsGameSection*, int) {}
     virtual void onMovieStart(VsGameSection*, MovieConfig*, uint32_t, uint32_t) {}
     virtual void onMovieDone(VsGameSection*, MovieConfig*, uint32_t, uint32_t) {}
@@ -86,7 +90,13 @@ public:
     static constexpr const char* kRoziChallengeList = "/user/Selwick/challenge/rozi-stages.txt";
     static constexpr const char* kBattleList = "/user/yovan/vs/stages.txt";
 
+    // With no heap: the hooks alone (tests and play objects).
     explicit VsGameSection(bool battle);
+    // Inside the heap the game flow made for the section; a configured
+    // "vsFifo" gives the section its own graphics FIFO of that many KiB.
+    VsGameSection(QKRHeap* heap_, bool battle);
+    // The section's own FIFO drained and the main one current again; the
+    // loader job it queued finished before its command goes.
     ~VsGameSection() override;
     VsGameSection(const VsGameSection&) = delete;
     VsGameSection& operator=(const VsGameSection&) = delete;
@@ -96,6 +106,9 @@ public:
 
     // --- the base section's operations -------------------------------------
     bool doUpdate() override;
+    // The current state draws, unless the section is leaving.
+    void doDraw(Graphics& g) override;
+    void onDraw3DDone(Graphics& g) override;
     bool sendMessage(GameMessage& message) override;
     int getCurrFloor() override { return currentFloor; }
     const char* getCaveFilename() override { return caveFile; }
@@ -109,6 +122,12 @@ public:
     void onMovieStart(MovieConfig* config, uint32_t word, uint32_t player) override;
     void onMovieDone(MovieConfig* config, uint32_t a, uint32_t b) override;
     void onCaptainDown(int player) override;
+    // The current sound scene's main music; none stops the game.
+    void startMainBgm() override;
+    void createSectionObjects() override { setupStageObjects(); }
+    void createMapObjects() override { setupFloorObjects(); }
+    void postSetupFloatMemory() override { initSoundScene(); }
+    void onClearHeap() override { clearStageObjects(); }
     virtual bool isVsSection() { return true; }
     void addScore(int points) { score += points; }
 
@@ -122,7 +141,12 @@ public:
     // The geyser question's answer; true when the state must stop its frame.
     bool checkKanketuMenu();
     void setupStageObjects();
+    // The battle's marbles and cherries, then in every mode the base
+    // section's map objects.
     void setupFloorObjects();
+    // The floor's sound scene: kind 6 in the challenge (floor, stage index),
+    // 7 in the battle (the battle stage index as its floor, stage 255).
+    void initSoundScene();
     // A challenge floor's start: the container's Zibbis fall as seeds round
     // the first captain's place (the start index does not change it); the
     // container is emptied. A Zibbi the manager cannot give is skipped.
@@ -131,7 +155,8 @@ public:
     // marble before its onion, both captains' sprays from the stage.
     void setupVsStart();
     void createCherries();
-    // In battle: the cherry pool is forgotten (capacity 0, no pool).
+    // Before the floor's heap goes: the enemy list and the card manager, and
+    // in battle the cherry pool (capacity 0, no pool).
     void clearStageObjects();
     void resetCherryTimer();
     void updateCherries();
@@ -152,6 +177,10 @@ public:
     static float towardsOnion1(const Vector3f& at);
 
     uint8_t battleFlag;
+    VSFifo* fifo = nullptr;
+    // A state's job went to the loader thread on the section's load command
+    // (`mLoadCommand`) and may not be over.
+    bool loadJobSent = false;
     VsGame::FSM* fsm = nullptr;
     FSMState<VsGameSection>* mCurrentState = nullptr;
     uint8_t questionFlags = 0;
@@ -201,6 +230,11 @@ public:
     float lastTreasureChance = 0.0f;
 
 private:
+    void startFifo();
+    void stopFifo();
+    void waitLoadJob();
+    // The global radar is the section's when it made it.
+    bool ownsRadar = false;
     void openQuestion(bool geyser, int controller);
     Pellet* birthPellet(const char* name, int minimum, int maximum);
 };

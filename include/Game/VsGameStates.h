@@ -10,6 +10,45 @@
 #include "Game/Highscore.h"
 #include "Game/VsGameSection.h"
 #include "Delegate.h"
+#include "Screen/Game2DMgr.h"
+
+class QKRHeap;
+
+namespace dr::Screen {
+
+// One player's side of the battle HUD: the captain's panel (his own sprays),
+// the Zibbis of the player's colour on the map, the translucence timer, the
+// yellow marbles taken in and whether the opponent took the player's marble.
+struct DispMemberVsPlayer {
+    DispMemberNavi navi;
+    int mapZibbis = 0;
+    bool translucent = false;
+    float translucentTimer = 0.0f;
+    int yellowMarbles = 0;
+    bool marbleTaken = false;
+};
+struct DispMemberVs {
+    DispMemberVsPlayer players[2];
+};
+
+// The challenge HUD: the floor, the treasure points, the timer with this
+// floor's bonus, the Zibbis lost since the stage was chosen, both captains'
+// panels (the story data's sprays) and the Zibbis on the map.
+struct DispMemberChallenge2P {
+    int floor = 0;
+    int points = 0;
+    float timeLeft = 0.0f;
+    float floorBonus = 0.0f;
+    int zibbisDied = 0;
+    DispMemberNavi navi[2];
+    int mapZibbis = 0;
+};
+// The one-player challenge's also says which captain is the active one.
+struct DispMemberChallenge1P : DispMemberChallenge2P {
+    int activeCaptain = 0;
+};
+
+} // namespace dr::Screen
 
 namespace Game::VsGame {
 
@@ -49,6 +88,35 @@ struct ChallengeResult {
     Highscore scoreTable;
 };
 
+// The challenge stages as the stage select shows them: each stage's shown
+// number, time, sprays (kind 0, kind 1), start Zibbis, one- and two-player
+// tables, stage number and its marks (open 1, cleared 2, complete 4; newly
+// opened 8, cleared 16, completed 32: each news shown once).
+struct Challenge2DStage {
+    static constexpr uint32_t kOpen = 0x1;
+    static constexpr uint32_t kCleared = 0x2;
+    static constexpr uint32_t kComplete = 0x4;
+    static constexpr uint32_t kNewlyOpened = 0x8;
+    static constexpr uint32_t kNewlyCleared = 0x10;
+    static constexpr uint32_t kNewlyCompleted = 0x20;
+    int number = 0;
+    float time = 0.0f;
+    int sprays[2] = {};
+    ZibbiContainer zibbis;
+    Highscore scores[2];
+    int stageNumber = 0;
+    uint32_t flags = 0;
+};
+struct Challenge2DStageList {
+    static constexpr int kStages = 30;
+    Challenge2DStage stages[kStages];
+};
+// The battle stages: their numbers.
+struct Vs2DStageList {
+    int count = 0;
+    int numbers[StageText::kMaxRecords] = {};
+};
+
 // The screens these states open, as the scripted 2D manager stands in for
 // them: each open is counted with what it was given; each answer is what a
 // test set (0 running).
@@ -56,6 +124,14 @@ struct VsScreens {
     // The stage select: 2 quit, 3 a stage was chosen (stage, handicaps).
     int selectOpens = 0;
     bool selectTwoPlayer = false;
+    // What the select screen was given: its list, the last stage chosen, and
+    // in the battle the win tallies, the last winner and the stage count.
+    const Challenge2DStageList* selectChallenges = nullptr;
+    const Vs2DStageList* selectBattles = nullptr;
+    int selectLastStage = 0;
+    int selectWins[2] = {};
+    int selectLastWinner = -1;
+    int selectStageCount = 0;
     int selectResult = 0;
     int selectStage = 0;
     int selectPlayType = 0;
@@ -84,6 +160,17 @@ struct VsScreens {
     int winLoseOutcome = 0;
     int winLoseKind = 0;
     int winLoseAnswer = 0;
+    // The HUD record handed over each play frame (the one of the mode), and
+    // the HUD's state as it reports it (2: its end show is over).
+    int hudRecords = 0;
+    // Cutscenes the floor screen was told of; the HUD hidden for an appear
+    // cutscene.
+    int floorMovies = 0;
+    int hudHides = 0;
+    dr::Screen::DispMemberVs vsHud;
+    dr::Screen::DispMemberChallenge1P challengeHud1P;
+    dr::Screen::DispMemberChallenge2P challengeHud2P;
+    int hudState = 0;
 };
 VsScreens& vsScreens();
 
@@ -94,6 +181,21 @@ int editNumberFromStick(float x, float y, float deflection);
 // at once where no loader thread runs.
 void queueSectionJob(VsGameSection* section, IDelegate* job);
 bool sectionJobDone(VsGameSection* section);
+
+// The screens' heap of the title and result states: all the free memory of
+// the heap current when it opens, current itself until it closes, when
+// everything in it goes and the heap before it is current again. Nothing
+// happens where no heap is current.
+struct ScreenHeap {
+    ScreenHeap() = default;
+    ~ScreenHeap() { close(); }
+    ScreenHeap(const ScreenHeap&) = delete;
+    ScreenHeap& operator=(const ScreenHeap&) = delete;
+    void open();
+    void close();
+    QKRHeap* heap = nullptr;
+    QKRHeap* previous = nullptr;
+};
 
 class TitleState : public State {
 public:
@@ -106,13 +208,18 @@ public:
 
     // 0 start, 1 loading and the captains screen, 2 the select screen.
     uint8_t phase = 0;
+    ScreenHeap screenHeap;
     VsGameSection* section = nullptr;
+    // The select screen's sound scene: 17 the challenge's, 19 the battle's.
     Delegate<TitleState> sceneLoad{this, &TitleState::loadJob};
     int battleStageCount = 0;
     Controller pad1{0};
     Controller pad2{1};
+    Challenge2DStageList challengeList;
+    Vs2DStageList battleList;
 
 private:
+    void fillStageLists();
     void chooseChallenge(VsGameSection* s);
     void chooseBattle(VsGameSection* s);
 };
@@ -146,13 +253,15 @@ public:
     void exec(VsGameSection* section) override;
     void cleanup(VsGameSection* section) override;
     void draw(VsGameSection* section, Graphics& g) override;
-    void loadJob() {}
+    void loadJob();
     // Fills the record and, when cleared, opens and marks the records.
     void fillResult(VsGameSection* section);
 
     Controller pad1{0};
     Controller pad2{1};
     uint8_t phase = 0;
+    ScreenHeap screenHeap;
+    // The result screen's sound scene, kind 16.
     Delegate<ResultState> sceneLoad{this, &ResultState::loadJob};
     int zibbiTotal = 0;
     float timeAndPoints = 0.0f;
@@ -180,9 +289,14 @@ public:
     void exec(VsGameSection* section) override;
     void cleanup(VsGameSection* section) override;
     void onNaviDown(VsGameSection* section, int captain) override;
+    void onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
     void onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t a, uint32_t b) override;
     void onGoNextFloor(VsGameSection* section, ItemHole::Item* hole) override;
     void onSectionStop(VsGameSection*) override { flags |= kHalted; }
+    // The world as the section draws it, unless play is halted; after its 3D
+    // pass, in the battle, the players' cards unless a cutscene plays.
+    void draw(VsGameSection* section, Graphics& g) override;
+    void onDraw3DDone(VsGameSection* section, Graphics& g) override;
     bool refusesCaveMore(VsGameSection*) override { return (flags & kGoingDown) != 0; }
     void onBattleFinished(VsGameSection* section, int player, bool won) override;
     void onMarbleSucked(VsGameSection* section, int player, bool yellow) override;
@@ -198,6 +312,10 @@ public:
     // The section's battle start: squads, marbles, sprays (tests set their
     // own).
     static void (*battleStart)(VsGameSection*);
+    // The world's draw of a frame and the cards' draw after its 3D pass
+    // (tests set their own).
+    static void (*worldDraw)(VsGameSection*, Graphics&);
+    static void (*cardsDraw)(VsGameSection*, Graphics&);
 
     Controller pad{0};
     Controller pad2{1};
@@ -210,15 +328,21 @@ public:
     uint8_t lost[2] = {};
 
 private:
-    void readyGoStart(int kind);
+    void readyGoStart(int kind, const char* sound);
     // The battle's end screens; true when the frame stops there.
     bool battleEnd(VsGameSection* section);
     bool challengeTimer(VsGameSection* section);
     void decideBattle();
-    void allZibbisLostCheck();
+    void allZibbisLostCheck(VsGameSection* section);
     static constexpr int kKeyConfig = 12;
     void keyCheck();
     void openHud(int kind);
+    // This frame's HUD record of the mode, handed to the HUD; the battle's
+    // end show over, a decided battle goes on to its end screens.
+    void feedHud(VsGameSection* section);
+    bool goDownAnswered(VsGameSection* section);
+    void feedBattleHud(VsGameSection* section);
+    void feedChallengeHud(VsGameSection* section);
     bool pauseMenu(VsGameSection* section);
     void courseInDone(VsGameSection* section);
     static bool lastFloor(VsGameSection* section);

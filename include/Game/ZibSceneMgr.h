@@ -28,6 +28,11 @@ struct ZibScene {
     bool started = false;
     // Director 5, the Zibbi-number director: -1 never told, 0 off, 1 on.
     int numberDirector = -1;
+    // The scene's kind as the two-player and challenge section asks for it:
+    // 6 a challenge floor, 7 a battle floor, 16 the challenge result, 17 the
+    // challenge select, 19 the battle select (0: the story's).
+    int kind = 0;
+    bool twoPlayer = false;
 };
 
 class ZibSceneMgr {
@@ -42,6 +47,15 @@ public:
         sScene = ZibScene();
         sHasScene = true;
     }
+
+    // A new scene replaces the current one; a deleted one leaves none.
+    static ZibScene& createScene(int kind) {
+        sScene = ZibScene();
+        sScene.kind = kind;
+        sHasScene = true;
+        return sScene;
+    }
+    static void deleteScene() { sHasScene = false; }
 
     inline static ZibScene sScene;
     inline static bool sHasScene = true;

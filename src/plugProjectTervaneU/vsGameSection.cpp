@@ -18,6 +18,13 @@
 #include "Game/PelletMgr.h"
 #include "Game/PlayData.h"
 #include "Game/TextFileLoad.h"
+#include "Game/VsFifo.h"
+#include "Game/ZibSceneMgr.h"
+#include "QSystem/QKernel/QKRHeap.h"
+#include "QSystem/QUtility/QUTVideo.h"
+#include "Radar.h"
+#include "System.h"
+#include "pc_port/gx/gx.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Game/hooks/modes.h"
 #include "Game/hooks/plugProjectBrasselU.h"
@@ -86,9 +93,113 @@ void FSM::init(VsGameSection*) {
 
 } // namespace VsGame
 
-VsGameSection::VsGameSection(bool battle) : battleFlag(battle ? 1 : 0) {}
+// --- the section's graphics FIFO ----------------------------------------------------
+
+namespace {
+
+// The command processor drains at once on this host; a bounded wait keeps a
+// graphics layer that never reports idle from hanging the section.
+void waitGpuIdle() {
+    for (int tries = 0; tries < 1000; ++tries) {
+        uint8_t commandIdle = 0;
+        GXGetGpuStatus(nullptr, nullptr, nullptr, &commandIdle, nullptr);
+        if (commandIdle) return;
+    }
+}
+
+GXFifoObj* mainFifo() {
+    QUTGraphFifo* main = QUTGraphFifo::getCurrent();
+    return main ? static_cast<GXFifoObj*>(main->getFifoObject()) : nullptr;
+}
+
+} // namespace
+
+} // namespace Game
+
+VSFifo::VSFifo(uint32_t size) : mSize((size + 31u) & ~31u) {
+    mBlock = ::operator new(std::size_t(mSize) + kRecordBytes, QKRHeap::getSystemHeap(), 32);
+    if (!mBlock) return;
+    mBuffer = static_cast<uint8_t*>(mBlock) + kRecordBytes;
+    GXInitFifoBase(record(), mBuffer, mSize);
+    GXInitFifoPointers(record(), mBuffer, mBuffer);
+}
+
+VSFifo::~VSFifo() {
+    if (sAttached == this) detach();
+    ::operator delete(mBlock);
+}
+
+void VSFifo::attach() {
+    if (!mBlock) return;
+    if (GXFifoObj* current = sAttached ? sAttached->record() : Game::mainFifo()) GXSaveCpuFifo(current);
+    Game::waitGpuIdle();
+    GXInitFifoPointers(record(), mBuffer, mBuffer);
+    GXSetCpuFifo(record());
+    sAttached = this;
+}
+
+void VSFifo::detach() {
+    GXSaveCpuFifo(record());
+    Game::waitGpuIdle();
+    GXFlush();
+    if (GXFifoObj* main = Game::mainFifo()) {
+        GXSetCpuFifo(main);
+        GXSetGpuFifo(main);
+    }
+    if (sAttached == this) sAttached = nullptr;
+}
+
+namespace Game {
+
+// --- construction -------------------------------------------------------------------
+
+VsGameSection::VsGameSection(bool battle) : battleFlag(battle ? 1 : 0) { startFifo(); }
+
+VsGameSection::VsGameSection(QKRHeap* heap_, bool battle) : BaseGameSection(heap_), battleFlag(battle ? 1 : 0) {
+    startFifo();
+}
+
+void VsGameSection::startFifo() {
+    const int kib = gameConfig.parms.vsFifo.value;
+    if (kib <= 0) return;
+    // The value is the configuration's: a size that does not fit is no FIFO.
+    if (kib > 0x3FFFFF) {
+        std::printf("[PC Port] vsFifo %d KiB is too large: no FIFO of the section\n", kib);
+        return;
+    }
+    fifo = new VSFifo(uint32_t(kib) * 1024u);
+    if (!fifo->getBuffer()) {
+        std::printf("[PC Port] no room for the section's FIFO of %d KiB\n", kib);
+        delete fifo;
+        fifo = nullptr;
+        return;
+    }
+    fifo->attach();
+}
+
+void VsGameSection::stopFifo() {
+    if (!fifo) return;
+    fifo->detach();
+    delete fifo;
+    fifo = nullptr;
+}
+
+// A job the states queued runs on the loader thread over this section: it
+// must be over before the section goes (a speedrun reset can end the section
+// while a floor still loads).
+void VsGameSection::waitLoadJob() {
+    if (!loadJobSent || !sys || !sys->dvdThread) return;
+    sys->dvdThread->sync(&mLoadCommand, false);
+    loadJobSent = false;
+}
 
 VsGameSection::~VsGameSection() {
+    stopFifo();
+    waitLoadJob();
+    if (ownsRadar && Radar::mgr) {
+        delete Radar::mgr;
+        Radar::mgr = nullptr;
+    }
     delete fsm;
     delete challengeStages;
     delete battleStages;
@@ -123,7 +234,31 @@ void VsGameSection::onInit() {
     currentFloor = 0;
     cherryPull[0] = cherryPull[1] = progress[0] = progress[1] = 0.0f;
     teamMarbles[0] = teamMarbles[1] = nullptr;
+    if (!Radar::mgr) {
+        Radar::mgr = new Radar::Mgr;
+        ownsRadar = true;
+    }
     for (Pellet*& slot : yellowMarbles) slot = nullptr;
+}
+
+void VsGameSection::initSoundScene() {
+    ZSGame::ZibScene& scene = ZSGame::ZibSceneMgr::createScene(isBattle() ? 7 : 6);
+    if (isBattle()) {
+        scene.floor = battleStageIndex;
+        scene.stage = 255;
+    } else {
+        scene.floor = getCurrFloor();
+        scene.stage = challengeStageIndex;
+    }
+    scene.isCave = true;
+    scene.twoPlayer = isTwoPlayer();
+    scene.started = true;
+}
+
+void VsGameSection::startMainBgm() {
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    if (!scene) QUTException::panic(kSource, __LINE__, "Z2Assert");
+    ++scene->mainBgmStarts;
 }
 
 void VsGameSection::resetPlayData() {
@@ -155,6 +290,15 @@ bool VsGameSection::doUpdate() {
     }
     if (fsm) fsm->exec(this);
     return running != 0;
+}
+
+void VsGameSection::doDraw(Graphics& g) {
+    if (leaving) return;
+    if (VsGame::State* state = currentState()) state->draw(this, g);
+}
+
+void VsGameSection::onDraw3DDone(Graphics& g) {
+    if (VsGame::State* state = currentState()) state->onDraw3DDone(this, g);
 }
 
 void VsGameSection::onHoleIn(ItemHole::Item* hole) {
@@ -308,12 +452,14 @@ void VsGameSection::setupStageObjects() {
 }
 
 void VsGameSection::setupFloorObjects() {
-    if (!isBattle()) return;
-    teamMarbles[0] = teamMarbles[1] = nullptr;
-    placeTeamMarbles();
-    for (Pellet*& slot : yellowMarbles) slot = nullptr;
-    placeYellowMarbles(kYellowSlots);
-    createCherries();
+    if (isBattle()) {
+        teamMarbles[0] = teamMarbles[1] = nullptr;
+        placeTeamMarbles();
+        for (Pellet*& slot : yellowMarbles) slot = nullptr;
+        placeYellowMarbles(kYellowSlots);
+        createCherries();
+    }
+    BaseGameSection::createMapObjects();
 }
 
 Pellet* VsGameSection::birthPellet(const char* name, int minimum, int maximum) {
@@ -364,7 +510,13 @@ void VsGameSection::createCherries() {
     for (int i = 0; i < cherryCapacity; ++i) cherries[i]->kill(nullptr);
 }
 
+// The floor's enemy list and card manager were made in the floor's heap:
+// they go before it does.
 void VsGameSection::clearStageObjects() {
+    delete cards;
+    cards = nullptr;
+    delete tekiList;
+    tekiList = nullptr;
     if (!isBattle()) return;
     cherryCapacity = 0;
     delete[] cherries;

@@ -4,20 +4,31 @@
 // reason and win/lose screens, and the cutscene endings that move on.
 #include <cstdio>
 
+#include "Game/BirthDeathMgr.h"
+#include "Game/CameraMgr.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
 #include "Game/ItemHole.h"
 #include "Game/ItemOnyon.h"
+#include "Game/MapMgr.h"
 #include "Game/MoviePlayer.h"
 #include "Game/Navi.h"
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/PelletMgr.h"
+#include "Game/PlayData.h"
 #include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "Game/hooks/modes.h"
 #include "QSystem/QUtility/QUTException.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
+#include "singleGameStory.h"
+#include "zibbiLinks.h"
 #include "systemFrameTime.h"
 
 namespace Game::VsGame {
@@ -25,6 +36,9 @@ namespace Game::VsGame {
 namespace {
 
 constexpr const char* kSource = "plugProjectTervaneU/vsGS_Game";
+// Both play cameras' planes on a cave floor.
+constexpr float kNear = 1.0f;
+constexpr float kFar = 12800.0f;
 
 void worldUpdateDefault(VsGameSection* section) { section->BaseGameSection::doUpdate(); }
 
@@ -48,11 +62,86 @@ void pause(bool on, const char* reason, int kind) {
 
 bool paused() { return gameSystem && gameSystem->isPaused(); }
 
+// A cutscene at a creature, facing as it faces, with the creature as its
+// target; at the origin without one.
+void playAt(const char* name, Creature* at) {
+    if (!moviePlayer) return;
+    if (!at) {
+        moviePlayer->play(MoviePlayArg(name, Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        return;
+    }
+    moviePlayer->mTargetObject = at;
+    moviePlayer->play(MoviePlayArg(name, at->getPosition(), at->getFaceDir()));
+}
+
+Onyon* ship() { return ItemOnyon::mgr ? ItemOnyon::mgr->ship : nullptr; }
+
+// The give-up: every living Zibbi not stuck to a creature plays along in
+// the cutscene, free.
+void giveUpJoins() {
+    if (!zibbiMgr) return;
+    for (int i = 0; i < zibbiMgr->capacity; ++i) {
+        Zibbi& zibbi = zibbiMgr->objects[i];
+        if (zibbiMgr->freeFlags[i] != 0 || !zibbi.isAlive() || zibbi.isStickTo()) continue;
+        zibbi.startMovie(false);
+        zibbi.endStick();
+        zibbiBrainStartFree(zibbi);
+    }
+}
+
+// Each way a floor ends starts the next scene's music from its beginning.
+void resetSequenceMarks() {
+    if (ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene()) ++scene->seqStateResets;
+}
+
+// The Zibbi-count music plays while few Zibbis walk after a loss on this
+// floor.
+void updateNumberMusic() {
+    ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+    if (!scene) return;
+    const bool few = GameStat::mFieldZibbis.total() <= 9 && DeathMgr::getRunningCount() > 0;
+    scene->numberDirector = few ? 1 : 0;
+}
+
+// The speedrun hears of the treasures left as a challenge floor is left.
+void tellTreasuresLeft() {
+    if (challenge()) speedrun_floor_treasures_left(Radar::mgr ? Radar::mgr->getNumZudarur() : 0);
+}
+
+// A captain's HUD panel: his squad, the Zibbi he holds (colour x 3 + 1, 0
+// none), the two sprays (kind 1, then kind 0) and his life.
+void fillPanel(dr::Screen::DispMemberNavi& panel, int index, bool ownSprays) {
+    Navi* navi = SingleGame::naviByIndex(index);
+    panel.squad = GameStat::mFormationTable[index].total();
+    if (ownSprays) {
+        panel.sprays[0] = navi ? navi->getDopeCount(1) : 0;
+        panel.sprays[1] = navi ? navi->getDopeCount(0) : 0;
+    } else {
+        panel.sprays[0] = playData().getDopeCount(1);
+        panel.sprays[1] = playData().getDopeCount(0);
+    }
+    panel.life = navi && navi->mParms ? navi->getHealthRatio() : 0.0f;
+    panel.heldIcon = navi && navi->heldZibbiState >= 0 ? navi->heldZibbiColour * 3 + 1 : 0;
+}
+
 } // namespace
 
 int GameState::winTallies[3] = {};
 void (*GameState::worldUpdate)(VsGameSection*) = worldUpdateDefault;
 void (*GameState::battleStart)(VsGameSection*) = [](VsGameSection* section) { section->setupVsStart(); };
+void (*GameState::worldDraw)(VsGameSection*, Graphics&) = [](VsGameSection* section, Graphics& g) {
+    section->BaseGameSection::doDraw(g);
+};
+// The card manager has no drawing of its own yet.
+void (*GameState::cardsDraw)(VsGameSection*, Graphics&) = [](VsGameSection*, Graphics&) {};
+
+void GameState::draw(VsGameSection* section, Graphics& g) {
+    if (!(flags & kHalted)) worldDraw(section, g);
+}
+
+void GameState::onDraw3DDone(VsGameSection* section, Graphics& g) {
+    if (battle() && !(flags & kHalted) && !moviePlays() && section->cards) cardsDraw(section, g);
+}
 
 void GameState::resetWinTalliesForTest() { winTallies[0] = winTallies[1] = winTallies[2] = 0; }
 
@@ -60,6 +149,8 @@ void GameState::init(VsGameSection* section, StateArg*) {
     finished = 0;
     flags = 0;
     startStage(section);
+    if (cameraMgr) cameraMgr->setFixNearFar(true, kNear, kFar);
+    DeathMgr::clear();
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     setSystemFlag(GAMESYS_ACTIVE_PLAY, true);
     section->clearQuestions();
@@ -87,17 +178,27 @@ void GameState::init(VsGameSection* section, StateArg*) {
 void GameState::startStage(VsGameSection* section) {
     flags = 0;
     if (battle()) {
-        readyGoStart(1);
+        if (gameSystem) gameSystem->setPause(false, "vs-readygo", 6);
+        readyGoStart(1, "vs readygo");
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
         battleStart(section);
         return;
     }
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    // The intro starts at the map's start on its ground, facing as the ship.
+    Vector3f start(0.0f, 0.0f, 0.0f);
+    if (mapMgr) {
+        mapMgr->getStartPosition(start, 0);
+        start.y = mapMgr->getMinY(start);
+    }
+    const float facing = ship() ? ship()->getFaceDir() : 0.0f;
+    if (moviePlayer) moviePlayer->play(MoviePlayArg("s0B_cv_coursein", start, facing));
+    section->createFallZibbets(section->floorZibbis, 0);
 }
 
 void VSState::startStage(VsGameSection* section) {
     if (gameSystem) gameSystem->mMode = GAME_MODE_VERSUS;
     section->setPlayerMode(BaseGameSection::kSplitView);
+    section->startMainBgm();
     battleStart(section);
 }
 
@@ -108,13 +209,14 @@ void GameState::openHud(int kind) {
     vs.hudKind = kind;
 }
 
-// The ready-go screen pauses play until it reports done.
-void GameState::readyGoStart(int kind) {
+// The ready-go screen pauses play, by its sound's name, until it reports
+// done.
+void GameState::readyGoStart(int kind, const char* sound) {
     openHud(kind);
     VsScreens& vs = vsScreens();
     ++vs.readyGoOpens;
     vs.readyGoKind = kind;
-    pause(true, "vs readygo", 6);
+    pause(true, sound, 6);
     flags |= kWaitReadyGo;
 }
 
@@ -129,20 +231,93 @@ void GameState::courseInDone(VsGameSection* section) {
     flags |= kStarted;
     if (section->currentFloor > 0) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
-        openHud(lastFloor(section) ? 2 : 0);
+        if (lastFloor(section)) {
+            openHud(2);
+            return;
+        }
+        openHud(0);
+        section->startMainBgm();
         return;
     }
     const CommonSaveData* common = sys ? sys->getCommonSaveData() : nullptr;
     if (common && common->isKeyCutsceneNew() && !battle()) {
-        if (moviePlayer) moviePlayer->play(MoviePlayArg("e00_E3_cavestart", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+        if (gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P)
+            section->setPlayerMode(BaseGameSection::kFirstView);
+        playAt("e00_E3_cavestart", ship());
         return;
     }
-    readyGoStart(lastFloor(section) ? 3 : 1);
+    readyGoStart(lastFloor(section) ? 3 : 1, "readygo2");
 }
 
 void GameState::cleanup(VsGameSection*) {
     setSystemFlag(GAMESYS_MUSIC_STARTED, false);
     if (gameSystem) gameSystem->setMenuPause(false, "vsgs_game:clean");
+    resetSequenceMarks();
+}
+
+// The go-down question at the recorded hole: "no" lets play go on, "yes"
+// takes the hole (its cutscene) and stops the timer.
+bool GameState::goDownAnswered(VsGameSection* section) {
+    if ((flags & kGoingDown) || !section->recordedHole || !Screen::game2DMgr) return false;
+    switch (Screen::game2DMgr->check_CaveMoreMenu()) {
+    case Screen::Game2DMgr::kNo: pause(false, "cmore-no", 3); return false;
+    case Screen::Game2DMgr::kYes:
+        setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
+        pause(false, "cmore-yes", 3);
+        section->onHoleIn(section->recordedHole);
+        flags |= kGoingDown;
+        return true;
+    default: return false;
+    }
+}
+
+void GameState::feedHud(VsGameSection* section) {
+    ++vsScreens().hudRecords;
+    if (battle()) {
+        feedBattleHud(section);
+    } else {
+        feedChallengeHud(section);
+    }
+}
+
+// The fourth yellow marble shows as three while its cutscene plays; a taken
+// marble shows only outside cutscenes.
+void GameState::feedBattleHud(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    const bool movie = moviePlays();
+    for (int p = 0; p < 2; ++p) {
+        dr::Screen::DispMemberVsPlayer& side = vs.vsHud.players[p];
+        side = dr::Screen::DispMemberVsPlayer();
+        fillPanel(side.navi, p, true);
+        side.mapZibbis = GameStat::getMapZibbis(p == 0 ? 1 : 0);
+        side.translucentTimer = section->stateTimers[p];
+        side.translucent = section->stateTimers[p] > 0.0f;
+        const int yellow = section->yellowSucked[p];
+        side.yellowMarbles = movie && yellow >= 4 ? yellow - 1 : yellow;
+        side.marbleTaken = !movie && (lost[p] & kLostMarble);
+    }
+    if (finished == 1 && vs.hudState == 2 && !movie) finished = 2;
+}
+
+void GameState::feedChallengeHud(VsGameSection* section) {
+    VsScreens& vs = vsScreens();
+    const bool twoPlayer = gameSystem && gameSystem->mMode == GAME_MODE_CHALLENGE_2P;
+    dr::Screen::DispMemberChallenge1P record;
+    record.floor = section->currentFloor;
+    record.points = section->score;
+    record.timeLeft = section->timeLeft;
+    record.floorBonus = floorBonus;
+    record.zibbisDied = section->lostZibbis;
+    fillPanel(record.navi[0], 0, false);
+    fillPanel(record.navi[1], 1, false);
+    record.mapZibbis = GameStat::getMapZibbis(-1);
+    if (twoPlayer) {
+        vs.challengeHud2P = record;
+        return;
+    }
+    Navi* active = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    record.activeCaptain = active && active->mIndex == 1 ? 1 : 0;
+    vs.challengeHud1P = record;
 }
 
 void GameState::exec(VsGameSection* section) {
@@ -167,7 +342,8 @@ void GameState::exec(VsGameSection* section) {
     }
     if (challenge()) {
         if (!keyMovieDone) keyCheck();
-        allZibbisLostCheck();
+        allZibbisLostCheck(section);
+        updateNumberMusic();
     }
     if (battle()) {
         if (battleEnd(section)) return;
@@ -176,6 +352,8 @@ void GameState::exec(VsGameSection* section) {
             if (GameStat::getAllZibbis(p == 0 ? 1 : 0) <= 0) lost[p] |= kLostZibbis;
     }
     if (challenge() && challengeTimer(section)) return;
+    if (goDownAnswered(section)) return;
+    feedHud(section);
     if (!finished && pauseMenu(section)) return;
     if (battle() && !(flags & (kReasonShown | kWinLoseShown)) && finished != 1 && (lost[0] || lost[1])) {
         setSystemFlag(GAMESYS_ACTIVE_PLAY, false);
@@ -218,11 +396,13 @@ void GameState::keyCheck() {
 
 // Once, while the stage timer runs and play is not paused: no Zibbi left
 // anywhere ends the challenge through its cutscene and game-over screen.
-void GameState::allZibbisLostCheck() {
+void GameState::allZibbisLostCheck(VsGameSection* section) {
     if ((flags & kAllLostAsked) || paused() || GameStat::getAllZibbis(-1) > 0) return;
     if (!gameSystem || !(gameSystem->mFlags & GAMESYS_ACTIVE_PLAY)) return;
     flags |= kAllLostAsked;
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s05_zibbetzero", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    Navi* at = naviMgr ? naviMgr->getActiveNavi() : nullptr;
+    if (!at) at = SingleGame::naviByIndex(int(section->mPlayerMode & 1));
+    playAt("s05_zibbetzero", at);
     if (Screen::game2DMgr) Screen::game2DMgr->open_GameOver(4);
 }
 
@@ -333,7 +513,7 @@ void GameState::onNaviDown(VsGameSection*, int captain) {
         if (!finished) lost[captain] |= kLostCaptain;
         return;
     }
-    if (moviePlayer) moviePlayer->play(MoviePlayArg("s03_kestodown", Vector3f(0.0f, 0.0f, 0.0f), 0.0f));
+    playAt("s03_kestodown", SingleGame::naviByIndex(captain));
 }
 
 // The hole's cutscene plays at the hole, which it takes as its target.
@@ -366,6 +546,28 @@ void GameState::onMarbleSucked(VsGameSection* section, int player, bool yellow) 
     if (moviePlayer && own) moviePlayer->play(MoviePlayArg("x19_vs_bedama", own->getPosition(), own->getFaceDir()));
 }
 
+// The Zibbis following a captain into the hole come along to the next
+// floor; the hole is forgotten.
+void GameState::onMovieStart(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
+    if (!movie) return;
+    VsScreens& vs = vsScreens();
+    if (movie->is("g2F_appear_hole") || movie->is("g30_appear_fountain")) ++vs.hudHides;
+    ++vs.floorMovies;
+    if (movie->is("s12_cv_giveup")) {
+        giveUpJoins();
+        return;
+    }
+    if (!movie->is("s09_holein")) return;
+    if (zibbiMgr) {
+        for (int i = 0; i < zibbiMgr->capacity; ++i) {
+            Zibbi& zibbi = zibbiMgr->objects[i];
+            if (zibbiMgr->freeFlags[i] == 0 && zibbi.isAlive() && zibbi.isInFormationAction())
+                ++section->floorZibbis.getCount(zibbi);
+        }
+    }
+    section->recordedHole = nullptr;
+}
+
 void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t, uint32_t) {
     if (!movie) return;
     if (gameSystem && gameSystem->isTwoPlayer()) section->setPlayerMode(BaseGameSection::kSplitView);
@@ -373,23 +575,30 @@ void GameState::onMovieDone(VsGameSection* section, MovieConfig* movie, uint32_t
         courseInDone(section);
     } else if (movie->is("e00_E3_cavestart")) {
         setSystemFlag(GAMESYS_MUSIC_STARTED, true);
-        readyGoStart(lastFloor(section) ? 3 : 1);
+        readyGoStart(lastFloor(section) ? 3 : 1, "readygo");
     } else if (movie->is("s09_holein")) {
+        resetSequenceMarks();
+        tellTreasuresLeft();
         ++section->currentFloor;
         LoadArg arg(0, true);
         transit(section, FSM::kLoad, &arg);
     } else if (movie->is("s12_cv_giveup")) {
+        resetSequenceMarks();
         if (moviePlayer) moviePlayer->clearQueue();
         TitleArg arg(true);
         transit(section, FSM::kTitle, &arg);
     } else if (movie->is("s03_kestodown")) {
+        resetSequenceMarks();
         if (battle()) QUTException::panic(kSource, __LINE__, "cannot happen !\n");
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s05_zibbetzero")) {
+        resetSequenceMarks();
         ResultArg arg(false);
         transit(section, FSM::kResult, &arg);
     } else if (movie->is("s0C_cv_escape")) {
+        resetSequenceMarks();
+        tellTreasuresLeft();
         ResultArg arg(true);
         transit(section, FSM::kResult, &arg);
     }

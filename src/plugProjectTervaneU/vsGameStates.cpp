@@ -10,7 +10,12 @@
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
+#include "Game/MoviePlayer.h"
 #include "Game/PlayData.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/hooks/modes.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "Radar.h"
 #include "QSystem/QUtility/QUTException.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
@@ -44,7 +49,26 @@ void tearDownWorld(VsGameSection* section) {
 // The co-op captains screen's step before the select screen (0 to 3).
 int g_captainsStep = 0;
 
+constexpr int kChallengeResultScene = 16;
+constexpr int kChallengeSelectScene = 17;
+constexpr int kBattleSelectScene = 19;
+
 } // namespace
+
+void ScreenHeap::open() {
+    QKRHeap* parent = QKRHeap::getCurrentHeap();
+    if (heap || !parent) return;
+    heap = QKRExpHeap::create(parent->getFreeSize(), parent, false);
+    if (heap) previous = heap->becomeCurrentHeap();
+}
+
+void ScreenHeap::close() {
+    if (!heap) return;
+    heap->freeAll();
+    heap->destroy();
+    if (previous) previous->becomeCurrentHeap();
+    heap = previous = nullptr;
+}
 
 void (*LoadState::floorLoader)(VsGameSection*) = floorLoaderDefault;
 
@@ -61,6 +85,7 @@ int editNumberFromStick(float x, float y, float deflection) {
 
 void queueSectionJob(VsGameSection* section, IDelegate* job) {
     if (sys && sys->dvdThread) {
+        section->loadJobSent = true;
         sys->queueDvdThreadCommand(&section->mLoadCommand, job);
         return;
     }
@@ -88,14 +113,55 @@ void TitleState::init(VsGameSection* s, StateArg* argument) {
     g_captainsStep = 0;
     battleStageCount = s->battleStages ? s->battleStages->count() : 0;
     phase = 0;
+    // A challenge run's records start fresh; the copy comes back at the title.
+    if (speedrun_challenge_armed())
+        if (GamePlayCommonData* common = records()) common->backupChallengeForRun();
 }
 
-void TitleState::loadJob() {}
+// On the loader thread: the main thread reads the scene once the job is done.
+void TitleState::loadJob() {
+    ZSGame::ZibSceneMgr::createScene(section && section->isBattle() ? kBattleSelectScene : kChallengeSelectScene);
+    fillStageLists();
+}
+
+// Reading a stage's news marks it shown: each is on the screen once.
+void TitleState::fillStageLists() {
+    challengeList = Challenge2DStageList{};
+    battleList.count = 0;
+    GamePlayCommonData* common = records();
+    ChallengeGame::StageList* stages = section ? section->challengeStages : nullptr;
+    const int known = stages ? stages->count() : 0;
+    for (int i = 0; i < Challenge2DStageList::kStages; ++i) {
+        Challenge2DStage& shown = challengeList.stages[i];
+        if (i < known) {
+            const ChallengeGame::StageData* stage = stages->getStageData(i);
+            shown.number = stage->stageNumber + 1;
+            shown.time = stage->timeLimit;
+            shown.sprays[0] = stage->sprayCount0;
+            shown.sprays[1] = stage->sprayCount1;
+            shown.zibbis = stage->startZibbis;
+            shown.stageNumber = stage->stageNumber;
+        }
+        if (!common) continue;
+        shown.scores[0] = common->getScoreTable(i, 0);
+        shown.scores[1] = common->getScoreTable(i, 1);
+        if (common->isOpen(i)) shown.flags |= Challenge2DStage::kOpen;
+        if (common->isCleared(i)) shown.flags |= Challenge2DStage::kCleared;
+        if (common->isComplete(i)) shown.flags |= Challenge2DStage::kComplete;
+        if (common->takeOpenNews(i)) shown.flags |= Challenge2DStage::kNewlyOpened;
+        if (common->takeClearNews(i)) shown.flags |= Challenge2DStage::kNewlyCleared;
+        if (common->takeCompleteNews(i)) shown.flags |= Challenge2DStage::kNewlyCompleted;
+    }
+    const int battles = section && section->battleStages ? section->battleStages->count() : 0;
+    battleList.count = battles < StageText::kMaxRecords ? battles : StageText::kMaxRecords;
+    for (int i = 0; i < battleList.count; ++i) battleList.numbers[i] = i;
+}
 
 void TitleState::exec(VsGameSection* s) {
     Screen::Game2DMgr* screens = Screen::game2DMgr;
     VsScreens& vs = vsScreens();
     if (phase == 0) {
+        screenHeap.open();
         phase = 1;
         queueSectionJob(s, &sceneLoad);
         return;
@@ -120,6 +186,17 @@ void TitleState::exec(VsGameSection* s) {
         if (screens) screens->setGamePad(&pad1);
         ++vs.selectOpens;
         vs.selectTwoPlayer = !s->isBattle() && twoPlayerMode();
+        if (s->isBattle()) {
+            vs.selectBattles = &battleList;
+            vs.selectLastStage = s->battleStageIndex;
+            vs.selectWins[0] = GameState::winTallies[0];
+            vs.selectWins[1] = GameState::winTallies[1];
+            vs.selectLastWinner = s->lastWinner;
+            vs.selectStageCount = battleStageCount;
+        } else {
+            vs.selectChallenges = &challengeList;
+            vs.selectLastStage = s->challengeStageIndex;
+        }
         return;
     }
     if (s->isBattle()) {
@@ -150,6 +227,7 @@ void TitleState::chooseChallenge(VsGameSection* s) {
     if (!stage) z2assert(__LINE__);
     s->challengeStage = stage;
     s->challengeStageIndex = vs.selectStage;
+    if (!s->isBattle()) speedrun_start_challenge_level(vs.selectStage);
     std::snprintf(s->caveFile, sizeof s->caveFile, "%s", stage->caveFile);
     s->floorZibbis = stage->startZibbis;
     playData().setDopeCount(0, stage->sprayCount0);
@@ -178,7 +256,10 @@ void TitleState::chooseBattle(VsGameSection* s) {
     transit(s, FSM::kLoad, &arg);
 }
 
-void TitleState::cleanup(VsGameSection*) {}
+void TitleState::cleanup(VsGameSection*) {
+    ZSGame::ZibSceneMgr::deleteScene();
+    screenHeap.close();
+}
 
 void TitleState::draw(VsGameSection*, Graphics& g) {
     if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);
@@ -186,8 +267,11 @@ void TitleState::draw(VsGameSection*, Graphics& g) {
 
 // --- the floor load -------------------------------------------------------------------
 
+// A floor starts with no radar points and no Zibbi counted.
 void LoadState::init(VsGameSection* s, StateArg* argument) {
+    if (Radar::mgr) Radar::mgr->reset();
     section = s;
+    GameStat::clearAll();
     arg = argument ? *static_cast<LoadArg*>(argument) : LoadArg();
     queued = 0;
     movedOn = 0;
@@ -242,6 +326,7 @@ void LoadState::draw(VsGameSection*, Graphics& g) {
 
 void ResultState::init(VsGameSection*, StateArg* argument) {
     if (Screen::game2DMgr) Screen::game2DMgr->setGamePad(&pad1);
+    if (moviePlayer) moviePlayer->clearQueue();
     if (!argument) z2assert(__LINE__);
     cleared = static_cast<ResultArg*>(argument)->cleared;
     phase = 0;
@@ -270,18 +355,25 @@ void ResultState::fillResult(VsGameSection* s) {
     result.stageNumber = s->challengeStage ? s->challengeStage->stageNumber : 0;
     if (common->isCleared(index)) result.flags |= ChallengeResult::kWasCleared;
     if (common->isComplete(index)) result.flags |= ChallengeResult::kWasComplete;
-    if (!cleared) return;
-    if (!common->isCleared(index)) {
-        pc_os_report("＠＠＠ Course %d Opened !!\n", common->openNext());
-        common->setCleared(index);
+    if (cleared) {
+        if (!common->isCleared(index)) {
+            pc_os_report("＠＠＠ Course %d Opened !!\n", common->openNext());
+            common->setCleared(index);
+        }
+        if (s->noLoss) common->setComplete(index);
     }
-    if (s->noLoss) common->setComplete(index);
+    if (gameSystem && gameSystem->isChallengeMode())
+        speedrun_challenge_level_done(index, result.stageNumber, cleared != 0,
+                                      s->challengeStages ? s->challengeStages->count() : 0);
 }
+
+void ResultState::loadJob() { ZSGame::ZibSceneMgr::createScene(kChallengeResultScene); }
 
 void ResultState::exec(VsGameSection* s) {
     VsScreens& vs = vsScreens();
     if (phase == 0) {
         tearDownWorld(s);
+        screenHeap.open();
         fillResult(s);
         phase = 1;
         queueSectionJob(s, &sceneLoad);
@@ -300,7 +392,11 @@ void ResultState::exec(VsGameSection* s) {
     if (vs.resultClosed) transit(s, FSM::kTitle, nullptr);
 }
 
-void ResultState::cleanup(VsGameSection* s) { s->score = 0; }
+void ResultState::cleanup(VsGameSection* s) {
+    ZSGame::ZibSceneMgr::deleteScene();
+    screenHeap.close();
+    s->score = 0;
+}
 
 void ResultState::draw(VsGameSection*, Graphics& g) {
     if (phase == 2 && Screen::game2DMgr) Screen::game2DMgr->drawScreen(g);

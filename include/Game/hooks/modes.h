@@ -79,6 +79,16 @@ void speedrun_split_cave(unsigned caveId);
 void speedrun_split_day_end(int course);
 // The speedrun test key for leaving a cave, pressed within 500 ms (taken once).
 bool speedrun_take_leave_cave_key();
+// What the two-player and challenge section's states tell the speedrun: a
+// challenge-category run is armed and has not started its first level; a
+// level starts (stage index); a level ended (stage index, displayed stage
+// number, cleared, number of stages), split once per stage; the treasures
+// left on the radar as a floor is left (a positive count spoils the
+// all-treasures category's level).
+bool speedrun_challenge_armed();
+void speedrun_start_challenge_level(int stage);
+void speedrun_challenge_level_done(int stage, int number, bool cleared, int stages);
+void speedrun_floor_treasures_left(int count);
 // A Permadeath run: its save slot goes when both captains fall in a cave.
 bool rules_permadeath_active();
 void rules_permadeath_delete_save();

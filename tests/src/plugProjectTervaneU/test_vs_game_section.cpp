@@ -13,7 +13,9 @@
 #include "Game/Pellet.h"
 #include "Game/VsGameSection.h"
 #include "Game/Zibbi.h"
+#include "Game/ZibSceneMgr.h"
 #include "Game/ZibbiMgr.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
@@ -407,3 +409,88 @@ TEST_F(VsSection, CardsActOnThePlayersOwnOnionSpraysTimerAndMarble) {
     EXPECT_EQ(cards.effectsAsked[Game::VsGame::kCardResetMarble], 1);
     Game::ItemOnyon::mgr = nullptr;
 }
+
+namespace {
+
+// The floor's sound scene: kind 6 with the floor and the challenge stage,
+// kind 7 with the battle stage in the floor's place and no stage; flagged
+// for two players in modes 1 and 3.
+TEST_F(VsSection, EachModesFloorHasItsSoundScene) {
+    const struct {
+        bool battle;
+        int mode;
+        int kind, floor, stage;
+        bool twoPlayer;
+    } cases[] = {
+        {false, Game::GAME_MODE_CHALLENGE_1P, 6, 2, 5, false},
+        {false, Game::GAME_MODE_CHALLENGE_2P, 6, 2, 5, true},
+        {true, Game::GAME_MODE_VERSUS, 7, 3, 255, true},
+    };
+    for (const auto& c : cases) {
+        setMode(c.mode);
+        VsGameSection floor(c.battle);
+        floor.currentFloor = 2;
+        floor.challengeStageIndex = 5;
+        floor.battleStageIndex = 3;
+        ZSGame::ZibSceneMgr::deleteScene();
+        floor.postSetupFloatMemory();
+        ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->kind, c.kind) << c.mode;
+        EXPECT_EQ(scene->floor, c.floor) << c.mode;
+        EXPECT_EQ(scene->stage, c.stage) << c.mode;
+        EXPECT_EQ(scene->twoPlayer, c.twoPlayer) << c.mode;
+        floor.startMainBgm();
+        EXPECT_EQ(scene->mainBgmStarts, 1);
+    }
+    ZSGame::ZibSceneMgr::deleteScene();
+    EXPECT_TRUE(panicsWith([&] { section.startMainBgm(); }, "Z2Assert"));
+    ZSGame::ZibSceneMgr::resetForTest();
+}
+
+// The section makes the global radar when there is none and takes it along;
+// one that was there stays.
+TEST_F(VsSection, TheSectionsRadarGoesWithIt) {
+    // A run's start opens every course: a play data that has some.
+    Game::PlayData::destroyGlobalForTest();
+    Game::playDataShape() = playtest::smallShape();
+    Game::PlayData::createGlobal();
+    Radar::Mgr* before = Radar::mgr;
+    Radar::mgr = nullptr;
+    {
+        VsGameSection own(false);
+        own.onInit();
+        EXPECT_NE(Radar::mgr, nullptr);
+        own.mCurrentState = nullptr;
+    }
+    EXPECT_EQ(Radar::mgr, nullptr);
+    Radar::Mgr kept;
+    Radar::mgr = &kept;
+    {
+        VsGameSection other(false);
+        other.onInit();
+        EXPECT_EQ(Radar::mgr, &kept);
+    }
+    EXPECT_EQ(Radar::mgr, &kept);
+    Radar::mgr = before;
+    ZSGame::ZibSceneMgr::resetForTest();
+}
+
+} // namespace
+
+namespace {
+
+// The floor's enemy list and card manager live in the floor's heap: they go
+// before it, in every mode, so the next floor makes its own.
+TEST_F(VsSection, TheFloorsEnemyListAndCardsGoBeforeItsHeap) {
+    for (const bool battle : {true, false}) {
+        VsGameSection floor(battle);
+        floor.tekiList = new Game::VsGame::TekiList;
+        floor.cards = new Game::VsGame::CardMgr(&floor, floor.tekiList);
+        floor.onClearHeap();
+        EXPECT_EQ(floor.tekiList, nullptr) << battle;
+        EXPECT_EQ(floor.cards, nullptr) << battle;
+    }
+}
+
+} // namespace

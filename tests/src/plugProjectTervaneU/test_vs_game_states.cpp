@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "Game/BirthDeathMgr.h"
+#include "Graphics.h"
 #include "Game/CommonSaveData.h"
 #include "Game/GameStat.h"
 #include "Game/GameSystem.h"
@@ -14,10 +16,17 @@
 #include "Game/NaviMgr.h"
 #include "Game/Pellet.h"
 #include "Game/VsGameStates.h"
+#include "Game/ZibSceneMgr.h"
+#include "Game/Zibbi.h"
+#include "Game/ZibbiMgr.h"
+#include "QSystem/QKernel/QKRExpHeap.h"
+#include "Radar.h"
 #include "Screen/Game2DMgr.h"
 #include "System.h"
 #include "pellet_mgr_fixture.h"
+#include "tests/src/QSystem/QKernel/heap_child.h"
 #include "tests/src/sysCommonU/panic_expect.h"
+#include "tests/support/anim_list_fixture.h"
 #include "tests/support/stand_in_system.h"
 
 namespace {
@@ -46,6 +55,7 @@ protected:
         Game::VsGame::LoadState::floorLoader = [](VsGameSection* s) { s->setupFloatMemory(); };
         Game::VsGame::GameState::worldUpdate = [](VsGameSection* s) { s->BaseGameSection::doUpdate(); };
         Game::VsGame::GameState::battleStart = [](VsGameSection* s) { s->setupVsStart(); };
+        ZSGame::ZibSceneMgr::resetForTest();
         Screen::game2DMgr = nullptr;
         sys = nullptr;
         PelletMgrFixture::TearDown();
@@ -349,21 +359,37 @@ TEST_F(PlayCase, TheIntrosEndDependsOnTheFloorAndTheKeyCutscene) {
     EXPECT_EQ(vs.readyGoKind, 3);
     section.currentFloor = 1;
     section.challengeStage->floorCount = 3;
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    const int music = scene.mainBgmStarts;
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_EQ(vs.hudKind, 0);
+    EXPECT_EQ(scene.mainBgmStarts, music + 1); // a middle floor's music starts
     section.currentFloor = 2;
     play->onMovieDone(&section, &coursein, 0, 0);
     EXPECT_EQ(vs.hudKind, 2);
+    EXPECT_EQ(scene.mainBgmStarts, music + 1); // the last floor's banner comes first
     EXPECT_EQ(vs.readyGoOpens, 1);
 }
 
-TEST_F(PlayCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
-    setMode(Game::GAME_MODE_CHALLENGE_1P);
-    VsGameSection section(false);
+// A challenge floor in play with a hole and the cutscene player.
+struct HoleCase : PlayCase {
+    void SetUp() override {
+        PlayCase::SetUp();
+        setMode(Game::GAME_MODE_CHALLENGE_1P);
+        Game::moviePlayer = &movies;
+        play = enterPlay(section);
+    }
+    void TearDown() override {
+        Game::moviePlayer = nullptr;
+        PlayCase::TearDown();
+    }
+    VsGameSection section{false};
     Game::MoviePlayer movies;
-    Game::moviePlayer = &movies;
-    Game::VsGame::GameState* play = enterPlay(section);
+    Game::VsGame::GameState* play = nullptr;
     Game::ItemHole::Item hole;
+};
+
+TEST_F(HoleCase, TheHolesCutscenePlaysAtTheHoleAndItsEndLoadsTheNextFloor) {
     section.onHoleIn(&hole);
     EXPECT_EQ(movies.countRequests("s09_holein"), 1);
     EXPECT_EQ(movies.mTargetObject, &hole);
@@ -443,6 +469,391 @@ TEST_F(PlayCase, ACaptainIndexAboveOneStops) {
     VsGameSection section(true);
     Game::VsGame::GameState* play = enterPlay(section);
     EXPECT_TRUE(panicsWith([&] { play->onNaviDown(&section, 2); }, "Z2Assert"));
+}
+
+} // namespace
+
+namespace {
+
+// The select screens' and the result screen's sound scenes come with their
+// load jobs and go with the states.
+TEST_F(VsStates, EachScreenStateHasItsSoundSceneWhileItRuns) {
+    struct {
+        bool battle;
+        int kind;
+    } const selects[] = {{false, 17}, {true, 19}};
+    for (const auto& c : selects) {
+        VsGameSection section(c.battle);
+        startIn(section);
+        section.fsm->exec(&section);
+        ZSGame::ZibScene* scene = ZSGame::ZibSceneMgr::getCurrentScene();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->kind, c.kind);
+        section.mCurrentState->cleanup(&section);
+        EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+        section.mCurrentState = nullptr;
+    }
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::ResultState result;
+    Game::VsGame::ResultArg arg(false);
+    result.init(&section, &arg);
+    result.exec(&section);
+    ASSERT_NE(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+    EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene()->kind, 16);
+    result.cleanup(&section);
+    EXPECT_EQ(ZSGame::ZibSceneMgr::getCurrentScene(), nullptr);
+}
+
+// The stage select takes all the free memory into its screens' heap, and
+// its end gives it all back to the heap that was current.
+TEST(VsScreenHeap, TheSelectsHeapTakesTheFreeMemoryUntilItsStateEnds) {
+    auto r = heaptest::inChild([] {
+        QKRExpHeap* root = heaptest::makeRoot(1u << 20);
+        QKRExpHeap* parent = QKRExpHeap::create(0x40000, root, false);
+        parent->becomeCurrentHeap();
+        const std::uint32_t before = parent->getFreeSize();
+        sys = zbtest::standInSystem(1.0f / 30.0f);
+        Screen::Game2DMgr screens;
+        Screen::game2DMgr = &screens;
+        {
+            VsGameSection section(false);
+            section.fsm = new FSM;
+            section.fsm->init(&section);
+            section.fsm->start(&section, FSM::kTitle, nullptr);
+            section.fsm->exec(&section);
+            QKRHeap* current = QKRHeap::getCurrentHeap();
+            HCHECK(current != parent);
+            HCHECK(current && current->getParent() == parent);
+            HCHECK(parent->getFreeSize() < before / 8);
+            section.mCurrentState->cleanup(&section);
+            HCHECK(QKRHeap::getCurrentHeap() == parent);
+            section.mCurrentState = nullptr;
+            // The section and its machine were made in the parent heap.
+            parent->becomeCurrentHeap();
+        }
+        Screen::game2DMgr = nullptr;
+    });
+    EXPECT_CHILD_OK(r);
+}
+
+// The HUD gets the battle's record each frame: the fourth yellow marble
+// shows as three and a taken marble is hidden while the cutscene plays; a
+// decided battle goes on once the HUD's end show is over and no cutscene
+// plays.
+TEST_F(PlayCase, TheBattleHudShowsEachSideAndLetsADecidedBattleGoOn) {
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    vs.readyGoAnswer = 1;
+    Game::GameStat::mFieldZibbis.incColour(0);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    section.yellowSucked[0] = 4;
+    section.stateTimers[1] = 2.0f;
+    play->lost[1] = Game::VsGame::GameState::kLostMarble | Game::VsGame::GameState::kLostCollected;
+    play->finished = 1;
+    vs.hudState = 2;
+    movies.mPlayingCount = 1;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.hudRecords, 1);
+    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 3);
+    EXPECT_EQ(vs.vsHud.players[0].mapZibbis, 2); // red, colour 1
+    EXPECT_EQ(vs.vsHud.players[1].mapZibbis, 1);
+    EXPECT_FALSE(vs.vsHud.players[1].marbleTaken);
+    EXPECT_TRUE(vs.vsHud.players[1].translucent);
+    EXPECT_FALSE(vs.vsHud.players[0].translucent);
+    EXPECT_EQ(play->finished, 1); // a cutscene plays
+    movies.mPlayingCount = 0;
+    section.fsm->exec(&section);
+    EXPECT_EQ(vs.vsHud.players[0].yellowMarbles, 4);
+    EXPECT_TRUE(vs.vsHud.players[1].marbleTaken);
+    EXPECT_FALSE(vs.vsHud.players[0].marbleTaken);
+    EXPECT_EQ(play->finished, 2);
+    Game::moviePlayer = nullptr;
+    Game::GameStat::clearAll();
+}
+
+// The challenge HUD of the mode: its floor, points, timer and bonus, the
+// Zibbis lost since the stage was chosen and the story data's sprays.
+TEST_F(PlayCase, TheChallengeHudIsTheRecordOfItsMode) {
+    for (const int mode : {Game::GAME_MODE_CHALLENGE_1P, Game::GAME_MODE_CHALLENGE_2P}) {
+        setMode(mode);
+        VsGameSection section(false);
+        addChallengeStages(section, 1);
+        section.challengeStage = section.challengeStages->getStageData(0);
+        section.challengeStage->floorValues[0] = 30.0f;
+        section.timeLeft = 10.0f;
+        section.score = 7;
+        section.lostZibbis = 5;
+        Game::playData().setDopeCount(0, 2);
+        Game::playData().setDopeCount(1, 6);
+        enterPlay(section);
+        VsScreens& vs = Game::VsGame::vsScreens();
+        vs = VsScreens{};
+        section.fsm->exec(&section);
+        const Game::VsGame::VsScreens& seen = vs;
+        const dr::Screen::DispMemberChallenge2P& hud =
+            mode == Game::GAME_MODE_CHALLENGE_1P ? seen.challengeHud1P : seen.challengeHud2P;
+        EXPECT_EQ(seen.hudRecords, 1) << mode;
+        EXPECT_EQ(hud.points, 7);
+        EXPECT_FLOAT_EQ(hud.timeLeft, 40.0f);
+        EXPECT_FLOAT_EQ(hud.floorBonus, 30.0f);
+        EXPECT_EQ(hud.zibbisDied, 5);
+        EXPECT_EQ(hud.navi[1].sprays[0], 6); // kind 1 first
+        EXPECT_EQ(hud.navi[1].sprays[1], 2);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The Zibbi-count music plays in a challenge while nine or fewer Zibbis walk
+// and one has died on this floor; the play state's start forgets the deaths.
+TEST_F(PlayCase, TheZibbiCountMusicFollowsTheFieldAfterALoss) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    Game::DeathMgr::inc(Game::DeathMgr::Killed);
+    VsGameSection section(false);
+    enterPlay(section);
+    EXPECT_EQ(Game::DeathMgr::getRunningCount(), 0);
+    for (int i = 0; i < 9; ++i) Game::GameStat::mFieldZibbis.incColour(1);
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 0); // no loss yet
+    Game::DeathMgr::inc(Game::DeathMgr::Killed);
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 1);
+    Game::GameStat::mFieldZibbis.incColour(1);
+    section.fsm->exec(&section);
+    EXPECT_EQ(scene.numberDirector, 0); // ten walk
+    Game::GameStat::clearAll();
+    Game::DeathMgr::clear();
+}
+
+// Every cutscene that ends a floor starts the next scene's music afresh; the
+// next floor's load starts with no radar points and no Zibbi counted.
+TEST_F(PlayCase, AFloorsEndingResetsTheMusicMarksAndTheLoadTheCounts) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    Game::VsGame::GameState* play = enterPlay(section);
+    ZSGame::ZibScene& scene = *ZSGame::ZibSceneMgr::getCurrentScene();
+    const int before = scene.seqStateResets;
+    Radar::Mgr radar;
+    Radar::mgr = &radar;
+    struct Spot final : Game::TPositionObject {
+        Vector3f getPosition() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    } point;
+    radar.attachPoint(&point, 2, 0);
+    Game::GameStat::mFieldZibbis.incColour(2);
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    play->onMovieDone(&section, &holein, 0, 0);
+    EXPECT_EQ(scene.seqStateResets, before + 2); // the ending, then the state's end
+    EXPECT_EQ(stateOf(section), FSM::kLoad);
+    EXPECT_EQ(Game::GameStat::mFieldZibbis.total(), 0);
+    EXPECT_FALSE(radar.detachPoint(&point));
+    Radar::mgr = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The go-down question at the recorded hole: "no" lets play go on, "yes"
+// takes the hole through its cutscene once.
+TEST_F(HoleCase, TheGoDownAnswerTakesTheHoleOnce) {
+    section.recordedHole = &hole;
+    screens.caveMoreAnswer = Screen::Game2DMgr::kNo;
+    section.fsm->exec(&section);
+    EXPECT_FALSE(play->flags & Game::VsGame::GameState::kGoingDown);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 0);
+    screens.caveMoreAnswer = Screen::Game2DMgr::kYes;
+    section.fsm->exec(&section);
+    section.fsm->exec(&section);
+    EXPECT_TRUE(play->flags & Game::VsGame::GameState::kGoingDown);
+    EXPECT_EQ(movies.countRequests("s09_holein"), 1);
+    EXPECT_FALSE(system.mFlags & Game::GAMESYS_ACTIVE_PLAY);
+    EXPECT_TRUE(play->refusesCaveMore(&section)); // no second question on the way down
+    Game::MovieConfig holein;
+    std::snprintf(holein.name, sizeof holein.name, "s09_holein");
+    section.onMovieStart(&holein, 0, 0);
+    EXPECT_EQ(section.recordedHole, nullptr);
+    EXPECT_EQ(Game::VsGame::vsScreens().floorMovies, 1);
+    screens.caveMoreAnswer = Screen::Game2DMgr::kUndecided;
+    Game::moviePlayer = nullptr;
+}
+
+// A challenge floor starts by dropping the Zibbis carried to it.
+TEST_F(PlayCase, AChallengeFloorStartsByDroppingItsZibbis) {
+    setMode(Game::GAME_MODE_CHALLENGE_1P);
+    VsGameSection section(false);
+    section.floorZibbis.getCount(Game::Zibbi::Red, 0) = 4;
+    enterPlay(section);
+    EXPECT_EQ(section.floorZibbis.getTotalSum(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The result starts with no cutscene waiting to play.
+TEST_F(ResultCase, TheResultClearsTheCutsceneQueue) {
+    VsGameSection section(false);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    fill(section, false);
+    EXPECT_EQ(movies.mQueueClears, 1);
+    Game::moviePlayer = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The select screen's stages: each stage's record and marks, its news shown
+// once; the battle select gets its stage numbers and the tallies.
+TEST_F(VsStates, TheSelectScreensListsShowEachNewsOnce) {
+    VsGameSection section(false);
+    addChallengeStages(section, 2);
+    section.challengeStages->getStageData(1)->timeLimit = 90.0f;
+    common.setCleared(0);
+    startIn(section);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    VsScreens& vs = Game::VsGame::vsScreens();
+    ASSERT_NE(vs.selectChallenges, nullptr);
+    using Game::VsGame::Challenge2DStage;
+    const Challenge2DStage& first = vs.selectChallenges->stages[0];
+    EXPECT_EQ(first.flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared | Challenge2DStage::kNewlyOpened |
+                               Challenge2DStage::kNewlyCleared);
+    EXPECT_EQ(first.scores[1].scores, common.getStage(0).scores[1]);
+    const Challenge2DStage& second = vs.selectChallenges->stages[1];
+    EXPECT_EQ(second.number, 3); // stage number 2, shown from 1
+    EXPECT_FLOAT_EQ(second.time, 90.0f);
+    EXPECT_EQ(second.sprays[0], 2);
+    EXPECT_EQ(vs.selectChallenges->stages[29].flags, 0u);
+    section.mCurrentState->cleanup(&section);
+    section.fsm->start(&section, FSM::kTitle, nullptr);
+    for (int i = 0; i < 3; ++i) section.fsm->exec(&section);
+    EXPECT_EQ(vs.selectChallenges->stages[0].flags, Challenge2DStage::kOpen | Challenge2DStage::kCleared);
+
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection battle(true);
+    battle.battleStages = new Game::VsGame::StageList;
+    for (int i = 0; i < 3; ++i) battle.battleStages->root.add(new Game::VsGame::StageData);
+    battle.lastWinner = 1;
+    Game::VsGame::GameState::winTallies[1] = 4;
+    startIn(battle);
+    for (int i = 0; i < 3; ++i) battle.fsm->exec(&battle);
+    ASSERT_NE(vs.selectBattles, nullptr);
+    EXPECT_EQ(vs.selectBattles->count, 3);
+    EXPECT_EQ(vs.selectBattles->numbers[2], 2);
+    EXPECT_EQ(vs.selectStageCount, 3);
+    EXPECT_EQ(vs.selectWins[1], 4);
+    EXPECT_EQ(vs.selectLastWinner, 1);
+    Game::VsGame::GameState::resetWinTalliesForTest();
+}
+
+} // namespace
+
+namespace {
+
+// A downed captain's cutscene plays where he lies, with him as its target.
+TEST_F(HoleCase, ACaptainDownsCutscenePlaysAtHim) {
+    Game::NaviMgr navis;
+    navis.alloc(2);
+    Game::naviMgr = &navis;
+    Game::Navi* first = navis.birth();
+    first->init(nullptr);
+    Game::Navi* second = navis.birth();
+    second->init(nullptr);
+    second->setPosition(Vector3f(120.0f, 5.0f, -40.0f), false);
+    const int downed = second->mIndex;
+    play->onNaviDown(&section, downed);
+    EXPECT_EQ(movies.countRequests("s03_kestodown"), 1);
+    EXPECT_EQ(movies.mTargetObject, second);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.x, 120.0f);
+    EXPECT_FLOAT_EQ(movies.mLastOrigin.z, -40.0f);
+    Game::naviMgr = nullptr;
+    delete[] navis.objects;
+    delete[] navis.freeFlags;
+}
+
+} // namespace
+
+namespace {
+
+// At the give-up's start every living Zibbi plays along in the cutscene.
+TEST_F(HoleCase, TheGiveUpsZibbisPlayAlong) {
+    zbtest::Anims anims;
+    for (int i = 0; i < 57; i++) anims.add(40);
+    Game::FakeZibbi::animMgr = &anims.mgr;
+    {
+        Game::ZibbiMgr zibbis(3);
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthAlways;
+        Game::Zibbi* walking[2] = {zibbis.birth(), zibbis.birth()};
+        Game::ZibbiMgr::sBirthMode = Game::ZibbiMgr::kBirthLimited;
+        for (Game::Zibbi* z : walking) {
+            Game::ZibbiInitArg arg(Game::Zibbi::kStateTane);
+            z->init(&arg);
+            z->setAlive(true);
+        }
+        Game::MovieConfig giveup;
+        std::snprintf(giveup.name, sizeof giveup.name, "s12_cv_giveup");
+        section.onMovieStart(&giveup, 0, 0);
+        for (Game::Zibbi* z : walking) EXPECT_TRUE(z->isMovieActor());
+    }
+    Game::zibbiMgr = nullptr;
+    Game::FakeZibbi::animMgr = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+int g_worldDraws = 0;
+int g_cardDraws = 0;
+
+// The section draws through its state: play draws the world unless halted,
+// and in the battle the cards after the 3D pass unless a cutscene plays; a
+// leaving section draws nothing.
+TEST_F(PlayCase, PlayDrawsTheWorldAndTheBattlesCards) {
+    g_worldDraws = g_cardDraws = 0;
+    Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& g) {
+        ++g_worldDraws;
+        s->onDraw3DDone(g);
+    };
+    Game::VsGame::GameState::cardsDraw = [](VsGameSection*, Graphics&) { ++g_cardDraws; };
+    Graphics g;
+    setMode(Game::GAME_MODE_VERSUS);
+    VsGameSection section(true);
+    Game::VsGame::GameState* play = enterPlay(section);
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 1);
+    EXPECT_EQ(g_cardDraws, 0); // no card manager
+    section.tekiList = new Game::VsGame::TekiList;
+    section.cards = new Game::VsGame::CardMgr(&section, section.tekiList);
+    section.doDraw(g);
+    EXPECT_EQ(g_cardDraws, 1);
+    Game::MoviePlayer movies;
+    Game::moviePlayer = &movies;
+    movies.mPlayingCount = 1;
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    EXPECT_EQ(g_cardDraws, 1); // not over a cutscene
+    Game::moviePlayer = nullptr;
+    play->onSectionStop(&section);
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    play->flags = 0;
+    section.leaving = true;
+    section.doDraw(g);
+    EXPECT_EQ(g_worldDraws, 3);
+    Game::VsGame::GameState::worldDraw = [](VsGameSection* s, Graphics& gr) { s->BaseGameSection::doDraw(gr); };
+    Game::VsGame::GameState::cardsDraw = [](VsGameSection*, Graphics&) {};
 }
 
 } // namespace

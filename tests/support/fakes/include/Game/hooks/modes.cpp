@@ -13,7 +13,9 @@ CaptainModels g_models;
 CaptainDamageRule g_damageRule;
 SpeedrunRequests g_speedrun;
 StoryRun g_storyRun;
+VsRun g_vsRun;
 const ResetRegistration g_reset([] {
+    g_vsRun = VsRun{};
     g_keys = RecordKeys{};
     g_models = CaptainModels{};
     g_damageRule = CaptainDamageRule{};
@@ -27,6 +29,7 @@ CaptainModels& captainModels() { return g_models; }
 CaptainDamageRule& captainDamageRule() { return g_damageRule; }
 SpeedrunRequests& speedrunRequests() { return g_speedrun; }
 StoryRun& storyRun() { return g_storyRun; }
+VsRun& vsRun() { return g_vsRun; }
 } // namespace zbtest::fake::game
 
 bool speedrun_take_request(int request) {
@@ -110,3 +113,11 @@ bool speedrun_take_leave_cave_key() {
 }
 bool rules_permadeath_active() { return storyRun().permadeath; }
 void rules_permadeath_delete_save() { ++storyRun().saveDeletes; }
+
+using zbtest::fake::game::vsRun;
+bool speedrun_challenge_armed() { return vsRun().armed; }
+void speedrun_start_challenge_level(int stage) { vsRun().levelsStarted.push_back(stage); }
+void speedrun_challenge_level_done(int stage, int number, bool cleared, int stages) {
+    vsRun().levelsDone.push_back({stage, number, cleared ? 1 : 0, stages});
+}
+void speedrun_floor_treasures_left(int count) { vsRun().treasuresLeft.push_back(count); }

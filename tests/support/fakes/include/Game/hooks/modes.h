@@ -66,4 +66,14 @@ struct StoryRun {
 };
 StoryRun& storyRun();
 
+// What the two-player and challenge section's states told the speedrun.
+struct VsRun {
+    bool armed = false;
+    std::vector<int> levelsStarted;
+    // Each ended level: stage index, stage number, cleared, stages.
+    std::vector<std::vector<int>> levelsDone;
+    std::vector<int> treasuresLeft;
+};
+VsRun& vsRun();
+
 } // namespace zbtest::fake::game
